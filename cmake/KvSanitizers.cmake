@@ -1,0 +1,5 @@
+if(KV_SANITIZE)
+  set(kv_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${kv_san})
+  add_link_options(-fsanitize=address,undefined)
+endif()

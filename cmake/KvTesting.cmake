@@ -1,0 +1,49 @@
+# kv_test(<name> SOURCES ... [LIBS ...] [LABEL <deliverable>])
+#
+# One GoogleTest program; each test case becomes one CTest test, so `ctest -j`
+# spreads them over the cores. Tests run headless: SDL's dummy audio and
+# offscreen video, the null sound device, and per-build XDG folders.
+set(KV_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+set(KV_TEST_ENV
+  "SDL_AUDIODRIVER=dummy"
+  "SDL_VIDEODRIVER=offscreen"
+  "KV_SOUND_DEVICE=null"
+  "LIBGL_ALWAYS_SOFTWARE=1"
+  "XDG_CONFIG_HOME=${KV_TEST_HOME}/config"
+  "XDG_CACHE_HOME=${KV_TEST_HOME}/cache"
+  "XDG_DATA_HOME=${KV_TEST_HOME}/data"
+  # A static component is linked into several shared objects on purpose.
+  "ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+function(kv_test name)
+  if(NOT KV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(KV "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${KV_SOURCES})
+  target_link_libraries(${name} PRIVATE kv_warnings GTest::gtest GTest::gmock GTest::gtest_main ${KV_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT KV_LABEL)
+    set(KV_LABEL ${name})
+  endif()
+  # The environment goes in through the emulator slot, which both test
+  # discovery and the test runs use.
+  file(MAKE_DIRECTORY ${KV_TEST_HOME}/config ${KV_TEST_HOME}/cache ${KV_TEST_HOME}/data)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KV_TEST_ENV}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS ${KV_LABEL} TIMEOUT 300)
+endfunction()
+
+# kv_bench(<name> SOURCES ... [LIBS ...])
+function(kv_bench name)
+  if(NOT KV_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(KV "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${KV_SOURCES})
+  target_link_libraries(${name} PRIVATE kv_warnings benchmark::benchmark benchmark::benchmark_main ${KV_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
