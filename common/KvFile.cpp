@@ -1,0 +1,341 @@
+#include "common/KvFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <glob.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+bool HasWildcard(const char* path) { return std::strpbrk(path, "*?[") != nullptr; }
+}  // namespace
+
+CKvFile::~CKvFile() {
+    if (m_handle >= 0) {
+        try {
+            FlushWrites();
+        } catch (const _CKvException&) {
+            // A destructor cannot report; callers that care call Close.
+        }
+        ::close(m_handle);
+    }
+}
+
+void CKvFile::Open(const char* path, int mode, int attributes) {
+    if (path == nullptr) throw CKvSystemException(EINVAL);
+    const bool read = (mode & KV_OPEN_READ) != 0;
+    const bool write = (mode & KV_OPEN_WRITE) != 0;
+    const bool create = (mode & KV_OPEN_CREATE) != 0;
+    if (!read && !write) throw CKvSystemException(EINVAL);
+
+    int flags = O_CLOEXEC;
+    if (read && write) {
+        flags |= O_RDWR | (create ? O_CREAT : 0);
+    } else if (write) {
+        flags |= O_WRONLY | O_CREAT | (create ? O_TRUNC : 0);
+    } else {
+        flags |= O_RDONLY;
+    }
+    const mode_t permissions = (attributes & KV_ATTR_READONLY) ? 0444 : 0666;
+    const int fd = ::open(path, flags, permissions);
+    if (fd < 0) throw CKvSystemException();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw CKvSystemException(EISDIR);
+    }
+
+    CKvString name(path);  // may throw: the old state must stay intact
+    if (m_handle >= 0) {
+        try {
+            FlushWrites();
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(m_handle);
+    }
+    m_handle = fd;
+    m_mode = mode;
+    m_attributes = attributes;
+    m_endFlag = 0;
+    m_name = name;
+    m_state = BufferState::Idle;
+    m_bufferPos = m_bufferLen = 0;
+}
+
+int CKvFile::Close() {
+    if (m_handle < 0) return -1;
+    const int fd = m_handle;
+    std::optional<CKvSystemException> flushError;
+    try {
+        FlushWrites();
+    } catch (const CKvSystemException& e) {
+        flushError = e;
+    }
+    m_handle = -1;
+    m_endFlag = 1;
+    m_state = BufferState::Idle;
+    if (::close(fd) != 0) throw CKvSystemException();
+    if (flushError) throw *flushError;
+    return 1;
+}
+
+void CKvFile::DropBuffer() {
+    if (m_state == BufferState::Reading) {
+        // Give back what was read ahead but not consumed.
+        const off_t unread = static_cast<off_t>(m_bufferLen - m_bufferPos);
+        if (unread > 0) ::lseek(m_handle, -unread, SEEK_CUR);
+    } else if (m_state == BufferState::Writing) {
+        FlushWrites();
+    }
+    m_state = BufferState::Idle;
+    m_bufferPos = m_bufferLen = 0;
+}
+
+void CKvFile::FlushWrites() {
+    if (m_state != BufferState::Writing) return;
+    std::size_t done = 0;
+    while (done < m_bufferLen) {
+        const ssize_t n = ::write(m_handle, m_buffer.data() + done, m_bufferLen - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            m_state = BufferState::Idle;
+            m_bufferLen = 0;
+            throw CKvSystemException(err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    m_state = BufferState::Idle;
+    m_bufferPos = m_bufferLen = 0;
+}
+
+int CKvFile::ReadByte() {
+    if (m_state != BufferState::Reading || m_bufferPos == m_bufferLen) {
+        DropBuffer();
+        if (m_buffer.size() < kBufferSize) m_buffer.resize(kBufferSize);
+        ssize_t n;
+        do {
+            n = ::read(m_handle, m_buffer.data(), kBufferSize);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) throw CKvSystemException();
+        if (n == 0) return -1;
+        m_state = BufferState::Reading;
+        m_bufferPos = 0;
+        m_bufferLen = static_cast<std::size_t>(n);
+    }
+    return m_buffer[m_bufferPos++];
+}
+
+int CKvFile::Read(void* buffer, int count) {
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (count <= 0) return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t want = static_cast<std::size_t>(count);
+    std::size_t got = 0;
+    if (m_state == BufferState::Reading) {
+        const std::size_t take = std::min(want, m_bufferLen - m_bufferPos);
+        std::memcpy(out, m_buffer.data() + m_bufferPos, take);
+        m_bufferPos += take;
+        got = take;
+    }
+    if (got < want && want - got >= kBufferSize) {
+        DropBuffer();
+        while (got < want) {
+            const ssize_t n = ::read(m_handle, out + got, want - got);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw CKvSystemException();
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+    } else {
+        while (got < want) {
+            const int b = ReadByte();
+            if (b < 0) break;
+            out[got++] = static_cast<unsigned char>(b);
+            const std::size_t take = std::min(want - got, m_bufferLen - m_bufferPos);
+            std::memcpy(out + got, m_buffer.data() + m_bufferPos, take);
+            m_bufferPos += take;
+            got += take;
+        }
+    }
+    if (got < want) m_endFlag = 1;
+    return static_cast<int>(got);
+}
+
+void CKvFile::ReadString(CKvString& out) {
+    out.Clear();
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    bool pendingReturn = false;
+    for (;;) {
+        const int b = ReadByte();
+        if (b < 0) {
+            m_endFlag = 1;
+            return;
+        }
+        if (b == 0) return;
+        if (b == '\r') {
+            pendingReturn = true;
+            continue;
+        }
+        if (pendingReturn && b == '\n') return;
+        pendingReturn = false;
+        out.Append(static_cast<char>(b));
+    }
+}
+
+int CKvFile::Write(const void* buffer, int count) {
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (count <= 0) return 0;
+    if (m_state == BufferState::Reading) DropBuffer();
+    const auto* in = static_cast<const unsigned char*>(buffer);
+    const std::size_t n = static_cast<std::size_t>(count);
+    if (m_buffer.size() < kBufferSize) m_buffer.resize(kBufferSize);
+    if (m_bufferLen + n > kBufferSize) FlushWrites();
+    if (n >= kBufferSize) {
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(m_handle, in + done, n - done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                throw CKvSystemException();
+            }
+            done += static_cast<std::size_t>(w);
+        }
+        return count;
+    }
+    std::memcpy(m_buffer.data() + m_bufferLen, in, n);
+    m_bufferLen += n;
+    m_state = BufferState::Writing;
+    return count;
+}
+
+int CKvFile::WriteString(const char* text) {
+    if (text == nullptr) text = "";
+    const std::size_t len = std::strlen(text) + 1;
+    if (len > static_cast<std::size_t>(INT_MAX)) return 0;
+    return Write(text, static_cast<int>(len)) == static_cast<int>(len) ? 1 : 0;
+}
+
+int CKvFile::Seek(int distance, int origin) {
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    DropBuffer();
+    if (origin == 0) {
+        const off_t pos = ::lseek(m_handle, distance, SEEK_SET);
+        m_endFlag = 0;
+        return static_cast<int>(pos);
+    }
+    if (origin == 2) {
+        ::lseek(m_handle, distance, SEEK_END);
+        m_endFlag = distance == 0 ? 1 : 0;
+        return m_endFlag;
+    }
+    return static_cast<int>(::lseek(m_handle, distance, SEEK_CUR));
+}
+
+int CKvFile::Rewind() {
+    Seek(0, 0);
+    return 0;
+}
+
+int CKvFile::SeekToEnd() {
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    DropBuffer();
+    const off_t pos = ::lseek(m_handle, 0, SEEK_END);
+    m_endFlag = 1;
+    return static_cast<int>(pos);
+}
+
+std::int64_t* CKvFile::Tell(std::int64_t* position) {
+    if (position == nullptr) return nullptr;
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    std::int64_t pos = ::lseek(m_handle, 0, SEEK_CUR);
+    if (m_state == BufferState::Reading) pos -= static_cast<std::int64_t>(m_bufferLen - m_bufferPos);
+    if (m_state == BufferState::Writing) pos += static_cast<std::int64_t>(m_bufferLen);
+    *position = pos;
+    return position;
+}
+
+void CKvFile::Sync() {
+    if (m_handle < 0) throw CKvSystemException(EBADF);
+    FlushWrites();
+    if (::fsync(m_handle) != 0) throw CKvSystemException();
+}
+
+CKvStream* CKvFile::OpenRelative(const char* name) {
+    if (name == nullptr) name = "";
+    CKvString path;
+    const bool absolute = name[0] == '/';
+    if (!absolute && CKvString::DirectoryPart(name).GetLength() == 0) {
+        const CKvString ownDir = CKvString::DirectoryPart(m_name);
+        const bool ownHasSeparator = std::strpbrk(m_name.GetText(), "/\\") != nullptr;
+        // A file opened without a folder resolves its neighbours the same way.
+        path = ownHasSeparator ? ownDir + CKvString("/") + CKvString(name) : CKvString(name);
+    } else {
+        path = CKvString(name);
+    }
+    CKvFile* file = nullptr;
+    try {
+        file = new CKvFile();
+        file->Open(path, m_mode, m_attributes);
+        return file;
+    } catch (_CKvException& e) {
+        KvReportError(e);
+    } catch (const std::bad_alloc&) {
+        CKvNoMemoryException e;
+        KvReportError(e);
+    } catch (...) {
+    }
+    delete file;
+    return nullptr;
+}
+
+void CKvFindFile::Reset() {
+    m_findHandle = -1;
+    m_name[0] = '\0';
+    m_attributes = 0;
+    m_isDirectory = 0;
+    m_isDots = 0;
+    m_directory.Clear();
+}
+
+int CKvFindFile::Find(const char* path) {
+    Reset();
+    if (path == nullptr || *path == '\0') return 0;
+    std::string match = path;
+    if (HasWildcard(path)) {
+        glob_t g{};
+        const int rc = ::glob(path, GLOB_NOSORT, nullptr, &g);
+        if (rc != 0 || g.gl_pathc == 0) {
+            ::globfree(&g);
+            return 0;
+        }
+        match = g.gl_pathv[0];
+        ::globfree(&g);
+    }
+    struct stat st {};
+    if (::stat(match.c_str(), &st) != 0) return 0;
+
+    const CKvString name = CKvString::FileNamePart(match.c_str());
+    m_directory = CKvString::DirectoryPart(path);
+    m_isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+    const std::string_view n = name.View();
+    m_isDots = (n == "." || n == "..") ? 1 : 0;
+    int attributes = 0;
+    if (!m_isDots && !n.empty() && n.front() == '.') attributes |= KV_ATTR_HIDDEN;
+    if ((st.st_mode & S_IWUSR) == 0) attributes |= KV_ATTR_READONLY;
+    m_attributes = attributes;
+    const std::size_t len = std::min<std::size_t>(n.size(), kNameSize - 1);
+    std::memcpy(m_name, n.data(), len);
+    m_name[len] = '\0';
+    m_findHandle = 1;
+    return 1;
+}

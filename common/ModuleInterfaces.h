@@ -1,0 +1,260 @@
+#pragma once
+// The interfaces through which the document, the bridge and every plug-in
+// module meet. Operations are listed in their fixed order; handles that the
+// document hands out are opaque pointers.
+
+#include "common/KvGuid.h"
+#include "common/UniParam.h"
+#include "common/DocInfo.h"
+
+#include <vector>
+
+// A window of the host's window layer, opaque to modules.
+using KvWindowHandle = void*;
+
+class IArrangeObj;
+class IPropertyObj;
+class IPlayer;
+class IDisplayWindow;
+
+// Parameter base shared by modules, players, windows, arrange and property parts.
+class IParamObj {
+public:
+    virtual void GetGUID(KVGUID& out) = 0;
+    virtual int GetParamCnt() = 0;
+    virtual void GetParamGUID(int index, KVGUID& out) = 0;
+    // An unknown identifier leaves the value unchanged.
+    virtual void GetParam(const KVGUID& id, UNIPARAM& out) = 0;
+    virtual void GetParamByIndex(int index, UNIPARAM& out) = 0;
+    virtual PARAMTYPE GetParamType(int index) = 0;
+    virtual const char* GetParamDescr(int index) = 0;
+    virtual void RealizeParam() = 0;
+    virtual void SetDocHandle(void* handle) = 0;
+    // An unknown identifier is ignored.
+    virtual void SetParam(const KVGUID& id, const UNIPARAM& value) = 0;
+    virtual void SetParamByIndex(int index, const UNIPARAM& value) = 0;
+
+protected:
+    ~IParamObj() = default;
+};
+
+class IModule : public IParamObj {
+public:
+    virtual void EmptyAll() = 0;
+    virtual int GetRootObjCnt() = 0;
+    virtual IArrangeObj* GetRootObj(int index) = 0;
+    virtual IArrangeObj* ResolveRootObj(void* handle) = 0;
+    virtual int GetPosition(void* entry) = 0;
+    virtual double GetLength() = 0;
+    // index -1 appends; returns the module's entry, or null when the type is refused.
+    virtual void* InsertArrangeObj(IArrangeObj* obj, int index) = 0;
+    virtual int MoveArrangeObj(void* entry, int index) = 0;
+    virtual void RemoveArrangeObj(void* entry) = 0;
+    virtual void GetArrangeObjGUID(int index, KVGUID& out) = 0;
+    virtual int GetArrangeObjCnt() = 0;
+    virtual const char* GetGUIDDescription(const KVGUID& type) = 0;
+    virtual void GetPropertyGUID(int index, KVGUID& out) = 0;
+    virtual int GetPropertyCnt() = 0;
+    virtual IPlayer* GetPlayer() = 0;
+    virtual IDisplayWindow* GetDisplayWindow() = 0;
+    virtual IArrangeObj* CreateArrangeObj(const KVGUID& type) = 0;
+    virtual void DestroyArrangeObj(IArrangeObj* obj) = 0;
+    virtual IPropertyObj* CreatePropertyObj(const KVGUID& type, const char* path) = 0;
+    virtual void DestroyPropertyObj(IPropertyObj* obj) = 0;
+    virtual ~IModule() = default;
+};
+
+// The song time from the master clock; called on the clock module's thread.
+class ITimeConsumer {
+public:
+    virtual void TimeIs(double beats) = 0;
+    virtual ~ITimeConsumer() = default;
+};
+
+class IPlayer : public IParamObj {
+public:
+    virtual double GetPosition() = 0;
+    virtual void Play(int on) = 0;
+    virtual void Preview(IArrangeObj* context, IArrangeObj* obj) = 0;
+    // Both null: the whole song, to the file named by the player parameter.
+    virtual void Export(IArrangeObj* from, IArrangeObj* to) = 0;
+    virtual int GetPlayerFlag() = 0;
+    virtual void Seek(double time, MOVEMETHOD origin) = 0;
+    virtual void SetMasterClock(ITimeConsumer* consumer) = 0;
+    virtual void SetLoop(double start, double end) = 0;
+    virtual void UseOwnClock(int own) = 0;
+    virtual void SetTempo(double beatsPerSecond) = 0;
+    virtual void UseLoop(int on) = 0;
+    // Called on the clock thread: store the time, or do only thread-safe work.
+    virtual void TimeIs(double beats) = 0;
+
+protected:
+    ~IPlayer() = default;
+};
+
+class IDisplayWindow : public IParamObj {
+public:
+    virtual void Update() = 0;
+    virtual void Create(int x, int y, int width, int height, KvWindowHandle parent, int asChild, int visible) = 0;
+    virtual void Destroy() = 0;
+    virtual void EnterFullScreen(int width, int height) = 0;
+    virtual void Move(int x, int y, int width, int height) = 0;
+    virtual void LeaveFullScreen() = 0;
+    virtual void SetParent(KvWindowHandle parent, int asChild) = 0;
+    virtual void Reserved18(int, int) = 0;
+    virtual void SetKeyReceiver(KvWindowHandle window, int key) = 0;
+    virtual void Show(int show) = 0;
+
+protected:
+    ~IDisplayWindow() = default;
+};
+
+// One module's part of an arrange object. Child entries are opaque handles,
+// valid until the child is removed or moved elsewhere.
+class IArrangeObj : public IParamObj {
+public:
+    virtual void GetModuleGUID(KVGUID& out) = 0;
+    virtual int AddRef() = 0;
+    // A copy without children.
+    virtual IArrangeObj* Clone() = 0;
+    virtual void RemoveAllChildren() = 0;
+    virtual IArrangeObj* GetChildObj(void* entry) = 0;
+    virtual void* GetChild(int index) = 0;
+    virtual int GetChildCnt() = 0;
+    virtual double GetLength(void* entry) = 0;
+    virtual double GetTotalLength() = 0;
+    virtual double GetPosition(void* entry) = 0;
+    virtual double GetOffset(void* entry) = 0;
+    virtual IPropertyObj* GetPropertyObj(const KVGUID& slot) = 0;
+    virtual IPropertyObj* GetPropertyObjByIndex(int index) = 0;
+    virtual int GetPropertySlotCnt() = 0;
+    virtual const char* GetPropertySlotDescr(int index) = 0;
+    virtual void GetPropertySlotGUID(int index, KVGUID& out) = 0;
+    virtual void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) = 0;
+    // The entry passed in stays valid.
+    virtual void* MoveArrangeObj(void* entry, double position, double length, double offset) = 0;
+    // newParent == this moves the child within this part.
+    virtual void* MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, double position) = 0;
+    virtual int IsDropable(const KVGUID& type) = 0;
+    virtual int IsChildDropable(void* entry) = 0;
+    virtual int AcceptsPropertyObj(const KVGUID& slot, IPropertyObj* prop) = 0;
+    virtual int Release() = 0;
+    virtual void RemoveArrangeObj(void* entry) = 0;
+    virtual void SetChildObj(void* entry, IArrangeObj* obj) = 0;
+    virtual void Reserved36(void* entry, double value) = 0;
+    virtual void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) = 0;
+    virtual void SetPropertyObjByIndex(int index, IPropertyObj* prop) = 0;
+    virtual ~IArrangeObj() = default;
+};
+
+// A file-backed resource (texture, wave) that arrange objects bind to slots.
+class IPropertyObj : public IParamObj {
+public:
+    virtual void GetModuleGUID(KVGUID& out) = 0;
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+    virtual void SetFilePath(const char* path) = 0;
+    virtual const char* GetFilePath() = 0;
+    virtual ~IPropertyObj() = default;
+};
+
+using KvHandleVector = std::vector<void*>;
+
+// The document interface, implemented by the document and by its undo proxy.
+// Handles name modules, arrange objects, property objects and child positions;
+// an operation given a handle the document does not know does nothing and
+// answers 0, null, 0.0 or -1.
+class ILoaderTarget {
+public:
+    virtual void* AddDisplayModule(IModule* module) = 0;
+    virtual void* AddEngineModule(IModule* module) = 0;
+    virtual void RemoveDisplayModule(void* module) = 0;
+    virtual void RemoveEngineModule(void* module) = 0;
+    virtual void GetModuleGUID(void* module, KVGUID& out) = 0;
+    virtual void* GetModule(const KVGUID& id) = 0;
+    virtual void SetModulePriority(void* module, float priority) = 0;
+    virtual int GetPlayerParamCnt() = 0;
+    virtual void GetPlayerParamGUID(int index, KVGUID& out) = 0;
+    virtual void GetPlayerParam(const KVGUID& id, UNIPARAM& out) = 0;
+    virtual void SetPlayerParam(const KVGUID& id, const UNIPARAM& value) = 0;
+    virtual void RealizePlayerParam() = 0;
+    virtual int IsPlaying() = 0;
+    virtual void Play(int on) = 0;
+    virtual void Preview(void* context, void* obj) = 0;
+    virtual void Export(void* from, void* to) = 0;
+    virtual double GetPosition(void* parent, void* childPos) = 0;
+    virtual int GetPosition(void* topLevelChildPos) = 0;
+    virtual double GetPosition() = 0;
+    virtual void Seek(double time, MOVEMETHOD origin) = 0;
+    virtual int IsLooping() = 0;
+    virtual void UseLoop(int on) = 0;
+    virtual void SetLoop(double start, double end) = 0;
+    virtual void SetMasterClock(void* module) = 0;
+    virtual void SetTempo(double beatsPerSecond) = 0;
+    virtual void GetInfo(CDocInfo& info) = 0;
+    virtual void SetInfo(const char* date, const char* author, const char* comment, const KVGUID& app,
+                         const char* appName) = 0;
+    virtual int GetArrangeObjCnt() = 0;
+    virtual void GetArrangeObjGUID(int index, KVGUID& out) = 0;
+    virtual void GetObjGUID(void* obj, KVGUID& out) = 0;
+    virtual void GetPropertyGUID(void* obj, int index, KVGUID& out) = 0;
+    virtual void GetPropertyGUID(int index, KVGUID& out) = 0;
+    virtual int GetPropertyCnt(void* obj) = 0;
+    virtual int GetPropertyCnt() = 0;
+    virtual const char* GetGUIDDescription(const KVGUID& type) = 0;
+    virtual void* CreateArrangeObj(const KVGUID& type) = 0;
+    virtual void DestroyArrangeObj(void* obj) = 0;
+    virtual void PlayArrangeObj(void* obj) = 0;
+    virtual void* CopyArrangeObj(void* obj) = 0;
+    virtual void EmptyArrangeObj(void* obj) = 0;
+    virtual int IsArrangeObjUsed(void* obj) = 0;
+    virtual int IsPropertyLoaded(const char* path) = 0;
+    virtual void* GetPropertyObj(void* obj, const KVGUID& slot) = 0;
+    virtual void* GetPropertyObj(const char* path) = 0;
+    virtual const char* GetPropertyFilePath(void* prop) = 0;
+    virtual void SetPropertyFilePath(void* prop, const char* path) = 0;
+    virtual void* CreatePropertyObj(const KVGUID& type, const char* path) = 0;
+    virtual void DestroyPropertyObj(void* prop) = 0;
+    virtual int GetArrangerParamCnt() = 0;
+    virtual void GetArrangerParamGUID(int index, KVGUID& out) = 0;
+    virtual void GetArrangerParam(const KVGUID& id, UNIPARAM& out) = 0;
+    virtual void SetArrangerParam(const KVGUID& id, const UNIPARAM& value) = 0;
+    virtual PARAMTYPE GetArrangerParamType(const KVGUID& id) = 0;
+    virtual void RealizeArrangerParam() = 0;
+    virtual int GetObjParamCnt(void* obj) = 0;
+    virtual int GetObjTypeParamCnt(const KVGUID& type) = 0;
+    virtual void GetObjParamGUID(void* obj, int index, KVGUID& out) = 0;
+    virtual void GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) = 0;
+    virtual void SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) = 0;
+    virtual PARAMTYPE GetObjParamType(void* obj, const KVGUID& id) = 0;
+    virtual void RealizeParam(void* obj) = 0;
+    virtual void* InsertArrangeObj(void* child, void* parent, double position, double length, double offset) = 0;
+    virtual void* InsertArrangeObj(void* obj, int index) = 0;
+    virtual void RemoveArrangeObj(void* parent, void* childPos) = 0;
+    virtual void RemoveArrangeObj(void* topLevelChildPos) = 0;
+    virtual void* MoveArrangeObj(void* parent, void* childPos, double position, double length, double offset) = 0;
+    virtual void* MoveArrangeObj(void* topLevelChildPos, int index) = 0;
+    virtual void* MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position,
+                                        double length, double offset) = 0;
+    virtual double GetTotalLength(void* obj) = 0;
+    virtual int GetChildPosCnt(void* obj) = 0;
+    virtual void* GetChildPos(void* obj, int index) = 0;
+    virtual void* GetArrangeObjAt(void* parent, void* childPos) = 0;
+    virtual void* GetArrangeObjAt(void* topLevelChildPos) = 0;
+    virtual double GetLength(void* parent, void* childPos) = 0;
+    virtual double GetOffset(void* parent, void* childPos) = 0;
+    virtual int GetUsages(void* parent, void* obj, KvHandleVector* out) = 0;
+    virtual int GetArrangeObjParents(void* obj, KvHandleVector* out) = 0;
+    virtual const char* GetPropertyDescr(void* obj, const KVGUID& slot) = 0;
+    virtual int GetPropertySlotCnt(void* obj) = 0;
+    virtual void GetPropertySlotGUID(void* obj, int index, KVGUID& out) = 0;
+    virtual void SetPropertyObj(void* obj, const KVGUID& slot, void* prop) = 0;
+    virtual int GetNumPropertyObjRefs(void* prop) = 0;
+    virtual int ArrangeObjDropable(void* child, void* parent) = 0;
+    virtual void EmptyAll() = 0;
+    virtual void NewDocument() = 0;
+    virtual int OpenDocument(const char* path) = 0;
+    virtual void* OpenMiniMix(const char* path) = 0;
+    virtual int SaveDocument(const char* path, int flags) = 0;
+    virtual ~ILoaderTarget() = default;
+};
