@@ -1,0 +1,125 @@
+#include "platform/sound/NullSoundDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace kv::sound {
+
+class NullSoundDevice::Output final : public SoundOutput {
+public:
+    Output(NullSoundDevice& device, const OutputFormat& format) : SoundOutput(format), device_(device) {
+        MarkStopped();
+        device_.Register(this);
+    }
+    ~Output() override { device_.Unregister(this); }
+
+    void Play() override {
+        std::lock_guard lock(device_.mutex_);
+        MarkPlaying();
+        playing_ = true;
+    }
+    void Stop() override {
+        // Under the device lock, so that no Advance is reading blocks when Stop returns.
+        std::lock_guard lock(device_.mutex_);
+        playing_ = false;
+        MarkStopped();
+    }
+
+    // Called with the device lock held.
+    void Play(int frames, bool wait, std::vector<std::int16_t>* capture) {
+        if (!playing_) return;
+        const int channels = std::max(Format().channels, 1);
+        scratch_.resize(std::size_t(frames) * std::size_t(channels));
+        std::int16_t* out = scratch_.data();
+        int left = frames;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManualWaitMs);
+        while (left > 0) {
+            if (wait) {
+                while (!HasReadyBlock() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            const int chunk = HasReadyBlock() ? std::min(left, Format().blockFrames) : left;
+            Consume(out, chunk);
+            out += std::size_t(chunk) * std::size_t(channels);
+            left -= chunk;
+        }
+        if (capture != nullptr) capture->insert(capture->end(), scratch_.begin(), scratch_.end());
+    }
+
+private:
+    NullSoundDevice& device_;
+    bool playing_ = false;
+    std::vector<std::int16_t> scratch_;
+};
+
+NullSoundDevice::NullSoundDevice(Clocking clocking) : clocking_(clocking) {
+    if (clocking_ == Clocking::RealTime) clock_ = std::thread([this] { RunClock(); });
+}
+
+NullSoundDevice::~NullSoundDevice() {
+    if (clock_.joinable()) {
+        {
+            std::lock_guard lock(mutex_);
+            clockStop_ = true;
+        }
+        clockWake_.notify_all();
+        clock_.join();
+    }
+}
+
+std::unique_ptr<SoundOutput> NullSoundDevice::CreateOutput(const OutputFormat& format) {
+    if (format.channels < 1 || format.sampleRate < 1 || format.blockFrames < 1) return nullptr;
+    return std::make_unique<Output>(*this, format);
+}
+
+void NullSoundDevice::Register(Output* output) {
+    std::lock_guard lock(mutex_);
+    outputs_.push_back(output);
+    ++created_;
+}
+
+void NullSoundDevice::Unregister(Output* output) {
+    std::lock_guard lock(mutex_);
+    outputs_.erase(std::remove(outputs_.begin(), outputs_.end(), output), outputs_.end());
+}
+
+void NullSoundDevice::Advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    AdvanceLocked(frames, true);
+}
+
+void NullSoundDevice::AdvanceLocked(int frames, bool wait) {
+    for (Output* o : outputs_) o->Play(frames, wait, clocking_ == Clocking::Manual ? &captured_ : nullptr);
+}
+
+void NullSoundDevice::RunClock() {
+    using namespace std::chrono;
+    auto next = steady_clock::now();
+    std::unique_lock lock(mutex_);
+    while (!clockStop_) {
+        next += milliseconds(kTickMs);
+        clockWake_.wait_until(lock, next, [this] { return clockStop_; });
+        if (clockStop_) break;
+        // Each output plays at its own rate (441 frames a tick at 44100 Hz).
+        for (Output* o : outputs_) o->Play(o->Format().sampleRate * kTickMs / 1000, false, nullptr);
+    }
+}
+
+std::vector<std::int16_t> NullSoundDevice::TakeCaptured() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(captured_, {});
+}
+
+int NullSoundDevice::OutputsCreated() const {
+    std::lock_guard lock(mutex_);
+    return created_;
+}
+
+int NullSoundDevice::OutputsAlive() const {
+    std::lock_guard lock(mutex_);
+    return int(outputs_.size());
+}
+
+}  // namespace kv::sound

@@ -1,0 +1,118 @@
+#include "platform/sound/NullSoundDevice.h"
+#include "platform/sound/SdlSoundDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace kv::sound;
+
+namespace {
+
+constexpr OutputFormat kSmall{2, 44100, 64};
+
+// A feeder that fills every block with its block number, until stopped.
+class CountingFeeder {
+public:
+    explicit CountingFeeder(SoundOutput& out) : out_(out), thread_([this] { Run(); }) {}
+    ~CountingFeeder() {
+        out_.Stop();
+        thread_.join();
+    }
+    int Blocks() const { return blocks_.load(); }
+
+private:
+    void Run() {
+        while (std::int16_t* block = out_.AcquireBlock()) {
+            const int n = ++blocks_;
+            for (std::size_t i = 0; i < out_.BlockSamples(); ++i) block[i] = std::int16_t(n);
+            out_.PublishBlock();
+        }
+    }
+    SoundOutput& out_;
+    std::atomic<int> blocks_{0};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST(NullSoundDevice, PlaysBlocksInTheOrderTheFeederWroteThem) {
+    NullSoundDevice device;
+    auto out = device.CreateOutput(kSmall);
+    ASSERT_NE(out, nullptr);
+    CountingFeeder feeder(*out);
+    out->Play();
+    device.Advance(3 * kSmall.blockFrames + 10);
+    auto played = device.TakeCaptured();
+    ASSERT_EQ(played.size(), std::size_t(2 * (3 * kSmall.blockFrames + 10)));
+    for (int block = 0; block < 4; ++block) {
+        const std::size_t first = std::size_t(block * kSmall.blockFrames * 2);
+        EXPECT_EQ(played[first], block + 1) << "block " << block;
+    }
+    EXPECT_EQ(out->UnderrunFrames(), 0u);
+    // The feeder is never more than two blocks ahead of the device.
+    EXPECT_LE(feeder.Blocks(), 6);
+}
+
+TEST(NullSoundDevice, StoppedOutputPlaysNothingAndWakesTheFeeder) {
+    NullSoundDevice device;
+    auto out = device.CreateOutput(kSmall);
+    {
+        CountingFeeder feeder(*out);
+        out->Play();
+        device.Advance(kSmall.blockFrames);
+    }  // the feeder's destructor stops the output and joins: AcquireBlock returned nullptr
+    EXPECT_TRUE(out->IsStopped());
+    device.TakeCaptured();
+    device.Advance(kSmall.blockFrames);
+    EXPECT_TRUE(device.TakeCaptured().empty());
+}
+
+TEST(NullSoundDevice, RealTimeClockPlaysSilenceWhenNoBlockIsReady) {
+    NullSoundDevice device(NullSoundDevice::Clocking::RealTime);
+    auto out = device.CreateOutput(kSmall);
+    out->Play();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (out->UnderrunFrames() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(out->UnderrunFrames(), 0u);
+    out->Stop();
+}
+
+TEST(NullSoundDevice, CountsOutputs) {
+    NullSoundDevice device;
+    {
+        auto a = device.CreateOutput(kSmall);
+        auto b = device.CreateOutput(kSmall);
+        EXPECT_EQ(device.OutputsAlive(), 2);
+    }
+    EXPECT_EQ(device.OutputsAlive(), 0);
+    EXPECT_EQ(device.OutputsCreated(), 2);
+    EXPECT_EQ(device.CreateOutput(OutputFormat{0, 44100, 64}), nullptr);
+}
+
+TEST(DefaultSoundDevice, EnvironmentForcesTheNullDevice) {
+    // The test environment sets KV_SOUND_DEVICE=null.
+    ASSERT_STREQ(std::getenv("KV_SOUND_DEVICE"), "null");
+    EXPECT_EQ(DefaultSoundDevice().Name(), "null");
+    auto out = DefaultSoundDevice().CreateOutput(OutputFormat{});
+    EXPECT_NE(out, nullptr);
+}
+
+TEST(SdlSoundDevice, DummyDriverPlaysWhatTheFeederWrites) {
+    // SDL_AUDIODRIVER=dummy in the test environment: a device that opens
+    // without hardware and consumes in real time.
+    auto device = SdlSoundDevice::TryOpen();
+    if (!device) GTEST_SKIP() << "SDL audio does not start here";
+    auto out = device->CreateOutput(kSmall);
+    ASSERT_NE(out, nullptr);
+    CountingFeeder feeder(*out);
+    out->Play();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (feeder.Blocks() < 8 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(feeder.Blocks(), 8);
+}
