@@ -4,16 +4,16 @@
 // are not valid() are left alone. Source and destination may be the same
 // surface, overlapping or not.
 
-#include "kv/gfx2d/mask.hpp"
-#include "kv/gfx2d/surface.hpp"
+#include "platform/gfx2d/Mask1.h"
+#include "platform/gfx2d/Surface.h"
 
 namespace kv::gfx2d {
 
 // How source bytes combine with destination bytes.
 enum class RasterOp : uint8_t {
-  Copy,  // dst = src
-  And,   // dst = dst & src
-  Or,    // dst = dst | src
+    Copy,  // dst = src
+    And,   // dst = dst & src
+    Or,    // dst = dst | src
 };
 
 // Colour c (0xAARRGGBB) into every pixel of area.
@@ -21,17 +21,14 @@ void fill(const SurfaceView& dst, const Rect& area, Color c);
 
 // Pixels of `from` in src to dst with from's top-left corner at `at`. A 24-bit
 // source gives opaque alpha (0xFF) in a 32-bit destination.
-void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from,
-          RasterOp op = RasterOp::Copy);
+void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op = RasterOp::Copy);
 
 // As blit with Copy, leaving out source pixels whose red, green and blue
 // equal the key's.
-void blitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from,
-               Color key);
+void blitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key);
 
 // As blit with Copy, only where `mask` (in source coordinates) is set.
-void blitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from,
-                const Mask1& mask);
+void blitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask);
 
 // Nearest-pixel scaling of `from` in src onto `to` in dst.
 void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from,

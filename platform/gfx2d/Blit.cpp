@@ -1,0 +1,213 @@
+#include "platform/gfx2d/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace kv::gfx2d {
+namespace {
+
+constexpr uint8_t kOpaque = 0xFF;
+
+// Byte range that a view's rows occupy, to detect overlapping views.
+std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
+    const uint8_t* first = v.row(0);
+    const uint8_t* last = v.row(v.height - 1);
+    const uint8_t* lo = std::min(first, last);
+    const uint8_t* hi = std::max(first, last) + ptrdiff_t(v.width) * v.bpp();
+    return {lo, hi};
+}
+
+bool overlaps(const SurfaceView& a, const SurfaceView& b) {
+    const auto [alo, ahi] = extent(a);
+    const auto [blo, bhi] = extent(b);
+    return std::less<>{}(alo, bhi) && std::less<>{}(blo, ahi);
+}
+
+// Converts n pixels of format sf into format df.
+void convertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, int32_t n) {
+    if (sf == df) {
+        std::memcpy(d, s, size_t(n) * size_t(bytesPerPixel(sf)));
+    } else if (sf == PixelFormat::Bgr24) {
+        for (int32_t i = 0; i < n; ++i, s += 3, d += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = kOpaque;
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i, s += 4, d += 3) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+void applyRow(uint8_t* d, const uint8_t* s, size_t bytes, RasterOp op) {
+    switch (op) {
+        case RasterOp::Copy:
+            std::memmove(d, s, bytes);
+            break;
+        case RasterOp::And:
+            for (size_t i = 0; i < bytes; ++i) d[i] &= s[i];
+            break;
+        case RasterOp::Or:
+            for (size_t i = 0; i < bytes; ++i) d[i] |= s[i];
+            break;
+    }
+}
+
+struct Clip {
+    Rect from;  // inside the source
+    Point at;   // inside the destination
+    bool ok = false;
+};
+
+Clip clipTransfer(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from) {
+    if (!dst.valid() || !src.valid()) return {};
+    const Rect f = from.intersect(src.bounds());
+    if (f.empty()) return {};
+    const int64_t ax = int64_t(at.x) + (f.left - from.left);
+    const int64_t ay = int64_t(at.y) + (f.top - from.top);
+    const int64_t l = std::max<int64_t>(ax, 0), t = std::max<int64_t>(ay, 0);
+    const int64_t r = std::min<int64_t>(ax + f.width(), dst.width);
+    const int64_t b = std::min<int64_t>(ay + f.height(), dst.height);
+    if (r <= l || b <= t) return {};
+    Clip c;
+    c.from.left = int32_t(f.left + (l - ax));
+    c.from.top = int32_t(f.top + (t - ay));
+    c.from.right = int32_t(c.from.left + (r - l));
+    c.from.bottom = int32_t(c.from.top + (b - t));
+    c.at = Point{int32_t(l), int32_t(t)};
+    c.ok = true;
+    return c;
+}
+
+// A private copy of the source part when it shares memory with the
+// destination, so transfers never read what they have already written.
+struct SourceCopy {
+    Surface copy;
+    SurfaceView view;
+    Rect from;
+};
+
+SourceCopy detach(const SurfaceView& dst, const SurfaceView& src, const Rect& from) {
+    SourceCopy sc{Surface{}, src, from};
+    if (!overlaps(dst, src)) return sc;
+    sc.copy = Surface(from.width(), from.height(), src.format);
+    const size_t bytes = size_t(from.width()) * size_t(src.bpp());
+    for (int32_t y = 0; y < from.height(); ++y)
+        std::memcpy(sc.copy.view().row(y), src.at(from.left, from.top + y), bytes);
+    sc.view = sc.copy.view();
+    sc.from = Rect{0, 0, from.width(), from.height()};
+    return sc;
+}
+
+}  // namespace
+
+void fill(const SurfaceView& dst, const Rect& area, Color c) {
+    if (!dst.valid()) return;
+    const Rect r = area.intersect(dst.bounds());
+    if (r.empty()) return;
+    const int32_t bpp = dst.bpp();
+    const uint8_t px[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
+    uint8_t* first = dst.at(r.left, r.top);
+    for (int32_t x = 0; x < r.width(); ++x) std::memcpy(first + x * bpp, px, size_t(bpp));
+    const size_t bytes = size_t(r.width()) * size_t(bpp);
+    for (int32_t y = r.top + 1; y < r.bottom; ++y) std::memcpy(dst.at(r.left, y), first, bytes);
+}
+
+void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op) {
+    const Clip c = clipTransfer(dst, at, src, from);
+    if (!c.ok) return;
+    const SourceCopy s = detach(dst, src, c.from);
+    const int32_t w = c.from.width();
+    const size_t bytes = size_t(w) * size_t(dst.bpp());
+    std::vector<uint8_t> conv(s.view.format == dst.format ? 0 : bytes);
+    for (int32_t y = 0; y < c.from.height(); ++y) {
+        const uint8_t* sp = s.view.at(s.from.left, s.from.top + y);
+        if (!conv.empty()) {
+            convertRow(sp, s.view.format, conv.data(), dst.format, w);
+            sp = conv.data();
+        }
+        applyRow(dst.at(c.at.x, c.at.y + y), sp, bytes, op);
+    }
+}
+
+namespace {
+
+// Copies the source pixels for which keep(x, y, colour) holds, x and y in
+// source coordinates of the caller's view.
+template <class Keep>
+void blitWhere(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Keep keep) {
+    const Clip c = clipTransfer(dst, at, src, from);
+    if (!c.ok) return;
+    const SourceCopy s = detach(dst, src, c.from);
+    const int32_t sbpp = s.view.bpp(), dbpp = dst.bpp();
+    for (int32_t y = 0; y < c.from.height(); ++y) {
+        const uint8_t* sp = s.view.at(s.from.left, s.from.top + y);
+        uint8_t* dp = dst.at(c.at.x, c.at.y + y);
+        for (int32_t x = 0; x < c.from.width(); ++x, sp += sbpp, dp += dbpp) {
+            const Color rgb = uint32_t(sp[0]) | uint32_t(sp[1]) << 8 | uint32_t(sp[2]) << 16;
+            if (!keep(c.from.left + x, c.from.top + y, rgb)) continue;
+            convertRow(sp, s.view.format, dp, dst.format, 1);
+        }
+    }
+}
+
+}  // namespace
+
+void blitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key) {
+    const Color k = key & 0x00FFFFFFu;
+    blitWhere(dst, at, src, from, [k](int32_t, int32_t, Color rgb) { return rgb != k; });
+}
+
+void blitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask) {
+    blitWhere(dst, at, src, from, [&mask](int32_t x, int32_t y, Color) { return mask.test(x, y); });
+}
+
+void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from, RasterOp op) {
+    if (!dst.valid() || !src.valid() || to.empty() || from.empty()) return;
+    const Rect d = to.intersect(dst.bounds());
+    const Rect sb = from.intersect(src.bounds());
+    if (d.empty() || sb.empty()) return;
+    const SourceCopy s = detach(dst, src, sb);
+    // Source column and row for each destination pixel centre.
+    auto sample = [](int32_t i, int32_t toStart, int32_t toLen, int32_t fromStart, int32_t fromLen) {
+        const int64_t num = (2 * (int64_t(i) - toStart) + 1) * fromLen;
+        return int32_t(fromStart + num / (2 * int64_t(toLen)));
+    };
+    std::vector<int32_t> cols(size_t(d.width()));
+    for (int32_t x = d.left; x < d.right; ++x)
+        cols[size_t(x - d.left)] = sample(x, to.left, to.width(), from.left, from.width());
+    const int32_t sbpp = s.view.bpp(), dbpp = dst.bpp();
+    std::vector<uint8_t> line(size_t(d.width()) * size_t(dbpp));
+    for (int32_t y = d.top; y < d.bottom; ++y) {
+        const int32_t sy = sample(y, to.top, to.height(), from.top, from.height());
+        if (sy < sb.top || sy >= sb.bottom) continue;
+        const uint8_t* srow = s.view.row(sy - sb.top + s.from.top);
+        int32_t runStart = -1;
+        // Columns that fall outside the source are skipped; the rest go in runs.
+        auto flush = [&](int32_t end) {
+            if (runStart < 0) return;
+            applyRow(dst.at(d.left + runStart, y), line.data() + size_t(runStart) * dbpp,
+                     size_t(end - runStart) * size_t(dbpp), op);
+            runStart = -1;
+        };
+        for (int32_t i = 0; i < d.width(); ++i) {
+            const int32_t sx = cols[size_t(i)];
+            if (sx < sb.left || sx >= sb.right) {
+                flush(i);
+                continue;
+            }
+            convertRow(srow + ptrdiff_t(sx - sb.left + s.from.left) * sbpp, s.view.format,
+                       line.data() + size_t(i) * dbpp, dst.format, 1);
+            if (runStart < 0) runStart = i;
+        }
+        flush(d.width());
+    }
+}
+
+}  // namespace kv::gfx2d

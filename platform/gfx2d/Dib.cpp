@@ -1,0 +1,108 @@
+#include "platform/gfx2d/Dib.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kv::gfx2d {
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// 5-bit channel to 8 bits, top bits repeated into the bottom ones.
+uint8_t expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
+
+}  // namespace
+
+bool DibInfo::supported() const {
+    if (compression != 0) return false;
+    if (width <= 0 || width > kMaxDimension) return false;
+    if (height == 0 || height < -kMaxDimension || height > kMaxDimension) return false;
+    switch (bitCount) {
+        case 1:
+        case 4:
+        case 8:
+            return colorsUsed <= kMaxPaletteEntries;
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+    }
+}
+
+size_t DibInfo::paletteEntries() const {
+    if (bitCount > 8) return 0;
+    return colorsUsed != 0 ? colorsUsed : size_t(1) << bitCount;
+}
+
+size_t DibInfo::rowBytes() const { return (size_t(width) * bitCount + 31) / 32 * 4; }
+
+std::optional<DibInfo> parseDibInfo(std::span<const uint8_t> h) {
+    if (h.size() < DibInfo::kHeaderBytes) return std::nullopt;
+    DibInfo i;
+    i.headerSize = le32(h.data());
+    if (i.headerSize < DibInfo::kHeaderBytes) return std::nullopt;
+    i.width = int32_t(le32(h.data() + 4));
+    i.height = int32_t(le32(h.data() + 8));
+    i.bitCount = le16(h.data() + 14);
+    i.compression = le32(h.data() + 16);
+    i.colorsUsed = le32(h.data() + 32);
+    return i;
+}
+
+bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<const uint8_t> pixels,
+             const SurfaceView& dst) {
+    if (!info.supported() || pixels.size() < info.pixelBytes()) return false;
+    if (!dst.valid()) return true;
+    const size_t entries = std::min(info.paletteEntries(), palette.size() / 4);
+    auto paletteColor = [&](uint32_t index) -> Color {
+        if (index >= entries) return 0;
+        const uint8_t* e = palette.data() + size_t(index) * 4;
+        return uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+    };
+    const int32_t rows = std::min(info.rows(), dst.height);
+    const int32_t cols = std::min(info.width, dst.width);
+    const int32_t bpp = dst.bpp();
+    for (int32_t y = 0; y < rows; ++y) {
+        const int32_t stored = info.bottomUp() ? info.rows() - 1 - y : y;
+        const uint8_t* s = pixels.data() + size_t(stored) * info.rowBytes();
+        uint8_t* d = dst.row(y);
+        for (int32_t x = 0; x < cols; ++x, d += bpp) {
+            Color c = 0;
+            switch (info.bitCount) {
+                case 1:
+                    c = paletteColor((s[x >> 3] >> (7 - (x & 7))) & 1u);
+                    break;
+                case 4:
+                    c = paletteColor((s[x >> 1] >> (x & 1 ? 0 : 4)) & 0xFu);
+                    break;
+                case 8:
+                    c = paletteColor(s[x]);
+                    break;
+                case 16: {
+                    const uint32_t v = le16(s + 2 * x);
+                    c = expand5(v & 0x1F) | uint32_t(expand5((v >> 5) & 0x1F)) << 8 |
+                        uint32_t(expand5((v >> 10) & 0x1F)) << 16;
+                    break;
+                }
+                case 24:
+                    c = uint32_t(s[3 * x]) | uint32_t(s[3 * x + 1]) << 8 | uint32_t(s[3 * x + 2]) << 16;
+                    break;
+                case 32:
+                    c = le32(s + 4 * x) & 0x00FFFFFFu;
+                    break;
+            }
+            d[0] = uint8_t(c);
+            d[1] = uint8_t(c >> 8);
+            d[2] = uint8_t(c >> 16);
+            if (bpp == 4) d[3] = 0xFF;
+        }
+    }
+    return true;
+}
+
+}  // namespace kv::gfx2d

@@ -1,0 +1,35 @@
+#pragma once
+// Points and rectangles in pixel coordinates, y growing downwards.
+// A rectangle covers left <= x < right, top <= y < bottom.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kv::gfx2d {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    static constexpr Rect fromSize(int32_t x, int32_t y, int32_t w, int32_t h) { return Rect{x, y, x + w, y + h}; }
+    constexpr int32_t width() const { return right - left; }
+    constexpr int32_t height() const { return bottom - top; }
+    constexpr bool empty() const { return right <= left || bottom <= top; }
+    constexpr bool contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    constexpr Rect intersect(const Rect& o) const {
+        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        if (r.empty()) return Rect{};
+        return r;
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+}  // namespace kv::gfx2d

@@ -1,0 +1,51 @@
+#include "platform/gfx2d/Surface.h"
+
+#include <utility>
+
+namespace kv::gfx2d {
+
+Color SurfaceView::pixel(int32_t x, int32_t y) const {
+    if (!valid() || !bounds().contains(x, y)) return 0;
+    const uint8_t* p = at(x, y);
+    Color c = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    if (format == PixelFormat::Bgra32) c |= uint32_t(p[3]) << 24;
+    return c;
+}
+
+void SurfaceView::setPixel(int32_t x, int32_t y, Color c) const {
+    if (!valid() || !bounds().contains(x, y)) return;
+    uint8_t* p = at(x, y);
+    p[0] = uint8_t(c);
+    p[1] = uint8_t(c >> 8);
+    p[2] = uint8_t(c >> 16);
+    if (format == PixelFormat::Bgra32) p[3] = uint8_t(c >> 24);
+}
+
+SurfaceView SurfaceView::sub(const Rect& r) const {
+    const Rect c = r.intersect(bounds());
+    if (c.empty() || !valid()) return SurfaceView{nullptr, 0, 0, pitch, format};
+    return SurfaceView{at(c.left, c.top), c.width(), c.height(), pitch, format};
+}
+
+Surface::Surface(int32_t width, int32_t height, PixelFormat format) {
+    view_.format = format;
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return;
+    const ptrdiff_t pitch = (ptrdiff_t(width) * bytesPerPixel(format) + 3) & ~ptrdiff_t(3);
+    pixels_.assign(size_t(pitch) * size_t(height), 0);
+    view_ = SurfaceView{pixels_.data(), width, height, pitch, format};
+}
+
+Surface::Surface(Surface&& o) noexcept : pixels_(std::move(o.pixels_)), view_(std::exchange(o.view_, SurfaceView{})) {
+    view_.data = pixels_.empty() ? nullptr : pixels_.data();
+}
+
+Surface& Surface::operator=(Surface&& o) noexcept {
+    if (this != &o) {
+        pixels_ = std::move(o.pixels_);
+        view_ = std::exchange(o.view_, SurfaceView{});
+        view_.data = pixels_.empty() ? nullptr : pixels_.data();
+    }
+    return *this;
+}
+
+}  // namespace kv::gfx2d

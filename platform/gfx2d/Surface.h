@@ -1,0 +1,76 @@
+#pragma once
+// Pixel surfaces in memory: rows of 24-bit (blue, green, red) or 32-bit
+// (blue, green, red, alpha) pixels, a pitch apart. A SurfaceView describes
+// memory owned by someone else (a caller's pixel rows, a texture upload
+// buffer); a Surface owns its rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gfx2d/Geometry.h"
+
+namespace kv::gfx2d {
+
+// 0xAARRGGBB; 24-bit surfaces ignore the alpha byte.
+using Color = uint32_t;
+
+enum class PixelFormat : uint8_t { Bgr24 = 3, Bgra32 = 4 };
+
+constexpr int32_t bytesPerPixel(PixelFormat f) { return static_cast<int32_t>(f); }
+
+// Largest width or height a surface may have; larger sizes come only from
+// damaged files or arithmetic faults.
+inline constexpr int32_t kMaxDimension = 32768;
+
+struct SurfaceView {
+    uint8_t* data = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    ptrdiff_t pitch = 0;  // bytes from one row to the next; negative for bottom-up rows
+    PixelFormat format = PixelFormat::Bgra32;
+
+    int32_t bpp() const { return bytesPerPixel(format); }
+    Rect bounds() const { return Rect{0, 0, width, height}; }
+    // Usable when it has memory, a size, and rows that do not overlap.
+    bool valid() const {
+        if (data == nullptr || width <= 0 || height <= 0) return false;
+        const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * bpp();
+        return pitch >= rowBytes || -pitch >= rowBytes;
+    }
+    uint8_t* row(int32_t y) const { return data + pitch * y; }
+    uint8_t* at(int32_t x, int32_t y) const { return row(y) + static_cast<ptrdiff_t>(x) * bpp(); }
+
+    Color pixel(int32_t x, int32_t y) const;             // 0 outside the surface
+    void setPixel(int32_t x, int32_t y, Color c) const;  // ignored outside the surface
+    // The part of this view inside r (clipped), sharing the memory.
+    SurfaceView sub(const Rect& r) const;
+};
+
+class Surface {
+public:
+    Surface() = default;
+    // Rows are padded to a multiple of 4 bytes, like device-independent
+    // bitmaps, and start zeroed. A size outside 1..kMaxDimension gives an
+    // empty surface.
+    Surface(int32_t width, int32_t height, PixelFormat format);
+
+    bool empty() const { return pixels_.empty(); }
+    int32_t width() const { return view_.width; }
+    int32_t height() const { return view_.height; }
+    ptrdiff_t pitch() const { return view_.pitch; }
+    PixelFormat format() const { return view_.format; }
+    const SurfaceView& view() const { return view_; }
+    operator const SurfaceView&() const { return view_; }
+
+    Surface(Surface&& o) noexcept;
+    Surface& operator=(Surface&& o) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+private:
+    std::vector<uint8_t> pixels_;
+    SurfaceView view_{};
+};
+
+}  // namespace kv::gfx2d

@@ -1,0 +1,93 @@
+#include "platform/gfx2d/Dib.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kv::gfx2d {
+namespace {
+
+std::vector<uint8_t> header(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0, uint32_t used = 0) {
+    std::vector<uint8_t> b(40, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, uint32_t(w));
+    put32(8, uint32_t(h));
+    b[12] = 1;
+    b[14] = uint8_t(bits);
+    put32(16, compression);
+    put32(32, used);
+    return b;
+}
+
+// A 2 x 2 bitmap: top row (red, blue), bottom row (white, black), stored
+// bottom-up in every depth.
+TEST(Dib, EveryUncompressedDepthDrawsTheSameColours) {
+    const std::vector<uint8_t> pal{0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
+    struct Case {
+        uint16_t bits;
+        std::vector<uint8_t> palette;
+        std::vector<uint8_t> pixels;  // bottom row first, rows padded to 4 bytes
+    };
+    const Case cases[] = {
+        {1, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0}, {}},  // two-colour variant below
+        {4, pal, {0x30, 0, 0, 0, 0x21, 0, 0, 0}},
+        {8, pal, {3, 0, 0, 0, 2, 1, 0, 0}},
+        {16, {}, {0xFF, 0x7F, 0, 0, 0x00, 0x7C, 0x1F, 0}},
+        {24, {}, {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}},
+        {32, {}, {0xFF, 0xFF, 0xFF, 9, 0, 0, 0, 9, 0, 0, 0xFF, 9, 0xFF, 0, 0, 9}},
+    };
+    for (const Case& c : cases) {
+        if (c.bits == 1) continue;
+        auto info = parseDibInfo(header(2, 2, c.bits));
+        ASSERT_TRUE(info);
+        ASSERT_TRUE(info->supported());
+        Surface s(2, 2, PixelFormat::Bgr24);
+        ASSERT_TRUE(drawDib(*info, c.palette, c.pixels, s)) << c.bits;
+        EXPECT_EQ(s.view().pixel(0, 0), 0xFF0000u) << c.bits;
+        EXPECT_EQ(s.view().pixel(1, 0), 0x0000FFu) << c.bits;
+        EXPECT_EQ(s.view().pixel(0, 1), 0xFFFFFFu) << c.bits;
+        EXPECT_EQ(s.view().pixel(1, 1), 0x000000u) << c.bits;
+    }
+    // One bit per pixel: top row 1 0, bottom row 0 1, with a two-entry table.
+    auto info = parseDibInfo(header(2, 2, 1, 0, 2));
+    Surface s(2, 2, PixelFormat::Bgra32);
+    ASSERT_TRUE(drawDib(*info, cases[0].palette, std::vector<uint8_t>{0x40, 0, 0, 0, 0x80, 0, 0, 0}, s));
+    EXPECT_EQ(s.view().pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(s.view().pixel(1, 0), 0xFF000000u);
+    EXPECT_EQ(s.view().pixel(1, 1), 0xFFFFFFFFu);
+}
+
+TEST(Dib, TopDownRowsAndIndexesBeyondTheTable) {
+    auto info = parseDibInfo(header(1, -2, 8, 0, 1));
+    ASSERT_TRUE(info && info->supported());
+    EXPECT_FALSE(info->bottomUp());
+    const std::vector<uint8_t> pal{0x10, 0x20, 0x30, 0};
+    Surface s(1, 2, PixelFormat::Bgr24);
+    ASSERT_TRUE(drawDib(*info, pal, std::vector<uint8_t>{0, 0, 0, 0, 200, 0, 0, 0}, s));
+    EXPECT_EQ(s.view().pixel(0, 0), 0x302010u);
+    EXPECT_EQ(s.view().pixel(0, 1), 0u);  // index 200 of a one-entry table
+}
+
+TEST(Dib, UnusableHeadersAndShortDataAreRefused) {
+    EXPECT_FALSE(parseDibInfo(std::vector<uint8_t>(39, 0)));
+    EXPECT_TRUE(parseDibInfo(header(1, 1, 24)).value().supported());
+    for (const auto& h : {header(1, 1, 8, 1), header(0, 1, 24), header(1, 0, 24), header(kMaxDimension + 1, 1, 24),
+                          header(1, INT32_MIN, 24), header(1, 1, 8, 0, 257), header(1, 1, 2), header(1, 1, 64)}) {
+        auto info = parseDibInfo(h);
+        ASSERT_TRUE(info);
+        EXPECT_FALSE(info->supported());
+    }
+    std::vector<uint8_t> small = header(1, 1, 24);
+    small[0] = 12;  // a core header
+    EXPECT_FALSE(parseDibInfo(small));
+    auto info = parseDibInfo(header(3, 3, 24));
+    Surface s(3, 3, PixelFormat::Bgr24);
+    EXPECT_FALSE(drawDib(*info, {}, std::vector<uint8_t>(35, 0xFF), s));  // needs 36
+    EXPECT_EQ(s.view().pixel(0, 0), 0u);
+}
+
+}  // namespace
+}  // namespace kv::gfx2d

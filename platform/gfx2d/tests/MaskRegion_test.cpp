@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gfx2d/Mask1.h"
+#include "platform/gfx2d/Region.h"
+
+namespace kv::gfx2d {
+namespace {
+
+// Rows of '#' (set) and '.' (clear), for readable expected masks.
+std::vector<std::string> rows(const Mask1& m) {
+    std::vector<std::string> out;
+    for (int32_t y = 0; y < m.height(); ++y) {
+        std::string r;
+        for (int32_t x = 0; x < m.width(); ++x) r += m.test(x, y) ? '#' : '.';
+        out.push_back(r);
+    }
+    return out;
+}
+
+TEST(Mask1, SpansAcrossWordBoundariesAndCount) {
+    Mask1 m(70, 2);
+    m.setSpan(0, 30, 65);
+    m.setSpan(1, -10, 3);
+    m.setSpan(1, 69, 200);
+    m.setSpan(5, 0, 10);  // outside: ignored
+    EXPECT_EQ(m.count(), 35 + 3 + 1);
+    EXPECT_FALSE(m.test(29, 0));
+    EXPECT_TRUE(m.test(30, 0));
+    EXPECT_TRUE(m.test(64, 0));
+    EXPECT_FALSE(m.test(65, 0));
+    EXPECT_TRUE(m.test(69, 1));
+    EXPECT_FALSE(m.test(70, 1));
+    m.set(30, 0, false);
+    EXPECT_EQ(m.count(), 38);
+}
+
+TEST(Mask1, FromSurfaceTestsEachPixel) {
+    Surface s(3, 1, PixelFormat::Bgr24);
+    s.view().setPixel(0, 0, 0x000001);  // blue set
+    s.view().setPixel(1, 0, 0xFF0000);  // pure red
+    s.view().setPixel(2, 0, 0x00FF00);  // pure green
+    Mask1 m = Mask1::fromSurface(s, [](Color c) { return (c & 0xFF) != 0; });
+    EXPECT_EQ(rows(m), std::vector<std::string>{"#.."});
+}
+
+TEST(Region, PolygonOnRectangleCornersCoversTheRectangle) {
+    const std::vector<Point> pts{{2, 3}, {5, 3}, {5, 6}, {2, 6}};
+    Region r = Region::fromPolygon(pts);
+    EXPECT_EQ(r.bounds(), (Rect{2, 3, 5, 6}));
+    EXPECT_EQ(r.toMask(7, 7), Region::fromRect(Rect{2, 3, 5, 6}).toMask(7, 7));
+    // Counter-clockwise gives the same pixels.
+    const std::vector<Point> ccw{{2, 3}, {2, 6}, {5, 6}, {5, 3}};
+    EXPECT_EQ(Region::fromPolygon(ccw).spans(), r.spans());
+    EXPECT_TRUE(r.contains(4, 5));
+    EXPECT_FALSE(r.contains(5, 5));
+    EXPECT_FALSE(r.contains(4, 6));
+}
+
+TEST(Region, NonZeroWindingFillsSelfOverlaps) {
+    // A five-pointed star drawn in one stroke: the centre pentagon has
+    // winding 2 and is filled (it would be a hole under the even-odd rule).
+    const std::vector<Point> star{{5, 0}, {8, 9}, {0, 3}, {10, 3}, {2, 9}};
+    Region r = Region::fromPolygon(star);
+    EXPECT_TRUE(r.contains(5, 4));
+    EXPECT_FALSE(r.contains(0, 8));
+    // Two squares wound in opposite senses, overlapping in the middle, cancel
+    // there (winding 0).
+    const std::vector<Point> twice{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {2, 2}, {2, 6}, {6, 6}, {6, 2}, {2, 2}};
+    Region o = Region::fromPolygon(twice);
+    EXPECT_EQ(rows(o.toMask(6, 6)), (std::vector<std::string>{
+                                        "####..",
+                                        "####..",
+                                        "##..##",
+                                        "##..##",
+                                        "..####",
+                                        "..####",
+                                    }));
+}
+
+TEST(Region, TriangleTakesPixelCentresInside) {
+    // Row 0's centre line meets the slanted edge at x = 3.5: pixel 3's centre
+    // lies on it and stays outside, like the right edge of a rectangle.
+    const std::vector<Point> tri{{0, 0}, {4, 0}, {0, 4}};
+    EXPECT_EQ(rows(Region::fromPolygon(tri).toMask(4, 4)), (std::vector<std::string>{
+                                                               "###.",
+                                                               "##..",
+                                                               "#...",
+                                                               "....",
+                                                           }));
+}
+
+TEST(Region, DegenerateAndHugePolygons) {
+    EXPECT_TRUE(Region::fromPolygon(std::vector<Point>{}).empty());
+    EXPECT_TRUE(Region::fromPolygon(std::vector<Point>{{1, 1}, {1, 1}, {0, 1}}).empty());
+    EXPECT_TRUE(Region::fromPolygon(std::vector<Point>{{0, 0}, {5, 0}, {9, 0}}).empty());
+    // Coordinates at the ends of int32 neither overflow nor take forever.
+    const std::vector<Point> huge{
+        {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+    Region r = Region::fromPolygon(huge);
+    EXPECT_EQ(r.bounds(), Region::kCoordinateLimit);
+    EXPECT_TRUE(r.contains(0, 0));
+    EXPECT_EQ(r.toMask(3, 2).count(), 6);
+}
+
+}  // namespace
+}  // namespace kv::gfx2d
