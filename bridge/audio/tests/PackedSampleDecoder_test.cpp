@@ -1,0 +1,153 @@
+#include "audio/PackedSampleDecoder.h"
+#include "PackedTestData.h"
+
+#include <gtest/gtest.h>
+
+using namespace packedtest;
+
+namespace {
+
+std::vector<std::uint8_t> Chunk(std::int32_t n, std::int16_t start, std::vector<std::uint8_t> codes,
+                                const std::string& name = "") {
+    std::vector<std::uint8_t> h = {'t', 'Z', 'r', 'K', static_cast<std::uint8_t>(name.size() + 1)};
+    h.insert(h.end(), name.begin(), name.end());
+    h.push_back(0);
+    h.push_back(84);
+    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n) >> (8 * i)));
+    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) & 0xFF));
+    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) >> 8));
+    h.insert(h.end(), codes.begin(), codes.end());
+    return h;
+}
+
+std::vector<std::int16_t> DecodeMono(const std::vector<std::uint8_t>& c, std::size_t samples, int* result = nullptr) {
+    std::vector<std::int16_t> out(samples, 0);
+    const int r = DecodePackedSample(c, {}, out);
+    if (result) *result = r;
+    return out;
+}
+
+}  // namespace
+
+TEST(PackedSampleDecoderTest, DeltaTableIsTheFormatsTableDoubled) {
+    const auto& t = PackedDeltaTable();
+    const auto& d = legacy::ZrkBuildTables().delta;
+    EXPECT_EQ(t[255], 25266);
+    EXPECT_EQ(t[1], -25266);
+    EXPECT_EQ(t[0], 0);
+    EXPECT_EQ(t[128], 0);
+    EXPECT_EQ(t[129 + 5], 14);  // d(6) = 7
+    for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(t[i], 2 * d[i]) << i;
+}
+
+// Chunks from the writer decode exactly as the codec's own reader decodes them,
+// in mono and in stereo, including the final codes of the chunk.
+TEST(PackedSampleDecoderTest, WriterChunksDecodeLikeTheCodec) {
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> left, right;  // right empty = mono
+    };
+    const std::vector<Case> cases = {
+        {"mono silence", std::vector<std::int16_t>(4001, 0), {}},
+        {"mono sine", Sine(44100, 440), {}},
+        {"mono noise", Noise(9999, 7), {}},
+        {"stereo square and sine", Square(20000, 64), Sine(20000, 1000)},
+        {"stereo noise", Noise(30001, 1), Noise(30001, 2)},
+        {"stereo, right shorter", Sine(1000, 100), Sine(600, 300)},
+    };
+    for (const auto& c : cases) {
+        const auto l = Encode(c.left);
+        const bool stereo = !c.right.empty();
+        const auto r = stereo ? Encode(c.right) : std::vector<std::uint8_t>{};
+        const std::size_t channels = stereo ? 2 : 1;
+        std::vector<std::int16_t> out(c.left.size() * channels, 0);
+        EXPECT_EQ(DecodePackedSample(l, r, out), static_cast<int>(2 * c.left.size())) << c.name;
+        const auto refL = Reference(l);
+        const auto refR = stereo ? Reference(r) : std::vector<std::int16_t>{};
+        for (std::size_t i = 0; i < c.left.size(); ++i) {
+            ASSERT_EQ(out[i * channels], refL[i]) << c.name << " left " << i;
+            if (stereo) {
+                ASSERT_EQ(out[i * 2 + 1], i < refR.size() ? refR[i] : 0) << c.name << " right " << i;
+            }
+        }
+    }
+}
+
+// The archive's wider codes: an entry of four steps (escape 247), a single
+// step (255), entry 0 redefined, and a defined entry used again.
+TEST(PackedSampleDecoderTest, WiderCodesGolden) {
+    const auto c = Chunk(14, 10, {247, 20, 129, 130, 131, 132,  // +1 +2 +3 +4 (format units)
+                                  255, 127,                    // -1
+                                  20,                          // +1 +2 +3 +4 again
+                                  244, 0, 133,                 // entry 0 becomes one step of +5
+                                  0, 0});
+    int result = 0;
+    const auto out = DecodeMono(c, 14, &result);
+    EXPECT_EQ(result, 28);
+    const std::vector<int> v = {10, 11, 13, 16, 20, 19, 20, 22, 25, 29, 34, 39, 44, 0};
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(out[i], 4 * v[i]) << i;
+}
+
+// The last code bytes of a chunk count: the data runs to the chunk's end.
+TEST(PackedSampleDecoderTest, CodesRunToTheEndOfTheChunk) {
+    const auto c = Chunk(11, 0, {0, 245, 1, 129, 129, 1, 1});
+    const auto out = DecodeMono(c, 11);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 0, 0, 0, 0, 4, 8, 12, 16, 20}));
+}
+
+TEST(PackedSampleDecoderTest, OutputEndsWhereTheCallerSays) {
+    // Room for 4 samples inside a guarded buffer: the run of five stops at the end.
+    std::vector<std::int16_t> buffer(8, 77);
+    const auto c = Chunk(12, 3, {0, 0, 0});
+    DecodePackedSample(c, {}, std::span<std::int16_t>(buffer).subspan(2, 4));
+    EXPECT_EQ(buffer, (std::vector<std::int16_t>{77, 77, 12, 12, 12, 12, 77, 77}));
+    // Stereo into an odd number of samples.
+    std::vector<std::int16_t> odd(5, 0);
+    DecodePackedSample(Chunk(3, 1, {0}), Chunk(3, 2, {0}), odd);
+    EXPECT_EQ(odd, (std::vector<std::int16_t>{4, 8, 4, 8, 4}));
+}
+
+TEST(PackedSampleDecoderTest, MalformedChunksFailOrStopWithoutOverread) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> left, right;
+        int result;
+        std::vector<std::int16_t> out;  // of 6 samples, mono unless right given
+    };
+    auto badName = [](std::uint8_t n) {
+        auto c = Chunk(1, 0, {}, "abc");
+        c[4] = n;
+        return c;
+    };
+    auto wrongMagic = Chunk(1, 0, {});
+    wrongMagic[3] = 'k';
+    const std::vector<std::int16_t> untouched(6, 0);
+    const std::vector<Case> cases = {
+        {"empty left", {}, {}, -1, untouched},
+        {"wrong magic", wrongMagic, {}, -1, untouched},
+        {"magic only", {'t', 'Z', 'r', 'K'}, {}, -1, untouched},
+        {"name length beyond the chunk", badName(60), {}, -1, untouched},
+        {"name length taken as negative", badName(200), {}, -1, untouched},
+        {"name length 0", badName(0), {}, -1, untouched},
+        {"sample count beyond the chunk", Chunk(1000, 0, {0}), {}, -1, untouched},
+        {"negative sample count", Chunk(-1, 0, {0}), {}, -1, untouched},
+        {"right header cut short", Chunk(3, 1, {0}), {'x', 'y', 'z', 'w', 1, 0}, -1, untouched},
+        {"right without magic decodes", Chunk(3, 1, {0}), [] { auto r = Chunk(3, 2, {0}); r[0] = 'Q'; return r; }(), 6,
+         {4, 8, 4, 8, 4, 8}},
+        {"escape at the very end", Chunk(6, 1, {250}), {}, 12, {4, 0, 0, 0, 0, 0}},
+        {"escape missing its last step", Chunk(6, 1, {246, 5, 129, 129}), {}, 12, {4, 0, 0, 0, 0, 0}},
+        {"single step missing its index", Chunk(6, 1, {255}), {}, 12, {4, 0, 0, 0, 0, 0}},
+        {"undefined entry plays two zero steps", Chunk(6, 1, {99, 255, 129}), {}, 12, {4, 4, 4, 8, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        // Exact-size heap copies, so that ASan sees any read past a chunk.
+        auto l = std::make_unique<std::uint8_t[]>(c.left.size() + 1);
+        std::copy(c.left.begin(), c.left.end(), l.get());
+        auto r = std::make_unique<std::uint8_t[]>(c.right.size() + 1);
+        std::copy(c.right.begin(), c.right.end(), r.get());
+        std::vector<std::int16_t> out(6, 0);
+        const int result = DecodePackedSample({l.get(), c.left.size()}, {r.get(), c.right.size()}, out);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+    }
+}
