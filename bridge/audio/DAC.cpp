@@ -1,0 +1,104 @@
+#include "audio/DAC.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "platform/sound/SoundOutput.h"
+
+DAC::DAC(kv::sound::SoundDevice* device) : device_(device != nullptr ? device : &kv::sound::DefaultSoundDevice()) {}
+
+DAC::~DAC() {
+    enabled_.store(false, std::memory_order_release);
+    Close();
+}
+
+void DAC::SetChannels(int channels) {
+    Close();
+    channels_ = channels;
+}
+
+void DAC::SetSampleRate(int rate) {
+    Close();
+    sampleRate_ = rate;
+}
+
+void DAC::SetBufferFrames(int frames) {
+    Close();
+    bufferFrames_ = frames;
+}
+
+void DAC::Start() {
+    if (!playing_) Open();
+    enabled_.store(true, std::memory_order_release);
+}
+
+void DAC::Pause() {
+    std::lock_guard lock(fillMutex_);
+    enabled_.store(false, std::memory_order_release);
+}
+
+void DAC::FillBuffer(std::int16_t*, int) { throw "DAC::FillBuffer - not overloaded"; }
+
+void DAC::Open() {
+    Close();
+    auto output = device_->CreateOutput(kv::sound::OutputFormat{channels_, sampleRate_, bufferFrames_});
+    if (!output) throw "DAC - CreateSoundBuffer";
+    try {
+        feeder_ = std::thread(&DAC::Feed, this, output.get());
+    } catch (const std::system_error&) {
+        throw "DAC - Creating Thread";
+    }
+    output_ = std::move(output);
+    output_->Play();
+    playing_ = true;
+}
+
+void DAC::Close() {
+    if (output_) output_->Stop();
+    // No time limit: the output's Stop wakes the feeder, and nothing is freed
+    // while it may still write into a block.
+    if (feeder_.joinable()) feeder_.join();
+    playing_ = false;
+    output_.reset();
+}
+
+void DAC::Feed(kv::sound::SoundOutput* output) {
+    device_->RaiseFeederPriority();
+    const int frames = output->Format().blockFrames;
+    const int channels = output->Format().channels;
+    while (std::int16_t* half = output->AcquireBlock()) {
+        FillHalf(half, frames, channels);
+        output->PublishBlock();
+    }
+}
+
+int DAC::FillHalf(std::int16_t* half, int frames, int channels) {
+    std::lock_guard lock(fillMutex_);
+    const std::size_t samples = std::size_t(frames) * std::size_t(channels);
+    SoundSource* source = source_.load(std::memory_order_acquire);
+    if (source != nullptr) {
+        int count = 0;
+        if (enabled_.load(std::memory_order_acquire)) {
+            try {
+                count = source->Render(half, frames);
+            } catch (...) {
+                // A failing source stays off until the next Start.
+                enabled_.store(false, std::memory_order_release);
+                count = 0;
+            }
+        }
+        count = std::clamp(count, 0, frames);
+        std::fill(half + std::size_t(count) * std::size_t(channels), half + samples, std::int16_t(0));
+        return count;
+    }
+    if (enabled_.load(std::memory_order_acquire)) {
+        try {
+            FillBuffer(half, frames);
+            return frames;
+        } catch (...) {
+        }
+    }
+    std::fill(half, half + samples, std::int16_t(0));
+    return 0;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The bridge's own sound output: a buffer in two blocks that a feeder thread
+// keeps full by asking a sound source for 16-bit frames whenever the device
+// has played a block. The DAC knows nothing of what it plays.
+//
+// Thread rule: every operation except the source's Render is called on the
+// owner's thread; Render and FillBuffer run on the feeder thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kv::sound {
+class SoundDevice;
+class SoundOutput;
+}  // namespace kv::sound
+
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    // Writes up to frameCount interleaved frames and returns how many it wrote.
+    virtual int Render(std::int16_t* frames, int frameCount) = 0;
+};
+
+class DAC {
+public:
+    static constexpr int kDefaultChannels = 1;
+    static constexpr int kDefaultSampleRate = 44100;
+    static constexpr int kDefaultBufferFrames = 2048;
+
+    // Plays through the given device, or the program's default device.
+    explicit DAC(kv::sound::SoundDevice* device = nullptr);
+    DAC(const DAC&) = delete;
+    DAC& operator=(const DAC&) = delete;
+    virtual ~DAC();
+
+    // Each setter stops the output; the next Start reopens with the new value.
+    virtual void SetChannels(int channels);
+    virtual void SetSampleRate(int rate);
+    virtual void SetBufferFrames(int frames);
+    // Opens the output when it is not playing, then enables it.
+    virtual void Start();
+    // The output keeps running and plays silence. When Pause returns the
+    // feeder is not inside the source and will not call it until Start.
+    virtual void Pause();
+    // The fill used when no source is set; this one throws.
+    virtual void FillBuffer(std::int16_t* frames, int frameCount);
+
+    void SetSource(SoundSource* source) { source_.store(source, std::memory_order_release); }
+    // Stops the output, always waits for the feeder thread to end, then
+    // releases the output.
+    void Close();
+
+    bool IsPlaying() const { return playing_; }
+    bool IsEnabled() const { return enabled_.load(std::memory_order_acquire); }
+    int Channels() const { return channels_; }
+    int SampleRate() const { return sampleRate_; }
+    int BufferFrames() const { return bufferFrames_; }
+
+private:
+    void Open();
+    void Feed(kv::sound::SoundOutput* output);
+    int FillHalf(std::int16_t* half, int frames, int channels);
+
+    int channels_ = kDefaultChannels;
+    int sampleRate_ = kDefaultSampleRate;
+    int bufferFrames_ = kDefaultBufferFrames;
+    std::atomic<SoundSource*> source_{nullptr};
+    kv::sound::SoundDevice* device_;
+    std::unique_ptr<kv::sound::SoundOutput> output_;
+    std::thread feeder_;
+    // Held by the feeder while it fills; Pause takes it only to change the flag.
+    std::mutex fillMutex_;
+    bool playing_ = false;
+    std::atomic<bool> enabled_{false};
+};
