@@ -1,0 +1,7 @@
+// libFuzzer entry for the packed sample readers; built by scripts/fuzz-packed.
+#include "PackedDecodeFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    PackedFuzzOne(data, size);
+    return 0;
+}

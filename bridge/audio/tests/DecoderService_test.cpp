@@ -1,0 +1,216 @@
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "audio/PackedSampleDecoder.h"
+#include "PackedTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+using namespace packedtest;
+
+namespace {
+
+// Holds every decode at its start until released.
+class Gate {
+public:
+    Gate() {
+        DecoderService::Instance().SetDecodeHook([this](const void* owner) {
+            std::unique_lock lock(m_);
+            started_.push_back(owner);
+            cv_.notify_all();
+            cv_.wait(lock, [this] { return open_; });
+        });
+    }
+    ~Gate() {
+        Open();
+        DecoderService::Instance().SetDecodeHook(nullptr);
+    }
+    void WaitStarted(const void* owner) {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return std::find(started_.begin(), started_.end(), owner) != started_.end(); });
+    }
+    void Open() {
+        std::lock_guard lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<const void*> started_;
+    bool open_ = false;
+};
+
+struct Target {
+    std::mutex m;
+    std::unique_ptr<std::int16_t[]> data;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> done{false};
+    int published = 0;
+};
+
+DecoderService::Request MakeRequest(Target& t, std::shared_ptr<BlockFile> file, Placed chunk, std::size_t samples) {
+    DecoderService::Request r;
+    r.chunks = {chunk.offset, chunk.size, 0, 0};
+    r.outputSamples = samples;
+    r.done = &t.done;
+    r.busy = &t.busy;
+    r.owner = &t;
+    r.file = std::move(file);
+    r.publish = [&t](std::unique_ptr<std::int16_t[]> out) {
+        t.data = std::move(out);
+        ++t.published;
+    };
+    return r;
+}
+
+void WaitIdle() {
+    for (int i = 0; i < 5000 && DecoderService::Instance().Pending() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(DecoderService::Instance().Pending(), 0u);
+}
+
+}  // namespace
+
+TEST(BlockFilesTest, SameNameSharesOneHandleUntilCloseAll) {
+    TempDir dir;
+    WriteBlock(dir.File("a.blk"), {Encode(Sine(100, 100))});
+    BlockFiles::CloseAll();
+    auto a = BlockFiles::Open(dir.File("a.blk"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(BlockFiles::Open(dir.File("a.blk")), a);
+    EXPECT_EQ(BlockFiles::Find(dir.File("a.blk")), a);
+    EXPECT_EQ(BlockFiles::Count(), 1u);
+    EXPECT_EQ(BlockFiles::Open(dir.File("missing.blk")), nullptr);
+    EXPECT_EQ(BlockFiles::Find(dir.File("missing.blk")), nullptr);
+    EXPECT_EQ(BlockFiles::Count(), 1u);
+    BlockFiles::CloseAll();
+    EXPECT_EQ(BlockFiles::Count(), 0u);
+    EXPECT_EQ(BlockFiles::Find(dir.File("a.blk")), nullptr);
+    // A holder keeps its handle readable after the list is emptied.
+    std::uint8_t magic[4] = {};
+    EXPECT_TRUE(a->Read(100, 4, magic));
+    EXPECT_EQ(std::string(magic, magic + 4), "tZrK");
+}
+
+TEST(BlockFilesTest, DecodeFromBlockRefusesRangesOutsideTheFile) {
+    TempDir dir;
+    const auto chunk = Encode(Sine(500, 220));
+    const auto at = WriteBlock(dir.File("b.blk"), {chunk});
+    auto f = BlockFiles::Open(dir.File("b.blk"));
+    ASSERT_NE(f, nullptr);
+    const auto size = static_cast<std::int64_t>(f->Size());
+    struct Case {
+        const char* name;
+        PackedChunks c;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"whole chunk", {at[0].offset, at[0].size, 0, 0}, 1000},
+        {"left size 0", {at[0].offset, 0, 0, 0}, -1},
+        {"negative offset", {-1, at[0].size, 0, 0}, -1},
+        {"left past the end", {at[0].offset, at[0].size + 1, 0, 0}, -1},
+        {"offset beyond the file", {size + 10, 4, 0, 0}, -1},
+        {"huge size", {0, std::int64_t{1} << 40, 0, 0}, -1},
+        {"right past the end", {at[0].offset, at[0].size, size - 2, 10}, -1},
+        {"negative right size", {at[0].offset, at[0].size, 0, -5}, -1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int16_t> out(500, 0);
+        EXPECT_EQ(DecodeFromBlock(*f, c.c, out), c.result) << c.name;
+    }
+    BlockFiles::CloseAll();
+}
+
+TEST(DecoderServiceTest, QueuedRequestPublishesTheDecodedFrames) {
+    TempDir dir;
+    const auto x = Noise(3001, 5);
+    const auto chunk = Encode(x);
+    const auto at = WriteBlock(dir.File("c.blk"), {chunk});
+    Target t;
+    DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("c.blk")), at[0], x.size()));
+    WaitIdle();
+    EXPECT_TRUE(t.done);
+    EXPECT_FALSE(t.busy);
+    ASSERT_EQ(t.published, 1);
+    const auto ref = Reference(chunk);
+    EXPECT_TRUE(std::equal(ref.begin(), ref.end(), t.data.get()));
+    BlockFiles::CloseAll();
+}
+
+TEST(DecoderServiceTest, UnusableChunkPublishesSilence) {
+    TempDir dir;
+    const auto at = WriteBlock(dir.File("d.blk"), {std::vector<std::uint8_t>(40, 'z')});
+    Target t;
+    DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("d.blk")), at[0], 64));
+    WaitIdle();
+    ASSERT_EQ(t.published, 1);
+    EXPECT_EQ(std::count(t.data.get(), t.data.get() + 64, 0), 64);
+    BlockFiles::CloseAll();
+}
+
+TEST(DecoderServiceTest, CancelDuringARunningDecodePublishesNothing) {
+    TempDir dir;
+    const auto at = WriteBlock(dir.File("e.blk"), {Encode(Sine(2000, 50))});
+    auto file = BlockFiles::Open(dir.File("e.blk"));
+    Target running, queued;
+    {
+        Gate gate;
+        DecoderService::Instance().Queue(MakeRequest(running, file, at[0], 2000));
+        DecoderService::Instance().Queue(MakeRequest(queued, file, at[0], 2000));
+        gate.WaitStarted(&running);
+        EXPECT_TRUE(running.busy);
+        EXPECT_TRUE(DecoderService::Instance().Cancel(&running));
+        EXPECT_FALSE(DecoderService::Instance().Cancel(&queued)) << "only queued: removed, not running";
+        EXPECT_EQ(DecoderService::Instance().Pending(), 1u);
+        gate.Open();
+        DecoderService::Instance().Forget(&running);
+    }
+    WaitIdle();
+    EXPECT_EQ(running.published, 0);
+    EXPECT_EQ(running.data, nullptr);
+    EXPECT_FALSE(running.busy);
+    EXPECT_FALSE(running.done);
+    EXPECT_EQ(queued.published, 0);
+    BlockFiles::CloseAll();
+}
+
+TEST(DecoderServiceTest, ForgetWaitsForTheRunningDecode) {
+    TempDir dir;
+    const auto at = WriteBlock(dir.File("f.blk"), {Encode(Sine(2000, 50))});
+    auto target = std::make_unique<Target>();
+    Gate gate;
+    DecoderService::Instance().Queue(MakeRequest(*target, BlockFiles::Open(dir.File("f.blk")), at[0], 2000));
+    gate.WaitStarted(target.get());
+    auto forgetting = std::async(std::launch::async, [&] { DecoderService::Instance().Forget(target.get()); });
+    EXPECT_EQ(forgetting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    gate.Open();
+    forgetting.get();
+    EXPECT_EQ(target->published, 0);
+    target.reset();  // nothing in the service points at it any more
+    WaitIdle();
+    BlockFiles::CloseAll();
+}
+
+TEST(DecoderServiceTest, WithdrawTakesAQueuedRequestOut) {
+    TempDir dir;
+    const auto at = WriteBlock(dir.File("g.blk"), {Encode(Sine(500, 50))});
+    auto file = BlockFiles::Open(dir.File("g.blk"));
+    Target first, second;
+    {
+        Gate gate;
+        DecoderService::Instance().Queue(MakeRequest(first, file, at[0], 500));
+        DecoderService::Instance().Queue(MakeRequest(second, file, at[0], 500));
+        gate.WaitStarted(&first);
+        EXPECT_TRUE(DecoderService::Instance().Withdraw(&second));
+        gate.Open();
+        EXPECT_FALSE(DecoderService::Instance().Withdraw(&first)) << "waits for it and lets it publish";
+        EXPECT_EQ(first.published, 1);
+    }
+    WaitIdle();
+    EXPECT_EQ(second.published, 0);
+    BlockFiles::CloseAll();
+}

@@ -1,0 +1,22 @@
+// Replays the packed decoder fuzzer's seed corpus in the normal (sanitised) build.
+#include "audio/fuzz/PackedDecodeFuzz.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
+    const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream f(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        SCOPED_TRACE(entry.path().filename().string());
+        PackedFuzzOne(bytes.data(), bytes.size());
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
