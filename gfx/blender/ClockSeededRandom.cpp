@@ -1,0 +1,29 @@
+#include "gfx/blender/ClockSeededRandom.h"
+
+#include <chrono>
+
+namespace kv::gfx {
+namespace {
+
+uint32_t tickCount() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+ClockSeededRandom::ClockSeededRandom() : clock_(tickCount) {}
+
+int ClockSeededRandom::next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7FFFu);
+}
+
+void ClockSeededRandom::setClock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(tickCount); }
+
+ClockSeededRandom& processRandom() {
+    static ClockSeededRandom random;
+    return random;
+}
+
+}  // namespace kv::gfx

@@ -1,0 +1,79 @@
+#pragma once
+// Blends two equally sized 24-bit images into a third under a blend mask of
+// one byte per 4 pixels, so that a transition sweeps across the picture in
+// one of seventeen patterns; pattern 16 is a plain cross-fade. All pattern
+// maths happens when the mask is built; blending is integer-only.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gfx/blender/ClockSeededRandom.h"
+
+namespace kv::gfx {
+
+class TransitionBlender {
+public:
+    static constexpr int32_t kModes = 17;
+    static constexpr int32_t kCrossFadeMode = 16;
+    static constexpr int32_t kRandomMode = 15;
+    static constexpr int32_t kMaxBend = 2;
+    static constexpr int32_t kFullWeight = 128;  // a mask byte or mix weight of "all second source"
+    static constexpr int32_t kGroupBytes = 12;   // 4 pixels share one mask byte
+    static constexpr int32_t kMaxDimension = 32768;
+
+    explicit TransitionBlender(ClockSeededRandom& random) : random_(random) {}
+
+    void setDimensions(int32_t width, int32_t height);
+    void setSource0(void* data, int32_t pitch, int32_t left, int32_t top) { source0_ = {data, pitch, left, top}; }
+    void setSource1(void* data, int32_t pitch, int32_t left, int32_t top) { source1_ = {data, pitch, left, top}; }
+    void setDestination(void* data, int32_t pitch, int32_t left, int32_t top) {
+        destination_ = {data, pitch, left, top};
+    }
+    // Unknown names are ignored; values are clamped.
+    void setParam(const char* name, int32_t value);
+    void begin();
+    int32_t blend(float position);
+    void end();
+
+    // Read-only views for callers that draw the mask and for tests.
+    bool hasMask() const { return hasMask_; }
+    std::span<const uint8_t> mask() const { return mask_; }
+    int32_t maskRowLength() const { return maskRowLength_; }
+    int32_t mode() const { return mode_; }
+    int32_t dirX() const { return dirX_; }
+    int32_t dirY() const { return dirY_; }
+    int32_t bendX() const { return bendX_; }
+    int32_t bendY() const { return bendY_; }
+    int32_t bendZ() const { return bendZ_; }
+
+private:
+    struct Image {
+        void* data = nullptr;
+        int32_t pitch = 0;
+        int32_t left = 0;
+        int32_t top = 0;
+    };
+
+    void buildMask();
+    float patternValue(float x, float y);
+
+    ClockSeededRandom& random_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    Image source0_, source1_, destination_;
+    int32_t mode_ = 0;
+    int32_t dirX_ = 0, dirY_ = 0;
+    int32_t bendX_ = 0, bendY_ = 0, bendZ_ = 0;
+
+    bool hasMask_ = false;
+    std::vector<uint8_t> mask_;
+    int32_t maskWidth_ = 0;  // the dimensions the mask was built for
+    int32_t maskHeight_ = 0;
+    int32_t maskRowLength_ = 0;
+};
+
+// The process-wide blender behind the library's exports.
+TransitionBlender& processBlender();
+
+}  // namespace kv::gfx
