@@ -1,0 +1,51 @@
+#pragma once
+// File helpers of the RAW cache: whole-file reads, atomic writes, checksums
+// and the sidecar that says which sources a cache was made from.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kv/skin/raw_format.h"
+
+namespace kv::skin::cache {
+
+struct Fingerprint {
+  uint64_t size = 0;
+  int64_t mtimeNs = 0;
+  bool operator==(const Fingerprint&) const = default;
+};
+std::optional<Fingerprint> fingerprintOf(const std::filesystem::path& p);
+
+uint32_t crc32(std::string_view bytes);
+uint64_t fnv1a64(std::string_view bytes);
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& p);
+// Written to a temporary file beside p, flushed to disk and renamed over p.
+bool writeFileAtomically(const std::filesystem::path& p, std::string_view bytes);
+
+struct CacheFileEntry {
+  std::string fileName;
+  uint64_t size = 0;
+  uint32_t crc = 0;
+  bool operator==(const CacheFileEntry&) const = default;
+};
+
+struct Stamp {
+  LibraryVersion version{};
+  CacheFileEntry applicationRaw;
+  CacheFileEntry elementRaw;
+  // Native path of each source file -> its size and time when it was read.
+  std::map<std::string, Fingerprint> sources;
+};
+
+std::string serialize(const Stamp& s);
+std::optional<Stamp> parseStamp(std::string_view text);
+
+// The bytes of the cache file described by entry, when the file in folder is
+// exactly that one (name, size and checksum).
+std::optional<std::string> readVerified(const std::filesystem::path& folder, const CacheFileEntry& entry);
+
+}  // namespace kv::skin::cache
