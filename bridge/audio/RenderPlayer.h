@@ -1,0 +1,48 @@
+#pragma once
+// The sound source of a DAC: each time the feeder asks for frames it runs the
+// render chain over one block of float stereo frames and converts the block to
+// 16-bit.
+//
+// Thread rule: Render runs on the DAC's feeder thread; everything else on the
+// owner's thread. The owner wires the chain before the first Start; later
+// structural changes of what the chain reads are made under the render lock.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "audio/DAC.h"
+#include "audio/EventLock.h"
+#include "audio/RenderContext.h"
+
+class RenderPlayer : public SoundSource {
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kChannels = 2;
+    // Frames of one block: 46 ms at 44100 Hz, two blocks of latency.
+    static constexpr int kBlockFrames = 2048;
+
+    explicit RenderPlayer(kv::sound::SoundDevice* device = nullptr, int blockFrames = kBlockFrames);
+    ~RenderPlayer() override;
+
+    int Render(std::int16_t* frames, int frameCount) override;
+
+    DAC& Dac() { return dac_; }
+    void SetRoot(RenderNode* root) { root_.store(root, std::memory_order_release); }
+    // The next block is rendered with reset on.
+    void RequestReset() { resetPending_.store(true, std::memory_order_release); }
+    void SetTempo(double beatsPerSecond) { tempo_.store(beatsPerSecond, std::memory_order_release); }
+    // Render takes this lock around each block when one is set.
+    void SetRenderLock(EventLock* lock) { lock_.store(lock, std::memory_order_release); }
+
+private:
+    int RenderBlock(std::int16_t* frames, int n);
+
+    std::vector<StereoFrame> mix_;
+    std::atomic<RenderNode*> root_{nullptr};
+    std::atomic<bool> resetPending_{false};
+    std::atomic<double> tempo_{0.0};
+    std::atomic<EventLock*> lock_{nullptr};
+    RenderContext context_;  // feeder thread only
+    DAC dac_;                // last: destroyed first, which ends the feeder
+};
