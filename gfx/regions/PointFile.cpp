@@ -1,0 +1,139 @@
+#include "gfx/regions/PointFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace kv::gfx {
+namespace {
+
+constexpr size_t kPointBytes = 8;
+constexpr int kTempAttempts = 16;
+
+void put32(uint8_t* p, int32_t v) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    p[0] = uint8_t(u);
+    p[1] = uint8_t(u >> 8);
+    p[2] = uint8_t(u >> 16);
+    p[3] = uint8_t(u >> 24);
+}
+
+int32_t get32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+int32_t clampCoordinate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+PointFileWrite writePointFile(const std::string& path, const std::vector<gfx2d::Point>& points) {
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return PointFileWrite::CannotCreate;
+    Fd file(fd);
+
+    std::vector<uint8_t> bytes(points.size() * kPointBytes);
+    for (size_t i = 0; i < points.size(); ++i) {
+        put32(&bytes[i * kPointBytes], points[i].x);
+        put32(&bytes[i * kPointBytes + 4], points[i].y);
+    }
+    const bool written = writeAll(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
+    const bool closed = ::close(file.release()) == 0;
+    if (!written || !closed) {
+        ::unlink(temp.c_str());
+        return PointFileWrite::Short;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return PointFileWrite::CannotCreate;
+    }
+    return PointFileWrite::Ok;
+}
+
+std::optional<std::vector<gfx2d::Point>> readPointFile(const std::string& path) {
+    Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const auto size = static_cast<uint64_t>(st.st_size);
+    if (size % kPointBytes != 0 || size / kPointBytes > kMaxPointFilePoints) return std::nullopt;
+
+    std::vector<uint8_t> bytes(size);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        got += size_t(n);
+    }
+    std::vector<gfx2d::Point> points(size / kPointBytes);
+    for (size_t i = 0; i < points.size(); ++i) {
+        points[i] = {get32(&bytes[i * kPointBytes]), get32(&bytes[i * kPointBytes + 4])};
+        if (std::abs(int64_t(points[i].x)) > kMaxPointCoordinate ||
+            std::abs(int64_t(points[i].y)) > kMaxPointCoordinate)
+            return std::nullopt;
+    }
+    return points;
+}
+
+void stretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy) {
+    int32_t maxX = 0, maxY = 0;
+    for (const auto& p : points) {
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    for (auto& p : points) {
+        if (p.x > maxX / 2) p.x = clampCoordinate(int64_t(p.x) + dx);
+        if (p.y > maxY / 2) p.y = clampCoordinate(int64_t(p.y) + dy);
+    }
+}
+
+void resizeOutline(std::vector<gfx2d::Point>& points, int32_t width, int32_t height) {
+    int32_t maxX = 0, maxY = 0;
+    for (const auto& p : points) {
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    stretchOutline(points, clampCoordinate(int64_t(width) - maxX), clampCoordinate(int64_t(height) - maxY));
+}
+
+}  // namespace kv::gfx

@@ -1,0 +1,18 @@
+#pragma once
+// Something that takes a shape: a window that shows only the pixels of a
+// region. The window layer's windows implement it; libraries that compute
+// shapes (window regions from mask bitmaps) hand their regions to it.
+
+#include "platform/gfx2d/Region.h"
+
+namespace kv::gfx2d {
+
+class RegionTarget {
+public:
+    virtual ~RegionTarget() = default;
+    // Takes over the region, in the target's own pixel coordinates; false
+    // when the target refuses it (the region is then dropped).
+    virtual bool applyRegion(Region region, bool redraw) = 0;
+};
+
+}  // namespace kv::gfx2d
