@@ -1,6 +1,7 @@
 #include "audio/BlockFiles.h"
 #include "audio/DecoderService.h"
 #include "audio/PackedSampleDecoder.h"
+#include "DecoderGate.h"
 #include "PackedTestData.h"
 
 #include <gtest/gtest.h>
@@ -11,38 +12,6 @@
 using namespace packedtest;
 
 namespace {
-
-// Holds every decode at its start until released.
-class Gate {
-public:
-    Gate() {
-        DecoderService::Instance().SetDecodeHook([this](const void* owner) {
-            std::unique_lock lock(m_);
-            started_.push_back(owner);
-            cv_.notify_all();
-            cv_.wait(lock, [this] { return open_; });
-        });
-    }
-    ~Gate() {
-        Open();
-        DecoderService::Instance().SetDecodeHook(nullptr);
-    }
-    void WaitStarted(const void* owner) {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return std::find(started_.begin(), started_.end(), owner) != started_.end(); });
-    }
-    void Open() {
-        std::lock_guard lock(m_);
-        open_ = true;
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<const void*> started_;
-    bool open_ = false;
-};
 
 struct Target {
     std::mutex m;

@@ -1,0 +1,145 @@
+#include "audio/PackedSampleData.h"
+
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "common/KvIds.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+
+PackedSampleData::PackedSampleData() {
+    params_.AddInt(KvId::UsedAsPad, 0, "Crap");
+    params_.AddInt(KvId::ZRKLeftOffset, 0, "Left Offset in file");
+    params_.AddInt(KvId::ZRKRightOffset, 0, "Right Offset in file");
+    params_.AddInt(KvId::ZrkLeftLength, 0, "Size of left channel");
+    params_.AddInt(KvId::ZrkRightLength, 0, "Size of right channel");
+    params_.AddDouble(KvId::ZRKByteLength, 0.0, "Bar length of final data");
+    params_.AddDouble(KvId::LoadZRK, 0.0, "Load zrk when this param is set", this);
+    params_.AddText(KvId::ZRKFileName, "", "The name of the zrk file", this);
+    params_.AddInt(KvId::VimbaBlockId, -1, "Id used for the type of path");
+    params_.AddText(KvId::VimbaPath, "", "Constant part of path");
+    params_.AddText(KvId::RelativePath, "", "Non Constant part of path");
+}
+
+PackedSampleData::~PackedSampleData() {
+    // Afterwards the decoder holds nothing that points here.
+    DecoderService::Instance().Forget(this);
+    delete[] data_.exchange(nullptr);
+}
+
+int PackedSampleData::IntParam(const KVGUID& id) const {
+    UNIPARAM v = UniInt(0);
+    params_.Get(id, v);
+    return v.iVal;
+}
+
+std::string PackedSampleData::TextParam(const KVGUID& id) const {
+    UNIPARAM v = UniText(nullptr);
+    params_.Get(id, v);
+    return v.szVal != nullptr ? v.szVal : "";
+}
+
+void PackedSampleData::SetFileName(const char* name) {
+    if (name == nullptr || *name == '\0') return;
+    fileName_ = name;
+    BlockFiles::Open(fileName_);
+}
+
+void PackedSampleData::DropData() {
+    // Cancel first: once it returns, no decode of ours publishes any more.
+    DecoderService::Instance().Cancel(this);
+    delete[] data_.exchange(nullptr, std::memory_order_acq_rel);
+    requested_ = false;
+}
+
+void PackedSampleData::TakeParameters(double value) {
+    if (value == 0) return;
+    DropData();
+    decodedFrames_ = 0;
+    channels_ = 1;
+    leftOffset_ = IntParam(KvId::ZRKLeftOffset);
+    rightOffset_ = IntParam(KvId::ZRKRightOffset);
+    leftSize_ = IntParam(KvId::ZrkLeftLength);
+    if (leftSize_ <= 0) return;
+    rightSize_ = IntParam(KvId::ZrkRightLength);
+    if (rightSize_ != 0) channels_ = 2;
+    if (fileName_.empty()) fileName_ = TextParam(KvId::RelativePath) + TextParam(KvId::VimbaPath);
+    UNIPARAM length = UniDouble(0.0);
+    params_.Get(KvId::ZRKByteLength, length);
+    // A length that is no number, negative or beyond the limit gives no sound.
+    const double d = length.dVal;
+    frames_ = (std::isfinite(d) && d >= 0 && d <= kMaxFrames) ? static_cast<int>(d) : 0;
+}
+
+const std::int16_t* PackedSampleData::Request() {
+    if (requested_ || Data() != nullptr || !Decodable()) return Data();
+    changed_ = true;
+    decodedFrames_ = frames_;
+    auto file = BlockFiles::Find(fileName_);
+    if (!file) {
+        channels_ = 1;
+        decodedFrames_ = 0;
+        return nullptr;
+    }
+    busy_ = false;
+    DecoderService::Request r;
+    r.chunks = {leftOffset_, leftSize_, rightOffset_, rightSize_};
+    r.outputSamples = static_cast<std::size_t>(Channels()) * static_cast<std::size_t>(frames_);
+    r.busy = &busy_;
+    r.owner = this;
+    r.file = std::move(file);
+    r.publish = [this](std::unique_ptr<std::int16_t[]> out) {
+        delete[] data_.exchange(out.release(), std::memory_order_acq_rel);
+    };
+    DecoderService::Instance().Queue(std::move(r));
+    requested_ = true;
+    return Data();
+}
+
+void PackedSampleData::DecodeNow() {
+    if (Data() != nullptr) return;
+    if (requested_) {
+        // Take a queued decode back, or wait for a running one to publish.
+        DecoderService::Instance().Withdraw(this);
+        requested_ = false;
+        if (Data() != nullptr) {
+            requested_ = true;
+            return;
+        }
+    }
+    if (!Decodable()) return;
+    changed_ = true;
+    decodedFrames_ = frames_;
+    auto file = BlockFiles::Find(fileName_);
+    if (!file) {
+        channels_ = 1;
+        decodedFrames_ = 0;
+        return;
+    }
+    const std::size_t samples = static_cast<std::size_t>(Channels()) * static_cast<std::size_t>(frames_);
+    std::unique_ptr<std::int16_t[]> out(new (std::nothrow) std::int16_t[samples]());
+    const int result = out ? DecodeFromBlock(*file, {leftOffset_, leftSize_, rightOffset_, rightSize_},
+                                             {out.get(), samples})
+                           : -1;
+    if (result < 0) {
+        channels_ = 1;
+        decodedFrames_ = 0;
+        return;
+    }
+    // The decoder answers twice the sample count of one channel.
+    decodedFrames_ = std::min(decodedFrames_.load(), result / 2);
+    data_.store(out.release(), std::memory_order_release);
+}
+
+int PackedSampleData::FramesAvailable() {
+    Request();
+    return Data() != nullptr ? DecodedFrames() : 0;
+}
+
+void PackedSampleData::Release() {
+    const int before = useCount_;
+    useCount_ = before - 1;
+    if (before >= 2) return;
+    DropData();
+}
