@@ -1,0 +1,88 @@
+#pragma once
+// What the window layer asks of the window system: real windows only for the
+// top-level windows of its tree, their input as raw events, the screen, the
+// pointer and the keyboard, cursors, and showing a composed frame.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx2d/Mask1.h"
+#include "platform/gfx2d/Surface.h"
+#include "platform/window/Compositor.h"
+#include "platform/window/Types.h"
+
+namespace kv::window {
+
+struct Size {
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// One input event of a real window. Coordinates are client pixels of that
+// top-level window.
+struct RawEvent {
+    enum class Type {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        Wheel,
+        KeyDown,
+        KeyUp,
+        DragOver,
+        Drop,
+        Activate,
+        Deactivate,
+        StateChange,
+        CloseRequest,
+        Expose,
+        Moved,  // the window system moved the window: x, y are its new screen place
+        Quit,
+    };
+    Type type = Type::MouseMove;
+    WindowId topLevel = kNoWindow;
+    float x = 0;
+    float y = 0;
+    int32_t button = 0;
+    int32_t shift = 0;
+    int32_t keyCode = 0;
+    int32_t delta = 0;
+    WindowState state = WindowState::Normal;
+    std::vector<std::string> files;
+    std::vector<std::string> urls;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+
+    // Real windows, created hidden, in screen pixels.
+    virtual void createTopLevel(WindowId id, const Rect& screenRect) = 0;
+    virtual void destroyTopLevel(WindowId id) = 0;
+    virtual void setTopLevelRect(WindowId id, const Rect& screenRect) = 0;
+    virtual void showTopLevel(WindowId id, bool shown) = 0;
+    virtual void raiseTopLevel(WindowId id, bool activate) = 0;
+    virtual void setAlwaysOnTop(WindowId id, bool onTop) = 0;
+    // null: rectangular again.
+    virtual void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) = 0;
+    virtual void setTitle(WindowId id, const std::string& utf8) = 0;
+    virtual void setIcon(WindowId id, const gfx2d::SurfaceView& icon) = 0;
+    virtual void focusTopLevel(WindowId id) = 0;
+
+    // Appends the events that arrived since the last call.
+    virtual void poll(std::vector<RawEvent>& out) = 0;
+    virtual Size screenSize() const = 0;
+    virtual Point cursorPos() const = 0;       // screen pixels
+    virtual int32_t buttonState() const = 0;   // MouseButton bits held now
+    virtual bool keyDown(int32_t keyCode) const = 0;
+    virtual int32_t modifiers() const = 0;     // Modifier bits held now
+    virtual void setCursor(CursorKind kind) = 0;
+
+    // Shows the composed frame of one top-level window.
+    virtual void present(const Composition& frame) = 0;
+    // The window is gone: drop what was kept for it (textures, frames).
+    virtual void forget(WindowId id) = 0;
+};
+
+}  // namespace kv::window

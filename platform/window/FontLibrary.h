@@ -1,0 +1,71 @@
+#pragma once
+// Fonts of the process: the system's fonts through fontconfig, font files the
+// program installs for itself (visible to this process only), and text
+// measured and drawn with FreeType. Font names of the classic desktop that the
+// system lacks resolve to metric-compatible substitutes, so skin layouts keep
+// their widths. Sizes are in points at 96 pixels per inch.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx2d/Surface.h"
+
+namespace kv::window {
+
+struct FontSpec {
+    std::string family;
+    int32_t pointSize = 10;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct TextExtent {
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const TextExtent&, const TextExtent&) = default;
+};
+
+class FontLibrary {
+public:
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Installs a font file for this process; the number of faces it brought
+    // (0 when the file is missing or no font).
+    int32_t addFontFile(const std::string& path);
+    // Uninstalls a file that addFontFile installed; false when it did not.
+    bool removeFontFile(const std::string& path);
+    std::vector<std::string> families();
+    // The family is installed, or its substitute is.
+    bool isInstalled(const std::string& family);
+    // The family used for a name: the substitute of a classic desktop font the
+    // system lacks, else the name itself.
+    std::string substituteFor(const std::string& family);
+    // The file fontconfig picks for the spec (empty when there is none).
+    std::string resolveFile(const FontSpec& spec);
+
+    static int32_t pixelSize(int32_t pointSize) { return (pointSize * 96 + 36) / 72; }
+    // Width is the sum of the advances; height is the font's line height.
+    TextExtent measure(const FontSpec& spec, std::string_view utf8);
+    // Text with the top of its line at (x, y), anti-aliased over what is there.
+    void draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec, std::string_view utf8,
+              gfx2d::Color color);
+
+    // Skin texts are 8-bit Windows-1252; the window layer speaks UTF-8.
+    static std::string cp1252ToUtf8(std::string_view text);
+
+private:
+    struct Face;
+    Face* face(const FontSpec& spec);
+    void refreshFamilies();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kv::window

@@ -1,0 +1,164 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "platform/window/GlCompositor.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kv::window {
+
+GlCompositor::~GlCompositor() {
+    for (auto& [id, t] : textures_) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.tex) glDeleteTextures(1, &t.tex);
+    }
+}
+
+void GlCompositor::forget(WindowId id) {
+    auto it = textures_.find(id);
+    if (it == textures_.end()) return;
+    if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    if (it->second.tex) glDeleteTextures(1, &it->second.tex);
+    textures_.erase(it);
+}
+
+void GlCompositor::upload(Texture& t, const CompositionItem& item) {
+    const gfx2d::SurfaceView& s = item.surface->view();
+    const bool fresh = t.tex == 0 || t.width != s.width || t.height != s.height || item.fullUpload;
+    Rect area = fresh ? s.bounds() : item.dirty.intersect(s.bounds());
+    if (area.empty()) return;
+    if (t.tex == 0) {
+        glGenTextures(1, &t.tex);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+    }
+    // Stage the area with the shape as alpha, so the texture carries both.
+    const int32_t w = area.width(), h = area.height();
+    staging_.resize(size_t(w) * size_t(h) * 4);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* src = s.at(area.left, area.top + y);
+        uint8_t* dst = staging_.data() + size_t(y) * size_t(w) * 4;
+        std::memcpy(dst, src, size_t(w) * 4);
+        for (int32_t x = 0; x < w; ++x) {
+            const bool in = item.shape == nullptr || item.shape->test(area.left + x, area.top + y);
+            dst[size_t(x) * 4 + 3] = in ? 0xFF : 0x00;
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (fresh && (t.width != s.width || t.height != s.height)) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, staging_.data());
+        t.width = s.width;
+        t.height = s.height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, area.left, area.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, staging_.data());
+    }
+    uploaded_ += staging_.size();
+}
+
+void GlCompositor::renderGlView(Texture& t, const CompositionItem& item) {
+    const int32_t w = item.dest.width(), h = item.dest.height();
+    if (w <= 0 || h <= 0) return;
+    if (t.tex == 0 || t.width != w || t.height != h) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.tex) glDeleteTextures(1, &t.tex);
+        glGenTextures(1, &t.tex);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+        t.width = w;
+        t.height = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    item.gl->render(w, h);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlCompositor::compose(const Composition& c) {
+    if (c.width <= 0 || c.height <= 0) return;
+    // GL views first: their framebuffers must be drawn before the window is.
+    for (const CompositionItem& item : c.items)
+        if (item.gl != nullptr) renderGlView(textures_[item.id], item);
+
+    glViewport(0, 0, c.width, c.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, c.width, c.height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_SCISSOR_TEST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    for (const CompositionItem& item : c.items) {
+        if (item.clip.empty()) continue;
+        Texture& t = textures_[item.id];
+        bool flip = false;
+        if (item.gl != nullptr) {
+            flip = true;  // framebuffer rows run bottom to top
+        } else if (item.surface != nullptr && !item.surface->empty()) {
+            upload(t, item);
+        } else {
+            continue;
+        }
+        if (t.tex == 0) continue;
+        glScissor(item.clip.left, c.height - item.clip.bottom, item.clip.width(), item.clip.height());
+        if (item.shape != nullptr && item.gl == nullptr)
+            glEnable(GL_ALPHA_TEST);
+        else
+            glDisable(GL_ALPHA_TEST);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        const float v0 = flip ? 1.f : 0.f, v1 = flip ? 0.f : 1.f;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, v0);
+        glVertex2i(item.dest.left, item.dest.top);
+        glTexCoord2f(1, v0);
+        glVertex2i(item.dest.right, item.dest.top);
+        glTexCoord2f(1, v1);
+        glVertex2i(item.dest.right, item.dest.bottom);
+        glTexCoord2f(0, v1);
+        glVertex2i(item.dest.left, item.dest.bottom);
+        glEnd();
+    }
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void GlCompositor::readPixels(int32_t width, int32_t height, gfx2d::Surface& out) {
+    out = gfx2d::Surface(width, height, gfx2d::PixelFormat::Bgra32);
+    if (out.empty()) return;
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(out.view().row(y), rows.data() + size_t(height - 1 - y) * size_t(width) * 4, size_t(width) * 4);
+}
+
+}  // namespace kv::window

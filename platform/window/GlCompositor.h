@@ -1,0 +1,47 @@
+#pragma once
+// Composes a top-level window with OpenGL into the current framebuffer. Each
+// window's backing surface lives in a texture that is uploaded again only
+// where it changed (the whole of it after a resize or a new shape); a shape
+// travels as the texture's alpha and is cut by the alpha test. A GL view is
+// rendered by its owner into a framebuffer object of its size and drawn like a
+// texture. A GL context must be current for every call.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/gfx2d/Surface.h"
+#include "platform/window/Compositor.h"
+
+namespace kv::window {
+
+class GlCompositor {
+public:
+    GlCompositor() = default;
+    ~GlCompositor();
+    GlCompositor(const GlCompositor&) = delete;
+    GlCompositor& operator=(const GlCompositor&) = delete;
+
+    void compose(const Composition& c);
+    // The window is gone: its texture and framebuffer go too.
+    void forget(WindowId id);
+    // The current framebuffer's pixels, top row first, as 32-bit pixels.
+    static void readPixels(int32_t width, int32_t height, gfx2d::Surface& out);
+    // Texel bytes sent to textures so far (for tests and benchmarks).
+    uint64_t bytesUploaded() const { return uploaded_; }
+
+private:
+    struct Texture {
+        uint32_t tex = 0;
+        uint32_t fbo = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    void upload(Texture& t, const CompositionItem& item);
+    void renderGlView(Texture& t, const CompositionItem& item);
+
+    std::map<WindowId, Texture> textures_;
+    std::vector<uint8_t> staging_;
+    uint64_t uploaded_ = 0;
+};
+
+}  // namespace kv::window

@@ -1,0 +1,208 @@
+#include "platform/window/HeadlessBackend.h"
+
+#include <algorithm>
+
+#include "platform/window/KeyCodes.h"
+
+namespace kv::window {
+
+namespace {
+std::string rectText(const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+}  // namespace
+
+void HeadlessBackend::createTopLevel(WindowId id, const Rect& r) {
+    NativeWindow w;
+    w.rect = r;
+    natives_[id] = w;
+    order_.push_back(id);
+    log_.push_back("create " + std::to_string(id) + " " + rectText(r));
+}
+
+void HeadlessBackend::destroyTopLevel(WindowId id) {
+    natives_.erase(id);
+    shapes_.erase(id);
+    order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+    log_.push_back("destroy " + std::to_string(id));
+}
+
+void HeadlessBackend::setTopLevelRect(WindowId id, const Rect& r) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.rect = r;
+    log_.push_back("rect " + std::to_string(id) + " " + rectText(r));
+}
+
+void HeadlessBackend::showTopLevel(WindowId id, bool shown) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.shown = shown;
+    log_.push_back(std::string(shown ? "show " : "hide ") + std::to_string(id));
+}
+
+void HeadlessBackend::raiseTopLevel(WindowId id, bool activate) {
+    if (natives_.count(id) == 0) return;
+    order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+    order_.push_back(id);
+    std::stable_partition(order_.begin(), order_.end(), [this](WindowId w) { return !natives_[w].onTop; });
+    log_.push_back("raise " + std::to_string(id) + (activate ? " activate" : ""));
+}
+
+void HeadlessBackend::setAlwaysOnTop(WindowId id, bool onTop) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.onTop = onTop;
+    std::stable_partition(order_.begin(), order_.end(), [this](WindowId w) { return !natives_[w].onTop; });
+    log_.push_back("on-top " + std::to_string(id) + (onTop ? " 1" : " 0"));
+}
+
+void HeadlessBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.shaped = shape != nullptr;
+    if (shape)
+        shapes_[id] = *shape;
+    else
+        shapes_.erase(id);
+    log_.push_back("shape " + std::to_string(id) + " " + (shape ? std::to_string(shape->count()) : "none"));
+}
+
+void HeadlessBackend::setTitle(WindowId id, const std::string& utf8) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.title = utf8;
+    log_.push_back("title " + std::to_string(id) + " " + utf8);
+}
+
+void HeadlessBackend::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.hasIcon = true;
+    log_.push_back("icon " + std::to_string(id) + " " + std::to_string(icon.width) + "x" +
+                   std::to_string(icon.height));
+}
+
+void HeadlessBackend::focusTopLevel(WindowId id) {
+    focused_ = id;
+    log_.push_back("focus " + std::to_string(id));
+}
+
+void HeadlessBackend::poll(std::vector<RawEvent>& out) {
+    for (RawEvent& e : queue_) out.push_back(std::move(e));
+    queue_.clear();
+}
+
+int32_t HeadlessBackend::modifiers() const {
+    int32_t m = 0;
+    if (keys_.count(vk::kShift)) m |= kModShift;
+    if (keys_.count(vk::kControl)) m |= kModCtrl;
+    if (keys_.count(vk::kMenu)) m |= kModAlt;
+    return m;
+}
+
+void HeadlessBackend::setCursor(CursorKind kind) {
+    cursorKind_ = kind;
+    log_.push_back("cursor " + std::to_string(static_cast<int>(kind)));
+}
+
+void HeadlessBackend::present(const Composition& frame) {
+    ++presents_;
+    SoftwareCompositor::compose(frame, frames_[frame.topLevel]);
+}
+
+void HeadlessBackend::forget(WindowId id) { frames_.erase(id); }
+
+const gfx2d::Surface& HeadlessBackend::frame(WindowId id) const {
+    static const gfx2d::Surface kNone;
+    auto it = frames_.find(id);
+    return it == frames_.end() ? kNone : it->second;
+}
+
+WindowId HeadlessBackend::nativeAt(Point p) const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        const NativeWindow& w = natives_.at(*it);
+        if (!w.shown || !w.rect.contains(p.x, p.y)) continue;
+        auto s = shapes_.find(*it);
+        if (s != shapes_.end() && !s->second.test(p.x - w.rect.left, p.y - w.rect.top)) continue;
+        return *it;
+    }
+    return kNoWindow;
+}
+
+void HeadlessBackend::pointer(RawEvent::Type t, Point screen, int32_t button) {
+    cursor_ = screen;
+    const WindowId id = nativeAt(screen);
+    if (id == kNoWindow) return;
+    const Rect& r = natives_.at(id).rect;
+    RawEvent e;
+    e.type = t;
+    e.topLevel = id;
+    e.x = static_cast<float>(screen.x - r.left);
+    e.y = static_cast<float>(screen.y - r.top);
+    e.button = button;
+    e.shift = modifiers();
+    queue_.push_back(std::move(e));
+}
+
+void HeadlessBackend::mouseMove(Point screen) { pointer(RawEvent::Type::MouseMove, screen, buttons_); }
+
+void HeadlessBackend::mouseDown(Point screen, int32_t button) {
+    buttons_ |= button;
+    pointer(RawEvent::Type::MouseDown, screen, button);
+}
+
+void HeadlessBackend::mouseUp(Point screen, int32_t button) {
+    buttons_ &= ~button;
+    pointer(RawEvent::Type::MouseUp, screen, button);
+}
+
+void HeadlessBackend::wheel(Point screen, int32_t delta) {
+    const WindowId id = nativeAt(screen);
+    if (id == kNoWindow) return;
+    RawEvent e;
+    e.type = RawEvent::Type::Wheel;
+    e.topLevel = id;
+    e.x = static_cast<float>(screen.x - natives_.at(id).rect.left);
+    e.y = static_cast<float>(screen.y - natives_.at(id).rect.top);
+    e.delta = delta;
+    e.shift = modifiers();
+    queue_.push_back(std::move(e));
+}
+
+void HeadlessBackend::keyPress(int32_t keyCode) {
+    keys_.insert(keyCode);
+    RawEvent e;
+    e.type = RawEvent::Type::KeyDown;
+    e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
+    e.keyCode = keyCode;
+    e.shift = modifiers();
+    queue_.push_back(std::move(e));
+}
+
+void HeadlessBackend::keyRelease(int32_t keyCode) {
+    keys_.erase(keyCode);
+    RawEvent e;
+    e.type = RawEvent::Type::KeyUp;
+    e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
+    e.keyCode = keyCode;
+    e.shift = modifiers();
+    queue_.push_back(std::move(e));
+}
+
+void HeadlessBackend::drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls) {
+    const WindowId id = nativeAt(screen);
+    if (id == kNoWindow) return;
+    RawEvent e;
+    e.type = RawEvent::Type::Drop;
+    e.topLevel = id;
+    e.x = static_cast<float>(screen.x - natives_.at(id).rect.left);
+    e.y = static_cast<float>(screen.y - natives_.at(id).rect.top);
+    e.files = std::move(files);
+    e.urls = std::move(urls);
+    e.shift = modifiers();
+    queue_.push_back(std::move(e));
+}
+
+}  // namespace kv::window

@@ -1,0 +1,406 @@
+#include "platform/window/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <stdexcept>
+
+#include "platform/window/KeyCodes.h"
+
+namespace kv::window {
+
+namespace {
+int32_t buttonFromSdl(uint8_t b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return kButtonLeft;
+        case SDL_BUTTON_RIGHT: return kButtonRight;
+        case SDL_BUTTON_MIDDLE: return kButtonMiddle;
+        default: return kButtonNone;
+    }
+}
+int32_t modsFromSdl(SDL_Keymod m) {
+    int32_t r = 0;
+    if (m & KMOD_SHIFT) r |= kModShift;
+    if (m & KMOD_CTRL) r |= kModCtrl;
+    if (m & KMOD_ALT) r |= kModAlt;
+    return r;
+}
+}  // namespace
+
+SdlBackend::SdlBackend() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    // The GL driver stays loaded for the life of the process: unloading it
+    // with the last window and loading it again with the next costs time and
+    // leaves the driver's own allocations behind without their module.
+    SDL_GL_LoadLibrary(nullptr);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+}
+
+SdlBackend::~SdlBackend() {
+    if (context_) {
+        // GL names go while their context is current.
+        for (auto& [id, n] : natives_)
+            if (n.window && SDL_GL_MakeCurrent(n.window, context_) == 0) break;
+        compositor_.reset();
+        SDL_GL_DeleteContext(context_);
+    }
+    for (auto& [id, n] : natives_)
+        if (n.window) SDL_DestroyWindow(n.window);
+    for (auto& [k, c] : cursors_) SDL_FreeCursor(c);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SDL_Window* SdlBackend::makeWindow(WindowId id, const Rect& r, bool shaped) {
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    const int w = std::max(r.width(), 1), h = std::max(r.height(), 1);
+    SDL_Window* win = nullptr;
+    if (shaped) win = SDL_CreateShapedWindow("", unsigned(r.left), unsigned(r.top), unsigned(w), unsigned(h), flags);
+    if (win == nullptr) win = SDL_CreateWindow("", r.left, r.top, w, h, flags);
+    if (win == nullptr) return nullptr;
+    SDL_SetWindowData(win, "kv.id", reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    if (context_ == nullptr) {
+        context_ = SDL_GL_CreateContext(win);
+        if (context_) SDL_GL_SetSwapInterval(0);
+    }
+    return win;
+}
+
+void SdlBackend::createTopLevel(WindowId id, const Rect& r) {
+    Native n;
+    n.rect = r;
+    n.window = makeWindow(id, r, false);
+    natives_[id] = n;
+}
+
+void SdlBackend::destroyTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    if (it->second.window) SDL_DestroyWindow(it->second.window);
+    natives_.erase(it);
+}
+
+void SdlBackend::setTopLevelRect(WindowId id, const Rect& r) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window) return;
+    it->second.rect = r;
+    SDL_SetWindowPosition(it->second.window, r.left, r.top);
+    SDL_SetWindowSize(it->second.window, std::max(r.width(), 1), std::max(r.height(), 1));
+}
+
+void SdlBackend::showTopLevel(WindowId id, bool shown) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window) return;
+    it->second.shown = shown;
+    if (shown)
+        SDL_ShowWindow(it->second.window);
+    else
+        SDL_HideWindow(it->second.window);
+}
+
+void SdlBackend::raiseTopLevel(WindowId id, bool activate) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window) return;
+    // SDL raises and activates in one step; without activation there is
+    // nothing finer to ask for.
+    if (activate || it->second.shown) SDL_RaiseWindow(it->second.window);
+}
+
+void SdlBackend::setAlwaysOnTop(WindowId id, bool onTop) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window) return;
+    SDL_SetWindowAlwaysOnTop(it->second.window, onTop ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    Native& n = it->second;
+    if (shape == nullptr || shape->empty()) return;  // a shaped window stays shaped; the mask then covers all
+    if (!n.shaped) {
+        // Shaping needs a window made for it: replace the plain one.
+        SDL_Window* shaped = SDL_CreateShapedWindow("", unsigned(n.rect.left), unsigned(n.rect.top),
+                                                    unsigned(std::max(n.rect.width(), 1)),
+                                                    unsigned(std::max(n.rect.height(), 1)),
+                                                    SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (shaped == nullptr) return;  // the driver cannot shape: the compositor still cuts the picture
+        SDL_SetWindowData(shaped, "kv.id", reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+        if (n.window) SDL_DestroyWindow(n.window);
+        n.window = shaped;
+        n.shaped = true;
+        if (n.shown) SDL_ShowWindow(n.window);
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, shape->width(), shape->height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    for (int32_t y = 0; y < shape->height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int32_t x = 0; x < shape->width(); ++x) row[x] = shape->test(x, y) ? 0xFFFFFFFFu : 0u;
+    }
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeBinarizeAlpha;
+    mode.parameters.binarizationCutoff = 128;
+    SDL_SetWindowShape(n.window, s, &mode);
+    SDL_FreeSurface(s);
+}
+
+void SdlBackend::setTitle(WindowId id, const std::string& utf8) {
+    auto it = natives_.find(id);
+    if (it != natives_.end() && it->second.window) SDL_SetWindowTitle(it->second.window, utf8.c_str());
+}
+
+void SdlBackend::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window || !icon.valid()) return;
+    const Uint32 fmt = icon.format == gfx2d::PixelFormat::Bgra32 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data, icon.width, icon.height, icon.bpp() * 8,
+                                                        static_cast<int>(icon.pitch), fmt);
+    if (s == nullptr) return;
+    SDL_SetWindowIcon(it->second.window, s);
+    SDL_FreeSurface(s);
+}
+
+void SdlBackend::focusTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it != natives_.end() && it->second.window && it->second.shown) SDL_SetWindowInputFocus(it->second.window);
+}
+
+WindowId SdlBackend::idOf(uint32_t sdlWindowId) const {
+    SDL_Window* w = SDL_GetWindowFromID(sdlWindowId);
+    if (w == nullptr) return kNoWindow;
+    return static_cast<WindowId>(reinterpret_cast<uintptr_t>(SDL_GetWindowData(w, "kv.id")));
+}
+
+void SdlBackend::poll(std::vector<RawEvent>& out) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        RawEvent e;
+        switch (ev.type) {
+            case SDL_QUIT:
+                e.type = RawEvent::Type::Quit;
+                out.push_back(e);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                e.type = ev.type == SDL_MOUSEBUTTONDOWN ? RawEvent::Type::MouseDown : RawEvent::Type::MouseUp;
+                e.topLevel = idOf(ev.button.windowID);
+                e.button = buttonFromSdl(ev.button.button);
+                e.x = float(ev.button.x);
+                e.y = float(ev.button.y);
+                e.shift = modsFromSdl(SDL_GetModState());
+                if (e.topLevel != kNoWindow && e.button != kButtonNone) out.push_back(e);
+                break;
+            case SDL_MOUSEMOTION:
+                e.type = RawEvent::Type::MouseMove;
+                e.topLevel = idOf(ev.motion.windowID);
+                e.x = float(ev.motion.x);
+                e.y = float(ev.motion.y);
+                e.button = buttonState();
+                e.shift = modsFromSdl(SDL_GetModState());
+                if (e.topLevel != kNoWindow) out.push_back(e);
+                break;
+            case SDL_MOUSEWHEEL: {
+                e.type = RawEvent::Type::Wheel;
+                e.topLevel = idOf(ev.wheel.windowID);
+                constexpr int32_t kWheelStep = 120;
+                e.delta = ev.wheel.y * kWheelStep;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                e.x = float(mx);
+                e.y = float(my);
+                e.shift = modsFromSdl(SDL_GetModState());
+                if (e.topLevel != kNoWindow) out.push_back(e);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                e.type = ev.type == SDL_KEYDOWN ? RawEvent::Type::KeyDown : RawEvent::Type::KeyUp;
+                e.topLevel = idOf(ev.key.windowID);
+                e.keyCode = keyCodeFromSdl(ev.key.keysym.sym);
+                e.shift = modsFromSdl(static_cast<SDL_Keymod>(ev.key.keysym.mod));
+                if (e.keyCode != 0) {
+                    if (ev.type == SDL_KEYDOWN)
+                        keys_.insert(e.keyCode);
+                    else
+                        keys_.erase(e.keyCode);
+                }
+                if (e.topLevel != kNoWindow && e.keyCode != 0) out.push_back(e);
+                break;
+            case SDL_DROPFILE:
+            case SDL_DROPTEXT: {
+                e.type = RawEvent::Type::Drop;
+                e.topLevel = idOf(ev.drop.windowID);
+                const std::string item = ev.drop.file ? ev.drop.file : "";
+                SDL_free(ev.drop.file);
+                if (ev.type == SDL_DROPFILE)
+                    e.files.push_back(item);
+                else
+                    e.urls.push_back(item);
+                int gx = 0, gy = 0, wx = 0, wy = 0;
+                SDL_GetGlobalMouseState(&gx, &gy);
+                if (SDL_Window* w = SDL_GetWindowFromID(ev.drop.windowID)) SDL_GetWindowPosition(w, &wx, &wy);
+                e.x = float(gx - wx);
+                e.y = float(gy - wy);
+                e.shift = modsFromSdl(SDL_GetModState());
+                if (e.topLevel != kNoWindow) out.push_back(e);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                e.topLevel = idOf(ev.window.windowID);
+                if (e.topLevel == kNoWindow) break;
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = RawEvent::Type::Activate; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: e.type = RawEvent::Type::Deactivate; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        e.type = RawEvent::Type::StateChange;
+                        e.state = WindowState::Minimised;
+                        break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        e.type = RawEvent::Type::StateChange;
+                        e.state = WindowState::Maximised;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        e.type = RawEvent::Type::StateChange;
+                        e.state = WindowState::Normal;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE: e.type = RawEvent::Type::CloseRequest; break;
+                    case SDL_WINDOWEVENT_EXPOSED: e.type = RawEvent::Type::Expose; break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        e.type = RawEvent::Type::Moved;
+                        e.x = float(ev.window.data1);
+                        e.y = float(ev.window.data2);
+                        break;
+                    default: continue;
+                }
+                out.push_back(e);
+                break;
+            default: break;
+        }
+    }
+}
+
+Size SdlBackend::screenSize() const {
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0) return Size{1024, 768};
+    return Size{m.w, m.h};
+}
+
+Point SdlBackend::cursorPos() const {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return Point{x, y};
+}
+
+int32_t SdlBackend::buttonState() const {
+    const Uint32 b = SDL_GetGlobalMouseState(nullptr, nullptr);
+    int32_t r = 0;
+    if (b & SDL_BUTTON(SDL_BUTTON_LEFT)) r |= kButtonLeft;
+    if (b & SDL_BUTTON(SDL_BUTTON_RIGHT)) r |= kButtonRight;
+    if (b & SDL_BUTTON(SDL_BUTTON_MIDDLE)) r |= kButtonMiddle;
+    return r;
+}
+
+int32_t SdlBackend::modifiers() const { return modsFromSdl(SDL_GetModState()); }
+
+void SdlBackend::setCursor(CursorKind kind) {
+    SDL_SystemCursor sys = SDL_SYSTEM_CURSOR_ARROW;
+    switch (kind) {
+        case CursorKind::Arrow: sys = SDL_SYSTEM_CURSOR_ARROW; break;
+        case CursorKind::Wait: sys = SDL_SYSTEM_CURSOR_WAIT; break;
+        case CursorKind::Hand: sys = SDL_SYSTEM_CURSOR_HAND; break;
+        case CursorKind::SizeAll: sys = SDL_SYSTEM_CURSOR_SIZEALL; break;
+        case CursorKind::SizeWE: sys = SDL_SYSTEM_CURSOR_SIZEWE; break;
+        case CursorKind::SizeNS: sys = SDL_SYSTEM_CURSOR_SIZENS; break;
+        case CursorKind::IBeam: sys = SDL_SYSTEM_CURSOR_IBEAM; break;
+        case CursorKind::Crosshair: sys = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
+        case CursorKind::No: sys = SDL_SYSTEM_CURSOR_NO; break;
+    }
+    SDL_Cursor*& c = cursors_[sys];
+    if (c == nullptr) c = SDL_CreateSystemCursor(sys);
+    if (c) SDL_SetCursor(c);
+}
+
+void SdlBackend::present(const Composition& frame) {
+    auto it = natives_.find(frame.topLevel);
+    if (it == natives_.end() || !it->second.window || context_ == nullptr) return;
+    if (SDL_GL_MakeCurrent(it->second.window, context_) != 0) return;
+    compositor_->compose(frame);
+    if (capture_) GlCompositor::readPixels(frame.width, frame.height, frames_[frame.topLevel]);
+    SDL_GL_SwapWindow(it->second.window);
+}
+
+void SdlBackend::forget(WindowId id) {
+    frames_.erase(id);
+    if (context_ == nullptr) return;
+    // Make any window current so GL names can be deleted.
+    for (auto& [nid, n] : natives_) {
+        if (n.window && SDL_GL_MakeCurrent(n.window, context_) == 0) {
+            compositor_->forget(id);
+            return;
+        }
+    }
+}
+
+const gfx2d::Surface* SdlBackend::capturedFrame(WindowId id) const {
+    auto it = frames_.find(id);
+    return it == frames_.end() ? nullptr : &it->second;
+}
+
+int32_t SdlBackend::keyCodeFromSdl(int32_t k) {
+    if (k >= SDLK_a && k <= SDLK_z) return vk::kLetterA + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return vk::kDigit0 + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return vk::kF1 + (k - SDLK_F1);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return vk::kNumpad0 + 1 + (k - SDLK_KP_1);
+    switch (k) {
+        case SDLK_BACKSPACE: return vk::kBack;
+        case SDLK_TAB: return vk::kTab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return vk::kReturn;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return vk::kShift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return vk::kControl;
+        case SDLK_LALT:
+        case SDLK_RALT: return vk::kMenu;
+        case SDLK_PAUSE: return vk::kPause;
+        case SDLK_CAPSLOCK: return vk::kCapital;
+        case SDLK_ESCAPE: return vk::kEscape;
+        case SDLK_SPACE: return vk::kSpace;
+        case SDLK_PAGEUP: return vk::kPrior;
+        case SDLK_PAGEDOWN: return vk::kNext;
+        case SDLK_END: return vk::kEnd;
+        case SDLK_HOME: return vk::kHome;
+        case SDLK_LEFT: return vk::kLeft;
+        case SDLK_UP: return vk::kUp;
+        case SDLK_RIGHT: return vk::kRight;
+        case SDLK_DOWN: return vk::kDown;
+        case SDLK_INSERT: return vk::kInsert;
+        case SDLK_DELETE: return vk::kDelete;
+        case SDLK_KP_0: return vk::kNumpad0;
+        case SDLK_KP_MULTIPLY: return vk::kMultiply;
+        case SDLK_KP_PLUS: return vk::kAdd;
+        case SDLK_KP_MINUS: return vk::kSubtract;
+        case SDLK_KP_PERIOD: return vk::kDecimal;
+        case SDLK_KP_DIVIDE: return vk::kDivide;
+        case SDLK_NUMLOCKCLEAR: return vk::kNumLock;
+        case SDLK_SCROLLLOCK: return vk::kScroll;
+        case SDLK_SEMICOLON: return vk::kOemSemicolon;
+        case SDLK_EQUALS: return vk::kOemPlus;
+        case SDLK_COMMA: return vk::kOemComma;
+        case SDLK_MINUS: return vk::kOemMinus;
+        case SDLK_PERIOD: return vk::kOemPeriod;
+        case SDLK_SLASH: return vk::kOemSlash;
+        case SDLK_BACKQUOTE: return vk::kOemTilde;
+        case SDLK_LEFTBRACKET: return vk::kOemOpenBracket;
+        case SDLK_BACKSLASH: return vk::kOemBackslash;
+        case SDLK_RIGHTBRACKET: return vk::kOemCloseBracket;
+        case SDLK_QUOTE: return vk::kOemQuote;
+        default: return 0;
+    }
+}
+
+}  // namespace kv::window

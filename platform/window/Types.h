@@ -1,0 +1,85 @@
+#pragma once
+// Window identifiers, input values and the handler through which a window
+// receives its input. Button numbers and the modifier mask follow the skin's
+// conventions (button 1 left, 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt), key
+// codes are the virtual key codes of KeyCodes.h.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx2d/Geometry.h"
+
+namespace kv::window {
+
+using gfx2d::Point;
+using gfx2d::Rect;
+
+// A window of the tree; 0 is no window. Ids are never reused within a layer,
+// so a stale id finds nothing instead of another window.
+using WindowId = uint32_t;
+inline constexpr WindowId kNoWindow = 0;
+
+enum MouseButton : int32_t { kButtonNone = 0, kButtonLeft = 1, kButtonRight = 2, kButtonMiddle = 4 };
+enum Modifier : int32_t { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
+
+struct MouseEvent {
+    int32_t button = 0;  // the button that changed; for moves, the buttons held
+    int32_t shift = 0;
+    float x = 0;  // client pixels of the receiving window
+    float y = 0;
+};
+
+struct WheelEvent {
+    int32_t delta = 0;  // 120 per notch, positive away from the user
+    int32_t shift = 0;
+    float x = 0;
+    float y = 0;
+};
+
+struct KeyEvent {
+    int32_t keyCode = 0;  // virtual key code
+    int32_t shift = 0;
+};
+
+// Files or web links dropped on a window (or dragged over it).
+struct DropEvent {
+    std::vector<std::string> files;  // local paths, UTF-8
+    std::vector<std::string> urls;
+    int32_t button = 0;
+    int32_t shift = 0;
+    float x = 0;
+    float y = 0;
+};
+
+enum class WindowState : int32_t { Normal = 0, Minimised = 1, Maximised = 2 };
+
+// Input of one window. Every handler is called on the thread that pumps the
+// layer, from WindowLayer::pump(); handlers may call back into the layer.
+class WindowHandler {
+public:
+    virtual ~WindowHandler() = default;
+    virtual void onMouseDown(const MouseEvent&) {}
+    virtual void onMouseUp(const MouseEvent&) {}
+    virtual void onMouseMove(const MouseEvent&) {}
+    virtual void onWheel(const WheelEvent&) {}
+    virtual void onKeyDown(const KeyEvent&) {}
+    virtual void onKeyUp(const KeyEvent&) {}
+    virtual void onDragOver(const DropEvent&) {}
+    virtual void onDrop(const DropEvent&) {}
+    virtual void onActivate(bool /*active*/) {}
+    virtual void onStateChange(WindowState) {}
+    virtual void onCloseRequest() {}
+};
+
+// A view drawn with OpenGL by its owner. The compositor binds a framebuffer of
+// the view's size and calls render(); the owner draws with the GL context
+// current. The headless backend never calls it.
+class GlView {
+public:
+    virtual ~GlView() = default;
+    virtual void render(int32_t width, int32_t height) = 0;
+};
+
+enum class CursorKind : int32_t { Arrow, Wait, Hand, SizeAll, SizeWE, SizeNS, IBeam, Crosshair, No };
+
+}  // namespace kv::window

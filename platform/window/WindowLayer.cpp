@@ -1,0 +1,591 @@
+#include "platform/window/WindowLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gfx2d/Blit.h"
+
+namespace kv::window {
+
+namespace {
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+}  // namespace
+
+WindowLayer::WindowLayer(std::unique_ptr<Backend> backend, Clock* clock) : backend_(std::move(backend)) {
+    if (clock == nullptr) {
+        ownClock_ = std::make_unique<SteadyClock>();
+        clock = ownClock_.get();
+    }
+    clock_ = clock;
+}
+
+WindowLayer::~WindowLayer() {
+    const std::vector<WindowId> tops = topOrder_;
+    for (WindowId id : tops) destroy(id);
+}
+
+WindowLayer::Node* WindowLayer::find(WindowId id) {
+    auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+const WindowLayer::Node* WindowLayer::find(WindowId id) const {
+    auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- the tree
+
+WindowId WindowLayer::create(WindowId parent, const Rect& rect, const std::string& name, gfx2d::Color background) {
+    if (parent != kNoWindow && find(parent) == nullptr) return kNoWindow;
+    const WindowId id = nextId_++;
+    Node& n = nodes_[id];
+    n.id = id;
+    n.name = name;
+    n.rect = rect;
+    n.background = background;
+    resizeSurface(n);
+    attachOnTop(n, parent);
+    return id;
+}
+
+void WindowLayer::resizeSurface(Node& n) {
+    const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
+    if (n.surface.width() == w && n.surface.height() == h && !n.surface.empty()) return;
+    gfx2d::Surface fresh(w, h, gfx2d::PixelFormat::Bgra32);
+    if (!fresh.empty()) {
+        gfx2d::fill(fresh.view(), fresh.view().bounds(), n.background);
+        // What was drawn survives a resize where it still fits.
+        if (!n.surface.empty()) gfx2d::blit(fresh.view(), Point{0, 0}, n.surface.view(), n.surface.view().bounds());
+    }
+    n.surface = std::move(fresh);
+    n.fullUpload = true;
+}
+
+void WindowLayer::destroy(WindowId id) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    detach(*n);
+    destroyRec(id);
+}
+
+void WindowLayer::destroyRec(WindowId id) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    const std::vector<WindowId> kids = n->children;
+    for (WindowId k : kids) destroyRec(k);
+    if (focus_ == id) focus_ = kNoWindow;
+    if (capture_ == id) capture_ = kNoWindow;
+    if (pressCapture_ == id) pressCapture_ = kNoWindow;
+    backend_->forget(id);
+    nodes_.erase(id);
+}
+
+void WindowLayer::detach(Node& n) {
+    if (n.parent == kNoWindow) {
+        auto it = std::find(topOrder_.begin(), topOrder_.end(), n.id);
+        if (it != topOrder_.end()) {
+            topOrder_.erase(it);
+            backend_->destroyTopLevel(n.id);
+            topDirty_.erase(n.id);
+        }
+    } else if (Node* p = find(n.parent)) {
+        auto& c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), n.id), c.end());
+        if (n.visible) markTopDirty(p->id);
+    }
+    n.parent = kNoWindow;
+}
+
+void WindowLayer::attachOnTop(Node& n, WindowId parent) {
+    n.parent = parent;
+    if (parent == kNoWindow) {
+        topOrder_.push_back(n.id);
+        sortTopOrder();
+        makeNative(n);
+    } else {
+        find(parent)->children.push_back(n.id);
+        if (n.visible) markTopDirty(n.id);
+    }
+}
+
+void WindowLayer::makeNative(Node& n) {
+    backend_->createTopLevel(n.id, n.rect);
+    if (n.shaped) backend_->setTopLevelShape(n.id, &n.shape);
+    if (n.alwaysOnTop) backend_->setAlwaysOnTop(n.id, true);
+    if (!n.title.empty()) backend_->setTitle(n.id, n.title);
+    if (n.visible) backend_->showTopLevel(n.id, true);
+    markTopDirty(n.id);
+}
+
+void WindowLayer::sortTopOrder() {
+    std::stable_partition(topOrder_.begin(), topOrder_.end(),
+                          [this](WindowId id) { return !find(id)->alwaysOnTop; });
+}
+
+WindowId WindowLayer::parent(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->parent : kNoWindow;
+}
+
+std::vector<WindowId> WindowLayer::children(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->children : std::vector<WindowId>{};
+}
+
+WindowId WindowLayer::topLevelOf(WindowId id) const {
+    const Node* n = find(id);
+    while (n != nullptr && n->parent != kNoWindow) n = find(n->parent);
+    return n ? n->id : kNoWindow;
+}
+
+void WindowLayer::setParent(WindowId id, WindowId newParent) {
+    Node* n = find(id);
+    if (n == nullptr || (newParent != kNoWindow && find(newParent) == nullptr)) return;
+    // A window can never become its own ancestor.
+    for (WindowId a = newParent; a != kNoWindow; a = parent(a))
+        if (a == id) return;
+    if (n->parent == newParent && newParent != kNoWindow) {
+        raise(id);
+        return;
+    }
+    if (n->parent == kNoWindow && newParent == kNoWindow) return;
+    detach(*n);
+    n->fullUpload = true;
+    attachOnTop(*n, newParent);
+    if (n->visible) markTopDirty(id);
+}
+
+void WindowLayer::setName(WindowId id, const std::string& name) {
+    if (Node* n = find(id)) n->name = name;
+}
+
+std::string WindowLayer::name(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->name : std::string{};
+}
+
+// ---------------------------------------------------------------- place, order, visibility
+
+void WindowLayer::setRect(WindowId id, const Rect& rect) {
+    Node* n = find(id);
+    if (n == nullptr || n->rect == rect) return;
+    if (n->visible && n->parent != kNoWindow) markTopDirty(id);
+    n->rect = rect;
+    resizeSurface(*n);
+    if (n->parent == kNoWindow) backend_->setTopLevelRect(id, rect);
+    markTopDirty(id);
+}
+
+Rect WindowLayer::rect(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->rect : Rect{};
+}
+
+Point WindowLayer::clientToScreen(WindowId id, Point p) const {
+    for (const Node* n = find(id); n != nullptr; n = find(n->parent)) {
+        p.x += n->rect.left;
+        p.y += n->rect.top;
+    }
+    return p;
+}
+
+Rect WindowLayer::screenRect(WindowId id) const {
+    const Node* n = find(id);
+    if (n == nullptr) return Rect{};
+    const Point o = clientToScreen(id, Point{0, 0});
+    return Rect::fromSize(o.x, o.y, n->rect.width(), n->rect.height());
+}
+
+void WindowLayer::show(WindowId id, bool visible) {
+    Node* n = find(id);
+    if (n == nullptr || n->visible == visible) return;
+    n->visible = visible;
+    if (n->parent == kNoWindow) backend_->showTopLevel(id, visible);
+    n->fullUpload = true;
+    markTopDirty(id);
+}
+
+bool WindowLayer::isVisible(WindowId id) const {
+    const Node* n = find(id);
+    return n && n->visible;
+}
+
+bool WindowLayer::isShown(WindowId id) const {
+    const Node* n = find(id);
+    if (n == nullptr) return false;
+    for (; n != nullptr; n = find(n->parent))
+        if (!n->visible) return false;
+    return true;
+}
+
+void WindowLayer::raise(WindowId id, bool activate) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    if (n->parent == kNoWindow) {
+        topOrder_.erase(std::remove(topOrder_.begin(), topOrder_.end(), id), topOrder_.end());
+        topOrder_.push_back(id);
+        sortTopOrder();
+        backend_->raiseTopLevel(id, activate);
+        return;
+    }
+    auto& c = find(n->parent)->children;
+    c.erase(std::remove(c.begin(), c.end(), id), c.end());
+    c.push_back(id);
+    markTopDirty(id);
+}
+
+void WindowLayer::lower(WindowId id) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    auto& c = n->parent == kNoWindow ? topOrder_ : find(n->parent)->children;
+    c.erase(std::remove(c.begin(), c.end(), id), c.end());
+    c.insert(c.begin(), id);
+    if (n->parent == kNoWindow) sortTopOrder();
+    markTopDirty(id);
+}
+
+void WindowLayer::setAlwaysOnTop(WindowId id, bool onTop) {
+    Node* n = find(id);
+    if (n == nullptr || n->alwaysOnTop == onTop) return;
+    n->alwaysOnTop = onTop;
+    if (n->parent == kNoWindow) {
+        sortTopOrder();
+        backend_->setAlwaysOnTop(id, onTop);
+    }
+}
+
+bool WindowLayer::alwaysOnTop(WindowId id) const {
+    const Node* n = find(id);
+    return n && n->alwaysOnTop;
+}
+
+void WindowLayer::setInputTransparent(WindowId id, bool transparent) {
+    if (Node* n = find(id)) n->inputTransparent = transparent;
+}
+
+void WindowLayer::setTitle(WindowId id, const std::string& utf8) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    n->title = utf8;
+    if (n->parent == kNoWindow) backend_->setTitle(id, utf8);
+}
+
+std::string WindowLayer::title(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->title : std::string{};
+}
+
+void WindowLayer::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
+    const Node* n = find(id);
+    if (n != nullptr && n->parent == kNoWindow && icon.valid()) backend_->setIcon(id, icon);
+}
+
+// ---------------------------------------------------------------- shape
+
+void WindowLayer::setShape(WindowId id, gfx2d::Mask1 mask) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    n->shape = std::move(mask);
+    n->shaped = true;
+    n->fullUpload = true;
+    if (n->parent == kNoWindow) backend_->setTopLevelShape(id, &n->shape);
+    markTopDirty(id);
+}
+
+void WindowLayer::setShape(WindowId id, const gfx2d::Region& region) {
+    const Node* n = find(id);
+    if (n == nullptr) return;
+    setShape(id, region.toMask(std::max(n->rect.width(), 0), std::max(n->rect.height(), 0)));
+}
+
+void WindowLayer::clearShape(WindowId id) {
+    Node* n = find(id);
+    if (n == nullptr || !n->shaped) return;
+    n->shape = gfx2d::Mask1{};
+    n->shaped = false;
+    n->fullUpload = true;
+    if (n->parent == kNoWindow) backend_->setTopLevelShape(id, nullptr);
+    markTopDirty(id);
+}
+
+const gfx2d::Mask1* WindowLayer::shape(WindowId id) const {
+    const Node* n = find(id);
+    return n && n->shaped ? &n->shape : nullptr;
+}
+
+bool WindowLayer::covers(WindowId id, int32_t x, int32_t y) const {
+    const Node* n = find(id);
+    if (n == nullptr || x < 0 || y < 0 || x >= n->rect.width() || y >= n->rect.height()) return false;
+    return !n->shaped || n->shape.test(x, y);
+}
+
+// ---------------------------------------------------------------- drawing
+
+gfx2d::SurfaceView WindowLayer::surface(WindowId id) {
+    Node* n = find(id);
+    return n ? n->surface.view() : gfx2d::SurfaceView{};
+}
+
+void WindowLayer::invalidate(WindowId id) {
+    const Node* n = find(id);
+    if (n) invalidate(id, Rect::fromSize(0, 0, n->rect.width(), n->rect.height()));
+}
+
+void WindowLayer::invalidate(WindowId id, const Rect& local) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    const Rect r = local.intersect(Rect::fromSize(0, 0, n->rect.width(), n->rect.height()));
+    if (r.empty()) return;
+    n->dirty = unite(n->dirty, r);
+    if (isShown(id)) markTopDirty(id);
+}
+
+void WindowLayer::setGlView(WindowId id, GlView* view) {
+    Node* n = find(id);
+    if (n == nullptr) return;
+    n->gl = view;
+    markTopDirty(id);
+}
+
+void WindowLayer::markTopDirty(WindowId id) {
+    const WindowId top = topLevelOf(id);
+    if (top != kNoWindow) topDirty_[top] = true;
+}
+
+void WindowLayer::collect(const Node& n, Point origin, Rect clip, Composition& out) const {
+    if (!n.visible) return;
+    const Rect dest = Rect::fromSize(origin.x, origin.y, n.rect.width(), n.rect.height());
+    const Rect myClip = clip.intersect(dest);
+    if (myClip.empty() && n.children.empty()) return;
+    CompositionItem item;
+    item.id = n.id;
+    item.dest = dest;
+    item.clip = myClip;
+    item.surface = &n.surface;
+    item.shape = n.shaped ? &n.shape : nullptr;
+    item.dirty = n.dirty;
+    item.fullUpload = n.fullUpload;
+    item.gl = n.gl;
+    out.items.push_back(item);
+    for (WindowId k : n.children) {
+        const Node* c = find(k);
+        if (c == nullptr) continue;
+        collect(*c, Point{origin.x + c->rect.left, origin.y + c->rect.top}, myClip, out);
+    }
+}
+
+Composition WindowLayer::composition(WindowId topLevel) const {
+    Composition c;
+    const Node* n = find(topLevel);
+    if (n == nullptr || n->parent != kNoWindow) return c;
+    c.topLevel = topLevel;
+    c.width = n->rect.width();
+    c.height = n->rect.height();
+    collect(*n, Point{0, 0}, Rect::fromSize(0, 0, c.width, c.height), c);
+    return c;
+}
+
+void WindowLayer::repaintNow(WindowId id) {
+    const WindowId top = topLevelOf(id);
+    Node* t = find(top);
+    if (t == nullptr || !t->visible) return;
+    const Composition c = composition(top);
+    backend_->present(c);
+    for (const CompositionItem& item : c.items) {
+        if (Node* n = find(item.id)) {
+            n->dirty = Rect{};
+            n->fullUpload = false;
+        }
+    }
+    topDirty_.erase(top);
+}
+
+void WindowLayer::render() {
+    std::vector<WindowId> tops;
+    for (auto& [id, dirty] : topDirty_)
+        if (dirty) tops.push_back(id);
+    for (WindowId id : tops) repaintNow(id);
+}
+
+// ---------------------------------------------------------------- input
+
+void WindowLayer::setHandler(WindowId id, WindowHandler* handler) {
+    if (Node* n = find(id)) n->handler = handler;
+}
+
+WindowId WindowLayer::hitTest(WindowId id, Point local) const {
+    const Node* n = find(id);
+    if (n == nullptr || !n->visible || !covers(id, local.x, local.y)) return kNoWindow;
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
+        const Node* c = find(*it);
+        if (c == nullptr || c->inputTransparent) continue;
+        const WindowId hit = hitTest(*it, Point{local.x - c->rect.left, local.y - c->rect.top});
+        if (hit != kNoWindow) return hit;
+    }
+    return id;
+}
+
+WindowId WindowLayer::windowAt(Point screen) const {
+    for (auto it = topOrder_.rbegin(); it != topOrder_.rend(); ++it) {
+        const Node* t = find(*it);
+        if (t == nullptr || t->inputTransparent) continue;
+        const WindowId hit = hitTest(*it, Point{screen.x - t->rect.left, screen.y - t->rect.top});
+        if (hit != kNoWindow) return hit;
+    }
+    return kNoWindow;
+}
+
+void WindowLayer::setFocus(WindowId id) {
+    if (id != kNoWindow && find(id) == nullptr) return;
+    focus_ = id;
+    const WindowId top = topLevelOf(id);
+    if (top != kNoWindow) backend_->focusTopLevel(top);
+}
+
+void WindowLayer::setCapture(WindowId id) {
+    if (find(id) != nullptr) capture_ = id;
+}
+
+void WindowLayer::releaseCapture() { capture_ = kNoWindow; }
+
+bool WindowLayer::pump() {
+    std::vector<RawEvent> events;
+    backend_->poll(events);
+    bool quit = false;
+    for (const RawEvent& e : events) {
+        if (e.type == RawEvent::Type::Quit) {
+            quit = true;
+            continue;
+        }
+        dispatch(e);
+    }
+    render();
+    return !quit;
+}
+
+void WindowLayer::dispatch(const RawEvent& e) {
+    Node* top = find(e.topLevel);
+    if (top == nullptr) return;
+    using T = RawEvent::Type;
+    const Point screen{top->rect.left + static_cast<int32_t>(e.x), top->rect.top + static_cast<int32_t>(e.y)};
+    auto pointerTarget = [&]() -> WindowId {
+        if (capture_ != kNoWindow) return capture_;
+        if (pressCapture_ != kNoWindow) return pressCapture_;
+        return hitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
+    };
+    auto localOf = [&](WindowId target, float& x, float& y) {
+        const Point o = clientToScreen(target, Point{0, 0});
+        x = static_cast<float>(top->rect.left - o.x) + e.x;
+        y = static_cast<float>(top->rect.top - o.y) + e.y;
+    };
+    (void)screen;
+    switch (e.type) {
+        case T::MouseDown:
+        case T::MouseUp:
+        case T::MouseMove: {
+            const WindowId target = pointerTarget();
+            if (e.type == T::MouseDown) {
+                if (buttonsHeld_ == 0) pressCapture_ = target;
+                buttonsHeld_ |= e.button;
+            } else if (e.type == T::MouseUp) {
+                buttonsHeld_ &= ~e.button;
+                if (buttonsHeld_ == 0) pressCapture_ = kNoWindow;
+            }
+            Node* n = find(target);
+            if (n == nullptr || n->handler == nullptr) return;
+            MouseEvent m{e.button, e.shift, 0, 0};
+            localOf(target, m.x, m.y);
+            if (e.type == T::MouseDown)
+                n->handler->onMouseDown(m);
+            else if (e.type == T::MouseUp)
+                n->handler->onMouseUp(m);
+            else
+                n->handler->onMouseMove(m);
+            return;
+        }
+        case T::Wheel: {
+            WindowId target = focus_ != kNoWindow && topLevelOf(focus_) == top->id ? focus_ : pointerTarget();
+            Node* n = find(target);
+            if (n == nullptr || n->handler == nullptr) return;
+            WheelEvent w{e.delta, e.shift, 0, 0};
+            localOf(target, w.x, w.y);
+            n->handler->onWheel(w);
+            return;
+        }
+        case T::KeyDown:
+        case T::KeyUp: {
+            WindowId target = focus_ != kNoWindow && topLevelOf(focus_) == top->id ? focus_ : top->id;
+            Node* n = find(target);
+            if (n == nullptr || n->handler == nullptr) return;
+            const KeyEvent k{e.keyCode, e.shift};
+            if (e.type == T::KeyDown)
+                n->handler->onKeyDown(k);
+            else
+                n->handler->onKeyUp(k);
+            return;
+        }
+        case T::DragOver:
+        case T::Drop: {
+            const WindowId target = hitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
+            Node* n = find(target);
+            if (n == nullptr || n->handler == nullptr) return;
+            DropEvent d{e.files, e.urls, e.button, e.shift, 0, 0};
+            localOf(target, d.x, d.y);
+            if (e.type == T::Drop)
+                n->handler->onDrop(d);
+            else
+                n->handler->onDragOver(d);
+            return;
+        }
+        case T::Activate:
+        case T::Deactivate:
+            if (top->handler) top->handler->onActivate(e.type == T::Activate);
+            return;
+        case T::StateChange:
+            if (top->handler) top->handler->onStateChange(e.state);
+            return;
+        case T::CloseRequest:
+            if (top->handler) top->handler->onCloseRequest();
+            return;
+        case T::Expose:
+            top->fullUpload = true;
+            markTopDirty(top->id);
+            return;
+        case T::Moved:
+            top->rect = Rect::fromSize(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), top->rect.width(),
+                                       top->rect.height());
+            return;
+        case T::Quit:
+            return;
+    }
+}
+
+// ---------------------------------------------------------------- dump
+
+void WindowLayer::dumpRec(const Node& n, int depth, std::string& out) const {
+    const Rect s = screenRect(n.id);
+    char line[256];
+    std::snprintf(line, sizeof line, "%*s%s rect=%d,%d,%dx%d screen=%d,%d %s%s", depth * 2, "",
+                  n.name.empty() ? "(unnamed)" : n.name.c_str(), n.rect.left, n.rect.top, n.rect.width(),
+                  n.rect.height(), s.left, s.top, n.visible ? "visible" : "hidden", n.alwaysOnTop ? " on-top" : "");
+    out += line;
+    if (n.shaped) out += " shape=" + std::to_string(n.shape.count());
+    if (n.gl) out += " gl";
+    out += '\n';
+    for (WindowId k : n.children)
+        if (const Node* c = find(k)) dumpRec(*c, depth + 1, out);
+}
+
+std::string WindowLayer::dump() const {
+    std::string out;
+    for (WindowId id : topOrder_)
+        if (const Node* n = find(id)) dumpRec(*n, 0, out);
+    return out;
+}
+
+}  // namespace kv::window

@@ -1,0 +1,171 @@
+#pragma once
+// The window tree of the user interface. Only top-level windows are real
+// windows of the window system; every child is a virtual window of this tree
+// with its rectangle (in its parent's client pixels), an optional shape, a
+// place among its siblings, visibility, a retained backing surface and a
+// handler for its input. A top-level window shows its own surface and those of
+// its shown descendants composed in paint order; only windows whose surface
+// changed are uploaded again.
+//
+// Thread rule: one thread (the user-interface thread) makes every call and
+// runs pump(); handlers run inside pump() and may call back into the layer.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx2d/Mask1.h"
+#include "platform/gfx2d/Region.h"
+#include "platform/gfx2d/Surface.h"
+#include "platform/window/Backend.h"
+#include "platform/window/Clock.h"
+#include "platform/window/Types.h"
+
+namespace kv::window {
+
+class WindowLayer {
+public:
+    // The layer takes the backend; a null clock means a SteadyClock of its own.
+    explicit WindowLayer(std::unique_ptr<Backend> backend, Clock* clock = nullptr);
+    ~WindowLayer();
+    WindowLayer(const WindowLayer&) = delete;
+    WindowLayer& operator=(const WindowLayer&) = delete;
+
+    Backend& backend() { return *backend_; }
+    Clock& clock() { return *clock_; }
+    uint32_t nowMs() const { return clock_->nowMs(); }
+
+    // ---- the tree
+    // A hidden window; parent kNoWindow makes a top-level window, whose rect is
+    // in screen pixels. The backing surface takes the rectangle's size and the
+    // background colour.
+    WindowId create(WindowId parent, const Rect& rect, const std::string& name = {},
+                    gfx2d::Color background = 0xFF000000);
+    // Destroys the window and its descendants.
+    void destroy(WindowId id);
+    bool exists(WindowId id) const { return nodes_.count(id) != 0; }
+    WindowId parent(WindowId id) const;
+    // Children bottom to top.
+    std::vector<WindowId> children(WindowId id) const;
+    // Top-level windows bottom to top (always-on-top ones last).
+    const std::vector<WindowId>& topLevels() const { return topOrder_; }
+    WindowId topLevelOf(WindowId id) const;
+    // New parent (kNoWindow: top level). The rectangle keeps its numbers, now
+    // read in the new parent's coordinates; the window goes on top of its new
+    // siblings.
+    void setParent(WindowId id, WindowId newParent);
+    void setName(WindowId id, const std::string& name);
+    std::string name(WindowId id) const;
+
+    // ---- place, order, visibility
+    void setRect(WindowId id, const Rect& rect);
+    Rect rect(WindowId id) const;
+    Rect screenRect(WindowId id) const;
+    Point clientToScreen(WindowId id, Point p) const;
+    void show(WindowId id, bool visible);
+    bool isVisible(WindowId id) const;  // its own flag
+    bool isShown(WindowId id) const;    // it and every ancestor visible
+    void raise(WindowId id, bool activate = false);  // top of its siblings
+    void lower(WindowId id);
+    void setAlwaysOnTop(WindowId id, bool onTop);
+    bool alwaysOnTop(WindowId id) const;
+    // A window that lets input through to what lies below it (tips, bars).
+    void setInputTransparent(WindowId id, bool transparent);
+    void setTitle(WindowId id, const std::string& utf8);
+    std::string title(WindowId id) const;
+    void setIcon(WindowId id, const gfx2d::SurfaceView& icon);
+
+    // ---- shape
+    // The window covers only the set bits of the mask (window-local pixels).
+    void setShape(WindowId id, gfx2d::Mask1 mask);
+    void setShape(WindowId id, const gfx2d::Region& region);
+    void clearShape(WindowId id);
+    const gfx2d::Mask1* shape(WindowId id) const;
+    // In the window's rectangle and its shape (window-local pixels).
+    bool covers(WindowId id, int32_t x, int32_t y) const;
+
+    // ---- drawing
+    // The backing surface (32-bit, window-local); draw into it, then invalidate.
+    gfx2d::SurfaceView surface(WindowId id);
+    void invalidate(WindowId id);
+    void invalidate(WindowId id, const Rect& local);
+    void setGlView(WindowId id, GlView* view);
+    // Composes and presents every top-level window that changed.
+    void render();
+    // Composes and presents this window's top-level window now.
+    void repaintNow(WindowId id);
+    // What a top-level window shows, for backends and tests.
+    Composition composition(WindowId topLevel) const;
+
+    // ---- input
+    void setHandler(WindowId id, WindowHandler* handler);
+    // Handles every pending event, then renders. Returns false after a quit
+    // request of the window system.
+    bool pump();
+    WindowId windowAt(Point screen) const;
+    WindowId focus() const { return focus_; }
+    void setFocus(WindowId id);
+    WindowId capture() const { return capture_; }
+    void setCapture(WindowId id);
+    void releaseCapture();
+    Size screenSize() const { return backend_->screenSize(); }
+    Point cursorPos() const { return backend_->cursorPos(); }
+    int32_t buttonState() const { return backend_->buttonState(); }
+    bool keyDown(int32_t keyCode) const { return backend_->keyDown(keyCode); }
+    int32_t modifiers() const { return backend_->modifiers(); }
+    void setCursor(CursorKind kind) { backend_->setCursor(kind); }
+
+    // One line per window, depth-first in paint order: name, parent-relative
+    // and screen rectangle, visibility, always-on-top, shape bits set.
+    std::string dump() const;
+
+private:
+    struct Node {
+        WindowId id = kNoWindow;
+        WindowId parent = kNoWindow;
+        std::vector<WindowId> children;
+        std::string name;
+        std::string title;
+        Rect rect;
+        bool visible = false;
+        bool alwaysOnTop = false;
+        bool inputTransparent = false;
+        gfx2d::Mask1 shape;
+        bool shaped = false;
+        gfx2d::Surface surface;
+        gfx2d::Color background = 0xFF000000;
+        Rect dirty;
+        bool fullUpload = true;
+        WindowHandler* handler = nullptr;
+        GlView* gl = nullptr;
+    };
+
+    Node* find(WindowId id);
+    const Node* find(WindowId id) const;
+    void detach(Node& n);
+    void attachOnTop(Node& n, WindowId parent);
+    void makeNative(Node& n);
+    void sortTopOrder();
+    void markTopDirty(WindowId id);
+    void resizeSurface(Node& n);
+    void collect(const Node& n, Point origin, Rect clip, Composition& out) const;
+    WindowId hitTest(WindowId id, Point local) const;
+    void dispatch(const RawEvent& e);
+    void destroyRec(WindowId id);
+    void dumpRec(const Node& n, int depth, std::string& out) const;
+
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Clock> ownClock_;
+    Clock* clock_;
+    std::map<WindowId, Node> nodes_;
+    std::vector<WindowId> topOrder_;
+    std::map<WindowId, bool> topDirty_;
+    WindowId nextId_ = 1;
+    WindowId focus_ = kNoWindow;
+    WindowId capture_ = kNoWindow;
+    WindowId pressCapture_ = kNoWindow;  // implicit capture while a button is held
+    int32_t buttonsHeld_ = 0;
+};
+
+}  // namespace kv::window
