@@ -3,31 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effectbay/Chains.h"
+#include "effectbay/Rack.h"
 #include "effectbay/effectbay.h"
+
+namespace kv::rack {
+
+Rack& TheRack() {
+  static Rack rack;
+  return rack;
+}
+
+}  // namespace kv::rack
 
 namespace {
 
 using namespace kv::rack;
 
-// Member order is construction order: the band table before the equalisers
-// that share it, the reverb before the mono chain that runs it. Destruction
-// runs backwards, so the reverb waits for its rebuild thread after the
-// chains are gone and before the library's memory is.
-struct Rack {
-  BandTable bands;
-  MasterReverb reverb;
-  MonoChain mono{bands, reverb};
-  StereoChain stereo{bands};
-};
-
-Rack& R() {
-  static Rack rack;
-  return rack;
-}
+Rack& R() { return TheRack(); }
 
 // Built at load, as if statically constructed, before any export runs.
-[[maybe_unused]] const bool g_loaded = (R(), true);
+[[maybe_unused]] const bool g_loaded = (TheRack(), true);
 
 inline std::int16_t Low16(std::int32_t v) { return static_cast<std::int16_t>(v); }
 inline std::int32_t Clamp1000(std::int32_t v) { return std::clamp<std::int32_t>(Low16(v), 0, 1000); }

@@ -45,6 +45,8 @@ class MasterReverb {
   // Blocks until no rebuild runs (unload, tests).
   void WaitIdle();
   dsp::ReverbUnit* Unit() { return unit_.get(); }
+  // Test hook: holding it keeps a rebuild from replacing the stages.
+  std::mutex& StageLockForTests() { return stage_; }
 
  private:
   // False while a rebuild runs; otherwise reaps a finished rebuild thread.
