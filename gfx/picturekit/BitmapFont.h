@@ -1,0 +1,42 @@
+#pragma once
+// A bitmap font file: uint16 glyph height (also the line height), then one
+// record per character code 33..255 in order: uint16 width and height x width
+// bytes of coverage (0 = background, 255 = full colour), row by row.
+
+#include <cstdint>
+#include <vector>
+
+namespace kv::gfx {
+
+class FileReader;
+
+class BitmapFont {
+public:
+    static constexpr int kFirstCode = 33;
+    static constexpr int kGlyphs = 223;
+
+    // Frees the previous glyphs, then reads the font; true only when all 223
+    // glyphs were read.
+    bool Load(const char* path);
+    bool Load(FileReader& reader);
+    void Clear();
+
+    bool Loaded() const { return loaded_; }
+    int32_t Height() const { return height_; }
+    // Width of the glyph of an 8-bit code, 0 for codes without one.
+    int32_t GlyphWidth(unsigned char code) const;
+    const uint8_t* GlyphPixels(unsigned char code) const;
+    // A space advances as far as the letter "i" is wide.
+    int32_t SpaceWidth() const { return GlyphWidth('i'); }
+
+private:
+    struct Glyph {
+        int32_t width = 0;
+        std::vector<uint8_t> pixels;
+    };
+    bool loaded_ = false;
+    int32_t height_ = 0;
+    std::vector<Glyph> glyphs_;
+};
+
+}  // namespace kv::gfx

@@ -1,0 +1,47 @@
+#include "gfx/waveform/TextPainter.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "gfx/picturekit/FileReader.h"
+
+namespace kv::gfx {
+namespace {
+
+std::string programFolder() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string exe(buf, size_t(n));
+    const auto slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+}  // namespace
+
+TextPainter::TextPainter() : fontPath_(programFolder() + "/" + kFontFileName) {}
+
+void TextPainter::draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
+    // A font file that cannot be opened keeps the previous font; one that
+    // opens but ends early leaves no font.
+    FileReader reader;
+    if (reader.Open(fontPath_.c_str(), FileReader::kModeRead) == 1) font_.Load(reader);
+
+    CallerPictureSurface target;
+    if (!target.Set(data, width, height, pitch)) return;
+    renderer_.SetFont(&font_);
+    renderer_.SetColor(0, kTextColor);
+    renderer_.SetAlignment(0, 0);
+    renderer_.SetLetterSpacing(0);
+    renderer_.SetPosition(kLeft, kTop);
+    renderer_.SetBoxSize(kBoxWidth, kBoxHeight);
+    renderer_.Draw(target, text);
+}
+
+TextPainter& processTextPainter() {
+    static TextPainter painter;
+    return painter;
+}
+
+}  // namespace kv::gfx
