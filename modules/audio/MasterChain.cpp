@@ -1,0 +1,253 @@
+#include "modules/audio/MasterChain.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "modules/audio/EngineConstants.h"
+
+namespace kv::audio {
+
+namespace {
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+constexpr float kPi = 3.14159265358979f;
+// Chorus: a 15 ms delay swept by up to 5 ms, at 0.1 to 5 Hz.
+constexpr float kChorusBaseMs = 15.0f;
+constexpr float kChorusDepthMs = 5.0f;
+constexpr float kChorusMinHz = 0.1f;
+constexpr float kChorusMaxHz = 5.0f;
+// Echo: 50 ms to 1 s, feedback up to 0.9 so that it always dies away.
+constexpr float kEchoMinMs = 50.0f;
+constexpr float kEchoMaxMs = 1000.0f;
+constexpr float kEchoMaxFeedback = 0.9f;
+// Reverb: up to 200 ms predelay; decay time 0.3 to 5 s; room sizes by type.
+constexpr float kPredelayMaxMs = 200.0f;
+constexpr float kReverbMinSeconds = 0.3f;
+constexpr float kReverbMaxSeconds = 5.0f;
+constexpr std::array<int, 4> kReverbLines = {1129, 1307, 1523, 1747};
+constexpr std::array<int, 4> kDiffusers = {142, 107, 379, 277};
+constexpr float kDiffusion = 0.6f;
+constexpr float kDamping = 0.3f;
+constexpr std::array<float, 3> kRoomScale = {0.6f, 1.0f, 1.6f};
+// Compressor: threshold down to -30 dB with drive, 4:1, 5 ms attack, 120 ms
+// release; the gain is recomputed every kCompressorStep frames.
+constexpr float kCompressorMaxDepthDb = 30.0f;
+constexpr float kCompressorRatio = 4.0f;
+constexpr float kAttackMs = 5.0f;
+constexpr float kReleaseMs = 120.0f;
+constexpr int kCompressorStep = 16;
+
+float MsToFrames(float ms) { return ms * 0.001f * kSampleRate; }
+float Coefficient(float ms) { return 1.0f - std::exp(-1.0f / MsToFrames(ms)); }
+
+}  // namespace
+
+MasterMixerBlock::MasterMixerBlock() {
+    words[kSampleRateIndex] = static_cast<float>(kSampleRate);
+    // The Q the bridge computes the eight middle bands with.
+    words[kBandwidthIndex] = 1.0f;
+}
+
+float MasterMixerBlock::Load(int index) const {
+    return std::atomic_ref<const float>(words[index]).load(std::memory_order_relaxed);
+}
+
+std::int32_t MasterMixerBlock::LoadSwitch() const {
+    static_assert(sizeof(float) == sizeof(std::int32_t));
+    const float raw = Load(kSwitchIndex);
+    std::int32_t v;
+    std::memcpy(&v, &raw, sizeof v);
+    return v;
+}
+
+DelayLine::DelayLine(int capacity) : data_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2)), 0.0f) {
+    mask_ = static_cast<int>(data_.size()) - 1;
+}
+
+float DelayLine::Frac(float d) const {
+    const int i = static_cast<int>(d);
+    const float f = d - static_cast<float>(i);
+    return At(i) + (At(i + 1) - At(i)) * f;
+}
+
+void DelayLine::Clear() { std::fill(data_.begin(), data_.end(), 0.0f); }
+
+MasterChain::MasterChain()
+    : chorusL_(static_cast<int>(MsToFrames(kChorusBaseMs + kChorusDepthMs)) + 4),
+      chorusR_(static_cast<int>(MsToFrames(kChorusBaseMs + kChorusDepthMs)) + 4),
+      echoL_(static_cast<int>(MsToFrames(kEchoMaxMs)) + 4),
+      echoR_(static_cast<int>(MsToFrames(kEchoMaxMs)) + 4),
+      predelay_(static_cast<int>(MsToFrames(kPredelayMaxMs)) + 4),
+      diffusers_{DelayLine(kDiffusers[0] * 2), DelayLine(kDiffusers[1] * 2), DelayLine(kDiffusers[2] * 2),
+                 DelayLine(kDiffusers[3] * 2)},
+      lines_{DelayLine(kReverbLines[0] * 2), DelayLine(kReverbLines[1] * 2), DelayLine(kReverbLines[2] * 2),
+             DelayLine(kReverbLines[3] * 2)} {}
+
+void MasterChain::Reset() {
+    chorusL_.Clear();
+    chorusR_.Clear();
+    echoL_.Clear();
+    echoR_.Clear();
+    predelay_.Clear();
+    for (auto& d : diffusers_) d.Clear();
+    for (auto& d : lines_) d.Clear();
+    damp_ = {};
+    eqState_ = {};
+    eqLastGain_ = {};
+    envelope_ = 0.0f;
+    gain_ = 1.0f;
+    chorusPhase_ = 0.0;
+}
+
+void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettings& s) {
+    const float hz = kChorusMinHz + (kChorusMaxHz - kChorusMinHz) * s.chorusSpeed;
+    const double step = 2.0 * kPi * hz / kSampleRate;
+    const float base = MsToFrames(kChorusBaseMs), depth = MsToFrames(kChorusDepthMs);
+    for (int i = 0; i < n; ++i) {
+        chorusL_.Push(bus[2 * i]);
+        chorusR_.Push(bus[2 * i + 1]);
+        const float lfo = static_cast<float>(std::sin(chorusPhase_));
+        chorusPhase_ += step;
+        // The right channel sweeps the other way, which widens the image.
+        mix[2 * i] += chorusL_.Frac(base + depth * lfo) * s.chorusVolume;
+        mix[2 * i + 1] += chorusR_.Frac(base - depth * lfo) * s.chorusVolume;
+    }
+    if (chorusPhase_ > 2.0 * kPi) chorusPhase_ = std::fmod(chorusPhase_, 2.0 * kPi);
+}
+
+void MasterChain::Echo(float* mix, const float* bus, int n, const MasterSettings& s) {
+    const int d = std::max(1, static_cast<int>(MsToFrames(kEchoMinMs + (kEchoMaxMs - kEchoMinMs) * s.echoTime)));
+    const float fb = s.echoFeedback * kEchoMaxFeedback;
+    // Type 1 bounces between the channels; every other type repeats in place.
+    const bool pingPong = s.echoType == 1;
+    for (int i = 0; i < n; ++i) {
+        const float yl = echoL_.At(d - 1), yr = echoR_.At(d - 1);
+        const float inL = bus[2 * i], inR = bus[2 * i + 1];
+        if (pingPong) {
+            echoL_.Push(0.5f * (inL + inR) + yr * fb);
+            echoR_.Push(yl * fb);
+        } else {
+            echoL_.Push(inL + yl * fb);
+            echoR_.Push(inR + yr * fb);
+        }
+        mix[2 * i] += yl * s.echoVolume;
+        mix[2 * i + 1] += yr * s.echoVolume;
+    }
+}
+
+void MasterChain::Reverb(float* mix, const float* bus, int n, const MasterSettings& s) {
+    const float scale = kRoomScale[static_cast<std::size_t>(std::clamp(s.reverbType, 0, 2))];
+    std::array<int, 4> len{};
+    for (int k = 0; k < 4; ++k) len[k] = static_cast<int>(kReverbLines[k] * scale);
+    const float seconds = kReverbMinSeconds + (kReverbMaxSeconds - kReverbMinSeconds) * s.reverbTime;
+    std::array<float, 4> g{};
+    for (int k = 0; k < 4; ++k) g[k] = std::pow(10.0f, -3.0f * len[k] / (seconds * kSampleRate));
+    const int pre = std::max(1, static_cast<int>(MsToFrames(kPredelayMaxMs * s.reverbPredelay)));
+    for (int i = 0; i < n; ++i) {
+        predelay_.Push(0.5f * (bus[2 * i] + bus[2 * i + 1]));
+        float x = predelay_.At(pre - 1);
+        // Two all-pass diffusers smear the input before the network.
+        for (int k = 0; k < 2; ++k) {
+            const float delayed = diffusers_[k].At(kDiffusers[k] - 1);
+            const float v = x + kDiffusion * delayed;
+            diffusers_[k].Push(v);
+            x = delayed - kDiffusion * v;
+        }
+        float o[4];
+        for (int k = 0; k < 4; ++k) {
+            const float y = lines_[k].At(len[k] - 1);
+            damp_[k] += (y - damp_[k]) * (1.0f - kDamping);
+            o[k] = damp_[k] * g[k];
+        }
+        // Householder feedback: each line gets the others' mix.
+        const float sum = 0.5f * (o[0] + o[1] + o[2] + o[3]);
+        for (int k = 0; k < 4; ++k) lines_[k].Push(x + o[k] - sum);
+        mix[2 * i] += (o[0] - o[2]) * s.reverbVolume;
+        mix[2 * i + 1] += (o[1] - o[3]) * s.reverbVolume;
+    }
+}
+
+void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
+    for (int b = 0; b < MasterMixerBlock::kBands; ++b) {
+        const int base = MasterMixerBlock::kFirstBand + MasterMixerBlock::kBandStride * b;
+        const float gain = block.Load(base + MasterMixerBlock::kBandGain);
+        auto& st = eqState_[static_cast<std::size_t>(b)];
+        if (gain == 0.0f) {
+            eqLastGain_[static_cast<std::size_t>(b)] = 0.0f;
+            continue;  // a flat band is skipped, as the bridge expects
+        }
+        if (eqLastGain_[static_cast<std::size_t>(b)] == 0.0f) st = {};
+        eqLastGain_[static_cast<std::size_t>(b)] = gain;
+        for (int ch = 0; ch < 2; ++ch) {
+            const int c = base + (ch == 0 ? 0 : MasterMixerBlock::kRightCoefficients);
+            const float a1 = block.Load(c), a2 = block.Load(c + 1), b0 = block.Load(c + 2), b1 = block.Load(c + 3),
+                        b2 = block.Load(c + 4);
+            float x1 = st[ch * 4], x2 = st[ch * 4 + 1], y1 = st[ch * 4 + 2], y2 = st[ch * 4 + 3];
+            for (int i = 0; i < n; ++i) {
+                const float x = mix[2 * i + ch];
+                const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = y;
+                mix[2 * i + ch] = y;
+            }
+            st[ch * 4] = x1;
+            st[ch * 4 + 1] = x2;
+            st[ch * 4 + 2] = y1;
+            st[ch * 4 + 3] = y2;
+        }
+    }
+}
+
+void MasterChain::Compress(float* mix, int n, const MasterSettings& s) {
+    const float threshold = std::pow(10.0f, -kCompressorMaxDepthDb * s.compressorDrive / 20.0f);
+    const float attack = Coefficient(kAttackMs), release = Coefficient(kReleaseMs);
+    for (int i0 = 0; i0 < n; i0 += kCompressorStep) {
+        const int i1 = std::min(n, i0 + kCompressorStep);
+        for (int i = i0; i < i1; ++i) {
+            const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
+            envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
+        }
+        const float target = envelope_ > threshold
+                                 ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f)
+                                 : 1.0f;
+        const float start = gain_;
+        const float step = (target - start) / static_cast<float>(i1 - i0);
+        for (int i = i0; i < i1; ++i) {
+            const float g = (start + step * static_cast<float>(i - i0 + 1)) * s.compressorGain;
+            mix[2 * i] *= g;
+            mix[2 * i + 1] *= g;
+        }
+        gain_ = target;
+    }
+}
+
+void MasterChain::Process(float* mix, const float* chorusBus, const float* echoBus, const float* reverbBus, int n,
+                          const MasterSettings& s, const MasterMixerBlock* block) {
+    if (s.chorusOn) Chorus(mix, chorusBus, n, s);
+    if (s.echoOn) Echo(mix, echoBus, n, s);
+    if (s.reverbOn) Reverb(mix, reverbBus, n, s);
+    if (block != nullptr && block->LoadSwitch() != 0) Equalise(mix, n, *block);
+    if (s.compressorOn) Compress(mix, n, s);
+    if (s.wideOn) {
+        const float w = s.wideIntensity;
+        for (int i = 0; i < n; ++i) {
+            const float mid = 0.5f * (mix[2 * i] + mix[2 * i + 1]);
+            const float side = 0.5f * (mix[2 * i] - mix[2 * i + 1]) * w;
+            mix[2 * i] = mid + side;
+            mix[2 * i + 1] = mid - side;
+        }
+    }
+    if (s.volume != 1.0f)
+        for (int i = 0; i < 2 * n; ++i) mix[i] *= s.volume;
+}
+
+}  // namespace kv::audio

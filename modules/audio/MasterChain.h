@@ -1,0 +1,87 @@
+#pragma once
+// The master section: the send effects (chorus, echo, reverb) fed by the
+// tracks' sends, then the equaliser of the master mixer block, the
+// compressor, the stereo widener and the master volume. Every buffer is
+// allocated at construction; Process never allocates.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "modules/audio/Snapshot.h"
+
+namespace kv::audio {
+
+// The block whose address is handed out through MasterMixerControl; the
+// bridge writes the equaliser's coefficients and gains into it.
+struct MasterMixerBlock {
+    static constexpr int kFloats = 256;
+    static constexpr int kSampleRateIndex = 1;
+    static constexpr int kFirstBand = 2;
+    static constexpr int kBandStride = 19;
+    static constexpr int kBands = 10;
+    static constexpr int kBandGain = 18;
+    static constexpr int kRightCoefficients = 9;
+    static constexpr int kBandwidthIndex = 192;
+    static constexpr int kSwitchIndex = 196;
+    alignas(16) float words[kFloats] = {};
+
+    MasterMixerBlock();
+    // Read by the audio thread while the bridge may write: word by word.
+    float Load(int index) const;
+    std::int32_t LoadSwitch() const;
+};
+
+class DelayLine {
+public:
+    explicit DelayLine(int capacity);
+    void Push(float x) {
+        pos_ = (pos_ + 1) & mask_;
+        data_[pos_] = x;
+    }
+    // d = 0 is the last value pushed.
+    float At(int d) const { return data_[(pos_ - d) & mask_]; }
+    float Frac(float d) const;
+    void Clear();
+
+private:
+    std::vector<float> data_;
+    int mask_;
+    int pos_ = 0;
+};
+
+class MasterChain {
+public:
+    MasterChain();
+    // mix: n interleaved stereo frames, processed in place. The send buses
+    // are interleaved stereo too and are consumed.
+    void Process(float* mix, const float* chorusBus, const float* echoBus, const float* reverbBus, int n,
+                 const MasterSettings& settings, const MasterMixerBlock* block);
+    void Reset();
+
+private:
+    void Chorus(float* mix, const float* bus, int n, const MasterSettings& s);
+    void Echo(float* mix, const float* bus, int n, const MasterSettings& s);
+    void Reverb(float* mix, const float* bus, int n, const MasterSettings& s);
+    void Equalise(float* mix, int n, const MasterMixerBlock& block);
+    void Compress(float* mix, int n, const MasterSettings& s);
+
+    // chorus
+    DelayLine chorusL_, chorusR_;
+    double chorusPhase_ = 0.0;
+    // echo
+    DelayLine echoL_, echoR_;
+    // reverb: predelay, two input diffusers per channel, a four-line feedback network
+    DelayLine predelay_;
+    std::array<DelayLine, 4> diffusers_;
+    std::array<DelayLine, 4> lines_;
+    std::array<float, 4> damp_{};
+    // equaliser: per band, left and right x1 x2 y1 y2
+    std::array<std::array<float, 8>, MasterMixerBlock::kBands> eqState_{};
+    std::array<float, MasterMixerBlock::kBands> eqLastGain_{};
+    // compressor
+    float envelope_ = 0.0f;
+    float gain_ = 1.0f;
+};
+
+}  // namespace kv::audio

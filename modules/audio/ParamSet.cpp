@@ -1,0 +1,137 @@
+#include "modules/audio/ParamSet.h"
+
+namespace kv::audio {
+
+namespace {
+const std::string kEmpty;
+}
+
+ParamSet::ParamSet(std::span<const ParamSpec> specs, bool listOnlySet)
+    : specs_(specs), values_(specs.size()), listOnlySet_(listOnlySet) {
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        values_[i].d = specs[i].defaultValue;
+        values_[i].i = static_cast<std::int32_t>(specs[i].defaultValue);
+    }
+}
+
+int ParamSet::SpecIndexOfListed(int index) const {
+    if (index < 0) return -1;
+    if (!listOnlySet_) return index < static_cast<int>(specs_.size()) ? index : -1;
+    for (std::size_t i = 0; i < specs_.size(); ++i) {
+        if (!values_[i].set) continue;
+        if (index-- == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int ParamSet::Count() const {
+    if (!listOnlySet_) return static_cast<int>(specs_.size());
+    int n = 0;
+    for (const auto& v : values_) n += v.set ? 1 : 0;
+    return n;
+}
+
+bool ParamSet::IdAt(int index, KVGUID& out) const {
+    const int s = SpecIndexOfListed(index);
+    if (s < 0) return false;
+    out = specs_[s].id;
+    return true;
+}
+
+PARAMTYPE ParamSet::TypeAt(int index) const {
+    const int s = SpecIndexOfListed(index);
+    return s < 0 ? PT_INT : specs_[s].type;
+}
+
+const char* ParamSet::DescrAt(int index) const {
+    const int s = SpecIndexOfListed(index);
+    return s < 0 ? "" : specs_[s].descr;
+}
+
+int ParamSet::Find(const KVGUID& id) const {
+    for (std::size_t i = 0; i < specs_.size(); ++i)
+        if (specs_[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+void ParamSet::Store(int spec, const UNIPARAM& value) {
+    Value& v = values_[spec];
+    switch (specs_[spec].type) {
+        case PT_INT: v.i = value.iVal; v.d = value.iVal; break;
+        case PT_DOUBLE: v.d = value.dVal; v.i = static_cast<std::int32_t>(value.dVal); break;
+        case PT_STRING: v.s = value.szVal != nullptr ? value.szVal : ""; break;
+        case PT_POINTER: v.p = value.pVal; break;
+    }
+    v.set = true;
+}
+
+void ParamSet::Load(int spec, UNIPARAM& out) const {
+    const Value& v = values_[spec];
+    switch (specs_[spec].type) {
+        case PT_INT: out = UniInt(v.i); break;
+        case PT_DOUBLE: out = UniDouble(v.d); break;
+        case PT_STRING: out = UniText(v.s.c_str()); break;
+        case PT_POINTER: out = UniPointer(v.p); break;
+    }
+}
+
+bool ParamSet::Get(const KVGUID& id, UNIPARAM& out) const {
+    const int s = Find(id);
+    if (s < 0 || (listOnlySet_ && !values_[s].set)) return false;
+    Load(s, out);
+    return true;
+}
+
+bool ParamSet::GetByIndex(int index, UNIPARAM& out) const {
+    const int s = SpecIndexOfListed(index);
+    if (s < 0) return false;
+    Load(s, out);
+    return true;
+}
+
+bool ParamSet::Set(const KVGUID& id, const UNIPARAM& value) {
+    const int s = Find(id);
+    if (s < 0) return false;
+    Store(s, value);
+    return true;
+}
+
+bool ParamSet::SetByIndex(int index, const UNIPARAM& value) {
+    // By index the full table counts, so that index 0 is always the first entry.
+    if (index < 0 || index >= static_cast<int>(specs_.size())) return false;
+    Store(index, value);
+    return true;
+}
+
+bool ParamSet::IsSet(const KVGUID& id) const {
+    const int s = Find(id);
+    return s >= 0 && values_[s].set;
+}
+
+double ParamSet::Double(const KVGUID& id, double fallback) const {
+    const int s = Find(id);
+    if (s < 0 || (listOnlySet_ && !values_[s].set)) return fallback;
+    return values_[s].d;
+}
+
+std::int32_t ParamSet::Int(const KVGUID& id, std::int32_t fallback) const {
+    const int s = Find(id);
+    if (s < 0 || (listOnlySet_ && !values_[s].set)) return fallback;
+    return values_[s].i;
+}
+
+const std::string& ParamSet::Text(const KVGUID& id) const {
+    const int s = Find(id);
+    return s < 0 ? kEmpty : values_[s].s;
+}
+
+void* ParamSet::Pointer(const KVGUID& id) const {
+    const int s = Find(id);
+    return s < 0 ? nullptr : values_[s].p;
+}
+
+void ParamSet::CopyValuesFrom(const ParamSet& other) {
+    if (other.specs_.data() == specs_.data()) values_ = other.values_;
+}
+
+}  // namespace kv::audio

@@ -1,0 +1,259 @@
+#include "modules/audio/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace kv::audio {
+
+namespace {
+
+constexpr std::size_t kBufferFloats = static_cast<std::size_t>(kMaxBlockFrames) * kChannels;
+// Song times this close to a frame or sample boundary count as on it, so
+// that a sound placed on a beat starts on its first sample exactly.
+constexpr double kSnap = 1e-6;
+
+// Denormals in decaying effect tails cost a hundred times a normal number.
+class FlushDenormals {
+public:
+    FlushDenormals() {
+#if defined(__SSE__)
+        saved_ = _mm_getcsr();
+        _mm_setcsr(saved_ | 0x8040);  // flush to zero, denormals are zero
+#endif
+    }
+    ~FlushDenormals() {
+#if defined(__SSE__)
+        _mm_setcsr(saved_);
+#endif
+    }
+
+private:
+    unsigned saved_ = 0;
+};
+
+// The first output frame whose song time is at or after `time`.
+double FirstFrameAtOrAfter(double time, double start, double ratio) {
+    return std::ceil((time - start) / ratio - kSnap);
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : mix_(kBufferFloats), fxBuf_(kBufferFloats), dryBuf_(kBufferFloats), chorus_(kBufferFloats),
+      echo_(kBufferFloats), reverb_(kBufferFloats) {}
+
+void Renderer::Reanchor(double native) {
+    anchor_ = native;
+    sinceAnchor_ = 0;
+}
+
+void Renderer::SetTempo(double beatsPerSecond) {
+    if (!(beatsPerSecond > 0.0) || !std::isfinite(beatsPerSecond)) return;
+    Reanchor(Position());
+    ratio_ = beatsPerSecond / kNativeTempo;
+    if (std::fabs(ratio_ - 1.0) < 1e-12) ratio_ = 1.0;
+}
+
+void Renderer::SetLoop(bool on, double startBeats, double endBeats) {
+    loopOn_ = on;
+    loopStart_ = BeatsToNative(startBeats);
+    loopEnd_ = BeatsToNative(endBeats);
+}
+
+void Renderer::Seek(double beats) { Reanchor(std::max(0.0, BeatsToNative(beats))); }
+
+void Renderer::StartPreview(const Snapshot* preview) {
+    preview_ = preview;
+    previewFrames_ = 0;
+}
+
+int Renderer::Render(float* out, int n) {
+    FlushDenormals guard;
+    int wraps = 0;
+    while (n > 0) {
+        int piece = std::min(n, kMaxBlockFrames);
+        const bool looping = playing_ && loopOn_ && loopEnd_ > loopStart_;
+        if (looping) {
+            const double pos = Position();
+            if (pos >= loopEnd_ - kSnap) {
+                Reanchor(loopStart_);
+                ++wraps;
+                continue;
+            }
+            const double f = FirstFrameAtOrAfter(loopEnd_, pos, ratio_);
+            if (f < piece) piece = std::max(1, static_cast<int>(f));
+        }
+        RenderPiece(out, piece);
+        out += 2 * piece;
+        n -= piece;
+        if (playing_) sinceAnchor_ += piece;
+        if (looping && Position() >= loopEnd_ - kSnap) {
+            Reanchor(loopStart_);
+            ++wraps;
+        }
+    }
+    return wraps;
+}
+
+void Renderer::RenderPiece(float* out, int n) {
+    const std::size_t floats = static_cast<std::size_t>(n) * 2;
+    std::memset(mix_.data(), 0, floats * sizeof(float));
+    std::memset(chorus_.data(), 0, floats * sizeof(float));
+    std::memset(echo_.data(), 0, floats * sizeof(float));
+    std::memset(reverb_.data(), 0, floats * sizeof(float));
+    if (playing_ && song_ != nullptr) {
+        RenderSnapshot(*song_, Position(), n, writeMeters_);
+        if (metronomeAllowed_ && song_->metronomeOn) RenderMetronome(*song_, Position(), n);
+    }
+    if (preview_ != nullptr) {
+        const double start = static_cast<double>(previewFrames_) * ratio_;
+        RenderSnapshot(*preview_, start, n, false);
+        previewFrames_ += n;
+        if (static_cast<double>(previewFrames_) * ratio_ >= std::max(preview_->soundEnd, preview_->length))
+            preview_ = nullptr;
+    }
+    const Snapshot* master = song_ != nullptr ? song_ : preview_;
+    if (master != nullptr)
+        chain_.Process(mix_.data(), chorus_.data(), echo_.data(), reverb_.data(), n, master->master, block_);
+    std::memcpy(out, mix_.data(), floats * sizeof(float));
+}
+
+void Renderer::RenderSnapshot(const Snapshot& snap, double start, int n, bool meters) {
+    for (const TrackSnap& t : snap.tracks) RenderTrack(t, start, n, meters);
+}
+
+void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters) {
+    if (t.mute) {
+        if (meters && t.meter != nullptr) t.meter[0] = t.meter[1] = 0.0f;
+        return;
+    }
+    const double end = start + static_cast<double>(n) * ratio_;
+    // Voices that may overlap [start, end): started before `end`, and not
+    // longer ago than the longest voice.
+    auto first = std::lower_bound(t.voices.begin(), t.voices.end(), start - t.maxSpan,
+                                  [](const Voice& v, double s) { return v.start < s; });
+    const std::size_t floats = static_cast<std::size_t>(n) * 2;
+    bool anyFx = false, anyDry = false;
+    for (auto it = first; it != t.voices.end() && it->start < end; ++it) {
+        if (it->end <= start) continue;
+        bool& used = it->fx ? anyFx : anyDry;
+        float* buf = it->fx ? fxBuf_.data() : dryBuf_.data();
+        if (!used) {
+            std::memset(buf, 0, floats * sizeof(float));
+            used = true;
+        }
+        RenderVoice(*it, buf, start, n);
+    }
+    float peakL = 0.0f, peakR = 0.0f;
+    const float gl = t.gainL, gr = t.gainR;
+    float* mix = mix_.data();
+    auto mixIn = [&](const float* buf) {
+        for (int i = 0; i < n; ++i) {
+            const float l = buf[2 * i] * gl, r = buf[2 * i + 1] * gr;
+            mix[2 * i] += l;
+            mix[2 * i + 1] += r;
+            peakL = std::max(peakL, std::fabs(l));
+            peakR = std::max(peakR, std::fabs(r));
+        }
+    };
+    if (anyFx) {
+        mixIn(fxBuf_.data());
+        auto send = [&](std::vector<float>& bus, float amount) {
+            if (amount == 0.0f) return;
+            const float al = gl * amount, ar = gr * amount;
+            for (int i = 0; i < n; ++i) {
+                bus[2 * i] += fxBuf_[2 * i] * al;
+                bus[2 * i + 1] += fxBuf_[2 * i + 1] * ar;
+            }
+        };
+        send(chorus_, t.chorusSend);
+        send(echo_, t.echoSend);
+        send(reverb_, t.reverbSend);
+    }
+    if (anyDry) mixIn(dryBuf_.data());
+    if (meters && t.meter != nullptr) {
+        t.meter[0] = peakL;
+        t.meter[1] = peakR;
+    }
+}
+
+void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n) {
+    const Sound& s = *v.sound;
+    const double frames = static_cast<double>(s.Frames());
+    const int i0 = static_cast<int>(std::max(0.0, FirstFrameAtOrAfter(v.start, start, ratio_)));
+    const int i1 = static_cast<int>(std::clamp(FirstFrameAtOrAfter(v.end, start, ratio_), 0.0, double(n)));
+    if (i0 >= i1) return;
+    const float* d = s.Data();
+    const float gl = v.gainL, gr = v.gainR;
+    if (v.slide != 0.0) {
+        // The pitch glides exponentially; the phase is its integral.
+        const double span = v.end - v.start;
+        const double k = v.slide * std::log(2.0) / span;
+        for (int i = i0; i < i1; ++i) {
+            const double t = std::max(0.0, start + i * ratio_ - v.start);
+            const double phase = v.soundOffset + v.pitch * std::expm1(k * t) / k;
+            if (phase >= frames) break;
+            const auto idx = static_cast<std::int64_t>(phase);
+            const float f = static_cast<float>(phase - static_cast<double>(idx));
+            const float* p = d + 2 * idx;
+            buf[2 * i] += (p[0] + (p[2] - p[0]) * f) * gl;
+            buf[2 * i + 1] += (p[1] + (p[3] - p[1]) * f) * gr;
+        }
+        return;
+    }
+    double step = ratio_ * v.pitch;
+    if (std::fabs(step - 1.0) < 1e-12) step = 1.0;
+    double phase = v.soundOffset + std::max(0.0, start + i0 * ratio_ - v.start) * v.pitch;
+    const double nearest = std::round(phase);
+    if (std::fabs(phase - nearest) < kSnap) phase = nearest;
+    if (phase >= frames) return;
+    // Stop where the sound runs out.
+    const double left = std::ceil((frames - phase) / step);
+    const int last = static_cast<int>(std::min<double>(i1, i0 + left));
+    if (step == 1.0 && phase == nearest) {
+        const float* p = d + 2 * static_cast<std::int64_t>(phase);
+        float* o = buf + 2 * i0;
+        const int count = last - i0;
+        for (int i = 0; i < count; ++i) {
+            o[2 * i] += p[2 * i] * gl;
+            o[2 * i + 1] += p[2 * i + 1] * gr;
+        }
+        return;
+    }
+    // 32.32 fixed point keeps the inner loop free of conversions.
+    constexpr double kOne = 4294967296.0;
+    std::uint64_t pos = static_cast<std::uint64_t>(phase * kOne);
+    const std::uint64_t inc = static_cast<std::uint64_t>(step * kOne);
+    constexpr float kFracScale = 1.0f / 4294967296.0f;
+    for (int i = i0; i < last; ++i) {
+        const std::uint64_t idx = pos >> 32;
+        const float f = static_cast<float>(pos & 0xFFFFFFFFu) * kFracScale;
+        const float* p = d + 2 * idx;
+        buf[2 * i] += (p[0] + (p[2] - p[0]) * f) * gl;
+        buf[2 * i + 1] += (p[1] + (p[3] - p[1]) * f) * gr;
+        pos += inc;
+    }
+}
+
+void Renderer::RenderMetronome(const Snapshot& snap, double start, int n) {
+    const Sound& click = *snap.metronome;
+    const double end = start + static_cast<double>(n) * ratio_;
+    const double clickSpan = static_cast<double>(click.Frames());
+    double beat = std::floor((start - clickSpan) / kNativeFramesPerBeat);
+    for (; beat * kNativeFramesPerBeat < end; beat += 1.0) {
+        if (beat < 0.0) continue;
+        Voice v;
+        v.sound = &click;
+        v.start = beat * kNativeFramesPerBeat;
+        v.end = v.start + clickSpan;
+        v.fx = false;
+        RenderVoice(v, mix_.data(), start, n);
+    }
+}
+
+}  // namespace kv::audio

@@ -1,0 +1,141 @@
+#include "modules/audio/SongModel.h"
+
+#include <algorithm>
+
+#include "modules/audio/ArrangePart.h"
+#include "modules/audio/EngineConstants.h"
+#include "modules/audio/SoundProperty.h"
+
+namespace kv::audio {
+
+SongModel::SongModel() = default;
+SongModel::~SongModel() = default;
+
+void SongModel::Changed(bool sync) {
+    if (held_ > 0) {
+        pending_ = true;
+        pendingSync_ = pendingSync_ || sync;
+        return;
+    }
+    if (hook_) hook_(sync);
+}
+
+void SongModel::Release() {
+    if (held_ > 0 && --held_ == 0 && pending_) {
+        const bool sync = pendingSync_;
+        pending_ = pendingSync_ = false;
+        Changed(sync);
+    }
+}
+
+ArrangePart* SongModel::CreatePart(const KVGUID& type) {
+    const ArrangeType* t = FindArrangeType(type);
+    if (t == nullptr) return nullptr;
+    auto part = std::make_unique<ArrangePart>(*this, *t);
+    ArrangePart* raw = part.get();
+    parts_.emplace(raw, std::move(part));
+    return raw;
+}
+
+ArrangePart* SongModel::AdoptClone(std::unique_ptr<ArrangePart> part) {
+    ArrangePart* raw = part.get();
+    parts_.emplace(raw, std::move(part));
+    return raw;
+}
+
+void SongModel::DestroyPart(IArrangeObj* obj) {
+    ArrangePart* part = AsPart(obj);
+    if (part == nullptr) return;
+    // The document removes placements first; a caller that did not must not
+    // leave entries that point at freed memory.
+    for (auto& [p, owned] : parts_) p->ForgetPart(part);
+    std::erase_if(top_, [&](const auto& e) { return e->part == part; });
+    // The snapshot holds no part pointers, but the meter address may be the
+    // part's last word to the audio thread: wait until it is let go.
+    Changed(true);
+    parts_.erase(part);
+}
+
+SoundProperty* SongModel::CreateSound(const KVGUID& type, const char* path) {
+    if (PropertyTypeDescr(type) == nullptr) return nullptr;
+    auto sound = std::make_unique<SoundProperty>(*this, type, path);
+    SoundProperty* raw = sound.get();
+    sounds_.emplace(raw, std::move(sound));
+    return raw;
+}
+
+void SongModel::DestroySound(IPropertyObj* obj) {
+    SoundProperty* sound = AsSound(obj);
+    if (sound == nullptr) return;
+    for (auto& [p, owned] : parts_) p->ForgetSound(sound);
+    Changed(true);
+    sounds_.erase(sound);
+}
+
+ArrangePart* SongModel::AsPart(IArrangeObj* obj) const {
+    if (obj == nullptr) return nullptr;
+    auto* part = static_cast<ArrangePart*>(obj);
+    // Only a pointer found in the table is dereferenced as ours.
+    return parts_.count(part) != 0 ? part : nullptr;
+}
+
+SoundProperty* SongModel::AsSound(IPropertyObj* obj) const {
+    if (obj == nullptr) return nullptr;
+    auto* sound = static_cast<SoundProperty*>(obj);
+    return sounds_.count(sound) != 0 ? sound : nullptr;
+}
+
+void* SongModel::InsertTop(IArrangeObj* obj, int index) {
+    ArrangePart* part = AsPart(obj);
+    if (part == nullptr || part->Kind() != PartKind::Track) return nullptr;
+    auto entry = std::make_unique<TopEntry>(TopEntry{part});
+    TopEntry* raw = entry.get();
+    const int size = static_cast<int>(top_.size());
+    const int at = index < 0 || index > size ? size : index;
+    top_.insert(top_.begin() + at, std::move(entry));
+    Changed();
+    return raw;
+}
+
+int SongModel::TopIndexOf(void* entry) const {
+    for (std::size_t i = 0; i < top_.size(); ++i)
+        if (top_[i].get() == entry) return static_cast<int>(i);
+    return -1;
+}
+
+int SongModel::MoveTop(void* entry, int index) {
+    const int from = TopIndexOf(entry);
+    if (from < 0) return -1;
+    std::unique_ptr<TopEntry> keep = std::move(top_[static_cast<std::size_t>(from)]);
+    top_.erase(top_.begin() + from);
+    const int size = static_cast<int>(top_.size());
+    const int at = index < 0 || index > size ? size : index;
+    top_.insert(top_.begin() + at, std::move(keep));
+    Changed();
+    return at;
+}
+
+void SongModel::RemoveTop(void* entry) {
+    const int i = TopIndexOf(entry);
+    if (i < 0) return;
+    top_.erase(top_.begin() + i);
+    Changed(true);
+}
+
+void SongModel::EmptyTop() {
+    top_.clear();
+    Changed(true);
+}
+
+double SongModel::Length() const {
+    double end = 0.0;
+    for (const auto& t : top_) {
+        for (const auto& clip : t->part->Children()) {
+            if (clip->position >= kHolderBeat) continue;
+            end = std::max(end, std::min(clip->position + clip->length, kHolderBeat));
+        }
+    }
+    return end;
+}
+
+}  // namespace kv::audio

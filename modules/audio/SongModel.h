@@ -1,0 +1,67 @@
+#pragma once
+// The engine's side of the song: every part it created, the top-level track
+// list, and the hook that tells the player to publish a new snapshot.
+// User-interface thread only; the audio thread never sees these objects.
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "common/ModuleInterfaces.h"
+
+namespace kv::audio {
+
+class ArrangePart;
+class SoundProperty;
+
+class SongModel {
+public:
+    struct TopEntry {
+        ArrangePart* part = nullptr;
+    };
+    // sync: the change stops writes to a meter or drops a sound, so the
+    // caller waits until the audio thread has let go of the old state.
+    using ChangeHook = std::function<void(bool sync)>;
+
+    SongModel();
+    ~SongModel();
+    SongModel(const SongModel&) = delete;
+    SongModel& operator=(const SongModel&) = delete;
+
+    void SetChangeHook(ChangeHook hook) { hook_ = std::move(hook); }
+    void Changed(bool sync = false);
+    // Batches of edits (a load) publish once at the end.
+    void Hold() { ++held_; }
+    void Release();
+
+    ArrangePart* CreatePart(const KVGUID& type);
+    ArrangePart* AdoptClone(std::unique_ptr<ArrangePart> part);
+    void DestroyPart(IArrangeObj* obj);
+    SoundProperty* CreateSound(const KVGUID& type, const char* path);
+    void DestroySound(IPropertyObj* obj);
+
+    ArrangePart* AsPart(IArrangeObj* obj) const;
+    SoundProperty* AsSound(IPropertyObj* obj) const;
+
+    // Top level.
+    const std::vector<std::unique_ptr<TopEntry>>& Top() const { return top_; }
+    void* InsertTop(IArrangeObj* obj, int index);
+    int TopIndexOf(void* entry) const;
+    int MoveTop(void* entry, int index);
+    void RemoveTop(void* entry);
+    void EmptyTop();
+    // End of the last clip that lies before the holder area, in beats.
+    double Length() const;
+
+private:
+    std::unordered_map<ArrangePart*, std::unique_ptr<ArrangePart>> parts_;
+    std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
+    std::vector<std::unique_ptr<TopEntry>> top_;
+    ChangeHook hook_;
+    int held_ = 0;
+    bool pending_ = false;
+    bool pendingSync_ = false;
+};
+
+}  // namespace kv::audio

@@ -1,0 +1,104 @@
+#include "modules/audio/SoundProperty.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "common/KvIds.h"
+#include "modules/audio/SongModel.h"
+
+namespace kv::audio {
+
+std::string NativePath(const std::string& path) {
+    std::string out = path;
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) !=
+            std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
+SoundProperty::SoundProperty(SongModel& model, const KVGUID& type, const char* path)
+    : model_(model),
+      type_(type),
+      kind_(type == KvId::Pad ? SoundKind::Pad : SoundKind::Wave),
+      params_(SoundParamsOf(kind_)),
+      path_(path != nullptr ? path : "") {
+    LoadFromPath();
+}
+
+void SoundProperty::GetModuleGUID(KVGUID& out) { out = KvId::AudioEngine; }
+
+void SoundProperty::SetFilePath(const char* path) {
+    path_ = path != nullptr ? path : "";
+    LoadFromPath();
+}
+
+void SoundProperty::LoadFromPath() {
+    // "...ini" names a pad placeholder and anything but a WAV file is the
+    // name of a packed sample: both wait for their parameters.
+    if (path_.empty() || EndsWithNoCase(path_, "ini") || !EndsWithNoCase(path_, ".wav")) return;
+    auto sound = LoadWavSound(NativePath(path_));
+    if (!sound) {
+        const std::string joined = params_.Text(KvId::RelativePath) + params_.Text(KvId::VimbaPath);
+        if (!joined.empty() && EndsWithNoCase(joined, ".wav")) sound = LoadWavSound(NativePath(joined));
+    }
+    SetSound(std::move(sound));
+}
+
+void SoundProperty::LoadPacked() {
+    std::string file = params_.Text(KvId::ZRKFileName);
+    if (file.empty()) file = params_.Text(KvId::RelativePath) + params_.Text(KvId::VimbaPath);
+    const std::int64_t leftLength = params_.Int(KvId::ZrkLeftLength);
+    if (leftLength <= 0 || file.empty()) {
+        SetSound(nullptr);
+        return;
+    }
+    const double bound = params_.Double(KvId::ZRKByteLength);
+    auto sound = LoadPackedSound(NativePath(file), params_.Int(KvId::ZRKLeftOffset), leftLength,
+                                 params_.Int(KvId::ZRKRightOffset), params_.Int(KvId::ZrkRightLength),
+                                 bound > 0 ? static_cast<std::int64_t>(bound) : 0);
+    SetSound(std::move(sound));
+}
+
+void SoundProperty::SetSound(std::shared_ptr<const Sound> sound) {
+    if (!sound && !sound_) return;
+    sound_ = std::move(sound);
+    reversed_.reset();
+    model_.Changed();
+}
+
+std::shared_ptr<const Sound> SoundProperty::ReversedSound() {
+    if (!sound_) return nullptr;
+    if (!reversed_) reversed_ = sound_->Reversed();
+    return reversed_;
+}
+
+void SoundProperty::RealizeParam() {
+    if (!sound_ && EndsWithNoCase(path_, ".wav")) LoadFromPath();
+}
+
+void SoundProperty::SetParam(const KVGUID& id, const UNIPARAM& value) {
+    if (!params_.Set(id, value)) return;
+    if (id == KvId::LoadZRK) {
+        if (value.dVal != 0.0) LoadPacked();
+    } else if (id == KvId::PadVolume || id == KvId::PadPanorama || id == KvId::PadPitch || id == KvId::PadUseFX) {
+        model_.Changed();
+    }
+}
+
+void SoundProperty::SetParamByIndex(int index, const UNIPARAM& value) {
+    KVGUID id;
+    if (index < 0 || index >= static_cast<int>(SoundParamsOf(kind_).size())) return;
+    id = SoundParamsOf(kind_)[static_cast<std::size_t>(index)].id;
+    SetParam(id, value);
+}
+
+}  // namespace kv::audio
