@@ -268,7 +268,10 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
   raw.shippedElements = existingInside(folder_, application_.RawPath);
   const bool haveCachedElements = raw.cachedElements.has_value();
   const bool haveAnyElements = haveCachedElements || raw.shippedElements.has_value();
-  bool parseScenes = false;
+  // The scenes' layer lists are made by the application reader and the
+  // element reader together: a freshly parsed scene table needs the scene
+  // files parsed too, or its lists would lack the elements' names.
+  bool parseScenes = appSource == AppSource::Xml && GetSceneNumber() > 0;
   for (int32_t i = 1; i <= GetSceneNumber() && !parseScenes; ++i) {
     bool pairApp = false;
     switch (appSource) {
@@ -303,6 +306,17 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
       message("Database Error");
       errorFlag_ = true;
     }
+  }
+  if (parseScenes && appSource != AppSource::Xml && appXml && !useOnlyRaw) {
+    // A cached scene table already holds the names the element reader added
+    // last time; reading the scene files onto it would add them twice.
+    application_ = {};
+    scenes_.assign(1, {});
+    sceneNames_.clear();
+    fingerprint(*appXml);
+    ParseApplicationXml(*appXml);
+    report_.applicationFromXml = true;
+    report_.applicationFromRaw = false;
   }
   if (parseScenes) {
     for (int32_t i = 1; i <= GetSceneNumber(); ++i)
