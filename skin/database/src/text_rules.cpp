@@ -138,8 +138,10 @@ int32_t findLast(std::string_view text, std::string_view searched) {
 }
 
 std::string leadingBackslashUnlessTrailing(std::string_view value) {
-  if (!value.empty() && value.back() == '\\') return std::string(value);
-  return "\\" + std::string(value);
+  std::string out;
+  if (value.empty() || value.back() != '\\') out += '\\';
+  out += value;
+  return out;
 }
 
 std::string insertGraphicsFolder(std::string_view path, std::string_view graphicsFolder) {
