@@ -237,9 +237,15 @@ int32_t TransitionBlender::blend(float position) {
     const auto weight = [w](uint8_t mb) { return uint32_t(std::clamp(int32_t(mb) + w - kFullWeight, 0, kFullWeight)); };
 
     for (int32_t row = 0; row < height_; ++row) {
-        for (int32_t g = 0; g < groups; ++g) {
+        // Neighbouring groups of the same weight go in one run: cross-fades
+        // and the settled parts of a pattern become long, simple loops.
+        for (int32_t g = 0; g < groups;) {
+            const uint32_t u = weight(m[g]);
+            int32_t e = g + 1;
+            while (e < groups && weight(m[e]) == u) ++e;
             const size_t at = size_t(g) * kGroupBytes;
-            mixWords(d + at, a + at, b + at, kGroupBytes / 4, weight(m[g]));
+            mixWords(d + at, a + at, b + at, (e - g) * (kGroupBytes / 4), u);
+            g = e;
         }
         if (rest != 0) {
             // The shorter last group: whole words, then the 1 to 3 bytes

@@ -48,13 +48,12 @@ void WaveDensityPainter::countColumn(int channel, int64_t first, int64_t end, in
         for (int64_t j = first; j < last; ++j) {
             s += channels;
             const int32_t b = rowOf(*s, rows);
-            if (a < b) {  // down the picture: rows a .. b - 1
-                ++diff[size_t(a)];
-                --diff[size_t(b)];
-            } else if (a > b) {  // up: rows b + 1 .. a
-                ++diff[size_t(b) + 1];
-                --diff[size_t(a) + 1];
-            }
+            // Down the picture (a < b) counts rows a .. b - 1, up (a > b)
+            // rows b + 1 .. a; equal rows add and remove at the same entry.
+            // Without branches: real waves go up and down at random.
+            const bool down = a < b;
+            ++diff[size_t(down ? a : b + 1)];
+            --diff[size_t(down ? b : a + 1)];
             a = b;
         }
     }

@@ -1,5 +1,6 @@
 #include "gfx/waveform/WaveFile16.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -34,15 +35,18 @@ std::optional<WaveFile16> WaveFile16::read(const char* path) {
     WaveFile16 w;
     w.channels = channels;
     w.frames = int64_t(dataSize) / 2 / channels;
-    std::vector<uint8_t> bytes;
+    // Straight into the sample array: a byte buffer beside it would double
+    // the memory a long file costs.
     try {
-        bytes.resize(size_t(dataSize));
         w.samples.resize(size_t(w.frames * channels));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    if (reader.Read(bytes.data(), dataSize) != dataSize) return std::nullopt;
-    for (size_t i = 0; i < w.samples.size(); ++i) w.samples[i] = le16(&bytes[2 * i]);
+    const int64_t bytes = int64_t(w.samples.size()) * 2;
+    if (reader.Read(w.samples.data(), bytes) != bytes) return std::nullopt;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (int16_t& v : w.samples) v = le16(reinterpret_cast<const uint8_t*>(&v));
+    }
     return w;
 }
 
