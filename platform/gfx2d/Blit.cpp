@@ -168,6 +168,34 @@ void blitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const 
     blitWhere(dst, at, src, from, [&mask](int32_t x, int32_t y, Color) { return mask.test(x, y); });
 }
 
+namespace {
+
+// Picks the pixels at byte offsets offs[0..n) of a source row into out,
+// converting between formats.
+template <int SrcBpp, int DstBpp>
+void sampleRow(const uint8_t* row, const ptrdiff_t* offs, int32_t n, uint8_t* out) {
+    for (int32_t i = 0; i < n; ++i, out += DstBpp) {
+        const uint8_t* p = row + offs[i];
+        if constexpr (SrcBpp == 4 && DstBpp == 4) {
+            std::memcpy(out, p, 4);
+        } else {
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            if constexpr (DstBpp == 4) out[3] = kOpaque;
+        }
+    }
+}
+
+using SampleRowFn = void (*)(const uint8_t*, const ptrdiff_t*, int32_t, uint8_t*);
+
+SampleRowFn sampler(PixelFormat from, PixelFormat to) {
+    if (from == PixelFormat::Bgra32) return to == PixelFormat::Bgra32 ? sampleRow<4, 4> : sampleRow<4, 3>;
+    return to == PixelFormat::Bgra32 ? sampleRow<3, 4> : sampleRow<3, 3>;
+}
+
+}  // namespace
+
 void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from, RasterOp op) {
     if (!dst.valid() || !src.valid() || to.empty() || from.empty()) return;
     const Rect d = to.intersect(dst.bounds());
@@ -179,34 +207,30 @@ void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, con
         const int64_t num = (2 * (int64_t(i) - toStart) + 1) * fromLen;
         return int32_t(fromStart + num / (2 * int64_t(toLen)));
     };
-    std::vector<int32_t> cols(size_t(d.width()));
-    for (int32_t x = d.left; x < d.right; ++x)
-        cols[size_t(x - d.left)] = sample(x, to.left, to.width(), from.left, from.width());
-    const int32_t sbpp = s.view.bpp(), dbpp = dst.bpp();
-    std::vector<uint8_t> line(size_t(d.width()) * size_t(dbpp));
+    // The mapping is monotonic, so the columns that land inside the source
+    // are one run [first, last).
+    int32_t first = d.width(), last = 0;
+    std::vector<ptrdiff_t> offs(size_t(d.width()));
+    for (int32_t i = 0; i < d.width(); ++i) {
+        const int32_t sx = sample(d.left + i, to.left, to.width(), from.left, from.width());
+        if (sx < sb.left || sx >= sb.right) continue;
+        first = std::min(first, i);
+        last = i + 1;
+        offs[size_t(i)] = ptrdiff_t(sx - sb.left + s.from.left) * s.view.bpp();
+    }
+    if (first >= last) return;
+    const SampleRowFn pick = sampler(s.view.format, dst.format);
+    const int32_t dbpp = dst.bpp();
+    std::vector<uint8_t> line(size_t(last - first) * size_t(dbpp));
+    int32_t sampledRow = INT32_MIN;
     for (int32_t y = d.top; y < d.bottom; ++y) {
         const int32_t sy = sample(y, to.top, to.height(), from.top, from.height());
         if (sy < sb.top || sy >= sb.bottom) continue;
-        const uint8_t* srow = s.view.row(sy - sb.top + s.from.top);
-        int32_t runStart = -1;
-        // Columns that fall outside the source are skipped; the rest go in runs.
-        auto flush = [&](int32_t end) {
-            if (runStart < 0) return;
-            applyRow(dst.at(d.left + runStart, y), line.data() + size_t(runStart) * dbpp,
-                     size_t(end - runStart) * size_t(dbpp), op);
-            runStart = -1;
-        };
-        for (int32_t i = 0; i < d.width(); ++i) {
-            const int32_t sx = cols[size_t(i)];
-            if (sx < sb.left || sx >= sb.right) {
-                flush(i);
-                continue;
-            }
-            convertRow(srow + ptrdiff_t(sx - sb.left + s.from.left) * sbpp, s.view.format,
-                       line.data() + size_t(i) * dbpp, dst.format, 1);
-            if (runStart < 0) runStart = i;
+        if (sy != sampledRow) {  // enlarged pictures repeat source rows
+            pick(s.view.row(sy - sb.top + s.from.top), offs.data() + first, last - first, line.data());
+            sampledRow = sy;
         }
-        flush(d.width());
+        applyRow(dst.at(d.left + first, y), line.data(), line.size(), op);
     }
 }
 
