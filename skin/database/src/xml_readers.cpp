@@ -131,7 +131,11 @@ const NumberAttribute kElementNumbers[] = {
 template <typename R>
 void store(RecordTable<R>& records, int32_t count, R&& rec) {
   const auto i = static_cast<std::size_t>(count);
-  if (records.size() <= i) records.resize(i + 1);
+  if (records.size() == i) {
+    records.push_back(std::move(rec));
+    return;
+  }
+  if (records.size() < i) records.resize(i + 1);
   records[i] = std::move(rec);
 }
 
