@@ -1,0 +1,241 @@
+// Live playback through the null sound device: loop, previews, clock,
+// meters, metronome, and editing while the song plays.
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "EngineFixture.h"
+
+namespace kv::audio::test {
+namespace {
+
+using LiveTest = EngineTest;
+using namespace std::chrono_literals;
+
+constexpr int kBeat = 18900;
+
+// A sound whose sample i is i + 1, so every frame tells where it came from.
+std::vector<std::int16_t> Ramp(int frames) {
+    std::vector<std::int16_t> r(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) r[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i % 30000 + 1);
+    return r;
+}
+
+TEST_F(LiveTest, LoopPlaysTheLoopRangeAgainAndAgain) {
+    UseManualDevice();
+    IArrangeObj* track = AddTrack();
+    AddClip(track, KvId::AudioClip, 0.0, 4.0, 0.0, Sound(MakeWav("ramp.wav", Ramp(4 * kBeat))));
+    player_->SetLoop(1.0, 2.0);
+    player_->UseLoop(1);
+    player_->Seek(1.0, MM_BEGIN);
+    player_->Play(1);
+    const auto played = Advance(3 * kBeat + 100);
+    player_->Play(0);
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(2 * (3 * kBeat + 100)));
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int f : {0, 1, kBeat / 2, kBeat - 1}) {
+            const std::size_t at = static_cast<std::size_t>(pass * kBeat + f) * 2;
+            EXPECT_EQ(played[at], (kBeat + f) % 30000 + 1) << "pass " << pass << " frame " << f;
+        }
+    }
+}
+
+TEST_F(LiveTest, PreviewSoundsOnceAndPlayZeroEndsIt) {
+    UseManualDevice();
+    IArrangeObj* track = AddTrack(KvId::HyperTrack);
+    IArrangeObj* clip = AddClip(track, KvId::HyperClip, 8.0, 1.0, 0.0, Sound(MakeWav("r.wav", Ramp(3000))));
+    Set(AddStroke(clip, KvId::HyperStroke, 0.5, 0.25), KvId::StrokePitch, 1.0);
+    player_->Preview(track, clip);
+    auto played = Advance(kBeat);
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(2 * kBeat));
+    EXPECT_EQ(played[0], 0);
+    EXPECT_EQ(played[static_cast<std::size_t>(kBeat / 2) * 2], 1);
+    EXPECT_EQ(played[static_cast<std::size_t>(kBeat / 2 + 10) * 2], 11);
+    // The song itself did not move.
+    EXPECT_EQ(player_->GetPosition(), 0.0);
+    player_->Play(0);
+    EXPECT_TRUE(Advance(1000).empty());
+
+    // A temporary stroke can be destroyed right after its preview.
+    IArrangeObj* key = AddStroke(clip, KvId::HyperStroke, 0.0, 1.0);
+    Set(key, KvId::StrokePitch, 2.0);
+    player_->Preview(clip, key);
+    clip->RemoveArrangeObj(clip->GetChild(0));
+    module_->DestroyArrangeObj(key);
+    played = Advance(100);
+    EXPECT_EQ(played[2 * 10], 21);
+}
+
+TEST_F(LiveTest, PadPreviewAndFastPreviewSoundAtOnce) {
+    UseManualDevice();
+    IPropertyObj* padSound = Sound(MakeWav("p.wav", Ramp(500)), KvId::Pad);
+    Set(padSound, KvId::PadVolume, 0.5);
+    IArrangeObj* pad = module_->CreateArrangeObj(KvId::Pad);
+    pad->SetPropertyObj(KvId::WaveSlot, padSound);
+    IArrangeObj* drums = AddTrack(KvId::DrumTrack);
+    player_->Preview(drums, pad);
+    auto played = Advance(600);
+    EXPECT_EQ(played[2 * 99], 50);
+
+    IArrangeObj* hyper = AddTrack(KvId::HyperTrack);
+    AddClip(hyper, KvId::HyperClip, 4.0, 4.0, 0.0, Sound(MakeWav("h.wav", Ramp(80000))));
+    unsigned char record[66] = {};
+    const double position = 4.0, eight = 8.0, pitch = 2.0;
+    std::memcpy(record, &KvId::HyperClip, 16);
+    std::memcpy(record + 16, &KvId::HyperTrack, 16);
+    std::memcpy(record + 32, &position, 8);
+    std::memcpy(record + 48, &eight, 8);
+    std::memcpy(record + 56, &pitch, 8);
+    module_->SetParam(KvId::FastAudioPreview, UniPointer(record));
+    played = Advance(3 * kBeat);
+    // The output was already running: the preview starts after the blocks
+    // queued before it.
+    std::size_t k = 0;
+    while (k < played.size() / 2 && played[2 * k] == 0) ++k;
+    ASSERT_LT(k, static_cast<std::size_t>(kBeat / 2));
+    EXPECT_EQ(played[2 * k], 1);
+    EXPECT_EQ(played[2 * (k + 100)], 201);
+    // Eight steps: two beats.
+    EXPECT_NE(played[2 * (k + 2 * kBeat - 10)], 0);
+    EXPECT_EQ(played[2 * (k + 2 * kBeat + 10)], 0);
+}
+
+class CountingClock : public ITimeConsumer {
+public:
+    void TimeIs(double beats) override {
+        std::lock_guard lock(mutex);
+        times.push_back(beats);
+    }
+    std::vector<double> Times() {
+        std::lock_guard lock(mutex);
+        return times;
+    }
+    std::mutex mutex;
+    std::vector<double> times;
+};
+
+TEST_F(LiveTest, ClockReportsTheSongTimeOftenAndAtEveryWrap) {
+    // The default device in tests: the null device in real time.
+    CountingClock clock;
+    player_->SetMasterClock(&clock);
+    AddClip(AddTrack(), KvId::AudioClip, 0.0, 16.0);
+    player_->SetLoop(0.0, 0.5);  // about 214 ms
+    player_->UseLoop(1);
+    player_->Play(1);
+    // Long enough for a few wraps, longer on a loaded machine.
+    const auto start = std::chrono::steady_clock::now();
+    auto wrapsSeen = [&] {
+        const auto t = clock.Times();
+        int n = 0;
+        for (std::size_t i = 1; i < t.size(); ++i) n += t[i] < t[i - 1];
+        return n;
+    };
+    while (std::chrono::steady_clock::now() - start < 5s && (wrapsSeen() < 2 || std::chrono::steady_clock::now() - start < 700ms))
+        std::this_thread::sleep_for(20ms);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // Our own time relayed back by the document changes nothing.
+    const double before = player_->GetPosition();
+    player_->TimeIs(100.0);
+    EXPECT_LT(player_->GetPosition(), 1.0);
+    EXPECT_LT(before, 1.0);
+    player_->Play(0);
+    player_->SetMasterClock(nullptr);
+    const auto times = clock.Times();
+    // At most 25 ms apart, with slack for a loaded machine.
+    EXPECT_GE(times.size(), static_cast<std::size_t>(elapsed.count() / 50));
+    int wraps = 0;
+    for (std::size_t i = 1; i < times.size(); ++i) wraps += times[i] < times[i - 1];
+    EXPECT_GE(wraps, 2);
+    for (double t : times) EXPECT_LE(t, 0.5);
+}
+
+TEST_F(LiveTest, MetersFollowTheTrackAndStopWhenTheAddressIsReplaced) {
+    UseManualDevice();
+    IArrangeObj* track = AddTrack();
+    AddClip(track, KvId::AudioClip, 0.0, 8.0, 0.0, Sound(MakeWav("dc.wav", std::vector<std::int16_t>(8 * kBeat, 16384))));
+    Set(track, KvId::TrackPanorama, 1.0);
+    float meter[2] = {-1.0f, -1.0f};
+    track->SetParam(KvId::TrackVU, UniPointer(meter));
+    player_->Play(1);
+    Advance(4096);
+    EXPECT_FLOAT_EQ(meter[0], 0.0f);
+    EXPECT_FLOAT_EQ(meter[1], 0.5f);
+    float other[2] = {-1.0f, -1.0f};
+    track->SetParam(KvId::TrackVU, UniPointer(other));
+    meter[0] = meter[1] = -1.0f;
+    Advance(4096);
+    EXPECT_EQ(meter[1], -1.0f);
+    EXPECT_FLOAT_EQ(other[1], 0.5f);
+    player_->Play(0);
+}
+
+TEST_F(LiveTest, MetronomeClicksOnEveryBeatWhilePlaying) {
+    UseManualDevice();
+    module_->SetParam(KvId::MetronomeWave, UniText(MakeWav("tick.wav", {7000, 7000}).c_str()));
+    module_->SetParam(KvId::MetronomeUse, UniInt(1));
+    AddClip(AddTrack(), KvId::AudioClip, 0.0, 8.0);
+    player_->Play(1);
+    const auto played = Advance(3 * kBeat + 10);
+    player_->Play(0);
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_EQ(played[static_cast<std::size_t>(b * kBeat) * 2], 7000);
+        EXPECT_EQ(played[static_cast<std::size_t>(b * kBeat + 2) * 2], 0);
+    }
+}
+
+TEST_F(LiveTest, PositionParameterAndSeekOrigins) {
+    AddClip(AddTrack(), KvId::AudioClip, 0.0, 8.0);
+    player_->Seek(3.0, MM_BEGIN);
+    double at = -1.0;
+    module_->SetParam(KvId::AudioPlayerPosition, UniPointer(&at));
+    EXPECT_EQ(at, 3.0);
+    player_->Seek(1.5, MM_CURRENT);
+    EXPECT_EQ(player_->GetPosition(), 4.5);
+    player_->Seek(-2.0, MM_END);
+    EXPECT_EQ(player_->GetPosition(), 6.0);
+    player_->Seek(-20.0, MM_BEGIN);
+    EXPECT_EQ(player_->GetPosition(), 0.0);
+    EXPECT_EQ(player_->GetPlayerFlag(), 1);
+}
+
+TEST_F(LiveTest, EditingWhilePlayingIsSafe) {
+    // Run under ThreadSanitizer as well: the user-interface thread edits
+    // tracks, clips, sounds and settings while the feeder renders.
+    const std::string path = MakeWav("r.wav", Ramp(4000));
+    IArrangeObj* track = AddTrack();
+    float meter[2] = {};
+    track->SetParam(KvId::TrackVU, UniPointer(meter));
+    player_->SetLoop(0.0, 4.0);
+    player_->UseLoop(1);
+    player_->Play(1);
+    const auto until = std::chrono::steady_clock::now() + 800ms;
+    int round = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        IPropertyObj* sound = Sound(path);
+        IArrangeObj* clip = AddClip(track, KvId::AudioClip, (round % 4) * 1.0, 1.0, 0.0, sound);
+        Set(track, KvId::TrackVolume, (round % 10) / 10.0);
+        module_->SetParam(KvId::MasterReverbSwitch, UniInt(round % 2));
+        player_->SetTempo(round % 3 == 0 ? 2.0 : kNativeTempo);
+        if (round % 5 == 0) player_->Seek(1.0, MM_BEGIN);
+        IArrangeObj* temp = AddTrack();
+        float tempMeter[2] = {};
+        temp->SetParam(KvId::TrackVU, UniPointer(tempMeter));
+        AddClip(temp, KvId::AudioClip, 0.0, 4.0, 0.0, sound);
+        std::this_thread::sleep_for(2ms);
+        // The meter pair dies with this scope: the part must let go first.
+        module_->EmptyAll();
+        module_->InsertArrangeObj(track, -1);
+        module_->DestroyArrangeObj(temp);
+        track->RemoveArrangeObj(track->GetChild(0));
+        module_->DestroyArrangeObj(clip);
+        module_->DestroyPropertyObj(sound);
+        ++round;
+    }
+    player_->Play(0);
+    EXPECT_GT(round, 10);
+    EXPECT_GT(module_->Player().Live().BlocksRendered(), 0u);
+}
+
+}  // namespace
+}  // namespace kv::audio::test
