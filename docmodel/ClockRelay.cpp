@@ -1,0 +1,46 @@
+#include "docmodel/ClockRelay.h"
+
+#include "common/ModuleInterfaces.h"
+
+#include <cmath>
+#include <thread>
+
+CClockRelay::CClockRelay() : m_current(new Snapshot) {}
+
+CClockRelay::~CClockRelay() {
+    WaitForRelays();
+    delete m_current.exchange(nullptr);
+}
+
+int CClockRelay::DivisorFor(float priority) {
+    const double n = std::trunc(1.0 / static_cast<double>(priority));
+    if (!std::isfinite(n) || n == 0.0 || std::fabs(n) > kCounterStart) return 0;
+    return static_cast<int>(n);
+}
+
+void CClockRelay::WaitForRelays() const {
+    // A relay only stores a time in each player: the wait is a few calls long.
+    while (m_inside.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+}
+
+void CClockRelay::Publish(std::vector<Target> targets) {
+    auto* fresh = new Snapshot{std::move(targets)};
+    Snapshot* old = m_current.exchange(fresh, std::memory_order_seq_cst);
+    // A relay that entered after the exchange reads the new list; one that is
+    // still inside may hold the old one.
+    WaitForRelays();
+    delete old;
+}
+
+void CClockRelay::Relay(double beats) {
+    m_inside.fetch_add(1, std::memory_order_seq_cst);
+    const Snapshot* snap = m_current.load(std::memory_order_seq_cst);
+    const int counter = m_counter.load(std::memory_order_relaxed);
+    if (snap != nullptr) {
+        for (const Target& t : snap->targets)
+            if (t.divisor != 0 && t.player != nullptr && counter % t.divisor == 0) t.player->TimeIs(beats);
+    }
+    m_inside.fetch_sub(1, std::memory_order_seq_cst);
+    const int next = counter - 1;
+    m_counter.store(next <= 0 ? kCounterStart : next, std::memory_order_relaxed);
+}

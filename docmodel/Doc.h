@@ -1,0 +1,204 @@
+#pragma once
+// The song document: registered modules, transport broadcast and the master
+// clock relay, the tree of arrange objects and property objects whose parts
+// live in the modules, parameters by identifier, and load and save as a mix
+// chunk stream.
+//
+// Threads: TimeIs comes from the clock module's thread; everything else from
+// the user-interface thread.
+
+#include "common/ModuleInterfaces.h"
+#include "docmodel/ClockRelay.h"
+#include "docmodel/DocRecords.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CModuleFactory;
+class CMixChunkWriter;
+
+class CDoc : public ITimeConsumer, public ILoaderTarget {
+public:
+    CDoc();
+    // Frees the document's own records only: callers empty the document and
+    // destroy their modules themselves.
+    ~CDoc() override;
+    // The records own one another; two documents sharing them would free them twice.
+    CDoc(const CDoc&) = delete;
+    CDoc& operator=(const CDoc&) = delete;
+
+    // ITimeConsumer (clock thread).
+    void TimeIs(double beats) override;
+
+    // ---- modules, transport, clock, info
+    void* AddDisplayModule(IModule* module) override;
+    void* AddEngineModule(IModule* module) override;
+    void RemoveDisplayModule(void* module) override;
+    void RemoveEngineModule(void* module) override;
+    void GetModuleGUID(void* module, KVGUID& out) override;
+    void* GetModule(const KVGUID& id) override;
+    void SetModulePriority(void* module, float priority) override;
+    int IsPlaying() override;
+    void Play(int on) override;
+    void Preview(void* context, void* obj) override;
+    void Export(void* from, void* to) override;
+    double GetPosition() override;
+    void Seek(double time, MOVEMETHOD origin) override;
+    int IsLooping() override;
+    void UseLoop(int on) override;
+    void SetLoop(double start, double end) override;
+    void SetMasterClock(void* module) override;
+    void SetTempo(double beatsPerSecond) override;
+    void GetInfo(CDocInfo& info) override;
+    void SetInfo(const char* date, const char* author, const char* comment, const KVGUID& app,
+                 const char* appName) override;
+
+    IModule* GetMasterClock() const { return m_clock; }
+    double GetTempo() const { return m_tempo; }
+    void GetLoop(double& start, double& end) const {
+        start = m_loopStart;
+        end = m_loopEnd;
+    }
+    double GetLength();
+
+    // ---- parameters
+    int GetPlayerParamCnt() override;
+    void GetPlayerParamGUID(int index, KVGUID& out) override;
+    void GetPlayerParam(const KVGUID& id, UNIPARAM& out) override;
+    void SetPlayerParam(const KVGUID& id, const UNIPARAM& value) override;
+    void RealizePlayerParam() override;
+    int GetArrangerParamCnt() override;
+    void GetArrangerParamGUID(int index, KVGUID& out) override;
+    void GetArrangerParam(const KVGUID& id, UNIPARAM& out) override;
+    void SetArrangerParam(const KVGUID& id, const UNIPARAM& value) override;
+    PARAMTYPE GetArrangerParamType(const KVGUID& id) override;
+    void RealizeArrangerParam() override;
+    int GetObjParamCnt(void* obj) override;
+    int GetObjTypeParamCnt(const KVGUID& type) override;
+    void GetObjParamGUID(void* obj, int index, KVGUID& out) override;
+    void GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) override;
+    void SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) override;
+    PARAMTYPE GetObjParamType(void* obj, const KVGUID& id) override;
+    void RealizeParam(void* obj) override;
+
+    // ---- object tree
+    double GetPosition(void* parent, void* childPos) override;
+    int GetPosition(void* topLevelChildPos) override;
+    int GetArrangeObjCnt() override;
+    void GetArrangeObjGUID(int index, KVGUID& out) override;
+    void GetObjGUID(void* obj, KVGUID& out) override;
+    void GetPropertyGUID(void* obj, int index, KVGUID& out) override;
+    void GetPropertyGUID(int index, KVGUID& out) override;
+    int GetPropertyCnt(void* obj) override;
+    int GetPropertyCnt() override;
+    const char* GetGUIDDescription(const KVGUID& type) override;
+    void* CreateArrangeObj(const KVGUID& type) override;
+    void DestroyArrangeObj(void* obj) override;
+    void PlayArrangeObj(void* obj) override;
+    void* CopyArrangeObj(void* obj) override;
+    void EmptyArrangeObj(void* obj) override;
+    int IsArrangeObjUsed(void* obj) override;
+    int IsPropertyLoaded(const char* path) override;
+    void* GetPropertyObj(void* obj, const KVGUID& slot) override;
+    void* GetPropertyObj(const char* path) override;
+    const char* GetPropertyFilePath(void* prop) override;
+    void SetPropertyFilePath(void* prop, const char* path) override;
+    void* CreatePropertyObj(const KVGUID& type, const char* path) override;
+    void DestroyPropertyObj(void* prop) override;
+    void* InsertArrangeObj(void* child, void* parent, double position, double length, double offset) override;
+    void* InsertArrangeObj(void* obj, int index) override;
+    void RemoveArrangeObj(void* parent, void* childPos) override;
+    void RemoveArrangeObj(void* topLevelChildPos) override;
+    void* MoveArrangeObj(void* parent, void* childPos, double position, double length, double offset) override;
+    void* MoveArrangeObj(void* topLevelChildPos, int index) override;
+    void* MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double length,
+                                double offset) override;
+    double GetTotalLength(void* obj) override;
+    int GetChildPosCnt(void* obj) override;
+    void* GetChildPos(void* obj, int index) override;
+    void* GetArrangeObjAt(void* parent, void* childPos) override;
+    void* GetArrangeObjAt(void* topLevelChildPos) override;
+    double GetLength(void* parent, void* childPos) override;
+    double GetOffset(void* parent, void* childPos) override;
+    int GetUsages(void* parent, void* obj, KvHandleVector* out) override;
+    int GetArrangeObjParents(void* obj, KvHandleVector* out) override;
+    const char* GetPropertyDescr(void* obj, const KVGUID& slot) override;
+    int GetPropertySlotCnt(void* obj) override;
+    void GetPropertySlotGUID(void* obj, int index, KVGUID& out) override;
+    void SetPropertyObj(void* obj, const KVGUID& slot, void* prop) override;
+    int GetNumPropertyObjRefs(void* prop) override;
+    int ArrangeObjDropable(void* child, void* parent) override;
+
+    // ---- load and save
+    void EmptyAll() override;
+    void NewDocument() override;
+    int OpenDocument(const char* path) override;
+    void* OpenMiniMix(const char* path) override;
+    int SaveDocument(const char* path, int flags) override;
+
+    // The whole document as a chunk stream, as SaveDocument writes it.
+    std::vector<unsigned char> SaveToBytes();
+
+private:
+    // Every module: the display modules, then the engine modules, each in map order.
+    std::vector<IModule*> EveryModule() const;
+    // Every module once, for asking modules to make parts.
+    std::vector<IModule*> DistinctModules() const;
+    bool IsModule(IModule* m) const;
+    void PublishClockTargets();
+
+    CDocArrangeObj* FindObj(void* handle) const;
+    CDocPropertyObj* FindProp(void* handle) const;
+    CDocChildPos* FindChildPos(void* handle) const;
+    static void* AsHandle(std::uintptr_t h) { return reinterpret_cast<void*>(h); }
+    std::uintptr_t NextHandle() { return m_nextHandle++; }
+
+    CDocArrangeObj* NewObj();
+    CDocChildPos* NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, double position);
+    // Takes a placement out of every record that lists it and frees it.
+    void DropChildPos(CDocChildPos* cp);
+    void RemoveTopLevel(CDocChildPos* cp);
+    void RemoveChild(CDocArrangeObj* parent, CDocChildPos* cp);
+    CDocArrangeObj* CopyRecursive(CDocArrangeObj* src);
+    void BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop);
+    void Unbind(CDocArrangeObj* obj, const KVGUID& slot);
+    bool IsTopLevelHandle(void* handle) const;
+    void FreePropertyRecord(CDocPropertyObj* prop);
+
+    // The parameter lists of a set of parts, merged and sorted.
+    template <class Parts>
+    static std::set<KVGUID> ListedIds(const Parts& parts);
+    static bool Lists(IParamObj* obj, const KVGUID& id, int* index = nullptr);
+
+    void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
+    int ReadFile(const char* path, void** lastArrObj);
+
+    // modules
+    std::map<IModule*, float> m_displayModules;
+    std::map<IModule*, float> m_engineModules;
+    CModuleFactory* m_factory;
+    IModule* m_clock = nullptr;
+    CClockRelay m_relay;
+
+    // transport and info
+    int m_playing = 0;
+    int m_looping = 0;
+    double m_loopStart = 0.0;
+    double m_loopEnd = 0.0;
+    double m_tempo = 0.0;
+    std::string m_date, m_author, m_comment, m_appName;
+    KVGUID m_app{};
+
+    // objects
+    std::uintptr_t m_nextHandle = 1;
+    std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> m_arrangeObjs;
+    std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> m_propertyObjs;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> m_childPositions;
+    std::map<std::uintptr_t, CDocChildPos*> m_topLevel;
+    std::map<std::string, CDocPropertyObj*> m_propertyPaths;
+};

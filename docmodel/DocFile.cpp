@@ -1,0 +1,240 @@
+// Emptying, loading and saving the document as a mix chunk stream.
+#include "docmodel/Doc.h"
+
+#include "common/KvException.h"
+#include "common/KvFile.h"
+#include "common/KvString.h"
+#include "docmodel/MixChunks.h"
+#include "docmodel/MixLoader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void CDoc::EmptyAll() {
+    m_topLevel.clear();
+    m_childPositions.clear();
+    m_arrangeObjs.clear();
+    m_propertyPaths.clear();
+    m_propertyObjs.clear();
+    for (IModule* m : EveryModule()) m->EmptyAll();
+}
+
+void CDoc::NewDocument() { EmptyAll(); }
+
+int CDoc::OpenDocument(const char* path) { return LoadMixFile(*this, path, nullptr); }
+
+void* CDoc::OpenMiniMix(const char* path) {
+    void* last = nullptr;
+    return LoadMixFile(*this, path, &last) == 1 ? last : nullptr;
+}
+
+// ---------------------------------------------------------------- writing
+
+void CDoc::WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts) {
+    for (const KVGUID& id : ListedIds(parts)) {
+        for (IParamObj* part : parts) {
+            int index = 0;
+            if (!Lists(part, id, &index)) continue;
+            const PARAMTYPE type = part->GetParamType(index);
+            if (IsStoredParamType(type)) {
+                UNIPARAM value{};
+                part->GetParam(id, value);
+                w.PutParameter(id, type, value);
+            }
+            break;
+        }
+    }
+}
+
+std::vector<unsigned char> CDoc::SaveToBytes() {
+    CMixChunkWriter w;
+
+    w.Open(KvChunk::InfoName);
+    w.PutText(m_date.c_str());
+    w.PutText(m_author.c_str());
+    w.PutText(m_comment.c_str());
+    w.PutGuid(m_app);
+    w.PutText(m_appName.c_str());
+    w.Close();
+
+    w.Open(KvChunk::PlayerParams);
+    w.Close();
+
+    if (m_clock != nullptr) {
+        KVGUID id{};
+        m_clock->GetGUID(id);
+        w.Open(KvChunk::Masterclock);
+        w.PutGuid(id);
+        w.Close();
+    }
+
+    w.Open(KvChunk::ModuleParams);
+    {
+        const int n = GetArrangerParamCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID id{};
+            GetArrangerParamGUID(i, id);
+            const PARAMTYPE type = GetArrangerParamType(id);
+            if (!IsStoredParamType(type)) continue;
+            UNIPARAM value{};
+            GetArrangerParam(id, value);
+            w.PutParameter(id, type, value);
+        }
+    }
+    w.Close();
+
+    // Ids name objects within this file only: numbered in write order, so the
+    // same song always gives the same bytes. Objects without parts are not
+    // written, and nothing refers to them.
+    std::unordered_map<std::uintptr_t, std::int32_t> ids;
+    std::int32_t nextId = 1;
+    for (const auto& [h, prop] : m_propertyObjs)
+        if (!prop->parts.empty()) ids.emplace(h, nextId++);
+    for (const auto& [h, obj] : m_arrangeObjs)
+        if (!obj->parts.empty()) ids.emplace(h, nextId++);
+    auto idOf = [&](std::uintptr_t h, std::int32_t& out) {
+        auto it = ids.find(h);
+        if (it == ids.end()) return false;
+        out = it->second;
+        return true;
+    };
+
+    for (const auto& [h, prop] : m_propertyObjs) {
+        if (prop->parts.empty()) continue;
+        IPropertyObj* first = prop->parts.front().second;
+        KVGUID type{};
+        first->GetGUID(type);
+        w.Open(KvChunk::PropObj);
+        w.PutI32(ids.at(h));
+        w.PutGuid(type);
+        w.PutText(first->GetFilePath());
+        std::vector<IParamObj*> parts;
+        for (const auto& entry : prop->parts) parts.push_back(entry.second);
+        WriteObjParams(w, parts);
+        w.Close();
+    }
+
+    for (const auto& [h, obj] : m_arrangeObjs) {
+        if (obj->parts.empty()) continue;
+        KVGUID type{};
+        obj->parts.front().second->GetGUID(type);
+        w.Open(KvChunk::ArrObj);
+        w.PutI32(ids.at(h));
+        w.PutGuid(type);
+        std::vector<IParamObj*> parts;
+        for (const auto& entry : obj->parts) parts.push_back(entry.second);
+        WriteObjParams(w, parts);
+        for (const auto& [position, cp] : obj->children) {
+            std::int32_t childId = 0;
+            if (!idOf(cp->child->handle, childId)) continue;
+            w.Open(KvChunk::InsertArrObj);
+            w.PutI32(childId);
+            w.PutDouble(position);
+            w.PutDouble(GetLength(AsHandle(h), AsHandle(cp->handle)));
+            w.PutDouble(GetOffset(AsHandle(h), AsHandle(cp->handle)));
+            w.Close();
+        }
+        for (const auto& [slot, prop] : obj->bindings) {
+            std::int32_t propId = 0;
+            if (!idOf(prop->handle, propId)) continue;
+            w.Open(KvChunk::SetProperty);
+            w.PutGuid(slot);
+            w.PutI32(propId);
+            w.Close();
+        }
+        w.Close();
+    }
+
+    // Track order comes from the first display module. Every track is written,
+    // also when two report the same index: those keep the order in which they
+    // were placed.
+    struct Track {
+        int index;
+        std::int32_t id;
+    };
+    std::vector<Track> tracks;
+    IModule* display = m_displayModules.empty() ? nullptr : m_displayModules.begin()->first;
+    for (const auto& [h, cp] : m_topLevel) {
+        std::int32_t id = 0;
+        if (!idOf(cp->child->handle, id)) continue;
+        void* entry = display != nullptr ? cp->EntryOf(display) : nullptr;
+        const int index = entry != nullptr ? display->GetPosition(entry) : GetPosition(AsHandle(h));
+        tracks.push_back({index, id});
+    }
+    std::stable_sort(tracks.begin(), tracks.end(), [](const Track& a, const Track& b) { return a.index < b.index; });
+    w.Open(KvChunk::InsertTrack);
+    w.PutI32(static_cast<std::int32_t>(tracks.size()));
+    for (const Track& t : tracks) w.PutI32(t.id);
+    w.Close();
+
+    w.Open(KvChunk::Tempo);
+    w.PutDouble(m_tempo);
+    w.Close();
+    w.Open(KvChunk::Loop);
+    w.PutDouble(m_loopStart);
+    w.PutDouble(m_loopEnd);
+    w.PutU8(m_looping != 0 ? 1 : 0);
+    w.Close();
+    return w.Take();
+}
+
+namespace {
+// A file beside the target that no one else uses.
+std::string CreateTempBeside(const std::string& target) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = target + ".kvsave-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct stat old {};
+            if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) throw CKvSystemException();
+    }
+    throw CKvSystemException(EEXIST);
+}
+
+void SyncFolderOf(const std::string& path) {
+    const CKvString dir = CKvString::DirectoryPart(path.c_str());
+    const int fd = ::open(dir.GetLength() > 0 ? dir.GetText() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+int CDoc::SaveDocument(const char* path, int) {
+    if (path == nullptr || CKvString::FileNamePart(path).GetLength() == 0) throw CKvSystemException(EINVAL);
+    // Everything the modules answer is gathered before the disk is touched.
+    const std::vector<unsigned char> bytes = SaveToBytes();
+
+    // The previous mix stays intact until the new one is complete on disk.
+    const std::string target = path;
+    const std::string temp = CreateTempBeside(target);
+    try {
+        CKvFile file;
+        file.Open(temp.c_str(), KV_OPEN_WRITE | KV_OPEN_CREATE, 0);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const int piece = static_cast<int>(std::min<std::size_t>(bytes.size() - done, INT_MAX / 2));
+            file.Write(bytes.data() + done, piece);
+            done += static_cast<std::size_t>(piece);
+        }
+        file.Sync();
+        file.Close();
+        if (::rename(temp.c_str(), target.c_str()) != 0) throw CKvSystemException();
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    SyncFolderOf(target);
+    return 1;
+}

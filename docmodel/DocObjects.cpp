@@ -1,0 +1,660 @@
+// The object tree: arrange objects with their placements (child positions),
+// property objects with their path registry and bindings.
+#include "docmodel/Doc.h"
+
+#include "docmodel/ModuleFactory.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+// ---------------------------------------------------------------- records
+
+CDocArrangeObj* CDoc::FindObj(void* handle) const {
+    auto it = m_arrangeObjs.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it != m_arrangeObjs.end() ? it->second.get() : nullptr;
+}
+
+CDocPropertyObj* CDoc::FindProp(void* handle) const {
+    auto it = m_propertyObjs.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it != m_propertyObjs.end() ? it->second.get() : nullptr;
+}
+
+CDocChildPos* CDoc::FindChildPos(void* handle) const {
+    auto it = m_childPositions.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it != m_childPositions.end() ? it->second.get() : nullptr;
+}
+
+CDocArrangeObj* CDoc::NewObj() {
+    auto rec = std::make_unique<CDocArrangeObj>();
+    rec->handle = NextHandle();
+    CDocArrangeObj* raw = rec.get();
+    m_arrangeObjs.emplace(raw->handle, std::move(rec));
+    return raw;
+}
+
+CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, double position) {
+    auto rec = std::make_unique<CDocChildPos>();
+    rec->handle = NextHandle();
+    rec->child = child;
+    rec->parent = parent;
+    rec->position = position;
+    CDocChildPos* cp = rec.get();
+    m_childPositions.emplace(cp->handle, std::move(rec));
+    child->usages.push_back(cp);
+    if (parent != nullptr) parent->children.emplace(position, cp);  // after equal positions
+    else m_topLevel.emplace(cp->handle, cp);
+    return cp;
+}
+
+void CDoc::DropChildPos(CDocChildPos* cp) {
+    auto& usages = cp->child->usages;
+    if (auto it = std::find(usages.begin(), usages.end(), cp); it != usages.end()) usages.erase(it);
+    if (cp->parent != nullptr) {
+        auto [first, last] = cp->parent->children.equal_range(cp->position);
+        for (auto it = first; it != last; ++it)
+            if (it->second == cp) {
+                cp->parent->children.erase(it);
+                break;
+            }
+    } else {
+        m_topLevel.erase(cp->handle);
+    }
+    m_childPositions.erase(cp->handle);
+}
+
+namespace {
+// Whether target is root itself or lies somewhere below it.
+bool IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
+    std::vector<CDocArrangeObj*> stack{root};
+    std::unordered_set<CDocArrangeObj*> seen;
+    while (!stack.empty()) {
+        CDocArrangeObj* node = stack.back();
+        stack.pop_back();
+        if (node == target) return true;
+        if (!seen.insert(node).second) continue;
+        for (const auto& entry : node->children) stack.push_back(entry.second->child);
+    }
+    return false;
+}
+
+template <class Container>
+void EraseOne(Container& c, const typename Container::value_type& v) {
+    if (auto it = std::find(c.begin(), c.end(), v); it != c.end()) c.erase(it);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- type lists
+
+int CDoc::GetArrangeObjCnt() {
+    std::set<KVGUID> types;
+    for (IModule* m : EveryModule()) {
+        const int n = m->GetArrangeObjCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            m->GetArrangeObjGUID(i, g);
+            types.insert(g);
+        }
+    }
+    return static_cast<int>(types.size());
+}
+
+void CDoc::GetArrangeObjGUID(int index, KVGUID& out) {
+    std::set<KVGUID> types;
+    for (IModule* m : EveryModule()) {
+        const int n = m->GetArrangeObjCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            m->GetArrangeObjGUID(i, g);
+            types.insert(g);
+        }
+    }
+    if (index < 0 || index >= static_cast<int>(types.size())) return;
+    out = *std::next(types.begin(), index);
+}
+
+int CDoc::GetPropertyCnt() {
+    std::set<KVGUID> types;
+    for (IModule* m : EveryModule()) {
+        const int n = m->GetPropertyCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            m->GetPropertyGUID(i, g);
+            types.insert(g);
+        }
+    }
+    return static_cast<int>(types.size());
+}
+
+void CDoc::GetPropertyGUID(int index, KVGUID& out) {
+    std::set<KVGUID> types;
+    for (IModule* m : EveryModule()) {
+        const int n = m->GetPropertyCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            m->GetPropertyGUID(i, g);
+            types.insert(g);
+        }
+    }
+    if (index < 0 || index >= static_cast<int>(types.size())) return;
+    out = *std::next(types.begin(), index);
+}
+
+const char* CDoc::GetGUIDDescription(const KVGUID& type) {
+    for (IModule* m : EveryModule()) {
+        bool listed = false;
+        for (int i = 0, n = m->GetArrangeObjCnt(); i < n && !listed; ++i) {
+            KVGUID g{};
+            m->GetArrangeObjGUID(i, g);
+            listed = g == type;
+        }
+        for (int i = 0, n = m->GetPropertyCnt(); i < n && !listed; ++i) {
+            KVGUID g{};
+            m->GetPropertyGUID(i, g);
+            listed = g == type;
+        }
+        if (listed) return m->GetGUIDDescription(type);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- arrange objects
+
+void CDoc::GetObjGUID(void* obj, KVGUID& out) {
+    if (CDocArrangeObj* rec = FindObj(obj)) {
+        if (!rec->parts.empty()) rec->parts.front().second->GetGUID(out);
+    } else if (CDocPropertyObj* prop = FindProp(obj)) {
+        if (!prop->parts.empty()) prop->parts.front().second->GetGUID(out);
+    }
+}
+
+void* CDoc::CreateArrangeObj(const KVGUID& type) {
+    CDocArrangeObj* rec = NewObj();
+    for (IModule* m : DistinctModules()) {
+        IArrangeObj* part = m_factory->CreateArrangeObj(m, type);
+        if (part == nullptr) continue;
+        part->SetDocHandle(AsHandle(rec->handle));
+        rec->parts.emplace_back(m, part);
+    }
+    return AsHandle(rec->handle);
+}
+
+void CDoc::RemoveTopLevel(CDocChildPos* cp) {
+    for (const auto& [m, entry] : cp->entries) {
+        m->RemoveArrangeObj(entry);
+        if (IArrangeObj* part = cp->child->PartOf(m)) part->Release();
+    }
+    DropChildPos(cp);
+}
+
+void CDoc::RemoveChild(CDocArrangeObj* parent, CDocChildPos* cp) {
+    for (const auto& [m, entry] : cp->entries) {
+        IArrangeObj* pp = parent->PartOf(m);
+        IArrangeObj* cpart = cp->child->PartOf(m);
+        if (pp == nullptr || cpart == nullptr) continue;
+        pp->RemoveArrangeObj(entry);
+        cpart->Release();
+    }
+    DropChildPos(cp);
+}
+
+void CDoc::DestroyArrangeObj(void* obj) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return;
+    const std::vector<CDocChildPos*> usages = rec->usages;
+    for (CDocChildPos* cp : usages) {
+        if (cp->parent != nullptr) RemoveChild(cp->parent, cp);
+        else RemoveTopLevel(cp);
+    }
+    EmptyArrangeObj(obj);
+    for (const auto& [slot, prop] : rec->bindings) {
+        EraseOne(prop->users, rec);
+        --prop->useCount;
+    }
+    rec->bindings.clear();
+    for (const auto& [m, part] : rec->parts) m_factory->DestroyArrangeObj(m, part);
+    m_arrangeObjs.erase(rec->handle);
+}
+
+void CDoc::PlayArrangeObj(void*) {}
+
+void* CDoc::CopyArrangeObj(void* obj) {
+    CDocArrangeObj* src = FindObj(obj);
+    if (src == nullptr) return nullptr;
+    return AsHandle(CopyRecursive(src)->handle);
+}
+
+CDocArrangeObj* CDoc::CopyRecursive(CDocArrangeObj* src) {
+    CDocArrangeObj* copy = NewObj();
+    for (const auto& [m, part] : src->parts) {
+        IArrangeObj* clone = part->Clone();
+        if (clone == nullptr) continue;
+        clone->RealizeParam();
+        copy->parts.emplace_back(m, clone);
+        clone->SetDocHandle(AsHandle(copy->handle));
+    }
+    if (!src->parts.empty()) {
+        // The part that knows the most children decides the placements.
+        IArrangeObj* best = nullptr;
+        int bestCount = -1;
+        for (const auto& [m, part] : src->parts) {
+            const int n = part->GetChildCnt();
+            if (n > bestCount) {
+                best = part;
+                bestCount = n;
+            }
+        }
+        std::vector<CDocChildPos*> sourceChildren;
+        for (const auto& entry : src->children) sourceChildren.push_back(entry.second);
+        const int count = std::min<int>(bestCount, static_cast<int>(sourceChildren.size()));
+        for (int i = 0; i < count; ++i) {
+            void* e = best->GetChild(i);
+            const double position = best->GetPosition(e);
+            const double length = best->GetLength(e);
+            const double offset = best->GetOffset(e);
+            CDocArrangeObj* childCopy = CopyRecursive(sourceChildren[static_cast<std::size_t>(i)]->child);
+            CDocChildPos* cp = NewChildPos(childCopy, copy, position);
+            for (const auto& [m, part] : copy->parts) {
+                IArrangeObj* childPart = childCopy->PartOf(m);
+                if (childPart == nullptr) continue;  // a module is never handed a null child
+                cp->entries.emplace_back(m, part->InsertArrangeObj(childPart, position, length, offset));
+                childPart->AddRef();
+            }
+        }
+    }
+    for (const auto& [slot, prop] : src->bindings) {
+        BindInto(copy, slot, prop);
+        ++prop->useCount;
+    }
+    return copy;
+}
+
+void CDoc::EmptyArrangeObj(void* obj) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return;
+    while (!rec->children.empty()) RemoveChild(rec, rec->children.begin()->second);
+}
+
+int CDoc::IsArrangeObjUsed(void* obj) {
+    CDocArrangeObj* rec = FindObj(obj);
+    return rec != nullptr ? static_cast<int>(rec->usages.size()) : 0;
+}
+
+// ---------------------------------------------------------------- top level
+
+void* CDoc::InsertArrangeObj(void* obj, int index) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return nullptr;
+    CDocChildPos* cp = NewChildPos(rec, nullptr, 0.0);
+    for (const auto& [m, part] : rec->parts) {
+        cp->entries.emplace_back(m, m->InsertArrangeObj(part, index));
+        part->AddRef();
+    }
+    return AsHandle(cp->handle);
+}
+
+void CDoc::RemoveArrangeObj(void* topLevelChildPos) {
+    CDocChildPos* cp = FindChildPos(topLevelChildPos);
+    if (cp == nullptr || cp->parent != nullptr) return;
+    RemoveTopLevel(cp);
+}
+
+void* CDoc::MoveArrangeObj(void* topLevelChildPos, int index) {
+    CDocChildPos* cp = FindChildPos(topLevelChildPos);
+    if (cp == nullptr || cp->parent != nullptr) return nullptr;
+    for (const auto& [m, entry] : cp->entries) m->MoveArrangeObj(entry, index);
+    return topLevelChildPos;
+}
+
+int CDoc::GetPosition(void* topLevelChildPos) {
+    CDocChildPos* cp = FindChildPos(topLevelChildPos);
+    if (cp == nullptr || cp->parent != nullptr) return -1;
+    for (IModule* m : EveryModule())
+        if (void* entry = cp->EntryOf(m)) return m->GetPosition(entry);
+    return -1;
+}
+
+void* CDoc::GetArrangeObjAt(void* topLevelChildPos) {
+    CDocChildPos* cp = FindChildPos(topLevelChildPos);
+    if (cp == nullptr || cp->parent != nullptr) return nullptr;
+    return AsHandle(cp->child->handle);
+}
+
+// ---------------------------------------------------------------- children
+
+void* CDoc::InsertArrangeObj(void* child, void* parent, double position, double length, double offset) {
+    CDocArrangeObj* c = FindObj(child);
+    CDocArrangeObj* p = FindObj(parent);
+    if (c == nullptr || p == nullptr) return nullptr;
+    // An object inside itself would make every walk of the tree endless.
+    if (IsWithin(c, p)) return nullptr;
+    CDocChildPos* cp = NewChildPos(c, p, position);
+    for (const auto& [m, pp] : p->parts) {
+        IArrangeObj* cpart = c->PartOf(m);
+        if (cpart == nullptr) continue;
+        cp->entries.emplace_back(m, pp->InsertArrangeObj(cpart, position, length, offset));
+        cpart->AddRef();
+    }
+    return AsHandle(cp->handle);
+}
+
+void CDoc::RemoveArrangeObj(void* parent, void* childPos) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || cp == nullptr || cp->parent != p) return;
+    RemoveChild(p, cp);
+}
+
+void* CDoc::MoveArrangeObj(void* parent, void* childPos, double position, double length, double offset) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || cp == nullptr || cp->parent != p) return nullptr;
+    for (const auto& [m, entry] : cp->entries) {
+        IArrangeObj* pp = p->PartOf(m);
+        if (pp != nullptr && cp->child->PartOf(m) != nullptr) pp->MoveArrangeObj(entry, position, length, offset);
+    }
+    auto entries = cp->entries;
+    CDocArrangeObj* child = cp->child;
+    DropChildPos(cp);
+    CDocChildPos* moved = NewChildPos(child, p, position);
+    moved->entries = std::move(entries);
+    return AsHandle(moved->handle);
+}
+
+void* CDoc::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double,
+                                  double) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocArrangeObj* np = FindObj(newParent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || np == nullptr || cp == nullptr || cp->parent != p) return nullptr;
+    CDocArrangeObj* child = cp->child;
+    if (np != p && IsWithin(child, np)) return nullptr;
+    std::vector<std::pair<IModule*, void*>> entries;
+    for (const auto& [m, entry] : cp->entries) {
+        IArrangeObj* oldPart = p->PartOf(m);
+        IArrangeObj* newPart = np->PartOf(m);
+        if (oldPart == nullptr || newPart == nullptr || child->PartOf(m) == nullptr) continue;
+        entries.emplace_back(m, oldPart->MoveArrangeObjToOther(entry, newPart, position));
+    }
+    DropChildPos(cp);
+    CDocChildPos* moved = NewChildPos(child, np, position);
+    moved->entries = std::move(entries);
+    return AsHandle(moved->handle);
+}
+
+bool CDoc::IsTopLevelHandle(void* handle) const {
+    return handle == static_cast<const void*>(this) ||
+           handle == static_cast<const void*>(static_cast<const ILoaderTarget*>(this));
+}
+
+int CDoc::GetChildPosCnt(void* obj) {
+    if (IsTopLevelHandle(obj)) return static_cast<int>(m_topLevel.size());
+    CDocArrangeObj* rec = FindObj(obj);
+    return rec != nullptr ? static_cast<int>(rec->children.size()) : 0;
+}
+
+void* CDoc::GetChildPos(void* obj, int index) {
+    if (index < 0) index = 0;
+    if (IsTopLevelHandle(obj)) {
+        if (index >= static_cast<int>(m_topLevel.size())) return nullptr;
+        return AsHandle(std::next(m_topLevel.begin(), index)->first);
+    }
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr || index >= static_cast<int>(rec->children.size())) return nullptr;
+    return AsHandle(std::next(rec->children.begin(), index)->second->handle);
+}
+
+void* CDoc::GetArrangeObjAt(void* parent, void* childPos) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || cp == nullptr || cp->parent != p) return nullptr;
+    return AsHandle(cp->child->handle);
+}
+
+double CDoc::GetPosition(void* parent, void* childPos) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || cp == nullptr || cp->parent != p) return -1.0;
+    if (cp->entries.empty()) return cp->position;
+    IArrangeObj* pp = p->PartOf(cp->entries.front().first);
+    return pp != nullptr ? pp->GetPosition(cp->entries.front().second) : cp->position;
+}
+
+double CDoc::GetLength(void* parent, void* childPos) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || cp == nullptr || cp->parent != p || cp->entries.empty()) return 0.0;
+    IArrangeObj* pp = p->PartOf(cp->entries.front().first);
+    return pp != nullptr ? pp->GetLength(cp->entries.front().second) : 0.0;
+}
+
+double CDoc::GetOffset(void* parent, void* childPos) {
+    CDocArrangeObj* p = FindObj(parent);
+    CDocChildPos* cp = FindChildPos(childPos);
+    if (p == nullptr || cp == nullptr || cp->parent != p || cp->entries.empty()) return 0.0;
+    IArrangeObj* pp = p->PartOf(cp->entries.front().first);
+    return pp != nullptr ? pp->GetOffset(cp->entries.front().second) : 0.0;
+}
+
+double CDoc::GetTotalLength(void* obj) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr || rec->parts.empty()) return 0.0;
+    return rec->parts.front().second->GetTotalLength();
+}
+
+int CDoc::GetUsages(void* parent, void* obj, KvHandleVector* out) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return 0;
+    if (out != nullptr) {
+        for (CDocChildPos* cp : rec->usages) {
+            void* owner = cp->parent != nullptr ? AsHandle(cp->parent->handle) : nullptr;
+            if (owner == parent) out->push_back(AsHandle(cp->handle));
+        }
+    }
+    return static_cast<int>(rec->usages.size());
+}
+
+int CDoc::GetArrangeObjParents(void* obj, KvHandleVector* out) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return 0;
+    if (out != nullptr)
+        for (CDocChildPos* cp : rec->usages) out->push_back(cp->parent != nullptr ? AsHandle(cp->parent->handle) : nullptr);
+    return static_cast<int>(rec->usages.size());
+}
+
+int CDoc::ArrangeObjDropable(void* child, void* parent) {
+    CDocArrangeObj* c = FindObj(child);
+    CDocArrangeObj* p = FindObj(parent);
+    if (c == nullptr || p == nullptr) return 0;
+    for (const auto& entry : m_engineModules) {
+        IArrangeObj* cpart = c->PartOf(entry.first);
+        IArrangeObj* ppart = p->PartOf(entry.first);
+        if (cpart == nullptr || ppart == nullptr) continue;
+        KVGUID type{};
+        cpart->GetGUID(type);
+        if (ppart->IsDropable(type) == 1) return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- property objects
+
+void* CDoc::CreatePropertyObj(const KVGUID& type, const char* path) {
+    const std::string key = path != nullptr ? path : "";
+    if (!key.empty()) {
+        if (auto it = m_propertyPaths.find(key); it != m_propertyPaths.end()) return AsHandle(it->second->handle);
+    }
+    auto rec = std::make_unique<CDocPropertyObj>();
+    rec->handle = NextHandle();
+    CDocPropertyObj* prop = rec.get();
+    m_propertyObjs.emplace(prop->handle, std::move(rec));
+    for (IModule* m : DistinctModules()) {
+        IPropertyObj* part = m_factory->CreatePropertyObj(m, type, path);
+        if (part == nullptr) continue;
+        part->SetDocHandle(AsHandle(prop->handle));
+        prop->parts.emplace_back(m, part);
+    }
+    if (!key.empty()) {
+        prop->path = key;
+        m_propertyPaths[key] = prop;
+    }
+    return AsHandle(prop->handle);
+}
+
+void CDoc::FreePropertyRecord(CDocPropertyObj* prop) {
+    if (!prop->path.empty()) {
+        auto it = m_propertyPaths.find(prop->path);
+        if (it != m_propertyPaths.end() && it->second == prop) m_propertyPaths.erase(it);
+    }
+    m_propertyObjs.erase(prop->handle);
+}
+
+void CDoc::DestroyPropertyObj(void* handle) {
+    CDocPropertyObj* prop = FindProp(handle);
+    if (prop == nullptr || prop->useCount > 0) return;
+    for (CDocArrangeObj* user : prop->users) {
+        for (auto it = user->bindings.begin(); it != user->bindings.end(); ++it)
+            if (it->second == prop) {
+                user->bindings.erase(it);
+                break;
+            }
+    }
+    for (const auto& [m, part] : prop->parts) m_factory->DestroyPropertyObj(m, part);
+    FreePropertyRecord(prop);
+}
+
+int CDoc::IsPropertyLoaded(const char* path) {
+    if (path == nullptr) return -1;
+    auto it = m_propertyPaths.find(path);
+    return it != m_propertyPaths.end() ? it->second->useCount : -1;
+}
+
+void* CDoc::GetPropertyObj(const char* path) {
+    if (path == nullptr) return nullptr;
+    auto it = m_propertyPaths.find(path);
+    return it != m_propertyPaths.end() ? AsHandle(it->second->handle) : nullptr;
+}
+
+const char* CDoc::GetPropertyFilePath(void* handle) {
+    CDocPropertyObj* prop = FindProp(handle);
+    return prop != nullptr && !prop->path.empty() ? prop->path.c_str() : nullptr;
+}
+
+void CDoc::SetPropertyFilePath(void* handle, const char* path) {
+    CDocPropertyObj* prop = FindProp(handle);
+    if (prop == nullptr) return;
+    const std::string key = path != nullptr ? path : "";
+    // One path names one object: the old name is given up, and an object that
+    // held the new name loses it.
+    if (!prop->path.empty()) {
+        auto it = m_propertyPaths.find(prop->path);
+        if (it != m_propertyPaths.end() && it->second == prop) m_propertyPaths.erase(it);
+    }
+    prop->path = key;
+    if (!key.empty()) {
+        auto [it, inserted] = m_propertyPaths.try_emplace(key, prop);
+        if (!inserted) {
+            if (it->second != prop) it->second->path.clear();
+            it->second = prop;
+        }
+    }
+    for (const auto& [m, part] : prop->parts) part->SetFilePath(path);
+}
+
+int CDoc::GetNumPropertyObjRefs(void* handle) {
+    CDocPropertyObj* prop = FindProp(handle);
+    return prop != nullptr ? prop->useCount : -1;
+}
+
+int CDoc::GetPropertyCnt(void* obj) {
+    CDocArrangeObj* rec = FindObj(obj);
+    return rec != nullptr ? static_cast<int>(rec->bindings.size()) : 0;
+}
+
+void CDoc::GetPropertyGUID(void* obj, int index, KVGUID& out) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr || index < 0 || index >= static_cast<int>(rec->bindings.size())) return;
+    out = std::next(rec->bindings.begin(), index)->first;
+}
+
+namespace {
+std::set<KVGUID> SlotsOf(const CDocArrangeObj& rec) {
+    std::set<KVGUID> slots;
+    for (const auto& [m, part] : rec.parts)
+        for (int i = 0, n = part->GetPropertySlotCnt(); i < n; ++i) {
+            KVGUID g{};
+            part->GetPropertySlotGUID(i, g);
+            slots.insert(g);
+        }
+    return slots;
+}
+}  // namespace
+
+int CDoc::GetPropertySlotCnt(void* obj) {
+    CDocArrangeObj* rec = FindObj(obj);
+    return rec != nullptr ? static_cast<int>(SlotsOf(*rec).size()) : 0;
+}
+
+void CDoc::GetPropertySlotGUID(void* obj, int index, KVGUID& out) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return;
+    const std::set<KVGUID> slots = SlotsOf(*rec);
+    if (index < 0 || index >= static_cast<int>(slots.size())) return;
+    out = *std::next(slots.begin(), index);
+}
+
+void* CDoc::GetPropertyObj(void* obj, const KVGUID& slot) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return nullptr;
+    auto it = rec->bindings.find(slot);
+    return it != rec->bindings.end() ? AsHandle(it->second->handle) : nullptr;
+}
+
+const char* CDoc::GetPropertyDescr(void*, const KVGUID&) { return nullptr; }
+
+void CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop) {
+    bool accepted = false;
+    for (const auto& [m, part] : obj->parts) {
+        IPropertyObj* pp = prop->PartOf(m);
+        if (pp == nullptr || part->AcceptsPropertyObj(slot, pp) != 1) continue;
+        part->SetPropertyObj(slot, pp);
+        pp->AddRef();
+        accepted = true;
+    }
+    if (accepted) {
+        obj->bindings[slot] = prop;
+        prop->users.push_back(obj);
+    }
+}
+
+void CDoc::Unbind(CDocArrangeObj* obj, const KVGUID& slot) {
+    auto it = obj->bindings.find(slot);
+    if (it == obj->bindings.end()) return;
+    CDocPropertyObj* bound = it->second;
+    bool told = false;
+    for (const auto& [m, part] : obj->parts) {
+        IPropertyObj* pp = bound->PartOf(m);
+        if (pp == nullptr) continue;
+        part->SetPropertyObj(slot, nullptr);
+        pp->Release();
+        told = true;
+    }
+    obj->bindings.erase(it);
+    if (told) EraseOne(bound->users, obj);
+    --bound->useCount;
+}
+
+void CDoc::SetPropertyObj(void* obj, const KVGUID& slot, void* prop) {
+    CDocArrangeObj* rec = FindObj(obj);
+    if (rec == nullptr) return;
+    if (prop == nullptr) {
+        Unbind(rec, slot);
+        return;
+    }
+    CDocPropertyObj* p = FindProp(prop);
+    if (p == nullptr) return;
+    // A slot holds one object: the one bound before gives its use back first,
+    // so that no record keeps a user it no longer has.
+    Unbind(rec, slot);
+    BindInto(rec, slot, p);
+    ++p->useCount;
+}

@@ -1,0 +1,214 @@
+// Parameters by identifier: player, arranger (module) and object parameters.
+// The document keeps no values; it finds who lists an identifier and asks it.
+#include "docmodel/Doc.h"
+
+#include "docmodel/ModuleFactory.h"
+
+bool CDoc::Lists(IParamObj* obj, const KVGUID& id, int* index) {
+    if (obj == nullptr) return false;
+    const int n = obj->GetParamCnt();
+    for (int i = 0; i < n; ++i) {
+        KVGUID g{};
+        obj->GetParamGUID(i, g);
+        if (g == id) {
+            if (index != nullptr) *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Parts>
+std::set<KVGUID> CDoc::ListedIds(const Parts& parts) {
+    std::set<KVGUID> ids;
+    for (IParamObj* obj : parts) {
+        if (obj == nullptr) continue;
+        const int n = obj->GetParamCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            obj->GetParamGUID(i, g);
+            ids.insert(g);
+        }
+    }
+    return ids;
+}
+
+namespace {
+void NthOf(const std::set<KVGUID>& ids, int index, KVGUID& out) {
+    if (index < 0 || index >= static_cast<int>(ids.size())) return;
+    out = *std::next(ids.begin(), index);
+}
+
+template <class Rec>
+std::vector<IParamObj*> PartsOf(const Rec& rec) {
+    std::vector<IParamObj*> parts;
+    for (const auto& entry : rec.parts) parts.push_back(entry.second);
+    return parts;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- players
+
+namespace {
+std::vector<IParamObj*> PlayersOf(const std::vector<IModule*>& modules) {
+    std::vector<IParamObj*> players;
+    for (IModule* m : modules) players.push_back(m->GetPlayer());
+    return players;
+}
+}  // namespace
+
+int CDoc::GetPlayerParamCnt() { return static_cast<int>(ListedIds(PlayersOf(EveryModule())).size()); }
+
+void CDoc::GetPlayerParamGUID(int index, KVGUID& out) { NthOf(ListedIds(PlayersOf(EveryModule())), index, out); }
+
+void CDoc::GetPlayerParam(const KVGUID& id, UNIPARAM& out) {
+    for (IParamObj* p : PlayersOf(EveryModule()))
+        if (Lists(p, id)) {
+            p->GetParam(id, out);
+            return;
+        }
+}
+
+void CDoc::SetPlayerParam(const KVGUID& id, const UNIPARAM& value) {
+    for (IParamObj* p : PlayersOf(EveryModule()))
+        if (Lists(p, id)) {
+            p->SetParam(id, value);
+            return;
+        }
+}
+
+void CDoc::RealizePlayerParam() {
+    for (const auto& entry : m_displayModules)
+        if (IPlayer* p = entry.first->GetPlayer()) p->RealizeParam();
+}
+
+// ---------------------------------------------------------------- modules
+
+namespace {
+std::vector<IParamObj*> AsParamObjs(const std::vector<IModule*>& modules) {
+    return std::vector<IParamObj*>(modules.begin(), modules.end());
+}
+}  // namespace
+
+int CDoc::GetArrangerParamCnt() { return static_cast<int>(ListedIds(AsParamObjs(EveryModule())).size()); }
+
+void CDoc::GetArrangerParamGUID(int index, KVGUID& out) { NthOf(ListedIds(AsParamObjs(EveryModule())), index, out); }
+
+void CDoc::GetArrangerParam(const KVGUID& id, UNIPARAM& out) {
+    for (IModule* m : EveryModule())
+        if (Lists(m, id)) {
+            m->GetParam(id, out);
+            return;
+        }
+}
+
+void CDoc::SetArrangerParam(const KVGUID& id, const UNIPARAM& value) {
+    for (IModule* m : EveryModule())
+        if (Lists(m, id)) m->SetParam(id, value);
+}
+
+PARAMTYPE CDoc::GetArrangerParamType(const KVGUID& id) {
+    for (IModule* m : EveryModule()) {
+        int index = 0;
+        if (Lists(m, id, &index)) return m->GetParamType(index);
+    }
+    return PT_INT;
+}
+
+void CDoc::RealizeArrangerParam() {
+    for (IModule* m : EveryModule()) m->RealizeParam();
+}
+
+// ---------------------------------------------------------------- objects
+
+namespace {
+template <class Fn>
+void WithParts(CDocArrangeObj* a, CDocPropertyObj* p, Fn fn) {
+    if (a != nullptr) fn(PartsOf(*a));
+    else if (p != nullptr) fn(PartsOf(*p));
+}
+}  // namespace
+
+int CDoc::GetObjParamCnt(void* obj) {
+    int count = 0;
+    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) { count = static_cast<int>(ListedIds(parts).size()); });
+    return count;
+}
+
+void CDoc::GetObjParamGUID(void* obj, int index, KVGUID& out) {
+    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) { NthOf(ListedIds(parts), index, out); });
+}
+
+int CDoc::GetObjTypeParamCnt(const KVGUID& type) {
+    std::set<KVGUID> ids;
+    for (IModule* m : DistinctModules()) {
+        bool arrange = false;
+        for (int i = 0, n = m->GetArrangeObjCnt(); i < n && !arrange; ++i) {
+            KVGUID g{};
+            m->GetArrangeObjGUID(i, g);
+            arrange = g == type;
+        }
+        if (arrange) {
+            if (IArrangeObj* tmp = m_factory->CreateArrangeObj(m, type)) {
+                const auto listed = ListedIds(std::vector<IParamObj*>{tmp});
+                m_factory->DestroyArrangeObj(m, tmp);
+                ids.insert(listed.begin(), listed.end());
+            }
+        }
+        bool property = false;
+        for (int i = 0, n = m->GetPropertyCnt(); i < n && !property; ++i) {
+            KVGUID g{};
+            m->GetPropertyGUID(i, g);
+            property = g == type;
+        }
+        if (property) {
+            if (IPropertyObj* tmp = m_factory->CreatePropertyObj(m, type, "")) {
+                const auto listed = ListedIds(std::vector<IParamObj*>{tmp});
+                m_factory->DestroyPropertyObj(m, tmp);
+                ids.insert(listed.begin(), listed.end());
+            }
+        }
+    }
+    return static_cast<int>(ids.size());
+}
+
+void CDoc::GetObjParam(void* obj, const KVGUID& id, UNIPARAM& out) {
+    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) {
+        for (IParamObj* part : parts)
+            if (Lists(part, id)) {
+                part->GetParam(id, out);
+                return;
+            }
+    });
+}
+
+void CDoc::SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) {
+    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) {
+        for (IParamObj* part : parts) part->SetParam(id, value);
+    });
+}
+
+PARAMTYPE CDoc::GetObjParamType(void* obj, const KVGUID& id) {
+    PARAMTYPE type = PT_INT;
+    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) {
+        for (IParamObj* part : parts) {
+            int index = 0;
+            if (Lists(part, id, &index)) {
+                type = part->GetParamType(index);
+                return;
+            }
+        }
+    });
+    return type;
+}
+
+void CDoc::RealizeParam(void* obj) {
+    if (CDocArrangeObj* rec = FindObj(obj)) {
+        for (const auto& entry : rec->parts) entry.second->RealizeParam();
+    } else if (CDocPropertyObj* prop = FindProp(obj)) {
+        for (const auto& entry : prop->parts) {
+            entry.second->SetParamByIndex(0, UniInt(0));
+            entry.second->RealizeParam();
+        }
+    }
+}

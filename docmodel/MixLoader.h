@@ -1,0 +1,67 @@
+#pragma once
+// Turns the chunks of a mix back into document calls. It reaches the document
+// only through ILoaderTarget, so the undo proxy can load through it as well.
+
+#include "common/ModuleInterfaces.h"
+#include "docmodel/MixChunks.h"
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+class CMixLoader final : public IMixChunkVisitor {
+public:
+    explicit CMixLoader(ILoaderTarget& target) : m_target(target) {}
+
+    void OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) override;
+    void OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
+                    const char* appName) override;
+    void OnViewParams() override {}
+    void OnPlayerParams() override { m_section = Section::Player; }
+    void OnMasterclock(const KVGUID* module) override;
+    void OnModuleParams() override { m_section = Section::Module; }
+    void OnInsertTrack(std::int32_t id) override;
+    void OnTempo(double tempo) override { m_target.SetTempo(tempo); }
+    void OnLoop(double start, double end, unsigned char flag) override;
+    void OnLocator(double, std::int32_t) override {}
+    void OnArrObj(std::int32_t id, const KVGUID* type) override;
+    void OnSetProperty(const KVGUID* slot, std::int32_t propId) override;
+    void OnInsertArrObj(std::int32_t childId, double position, double length, double offset) override;
+    void OnPropObj(std::int32_t id, const KVGUID* type, const char* path) override;
+    int OnFinish() override;
+
+    // The last arrange object that an ArrObj chunk made, or null.
+    void* GetLastArrangeObj() const { return m_lastArrObj; }
+    // Destroys what this read created, so that a failed read leaves no
+    // half-built objects behind.
+    void Rollback();
+
+private:
+    enum class Section { None, Object, Player, Module };
+    struct PendingChild {
+        std::int32_t childId;
+        double position, length, offset;
+    };
+    void FinishCurrent();
+    void* Lookup(std::int32_t id) const;
+
+    ILoaderTarget& m_target;
+    std::unordered_map<std::int32_t, void*> m_ids;
+    // Ordered by parent handle; equal parents keep the order received.
+    std::multimap<void*, PendingChild> m_pending;
+    void* m_current = nullptr;
+    bool m_currentRealized = false;
+    void* m_lastArrObj = nullptr;
+    Section m_section = Section::None;
+    int m_topLevelCount = 0;
+    std::vector<void*> m_createdObjs;
+    std::vector<void*> m_createdProps;
+};
+
+// Reads the mix file at path into the target. Returns 1 when the file was read
+// and finished, 0 when the path names no file or the read failed (then what
+// the read created is gone again). An unopenable file throws CKvSystemException.
+int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj);
+// The same for a chunk stream in memory.
+int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj);

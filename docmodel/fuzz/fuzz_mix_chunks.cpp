@@ -1,0 +1,41 @@
+// libFuzzer target: any byte stream goes through the chunk reader and the
+// loader into a document with the test modules; a stream that loads is saved
+// and loaded again.
+#include "FakeModule.h"
+#include "FakeIds.h"
+#include "common/KvException.h"
+#include "docmodel/Doc.h"
+#include "docmodel/MixLoader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+struct Song {
+    IModule* display = NewFakeModule(true);
+    IModule* engine = NewFakeModule(false);
+    CDoc doc;
+    Song() {
+        doc.AddDisplayModule(display);
+        doc.AddEngineModule(engine);
+        doc.SetMasterClock(engine);
+    }
+    ~Song() {
+        doc.EmptyAll();
+        doc.RemoveDisplayModule(display);
+        doc.RemoveEngineModule(engine);
+        DeleteFakeModule(display);
+        DeleteFakeModule(engine);
+    }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ErrorReportHook = nullptr;
+    Song song;
+    if (LoadMixBytes(song.doc, data, size, nullptr) != 1) return 0;
+    const std::vector<unsigned char> saved = song.doc.SaveToBytes();
+    Song again;
+    if (LoadMixBytes(again.doc, saved.data(), saved.size(), nullptr) != 1) __builtin_trap();
+    return 0;
+}

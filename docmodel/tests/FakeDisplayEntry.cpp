@@ -1,0 +1,11 @@
+// The test display module as a plug-in library.
+#include "FakeIds.h"
+#include "FakeModule.h"
+#include "common/ModuleLibrary.h"
+
+KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {
+    if (out != nullptr) *out = FakeId::Display;
+    return out;
+}
+KV_MODULE_EXPORT IModule* CreateModule() { return NewFakeModule(true); }
+KV_MODULE_EXPORT void DestroyModule(IModule* module) { DeleteFakeModule(module); }

@@ -1,0 +1,11 @@
+// The test engine module as a plug-in library.
+#include "FakeIds.h"
+#include "FakeModule.h"
+#include "common/ModuleLibrary.h"
+
+KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {
+    if (out != nullptr) *out = FakeId::Engine;
+    return out;
+}
+KV_MODULE_EXPORT IModule* CreateModule() { return NewFakeModule(false); }
+KV_MODULE_EXPORT void DestroyModule(IModule* module) { DeleteFakeModule(module); }

@@ -1,0 +1,68 @@
+#pragma once
+// A document with the two test modules registered (display, then engine),
+// and small helpers for reading parameters.
+
+#include "FakeIds.h"
+#include "common/KvIds.h"
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+struct TestDoc {
+    CModuleFactory& factory = CModuleFactory::GetTheInstance();
+    IModule* engine = nullptr;
+    IModule* display = nullptr;
+    CDoc doc;
+
+    explicit TestDoc(bool withDisplay = true) {
+        factory.Load(KV_FAKE_ENGINE);
+        factory.Load(KV_FAKE_DISPLAY);
+        engine = factory.CreateModule(FakeId::Engine);
+        if (withDisplay) {
+            display = factory.CreateModule(FakeId::Display);
+            doc.AddDisplayModule(display);
+        }
+        doc.AddEngineModule(engine);
+    }
+    ~TestDoc() {
+        doc.EmptyAll();
+        if (display != nullptr) {
+            doc.RemoveDisplayModule(display);
+            factory.DestroyModule(display);
+        }
+        doc.RemoveEngineModule(engine);
+        factory.DestroyModule(engine);
+    }
+};
+
+inline int IntOf(IParamObj* obj, const KVGUID& id) {
+    UNIPARAM v = UniInt(-12345);
+    obj->GetParam(id, v);
+    return v.iVal;
+}
+inline std::string TextOf(IParamObj* obj, const KVGUID& id) {
+    UNIPARAM v = UniText(nullptr);
+    obj->GetParam(id, v);
+    return v.szVal != nullptr ? v.szVal : "<null>";
+}
+inline std::string CallLog(IModule* m) { return TextOf(m->GetPlayer(), FakeId::CallLog); }
+inline void ClearLog(IModule* m) { m->GetPlayer()->SetParam(FakeId::CallLog, UniInt(0)); }
+inline int LiveParts(IModule* m) { return IntOf(m, FakeId::LiveParts); }
+
+// A folder of its own for one test, removed with everything in it.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvdoc-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(const char* name) const { return (path / name).string(); }
+};

@@ -1,0 +1,28 @@
+// Replays the fuzzer's seed corpus (and whatever it found and kept) through
+// the loader into a document with the test modules.
+#include "TestDoc.h"
+#include "docmodel/MixLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+TEST(ChunkCorpus, EveryFileLoadsOrFailsCleanly) {
+    KvErrorReportProc old = ErrorReportHook;
+    ErrorReportHook = nullptr;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KV_FUZZ_CORPUS)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+        TestDoc t;
+        const int result = LoadMixBytes(t.doc, bytes.data(), bytes.size(), nullptr);
+        EXPECT_TRUE(result == 0 || result == 1) << entry.path();
+        if (result == 1) t.doc.SaveToBytes();
+        ++files;
+    }
+    ErrorReportHook = old;
+    EXPECT_GT(files, 0);
+}

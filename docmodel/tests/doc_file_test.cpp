@@ -1,0 +1,300 @@
+#include "ChunkBytes.h"
+#include "TestDoc.h"
+#include "common/KvException.h"
+#include "docmodel/MixLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const std::string& path, const Bytes& b) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+struct QuietErrors {
+    KvErrorReportProc old = ErrorReportHook;
+    QuietErrors() { ErrorReportHook = nullptr; }
+    ~QuietErrors() { ErrorReportHook = old; }
+};
+
+// A small song: one wave, one track holding two clips, the first bound to the wave.
+struct Song {
+    void* wave;
+    void* track;
+    void* clip1;
+    void* clip2;
+};
+Song BuildSong(CDoc& doc, IModule* engine) {
+    Song s{};
+    doc.SetInfo("2026-12-16", "me", "a song", KvId::Vimba5ID, "Workstation");
+    doc.SetMasterClock(engine);
+    doc.SetArrangerParam(KvId::MasterVolume, UniDouble(0.5));
+    doc.SetArrangerParam(KvId::MasterEchoType, UniInt(3));
+    doc.SetArrangerParam(KvId::LogFileName, UniText("x.log"));
+    s.wave = doc.CreatePropertyObj(KvId::Wave, "a.wav");
+    doc.SetObjParam(s.wave, KvId::ZRKFileName, UniText("z"));
+    doc.SetObjParam(s.wave, KvId::ZRKByteLength, UniInt(100));
+    s.track = doc.CreateArrangeObj(KvId::AudioTrack);
+    doc.SetObjParam(s.track, KvId::TrackVolume, UniDouble(0.7));
+    doc.SetObjParam(s.track, KvId::TrackNumber, UniInt(2));
+    s.clip1 = doc.CreateArrangeObj(KvId::AudioClip);
+    s.clip2 = doc.CreateArrangeObj(KvId::AudioClip);
+    doc.SetObjParam(s.clip1, KvId::ClipVolume, UniDouble(0.25));
+    doc.SetObjParam(s.clip1, KvId::ClipText, UniText("one"));
+    doc.SetObjParam(s.clip1, KvId::ClipColour, UniInt(7));
+    doc.SetObjParam(s.clip2, KvId::ClipText, UniText("two"));
+    doc.SetPropertyObj(s.clip1, KvId::WaveSlot, s.wave);
+    doc.InsertArrangeObj(s.clip1, s.track, 0.0, 4.0, 0.0);
+    doc.InsertArrangeObj(s.clip2, s.track, 4.0, 2.0, 1.0);
+    doc.InsertArrangeObj(s.track, 0);
+    doc.SetTempo(7.0 / 3.0);
+    doc.SetLoop(0.0, 16.0);
+    doc.UseLoop(1);
+    return s;
+}
+}  // namespace
+
+TEST(DocFile, SmallSongGivesTheExpectedBytes) {
+    TestDoc t;
+    BuildSong(t.doc, t.engine);
+    // Parameters go in identifier order (words compared as signed values);
+    // ids are numbered in write order: the wave 1, then track 2, clips 3 and 4.
+    const Bytes expected = Stream({
+        {0x2000, Payload().Text("2026-12-16").Text("me").Text("a song").Guid(KvId::Vimba5ID).Text("Workstation"), {}},
+        {0x6000, Payload(), {}},
+        {0x6100, Payload().Guid(FakeId::Engine), {}},
+        {0x8000, Payload(),
+         {IntParam(KvId::MasterEchoType, 3), TextParam(KvId::LogFileName, "x.log"),
+          DoubleParam(KvId::MasterVolume, 0.5)}},
+        {0xE000, Payload().I32(1).Guid(KvId::Wave).Text("a.wav"),
+         {TextParam(KvId::ZRKFileName, "z"), IntParam(KvId::ZRKByteLength, 100), IntParam(KvId::LoadZRK, 0)}},
+        {0xC000, Payload().I32(2).Guid(KvId::AudioTrack),
+         {DoubleParam(KvId::TrackVolume, 0.7), IntParam(KvId::TrackNumber, 2),
+          {0xC100, Payload().I32(3).Dbl(0.0).Dbl(4.0).Dbl(0.0), {}},
+          {0xC100, Payload().I32(4).Dbl(4.0).Dbl(2.0).Dbl(1.0), {}}}},
+        {0xC000, Payload().I32(3).Guid(KvId::AudioClip),
+         {DoubleParam(KvId::ClipVolume, 0.25), TextParam(KvId::ClipText, "one"), IntParam(KvId::ClipColour, 7),
+          {0xC200, Payload().Guid(KvId::WaveSlot).I32(1), {}}}},
+        {0xC000, Payload().I32(4).Guid(KvId::AudioClip),
+         {DoubleParam(KvId::ClipVolume, 0.0), TextParam(KvId::ClipText, "two"), IntParam(KvId::ClipColour, 0)}},
+        {0xA000, Payload().I32(1).I32(2), {}},
+        {0xA100, Payload().Dbl(7.0 / 3.0), {}},
+        {0xA200, Payload().Dbl(0.0).Dbl(16.0).U8(1), {}},
+    });
+    TempDir dir;
+    const std::string path = dir / "song.mix";
+    EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
+    EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST(DocFile, EmptyDocumentWritesTheFixedChunks) {
+    TestDoc t;
+    const Bytes expected = Stream({
+        {0x2000, Payload().Text("").Text("").Text("").Guid(KVGUID{}).Text(""), {}},
+        {0x6000, Payload(), {}},
+        {0x8000, Payload(), {IntParam(KvId::MasterEchoType, 0), TextParam(KvId::LogFileName, ""), DoubleParam(KvId::MasterVolume, 0.0)}},
+        {0xA000, Payload().I32(0), {}},
+        {0xA100, Payload().Dbl(0.0), {}},
+        {0xA200, Payload().Dbl(0.0).Dbl(0.0).U8(0), {}},
+    });
+    EXPECT_EQ(t.doc.SaveToBytes(), expected);
+}
+
+TEST(DocFile, SaveLoadSaveGivesIdenticalBytes) {
+    TempDir dir;
+    const std::string first = dir / "first.mix";
+    const std::string second = dir / "second.mix";
+    {
+        TestDoc t;
+        BuildSong(t.doc, t.engine);
+        ASSERT_EQ(t.doc.SaveDocument(first.c_str(), 0), 1);
+    }
+    TestDoc t;
+    t.doc.SetMasterClock(t.engine);  // the mix names its clock by identifier; the loader looks it up
+    ASSERT_EQ(t.doc.OpenDocument(first.c_str()), 1);
+    // The tree is back: one track at top level with both clips and the binding.
+    ASSERT_EQ(t.doc.GetChildPosCnt(&t.doc), 1);
+    void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
+    ASSERT_EQ(t.doc.GetChildPosCnt(track), 2);
+    void* clip2 = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 1));
+    UNIPARAM v = UniText(nullptr);
+    t.doc.GetObjParam(clip2, KvId::ClipText, v);
+    EXPECT_STREQ(v.szVal, "two");
+    EXPECT_EQ(t.doc.GetOffset(track, t.doc.GetChildPos(track, 1)), 1.0);
+    void* clip1 = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
+    EXPECT_EQ(IntOf(t.engine->GetRootObj(0), KvId::TrackNumber), 2);
+    EXPECT_NE(t.doc.GetPropertyObj(clip1, KvId::WaveSlot), nullptr);
+    EXPECT_EQ(t.doc.GetTempo(), 7.0 / 3.0);
+    EXPECT_EQ(t.doc.IsLooping(), 1);
+    // Module parameters in the file are not applied when opening.
+    UNIPARAM vol = UniDouble(-1);
+    t.doc.GetArrangerParam(KvId::MasterVolume, vol);
+    EXPECT_EQ(vol.dVal, 0.0);
+    t.doc.SetArrangerParam(KvId::MasterVolume, UniDouble(0.5));
+    t.doc.SetArrangerParam(KvId::MasterEchoType, UniInt(3));
+    t.doc.SetArrangerParam(KvId::LogFileName, UniText("x.log"));
+
+    ASSERT_EQ(t.doc.SaveDocument(second.c_str(), 0), 1);
+    const Bytes a = ReadAll(first), b = ReadAll(second);
+    ASSERT_EQ(a.size(), b.size());
+    const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_EQ(diff.first, a.end()) << "first difference at byte " << (diff.first - a.begin());
+}
+
+TEST(DocFile, EveryTrackIsSavedEvenWhenTheDisplayReportsEqualIndices) {
+    TempDir dir;
+    const std::string path = dir / "tracks.mix";
+    constexpr int kTracks = 51;
+    {
+        TestDoc t;
+        t.display->SetParam(FakeId::SameIndex, UniInt(1));
+        for (int i = 0; i < kTracks; ++i) {
+            void* track = t.doc.CreateArrangeObj(KvId::AudioTrack);
+            t.doc.SetObjParam(track, KvId::TrackNumber, UniInt(i));
+            t.doc.InsertArrangeObj(track, -1);
+        }
+        ASSERT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
+    }
+    TestDoc t;
+    ASSERT_EQ(t.doc.OpenDocument(path.c_str()), 1);
+    ASSERT_EQ(t.engine->GetRootObjCnt(), kTracks);
+    for (int i = 0; i < kTracks; ++i) EXPECT_EQ(IntOf(t.engine->GetRootObj(i), KvId::TrackNumber), i);
+}
+
+TEST(DocFile, SavingNeverLosesThePreviousFile) {
+    TestDoc t;
+    BuildSong(t.doc, t.engine);
+    TempDir dir;
+    const std::string path = dir / "keep.mix";
+    WriteAll(path, Bytes{'o', 'l', 'd'});
+
+    // The folder refuses new files: the save fails and the old file stays.
+    ::chmod(dir.path.c_str(), 0500);
+    if (::access(dir.path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
+    ::chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+
+    // A target that is a folder: the rename fails, the temporary file is gone.
+    const std::string folder = dir / "folder.mix";
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(folder + "/inside");
+    EXPECT_THROW(t.doc.SaveDocument(folder.c_str(), 0), CKvSystemException);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2);
+
+    EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
+    EXPECT_EQ(ReadAll(path), t.doc.SaveToBytes());
+}
+
+TEST(DocFile, PathsWithoutAFileName) {
+    TestDoc t;
+    EXPECT_EQ(t.doc.OpenDocument("/tmp/"), 0);
+    EXPECT_EQ(t.doc.OpenDocument("folder\\"), 0);
+    EXPECT_EQ(t.doc.OpenDocument(""), 0);
+    EXPECT_EQ(t.doc.OpenMiniMix("/tmp/"), nullptr);
+    EXPECT_THROW(t.doc.SaveDocument("/tmp/", 0), CKvSystemException);
+    EXPECT_THROW(t.doc.OpenDocument("/nonexistent/none.mix"), CKvSystemException);
+}
+
+TEST(DocFile, MiniMixGivesTheLastArrangeObject) {
+    TestDoc t;
+    const Bytes mix = Stream({
+        {0xC000, Payload().I32(10).Guid(KvId::AudioTrack), {}},
+        {0xC000, Payload().I32(11).Guid(KvId::AudioClip), {TextParam(KvId::ClipText, "last")}},
+        {0xA200, Payload().Dbl(0).Dbl(0).U8(0), {}},
+    });
+    TempDir dir;
+    const std::string path = dir / "mini.mix";
+    WriteAll(path, mix);
+    void* obj = t.doc.OpenMiniMix(path.c_str());
+    ASSERT_NE(obj, nullptr);
+    KVGUID type{};
+    t.doc.GetObjGUID(obj, type);
+    EXPECT_EQ(type, KvId::AudioClip);
+    UNIPARAM v = UniText(nullptr);
+    t.doc.GetObjParam(obj, KvId::ClipText, v);
+    EXPECT_STREQ(v.szVal, "last");
+}
+
+TEST(DocFile, TwoPropObjChunksWithOnePathGiveOneObject) {
+    TestDoc t;
+    const Bytes mix = Stream({
+        {0xE000, Payload().I32(1).Guid(KvId::Wave).Text("same.wav"), {}},
+        {0xE000, Payload().I32(2).Guid(KvId::Wave).Text("same.wav"), {}},
+        {0xC000, Payload().I32(3).Guid(KvId::AudioClip), {{0xC200, Payload().Guid(KvId::WaveSlot).I32(2), {}}}},
+    });
+    void* last = nullptr;
+    ASSERT_EQ(LoadMixBytes(t.doc, mix.data(), mix.size(), &last), 1);
+    void* wave = t.doc.GetPropertyObj("same.wav");
+    EXPECT_EQ(t.doc.GetPropertyObj(last, KvId::WaveSlot), wave);
+    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 1);
+}
+
+TEST(DocFile, BadFilesAreRejectedAndLeaveNothingBehind) {
+    QuietErrors quiet;
+    Bytes good;
+    {
+        TestDoc t;
+        BuildSong(t.doc, t.engine);
+        good = t.doc.SaveToBytes();
+    }
+    auto truncated = [&](std::size_t n) { return Bytes(good.begin(), good.begin() + static_cast<long>(n)); };
+    Bytes oversized = good;
+    oversized[2] = 0xFF;  // the first chunk claims more than the file holds
+    oversized[3] = 0xFF;
+    Bytes unknownTrack = Stream({{0xC000, Payload().I32(1).Guid(KvId::AudioTrack), {}}, {0xA000, Payload().I32(1).I32(99), {}}});
+    Bytes unknownChild = Stream({{0xC000, Payload().I32(1).Guid(KvId::AudioTrack), {{0xC100, Payload().I32(42).Dbl(0).Dbl(1).Dbl(0), {}}}}});
+    Bytes garbage(300);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 37 + 11);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"cut inside a header", truncated(good.size() - 19)},
+        {"cut inside an object", truncated(good.size() / 2)},
+        {"cut inside the loop chunk", truncated(good.size() - 3)},
+        {"oversized chunk", oversized},
+        {"unknown track id", unknownTrack},
+        {"unknown child id", unknownChild},
+        {"garbage", garbage},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        TestDoc t;
+        const int engineParts = LiveParts(t.engine);
+        const std::string path = dir / "bad.mix";
+        WriteAll(path, c.bytes);
+        EXPECT_EQ(t.doc.OpenDocument(path.c_str()), 0) << c.what;
+        EXPECT_EQ(t.doc.GetChildPosCnt(&t.doc), 0) << c.what;
+        EXPECT_EQ(t.engine->GetRootObjCnt(), 0) << c.what;
+        EXPECT_EQ(LiveParts(t.engine), engineParts) << c.what;
+        EXPECT_EQ(t.doc.GetPropertyObj("a.wav"), nullptr) << c.what;
+    }
+}
+
+TEST(DocFile, NewDocumentKeepsTempoLoopAndClock) {
+    TestDoc t;
+    BuildSong(t.doc, t.engine);
+    t.doc.NewDocument();
+    EXPECT_EQ(t.doc.GetChildPosCnt(&t.doc), 0);
+    EXPECT_EQ(t.engine->GetRootObjCnt(), 0);
+    EXPECT_EQ(LiveParts(t.engine), 0);
+    EXPECT_EQ(t.doc.GetTempo(), 7.0 / 3.0);
+    double s = -1, e = -1;
+    t.doc.GetLoop(s, e);
+    EXPECT_EQ(e, 16.0);
+    EXPECT_EQ(t.doc.GetMasterClock(), t.engine);
+    EXPECT_EQ(t.doc.GetPropertyObj("a.wav"), nullptr);
+}
