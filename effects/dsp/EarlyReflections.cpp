@@ -18,6 +18,8 @@ template <typename T>
 void cEarlyReflections<T>::Clear() {
   std::fill(ringL_.begin(), ringL_.end(), T(0));
   std::fill(ringR_.begin(), ringR_.end(), T(0));
+  // The smoothing memories too: a cleared stage is silent from its first sample.
+  stateL_ = stateR_ = 0.0f;
 }
 
 template <typename T>

@@ -54,6 +54,8 @@ void cReverb<T>::Clear() {
   if (diffusion_) diffusion_->Clear();
   std::fill(ringL_.begin(), ringL_.end(), T(0));
   std::fill(ringR_.begin(), ringR_.end(), T(0));
+  // And the colour memories, so a cleared network is silent at once.
+  colourStateL_ = colourStateR_ = 0.0f;
   preDelayCurrent_ = static_cast<float>(preDelayTarget_);
 }
 
