@@ -29,8 +29,16 @@ void DAC::SetBufferFrames(int frames) {
 }
 
 void DAC::Start() {
-    if (!playing_) Open();
+    // Enabled before the feeder starts, so that its first blocks already come
+    // from the source rather than being silence.
     enabled_.store(true, std::memory_order_release);
+    if (playing_) return;
+    try {
+        Open();
+    } catch (...) {
+        enabled_.store(false, std::memory_order_release);
+        throw;
+    }
 }
 
 void DAC::Pause() {

@@ -6,6 +6,8 @@
 // Thread rule: Render runs on the DAC's feeder thread; everything else on the
 // owner's thread. The owner wires the chain before the first Start; later
 // structural changes of what the chain reads are made under the render lock.
+// The chain must outlive the playing: close the DAC (or destroy the player)
+// before the nodes go.
 
 #include <atomic>
 #include <cstdint>

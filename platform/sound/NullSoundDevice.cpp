@@ -8,8 +8,8 @@ namespace kv::sound {
 
 class NullSoundDevice::Output final : public SoundOutput {
 public:
+    // A new output is not stopped: its feeder may fill both blocks before Play.
     Output(NullSoundDevice& device, const OutputFormat& format) : SoundOutput(format), device_(device) {
-        MarkStopped();
         device_.Register(this);
     }
     ~Output() override { device_.Unregister(this); }

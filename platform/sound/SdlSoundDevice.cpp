@@ -22,7 +22,7 @@ SDL_AudioSpec WantedSpec(const OutputFormat& f, void* user, SDL_AudioCallback ca
 
 class SdlOutput final : public SoundOutput {
 public:
-    explicit SdlOutput(const OutputFormat& format) : SoundOutput(format) { MarkStopped(); }
+    explicit SdlOutput(const OutputFormat& format) : SoundOutput(format) {}
     ~SdlOutput() override {
         // Closing waits for a running callback, so no block is read afterwards.
         if (device_ != 0) SDL_CloseAudioDevice(device_);

@@ -240,7 +240,7 @@ TEST_F(PlayerFixture, RendersTheChainAndPadsWhatItLeftOut) {
     EXPECT_EQ(s[1], -16384);
     EXPECT_EQ(s[2 * 99], 16384);
     EXPECT_EQ(s[2 * 100], 0);
-    player.Dac().Pause();
+    player.Dac().Close();
     ASSERT_FALSE(rec.calls.empty());
     EXPECT_TRUE(rec.calls[0].reset);
 }
@@ -253,6 +253,7 @@ TEST_F(PlayerFixture, FailingChainGivesSilenceAndKeepsPlaying) {
     auto s = device.TakeCaptured();
     for (auto v : s) ASSERT_EQ(v, 0);
     EXPECT_TRUE(player.Dac().IsEnabled());
+    player.Dac().Close();  // before the chain goes out of scope
 }
 
 TEST_F(PlayerFixture, WithoutARootTheDacPlaysSilence) {
