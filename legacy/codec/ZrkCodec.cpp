@@ -144,9 +144,9 @@ std::vector<std::uint8_t> ZrkEncode(std::span<const std::int16_t> x, std::string
 
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(n + kZrkHeaderFixed) + x.size() / 2 + 16);
-    out.insert(out.end(), kZrkMagic.begin(), kZrkMagic.end());
+    for (std::uint8_t b : kZrkMagic) out.push_back(b);
     out.push_back(static_cast<std::uint8_t>(n));
-    out.insert(out.end(), textInfo.begin(), textInfo.end());
+    for (char ch : textInfo) out.push_back(static_cast<std::uint8_t>(ch));
     out.push_back(0);
     out.push_back(static_cast<std::uint8_t>(std::clamp(sourceRate / kZrkRateDivisor, 0, 255)));
     PutLe32(out, N);

@@ -6,20 +6,23 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace packedtest {
 
-// Holds every decode at its start until released.
+// Holds every decode at its start until opened (at the latest when the gate
+// goes). The hook shares the gate's state, so a decode that took the hook
+// just before the gate went still finds it.
 class Gate {
 public:
-    Gate() {
-        DecoderService::Instance().SetDecodeHook([this](const void* owner) {
-            std::unique_lock lock(m_);
-            started_.push_back(owner);
-            cv_.notify_all();
-            cv_.wait(lock, [this] { return open_; });
+    Gate() : s_(std::make_shared<State>()) {
+        DecoderService::Instance().SetDecodeHook([s = s_](const void* owner) {
+            std::unique_lock lock(s->m);
+            s->started.push_back(owner);
+            s->cv.notify_all();
+            s->cv.wait(lock, [&] { return s->open; });
         });
     }
     ~Gate() {
@@ -27,20 +30,23 @@ public:
         DecoderService::Instance().SetDecodeHook(nullptr);
     }
     void WaitStarted(const void* owner) {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return std::find(started_.begin(), started_.end(), owner) != started_.end(); });
+        std::unique_lock lock(s_->m);
+        s_->cv.wait(lock, [&] { return std::find(s_->started.begin(), s_->started.end(), owner) != s_->started.end(); });
     }
     void Open() {
-        std::lock_guard lock(m_);
-        open_ = true;
-        cv_.notify_all();
+        std::lock_guard lock(s_->m);
+        s_->open = true;
+        s_->cv.notify_all();
     }
 
 private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<const void*> started_;
-    bool open_ = false;
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        std::vector<const void*> started;
+        bool open = false;
+    };
+    std::shared_ptr<State> s_;
 };
 
 }  // namespace packedtest
