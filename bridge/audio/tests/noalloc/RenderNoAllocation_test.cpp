@@ -1,0 +1,91 @@
+// Counts heap allocations made on this thread while a flag is up, and checks
+// that rendering a busy chord chain makes none: stroke starts, voice stealing,
+// loop wraps, and catching up with changes made between blocks.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "LocalTestObjects.h"
+#include "audio/RenderPlayer.h"
+#include "platform/sound/NullSoundDevice.h"
+
+namespace {
+thread_local bool t_counting = false;
+thread_local int t_allocations = 0;
+
+void* Allocate(std::size_t n) {
+    if (t_counting) ++t_allocations;
+    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (t_counting) ++t_allocations;
+    return std::malloc(n != 0 ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    if (t_counting) ++t_allocations;
+    return std::malloc(n != 0 ? n : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using localtest::Sound;
+using localtest::Stroke;
+
+TEST(RenderNoAllocation, TheCounterSeesAllocations) {
+    t_counting = true;
+    t_allocations = 0;
+    auto p = std::make_unique<int>(1);
+    t_counting = false;
+    EXPECT_EQ(t_allocations, 1);
+}
+
+TEST(RenderNoAllocation, BusyChordChainRendersWithoutTouchingTheHeap) {
+    constexpr int kBlock = 2048;
+    kv::sound::NullSoundDevice device;
+    RenderPlayer player(&device, kBlock);
+    CLocalChordTrack track;
+    Sound sound(std::vector<std::int16_t>(400000, 1000), 44100, 2);
+    Sound other(std::vector<std::int16_t>(400000, 500), 22050, 1);
+    std::vector<std::unique_ptr<Stroke>> strokes;
+    track.InsertArrangeObj(&track.Clip(), 0.0, 400.0, 0.0);
+    track.Clip().SetPropertyObj(KvId::WaveSlot, &sound);
+    // More strokes than voices, spread over the loop, several on one position.
+    for (int i = 0; i < 200; ++i) {
+        strokes.push_back(std::make_unique<Stroke>(0.5 + 0.01 * (i % 50), 0.1));
+        track.Clip().InsertArrangeObj(strokes.back().get(), 0.05 * (i / 4), 1.0, 0.0);
+    }
+    track.Volume().SetVolume(0.8);
+    for (auto e : {EffectNode::SoftAttack, EffectNode::Staccato, EffectNode::Vibrato}) track.Effects().Enable(e, true);
+    track.Transport().Loop().SetLoop(0.0, 2.5);
+    track.Transport().Loop().EnableLoop(true);
+    track.AttachTo(player);
+    player.SetTempo(7.0 / 3.0);
+    track.Transport().Restart(0.0);
+
+    std::vector<std::int16_t> out(2 * kBlock);
+    int total = 0;
+    for (int block = 0; block < 200; ++block) {
+        if (block == 60) {
+            strokes.push_back(std::make_unique<Stroke>(1.0, 0.5));
+            track.Clip().InsertArrangeObj(strokes.back().get(), 1.0, 0.5, 0.0);
+        }
+        if (block == 120) track.Clip().SetPropertyObj(KvId::WaveSlot, &other);
+        t_counting = true;
+        t_allocations = 0;
+        player.Render(out.data(), kBlock);
+        t_counting = false;
+        total += t_allocations;
+        ASSERT_EQ(t_allocations, 0) << "block " << block;
+    }
+    EXPECT_EQ(total, 0);
+    EXPECT_GT(track.Sequencer().Voices().Count(), 0);
+}
