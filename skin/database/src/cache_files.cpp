@@ -20,14 +20,19 @@ namespace {
 constexpr const char* kStampMagic = "kv-skin-raw-cache";
 constexpr int kStampFormat = 1;
 
-std::array<uint32_t, 256> makeCrcTable() {
-  constexpr uint32_t kPolynomial = 0xEDB88320u;  // reflected IEEE 802.3
-  std::array<uint32_t, 256> t{};
+// Tables for the reflected IEEE 802.3 polynomial, eight bytes at a time
+// ("slicing by eight"): table k gives the CRC of a byte followed by k zeros.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+CrcTables makeCrcTables() {
+  constexpr uint32_t kPolynomial = 0xEDB88320u;
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
-    t[i] = c;
+    t[0][i] = c;
   }
+  for (uint32_t i = 0; i < 256; ++i)
+    for (std::size_t k = 1; k < t.size(); ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }
 
@@ -57,9 +62,16 @@ std::optional<Fingerprint> fingerprintOf(const fs::path& p) {
 }
 
 uint32_t crc32(std::string_view bytes) {
-  static const std::array<uint32_t, 256> table = makeCrcTable();
+  static const CrcTables t = makeCrcTables();
+  auto byteAt = [&bytes](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
   uint32_t c = 0xFFFFFFFFu;
-  for (char ch : bytes) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    const uint32_t lo = c ^ (byteAt(i) | byteAt(i + 1) << 8 | byteAt(i + 2) << 16 | byteAt(i + 3) << 24);
+    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+        t[3][byteAt(i + 4)] ^ t[2][byteAt(i + 5)] ^ t[1][byteAt(i + 6)] ^ t[0][byteAt(i + 7)];
+  }
+  for (; i < bytes.size(); ++i) c = t[0][(c ^ byteAt(i)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -73,10 +85,13 @@ uint64_t fnv1a64(std::string_view bytes) {
 }
 
 std::optional<std::string> readWholeFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
+  std::ifstream in(p, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
   return bytes;
 }
 

@@ -145,12 +145,11 @@ void store(RecordTable<R>& records, int32_t count, R&& rec) {
 class ZkDataBaseMaster::SceneFile {
  public:
   SceneFile(const fs::path& folder, const std::string& relative)
-      : relative_(relative), shown_(addPaths(folder.string(), relative)) {
+      : shown_(addPaths(folder.string(), relative)) {
     const auto p = resolveInside(folder, relative);
     if (p && isFile(*p)) path_ = *p;
   }
   bool exists() const { return path_.has_value(); }
-  const std::string& relative() const { return relative_; }
   const std::string& shownPath() const { return shown_; }
   const std::vector<Node>& select(const std::string& tag) {
     if (!loaded_) {
@@ -163,7 +162,6 @@ class ZkDataBaseMaster::SceneFile {
   }
 
  private:
-  std::string relative_;
   std::string shown_;
   std::optional<fs::path> path_;
   kv::xml::Document doc_;
@@ -235,14 +233,32 @@ void ZkDataBaseMaster::ParseSceneXmls() {
   elements_.assign(1, {});
   bitmapTemplates_.assign(1, {});
   elementTemplates_.assign(1, {});
+  // Scenes that share a file share its loaded document.
+  std::map<std::string, std::shared_ptr<SceneFile>> byPath;
+  std::vector<std::shared_ptr<SceneFile>> files(1);
+  for (int32_t i = 1; i <= GetSceneNumber(); ++i) {
+    auto& file = byPath[scenes_[static_cast<std::size_t>(i)].XMLpath];
+    if (!file) file = std::make_shared<SceneFile>(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath);
+    files.push_back(file);
+  }
+  // The tables are sized once for all files: grown file by file, every record
+  // would be moved into fresh memory again and again.
+  std::size_t bitmapGuess = 1, elementGuess = 1;
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    if (!files[i]->exists()) continue;
+    for (const char* kind : kBitmapKinds)
+      for (const Node& n : files[i]->select(kind)) bitmapGuess += n.childNodes().size();
+    for (const char* kind : kElementKinds)
+      for (const Node& n : files[i]->select(kind)) elementGuess += n.childNodes().size();
+  }
+  bitmaps_.reserve(bitmapGuess);
+  elements_.reserve(elementGuess);
+
   int32_t bitmapCount = 0;
   int32_t elementCount = 0;
-  std::unique_ptr<SceneFile> file;
   for (int32_t i = 1; i <= GetSceneNumber(); ++i) {
     const std::string sceneName = scenes_[static_cast<std::size_t>(i)].name;
-    const std::string& xmlPath = scenes_[static_cast<std::size_t>(i)].XMLpath;
-    // Scenes that share a file share its loaded document.
-    if (!file || file->relative() != xmlPath) file = std::make_unique<SceneFile>(folder_, xmlPath);
+    SceneFile* file = files[static_cast<std::size_t>(i)].get();
     for (const char* kind : kBitmapKinds) {
       int32_t templateCount = 0;
       ParseBitmapNodes(*file, sceneName, bitmapTemplates_, nullptr, templateCount, kTemplateParent + std::string(kind));

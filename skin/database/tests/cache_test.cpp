@@ -195,3 +195,37 @@ TEST(RawCache, ShippedRawFilesWithoutXmlAreRead) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+TEST(RawCache, ChecksumAndStampFile) {
+  EXPECT_EQ(cache::crc32(""), 0u);
+  EXPECT_EQ(cache::crc32("123456789"), 0xCBF43926u);
+  std::string long_(1000, '\0');
+  for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>(i * 7);
+  // Any split of the input gives the same result as the byte-wise definition.
+  uint32_t c = 0xFFFFFFFFu;
+  for (char ch : long_) {
+    c ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  EXPECT_EQ(cache::crc32(long_), c ^ 0xFFFFFFFFu);
+
+  cache::Stamp s;
+  s.version = {1, 2, 3};
+  s.applicationRaw = {"kv1280.raw", 310, 0xDEADBEEF};
+  s.elementRaw = {"kv 1280e.raw", 625, 0x00000001};
+  s.sources["/skin folder/skin/Main.XML"] = {2614, 1765900000123456789};
+  const auto back = cache::parseStamp(cache::serialize(s));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->version, s.version);
+  EXPECT_EQ(back->applicationRaw, s.applicationRaw);
+  EXPECT_EQ(back->elementRaw, s.elementRaw);
+  EXPECT_EQ(back->sources, s.sources);
+  std::string cut = cache::serialize(s);
+  cut.resize(cut.size() - 4);  // the closing line is missing: a half-written stamp
+  EXPECT_FALSE(cache::parseStamp(cut));
+  EXPECT_FALSE(cache::parseStamp(""));
+}
+
+}  // namespace kv::skin::test
