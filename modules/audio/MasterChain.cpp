@@ -110,16 +110,21 @@ void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettin
     const float hz = kChorusMinHz + (kChorusMaxHz - kChorusMinHz) * s.chorusSpeed;
     const double step = 2.0 * kPi * hz / kSampleRate;
     const float base = MsToFrames(kChorusBaseMs), depth = MsToFrames(kChorusDepthMs);
+    // The sweep turns a unit phasor by a fixed angle per frame: no sine per frame.
+    const float rc = static_cast<float>(std::cos(step)), rs = static_cast<float>(std::sin(step));
+    float c = static_cast<float>(std::cos(chorusPhase_)), sn = static_cast<float>(std::sin(chorusPhase_));
     for (int i = 0; i < n; ++i) {
         chorusL_.Push(bus[2 * i]);
         chorusR_.Push(bus[2 * i + 1]);
-        const float lfo = static_cast<float>(std::sin(chorusPhase_));
-        chorusPhase_ += step;
+        const float lfo = sn;
+        const float nc = c * rc - sn * rs;
+        sn = sn * rc + c * rs;
+        c = nc;
         // The right channel sweeps the other way, which widens the image.
         mix[2 * i] += chorusL_.Frac(base + depth * lfo) * s.chorusVolume;
         mix[2 * i + 1] += chorusR_.Frac(base - depth * lfo) * s.chorusVolume;
     }
-    if (chorusPhase_ > 2.0 * kPi) chorusPhase_ = std::fmod(chorusPhase_, 2.0 * kPi);
+    chorusPhase_ = std::fmod(chorusPhase_ + step * n, 2.0 * kPi);
 }
 
 void MasterChain::Echo(float* mix, const float* bus, int n, const MasterSettings& s) {
@@ -174,36 +179,92 @@ void MasterChain::Reverb(float* mix, const float* bus, int n, const MasterSettin
     }
 }
 
+namespace {
+
+// One band on one channel: direct form I, with the term of the last output
+// added last so that the recursion from sample to sample is one multiply and
+// one subtraction long.
+struct Biquad {
+    float a1, a2, b0, b1, b2;
+    float x1, x2, y1, y2;
+    float Step(float x) {
+        const float t = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+        const float y = t - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+}  // namespace
+
 void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
+    // Bands at 0 dB are skipped, as the bridge expects; the others are taken
+    // two at a time, the second one sample behind the first, so that four
+    // independent recursions (two bands, two channels) overlap in the CPU.
+    std::array<Biquad, 2 * MasterMixerBlock::kBands> f;
+    std::array<int, MasterMixerBlock::kBands> active{};
+    int count = 0;
     for (int b = 0; b < MasterMixerBlock::kBands; ++b) {
+        const std::size_t bi = static_cast<std::size_t>(b);
         const int base = MasterMixerBlock::kFirstBand + MasterMixerBlock::kBandStride * b;
         const float gain = block.Load(base + MasterMixerBlock::kBandGain);
-        auto& st = eqState_[static_cast<std::size_t>(b)];
         if (gain == 0.0f) {
-            eqLastGain_[static_cast<std::size_t>(b)] = 0.0f;
-            continue;  // a flat band is skipped, as the bridge expects
+            eqLastGain_[bi] = 0.0f;
+            continue;
         }
-        if (eqLastGain_[static_cast<std::size_t>(b)] == 0.0f) st = {};
-        eqLastGain_[static_cast<std::size_t>(b)] = gain;
+        if (eqLastGain_[bi] == 0.0f) eqState_[bi] = {};
+        eqLastGain_[bi] = gain;
         for (int ch = 0; ch < 2; ++ch) {
             const int c = base + (ch == 0 ? 0 : MasterMixerBlock::kRightCoefficients);
-            const float a1 = block.Load(c), a2 = block.Load(c + 1), b0 = block.Load(c + 2), b1 = block.Load(c + 3),
-                        b2 = block.Load(c + 4);
-            float x1 = st[ch * 4], x2 = st[ch * 4 + 1], y1 = st[ch * 4 + 2], y2 = st[ch * 4 + 3];
-            for (int i = 0; i < n; ++i) {
-                const float x = mix[2 * i + ch];
-                const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-                x2 = x1;
-                x1 = x;
-                y2 = y1;
-                y1 = y;
-                mix[2 * i + ch] = y;
-            }
-            st[ch * 4] = x1;
-            st[ch * 4 + 1] = x2;
-            st[ch * 4 + 2] = y1;
-            st[ch * 4 + 3] = y2;
+            const auto& st = eqState_[bi];
+            f[static_cast<std::size_t>(2 * count + ch)] =
+                Biquad{block.Load(c), block.Load(c + 1), block.Load(c + 2), block.Load(c + 3), block.Load(c + 4),
+                       st[static_cast<std::size_t>(ch * 4)], st[static_cast<std::size_t>(ch * 4 + 1)],
+                       st[static_cast<std::size_t>(ch * 4 + 2)], st[static_cast<std::size_t>(ch * 4 + 3)]};
         }
+        active[static_cast<std::size_t>(count++)] = b;
+    }
+    int k = 0;
+    for (; k + 1 < count && n > 0; k += 2) {
+        // Local copies: the compiler keeps them in registers, since the
+        // writes to the mix cannot touch them.
+        Biquad al = f[static_cast<std::size_t>(2 * k)];
+        Biquad ar = f[static_cast<std::size_t>(2 * k + 1)];
+        Biquad bl = f[static_cast<std::size_t>(2 * k + 2)];
+        Biquad br = f[static_cast<std::size_t>(2 * k + 3)];
+        float pl = al.Step(mix[0]), pr = ar.Step(mix[1]);
+        for (int i = 1; i < n; ++i) {
+            const float ql = al.Step(mix[2 * i]), qr = ar.Step(mix[2 * i + 1]);
+            mix[2 * i - 2] = bl.Step(pl);
+            mix[2 * i - 1] = br.Step(pr);
+            pl = ql;
+            pr = qr;
+        }
+        mix[2 * n - 2] = bl.Step(pl);
+        mix[2 * n - 1] = br.Step(pr);
+        f[static_cast<std::size_t>(2 * k)] = al;
+        f[static_cast<std::size_t>(2 * k + 1)] = ar;
+        f[static_cast<std::size_t>(2 * k + 2)] = bl;
+        f[static_cast<std::size_t>(2 * k + 3)] = br;
+    }
+    for (; k < count; ++k) {
+        Biquad l = f[static_cast<std::size_t>(2 * k)];
+        Biquad r = f[static_cast<std::size_t>(2 * k + 1)];
+        for (int i = 0; i < n; ++i) {
+            mix[2 * i] = l.Step(mix[2 * i]);
+            mix[2 * i + 1] = r.Step(mix[2 * i + 1]);
+        }
+        f[static_cast<std::size_t>(2 * k)] = l;
+        f[static_cast<std::size_t>(2 * k + 1)] = r;
+    }
+    for (int j = 0; j < count; ++j) {
+        const Biquad& l = f[static_cast<std::size_t>(2 * j)];
+        const Biquad& r = f[static_cast<std::size_t>(2 * j + 1)];
+        eqState_[static_cast<std::size_t>(active[static_cast<std::size_t>(j)])] = {l.x1, l.x2, l.y1, l.y2,
+                                                                                    r.x1, r.x2, r.y1, r.y2};
     }
 }
 

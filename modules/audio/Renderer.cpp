@@ -154,26 +154,36 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
     float* mix = mix_.data();
     auto mixIn = [&](const float* buf) {
         for (int i = 0; i < n; ++i) {
-            const float l = buf[2 * i] * gl, r = buf[2 * i + 1] * gr;
-            mix[2 * i] += l;
-            mix[2 * i + 1] += r;
-            peakL = std::max(peakL, std::fabs(l));
-            peakR = std::max(peakR, std::fabs(r));
+            mix[2 * i] += buf[2 * i] * gl;
+            mix[2 * i + 1] += buf[2 * i + 1] * gr;
+        }
+        if (!meters || t.meter == nullptr) return;
+        for (int i = 0; i < n; ++i) {
+            const float l = std::fabs(buf[2 * i] * gl), r = std::fabs(buf[2 * i + 1] * gr);
+            peakL = peakL > l ? peakL : l;
+            peakR = peakR > r ? peakR : r;
         }
     };
     if (anyFx) {
         mixIn(fxBuf_.data());
-        auto send = [&](std::vector<float>& bus, float amount) {
-            if (amount == 0.0f) return;
-            const float al = gl * amount, ar = gr * amount;
+        const float cl = gl * t.chorusSend, cr = gr * t.chorusSend;
+        const float el = gl * t.echoSend, er = gr * t.echoSend;
+        const float rl = gl * t.reverbSend, rr = gr * t.reverbSend;
+        if (cl != 0.0f || cr != 0.0f || el != 0.0f || er != 0.0f || rl != 0.0f || rr != 0.0f) {
+            const float* fx = fxBuf_.data();
+            float* ch = chorus_.data();
+            float* ec = echo_.data();
+            float* rv = reverb_.data();
             for (int i = 0; i < n; ++i) {
-                bus[2 * i] += fxBuf_[2 * i] * al;
-                bus[2 * i + 1] += fxBuf_[2 * i + 1] * ar;
+                const float l = fx[2 * i], r = fx[2 * i + 1];
+                ch[2 * i] += l * cl;
+                ch[2 * i + 1] += r * cr;
+                ec[2 * i] += l * el;
+                ec[2 * i + 1] += r * er;
+                rv[2 * i] += l * rl;
+                rv[2 * i + 1] += r * rr;
             }
-        };
-        send(chorus_, t.chorusSend);
-        send(echo_, t.echoSend);
-        send(reverb_, t.reverbSend);
+        }
     }
     if (anyDry) mixIn(dryBuf_.data());
     if (meters && t.meter != nullptr) {

@@ -167,7 +167,17 @@ TEST_F(RenderTest, EqualiserOfTheMixerBlockAppliesWhenSwitchedOn) {
     std::int32_t on = 1;
     std::memcpy(&block[196], &on, sizeof on);
     EXPECT_EQ(ExportSong().L(50), 8000);
-    block[base + 18] = 0.0f;  // a flat band is skipped
+    // Three bands: a pair and a single one, each halving.
+    for (int b : {5, 8}) {
+        block[2 + 19 * b + 2] = 0.5f;
+        block[2 + 19 * b + 9 + 2] = 0.5f;
+        block[2 + 19 * b + 18] = -6.0f;
+    }
+    const WavData three = ExportSong();
+    EXPECT_EQ(three.L(50), 2000);
+    EXPECT_EQ(three.R(50), 2000);
+    EXPECT_EQ(three.L(0), 2000);
+    for (int b : {3, 5, 8}) block[2 + 19 * b + 18] = 0.0f;  // flat bands are skipped
     EXPECT_EQ(ExportSong().L(50), 16000);
 }
 

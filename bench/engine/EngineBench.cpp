@@ -1,0 +1,209 @@
+// Song engine benchmarks.
+//
+// Export/*: a 3-minute song (420 beats at 140 BPM) of 16 audio tracks, each a
+// packed sample of one bar looped by placing it on every bar, rendered to a
+// WAV file through the player's Export. "FxOn" has every send and every
+// master effect on (equaliser included); "FxOff" is the plain mix. The
+// counter x_realtime is song seconds per second of wall time on one core.
+//
+// SoxMix: the same 16 tracks pre-rendered to WAV and mixed by `sox -m` into
+// one file, timed the same way; compare with Export/FxOff.
+//
+// RealtimeBlocks: 48 tracks rendered in 256-frame blocks for one minute of
+// song; worst_block_pct is the slowest block's time as a share of the
+// block's duration (5.8 ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ZrkCodec.h"
+#include "common/KvIds.h"
+#include "modules/audio/AudioModule.h"
+#include "modules/audio/Renderer.h"
+#include "modules/audio/SnapshotBuilder.h"
+
+namespace {
+
+using namespace kv::audio;
+namespace fs = std::filesystem;
+
+constexpr int kBarFrames = 4 * 18900;
+constexpr double kSongBeats = 420.0;  // 3 minutes at 140 BPM
+constexpr double kSongSeconds = kSongBeats / kNativeTempo;
+
+fs::path WorkDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / "kv-engine-bench";
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+struct PackedSample {
+    std::int64_t leftOffset, leftLength, rightOffset, rightLength;
+};
+
+// One block file of `count` one-bar stereo loops, each a different chord of partials.
+std::vector<PackedSample> MakeBlock(int count, const std::string& path) {
+    std::vector<PackedSample> out;
+    std::ofstream file(path, std::ios::binary);
+    std::int64_t at = 0;
+    for (int s = 0; s < count; ++s) {
+        std::vector<std::int16_t> l(kBarFrames), r(kBarFrames);
+        for (int i = 0; i < kBarFrames; ++i) {
+            const double t = i / 44100.0;
+            const double env = std::exp(-3.0 * std::fmod(t, 60.0 / 140.0));
+            l[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(3000 * env * std::sin(2 * M_PI * (110 + 20 * s) * t));
+            r[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(3000 * env * std::sin(2 * M_PI * (165 + 20 * s) * t));
+        }
+        const auto pl = legacy::ZrkEncode(l, "l", 44100);
+        const auto pr = legacy::ZrkEncode(r, "r", 44100);
+        file.write(reinterpret_cast<const char*>(pl.data()), static_cast<std::streamsize>(pl.size()));
+        file.write(reinterpret_cast<const char*>(pr.data()), static_cast<std::streamsize>(pr.size()));
+        out.push_back({at, static_cast<std::int64_t>(pl.size()), at + static_cast<std::int64_t>(pl.size()),
+                       static_cast<std::int64_t>(pr.size())});
+        at += static_cast<std::int64_t>(pl.size() + pr.size());
+    }
+    return out;
+}
+
+// A song of `tracks` tracks through the module's interfaces, as the document builds it.
+void BuildSong(AudioModule& module, int tracks, double beats, bool effects) {
+    const std::string block = (WorkDir() / "block.bin").string();
+    static std::vector<PackedSample> samples;
+    if (samples.size() < 16) samples = MakeBlock(16, block);
+    std::vector<IPropertyObj*> sounds;
+    for (int s = 0; s < 16; ++s) {
+        IPropertyObj* p = module.CreatePropertyObj(KvId::Wave, ("Loop " + std::to_string(s)).c_str());
+        const PackedSample& ps = samples[static_cast<std::size_t>(s)];
+        p->SetParam(KvId::ZRKLeftOffset, UniInt(static_cast<int>(ps.leftOffset)));
+        p->SetParam(KvId::ZRKRightOffset, UniInt(static_cast<int>(ps.rightOffset)));
+        p->SetParam(KvId::ZrkLeftLength, UniInt(static_cast<int>(ps.leftLength)));
+        p->SetParam(KvId::ZrkRightLength, UniInt(static_cast<int>(ps.rightLength)));
+        p->SetParam(KvId::ZRKByteLength, UniDouble(302400.0));
+        p->SetParam(KvId::ZRKFileName, UniText(block.c_str()));
+        p->SetParam(KvId::LoadZRK, UniDouble(1.0));
+        sounds.push_back(p);
+    }
+    for (int t = 0; t < tracks; ++t) {
+        IArrangeObj* track = module.CreateArrangeObj(KvId::AudioTrack);
+        module.InsertArrangeObj(track, -1);
+        track->SetParam(KvId::TrackVolume, UniDouble(0.8));
+        track->SetParam(KvId::TrackPanorama, UniDouble((t % 5 - 2) * 0.3));
+        if (effects) {
+            track->SetParam(KvId::TrackReverb, UniDouble(0.3));
+            track->SetParam(KvId::TrackEcho, UniDouble(0.2));
+            track->SetParam(KvId::TrackChorus, UniDouble(0.2));
+        }
+        for (double bar = 0; bar < beats; bar += 4.0) {
+            IArrangeObj* clip = module.CreateArrangeObj(KvId::AudioClip);
+            clip->SetPropertyObj(KvId::WaveSlot, sounds[static_cast<std::size_t>(t % 16)]);
+            track->InsertArrangeObj(clip, bar, 4.0, 0.0);
+        }
+    }
+    if (effects) {
+        for (const KVGUID& sw : {KvId::MasterReverbSwitch, KvId::MasterEchoSwitch, KvId::MasterChorusSwitch,
+                                 KvId::MasterCompressorUse, KvId::StereoWideUse})
+            module.SetParam(sw, UniInt(1));
+        float* block = nullptr;
+        module.SetParam(KvId::MasterMixerControl, UniPointer(&block));
+        for (int b = 0; b < 10; ++b) {
+            float* band = block + 2 + 19 * b;
+            // A gentle low-pass-ish biquad in every band, so all ten run.
+            const float c[5] = {-0.2f, 0.05f, 0.4f, 0.3f, 0.15f};
+            for (int k = 0; k < 5; ++k) band[k] = band[9 + k] = c[k];
+            band[18] = 1.0f;
+        }
+        const std::int32_t on = 1;
+        std::memcpy(&block[196], &on, sizeof on);
+    }
+}
+
+void Export(benchmark::State& state, bool effects) {
+    AudioModule module;
+    module.GetPlayer()->SetTempo(kNativeTempo);
+    BuildSong(module, 16, kSongBeats, effects);
+    const std::string out = (WorkDir() / "export.wav").string();
+    module.GetPlayer()->SetParam(KvId::AudioPlayerExportFile, UniText(out.c_str()));
+    for (auto _ : state) module.GetPlayer()->Export(nullptr, nullptr);
+    if (!module.Player().LastExportOk()) state.SkipWithError("export failed");
+    state.counters["x_realtime"] =
+        benchmark::Counter(kSongSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Export_FxOn(benchmark::State& state) { Export(state, true); }
+void BM_Export_FxOff(benchmark::State& state) { Export(state, false); }
+BENCHMARK(BM_Export_FxOn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Export_FxOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+#ifdef KV_SOX
+void BM_SoxMix(benchmark::State& state) {
+    // Each track on its own, rendered once by the engine without effects.
+    std::string inputs;
+    for (int t = 0; t < 16; ++t) {
+        const std::string path = (WorkDir() / ("track" + std::to_string(t) + ".wav")).string();
+        if (!fs::exists(path)) {
+            AudioModule module;
+            module.GetPlayer()->SetTempo(kNativeTempo);
+            BuildSong(module, 16, kSongBeats, false);
+            for (int k = 0; k < 16; ++k)
+                if (k != t) module.GetRootObj(k)->SetParam(KvId::TrackMute, UniInt(1));
+            module.GetPlayer()->SetParam(KvId::AudioPlayerExportFile, UniText(path.c_str()));
+            module.GetPlayer()->Export(nullptr, nullptr);
+        }
+        inputs += " '" + path + "'";
+    }
+    const std::string command =
+        std::string(KV_SOX) + " -q -m" + inputs + " '" + (WorkDir() / "sox.wav").string() + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("sox failed");
+    state.counters["x_realtime"] =
+        benchmark::Counter(kSongSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SoxMix)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+#endif
+
+void BM_RealtimeBlocks(benchmark::State& state) {
+    constexpr int kBlock = 256;
+    constexpr int kTracks = 48;
+    AudioModule module;
+    BuildSong(module, kTracks, 140.0, true);
+    Snapshot snap;
+    SnapshotBuilder builder(snap);
+    builder.AddSong(module.Model());
+    builder.SetMaster(module.Params());
+    builder.Finish();
+    Renderer renderer;
+    renderer.SetSong(&snap);
+    renderer.SetPlaying(true);
+    renderer.SetWriteMeters(true);
+    renderer.SetMixerBlock(&module.MixerBlock());
+    renderer.SetLoop(true, 0.0, 140.0);
+    std::vector<float> out(kBlock * 2);
+    const int blocks = 60 * 44100 / kBlock;
+    const double blockSeconds = static_cast<double>(kBlock) / 44100.0;
+    double worst = 0.0, total = 0.0;
+    for (auto _ : state) {
+        for (int b = 0; b < blocks; ++b) {
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer.Render(out.data(), kBlock);
+            const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            worst = std::max(worst, dt);
+            total += dt;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["worst_block_pct"] = 100.0 * worst / blockSeconds;
+    state.counters["mean_block_pct"] =
+        100.0 * total / (blockSeconds * blocks * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_RealtimeBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
