@@ -72,6 +72,8 @@ public:
     void GetPlayerParam(const KVGUID& id, UNIPARAM& out) override;
     void SetPlayerParam(const KVGUID& id, const UNIPARAM& value) override;
     void RealizePlayerParam() override;
+    // The type the first listing player gives the parameter; PT_INT when none lists it.
+    PARAMTYPE GetPlayerParamType(const KVGUID& id);
     int GetArrangerParamCnt() override;
     void GetArrangerParamGUID(int index, KVGUID& out) override;
     void GetArrangerParam(const KVGUID& id, UNIPARAM& out) override;

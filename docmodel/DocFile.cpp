@@ -27,11 +27,11 @@ void CDoc::EmptyAll() {
 
 void CDoc::NewDocument() { EmptyAll(); }
 
-int CDoc::OpenDocument(const char* path) { return LoadMixFile(*this, path, nullptr); }
+int CDoc::OpenDocument(const char* path) { return LoadMixFile(*this, path, nullptr, this); }
 
 void* CDoc::OpenMiniMix(const char* path) {
     void* last = nullptr;
-    return LoadMixFile(*this, path, &last) == 1 ? last : nullptr;
+    return LoadMixFile(*this, path, &last, this) == 1 ? last : nullptr;
 }
 
 // ---------------------------------------------------------------- writing

@@ -77,6 +77,14 @@ void CDoc::SetPlayerParam(const KVGUID& id, const UNIPARAM& value) {
         }
 }
 
+PARAMTYPE CDoc::GetPlayerParamType(const KVGUID& id) {
+    for (IParamObj* p : PlayersOf(EveryModule())) {
+        int index = 0;
+        if (Lists(p, id, &index)) return p->GetParamType(index);
+    }
+    return PT_INT;
+}
+
 void CDoc::RealizePlayerParam() {
     for (const auto& entry : m_displayModules)
         if (IPlayer* p = entry.first->GetPlayer()) p->RealizeParam();

@@ -3,6 +3,14 @@
 #include "common/KvException.h"
 #include "common/KvFile.h"
 #include "common/KvString.h"
+#include "docmodel/Doc.h"
+
+namespace {
+// A value from the file reaches a parameter only when it has the type the
+// owner lists for it: a number read as a text or a pointer would be followed
+// as an address. Parameters nobody lists keep the owner's own rules.
+bool TypeFits(PARAMTYPE listed, PARAMTYPE inFile) { return listed == PT_INT || listed == inFile; }
+}  // namespace
 
 void CMixLoader::FinishCurrent() {
     if (m_current != nullptr && !m_currentRealized) m_target.RealizeParam(m_current);
@@ -14,9 +22,12 @@ void* CMixLoader::Lookup(std::int32_t id) const {
     return it != m_ids.end() ? it->second : nullptr;
 }
 
-void CMixLoader::OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE) {
-    if (m_section == Section::Object && m_current != nullptr) m_target.SetObjParam(m_current, *id, *value);
-    else if (m_section == Section::Player) m_target.SetPlayerParam(*id, *value);
+void CMixLoader::OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) {
+    if (m_section == Section::Object && m_current != nullptr) {
+        if (TypeFits(m_target.GetObjParamType(m_current, *id), type)) m_target.SetObjParam(m_current, *id, *value);
+    } else if (m_section == Section::Player && m_types != nullptr) {
+        if (m_types->GetPlayerParamType(*id) == type) m_target.SetPlayerParam(*id, *value);
+    }
 }
 
 void CMixLoader::OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
@@ -96,10 +107,10 @@ void CMixLoader::Rollback() {
     m_current = m_lastArrObj = nullptr;
 }
 
-int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj) {
+int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj, CDoc* types) {
     if (lastArrObj != nullptr) *lastArrObj = nullptr;
     if (path == nullptr || CKvString::FileNamePart(path).GetLength() == 0) return 0;
-    CMixLoader loader(target);
+    CMixLoader loader(target, types);
     CKvFile file;
     file.Open(path, KV_OPEN_READ, 0);
     int result = 0;
@@ -118,9 +129,10 @@ int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj) {
     return result;
 }
 
-int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj) {
+int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj,
+                 CDoc* types) {
     if (lastArrObj != nullptr) *lastArrObj = nullptr;
-    CMixLoader loader(target);
+    CMixLoader loader(target, types);
     int result = 0;
     try {
         result = ReadMixChunks(data, size, loader);

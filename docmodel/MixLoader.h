@@ -10,9 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+class CDoc;
+
 class CMixLoader final : public IMixChunkVisitor {
 public:
-    explicit CMixLoader(ILoaderTarget& target) : m_target(target) {}
+    // types answers the type of player parameters, which the document
+    // interface cannot tell; without it player parameters are not applied.
+    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr) : m_target(target), m_types(types) {}
 
     void OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) override;
     void OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
@@ -47,6 +51,7 @@ private:
     void* Lookup(std::int32_t id) const;
 
     ILoaderTarget& m_target;
+    CDoc* m_types;
     std::unordered_map<std::int32_t, void*> m_ids;
     // Ordered by parent handle; equal parents keep the order received.
     std::multimap<void*, PendingChild> m_pending;
@@ -62,6 +67,7 @@ private:
 // Reads the mix file at path into the target. Returns 1 when the file was read
 // and finished, 0 when the path names no file or the read failed (then what
 // the read created is gone again). An unopenable file throws CKvSystemException.
-int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj);
+int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj, CDoc* types = nullptr);
 // The same for a chunk stream in memory.
-int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj);
+int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj,
+                 CDoc* types = nullptr);

@@ -33,9 +33,9 @@ struct Song {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ErrorReportHook = nullptr;
     Song song;
-    if (LoadMixBytes(song.doc, data, size, nullptr) != 1) return 0;
+    if (LoadMixBytes(song.doc, data, size, nullptr, &song.doc) != 1) return 0;
     const std::vector<unsigned char> saved = song.doc.SaveToBytes();
     Song again;
-    if (LoadMixBytes(again.doc, saved.data(), saved.size(), nullptr) != 1) __builtin_trap();
+    if (LoadMixBytes(again.doc, saved.data(), saved.size(), nullptr, &again.doc) != 1) __builtin_trap();
     return 0;
 }

@@ -18,7 +18,7 @@ TEST(ChunkCorpus, EveryFileLoadsOrFailsCleanly) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
         TestDoc t;
-        const int result = LoadMixBytes(t.doc, bytes.data(), bytes.size(), nullptr);
+        const int result = LoadMixBytes(t.doc, bytes.data(), bytes.size(), nullptr, &t.doc);
         EXPECT_TRUE(result == 0 || result == 1) << entry.path();
         if (result == 1) t.doc.SaveToBytes();
         ++files;

@@ -284,6 +284,38 @@ TEST(DocFile, BadFilesAreRejectedAndLeaveNothingBehind) {
     }
 }
 
+TEST(DocFile, ValuesOfTheWrongTypeAreNotApplied) {
+    TestDoc t;
+    const Bytes mix = Stream({
+        {0x6000, Payload(), {IntParam(KvId::AudioPlayerExportFile, 0x2E74756F), IntParam(KvId::AudioPlayerPosition, 77)}},
+        {0xC000, Payload().I32(2).Guid(KvId::AudioClip), {IntParam(KvId::ClipText, 0x41414141), TextParam(KvId::ClipVolume, "x")}},
+        {0xE000, Payload().I32(3).Guid(KvId::Wave).Text("w.wav"), {DoubleParam(KvId::ZRKFileName, 1.0)}},
+        {0xC000, Payload().I32(1).Guid(KvId::AudioTrack),
+         {IntParam(KvId::TrackBufferAdress, 0x1234), IntParam(KvId::TrackNumber, 4),
+          {0xC100, Payload().I32(2).Dbl(0).Dbl(1).Dbl(0), {}}}},
+    });
+    void* track = nullptr;
+    ASSERT_EQ(LoadMixBytes(t.doc, mix.data(), mix.size(), &track, &t.doc), 1);
+    EXPECT_EQ(TextOf(t.display->GetPlayer(), KvId::AudioPlayerExportFile), "");
+    EXPECT_EQ(TextOf(t.engine->GetPlayer(), KvId::AudioPlayerExportFile), "");
+    UNIPARAM v = UniPointer(reinterpret_cast<void*>(1));
+    t.doc.GetObjParam(track, KvId::TrackBufferAdress, v);
+    EXPECT_EQ(v.pVal, nullptr);
+    v = UniInt(-1);
+    t.doc.GetObjParam(track, KvId::TrackNumber, v);
+    EXPECT_EQ(v.iVal, 4);
+    void* clip = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
+    v = UniText("unchanged");
+    t.doc.GetObjParam(clip, KvId::ClipText, v);
+    EXPECT_STREQ(v.szVal, "");
+    v = UniDouble(-1);
+    t.doc.GetObjParam(clip, KvId::ClipVolume, v);
+    EXPECT_EQ(v.dVal, 0.0);
+    v = UniText(nullptr);
+    t.doc.GetObjParam(t.doc.GetPropertyObj("w.wav"), KvId::ZRKFileName, v);
+    EXPECT_STREQ(v.szVal, "");
+}
+
 TEST(DocFile, NewDocumentKeepsTempoLoopAndClock) {
     TestDoc t;
     BuildSong(t.doc, t.engine);
