@@ -11,9 +11,9 @@
 
 namespace kv::gfx {
 
-// Readers refuse files beyond these limits: no window outline comes near
-// them, so only damaged files do.
-inline constexpr size_t kMaxPointFilePoints = 1000000;
+// Readers refuse files beyond these limits: written outlines stop at 10000
+// points, so only damaged files come near them.
+inline constexpr size_t kMaxPointFilePoints = 100000;
 inline constexpr int32_t kMaxPointCoordinate = 1 << 16;
 
 enum class PointFileWrite { Ok, CannotCreate, Short };

@@ -30,8 +30,9 @@ int32_t applyPointFile(kv::gfx2d::RegionTarget* window, const char* pointFile, R
     if (resize == Resize::Relative) kv::gfx::stretchOutline(*points, a, b);
     if (resize == Resize::Absolute) kv::gfx::resizeOutline(*points, a, b);
     if (points->size() < kMinRegionPoints) return kNoRegion;
-    auto region = kv::gfx2d::Region::fromPolygon(*points);
-    if (window == nullptr || !window->applyRegion(std::move(region), true)) return kRefused;
+    if (window == nullptr) return kRefused;
+    auto region = kv::gfx2d::Region::fromPolygon(*points, window->regionLimit());
+    if (!window->applyRegion(std::move(region), true)) return kRefused;
     return kOk;
 }
 

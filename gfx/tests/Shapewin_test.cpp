@@ -124,6 +124,8 @@ std::vector<uint8_t> pointBytes(const Points& points) {
 
 struct FakeWindow : gfx2d::RegionTarget {
     bool accept = true;
+    gfx2d::Rect limit = gfx2d::Region::kCoordinateLimit;
+    gfx2d::Rect regionLimit() const override { return limit; }
     int calls = 0;
     gfx2d::Region last;
     bool applyRegion(gfx2d::Region region, bool redraw) override {
@@ -247,6 +249,10 @@ TEST_F(ShapewinFiles, AppliedRegionsFollowThePointFile) {
     EXPECT_EQ(SetRgnResizedRelatively(&window, msk.c_str(), 1, -1), 0);
     EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{2, 3, 6, 5}));
     EXPECT_EQ(window.calls, 3);
+    // The region is made only inside the window's own area.
+    window.limit = gfx2d::Rect{0, 0, 4, 5};
+    EXPECT_EQ(SetRgnResizedAbsolutely(&window, msk.c_str(), 10, 20), 0);
+    EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{2, 3, 4, 5}));
     window.accept = false;
     EXPECT_EQ(SetRgn(&window, msk.c_str()), -4);
     EXPECT_EQ(SetRgn(nullptr, msk.c_str()), -4);
@@ -277,6 +283,7 @@ TEST_F(ShapewinFiles, MalformedPointFilesAreRefused) {
         {"one point", pointBytes({{1, 1}}), -2},
         {"coordinate far outside", pointBytes({{0, 0}, {1 << 20, 0}, {0, 5}}), -1},
         {"negative far outside", pointBytes({{0, 0}, {0, INT32_MIN}, {5, 5}}), -1},
+        {"more points than any outline", std::vector<uint8_t>((kMaxPointFilePoints + 1) * 8, 0), -1},
         // A degenerate outline (a lone pixel) gives an empty region, applied.
         {"lone pixel", pointBytes({{3, 4}, {3, 4}, {2, 4}}), 0},
     };

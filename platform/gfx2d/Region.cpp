@@ -26,9 +26,7 @@ int64_t crossing(const Edge& e, int64_t y) {
     return int64_t(ceilDiv(num, 2 * dy));
 }
 
-int32_t clampCoord(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, Region::kCoordinateLimit.left, Region::kCoordinateLimit.right));
-}
+int32_t clampCoord(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); }
 
 }  // namespace
 
@@ -42,7 +40,7 @@ Region Region::fromRect(const Rect& r) {
     return g;
 }
 
-Region Region::fromPolygon(std::span<const Point> points) {
+Region Region::fromPolygon(std::span<const Point> points, const Rect& clipTo) {
     Region g;
     const size_t n = points.size();
     if (n < 3) return g;
@@ -59,8 +57,10 @@ Region Region::fromPolygon(std::span<const Point> points) {
     }
     if (edges.empty()) return g;
     // Pixel row y is crossed by edges with y0 <= y + 0.5 < y1, i.e. y0 <= y < y1.
-    top = std::max<int64_t>(top, kCoordinateLimit.top);
-    bottom = std::min<int64_t>(bottom, kCoordinateLimit.bottom);
+    const Rect clip = clipTo.intersect(kCoordinateLimit);
+    if (clip.empty()) return g;
+    top = std::max<int64_t>(top, clip.top);
+    bottom = std::min<int64_t>(bottom, clip.bottom);
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
     std::vector<const Edge*> active;
@@ -85,7 +85,7 @@ Region Region::fromPolygon(std::span<const Point> points) {
             if (before == 0 && winding != 0) {
                 start = x;
             } else if (before != 0 && winding == 0) {
-                const int32_t x0 = clampCoord(start), x1 = clampCoord(x);
+                const int32_t x0 = clampCoord(start, clip.left, clip.right), x1 = clampCoord(x, clip.left, clip.right);
                 if (x1 <= x0) continue;
                 Span s{int32_t(y), x0, x1};
                 if (!g.spans_.empty() && g.spans_.back().y == s.y && g.spans_.back().x1 >= s.x0) {

@@ -28,8 +28,10 @@ public:
 
     Region() = default;
     static Region fromRect(const Rect& r);
-    // Closed polygon (the last point joins the first), non-zero winding.
-    static Region fromPolygon(std::span<const Point> points);
+    // Closed polygon (the last point joins the first), non-zero winding,
+    // keeping only the pixels inside `clip` (the part where the region is
+    // used, such as a window's area): the work grows with the rows kept.
+    static Region fromPolygon(std::span<const Point> points, const Rect& clip = kCoordinateLimit);
 
     bool empty() const { return spans_.empty(); }
     Rect bounds() const { return bounds_; }

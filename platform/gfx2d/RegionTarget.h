@@ -13,6 +13,9 @@ public:
     // Takes over the region, in the target's own pixel coordinates; false
     // when the target refuses it (the region is then dropped).
     virtual bool applyRegion(Region region, bool redraw) = 0;
+    // The part of the target's coordinates where a region matters (a
+    // window's own area, say); shapes are computed only there.
+    virtual Rect regionLimit() const { return Region::kCoordinateLimit; }
 };
 
 }  // namespace kv::gfx2d

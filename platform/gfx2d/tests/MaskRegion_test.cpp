@@ -102,6 +102,21 @@ TEST(Region, DegenerateAndHugePolygons) {
     EXPECT_EQ(r.bounds(), Region::kCoordinateLimit);
     EXPECT_TRUE(r.contains(0, 0));
     EXPECT_EQ(r.toMask(3, 2).count(), 6);
+    // Clipped to where it is used, the same polygon costs a few rows.
+    Region c = Region::fromPolygon(huge, Rect{-1, 0, 3, 2});
+    EXPECT_EQ(c.bounds(), (Rect{-1, 0, 3, 2}));
+    EXPECT_EQ(c.spans().size(), 2u);
+    EXPECT_TRUE(Region::fromPolygon(huge, Rect{}).empty());
+}
+
+TEST(Region, ClippingKeepsTheSamePixels) {
+    const std::vector<Point> star{{5, 0}, {8, 9}, {0, 3}, {10, 3}, {2, 9}};
+    const Rect clip{2, 2, 7, 6};
+    const Mask1 whole = Region::fromPolygon(star).toMask(10, 10);
+    const Mask1 part = Region::fromPolygon(star, clip).toMask(10, 10);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            EXPECT_EQ(part.test(x, y), clip.contains(x, y) && whole.test(x, y)) << x << "," << y;
 }
 
 }  // namespace
