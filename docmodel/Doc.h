@@ -178,7 +178,8 @@ private:
     static bool Lists(IParamObj* obj, const KVGUID& id, int* index = nullptr);
 
     void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
-    int ReadFile(const char* path, void** lastArrObj);
+    // The top-level placements in track order.
+    std::vector<CDocChildPos*> TrackOrder();
 
     // modules
     std::map<IModule*, float> m_displayModules;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <string>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,27 @@ void CDoc::WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& par
     }
 }
 
+std::vector<CDocChildPos*> CDoc::TrackOrder() {
+    // Track order comes from the first display module. Every track counts,
+    // also when two report the same index: those keep the order in which they
+    // were placed.
+    struct Track {
+        int index;
+        CDocChildPos* cp;
+    };
+    std::vector<Track> tracks;
+    IModule* display = m_displayModules.empty() ? nullptr : m_displayModules.begin()->first;
+    for (const auto& [h, cp] : m_topLevel) {
+        void* entry = display != nullptr ? cp->EntryOf(display) : nullptr;
+        const int index = entry != nullptr ? display->GetPosition(entry) : GetPosition(AsHandle(h));
+        tracks.push_back({index, cp});
+    }
+    std::stable_sort(tracks.begin(), tracks.end(), [](const Track& a, const Track& b) { return a.index < b.index; });
+    std::vector<CDocChildPos*> order;
+    for (const Track& t : tracks) order.push_back(t.cp);
+    return order;
+}
+
 std::vector<unsigned char> CDoc::SaveToBytes() {
     CMixChunkWriter w;
 
@@ -89,15 +111,43 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
     }
     w.Close();
 
-    // Ids name objects within this file only: numbered in write order, so the
-    // same song always gives the same bytes. Objects without parts are not
-    // written, and nothing refers to them.
+    // Objects are written in the order of the song: the tracks in their
+    // order, each followed by its children in position order (depth first),
+    // then objects placed nowhere, in handle order; property objects in the
+    // order the written objects bind them, then the unbound ones. Ids are
+    // numbered in write order and name objects within this file only. So a
+    // song gives the same bytes however its objects came about (loaded,
+    // edited, undone and redone). Objects without parts are not written, and
+    // nothing refers to them.
+    const std::vector<CDocChildPos*> tracks = TrackOrder();
+    std::vector<CDocArrangeObj*> objOrder;
+    std::unordered_set<CDocArrangeObj*> seenObj;
+    auto walk = [&](CDocArrangeObj* root) {
+        std::vector<CDocArrangeObj*> stack{root};
+        while (!stack.empty()) {
+            CDocArrangeObj* obj = stack.back();
+            stack.pop_back();
+            if (!seenObj.insert(obj).second) continue;
+            objOrder.push_back(obj);
+            for (auto it = obj->children.rbegin(); it != obj->children.rend(); ++it) stack.push_back(it->second->child);
+        }
+    };
+    for (CDocChildPos* cp : tracks) walk(cp->child);
+    for (const auto& [h, obj] : m_arrangeObjs) walk(obj.get());
+    std::vector<CDocPropertyObj*> propOrder;
+    std::unordered_set<CDocPropertyObj*> seenProp;
+    for (CDocArrangeObj* obj : objOrder)
+        for (const auto& [slot, prop] : obj->bindings)
+            if (seenProp.insert(prop).second) propOrder.push_back(prop);
+    for (const auto& [h, prop] : m_propertyObjs)
+        if (seenProp.insert(prop.get()).second) propOrder.push_back(prop.get());
+
     std::unordered_map<std::uintptr_t, std::int32_t> ids;
     std::int32_t nextId = 1;
-    for (const auto& [h, prop] : m_propertyObjs)
-        if (!prop->parts.empty()) ids.emplace(h, nextId++);
-    for (const auto& [h, obj] : m_arrangeObjs)
-        if (!obj->parts.empty()) ids.emplace(h, nextId++);
+    for (CDocPropertyObj* prop : propOrder)
+        if (!prop->parts.empty()) ids.emplace(prop->handle, nextId++);
+    for (CDocArrangeObj* obj : objOrder)
+        if (!obj->parts.empty()) ids.emplace(obj->handle, nextId++);
     auto idOf = [&](std::uintptr_t h, std::int32_t& out) {
         auto it = ids.find(h);
         if (it == ids.end()) return false;
@@ -105,8 +155,9 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
         return true;
     };
 
-    for (const auto& [h, prop] : m_propertyObjs) {
+    for (CDocPropertyObj* prop : propOrder) {
         if (prop->parts.empty()) continue;
+        const std::uintptr_t h = prop->handle;
         IPropertyObj* first = prop->parts.front().second;
         KVGUID type{};
         first->GetGUID(type);
@@ -120,8 +171,9 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
         w.Close();
     }
 
-    for (const auto& [h, obj] : m_arrangeObjs) {
+    for (CDocArrangeObj* obj : objOrder) {
         if (obj->parts.empty()) continue;
+        const std::uintptr_t h = obj->handle;
         KVGUID type{};
         obj->parts.front().second->GetGUID(type);
         w.Open(KvChunk::ArrObj);
@@ -151,26 +203,14 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
         w.Close();
     }
 
-    // Track order comes from the first display module. Every track is written,
-    // also when two report the same index: those keep the order in which they
-    // were placed.
-    struct Track {
-        int index;
-        std::int32_t id;
-    };
-    std::vector<Track> tracks;
-    IModule* display = m_displayModules.empty() ? nullptr : m_displayModules.begin()->first;
-    for (const auto& [h, cp] : m_topLevel) {
+    std::vector<std::int32_t> trackIds;
+    for (CDocChildPos* cp : tracks) {
         std::int32_t id = 0;
-        if (!idOf(cp->child->handle, id)) continue;
-        void* entry = display != nullptr ? cp->EntryOf(display) : nullptr;
-        const int index = entry != nullptr ? display->GetPosition(entry) : GetPosition(AsHandle(h));
-        tracks.push_back({index, id});
+        if (idOf(cp->child->handle, id)) trackIds.push_back(id);
     }
-    std::stable_sort(tracks.begin(), tracks.end(), [](const Track& a, const Track& b) { return a.index < b.index; });
     w.Open(KvChunk::InsertTrack);
-    w.PutI32(static_cast<std::int32_t>(tracks.size()));
-    for (const Track& t : tracks) w.PutI32(t.id);
+    w.PutI32(static_cast<std::int32_t>(trackIds.size()));
+    for (std::int32_t id : trackIds) w.PutI32(id);
     w.Close();
 
     w.Open(KvChunk::Tempo);
