@@ -2,12 +2,9 @@
 // bridge's decoder, in memory and through a block file) and, side by side,
 // from FLAC by the flac command. Each reports its real-time factor; the last
 // entry gives how many times faster the packed decoding is.
-#include "ZrkCodec.h"
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
-#include "audio/PackedSampleDecoder.h"
-
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +15,12 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "ZrkCodec.h"
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "audio/PackedSampleDecoder.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ void MakeAudio(std::vector<std::int16_t>& left, std::vector<std::int16_t>& right
         const double sinceBeat = std::fmod(double(i), beat) / kRate;
         const double hit = std::exp(-sinceBeat * 30.0) * noise(rng);
         const double bass = std::sin(2 * M_PI * 55.0 * t) * 0.35;
-        const double chord = (std::sin(2 * M_PI * 261.6 * t) + std::sin(2 * M_PI * 329.6 * t) +
-                              std::sin(2 * M_PI * 392.0 * t)) * 0.08;
+        const double chord =
+            (std::sin(2 * M_PI * 261.6 * t) + std::sin(2 * M_PI * 329.6 * t) + std::sin(2 * M_PI * 392.0 * t)) * 0.08;
         left[i] = static_cast<std::int16_t>(std::lround(30000 * std::clamp(0.5 * hit + bass + chord, -1.0, 1.0)));
         right[i] = static_cast<std::int16_t>(std::lround(30000 * std::clamp(0.4 * hit + bass - chord, -1.0, 1.0)));
     }
@@ -106,8 +106,8 @@ double packedSeconds = 0, flacSeconds = 0;
 
 // Seconds of audio decoded per second of (real) time.
 void ReportRealTime(benchmark::State& state) {
-    state.counters["rtf"] = benchmark::Counter(double(kSeconds) * double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["rtf"] =
+        benchmark::Counter(double(kSeconds) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFrames) * 4);
 }
 

@@ -1,9 +1,10 @@
 #include "audio/BlockFiles.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 std::mutex BlockFiles::mutex_;
 std::vector<std::shared_ptr<BlockFile>> BlockFiles::files_;

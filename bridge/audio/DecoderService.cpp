@@ -1,9 +1,9 @@
 #include "audio/DecoderService.h"
 
-#include "audio/PackedSampleDecoder.h"
-
 #include <algorithm>
 #include <new>
+
+#include "audio/PackedSampleDecoder.h"
 
 int DecodeFromBlock(const BlockFile& file, const PackedChunks& c, std::span<std::int16_t> out) {
     auto sane = [&](std::int64_t offset, std::int64_t size) {

@@ -10,8 +10,6 @@
 // it, so an owner that cancels (or forgets) under the same lock never sees a
 // late result.
 
-#include "audio/BlockFiles.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +19,8 @@
 #include <span>
 #include <thread>
 #include <vector>
+
+#include "audio/BlockFiles.h"
 
 struct PackedChunks {
     std::int64_t leftOffset = 0;

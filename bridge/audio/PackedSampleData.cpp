@@ -1,12 +1,12 @@
 #include "audio/PackedSampleData.h"
 
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
-#include "common/KvIds.h"
-
 #include <cmath>
 #include <memory>
 #include <new>
+
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "common/KvIds.h"
 
 PackedSampleData::PackedSampleData() {
     params_.AddInt(KvId::UsedAsPad, 0, "Crap");
@@ -119,9 +119,8 @@ void PackedSampleData::DecodeNow() {
     }
     const std::size_t samples = static_cast<std::size_t>(Channels()) * static_cast<std::size_t>(frames_);
     std::unique_ptr<std::int16_t[]> out(new (std::nothrow) std::int16_t[samples]());
-    const int result = out ? DecodeFromBlock(*file, {leftOffset_, leftSize_, rightOffset_, rightSize_},
-                                             {out.get(), samples})
-                           : -1;
+    const int result =
+        out ? DecodeFromBlock(*file, {leftOffset_, leftSize_, rightOffset_, rightSize_}, {out.get(), samples}) : -1;
     if (result < 0) {
         channels_ = 1;
         decodedFrames_ = 0;

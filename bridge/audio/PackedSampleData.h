@@ -3,17 +3,18 @@
 // in which block file (taken from its parameters), how many frames the decoded
 // sound has, and the decoded 16-bit frames once a decode has run.
 //
-// Thread rules: parameters, Request, DecodeNow and Release are called on the
-// user-interface thread. The decoder thread publishes the decoded frames in
-// one step, so feeder threads reading Data() see either nothing or complete
-// frames. Release and destruction take the object's decode out of the
-// decoder's hands first: a decode that finishes afterwards publishes nothing.
-
-#include "audio/ParamList.h"
+// Thread rules: parameters, Request, DecodeNow and Release are called by one
+// thread at a time: the user-interface thread, or a player's feeder while it
+// holds the player's render lock, which the user-interface thread also takes
+// for its changes. The decoder thread publishes the decoded frames in one
+// step, so readers of Data() see either nothing or complete frames. Release and destruction take the object's decode
+// out of the decoder's hands first: a decode that finishes afterwards publishes nothing.
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+#include "audio/ParamList.h"
 
 class PackedSampleData : public ParamListener {
 public:

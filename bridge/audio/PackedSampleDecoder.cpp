@@ -1,21 +1,20 @@
 #include "audio/PackedSampleDecoder.h"
 
-#include "ZrkCodec.h"
-
 #include <algorithm>
 
+#include "ZrkCodec.h"
 
 namespace {
 
-constexpr int kMaxSteps = 11;          // longest code-table entry
-constexpr int kFirstEscape = 244;      // 244..254: entry of (c - 243) steps follows
-constexpr int kSingleStep = 255;       // one step, index in the next byte
-constexpr int kRunEntry = 0;           // entry 0 starts as five zero steps
+constexpr int kMaxSteps = 11;      // longest code-table entry
+constexpr int kFirstEscape = 244;  // 244..254: entry of (c - 243) steps follows
+constexpr int kSingleStep = 255;   // one step, index in the next byte
+constexpr int kRunEntry = 0;       // entry 0 starts as five zero steps
 constexpr int kRunSteps = 5;
 constexpr int kPairSteps = 2;
 
 struct CodeEntry {
-    std::uint8_t count = kPairSteps;   // entries no escape has defined play two zero steps
+    std::uint8_t count = kPairSteps;  // entries no escape has defined play two zero steps
     std::array<std::int16_t, kMaxSteps> steps{};
 };
 
@@ -34,15 +33,16 @@ bool ReadHeader(std::span<const std::uint8_t> c, ChunkHeader& h) {
     const std::size_t codeOffset = static_cast<std::size_t>(n) + kFixed;
     if (c.size() < codeOffset) return false;
     std::uint32_t count = 0;
-    for (std::size_t b = 0; b < 4; ++b) count |= static_cast<std::uint32_t>(c[static_cast<std::size_t>(n) + 6 + b]) << (8 * b);
+    for (std::size_t b = 0; b < 4; ++b)
+        count |= static_cast<std::uint32_t>(c[static_cast<std::size_t>(n) + 6 + b]) << (8 * b);
     const auto samples = static_cast<std::int32_t>(count);
     // The codes can yield at most eleven samples a byte, besides the start
     // sample and one uncoded sample at the end.
     const std::uint64_t reachable = static_cast<std::uint64_t>(c.size() - codeOffset) * kMaxSteps + 2;
     if (samples < 0 || static_cast<std::uint64_t>(samples) > reachable) return false;
     h.samples = samples;
-    h.start = static_cast<std::int16_t>(static_cast<std::uint16_t>(c[static_cast<std::size_t>(n) + 10] |
-                                                                     (c[static_cast<std::size_t>(n) + 11] << 8)));
+    h.start = static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(c[static_cast<std::size_t>(n) + 10] | (c[static_cast<std::size_t>(n) + 11] << 8)));
     h.codeOffset = codeOffset;
     return true;
 }
@@ -53,7 +53,8 @@ std::int16_t Output(std::int16_t h) {
 }
 
 std::int16_t Add(std::int16_t h, std::int16_t delta) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(h) + static_cast<std::uint16_t>(delta)));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(h) + static_cast<std::uint16_t>(delta)));
 }
 
 void DecodeChunk(std::span<const std::uint8_t> c, const ChunkHeader& hdr, std::span<std::int16_t> out,
@@ -125,4 +126,3 @@ int DecodePackedSample(std::span<const std::uint8_t> left, std::span<const std::
     if (stereo) DecodeChunk(right, rh, out, 1, 2);
     return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(lh.samples) * 2, 0x7FFFFFFF));
 }
-

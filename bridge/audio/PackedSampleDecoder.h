@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <span>
 
-
 // The format's step table with every value doubled (entry 255 = 25266).
 const std::array<std::int16_t, 256>& PackedDeltaTable();
 
@@ -27,4 +26,3 @@ inline constexpr int kPackedDecodeFailed = -1;
 // sample count that the chunk cannot hold); then out is untouched.
 int DecodePackedSample(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
                        std::span<std::int16_t> out);
-

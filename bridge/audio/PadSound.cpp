@@ -1,9 +1,9 @@
 #include "audio/PadSound.h"
 
-#include "common/KvIds.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "common/KvIds.h"
 
 PadSound::PadSound() {
     auto& params = Packed().Params();

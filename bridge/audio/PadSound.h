@@ -7,10 +7,10 @@
 // so panorama changes and the first Data() after a sample change are made
 // under the player's render lock, like path and reverse changes.
 
-#include "audio/WaveSample.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "audio/WaveSample.h"
 
 class PadSound : public WaveSample {
 public:

@@ -1,11 +1,11 @@
 #include "audio/WaveSample.h"
 
-#include "audio/BlockFiles.h"
-#include "common/KvIds.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+
+#include "audio/BlockFiles.h"
+#include "common/KvIds.h"
 
 namespace {
 
@@ -92,9 +92,7 @@ std::int32_t WaveSample::Frames() const {
     return CurrentFrames();
 }
 
-std::int32_t WaveSample::SampleRate() const {
-    return packed_ ? packedData_.SampleRate() : WaveFile::SampleRate();
-}
+std::int32_t WaveSample::SampleRate() const { return packed_ ? packedData_.SampleRate() : WaveFile::SampleRate(); }
 
 std::int32_t WaveSample::Channels() const {
     if (reversed_ && hasReversedCopy_) return reversedChannels_;

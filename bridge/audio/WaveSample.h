@@ -8,13 +8,13 @@
 // They replace buffers that a feeder thread may be reading, so the player that
 // plays this sound makes them under its own render lock.
 
-#include "audio/PackedSampleData.h"
-#include "audio/WaveFile.h"
-#include "common/ModuleInterfaces.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "audio/PackedSampleData.h"
+#include "audio/WaveFile.h"
+#include "common/ModuleInterfaces.h"
 
 class WaveSample : public WaveFile, public IPropertyObj {
 public:

@@ -12,7 +12,7 @@ constexpr double kStepStart = 2.2;
 constexpr double kGrowthStart = 1.0565;
 constexpr double kStepBias = 0.52;
 constexpr double kGrowthDecay = 0.00022;
-constexpr int kLinearSteps = 5;       // steps 1..5 are 1..5 exactly
+constexpr int kLinearSteps = 5;  // steps 1..5 are 1..5 exactly
 constexpr int kQuantiseCeiling = 32764;
 constexpr int kOutOfRange = 8192;
 constexpr int kNeighbourLow = 3;
@@ -62,7 +62,8 @@ void PutLe16(std::vector<std::uint8_t>& out, std::int16_t value) {
 
 // Running-value additions wrap in 16 bits, in the encoder and the decoder alike.
 std::int16_t Step(std::int16_t v, int delta) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) + static_cast<std::uint16_t>(delta)));
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) + static_cast<std::uint16_t>(delta)));
 }
 
 std::int16_t Output(std::int16_t v) {
@@ -200,14 +201,14 @@ ZrkStatus ZrkReadHeader(std::span<const std::uint8_t> p, ZrkHeader& h) {
     const auto reachable = static_cast<std::uint64_t>(codeBytes) * kZrkRunLength + 2;
     if (N < 0 || static_cast<std::uint64_t>(N) > reachable) return ZrkStatus::BadSampleCount;
     const auto* text = reinterpret_cast<const char*>(p.data() + 5);
-    const auto textLen = static_cast<std::size_t>(
-        std::find(p.begin() + 5, p.begin() + 5 + (n - 1), std::uint8_t{0}) - (p.begin() + 5));
+    const auto textLen =
+        static_cast<std::size_t>(std::find(p.begin() + 5, p.begin() + 5 + (n - 1), std::uint8_t{0}) - (p.begin() + 5));
     h.textLength = n;
     h.textInfo = std::string_view(text, textLen);
     h.rateCode = p[static_cast<std::size_t>(n) + 5];
     h.sampleCount = N;
-    h.startValue = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[static_cast<std::size_t>(n) + 10] |
-                                                                          (p[static_cast<std::size_t>(n) + 11] << 8)));
+    h.startValue = static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(p[static_cast<std::size_t>(n) + 10] | (p[static_cast<std::size_t>(n) + 11] << 8)));
     h.codeOffset = codeOffset;
     return ZrkStatus::Ok;
 }

@@ -16,11 +16,11 @@
 namespace legacy {
 
 inline constexpr std::array<std::uint8_t, 4> kZrkMagic = {'t', 'Z', 'r', 'K'};
-inline constexpr int kZrkMaxTextInfo = 126;     // readers take the length byte as signed
-inline constexpr int kZrkHeaderFixed = 12;      // header bytes besides the text info
-inline constexpr int kZrkRateDivisor = 525;     // rate code = rate / 525
-inline constexpr int kZrkLimit = 8191;          // the running value's nominal range
-inline constexpr int kZrkRunLength = 5;         // samples played by the run code
+inline constexpr int kZrkMaxTextInfo = 126;  // readers take the length byte as signed
+inline constexpr int kZrkHeaderFixed = 12;   // header bytes besides the text info
+inline constexpr int kZrkRateDivisor = 525;  // rate code = rate / 525
+inline constexpr int kZrkLimit = 8191;       // the running value's nominal range
+inline constexpr int kZrkRunLength = 5;      // samples played by the run code
 inline constexpr std::uint8_t kZrkRunCode = 0;
 inline constexpr std::uint8_t kZrkDefineCode = 245;
 inline constexpr int kZrkLastCodeNumber = 243;  // code numbers run 1..243 and wrap
@@ -29,8 +29,8 @@ inline constexpr int kZrkMapSize = 32768;       // nearest-code map entries
 inline constexpr int kZrkMapBias = 16383;       // map index = difference + bias
 
 struct ZrkTables {
-    std::array<std::int16_t, 256> delta{};          // D, symmetric about index 128
-    std::array<std::uint8_t, kZrkMapSize> nearest{}; // M, nearest index for a difference
+    std::array<std::int16_t, 256> delta{};            // D, symmetric about index 128
+    std::array<std::uint8_t, kZrkMapSize> nearest{};  // M, nearest index for a difference
 };
 
 // Builds the tables on the first call and returns the same tables on every
@@ -49,10 +49,12 @@ struct ZrkEncoderState {
     std::array<std::uint8_t, 256> first{};   // first delta index of each code number
     std::array<std::uint8_t, 256> second{};  // second delta index of each code number
     std::vector<std::uint8_t> pairIndex = std::vector<std::uint8_t>(256 * 256, 0);  // P[i1][i2]
-    std::int16_t counter = 0;                // code number bound last
+    std::int16_t counter = 0;                                                       // code number bound last
 
     void Reset();
-    std::uint8_t& Pair(int i1, int i2) { return pairIndex[static_cast<std::size_t>(i1) * 256 + static_cast<std::size_t>(i2)]; }
+    std::uint8_t& Pair(int i1, int i2) {
+        return pairIndex[static_cast<std::size_t>(i1) * 256 + static_cast<std::size_t>(i2)];
+    }
 };
 
 // The code bound to (i1, i2), or a neighbour's when both indices lie in
@@ -64,13 +66,12 @@ int ZrkDefineCode(ZrkEncoderState& state, int i1, int i2);
 
 // Encodes one channel. A text info beyond 126 characters is cut to 126 so
 // that readers can still find the fields behind it.
-std::vector<std::uint8_t> ZrkEncode(std::span<const std::int16_t> samples,
-                                    std::string_view textInfo, int sourceRate);
+std::vector<std::uint8_t> ZrkEncode(std::span<const std::int16_t> samples, std::string_view textInfo, int sourceRate);
 
 // The fields in front of the code bytes.
 struct ZrkHeader {
-    int textLength = 0;          // n, with the terminating zero
-    std::string_view textInfo;   // without the terminating zero; points into the input
+    int textLength = 0;         // n, with the terminating zero
+    std::string_view textInfo;  // without the terminating zero; points into the input
     int rateCode = 0;
     std::int32_t sampleCount = 0;
     std::int16_t startValue = 0;

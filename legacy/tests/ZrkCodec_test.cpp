@@ -33,14 +33,14 @@ std::vector<std::int16_t> Decode(const std::vector<std::uint8_t>& packed) {
 
 TEST(ZrkTablesTest, DeltaTableHasTheFormatsValues) {
     const std::vector<int> upper = {
-        1,     2,     3,     4,     5,     7,     9,     11,    13,    16,    19,    22,    25,    28,    32,    36,
-        40,    44,    49,    54,    59,    65,    71,    77,    84,    91,    99,    107,   115,   124,   133,   143,
-        153,   164,   176,   188,   201,   215,   229,   244,   260,   277,   294,   312,   331,   351,   372,   394,
-        417,   441,   467,   494,   522,   551,   582,   614,   648,   683,   720,   758,   798,   840,   884,   930,
-        978,   1028,  1080,  1134,  1190,  1249,  1310,  1374,  1440,  1509,  1581,  1656,  1734,  1815,  1899,  1987,
-        2078,  2173,  2271,  2373,  2479,  2589,  2704,  2823,  2946,  3074,  3207,  3345,  3488,  3636,  3789,  3948,
-        4112,  4282,  4458,  4641,  4830,  5025,  5227,  5436,  5652,  5876,  6107,  6346,  6593,  6848,  7111,  7383,
-        7663,  7952,  8250,  8558,  8876,  9203,  9541,  9889,  10247, 10616, 10996, 11388, 11791, 12206, 12633};
+        1,    2,    3,    4,    5,    7,    9,    11,   13,    16,    19,    22,    25,    28,    32,   36,
+        40,   44,   49,   54,   59,   65,   71,   77,   84,    91,    99,    107,   115,   124,   133,  143,
+        153,  164,  176,  188,  201,  215,  229,  244,  260,   277,   294,   312,   331,   351,   372,  394,
+        417,  441,  467,  494,  522,  551,  582,  614,  648,   683,   720,   758,   798,   840,   884,  930,
+        978,  1028, 1080, 1134, 1190, 1249, 1310, 1374, 1440,  1509,  1581,  1656,  1734,  1815,  1899, 1987,
+        2078, 2173, 2271, 2373, 2479, 2589, 2704, 2823, 2946,  3074,  3207,  3345,  3488,  3636,  3789, 3948,
+        4112, 4282, 4458, 4641, 4830, 5025, 5227, 5436, 5652,  5876,  6107,  6346,  6593,  6848,  7111, 7383,
+        7663, 7952, 8250, 8558, 8876, 9203, 9541, 9889, 10247, 10616, 10996, 11388, 11791, 12206, 12633};
     const auto& D = ZrkBuildTables().delta;
     ASSERT_EQ(upper.size(), 127u);
     EXPECT_EQ(D[0], 0);
@@ -196,7 +196,7 @@ TEST(ZrkCodecTest, RoundTripsStayWithinTheCodecsError) {
     struct Case {
         const char* name;
         std::vector<std::int16_t> x;
-        int maxError;      // worst sample, after the first 4 of an edge
+        int maxError;  // worst sample, after the first 4 of an edge
         double maxRms;
     };
     std::mt19937 rng(1234);
@@ -262,7 +262,8 @@ TEST(ZrkDecodeTest, HostileHeadersFailCleanly) {
         {"text length 0", badText(0), ZrkStatus::BadTextLength},
         {"text length taken as negative", badText(0xFF), ZrkStatus::BadTextLength},
         {"text length beyond the chunk", badText(100), ZrkStatus::BadTextLength},
-        {"header cut in the count", std::vector<std::uint8_t>{'t', 'Z', 'r', 'K', 1, 0, 84, 1, 0}, ZrkStatus::BadTextLength},
+        {"header cut in the count", std::vector<std::uint8_t>{'t', 'Z', 'r', 'K', 1, 0, 84, 1, 0},
+         ZrkStatus::BadTextLength},
         {"negative count", withN(-5, 10), ZrkStatus::BadSampleCount},
         {"count beyond the codes", withN(5 * 10 + 3, 10), ZrkStatus::BadSampleCount},
         {"huge count", withN(0x7FFFFFFF, 0), ZrkStatus::BadSampleCount},

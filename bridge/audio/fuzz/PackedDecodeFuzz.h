@@ -8,14 +8,14 @@
 // an output whose length byte 3 gives. Odd: the rest is taken as 16-bit
 // samples, encoded, and both readers must agree on the result exactly.
 
-#include "ZrkCodec.h"
-#include "audio/PackedSampleDecoder.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "ZrkCodec.h"
+#include "audio/PackedSampleDecoder.h"
 
 inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kHead = 4;

@@ -2,13 +2,13 @@
 // Holds the decoder thread at the start of each decode, so that tests can
 // release or destroy an owner while its decode runs.
 
-#include "audio/DecoderService.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "audio/DecoderService.h"
 
 namespace packedtest {
 
@@ -31,7 +31,8 @@ public:
     }
     void WaitStarted(const void* owner) {
         std::unique_lock lock(s_->m);
-        s_->cv.wait(lock, [&] { return std::find(s_->started.begin(), s_->started.end(), owner) != s_->started.end(); });
+        s_->cv.wait(lock,
+                    [&] { return std::find(s_->started.begin(), s_->started.end(), owner) != s_->started.end(); });
     }
     void Open() {
         std::lock_guard lock(s_->m);

@@ -1,13 +1,14 @@
-#include "audio/BlockFiles.h"
 #include "audio/DecoderService.h"
-#include "audio/PackedSampleDecoder.h"
-#include "DecoderGate.h"
-#include "PackedTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+
+#include "DecoderGate.h"
+#include "PackedTestData.h"
+#include "audio/BlockFiles.h"
+#include "audio/PackedSampleDecoder.h"
 
 using namespace packedtest;
 

@@ -1,9 +1,10 @@
 #include "audio/HyperStrokeObject.h"
-#include "common/KvIds.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "common/KvIds.h"
 
 TEST(HyperStrokeObjectTest, PitchAccentSlideUntilSet) {
     HyperStrokeObject s;

@@ -1,11 +1,11 @@
 // Replays the packed decoder fuzzer's seed corpus in the normal (sanitised) build.
-#include "audio/fuzz/PackedDecodeFuzz.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "audio/fuzz/PackedDecodeFuzz.h"
 
 TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
     const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus";

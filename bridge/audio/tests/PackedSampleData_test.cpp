@@ -1,9 +1,4 @@
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
 #include "audio/PackedSampleData.h"
-#include "common/KvIds.h"
-#include "DecoderGate.h"
-#include "PackedTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+
+#include "DecoderGate.h"
+#include "PackedTestData.h"
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "common/KvIds.h"
 
 using namespace packedtest;
 

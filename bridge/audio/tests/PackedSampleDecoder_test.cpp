@@ -1,7 +1,8 @@
 #include "audio/PackedSampleDecoder.h"
-#include "PackedTestData.h"
 
 #include <gtest/gtest.h>
+
+#include "PackedTestData.h"
 
 using namespace packedtest;
 
@@ -76,11 +77,12 @@ TEST(PackedSampleDecoderTest, WriterChunksDecodeLikeTheCodec) {
 // The archive's wider codes: an entry of four steps (escape 247), a single
 // step (255), entry 0 redefined, and a defined entry used again.
 TEST(PackedSampleDecoderTest, WiderCodesGolden) {
-    const auto c = Chunk(14, 10, {247, 20, 129, 130, 131, 132,  // +1 +2 +3 +4 (format units)
-                                  255, 127,                    // -1
-                                  20,                          // +1 +2 +3 +4 again
-                                  244, 0, 133,                 // entry 0 becomes one step of +5
-                                  0, 0});
+    const auto c = Chunk(14, 10,
+                         {247, 20, 129, 130, 131, 132,  // +1 +2 +3 +4 (format units)
+                          255, 127,                     // -1
+                          20,                           // +1 +2 +3 +4 again
+                          244, 0, 133,                  // entry 0 becomes one step of +5
+                          0, 0});
     int result = 0;
     const auto out = DecodeMono(c, 14, &result);
     EXPECT_EQ(result, 28);
@@ -132,7 +134,14 @@ TEST(PackedSampleDecoderTest, MalformedChunksFailOrStopWithoutOverread) {
         {"sample count beyond the chunk", Chunk(1000, 0, {0}), {}, -1, untouched},
         {"negative sample count", Chunk(-1, 0, {0}), {}, -1, untouched},
         {"right header cut short", Chunk(3, 1, {0}), {'x', 'y', 'z', 'w', 1, 0}, -1, untouched},
-        {"right without magic decodes", Chunk(3, 1, {0}), [] { auto r = Chunk(3, 2, {0}); r[0] = 'Q'; return r; }(), 6,
+        {"right without magic decodes",
+         Chunk(3, 1, {0}),
+         [] {
+             auto r = Chunk(3, 2, {0});
+             r[0] = 'Q';
+             return r;
+         }(),
+         6,
          {4, 8, 4, 8, 4, 8}},
         {"escape at the very end", Chunk(6, 1, {250}), {}, 12, {4, 0, 0, 0, 0, 0}},
         {"escape missing its last step", Chunk(6, 1, {246, 5, 129, 129}), {}, 12, {4, 0, 0, 0, 0, 0}},

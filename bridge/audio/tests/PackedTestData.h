@@ -2,7 +2,7 @@
 // Packed sample fixtures made with the codec's own encoder, and block files
 // written into a temporary folder.
 
-#include "ZrkCodec.h"
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +11,9 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "ZrkCodec.h"
 
 namespace packedtest {
 
@@ -121,8 +122,8 @@ inline void WriteWav(const std::string& path, const std::vector<std::int16_t>& s
 namespace packedtest {
 
 // A chunk written byte by byte: header, then the given code bytes.
-inline std::vector<std::uint8_t> HandChunk(std::int32_t samples, std::int16_t start, const std::vector<std::uint8_t>& codes,
-                                           const std::string& name = "") {
+inline std::vector<std::uint8_t> HandChunk(std::int32_t samples, std::int16_t start,
+                                           const std::vector<std::uint8_t>& codes, const std::string& name = "") {
     std::vector<std::uint8_t> h = {'t', 'Z', 'r', 'K', static_cast<std::uint8_t>(name.size() + 1)};
     h.insert(h.end(), name.begin(), name.end());
     h.push_back(0);

@@ -1,13 +1,14 @@
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
 #include "audio/PadSound.h"
-#include "common/KvIds.h"
-#include "PackedTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "PackedTestData.h"
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "common/KvIds.h"
 
 using namespace packedtest;
 

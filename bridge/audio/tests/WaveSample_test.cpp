@@ -1,13 +1,14 @@
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
 #include "audio/WaveSample.h"
-#include "common/KvIds.h"
-#include "PackedTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+#include "PackedTestData.h"
+#include "audio/BlockFiles.h"
+#include "audio/DecoderService.h"
+#include "common/KvIds.h"
 
 using namespace packedtest;
 
@@ -49,11 +50,8 @@ TEST_F(WaveSampleTest, PathEndingDecidesTheKind) {
         bool changesPath;
     };
     const std::vector<Case> cases = {
-        {"loop.WAV", false, true},
-        {"settings.ini", false, false},
-        {"SETTINGS.INI", false, false},
-        {"block.zrk", true, true},
-        {"noextension", true, true},
+        {"loop.WAV", false, true}, {"settings.ini", false, false}, {"SETTINGS.INI", false, false},
+        {"block.zrk", true, true}, {"noextension", true, true},
     };
     for (const auto& c : cases) {
         const int before = WaveSample::PackedCount();
