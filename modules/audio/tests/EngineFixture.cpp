@@ -42,7 +42,7 @@ WavData ReadWav(const std::string& path) {
     w.channels = ch;
     w.rate = static_cast<int>(rate);
     w.samples.resize(std::min<std::size_t>(data, bytes.size() - 44) / 2);
-    std::memcpy(w.samples.data(), bytes.data() + 44, w.samples.size() * 2);
+    if (!w.samples.empty()) std::memcpy(w.samples.data(), bytes.data() + 44, w.samples.size() * 2);
     return w;
 }
 
