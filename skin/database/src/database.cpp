@@ -250,9 +250,9 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
   }
   enum class AppSource { Xml, Cache, Shipped, None } appSource = AppSource::None;
   if (appUsable || useOnlyRaw) {
-    if (raw.cachedApplication && ReadApplicationRaw(cacheFolder_ / raw.stamp->applicationRaw.fileName))
+    if (raw.cachedApplication && decodeApplication(*raw.cachedApplication))
       appSource = AppSource::Cache;
-    else if (raw.shippedApplication && ReadApplicationRaw(*raw.shippedApplication))
+    else if (raw.shippedApplication && (!appXml || useOnlyRaw) && ReadApplicationRaw(*raw.shippedApplication))
       appSource = AppSource::Shipped;
   }
   if (appSource == AppSource::None && appXml && !useOnlyRaw) {
@@ -271,13 +271,13 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
   // The scenes' layer lists are made by the application reader and the
   // element reader together: a freshly parsed scene table needs the scene
   // files parsed too, or its lists would lack the elements' names.
-  bool parseScenes = appSource == AppSource::Xml && GetSceneNumber() > 0;
+  bool parseScenes = appSource == AppSource::Xml;
   for (int32_t i = 1; i <= GetSceneNumber() && !parseScenes; ++i) {
     bool pairApp = false;
     switch (appSource) {
-      case AppSource::Xml: pairApp = haveCachedElements && sourceMatches(*appXml); break;
       case AppSource::Cache: pairApp = haveCachedElements; break;
       case AppSource::Shipped: pairApp = raw.shippedElements.has_value(); break;
+      case AppSource::Xml:
       case AppSource::None: pairApp = haveAnyElements; break;
     }
     bool pairScene = false;
@@ -295,8 +295,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
 
   if (!parseScenes) {
     bool read = false;
-    if (haveCachedElements && appSource != AppSource::Shipped)
-      read = ReadElementRaw(cacheFolder_ / raw.stamp->elementRaw.fileName);
+    if (haveCachedElements && appSource != AppSource::Shipped) read = decodeElements(*raw.cachedElements);
     if (!read && raw.shippedElements) read = ReadElementRaw(*raw.shippedElements);
     if (read) {
       report_.elementsFromRaw = true;
@@ -334,24 +333,30 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
 
 bool ZkDataBaseMaster::ReadApplicationRaw(const fs::path& path) {
   const auto bytes = cache::readWholeFile(path);
-  if (!bytes) return false;
+  return bytes && decodeApplication(*bytes);
+}
+
+bool ZkDataBaseMaster::ReadElementRaw(const fs::path& path) {
+  const auto bytes = cache::readWholeFile(path);
+  return bytes && decodeElements(*bytes);
+}
+
+bool ZkDataBaseMaster::decodeApplication(std::string_view bytes) {
   LibraryVersion version{};
   ZkApplicationRecord app;
   RecordTable<ZkSceneRecord> scenes;
-  if (!decodeApplicationRaw(*bytes, version, app, scenes)) return false;
+  if (!decodeApplicationRaw(bytes, version, app, scenes)) return false;
   application_ = std::move(app);
   scenes_ = std::move(scenes);
   for (int32_t i = 1; i <= GetSceneNumber(); ++i) sceneNames_.add(scenes_[static_cast<std::size_t>(i)].name, i);
   return true;
 }
 
-bool ZkDataBaseMaster::ReadElementRaw(const fs::path& path) {
-  const auto bytes = cache::readWholeFile(path);
-  if (!bytes) return false;
+bool ZkDataBaseMaster::decodeElements(std::string_view bytes) {
   LibraryVersion version{};
   RecordTable<ZkElementRecord> elements;
   RecordTable<ZkBitmapRecord> bitmaps;
-  if (!decodeElementRaw(*bytes, version, elements, bitmaps)) return false;
+  if (!decodeElementRaw(bytes, version, elements, bitmaps)) return false;
   elements_ = std::move(elements);
   bitmaps_ = std::move(bitmaps);
   RebuildButtonCollection();
@@ -394,10 +399,11 @@ void ZkDataBaseMaster::writeRawFiles() {
   if (elementName.empty() || equalsNoCase(elementName, appName)) elementName = "elements-" + appName;
   std::error_code ec;
   fs::create_directories(cacheFolder_, ec);
+  bool ok = appBytes && elementBytes && !ec;
   // The old stamp goes first: whatever happens next, no half-replaced cache
   // is ever taken for a good one.
   fs::remove(cacheFolder_ / kStampFile, ec);
-  bool ok = appBytes && elementBytes && !ec;
+  ok = ok && !ec;
   ok = ok && cache::writeFileAtomically(cacheFolder_ / appName, *appBytes);
   ok = ok && cache::writeFileAtomically(cacheFolder_ / elementName, *elementBytes);
   if (ok) {

@@ -199,3 +199,50 @@ TEST(DatabaseLoad, SkinPathsCannotLeaveTheSkinFolder) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+TEST(DatabaseLoad, NoResizeKeepsTheLevelFilesButNotItsScale) {
+  SkinFixture f;
+  f.noResize = true;
+  const auto db = f.load(0, nullptr, {1024, 768});
+  EXPECT_EQ(db->settings().AppXmlFile, "skin\\kv1024.xml");
+  EXPECT_EQ(db->settings().Factor, 40);
+  EXPECT_EQ(db->GetGrafikstring(), "grafiki\\");
+  EXPECT_EQ(db->scenes()[1].windowWidth, 1280);
+  EXPECT_EQ(db->CalcCoordinate(100), 100);
+  EXPECT_EQ(db->CalcCoordinate(100, 800), 62);
+}
+
+// A skin without scenes has no element tables to read: its first start parses
+// and caches it without complaint, and later starts read the cache.
+TEST(DatabaseLoad, SkinWithoutScenes) {
+  SkinFixture f;
+  writeFile(f.skin() / "skin" / "kv1280.xml", "<S><APPLICATION TITLE=\"Empty\"/></S>");
+  const auto first = f.load(1280);
+  EXPECT_TRUE(f.messages.empty());
+  EXPECT_EQ(first->GetSceneNumber(), 0);
+  EXPECT_TRUE(first->lastLoad().cacheWritten);
+  const auto second = f.load(1280);
+  EXPECT_TRUE(f.messages.empty());
+  EXPECT_TRUE(second->lastLoad().applicationFromRaw);
+  EXPECT_TRUE(second->lastLoad().elementsFromRaw);
+  EXPECT_EQ(second->application().name, "Empty");
+}
+
+TEST(DatabaseLoad, DamagedShippedRawWithoutXmlIsADatabaseError) {
+  SkinFixture f;
+  for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.skin() / "skin" / xml);
+  writeFile(f.skin() / "skin" / "kv1280.raw", std::string(100, '\x7F'));
+  writeFile(f.skin() / "skin" / "kv1280e.raw", "short");
+  bool only = false;
+  const auto db = f.load(1280, &only);
+  EXPECT_TRUE(only);
+  EXPECT_EQ(db->GetSceneNumber(), 0);
+  EXPECT_EQ(db->GetButtonNumber(), 0);
+  ASSERT_FALSE(f.messages.empty());
+  EXPECT_EQ(f.messages.back(), "Database Error");
+  EXPECT_TRUE(db->databaseError());
+}
+
+}  // namespace kv::skin::test

@@ -64,7 +64,7 @@ class SkinFixture {
     env.libraryVersion = version;
     auto db = std::make_unique<ZkDataBaseMaster>(env);
     bool only = useOnlyRaw ? *useOnlyRaw : false;
-    returned = db->ReadDataBase(skin().string(), ini, false, forceResolution, only);
+    returned = db->ReadDataBase(skin().string(), ini, noResize, forceResolution, only);
     if (useOnlyRaw) *useOnlyRaw = only;
     return db;
   }
@@ -72,6 +72,7 @@ class SkinFixture {
   std::vector<std::string> messages;
   std::string returned;
   std::string ini = "Kuvo_AM.ini";
+  bool noResize = false;
   LibraryVersion version{1, 0, 0};
 
  private:

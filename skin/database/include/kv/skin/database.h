@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "kv/skin/cache_files.h"
@@ -153,6 +154,8 @@ class ZkDataBaseMaster {
   // RAW cache.
   bool ReadApplicationRaw(const std::filesystem::path& path);
   bool ReadElementRaw(const std::filesystem::path& path);
+  bool decodeApplication(std::string_view bytes);
+  bool decodeElements(std::string_view bytes);
   void RebuildButtonCollection();
   void RebuildBitmapCollection();
 
