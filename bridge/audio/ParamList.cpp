@@ -101,9 +101,16 @@ void ParamList::Write(Entry& e, const UNIPARAM& value) {
     e.value = value;
     if (e.listener == nullptr) return;
     switch (e.type) {
-        case PT_DOUBLE: e.listener->DoubleChanged(value.dVal); break;
-        case PT_INT: e.listener->IntChanged(value.iVal); break;
-        case PT_POINTER: e.listener->PointerChanged(value.pVal); break;
-        default: break;
+        case PT_DOUBLE:
+            e.listener->DoubleChanged(value.dVal);
+            break;
+        case PT_INT:
+            e.listener->IntChanged(value.iVal);
+            break;
+        case PT_POINTER:
+            e.listener->PointerChanged(value.pVal);
+            break;
+        default:
+            break;
     }
 }

@@ -32,8 +32,8 @@ void LoopNode::Process(RenderContext& c) {
                 RenderContext head = part;
                 head.end = head.begin + k;
                 ProcessInput(input_, head, pendingReset_);
-                if (head.end < part.begin + k) FillRenderSilence(head.end < part.begin ? part.begin : head.end,
-                                                                 part.begin + k);
+                if (head.end < part.begin + k)
+                    FillRenderSilence(head.end < part.begin ? part.begin : head.end, part.begin + k);
                 RenderContext advanced = part;
                 advanced.Advance(k);
                 state_.position.store(advanced.beats, std::memory_order_relaxed);
@@ -43,8 +43,8 @@ void LoopNode::Process(RenderContext& c) {
                 // cannot be played and time runs on instead.
                 beforeEnd_ = false;
                 const double loopStart = loopStart_.load(std::memory_order_relaxed);
-                const bool wrap = loopEnabled_.load(std::memory_order_relaxed) &&
-                                  FramesUntil(loopEnd - loopStart, part) >= 1;
+                const bool wrap =
+                    loopEnabled_.load(std::memory_order_relaxed) && FramesUntil(loopEnd - loopStart, part) >= 1;
                 RenderContext rest = part;
                 rest.begin = part.begin + k;
                 rest.end = part.end;

@@ -32,7 +32,10 @@ struct StrokeView {
 
 class ClipCursor {
 public:
-    void Attach(const CLocalArrangeObj* clip) { clip_ = clip; index_ = 0; }
+    void Attach(const CLocalArrangeObj* clip) {
+        clip_ = clip;
+        index_ = 0;
+    }
     // The first stroke whose end (position + length) is not before t.
     void Seek(double t);
     void Next() { ++index_; }

@@ -72,13 +72,15 @@ void SoundOutput::MarkStopped() {
 void SoundOutput::MarkPlaying() { stopped_.store(false, std::memory_order_release); }
 
 SoundDevice& DefaultSoundDevice() {
-    static std::unique_ptr<SoundDevice> device = [] () -> std::unique_ptr<SoundDevice> {
+    // Never destroyed: joining the real-time clock or shutting SDL audio down
+    // from an exit-time destructor (or while a library is unloaded) can hang,
+    // and outputs of static owners may still unregister late.
+    static SoundDevice* const device = []() -> SoundDevice* {
         const char* choice = std::getenv("KV_SOUND_DEVICE");
         if (choice == nullptr || std::string_view(choice) != "null") {
-            if (auto sdl = SdlSoundDevice::TryOpen()) return sdl;
+            if (auto sdl = SdlSoundDevice::TryOpen()) return sdl.release();
         }
-        auto null = std::make_unique<NullSoundDevice>(NullSoundDevice::Clocking::RealTime);
-        return null;
+        return new NullSoundDevice(NullSoundDevice::Clocking::RealTime);
     }();
     return *device;
 }

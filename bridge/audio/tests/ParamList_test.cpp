@@ -111,5 +111,9 @@ TEST(ParamList, CopyKeepsValuesAndDropsListeners) {
     UNIPARAM v{};
     copy.Get(kB, v);
     EXPECT_STREQ(v.szVal, "x");
-    EXPECT_NE(v.szVal, [&] { UNIPARAM o{}; list.Get(kB, o); return o.szVal; }());
+    EXPECT_NE(v.szVal, [&] {
+        UNIPARAM o{};
+        list.Get(kB, o);
+        return o.szVal;
+    }());
 }

@@ -37,9 +37,9 @@ TEST(RenderConversion, FloatToSixteenBitTable) {
     struct Case {
         float in;
         std::int16_t out;
-    } cases[] = {{1.0f, 32767},      {-1.0f, -32768}, {-0.5f, -16384}, {0.99999f, 32767}, {2.0f, 32767},
-                 {-3.0f, -32768},    {0.0f, 0},       {1e-34f, 0},     {0.5f, 16384},     {-0.00002f, 0},
-                 {std::nanf(""), 0}, {0.25f, 8192}};
+    } cases[] = {{1.0f, 32767}, {-1.0f, -32768}, {-0.5f, -16384},    {0.99999f, 32767},
+                 {2.0f, 32767}, {-3.0f, -32768}, {0.0f, 0},          {1e-34f, 0},
+                 {0.5f, 16384}, {-0.00002f, 0},  {std::nanf(""), 0}, {0.25f, 8192}};
     for (const auto& c : cases) EXPECT_EQ(ToPcm16(c.in), c.out) << c.in;
 }
 
@@ -289,10 +289,10 @@ TEST(WavWriter, WritesTheCanonicalHeaderAndTheConvertedFrames) {
     CountingNode node;
     System::WAVWriter(&node, 44100.0, 1500, path.c_str(), 7.0 / 3.0, 1.0);
     const auto b = wavetest::ReadFile(path);
-    const std::vector<std::uint8_t> golden = {
-        'R', 'I', 'F', 'F', 0x94, 0x17, 0x00, 0x00, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',  0x10, 0x00, 0x00, 0x00,
-        0x01, 0x00, 0x02, 0x00, 0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00, 0x04, 0x00, 0x10, 0x00,
-        'd', 'a', 't', 'a', 0x70, 0x17, 0x00, 0x00};
+    const std::vector<std::uint8_t> golden = {'R',  'I',  'F',  'F',  0x94, 0x17, 0x00, 0x00, 'W',  'A',  'V',
+                                              'E',  'f',  'm',  't',  ' ',  0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                              0x02, 0x00, 0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00, 0x04,
+                                              0x00, 0x10, 0x00, 'd',  'a',  't',  'a',  0x70, 0x17, 0x00, 0x00};
     ASSERT_EQ(b.size(), 44u + 1500u * 4u);
     EXPECT_EQ(std::vector<std::uint8_t>(b.begin(), b.begin() + 44), golden);
     // 0.5 and -1.0 as 16-bit little-endian.

@@ -45,8 +45,7 @@ protected:
             c.begin = buf.data();
             c.end = buf.data() + block;
             track.Sequencer().Process(c);
-            for (StereoFrame* f = buf.data(); f < buf.data() + block; ++f)
-                out.push_back(f < c.end ? f->left : 0.0f);
+            for (StereoFrame* f = buf.data(); f < buf.data() + block; ++f) out.push_back(f < c.end ? f->left : 0.0f);
             c.Advance(block);
             c.reset = false;
         }

@@ -16,7 +16,7 @@ const std::vector<std::int16_t> kStereo = {100, -100, 200, -200, 300, -300, 3276
 struct ParseCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
-    std::int32_t frames;    // 0: refused
+    std::int32_t frames;  // 0: refused
     std::int32_t rate;
     std::int32_t channels;
     std::int16_t firstSample;  // checked when frames > 0
@@ -27,29 +27,45 @@ std::vector<ParseCase> Cases() {
     c.push_back({"plain stereo", Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(16).Samples(kStereo).Done(), 4,
                  44100, 2, 100});
     c.push_back({"LIST between fmt and data",
-                 Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("LIST").U32(10).Raw(10, 'x').Id("data").U32(16)
-                     .Samples(kStereo).Done(),
-                 4, 44100, 2, 100});
-    c.push_back({"fmt of 18 bytes", Bytes().Riff().Fmt(1, 1, 22050, 16, 2, 18).Id("data").U32(8).Samples({7, 8, 9, 10})
-                                        .Done(),
-                 4, 22050, 1, 7});
-    c.push_back({"odd chunk without pad byte",
-                 Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("note").U32(3).Raw(3).Id("data").U32(4).Samples({-5, 6})
+                 Bytes()
+                     .Riff()
+                     .Fmt(1, 2, 44100, 16, 4)
+                     .Id("LIST")
+                     .U32(10)
+                     .Raw(10, 'x')
+                     .Id("data")
+                     .U32(16)
+                     .Samples(kStereo)
                      .Done(),
-                 2, 44100, 1, -5});
+                 4, 44100, 2, 100});
+    c.push_back({"fmt of 18 bytes",
+                 Bytes().Riff().Fmt(1, 1, 22050, 16, 2, 18).Id("data").U32(8).Samples({7, 8, 9, 10}).Done(), 4, 22050,
+                 1, 7});
+    c.push_back(
+        {"odd chunk without pad byte",
+         Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("note").U32(3).Raw(3).Id("data").U32(4).Samples({-5, 6}).Done(), 2,
+         44100, 1, -5});
     c.push_back({"last data chunk counts",
-                 Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(2).Samples({1}).Id("data").U32(6)
-                     .Samples({4, 5, 6}).Done(),
+                 Bytes()
+                     .Riff()
+                     .Fmt(1, 1, 44100, 16, 2)
+                     .Id("data")
+                     .U32(2)
+                     .Samples({1})
+                     .Id("data")
+                     .U32(6)
+                     .Samples({4, 5, 6})
+                     .Done(),
                  3, 44100, 1, 4});
     c.push_back({"data size beyond the file is clamped",
                  Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(4000000).Samples(kStereo).Raw(2).Done(), 4,
                  44100, 2, 100});
     c.push_back({"8-bit", Bytes().Riff().Fmt(1, 1, 44100, 8, 1).Id("data").U32(4).Raw(4).Done(), 0, 44100, 1, 0});
     c.push_back({"24-bit", Bytes().Riff().Fmt(1, 2, 44100, 24, 6).Id("data").U32(12).Raw(12).Done(), 0, 44100, 1, 0});
-    c.push_back({"IEEE float", Bytes().Riff().Fmt(3, 2, 44100, 32, 8).Id("data").U32(16).Raw(16).Done(), 0, 44100, 1,
-                 0});
-    c.push_back({"6 channels", Bytes().Riff().Fmt(1, 6, 44100, 16, 12).Id("data").U32(24).Raw(24).Done(), 0, 44100, 1,
-                 0});
+    c.push_back(
+        {"IEEE float", Bytes().Riff().Fmt(3, 2, 44100, 32, 8).Id("data").U32(16).Raw(16).Done(), 0, 44100, 1, 0});
+    c.push_back(
+        {"6 channels", Bytes().Riff().Fmt(1, 6, 44100, 16, 12).Id("data").U32(24).Raw(24).Done(), 0, 44100, 1, 0});
     c.push_back({"block align disagrees with channels",
                  Bytes().Riff().Fmt(1, 2, 44100, 16, 2).Id("data").U32(16).Samples(kStereo).Done(), 0, 44100, 1, 0});
     c.push_back({"ends right after fmt", Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Done(), 0, 44100, 1, 0});
@@ -58,9 +74,9 @@ std::vector<ParseCase> Cases() {
     c.push_back({"fmt of 14 bytes has no sample size",
                  Bytes().Riff().Fmt(1, 1, 44100, 16, 2, 14).Id("data").U32(2).Raw(2).Done(), 0, 44100, 1, 0});
     c.push_back({"no fmt", Bytes().Riff().Id("data").U32(4).Raw(4).Done(), 0, 44100, 1, 0});
-    c.push_back({"not RIFF", Bytes().Id("RIFX").U32(0).Id("WAVE").Fmt(1, 1, 44100, 16, 2).Id("data").U32(2).Raw(2)
-                                 .Done(),
-                 0, 44100, 1, 0});
+    c.push_back({"not RIFF",
+                 Bytes().Id("RIFX").U32(0).Id("WAVE").Fmt(1, 1, 44100, 16, 2).Id("data").U32(2).Raw(2).Done(), 0, 44100,
+                 1, 0});
     c.push_back({"shorter than a RIFF header", Bytes().Id("RIFF").U16(0).Done(), 0, 44100, 1, 0});
     c.push_back({"empty file", {}, 0, 44100, 1, 0});
     return c;
@@ -100,8 +116,8 @@ TEST(WaveFile, ParsesAndRefusesByTable) {
 }
 
 TEST(WaveFile, DataPointsAfterTheDataChunkHeader) {
-    auto bytes = Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("LIST").U32(10).Raw(10).Id("data").U32(16).Samples(kStereo)
-                     .Done();
+    auto bytes =
+        Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("LIST").U32(10).Raw(10).Id("data").U32(16).Samples(kStereo).Done();
     WaveLayout layout;
     ASSERT_TRUE(WaveFile::ParseHeader(bytes.data(), bytes.size(), layout));
     EXPECT_EQ(layout.dataOffset, 12u + 24u + 18u + 8u);
@@ -121,8 +137,8 @@ TEST(WaveFile, LoadingASecondFileReleasesTheFirst) {
     auto dir = wavetest::TempDir("reload");
     auto a = wavetest::WriteFile(dir / "a.wav",
                                  Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(16).Samples(kStereo).Done());
-    auto b = wavetest::WriteFile(dir / "b.wav",
-                                 Bytes().Riff().Fmt(1, 1, 8000, 16, 2).Id("data").U32(2).Samples({9}).Done());
+    auto b =
+        wavetest::WriteFile(dir / "b.wav", Bytes().Riff().Fmt(1, 1, 8000, 16, 2).Id("data").U32(2).Samples({9}).Done());
     const int before = OpenDescriptors();
     WaveFile w;
     w.Load(a);

@@ -2,11 +2,12 @@
 // Builds small WAV images chunk by chunk for the tests, and writes them to a
 // per-test temporary folder.
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <string>
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "platform/sound/NullSoundDevice.h"
-#include "platform/sound/SdlSoundDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/sound/NullSoundDevice.h"
+#include "platform/sound/SdlSoundDevice.h"
 
 using namespace kv::sound;
 
