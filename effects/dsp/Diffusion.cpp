@@ -34,7 +34,7 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d)
     for (std::int32_t k = 0; k < n_; ++k) {
       const float v = d.matrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)];
       b_[Idx(j, k)] = v;
-      m_[Idx(j, k)] = v * rowGain_[static_cast<std::size_t>(j)];
+      m_[ColIdx(j, k)] = v * rowGain_[static_cast<std::size_t>(j)];
     }
   }
   mNext_.assign(n * n, 0.0f);
@@ -44,22 +44,26 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d)
   if (d.order.size() >= n) std::copy(d.order.begin(), d.order.begin() + n_, order_.begin());
   bCoeffs_ = d.bCoeffs;
   aCoeffs_ = d.aCoeffs;
-  ring_.resize(n);
+  ringBase_.assign(n, 0);
   mask_.assign(n, 0);
   writePos_.assign(n, 0);
   delay_.assign(n, 1);
+  std::size_t total = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (d.delay[i] < 1) throw std::invalid_argument("cDiffusion: delay below one sample");
     delay_[i] = d.delay[i];
     const std::int32_t size = NextPow2AtLeast(std::max(d.delay[i], order_[i]));
-    ring_[i].assign(static_cast<std::size_t>(size), T(0));
+    ringBase_[i] = total;
+    total += static_cast<std::size_t>(size);
     mask_[i] = size - 1;
   }
+  ring_.assign(total, T(0));
 
   std::vector<double> theta(n / 2);
   for (auto& a : theta) a = (Rand() * kInvRandMax - 0.5) * kMaxRotation;
   SetRotationAngles(theta);
   y_.assign(n, 0.0f);
+  v_.assign(n, 0.0f);
 }
 
 template <typename T>
@@ -80,7 +84,7 @@ void cDiffusion<T>::SetRotationAngles(const std::vector<double>& theta) {
 
 template <typename T>
 void cDiffusion<T>::Clear() {
-  for (auto& r : ring_) std::fill(r.begin(), r.end(), T(0));
+  std::fill(ring_.begin(), ring_.end(), T(0));
 }
 
 template <typename T>
@@ -95,7 +99,7 @@ void cDiffusion<T>::UpdateOneEntry() {
     acc += rot_[static_cast<std::size_t>(rr) * 2 + static_cast<std::size_t>(r & 1)] * inner;
   }
   t_[Idx(r, c)] = acc;
-  mNext_[Idx(r, c)] = rowGain_[static_cast<std::size_t>(r)] * feedback_ * acc;
+  mNext_[ColIdx(r, c)] = rowGain_[static_cast<std::size_t>(r)] * feedback_ * acc;
   if (++col_ == n_) {
     col_ = 0;
     if (++row_ == n_) {
@@ -119,16 +123,21 @@ void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bo
       UpdateOneEntry();
 
     const float keep = 1.0f - damping_;
+    T* ring = ring_.data();
     for (std::size_t i = 0; i < n; ++i) {
-      const T delayed = ring_[i][static_cast<std::size_t>((writePos_[i] - delay_[i]) & mask_[i])];
+      const T delayed = ring[ringBase_[i] + static_cast<std::size_t>((writePos_[i] - delay_[i]) & mask_[i])];
       y_[i] = keep * y_[i] + damping_ * delayed;
     }
     const T xs = x[s];
+    float* v = v_.data();
+    for (std::size_t k = 0; k < n; ++k) v[k] = xs * inGain_[k];
+    for (std::size_t j = 0; j < n; ++j) {
+      const float* col = &m_[j * n];
+      const float yj = y_[j];
+      for (std::size_t k = 0; k < n; ++k) v[k] += col[k] * yj;
+    }
     for (std::size_t k = 0; k < n; ++k) {
-      const float* mRow = &m_[k * n];
-      float v = xs * inGain_[k];
-      for (std::size_t j = 0; j < n; ++j) v += mRow[j] * y_[j];
-      ring_[k][static_cast<std::size_t>(writePos_[k])] = v;
+      ring[ringBase_[k] + static_cast<std::size_t>(writePos_[k])] = v[k];
       writePos_[k] = (writePos_[k] + 1) & mask_[k];
     }
     float oL = 0.0f, oR = 0.0f;

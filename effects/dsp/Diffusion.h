@@ -37,7 +37,7 @@ class cDiffusion : public cDspObject<T> {
   std::int32_t Lines() const { return n_; }
   std::int32_t Delay(std::int32_t i) const { return delay_[static_cast<std::size_t>(i)]; }
   std::int32_t RingSize(std::int32_t i) const { return mask_[static_cast<std::size_t>(i)] + 1; }
-  float Matrix(std::int32_t r, std::int32_t c) const { return m_[Idx(r, c)]; }
+  float Matrix(std::int32_t r, std::int32_t c) const { return m_[ColIdx(r, c)]; }
   std::int32_t Countdown() const { return countdown_; }
   // Test hook: replaces the rotation angles (one per line pair).
   void SetRotationAngles(const std::vector<double>& theta);
@@ -46,15 +46,22 @@ class cDiffusion : public cDspObject<T> {
   std::size_t Idx(std::int32_t r, std::int32_t c) const {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(n_) + static_cast<std::size_t>(c);
   }
+  // The feedback matrices are kept by columns, so the per-sample product
+  // runs down contiguous columns in each row's own summation order.
+  std::size_t ColIdx(std::int32_t r, std::int32_t c) const { return Idx(c, r); }
   void UpdateOneEntry();
 
   std::int32_t n_ = 0;
   std::vector<float> inGain_, outGainL_, outGainR_;
-  std::vector<float> m_, mNext_, b_, t_;  // row-major N x N
+  std::vector<float> m_, mNext_;          // by columns
+  std::vector<float> b_, t_;              // row-major N x N
   std::vector<float> rot_;                // N x 2
   std::vector<float> rowGain_;
   std::vector<float> y_;
-  std::vector<std::vector<T>> ring_;
+  std::vector<float> v_;
+  // All line rings in one block; line i starts at ringBase_[i].
+  std::vector<T> ring_;
+  std::vector<std::size_t> ringBase_;
   std::vector<std::int32_t> mask_, writePos_, delay_;
   std::vector<std::int32_t> order_;
   std::vector<std::vector<float>> bCoeffs_, aCoeffs_;

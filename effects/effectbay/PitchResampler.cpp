@@ -15,16 +15,27 @@ std::int32_t PitchResampler::NewLength(std::int32_t length) const {
   return static_cast<std::int32_t>(static_cast<double>(length) * ratio_) & ~1;
 }
 
+// Positions are exact fractions (index x span / steps), so no block drifts,
+// however long; each output is the interpolated value truncated toward zero.
+namespace {
+
+inline std::int16_t Lerp(std::int32_t a, std::int32_t b, std::int64_t r, std::int64_t d) {
+  return static_cast<std::int16_t>((a * (d - r) + b * r) / d);
+}
+
+}  // namespace
+
 void PitchResampler::ResampleMono(const std::int16_t* src, std::int32_t count, std::int16_t* dst) const {
   const std::int32_t n = NewLength(count);
   if (n <= 0) return;
-  const long double span = static_cast<long double>(count - 1);
+  const std::int64_t span = count - 1;  // output n - 1 lands on input count - 1
+  const std::int64_t steps = n - 1;
   for (std::int32_t i = 0; i < n; ++i) {
-    const long double p = static_cast<long double>(i) / (n - 1) * span;
-    const auto k = static_cast<std::int32_t>(p);
-    const long double f = p - k;
+    const std::int64_t num = i * span;
+    const auto k = static_cast<std::int32_t>(num / steps);
+    const std::int64_t r = num % steps;
     if (k < count - 1)
-      dst[i] = static_cast<std::int16_t>(src[k] * (1.0L - f) + src[k + 1] * f);
+      dst[i] = Lerp(src[k], src[k + 1], r, steps);
     else if (k == count - 1)
       dst[i] = src[k];
     else
@@ -42,20 +53,21 @@ void PitchResampler::ResampleStereo(const std::int16_t* src, std::int32_t count,
     std::fill(dst, dst + n, std::int16_t{0});
     return;
   }
-  const long double step = static_cast<long double>(c) / m;
-  long double p = 0.0L;
-  for (std::int32_t j = 0; j < m; ++j, p += step) {
-    auto k = static_cast<std::int32_t>(p);
-    if (k > c - 1) k = c - 1;
-    if (k == c - 1) {
+  // Frame j reads position j * c / m.
+  std::int64_t k = 0, r = 0;
+  for (std::int32_t j = 0; j < m; ++j) {
+    if (k >= c - 1) {
       // No frame after the last one: it is its own partner.
-      dst[2 * j] = src[2 * k];
-      dst[2 * j + 1] = src[2 * k + 1];
-      continue;
+      const std::int64_t last = c - 1;
+      dst[2 * j] = src[2 * last];
+      dst[2 * j + 1] = src[2 * last + 1];
+    } else {
+      dst[2 * j] = Lerp(src[2 * k], src[2 * k + 2], r, m);
+      dst[2 * j + 1] = Lerp(src[2 * k + 1], src[2 * k + 3], r, m);
     }
-    const long double f = p - k;
-    dst[2 * j] = static_cast<std::int16_t>(src[2 * k] * (1.0L - f) + src[2 * k + 2] * f);
-    dst[2 * j + 1] = static_cast<std::int16_t>(src[2 * k + 1] * (1.0L - f) + src[2 * k + 3] * f);
+    r += c;
+    k += r / m;
+    r %= m;
   }
 }
 
