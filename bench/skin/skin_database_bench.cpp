@@ -20,84 +20,94 @@ constexpr int kElementsPerScene = 75;  // 3,000 in all
 constexpr int kBitmapsPerScene = 100;
 
 void write(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
 }
 
 // A skin shaped like a real one: every element with position, sources,
 // function, values and a special; every bitmap with a source position.
 fs::path makeSkin() {
-  static fs::path root;
-  if (!root.empty()) return root;
-  std::string tmpl = (fs::temp_directory_path() / "kv-skindb-bench-XXXXXX").string();
-  root = ::mkdtemp(tmpl.data());
-  write(root / "Kuvo_AM.ini", "\"BENCH\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
-  std::string app =
-      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n"
-      "<APPLICATION TITLE=\"Bench\" TEXTPATH=\"skin\\texts.txt\" RAWPATH=\"skin\\kv1280e.raw\" BPM=\"140\">"
-      "<SPECIAL BPMBASE=\"140\"/></APPLICATION>\n<SCENES>\n";
-  for (int s = 0; s < kScenes; ++s) {
-    const std::string name = "SC" + std::to_string(s);
-    app += "<" + name + " PATH=\"skin\\" + name + ".xml\"><SPECIAL PARENT=\"FALSE\"/>"
-           "<WINDOW LEFT=\"10\" TOP=\"20\" WIDTH=\"800\" HEIGHT=\"600\" WINDOWNAME=\"" + name + "\"/></" + name + ">\n";
-    std::string scene = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SCENE>\n<DEFAULT><BITMAP>"
-                        "<DEFAULT SUBTYP=\"Bitmap\"><TEXT FONT=\"Sans\" SIZE=\"10\"/></DEFAULT></BITMAP></DEFAULT>\n<BITMAP>\n";
-    for (int b = 0; b < kBitmapsPerScene; ++b)
-      scene += "<B" + std::to_string(s) + "_" + std::to_string(b) +
-               " SUBTYP=\"Bitmap\"><SOURCEPOSITION LEFT=\"0\" TOP=\"" + std::to_string(b * 20) +
-               "\" WIDTH=\"40\" HEIGHT=\"20\" PATH=\"buttons\\b" + std::to_string(b) + ".bmp\"/></B" +
-               std::to_string(s) + "_" + std::to_string(b) + ">\n";
-    scene += "</BITMAP>\n<BUTTON>\n";
-    for (int e = 0; e < kElementsPerScene; ++e) {
-      const std::string el = "E" + std::to_string(s) + "_" + std::to_string(e);
-      scene += "<" + el + " SUBTYP=\"BUTTON rollover\" QUICKTIP=\"T_" + el + "\" ORDER=\"last\" PERSISTENT=\"P\">"
-               "<POSITION LEFT=\"" + std::to_string(e * 7) + "\" TOP=\"33\" WIDTH=\"40\" HEIGHT=\"20\"/>"
-               "<SOURCE PASSIVE=\"B" + std::to_string(s) + "_1\" ACTIVE=\"B" + std::to_string(s) + "_2\"/>"
-               "<FUNCTION FUNCTIONNAME=\"" + el + "\" FUNCTIONVALUE=\"1\"/>"
-               "<VALUES MIN=\"0\" MAX=\"100\" POINTERWIDTH=\"12\"/><SHORTCUT K=\"Return\"/><SPECIAL X=\"1\"/></" +
-               el + ">\n";
+    static fs::path root;
+    if (!root.empty()) return root;
+    std::string tmpl = (fs::temp_directory_path() / "kv-skindb-bench-XXXXXX").string();
+    root = ::mkdtemp(tmpl.data());
+    write(root / "Kuvo_AM.ini", "\"BENCH\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
+    std::string app =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n"
+        "<APPLICATION TITLE=\"Bench\" TEXTPATH=\"skin\\texts.txt\" RAWPATH=\"skin\\kv1280e.raw\" BPM=\"140\">"
+        "<SPECIAL BPMBASE=\"140\"/></APPLICATION>\n<SCENES>\n";
+    for (int s = 0; s < kScenes; ++s) {
+        const std::string name = "SC" + std::to_string(s);
+        app += "<" + name + " PATH=\"skin\\" + name +
+               ".xml\"><SPECIAL PARENT=\"FALSE\"/>"
+               "<WINDOW LEFT=\"10\" TOP=\"20\" WIDTH=\"800\" HEIGHT=\"600\" WINDOWNAME=\"" +
+               name + "\"/></" + name + ">\n";
+        std::string scene =
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SCENE>\n<DEFAULT><BITMAP>"
+            "<DEFAULT SUBTYP=\"Bitmap\"><TEXT FONT=\"Sans\" SIZE=\"10\"/></DEFAULT></BITMAP></DEFAULT>\n<BITMAP>\n";
+        for (int b = 0; b < kBitmapsPerScene; ++b)
+            scene += "<B" + std::to_string(s) + "_" + std::to_string(b) +
+                     " SUBTYP=\"Bitmap\"><SOURCEPOSITION LEFT=\"0\" TOP=\"" + std::to_string(b * 20) +
+                     "\" WIDTH=\"40\" HEIGHT=\"20\" PATH=\"buttons\\b" + std::to_string(b) + ".bmp\"/></B" +
+                     std::to_string(s) + "_" + std::to_string(b) + ">\n";
+        scene += "</BITMAP>\n<BUTTON>\n";
+        for (int e = 0; e < kElementsPerScene; ++e) {
+            const std::string el = "E" + std::to_string(s) + "_" + std::to_string(e);
+            scene += "<" + el + " SUBTYP=\"BUTTON rollover\" QUICKTIP=\"T_" + el +
+                     "\" ORDER=\"last\" PERSISTENT=\"P\">"
+                     "<POSITION LEFT=\"" +
+                     std::to_string(e * 7) +
+                     "\" TOP=\"33\" WIDTH=\"40\" HEIGHT=\"20\"/>"
+                     "<SOURCE PASSIVE=\"B" +
+                     std::to_string(s) + "_1\" ACTIVE=\"B" + std::to_string(s) +
+                     "_2\"/>"
+                     "<FUNCTION FUNCTIONNAME=\"" +
+                     el +
+                     "\" FUNCTIONVALUE=\"1\"/>"
+                     "<VALUES MIN=\"0\" MAX=\"100\" POINTERWIDTH=\"12\"/><SHORTCUT K=\"Return\"/><SPECIAL X=\"1\"/></" +
+                     el + ">\n";
+        }
+        scene += "</BUTTON>\n</SCENE>\n";
+        write(root / "skin" / (name + ".xml"), scene);
     }
-    scene += "</BUTTON>\n</SCENE>\n";
-    write(root / "skin" / (name + ".xml"), scene);
-  }
-  app += "</SCENES>\n</SKIN>\n";
-  write(root / "skin" / "kv1280.xml", app);
-  return root;
+    app += "</SCENES>\n</SKIN>\n";
+    write(root / "skin" / "kv1280.xml", app);
+    return root;
 }
 
 std::unique_ptr<ZkDataBaseMaster> load(const fs::path& cache) {
-  DatabaseEnvironment env;
-  env.cacheRoot = cache;
-  env.showMessage = [](const std::string&) {};
-  auto db = std::make_unique<ZkDataBaseMaster>(env);
-  bool only = false;
-  db->ReadDataBase(makeSkin().string(), "Kuvo_AM.ini", false, 1280, only);
-  return db;
+    DatabaseEnvironment env;
+    env.cacheRoot = cache;
+    env.showMessage = [](const std::string&) {};
+    auto db = std::make_unique<ZkDataBaseMaster>(env);
+    bool only = false;
+    db->ReadDataBase(makeSkin().string(), "Kuvo_AM.ini", false, 1280, only);
+    return db;
 }
 
 void BM_LoadFromXml(benchmark::State& state) {
-  const fs::path cache = makeSkin() / "cache-xml";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(cache);
-    state.ResumeTiming();
-    auto db = load(cache);
-    if (!db->lastLoad().scenesFromXml || db->GetButtonNumber() != kScenes * kElementsPerScene)
-      state.SkipWithError("skin did not parse");
-    benchmark::DoNotOptimize(db);
-  }
+    const fs::path cache = makeSkin() / "cache-xml";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(cache);
+        state.ResumeTiming();
+        auto db = load(cache);
+        if (!db->lastLoad().scenesFromXml || db->GetButtonNumber() != kScenes * kElementsPerScene)
+            state.SkipWithError("skin did not parse");
+        benchmark::DoNotOptimize(db);
+    }
 }
 BENCHMARK(BM_LoadFromXml)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromRawCache(benchmark::State& state) {
-  const fs::path cache = makeSkin() / "cache-raw";
-  load(cache);
-  for (auto _ : state) {
-    auto db = load(cache);
-    if (!db->lastLoad().elementsFromRaw || db->GetButtonNumber() != kScenes * kElementsPerScene)
-      state.SkipWithError("cache not used");
-    benchmark::DoNotOptimize(db);
-  }
+    const fs::path cache = makeSkin() / "cache-raw";
+    load(cache);
+    for (auto _ : state) {
+        auto db = load(cache);
+        if (!db->lastLoad().elementsFromRaw || db->GetButtonNumber() != kScenes * kElementsPerScene)
+            state.SkipWithError("cache not used");
+        benchmark::DoNotOptimize(db);
+    }
 }
 BENCHMARK(BM_LoadFromRawCache)->Unit(benchmark::kMillisecond);
 

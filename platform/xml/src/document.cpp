@@ -16,78 +16,78 @@ constexpr std::size_t kDeclarationScan = 512;  // an XML declaration is short
 pugi::xml_node toPugi(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
 
 std::string_view baseNameOf(std::string_view qualified) {
-  const auto colon = qualified.rfind(':');
-  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+    const auto colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
 bool hasByteOrderMark(std::string_view b) {
-  auto starts = [&](std::initializer_list<unsigned char> p) {
-    if (b.size() < p.size()) return false;
-    std::size_t i = 0;
-    for (unsigned char c : p)
-      if (static_cast<unsigned char>(b[i++]) != c) return false;
-    return true;
-  };
-  return starts({0xEF, 0xBB, 0xBF}) || starts({0xFE, 0xFF}) || starts({0xFF, 0xFE}) ||
-         starts({0x00, 0x00, 0xFE, 0xFF}) || starts({'<', 0x00}) || starts({0x00, '<'});
+    auto starts = [&](std::initializer_list<unsigned char> p) {
+        if (b.size() < p.size()) return false;
+        std::size_t i = 0;
+        for (unsigned char c : p)
+            if (static_cast<unsigned char>(b[i++]) != c) return false;
+        return true;
+    };
+    return starts({0xEF, 0xBB, 0xBF}) || starts({0xFE, 0xFF}) || starts({0xFF, 0xFE}) ||
+           starts({0x00, 0x00, 0xFE, 0xFF}) || starts({'<', 0x00}) || starts({0x00, '<'});
 }
 
 // Skin files are written in Windows-1252 and say so (or say nothing); files in
 // a Unicode encoding are decoded as such. Windows-1252 bytes go through the
 // Latin-1 decoder and come back unchanged from utf8ToCp1252.
 pugi::xml_encoding chooseEncoding(std::string_view bytes) {
-  if (hasByteOrderMark(bytes)) return pugi::encoding_auto;
-  const std::string_view head = bytes.substr(0, std::min(bytes.size(), kDeclarationScan));
-  if (head.starts_with("<?xml")) {
-    const auto end = head.find("?>");
-    const std::string_view decl = head.substr(0, end);
-    const auto at = decl.find("encoding");
-    if (at != std::string_view::npos) {
-      const auto q = decl.find_first_of("\"'", at);
-      if (q != std::string_view::npos) {
-        const auto q2 = decl.find(decl[q], q + 1);
-        std::string value(decl.substr(q + 1, q2 == std::string_view::npos ? 0 : q2 - q - 1));
-        std::transform(value.begin(), value.end(), value.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (value.starts_with("utf")) return pugi::encoding_auto;
-        return pugi::encoding_latin1;
-      }
+    if (hasByteOrderMark(bytes)) return pugi::encoding_auto;
+    const std::string_view head = bytes.substr(0, std::min(bytes.size(), kDeclarationScan));
+    if (head.starts_with("<?xml")) {
+        const auto end = head.find("?>");
+        const std::string_view decl = head.substr(0, end);
+        const auto at = decl.find("encoding");
+        if (at != std::string_view::npos) {
+            const auto q = decl.find_first_of("\"'", at);
+            if (q != std::string_view::npos) {
+                const auto q2 = decl.find(decl[q], q + 1);
+                std::string value(decl.substr(q + 1, q2 == std::string_view::npos ? 0 : q2 - q - 1));
+                std::transform(value.begin(), value.end(), value.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                if (value.starts_with("utf")) return pugi::encoding_auto;
+                return pugi::encoding_latin1;
+            }
+        }
     }
-  }
-  return isValidUtf8(bytes) ? pugi::encoding_utf8 : pugi::encoding_latin1;
+    return isValidUtf8(bytes) ? pugi::encoding_utf8 : pugi::encoding_latin1;
 }
 
 void collect(pugi::xml_node from, const std::vector<std::string_view>& steps, std::vector<void*>& raw) {
-  // Iterative walk in document order over the descendants of from.
-  pugi::xml_node cur = from.first_child();
-  while (cur) {
-    if (cur.type() == pugi::node_element) {
-      bool match = std::string_view(cur.name()) == steps.back();
-      pugi::xml_node up = cur.parent();
-      for (std::size_t k = steps.size() - 1; match && k-- > 0; up = up.parent())
-        match = up.type() == pugi::node_element && std::string_view(up.name()) == steps[k];
-      if (match) raw.push_back(cur.internal_object());
+    // Iterative walk in document order over the descendants of from.
+    pugi::xml_node cur = from.first_child();
+    while (cur) {
+        if (cur.type() == pugi::node_element) {
+            bool match = std::string_view(cur.name()) == steps.back();
+            pugi::xml_node up = cur.parent();
+            for (std::size_t k = steps.size() - 1; match && k-- > 0; up = up.parent())
+                match = up.type() == pugi::node_element && std::string_view(up.name()) == steps[k];
+            if (match) raw.push_back(cur.internal_object());
+        }
+        if (cur.first_child()) {
+            cur = cur.first_child();
+            continue;
+        }
+        while (cur && cur != from && !cur.next_sibling()) cur = cur.parent();
+        if (!cur || cur == from) break;
+        cur = cur.next_sibling();
     }
-    if (cur.first_child()) {
-      cur = cur.first_child();
-      continue;
-    }
-    while (cur && cur != from && !cur.next_sibling()) cur = cur.parent();
-    if (!cur || cur == from) break;
-    cur = cur.next_sibling();
-  }
 }
 
 std::vector<std::string_view> splitTag(std::string_view tag) {
-  std::vector<std::string_view> steps;
-  std::size_t start = 0;
-  for (;;) {
-    const auto slash = tag.find('/', start);
-    steps.push_back(tag.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return steps;
+    std::vector<std::string_view> steps;
+    std::size_t start = 0;
+    for (;;) {
+        const auto slash = tag.find('/', start);
+        steps.push_back(tag.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return steps;
 }
 
 }  // namespace
@@ -95,47 +95,47 @@ std::vector<std::string_view> splitTag(std::string_view tag) {
 // ---------------------------------------------------------------------------
 
 std::string Node::baseName() const {
-  if (!node_) return {};
-  return utf8ToCp1252(baseNameOf(toPugi(node_).name()));
+    if (!node_) return {};
+    return utf8ToCp1252(baseNameOf(toPugi(node_).name()));
 }
 
 std::optional<std::string> Node::getAttribute(std::string_view name) const {
-  if (!node_) return std::nullopt;
-  for (pugi::xml_attribute a = toPugi(node_).first_attribute(); a; a = a.next_attribute())
-    if (std::string_view(a.name()) == name) return utf8ToCp1252(a.value());
-  return std::nullopt;
+    if (!node_) return std::nullopt;
+    for (pugi::xml_attribute a = toPugi(node_).first_attribute(); a; a = a.next_attribute())
+        if (std::string_view(a.name()) == name) return utf8ToCp1252(a.value());
+    return std::nullopt;
 }
 
 std::vector<Attribute> Node::attributes() const {
-  std::vector<Attribute> out;
-  if (!node_) return out;
-  for (pugi::xml_attribute a = toPugi(node_).first_attribute(); a; a = a.next_attribute())
-    out.push_back({utf8ToCp1252(baseNameOf(a.name())), utf8ToCp1252(a.value())});
-  return out;
+    std::vector<Attribute> out;
+    if (!node_) return out;
+    for (pugi::xml_attribute a = toPugi(node_).first_attribute(); a; a = a.next_attribute())
+        out.push_back({utf8ToCp1252(baseNameOf(a.name())), utf8ToCp1252(a.value())});
+    return out;
 }
 
 std::vector<Node> Node::childNodes() const {
-  std::vector<Node> out;
-  if (!node_) return out;
-  for (pugi::xml_node c = toPugi(node_).first_child(); c; c = c.next_sibling())
-    if (c.type() == pugi::node_element) out.push_back(Node(c.internal_object()));
-  return out;
+    std::vector<Node> out;
+    if (!node_) return out;
+    for (pugi::xml_node c = toPugi(node_).first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) out.push_back(Node(c.internal_object()));
+    return out;
 }
 
 Node Node::parentNode() const {
-  if (!node_) return {};
-  pugi::xml_node p = toPugi(node_).parent();
-  return p.type() == pugi::node_element ? Node(p.internal_object()) : Node();
+    if (!node_) return {};
+    pugi::xml_node p = toPugi(node_).parent();
+    return p.type() == pugi::node_element ? Node(p.internal_object()) : Node();
 }
 
 std::vector<Node> Node::elementsByTagName(std::string_view tag) const {
-  std::vector<Node> out;
-  if (!node_) return out;
-  std::vector<void*> raw;
-  collect(toPugi(node_), splitTag(tag), raw);
-  out.reserve(raw.size());
-  for (void* r : raw) out.push_back(Node(r));
-  return out;
+    std::vector<Node> out;
+    if (!node_) return out;
+    std::vector<void*> raw;
+    collect(toPugi(node_), splitTag(tag), raw);
+    out.reserve(raw.size());
+    for (void* r : raw) out.push_back(Node(r));
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -146,40 +146,40 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
 bool Document::load(const std::filesystem::path& path) {
-  doc_->reset();
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return false;
-  return loadString(bytes);
+    doc_->reset();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return false;
+    return loadString(bytes);
 }
 
 bool Document::loadString(std::string_view bytes) {
-  doc_->reset();
-  const pugi::xml_parse_result r =
-      doc_->load_buffer(bytes.data(), bytes.size(), pugi::parse_default, chooseEncoding(bytes));
-  if (!r) {
     doc_->reset();
-    return false;
-  }
-  return true;
+    const pugi::xml_parse_result r =
+        doc_->load_buffer(bytes.data(), bytes.size(), pugi::parse_default, chooseEncoding(bytes));
+    if (!r) {
+        doc_->reset();
+        return false;
+    }
+    return true;
 }
 
 std::vector<Node> Document::elementsByTagName(std::string_view tag) const {
-  std::vector<Node> out;
-  std::vector<void*> raw;
-  collect(*doc_, splitTag(tag), raw);
-  out.reserve(raw.size());
-  for (void* r : raw) out.push_back(Node(r));
-  return out;
+    std::vector<Node> out;
+    std::vector<void*> raw;
+    collect(*doc_, splitTag(tag), raw);
+    out.reserve(raw.size());
+    for (void* r : raw) out.push_back(Node(r));
+    return out;
 }
 
 Node Document::documentElement() const {
-  pugi::xml_node e = doc_->document_element();
-  return e ? Node(e.internal_object()) : Node();
+    pugi::xml_node e = doc_->document_element();
+    return e ? Node(e.internal_object()) : Node();
 }
 
 }  // namespace kv::xml

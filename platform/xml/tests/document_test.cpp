@@ -1,9 +1,9 @@
+#include "kv/xml/document.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "kv/xml/document.h"
 
 using kv::xml::Document;
 using kv::xml::Node;
@@ -11,9 +11,9 @@ using kv::xml::Node;
 namespace {
 
 std::vector<std::string> names(const std::vector<Node>& nodes) {
-  std::vector<std::string> out;
-  for (const Node& n : nodes) out.push_back(n.baseName());
-  return out;
+    std::vector<std::string> out;
+    for (const Node& n : nodes) out.push_back(n.baseName());
+    return out;
 }
 
 constexpr const char* kSkin = R"(<?xml version="1.0"?>
@@ -28,91 +28,89 @@ constexpr const char* kSkin = R"(<?xml version="1.0"?>
 }  // namespace
 
 TEST(XmlDocument, TagSelectionPlainAndParentStep) {
-  Document d;
-  ASSERT_TRUE(d.loadString(kSkin));
-  const auto all = d.elementsByTagName("BITMAP");
-  ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(names(all[0].childNodes()), (std::vector<std::string>{"DEFAULT", "EXTRA"}));
-  EXPECT_EQ(names(all[1].childNodes()), (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(names(all[2].childNodes()), (std::vector<std::string>{"C"}));
+    Document d;
+    ASSERT_TRUE(d.loadString(kSkin));
+    const auto all = d.elementsByTagName("BITMAP");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(names(all[0].childNodes()), (std::vector<std::string>{"DEFAULT", "EXTRA"}));
+    EXPECT_EQ(names(all[1].childNodes()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names(all[2].childNodes()), (std::vector<std::string>{"C"}));
 
-  const auto templates = d.elementsByTagName("DEFAULT/BITMAP");
-  ASSERT_EQ(templates.size(), 1u);
-  EXPECT_EQ(templates[0].parentNode().baseName(), "DEFAULT");
-  EXPECT_TRUE(d.elementsByTagName("bitmap").empty()) << "tag names match exactly";
-  EXPECT_TRUE(d.elementsByTagName("GROUP/DEFAULT").empty());
+    const auto templates = d.elementsByTagName("DEFAULT/BITMAP");
+    ASSERT_EQ(templates.size(), 1u);
+    EXPECT_EQ(templates[0].parentNode().baseName(), "DEFAULT");
+    EXPECT_TRUE(d.elementsByTagName("bitmap").empty()) << "tag names match exactly";
+    EXPECT_TRUE(d.elementsByTagName("GROUP/DEFAULT").empty());
 }
 
 TEST(XmlDocument, AttributesExactNamesAndOrder) {
-  Document d;
-  ASSERT_TRUE(d.loadString(kSkin));
-  const Node a = d.elementsByTagName("BITMAP")[1].childNodes()[0];
-  EXPECT_EQ(a.getAttribute("LEFT"), "1");
-  EXPECT_EQ(a.getAttribute("left"), "2");
-  EXPECT_EQ(a.getAttribute("TOP"), std::nullopt);
-  const auto attrs = a.attributes();
-  ASSERT_EQ(attrs.size(), 3u);
-  EXPECT_EQ(attrs[0].baseName, "SUBTYP");
-  EXPECT_EQ(attrs[2].baseName, "left");
+    Document d;
+    ASSERT_TRUE(d.loadString(kSkin));
+    const Node a = d.elementsByTagName("BITMAP")[1].childNodes()[0];
+    EXPECT_EQ(a.getAttribute("LEFT"), "1");
+    EXPECT_EQ(a.getAttribute("left"), "2");
+    EXPECT_EQ(a.getAttribute("TOP"), std::nullopt);
+    const auto attrs = a.attributes();
+    ASSERT_EQ(attrs.size(), 3u);
+    EXPECT_EQ(attrs[0].baseName, "SUBTYP");
+    EXPECT_EQ(attrs[2].baseName, "left");
 
-  const Node item = d.elementsByTagName("ns:ITEM")[0];
-  EXPECT_EQ(item.baseName(), "ITEM");
-  const auto itemAttrs = item.attributes();
-  ASSERT_EQ(itemAttrs.size(), 3u);
-  EXPECT_EQ(itemAttrs[1].baseName, "KEY");
-  EXPECT_EQ(itemAttrs[1].value, "v");
+    const Node item = d.elementsByTagName("ns:ITEM")[0];
+    EXPECT_EQ(item.baseName(), "ITEM");
+    const auto itemAttrs = item.attributes();
+    ASSERT_EQ(itemAttrs.size(), 3u);
+    EXPECT_EQ(itemAttrs[1].baseName, "KEY");
+    EXPECT_EQ(itemAttrs[1].value, "v");
 }
 
 TEST(XmlDocument, DescendantSearchBelowAnElement) {
-  Document d;
-  ASSERT_TRUE(d.loadString(kSkin));
-  const Node group = d.elementsByTagName("GROUP")[0];
-  EXPECT_EQ(names(group.elementsByTagName("C")), (std::vector<std::string>{"C"}));
-  EXPECT_TRUE(group.elementsByTagName("A").empty());
-  EXPECT_TRUE(group.elementsByTagName("GROUP").empty()) << "the element itself is not a descendant";
+    Document d;
+    ASSERT_TRUE(d.loadString(kSkin));
+    const Node group = d.elementsByTagName("GROUP")[0];
+    EXPECT_EQ(names(group.elementsByTagName("C")), (std::vector<std::string>{"C"}));
+    EXPECT_TRUE(group.elementsByTagName("A").empty());
+    EXPECT_TRUE(group.elementsByTagName("GROUP").empty()) << "the element itself is not a descendant";
 }
 
 TEST(XmlDocument, BrokenOrMissingFileGivesEmptyDocument) {
-  Document d;
-  ASSERT_TRUE(d.loadString("<A><B/></A>"));
-  EXPECT_FALSE(d.loadString("<A><B></A>"));
-  EXPECT_TRUE(d.elementsByTagName("B").empty());
-  EXPECT_FALSE(d.load("/nonexistent/file.xml"));
-  EXPECT_FALSE(d.documentElement().valid());
-  Node none;
-  EXPECT_TRUE(none.childNodes().empty());
-  EXPECT_EQ(none.getAttribute("X"), std::nullopt);
+    Document d;
+    ASSERT_TRUE(d.loadString("<A><B/></A>"));
+    EXPECT_FALSE(d.loadString("<A><B></A>"));
+    EXPECT_TRUE(d.elementsByTagName("B").empty());
+    EXPECT_FALSE(d.load("/nonexistent/file.xml"));
+    EXPECT_FALSE(d.documentElement().valid());
+    Node none;
+    EXPECT_TRUE(none.childNodes().empty());
+    EXPECT_EQ(none.getAttribute("X"), std::nullopt);
 }
 
 // Skin text stays Windows-1252 whatever the file's encoding.
 TEST(XmlDocument, TextComesBackAsWindows1252) {
-  struct Case {
-    const char* label;
-    std::string bytes;
-  };
-  const std::string expected = "caf\xE9 \x80";
-  const Case cases[] = {
-      {"declared windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><A T=\"caf\xE9 \x80\"/>"},
-      {"declared iso-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A T=\"caf\xE9 \x80\"/>"},
-      {"no declaration, not UTF-8", "<A T=\"caf\xE9 \x80\"/>"},
-      {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A T=\"caf\xC3\xA9 \xE2\x82\xAC\"/>"},
-      {"UTF-8 with BOM", "\xEF\xBB\xBF<A T=\"caf\xC3\xA9 \xE2\x82\xAC\"/>"},
-      {"character references", "<A T=\"caf&#233; &#8364;\"/>"},
-  };
-  for (const Case& c : cases) {
-    Document d;
-    ASSERT_TRUE(d.loadString(c.bytes)) << c.label;
-    EXPECT_EQ(d.documentElement().getAttribute("T"), expected) << c.label;
-  }
+    struct Case {
+        const char* label;
+        std::string bytes;
+    };
+    const std::string expected = "caf\xE9 \x80";
+    const Case cases[] = {
+        {"declared windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><A T=\"caf\xE9 \x80\"/>"},
+        {"declared iso-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A T=\"caf\xE9 \x80\"/>"},
+        {"no declaration, not UTF-8", "<A T=\"caf\xE9 \x80\"/>"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A T=\"caf\xC3\xA9 \xE2\x82\xAC\"/>"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF<A T=\"caf\xC3\xA9 \xE2\x82\xAC\"/>"},
+        {"character references", "<A T=\"caf&#233; &#8364;\"/>"},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        ASSERT_TRUE(d.loadString(c.bytes)) << c.label;
+        EXPECT_EQ(d.documentElement().getAttribute("T"), expected) << c.label;
+    }
 }
 
 TEST(XmlDocument, LoadsFromFile) {
-  const auto path = std::filesystem::temp_directory_path() / "kv_xml_document_test.xml";
-  {
-    std::ofstream(path, std::ios::binary) << kSkin;
-  }
-  Document d;
-  EXPECT_TRUE(d.load(path));
-  EXPECT_EQ(d.documentElement().baseName(), "ROOT");
-  std::filesystem::remove(path);
+    const auto path = std::filesystem::temp_directory_path() / "kv_xml_document_test.xml";
+    { std::ofstream(path, std::ios::binary) << kSkin; }
+    Document d;
+    EXPECT_TRUE(d.load(path));
+    EXPECT_EQ(d.documentElement().baseName(), "ROOT");
+    std::filesystem::remove(path);
 }

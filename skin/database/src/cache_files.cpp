@@ -24,155 +24,155 @@ constexpr int kStampFormat = 1;
 // ("slicing by eight"): table k gives the CRC of a byte followed by k zeros.
 using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
 CrcTables makeCrcTables() {
-  constexpr uint32_t kPolynomial = 0xEDB88320u;
-  CrcTables t{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
-    t[0][i] = c;
-  }
-  for (uint32_t i = 0; i < 256; ++i)
-    for (std::size_t k = 1; k < t.size(); ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-  return t;
+    constexpr uint32_t kPolynomial = 0xEDB88320u;
+    CrcTables t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
+    }
+    for (uint32_t i = 0; i < 256; ++i)
+        for (std::size_t k = 1; k < t.size(); ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+    return true;
 }
 
 }  // namespace
 
 std::optional<Fingerprint> fingerprintOf(const fs::path& p) {
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return std::nullopt;
-  const auto size = fs::file_size(p, ec);
-  if (ec) return std::nullopt;
-  const auto time = fs::last_write_time(p, ec);
-  if (ec) return std::nullopt;
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-  return Fingerprint{size, static_cast<int64_t>(ns)};
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    const auto size = fs::file_size(p, ec);
+    if (ec) return std::nullopt;
+    const auto time = fs::last_write_time(p, ec);
+    if (ec) return std::nullopt;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+    return Fingerprint{size, static_cast<int64_t>(ns)};
 }
 
 uint32_t crc32(std::string_view bytes) {
-  static const CrcTables t = makeCrcTables();
-  auto byteAt = [&bytes](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
-  uint32_t c = 0xFFFFFFFFu;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    const uint32_t lo = c ^ (byteAt(i) | byteAt(i + 1) << 8 | byteAt(i + 2) << 16 | byteAt(i + 3) << 24);
-    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-        t[3][byteAt(i + 4)] ^ t[2][byteAt(i + 5)] ^ t[1][byteAt(i + 6)] ^ t[0][byteAt(i + 7)];
-  }
-  for (; i < bytes.size(); ++i) c = t[0][(c ^ byteAt(i)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+    static const CrcTables t = makeCrcTables();
+    auto byteAt = [&bytes](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    uint32_t c = 0xFFFFFFFFu;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const uint32_t lo = c ^ (byteAt(i) | byteAt(i + 1) << 8 | byteAt(i + 2) << 16 | byteAt(i + 3) << 24);
+        c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][byteAt(i + 4)] ^
+            t[2][byteAt(i + 5)] ^ t[1][byteAt(i + 6)] ^ t[0][byteAt(i + 7)];
+    }
+    for (; i < bytes.size(); ++i) c = t[0][(c ^ byteAt(i)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
 }
 
 uint64_t fnv1a64(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (char ch : bytes) {
-    h ^= static_cast<unsigned char>(ch);
-    h *= 0x100000001b3ull;
-  }
-  return h;
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (char ch : bytes) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 0x100000001b3ull;
+    }
+    return h;
 }
 
 std::optional<std::string> readWholeFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return std::nullopt;
-  return bytes;
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return std::nullopt;
+    return bytes;
 }
 
 bool writeFileAtomically(const fs::path& p, std::string_view bytes) {
-  fs::path tmp = p;
-  tmp += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && std::rename(tmp.c_str(), p.c_str()) == 0) return true;
-  std::error_code ec;
-  fs::remove(tmp, ec);
-  return false;
+    fs::path tmp = p;
+    tmp += ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(tmp.c_str(), p.c_str()) == 0) return true;
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return false;
 }
 
 std::string serialize(const Stamp& s) {
-  std::ostringstream o;
-  o << kStampMagic << ' ' << kStampFormat << '\n';
-  o << "library " << s.version[0] << ' ' << s.version[1] << ' ' << s.version[2] << '\n';
-  auto entry = [&o](const char* key, const CacheFileEntry& e) {
-    char crc[9];
-    std::snprintf(crc, sizeof crc, "%08" PRIx32, e.crc);
-    o << key << ' ' << e.size << ' ' << crc << ' ' << e.fileName << '\n';
-  };
-  entry("application", s.applicationRaw);
-  entry("elements", s.elementRaw);
-  for (const auto& [path, fp] : s.sources) o << "source " << fp.size << ' ' << fp.mtimeNs << ' ' << path << '\n';
-  o << "end\n";
-  return o.str();
+    std::ostringstream o;
+    o << kStampMagic << ' ' << kStampFormat << '\n';
+    o << "library " << s.version[0] << ' ' << s.version[1] << ' ' << s.version[2] << '\n';
+    auto entry = [&o](const char* key, const CacheFileEntry& e) {
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08" PRIx32, e.crc);
+        o << key << ' ' << e.size << ' ' << crc << ' ' << e.fileName << '\n';
+    };
+    entry("application", s.applicationRaw);
+    entry("elements", s.elementRaw);
+    for (const auto& [path, fp] : s.sources) o << "source " << fp.size << ' ' << fp.mtimeNs << ' ' << path << '\n';
+    o << "end\n";
+    return o.str();
 }
 
 std::optional<Stamp> parseStamp(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::string line;
-  Stamp s;
-  int have = 0;
-  bool ended = false;
-  if (!std::getline(in, line) || line != std::string(kStampMagic) + ' ' + std::to_string(kStampFormat))
-    return std::nullopt;
-  while (std::getline(in, line)) {
-    std::istringstream l(line);
-    std::string key;
-    l >> key;
-    if (key == "library") {
-      l >> s.version[0] >> s.version[1] >> s.version[2];
-      have |= 1;
-    } else if (key == "application" || key == "elements") {
-      CacheFileEntry& e = key == "application" ? s.applicationRaw : s.elementRaw;
-      std::string crc;
-      l >> e.size >> crc;
-      l.get();
-      std::getline(l, e.fileName);
-      if (crc.size() != 8 || crc.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
-      e.crc = static_cast<uint32_t>(std::stoul(crc, nullptr, 16));
-      have |= key == "application" ? 2 : 4;
-    } else if (key == "source") {
-      Fingerprint fp;
-      std::string path;
-      l >> fp.size >> fp.mtimeNs;
-      l.get();
-      std::getline(l, path);
-      if (path.empty()) return std::nullopt;
-      s.sources[path] = fp;
-    } else if (key == "end") {
-      ended = true;
-      break;
-    } else {
-      return std::nullopt;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    Stamp s;
+    int have = 0;
+    bool ended = false;
+    if (!std::getline(in, line) || line != std::string(kStampMagic) + ' ' + std::to_string(kStampFormat))
+        return std::nullopt;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string key;
+        l >> key;
+        if (key == "library") {
+            l >> s.version[0] >> s.version[1] >> s.version[2];
+            have |= 1;
+        } else if (key == "application" || key == "elements") {
+            CacheFileEntry& e = key == "application" ? s.applicationRaw : s.elementRaw;
+            std::string crc;
+            l >> e.size >> crc;
+            l.get();
+            std::getline(l, e.fileName);
+            if (crc.size() != 8 || crc.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+            e.crc = static_cast<uint32_t>(std::stoul(crc, nullptr, 16));
+            have |= key == "application" ? 2 : 4;
+        } else if (key == "source") {
+            Fingerprint fp;
+            std::string path;
+            l >> fp.size >> fp.mtimeNs;
+            l.get();
+            std::getline(l, path);
+            if (path.empty()) return std::nullopt;
+            s.sources[path] = fp;
+        } else if (key == "end") {
+            ended = true;
+            break;
+        } else {
+            return std::nullopt;
+        }
+        if (l.fail() && !l.eof()) return std::nullopt;
     }
-    if (l.fail() && !l.eof()) return std::nullopt;
-  }
-  if (!ended || have != 7) return std::nullopt;
-  return s;
+    if (!ended || have != 7) return std::nullopt;
+    return s;
 }
 
 std::optional<std::string> readVerified(const fs::path& folder, const CacheFileEntry& entry) {
-  if (entry.fileName.empty()) return std::nullopt;
-  auto bytes = readWholeFile(folder / entry.fileName);
-  if (!bytes || bytes->size() != entry.size || crc32(*bytes) != entry.crc) return std::nullopt;
-  return bytes;
+    if (entry.fileName.empty()) return std::nullopt;
+    auto bytes = readWholeFile(folder / entry.fileName);
+    if (!bytes || bytes->size() != entry.size || crc32(*bytes) != entry.crc) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace kv::skin::cache

@@ -38,45 +38,48 @@ const std::array<ResolutionLevel, 6> kLevels = {{
 // Fields of the application ini: a quoted field without its quotes, an
 // unquoted one up to a comma or the line end, leading blanks skipped.
 std::vector<std::string> readIniFields(std::string_view text, int wanted) {
-  std::vector<std::string> fields;
-  std::size_t i = 0;
-  auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  while (static_cast<int>(fields.size()) < wanted && i < text.size()) {
-    while (i < text.size() && isBlank(text[i])) ++i;
-    std::string field;
-    if (i < text.size() && text[i] == '"') {
-      const auto close = text.find('"', i + 1);
-      const auto stop = close == std::string_view::npos ? text.size() : close;
-      field.assign(text.substr(i + 1, stop - i - 1));
-      i = stop == text.size() ? stop : stop + 1;
-      while (i < text.size() && isBlank(text[i])) ++i;
-    } else {
-      const auto stop = text.find_first_of(",\r\n", i);
-      field.assign(text.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i));
-      while (!field.empty() && isBlank(field.back())) field.pop_back();
-      i = stop == std::string_view::npos ? text.size() : stop;
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (static_cast<int>(fields.size()) < wanted && i < text.size()) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        std::string field;
+        if (i < text.size() && text[i] == '"') {
+            const auto close = text.find('"', i + 1);
+            const auto stop = close == std::string_view::npos ? text.size() : close;
+            field.assign(text.substr(i + 1, stop - i - 1));
+            i = stop == text.size() ? stop : stop + 1;
+            while (i < text.size() && isBlank(text[i])) ++i;
+        } else {
+            const auto stop = text.find_first_of(",\r\n", i);
+            field.assign(text.substr(i, stop == std::string_view::npos ? std::string_view::npos : stop - i));
+            while (!field.empty() && isBlank(field.back())) field.pop_back();
+            i = stop == std::string_view::npos ? text.size() : stop;
+        }
+        // One delimiter ends the field: a comma, or a line end (CRLF or LF).
+        if (i < text.size() && text[i] == ',')
+            ++i;
+        else if (i < text.size() && text[i] == '\r')
+            i += (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        else if (i < text.size() && text[i] == '\n')
+            ++i;
+        fields.push_back(std::move(field));
     }
-    // One delimiter ends the field: a comma, or a line end (CRLF or LF).
-    if (i < text.size() && text[i] == ',') ++i;
-    else if (i < text.size() && text[i] == '\r') i += (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-    else if (i < text.size() && text[i] == '\n') ++i;
-    fields.push_back(std::move(field));
-  }
-  return fields;
+    return fields;
 }
 
 // The file-name part of a skin path, safe as a name inside the cache folder.
 std::string cacheFileName(std::string_view skinPath) {
-  const auto sep = skinPath.find_last_of("\\/");
-  std::string name(sep == std::string_view::npos ? skinPath : skinPath.substr(sep + 1));
-  if (name == "." || name == "..") name.clear();
-  return name;
+    const auto sep = skinPath.find_last_of("\\/");
+    std::string name(sep == std::string_view::npos ? skinPath : skinPath.substr(sep + 1));
+    if (name == "." || name == "..") name.clear();
+    return name;
 }
 
 std::string hex64(uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
 }
 
 }  // namespace
@@ -84,56 +87,58 @@ std::string hex64(uint64_t v) {
 const std::array<ResolutionLevel, 6>& resolutionLevels() { return kLevels; }
 
 int chooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std::function<bool(int)>& markerExists) {
-  if (forceResolution != 0) {
-    for (std::size_t k = 0; k < kLevels.size(); ++k)
-      if (kLevels[k].width == forceResolution) return static_cast<int>(k) + 1;
-    // A width that names no level: the screen decides, as without one.
-  }
-  const int32_t width = std::min(screen.width, kLevels.back().width);
-  const int32_t height = std::min(screen.height, kLevels.back().heightBound);
-  int widthLevel = static_cast<int>(kLevels.size()), heightLevel = widthLevel;
-  for (int k = static_cast<int>(kLevels.size()); k >= 1; --k) {
-    if (kLevels[k - 1].width >= width) widthLevel = k;
-    if (kLevels[k - 1].heightBound >= height) heightLevel = k;
-  }
-  const int screenLevel = std::min(widthLevel, heightLevel);
-  int level = screenLevel;
-  for (int k = 1; k <= screenLevel; ++k)
-    if (markerExists && markerExists(k)) level = k;
-  return level;
+    if (forceResolution != 0) {
+        for (std::size_t k = 0; k < kLevels.size(); ++k)
+            if (kLevels[k].width == forceResolution) return static_cast<int>(k) + 1;
+        // A width that names no level: the screen decides, as without one.
+    }
+    const int32_t width = std::min(screen.width, kLevels.back().width);
+    const int32_t height = std::min(screen.height, kLevels.back().heightBound);
+    int widthLevel = static_cast<int>(kLevels.size()), heightLevel = widthLevel;
+    for (int k = static_cast<int>(kLevels.size()); k >= 1; --k) {
+        if (kLevels[k - 1].width >= width) widthLevel = k;
+        if (kLevels[k - 1].heightBound >= height) heightLevel = k;
+    }
+    const int screenLevel = std::min(widthLevel, heightLevel);
+    int level = screenLevel;
+    for (int k = 1; k <= screenLevel; ++k)
+        if (markerExists && markerExists(k)) level = k;
+    return level;
 }
 
 ZkDataBaseMaster::ZkDataBaseMaster(DatabaseEnvironment env)
     : env_(std::move(env)), scenes_(1), bitmaps_(1), elements_(1), bitmapTemplates_(1), elementTemplates_(1) {}
 
 void ZkDataBaseMaster::message(const std::string& text) const {
-  if (env_.showMessage) env_.showMessage(text);
-  else std::cerr << text << '\n';
+    if (env_.showMessage)
+        env_.showMessage(text);
+    else
+        std::cerr << text << '\n';
 }
 
 int32_t ZkDataBaseMaster::CalcCoordinate(int32_t koordinateValue, int32_t XResolution) const {
-  int32_t factor = 0;
-  if (XResolution == 0) {
-    factor = settings_.Factor;
-  } else {
-    for (const ResolutionLevel& l : kLevels)
-      if (l.width == XResolution) factor = l.factor;
-  }
-  return scaleCoordinate(koordinateValue, factor).value_or(0);
+    int32_t factor = 0;
+    if (XResolution == 0) {
+        factor = settings_.Factor;
+    } else {
+        for (const ResolutionLevel& l : kLevels)
+            if (l.width == XResolution) factor = l.factor;
+    }
+    return scaleCoordinate(koordinateValue, factor).value_or(0);
 }
 
 void ZkDataBaseMaster::UnloadAll() {
-  sceneNames_.clear();
-  elementNames_.clear();
-  bitmapNames_.clear();
-  persistence_.reset();
-  if (texts_) texts_->UnloadAll();
-  texts_.reset();
-  scenes_.assign(1, {});
-  elements_.assign(1, {});
-  bitmaps_.assign(1, {});
-  elementTemplates_.assign(1, {});
-  bitmapTemplates_.assign(1, {});
+    sceneNames_.clear();
+    elementNames_.clear();
+    bitmapNames_.clear();
+    persistence_.reset();
+    if (texts_) texts_->UnloadAll();
+    texts_.reset();
+    scenes_.assign(1, {});
+    elements_.assign(1, {});
+    bitmaps_.assign(1, {});
+    elementTemplates_.assign(1, {});
+    bitmapTemplates_.assign(1, {});
 }
 
 // ---------------------------------------------------------------------------
@@ -141,49 +146,48 @@ void ZkDataBaseMaster::UnloadAll() {
 
 std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, const std::string& appIniPath,
                                            bool noResize, int32_t forceResolution, bool& UseOnlyRaw) {
-  report_ = {};
-  folder_ = applikationspfad.empty()
-                ? (env_.libraryFolder.empty() ? programFolder() : env_.libraryFolder)
-                : fs::path(kv::xml::cp1252ToUtf8(applikationspfad));
-  readIni(appIniPath);
-  chooseLevel(noResize, forceResolution);
-  const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;
-  cacheFolder_ = cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) /
-                 std::to_string(settings_.LevelWidth);
-  if (loadDatabaseFiles(UseOnlyRaw)) writeRawFiles();
-  return settings_.IniItem1;
+    report_ = {};
+    folder_ = applikationspfad.empty() ? (env_.libraryFolder.empty() ? programFolder() : env_.libraryFolder)
+                                       : fs::path(kv::xml::cp1252ToUtf8(applikationspfad));
+    readIni(appIniPath);
+    chooseLevel(noResize, forceResolution);
+    const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;
+    cacheFolder_ = cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) /
+                   std::to_string(settings_.LevelWidth);
+    if (loadDatabaseFiles(UseOnlyRaw)) writeRawFiles();
+    return settings_.IniItem1;
 }
 
 void ZkDataBaseMaster::readIni(const std::string& appIniPath) {
-  const auto path = resolveInside(folder_, appIniPath);
-  if (!path || !isFile(*path)) return;
-  const auto text = cache::readWholeFile(*path);
-  if (!text) return;
-  std::vector<std::string> f = readIniFields(*text, kIniFields);
-  f.resize(kIniFields);
-  settings_.IniItem1 = f[0];
-  settings_.PicPath = normalizePath(f[1]);
-  settings_.AppXmlFile = normalizePath(f[2]);
-  settings_.FilePrefix = f[3];
+    const auto path = resolveInside(folder_, appIniPath);
+    if (!path || !isFile(*path)) return;
+    const auto text = cache::readWholeFile(*path);
+    if (!text) return;
+    std::vector<std::string> f = readIniFields(*text, kIniFields);
+    f.resize(kIniFields);
+    settings_.IniItem1 = f[0];
+    settings_.PicPath = normalizePath(f[1]);
+    settings_.AppXmlFile = normalizePath(f[2]);
+    settings_.FilePrefix = f[3];
 }
 
 void ZkDataBaseMaster::chooseLevel(bool noResize, int32_t forceResolution) {
-  const ScreenSize screen = env_.screenSize ? env_.screenSize() : kDefaultScreen;
-  const int level = chooseResolutionLevel(forceResolution, screen, [this](int k) {
-    const auto marker = resolveInside(folder_, addPaths(settings_.PicPath, kLevels[k - 1].marker));
-    return marker && isFile(*marker);
-  });
-  const ResolutionLevel& l = kLevels[static_cast<std::size_t>(level - 1)];
-  const std::string databasePath = settings_.AppXmlFile;
-  settings_.AppRawFile = databasePath + settings_.FilePrefix + l.rawSuffix;
-  settings_.AppXmlFile = databasePath + settings_.FilePrefix + l.xmlSuffix;
-  settings_.Factor = l.factor;
-  settings_.LevelWidth = l.width;
-  settings_.Grafikstring = l.graphicsFolder;
-  if (noResize) {
-    settings_.Factor = kUnscaledFactor;
-    settings_.Grafikstring = kUnscaledGraphics;
-  }
+    const ScreenSize screen = env_.screenSize ? env_.screenSize() : kDefaultScreen;
+    const int level = chooseResolutionLevel(forceResolution, screen, [this](int k) {
+        const auto marker = resolveInside(folder_, addPaths(settings_.PicPath, kLevels[k - 1].marker));
+        return marker && isFile(*marker);
+    });
+    const ResolutionLevel& l = kLevels[static_cast<std::size_t>(level - 1)];
+    const std::string databasePath = settings_.AppXmlFile;
+    settings_.AppRawFile = databasePath + settings_.FilePrefix + l.rawSuffix;
+    settings_.AppXmlFile = databasePath + settings_.FilePrefix + l.xmlSuffix;
+    settings_.Factor = l.factor;
+    settings_.LevelWidth = l.width;
+    settings_.Grafikstring = l.graphicsFolder;
+    if (noResize) {
+        settings_.Factor = kUnscaledFactor;
+        settings_.Grafikstring = kUnscaledGraphics;
+    }
 }
 
 namespace {
@@ -191,229 +195,237 @@ namespace {
 // Where the two RAW files of one load may come from: the per-user cache
 // (known good through its stamp) or files shipped in the skin folder.
 struct RawSources {
-  std::optional<cache::Stamp> stamp;
-  std::optional<std::string> cachedApplication;  // verified bytes
-  std::optional<std::string> cachedElements;
-  std::optional<fs::path> shippedApplication;
-  std::optional<fs::path> shippedElements;
+    std::optional<cache::Stamp> stamp;
+    std::optional<std::string> cachedApplication;  // verified bytes
+    std::optional<std::string> cachedElements;
+    std::optional<fs::path> shippedApplication;
+    std::optional<fs::path> shippedElements;
 };
 
 std::optional<fs::path> existingInside(const fs::path& root, const std::string& rel) {
-  auto p = resolveInside(root, rel);
-  if (p && isFile(*p)) return p;
-  return std::nullopt;
+    auto p = resolveInside(root, rel);
+    if (p && isFile(*p)) return p;
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
-  bool parsed = false;
-  std::map<std::string, cache::Fingerprint> prints;  // of the sources, taken before they are read
-  auto fingerprint = [&prints](const fs::path& p) -> std::optional<cache::Fingerprint> {
-    const auto fp = cache::fingerprintOf(p);
-    if (fp) prints.emplace(p.string(), *fp);
-    return fp;
-  };
+    bool parsed = false;
+    std::map<std::string, cache::Fingerprint> prints;  // of the sources, taken before they are read
+    auto fingerprint = [&prints](const fs::path& p) -> std::optional<cache::Fingerprint> {
+        const auto fp = cache::fingerprintOf(p);
+        if (fp) prints.emplace(p.string(), *fp);
+        return fp;
+    };
 
-  RawSources raw;
-  if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile)) {
-    raw.stamp = cache::parseStamp(*text);
-    if (raw.stamp && raw.stamp->version != env_.libraryVersion) raw.stamp.reset();
-  }
-  if (raw.stamp) {
-    raw.cachedApplication = cache::readVerified(cacheFolder_, raw.stamp->applicationRaw);
-    raw.cachedElements = cache::readVerified(cacheFolder_, raw.stamp->elementRaw);
-  }
-  raw.shippedApplication = existingInside(folder_, settings_.AppRawFile);
-
-  // A source matches the cache when the stamp holds its size and time as now.
-  auto sourceMatches = [&](const fs::path& src) {
-    const auto fp = fingerprint(src);
-    if (!raw.stamp || !fp) return false;
-    const auto it = raw.stamp->sources.find(src.string());
-    return it != raw.stamp->sources.end() && it->second == *fp;
-  };
-  auto missing = [this] {
-    message("DataBase is missing");
-    errorFlag_ = true;
-  };
-
-  // ---- application record and scene table
-  const auto appXml = existingInside(folder_, settings_.AppXmlFile);
-  if (!appXml) useOnlyRaw = true;
-  bool appUsable;
-  if (appXml) {
-    appUsable = raw.cachedApplication && sourceMatches(*appXml);
-  } else {
-    appUsable = raw.cachedApplication || raw.shippedApplication;
-    if (!appUsable) missing();
-  }
-  enum class AppSource { Xml, Cache, Shipped, None } appSource = AppSource::None;
-  if (appUsable || useOnlyRaw) {
-    if (raw.cachedApplication && decodeApplication(*raw.cachedApplication))
-      appSource = AppSource::Cache;
-    else if (raw.shippedApplication && (!appXml || useOnlyRaw) && ReadApplicationRaw(*raw.shippedApplication))
-      appSource = AppSource::Shipped;
-  }
-  if (appSource == AppSource::None && appXml && !useOnlyRaw) {
-    fingerprint(*appXml);
-    ParseApplicationXml(*appXml);
-    appSource = AppSource::Xml;
-    parsed = true;
-    report_.applicationFromXml = true;
-  }
-  report_.applicationFromRaw = appSource == AppSource::Cache || appSource == AppSource::Shipped;
-
-  // ---- element and bitmap tables
-  raw.shippedElements = existingInside(folder_, application_.RawPath);
-  const bool haveCachedElements = raw.cachedElements.has_value();
-  const bool haveAnyElements = haveCachedElements || raw.shippedElements.has_value();
-  // The scenes' layer lists are made by the application reader and the
-  // element reader together: a freshly parsed scene table needs the scene
-  // files parsed too, or its lists would lack the elements' names.
-  bool parseScenes = appSource == AppSource::Xml;
-  for (int32_t i = 1; i <= GetSceneNumber() && !parseScenes; ++i) {
-    bool pairApp = false;
-    switch (appSource) {
-      case AppSource::Cache: pairApp = haveCachedElements; break;
-      case AppSource::Shipped: pairApp = raw.shippedElements.has_value(); break;
-      case AppSource::Xml:
-      case AppSource::None: pairApp = haveAnyElements; break;
+    RawSources raw;
+    if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile)) {
+        raw.stamp = cache::parseStamp(*text);
+        if (raw.stamp && raw.stamp->version != env_.libraryVersion) raw.stamp.reset();
     }
-    bool pairScene = false;
-    if (pairApp || useOnlyRaw) {
-      const auto sceneXml = existingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath);
-      if (sceneXml) {
-        pairScene = haveCachedElements && sourceMatches(*sceneXml);
-      } else {
-        pairScene = haveAnyElements;
-        if (!pairScene) missing();
-      }
+    if (raw.stamp) {
+        raw.cachedApplication = cache::readVerified(cacheFolder_, raw.stamp->applicationRaw);
+        raw.cachedElements = cache::readVerified(cacheFolder_, raw.stamp->elementRaw);
     }
-    if (!((pairApp || useOnlyRaw) && (pairScene || useOnlyRaw))) parseScenes = true;
-  }
+    raw.shippedApplication = existingInside(folder_, settings_.AppRawFile);
 
-  if (!parseScenes) {
-    bool read = false;
-    if (haveCachedElements && appSource != AppSource::Shipped) read = decodeElements(*raw.cachedElements);
-    if (!read && raw.shippedElements) read = ReadElementRaw(*raw.shippedElements);
-    if (read) {
-      report_.elementsFromRaw = true;
-    } else if (haveCachedElements && GetSceneNumber() > 0 && !useOnlyRaw) {
-      parseScenes = true;  // a cache that does not read back is rebuilt
+    // A source matches the cache when the stamp holds its size and time as now.
+    auto sourceMatches = [&](const fs::path& src) {
+        const auto fp = fingerprint(src);
+        if (!raw.stamp || !fp) return false;
+        const auto it = raw.stamp->sources.find(src.string());
+        return it != raw.stamp->sources.end() && it->second == *fp;
+    };
+    auto missing = [this] {
+        message("DataBase is missing");
+        errorFlag_ = true;
+    };
+
+    // ---- application record and scene table
+    const auto appXml = existingInside(folder_, settings_.AppXmlFile);
+    if (!appXml) useOnlyRaw = true;
+    bool appUsable;
+    if (appXml) {
+        appUsable = raw.cachedApplication && sourceMatches(*appXml);
     } else {
-      message("Database Error");
-      errorFlag_ = true;
+        appUsable = raw.cachedApplication || raw.shippedApplication;
+        if (!appUsable) missing();
     }
-  }
-  if (parseScenes && appSource != AppSource::Xml && appXml && !useOnlyRaw) {
-    // A cached scene table already holds the names the element reader added
-    // last time; reading the scene files onto it would add them twice.
-    application_ = {};
-    scenes_.assign(1, {});
-    sceneNames_.clear();
-    fingerprint(*appXml);
-    ParseApplicationXml(*appXml);
-    report_.applicationFromXml = true;
-    report_.applicationFromRaw = false;
-  }
-  if (parseScenes) {
-    for (int32_t i = 1; i <= GetSceneNumber(); ++i)
-      if (const auto p = existingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath)) fingerprint(*p);
-    ParseSceneXmls();
-    parsed = true;
-    report_.scenesFromXml = true;
-  }
-  sourcePrints_ = std::move(prints);
-  return parsed;
+    enum class AppSource { Xml, Cache, Shipped, None } appSource = AppSource::None;
+    if (appUsable || useOnlyRaw) {
+        if (raw.cachedApplication && decodeApplication(*raw.cachedApplication))
+            appSource = AppSource::Cache;
+        else if (raw.shippedApplication && (!appXml || useOnlyRaw) && ReadApplicationRaw(*raw.shippedApplication))
+            appSource = AppSource::Shipped;
+    }
+    if (appSource == AppSource::None && appXml && !useOnlyRaw) {
+        fingerprint(*appXml);
+        ParseApplicationXml(*appXml);
+        appSource = AppSource::Xml;
+        parsed = true;
+        report_.applicationFromXml = true;
+    }
+    report_.applicationFromRaw = appSource == AppSource::Cache || appSource == AppSource::Shipped;
+
+    // ---- element and bitmap tables
+    raw.shippedElements = existingInside(folder_, application_.RawPath);
+    const bool haveCachedElements = raw.cachedElements.has_value();
+    const bool haveAnyElements = haveCachedElements || raw.shippedElements.has_value();
+    // The scenes' layer lists are made by the application reader and the
+    // element reader together: a freshly parsed scene table needs the scene
+    // files parsed too, or its lists would lack the elements' names.
+    bool parseScenes = appSource == AppSource::Xml;
+    for (int32_t i = 1; i <= GetSceneNumber() && !parseScenes; ++i) {
+        bool pairApp = false;
+        switch (appSource) {
+            case AppSource::Cache:
+                pairApp = haveCachedElements;
+                break;
+            case AppSource::Shipped:
+                pairApp = raw.shippedElements.has_value();
+                break;
+            case AppSource::Xml:
+            case AppSource::None:
+                pairApp = haveAnyElements;
+                break;
+        }
+        bool pairScene = false;
+        if (pairApp || useOnlyRaw) {
+            const auto sceneXml = existingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath);
+            if (sceneXml) {
+                pairScene = haveCachedElements && sourceMatches(*sceneXml);
+            } else {
+                pairScene = haveAnyElements;
+                if (!pairScene) missing();
+            }
+        }
+        if (!((pairApp || useOnlyRaw) && (pairScene || useOnlyRaw))) parseScenes = true;
+    }
+
+    if (!parseScenes) {
+        bool read = false;
+        if (haveCachedElements && appSource != AppSource::Shipped) read = decodeElements(*raw.cachedElements);
+        if (!read && raw.shippedElements) read = ReadElementRaw(*raw.shippedElements);
+        if (read) {
+            report_.elementsFromRaw = true;
+        } else if (haveCachedElements && GetSceneNumber() > 0 && !useOnlyRaw) {
+            parseScenes = true;  // a cache that does not read back is rebuilt
+        } else {
+            message("Database Error");
+            errorFlag_ = true;
+        }
+    }
+    if (parseScenes && appSource != AppSource::Xml && appXml && !useOnlyRaw) {
+        // A cached scene table already holds the names the element reader added
+        // last time; reading the scene files onto it would add them twice.
+        application_ = {};
+        scenes_.assign(1, {});
+        sceneNames_.clear();
+        fingerprint(*appXml);
+        ParseApplicationXml(*appXml);
+        report_.applicationFromXml = true;
+        report_.applicationFromRaw = false;
+    }
+    if (parseScenes) {
+        for (int32_t i = 1; i <= GetSceneNumber(); ++i)
+            if (const auto p = existingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath)) fingerprint(*p);
+        ParseSceneXmls();
+        parsed = true;
+        report_.scenesFromXml = true;
+    }
+    sourcePrints_ = std::move(prints);
+    return parsed;
 }
 
 // ---------------------------------------------------------------------------
 // cache files
 
 bool ZkDataBaseMaster::ReadApplicationRaw(const fs::path& path) {
-  const auto bytes = cache::readWholeFile(path);
-  return bytes && decodeApplication(*bytes);
+    const auto bytes = cache::readWholeFile(path);
+    return bytes && decodeApplication(*bytes);
 }
 
 bool ZkDataBaseMaster::ReadElementRaw(const fs::path& path) {
-  const auto bytes = cache::readWholeFile(path);
-  return bytes && decodeElements(*bytes);
+    const auto bytes = cache::readWholeFile(path);
+    return bytes && decodeElements(*bytes);
 }
 
 bool ZkDataBaseMaster::decodeApplication(std::string_view bytes) {
-  LibraryVersion version{};
-  ZkApplicationRecord app;
-  RecordTable<ZkSceneRecord> scenes;
-  if (!decodeApplicationRaw(bytes, version, app, scenes)) return false;
-  application_ = std::move(app);
-  scenes_ = std::move(scenes);
-  for (int32_t i = 1; i <= GetSceneNumber(); ++i) sceneNames_.add(scenes_[static_cast<std::size_t>(i)].name, i);
-  return true;
+    LibraryVersion version{};
+    ZkApplicationRecord app;
+    RecordTable<ZkSceneRecord> scenes;
+    if (!decodeApplicationRaw(bytes, version, app, scenes)) return false;
+    application_ = std::move(app);
+    scenes_ = std::move(scenes);
+    for (int32_t i = 1; i <= GetSceneNumber(); ++i) sceneNames_.add(scenes_[static_cast<std::size_t>(i)].name, i);
+    return true;
 }
 
 bool ZkDataBaseMaster::decodeElements(std::string_view bytes) {
-  LibraryVersion version{};
-  RecordTable<ZkElementRecord> elements;
-  RecordTable<ZkBitmapRecord> bitmaps;
-  if (!decodeElementRaw(bytes, version, elements, bitmaps)) return false;
-  elements_ = std::move(elements);
-  bitmaps_ = std::move(bitmaps);
-  RebuildButtonCollection();
-  RebuildBitmapCollection();
-  return true;
+    LibraryVersion version{};
+    RecordTable<ZkElementRecord> elements;
+    RecordTable<ZkBitmapRecord> bitmaps;
+    if (!decodeElementRaw(bytes, version, elements, bitmaps)) return false;
+    elements_ = std::move(elements);
+    bitmaps_ = std::move(bitmaps);
+    RebuildButtonCollection();
+    RebuildBitmapCollection();
+    return true;
 }
 
 void ZkDataBaseMaster::RebuildButtonCollection() {
-  elementNames_.clear();
-  for (int32_t i = 1; i <= GetButtonNumber(); ++i) elementNames_.add(elements_[static_cast<std::size_t>(i)].buttonname, i);
+    elementNames_.clear();
+    for (int32_t i = 1; i <= GetButtonNumber(); ++i)
+        elementNames_.add(elements_[static_cast<std::size_t>(i)].buttonname, i);
 }
 
 void ZkDataBaseMaster::RebuildBitmapCollection() {
-  bitmapNames_.clear();
-  for (int32_t i = 1; i <= GetBitmapNumber(); ++i) bitmapNames_.add(bitmaps_[static_cast<std::size_t>(i)].name, i);
+    bitmapNames_.clear();
+    for (int32_t i = 1; i <= GetBitmapNumber(); ++i) bitmapNames_.add(bitmaps_[static_cast<std::size_t>(i)].name, i);
 }
 
 void ZkDataBaseMaster::writeRawFiles() {
-  const fs::path failedMarker = cacheFolder_.parent_path() / (cacheFolder_.filename().string() + "." + kWriteFailedFile);
-  // What the cache would be made from; a failure is reported once for it.
-  cache::Stamp stamp;
-  stamp.version = env_.libraryVersion;
-  stamp.sources = sourcePrints_;
-  const std::string situation = cache::serialize(stamp);
-  auto reportOnce = [&] {
-    const auto previous = cache::readWholeFile(failedMarker);
-    if (previous && *previous == situation) return;
-    message("could not write RawFiles");
-    std::error_code ec;
-    fs::create_directories(failedMarker.parent_path(), ec);
-    cache::writeFileAtomically(failedMarker, situation);
-  };
-  if (errorFlag_) return reportOnce();
+    const fs::path failedMarker =
+        cacheFolder_.parent_path() / (cacheFolder_.filename().string() + "." + kWriteFailedFile);
+    // What the cache would be made from; a failure is reported once for it.
+    cache::Stamp stamp;
+    stamp.version = env_.libraryVersion;
+    stamp.sources = sourcePrints_;
+    const std::string situation = cache::serialize(stamp);
+    auto reportOnce = [&] {
+        const auto previous = cache::readWholeFile(failedMarker);
+        if (previous && *previous == situation) return;
+        message("could not write RawFiles");
+        std::error_code ec;
+        fs::create_directories(failedMarker.parent_path(), ec);
+        cache::writeFileAtomically(failedMarker, situation);
+    };
+    if (errorFlag_) return reportOnce();
 
-  const auto appBytes = encodeApplicationRaw(env_.libraryVersion, application_, scenes_);
-  const auto elementBytes = encodeElementRaw(env_.libraryVersion, elements_, bitmaps_);
-  std::string appName = cacheFileName(settings_.AppRawFile);
-  if (appName.empty()) appName = "application.raw";
-  std::string elementName = cacheFileName(application_.RawPath);
-  if (elementName.empty() || equalsNoCase(elementName, appName)) elementName = "elements-" + appName;
-  std::error_code ec;
-  fs::create_directories(cacheFolder_, ec);
-  bool ok = appBytes && elementBytes && !ec;
-  // The old stamp goes first: whatever happens next, no half-replaced cache
-  // is ever taken for a good one.
-  fs::remove(cacheFolder_ / kStampFile, ec);
-  ok = ok && !ec;
-  ok = ok && cache::writeFileAtomically(cacheFolder_ / appName, *appBytes);
-  ok = ok && cache::writeFileAtomically(cacheFolder_ / elementName, *elementBytes);
-  if (ok) {
-    stamp.applicationRaw = {appName, appBytes->size(), cache::crc32(*appBytes)};
-    stamp.elementRaw = {elementName, elementBytes->size(), cache::crc32(*elementBytes)};
-    ok = cache::writeFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
-  }
-  if (!ok) return reportOnce();
-  fs::remove(failedMarker, ec);
-  report_.cacheWritten = true;
+    const auto appBytes = encodeApplicationRaw(env_.libraryVersion, application_, scenes_);
+    const auto elementBytes = encodeElementRaw(env_.libraryVersion, elements_, bitmaps_);
+    std::string appName = cacheFileName(settings_.AppRawFile);
+    if (appName.empty()) appName = "application.raw";
+    std::string elementName = cacheFileName(application_.RawPath);
+    if (elementName.empty() || equalsNoCase(elementName, appName)) elementName = "elements-" + appName;
+    std::error_code ec;
+    fs::create_directories(cacheFolder_, ec);
+    bool ok = appBytes && elementBytes && !ec;
+    // The old stamp goes first: whatever happens next, no half-replaced cache
+    // is ever taken for a good one.
+    fs::remove(cacheFolder_ / kStampFile, ec);
+    ok = ok && !ec;
+    ok = ok && cache::writeFileAtomically(cacheFolder_ / appName, *appBytes);
+    ok = ok && cache::writeFileAtomically(cacheFolder_ / elementName, *elementBytes);
+    if (ok) {
+        stamp.applicationRaw = {appName, appBytes->size(), cache::crc32(*appBytes)};
+        stamp.elementRaw = {elementName, elementBytes->size(), cache::crc32(*elementBytes)};
+        ok = cache::writeFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
+    }
+    if (!ok) return reportOnce();
+    fs::remove(failedMarker, ec);
+    report_.cacheWritten = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -422,140 +434,140 @@ void ZkDataBaseMaster::writeRawFiles() {
 std::string ZkDataBaseMaster::resolveText(const std::string& key) const { return texts_->GetText(key); }
 
 void ZkDataBaseMaster::GetApplication(ZkTransferApplication& out) const {
-  const ZkApplicationRecord& r = application_;
-  out.name = r.name;
-  out.TextPath = r.TextPath;
-  out.Mypath = r.Mypath;
-  out.quicktipFont = r.quicktipFont;
-  out.quicktipfontsize = r.quicktipfontsize;
-  out.QuicktipBackColor = r.QuicktipBackColor;
-  out.QuicktipForeColor = r.QuicktipForeColor;
-  out.RawPath = r.RawPath;
-  out.PersistancePath = r.PersistancePath;
-  out.Helppath = r.Helppath;
-  out.BPM = r.BPM;
-  for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
+    const ZkApplicationRecord& r = application_;
+    out.name = r.name;
+    out.TextPath = r.TextPath;
+    out.Mypath = r.Mypath;
+    out.quicktipFont = r.quicktipFont;
+    out.quicktipfontsize = r.quicktipfontsize;
+    out.QuicktipBackColor = r.QuicktipBackColor;
+    out.QuicktipForeColor = r.QuicktipForeColor;
+    out.RawPath = r.RawPath;
+    out.PersistancePath = r.PersistancePath;
+    out.Helppath = r.Helppath;
+    out.BPM = r.BPM;
+    for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
 }
 
 void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
-  if (index < 1 || index > GetSceneNumber()) return;
-  const ZkSceneRecord& r = scenes_[static_cast<std::size_t>(index)];
-  out.name = r.name;
-  out.XMLpath = r.XMLpath;
-  out.RawButtonsPath = r.RawButtonsPath;
-  out.RawBitmapPath = r.RawBitmapPath;
-  out.State = r.State;
-  out.windowName = r.windowName;
-  out.windowMask = r.windowMask;
-  out.windowWidth = r.windowWidth;
-  out.windowTop = r.windowTop;
-  out.windowHeight = r.windowHeight;
-  out.windowLeft = r.windowLeft;
-  out.TextFile = r.TextFile;
-  out.iniFile = r.iniFile;
-  out.Slide = r.Slide;
-  // Element templates put "DEFAULT" into the lists; no scene shows them.
-  auto copyList = [](const TextList& l, auto&& add) {
-    for (int32_t i = 1; i <= l.count(); ++i)
-      if (!equalsNoCase(l.at(i), "DEFAULT")) add(l.at(i));
-  };
-  copyList(r.FIRSTELEMENTS, [&out](const std::string& n) { out.AddFirstElement(n); });
-  copyList(r.SECONDELEMENTS, [&out](const std::string& n) { out.AddSecondElement(n); });
-  copyList(r.LASTELEMENTS, [&out](const std::string& n) { out.AddLastElement(n); });
-  for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
+    if (index < 1 || index > GetSceneNumber()) return;
+    const ZkSceneRecord& r = scenes_[static_cast<std::size_t>(index)];
+    out.name = r.name;
+    out.XMLpath = r.XMLpath;
+    out.RawButtonsPath = r.RawButtonsPath;
+    out.RawBitmapPath = r.RawBitmapPath;
+    out.State = r.State;
+    out.windowName = r.windowName;
+    out.windowMask = r.windowMask;
+    out.windowWidth = r.windowWidth;
+    out.windowTop = r.windowTop;
+    out.windowHeight = r.windowHeight;
+    out.windowLeft = r.windowLeft;
+    out.TextFile = r.TextFile;
+    out.iniFile = r.iniFile;
+    out.Slide = r.Slide;
+    // Element templates put "DEFAULT" into the lists; no scene shows them.
+    auto copyList = [](const TextList& l, auto&& add) {
+        for (int32_t i = 1; i <= l.count(); ++i)
+            if (!equalsNoCase(l.at(i), "DEFAULT")) add(l.at(i));
+    };
+    copyList(r.FIRSTELEMENTS, [&out](const std::string& n) { out.AddFirstElement(n); });
+    copyList(r.SECONDELEMENTS, [&out](const std::string& n) { out.AddSecondElement(n); });
+    copyList(r.LASTELEMENTS, [&out](const std::string& n) { out.AddLastElement(n); });
+    for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
 }
 
 void ZkDataBaseMaster::GetButton(ZkTransferbutton& out, int32_t index) const {
-  if (index < 1 || index > GetButtonNumber()) return;
-  const ZkElementRecord& r = elements_[static_cast<std::size_t>(index)];
-  out.Slide = r.Slide;
-  out.buttonname = r.buttonname;
-  out.scene = r.scene;
-  out.Buttonsubtyp = r.Buttonsubtyp;
-  if (texts_) out.QuickTip = resolveText(r.QuickTip);
-  out.QuicktipWait = r.QuicktipWait;
-  out.Cursor = r.Cursor;
-  out.State = r.State;
-  out.ResizeAlignment = r.ResizeAlignment;
-  out.ResizeDirection = r.ResizeDirection;
-  out.ResizeMode = r.ResizeMode;
-  out.ResizePattern_P = r.ResizePattern_P;
-  out.ResizePattern_A = r.ResizePattern_A;
-  out.ResizePattern_PR = r.ResizePattern_PR;
-  out.ResizePattern_AR = r.ResizePattern_AR;
-  out.ResizePattern_SCROLLHEAD = r.ResizePattern_SCROLLHEAD;
-  out.ResizePattern_SCROLLBG = r.ResizePattern_SCROLLBG;
-  out.ClickMaskPath = r.ClickMaskPath;
-  out.Invisible = r.Invisible;
-  out.Active = r.Active;
-  out.Passive = r.Passive;
-  out.PassiveRollover = r.PassiveRollover;
-  out.ActiveRollover = r.ActiveRollover;
-  out.left = r.left;
-  out.top = r.top;
-  out.width = r.width;
-  out.height = r.height;
-  out.FunctionName = r.FunctionName;
-  out.FunctionValue = r.FunctionValue;
-  out.Pointerposition = r.Pointerposition;
-  out.Phases = r.Phases;
-  out.Defaultphase = r.Defaultphase;
-  out.min = r.min;
-  out.max = r.max;
-  out.Med = r.Med;
-  out.Pointermin = r.Pointermin;
-  out.Pointermax = r.Pointermax;
-  out.PointerMed = r.PointerMed;
-  out.orientation = r.orientation;
-  out.PoinerWidth = r.PoinerWidth;
-  out.Pointerheight = r.Pointerheight;
-  out.UpperCurve = r.UpperCurve;
-  out.LowerCurve = r.LowerCurve;
-  out.RadioGroup = r.RadioGroup;
-  out.Direction = r.Direction;
-  out.StartWert = r.StartWert;
-  out.Persistent = r.Persistent;
-  out.Behave = r.Behave;
-  out.Order = r.Order;
-  out.MausPos = r.MausPos;
-  out.MausPosX = r.MausPosX;
-  out.MausPosY = r.MausPosY;
-  out.fadeStartTime = r.fadeStartTime;
-  out.ScrollerCornerLT = r.ScrollerCornerLT;
-  out.ScrollerCornerRB = r.ScrollerCornerRB;
-  out.ScrollerBackground = r.ScrollerBackground;
-  out.ScrollerHeadLT = r.ScrollerHeadLT;
-  out.ScrollerHeadRB = r.ScrollerHeadRB;
-  out.ScrollerHead = r.ScrollerHead;
-  out.ScrollerHeadOffset = r.ScrollerHeadOffset;
-  out.ScrollerHeadMinSize = r.ScrollerHeadMinSize;
-  out.ChildIndex = r.ChildIndex;
-  for (int32_t i = 1; i <= r.SHORTCUT.count(); ++i) out.AddShortCut(r.SHORTCUT.name(i), r.SHORTCUT.value(i));
-  for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
+    if (index < 1 || index > GetButtonNumber()) return;
+    const ZkElementRecord& r = elements_[static_cast<std::size_t>(index)];
+    out.Slide = r.Slide;
+    out.buttonname = r.buttonname;
+    out.scene = r.scene;
+    out.Buttonsubtyp = r.Buttonsubtyp;
+    if (texts_) out.QuickTip = resolveText(r.QuickTip);
+    out.QuicktipWait = r.QuicktipWait;
+    out.Cursor = r.Cursor;
+    out.State = r.State;
+    out.ResizeAlignment = r.ResizeAlignment;
+    out.ResizeDirection = r.ResizeDirection;
+    out.ResizeMode = r.ResizeMode;
+    out.ResizePattern_P = r.ResizePattern_P;
+    out.ResizePattern_A = r.ResizePattern_A;
+    out.ResizePattern_PR = r.ResizePattern_PR;
+    out.ResizePattern_AR = r.ResizePattern_AR;
+    out.ResizePattern_SCROLLHEAD = r.ResizePattern_SCROLLHEAD;
+    out.ResizePattern_SCROLLBG = r.ResizePattern_SCROLLBG;
+    out.ClickMaskPath = r.ClickMaskPath;
+    out.Invisible = r.Invisible;
+    out.Active = r.Active;
+    out.Passive = r.Passive;
+    out.PassiveRollover = r.PassiveRollover;
+    out.ActiveRollover = r.ActiveRollover;
+    out.left = r.left;
+    out.top = r.top;
+    out.width = r.width;
+    out.height = r.height;
+    out.FunctionName = r.FunctionName;
+    out.FunctionValue = r.FunctionValue;
+    out.Pointerposition = r.Pointerposition;
+    out.Phases = r.Phases;
+    out.Defaultphase = r.Defaultphase;
+    out.min = r.min;
+    out.max = r.max;
+    out.Med = r.Med;
+    out.Pointermin = r.Pointermin;
+    out.Pointermax = r.Pointermax;
+    out.PointerMed = r.PointerMed;
+    out.orientation = r.orientation;
+    out.PoinerWidth = r.PoinerWidth;
+    out.Pointerheight = r.Pointerheight;
+    out.UpperCurve = r.UpperCurve;
+    out.LowerCurve = r.LowerCurve;
+    out.RadioGroup = r.RadioGroup;
+    out.Direction = r.Direction;
+    out.StartWert = r.StartWert;
+    out.Persistent = r.Persistent;
+    out.Behave = r.Behave;
+    out.Order = r.Order;
+    out.MausPos = r.MausPos;
+    out.MausPosX = r.MausPosX;
+    out.MausPosY = r.MausPosY;
+    out.fadeStartTime = r.fadeStartTime;
+    out.ScrollerCornerLT = r.ScrollerCornerLT;
+    out.ScrollerCornerRB = r.ScrollerCornerRB;
+    out.ScrollerBackground = r.ScrollerBackground;
+    out.ScrollerHeadLT = r.ScrollerHeadLT;
+    out.ScrollerHeadRB = r.ScrollerHeadRB;
+    out.ScrollerHead = r.ScrollerHead;
+    out.ScrollerHeadOffset = r.ScrollerHeadOffset;
+    out.ScrollerHeadMinSize = r.ScrollerHeadMinSize;
+    out.ChildIndex = r.ChildIndex;
+    for (int32_t i = 1; i <= r.SHORTCUT.count(); ++i) out.AddShortCut(r.SHORTCUT.name(i), r.SHORTCUT.value(i));
+    for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
 }
 
 void ZkDataBaseMaster::GetBitmap(ZkTransferBitmap& out, int32_t index) const {
-  if (index < 1 || index > GetBitmapNumber()) return;
-  const ZkBitmapRecord& r = bitmaps_[static_cast<std::size_t>(index)];
-  out.scene = r.scene;
-  out.SubTyp = r.SubTyp;
-  out.name = r.name;
-  out.Font = r.Font;
-  out.Size = r.Size;
-  out.Color = r.Color;
-  out.Alignment = r.Alignment;
-  out.style = r.style;
-  out.orientation = r.orientation;
-  if (texts_) out.text = resolveText(r.text);
-  out.left = r.left;
-  out.top = r.top;
-  out.width = r.width;
-  out.height = r.height;
-  out.Path = r.Path;
-  out.loaded = r.loaded;
-  out.memdc = r.memdc;
-  out.data = r.data;
-  out.pitch = r.pitch;
+    if (index < 1 || index > GetBitmapNumber()) return;
+    const ZkBitmapRecord& r = bitmaps_[static_cast<std::size_t>(index)];
+    out.scene = r.scene;
+    out.SubTyp = r.SubTyp;
+    out.name = r.name;
+    out.Font = r.Font;
+    out.Size = r.Size;
+    out.Color = r.Color;
+    out.Alignment = r.Alignment;
+    out.style = r.style;
+    out.orientation = r.orientation;
+    if (texts_) out.text = resolveText(r.text);
+    out.left = r.left;
+    out.top = r.top;
+    out.width = r.width;
+    out.height = r.height;
+    out.Path = r.Path;
+    out.loaded = r.loaded;
+    out.memdc = r.memdc;
+    out.data = r.data;
+    out.pitch = r.pitch;
 }
 
 }  // namespace kv::skin

@@ -13,216 +13,224 @@ constexpr std::size_t kMinTextBytes = 2;
 constexpr std::size_t kMaxTextBytes = std::numeric_limits<uint16_t>::max();
 
 class Writer {
- public:
-  bool ok = true;
-  std::string out;
+public:
+    bool ok = true;
+    std::string out;
 
-  void u16(uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-  }
-  void i32(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
-  }
-  void text(const std::string& s) {
-    if (s.size() > kMaxTextBytes) {
-      ok = false;
-      return;
+    void u16(uint16_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
     }
-    u16(static_cast<uint16_t>(s.size()));
-    out += s;
-  }
-  void list(const TextList& l) {
-    u16(kListDimensions);
-    i32(static_cast<int32_t>(l.raw().size()));
-    i32(0);
-    for (const std::string& s : l.raw()) text(s);
-  }
-  void pairs(const PairArray& p) {
-    u16(kPairDimensions);
-    i32(kPairRows);
-    i32(0);
-    i32(static_cast<int32_t>(p.raw().size()));
-    i32(0);
-    for (const auto& col : p.raw())
-      for (const std::string& s : col) text(s);
-  }
-  template <typename R>
-  void record(const R& r) {
-    forEachField(r, [this](const char*, const auto& field) {
-      using F = std::decay_t<decltype(field)>;
-      if constexpr (std::is_same_v<F, std::string>) text(field);
-      else if constexpr (std::is_same_v<F, int32_t>) i32(field);
-      else if constexpr (std::is_same_v<F, TextList>) list(field);
-      else pairs(field);
-    });
-  }
-  template <typename R>
-  void table(const RecordTable<R>& t) {
-    // The table always holds its entry 0; an empty vector still writes it.
-    const int32_t n = t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
-    i32(n);
-    if (t.empty()) record(R{});
-    for (const R& r : t) record(r);
-  }
+    void i32(int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
+    }
+    void text(const std::string& s) {
+        if (s.size() > kMaxTextBytes) {
+            ok = false;
+            return;
+        }
+        u16(static_cast<uint16_t>(s.size()));
+        out += s;
+    }
+    void list(const TextList& l) {
+        u16(kListDimensions);
+        i32(static_cast<int32_t>(l.raw().size()));
+        i32(0);
+        for (const std::string& s : l.raw()) text(s);
+    }
+    void pairs(const PairArray& p) {
+        u16(kPairDimensions);
+        i32(kPairRows);
+        i32(0);
+        i32(static_cast<int32_t>(p.raw().size()));
+        i32(0);
+        for (const auto& col : p.raw())
+            for (const std::string& s : col) text(s);
+    }
+    template <typename R>
+    void record(const R& r) {
+        forEachField(r, [this](const char*, const auto& field) {
+            using F = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<F, std::string>)
+                text(field);
+            else if constexpr (std::is_same_v<F, int32_t>)
+                i32(field);
+            else if constexpr (std::is_same_v<F, TextList>)
+                list(field);
+            else
+                pairs(field);
+        });
+    }
+    template <typename R>
+    void table(const RecordTable<R>& t) {
+        // The table always holds its entry 0; an empty vector still writes it.
+        const int32_t n = t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
+        i32(n);
+        if (t.empty()) record(R{});
+        for (const R& r : t) record(r);
+    }
 };
 
 class Reader {
- public:
-  explicit Reader(std::string_view b) : bytes_(b) {}
-  bool ok = true;
+public:
+    explicit Reader(std::string_view b) : bytes_(b) {}
+    bool ok = true;
 
-  std::size_t left() const { return bytes_.size() - pos_; }
-  bool atEnd() const { return pos_ == bytes_.size(); }
+    std::size_t left() const { return bytes_.size() - pos_; }
+    bool atEnd() const { return pos_ == bytes_.size(); }
 
-  uint16_t u16() {
-    if (!need(2)) return 0;
-    const auto v = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
-    pos_ += 2;
-    return v;
-  }
-  int32_t i32() {
-    if (!need(4)) return 0;
-    const uint32_t u = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (uint32_t{byte(3)} << 24);
-    pos_ += 4;
-    return static_cast<int32_t>(u);
-  }
-  void text(std::string& s) {
-    const uint16_t n = u16();
-    if (!need(n)) return;
-    s.assign(bytes_.substr(pos_, n));
-    pos_ += n;
-  }
-  // Element count of one dimension, checked against the bytes left.
-  int32_t count(std::size_t minBytesEach) {
-    const int32_t c = i32();
-    if (!ok || c < 0 || static_cast<std::size_t>(c) > left() / minBytesEach) ok = false;
-    return ok ? c : 0;
-  }
-  void list(TextList& l) {
-    const uint16_t dims = u16();
-    if (dims == 0) {  // an array without storage reads back empty
-      l = TextList();
-      return;
+    uint16_t u16() {
+        if (!need(2)) return 0;
+        const auto v = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
+        pos_ += 2;
+        return v;
     }
-    if (dims != kListDimensions) return fail();
-    const int32_t n = count(kMinTextBytes + 4);
-    if (i32() != 0 || n < 1) return fail();
-    l.raw().assign(static_cast<std::size_t>(n), std::string());
-    for (std::string& s : l.raw()) text(s);
-  }
-  void pairs(PairArray& p) {
-    const uint16_t dims = u16();
-    if (dims == 0) {
-      p = PairArray();
-      return;
+    int32_t i32() {
+        if (!need(4)) return 0;
+        const uint32_t u = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (uint32_t{byte(3)} << 24);
+        pos_ += 4;
+        return static_cast<int32_t>(u);
     }
-    if (dims != kPairDimensions) return fail();
-    if (i32() != kPairRows || i32() != 0) return fail();
-    const int32_t n = count(kPairRows * kMinTextBytes + 4);
-    if (i32() != 0 || n < 1) return fail();
-    p.raw().assign(static_cast<std::size_t>(n), PairArray::Column{});
-    for (auto& col : p.raw())
-      for (std::string& s : col) text(s);
-  }
-  template <typename R>
-  void record(R& r) {
-    forEachField(r, [this](const char*, auto& field) {
-      if (!ok) return;
-      using F = std::decay_t<decltype(field)>;
-      if constexpr (std::is_same_v<F, std::string>) text(field);
-      else if constexpr (std::is_same_v<F, int32_t>) field = i32();
-      else if constexpr (std::is_same_v<F, TextList>) list(field);
-      else pairs(field);
-    });
-  }
-  template <typename R>
-  void table(RecordTable<R>& t) {
-    std::size_t fields = 0;
-    R probe;
-    forEachField(probe, [&fields](const char*, auto&) { ++fields; });
-    const int32_t n = i32();
-    if (!ok || n < 0 || static_cast<std::size_t>(n) + 1 > left() / (fields * kMinTextBytes)) return fail();
-    t.assign(static_cast<std::size_t>(n) + 1, R{});
-    for (R& r : t) {
-      record(r);
-      if (!ok) return;
+    void text(std::string& s) {
+        const uint16_t n = u16();
+        if (!need(n)) return;
+        s.assign(bytes_.substr(pos_, n));
+        pos_ += n;
     }
-  }
+    // Element count of one dimension, checked against the bytes left.
+    int32_t count(std::size_t minBytesEach) {
+        const int32_t c = i32();
+        if (!ok || c < 0 || static_cast<std::size_t>(c) > left() / minBytesEach) ok = false;
+        return ok ? c : 0;
+    }
+    void list(TextList& l) {
+        const uint16_t dims = u16();
+        if (dims == 0) {  // an array without storage reads back empty
+            l = TextList();
+            return;
+        }
+        if (dims != kListDimensions) return fail();
+        const int32_t n = count(kMinTextBytes + 4);
+        if (i32() != 0 || n < 1) return fail();
+        l.raw().assign(static_cast<std::size_t>(n), std::string());
+        for (std::string& s : l.raw()) text(s);
+    }
+    void pairs(PairArray& p) {
+        const uint16_t dims = u16();
+        if (dims == 0) {
+            p = PairArray();
+            return;
+        }
+        if (dims != kPairDimensions) return fail();
+        if (i32() != kPairRows || i32() != 0) return fail();
+        const int32_t n = count(kPairRows * kMinTextBytes + 4);
+        if (i32() != 0 || n < 1) return fail();
+        p.raw().assign(static_cast<std::size_t>(n), PairArray::Column{});
+        for (auto& col : p.raw())
+            for (std::string& s : col) text(s);
+    }
+    template <typename R>
+    void record(R& r) {
+        forEachField(r, [this](const char*, auto& field) {
+            if (!ok) return;
+            using F = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<F, std::string>)
+                text(field);
+            else if constexpr (std::is_same_v<F, int32_t>)
+                field = i32();
+            else if constexpr (std::is_same_v<F, TextList>)
+                list(field);
+            else
+                pairs(field);
+        });
+    }
+    template <typename R>
+    void table(RecordTable<R>& t) {
+        std::size_t fields = 0;
+        R probe;
+        forEachField(probe, [&fields](const char*, auto&) { ++fields; });
+        const int32_t n = i32();
+        if (!ok || n < 0 || static_cast<std::size_t>(n) + 1 > left() / (fields * kMinTextBytes)) return fail();
+        t.assign(static_cast<std::size_t>(n) + 1, R{});
+        for (R& r : t) {
+            record(r);
+            if (!ok) return;
+        }
+    }
 
- private:
-  void fail() { ok = false; }
-  bool need(std::size_t n) {
-    if (ok && left() >= n) return true;
-    ok = false;
-    return false;
-  }
-  uint32_t byte(std::size_t k) const { return static_cast<unsigned char>(bytes_[pos_ + k]); }
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
+private:
+    void fail() { ok = false; }
+    bool need(std::size_t n) {
+        if (ok && left() >= n) return true;
+        ok = false;
+        return false;
+    }
+    uint32_t byte(std::size_t k) const { return static_cast<unsigned char>(bytes_[pos_ + k]); }
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
 };
 
 void writeVersion(Writer& w, const LibraryVersion& v) {
-  for (int32_t part : v) w.i32(part);
+    for (int32_t part : v) w.i32(part);
 }
 
 void readVersion(Reader& r, LibraryVersion& v) {
-  for (int32_t& part : v) part = r.i32();
+    for (int32_t& part : v) part = r.i32();
 }
 
 }  // namespace
 
 std::optional<std::string> encodeApplicationRaw(const LibraryVersion& version, const ZkApplicationRecord& app,
                                                 const RecordTable<ZkSceneRecord>& scenes) {
-  Writer w;
-  writeVersion(w, version);
-  w.record(app);
-  w.table(scenes);
-  if (!w.ok) return std::nullopt;
-  return std::move(w.out);
+    Writer w;
+    writeVersion(w, version);
+    w.record(app);
+    w.table(scenes);
+    if (!w.ok) return std::nullopt;
+    return std::move(w.out);
 }
 
 std::optional<std::string> encodeElementRaw(const LibraryVersion& version, const RecordTable<ZkElementRecord>& elements,
                                             const RecordTable<ZkBitmapRecord>& bitmaps) {
-  Writer w;
-  writeVersion(w, version);
-  w.table(elements);
-  w.table(bitmaps);
-  if (!w.ok) return std::nullopt;
-  return std::move(w.out);
+    Writer w;
+    writeVersion(w, version);
+    w.table(elements);
+    w.table(bitmaps);
+    if (!w.ok) return std::nullopt;
+    return std::move(w.out);
 }
 
 bool decodeApplicationRaw(std::string_view bytes, LibraryVersion& version, ZkApplicationRecord& app,
                           RecordTable<ZkSceneRecord>& scenes) {
-  Reader r(bytes);
-  LibraryVersion v{};
-  ZkApplicationRecord a;
-  RecordTable<ZkSceneRecord> s;
-  readVersion(r, v);
-  r.record(a);
-  r.table(s);
-  if (!r.ok || !r.atEnd()) return false;
-  version = v;
-  app = std::move(a);
-  scenes = std::move(s);
-  return true;
+    Reader r(bytes);
+    LibraryVersion v{};
+    ZkApplicationRecord a;
+    RecordTable<ZkSceneRecord> s;
+    readVersion(r, v);
+    r.record(a);
+    r.table(s);
+    if (!r.ok || !r.atEnd()) return false;
+    version = v;
+    app = std::move(a);
+    scenes = std::move(s);
+    return true;
 }
 
 bool decodeElementRaw(std::string_view bytes, LibraryVersion& version, RecordTable<ZkElementRecord>& elements,
                       RecordTable<ZkBitmapRecord>& bitmaps) {
-  Reader r(bytes);
-  LibraryVersion v{};
-  RecordTable<ZkElementRecord> e;
-  RecordTable<ZkBitmapRecord> b;
-  readVersion(r, v);
-  r.table(e);
-  r.table(b);
-  if (!r.ok || !r.atEnd()) return false;
-  version = v;
-  elements = std::move(e);
-  bitmaps = std::move(b);
-  return true;
+    Reader r(bytes);
+    LibraryVersion v{};
+    RecordTable<ZkElementRecord> e;
+    RecordTable<ZkBitmapRecord> b;
+    readVersion(r, v);
+    r.table(e);
+    r.table(b);
+    if (!r.ok || !r.atEnd()) return false;
+    version = v;
+    elements = std::move(e);
+    bitmaps = std::move(b);
+    return true;
 }
 
 }  // namespace kv::skin

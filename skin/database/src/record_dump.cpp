@@ -10,62 +10,62 @@ namespace {
 // Bytes outside printable ASCII are written as \xNN, so the dump is plain text
 // whatever the skin's encoding.
 std::string escaped(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F || c == '\\') {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      out += buf;
-    } else {
-      out += c;
+    std::string out;
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || c == '\\') {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02X", b);
+            out += buf;
+        } else {
+            out += c;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 template <typename R>
 void dumpRecord(std::ostringstream& o, const R& r) {
-  forEachField(r, [&o](const char* name, const auto& field) {
-    using F = std::decay_t<decltype(field)>;
-    if constexpr (std::is_same_v<F, std::string>) {
-      o << name << '=' << escaped(field) << '\n';
-    } else if constexpr (std::is_same_v<F, int32_t>) {
-      o << name << '=' << field << '\n';
-    } else if constexpr (std::is_same_v<F, TextList>) {
-      o << name << " (" << field.count() << ")=";
-      for (int32_t i = 1; i <= field.count(); ++i) o << (i > 1 ? "|" : "") << escaped(field.at(i));
-      o << '\n';
-    } else {
-      o << name << " (" << field.count() << ")=";
-      for (int32_t i = 1; i <= field.count(); ++i)
-        o << (i > 1 ? "|" : "") << escaped(field.name(i)) << ':' << escaped(field.value(i));
-      o << '\n';
-    }
-  });
+    forEachField(r, [&o](const char* name, const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<F, std::string>) {
+            o << name << '=' << escaped(field) << '\n';
+        } else if constexpr (std::is_same_v<F, int32_t>) {
+            o << name << '=' << field << '\n';
+        } else if constexpr (std::is_same_v<F, TextList>) {
+            o << name << " (" << field.count() << ")=";
+            for (int32_t i = 1; i <= field.count(); ++i) o << (i > 1 ? "|" : "") << escaped(field.at(i));
+            o << '\n';
+        } else {
+            o << name << " (" << field.count() << ")=";
+            for (int32_t i = 1; i <= field.count(); ++i)
+                o << (i > 1 ? "|" : "") << escaped(field.name(i)) << ':' << escaped(field.value(i));
+            o << '\n';
+        }
+    });
 }
 
 template <typename R>
 void dumpTable(std::ostringstream& o, const char* kind, const RecordTable<R>& t) {
-  const std::size_t n = t.empty() ? 0 : t.size() - 1;
-  o << "# " << kind << " count=" << n << '\n';
-  for (std::size_t i = 1; i < t.size(); ++i) {
-    o << "[" << kind << ' ' << i << "]\n";
-    dumpRecord(o, t[i]);
-  }
+    const std::size_t n = t.empty() ? 0 : t.size() - 1;
+    o << "# " << kind << " count=" << n << '\n';
+    for (std::size_t i = 1; i < t.size(); ++i) {
+        o << "[" << kind << ' ' << i << "]\n";
+        dumpRecord(o, t[i]);
+    }
 }
 
 }  // namespace
 
 std::string dumpRecords(const ZkApplicationRecord& app, const RecordTable<ZkSceneRecord>& scenes,
                         const RecordTable<ZkElementRecord>& elements, const RecordTable<ZkBitmapRecord>& bitmaps) {
-  std::ostringstream o;
-  o << "[application]\n";
-  dumpRecord(o, app);
-  dumpTable(o, "scene", scenes);
-  dumpTable(o, "element", elements);
-  dumpTable(o, "bitmap", bitmaps);
-  return o.str();
+    std::ostringstream o;
+    o << "[application]\n";
+    dumpRecord(o, app);
+    dumpTable(o, "scene", scenes);
+    dumpTable(o, "element", elements);
+    dumpTable(o, "bitmap", bitmaps);
+    return o.str();
 }
 
 }  // namespace kv::skin

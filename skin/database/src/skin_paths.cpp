@@ -14,89 +14,90 @@ namespace {
 constexpr const char* kProgramFolderName = "Vimba50";
 
 std::vector<std::string> splitComponents(std::string_view rel, bool& refused) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= rel.size()) {
-    const auto sep = rel.find_first_of("\\/", start);
-    const std::string_view part = rel.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
-    if (part == "..") {
-      if (parts.empty()) {
-        refused = true;
-        return {};
-      }
-      parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      if (part.find(':') != std::string_view::npos) {  // a drive ("C:") names another root
-        refused = true;
-        return {};
-      }
-      parts.emplace_back(part);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= rel.size()) {
+        const auto sep = rel.find_first_of("\\/", start);
+        const std::string_view part =
+            rel.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
+        if (part == "..") {
+            if (parts.empty()) {
+                refused = true;
+                return {};
+            }
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            if (part.find(':') != std::string_view::npos) {  // a drive ("C:") names another root
+                refused = true;
+                return {};
+            }
+            parts.emplace_back(part);
+        }
+        if (sep == std::string_view::npos) break;
+        start = sep + 1;
     }
-    if (sep == std::string_view::npos) break;
-    start = sep + 1;
-  }
-  return parts;
+    return parts;
 }
 
 // The entry of dir whose name equals name without case; the exact name first.
 std::string matchEntry(const fs::path& dir, const std::string& name) {
-  std::error_code ec;
-  if (fs::exists(dir / name, ec)) return name;
-  const std::string wanted = foldCase(name);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (foldCase(entry) == wanted) return entry;
-  }
-  return name;
+    std::error_code ec;
+    if (fs::exists(dir / name, ec)) return name;
+    const std::string wanted = foldCase(name);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (foldCase(entry) == wanted) return entry;
+    }
+    return name;
 }
 
 fs::path xdgFolder(const char* variable, const char* homeFallback) {
-  const char* v = std::getenv(variable);
-  fs::path base;
-  if (v && *v && fs::path(v).is_absolute()) {
-    base = v;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : "/tmp") / homeFallback;
-  }
-  return base / kProgramFolderName;
+    const char* v = std::getenv(variable);
+    fs::path base;
+    if (v && *v && fs::path(v).is_absolute()) {
+        base = v;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::path(home && *home ? home : "/tmp") / homeFallback;
+    }
+    return base / kProgramFolderName;
 }
 
 }  // namespace
 
 std::optional<fs::path> resolveInside(const fs::path& root, std::string_view relative) {
-  bool refused = false;
-  const std::vector<std::string> parts = splitComponents(relative, refused);
-  if (refused) return std::nullopt;
-  fs::path p = root;
-  bool exists = true;
-  for (const std::string& part : parts) {
-    // File names on disk are UTF-8; skin text is Windows-1252.
-    const std::string native = kv::xml::cp1252ToUtf8(part);
-    if (exists) {
-      const std::string entry = matchEntry(p, native);
-      p /= entry;
-      std::error_code ec;
-      exists = fs::exists(p, ec);
-    } else {
-      p /= native;
+    bool refused = false;
+    const std::vector<std::string> parts = splitComponents(relative, refused);
+    if (refused) return std::nullopt;
+    fs::path p = root;
+    bool exists = true;
+    for (const std::string& part : parts) {
+        // File names on disk are UTF-8; skin text is Windows-1252.
+        const std::string native = kv::xml::cp1252ToUtf8(part);
+        if (exists) {
+            const std::string entry = matchEntry(p, native);
+            p /= entry;
+            std::error_code ec;
+            exists = fs::exists(p, ec);
+        } else {
+            p /= native;
+        }
     }
-  }
-  return p;
+    return p;
 }
 
 bool isFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
 }
 
 fs::path userCacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
 fs::path userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 fs::path programFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path(ec) : exe.parent_path();
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
 }  // namespace kv::skin

@@ -9,189 +9,185 @@ namespace kv::skin::test {
 namespace {
 
 std::string dumpOf(const ZkDataBaseMaster& db) {
-  return dumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
+    return dumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
 }
 
-void touch(const fs::path& p) {
-  fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3));
-}
+void touch(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3)); }
 
 fs::path onlyFile(const fs::path& folder, const std::string& name) {
-  for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.path().filename() == name) return e.path();
-  return {};
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.path().filename() == name) return e.path();
+    return {};
 }
 
 }  // namespace
 
 TEST(RawCache, SecondStartReadsTheCacheAndGetsTheSameRecords) {
-  SkinFixture f;
-  const auto parsed = f.load(1280);
-  const auto cached = f.load(1280);
-  EXPECT_TRUE(cached->lastLoad().applicationFromRaw);
-  EXPECT_TRUE(cached->lastLoad().elementsFromRaw);
-  EXPECT_FALSE(cached->lastLoad().applicationFromXml);
-  EXPECT_FALSE(cached->lastLoad().scenesFromXml);
-  EXPECT_FALSE(cached->lastLoad().cacheWritten);
-  EXPECT_EQ(cached->application(), parsed->application());
-  EXPECT_EQ(cached->scenes(), parsed->scenes());
-  EXPECT_EQ(cached->elements(), parsed->elements());
-  EXPECT_EQ(cached->bitmaps(), parsed->bitmaps());
-  for (const char* name : {"MA_PLAY", "ma_stop", "PO_LIST", "DB_OK"})
-    EXPECT_EQ(cached->elementNames().find(name), parsed->elementNames().find(name)) << name;
-  for (const char* name : {"MA_BG_BMP", "PO_ICON", "DB_FRAME"})
-    EXPECT_EQ(cached->bitmapNames().find(name), parsed->bitmapNames().find(name)) << name;
-  EXPECT_EQ(cached->sceneNames().find("POOL"), 2);
-  EXPECT_TRUE(f.messages.empty());
+    SkinFixture f;
+    const auto parsed = f.load(1280);
+    const auto cached = f.load(1280);
+    EXPECT_TRUE(cached->lastLoad().applicationFromRaw);
+    EXPECT_TRUE(cached->lastLoad().elementsFromRaw);
+    EXPECT_FALSE(cached->lastLoad().applicationFromXml);
+    EXPECT_FALSE(cached->lastLoad().scenesFromXml);
+    EXPECT_FALSE(cached->lastLoad().cacheWritten);
+    EXPECT_EQ(cached->application(), parsed->application());
+    EXPECT_EQ(cached->scenes(), parsed->scenes());
+    EXPECT_EQ(cached->elements(), parsed->elements());
+    EXPECT_EQ(cached->bitmaps(), parsed->bitmaps());
+    for (const char* name : {"MA_PLAY", "ma_stop", "PO_LIST", "DB_OK"})
+        EXPECT_EQ(cached->elementNames().find(name), parsed->elementNames().find(name)) << name;
+    for (const char* name : {"MA_BG_BMP", "PO_ICON", "DB_FRAME"})
+        EXPECT_EQ(cached->bitmapNames().find(name), parsed->bitmapNames().find(name)) << name;
+    EXPECT_EQ(cached->sceneNames().find("POOL"), 2);
+    EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(RawCache, EachLevelHasItsOwnCache) {
-  SkinFixture f;
-  const std::string at1280 = dumpOf(*f.load(1280));
-  const std::string at1024 = dumpOf(*f.load(1024));
-  EXPECT_NE(at1280, at1024);
-  EXPECT_EQ(dumpOf(*f.load(1280)), at1280);
-  EXPECT_EQ(dumpOf(*f.load(1024)), at1024);
+    SkinFixture f;
+    const std::string at1280 = dumpOf(*f.load(1280));
+    const std::string at1024 = dumpOf(*f.load(1024));
+    EXPECT_NE(at1280, at1024);
+    EXPECT_EQ(dumpOf(*f.load(1280)), at1280);
+    EXPECT_EQ(dumpOf(*f.load(1024)), at1024);
 }
 
 // Touching one scene file makes the next start parse all scene files, and
 // the application file with them: the scenes' layer lists are made by both.
 TEST(RawCache, ChangedSceneFileReparsesAllScenes) {
-  SkinFixture f;
-  const std::string first = dumpOf(*f.load(1280));
-  touch(f.skin() / "skin" / "pool.xml");
-  const auto db = f.load(1280);
-  EXPECT_EQ(dumpOf(*db), first);
-  EXPECT_TRUE(db->lastLoad().applicationFromXml);
-  EXPECT_TRUE(db->lastLoad().scenesFromXml);
-  EXPECT_TRUE(db->lastLoad().cacheWritten);
-  EXPECT_TRUE(f.load(1280)->lastLoad().elementsFromRaw);
+    SkinFixture f;
+    const std::string first = dumpOf(*f.load(1280));
+    touch(f.skin() / "skin" / "pool.xml");
+    const auto db = f.load(1280);
+    EXPECT_EQ(dumpOf(*db), first);
+    EXPECT_TRUE(db->lastLoad().applicationFromXml);
+    EXPECT_TRUE(db->lastLoad().scenesFromXml);
+    EXPECT_TRUE(db->lastLoad().cacheWritten);
+    EXPECT_TRUE(f.load(1280)->lastLoad().elementsFromRaw);
 }
 
 TEST(RawCache, ChangedApplicationFileReparsesEverything) {
-  SkinFixture f;
-  f.load(1280);
-  std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
-  app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
-  writeFile(f.skin() / "skin" / "kv1280.xml", app);
-  const auto db = f.load(1280);
-  EXPECT_TRUE(db->lastLoad().applicationFromXml);
-  EXPECT_TRUE(db->lastLoad().scenesFromXml);
-  EXPECT_EQ(db->application().BPM, 150);
-  EXPECT_TRUE(f.messages.empty());
+    SkinFixture f;
+    f.load(1280);
+    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
+    writeFile(f.skin() / "skin" / "kv1280.xml", app);
+    const auto db = f.load(1280);
+    EXPECT_TRUE(db->lastLoad().applicationFromXml);
+    EXPECT_TRUE(db->lastLoad().scenesFromXml);
+    EXPECT_EQ(db->application().BPM, 150);
+    EXPECT_TRUE(f.messages.empty());
 }
 
 // Only the application cache is gone: the application XML is parsed, and with
 // it every scene file, because the scenes' layer lists are made by both
 // readers together; both files are written again without any complaint.
 TEST(RawCache, MissingApplicationCacheRebuildsBothWithoutComplaint) {
-  SkinFixture f;
-  const std::string first = dumpOf(*f.load(1280));
-  fs::remove(onlyFile(f.cache(), "kv1280.raw"));
-  const auto db = f.load(1280);
-  EXPECT_TRUE(db->lastLoad().applicationFromXml);
-  EXPECT_TRUE(db->lastLoad().scenesFromXml);
-  EXPECT_TRUE(db->lastLoad().cacheWritten);
-  EXPECT_TRUE(f.messages.empty());
-  EXPECT_EQ(dumpOf(*db), first);
-  EXPECT_TRUE(f.load(1280)->lastLoad().applicationFromRaw);
+    SkinFixture f;
+    const std::string first = dumpOf(*f.load(1280));
+    fs::remove(onlyFile(f.cache(), "kv1280.raw"));
+    const auto db = f.load(1280);
+    EXPECT_TRUE(db->lastLoad().applicationFromXml);
+    EXPECT_TRUE(db->lastLoad().scenesFromXml);
+    EXPECT_TRUE(db->lastLoad().cacheWritten);
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(dumpOf(*db), first);
+    EXPECT_TRUE(f.load(1280)->lastLoad().applicationFromRaw);
 }
 
 TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
-  struct Case {
-    const char* label;
-    const char* file;
-    std::function<void(const fs::path&)> damage;
-  };
-  const Case cases[] = {
-      {"element cache deleted", "kv1280e.raw", [](const fs::path& p) { fs::remove(p); }},
-      {"element cache truncated", "kv1280e.raw",
-       [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
-      {"application cache truncated", "kv1280.raw",
-       [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 1); }},
-      {"element cache garbage", "kv1280e.raw",
-       [](const fs::path& p) { writeFile(p, std::string(4096, '\xFF')); }},
-      {"one byte changed, size kept", "kv1280e.raw",
-       [](const fs::path& p) {
-         std::string b = readFile(p);
-         b[b.size() / 2] ^= 0x01;
-         writeFile(p, b);
-       }},
-      {"stamp deleted", "cache.stamp", [](const fs::path& p) { fs::remove(p); }},
-      {"stamp garbage", "cache.stamp", [](const fs::path& p) { writeFile(p, "nonsense\n"); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    SkinFixture f;
-    const std::string expected = dumpOf(*f.load(1280));
-    const fs::path victim = onlyFile(f.cache(), c.file);
-    ASSERT_FALSE(victim.empty());
-    c.damage(victim);
-    const auto db = f.load(1280);
-    EXPECT_TRUE(db->lastLoad().scenesFromXml);
-    EXPECT_TRUE(db->lastLoad().cacheWritten);
-    EXPECT_EQ(dumpOf(*db), expected);
-    EXPECT_TRUE(f.messages.empty());
-    EXPECT_TRUE(f.load(1280)->lastLoad().elementsFromRaw) << "the rebuilt cache is used";
-  }
+    struct Case {
+        const char* label;
+        const char* file;
+        std::function<void(const fs::path&)> damage;
+    };
+    const Case cases[] = {
+        {"element cache deleted", "kv1280e.raw", [](const fs::path& p) { fs::remove(p); }},
+        {"element cache truncated", "kv1280e.raw", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"application cache truncated", "kv1280.raw",
+         [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 1); }},
+        {"element cache garbage", "kv1280e.raw", [](const fs::path& p) { writeFile(p, std::string(4096, '\xFF')); }},
+        {"one byte changed, size kept", "kv1280e.raw",
+         [](const fs::path& p) {
+             std::string b = readFile(p);
+             b[b.size() / 2] ^= 0x01;
+             writeFile(p, b);
+         }},
+        {"stamp deleted", "cache.stamp", [](const fs::path& p) { fs::remove(p); }},
+        {"stamp garbage", "cache.stamp", [](const fs::path& p) { writeFile(p, "nonsense\n"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SkinFixture f;
+        const std::string expected = dumpOf(*f.load(1280));
+        const fs::path victim = onlyFile(f.cache(), c.file);
+        ASSERT_FALSE(victim.empty());
+        c.damage(victim);
+        const auto db = f.load(1280);
+        EXPECT_TRUE(db->lastLoad().scenesFromXml);
+        EXPECT_TRUE(db->lastLoad().cacheWritten);
+        EXPECT_EQ(dumpOf(*db), expected);
+        EXPECT_TRUE(f.messages.empty());
+        EXPECT_TRUE(f.load(1280)->lastLoad().elementsFromRaw) << "the rebuilt cache is used";
+    }
 }
 
 TEST(RawCache, CacheOfAnotherLibraryVersionIsRebuilt) {
-  SkinFixture f;
-  f.load(1280);
-  f.version = {1, 1, 0};
-  const auto db = f.load(1280);
-  EXPECT_TRUE(db->lastLoad().applicationFromXml);
-  EXPECT_TRUE(db->lastLoad().scenesFromXml);
+    SkinFixture f;
+    f.load(1280);
+    f.version = {1, 1, 0};
+    const auto db = f.load(1280);
+    EXPECT_TRUE(db->lastLoad().applicationFromXml);
+    EXPECT_TRUE(db->lastLoad().scenesFromXml);
 }
 
 TEST(RawCache, UseOnlyRawReadsAStaleCache) {
-  SkinFixture f;
-  const std::string first = dumpOf(*f.load(1280));
-  std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
-  app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
-  writeFile(f.skin() / "skin" / "kv1280.xml", app);
-  bool only = true;
-  const auto db = f.load(1280, &only);
-  EXPECT_TRUE(db->lastLoad().applicationFromRaw);
-  EXPECT_TRUE(db->lastLoad().elementsFromRaw);
-  EXPECT_EQ(db->application().BPM, 140);
-  EXPECT_EQ(dumpOf(*db), first);
+    SkinFixture f;
+    const std::string first = dumpOf(*f.load(1280));
+    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
+    writeFile(f.skin() / "skin" / "kv1280.xml", app);
+    bool only = true;
+    const auto db = f.load(1280, &only);
+    EXPECT_TRUE(db->lastLoad().applicationFromRaw);
+    EXPECT_TRUE(db->lastLoad().elementsFromRaw);
+    EXPECT_EQ(db->application().BPM, 140);
+    EXPECT_EQ(dumpOf(*db), first);
 }
 
 // A cache that cannot be written (here: its folder is a file) is reported
 // once; the skin still loads from its XML every time.
 TEST(RawCache, UnwritableCacheIsReportedOnce) {
-  SkinFixture f;
-  const fs::path levelFolder = [&] {
+    SkinFixture f;
+    const fs::path levelFolder = [&] {
+        auto db = f.load(1280);
+        return db->cacheFolder();
+    }();
+    fs::remove_all(levelFolder);
+    writeFile(levelFolder, "in the way");
+    f.messages.clear();
     auto db = f.load(1280);
-    return db->cacheFolder();
-  }();
-  fs::remove_all(levelFolder);
-  writeFile(levelFolder, "in the way");
-  f.messages.clear();
-  auto db = f.load(1280);
-  EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
-  EXPECT_EQ(db->GetSceneNumber(), 3);
-  f.messages.clear();
-  db = f.load(1280);
-  EXPECT_TRUE(f.messages.empty());
-  EXPECT_EQ(db->GetButtonNumber(), f.load(1280)->GetButtonNumber());
+    EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
+    EXPECT_EQ(db->GetSceneNumber(), 3);
+    f.messages.clear();
+    db = f.load(1280);
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(db->GetButtonNumber(), f.load(1280)->GetButtonNumber());
 }
 
 // The shipped RAW files of a skin without XML files are read from the skin.
 TEST(RawCache, ShippedRawFilesWithoutXmlAreRead) {
-  SkinFixture f;
-  const auto parsed = f.load(1280);
-  fs::copy_file(onlyFile(f.cache(), "kv1280.raw"), f.skin() / "skin" / "kv1280.raw");
-  fs::copy_file(onlyFile(f.cache(), "kv1280e.raw"), f.skin() / "skin" / "kv1280e.raw");
-  fs::remove_all(f.cache());
-  for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.skin() / "skin" / xml);
-  bool only = false;
-  const auto db = f.load(1280, &only);
-  EXPECT_TRUE(only);
-  EXPECT_TRUE(f.messages.empty());
-  EXPECT_EQ(dumpOf(*db), dumpOf(*parsed));
+    SkinFixture f;
+    const auto parsed = f.load(1280);
+    fs::copy_file(onlyFile(f.cache(), "kv1280.raw"), f.skin() / "skin" / "kv1280.raw");
+    fs::copy_file(onlyFile(f.cache(), "kv1280e.raw"), f.skin() / "skin" / "kv1280e.raw");
+    fs::remove_all(f.cache());
+    for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.skin() / "skin" / xml);
+    bool only = false;
+    const auto db = f.load(1280, &only);
+    EXPECT_TRUE(only);
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(dumpOf(*db), dumpOf(*parsed));
 }
 
 }  // namespace kv::skin::test
@@ -199,33 +195,33 @@ TEST(RawCache, ShippedRawFilesWithoutXmlAreRead) {
 namespace kv::skin::test {
 
 TEST(RawCache, ChecksumAndStampFile) {
-  EXPECT_EQ(cache::crc32(""), 0u);
-  EXPECT_EQ(cache::crc32("123456789"), 0xCBF43926u);
-  std::string long_(1000, '\0');
-  for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>(i * 7);
-  // Any split of the input gives the same result as the byte-wise definition.
-  uint32_t c = 0xFFFFFFFFu;
-  for (char ch : long_) {
-    c ^= static_cast<unsigned char>(ch);
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-  }
-  EXPECT_EQ(cache::crc32(long_), c ^ 0xFFFFFFFFu);
+    EXPECT_EQ(cache::crc32(""), 0u);
+    EXPECT_EQ(cache::crc32("123456789"), 0xCBF43926u);
+    std::string long_(1000, '\0');
+    for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>(i * 7);
+    // Any split of the input gives the same result as the byte-wise definition.
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : long_) {
+        c ^= static_cast<unsigned char>(ch);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    EXPECT_EQ(cache::crc32(long_), c ^ 0xFFFFFFFFu);
 
-  cache::Stamp s;
-  s.version = {1, 2, 3};
-  s.applicationRaw = {"kv1280.raw", 310, 0xDEADBEEF};
-  s.elementRaw = {"kv 1280e.raw", 625, 0x00000001};
-  s.sources["/skin folder/skin/Main.XML"] = {2614, 1765900000123456789};
-  const auto back = cache::parseStamp(cache::serialize(s));
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->version, s.version);
-  EXPECT_EQ(back->applicationRaw, s.applicationRaw);
-  EXPECT_EQ(back->elementRaw, s.elementRaw);
-  EXPECT_EQ(back->sources, s.sources);
-  std::string cut = cache::serialize(s);
-  cut.resize(cut.size() - 4);  // the closing line is missing: a half-written stamp
-  EXPECT_FALSE(cache::parseStamp(cut));
-  EXPECT_FALSE(cache::parseStamp(""));
+    cache::Stamp s;
+    s.version = {1, 2, 3};
+    s.applicationRaw = {"kv1280.raw", 310, 0xDEADBEEF};
+    s.elementRaw = {"kv 1280e.raw", 625, 0x00000001};
+    s.sources["/skin folder/skin/Main.XML"] = {2614, 1765900000123456789};
+    const auto back = cache::parseStamp(cache::serialize(s));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->version, s.version);
+    EXPECT_EQ(back->applicationRaw, s.applicationRaw);
+    EXPECT_EQ(back->elementRaw, s.elementRaw);
+    EXPECT_EQ(back->sources, s.sources);
+    std::string cut = cache::serialize(s);
+    cut.resize(cut.size() - 4);  // the closing line is missing: a half-written stamp
+    EXPECT_FALSE(cache::parseStamp(cut));
+    EXPECT_FALSE(cache::parseStamp(""));
 }
 
 }  // namespace kv::skin::test

@@ -1,6 +1,7 @@
 // The RAW file layout, byte for byte, and the reader's refusal of anything
 // that does not match it.
 #include "kv/skin/raw_format.h"
+
 #include "kv/skin/skin_paths.h"
 #include "test_support.h"
 
@@ -9,187 +10,189 @@ namespace {
 
 // Builds expected bytes field by field, independently of the writer.
 struct Bytes {
-  std::string b;
-  Bytes& u16(uint16_t v) {
-    b += static_cast<char>(v & 0xFF);
-    b += static_cast<char>(v >> 8);
-    return *this;
-  }
-  Bytes& i32(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int s = 0; s < 32; s += 8) b += static_cast<char>((u >> s) & 0xFF);
-    return *this;
-  }
-  Bytes& s(const std::string& t) {
-    u16(static_cast<uint16_t>(t.size()));
-    b += t;
-    return *this;
-  }
-  Bytes& emptyTexts(int n) {
-    for (int i = 0; i < n; ++i) s("");
-    return *this;
-  }
-  Bytes& emptyList() { return u16(1).i32(1).i32(0).s(""); }
-  Bytes& emptyPairs() { return u16(2).i32(3).i32(0).i32(1).i32(0).emptyTexts(3); }
+    std::string b;
+    Bytes& u16(uint16_t v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>(v >> 8);
+        return *this;
+    }
+    Bytes& i32(int32_t v) {
+        const auto u = static_cast<uint32_t>(v);
+        for (int s = 0; s < 32; s += 8) b += static_cast<char>((u >> s) & 0xFF);
+        return *this;
+    }
+    Bytes& s(const std::string& t) {
+        u16(static_cast<uint16_t>(t.size()));
+        b += t;
+        return *this;
+    }
+    Bytes& emptyTexts(int n) {
+        for (int i = 0; i < n; ++i) s("");
+        return *this;
+    }
+    Bytes& emptyList() { return u16(1).i32(1).i32(0).s(""); }
+    Bytes& emptyPairs() { return u16(2).i32(3).i32(0).i32(1).i32(0).emptyTexts(3); }
 };
 
 ZkElementRecord fullElement() {
-  ZkElementRecord e;
-  int32_t n = 1;
-  forEachField(e, [&n](const char* name, auto& field) {
-    using F = std::decay_t<decltype(field)>;
-    if constexpr (std::is_same_v<F, std::string>) field = std::string(name) + "\xE9";
-    else if constexpr (std::is_same_v<F, int32_t>) field = -(n++) * 1000;
-    else if constexpr (std::is_same_v<F, PairArray>) {
-      field.append("k1", "v1");
-      field.append("", "");
-    }
-  });
-  return e;
+    ZkElementRecord e;
+    int32_t n = 1;
+    forEachField(e, [&n](const char* name, auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<F, std::string>)
+            field = std::string(name) + "\xE9";
+        else if constexpr (std::is_same_v<F, int32_t>)
+            field = -(n++) * 1000;
+        else if constexpr (std::is_same_v<F, PairArray>) {
+            field.append("k1", "v1");
+            field.append("", "");
+        }
+    });
+    return e;
 }
 
 }  // namespace
 
 TEST(RawFormat, DatabaseWithoutScenesIsVersionRecordZeroAndOneEmptyScene) {
-  const ZkApplicationRecord app;
-  const RecordTable<ZkSceneRecord> scenes(1);
-  Bytes expected;
-  expected.i32(3).i32(2).i32(1);
-  expected.emptyTexts(4).i32(0).emptyTexts(5).i32(0).emptyPairs();
-  expected.i32(0);
-  expected.emptyTexts(4).i32(0).emptyList().emptyList().emptyList().emptyTexts(2);
-  expected.i32(0).i32(0).i32(0).i32(0).emptyTexts(3).emptyPairs();
-  EXPECT_EQ(encodeApplicationRaw({3, 2, 1}, app, scenes), expected.b);
+    const ZkApplicationRecord app;
+    const RecordTable<ZkSceneRecord> scenes(1);
+    Bytes expected;
+    expected.i32(3).i32(2).i32(1);
+    expected.emptyTexts(4).i32(0).emptyTexts(5).i32(0).emptyPairs();
+    expected.i32(0);
+    expected.emptyTexts(4).i32(0).emptyList().emptyList().emptyList().emptyTexts(2);
+    expected.i32(0).i32(0).i32(0).i32(0).emptyTexts(3).emptyPairs();
+    EXPECT_EQ(encodeApplicationRaw({3, 2, 1}, app, scenes), expected.b);
 }
 
 TEST(RawFormat, ElementWithoutShortcutsStoresOneEmptyColumn) {
-  RecordTable<ZkElementRecord> elements(2);
-  elements[1].buttonname = "A";
-  const auto bytes = encodeElementRaw({1, 0, 0}, elements, RecordTable<ZkBitmapRecord>(1));
-  ASSERT_TRUE(bytes);
-  // Version, N = 1, record 0 ... The SHORTCUT of record 1 follows its
-  // FunctionValue: find it behind the 29th field by decoding the prefix.
-  Bytes shortcut;
-  shortcut.emptyPairs();
-  EXPECT_NE(bytes->find(shortcut.b), std::string::npos);
-  LibraryVersion v{};
-  RecordTable<ZkElementRecord> e;
-  RecordTable<ZkBitmapRecord> b;
-  ASSERT_TRUE(decodeElementRaw(*bytes, v, e, b));
-  EXPECT_EQ(e[1].SHORTCUT.count(), 0);
-  EXPECT_EQ(e[1].SHORTCUT.raw().size(), 1u);
+    RecordTable<ZkElementRecord> elements(2);
+    elements[1].buttonname = "A";
+    const auto bytes = encodeElementRaw({1, 0, 0}, elements, RecordTable<ZkBitmapRecord>(1));
+    ASSERT_TRUE(bytes);
+    // Version, N = 1, record 0 ... The SHORTCUT of record 1 follows its
+    // FunctionValue: find it behind the 29th field by decoding the prefix.
+    Bytes shortcut;
+    shortcut.emptyPairs();
+    EXPECT_NE(bytes->find(shortcut.b), std::string::npos);
+    LibraryVersion v{};
+    RecordTable<ZkElementRecord> e;
+    RecordTable<ZkBitmapRecord> b;
+    ASSERT_TRUE(decodeElementRaw(*bytes, v, e, b));
+    EXPECT_EQ(e[1].SHORTCUT.count(), 0);
+    EXPECT_EQ(e[1].SHORTCUT.raw().size(), 1u);
 }
 
 TEST(RawFormat, RoundTripKeepsEveryField) {
-  ZkApplicationRecord app;
-  app.name = "App \x80";
-  app.BPM = -7;
-  app.SPECIAL.append("PRODUKT", "x");
-  RecordTable<ZkSceneRecord> scenes(3);
-  scenes[1].name = "MAIN";
-  scenes[1].LASTELEMENTS.append("A");
-  scenes[1].LASTELEMENTS.append("");
-  scenes[2].windowLeft = INT32_MIN;
-  scenes[2].windowTop = INT32_MAX;
-  RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
-  RecordTable<ZkBitmapRecord> bitmaps(2);
-  bitmaps[1].name = "B";
-  bitmaps[1].pitch = 123456;
-  bitmaps[1].text = std::string(65535, 'x');
+    ZkApplicationRecord app;
+    app.name = "App \x80";
+    app.BPM = -7;
+    app.SPECIAL.append("PRODUKT", "x");
+    RecordTable<ZkSceneRecord> scenes(3);
+    scenes[1].name = "MAIN";
+    scenes[1].LASTELEMENTS.append("A");
+    scenes[1].LASTELEMENTS.append("");
+    scenes[2].windowLeft = INT32_MIN;
+    scenes[2].windowTop = INT32_MAX;
+    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
+    RecordTable<ZkBitmapRecord> bitmaps(2);
+    bitmaps[1].name = "B";
+    bitmaps[1].pitch = 123456;
+    bitmaps[1].text = std::string(65535, 'x');
 
-  LibraryVersion v{};
-  ZkApplicationRecord app2;
-  RecordTable<ZkSceneRecord> scenes2;
-  ASSERT_TRUE(decodeApplicationRaw(*encodeApplicationRaw({1, 2, 3}, app, scenes), v, app2, scenes2));
-  EXPECT_EQ(v, (LibraryVersion{1, 2, 3}));
-  EXPECT_EQ(app2, app);
-  EXPECT_EQ(scenes2, scenes);
+    LibraryVersion v{};
+    ZkApplicationRecord app2;
+    RecordTable<ZkSceneRecord> scenes2;
+    ASSERT_TRUE(decodeApplicationRaw(*encodeApplicationRaw({1, 2, 3}, app, scenes), v, app2, scenes2));
+    EXPECT_EQ(v, (LibraryVersion{1, 2, 3}));
+    EXPECT_EQ(app2, app);
+    EXPECT_EQ(scenes2, scenes);
 
-  RecordTable<ZkElementRecord> elements2;
-  RecordTable<ZkBitmapRecord> bitmaps2;
-  ASSERT_TRUE(decodeElementRaw(*encodeElementRaw({1, 2, 3}, elements, bitmaps), v, elements2, bitmaps2));
-  EXPECT_EQ(elements2, elements);
-  EXPECT_EQ(bitmaps2, bitmaps);
+    RecordTable<ZkElementRecord> elements2;
+    RecordTable<ZkBitmapRecord> bitmaps2;
+    ASSERT_TRUE(decodeElementRaw(*encodeElementRaw({1, 2, 3}, elements, bitmaps), v, elements2, bitmaps2));
+    EXPECT_EQ(elements2, elements);
+    EXPECT_EQ(bitmaps2, bitmaps);
 }
 
 TEST(RawFormat, TextTooLongForItsCountIsNotWritten) {
-  RecordTable<ZkBitmapRecord> bitmaps(2);
-  bitmaps[1].text = std::string(65536, 'x');
-  EXPECT_FALSE(encodeElementRaw({1, 0, 0}, RecordTable<ZkElementRecord>(1), bitmaps));
+    RecordTable<ZkBitmapRecord> bitmaps(2);
+    bitmaps[1].text = std::string(65536, 'x');
+    EXPECT_FALSE(encodeElementRaw({1, 0, 0}, RecordTable<ZkElementRecord>(1), bitmaps));
 }
 
 // Every proper prefix and a file with bytes added are refused, and a refused
 // read leaves the outputs as they were.
 TEST(RawFormat, TruncatedOrPaddedFilesAreRefused) {
-  RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement()};
-  RecordTable<ZkBitmapRecord> bitmaps(2);
-  bitmaps[1].name = "B";
-  const std::string bytes = *encodeElementRaw({1, 0, 0}, elements, bitmaps);
-  LibraryVersion v{9, 9, 9};
-  RecordTable<ZkElementRecord> e(5);
-  RecordTable<ZkBitmapRecord> b(7);
-  for (std::size_t len = 0; len < bytes.size(); ++len)
-    ASSERT_FALSE(decodeElementRaw(std::string_view(bytes).substr(0, len), v, e, b)) << len;
-  EXPECT_FALSE(decodeElementRaw(bytes + '\0', v, e, b));
-  EXPECT_EQ(v, (LibraryVersion{9, 9, 9}));
-  EXPECT_EQ(e.size(), 5u);
-  EXPECT_EQ(b.size(), 7u);
+    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement()};
+    RecordTable<ZkBitmapRecord> bitmaps(2);
+    bitmaps[1].name = "B";
+    const std::string bytes = *encodeElementRaw({1, 0, 0}, elements, bitmaps);
+    LibraryVersion v{9, 9, 9};
+    RecordTable<ZkElementRecord> e(5);
+    RecordTable<ZkBitmapRecord> b(7);
+    for (std::size_t len = 0; len < bytes.size(); ++len)
+        ASSERT_FALSE(decodeElementRaw(std::string_view(bytes).substr(0, len), v, e, b)) << len;
+    EXPECT_FALSE(decodeElementRaw(bytes + '\0', v, e, b));
+    EXPECT_EQ(v, (LibraryVersion{9, 9, 9}));
+    EXPECT_EQ(e.size(), 5u);
+    EXPECT_EQ(b.size(), 7u);
 }
 
 TEST(RawFormat, ImpossibleCountsAndBoundsAreRefused) {
-  const std::string good = *encodeApplicationRaw({1, 0, 0}, ZkApplicationRecord{}, RecordTable<ZkSceneRecord>(1));
-  // Offsets inside the empty database of the first test: the application's
-  // SPECIAL starts at 12 + 9 * 2 + 2 * 4 = 38.
-  constexpr std::size_t kSpecial = 38;
-  constexpr std::size_t kSceneCount = kSpecial + 2 + 16 + 6;
-  const struct {
-    const char* label;
-    std::size_t offset;
-    std::string patch;
-  } cases[] = {
-      {"huge scene count", kSceneCount, std::string("\xFF\xFF\xFF\x7F", 4)},
-      {"negative scene count", kSceneCount, std::string("\xFF\xFF\xFF\xFF", 4)},
-      {"pair array of three dimensions", kSpecial, std::string("\x03\x00", 2)},
-      {"pair rows not three", kSpecial + 2, std::string("\x04\x00\x00\x00", 4)},
-      {"lower bound not zero", kSpecial + 6, std::string("\x01\x00\x00\x00", 4)},
-      {"huge column count", kSpecial + 10, std::string("\x00\x00\x00\x40", 4)},
-      {"text longer than the file", 12, std::string("\xFF\xFF", 2)},
-  };
-  for (const auto& c : cases) {
-    std::string bad = good;
-    bad.replace(c.offset, c.patch.size(), c.patch);
+    const std::string good = *encodeApplicationRaw({1, 0, 0}, ZkApplicationRecord{}, RecordTable<ZkSceneRecord>(1));
+    // Offsets inside the empty database of the first test: the application's
+    // SPECIAL starts at 12 + 9 * 2 + 2 * 4 = 38.
+    constexpr std::size_t kSpecial = 38;
+    constexpr std::size_t kSceneCount = kSpecial + 2 + 16 + 6;
+    const struct {
+        const char* label;
+        std::size_t offset;
+        std::string patch;
+    } cases[] = {
+        {"huge scene count", kSceneCount, std::string("\xFF\xFF\xFF\x7F", 4)},
+        {"negative scene count", kSceneCount, std::string("\xFF\xFF\xFF\xFF", 4)},
+        {"pair array of three dimensions", kSpecial, std::string("\x03\x00", 2)},
+        {"pair rows not three", kSpecial + 2, std::string("\x04\x00\x00\x00", 4)},
+        {"lower bound not zero", kSpecial + 6, std::string("\x01\x00\x00\x00", 4)},
+        {"huge column count", kSpecial + 10, std::string("\x00\x00\x00\x40", 4)},
+        {"text longer than the file", 12, std::string("\xFF\xFF", 2)},
+    };
+    for (const auto& c : cases) {
+        std::string bad = good;
+        bad.replace(c.offset, c.patch.size(), c.patch);
+        LibraryVersion v{};
+        ZkApplicationRecord a;
+        RecordTable<ZkSceneRecord> s;
+        EXPECT_FALSE(decodeApplicationRaw(bad, v, a, s)) << c.label;
+    }
     LibraryVersion v{};
     ZkApplicationRecord a;
     RecordTable<ZkSceneRecord> s;
-    EXPECT_FALSE(decodeApplicationRaw(bad, v, a, s)) << c.label;
-  }
-  LibraryVersion v{};
-  ZkApplicationRecord a;
-  RecordTable<ZkSceneRecord> s;
-  EXPECT_TRUE(decodeApplicationRaw(good, v, a, s));
+    EXPECT_TRUE(decodeApplicationRaw(good, v, a, s));
 }
 
 // Golden cache files of a tiny skin: any change of the layout shows here.
 TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
-  TempDir tmp;
-  fs::copy(dataDir() / "tinyskin", tmp.path() / "tiny");
-  DatabaseEnvironment env;
-  env.cacheRoot = tmp.path() / "cache";
-  std::vector<std::string> messages;
-  env.showMessage = [&messages](const std::string& m) { messages.push_back(m); };
-  ZkDataBaseMaster db(env);
-  bool only = false;
-  EXPECT_EQ(db.ReadDataBase((tmp.path() / "tiny").string(), "tiny.ini", false, 1280, only), "TINY");
-  EXPECT_TRUE(messages.empty());
-  ASSERT_TRUE(db.lastLoad().cacheWritten);
-  const std::string app = readFile(db.cacheFolder() / "t1280.raw");
-  const std::string elements = readFile(db.cacheFolder() / "te.raw");
-  if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    writeFile(dataDir() / "golden" / "tiny-application.raw", app);
-    writeFile(dataDir() / "golden" / "tiny-elements.raw", elements);
-  }
-  EXPECT_EQ(app, readFile(dataDir() / "golden" / "tiny-application.raw"));
-  EXPECT_EQ(elements, readFile(dataDir() / "golden" / "tiny-elements.raw"));
+    TempDir tmp;
+    fs::copy(dataDir() / "tinyskin", tmp.path() / "tiny");
+    DatabaseEnvironment env;
+    env.cacheRoot = tmp.path() / "cache";
+    std::vector<std::string> messages;
+    env.showMessage = [&messages](const std::string& m) { messages.push_back(m); };
+    ZkDataBaseMaster db(env);
+    bool only = false;
+    EXPECT_EQ(db.ReadDataBase((tmp.path() / "tiny").string(), "tiny.ini", false, 1280, only), "TINY");
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(db.lastLoad().cacheWritten);
+    const std::string app = readFile(db.cacheFolder() / "t1280.raw");
+    const std::string elements = readFile(db.cacheFolder() / "te.raw");
+    if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        writeFile(dataDir() / "golden" / "tiny-application.raw", app);
+        writeFile(dataDir() / "golden" / "tiny-elements.raw", elements);
+    }
+    EXPECT_EQ(app, readFile(dataDir() / "golden" / "tiny-application.raw"));
+    EXPECT_EQ(elements, readFile(dataDir() / "golden" / "tiny-elements.raw"));
 }
 
 }  // namespace kv::skin::test

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the skin database tests: temporary folders, the test skin
+// Shared helpers of the skin database tests: temporary folders, the test skin
 // and a database wired to capture its messages.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,64 +19,62 @@ namespace fs = std::filesystem;
 inline fs::path dataDir() { return KV_SKIN_TEST_DATA; }
 
 inline std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline void writeFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "kv-skindb-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "kv-skindb-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
 
- private:
-  fs::path path_;
+private:
+    fs::path path_;
 };
 
 // A copy of the test skin in its own folder, with its own cache folder.
 class SkinFixture {
- public:
-  SkinFixture() {
-    fs::copy(dataDir() / "testskin", skin(), fs::copy_options::recursive);
-  }
-  fs::path skin() const { return tmp_.path() / "skin folder"; }
-  fs::path cache() const { return tmp_.path() / "cache"; }
+public:
+    SkinFixture() { fs::copy(dataDir() / "testskin", skin(), fs::copy_options::recursive); }
+    fs::path skin() const { return tmp_.path() / "skin folder"; }
+    fs::path cache() const { return tmp_.path() / "cache"; }
 
-  // Reads the skin into a new database.
-  std::unique_ptr<ZkDataBaseMaster> load(int32_t forceResolution = 0, bool* useOnlyRaw = nullptr,
-                                         ScreenSize screen = {1280, 1024}) {
-    DatabaseEnvironment env;
-    env.showMessage = [this](const std::string& m) { messages.push_back(m); };
-    env.screenSize = [screen] { return screen; };
-    env.cacheRoot = cache();
-    env.libraryVersion = version;
-    auto db = std::make_unique<ZkDataBaseMaster>(env);
-    bool only = useOnlyRaw ? *useOnlyRaw : false;
-    returned = db->ReadDataBase(skin().string(), ini, noResize, forceResolution, only);
-    if (useOnlyRaw) *useOnlyRaw = only;
-    return db;
-  }
+    // Reads the skin into a new database.
+    std::unique_ptr<ZkDataBaseMaster> load(int32_t forceResolution = 0, bool* useOnlyRaw = nullptr,
+                                           ScreenSize screen = {1280, 1024}) {
+        DatabaseEnvironment env;
+        env.showMessage = [this](const std::string& m) { messages.push_back(m); };
+        env.screenSize = [screen] { return screen; };
+        env.cacheRoot = cache();
+        env.libraryVersion = version;
+        auto db = std::make_unique<ZkDataBaseMaster>(env);
+        bool only = useOnlyRaw ? *useOnlyRaw : false;
+        returned = db->ReadDataBase(skin().string(), ini, noResize, forceResolution, only);
+        if (useOnlyRaw) *useOnlyRaw = only;
+        return db;
+    }
 
-  std::vector<std::string> messages;
-  std::string returned;
-  std::string ini = "Kuvo_AM.ini";
-  bool noResize = false;
-  LibraryVersion version{1, 0, 0};
+    std::vector<std::string> messages;
+    std::string returned;
+    std::string ini = "Kuvo_AM.ini";
+    bool noResize = false;
+    LibraryVersion version{1, 0, 0};
 
- private:
-  TempDir tmp_;
+private:
+    TempDir tmp_;
 };
 
 }  // namespace kv::skin::test

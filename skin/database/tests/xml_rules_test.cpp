@@ -6,146 +6,147 @@ namespace {
 
 // A skin of one application XML and any scene files, read at one level.
 struct MiniSkin {
-  TempDir tmp;
-  std::vector<std::string> messages;
+    TempDir tmp;
+    std::vector<std::string> messages;
 
-  explicit MiniSkin(const std::string& app) {
-    writeFile(tmp.path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
-    for (const ResolutionLevel& level : resolutionLevels())
-      writeFile(tmp.path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
-  }
-  void scene(const std::string& name, const std::string& xml) { writeFile(tmp.path() / name, xml); }
-  std::unique_ptr<ZkDataBaseMaster> load(int32_t level = 1280) {
-    DatabaseEnvironment env;
-    env.cacheRoot = tmp.path() / "cache";
-    env.showMessage = [this](const std::string& m) { messages.push_back(m); };
-    auto db = std::make_unique<ZkDataBaseMaster>(env);
-    bool only = false;
-    db->ReadDataBase(tmp.path().string(), "m.ini", false, level, only);
-    return db;
-  }
+    explicit MiniSkin(const std::string& app) {
+        writeFile(tmp.path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
+        for (const ResolutionLevel& level : resolutionLevels())
+            writeFile(tmp.path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
+    }
+    void scene(const std::string& name, const std::string& xml) { writeFile(tmp.path() / name, xml); }
+    std::unique_ptr<ZkDataBaseMaster> load(int32_t level = 1280) {
+        DatabaseEnvironment env;
+        env.cacheRoot = tmp.path() / "cache";
+        env.showMessage = [this](const std::string& m) { messages.push_back(m); };
+        auto db = std::make_unique<ZkDataBaseMaster>(env);
+        bool only = false;
+        db->ReadDataBase(tmp.path().string(), "m.ini", false, level, only);
+        return db;
+    }
 };
 
 std::string app(const std::string& attributes, const std::string& inside = "", const std::string& scenes = "") {
-  return "<R><APPLICATION " + attributes + ">" + inside + "</APPLICATION><SCENES>" + scenes + "</SCENES></R>";
+    return "<R><APPLICATION " + attributes + ">" + inside + "</APPLICATION><SCENES>" + scenes + "</SCENES></R>";
 }
 
 std::vector<std::string> pairs(const PairArray& p) {
-  std::vector<std::string> out;
-  for (int32_t i = 1; i <= p.count(); ++i) out.push_back(p.name(i) + "=" + p.value(i));
-  return out;
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= p.count(); ++i) out.push_back(p.name(i) + "=" + p.value(i));
+    return out;
 }
 
 }  // namespace
 
 TEST(XmlRules, ApplicationAttributes) {
-  const struct {
-    const char* attributes;
-    std::function<void(const ZkApplicationRecord&)> check;
-  } cases[] = {
-      {"TEXTPATH=\"texts.txt\" RAWPATH=\"dir\\\" INIPATH=\"\"",
-       [](const ZkApplicationRecord& a) {
-         EXPECT_EQ(a.TextPath, "\\texts.txt");
-         EXPECT_EQ(a.RawPath, "dir\\");
-         EXPECT_EQ(a.PersistancePath, "\\");
-       }},
-      {"", [](const ZkApplicationRecord& a) {
-         EXPECT_EQ(a.TextPath, "\\");
-         EXPECT_EQ(a.Helppath, "");
-         EXPECT_EQ(a.QuicktipBackColor, "");
-         EXPECT_EQ(a.quicktipfontsize, 0);
-         EXPECT_EQ(a.Mypath, "skin\\m1280.xml");
-       }},
-      {"HELPPATH=\"\\help\\a.html\" QUICKTIPBACKCOLOR=\"\" QUICKTIPFONTSIZE=\"13.5\"",
-       [](const ZkApplicationRecord& a) {
-         EXPECT_EQ(a.Helppath, "help\\a.html");
-         EXPECT_EQ(a.QuicktipBackColor, "&H000000");
-         EXPECT_EQ(a.quicktipfontsize, 14);
-       }},
-      {"HELPPATH=\"\\\" BPM=\"fast\" QUICKTIPFORECOLOR=\"0x1\"",
-       [](const ZkApplicationRecord& a) {
-         EXPECT_EQ(a.Helppath, "\\");
-         EXPECT_EQ(a.BPM, 0);
-         EXPECT_EQ(a.QuicktipForeColor, "&H000001");
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.attributes);
-    MiniSkin s(app(c.attributes));
-    c.check(s.load()->application());
-  }
+    const struct {
+        const char* attributes;
+        std::function<void(const ZkApplicationRecord&)> check;
+    } cases[] = {
+        {"TEXTPATH=\"texts.txt\" RAWPATH=\"dir\\\" INIPATH=\"\"",
+         [](const ZkApplicationRecord& a) {
+             EXPECT_EQ(a.TextPath, "\\texts.txt");
+             EXPECT_EQ(a.RawPath, "dir\\");
+             EXPECT_EQ(a.PersistancePath, "\\");
+         }},
+        {"",
+         [](const ZkApplicationRecord& a) {
+             EXPECT_EQ(a.TextPath, "\\");
+             EXPECT_EQ(a.Helppath, "");
+             EXPECT_EQ(a.QuicktipBackColor, "");
+             EXPECT_EQ(a.quicktipfontsize, 0);
+             EXPECT_EQ(a.Mypath, "skin\\m1280.xml");
+         }},
+        {"HELPPATH=\"\\help\\a.html\" QUICKTIPBACKCOLOR=\"\" QUICKTIPFONTSIZE=\"13.5\"",
+         [](const ZkApplicationRecord& a) {
+             EXPECT_EQ(a.Helppath, "help\\a.html");
+             EXPECT_EQ(a.QuicktipBackColor, "&H000000");
+             EXPECT_EQ(a.quicktipfontsize, 14);
+         }},
+        {"HELPPATH=\"\\\" BPM=\"fast\" QUICKTIPFORECOLOR=\"0x1\"",
+         [](const ZkApplicationRecord& a) {
+             EXPECT_EQ(a.Helppath, "\\");
+             EXPECT_EQ(a.BPM, 0);
+             EXPECT_EQ(a.QuicktipForeColor, "&H000001");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        MiniSkin s(app(c.attributes));
+        c.check(s.load()->application());
+    }
 }
 
 // The last SPECIAL node with attributes decides the keys; a value it leaves
 // empty stays empty. A scene named APPLICATION adds its own specials too.
 TEST(XmlRules, ApplicationSpecials) {
-  MiniSkin s(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/><SPECIAL/>",
-                 "<application PATH=\"x.xml\"><SPECIAL F=\"6\"/></application>"));
-  s.scene("x.xml", "<X/>");
-  const auto db = s.load();
-  EXPECT_EQ(pairs(db->application().SPECIAL), (std::vector<std::string>{"F=6"}));
-  MiniSkin t(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/>"));
-  EXPECT_EQ(pairs(t.load()->application().SPECIAL), (std::vector<std::string>{"D=4", "E="}));
+    MiniSkin s(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/><SPECIAL/>",
+                   "<application PATH=\"x.xml\"><SPECIAL F=\"6\"/></application>"));
+    s.scene("x.xml", "<X/>");
+    const auto db = s.load();
+    EXPECT_EQ(pairs(db->application().SPECIAL), (std::vector<std::string>{"F=6"}));
+    MiniSkin t(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/>"));
+    EXPECT_EQ(pairs(t.load()->application().SPECIAL), (std::vector<std::string>{"D=4", "E="}));
 }
 
 TEST(XmlRules, SceneNodes) {
-  MiniSkin s(app("", "",
-                 "<Main PATH=\"a.xml\"/><MAIN PATH=\"a.xml\"><FIRSTELEMENTS x=\"A\" y=\"\" z=\"C\"/></MAIN>"
-                 "<NOPATH><WINDOW LEFT=\"100\" TOP=\"x\"/><WINDOW WIDTH=\"10\" MASK=\"m\"/></NOPATH>"));
-  s.scene("a.xml", "<A><BITMAP><B1/></BITMAP></A>");
-  const auto db = s.load(1024);
-  ASSERT_EQ(db->GetSceneNumber(), 3);
-  EXPECT_EQ(db->sceneNames().find("MAIN"), 1);
-  const auto& twin = db->scenes()[2];
-  EXPECT_EQ(twin.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "A", "", "C"}));
-  const auto& nopath = db->scenes()[3];
-  EXPECT_EQ(nopath.XMLpath, "\\");
-  EXPECT_EQ(nopath.iniFile, "\\");
-  // A later WINDOW leaves LEFT as the first one scaled it: 80, not 64.
-  EXPECT_EQ(nopath.windowLeft, 80);
-  EXPECT_EQ(nopath.windowTop, 0);
-  EXPECT_EQ(nopath.windowWidth, 8);
-  EXPECT_EQ(nopath.windowMask, "\\m");
-  // Two scenes naming one file each get its bitmap.
-  ASSERT_EQ(db->GetBitmapNumber(), 2);
-  EXPECT_EQ(db->bitmaps()[1].scene, "Main");
-  EXPECT_EQ(db->bitmaps()[2].scene, "MAIN");
-  // The scene without a file: sixteen messages.
-  EXPECT_EQ(s.messages.size(), 17u);
+    MiniSkin s(app("", "",
+                   "<Main PATH=\"a.xml\"/><MAIN PATH=\"a.xml\"><FIRSTELEMENTS x=\"A\" y=\"\" z=\"C\"/></MAIN>"
+                   "<NOPATH><WINDOW LEFT=\"100\" TOP=\"x\"/><WINDOW WIDTH=\"10\" MASK=\"m\"/></NOPATH>"));
+    s.scene("a.xml", "<A><BITMAP><B1/></BITMAP></A>");
+    const auto db = s.load(1024);
+    ASSERT_EQ(db->GetSceneNumber(), 3);
+    EXPECT_EQ(db->sceneNames().find("MAIN"), 1);
+    const auto& twin = db->scenes()[2];
+    EXPECT_EQ(twin.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "A", "", "C"}));
+    const auto& nopath = db->scenes()[3];
+    EXPECT_EQ(nopath.XMLpath, "\\");
+    EXPECT_EQ(nopath.iniFile, "\\");
+    // A later WINDOW leaves LEFT as the first one scaled it: 80, not 64.
+    EXPECT_EQ(nopath.windowLeft, 80);
+    EXPECT_EQ(nopath.windowTop, 0);
+    EXPECT_EQ(nopath.windowWidth, 8);
+    EXPECT_EQ(nopath.windowMask, "\\m");
+    // Two scenes naming one file each get its bitmap.
+    ASSERT_EQ(db->GetBitmapNumber(), 2);
+    EXPECT_EQ(db->bitmaps()[1].scene, "Main");
+    EXPECT_EQ(db->bitmaps()[2].scene, "MAIN");
+    // The scene without a file: sixteen messages.
+    EXPECT_EQ(s.messages.size(), 17u);
 }
 
 // Bitmap templates: the first template of a kind in a file starts every
 // bitmap of that kind in that file; coordinates it gave are not scaled twice.
 TEST(XmlRules, BitmapTemplates) {
-  MiniSkin s(app("", "", "<ONE PATH=\"one.xml\"/><TWO PATH=\"two.xml\"/>"));
-  s.scene("one.xml", R"(<F>
+    MiniSkin s(app("", "", "<ONE PATH=\"one.xml\"/><TWO PATH=\"two.xml\"/>"));
+    s.scene("one.xml", R"(<F>
     <DEFAULT><BITMAP><DEFAULT SUBTYP="T"><TEXT FONT="Sans" SIZE="10"/><SOURCEPOSITION LEFT="40"/></DEFAULT>
       <SECOND SUBTYP="S2"/></BITMAP></DEFAULT>
     <BITMAP><B1><SOURCEPOSITION PATH="a\b.bmp"/></B1><DEFAULT/><B2 SUBTYP="own"><TEXT SIZE="20"/></B2></BITMAP>
     <CURSOR><C1/></CURSOR>
   </F>)");
-  s.scene("two.xml", "<F><BITMAP><B3/></BITMAP></F>");
-  const auto db = s.load(1024);
-  std::map<std::string, ZkBitmapRecord> byName;
-  for (std::size_t i = 1; i < db->bitmaps().size(); ++i) byName.emplace(db->bitmaps()[i].name, db->bitmaps()[i]);
-  // SECOND sits in a kind node under DEFAULT, so the plain pass reads it too.
-  EXPECT_EQ(byName.size(), 5u);
-  const auto& b1 = byName.at("B1");
-  EXPECT_EQ(b1.SubTyp, "T");
-  EXPECT_EQ(b1.Font, "Sans");
-  EXPECT_EQ(b1.Size, 8);
-  EXPECT_EQ(b1.left, 32);
-  EXPECT_EQ(b1.Path, "a\\grafike\\b.bmp");
-  EXPECT_EQ(byName.at("B2").SubTyp, "own");
-  EXPECT_EQ(byName.at("B2").Size, 16);
-  EXPECT_EQ(byName.at("SECOND").SubTyp, "S2");
-  EXPECT_EQ(byName.at("C1").Font, "") << "no CURSOR template in the file";
-  EXPECT_EQ(byName.at("B3").Font, "") << "templates belong to their file";
+    s.scene("two.xml", "<F><BITMAP><B3/></BITMAP></F>");
+    const auto db = s.load(1024);
+    std::map<std::string, ZkBitmapRecord> byName;
+    for (std::size_t i = 1; i < db->bitmaps().size(); ++i) byName.emplace(db->bitmaps()[i].name, db->bitmaps()[i]);
+    // SECOND sits in a kind node under DEFAULT, so the plain pass reads it too.
+    EXPECT_EQ(byName.size(), 5u);
+    const auto& b1 = byName.at("B1");
+    EXPECT_EQ(b1.SubTyp, "T");
+    EXPECT_EQ(b1.Font, "Sans");
+    EXPECT_EQ(b1.Size, 8);
+    EXPECT_EQ(b1.left, 32);
+    EXPECT_EQ(b1.Path, "a\\grafike\\b.bmp");
+    EXPECT_EQ(byName.at("B2").SubTyp, "own");
+    EXPECT_EQ(byName.at("B2").Size, 16);
+    EXPECT_EQ(byName.at("SECOND").SubTyp, "S2");
+    EXPECT_EQ(byName.at("C1").Font, "") << "no CURSOR template in the file";
+    EXPECT_EQ(byName.at("B3").Font, "") << "templates belong to their file";
 }
 
 TEST(XmlRules, ElementAttributesAndChildren) {
-  MiniSkin s(app("", "", "<S PATH=\"s.xml\"/>"));
-  s.scene("s.xml", R"(<F>
+    MiniSkin s(app("", "", "<S PATH=\"s.xml\"/>"));
+    s.scene("s.xml", R"(<F>
     <DEFAULT><BUTTON><DEFAULT SUBTYP="template"/><TWICE/></BUTTON></DEFAULT>
     <BUTTON>
       <E1/>
@@ -154,32 +155,33 @@ TEST(XmlRules, ElementAttributesAndChildren) {
       <E4><SHORTCUT A="Return" B="Tab"/><Shortcut C="Escape+Shift"/><SPECIAL K=""/><UNKNOWN LEFT="1"/></E4>
     </BUTTON>
   </F>)");
-  const auto db = s.load(640);
-  std::map<std::string, ZkElementRecord> byName;
-  for (std::size_t i = 1; i < db->elements().size(); ++i) byName.emplace(db->elements()[i].buttonname, db->elements()[i]);
-  EXPECT_EQ(byName.size(), 5u) << "E1..E4 and TWICE";
-  EXPECT_EQ(byName.at("E1").QuicktipWait, 600);
-  EXPECT_EQ(byName.at("E1").State, "passive");
-  EXPECT_EQ(byName.at("E1").Order, "last");
-  EXPECT_EQ(byName.at("E2").QuicktipWait, 600);
-  EXPECT_EQ(byName.at("E2").State, "Active");
-  EXPECT_EQ(byName.at("E3").QuicktipWait, 0);
-  EXPECT_EQ(byName.at("E3").left, 3) << "(7 x 20 + 18) \\ 40";
-  EXPECT_EQ(byName.at("E3").min, 7);
-  EXPECT_EQ(byName.at("E3").max, -5);
-  EXPECT_EQ(byName.at("E3").Pointermin, 3);
-  EXPECT_EQ(pairs(byName.at("E4").SHORTCUT), (std::vector<std::string>{"A=Return", "B=Tab", "C=Escape+Shift"}));
-  EXPECT_EQ(pairs(byName.at("E4").SPECIAL), (std::vector<std::string>{"K="}));
-  EXPECT_EQ(byName.at("E4").left, 0);
+    const auto db = s.load(640);
+    std::map<std::string, ZkElementRecord> byName;
+    for (std::size_t i = 1; i < db->elements().size(); ++i)
+        byName.emplace(db->elements()[i].buttonname, db->elements()[i]);
+    EXPECT_EQ(byName.size(), 5u) << "E1..E4 and TWICE";
+    EXPECT_EQ(byName.at("E1").QuicktipWait, 600);
+    EXPECT_EQ(byName.at("E1").State, "passive");
+    EXPECT_EQ(byName.at("E1").Order, "last");
+    EXPECT_EQ(byName.at("E2").QuicktipWait, 600);
+    EXPECT_EQ(byName.at("E2").State, "Active");
+    EXPECT_EQ(byName.at("E3").QuicktipWait, 0);
+    EXPECT_EQ(byName.at("E3").left, 3) << "(7 x 20 + 18) \\ 40";
+    EXPECT_EQ(byName.at("E3").min, 7);
+    EXPECT_EQ(byName.at("E3").max, -5);
+    EXPECT_EQ(byName.at("E3").Pointermin, 3);
+    EXPECT_EQ(pairs(byName.at("E4").SHORTCUT), (std::vector<std::string>{"A=Return", "B=Tab", "C=Escape+Shift"}));
+    EXPECT_EQ(pairs(byName.at("E4").SPECIAL), (std::vector<std::string>{"K="}));
+    EXPECT_EQ(byName.at("E4").left, 0);
 
-  const auto& scene = db->scenes()[1];
-  EXPECT_EQ(scene.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "E2"}));
-  // Templates append their names too (DEFAULT, TWICE), then the plain pass.
-  EXPECT_EQ(scene.LASTELEMENTS.raw(), (std::vector<std::string>{"", "DEFAULT", "TWICE", "TWICE", "E1", "E4"}));
-  ZkTransferScene t;
-  db->GetScene(t, 1);
-  ASSERT_EQ(t.GetLastElementNumber(), 4);
-  EXPECT_EQ(t.GetLastElement(1), "TWICE");
+    const auto& scene = db->scenes()[1];
+    EXPECT_EQ(scene.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "E2"}));
+    // Templates append their names too (DEFAULT, TWICE), then the plain pass.
+    EXPECT_EQ(scene.LASTELEMENTS.raw(), (std::vector<std::string>{"", "DEFAULT", "TWICE", "TWICE", "E1", "E4"}));
+    ZkTransferScene t;
+    db->GetScene(t, 1);
+    ASSERT_EQ(t.GetLastElementNumber(), 4);
+    EXPECT_EQ(t.GetLastElement(1), "TWICE");
 }
 
 }  // namespace kv::skin::test

@@ -17,53 +17,53 @@ class xml_node;
 namespace kv::xml {
 
 struct Attribute {
-  std::string baseName;  // name without namespace prefix
-  std::string value;
+    std::string baseName;  // name without namespace prefix
+    std::string value;
 };
 
 class Node {
- public:
-  Node() = default;
+public:
+    Node() = default;
 
-  bool valid() const { return node_ != nullptr; }
-  std::string baseName() const;
-  // Exact (case-sensitive) attribute name; nullopt when the attribute is absent.
-  std::optional<std::string> getAttribute(std::string_view name) const;
-  // Attributes in document order.
-  std::vector<Attribute> attributes() const;
-  // Element children in document order. Comments, processing instructions and
-  // text are not returned: no reader gives them a meaning.
-  std::vector<Node> childNodes() const;
-  Node parentNode() const;
-  // Descendant elements (not this one) matching tag, in document order; see
-  // Document::elementsByTagName for the tag syntax.
-  std::vector<Node> elementsByTagName(std::string_view tag) const;
+    bool valid() const { return node_ != nullptr; }
+    std::string baseName() const;
+    // Exact (case-sensitive) attribute name; nullopt when the attribute is absent.
+    std::optional<std::string> getAttribute(std::string_view name) const;
+    // Attributes in document order.
+    std::vector<Attribute> attributes() const;
+    // Element children in document order. Comments, processing instructions and
+    // text are not returned: no reader gives them a meaning.
+    std::vector<Node> childNodes() const;
+    Node parentNode() const;
+    // Descendant elements (not this one) matching tag, in document order; see
+    // Document::elementsByTagName for the tag syntax.
+    std::vector<Node> elementsByTagName(std::string_view tag) const;
 
- private:
-  friend class Document;
-  explicit Node(void* n) : node_(n) {}
-  void* node_ = nullptr;  // pugi::xml_node_struct*
+private:
+    friend class Document;
+    explicit Node(void* n) : node_(n) {}
+    void* node_ = nullptr;  // pugi::xml_node_struct*
 };
 
 class Document {
- public:
-  Document();
-  ~Document();
-  Document(Document&&) noexcept;
-  Document& operator=(Document&&) noexcept;
+public:
+    Document();
+    ~Document();
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
 
-  // Replaces the content with the file's. False (and an empty document) when
-  // the file cannot be read or is not well-formed.
-  bool load(const std::filesystem::path& path);
-  bool loadString(std::string_view bytes);
+    // Replaces the content with the file's. False (and an empty document) when
+    // the file cannot be read or is not well-formed.
+    bool load(const std::filesystem::path& path);
+    bool loadString(std::string_view bytes);
 
-  // A plain name selects every element of that name; "PARENT/NAME" selects the
-  // NAME elements whose parent element is named PARENT. Names match exactly.
-  std::vector<Node> elementsByTagName(std::string_view tag) const;
-  Node documentElement() const;
+    // A plain name selects every element of that name; "PARENT/NAME" selects the
+    // NAME elements whose parent element is named PARENT. Names match exactly.
+    std::vector<Node> elementsByTagName(std::string_view tag) const;
+    Node documentElement() const;
 
- private:
-  std::unique_ptr<pugi::xml_document> doc_;
+private:
+    std::unique_ptr<pugi::xml_document> doc_;
 };
 
 }  // namespace kv::xml

@@ -13,9 +13,9 @@
 namespace kv::skin::cache {
 
 struct Fingerprint {
-  uint64_t size = 0;
-  int64_t mtimeNs = 0;
-  bool operator==(const Fingerprint&) const = default;
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const Fingerprint&) const = default;
 };
 std::optional<Fingerprint> fingerprintOf(const std::filesystem::path& p);
 
@@ -27,18 +27,18 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& p);
 bool writeFileAtomically(const std::filesystem::path& p, std::string_view bytes);
 
 struct CacheFileEntry {
-  std::string fileName;
-  uint64_t size = 0;
-  uint32_t crc = 0;
-  bool operator==(const CacheFileEntry&) const = default;
+    std::string fileName;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+    bool operator==(const CacheFileEntry&) const = default;
 };
 
 struct Stamp {
-  LibraryVersion version{};
-  CacheFileEntry applicationRaw;
-  CacheFileEntry elementRaw;
-  // Native path of each source file -> its size and time when it was read.
-  std::map<std::string, Fingerprint> sources;
+    LibraryVersion version{};
+    CacheFileEntry applicationRaw;
+    CacheFileEntry elementRaw;
+    // Native path of each source file -> its size and time when it was read.
+    std::map<std::string, Fingerprint> sources;
 };
 
 std::string serialize(const Stamp& s);

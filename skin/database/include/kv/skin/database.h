@@ -29,51 +29,51 @@ namespace kv::skin {
 // What the database needs of the text table: a key's display text, or the key
 // itself when the table lacks it.
 class TextKeyResolver {
- public:
-  virtual ~TextKeyResolver() = default;
-  virtual std::string GetText(const std::string& key) = 0;
-  virtual void UnloadAll() {}
+public:
+    virtual ~TextKeyResolver() = default;
+    virtual std::string GetText(const std::string& key) = 0;
+    virtual void UnloadAll() {}
 };
 
 struct ScreenSize {
-  int32_t width = 0;
-  int32_t height = 0;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 // Everything the database takes from its surroundings, so tests can supply it.
 struct DatabaseEnvironment {
-  // A plain message with an OK button. Unset: the text goes to stderr.
-  std::function<void(const std::string&)> showMessage;
-  // The screen in pixels. Unset: the 1280 x 960 level the skin is written for.
-  std::function<ScreenSize()> screenSize;
-  // Root of the RAW caches. Empty: the per-user cache folder.
-  std::filesystem::path cacheRoot;
-  // Folder used when ReadDataBase gets no application path. Empty: the
-  // program's folder.
-  std::filesystem::path libraryFolder;
-  LibraryVersion libraryVersion{1, 0, 0};
+    // A plain message with an OK button. Unset: the text goes to stderr.
+    std::function<void(const std::string&)> showMessage;
+    // The screen in pixels. Unset: the 1280 x 960 level the skin is written for.
+    std::function<ScreenSize()> screenSize;
+    // Root of the RAW caches. Empty: the per-user cache folder.
+    std::filesystem::path cacheRoot;
+    // Folder used when ReadDataBase gets no application path. Empty: the
+    // program's folder.
+    std::filesystem::path libraryFolder;
+    LibraryVersion libraryVersion{1, 0, 0};
 };
 
 struct ZkDataBaseSettings {
-  std::string AppXmlFile;
-  std::string AppRawFile;
-  std::string PicPath;
-  std::string IniItem1;
-  std::string FilePrefix;
-  int32_t Factor = 0;
-  int32_t LevelWidth = 0;
-  std::string Grafikstring;
+    std::string AppXmlFile;
+    std::string AppRawFile;
+    std::string PicPath;
+    std::string IniItem1;
+    std::string FilePrefix;
+    int32_t Factor = 0;
+    int32_t LevelWidth = 0;
+    std::string Grafikstring;
 };
 
 // One installed screen-width version of a skin.
 struct ResolutionLevel {
-  int32_t width;
-  int32_t heightBound;
-  const char* marker;  // below the picture path
-  const char* xmlSuffix;
-  const char* rawSuffix;
-  const char* graphicsFolder;
-  int32_t factor;
+    int32_t width;
+    int32_t heightBound;
+    const char* marker;  // below the picture path
+    const char* xmlSuffix;
+    const char* rawSuffix;
+    const char* graphicsFolder;
+    int32_t factor;
 };
 const std::array<ResolutionLevel, 6>& resolutionLevels();
 // 1..6, or 0 when forceResolution names no level. markerExists(level) says
@@ -82,104 +82,104 @@ int chooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std:
 
 // How the last ReadDataBase went, for callers that report and for tests.
 struct LoadReport {
-  bool applicationFromXml = false;
-  bool scenesFromXml = false;
-  bool applicationFromRaw = false;
-  bool elementsFromRaw = false;
-  bool cacheWritten = false;
+    bool applicationFromXml = false;
+    bool scenesFromXml = false;
+    bool applicationFromRaw = false;
+    bool elementsFromRaw = false;
+    bool cacheWritten = false;
 };
 
 class ZkDataBaseMaster {
- public:
-  explicit ZkDataBaseMaster(DatabaseEnvironment env = {});
+public:
+    explicit ZkDataBaseMaster(DatabaseEnvironment env = {});
 
-  // ---- loading
-  std::string ReadDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
-                           int32_t forceResolution, bool& UseOnlyRaw);
-  std::string GetPicPath() const { return settings_.PicPath; }
-  std::string GetGrafikstring() const { return settings_.Grafikstring; }
-  int32_t CalcCoordinate(int32_t koordinateValue, int32_t XResolution = 0) const;
-  void SetPersistanceMaster(std::shared_ptr<void> persistence) { persistence_ = std::move(persistence); }
-  void UnloadAll();
+    // ---- loading
+    std::string ReadDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
+                             int32_t forceResolution, bool& UseOnlyRaw);
+    std::string GetPicPath() const { return settings_.PicPath; }
+    std::string GetGrafikstring() const { return settings_.Grafikstring; }
+    int32_t CalcCoordinate(int32_t koordinateValue, int32_t XResolution = 0) const;
+    void SetPersistanceMaster(std::shared_ptr<void> persistence) { persistence_ = std::move(persistence); }
+    void UnloadAll();
 
-  // ---- records
-  void SetTextMaster(std::shared_ptr<TextKeyResolver> texts) { texts_ = std::move(texts); }
-  int32_t GetSceneNumber() const { return countOf(scenes_); }
-  int32_t GetButtonNumber() const { return countOf(elements_); }
-  int32_t GetBitmapNumber() const { return countOf(bitmaps_); }
-  void GetApplication(ZkTransferApplication& out) const;
-  void GetScene(ZkTransferScene& out, int32_t index) const;
-  void GetButton(ZkTransferbutton& out, int32_t index) const;
-  void GetBitmap(ZkTransferBitmap& out, int32_t index) const;
+    // ---- records
+    void SetTextMaster(std::shared_ptr<TextKeyResolver> texts) { texts_ = std::move(texts); }
+    int32_t GetSceneNumber() const { return countOf(scenes_); }
+    int32_t GetButtonNumber() const { return countOf(elements_); }
+    int32_t GetBitmapNumber() const { return countOf(bitmaps_); }
+    void GetApplication(ZkTransferApplication& out) const;
+    void GetScene(ZkTransferScene& out, int32_t index) const;
+    void GetButton(ZkTransferbutton& out, int32_t index) const;
+    void GetBitmap(ZkTransferBitmap& out, int32_t index) const;
 
-  // ---- inspection
-  const ZkDataBaseSettings& settings() const { return settings_; }
-  const ZkApplicationRecord& application() const { return application_; }
-  const RecordTable<ZkSceneRecord>& scenes() const { return scenes_; }
-  const RecordTable<ZkElementRecord>& elements() const { return elements_; }
-  const RecordTable<ZkBitmapRecord>& bitmaps() const { return bitmaps_; }
-  const RecordTable<ZkElementRecord>& elementTemplates() const { return elementTemplates_; }
-  const RecordTable<ZkBitmapRecord>& bitmapTemplates() const { return bitmapTemplates_; }
-  const NameCollection& sceneNames() const { return sceneNames_; }
-  const NameCollection& elementNames() const { return elementNames_; }
-  const NameCollection& bitmapNames() const { return bitmapNames_; }
-  bool databaseError() const { return errorFlag_; }
-  const std::filesystem::path& databaseFolder() const { return folder_; }
-  const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
-  const LoadReport& lastLoad() const { return report_; }
+    // ---- inspection
+    const ZkDataBaseSettings& settings() const { return settings_; }
+    const ZkApplicationRecord& application() const { return application_; }
+    const RecordTable<ZkSceneRecord>& scenes() const { return scenes_; }
+    const RecordTable<ZkElementRecord>& elements() const { return elements_; }
+    const RecordTable<ZkBitmapRecord>& bitmaps() const { return bitmaps_; }
+    const RecordTable<ZkElementRecord>& elementTemplates() const { return elementTemplates_; }
+    const RecordTable<ZkBitmapRecord>& bitmapTemplates() const { return bitmapTemplates_; }
+    const NameCollection& sceneNames() const { return sceneNames_; }
+    const NameCollection& elementNames() const { return elementNames_; }
+    const NameCollection& bitmapNames() const { return bitmapNames_; }
+    bool databaseError() const { return errorFlag_; }
+    const std::filesystem::path& databaseFolder() const { return folder_; }
+    const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
+    const LoadReport& lastLoad() const { return report_; }
 
- private:
-  template <typename R>
-  static int32_t countOf(const RecordTable<R>& t) {
-    return t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
-  }
-  void message(const std::string& text) const;
-  std::string resolveText(const std::string& key) const;
+private:
+    template <typename R>
+    static int32_t countOf(const RecordTable<R>& t) {
+        return t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
+    }
+    void message(const std::string& text) const;
+    std::string resolveText(const std::string& key) const;
 
-  // ReadDataBase steps.
-  void readIni(const std::string& appIniPath);
-  void chooseLevel(bool noResize, int32_t forceResolution);
-  bool loadDatabaseFiles(bool& useOnlyRaw);
-  void writeRawFiles();
+    // ReadDataBase steps.
+    void readIni(const std::string& appIniPath);
+    void chooseLevel(bool noResize, int32_t forceResolution);
+    bool loadDatabaseFiles(bool& useOnlyRaw);
+    void writeRawFiles();
 
-  // Application XML and scene XML readers.
-  int32_t ParseApplicationXml(const std::filesystem::path& xmlPath);
-  void ParseSceneXmls();
-  class SceneFile;
-  void ParseBitmapNodes(SceneFile& file, const std::string& sceneName, RecordTable<ZkBitmapRecord>& records,
-                        NameCollection* names, int32_t& count, const std::string& tag);
-  void ParseElementNodes(SceneFile& file, const std::string& sceneName, RecordTable<ZkElementRecord>& records,
-                         NameCollection* names, int32_t& count, const std::string& tag);
+    // Application XML and scene XML readers.
+    int32_t ParseApplicationXml(const std::filesystem::path& xmlPath);
+    void ParseSceneXmls();
+    class SceneFile;
+    void ParseBitmapNodes(SceneFile& file, const std::string& sceneName, RecordTable<ZkBitmapRecord>& records,
+                          NameCollection* names, int32_t& count, const std::string& tag);
+    void ParseElementNodes(SceneFile& file, const std::string& sceneName, RecordTable<ZkElementRecord>& records,
+                           NameCollection* names, int32_t& count, const std::string& tag);
 
-  // RAW cache.
-  bool ReadApplicationRaw(const std::filesystem::path& path);
-  bool ReadElementRaw(const std::filesystem::path& path);
-  bool decodeApplication(std::string_view bytes);
-  bool decodeElements(std::string_view bytes);
-  void RebuildButtonCollection();
-  void RebuildBitmapCollection();
+    // RAW cache.
+    bool ReadApplicationRaw(const std::filesystem::path& path);
+    bool ReadElementRaw(const std::filesystem::path& path);
+    bool decodeApplication(std::string_view bytes);
+    bool decodeElements(std::string_view bytes);
+    void RebuildButtonCollection();
+    void RebuildBitmapCollection();
 
-  DatabaseEnvironment env_;
-  bool errorFlag_ = false;
-  ZkDataBaseSettings settings_;
-  ZkApplicationRecord application_;
-  RecordTable<ZkSceneRecord> scenes_;
-  NameCollection sceneNames_;
-  std::filesystem::path folder_;
-  RecordTable<ZkBitmapRecord> bitmaps_;
-  RecordTable<ZkElementRecord> elements_;
-  RecordTable<ZkBitmapRecord> bitmapTemplates_;
-  RecordTable<ZkElementRecord> elementTemplates_;
-  NameCollection bitmapNames_;
-  NameCollection elementNames_;
-  std::shared_ptr<void> persistence_;
-  std::shared_ptr<TextKeyResolver> texts_;
+    DatabaseEnvironment env_;
+    bool errorFlag_ = false;
+    ZkDataBaseSettings settings_;
+    ZkApplicationRecord application_;
+    RecordTable<ZkSceneRecord> scenes_;
+    NameCollection sceneNames_;
+    std::filesystem::path folder_;
+    RecordTable<ZkBitmapRecord> bitmaps_;
+    RecordTable<ZkElementRecord> elements_;
+    RecordTable<ZkBitmapRecord> bitmapTemplates_;
+    RecordTable<ZkElementRecord> elementTemplates_;
+    NameCollection bitmapNames_;
+    NameCollection elementNames_;
+    std::shared_ptr<void> persistence_;
+    std::shared_ptr<TextKeyResolver> texts_;
 
-  std::filesystem::path cacheFolder_;
-  LoadReport report_;
-  // Size and time of each source file, taken before it was read: the cache is
-  // stamped with these, so an edit made while parsing makes it stale.
-  std::map<std::string, cache::Fingerprint> sourcePrints_;
+    std::filesystem::path cacheFolder_;
+    LoadReport report_;
+    // Size and time of each source file, taken before it was read: the cache is
+    // stamped with these, so an edit made while parsing makes it stale.
+    std::map<std::string, cache::Fingerprint> sourcePrints_;
 };
 
 }  // namespace kv::skin

@@ -18,16 +18,16 @@ bool containsNoCase(std::string_view haystack, std::string_view needle);
 // Name -> 1-based index; keys compare without regard to case and the first
 // entry of a name keeps it.
 class NameCollection {
- public:
-  // False when the key was already present (nothing changes then).
-  bool add(std::string_view key, int32_t index);
-  std::optional<int32_t> find(std::string_view key) const;
-  bool contains(std::string_view key) const { return find(key).has_value(); }
-  void clear() { map_.clear(); }
-  std::size_t size() const { return map_.size(); }
+public:
+    // False when the key was already present (nothing changes then).
+    bool add(std::string_view key, int32_t index);
+    std::optional<int32_t> find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key).has_value(); }
+    void clear() { map_.clear(); }
+    std::size_t size() const { return map_.size(); }
 
- private:
-  std::unordered_map<std::string, int32_t> map_;
+private:
+    std::unordered_map<std::string, int32_t> map_;
 };
 
 // A decimal text (optional sign, optional fraction, surrounding blanks) as a
