@@ -196,3 +196,48 @@ TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+// The record layouts: field counts by kind, in the order the cache stores them.
+TEST(RawFormat, RecordLayouts) {
+    struct Count {
+        int texts = 0, numbers = 0, lists = 0, pairs = 0;
+        std::string order;
+    };
+    auto count = [](auto record) {
+        Count c;
+        forEachField(record, [&c](const char* name, const auto& field) {
+            using F = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<F, std::string>)
+                ++c.texts;
+            else if constexpr (std::is_same_v<F, int32_t>)
+                ++c.numbers;
+            else if constexpr (std::is_same_v<F, TextList>)
+                ++c.lists;
+            else
+                ++c.pairs;
+            c.order += std::string(c.order.empty() ? "" : ",") + name;
+        });
+        return c;
+    };
+    const Count element = count(ZkElementRecord{});
+    EXPECT_EQ(element.texts, 38);
+    EXPECT_EQ(element.numbers, 24);
+    EXPECT_EQ(element.pairs, 2);
+    EXPECT_EQ(element.order.substr(0, 52), "Slide,buttonname,scene,Buttonsubtyp,QuickTip,Quickti");
+    const Count bitmap = count(ZkBitmapRecord{});
+    EXPECT_EQ(bitmap.texts + bitmap.numbers, 19);
+    EXPECT_EQ(bitmap.order,
+              "scene,SubTyp,name,Font,Size,Color,Alignment,style,orientation,text,left,top,width,height,Path,loaded,"
+              "memdc,data,pitch");
+    const Count scene = count(ZkSceneRecord{});
+    EXPECT_EQ(scene.texts + scene.numbers + scene.lists + scene.pairs, 18);
+    EXPECT_EQ(scene.lists, 3);
+    const Count app = count(ZkApplicationRecord{});
+    EXPECT_EQ(app.order,
+              "name,TextPath,Mypath,quicktipFont,quicktipfontsize,QuicktipBackColor,QuicktipForeColor,RawPath,"
+              "PersistancePath,Helppath,BPM,SPECIAL");
+}
+
+}  // namespace kv::skin::test
