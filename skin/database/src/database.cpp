@@ -147,8 +147,14 @@ void ZkDataBaseMaster::UnloadAll() {
 std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, const std::string& appIniPath,
                                            bool noResize, int32_t forceResolution, bool& UseOnlyRaw) {
     report_ = {};
-    folder_ = applikationspfad.empty() ? (env_.libraryFolder.empty() ? programFolder() : env_.libraryFolder)
-                                       : fs::path(kv::xml::cp1252ToUtf8(applikationspfad));
+    // The folder usually comes straight from the file system (UTF-8); a
+    // Windows-1252 text, which is rarely valid UTF-8, is converted.
+    if (applikationspfad.empty())
+        folder_ = env_.libraryFolder.empty() ? programFolder() : env_.libraryFolder;
+    else if (kv::xml::isValidUtf8(applikationspfad))
+        folder_ = fs::path(applikationspfad);
+    else
+        folder_ = fs::path(kv::xml::cp1252ToUtf8(applikationspfad));
     readIni(appIniPath);
     chooseLevel(noResize, forceResolution);
     const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;

@@ -245,3 +245,23 @@ TEST(DatabaseLoad, DamagedShippedRawWithoutXmlIsADatabaseError) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+// The skin folder may be named in UTF-8 (as the file system gives it) or in
+// Windows-1252 (as skin text is).
+TEST(DatabaseLoad, FolderNamedInEitherEncoding) {
+    TempDir tmp;
+    const fs::path folder = tmp.path() / "sk\xC3\xADn";  // UTF-8 on disk
+    fs::copy(dataDir() / "testskin", folder, fs::copy_options::recursive);
+    for (const std::string& name : {folder.string(), (tmp.path() / "sk\xEDn").string()}) {
+        DatabaseEnvironment env;
+        env.cacheRoot = tmp.path() / "cache";
+        ZkDataBaseMaster db(env);
+        bool only = false;
+        EXPECT_EQ(db.ReadDataBase(name, "kuvo_am.ini", false, 1280, only), "TESTSKIN") << name;
+        EXPECT_EQ(db.GetSceneNumber(), 3);
+    }
+}
+
+}  // namespace kv::skin::test
