@@ -117,8 +117,18 @@ TEST(LoopNode, LoopShorterThanAFrameDoesNotSpinForever) {
     EXPECT_EQ(c.end, buf.data() + 64);
 }
 
+namespace {
+struct PositionLog : PositionObserver {
+    void PositionIs(double beats) override { seen.push_back(beats); }
+    std::vector<double> seen;
+};
+}  // namespace
+
 TEST(TransportNode, RestartResetsAtTheStartPositionAndSwallowsFailures) {
     TransportNode transport;
+    PositionLog first, second;
+    transport.State().observer1 = &first;
+    transport.State().observer2 = &second;
     rendertest::Thrower thrower;
     transport.Loop().SetInput(&thrower);
     transport.Loop().SetLoop(0.0, 100.0);
@@ -128,6 +138,8 @@ TEST(TransportNode, RestartResetsAtTheStartPositionAndSwallowsFailures) {
     EXPECT_NO_THROW(transport.Process(c));
     EXPECT_FALSE(c.reset);
     EXPECT_DOUBLE_EQ(transport.ReportedPosition(), 8.0);
+    EXPECT_EQ(first.seen, std::vector<double>{8.0});
+    EXPECT_EQ(second.seen, std::vector<double>{8.0});
 }
 
 TEST(LimiterNode, HoldsAPeakAtFullScaleOnItsChannelOnly) {

@@ -268,3 +268,33 @@ TEST(SequencerThreads, ChangesWhilePlayingAreSafe) {
     player.Dac().Pause();
     EXPECT_TRUE(player.Dac().IsPlaying());
 }
+
+TEST(TrackCursor, WalksClipsInOrderAndSeeksIntoTheRightOne) {
+    CLocalChordTrack track;
+    CLocalChordClip first, second, empty;
+    Stroke a, b, c;
+    first.InsertArrangeObj(&a, 0.5, 0.5, 0.0);
+    second.InsertArrangeObj(&b, 0.25, 0.5, 0.0);
+    second.InsertArrangeObj(&c, 1.0, 0.5, 0.0);
+    track.InsertArrangeObj(&first, 0.0, 4.0, 0.0);
+    track.InsertArrangeObj(&empty, 4.0, 4.0, 0.0);
+    track.InsertArrangeObj(&second, 8.0, 4.0, 0.0);
+    TrackCursor cursor;
+    cursor.SetTrack(&track, nullptr);
+    cursor.Seek(0.0);
+    std::vector<double> times;
+    for (; !cursor.AtEnd(); cursor.Next()) times.push_back(cursor.CurrentTime());
+    EXPECT_EQ(times, (std::vector<double>{0.5, 8.25, 9.0}));
+    // A stroke still sounding at the seek time is found; one that has ended is not.
+    cursor.Seek(8.5);
+    ASSERT_FALSE(cursor.AtEnd());
+    EXPECT_EQ(cursor.CurrentTime(), 8.25);
+    cursor.Seek(8.8);
+    EXPECT_EQ(cursor.CurrentTime(), 9.0);
+    cursor.Seek(2.0);  // past the first clip's strokes: the next clip with strokes
+    EXPECT_EQ(cursor.CurrentTime(), 8.25);
+    cursor.SeekAfter(8.25, 8.0);
+    EXPECT_EQ(cursor.CurrentTime(), 9.0);
+    cursor.Seek(20.0);
+    EXPECT_TRUE(cursor.AtEnd());
+}
