@@ -58,6 +58,16 @@ public:
     void SetInfo(const char* date, const char* author, const char* comment, const KVGUID& app,
                  const char* appName) override;
 
+    // The info as texts of their own size.
+    void GetInfoTexts(std::string& date, std::string& author, std::string& comment, KVGUID& app,
+                      std::string& appName) const {
+        date = m_date;
+        author = m_author;
+        comment = m_comment;
+        app = m_app;
+        appName = m_appName;
+    }
+
     IModule* GetMasterClock() const { return m_clock; }
     double GetTempo() const { return m_tempo; }
     void GetLoop(double& start, double& end) const {
@@ -143,6 +153,10 @@ public:
     void* OpenMiniMix(const char* path) override;
     int SaveDocument(const char* path, int flags) override;
 
+    // Counts EmptyAll (and so NewDocument): what was recorded about objects
+    // before belongs to a song that is gone.
+    unsigned GetGeneration() const { return m_generation; }
+
     // The whole document as a chunk stream, as SaveDocument writes it.
     std::vector<unsigned char> SaveToBytes();
 
@@ -199,6 +213,7 @@ private:
 
     // objects
     std::uintptr_t m_nextHandle = 1;
+    unsigned m_generation = 0;
     std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> m_arrangeObjs;
     std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> m_propertyObjs;
     std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> m_childPositions;

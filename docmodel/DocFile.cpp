@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 void CDoc::EmptyAll() {
+    ++m_generation;
     m_topLevel.clear();
     m_childPositions.clear();
     m_arrangeObjs.clear();

@@ -1,0 +1,579 @@
+#include "docmodel/UndoCommands.h"
+
+#include "common/KvException.h"
+#include "docmodel/Doc.h"
+
+#include <new>
+
+// ---------------------------------------------------------------- values
+
+void ParamValue::Set(PARAMTYPE type, const UNIPARAM& v) {
+    value = v;
+    isText = type == PT_STRING ? 1 : 0;
+    if (isText) text = v.szVal != nullptr ? v.szVal : "";
+    else text.clear();
+}
+
+UNIPARAM ParamValue::Get() const {
+    UNIPARAM v = value;
+    if (isText) v.szVal = text.c_str();
+    return v;
+}
+
+// ---------------------------------------------------------------- list
+
+void CUndoList::InsertAt(UndoNode* node, int index) {
+    UndoNode* at = first;
+    for (int i = 0; at != nullptr && (index < 0 || i < index); ++i) at = at->next;
+    node->next = at;
+    node->prev = at != nullptr ? at->prev : last;
+    if (node->prev != nullptr) node->prev->next = node;
+    else first = node;
+    if (at != nullptr) at->prev = node;
+    else last = node;
+    ++count;
+}
+
+void CUndoList::Unlink(UndoNode* node) {
+    if (node->prev != nullptr) node->prev->next = node->next;
+    else first = node->next;
+    if (node->next != nullptr) node->next->prev = node->prev;
+    else last = node->prev;
+    node->prev = node->next = nullptr;
+    --count;
+}
+
+UndoNode* CUndoList::Append(CUndoCommand* command) {
+    auto* node = new (std::nothrow) UndoNode;
+    if (node == nullptr) {
+        delete command;
+        throw CKvNoMemoryException();
+    }
+    node->command = command;
+    InsertAt(node, -1);
+    return node;
+}
+
+void CUndoList::CutAfter(UndoNode* node) {
+    UndoNode* n = node != nullptr ? node->next : first;
+    while (n != nullptr) {
+        UndoNode* next = n->next;
+        Unlink(n);
+        delete n->command;
+        delete n;
+        n = next;
+    }
+}
+
+// ---------------------------------------------------------------- context
+
+namespace {
+CDocUndoCommand* AsDoc(UndoNode* n) { return static_cast<CDocUndoCommand*>(n->command); }
+}  // namespace
+
+void UndoContext::ReplaceHandleForward(void* oldHandle, void* newHandle) {
+    UndoNode* redone = current != nullptr ? current->next : list.first;
+    for (UndoNode* n = redone != nullptr ? redone->next : nullptr; n != nullptr; n = n->next)
+        if (AsDoc(n)->ReplaceHandle(oldHandle, newHandle, 0, document) == 1) return;
+    if (handleReplacer != nullptr) handleReplacer(oldHandle, newHandle);
+}
+
+void UndoContext::ReplaceHandleBackward(void* oldHandle, void* newHandle) {
+    for (UndoNode* n = list.first; n != nullptr && n != current; n = n->next)
+        AsDoc(n)->ReplaceHandle(oldHandle, newHandle, 0, document);
+    if (handleReplacer != nullptr) handleReplacer(oldHandle, newHandle);
+}
+
+void UndoContext::ReplaceLocationForward(void* oldPos, void* newPos, CDocUndoCommand* cmd) {
+    UndoNode* node = current != nullptr ? current->next : list.first;
+    if (node == nullptr || node->command != cmd) {
+        node = list.first;
+        for (int i = 0; node != nullptr && node->command != cmd && i < list.count; ++i) node = node->next;
+    }
+    for (UndoNode* n = node != nullptr ? node->next : nullptr; n != nullptr; n = n->next)
+        if (AsDoc(n)->ReplaceLocation(oldPos, newPos, 1, document) == 1) return;
+    if (locationReplacer != nullptr) locationReplacer(cmd->otherParent, cmd->parent, oldPos, newPos);
+}
+
+void UndoContext::ReplaceLocationBackward(void* oldPos, void* newPos, CDocUndoCommand* cmd) {
+    for (UndoNode* n = current != nullptr ? current->prev : nullptr; n != nullptr; n = n->prev)
+        if (AsDoc(n)->ReplaceLocation(oldPos, newPos, 0, document) == 1) return;
+    if (locationReplacer != nullptr) locationReplacer(cmd->otherParent, cmd->parent, oldPos, newPos);
+}
+
+void UndoContext::CallDispose(void* p, KVGUID type, void* child) {
+    if (dispose != nullptr) dispose(p, type, child);
+}
+void UndoContext::CallReload(void* p, KVGUID type, void* pos) {
+    if (reload != nullptr) reload(p, type, pos);
+}
+void UndoContext::CallParamChanged(void* obj, KVGUID type, KVGUID param) {
+    if (paramChanged != nullptr) paramChanged(obj, type, param);
+}
+void UndoContext::CallPropChanged(void* obj, KVGUID type, KVGUID slot) {
+    if (propChanged != nullptr) propChanged(obj, type, slot);
+}
+
+int UndoContext::Record(CUndoCommand* command) {
+    int ok = 0;
+    try {
+        ok = command->Do(document);
+    } catch (...) {
+        delete command;
+        throw;
+    }
+    if (ok != 1) {
+        delete command;
+        return 0;
+    }
+    list.CutAfter(current);
+    current = list.Append(command);
+    return 1;
+}
+
+// ---------------------------------------------------------------- command base
+
+int CDocUndoCommand::ReplaceHandle(void* oldHandle, void* newHandle, int, ILoaderTarget*) {
+    if (object == oldHandle) object = newHandle;
+    if (prevObject == oldHandle) prevObject = newHandle;
+    if (parent == oldHandle) {
+        otherParent = oldHandle;
+        parent = newHandle;
+    }
+    for (ChildRecord& c : children)
+        if (c.child == oldHandle) c.child = newHandle;
+    return 0;
+}
+
+int CDocUndoCommand::ReplaceLocation(void* oldPos, void* newPos, int direction, ILoaderTarget*) {
+    void*& field = direction == 1 ? childPosBefore : childPos;
+    if (field != oldPos || oldPos == nullptr) return 0;
+    field = newPos;
+    return 1;
+}
+
+int CDocUndoCommand::ReplaceArrangeHandle(void* oldHandle, void* newHandle) {
+    if (object == oldHandle) {
+        prevObject = oldHandle;
+        object = newHandle;
+        return 1;
+    }
+    for (auto& entry : bindings)
+        if (entry.second == oldHandle) entry.second = newHandle;
+    return 0;
+}
+
+KVGUID CDocUndoCommand::TypeOf(ILoaderTarget* doc, void* obj) {
+    KVGUID type{};
+    doc->GetObjGUID(obj, type);
+    return type;
+}
+
+void CDocUndoCommand::TakeParams(ILoaderTarget* doc, void* obj) {
+    params.clear();
+    for (int i = 0; i < doc->GetObjParamCnt(obj); ++i) {
+        KVGUID id{};
+        doc->GetObjParamGUID(obj, i, id);
+        const PARAMTYPE type = doc->GetObjParamType(obj, id);
+        // A pointer belongs to the part that handed it out; a rebuilt object
+        // must not be given the old one's.
+        if (type == PT_POINTER) continue;
+        UNIPARAM v{};
+        doc->GetObjParam(obj, id, v);
+        params[id].Set(type, v);
+    }
+}
+
+void CDocUndoCommand::RestoreParams(ILoaderTarget* doc, void* obj) {
+    for (const auto& [id, value] : params) doc->SetObjParam(obj, id, value.Get());
+}
+
+void CDocUndoCommand::TakeBindings(ILoaderTarget* doc, void* obj) {
+    bindings.clear();
+    for (int i = 0; i < doc->GetPropertySlotCnt(obj); ++i) {
+        KVGUID slot{};
+        doc->GetPropertySlotGUID(obj, i, slot);
+        bindings[slot] = doc->GetPropertyObj(obj, slot);
+    }
+}
+
+void CDocUndoCommand::RestoreBindings(ILoaderTarget* doc, void* obj) {
+    for (const auto& [slot, prop] : bindings)
+        if (prop != nullptr) doc->SetPropertyObj(obj, slot, prop);
+}
+
+// ---------------------------------------------------------------- info
+
+CSetInfoCommand::CSetInfoCommand(const char* date, const char* author, const char* comment, const KVGUID& app,
+                                 const char* appName)
+    : m_newApp(app) {
+    const char* texts[4] = {date, author, comment, appName};
+    for (int i = 0; i < 4; ++i) m_new[i] = texts[i] != nullptr ? texts[i] : "";
+}
+
+int CSetInfoCommand::Do(ILoaderTarget* doc) {
+    // The texts come out as strings of their own size, never through fixed buffers.
+    context->owner->GetInfoTexts(m_old[0], m_old[1], m_old[2], m_oldApp, m_old[3]);
+    doc->SetInfo(m_new[0].c_str(), m_new[1].c_str(), m_new[2].c_str(), m_newApp, m_new[3].c_str());
+    return 1;
+}
+
+int CSetInfoCommand::Undo(ILoaderTarget* doc) {
+    doc->SetInfo(m_old[0].c_str(), m_old[1].c_str(), m_old[2].c_str(), m_oldApp, m_old[3].c_str());
+    return 1;
+}
+
+// ---------------------------------------------------------------- arrange objects
+
+int CCreateArrangeObjCommand::Do(ILoaderTarget* doc) {
+    void* h = doc->CreateArrangeObj(m_type);
+    prevObject = object;
+    object = h;
+    if (prevObject != nullptr) {
+        RestoreParams(doc, h);
+        RestoreBindings(doc, h);
+        context->ReplaceHandleForward(prevObject, h);
+    }
+    return 1;
+}
+
+int CCreateArrangeObjCommand::Undo(ILoaderTarget* doc) {
+    TakeParams(doc, object);
+    TakeBindings(doc, object);
+    doc->DestroyArrangeObj(object);
+    return 1;
+}
+
+int CDestroyArrangeObjCommand::Do(ILoaderTarget* doc) {
+    doc->GetObjGUID(object, m_type);
+    TakeParams(doc, object);
+    TakeBindings(doc, object);
+    doc->DestroyArrangeObj(object);
+    return 1;
+}
+
+int CDestroyArrangeObjCommand::Undo(ILoaderTarget* doc) {
+    void* h = doc->CreateArrangeObj(m_type);
+    prevObject = object;
+    object = h;
+    RestoreParams(doc, h);
+    RestoreBindings(doc, h);
+    context->ReplaceHandleBackward(prevObject, h);
+    return 1;
+}
+
+int CCopyArrangeObjCommand::Do(ILoaderTarget* doc) {
+    if (m_source != nullptr) {
+        void* h = doc->CopyArrangeObj(m_source);
+        prevObject = object;
+        object = h;
+        doc->GetObjGUID(h, m_type);
+        m_source = nullptr;
+        return 1;
+    }
+    void* h = doc->CreateArrangeObj(m_type);
+    prevObject = object;
+    object = h;
+    RestoreParams(doc, h);
+    RestoreBindings(doc, h);
+    context->ReplaceHandleForward(prevObject, h);
+    return 1;
+}
+
+int CCopyArrangeObjCommand::Undo(ILoaderTarget* doc) {
+    TakeParams(doc, object);
+    TakeBindings(doc, object);
+    doc->DestroyArrangeObj(object);
+    return 1;
+}
+
+int CEmptyArrangeObjCommand::Do(ILoaderTarget* doc) {
+    children.clear();
+    const int n = doc->GetChildPosCnt(object);
+    for (int i = 0; i < n; ++i) {
+        void* c = doc->GetChildPos(object, i);
+        children.push_back({doc->GetArrangeObjAt(object, c), doc->GetPosition(object, c), doc->GetLength(object, c),
+                            doc->GetOffset(object, c)});
+    }
+    doc->EmptyArrangeObj(object);
+    return 1;
+}
+
+int CEmptyArrangeObjCommand::Undo(ILoaderTarget* doc) {
+    for (const ChildRecord& c : children) doc->InsertArrangeObj(c.child, object, c.position, c.length, c.offset);
+    return 1;
+}
+
+// ---------------------------------------------------------------- property objects
+
+int CCreatePropertyObjCommand::Do(ILoaderTarget* doc) {
+    // A path that is already loaded gives the object that has it: this
+    // command made nothing, so its undo must destroy nothing.
+    if (prevObject == nullptr && object == nullptr)
+        m_existed = !m_path.empty() && doc->IsPropertyLoaded(m_path.c_str()) != -1;
+    void* h = doc->CreatePropertyObj(m_type, m_path.c_str());
+    prevObject = object;
+    object = h;
+    if (prevObject != nullptr && prevObject != h) {
+        RestoreParams(doc, h);
+        context->ReplaceHandleForward(prevObject, h);
+    }
+    return 1;
+}
+
+int CCreatePropertyObjCommand::Undo(ILoaderTarget* doc) {
+    if (m_existed) return 1;
+    TakeParams(doc, object);
+    doc->DestroyPropertyObj(object);
+    return 1;
+}
+
+int CCreatePropertyObjCommand::ReplaceHandle(void* o, void* n, int, ILoaderTarget*) {
+    if (object != o) return 0;
+    object = n;
+    prevObject = o;
+    return 1;
+}
+
+CDestroyPropertyObjCommand::CDestroyPropertyObjCommand(ILoaderTarget* doc, void* prop) {
+    object = prop;
+    const char* path = doc->GetPropertyFilePath(prop);
+    m_path = path != nullptr ? path : "";
+    doc->GetObjGUID(prop, m_type);
+}
+
+int CDestroyPropertyObjCommand::Do(ILoaderTarget* doc) {
+    // An object in use is not destroyed, and then there is nothing to rebuild.
+    m_refused = doc->GetNumPropertyObjRefs(object) != 0;
+    if (m_refused) return 1;
+    TakeParams(doc, object);
+    doc->DestroyPropertyObj(object);
+    return 1;
+}
+
+int CDestroyPropertyObjCommand::Undo(ILoaderTarget* doc) {
+    if (m_refused) return 1;
+    void* h = doc->CreatePropertyObj(m_type, m_path.c_str());
+    prevObject = object;
+    object = h;
+    RestoreParams(doc, h);
+    context->ReplaceHandleBackward(prevObject, h);
+    return 1;
+}
+
+int CDestroyPropertyObjCommand::ReplaceHandle(void* o, void* n, int, ILoaderTarget*) {
+    if (object != o) return 0;
+    object = n;
+    prevObject = o;
+    return 1;
+}
+
+// ---------------------------------------------------------------- parameters
+
+CSetArrangerParamCommand::CSetArrangerParamCommand(ILoaderTarget* doc, const KVGUID& id, const UNIPARAM& value)
+    : m_param(id) {
+    m_new.Set(doc->GetArrangerParamType(id), value);
+}
+
+int CSetArrangerParamCommand::Do(ILoaderTarget* doc) {
+    UNIPARAM v{};
+    doc->GetArrangerParam(m_param, v);
+    m_old.Set(doc->GetArrangerParamType(m_param), v);
+    doc->SetArrangerParam(m_param, m_new.Get());
+    return 1;
+}
+
+int CSetArrangerParamCommand::Undo(ILoaderTarget* doc) {
+    doc->SetArrangerParam(m_param, m_old.Get());
+    return 1;
+}
+
+CSetObjParamCommand::CSetObjParamCommand(ILoaderTarget* doc, void* obj, const KVGUID& id, const UNIPARAM& value)
+    : m_param(id) {
+    object = obj;
+    m_new.Set(doc->GetObjParamType(obj, id), value);
+}
+
+int CSetObjParamCommand::Do(ILoaderTarget* doc) {
+    UNIPARAM v{};
+    doc->GetObjParam(object, m_param, v);
+    m_old.Set(doc->GetObjParamType(object, m_param), v);
+    doc->SetObjParam(object, m_param, m_new.Get());
+    context->CallParamChanged(object, TypeOf(doc, object), m_param);
+    return 1;
+}
+
+int CSetObjParamCommand::Undo(ILoaderTarget* doc) {
+    doc->SetObjParam(object, m_param, m_old.Get());
+    context->CallParamChanged(object, TypeOf(doc, object), m_param);
+    return 1;
+}
+
+// ---------------------------------------------------------------- top level
+
+int CInsertRootObjCommand::Do(ILoaderTarget* doc) {
+    childPosBefore = childPos;
+    childPos = doc->InsertArrangeObj(object, m_index);
+    // A redone insert makes a new placement; the later commands that use the
+    // old one must follow, or a redone move or removal would miss the track.
+    if (childPosBefore != nullptr) context->ReplaceLocationForward(childPosBefore, childPos, this);
+    return 1;
+}
+
+int CInsertRootObjCommand::Undo(ILoaderTarget* doc) {
+    doc->RemoveArrangeObj(childPos);
+    return 1;
+}
+
+int CRemoveRootObjCommand::Do(ILoaderTarget* doc) {
+    m_index = doc->GetPosition(childPos);
+    prevObject = object;
+    object = doc->GetArrangeObjAt(childPos);
+    doc->RemoveArrangeObj(childPos);
+    return 1;
+}
+
+int CRemoveRootObjCommand::Undo(ILoaderTarget* doc) {
+    childPosBefore = childPos;
+    childPos = doc->InsertArrangeObj(object, m_index);
+    // The earlier commands that placed or moved the track now reach the new placement.
+    context->ReplaceLocationBackward(childPosBefore, childPos, this);
+    return 1;
+}
+
+int CRemoveRootObjCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) {
+    if (childPos != o || o == nullptr) return 0;
+    childPos = n;
+    return 1;
+}
+
+int CMoveRootObjCommand::Do(ILoaderTarget* doc) {
+    m_oldIndex = doc->GetPosition(childPosBefore);
+    void* n = doc->MoveArrangeObj(childPosBefore, m_newIndex);
+    childPosBefore = childPos != nullptr ? childPos : childPosBefore;
+    childPos = n;
+    return 1;
+}
+
+int CMoveRootObjCommand::Undo(ILoaderTarget* doc) {
+    childPosBefore = doc->MoveArrangeObj(childPos, m_oldIndex);
+    return 1;
+}
+
+// ---------------------------------------------------------------- children
+
+int CInsertChildCommand::Do(ILoaderTarget* doc) {
+    childPosBefore = childPos;
+    childPos = doc->InsertArrangeObj(object, parent, m_position, m_length, m_offset);
+    if (childPosBefore != nullptr) context->ReplaceLocationForward(childPosBefore, childPos, this);
+    context->CallReload(parent, TypeOf(doc, parent), childPos);
+    return 1;
+}
+
+int CInsertChildCommand::Undo(ILoaderTarget* doc) {
+    doc->RemoveArrangeObj(parent, childPos);
+    context->CallDispose(parent, TypeOf(doc, parent), object);
+    return 1;
+}
+
+int CInsertChildCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) {
+    if (childPos != o || o == nullptr) return 0;
+    childPos = n;
+    return 1;
+}
+
+int CRemoveChildCommand::Do(ILoaderTarget* doc) {
+    prevObject = object;
+    object = doc->GetArrangeObjAt(parent, childPos);
+    m_position = doc->GetPosition(parent, childPos);
+    m_length = doc->GetLength(parent, childPos);
+    m_offset = doc->GetOffset(parent, childPos);
+    doc->RemoveArrangeObj(parent, childPos);
+    context->CallDispose(parent, TypeOf(doc, parent), object);
+    return 1;
+}
+
+int CRemoveChildCommand::Undo(ILoaderTarget* doc) {
+    childPosBefore = childPos;
+    childPos = doc->InsertArrangeObj(object, parent, m_position, m_length, m_offset);
+    context->ReplaceLocationBackward(childPosBefore, childPos, this);
+    childPosBefore = nullptr;
+    context->CallReload(parent, TypeOf(doc, parent), childPos);
+    return 1;
+}
+
+int CRemoveChildCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) {
+    if (childPos != o || o == nullptr) return 0;
+    childPos = n;
+    return 1;
+}
+
+int CMoveChildCommand::Do(ILoaderTarget* doc) {
+    m_old = {doc->GetPosition(parent, childPosBefore), doc->GetLength(parent, childPosBefore),
+             doc->GetOffset(parent, childPosBefore)};
+    void* child = doc->GetArrangeObjAt(parent, childPosBefore);
+    void* n = doc->MoveArrangeObj(parent, childPosBefore, m_new.position, m_new.length, m_new.offset);
+    if (childPos != nullptr) context->ReplaceLocationForward(childPos, n, this);
+    childPos = n;
+    const KVGUID type = TypeOf(doc, parent);
+    context->CallDispose(parent, type, child);
+    context->CallReload(parent, type, childPos);
+    return 1;
+}
+
+int CMoveChildCommand::Undo(ILoaderTarget* doc) {
+    void* child = doc->GetArrangeObjAt(parent, childPos);
+    void* n = doc->MoveArrangeObj(parent, childPos, m_old.position, m_old.length, m_old.offset);
+    context->ReplaceLocationBackward(childPosBefore, n, this);
+    childPosBefore = n;
+    const KVGUID type = TypeOf(doc, parent);
+    context->CallDispose(parent, type, child);
+    context->CallReload(parent, type, childPosBefore);
+    return 1;
+}
+
+int CMoveChildToOtherCommand::Do(ILoaderTarget* doc) {
+    m_old = {doc->GetPosition(otherParent, childPosBefore), doc->GetLength(otherParent, childPosBefore),
+             doc->GetOffset(otherParent, childPosBefore)};
+    void* child = doc->GetArrangeObjAt(otherParent, childPosBefore);
+    void* n = doc->MoveArrangeObjToOther(otherParent, childPosBefore, parent, m_new.position, m_new.length,
+                                         m_new.offset);
+    if (childPos != nullptr) context->ReplaceLocationForward(childPos, n, this);
+    childPos = n;
+    context->CallDispose(otherParent, TypeOf(doc, otherParent), child);
+    context->CallReload(parent, TypeOf(doc, parent), childPos);
+    return 1;
+}
+
+int CMoveChildToOtherCommand::Undo(ILoaderTarget* doc) {
+    void* child = doc->GetArrangeObjAt(parent, childPos);
+    void* n = doc->MoveArrangeObjToOther(parent, childPos, otherParent, m_old.position, m_old.length, m_old.offset);
+    context->ReplaceLocationBackward(childPosBefore, n, this);
+    childPosBefore = n;
+    context->CallDispose(parent, TypeOf(doc, parent), child);
+    context->CallReload(otherParent, TypeOf(doc, otherParent), childPosBefore);
+    return 1;
+}
+
+int CMoveChildToOtherCommand::ReplaceHandle(void* o, void* n, int, ILoaderTarget*) {
+    if (object == o) object = n;
+    if (prevObject == o) prevObject = n;
+    if (parent == o) parent = n;
+    if (otherParent == o) otherParent = n;
+    return 0;
+}
+
+// ---------------------------------------------------------------- bindings
+
+int CSetPropertyObjCommand::Do(ILoaderTarget* doc) {
+    prevObject = doc->GetPropertyObj(parent, m_slot);
+    doc->SetPropertyObj(parent, m_slot, object);
+    context->CallPropChanged(parent, TypeOf(doc, parent), m_slot);
+    return 1;
+}
+
+int CSetPropertyObjCommand::Undo(ILoaderTarget* doc) {
+    doc->SetPropertyObj(parent, m_slot, prevObject);
+    context->CallPropChanged(parent, TypeOf(doc, parent), m_slot);
+    return 1;
+}

@@ -1,0 +1,343 @@
+#pragma once
+// The undo list and the commands that the undo proxy records. A command does
+// its operation on the document's own interface (never on the proxy), and
+// undoes it; nothing is kept alive for undo: a command that destroys keeps
+// snapshots and rebuilds from them under a new handle, and the commands on the
+// other side of it in the list are told the new handle.
+
+#include "common/ModuleInterfaces.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CDoc;
+
+using KvLocationReplacer = void (*)(void* otherParent, void* parent, void* oldChildPos, void* newChildPos);
+using KvHandleReplacer = void (*)(void* oldHandle, void* newHandle);
+using KvDisposeFunc = void (*)(void* parent, KVGUID& parentType, void* child);
+using KvReloadFunc = void (*)(void* parent, KVGUID& parentType, void* childPos);
+using KvParamChangedFunc = void (*)(void* object, KVGUID& objectType, KVGUID& parameter);
+using KvPropChangedFunc = void (*)(void* object, KVGUID& objectType, KVGUID& slot);
+
+// One recorded parameter value; a text is kept as a copy of its own.
+struct ParamValue {
+    UNIPARAM value{};
+    std::string text;
+    int isText = 0;
+
+    void Set(PARAMTYPE type, const UNIPARAM& v);
+    UNIPARAM Get() const;
+};
+
+class CUndoCommand {
+public:
+    virtual ~CUndoCommand() = default;
+    virtual int Do(ILoaderTarget* doc) = 0;
+    virtual int Undo(ILoaderTarget* doc) = 0;
+
+    int opensStep = 0;
+};
+
+struct UndoNode {
+    CUndoCommand* command = nullptr;
+    UndoNode* prev = nullptr;
+    UndoNode* next = nullptr;
+};
+
+class CUndoList {
+public:
+    CUndoList() = default;
+    CUndoList(const CUndoList&) = delete;
+    CUndoList& operator=(const CUndoList&) = delete;
+    virtual ~CUndoList() { Clear(); }
+
+    // Inserts before the index-th node; past the end (or -1) appends.
+    void InsertAt(UndoNode* node, int index);
+    void Unlink(UndoNode* node);
+    // Takes the command; throws CKvNoMemoryException (command destroyed) when
+    // no node can be made.
+    UndoNode* Append(CUndoCommand* command);
+    // Destroys every node after `node` (all of them when node is null).
+    void CutAfter(UndoNode* node);
+    void Clear() { CutAfter(nullptr); }
+
+    UndoNode* first = nullptr;
+    UndoNode* last = nullptr;
+    int count = 0;
+};
+
+class CDocUndoCommand;
+
+struct UndoContext {
+    ILoaderTarget* document = nullptr;
+    CDoc* owner = nullptr;  // the same document, for what its interface cannot tell
+    CUndoList list;
+    UndoNode* current = nullptr;
+    KvLocationReplacer locationReplacer = nullptr;
+    KvHandleReplacer handleReplacer = nullptr;
+    KvDisposeFunc dispose = nullptr;
+    KvReloadFunc reload = nullptr;
+    KvParamChangedFunc paramChanged = nullptr;
+    KvPropChangedFunc propChanged = nullptr;
+
+    void ReplaceHandleForward(void* oldHandle, void* newHandle);
+    void ReplaceHandleBackward(void* oldHandle, void* newHandle);
+    void ReplaceLocationForward(void* oldPos, void* newPos, CDocUndoCommand* cmd);
+    void ReplaceLocationBackward(void* oldPos, void* newPos, CDocUndoCommand* cmd);
+    void CallDispose(void* parent, KVGUID parentType, void* child);
+    void CallReload(void* parent, KVGUID parentType, void* childPos);
+    void CallParamChanged(void* object, KVGUID objectType, KVGUID parameter);
+    void CallPropChanged(void* object, KVGUID objectType, KVGUID slot);
+    // Runs the command; on success cuts the redo part, appends it and makes
+    // it current (1); on failure destroys it (0). The list owns it either way.
+    int Record(CUndoCommand* command);
+};
+
+class CDocUndoCommand : public CUndoCommand {
+public:
+    struct ChildRecord {
+        void* child;
+        double position, length, offset;
+    };
+
+    // 1 when this command now owns the new handle: propagation stops here.
+    virtual int ReplaceHandle(void* oldHandle, void* newHandle, int mode, ILoaderTarget* doc);
+    virtual int ReplaceLocation(void* oldPos, void* newPos, int direction, ILoaderTarget* doc);
+
+    UndoContext* context = nullptr;
+    void* object = nullptr;
+    void* prevObject = nullptr;
+    void* parent = nullptr;
+    void* otherParent = nullptr;
+    void* childPos = nullptr;
+    void* childPosBefore = nullptr;
+    std::vector<ChildRecord> children;
+    std::map<KVGUID, void*> bindings;
+    std::map<KVGUID, ParamValue> params;
+
+protected:
+    void TakeParams(ILoaderTarget* doc, void* obj);
+    void RestoreParams(ILoaderTarget* doc, void* obj);
+    void TakeBindings(ILoaderTarget* doc, void* obj);
+    void RestoreBindings(ILoaderTarget* doc, void* obj);
+    static KVGUID TypeOf(ILoaderTarget* doc, void* obj);
+    // The arrange-object variant of ReplaceHandle.
+    int ReplaceArrangeHandle(void* oldHandle, void* newHandle);
+};
+
+// ---------------------------------------------------------------- commands
+
+class CSetInfoCommand final : public CDocUndoCommand {
+public:
+    CSetInfoCommand(const char* date, const char* author, const char* comment, const KVGUID& app,
+                    const char* appName);
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    std::string m_new[4], m_old[4];  // date, author, comment, application name
+    KVGUID m_newApp{}, m_oldApp{};
+};
+
+class CCreateArrangeObjCommand final : public CDocUndoCommand {
+public:
+    explicit CCreateArrangeObjCommand(const KVGUID& type) : m_type(type) {}
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override { return ReplaceArrangeHandle(o, n); }
+
+private:
+    KVGUID m_type;
+};
+
+class CDestroyArrangeObjCommand final : public CDocUndoCommand {
+public:
+    explicit CDestroyArrangeObjCommand(void* obj) { object = obj; }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override { return ReplaceArrangeHandle(o, n); }
+
+private:
+    KVGUID m_type{};
+};
+
+class CCopyArrangeObjCommand final : public CDocUndoCommand {
+public:
+    explicit CCopyArrangeObjCommand(void* source) : m_source(source) {}
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override { return ReplaceArrangeHandle(o, n); }
+
+private:
+    void* m_source;
+    KVGUID m_type{};
+};
+
+class CEmptyArrangeObjCommand final : public CDocUndoCommand {
+public:
+    explicit CEmptyArrangeObjCommand(void* obj) { object = obj; }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+};
+
+class CCreatePropertyObjCommand final : public CDocUndoCommand {
+public:
+    CCreatePropertyObjCommand(const KVGUID& type, const char* path) : m_type(type), m_path(path ? path : "") {}
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override;
+
+private:
+    KVGUID m_type;
+    std::string m_path;
+    bool m_existed = false;
+};
+
+class CDestroyPropertyObjCommand final : public CDocUndoCommand {
+public:
+    CDestroyPropertyObjCommand(ILoaderTarget* doc, void* prop);
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override;
+
+private:
+    KVGUID m_type{};
+    std::string m_path;
+    bool m_refused = false;
+};
+
+class CSetArrangerParamCommand final : public CDocUndoCommand {
+public:
+    CSetArrangerParamCommand(ILoaderTarget* doc, const KVGUID& id, const UNIPARAM& value);
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    KVGUID m_param;
+    ParamValue m_new, m_old;
+};
+
+class CSetObjParamCommand final : public CDocUndoCommand {
+public:
+    CSetObjParamCommand(ILoaderTarget* doc, void* obj, const KVGUID& id, const UNIPARAM& value);
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    KVGUID m_param;
+    ParamValue m_new, m_old;
+};
+
+class CInsertRootObjCommand final : public CDocUndoCommand {
+public:
+    CInsertRootObjCommand(void* obj, int index) : m_index(index) { object = obj; }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    int m_index;
+};
+
+class CInsertChildCommand final : public CDocUndoCommand {
+public:
+    CInsertChildCommand(void* child, void* parentObj, double position, double length, double offset)
+        : m_position(position), m_length(length), m_offset(offset) {
+        object = child;
+        parent = parentObj;
+    }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceLocation(void* o, void* n, int, ILoaderTarget*) override;
+
+private:
+    double m_position, m_length, m_offset;
+};
+
+class CRemoveRootObjCommand final : public CDocUndoCommand {
+public:
+    explicit CRemoveRootObjCommand(void* pos) { childPos = pos; }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceLocation(void* o, void* n, int, ILoaderTarget*) override;
+
+private:
+    int m_index = 0;
+};
+
+class CRemoveChildCommand final : public CDocUndoCommand {
+public:
+    CRemoveChildCommand(void* parentObj, void* pos) {
+        parent = parentObj;
+        childPos = pos;
+    }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceLocation(void* o, void* n, int, ILoaderTarget*) override;
+
+private:
+    double m_position = 0, m_length = 0, m_offset = 0;
+};
+
+class CMoveRootObjCommand final : public CDocUndoCommand {
+public:
+    CMoveRootObjCommand(void* pos, int index) : m_newIndex(index) { childPosBefore = pos; }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    int m_newIndex;
+    int m_oldIndex = 0;
+};
+
+class CMoveChildCommand final : public CDocUndoCommand {
+public:
+    CMoveChildCommand(void* parentObj, void* pos, double position, double length, double offset)
+        : m_new{position, length, offset} {
+        parent = parentObj;
+        childPosBefore = pos;
+    }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    struct Place {
+        double position, length, offset;
+    };
+    Place m_new;
+    Place m_old{};
+};
+
+class CMoveChildToOtherCommand final : public CDocUndoCommand {
+public:
+    CMoveChildToOtherCommand(void* source, void* pos, void* destination, double position, double length,
+                             double offset)
+        : m_new{position, length, offset} {
+        otherParent = source;
+        parent = destination;
+        childPosBefore = pos;
+    }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+    int ReplaceHandle(void* o, void* n, int mode, ILoaderTarget* doc) override;
+
+private:
+    struct Place {
+        double position, length, offset;
+    };
+    Place m_new;
+    Place m_old{};
+};
+
+class CSetPropertyObjCommand final : public CDocUndoCommand {
+public:
+    CSetPropertyObjCommand(void* obj, const KVGUID& slot, void* prop) : m_slot(slot) {
+        parent = obj;
+        object = prop;
+    }
+    int Do(ILoaderTarget* doc) override;
+    int Undo(ILoaderTarget* doc) override;
+
+private:
+    KVGUID m_slot;
+};
