@@ -1,6 +1,7 @@
 #include "modules/audio/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,13 @@ public:
 private:
     unsigned saved_ = 0;
 };
+
+// The meter pair is read by the user-interface thread at any time: each
+// word is stored whole.
+void StoreMeter(float* meter, float left, float right) {
+    std::atomic_ref<float>(meter[0]).store(left, std::memory_order_relaxed);
+    std::atomic_ref<float>(meter[1]).store(right, std::memory_order_relaxed);
+}
 
 // The first output frame whose song time is at or after `time`.
 double FirstFrameAtOrAfter(double time, double start, double ratio) {
@@ -129,7 +137,7 @@ void Renderer::RenderSnapshot(const Snapshot& snap, double start, int n, bool me
 
 void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters) {
     if (t.mute) {
-        if (meters && t.meter != nullptr) t.meter[0] = t.meter[1] = 0.0f;
+        if (meters && t.meter != nullptr) StoreMeter(t.meter, 0.0f, 0.0f);
         return;
     }
     const double end = start + static_cast<double>(n) * ratio_;
@@ -186,10 +194,7 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
         }
     }
     if (anyDry) mixIn(dryBuf_.data());
-    if (meters && t.meter != nullptr) {
-        t.meter[0] = peakL;
-        t.meter[1] = peakR;
-    }
+    if (meters && t.meter != nullptr) StoreMeter(t.meter, peakL, peakR);
 }
 
 void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n) {

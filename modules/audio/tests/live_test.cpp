@@ -96,9 +96,11 @@ TEST_F(LiveTest, PadPreviewAndFastPreviewSoundAtOnce) {
     ASSERT_LT(k, static_cast<std::size_t>(kBeat / 2));
     EXPECT_EQ(played[2 * k], 1);
     EXPECT_EQ(played[2 * (k + 100)], 201);
-    // Eight steps: two beats.
-    EXPECT_NE(played[2 * (k + 2 * kBeat - 10)], 0);
-    EXPECT_EQ(played[2 * (k + 2 * kBeat + 10)], 0);
+    // Eight steps: two beats (counted, so that a late feeder's gap of
+    // silence on a slow machine does not matter).
+    std::size_t sounding = 0;
+    for (std::size_t f = 0; f < played.size() / 2; ++f) sounding += played[2 * f] != 0;
+    EXPECT_EQ(sounding, static_cast<std::size_t>(2 * kBeat));
 }
 
 class CountingClock : public ITimeConsumer {
@@ -157,16 +159,19 @@ TEST_F(LiveTest, MetersFollowTheTrackAndStopWhenTheAddressIsReplaced) {
     Set(track, KvId::TrackPanorama, 1.0);
     float meter[2] = {-1.0f, -1.0f};
     track->SetParam(KvId::TrackVU, UniPointer(meter));
+    // The engine stores each word whole; so does this reader.
+    auto read = [](float& f) { return std::atomic_ref<float>(f).load(std::memory_order_relaxed); };
     player_->Play(1);
     Advance(4096);
-    EXPECT_FLOAT_EQ(meter[0], 0.0f);
-    EXPECT_FLOAT_EQ(meter[1], 0.5f);
+    EXPECT_FLOAT_EQ(read(meter[0]), 0.0f);
+    EXPECT_FLOAT_EQ(read(meter[1]), 0.5f);
     float other[2] = {-1.0f, -1.0f};
     track->SetParam(KvId::TrackVU, UniPointer(other));
-    meter[0] = meter[1] = -1.0f;
+    // From here on the old pair is never written again.
+    std::atomic_ref<float>(meter[1]).store(-1.0f);
     Advance(4096);
-    EXPECT_EQ(meter[1], -1.0f);
-    EXPECT_FLOAT_EQ(other[1], 0.5f);
+    EXPECT_EQ(read(meter[1]), -1.0f);
+    EXPECT_FLOAT_EQ(read(other[1]), 0.5f);
     player_->Play(0);
 }
 
