@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <system_error>
 
 #include "kv/skin/database.h"
 
@@ -26,52 +28,54 @@ void write(const fs::path& p, const std::string& text) {
 
 // A skin shaped like a real one: every element with position, sources,
 // function, values and a special; every bitmap with a source position.
+// Removed when the program ends.
+struct TempFolder {
+    fs::path path;
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
 fs::path makeSkin() {
-    static fs::path root;
+    static TempFolder folder;
+    fs::path& root = folder.path;
     if (!root.empty()) return root;
     std::string tmpl = (fs::temp_directory_path() / "kv-skindb-bench-XXXXXX").string();
     root = ::mkdtemp(tmpl.data());
     write(root / "Kuvo_AM.ini", "\"BENCH\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
-    std::string app =
-        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n"
-        "<APPLICATION TITLE=\"Bench\" TEXTPATH=\"skin\\texts.txt\" RAWPATH=\"skin\\kv1280e.raw\" BPM=\"140\">"
-        "<SPECIAL BPMBASE=\"140\"/></APPLICATION>\n<SCENES>\n";
+    std::ostringstream app;
+    app << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n"
+        << "<APPLICATION TITLE=\"Bench\" TEXTPATH=\"skin\\texts.txt\" RAWPATH=\"skin\\kv1280e.raw\" BPM=\"140\">"
+        << "<SPECIAL BPMBASE=\"140\"/></APPLICATION>\n<SCENES>\n";
     for (int s = 0; s < kScenes; ++s) {
         const std::string name = "SC" + std::to_string(s);
-        app += "<" + name + " PATH=\"skin\\" + name +
-               ".xml\"><SPECIAL PARENT=\"FALSE\"/>"
-               "<WINDOW LEFT=\"10\" TOP=\"20\" WIDTH=\"800\" HEIGHT=\"600\" WINDOWNAME=\"" +
-               name + "\"/></" + name + ">\n";
-        std::string scene =
-            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SCENE>\n<DEFAULT><BITMAP>"
-            "<DEFAULT SUBTYP=\"Bitmap\"><TEXT FONT=\"Sans\" SIZE=\"10\"/></DEFAULT></BITMAP></DEFAULT>\n<BITMAP>\n";
+        app << '<' << name << " PATH=\"skin\\" << name << ".xml\"><SPECIAL PARENT=\"FALSE\"/>"
+            << "<WINDOW LEFT=\"10\" TOP=\"20\" WIDTH=\"800\" HEIGHT=\"600\" WINDOWNAME=\"" << name << "\"/></" << name
+            << ">\n";
+        std::ostringstream scene;
+        scene
+            << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SCENE>\n<DEFAULT><BITMAP>"
+            << "<DEFAULT SUBTYP=\"Bitmap\"><TEXT FONT=\"Sans\" SIZE=\"10\"/></DEFAULT></BITMAP></DEFAULT>\n<BITMAP>\n";
         for (int b = 0; b < kBitmapsPerScene; ++b)
-            scene += "<B" + std::to_string(s) + "_" + std::to_string(b) +
-                     " SUBTYP=\"Bitmap\"><SOURCEPOSITION LEFT=\"0\" TOP=\"" + std::to_string(b * 20) +
-                     "\" WIDTH=\"40\" HEIGHT=\"20\" PATH=\"buttons\\b" + std::to_string(b) + ".bmp\"/></B" +
-                     std::to_string(s) + "_" + std::to_string(b) + ">\n";
-        scene += "</BITMAP>\n<BUTTON>\n";
+            scene << "<B" << s << '_' << b << " SUBTYP=\"Bitmap\"><SOURCEPOSITION LEFT=\"0\" TOP=\"" << b * 20
+                  << "\" WIDTH=\"40\" HEIGHT=\"20\" PATH=\"buttons\\b" << b << ".bmp\"/></B" << s << '_' << b << ">\n";
+        scene << "</BITMAP>\n<BUTTON>\n";
         for (int e = 0; e < kElementsPerScene; ++e) {
-            const std::string el = "E" + std::to_string(s) + "_" + std::to_string(e);
-            scene += "<" + el + " SUBTYP=\"BUTTON rollover\" QUICKTIP=\"T_" + el +
-                     "\" ORDER=\"last\" PERSISTENT=\"P\">"
-                     "<POSITION LEFT=\"" +
-                     std::to_string(e * 7) +
-                     "\" TOP=\"33\" WIDTH=\"40\" HEIGHT=\"20\"/>"
-                     "<SOURCE PASSIVE=\"B" +
-                     std::to_string(s) + "_1\" ACTIVE=\"B" + std::to_string(s) +
-                     "_2\"/>"
-                     "<FUNCTION FUNCTIONNAME=\"" +
-                     el +
-                     "\" FUNCTIONVALUE=\"1\"/>"
-                     "<VALUES MIN=\"0\" MAX=\"100\" POINTERWIDTH=\"12\"/><SHORTCUT K=\"Return\"/><SPECIAL X=\"1\"/></" +
-                     el + ">\n";
+            std::ostringstream el;
+            el << 'E' << s << '_' << e;
+            scene << '<' << el.str() << " SUBTYP=\"BUTTON rollover\" QUICKTIP=\"T_" << el.str()
+                  << "\" ORDER=\"last\" PERSISTENT=\"P\"><POSITION LEFT=\"" << e * 7
+                  << "\" TOP=\"33\" WIDTH=\"40\" HEIGHT=\"20\"/><SOURCE PASSIVE=\"B" << s << "_1\" ACTIVE=\"B" << s
+                  << "_2\"/><FUNCTION FUNCTIONNAME=\"" << el.str() << "\" FUNCTIONVALUE=\"1\"/>"
+                  << "<VALUES MIN=\"0\" MAX=\"100\" POINTERWIDTH=\"12\"/><SHORTCUT K=\"Return\"/><SPECIAL X=\"1\"/></"
+                  << el.str() << ">\n";
         }
-        scene += "</BUTTON>\n</SCENE>\n";
-        write(root / "skin" / (name + ".xml"), scene);
+        scene << "</BUTTON>\n</SCENE>\n";
+        write(root / "skin" / (name + ".xml"), scene.str());
     }
-    app += "</SCENES>\n</SKIN>\n";
-    write(root / "skin" / "kv1280.xml", app);
+    app << "</SCENES>\n</SKIN>\n";
+    write(root / "skin" / "kv1280.xml", app.str());
     return root;
 }
 
