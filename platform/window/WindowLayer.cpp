@@ -90,7 +90,8 @@ void WindowLayer::detach(Node& n) {
         auto it = std::find(topOrder_.begin(), topOrder_.end(), n.id);
         if (it != topOrder_.end()) {
             topOrder_.erase(it);
-            backend_->destroyTopLevel(n.id);
+            if (n.native) backend_->destroyTopLevel(n.id);
+            n.native = false;
             topDirty_.erase(n.id);
         }
     } else if (Node* p = find(n.parent)) {
@@ -106,7 +107,9 @@ void WindowLayer::attachOnTop(Node& n, WindowId parent) {
     if (parent == kNoWindow) {
         topOrder_.push_back(n.id);
         sortTopOrder();
-        makeNative(n);
+        // Hidden top-level windows stay virtual until first shown: a skin
+        // keeps many hidden windows and the window system need not hold them.
+        if (n.visible) makeNative(n);
     } else {
         find(parent)->children.push_back(n.id);
         if (n.visible) markTopDirty(n.id);
@@ -114,10 +117,13 @@ void WindowLayer::attachOnTop(Node& n, WindowId parent) {
 }
 
 void WindowLayer::makeNative(Node& n) {
+    if (n.native) return;
+    n.native = true;
     backend_->createTopLevel(n.id, n.rect);
     if (n.shaped) backend_->setTopLevelShape(n.id, &n.shape);
     if (n.alwaysOnTop) backend_->setAlwaysOnTop(n.id, true);
     if (!n.title.empty()) backend_->setTitle(n.id, n.title);
+    if (!n.icon.empty()) backend_->setIcon(n.id, n.icon.view());
     if (n.visible) backend_->showTopLevel(n.id, true);
     markTopDirty(n.id);
 }
@@ -205,7 +211,12 @@ void WindowLayer::show(WindowId id, bool visible) {
     Node* n = find(id);
     if (n == nullptr || n->visible == visible) return;
     n->visible = visible;
-    if (n->parent == kNoWindow) backend_->showTopLevel(id, visible);
+    if (n->parent == kNoWindow) {
+        if (visible && !n->native)
+            makeNative(*n);  // shows it too
+        else if (n->native)
+            backend_->showTopLevel(id, visible);
+    }
     n->fullUpload = true;
     markTopDirty(id);
 }
@@ -281,8 +292,11 @@ std::string WindowLayer::title(WindowId id) const {
 }
 
 void WindowLayer::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
-    const Node* n = find(id);
-    if (n != nullptr && n->parent == kNoWindow && icon.valid()) backend_->setIcon(id, icon);
+    Node* n = find(id);
+    if (n == nullptr || !icon.valid()) return;
+    n->icon = gfx2d::Surface(icon.width, icon.height, icon.format);
+    gfx2d::blit(n->icon.view(), Point{0, 0}, icon, icon.bounds());
+    if (n->native) backend_->setIcon(id, n->icon.view());
 }
 
 // ---------------------------------------------------------------- shape

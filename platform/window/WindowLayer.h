@@ -131,9 +131,11 @@ private:
         bool visible = false;
         bool alwaysOnTop = false;
         bool inputTransparent = false;
+        bool native = false;  // a real window exists (made when first shown)
         gfx2d::Mask1 shape;
         bool shaped = false;
         gfx2d::Surface surface;
+        gfx2d::Surface icon;
         gfx2d::Color background = 0xFF000000;
         Rect dirty;
         bool fullUpload = true;

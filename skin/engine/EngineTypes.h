@@ -1,0 +1,55 @@
+#pragma once
+// Small values shared by the skin engine's classes: the case-blind name
+// collections, the loosely typed value of named element commands, dropped
+// data, the rounding rule and the twips the skin's window places are kept in.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kv::skin {
+
+// Twips per pixel of the screen: 15 at 96 pixels per inch, the only density
+// the skins are drawn for.
+inline constexpr int32_t kTwipsPerPixel = 15;
+
+// Halves go to the even neighbour.
+inline int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+std::string toLower(std::string s);
+bool equalsNoCase(const std::string& a, const std::string& b);
+bool containsNoCase(const std::string& text, const std::string& part);
+
+// Name to value, keys compared without regard to case; adding a key that is
+// already there changes nothing, so the first entry of a name wins.
+template <typename T>
+class NameIndex {
+public:
+    bool add(const std::string& key, T value) { return items_.emplace(toLower(key), std::move(value)).second; }
+    bool has(const std::string& key) const { return items_.count(toLower(key)) != 0; }
+    // The item, or T{} when the key is absent.
+    T get(const std::string& key) const {
+        auto it = items_.find(toLower(key));
+        return it == items_.end() ? T{} : it->second;
+    }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear() { items_.clear(); }
+
+private:
+    std::map<std::string, T> items_;
+};
+
+// What was dragged or dropped: files and web links.
+struct ZkDropData {
+    std::vector<std::string> files;
+    std::vector<std::string> urls;
+};
+
+// Value of a named command to an element or an event to the host: empty when
+// the element does not answer the name.
+using ZkValue = std::variant<std::monostate, bool, int32_t, double, std::string, ZkDropData*>;
+
+}  // namespace kv::skin

@@ -1,0 +1,67 @@
+#pragma once
+// The background window: the application's own top-level window, with its
+// caption and icon, parent of the main scene. Keys always reach the engine;
+// mouse events reach the host as raw events only while switched on; coming
+// back to the normal window state is the universal event "ResizeEvent".
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/window/WindowLayer.h"
+#include "skin/engine/ZkSceneWindow.h"
+
+namespace kv::skin {
+
+class ZkAppMaster2;
+
+class Hintergrund : public window::WindowHandler {
+public:
+    static constexpr const char* kSceneName = "Hintergrund";
+
+    Hintergrund(window::WindowLayer& layer, int32_t twipsPerPixelX, int32_t twipsPerPixelY);
+    ~Hintergrund() override;
+    Hintergrund(const Hintergrund&) = delete;
+    Hintergrund& operator=(const Hintergrund&) = delete;
+
+    std::optional<QuicktipLook> QT;
+
+    window::WindowId hWnd() const { return id_; }
+    bool Visible() const { return layer_.isVisible(id_); }
+    void SetVisible(bool v) { layer_.show(id_, v); }
+    int32_t Left() const { return layer_.rect(id_).left * tppX_; }
+    int32_t Top() const { return layer_.rect(id_).top * tppY_; }
+    int32_t Width() const { return layer_.rect(id_).width() * tppX_; }
+    int32_t Height() const { return layer_.rect(id_).height() * tppY_; }
+    void Move(int32_t left, int32_t top, int32_t width, int32_t height);  // twips
+    void SetCaption(const std::string& windows1252);
+
+    // Negative width or height takes the screen's; visibleflag has no effect.
+    int32_t init(bool visibleflag, int32_t x, int32_t y, int32_t Breite, int32_t height);
+    // Loads a bitmap or icon file as the window's icon; false when it cannot.
+    bool SetIcon(const std::string& path);
+    void SetApplicationMaster(ZkAppMaster2* engine) { engine_ = engine; }
+    void UpdateRect() { rect_ = layer_.screenRect(id_); }
+    const gfx2d::Rect& cachedRect() const { return rect_; }
+    void ActivateEvents() { mouseEvents_ = true; }
+    void DeActivateEvents() { mouseEvents_ = false; }
+    bool mouseEvents() const { return mouseEvents_; }
+    void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
+    void UnloadAll();
+
+    void onMouseDown(const window::MouseEvent& e) override;
+    void onMouseUp(const window::MouseEvent& e) override;
+    void onMouseMove(const window::MouseEvent& e) override;
+    void onKeyDown(const window::KeyEvent& e) override;
+    void onKeyUp(const window::KeyEvent& e) override;
+    void onStateChange(window::WindowState s) override;
+
+private:
+    window::WindowLayer& layer_;
+    int32_t tppX_, tppY_;
+    window::WindowId id_;
+    ZkAppMaster2* engine_ = nullptr;
+    bool mouseEvents_ = false;
+    gfx2d::Rect rect_{};
+};
+
+}  // namespace kv::skin

@@ -1,0 +1,796 @@
+// The skin engine's start-up and scene windows.
+//
+//   construction, flags, version
+//   init and its private steps
+//   records into tables
+//   fonts and the context-menu look
+//   scene windows and masks
+//   show and placement
+//   modal scenes and scene position
+//   what the windows call
+//   shutdown
+#include "skin/engine/ZkAppMaster2.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "kv/skin/skin_paths.h"
+
+namespace kv::skin {
+namespace fs = std::filesystem;
+using window::kNoWindow;
+using window::WindowId;
+
+namespace {
+constexpr int32_t kMaxFontSpecials = 100;
+constexpr const char* kDuplicateKeyText = "This key is already associated with an element of this collection";
+constexpr int32_t kNestedSceneCode = 1000;   // child indices from here carry their parent
+constexpr int32_t kNestedSceneSplit = 10000;  // parent in the upper four digits, child in the lower four
+
+std::string fourDigits(int32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", v);
+    return buf;
+}
+
+// A whole number, or nothing when the text is not one.
+std::optional<int32_t> wholeNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digits) return std::nullopt;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i != text.size()) return std::nullopt;
+    return static_cast<int32_t>(std::strtol(text.c_str() + start, nullptr, 10));
+}
+}  // namespace
+
+// ---------------------------------------------------------------- construction, flags, version
+
+ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform)) {
+    if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
+    if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
+    if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
+    if (!platform_.maskConverter && platform_.useRegionLibrary) platform_.maskConverter = loadRegionLibraryConverter();
+    interface_ = std::make_unique<ZkInterface>(platform_.fonts);
+    interface_->SetAppMaster(this);
+    std::error_code ec;
+    Spy = fs::exists(platform_.libraryFolder / "spy", ec);
+    interface_->SPY = Spy;
+    SceneWindows.resize(1);
+    FirstLists.resize(1);
+    SecondLists.resize(1);
+    LastLists.resize(1);
+    ElementRecords.resize(1);
+    BitmapRecords.resize(1);
+    Elements.resize(1);
+    ActiveElementLists.resize(1);
+    SceneRecords.resize(1);
+    sourceMaster_.SetInterface(interface_.get());
+    // The screen's density never changes here: 96 pixels per inch.
+    TwipsPerPixelX = kTwipsPerPixel;
+    TwipsPerPixelY = kTwipsPerPixel;
+    background_ = std::make_unique<Hintergrund>(*platform_.layer, TwipsPerPixelX, TwipsPerPixelY);
+}
+
+ZkAppMaster2::~ZkAppMaster2() { UnloadAll(); }
+
+int32_t ZkAppMaster2::SetFlags(const std::string& flagString) {
+    int32_t found = 0;
+    if (containsNoCase(flagString, "Nointro")) Nointro = true, ++found;
+    if (containsNoCase(flagString, "Grafikblockbearbeitung")) Grafikblockbearbeitung = true, ++found;
+    if (containsNoCase(flagString, "NoLoadBreakEvents")) sourceMaster_.NoLoadBreakEvents = true;
+    if (containsNoCase(flagString, "NoSleep")) NoSleep = true, ++found;
+    if (containsNoCase(flagString, "useRaw")) UseRaw = true, ++found;
+    if (containsNoCase(flagString, "useNoSkin")) {
+        interface_->useNoSkin = true;
+        interface_->useContextList = false;
+        ++found;
+    }
+    if (containsNoCase(flagString, "useContextList")) {
+        interface_->useContextList = true;
+        interface_->useNoSkin = false;
+        ++found;
+    }
+    return found;
+}
+
+std::string ZkAppMaster2::GetVersion() const {
+    return fourDigits(kVersionMajor) + "_" + fourDigits(kVersionMinor) + "_" + fourDigits(kVersionRevision);
+}
+
+void ZkAppMaster2::log(const std::string& line) {
+    if (!Spy) return;
+    if (platform_.debugLog) {
+        platform_.debugLog(line);
+        return;
+    }
+    std::error_code ec;
+    const fs::path folder = userCacheFolder();
+    fs::create_directories(folder, ec);
+    std::ofstream(folder / "vdebug.txt", std::ios::app) << "kVAutor: " << line << "\n";
+}
+
+void ZkAppMaster2::message(const std::string& text) {
+    if (platform_.messageBox)
+        platform_.messageBox(text);
+    else
+        std::cerr << text << "\n";
+}
+
+int32_t ZkAppMaster2::Pause(int32_t ms) {
+    window::Clock& clock = platform_.layer->clock();
+    constexpr uint32_t kHalfPause = 10;
+    if (ms < 0) {
+        clock.sleepMs(kHalfPause);
+        platform_.layer->pump();
+        clock.sleepMs(kHalfPause);
+    } else {
+        clock.sleepMs(static_cast<uint32_t>(ms));
+        platform_.layer->pump();
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- init and its private steps
+
+int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string& appName,
+                           const std::string& applikationpath, const std::string& iconPath, bool onblack,
+                           const std::string& mainSceneName, bool noResize, int32_t forceResolution) {
+    steps_.clear();
+    SetApplicationPath(applikationpath);
+    interface_->WindowsVersion = ZkToolBox2::GetWindowsVersion();
+    Pause(-1);
+    if (!CheckApplicationIni(applikationsini, noResize, forceResolution, UseRaw)) return kInitNoApplicationIni;
+    Pause(-1);
+    const std::string picPath = database_->GetPicPath();
+    const std::string grafik = database_->GetGrafikstring();
+    interface_->picPath = ZkToolBox2::AddPaths(ApplicationPath, picPath);
+    interface_->GrafikPath = ZkToolBox2::AddPaths(ApplicationPath, ZkToolBox2::AddPaths(picPath, grafik));
+    sourceMaster_.SetAppPath(ApplicationPath);
+    sourceMaster_.SetPicPath(picPath);
+    Pause(-1);
+    LoadGraphicsBlock();
+    Pause(-1);
+    interface_->FillFontCollection();
+    if (interface_->CheckFont("Arial")) interface_->NotSchrift = "Arial";
+    // The intro picture is not shown here; with Nointro the start-up is the same.
+    if (!Nointro) log("startintro");
+
+    Pause(-1);
+    ReadApplicationSpecials();
+    Pause(-1);
+    LoadScenes();
+    Pause(-1);
+    LoadTexts();
+    Pause(-1);
+    LoadPersistence();
+    Pause(-1);
+    LoadButtons();
+    Pause(-1);
+    LoadBitmaps();
+    Pause(-1);
+    CreateSceneWindows();
+    Pause(-1);
+    CreateElements();
+    Pause(-1);
+    step("BuildActiveElementLists");
+    ActiveElementLists.assign(SceneRecords.size(), {});
+
+    Pause(-1);
+    if (onblack) {
+        OnBlack = true;
+        const window::Size screen = platform_.layer->screenSize();
+        background_->init(false, 0, 0, screen.width * TwipsPerPixelX, screen.height * TwipsPerPixelY);
+    } else {
+        OnBlack = false;
+        int32_t main = 1;
+        if (!mainSceneName.empty()) {
+            for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
+                if (SceneRecords.size() > size_t(i) && SceneRecords[i] && equalsNoCase(SceneRecords[i]->name, mainSceneName)) {
+                    main = i;
+                    break;
+                }
+            }
+        }
+        if (ZkSceneWindow* w = window(main)) background_->init(false, w->left(), w->top(), w->width(), w->height());
+    }
+    if (!interface_->CheckFont(ApplicationRecord.quicktipFont)) ApplicationRecord.quicktipFont = interface_->NotSchrift;
+    background_->LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
+                              ApplicationRecord.QuicktipBackColor, ApplicationRecord.QuicktipForeColor);
+    Pause(-1);
+    background_->SetCaption(appName);
+    // Borderless windows here have no system menu or frame style to strip:
+    // the icon is all that is left to do.
+    if (!iconPath.empty() && ZkToolBox2::CheckFile(ApplicationPath + iconPath)) background_->SetIcon(ApplicationPath + iconPath);
+    Pause(-1);
+    Pause(-1);
+    return GetSceneNumber() > 0 ? kInitDone : kInitNoScenes;
+}
+
+void ZkAppMaster2::SetApplicationPath(const std::string& applikationpath) {
+    ApplicationPath = applikationpath.empty() ? platform_.libraryFolder.string() : applikationpath;
+    if (ApplicationPath.empty() || (ApplicationPath.back() != '\\' && ApplicationPath.back() != '/'))
+        ApplicationPath += '\\';
+    interface_->appPath = ApplicationPath;
+    log("applicationpath: " + ApplicationPath);
+}
+
+bool ZkAppMaster2::CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution,
+                                       bool useRaw) {
+    if (!ZkToolBox2::CheckFile(ApplicationPath + applikationsini)) {
+        if (Spy) message("ApplicationIni not found: " + applikationsini);
+        return false;
+    }
+    LoadDataBase(ApplicationPath, applikationsini, noResize, forceResolution, useRaw);
+    return true;
+}
+
+void ZkAppMaster2::LoadDataBase(const std::string& applicationPath, const std::string& ini, bool noResize,
+                                int32_t forceResolution, bool useRaw) {
+    DatabaseEnvironment env = platform_.databaseEnvironment;
+    if (!env.showMessage && platform_.messageBox) env.showMessage = platform_.messageBox;
+    if (!env.screenSize) {
+        window::WindowLayer* layer = platform_.layer;
+        env.screenSize = [layer] {
+            const window::Size s = layer->screenSize();
+            return ScreenSize{s.width, s.height};
+        };
+    }
+    database_ = std::make_unique<ZkDataBaseMaster>(env);
+    std::string folder = applicationPath;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    bool raw = useRaw;
+    database_->ReadDataBase(folder, ini, noResize, forceResolution, raw);
+}
+
+void ZkAppMaster2::LoadGraphicsBlock() {
+    if (!Grafikblockbearbeitung) return;
+    log("Startgrafikblock");
+    const std::string folder = ZkToolBox2::AddPaths(
+        ApplicationPath, ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()));
+    BlockFilePresent = sourceMaster_.CheckBlockDatei(folder);
+    log("blockbearbeitung Load");
+    sourceMaster_.BMPBlockbearbeitung(BlockFilePresent, folder);
+    log("Endgrafikblock");
+}
+
+// ---------------------------------------------------------------- records into tables
+
+int32_t ZkAppMaster2::LoadScenes() {
+    step("LoadScenes");
+    const int32_t n = database_ ? std::max(database_->GetSceneNumber(), 0) : 0;
+    SceneRecords.clear();
+    SceneRecords.resize(size_t(n) + 1);
+    SceneStates.assign(size_t(n) + 1, SceneState{});
+    for (int32_t i = 1; i <= n; ++i) {
+        SceneRecords[i] = std::make_unique<ZkTransferScene>();
+        database_->GetScene(*SceneRecords[i], i);
+    }
+    return n;
+}
+
+int32_t ZkAppMaster2::LoadTexts() {
+    step("LoadTexts");
+    textMaster_ = std::make_shared<ZkTextMaster>();
+    textMaster_->SetInterface(interface_.get());
+    textMaster_->SetToolObject(&toolBox_);
+    const int32_t result = textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, ApplicationRecord.TextPath));
+    if (database_) database_->SetTextMaster(textMaster_);
+    return result;
+}
+
+int32_t ZkAppMaster2::LoadPersistence() {
+    step("LoadPersistence");
+    std::string path = ApplicationRecord.PersistancePath;
+    if (!path.empty() && path[0] == '\\') path.erase(0, 1);
+    persistance_ = std::make_shared<ZkPersistanceMaster2>();
+    const int32_t result = persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path));
+    if (database_) database_->SetPersistanceMaster(persistance_);
+    return result;
+}
+
+int32_t ZkAppMaster2::LoadButtons() {
+    step("LoadButtons");
+    const int32_t n = database_ ? std::max(database_->GetButtonNumber(), 0) : 0;
+    ElementRecords.clear();
+    ElementRecords.resize(size_t(n) + 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        ElementRecords[i] = std::make_unique<ZkTransferbutton>();
+        database_->GetButton(*ElementRecords[i], i);
+        const std::string& name = ElementRecords[i]->buttonname;
+        const bool first = ElementRecordsByName.add(name, ElementRecords[i].get());
+        ElementIndexByName.add(name, i);
+        if (!first && interface_->SPY) message(std::string(kDuplicateKeyText) + " " + name);
+    }
+    return n;
+}
+
+int32_t ZkAppMaster2::LoadBitmaps() {
+    step("LoadBitmaps");
+    const int32_t n = database_ ? std::max(database_->GetBitmapNumber(), 0) : 0;
+    BitmapRecords.clear();
+    BitmapRecords.resize(size_t(n) + 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        BitmapRecords[i] = std::make_unique<ZkTransferBitmap>();
+        database_->GetBitmap(*BitmapRecords[i], i);
+        BitmapsByName.add(BitmapRecords[i]->name, BitmapRecords[i].get());
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------- fonts and the context-menu look
+
+int32_t ZkAppMaster2::ReadApplicationSpecials() {
+    step("ReadApplicationSpecials");
+    if (database_) database_->GetApplication(ApplicationRecord);
+    for (int32_t i = 1; i <= kMaxFontSpecials; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "RegisterFont%03d", i);
+        const std::string value = ApplicationRecord.GetSpecialValue(key);
+        if (value.empty()) break;
+        if (std::find(FontFiles.begin(), FontFiles.end(), value) == FontFiles.end()) FontFiles.push_back(value);
+    }
+    for (const std::string& entry : FontFiles) {
+        const auto file = findSkinFile(ApplicationPath + entry);
+        if (!file || platform_.fonts == nullptr) continue;
+        if (platform_.fonts->addFontFile(file->string()) == 1) RegisteredFonts.push_back(entry);
+    }
+    // Fonts the skin brought are part of the installed fonts from now on.
+    if (!RegisteredFonts.empty()) interface_->FillFontCollection();
+
+    ZkInterface& i = *interface_;
+    const std::string bg = ApplicationRecord.GetSpecialValue("contextBgColor");
+    i.contextBgColor = bg.empty() ? "&HFFFFFF" : bg;
+    if (equalsNoCase(ApplicationRecord.GetSpecialValue("contextFontBold"), "TRUE")) i.contextFontBold = true;
+    if (equalsNoCase(ApplicationRecord.GetSpecialValue("contextFontItalic"), "TRUE")) i.contextFontItalic = true;
+    const std::string fontName = ApplicationRecord.GetSpecialValue("contextFontName");
+    if (!fontName.empty()) i.contextFontName = fontName;
+    if (fontName.empty() || !i.CheckFont(i.contextFontName)) i.contextFontName = i.NotSchrift;
+    constexpr int32_t kDefaultMenuPoints = 10;
+    i.contextFontSize = kDefaultMenuPoints;
+    const std::string size = ApplicationRecord.GetSpecialValue("contextFontSize");
+    if (!size.empty()) {
+        if (auto v = wholeNumber(size)) i.contextFontSize = roundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
+    }
+    const std::string fore = ApplicationRecord.GetSpecialValue("contextForeColor");
+    i.contextForeColor = fore.empty() ? "&H000000" : fore;
+    return 0;
+}
+
+// ---------------------------------------------------------------- scene windows and masks
+
+int32_t ZkAppMaster2::CreateSceneWindows() {
+    step("CreateSceneWindows");
+    const int32_t n = upper(SceneRecords);
+    for (int32_t i = 1; i <= n; ++i) {
+        CreateSceneWindow(i);
+        if (SceneRecords[i]) SceneIndexByName.add(SceneRecords[i]->name, i);
+    }
+    InitBackgroundWindow();
+    return n;
+}
+
+int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
+    const size_t need = size_t(i) + 1;
+    if (SceneWindows.size() < need) SceneWindows.resize(need);
+    if (FirstLists.size() < need) FirstLists.resize(need);
+    if (SecondLists.size() < need) SecondLists.resize(need);
+    if (LastLists.size() < need) LastLists.resize(need);
+    auto w = std::make_unique<ZkSceneWindow>(*platform_.layer, TwipsPerPixelX, TwipsPerPixelY);
+    ZkSceneWindow& win = *w;
+    SceneWindows[i] = std::move(w);
+    win.SetInterface(interface_.get());
+    FirstLists[i].clear();
+    SecondLists[i].clear();
+    LastLists[i].clear();
+    win.SetApplicationMaster(this);
+    ZkTransferScene* rec = SceneRecords.size() > size_t(i) ? SceneRecords[i].get() : nullptr;
+    if (rec == nullptr) return i;
+    win.setLeft(rec->windowLeft * TwipsPerPixelX);
+    win.setTop(rec->windowTop * TwipsPerPixelY);
+    win.setWidth(rec->windowWidth * TwipsPerPixelX);
+    win.setHeight(rec->windowHeight * TwipsPerPixelY);
+    win.SetIndex(rec->name, i);
+    if (!rec->windowMask.empty()) {
+        if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".bmp"); at > 0) rec->windowMask.resize(size_t(at) - 1);
+        if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".msk"); at > 0) rec->windowMask.resize(size_t(at) - 1);
+        const std::string base = ZkToolBox2::AddPaths(
+            ApplicationPath, ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()),
+                                                  rec->windowMask));
+        const gfx2d::Rect r = platform_.layer->rect(win.hwnd());
+        SceneMaskResult mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
+        if (mask.shape)
+            platform_.layer->setShape(win.hwnd(), std::move(*mask.shape));
+        else
+            log("no Mask found: " + base);
+    }
+    win.SetVisible(false);
+    if (equalsNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
+        win.Free = true;
+        if (!interface_->CheckFont(ApplicationRecord.quicktipFont)) ApplicationRecord.quicktipFont = interface_->NotSchrift;
+        win.LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
+                         ApplicationRecord.QuicktipBackColor, ApplicationRecord.QuicktipForeColor);
+    }
+    if (equalsNoCase(rec->GetSpecialValue("AlwaysOnTop"), "true")) {
+        win.alwaysOnTop = true;
+        win.BGHwnd = background_->hWnd();
+        // A free window stays above the others by itself; the window system keeps it there.
+        if (win.Free) platform_.layer->setAlwaysOnTop(win.hwnd(), true);
+    }
+    if (equalsNoCase(rec->GetSpecialValue("FREEMOVEABLE"), "true")) {
+        win.freeMoveable = true;
+        win.BGHwnd = background_->hWnd();
+    }
+    return i;
+}
+
+void ZkAppMaster2::InitBackgroundWindow() { background_->SetApplicationMaster(this); }
+
+int32_t ZkAppMaster2::CreateElements() {
+    step("CreateElements");
+    const int32_t n = upper(ElementRecords);
+    Elements.clear();
+    Elements.resize(size_t(n) + 1);
+    if (!platform_.elementFactory) return n;
+    for (int32_t i = 1; i <= n; ++i) {
+        Pause(1);
+        ZkTransferbutton* rec = ElementRecords[i].get();
+        if (rec == nullptr) continue;
+        std::unique_ptr<ZkElement> e = platform_.elementFactory(*rec);
+        if (!e) continue;
+        const int32_t s = SceneIndexByName.get(rec->scene);
+        ZkElementContext ctx;
+        ctx.record = rec;
+        ctx.interfaceobject = interface_.get();
+        ctx.appmasterobject = this;
+        ctx.sourcemaster = &sourceMaster_;
+        ctx.textMasterobject = textMaster_.get();
+        ctx.PersistanceMaster = persistance_.get();
+        ctx.bitmaps = &BitmapsByName;
+        ctx.canvas = window(s);
+        ctx.elementindex = i;
+        ctx.BPM = ApplicationRecord.BPM;
+        e->CreateElement(ctx);
+        Elements[i] = std::move(e);
+        if (s <= 0) continue;
+        Elements[i]->SetLeinwand(window(s));
+        const std::string order = toLower(rec->Order);
+        if (order.empty() || order == "last")
+            LastLists[s].push_back(i);
+        else if (order == "second")
+            SecondLists[s].push_back(i);
+        else if (order == "first")
+            FirstLists[s].push_back(i);
+    }
+    return n;
+}
+
+void ZkAppMaster2::ApplyWindowMask(WindowId hwnd, const std::string& regionFile, int32_t widthTwips,
+                                   int32_t heightTwips) {
+    const auto file = findSkinFile(regionFile);
+    if (!file) return;
+    auto points = readRegionPoints(*file);
+    if (!points) return;
+    const int32_t w = roundHalfEven(double(widthTwips) / TwipsPerPixelX);
+    const int32_t h = roundHalfEven(double(heightTwips) / TwipsPerPixelY);
+    const auto resized = resizeRegionPoints(std::move(*points), w, h);
+    platform_.layer->setShape(hwnd, gfx2d::Region::fromPolygon(resized));
+}
+
+ZkSceneWindow* ZkAppMaster2::window(int32_t index) const {
+    return index >= 1 && size_t(index) < SceneWindows.size() ? SceneWindows[size_t(index)].get() : nullptr;
+}
+
+ZkElement* ZkAppMaster2::element(int32_t index) const {
+    return index >= 1 && size_t(index) < Elements.size() ? Elements[size_t(index)].get() : nullptr;
+}
+
+// ---------------------------------------------------------------- show and placement
+
+void ZkAppMaster2::SetScene(int32_t parentindex, const std::vector<int32_t>& childIndices) {
+    HideAllScenes();
+    if (parentindex >= 0 && size_t(parentindex) < SceneStates.size()) SceneStates[parentindex].visible = true;
+    for (int32_t c : childIndices)
+        if (c != 0) AttachChildScene(c, parentindex);
+    ShowSceneWindow(parentindex);
+}
+
+void ZkAppMaster2::AttachChildScene(int32_t c, int32_t p) {
+    if (c >= kNestedSceneCode) {
+        p = c / kNestedSceneSplit;
+        c = c % kNestedSceneSplit;
+    }
+    if (c < 0 || size_t(c) >= SceneStates.size()) return;
+    SceneStates[c].visible = true;
+    SceneStates[c].parentIndex = p;
+    SceneStates[c].parentHwnd = window(p) ? window(p)->hwnd() : kNoWindow;
+}
+
+void ZkAppMaster2::HideAllScenes() {
+    for (SceneState& s : SceneStates) s = SceneState{};
+    VisibleScenes.clear();
+    for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
+        ZkSceneWindow* w = window(i);
+        if (w == nullptr) continue;
+        w->SetVisible(false);
+        w->UnloadPictureBoxes();
+        platform_.layer->setParent(w->hwnd(), kNoWindow);
+        w->parent_Hwnd = kNoWindow;
+    }
+    std::vector<ZkValue> none;
+    for (auto& e : Elements)
+        if (e && containsNoCase(e->BSubTyp, "COMBOBOX")) e->UniversalObjectBefehl("closelist", none);
+}
+
+void ZkAppMaster2::ShowSceneWindow(int32_t p) {
+    ZkSceneWindow* main = window(p);
+    window::WindowLayer& layer = *platform_.layer;
+    const window::Size screen = layer.screenSize();
+    const int32_t screenW = screen.width * TwipsPerPixelX, screenH = screen.height * TwipsPerPixelY;
+    VisibleScenes.clear();
+    MainSceneIndex = p;
+    if (OnBlack && main) {
+        CenterOffsetX = roundHalfEven((screenW - main->width()) / 2.0);
+        CenterOffsetY = roundHalfEven((screenH - main->height()) / 2.0);
+    }
+    VisibleScenes.push_back(p);
+    for (int32_t i = 1; i <= upper(SceneStates); ++i) {
+        if (i == p) continue;
+        ZkSceneWindow* w = window(i);
+        if (w == nullptr) continue;
+        if (!SceneStates[i].visible) {
+            w->SetVisible(false);
+            w->UnloadPictureBoxes();
+            continue;
+        }
+        VisibleScenes.push_back(i);
+        if (!w->Free) {
+            const ZkTransferScene* rec = SceneRecords[i].get();
+            if (!w->freeMoveable && rec)
+                layer.setRect(w->hwnd(), gfx2d::Rect::fromSize(rec->windowLeft, rec->windowTop, rec->windowWidth,
+                                                               rec->windowHeight));
+            const WindowId parent = SceneStates[i].parentHwnd;
+            if (parent == kNoWindow || layer.exists(parent)) layer.setParent(w->hwnd(), parent);
+            w->parent_Hwnd = parent;
+        }
+        w->SetVisible(true);
+        w->LoadPictureBoxes();
+    }
+    if (main == nullptr) {
+        UpdateSceneRect(-1);
+        return;
+    }
+    if (!FirstShowDone) {
+        main->setLeft(roundHalfEven((screenW - main->width()) / 2.0));
+        main->setTop(roundHalfEven((screenH - main->height()) / 2.0));
+        FirstShowDone = MoveBackgroundPending = RelayoutPending = true;
+    }
+    const ZkTransferScene* rec = SceneRecords[p].get();
+    if (OnBlack) {
+        if (rec)
+            layer.setRect(main->hwnd(),
+                          gfx2d::Rect::fromSize(rec->windowLeft + roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
+                                                rec->windowTop + roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY),
+                                                rec->windowWidth, rec->windowHeight));
+    } else {
+        if (MoveBackgroundPending) {
+            background_->Move(main->left(), main->top(), background_->Width(), background_->Height());
+            main->setLeft(0);
+            main->setTop(0);
+            MoveBackgroundPending = false;
+        }
+        background_->Move(background_->Left(), background_->Top(), main->width(), main->height());
+        if (rec)
+            layer.setRect(main->hwnd(),
+                          gfx2d::Rect::fromSize(rec->windowLeft, rec->windowTop, rec->windowWidth, rec->windowHeight));
+    }
+    layer.setParent(main->hwnd(), background_->hWnd());
+    main->parent_Hwnd = background_->hWnd();
+    main->SetVisible(true);
+    main->LoadPictureBoxes();
+    background_->SetVisible(true);
+    if (RelayoutPending) {
+        AttachSceneWindows(p);
+        RelayoutPending = false;
+        layer.invalidate(background_->hWnd());
+    }
+    UpdateSceneRect(-1);
+}
+
+void ZkAppMaster2::AttachSceneWindows(int32_t p) {
+    RelayoutPending = false;
+    const std::vector<int32_t> shown = VisibleScenes;
+    for (int32_t s : shown)
+        if (s != p)
+            if (ZkSceneWindow* w = window(s)) platform_.layer->setParent(w->hwnd(), kNoWindow);
+    ShowSceneWindow(p);
+}
+
+void ZkAppMaster2::UpdateSceneRect(int32_t s) {
+    if (s == -1) {
+        for (int32_t v : VisibleScenes)
+            if (ZkSceneWindow* w = window(v)) w->UpdateRect();
+    } else if (ZkSceneWindow* w = window(s)) {
+        w->UpdateRect();
+    }
+    background_->UpdateRect();
+}
+
+int32_t ZkAppMaster2::GetCenterX() const { return roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX); }
+int32_t ZkAppMaster2::GetCenterY() const { return roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY); }
+
+int32_t ZkAppMaster2::GetSceneIndex(const std::string& scenename) const {
+    return scenename.empty() ? 0 : SceneIndexByName.get(scenename);
+}
+
+WindowId ZkAppMaster2::GetSceneWindowHwnd(int32_t index) const {
+    if (index == 0) return background_->hWnd();
+    const ZkSceneWindow* w = window(index);
+    return w ? w->hwnd() : kNoWindow;
+}
+
+int32_t ZkAppMaster2::Intern_CreateShapeBox(int32_t sceneIndex, ZkElement* parentobject) {
+    ZkSceneWindow* w = window(sceneIndex);
+    return w ? w->CreateShapeBox(parentobject) : 0;
+}
+
+// ---------------------------------------------------------------- modal scenes and scene position
+
+int32_t ZkAppMaster2::Scene_SetSceneModal(int32_t sceneIndex) {
+    for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
+        ZkSceneWindow* w = window(i);
+        if (w == nullptr) continue;
+        // The dialog itself is always let through, even when an earlier modal
+        // call blocked it: otherwise its answers could never arrive.
+        w->ichDarfNichtSenden = i != sceneIndex;
+    }
+    return 0;
+}
+
+int32_t ZkAppMaster2::Scene_ResetSceneModal() {
+    for (int32_t i = 1; i <= upper(SceneWindows); ++i)
+        if (ZkSceneWindow* w = window(i)) w->ichDarfNichtSenden = false;
+    return 0;
+}
+
+int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
+    ZkSceneWindow* w = window(sceneIndex);
+    if (w == nullptr) return 0;
+    if (SceneRecords.size() <= size_t(sceneIndex)) SceneRecords.resize(size_t(sceneIndex) + 1);
+    if (!SceneRecords[sceneIndex]) SceneRecords[sceneIndex] = std::make_unique<ZkTransferScene>();
+    const ZkTransferScene& rec = *SceneRecords[sceneIndex];
+    platform_.layer->setRect(w->hwnd(), gfx2d::Rect::fromSize(rec.windowLeft, rec.windowTop, rec.windowWidth, rec.windowHeight));
+    platform_.layer->raise(w->hwnd(), false);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Scene_ShowSceneOnTop(int32_t, bool) { return 0; }
+
+int32_t ZkAppMaster2::ActivateDragDrop(int32_t elementindex, bool dragdrop) {
+    if (ZkElement* e = element(elementindex)) e->ActivateDragDrop(dragdrop);
+    return 0;
+}
+
+// ---------------------------------------------------------------- what the windows call
+
+std::string ZkAppMaster2::GetKonstante(const std::string& key) { return textMaster_ ? textMaster_->GetText(key) : std::string{}; }
+
+ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
+    if (name.empty() || !ElementIndexByName.has(name)) return nullptr;
+    return element(ElementIndexByName.get(name));
+}
+
+void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
+    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
+    for (const auto* list : {&LastLists[sceneIndex], &SecondLists[sceneIndex], &FirstLists[sceneIndex]})
+        for (int32_t i : *list)
+            if (ZkElement* e = element(i); e && e->MausDownCheck(x, y, Button, Shift)) return;
+}
+
+void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
+    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
+    for (const auto* list : {&LastLists[sceneIndex], &SecondLists[sceneIndex], &FirstLists[sceneIndex]})
+        for (int32_t i : *list)
+            if (ZkElement* e = element(i); e && e->MausUpCheck(x, y)) return;
+}
+
+int32_t ZkAppMaster2::KeyDown(int32_t KeyCode, int32_t Shift) {
+    if (host_) host_->KeyDownEvent(KeyCode, Shift);
+    return 0;
+}
+
+int32_t ZkAppMaster2::KeyUp(int32_t KeyCode, int32_t Shift) {
+    if (host_) host_->KeyUpEvent(KeyCode, Shift);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SendMausDown(int16_t b, int16_t s, float x, float y, const std::string& n, int32_t i) {
+    if (host_) host_->MausDown(b, s, x, y, n, i);
+    return 0;
+}
+int32_t ZkAppMaster2::SendMausUp(int16_t b, int16_t s, float x, float y, const std::string& n, int32_t i) {
+    if (host_) host_->MausUp(b, s, x, y, n, i);
+    return 0;
+}
+int32_t ZkAppMaster2::SendMausMove(int16_t b, int16_t s, float x, float y, const std::string& n, int32_t i) {
+    if (host_) host_->MausMove(b, s, x, y, n, i);
+    return 0;
+}
+
+void ZkAppMaster2::OLEDragDrop(ZkDropData& data, int32_t& Effect, int16_t b, int16_t s, float x, float y,
+                               const std::string& n, int32_t i) {
+    if (host_) host_->OLEDragDropEvent(data, Effect, b, s, x, y, n, i);
+}
+
+void ZkAppMaster2::OLEDragOver(ZkDropData& data, int32_t& Effect, int16_t b, int16_t s, float x, float y,
+                               int16_t State, const std::string& n, int32_t i) {
+    if (host_) host_->OLEDragOverEvent(data, Effect, b, s, x, y, State, n, i);
+}
+
+void ZkAppMaster2::Universalereignis(const std::string& EventName, std::vector<ZkValue>& values) {
+    if (host_) host_->Universalereignis(EventName, values);
+}
+
+void ZkAppMaster2::SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x,
+                                int32_t y) {
+    if (ZkElement* e = element(elementindex)) e->ShortcutEvent(message, Button, Shift, x, y);
+}
+
+void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                                   int32_t sceneIndex, int32_t) {
+    MausDown(Button, Shift, x, y, scenename, sceneIndex);
+}
+
+void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                                 int32_t sceneIndex, int32_t) {
+    MausUp(Button, Shift, x, y, scenename, sceneIndex);
+    ZkSceneWindow* w = window(sceneIndex);
+    if (w && w->SendMausEvents) SendMausUp(int16_t(Button), int16_t(Shift), float(x), float(y), scenename, sceneIndex);
+}
+
+void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& befehlvalue,
+                              const std::string& Elementname, int32_t elementindex, int32_t scrollerValue) {
+    if (host_) host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void ZkAppMaster2::UnloadAll() {
+    for (auto& e : Elements)
+        if (e) e->UnloadAll();
+    Elements.clear();
+    FirstLists.clear();
+    SecondLists.clear();
+    LastLists.clear();
+    FadingElements.clear();
+    for (auto& w : SceneWindows)
+        if (w) w->UnloadAll();
+    SceneWindows.clear();
+    SceneIndexByName.clear();
+    ActiveElementLists.clear();
+    SceneRecords.clear();
+    SceneStates.clear();
+    ElementRecords.clear();
+    ElementRecordsByName.clear();
+    ElementIndexByName.clear();
+    BitmapRecords.clear();
+    BitmapsByName.clear();
+    VisibleScenes.clear();
+    textMaster_.reset();
+    persistance_.reset();
+    database_.reset();
+    if (background_) background_->UnloadAll();
+    if (platform_.fonts)
+        for (const std::string& f : RegisteredFonts)
+            if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->removeFontFile(file->string());
+    RegisteredFonts.clear();
+}
+
+}  // namespace kv::skin

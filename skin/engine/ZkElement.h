@@ -1,0 +1,132 @@
+#pragma once
+// The member set every skin element answers. The engine, the scene windows
+// and the elements themselves call these members on any element; a class that
+// has no behaviour of its own for a member inherits the default, which does
+// nothing and answers empty (0, false, "" or no object), so callers go on with
+// their next step exactly as they would after a skipped call.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skin/engine/EngineTypes.h"
+
+namespace kv::skin {
+
+class ZkAppMaster2;
+class ZkInterface;
+class ZkSceneWindow;
+class ZkSourceMaster;
+class ZkTextMaster;
+class ZkPersistanceMaster2;
+class ZkTransferbutton;
+class ZkTransferBitmap;
+class ZkShapeBox;
+
+// What the factory hands to CreateElement; a class takes what it needs.
+struct ZkElementContext {
+    ZkTransferbutton* record = nullptr;
+    ZkInterface* interfaceobject = nullptr;
+    ZkAppMaster2* appmasterobject = nullptr;
+    ZkSourceMaster* sourcemaster = nullptr;
+    ZkTextMaster* textMasterobject = nullptr;
+    ZkPersistanceMaster2* PersistanceMaster = nullptr;
+    const NameIndex<ZkTransferBitmap*>* bitmaps = nullptr;
+    ZkSceneWindow* canvas = nullptr;
+    int32_t elementindex = 0;
+    int32_t BPM = 0;
+};
+
+// Element states.
+enum ZkElementState : int32_t { kPassive = 0, kPassiveRollover = 1, kActive = 2, kActiveRollover = 3, kInvisible = 4 };
+
+class ZkElement {
+public:
+    virtual ~ZkElement() = default;
+
+    // ---- public fields (filled from the element record by CreateElement)
+    std::string BSubTyp;
+    std::string BName;
+    std::string scene;
+    int32_t BLeft = 0, BTop = 0, BWidth = 0, BHeight = 0, BRight = 0, BBottom = 0;
+    std::string BFunctionName;
+    std::string BFunctionValue;
+    std::string QuickTip;
+    int32_t BQuicktipWait = 0;
+    std::string BClickMaskPath;
+    std::string BRadiogroup;
+    int32_t BMausPos = 0, BMausPosX = 0, BMausPOsY = 0;
+    int32_t BFadestarttime = 0;
+    std::string BOrder;
+    std::string BPersistenz;
+    int32_t Phases = 0;
+    std::string ResizeAlignment, ResizeDirection, ResizeMode;
+    int32_t BStatus = kPassive;
+    int32_t PushStartTime = 0;
+
+    // ---- creation and wiring
+    virtual void CreateElement(ZkElementContext& /*context*/) {}
+    virtual void SetLeinwand(ZkSceneWindow* /*F*/) {}
+    virtual void SetSpecialFadeColl(NameIndex<int32_t>* /*coll*/) {}
+    virtual void SetInterface(ZkInterface* /*interfaceobject*/) {}
+    virtual std::string GetListScrollerName() { return {}; }
+    virtual void SetListScroller(ZkElement* /*scroller*/) {}
+    virtual void SetRadioGroup(ZkElement* /*RGroup*/, int32_t& /*mindex*/) {}
+    virtual void SetPlayerGroup(ZkElement* /*Group*/, int32_t& /*mindex*/) {}
+    virtual void SetShapeBox(ZkShapeBox* /*sbox*/) {}
+    virtual int32_t GetDBIndex() { return 0; }
+
+    // ---- drawing
+    virtual void LoadGraphics(ZkSourceMaster* /*sourcemaster*/) {}
+    virtual void Paint() {}
+    virtual void PaintSilent(int32_t& /*State*/) {}
+
+    // ---- input (a skipped hit test is no hit)
+    virtual bool MausMoveCheck(int32_t& /*mausx*/, int32_t& /*mausy*/, int32_t /*Button*/ = 0, int32_t /*Shift*/ = 0) {
+        return false;
+    }
+    virtual bool MausDownCheck(int32_t& /*mausx*/, int32_t& /*mausy*/, int32_t& /*Button*/, int32_t& /*Shift*/,
+                               bool /*itsme*/ = false) {
+        return false;
+    }
+    virtual bool MausUpCheck(int32_t& /*mausx*/, int32_t& /*mausy*/, bool /*itsme*/ = false) { return false; }
+    virtual void PushMe(bool /*DoCalls*/ = true) {}
+    virtual void ShortcutEvent(std::string& /*message*/, int32_t& /*Button*/, int32_t& /*Shift*/, int32_t& /*x*/,
+                               int32_t& /*y*/) {}
+    virtual void ActivateDragDrop(bool /*dragdrop*/) {}
+    virtual void List_SetListFocus() {}
+
+    // ---- state
+    virtual void SetElementState(int32_t& /*State*/, bool /*Paintforceflag*/ = false, bool /*fromfade*/ = false) {}
+    virtual void SetElementStateLoud(int32_t& /*State*/, bool /*Paintforceflag*/ = false) {}
+    virtual void SetElementVisible(bool /*visiblestate*/) {}
+
+    // ---- per-frame steps
+    virtual void StartFade() {}
+    virtual bool DoFadeControl(int32_t /*actualMouseX*/, int32_t /*actualMouseY*/) { return false; }
+    virtual void StartAnim() {}
+    virtual bool DoAnimControl(int32_t /*mausx*/, int32_t /*mausy*/) { return false; }
+    virtual void DoScrollControl(int32_t /*mausx*/, int32_t /*mausy*/) {}
+    virtual void DoMatrixControl() {}
+    virtual void DoPlayControl() {}
+    virtual void DoAnimationOnControl() {}
+    virtual void DoAnimationOffControl() {}
+    virtual void PlayMe() {}
+
+    // ---- values and commands
+    virtual void SetText(std::string& /*text*/, std::string /*Textcolor*/ = {}, std::string /*Buttonstate*/ = {}) {}
+    virtual void SetBPMZahl(int32_t /*BPMs*/) {}
+    virtual std::string GetSpecialValue(const std::string& /*key*/) { return {}; }
+    // A name the element does not handle changes nothing and answers empty.
+    virtual ZkValue UniversalObjectBefehl(const std::string& /*FunctionName*/, std::vector<ZkValue>& /*values*/) {
+        return {};
+    }
+
+    // ---- shutdown
+    virtual void UnloadAll() {}
+};
+
+// Writes an element record into the element's public fields, with the right
+// and bottom edges derived from the place and size.
+void CopyTransferToElement(ZkElement& element, const ZkTransferbutton& record);
+
+}  // namespace kv::skin

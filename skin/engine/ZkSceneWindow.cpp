@@ -1,0 +1,217 @@
+#include "skin/engine/ZkSceneWindow.h"
+
+#include "skin/engine/SharedServices.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkElement.h"
+
+namespace kv::skin {
+
+using window::WindowId;
+
+ZkSceneWindow::ZkSceneWindow(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
+    : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
+    id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, "scene", kFrameColour);
+    layer_.setHandler(id_, this);
+    // Entry 0 is a placeholder that never matches.
+    shortcuts_.push_back(ShortcutTarget{});
+}
+
+ZkSceneWindow::~ZkSceneWindow() {
+    for (auto& b : boxes_) layer_.destroy(b->hwnd());
+    layer_.destroy(id_);
+}
+
+void ZkSceneWindow::SetVisible(bool v) { layer_.show(id_, v); }
+
+int32_t ZkSceneWindow::left() const { return toTwipsX(layer_.rect(id_).left); }
+int32_t ZkSceneWindow::top() const { return toTwipsY(layer_.rect(id_).top); }
+int32_t ZkSceneWindow::width() const { return toTwipsX(layer_.rect(id_).width()); }
+int32_t ZkSceneWindow::height() const { return toTwipsY(layer_.rect(id_).height()); }
+
+void ZkSceneWindow::setLeft(int32_t twips) {
+    gfx2d::Rect r = layer_.rect(id_);
+    layer_.setRect(id_, gfx2d::Rect::fromSize(toPixelsX(twips), r.top, r.width(), r.height()));
+}
+void ZkSceneWindow::setTop(int32_t twips) {
+    gfx2d::Rect r = layer_.rect(id_);
+    layer_.setRect(id_, gfx2d::Rect::fromSize(r.left, toPixelsY(twips), r.width(), r.height()));
+}
+void ZkSceneWindow::setWidth(int32_t twips) {
+    gfx2d::Rect r = layer_.rect(id_);
+    layer_.setRect(id_, gfx2d::Rect::fromSize(r.left, r.top, std::max(toPixelsX(twips), 0), r.height()));
+}
+void ZkSceneWindow::setHeight(int32_t twips) {
+    gfx2d::Rect r = layer_.rect(id_);
+    layer_.setRect(id_, gfx2d::Rect::fromSize(r.left, r.top, r.width(), std::max(toPixelsY(twips), 0)));
+}
+
+void ZkSceneWindow::SetIndex(const std::string& scenename, int32_t sceneIndex) {
+    mvarSceneName = scenename;
+    mvarSceneIndex = sceneIndex;
+    layer_.setName(id_, scenename);
+}
+
+void ZkSceneWindow::UpdateRect() { rect_ = layer_.screenRect(id_); }
+
+bool ZkSceneWindow::CheckRect(int32_t x, int32_t y) {
+    if (rect_.left == rect_.right) UpdateRect();
+    return rect_.left < x && x <= rect_.right && rect_.top < y && y <= rect_.bottom;
+}
+
+void ZkSceneWindow::Universalereignis(const std::string& EventName, const std::vector<std::optional<ZkValue>>& values) {
+    if (ichDarfNichtSenden || !universalEvents_ || engine_ == nullptr) return;
+    std::vector<ZkValue> given;
+    for (const auto& v : values) {
+        if (!v) break;
+        given.push_back(*v);
+    }
+    engine_->Universalereignis(EventName, given);
+}
+
+void ZkSceneWindow::AddShortcutTarget(int32_t elementindex, const std::string& message, int16_t key, int16_t Shift) {
+    SendShortcuts = true;
+    shortcuts_.push_back(ShortcutTarget{key, Shift, elementindex, message});
+}
+
+void ZkSceneWindow::SendShortcutsToElements(bool send) {
+    if (!ichDarfNichtSenden) SendShortcuts = send;
+}
+
+bool ZkSceneWindow::matchShortcut(int32_t key, int32_t shift, float x, float y) {
+    if (ichDarfNichtSenden) return shortcutHandled_;
+    for (size_t i = 1; i < shortcuts_.size(); ++i) {
+        const ShortcutTarget& t = shortcuts_[i];
+        if (t.key != key || (t.shift != shift && t.shift != -1)) continue;
+        if (engine_)
+            engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
+        shortcutHandled_ = true;
+        return true;
+    }
+    shortcutHandled_ = false;
+    return false;
+}
+
+int32_t ZkSceneWindow::CreateShapeBox(ZkElement* parentobject) {
+    const int32_t n = static_cast<int32_t>(boxes_.size()) + 1;
+    const WindowId box = layer_.create(id_, gfx2d::Rect{}, mvarSceneName + ".shapebox" + std::to_string(n));
+    boxes_.push_back(std::make_unique<ZkShapeBox>(*this, box, n));
+    owners_.push_back(parentobject);
+    layer_.setHandler(box, boxes_.back().get());
+    if (parentobject == nullptr) return 0;
+    parentobject->SetShapeBox(boxes_.back().get());
+    layer_.setRect(box, gfx2d::Rect::fromSize(parentobject->BLeft, parentobject->BTop, parentobject->BWidth,
+                                              parentobject->BHeight));
+    layer_.raise(box);
+    return 0;
+}
+
+ZkElement* ZkSceneWindow::shapeBoxOwner(int32_t n) const {
+    return n >= 1 && size_t(n) <= owners_.size() ? owners_[size_t(n) - 1] : nullptr;
+}
+
+void ZkSceneWindow::LoadQuicktip(const std::string& font, int32_t size, const std::string& back,
+                                 const std::string& fore) {
+    QT = QuicktipLook{font, size, back, fore};
+}
+
+void ZkSceneWindow::UnloadAll() {
+    for (int32_t n = static_cast<int32_t>(boxes_.size()); n >= 1; --n) {
+        owners_[size_t(n) - 1] = nullptr;
+        layer_.destroy(boxes_[size_t(n) - 1]->hwnd());
+        boxes_.pop_back();
+    }
+    owners_.clear();
+    QT.reset();
+    engine_ = nullptr;
+    interface_ = nullptr;
+    ChildHwnds.clear();
+}
+
+// ---------------------------------------------------------------- input
+
+void ZkSceneWindow::onMouseDown(const window::MouseEvent& e) {
+    if (ichDarfNichtSenden) return;
+    shortcutHandled_ = false;
+    if (SendShortcuts) matchShortcut(e.button, e.shift, e.x, e.y);
+    if (shortcutHandled_ || engine_ == nullptr) return;
+    engine_->MausDown(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    if (SendMausEvents)
+        engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
+}
+
+void ZkSceneWindow::onMouseMove(const window::MouseEvent& e) {
+    // Moves pass even under the modal block: the host may follow the pointer.
+    if (SendMausEvents && engine_)
+        engine_->SendMausMove(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
+}
+
+void ZkSceneWindow::onMouseUp(const window::MouseEvent& e) {
+    if (ichDarfNichtSenden || engine_ == nullptr) return;
+    engine_->MausUp(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    if (SendMausEvents)
+        engine_->SendMausUp(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
+}
+
+void ZkSceneWindow::onKeyDown(const window::KeyEvent& e) {
+    if (ichDarfNichtSenden) return;
+    shortcutHandled_ = false;
+    if (SendShortcuts) matchShortcut(e.keyCode, e.shift, -1.f, -1.f);
+    if (!shortcutHandled_ && engine_) engine_->KeyDown(e.keyCode, e.shift);
+}
+
+void ZkSceneWindow::onKeyUp(const window::KeyEvent& e) {
+    if (ichDarfNichtSenden || engine_ == nullptr) return;
+    engine_->KeyUp(e.keyCode, e.shift);
+}
+
+void ZkSceneWindow::onDragOver(const window::DropEvent& e) {
+    if (ichDarfNichtSenden || !dragEvents_ || engine_ == nullptr) return;
+    ZkDropData data{e.files, e.urls};
+    int32_t effect = 0;
+    constexpr int16_t kOver = 2;
+    engine_->OLEDragOver(data, effect, int16_t(e.button), int16_t(e.shift), e.x, e.y, kOver, mvarSceneName,
+                         mvarSceneIndex);
+}
+
+void ZkSceneWindow::onDrop(const window::DropEvent& e) {
+    if (ichDarfNichtSenden || !dragEvents_ || engine_ == nullptr) return;
+    ZkDropData data{e.files, e.urls};
+    int32_t effect = 0;
+    engine_->OLEDragDrop(data, effect, int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
+}
+
+void ZkSceneWindow::onActivate(bool active) {
+    if (active || !Free || !alwaysOnTop) return;
+    layer_.raise(id_, false);
+}
+
+// ---------------------------------------------------------------- shape boxes
+
+void ZkShapeBox::onMouseDown(const window::MouseEvent& e) {
+    if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
+    ZkElement* el = owner_.shapeBoxOwner(index_);
+    const gfx2d::Rect r = owner_.layer().rect(id_);
+    owner_.interfaceObject()->ElementMouse_Down(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
+                                                roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
+                                                owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
+}
+
+void ZkShapeBox::onMouseUp(const window::MouseEvent& e) {
+    if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
+    ZkElement* el = owner_.shapeBoxOwner(index_);
+    const gfx2d::Rect r = owner_.layer().rect(id_);
+    owner_.interfaceObject()->ElementMouse_Up(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
+                                              roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
+                                              owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
+}
+
+void ZkShapeBox::onDrop(const window::DropEvent& e) {
+    if (owner_.ichDarfNichtSenden) return;
+    ZkElement* el = owner_.shapeBoxOwner(index_);
+    if (el == nullptr) return;
+    ZkDropData data{e.files, e.urls};
+    std::vector<ZkValue> values{&data, int32_t{0}, int32_t{e.button}, int32_t{e.shift}, double{e.x}, double{e.y}};
+    el->UniversalObjectBefehl("OLEDragDrop", values);
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,159 @@
+#pragma once
+// The window of one scene: a borderless window of the window layer with a
+// retained picture that the elements draw into. It holds no element logic: it
+// turns its input into calls on the engine, subject to its switches and to
+// the modal block, matches shortcuts, and hosts the child windows of shaped
+// elements. Places are kept in twips, as the engine reads and writes them.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/window/WindowLayer.h"
+#include "skin/engine/EngineTypes.h"
+
+namespace kv::skin {
+
+class ZkAppMaster2;
+class ZkElement;
+class ZkInterface;
+class ZkSceneWindow;
+
+// The child window of a shaped element inside its scene window.
+class ZkShapeBox : public window::WindowHandler {
+public:
+    ZkShapeBox(ZkSceneWindow& owner, window::WindowId id, int32_t index) : owner_(owner), id_(id), index_(index) {}
+    window::WindowId hwnd() const { return id_; }
+    int32_t index() const { return index_; }
+    void onMouseDown(const window::MouseEvent& e) override;
+    void onMouseUp(const window::MouseEvent& e) override;
+    void onDrop(const window::DropEvent& e) override;
+
+private:
+    ZkSceneWindow& owner_;
+    window::WindowId id_;
+    int32_t index_;
+};
+
+struct ShortcutTarget {
+    int16_t key = 0;    // key code, or mouse button 1 left, 2 right, 4 middle
+    int16_t shift = 0;  // 1 Shift, 2 Ctrl, 4 Alt; -1 any
+    int32_t elementindex = 0;
+    std::string message;
+};
+
+struct QuicktipLook {
+    std::string font;
+    int32_t size = 0;
+    std::string backColor;
+    std::string foreColor;
+};
+
+class ZkSceneWindow : public window::WindowHandler {
+public:
+    static constexpr gfx2d::Color kFrameColour = 0xFF000000;
+
+    ZkSceneWindow(window::WindowLayer& layer, int32_t twipsPerPixelX, int32_t twipsPerPixelY);
+    ~ZkSceneWindow() override;
+    ZkSceneWindow(const ZkSceneWindow&) = delete;
+    ZkSceneWindow& operator=(const ZkSceneWindow&) = delete;
+
+    // ---- public members
+    bool Free = false;
+    bool alwaysOnTop = false;
+    bool freeMoveable = false;
+    window::WindowId BGHwnd = window::kNoWindow;
+    std::optional<QuicktipLook> QT;
+    window::WindowId parent_Hwnd = window::kNoWindow;
+    bool SendMausEvents = false;
+    std::string mvarSceneName;
+    int32_t mvarSceneIndex = 0;
+    bool SendShortcuts = false;
+    NameIndex<window::WindowId> ChildHwnds;
+    bool ichDarfNichtSenden = false;
+
+    // ---- the window
+    window::WindowId hwnd() const { return id_; }
+    window::WindowLayer& layer() { return layer_; }
+    bool Visible() const { return layer_.isVisible(id_); }
+    void SetVisible(bool v);
+    // Place and size in twips (stored as whole pixels).
+    int32_t left() const;
+    int32_t top() const;
+    int32_t width() const;
+    int32_t height() const;
+    void setLeft(int32_t twips);
+    void setTop(int32_t twips);
+    void setWidth(int32_t twips);
+    void setHeight(int32_t twips);
+
+    // ---- operations the engine calls
+    void SetApplicationMaster(ZkAppMaster2* engine) { engine_ = engine; }
+    void SetInterface(ZkInterface* i) { interface_ = i; }
+    void SetIndex(const std::string& scenename, int32_t sceneIndex);
+    void UpdateRect();
+    int32_t GetMyLeft() const { return rect_.left; }
+    int32_t GetMyTop() const { return rect_.top; }
+    int32_t GetMyRight() const { return rect_.right; }
+    int32_t GetMyBottom() const { return rect_.bottom; }
+    bool CheckRect(int32_t globalX, int32_t globalY);
+    void ActivateEvents() { SendMausEvents = true; }
+    void DeActivateEvents() { SendMausEvents = false; }
+    void ActivateDragEvents() { dragEvents_ = true; }
+    void DeActivateDragEvents() { dragEvents_ = false; }
+    bool DoYouSendDragEvents() const { return dragEvents_; }
+    void ActivateUniversalEvents() { universalEvents_ = true; }
+    void DeActivateUniversalEvents() { universalEvents_ = false; }
+    // Values up to, not including, the first missing one reach the engine.
+    void Universalereignis(const std::string& EventName, const std::vector<std::optional<ZkValue>>& values);
+    void AddShortcutTarget(int32_t elementindex, const std::string& message, int16_t key, int16_t Shift);
+    void SendShortcutsToElements(bool send);
+    int32_t CreateShapeBox(ZkElement* parentobject);
+    void LoadPictureBoxes() { pictureBoxesLoaded_ = true; }
+    void UnloadPictureBoxes() { pictureBoxesLoaded_ = false; }
+    bool pictureBoxesLoaded() const { return pictureBoxesLoaded_; }
+    void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
+    void UnloadAll();
+
+    // ---- for the engine and tests
+    const std::vector<ShortcutTarget>& shortcuts() const { return shortcuts_; }
+    const std::vector<std::unique_ptr<ZkShapeBox>>& shapeBoxes() const { return boxes_; }
+    ZkElement* shapeBoxOwner(int32_t n) const;
+    ZkAppMaster2* engine() const { return engine_; }
+    ZkInterface* interfaceObject() const { return interface_; }
+
+    // ---- input from the window layer
+    void onMouseDown(const window::MouseEvent& e) override;
+    void onMouseUp(const window::MouseEvent& e) override;
+    void onMouseMove(const window::MouseEvent& e) override;
+    void onKeyDown(const window::KeyEvent& e) override;
+    void onKeyUp(const window::KeyEvent& e) override;
+    void onDragOver(const window::DropEvent& e) override;
+    void onDrop(const window::DropEvent& e) override;
+    void onActivate(bool active) override;
+
+private:
+    // True when an entry matched (and its element was told).
+    bool matchShortcut(int32_t key, int32_t shift, float x, float y);
+    int32_t toTwipsX(int32_t px) const { return px * tppX_; }
+    int32_t toTwipsY(int32_t px) const { return px * tppY_; }
+    int32_t toPixelsX(int32_t twips) const { return roundHalfEven(double(twips) / tppX_); }
+    int32_t toPixelsY(int32_t twips) const { return roundHalfEven(double(twips) / tppY_); }
+
+    window::WindowLayer& layer_;
+    int32_t tppX_, tppY_;
+    window::WindowId id_;
+    ZkAppMaster2* engine_ = nullptr;
+    ZkInterface* interface_ = nullptr;
+    bool universalEvents_ = false;
+    bool dragEvents_ = false;
+    bool pictureBoxesLoaded_ = false;
+    gfx2d::Rect rect_{};  // cached screen rectangle
+    std::vector<ShortcutTarget> shortcuts_;
+    bool shortcutHandled_ = false;
+    std::vector<std::unique_ptr<ZkShapeBox>> boxes_;  // entry n-1 is box n
+    std::vector<ZkElement*> owners_;                   // entry n-1 owns box n
+};
+
+}  // namespace kv::skin

@@ -1,0 +1,95 @@
+#pragma once
+// An engine over the headless window layer, a manual clock and a scratch
+// folder for caches, with the host's calls recorded.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/FontLibrary.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::skin::test {
+
+inline std::string skinFolder() { return std::filesystem::absolute("data/engineskin").string(); }
+
+struct RecordingHost : ZkCommunicationObject {
+    std::vector<std::string> calls;
+    void add(const std::string& s) { calls.push_back(s); }
+    static std::string xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
+    void KeyDownEvent(int32_t k, int32_t s) override { add("KeyDown " + std::to_string(k) + " " + std::to_string(s)); }
+    void KeyUpEvent(int32_t k, int32_t s) override { add("KeyUp " + std::to_string(k) + " " + std::to_string(s)); }
+    void MausDown(int16_t b, int16_t, float x, float y, const std::string& n, int32_t i) override {
+        add("MausDown " + std::to_string(b) + " " + xy(x, y) + " " + n + " " + std::to_string(i));
+    }
+    void MausUp(int16_t b, int16_t, float x, float y, const std::string& n, int32_t i) override {
+        add("MausUp " + std::to_string(b) + " " + xy(x, y) + " " + n + " " + std::to_string(i));
+    }
+    void MausMove(int16_t, int16_t, float x, float y, const std::string& n, int32_t i) override {
+        add("MausMove " + xy(x, y) + " " + n + " " + std::to_string(i));
+    }
+    void OLEDragDropEvent(ZkDropData& d, int32_t&, int16_t, int16_t, float x, float y, const std::string& n,
+                          int32_t i) override {
+        add("Drop " + (d.files.empty() ? std::string() : d.files[0]) + " " + xy(x, y) + " " + n + " " +
+            std::to_string(i));
+    }
+    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
+        add("Universal " + name + " " + std::to_string(values.size()));
+    }
+};
+
+struct EngineFixture : ::testing::Test {
+    window::HeadlessBackend* backend = nullptr;
+    window::ManualClock clock{5000};
+    std::unique_ptr<window::WindowLayer> layer;
+    window::FontLibrary fonts;
+    std::filesystem::path scratch;
+    std::vector<std::string> messages;
+    std::vector<std::string> logLines;
+    RecordingHost host;
+    std::unique_ptr<ZkAppMaster2> engine;
+
+    void SetUp() override {
+        auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
+        backend = b.get();
+        layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scratch = std::filesystem::temp_directory_path() /
+                  ("kv-engine-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                   std::to_string(::getpid()));
+        std::filesystem::remove_all(scratch);
+        std::filesystem::create_directories(scratch / "lib");
+        engine = makeEngine();
+        engine->SetComObject(&host);
+    }
+    void TearDown() override {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
+    std::unique_ptr<ZkAppMaster2> makeEngine(std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)>
+                                                 factory = {}) {
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.fonts = &fonts;
+        p.messageBox = [this](const std::string& m) { messages.push_back(m); };
+        p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
+        p.libraryFolder = scratch / "lib";
+        p.maskCacheFolder = scratch / "masks";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        p.useRegionLibrary = false;
+        p.elementFactory = std::move(factory);
+        return std::make_unique<ZkAppMaster2>(std::move(p));
+    }
+    int32_t initSkin(bool onblack = true, const std::string& mainScene = {}) {
+        return engine->init("Kuvo_AM.ini", "Engine \xC4pp", skinFolder(), "", onblack, mainScene, false, 1280);
+    }
+};
+
+}  // namespace kv::skin::test

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "skin/engine/SceneMasks.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writePoints(const fs::path& p, const std::vector<std::pair<int32_t, int32_t>>& pts, size_t cutBytes = 0) {
+    std::string bytes;
+    for (auto [x, y] : pts)
+        for (int32_t v : {x, y})
+            for (int k = 0; k < 4; ++k) bytes.push_back(char((uint32_t(v) >> (8 * k)) & 0xFF));
+    bytes.resize(bytes.size() - cutBytes);
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void touchLater(const fs::path& p, const fs::path& than) {
+    fs::last_write_time(p, fs::last_write_time(than) + std::chrono::seconds(5));
+}
+
+const std::vector<std::pair<int32_t, int32_t>> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
+}  // namespace
+
+TEST_F(EngineFixture, SceneMasksComeFromPointFilesAndBitmaps) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    // The pool's points, drawn for 100 x 50, stretched to 200 x 100: the cut
+    // corner moves with the right edge.
+    const auto pool = engine->GetSceneWindowHwnd(5);
+    ASSERT_NE(layer->shape(pool), nullptr);
+    EXPECT_TRUE(layer->covers(pool, 100, 50));
+    EXPECT_TRUE(layer->covers(pool, 170, 2));
+    EXPECT_FALSE(layer->covers(pool, 198, 2));
+    EXPECT_TRUE(layer->covers(pool, 198, 98));
+    // The dialog's bitmap mask, a diamond.
+    const auto dialog = engine->GetSceneWindowHwnd(4);
+    ASSERT_NE(layer->shape(dialog), nullptr);
+    EXPECT_TRUE(layer->covers(dialog, 100, 50));
+    EXPECT_FALSE(layer->covers(dialog, 2, 2));
+    EXPECT_NEAR(double(layer->shape(dialog)->count()), 200 * 100 / 2.0, 300);
+    EXPECT_EQ(layer->shape(engine->GetSceneWindowHwnd(1)), nullptr);
+}
+
+TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
+    const fs::path dir = scratch / "skin";
+    fs::create_directories(dir);
+    // The bitmap: a filled 20 x 20 square at the top left of a 40 x 40 mask.
+    {
+        const int w = 40, h = 40;
+        std::string px;
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = 0; x < w; ++x) {
+                const char v = (x < 20 && y < 20) ? char(0xFF) : 0;
+                px += std::string{v, v, v};
+            }
+        std::string file = "BM";
+        auto le = [&](uint32_t v, int n) {
+            for (int k = 0; k < n; ++k) file.push_back(char((v >> (8 * k)) & 0xFF));
+        };
+        le(uint32_t(54 + px.size()), 4), le(0, 4), le(54, 4);
+        le(40, 4), le(w, 4), le(h, 4), le(1, 2), le(24, 2), le(0, 4), le(uint32_t(px.size()), 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+        std::ofstream(dir / "m.bmp", std::ios::binary) << file << px;
+    }
+    const std::string base = (dir / "m").string();
+    const fs::path cache = scratch / "masks";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        MaskConverter converter;
+        int64_t expectCount;  // bits set in a 40 x 40 window
+    } cases[] = {
+        {"sound point file", [&] { writePoints(dir / "m.msk", kSquare); touchLater(dir / "m.msk", dir / "m.bmp"); },
+         {}, 1600},
+        {"short point file", [&] { writePoints(dir / "m.msk", kSquare, 3); touchLater(dir / "m.msk", dir / "m.bmp"); },
+         {}, 400},
+        {"too few points", [&] { writePoints(dir / "m.msk", {{0, 0}, {5, 5}}); touchLater(dir / "m.msk", dir / "m.bmp"); },
+         {}, 400},
+        {"coordinate out of range",
+         [&] { writePoints(dir / "m.msk", {{0, 0}, {-5, 0}, {9, 9}}); touchLater(dir / "m.msk", dir / "m.bmp"); }, {}, 400},
+        {"older than its bitmap",
+         [&] { writePoints(dir / "m.msk", kSquare); touchLater(dir / "m.bmp", dir / "m.msk"); }, {}, 400},
+        {"converter writes garbage", [&] { fs::remove(dir / "m.msk"); },
+         [](const std::string&, const std::string& out) {
+             std::ofstream(out, std::ios::binary) << "xyz";
+             return 0;
+         },
+         400},
+        {"converter fails", [&] { fs::remove_all(cache); }, [](const std::string&, const std::string&) { return -3; }, 400},
+        {"converter result cached",
+         [&] {
+             fs::remove_all(cache);
+             fs::last_write_time(dir / "m.bmp", fs::file_time_type::clock::now() - std::chrono::seconds(60));
+         },
+         [](const std::string&, const std::string& out) {
+             writePoints(out, {{0, 0}, {5, 0}, {5, 5}, {0, 5}});
+             return 0;
+         },
+         1600},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        const SceneMaskResult r = resolveSceneMask(base, 40, 40, cache, c.converter);
+        ASSERT_TRUE(r.shape.has_value()) << c.what;
+        EXPECT_EQ(r.shape->count(), c.expectCount) << c.what << " from " << r.source;
+        if (fs::exists(cache))
+            for (const auto& e : fs::directory_iterator(cache))
+                if (e.path().extension() == ".tmp") ADD_FAILURE() << "temporary file left: " << e.path();
+    }
+    // The cached point file is used again while it is not older than the bitmap.
+    const SceneMaskResult again = resolveSceneMask(base, 40, 40, cache, {});
+    EXPECT_EQ(again.shape->count(), 1600);
+    EXPECT_EQ(fs::path(again.source).parent_path(), cache);
+}
+
+TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
+    const std::vector<kv::gfx2d::Point> in = {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}};
+    const auto out = resizeRegionPoints(in, 200, 100);
+    EXPECT_EQ(out, (std::vector<kv::gfx2d::Point>{{0, 0}, {180, 0}, {200, 20}, {200, 100}, {0, 100}}));
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/window/KeyCodes.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+using kv::window::kButtonLeft;
+using kv::window::kButtonRight;
+namespace vk = kv::window::vk;
+
+namespace {
+
+// An element that records the shortcuts it is told about.
+struct ShortcutElement : ZkElement {
+    std::vector<std::string>* log;
+    explicit ShortcutElement(std::vector<std::string>* l) : log(l) {}
+    void ShortcutEvent(std::string& message, int32_t& Button, int32_t& Shift, int32_t& x, int32_t& y) override {
+        log->push_back("shortcut " + message + " " + std::to_string(Button) + " " + std::to_string(Shift) + " " +
+                       std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+struct SceneWindowFixture : EngineFixture {
+    ZkSceneWindow* main = nullptr;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine = makeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&host.calls); });
+        engine->SetComObject(&host);
+        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        engine->SetScene(1, {});
+        main = engine->SceneWindows[1].get();
+        host.calls.clear();
+    }
+    // Screen point of a main scene pixel (the scene is centred at 192,144).
+    static kv::gfx2d::Point at(int x, int y) { return {192 + x, 144 + y}; }
+};
+
+}  // namespace
+
+TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
+    const struct {
+        bool modal, mouseEvents;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {false, false, {"KeyDown 65 0"}},
+        {false, true,
+         {"MausMove 10,20 MAIN 1", "MausDown 1 10,20 MAIN 1", "MausUp 1 10,20 MAIN 1", "KeyDown 65 0"}},
+        // Under the block only the raw moves still reach the host.
+        {true, true, {"MausMove 10,20 MAIN 1"}},
+        {true, false, {}},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        main->ichDarfNichtSenden = c.modal;
+        main->SendMausEvents = c.mouseEvents;
+        layer->setFocus(main->hwnd());
+        backend->mouseMove(at(10, 20));
+        backend->mouseDown(at(10, 20), kButtonLeft);
+        backend->mouseUp(at(10, 20), kButtonLeft);
+        backend->keyPress('A');
+        backend->keyRelease('A');
+        layer->pump();
+        std::vector<std::string> got;
+        for (const auto& s : host.calls)
+            if (s.rfind("KeyUp", 0) != 0) got.push_back(s);
+        EXPECT_EQ(got, c.expect) << "modal " << c.modal << " mouse " << c.mouseEvents;
+    }
+}
+
+TEST_F(SceneWindowFixture, DropsNeedTheDragSwitch) {
+    backend->drop(at(30, 40), {"/tmp/loop.wav"});
+    layer->pump();
+    EXPECT_TRUE(host.calls.empty());
+    main->ActivateDragEvents();
+    backend->drop(at(30, 40), {"/tmp/loop.wav"});
+    layer->pump();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"Drop /tmp/loop.wav 30,40 MAIN 1"});
+    EXPECT_TRUE(main->DoYouSendDragEvents());
+}
+
+TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceWithButtons) {
+    const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
+    const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
+    main->SendMausEvents = true;
+    // Without targets nothing matches; entry 0 is never matched.
+    layer->setFocus(main->hwnd());
+    backend->keyPress(0);
+    layer->pump();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 0 0"});
+    main->AddShortcutTarget(play, "play", vk::kReturn, -1);
+    main->AddShortcutTarget(stop, "stop", vk::kReturn, 1);
+    main->AddShortcutTarget(stop, "menu", kButtonRight, 0);
+    const struct {
+        bool key;
+        int32_t code;
+        std::string expect;
+    } cases[] = {
+        {true, vk::kReturn, "shortcut play 13 0 -1,-1"},
+        {false, kButtonRight, "shortcut menu 2 0 10,20"},
+        {false, kButtonLeft, "MausDown 1 10,20 MAIN 1"},
+        {true, vk::kSpace, "KeyDown 32 0"},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        if (c.key) {
+            backend->keyPress(c.code);
+            backend->keyRelease(c.code);
+        } else {
+            backend->mouseDown(at(10, 20), c.code);
+        }
+        layer->pump();
+        ASSERT_FALSE(host.calls.empty()) << c.expect;
+        EXPECT_EQ(host.calls[0], c.expect);
+        if (!c.key) {
+            backend->mouseUp(at(10, 20), c.code);
+            layer->pump();
+        }
+    }
+    // A matched mouse-down reaches neither the engine nor the host; its up still does.
+    host.calls.clear();
+    backend->mouseDown(at(10, 20), kButtonRight);
+    backend->mouseUp(at(10, 20), kButtonRight);
+    layer->pump();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"shortcut menu 2 0 10,20", "MausUp 2 10,20 MAIN 1"}));
+    // Under the block the switch cannot be changed.
+    main->ichDarfNichtSenden = true;
+    main->SendShortcutsToElements(false);
+    EXPECT_TRUE(main->SendShortcuts);
+}
+
+TEST_F(SceneWindowFixture, UniversalEventsStopAtTheFirstMissingValue) {
+    main->Universalereignis("Ev", {ZkValue{int32_t{1}}, std::nullopt, ZkValue{int32_t{3}}});
+    EXPECT_TRUE(host.calls.empty());  // switched off
+    main->ActivateUniversalEvents();
+    main->Universalereignis("Ev", {ZkValue{int32_t{1}}, std::nullopt, ZkValue{int32_t{3}}});
+    main->Universalereignis("Ev", {ZkValue{int32_t{1}}, ZkValue{std::string("b")}, ZkValue{int32_t{3}}});
+    main->ichDarfNichtSenden = true;
+    main->Universalereignis("Ev", {});
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"Universal Ev 1", "Universal Ev 3"}));
+}
+
+TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) {
+    auto& bg = engine->Background();
+    layer->setFocus(bg.hWnd());
+    backend->mouseDown({5, 5}, kButtonLeft);
+    backend->mouseUp({5, 5}, kButtonLeft);
+    backend->keyPress('K');
+    layer->pump();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 75 0"});
+    host.calls.clear();
+    bg.ActivateEvents();
+    backend->mouseDown({5, 6}, kButtonLeft);
+    layer->pump();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"MausDown 1 5,6 Hintergrund 0"});
+    // Only the return to the normal state is an event.
+    host.calls.clear();
+    for (auto s : {kv::window::WindowState::Minimised, kv::window::WindowState::Normal,
+                   kv::window::WindowState::Maximised}) {
+        kv::window::RawEvent e;
+        e.type = kv::window::RawEvent::Type::StateChange;
+        e.topLevel = bg.hWnd();
+        e.state = s;
+        backend->queue(e);
+    }
+    layer->pump();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"Universal ResizeEvent 1"});
+    bg.init(false, 0, 0, -1, 500 * 15);
+    EXPECT_EQ(layer->rect(bg.hWnd()), kv::gfx2d::Rect::fromSize(0, 0, 1024, 500));
+}
+
+TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsRiseWhenTheyLoseActivation) {
+    engine->SetScene(1, {4});
+    ZkSceneWindow& dialog = *engine->SceneWindows[4];
+    layer->raise(engine->Background().hWnd());
+    backend->clearLog();
+    kv::window::RawEvent e;
+    e.type = kv::window::RawEvent::Type::Deactivate;
+    e.topLevel = dialog.hwnd();
+    backend->queue(e);
+    layer->pump();
+    EXPECT_EQ(layer->topLevels().back(), dialog.hwnd());
+    EXPECT_EQ(backend->log(), std::vector<std::string>{"raise " + std::to_string(dialog.hwnd())});
+}

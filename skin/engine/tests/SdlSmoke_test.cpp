@@ -1,0 +1,129 @@
+// The test skin on real windows: SDL2 under a private X server, checked by a
+// screenshot of the composed background window.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/window/SdlBackend.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+using namespace kv::skin;
+namespace fs = std::filesystem;
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+// A private X server on the first free display number, stopped at the end.
+class Xvfb {
+public:
+    Xvfb() {
+        for (int n = 91; n < 140 && pid_ == 0; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            const std::string display = ":" + std::to_string(n);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+                _exit(127);
+            }
+            for (int i = 0; i < 100; ++i) {
+                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                    pid_ = pid;
+                    display_ = display;
+                    break;
+                }
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost a race for the number
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (pid_ == 0 && pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+}  // namespace
+
+TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
+    // The X, input-method and GL libraries that SDL loads and unloads again
+    // keep allocations for the life of the process, and once unloaded the
+    // leak checker cannot tell whose they are. Our own code's allocations are
+    // checked by the headless suites; here only the pixels are.
+    if (__lsan_disable) __lsan_disable();
+    Xvfb x;
+    if (!x.running()) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::unique_ptr<kv::window::SdlBackend> b;
+    try {
+        b = std::make_unique<kv::window::SdlBackend>();
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    kv::window::SdlBackend* backend = b.get();
+    backend->setCaptureFrames(true);
+    {
+        kv::window::WindowLayer layer(std::move(b));
+        kv::window::FontLibrary fonts;
+        const fs::path scratch = fs::temp_directory_path() / ("kv-sdl-smoke-" + std::to_string(getpid()));
+        SkinPlatform p;
+        p.layer = &layer;
+        p.fonts = &fonts;
+        p.libraryFolder = scratch;
+        p.maskCacheFolder = scratch / "masks";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        p.useRegionLibrary = false;
+        ZkAppMaster2 engine(std::move(p));
+        ASSERT_EQ(engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false,
+                              1280),
+                  ZkAppMaster2::kInitDone);
+        ASSERT_EQ(layer.screenSize(), (kv::window::Size{1024, 768}));
+        // Paint the scenes' pictures: the main scene red, the child green.
+        auto paint = [&](int32_t scene, uint32_t colour) {
+            const auto id = engine.GetSceneWindowHwnd(scene);
+            const auto s = layer.surface(id);
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x) s.setPixel(x, y, colour);
+            layer.invalidate(id);
+        };
+        engine.SetScene(1, {2});
+        paint(1, 0xFFFF0000);
+        paint(2, 0xFF00FF00);
+        for (int i = 0; i < 5; ++i) {
+            layer.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const kv::gfx2d::Surface* shot = backend->capturedFrame(engine.Background().hWnd());
+        ASSERT_NE(shot, nullptr);
+        ASSERT_EQ(shot->width(), 1024);
+        const auto& v = shot->view();
+        EXPECT_EQ(v.pixel(10, 10) & 0xFFFFFF, 0x000000u);                  // background
+        EXPECT_EQ(v.pixel(192 + 5, 144 + 5) & 0xFFFFFF, 0xFF0000u);        // main scene
+        EXPECT_EQ(v.pixel(192 + 20 + 5, 144 + 30 + 5) & 0xFFFFFF, 0x00FF00u);  // child scene
+        EXPECT_EQ(v.pixel(192 + 639, 144 + 479) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(v.pixel(192 + 640, 144 + 480) & 0xFFFFFF, 0x000000u);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "EngineFixture.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+using kv::window::kNoWindow;
+
+namespace {
+
+// Compares with the golden file; KV_UPDATE_GOLDEN=1 rewrites it instead.
+void expectGolden(const std::string& name, const std::string& text) {
+    const std::string path = "data/golden/" + name;
+    if (std::getenv("KV_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(text, s.str()) << path;
+}
+
+constexpr int32_t kMain = 1, kChild = 2, kInner = 3, kDialog = 4, kPool = 5;
+
+}  // namespace
+
+TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    expectGolden("tree_after_init.txt", layer->dump());
+    // Inner nested in the child scene, itself nested in the main scene.
+    engine->SetScene(kMain, {kChild, kChild * 10000 + kInner, kDialog});
+    expectGolden("tree_after_show.txt", layer->dump());
+    EXPECT_EQ(engine->VisibleScenes, (std::vector<int32_t>{kMain, kChild, kInner, kDialog}));
+    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kMain)), engine->Background().hWnd());
+    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kChild)), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kInner)), engine->GetSceneWindowHwnd(kChild));
+    // The free dialog stays a top-level window of its own, always on top.
+    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kDialog)), kNoWindow);
+    EXPECT_TRUE(layer->alwaysOnTop(engine->GetSceneWindowHwnd(kDialog)));
+    EXPECT_FALSE(layer->isVisible(engine->GetSceneWindowHwnd(kPool)));
+    EXPECT_FALSE(engine->SceneWindows[kPool]->pictureBoxesLoaded());
+    EXPECT_TRUE(engine->SceneWindows[kChild]->pictureBoxesLoaded());
+}
+
+TEST_F(EngineFixture, OnBlackCentresTheMainSceneOnTheScreen) {
+    ASSERT_EQ(initSkin(true), ZkAppMaster2::kInitDone);
+    const auto bg = engine->Background().hWnd();
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(0, 0, 1024, 768));
+    engine->SetScene(kMain, {});
+    // (1024 - 640) / 2 = 192 pixels, 2880 twips; (768 - 480) / 2 = 144, 2160 twips.
+    EXPECT_EQ(engine->CenterOffsetX, 2880);
+    EXPECT_EQ(engine->CenterOffsetY, 2160);
+    EXPECT_EQ(engine->GetCenterX(), 192);
+    EXPECT_EQ(engine->GetCenterY(), 144);
+    EXPECT_EQ(layer->screenRect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::fromSize(192, 144, 640, 480));
+    EXPECT_TRUE(layer->isVisible(bg));
+    // The cached rectangles follow.
+    EXPECT_EQ(engine->SceneWindows[kMain]->GetMyLeft(), 192);
+    EXPECT_TRUE(engine->SceneWindows[kMain]->CheckRect(193, 145));
+    EXPECT_FALSE(engine->SceneWindows[kMain]->CheckRect(192, 145));  // left edge excluded
+    EXPECT_TRUE(engine->SceneWindows[kMain]->CheckRect(832, 624));   // right and bottom included
+}
+
+TEST_F(EngineFixture, OutsideOnBlackTheBackgroundTakesTheCentredMainScenePlace) {
+    ASSERT_EQ(initSkin(false, "child"), ZkAppMaster2::kInitDone);
+    const auto bg = engine->Background().hWnd();
+    // Before the first show the background has the named scene's rectangle.
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(20, 30, 200, 100));
+    engine->SetScene(kMain, {});
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(192, 144, 640, 480));
+    EXPECT_EQ(layer->rect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::fromSize(0, 0, 640, 480));
+    // A later, smaller main scene keeps the background's place.
+    engine->SetScene(kChild, {});
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(192, 144, 200, 100));
+}
+
+TEST_F(EngineFixture, HidingDetachesEveryScenAndShowingNestsThemAgain) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine->SetScene(kMain, {kChild});
+    const auto child = engine->GetSceneWindowHwnd(kChild);
+    EXPECT_EQ(layer->parent(child), engine->GetSceneWindowHwnd(kMain));
+    engine->HideAllScenes();
+    EXPECT_EQ(layer->parent(child), kNoWindow);
+    EXPECT_FALSE(layer->isVisible(child));
+    EXPECT_TRUE(engine->VisibleScenes.empty());
+    engine->SetScene(kMain, {kChild});
+    EXPECT_EQ(layer->parent(child), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->screenRect(child), kv::gfx2d::Rect::fromSize(192 + 20, 144 + 30, 200, 100));
+}
+
+TEST_F(EngineFixture, FreeMoveableScenesKeepTheirPlace) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine->SetScene(kMain, {kPool});
+    const auto pool = engine->GetSceneWindowHwnd(kPool);
+    layer->setRect(pool, kv::gfx2d::Rect::fromSize(77, 66, 200, 100));  // the user dragged it
+    engine->SetScene(kMain, {kPool});
+    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::fromSize(77, 66, 200, 100));
+    EXPECT_EQ(layer->parent(pool), engine->GetSceneWindowHwnd(kMain));
+    engine->Scene_ResetScenePos(kPool);
+    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::fromSize(0, 380, 200, 100));
+}
+
+TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine->SetScene(kMain, {kChild, kDialog, kPool});
+    const struct {
+        kv::gfx2d::Point p;
+        int32_t scene;  // 0 = background, -1 = none
+    } cases[] = {
+        {{400, 250}, kDialog},      // middle of the dialog's diamond (free window at 300,200)
+        {{302, 298}, kMain},        // the diamond's corner lets the main scene through
+        {{192 + 25, 144 + 35}, kChild},
+        {{192 + 195, 144 + 382}, kMain},  // the pool's cut corner
+        {{192 + 100, 144 + 450}, kPool},
+        {{5, 5}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto hit = layer->windowAt(c.p);
+        const auto expect = c.scene == 0 ? engine->Background().hWnd() : engine->GetSceneWindowHwnd(c.scene);
+        EXPECT_EQ(hit, expect) << c.p.x << "," << c.p.y << " got " << layer->name(hit);
+    }
+}
+
+TEST_F(EngineFixture, ModalCallsNeverLeaveTheDialogBlocked) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine->Scene_SetSceneModal(3);
+    engine->Scene_SetSceneModal(5);
+    for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(engine->SceneWindows[i]->ichDarfNichtSenden, i != 5) << i;
+    engine->Scene_SetSceneModal(99);  // names no scene: everything blocked
+    for (int32_t i = 1; i <= 5; ++i) EXPECT_TRUE(engine->SceneWindows[i]->ichDarfNichtSenden) << i;
+    engine->Scene_ResetSceneModal();
+    for (int32_t i = 1; i <= 5; ++i) EXPECT_FALSE(engine->SceneWindows[i]->ichDarfNichtSenden) << i;
+}
+
+TEST_F(EngineFixture, SceneWindowsHaveTheirRecordsPlaceInTwips) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    const ZkSceneWindow& child = *engine->SceneWindows[kChild];
+    EXPECT_EQ(child.left(), 20 * 15);
+    EXPECT_EQ(child.top(), 30 * 15);
+    EXPECT_EQ(child.width(), 200 * 15);
+    EXPECT_EQ(child.height(), 100 * 15);
+    EXPECT_TRUE(engine->SceneWindows[kDialog]->Free);
+    EXPECT_TRUE(engine->SceneWindows[kDialog]->alwaysOnTop);
+    EXPECT_EQ(engine->SceneWindows[kDialog]->BGHwnd, engine->Background().hWnd());
+    EXPECT_TRUE(engine->SceneWindows[kDialog]->QT.has_value());
+    EXPECT_FALSE(engine->SceneWindows[kMain]->QT.has_value());
+    EXPECT_TRUE(engine->SceneWindows[kPool]->freeMoveable);
+    EXPECT_EQ(engine->SceneRecords[kDialog]->windowMask, "\\dlgmask");
+}

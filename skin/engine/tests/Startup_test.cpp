@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EngineFixture.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+
+TEST_F(EngineFixture, SetFlagsCountsTheWordsItFindsAnywhereIgnoringCase) {
+    const struct {
+        const char* flags;
+        int32_t count;
+        bool nointro, useRaw, noLoadBreak, useNoSkin, useContextList;
+    } cases[] = {
+        {"", 0, false, false, false, false, false},
+        {"NOINTRO useraw", 2, true, true, false, false, false},
+        {"NoLoadBreakEvents", 0, false, false, true, false, false},
+        {"useNoSkin,useContextList", 2, false, false, false, false, true},
+        {"xxNointroxx", 1, true, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        auto e = makeEngine();
+        EXPECT_EQ(e->SetFlags(c.flags), c.count) << c.flags;
+        EXPECT_EQ(e->Nointro, c.nointro) << c.flags;
+        EXPECT_EQ(e->UseRaw, c.useRaw) << c.flags;
+        EXPECT_EQ(e->SourceMaster()->NoLoadBreakEvents, c.noLoadBreak) << c.flags;
+        EXPECT_EQ(e->InterfaceObject()->useNoSkin, c.useNoSkin) << c.flags;
+        EXPECT_EQ(e->InterfaceObject()->useContextList, c.useContextList) << c.flags;
+    }
+}
+
+TEST_F(EngineFixture, VersionIsThreeFourDigitNumbers) {
+    const std::string v = engine->GetVersion();
+    ASSERT_EQ(v.size(), 14u);
+    EXPECT_EQ(v[4], '_');
+    EXPECT_EQ(v[9], '_');
+    EXPECT_EQ(v, "0001_0000_0000");
+}
+
+TEST_F(EngineFixture, MissingApplicationIniFailsVisiblyAndBuildsNothing) {
+    auto& names = engine->GetNameIndexCollection();
+    EXPECT_EQ(engine->init("Missing.ini", "App", skinFolder()), ZkAppMaster2::kInitNoApplicationIni);
+    EXPECT_EQ(engine->GetSceneNumber(), 0);
+    EXPECT_EQ(engine->GetElementNumber(), 0);
+    EXPECT_EQ(engine->GetBitmapNumber(), 0);
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(messages.empty());  // the message is for spy mode only
+}
+
+TEST_F(EngineFixture, SpyModeReportsAMissingIniAndLogsTheApplicationPath) {
+    std::ofstream(scratch / "lib" / "spy") << "";
+    engine = makeEngine();
+    EXPECT_TRUE(engine->Spy);
+    engine->init("Missing.ini", "App", skinFolder());
+    EXPECT_EQ(messages, std::vector<std::string>{"ApplicationIni not found: Missing.ini"});
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines[0], "applicationpath: " + skinFolder() + "\\");
+}
+
+TEST_F(EngineFixture, ApplicationPathGetsOneTrailingSeparator) {
+    engine->SetApplicationPath("/opt/app");
+    EXPECT_EQ(engine->ApplicationPath, "/opt/app\\");
+    engine->SetApplicationPath("/opt/app\\");
+    EXPECT_EQ(engine->ApplicationPath, "/opt/app\\");
+    EXPECT_EQ(engine->InterfaceObject()->appPath, "/opt/app\\");
+}
+
+TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
+    auto& names = engine->GetNameIndexCollection();  // live: fetched before init
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->startupSteps(),
+              (std::vector<std::string>{"ReadApplicationSpecials", "LoadScenes", "LoadTexts", "LoadPersistence",
+                                        "LoadButtons", "LoadBitmaps", "CreateSceneWindows", "CreateElements",
+                                        "BuildActiveElementLists"}));
+    EXPECT_EQ(engine->GetSceneNumber(), 5);
+    EXPECT_EQ(engine->GetBitmapNumber(), 0);
+    ASSERT_GE(engine->GetElementNumber(), 6);
+    EXPECT_GT(names.get("ma_play"), 0);
+    EXPECT_EQ(engine->ElementRecords[names.get("MA_PLAY")]->buttonname, "MA_PLAY");
+    // A repeated name keeps the first record's index; the later record keeps its slot.
+    const int32_t ok = names.get("DB_OK");
+    ASSERT_GT(ok, 0);
+    EXPECT_EQ(engine->ElementRecords[ok]->buttonname, "DB_OK");
+    EXPECT_EQ(engine->SceneIndexByName.get("dialog"), 4);
+    for (int32_t i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(engine->SceneStates[i].visible);
+        EXPECT_EQ(engine->SceneStates[i].parentIndex, 0);
+        EXPECT_EQ(engine->LastLists[i].size(), 0u);  // no element classes yet
+    }
+    EXPECT_EQ(engine->GetKonstante("T_QT_PLAY"), "Play");
+    EXPECT_EQ(engine->GetKonstante("M_TWO"), "first line\r\nsecond line");
+    EXPECT_EQ(engine->GetKonstante("T_NONE"), "T_NONE");
+    EXPECT_EQ(engine->PersistanceMaster()->Get(2, "volume"), "80");
+    EXPECT_EQ(layer->title(engine->Background().hWnd()), "Engine \xC3\x84pp");
+    EXPECT_EQ(engine->InterfaceObject()->GrafikPath, skinFolder() + "\\pics\\grafiki\\");
+}
+
+TEST_F(EngineFixture, SkinFontsInstallOnceAndSetTheContextMenuLook) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->FontFiles, (std::vector<std::string>{"fonts\\DejaVuSansMono.ttf"}));
+    EXPECT_EQ(engine->RegisteredFonts, (std::vector<std::string>{"fonts\\DejaVuSansMono.ttf"}));
+    const ZkInterface& i = *engine->InterfaceObject();
+    EXPECT_EQ(i.contextFontName, "DejaVu Sans Mono");
+    EXPECT_EQ(i.contextFontSize, 12);
+    EXPECT_TRUE(i.contextFontBold);
+    EXPECT_FALSE(i.contextFontItalic);
+    EXPECT_EQ(i.contextBgColor, "&HFFFFFF");
+    EXPECT_EQ(i.contextForeColor, "&H0000FF");
+    // The skin's quick-tip font is not installed: the fallback font stands in.
+    EXPECT_EQ(engine->ApplicationRecord.quicktipFont, i.NotSchrift);
+    ASSERT_TRUE(engine->Background().QT.has_value());
+    EXPECT_EQ(engine->Background().QT->size, 8);
+    // Shutdown removes what the skin installed.
+    engine->UnloadAll();
+    EXPECT_TRUE(engine->RegisteredFonts.empty());
+}
+
+TEST_F(EngineFixture, ContextMenuDefaultsWithoutSpecials) {
+    engine->InterfaceObject()->NotSchrift = "Fallback";
+    engine->ReadApplicationSpecials();  // no database: an empty application record
+    const ZkInterface& i = *engine->InterfaceObject();
+    EXPECT_EQ(i.contextBgColor, "&HFFFFFF");
+    EXPECT_EQ(i.contextForeColor, "&H000000");
+    EXPECT_EQ(i.contextFontName, "Fallback");
+    EXPECT_EQ(i.contextFontSize, 10);
+    EXPECT_FALSE(i.contextFontBold);
+}
+
+TEST_F(EngineFixture, CheckFontRemembersItsVerdicts) {
+    ZkInterface& i = *engine->InterfaceObject();
+    i.FillFontCollection();
+    EXPECT_TRUE(i.CheckFont("DejaVu Sans"));
+    EXPECT_FALSE(i.CheckFont("No Such Family 42"));
+    EXPECT_TRUE(i.CheckFont("DEJAVU SANS"));
+    EXPECT_EQ(i.workingFonts(), "DejaVu Sans");
+    EXPECT_EQ(i.failingFonts(), "No Such Family 42");
+}
