@@ -241,3 +241,33 @@ TEST(RawFormat, RecordLayouts) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+// Damaged files of every kind are either refused or read as some records;
+// none may crash or allocate without bound (run under the sanitizers).
+TEST(RawFormat, RandomDamageNeverCrashes) {
+    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
+    RecordTable<ZkBitmapRecord> bitmaps(3);
+    const std::string good = *encodeElementRaw({1, 0, 0}, elements, bitmaps);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;  // fixed sequence: the same damage every run
+        return seed >> 8;
+    };
+    int refused = 0;
+    constexpr int kTrials = 3000;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        std::string bad = good;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < flips; ++k) bad[next() % bad.size()] = static_cast<char>(next());
+        if (next() % 4 == 0) bad.resize(next() % bad.size());
+        LibraryVersion v{};
+        RecordTable<ZkElementRecord> e;
+        RecordTable<ZkBitmapRecord> b;
+        refused += decodeElementRaw(bad, v, e, b) ? 0 : 1;
+    }
+    EXPECT_GT(refused, kTrials / 2);
+}
+
+}  // namespace kv::skin::test
