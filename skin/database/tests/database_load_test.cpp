@@ -265,3 +265,32 @@ TEST(DatabaseLoad, FolderNamedInEitherEncoding) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+TEST(DatabaseLoad, ApplicationIniFields) {
+    const struct {
+        const char* text;
+        const char* item;
+        const char* picPath;
+        const char* xmlFile;
+        const char* prefix;
+    } cases[] = {
+        {"\"A\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n", "A", "pics\\", "skin\\kv1280.xml", "kv"},
+        {"A,pics,skin,kv\n", "A", "pics\\", "skin\\kv1280.xml", "kv"},
+        {"  \"A, B\" , pics\\..\\pix\n skin \n\tkv", "A, B", "\\pix\\", "skin\\kv1280.xml", "kv"},
+        {"\"A\"\n\"pics\\\"", "A", "pics\\", "\\1280.xml", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SkinFixture f;
+        writeFile(f.skin() / "Kuvo_AM.ini", c.text);
+        const auto db = f.load(1280);
+        EXPECT_EQ(f.returned, c.item);
+        EXPECT_EQ(db->GetPicPath(), c.picPath);
+        EXPECT_EQ(db->settings().AppXmlFile, c.xmlFile);
+        EXPECT_EQ(db->settings().FilePrefix, c.prefix);
+    }
+}
+
+}  // namespace kv::skin::test
