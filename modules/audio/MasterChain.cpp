@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "modules/audio/EngineConstants.h"
 
 namespace kv::audio {
@@ -236,6 +240,46 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
         Biquad bl = f[static_cast<std::size_t>(2 * k + 2)];
         Biquad br = f[static_cast<std::size_t>(2 * k + 3)];
         float pl = al.Step(mix[0]), pr = ar.Step(mix[1]);
+#if defined(__SSE__)
+        // Lanes: first band left and right, second band left and right. The
+        // second band takes the first band's output of the sample before.
+        {
+            auto lanes = [&](float Biquad::*m) { return _mm_setr_ps(al.*m, ar.*m, bl.*m, br.*m); };
+            const __m128 a1 = lanes(&Biquad::a1), a2 = lanes(&Biquad::a2), b0 = lanes(&Biquad::b0),
+                         b1 = lanes(&Biquad::b1), b2 = lanes(&Biquad::b2);
+            __m128 x1 = lanes(&Biquad::x1), x2 = lanes(&Biquad::x2), y1 = lanes(&Biquad::y1),
+                   y2 = lanes(&Biquad::y2);
+            __m128 prev = _mm_setr_ps(pl, pr, 0.0f, 0.0f);
+            for (int i = 1; i < n; ++i) {
+                const __m128 x = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(mix + 2 * i)), prev);
+                const __m128 t = _mm_sub_ps(
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                    _mm_mul_ps(a2, y2));
+                const __m128 y = _mm_sub_ps(t, _mm_mul_ps(a1, y1));
+                x2 = x1;
+                x1 = x;
+                y2 = y1;
+                y1 = y;
+                _mm_storeh_pi(reinterpret_cast<__m64*>(mix + 2 * i - 2), y);
+                prev = y;
+            }
+            alignas(16) float v[4];
+            auto unpack = [&](__m128 r, float Biquad::*m) {
+                _mm_store_ps(v, r);
+                al.*m = v[0];
+                ar.*m = v[1];
+                bl.*m = v[2];
+                br.*m = v[3];
+            };
+            unpack(x1, &Biquad::x1);
+            unpack(x2, &Biquad::x2);
+            unpack(y1, &Biquad::y1);
+            unpack(y2, &Biquad::y2);
+            _mm_store_ps(v, prev);
+            pl = v[0];
+            pr = v[1];
+        }
+#else
         for (int i = 1; i < n; ++i) {
             const float ql = al.Step(mix[2 * i]), qr = ar.Step(mix[2 * i + 1]);
             mix[2 * i - 2] = bl.Step(pl);
@@ -243,6 +287,7 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
             pl = ql;
             pr = qr;
         }
+#endif
         mix[2 * n - 2] = bl.Step(pl);
         mix[2 * n - 1] = br.Step(pr);
         f[static_cast<std::size_t>(2 * k)] = al;

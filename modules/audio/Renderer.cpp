@@ -173,17 +173,19 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
         }
     };
     if (anyFx) {
-        mixIn(fxBuf_.data());
         const float cl = gl * t.chorusSend, cr = gr * t.chorusSend;
         const float el = gl * t.echoSend, er = gr * t.echoSend;
         const float rl = gl * t.reverbSend, rr = gr * t.reverbSend;
         if (cl != 0.0f || cr != 0.0f || el != 0.0f || er != 0.0f || rl != 0.0f || rr != 0.0f) {
+            // One pass over the track: the mix and the three sends together.
             const float* fx = fxBuf_.data();
             float* ch = chorus_.data();
             float* ec = echo_.data();
             float* rv = reverb_.data();
             for (int i = 0; i < n; ++i) {
                 const float l = fx[2 * i], r = fx[2 * i + 1];
+                mix[2 * i] += l * gl;
+                mix[2 * i + 1] += r * gr;
                 ch[2 * i] += l * cl;
                 ch[2 * i + 1] += r * cr;
                 ec[2 * i] += l * el;
@@ -191,6 +193,15 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
                 rv[2 * i] += l * rl;
                 rv[2 * i + 1] += r * rr;
             }
+            if (meters && t.meter != nullptr) {
+                for (int i = 0; i < n; ++i) {
+                    const float l = std::fabs(fx[2 * i] * gl), r = std::fabs(fx[2 * i + 1] * gr);
+                    peakL = peakL > l ? peakL : l;
+                    peakR = peakR > r ? peakR : r;
+                }
+            }
+        } else {
+            mixIn(fxBuf_.data());
         }
     }
     if (anyDry) mixIn(dryBuf_.data());

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <fstream>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ZrkCodec.h"
 
 namespace kv::audio {
@@ -197,7 +201,17 @@ bool WavWriter::Close() {
 }
 
 void FloatToPcm16(const float* in, std::int16_t* out, std::size_t samples) {
-    for (std::size_t i = 0; i < samples; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Clamp, round to nearest even (the default rounding), pack four at a time.
+    const __m128 scale = _mm_set1_ps(32768.0f), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    for (; i + 8 <= samples; i += 8) {
+        const __m128 a = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i), scale), lo), hi);
+        const __m128 b = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(in + i + 4), scale), lo), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+    }
+#endif
+    for (; i < samples; ++i) {
         float v = in[i] * 32768.0f;
         v = v < -32768.0f ? -32768.0f : (v > 32767.0f ? 32767.0f : v);
         out[i] = static_cast<std::int16_t>(std::lrintf(v));

@@ -54,17 +54,27 @@ void SoundProperty::LoadFromPath() {
 }
 
 void SoundProperty::LoadPacked() {
-    std::string file = params_.Text(KvId::ZRKFileName);
-    if (file.empty()) file = params_.Text(KvId::RelativePath) + params_.Text(KvId::VimbaPath);
     const std::int64_t leftLength = params_.Int(KvId::ZrkLeftLength);
-    if (leftLength <= 0 || file.empty()) {
+    if (leftLength <= 0) {
         SetSound(nullptr);
         return;
     }
+    // Callers fill the names differently (a full block path, a file name in
+    // the block folder, or a sample key with the path in VimbaPath): the first
+    // candidate that decodes wins.
+    const std::string& file = params_.Text(KvId::ZRKFileName);
+    const std::string& folder = params_.Text(KvId::RelativePath);
+    const std::string& path = params_.Text(KvId::VimbaPath);
+    const std::string candidates[] = {file, folder + file, folder + path, path};
     const double bound = params_.Double(KvId::ZRKByteLength);
-    auto sound = LoadPackedSound(NativePath(file), params_.Int(KvId::ZRKLeftOffset), leftLength,
-                                 params_.Int(KvId::ZRKRightOffset), params_.Int(KvId::ZrkRightLength),
-                                 bound > 0 ? static_cast<std::int64_t>(bound) : 0);
+    std::shared_ptr<const Sound> sound;
+    for (std::size_t i = 0; i < std::size(candidates) && !sound; ++i) {
+        const std::string& c = candidates[i];
+        if (c.empty() || (i == 1 && file.empty()) || (i == 2 && path.empty())) continue;
+        sound = LoadPackedSound(NativePath(c), params_.Int(KvId::ZRKLeftOffset), leftLength,
+                                params_.Int(KvId::ZRKRightOffset), params_.Int(KvId::ZrkRightLength),
+                                bound > 0 ? static_cast<std::int64_t>(bound) : 0);
+    }
     SetSound(std::move(sound));
 }
 
