@@ -1,9 +1,11 @@
 // Real-time factor of every stage on 60 s of stereo audio (counter
-// "x_realtime": seconds of audio per second of processing), each next to the
-// nearest sox effect run on the same WAV file in the same run. sox's figure
-// includes starting the program and reading and writing the file;
-// BM_Sox/copy (no effect) shows that share.
+// "x_realtime": seconds of audio per CPU second), each next to the nearest
+// sox effect run on the same WAV file in the same run. Both sides count CPU
+// time (ours of this thread, sox's of the child process), so a busy machine
+// does not tilt the comparison. sox's figure includes starting the program
+// and reading and writing the file; BM_Sox/copy (no effect) shows that share.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -305,11 +307,19 @@ void Sox(benchmark::State& state, const std::string& effect) {
     state.SkipWithError("sox is not installed");
     return;
   }
+  auto childCpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+  };
   for (auto _ : state) {
+    const double before = childCpu();
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError(("sox failed: " + cmd).c_str());
       return;
     }
+    state.SetIterationTime(childCpu() - before);
   }
   Report(state);
 }
@@ -321,9 +331,9 @@ constexpr int kIterations = 3;
 #define KV_PAIR(name, ours, soxEffect)                                                                     \
   BENCHMARK(ours)->Name("BM_Ours/" name)->Unit(benchmark::kMillisecond)->Iterations(kIterations);          \
   BENCHMARK_CAPTURE(Sox, name, std::string(soxEffect))                                                     \
-      ->Name("BM_Sox/" name)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseRealTime()
+      ->Name("BM_Sox/" name)->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime()
 
-BENCHMARK_CAPTURE(Sox, copy, std::string(""))->Name("BM_Sox/copy")->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseRealTime();
+BENCHMARK_CAPTURE(Sox, copy, std::string(""))->Name("BM_Sox/copy")->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
 KV_PAIR("reverb", BM_Ours_Reverb, "reverb 50 50 100 100 10");
 KV_PAIR("echo", BM_Ours_MultiTap, "echo 0.8 0.9 321 0.4 964 0.3 1285 0.3 1928 0.2");
 KV_PAIR("chorus", BM_Ours_Chorus, "chorus 0.6 0.9 50 0.4 0.25 2 -t 60 0.32 0.4 2.3 -t 40 0.3 0.3 1.3 -s");

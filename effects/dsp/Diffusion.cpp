@@ -6,10 +6,13 @@
 
 #include "Random.h"
 
+#include <cstring>
+
 namespace kv::dsp {
 namespace {
 
 constexpr double kInvRandMax = 1.0 / 32767.0;
+typedef float V __attribute__((vector_size(16)));
 constexpr double kMaxRotation = 0.05;  // angles within +-0.025 rad
 constexpr double kPauseScale = 0.030518509475997192;  // 1000 / 32767: pauses of 0..1000 samples
 
@@ -19,14 +22,15 @@ template <typename T>
 cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d)
     : cDspObject<T>(sampleRate), n_(d.count) {
   const auto n = static_cast<std::size_t>(n_);
-  if (n_ < 2 || (n_ & 1) || d.matrix.size() < n || d.rowGain.size() < n || d.delay.size() < n ||
+  if (n_ < 2 || n_ > kMaxLines || (n_ & 1) || d.matrix.size() < n || d.rowGain.size() < n || d.delay.size() < n ||
       d.inGain.size() < n || d.outGainL.size() < n || d.outGainR.size() < n)
     throw std::invalid_argument("cDiffusion: incomplete description");
   inGain_.assign(d.inGain.begin(), d.inGain.begin() + n_);
   outGainL_.assign(d.outGainL.begin(), d.outGainL.begin() + n_);
   outGainR_.assign(d.outGainR.begin(), d.outGainR.begin() + n_);
   rowGain_.assign(d.rowGain.begin(), d.rowGain.begin() + n_);
-  m_.assign(n * n, 0.0f);
+  stride_ = (n + 3) & ~std::size_t{3};
+  m_.assign(n * stride_, 0.0f);
   b_.assign(n * n, 0.0f);
   for (std::int32_t j = 0; j < n_; ++j) {
     if (d.matrix[static_cast<std::size_t>(j)].size() < n)
@@ -37,7 +41,7 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d)
       m_[ColIdx(j, k)] = v * rowGain_[static_cast<std::size_t>(j)];
     }
   }
-  mNext_.assign(n * n, 0.0f);
+  mNext_.assign(n * stride_, 0.0f);
   t_.assign(n * n, 0.0f);
 
   order_.assign(n, 1);
@@ -63,7 +67,6 @@ cDiffusion<T>::cDiffusion(double sampleRate, const DiffusionDesc& d)
   for (auto& a : theta) a = (Rand() * kInvRandMax - 0.5) * kMaxRotation;
   SetRotationAngles(theta);
   y_.assign(n, 0.0f);
-  v_.assign(n, 0.0f);
 }
 
 template <typename T>
@@ -114,8 +117,29 @@ void cDiffusion<T>::UpdateOneEntry() {
 }
 
 template <typename T>
-void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
-  const std::size_t n = static_cast<std::size_t>(n_);
+template <int N>
+void cDiffusion<T>::ProcessLines(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
+  // N known at compile time keeps the line state in registers; the
+  // arithmetic and its order are those of the general loop.
+  const std::int32_t n = N == 0 ? n_ : N;
+  const std::size_t un = static_cast<std::size_t>(n);
+  constexpr std::size_t kCap = N == 0 ? kMaxLines : (static_cast<std::size_t>(N) + 3) & ~std::size_t{3};
+  float y[kCap] = {}, v[kCap], inG[kCap], gL[kCap] = {}, gR[kCap] = {};
+  float inGPad[kCap] = {};
+  std::size_t base[kCap];
+  std::int32_t wp[kCap], dl[kCap], mk[kCap];
+  for (std::size_t i = 0; i < un; ++i) {
+    y[i] = y_[i];
+    inG[i] = inGain_[i];
+    inGPad[i] = inGain_[i];
+    gL[i] = outGainL_[i];
+    gR[i] = outGainR_[i];
+    base[i] = ringBase_[i];
+    wp[i] = writePos_[i];
+    dl[i] = delay_[i];
+    mk[i] = mask_[i];
+  }
+  T* ring = ring_.data();
   for (std::int32_t s = 0; s < count; ++s) {
     if (countdown_ >= 1)
       --countdown_;
@@ -123,27 +147,77 @@ void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bo
       UpdateOneEntry();
 
     const float keep = 1.0f - damping_;
-    T* ring = ring_.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      const T delayed = ring[ringBase_[i] + static_cast<std::size_t>((writePos_[i] - delay_[i]) & mask_[i])];
-      y_[i] = keep * y_[i] + damping_ * delayed;
+    if constexpr (N != 0) {
+      constexpr std::size_t kGroups = (static_cast<std::size_t>(N) + 3) / 4;
+      float delayed[kCap] = {};
+      for (std::size_t i = 0; i < un; ++i) delayed[i] = ring[base[i] + static_cast<std::size_t>((wp[i] - dl[i]) & mk[i])];
+      for (std::size_t g = 0; g < kGroups; ++g) {
+        V yv, dv;
+        std::memcpy(&yv, &y[4 * g], sizeof yv);
+        std::memcpy(&dv, &delayed[4 * g], sizeof dv);
+        yv = keep * yv + damping_ * dv;
+        std::memcpy(&y[4 * g], &yv, sizeof yv);
+      }
+    } else {
+      for (std::size_t i = 0; i < un; ++i) {
+        const T delayed = ring[base[i] + static_cast<std::size_t>((wp[i] - dl[i]) & mk[i])];
+        y[i] = keep * y[i] + damping_ * delayed;
+      }
     }
     const T xs = x[s];
-    float* v = v_.data();
-    for (std::size_t k = 0; k < n; ++k) v[k] = xs * inGain_[k];
-    for (std::size_t j = 0; j < n; ++j) {
-      const float* col = &m_[j * n];
-      const float yj = y_[j];
-      for (std::size_t k = 0; k < n; ++k) v[k] += col[k] * yj;
+    const float* m = m_.data();
+    if constexpr (N != 0) {
+      // Four lines per vector; every lane does the scalar loop's own
+      // multiply and add in the same order, so results are identical.
+      constexpr std::size_t kGroups = (static_cast<std::size_t>(N) + 3) / 4;
+      V acc[kGroups];
+      for (std::size_t g = 0; g < kGroups; ++g) {
+        V ing;
+        std::memcpy(&ing, &inGPad[4 * g], sizeof ing);
+        acc[g] = xs * ing;
+      }
+      for (std::size_t j = 0; j < un; ++j) {
+        const float* col = m + j * stride_;
+        const float yj = y[j];
+        for (std::size_t g = 0; g < kGroups; ++g) {
+          V c;
+          std::memcpy(&c, col + 4 * g, sizeof c);
+          acc[g] += c * yj;
+        }
+      }
+      for (std::size_t g = 0; g < kGroups; ++g) std::memcpy(&v[4 * g], &acc[g], sizeof acc[g]);
+    } else {
+      for (std::size_t k = 0; k < un; ++k) v[k] = xs * inG[k];
+      for (std::size_t j = 0; j < un; ++j) {
+        const float* col = m + j * stride_;
+        const float yj = y[j];
+        for (std::size_t k = 0; k < un; ++k) v[k] += col[k] * yj;
+      }
     }
-    for (std::size_t k = 0; k < n; ++k) {
-      ring[ringBase_[k] + static_cast<std::size_t>(writePos_[k])] = v[k];
-      writePos_[k] = (writePos_[k] + 1) & mask_[k];
+    for (std::size_t k = 0; k < un; ++k) {
+      ring[base[k] + static_cast<std::size_t>(wp[k])] = v[k];
+      wp[k] = (wp[k] + 1) & mk[k];
     }
     float oL = 0.0f, oR = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-      oL += y_[i] * outGainL_[i];
-      oR += y_[i] * outGainR_[i];
+    if constexpr (N != 0) {
+      // Summed four lanes at a time, then across the lanes.
+      constexpr std::size_t kGroups = (static_cast<std::size_t>(N) + 3) / 4;
+      V sl = {0, 0, 0, 0}, sr = {0, 0, 0, 0};
+      for (std::size_t g = 0; g < kGroups; ++g) {
+        V yv, lv, rv;
+        std::memcpy(&yv, &y[4 * g], sizeof yv);
+        std::memcpy(&lv, &gL[4 * g], sizeof lv);
+        std::memcpy(&rv, &gR[4 * g], sizeof rv);
+        sl += yv * lv;
+        sr += yv * rv;
+      }
+      oL = (sl[0] + sl[1]) + (sl[2] + sl[3]);
+      oR = (sr[0] + sr[1]) + (sr[2] + sr[3]);
+    } else {
+      for (std::size_t i = 0; i < un; ++i) {
+        oL += y[i] * gL[i];
+        oR += y[i] * gR[i];
+      }
     }
     if (accumulate) {
       outL[s] += oL;
@@ -152,6 +226,27 @@ void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bo
       outL[s] = oL;
       outR[s] = oR;
     }
+  }
+  for (std::size_t i = 0; i < un; ++i) {
+    y_[i] = y[i];
+    writePos_[i] = wp[i];
+  }
+}
+
+template <typename T>
+void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
+  switch (n_) {
+    case 2: return ProcessLines<2>(x, outL, outR, count, accumulate);
+    case 4: return ProcessLines<4>(x, outL, outR, count, accumulate);
+    case 6: return ProcessLines<6>(x, outL, outR, count, accumulate);
+    case 8: return ProcessLines<8>(x, outL, outR, count, accumulate);
+    case 10: return ProcessLines<10>(x, outL, outR, count, accumulate);
+    case 12: return ProcessLines<12>(x, outL, outR, count, accumulate);
+    case 14: return ProcessLines<14>(x, outL, outR, count, accumulate);
+    case 16: return ProcessLines<16>(x, outL, outR, count, accumulate);
+    case 18: return ProcessLines<18>(x, outL, outR, count, accumulate);
+    case 20: return ProcessLines<20>(x, outL, outR, count, accumulate);
+    default: return ProcessLines<0>(x, outL, outR, count, accumulate);
   }
 }
 

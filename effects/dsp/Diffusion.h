@@ -22,6 +22,10 @@ struct DiffusionDesc {
 template <typename T>
 class cDiffusion : public cDspObject<T> {
  public:
+  // The largest network the tables describe is 20 lines; a pattern file's
+  // matrices may go further.
+  static constexpr std::int32_t kMaxLines = 130;
+
   // Draws N/2 rotation angles from the process-wide generator.
   cDiffusion(double sampleRate, const DiffusionDesc& desc);
 
@@ -48,17 +52,22 @@ class cDiffusion : public cDspObject<T> {
   }
   // The feedback matrices are kept by columns, so the per-sample product
   // runs down contiguous columns in each row's own summation order.
-  std::size_t ColIdx(std::int32_t r, std::int32_t c) const { return Idx(c, r); }
+  // Columns are padded to whole groups of four lanes.
+  std::size_t ColIdx(std::int32_t r, std::int32_t c) const {
+    return static_cast<std::size_t>(c) * stride_ + static_cast<std::size_t>(r);
+  }
   void UpdateOneEntry();
+  template <int N>
+  void ProcessLines(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate);
 
   std::int32_t n_ = 0;
+  std::size_t stride_ = 0;
   std::vector<float> inGain_, outGainL_, outGainR_;
   std::vector<float> m_, mNext_;          // by columns
   std::vector<float> b_, t_;              // row-major N x N
   std::vector<float> rot_;                // N x 2
   std::vector<float> rowGain_;
   std::vector<float> y_;
-  std::vector<float> v_;
   // All line rings in one block; line i starts at ringBase_[i].
   std::vector<T> ring_;
   std::vector<std::size_t> ringBase_;
