@@ -14,7 +14,9 @@
 // block's duration (5.8 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -189,20 +191,37 @@ void BM_RealtimeBlocks(benchmark::State& state) {
     std::vector<float> out(kBlock * 2);
     const int blocks = 60 * 44100 / kBlock;
     const double blockSeconds = static_cast<double>(kBlock) / 44100.0;
-    double worst = 0.0, total = 0.0;
+    // One pass to warm caches and pages; the measured minute follows.
+    for (int b = 0; b < blocks; ++b) renderer.Render(out.data(), kBlock);
+    // Wall time per block, and the thread's own CPU time per block (which
+    // leaves out time the scheduler gave to other processes).
+    std::vector<double> times(static_cast<std::size_t>(blocks)), cpu(static_cast<std::size_t>(blocks));
+    auto threadCpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+    };
     for (auto _ : state) {
         for (int b = 0; b < blocks; ++b) {
+            const double c0 = threadCpu();
             const auto t0 = std::chrono::steady_clock::now();
             renderer.Render(out.data(), kBlock);
-            const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            worst = std::max(worst, dt);
-            total += dt;
+            times[static_cast<std::size_t>(b)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            cpu[static_cast<std::size_t>(b)] = threadCpu() - c0;
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["worst_block_pct"] = 100.0 * worst / blockSeconds;
-    state.counters["mean_block_pct"] =
-        100.0 * total / (blockSeconds * blocks * static_cast<double>(state.iterations()));
+    state.counters["worst_block_cpu_pct"] = 100.0 * *std::max_element(cpu.begin(), cpu.end()) / blockSeconds;
+    double total = 0.0;
+    for (double t : times) total += t;
+    std::sort(times.begin(), times.end());
+    auto pct = [&](double q) {
+        return 100.0 * times[std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())))] / blockSeconds;
+    };
+    state.counters["worst_block_pct"] = 100.0 * times.back() / blockSeconds;
+    state.counters["p999_block_pct"] = pct(0.999);
+    state.counters["p99_block_pct"] = pct(0.99);
+    state.counters["mean_block_pct"] = 100.0 * total / (blockSeconds * blocks);
 }
 BENCHMARK(BM_RealtimeBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
