@@ -1,10 +1,12 @@
 // libFuzzer target: any byte stream goes through the chunk reader and the
-// loader into a document with the test modules; a stream that loads is saved
+// loader into a document with the test modules (directly, and through the
+// undo proxy as one step that is then undone); a stream that loads is saved
 // and loaded again.
 #include "FakeModule.h"
 #include "FakeIds.h"
 #include "common/KvException.h"
 #include "docmodel/Doc.h"
+#include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
 
 #include <cstddef>
@@ -32,6 +34,15 @@ struct Song {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ErrorReportHook = nullptr;
+    {
+        // Loaded through the undo proxy as one step, then undone: nothing stays placed.
+        Song recorded;
+        CDocProxy proxy(recorded.doc);
+        proxy.BeginUndo();
+        LoadMixBytes(proxy, data, size, nullptr, &recorded.doc);
+        proxy.Undo();
+        if (recorded.doc.GetChildPosCnt(&recorded.doc) != 0) __builtin_trap();
+    }
     Song song;
     if (LoadMixBytes(song.doc, data, size, nullptr, &song.doc) != 1) return 0;
     const std::vector<unsigned char> saved = song.doc.SaveToBytes();

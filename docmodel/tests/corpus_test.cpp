@@ -1,6 +1,7 @@
 // Replays the fuzzer's seed corpus (and whatever it found and kept) through
 // the loader into a document with the test modules.
 #include "TestDoc.h"
+#include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@ TEST(ChunkCorpus, EveryFileLoadsOrFailsCleanly) {
         const int result = LoadMixBytes(t.doc, bytes.data(), bytes.size(), nullptr, &t.doc);
         EXPECT_TRUE(result == 0 || result == 1) << entry.path();
         if (result == 1) t.doc.SaveToBytes();
+        // Through the undo proxy as one step, undone: nothing stays placed.
+        TestDoc recorded;
+        CDocProxy proxy(recorded.doc);
+        proxy.BeginUndo();
+        LoadMixBytes(proxy, bytes.data(), bytes.size(), nullptr, &recorded.doc);
+        proxy.Undo();
+        EXPECT_EQ(recorded.doc.GetChildPosCnt(&recorded.doc), 0) << entry.path();
         ++files;
     }
     ErrorReportHook = old;
