@@ -359,3 +359,79 @@ TEST(DocProxy, OpenDocumentEmptiesTheListEvenWhenReadingFails) {
     EXPECT_EQ(u.proxy.CanUndo(), 0);
     EXPECT_EQ(u.proxy.CanRedo(), 0);
 }
+
+TEST(DocProxy, MovedChildHooksComeDisposeThenReload) {
+    Hooked u;
+    u.proxy.BeginUndo();
+    void* e2 = u.proxy.MoveArrangeObj(u.track, u.posB, 12, 2, 1);
+    EXPECT_EQ(g_hooks, (std::vector<std::string>{"dispose " + H(u.track) + " AudioTrack " + H(u.clipB),
+                                                  "reload " + H(u.track) + " AudioTrack " + H(e2)}));
+    g_hooks.clear();
+    u.proxy.Undo();
+    ASSERT_EQ(g_hooks.size(), 3u);  // the old position got a new handle first
+    EXPECT_EQ(g_hooks[0].rfind("location ", 0), 0u) << g_hooks[0];
+    EXPECT_EQ(g_hooks[1], "dispose " + H(u.track) + " AudioTrack " + H(u.clipB));
+    EXPECT_EQ(g_hooks[2].rfind("reload " + H(u.track) + " AudioTrack ", 0), 0u) << g_hooks[2];
+}
+
+TEST(DocProxy, RecordedTextsSurviveTheCallersBuffer) {
+    Undoable u;
+    std::string text = "first";
+    u.proxy.BeginUndo();
+    u.proxy.SetObjParam(u.clipA, KvId::ClipText, UniText(text.c_str()));
+    text.assign(100, 'x');
+    text.clear();
+    text.shrink_to_fit();
+    u.proxy.Undo();
+    UNIPARAM v = UniText(nullptr);
+    u.doc.GetObjParam(u.clipA, KvId::ClipText, v);
+    EXPECT_STREQ(v.szVal, "A");
+    u.proxy.Redo();
+    u.doc.GetObjParam(u.clipA, KvId::ClipText, v);
+    EXPECT_STREQ(v.szVal, "first");
+}
+
+TEST(DocProxy, RedoneCopyIsTheCopyWithoutChildren) {
+    Undoable u;
+    u.proxy.BeginUndo();
+    void* copy = u.proxy.CopyArrangeObj(u.track);
+    EXPECT_EQ(u.doc.GetChildPosCnt(copy), 2);
+    u.proxy.Undo();
+    u.proxy.Redo();
+    // The first copy is gone for good; the redone one is a new object of the
+    // copy's type and parameters, and without the children.
+    KVGUID type{};
+    u.doc.GetObjGUID(copy, type);
+    EXPECT_EQ(type, KVGUID{});
+    u.proxy.BeginUndo();
+    u.proxy.SetObjParam(u.track, KvId::TrackNumber, UniInt(1));  // a later edit, to find the handle by
+    void* redone = nullptr;
+    u.proxy.SetHandleReplacer(nullptr);
+    u.proxy.Undo();  // the parameter
+    u.proxy.Undo();  // the copy again
+    static void* s_new = nullptr;
+    u.proxy.SetHandleReplacer([](void*, void* n) { s_new = n; });
+    u.proxy.Redo();
+    redone = s_new;
+    ASSERT_NE(redone, nullptr);
+    u.doc.GetObjGUID(redone, type);
+    EXPECT_EQ(type, KvId::AudioTrack);
+    EXPECT_EQ(u.doc.GetChildPosCnt(redone), 0);
+}
+
+TEST(DocProxy, MoveBackIntoASourceThatWasRebuilt) {
+    Undoable u;
+    CDocProxy& p = u.proxy;
+    p.BeginUndo();
+    void* moved = p.MoveArrangeObjToOther(u.track, u.posB, u.track2, 2, 2, 0);
+    p.BeginUndo();
+    p.RemoveArrangeObj(u.track2, moved);
+    p.EmptyArrangeObj(u.track2);
+    p.DestroyArrangeObj(u.track2);
+    p.Undo();  // the second track is rebuilt under a new handle, the clip placed in it again
+    p.Undo();  // the move is undone from the rebuilt track
+    EXPECT_EQ(u.doc.GetChildPosCnt(u.track), 2);
+    void* back = u.doc.GetChildPos(u.track, 1);
+    EXPECT_EQ(u.doc.GetArrangeObjAt(u.track, back), u.clipB);
+    EXPECT_EQ(u.doc.GetPosition(u.track, back), 8.0);
+}
