@@ -186,7 +186,10 @@ std::string FontLibrary::resolveFile(const FontSpec& spec) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    if (!file.empty() && index != 0) file += "#" + std::to_string(index);
+    if (!file.empty() && index != 0) {
+        file.push_back('#');
+        file += std::to_string(index);
+    }
     return file;
 }
 

@@ -10,6 +10,10 @@
 namespace kv::window {
 
 GlCompositor::~GlCompositor() {
+    for (auto& [id, f] : frames_) {
+        if (f.target.fbo) glDeleteFramebuffers(1, &f.target.fbo);
+        if (f.target.tex) glDeleteTextures(1, &f.target.tex);
+    }
     for (auto& [id, t] : textures_) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         if (t.tex) glDeleteTextures(1, &t.tex);
@@ -17,6 +21,11 @@ GlCompositor::~GlCompositor() {
 }
 
 void GlCompositor::forget(WindowId id) {
+    if (auto f = frames_.find(id); f != frames_.end()) {
+        if (f->second.target.fbo) glDeleteFramebuffers(1, &f->second.target.fbo);
+        if (f->second.target.tex) glDeleteTextures(1, &f->second.target.tex);
+        frames_.erase(f);
+    }
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
@@ -97,16 +106,43 @@ void GlCompositor::renderGlView(Texture& t, const CompositionItem& item) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlCompositor::compose(const Composition& c) {
-    if (c.width <= 0 || c.height <= 0) return;
-    // GL views first: their framebuffers must be drawn before the window is.
-    for (const CompositionItem& item : c.items)
-        if (item.gl != nullptr) renderGlView(textures_[item.id], item);
+namespace {
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+}  // namespace
 
+Rect GlCompositor::damage(Frame& f, const Composition& c) {
+    const Rect all = Rect::fromSize(0, 0, c.width, c.height);
+    std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
+    layout.reserve(c.items.size());
+    for (const CompositionItem& item : c.items) layout.emplace_back(item.id, item.dest, item.clip, item.shape != nullptr);
+    // Windows moved, resized, shown, hidden, reordered or reshaped: all of it.
+    const bool sameLayout = layout == f.layout;
+    f.layout = std::move(layout);
+    if (!sameLayout) return all;
+    Rect d{};
+    for (const CompositionItem& item : c.items) {
+        if (item.fullUpload || item.gl != nullptr) {
+            d = unite(d, item.clip);
+        } else if (!item.dirty.empty()) {
+            const Rect r{item.dirty.left + item.dest.left, item.dirty.top + item.dest.top,
+                         item.dirty.right + item.dest.left, item.dirty.bottom + item.dest.top};
+            d = unite(d, r.intersect(item.clip));
+        }
+    }
+    return d.intersect(all);
+}
+
+void GlCompositor::drawItems(const Composition& c, const Rect& area) {
     glViewport(0, 0, c.width, c.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, c.width, c.height, 0, -1, 1);
+    // The kept picture is drawn top row first and shown flipped below.
+    glOrtho(0, c.width, 0, c.height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
@@ -117,23 +153,17 @@ void GlCompositor::compose(const Composition& c) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glAlphaFunc(GL_GREATER, 0.5f);
     for (const CompositionItem& item : c.items) {
-        if (item.clip.empty()) continue;
-        Texture& t = textures_[item.id];
-        bool flip = false;
-        if (item.gl != nullptr) {
-            flip = true;  // framebuffer rows run bottom to top
-        } else if (item.surface != nullptr && !item.surface->empty()) {
-            upload(t, item);
-        } else {
-            continue;
-        }
-        if (t.tex == 0) continue;
-        glScissor(item.clip.left, c.height - item.clip.bottom, item.clip.width(), item.clip.height());
+        const Rect clip = item.clip.intersect(area);
+        if (clip.empty()) continue;
+        auto it = textures_.find(item.id);
+        if (it == textures_.end() || it->second.tex == 0) continue;
+        const bool flip = item.gl != nullptr;  // framebuffer rows run bottom to top
+        glScissor(clip.left, clip.top, clip.width(), clip.height());
         if (item.shape != nullptr && item.gl == nullptr)
             glEnable(GL_ALPHA_TEST);
         else
             glDisable(GL_ALPHA_TEST);
-        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glBindTexture(GL_TEXTURE_2D, it->second.tex);
         const float v0 = flip ? 1.f : 0.f, v1 = flip ? 0.f : 1.f;
         glBegin(GL_QUADS);
         glTexCoord2f(0, v0);
@@ -145,9 +175,49 @@ void GlCompositor::compose(const Composition& c) {
         glTexCoord2f(0, v1);
         glVertex2i(item.dest.left, item.dest.bottom);
         glEnd();
+        redrawn_ += uint64_t(clip.width()) * uint64_t(clip.height());
     }
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlCompositor::compose(const Composition& c) {
+    if (c.width <= 0 || c.height <= 0) return;
+    // GL views first: their framebuffers must be drawn before the window is.
+    for (const CompositionItem& item : c.items)
+        if (item.gl != nullptr) renderGlView(textures_[item.id], item);
+    for (const CompositionItem& item : c.items)
+        if (item.gl == nullptr && item.surface != nullptr && !item.surface->empty() && !item.clip.empty())
+            upload(textures_[item.id], item);
+
+    Frame& f = frames_[c.topLevel];
+    Rect area = damage(f, c);
+    Texture& t = f.target;
+    if (t.tex == 0 || t.width != c.width || t.height != c.height) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.tex) glDeleteTextures(1, &t.tex);
+        glGenTextures(1, &t.tex);
+        glBindTexture(GL_TEXTURE_2D, t.tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+        t.width = c.width;
+        t.height = c.height;
+        area = Rect::fromSize(0, 0, c.width, c.height);
+    }
+    if (!area.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        drawItems(c, area);
+    }
+    // The window's own buffer is not kept between frames: copy the whole
+    // picture, turning it the right way up.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, c.width, c.height, 0, c.height, c.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_TEXTURE_2D);
 }
 

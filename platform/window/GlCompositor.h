@@ -7,6 +7,7 @@
 // texture. A GL context must be current for every call.
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/gfx2d/Surface.h"
@@ -28,6 +29,8 @@ public:
     static void readPixels(int32_t width, int32_t height, gfx2d::Surface& out);
     // Texel bytes sent to textures so far (for tests and benchmarks).
     uint64_t bytesUploaded() const { return uploaded_; }
+    // Pixels redrawn into the kept pictures so far.
+    uint64_t pixelsRedrawn() const { return redrawn_; }
 
 private:
     struct Texture {
@@ -36,12 +39,22 @@ private:
         int32_t width = 0;
         int32_t height = 0;
     };
+    // What a top-level window showed last: its picture kept in a framebuffer
+    // object, so that a frame redraws only the part that changed.
+    struct Frame {
+        Texture target;
+        std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;  // id, place, clip, shaped
+    };
     void upload(Texture& t, const CompositionItem& item);
     void renderGlView(Texture& t, const CompositionItem& item);
+    Rect damage(Frame& f, const Composition& c);
+    void drawItems(const Composition& c, const Rect& area);
 
     std::map<WindowId, Texture> textures_;
+    std::map<WindowId, Frame> frames_;
     std::vector<uint8_t> staging_;
     uint64_t uploaded_ = 0;
+    uint64_t redrawn_ = 0;
 };
 
 }  // namespace kv::window

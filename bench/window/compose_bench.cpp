@@ -1,0 +1,108 @@
+// One frame of a 1024 x 768 top-level window holding 40 nested windows after
+// one small window changed: through OpenGL (whatever GL the SDL video driver
+// gives: llvmpipe under the offscreen or X drivers) and in memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/SdlBackend.h"
+#include "platform/window/WindowLayer.h"
+
+using namespace kv::window;
+
+namespace {
+
+constexpr int kWindows = 40;
+
+// A background, 8 scenes of 4 children each, 7 more on the background: 40.
+std::vector<WindowId> buildTree(WindowLayer& layer, WindowId& top) {
+    std::vector<WindowId> all;
+    top = layer.create(kNoWindow, Rect::fromSize(0, 0, 1024, 768), "bg", 0xFF101010);
+    all.push_back(top);
+    for (int s = 0; s < 8 && int(all.size()) < kWindows; ++s) {
+        const WindowId scene = layer.create(top, Rect::fromSize(20 + (s % 4) * 250, 20 + (s / 4) * 370, 230, 350),
+                                            "scene", 0xFF000000u | uint32_t(0x203040 * (s + 1)));
+        all.push_back(scene);
+        for (int c = 0; c < 4 && int(all.size()) < kWindows; ++c)
+            all.push_back(layer.create(scene, Rect::fromSize(10 + c * 50, 10 + c * 60, 40, 40), "child",
+                                       0xFF00FF00u | uint32_t(c * 40)));
+    }
+    while (int(all.size()) < kWindows)
+        all.push_back(layer.create(top, Rect::fromSize(int(all.size()) * 20, 740, 16, 16), "tile", 0xFFFFFFFF));
+    for (WindowId w : all) layer.show(w, true);
+    return all;
+}
+
+void composeOneChange(benchmark::State& state, WindowLayer& layer, const std::vector<WindowId>& all) {
+    layer.render();
+    const WindowId small = all[3];
+    uint32_t colour = 0;
+    for (auto _ : state) {
+        const auto s = layer.surface(small);
+        s.setPixel(int32_t(colour % 40), int32_t(colour / 40 % 40), 0xFF000000u | colour);
+        ++colour;
+        layer.invalidate(small, Rect::fromSize(0, 0, 8, 8));
+        layer.render();
+    }
+}
+
+void BM_ComposeGl(benchmark::State& state) {
+    std::unique_ptr<SdlBackend> b;
+    try {
+        b = std::make_unique<SdlBackend>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    SdlBackend* backend = b.get();
+    WindowLayer layer(std::move(b));
+    WindowId top = kNoWindow;
+    const auto all = buildTree(layer, top);
+    composeOneChange(state, layer, all);
+    state.counters["uploaded_bytes_per_frame"] =
+        benchmark::Counter(double(backend->compositor().bytesUploaded()), benchmark::Counter::kAvgIterations);
+}
+
+// The floor under every GL frame: one window, one changed pixel, presented.
+void BM_PresentOnlyGl(benchmark::State& state) {
+    std::unique_ptr<SdlBackend> b;
+    try {
+        b = std::make_unique<SdlBackend>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    WindowLayer layer(std::move(b));
+    const WindowId top = layer.create(kNoWindow, Rect::fromSize(0, 0, 1024, 768), "bg");
+    layer.show(top, true);
+    layer.render();
+    for (auto _ : state) {
+        layer.invalidate(top, Rect::fromSize(0, 0, 1, 1));
+        layer.render();
+    }
+}
+
+void BM_ComposeSoftware(benchmark::State& state) {
+    WindowLayer layer(std::make_unique<HeadlessBackend>());
+    WindowId top = kNoWindow;
+    const auto all = buildTree(layer, top);
+    composeOneChange(state, layer, all);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ComposeGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentOnlyGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeSoftware)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // Real windows are not needed: the offscreen driver gives GL without a display.
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

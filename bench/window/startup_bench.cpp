@@ -1,0 +1,71 @@
+// From init to the first shown frame of the engine's test skin: database
+// read (from its record cache after the first run), tables, fonts, shaped
+// scene windows, the main scene shown with its child nested, one frame
+// composed and presented.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/SdlBackend.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+using namespace kv::skin;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class MakeBackend>
+void startup(benchmark::State& state, MakeBackend make) {
+    const fs::path scratch = fs::temp_directory_path() / ("kv-startup-bench-" + std::to_string(getpid()));
+    kv::window::FontLibrary fonts;
+    for (auto _ : state) {
+        std::unique_ptr<kv::window::Backend> backend;
+        try {
+            backend = make();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        kv::window::WindowLayer layer(std::move(backend));
+        SkinPlatform p;
+        p.layer = &layer;
+        p.fonts = &fonts;
+        p.libraryFolder = scratch;
+        p.maskCacheFolder = scratch / "masks";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        p.useRegionLibrary = false;
+        ZkAppMaster2 engine(std::move(p));
+        engine.init("Kuvo_AM.ini", "Bench", KV_ENGINE_SKIN, "", true, "", false, 1280);
+        engine.SetScene(1, {2});
+        layer.render();
+        state.PauseTiming();
+        engine.UnloadAll();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+// The pauses of init sleep 10 ms each on the real clock; both variants keep them.
+void BM_StartupHeadless(benchmark::State& state) {
+    startup(state, [] { return std::make_unique<kv::window::HeadlessBackend>(); });
+}
+
+void BM_StartupSdl(benchmark::State& state) {
+    startup(state, [] { return std::make_unique<kv::window::SdlBackend>(); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupSdl)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
