@@ -9,8 +9,9 @@ constexpr std::uint32_t kPhaseHigh = 4194304;  // 1024 samples in 1/4096 units
 constexpr std::uint32_t kPhaseLow = 2097152;   // 512 samples
 constexpr std::int64_t kMirror = 6291456;      // low + high: the partner tap's delay
 
+// d is a delay in 1/4096 samples, never negative (512..1024 samples).
 inline std::int64_t Tap(const std::int32_t* buffer, std::int32_t writePos, std::int64_t d) {
-  const std::int32_t n = static_cast<std::int16_t>(d / 4096);
+  const std::int32_t n = static_cast<std::int16_t>(d >> 12);
   const std::int64_t f = d & 0xFFF;
   const std::int32_t e = writePos - n;
   return (static_cast<std::int64_t>(buffer[e & Chorus::kMask]) * (4096 - f) +
@@ -29,26 +30,53 @@ Chorus::Chorus() {
 }
 
 void Chorus::Process(const std::int32_t* in, std::int32_t* out, std::int32_t count) {
+  // Working copies in locals: the stores into the ring and the modulator
+  // arrays would otherwise make the compiler reload every member per sample.
+  std::int32_t writePos = writePos_;
+  std::int16_t smoothed = smoothedVolume_;
+  const std::int32_t speed = speed_, volume = volume_, voices = voices_;
+  std::uint32_t phase[kModulators];
+  std::int32_t step[kModulators], countdown[kModulators];
+  std::int64_t position[kModulators];
+  for (int i = 0; i < kModulators; ++i) {
+    phase[i] = phase_[i];
+    step[i] = step_[i];
+    countdown[i] = countdown_[i];
+    position[i] = position_[i];
+  }
   for (std::int32_t s = 0; s < count; ++s) {
     for (int i = 0; i < kModulators; ++i) {
-      if (countdown_[i] <= 0) {
-        countdown_[i] = Rand() % 40000 + 20000;
-        step_[i] += (Rand() & 3) - 1;
+      if (countdown[i] <= 0) {
+        countdown[i] = Rand() % 40000 + 20000;
+        step[i] += (Rand() & 3) - 1;
       }
-      if (phase_[i] >= kPhaseHigh) step_[i] = -(step_[i] < 0 ? -step_[i] : step_[i]);
-      if (phase_[i] <= kPhaseLow) step_[i] = step_[i] < 0 ? -step_[i] : step_[i];
-      phase_[i] += static_cast<std::uint32_t>(speed_ * step_[i] / 64);
-      position_[i] = (static_cast<std::int64_t>(phase_[i]) * 4096 + position_[i] * 4095) / 4096;
-      --countdown_[i];
+      const std::int32_t mag = step[i] < 0 ? -step[i] : step[i];
+      if (phase[i] >= kPhaseHigh) step[i] = -mag;
+      if (phase[i] <= kPhaseLow) step[i] = mag;
+      phase[i] += static_cast<std::uint32_t>(speed * step[i] / 64);
+      // (phase * 4096 + position * 4095) / 4096; both terms are positive,
+      // so the quotient is position plus the floored step toward the phase.
+      position[i] += (static_cast<std::int64_t>(phase[i]) * 4096 - position[i]) >> 12;
+      --countdown[i];
     }
     const std::int32_t x = in[s];
     std::int64_t sum = 0;
-    for (int v = 0; v < voices_; ++v) sum += Tap(buffer_, writePos_, position_[v] >> 12);
-    for (int v = 0; v < voices_; ++v) sum += Tap(buffer_, writePos_, kMirror - (position_[v] >> 12));
-    buffer_[writePos_] = x;
-    out[s] = static_cast<std::int32_t>(((smoothedVolume_ >> 7) * sum + static_cast<std::int64_t>(x) * 256) >> 8);
-    writePos_ = (writePos_ + 1) & kMask;
-    smoothedVolume_ = static_cast<std::int16_t>((volume_ * 128 + smoothedVolume_ * 255) >> 8);
+    for (int v = 0; v < voices; ++v) {
+      const std::int64_t d = position[v] >> 12;
+      sum += Tap(buffer_, writePos, d) + Tap(buffer_, writePos, kMirror - d);
+    }
+    buffer_[writePos] = x;
+    out[s] = static_cast<std::int32_t>(((smoothed >> 7) * sum + static_cast<std::int64_t>(x) * 256) >> 8);
+    writePos = (writePos + 1) & kMask;
+    smoothed = static_cast<std::int16_t>((volume * 128 + smoothed * 255) >> 8);
+  }
+  writePos_ = writePos;
+  smoothedVolume_ = smoothed;
+  for (int i = 0; i < kModulators; ++i) {
+    phase_[i] = phase[i];
+    step_[i] = step[i];
+    countdown_[i] = countdown[i];
+    position_[i] = position[i];
   }
 }
 
