@@ -9,6 +9,7 @@
 // holds it while it walks the objects, so a feeder thread never reads a list
 // or a sound that is being changed or freed.
 
+#include <mutex>
 #include <vector>
 
 #include "audio/EventLock.h"
@@ -159,6 +160,16 @@ public:
     SequencerNode& Sequencer() { return sequencer_; }
     // Makes this track's chain the player's, guarded by this track's lock.
     void AttachTo(RenderPlayer& player);
+    // Runs a change that the chain reads but that does not go through these
+    // objects (a stroke's parameters, a sound's samples: new path, reverse,
+    // panning) under the render lock. With cutsVoices, voices reading the old
+    // samples stop before the next block.
+    template <class Change>
+    void Edit(Change&& change, bool cutsVoices) {
+        std::lock_guard guard(renderLock_);
+        change();
+        renderLock_.NoteChange(cutsVoices);
+    }
 
 protected:
     bool ChildChangesCutVoices() const override { return true; }

@@ -31,6 +31,10 @@ public:
     std::int32_t Frames() const override { return std::int32_t(samples_.size()) / channels_; }
     std::int32_t SampleRate() const override { return rate_; }
     std::int32_t Channels() const override { return channels_; }
+    // Replaces the samples, as a reload or a reverse does.
+    void Rewrite(int frames) {
+        samples_.assign(std::size_t(frames + 1) * std::size_t(channels_), std::int16_t(frames));
+    }
 
     void GetGUID(KVGUID& out) override { out = type_; }
     int GetParamCnt() override { return 0; }

@@ -256,7 +256,8 @@ TEST(SequencerThreads, ChangesWhilePlayingAreSafe) {
             strokes.push_back(std::make_unique<Stroke>(1.0 + 0.1 * i, 1.0));
             track.Clip().InsertArrangeObj(strokes.back().get(), 0.25 * i, 0.5, 0.0);
         }
-        track.Clip().SetParam(KvId::StrokePitch, UniDouble(1.5));
+        track.Edit([&] { strokes.front()->SetParam(KvId::StrokePitch, UniDouble(1.5)); }, false);
+        track.Edit([&] { sound->Rewrite(round); }, true);
         if (round % 3 == 0) track.Transport().Restart(0.0);
         track.Clip().RemoveAllChildren();
         strokes.clear();
