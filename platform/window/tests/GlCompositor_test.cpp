@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <stdexcept>
 
 #include "platform/gfx2d/Region.h"
@@ -43,6 +45,50 @@ TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
     layer.invalidate(a, Rect::fromSize(0, 0, 4, 4));
     layer.render();
     EXPECT_EQ(backend->compositor().bytesUploaded() - before, 4u * 4u * 4u);
+}
+
+namespace {
+// Draws the upper half red and the lower half blue, in GL's own bottom-up rows.
+struct TwoBands : GlView {
+    int renders = 0;
+    void render(int32_t w, int32_t h) override {
+        ++renders;
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, h / 2, w, h - h / 2);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+};
+}  // namespace
+
+TEST(GlCompositor, GlViewsAreRenderedByTheirOwnersTheRightWayUp) {
+    std::unique_ptr<SdlBackend> b;
+    try {
+        b = std::make_unique<SdlBackend>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    SdlBackend* backend = b.get();
+    backend->setCaptureFrames(true);
+    ManualClock clock;
+    WindowLayer layer(std::move(b), &clock);
+    const WindowId bg = layer.create(kNoWindow, Rect::fromSize(0, 0, 100, 100), "bg", 0xFF000000);
+    const WindowId view = layer.create(bg, Rect::fromSize(20, 20, 40, 40), "view");
+    TwoBands bands;
+    layer.setGlView(view, &bands);
+    layer.show(bg, true);
+    layer.show(view, true);
+    layer.render();
+    const kv::gfx2d::Surface* frame = backend->capturedFrame(bg);
+    if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
+    EXPECT_GE(bands.renders, 1);
+    EXPECT_EQ(frame->view().pixel(30, 25) & 0xFFFFFF, 0xFF0000u);  // top of the view
+    EXPECT_EQ(frame->view().pixel(30, 55) & 0xFFFFFF, 0x0000FFu);  // bottom of the view
+    EXPECT_EQ(frame->view().pixel(5, 5) & 0xFFFFFF, 0x000000u);
+    EXPECT_NE(layer.dump().find("view rect=20,20,40x40 screen=20,20 visible gl"), std::string::npos);
 }
 
 // The Mesa driver keeps allocations for the life of the process.
