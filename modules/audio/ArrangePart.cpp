@@ -64,7 +64,7 @@ int ArrangePart::IndexOf(void* entry) const {
 void ArrangePart::RemoveAllChildren() {
     if (children_.empty()) return;
     children_.clear();
-    model_.Changed(true);
+    model_.Changed();
 }
 
 IArrangeObj* ArrangePart::GetChildObj(void* entry) {
@@ -185,7 +185,7 @@ void ArrangePart::RemoveArrangeObj(void* entry) {
     const int i = IndexOf(entry);
     if (i < 0) return;
     children_.erase(children_.begin() + i);
-    model_.Changed(true);
+    model_.Changed();
 }
 
 void ArrangePart::SetChildObj(void* entry, IArrangeObj* obj) {
@@ -193,7 +193,7 @@ void ArrangePart::SetChildObj(void* entry, IArrangeObj* obj) {
     ArrangePart* part = model_.AsPart(obj);
     if (i < 0 || part == nullptr || part == this) return;
     children_[static_cast<std::size_t>(i)]->child = part;
-    model_.Changed(true);
+    model_.Changed();
 }
 
 void ArrangePart::SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) {
@@ -201,7 +201,7 @@ void ArrangePart::SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) {
     SoundProperty* sound = prop == nullptr ? nullptr : model_.AsSound(prop);
     if (prop != nullptr && sound == nullptr) return;
     sound_ = sound;
-    model_.Changed(true);
+    model_.Changed();
 }
 
 void ArrangePart::SetPropertyObjByIndex(int index, IPropertyObj* prop) {

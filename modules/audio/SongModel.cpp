@@ -12,20 +12,7 @@ SongModel::SongModel() = default;
 SongModel::~SongModel() = default;
 
 void SongModel::Changed(bool sync) {
-    if (held_ > 0) {
-        pending_ = true;
-        pendingSync_ = pendingSync_ || sync;
-        return;
-    }
     if (hook_) hook_(sync);
-}
-
-void SongModel::Release() {
-    if (held_ > 0 && --held_ == 0 && pending_) {
-        const bool sync = pendingSync_;
-        pending_ = pendingSync_ = false;
-        Changed(sync);
-    }
 }
 
 ArrangePart* SongModel::CreatePart(const KVGUID& type) {
@@ -50,9 +37,9 @@ void SongModel::DestroyPart(IArrangeObj* obj) {
     // leave entries that point at freed memory.
     for (auto& [p, owned] : parts_) p->ForgetPart(part);
     std::erase_if(top_, [&](const auto& e) { return e->part == part; });
-    // The snapshot holds no part pointers, but the meter address may be the
-    // part's last word to the audio thread: wait until it is let go.
-    Changed(true);
+    // Snapshots hold no part pointers and keep their sounds alive; only a
+    // track's meter address must be let go before the caller frees it.
+    Changed(part->Kind() == PartKind::Track);
     parts_.erase(part);
 }
 
@@ -68,7 +55,7 @@ void SongModel::DestroySound(IPropertyObj* obj) {
     SoundProperty* sound = AsSound(obj);
     if (sound == nullptr) return;
     for (auto& [p, owned] : parts_) p->ForgetSound(sound);
-    Changed(true);
+    Changed();
     sounds_.erase(sound);
 }
 

@@ -31,9 +31,6 @@ public:
 
     void SetChangeHook(ChangeHook hook) { hook_ = std::move(hook); }
     void Changed(bool sync = false);
-    // Batches of edits (a load) publish once at the end.
-    void Hold() { ++held_; }
-    void Release();
 
     ArrangePart* CreatePart(const KVGUID& type);
     ArrangePart* AdoptClone(std::unique_ptr<ArrangePart> part);
@@ -59,9 +56,6 @@ private:
     std::unordered_map<SoundProperty*, std::unique_ptr<SoundProperty>> sounds_;
     std::vector<std::unique_ptr<TopEntry>> top_;
     ChangeHook hook_;
-    int held_ = 0;
-    bool pending_ = false;
-    bool pendingSync_ = false;
 };
 
 }  // namespace kv::audio
