@@ -251,7 +251,7 @@ void ZkAppMaster2::LoadDataBase(const std::string& applicationPath, const std::s
 }
 
 void ZkAppMaster2::LoadGraphicsBlock() {
-    if (!Grafikblockbearbeitung) return;
+    if (!Grafikblockbearbeitung || !database_) return;
     log("Startgrafikblock");
     const std::string folder = ZkToolBox2::AddPaths(
         ApplicationPath, ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()));
@@ -401,9 +401,10 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
     if (!rec->windowMask.empty()) {
         if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".bmp"); at > 0) rec->windowMask.resize(size_t(at) - 1);
         if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".msk"); at > 0) rec->windowMask.resize(size_t(at) - 1);
+        const std::string picPath = database_ ? database_->GetPicPath() : std::string{};
+        const std::string grafik = database_ ? database_->GetGrafikstring() : std::string{};
         const std::string base = ZkToolBox2::AddPaths(
-            ApplicationPath, ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()),
-                                                  rec->windowMask));
+            ApplicationPath, ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(picPath, grafik), rec->windowMask));
         const gfx2d::Rect r = platform_.layer->rect(win.hwnd());
         SceneMaskResult mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
         if (mask.shape)

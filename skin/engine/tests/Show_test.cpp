@@ -153,3 +153,70 @@ TEST_F(EngineFixture, SceneWindowsHaveTheirRecordsPlaceInTwips) {
     EXPECT_TRUE(engine->SceneWindows[kPool]->freeMoveable);
     EXPECT_EQ(engine->SceneRecords[kDialog]->windowMask, "\\dlgmask");
 }
+
+TEST_F(EngineFixture, SceneRecordsBecomeSizedShapedFlaggedWindows) {
+    // Region files for the mask names below, in the application folder.
+    const auto square = [](const std::filesystem::path& p) {
+        std::ofstream out(p, std::ios::binary);
+        for (int32_t v : {0, 0, 10, 0, 10, 10, 0, 10}) out.write(reinterpret_cast<const char*>(&v), 4);
+    };
+    square(scratch / "Main.msk");
+    square(scratch / "frame.msk");
+    engine->SetApplicationPath(scratch.string());
+    const struct {
+        const char* name;
+        const char* mask;
+        const char* parent;
+        const char* onTop;
+        const char* storedMask;
+        bool shaped, free, alwaysOnTop;
+    } cases[] = {
+        {"A", "Main.BMP", "false", "TRUE", "Main", true, true, true},
+        {"B", "frame.msk", "0", "yes", "frame", true, false, false},
+        {"C", "frame", "", "true", "frame", true, false, true},
+        {"a", "nothing", "FALSE", "", "nothing", false, true, false},
+    };
+    const int32_t n = int32_t(std::size(cases));
+    engine->SceneRecords.resize(size_t(n) + 1);
+    for (int32_t i = 1; i <= n; ++i) {
+        auto r = std::make_unique<ZkTransferScene>();
+        r->name = cases[i - 1].name;
+        r->windowMask = cases[i - 1].mask;
+        r->AddSpecial("PARENT", cases[i - 1].parent);
+        r->AddSpecial("AlwaysOnTop", cases[i - 1].onTop);
+        r->windowLeft = 10, r->windowTop = 20, r->windowWidth = 800, r->windowHeight = 600;
+        engine->SceneRecords[i] = std::move(r);
+    }
+    EXPECT_EQ(engine->CreateSceneWindows(), n);
+    for (int32_t i = 1; i <= n; ++i) {
+        const auto& c = cases[i - 1];
+        const ZkSceneWindow& w = *engine->SceneWindows[i];
+        EXPECT_EQ(engine->SceneRecords[i]->windowMask, c.storedMask) << c.name;
+        EXPECT_EQ(layer->shape(w.hwnd()) != nullptr, c.shaped) << c.name;
+        EXPECT_EQ(w.Free, c.free) << c.name;
+        EXPECT_EQ(w.alwaysOnTop, c.alwaysOnTop) << c.name;
+        EXPECT_FALSE(w.Visible());
+        EXPECT_EQ(w.left(), 150);
+        EXPECT_EQ(w.top(), 300);
+        EXPECT_EQ(w.width(), 12000);
+        EXPECT_EQ(w.height(), 9000);
+    }
+    // Names differing only in case: the first scene keeps the name.
+    EXPECT_EQ(engine->GetSceneIndex("a"), 1);
+    EXPECT_EQ(engine->GetSceneIndex(""), 0);
+    EXPECT_EQ(engine->GetSceneWindowHwnd(0), engine->Background().hWnd());
+}
+
+TEST_F(EngineFixture, VisibleScenesListTheMainSceneFirstThenAscending) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine->SetScene(kChild, {kPool, kInner});
+    EXPECT_EQ(engine->VisibleScenes, (std::vector<int32_t>{kChild, kInner, kPool}));
+    EXPECT_EQ(engine->MainSceneIndex, kChild);
+    EXPECT_EQ(engine->SceneStates[kPool].parentIndex, kChild);
+    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kPool)), engine->GetSceneWindowHwnd(kChild));
+    EXPECT_FALSE(layer->isVisible(engine->GetSceneWindowHwnd(kMain)));
+    EXPECT_TRUE(engine->FirstShowDone);
+    EXPECT_FALSE(engine->RelayoutPending);
+    // Set by the first show; only a show outside OnBlack mode moves the background and clears it.
+    EXPECT_TRUE(engine->MoveBackgroundPending);
+}
