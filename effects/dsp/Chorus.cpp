@@ -9,13 +9,16 @@ constexpr std::uint32_t kPhaseHigh = 4194304;  // 1024 samples in 1/4096 units
 constexpr std::uint32_t kPhaseLow = 2097152;   // 512 samples
 constexpr std::int64_t kMirror = 6291456;      // low + high: the partner tap's delay
 
-// d is a delay in 1/4096 samples, never negative (512..1024 samples).
-inline std::int64_t Tap(const std::int32_t* buffer, std::int32_t writePos, std::int64_t d) {
+// d is a delay in 1/4096 samples, never negative (512..1024 samples). The
+// ring is stored twice over (see Chorus::buffer_), so the sample before any
+// slot is one index lower, with no second wrap.
+inline std::int64_t Tap(const std::int32_t* twice, std::int32_t writePos, std::int64_t d) {
   const std::int32_t n = static_cast<std::int16_t>(d >> 12);
   const std::int64_t f = d & 0xFFF;
-  const std::int32_t e = writePos - n;
-  return (static_cast<std::int64_t>(buffer[e & Chorus::kMask]) * (4096 - f) +
-          f * buffer[(e - 1) & Chorus::kMask]) / 4096;
+  const std::int32_t at = ((writePos - n) & Chorus::kMask) + Chorus::kRing;
+  const std::int64_t a = twice[at], b = twice[at - 1];
+  // a * (4096 - f) + f * b, with one multiplication.
+  return (a * 4096 + f * (b - a)) / 4096;
 }
 
 }  // namespace
@@ -66,6 +69,7 @@ void Chorus::Process(const std::int32_t* in, std::int32_t* out, std::int32_t cou
       sum += Tap(buffer_, writePos, d) + Tap(buffer_, writePos, kMirror - d);
     }
     buffer_[writePos] = x;
+    buffer_[writePos + kRing] = x;
     out[s] = static_cast<std::int32_t>(((smoothed >> 7) * sum + static_cast<std::int64_t>(x) * 256) >> 8);
     writePos = (writePos + 1) & kMask;
     smoothed = static_cast<std::int16_t>((volume * 128 + smoothed * 255) >> 8);

@@ -32,7 +32,9 @@ class Chorus {
   std::int32_t Step(int i) const { return step_[i]; }
 
  private:
-  std::int32_t buffer_[kRing] = {};
+  // The history ring, kept twice in a row: slot i and i + kRing hold the
+  // same sample.
+  std::int32_t buffer_[2 * kRing] = {};
   std::int32_t writePos_ = 0;
   std::uint32_t phase_[kModulators];
   std::int32_t step_[kModulators];
