@@ -3,9 +3,9 @@
 // scene windows, the main scene shown with its child nested, one frame
 // composed and presented.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"

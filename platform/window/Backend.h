@@ -73,10 +73,10 @@ public:
     // Appends the events that arrived since the last call.
     virtual void poll(std::vector<RawEvent>& out) = 0;
     virtual Size screenSize() const = 0;
-    virtual Point cursorPos() const = 0;       // screen pixels
-    virtual int32_t buttonState() const = 0;   // MouseButton bits held now
+    virtual Point cursorPos() const = 0;      // screen pixels
+    virtual int32_t buttonState() const = 0;  // MouseButton bits held now
     virtual bool keyDown(int32_t keyCode) const = 0;
-    virtual int32_t modifiers() const = 0;     // Modifier bits held now
+    virtual int32_t modifiers() const = 0;  // Modifier bits held now
     virtual void setCursor(CursorKind kind) = 0;
 
     // Shows the composed frame of one top-level window.

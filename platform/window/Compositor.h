@@ -14,13 +14,13 @@ namespace kv::window {
 
 struct CompositionItem {
     WindowId id = kNoWindow;
-    Rect dest;                             // in the top-level's client pixels
-    Rect clip;                             // dest cut by the ancestors' rectangles
+    Rect dest;  // in the top-level's client pixels
+    Rect clip;  // dest cut by the ancestors' rectangles
     const gfx2d::Surface* surface = nullptr;
-    const gfx2d::Mask1* shape = nullptr;   // null: the whole rectangle
-    Rect dirty;                            // window-local area changed since the last frame
-    bool fullUpload = false;               // size, shape or surface replaced since the last frame
-    GlView* gl = nullptr;                  // drawn by its owner instead of the surface
+    const gfx2d::Mask1* shape = nullptr;  // null: the whole rectangle
+    Rect dirty;                           // window-local area changed since the last frame
+    bool fullUpload = false;              // size, shape or surface replaced since the last frame
+    GlView* gl = nullptr;                 // drawn by its owner instead of the surface
 };
 
 struct Composition {

@@ -24,10 +24,14 @@ struct Substitute {
     const char* family;
 };
 constexpr Substitute kSubstitutes[] = {
-    {"arial", "Liberation Sans"},           {"helvetica", "Liberation Sans"},
-    {"arial narrow", "Liberation Sans Narrow"}, {"times new roman", "Liberation Serif"},
-    {"courier new", "Liberation Mono"},     {"tahoma", "DejaVu Sans"},
-    {"verdana", "DejaVu Sans"},             {"ms sans serif", "Liberation Sans"},
+    {"arial", "Liberation Sans"},
+    {"helvetica", "Liberation Sans"},
+    {"arial narrow", "Liberation Sans Narrow"},
+    {"times new roman", "Liberation Serif"},
+    {"courier new", "Liberation Mono"},
+    {"tahoma", "DejaVu Sans"},
+    {"verdana", "DejaVu Sans"},
+    {"ms sans serif", "Liberation Sans"},
     {"microsoft sans serif", "Liberation Sans"},
 };
 
@@ -116,7 +120,8 @@ bool FontLibrary::removeFontFile(const std::string& path) {
     list.erase(it);
     // fontconfig forgets process fonts only all at once: put the others back.
     FcConfigAppFontClear(impl_->config);
-    for (const std::string& p : list) FcConfigAppFontAddFile(impl_->config, reinterpret_cast<const FcChar8*>(p.c_str()));
+    for (const std::string& p : list)
+        FcConfigAppFontAddFile(impl_->config, reinterpret_cast<const FcChar8*>(p.c_str()));
     impl_->familiesStale = true;
     return true;
 }
@@ -227,8 +232,8 @@ TextExtent FontLibrary::measure(const FontSpec& spec, std::string_view utf8) {
     return TextExtent{static_cast<int32_t>((width + 63) >> 6), f->lineHeight};
 }
 
-void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec,
-                       std::string_view utf8, gfx2d::Color color) {
+void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec, std::string_view utf8,
+                       gfx2d::Color color) {
     Face* f = face(spec);
     if (f == nullptr || !dst.valid()) return;
     const int32_t bpp = dst.bpp();

@@ -119,7 +119,8 @@ Rect GlCompositor::damage(Frame& f, const Composition& c) {
     const Rect all = Rect::fromSize(0, 0, c.width, c.height);
     std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
     layout.reserve(c.items.size());
-    for (const CompositionItem& item : c.items) layout.emplace_back(item.id, item.dest, item.clip, item.shape != nullptr);
+    for (const CompositionItem& item : c.items)
+        layout.emplace_back(item.id, item.dest, item.clip, item.shape != nullptr);
     // Windows moved, resized, shown, hidden, reordered or reshaped: all of it.
     const bool sameLayout = layout == f.layout;
     f.layout = std::move(layout);

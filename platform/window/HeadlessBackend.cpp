@@ -80,8 +80,7 @@ void HeadlessBackend::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.hasIcon = true;
-    log_.push_back("icon " + std::to_string(id) + " " + std::to_string(icon.width) + "x" +
-                   std::to_string(icon.height));
+    log_.push_back("icon " + std::to_string(id) + " " + std::to_string(icon.width) + "x" + std::to_string(icon.height));
 }
 
 void HeadlessBackend::focusTopLevel(WindowId id) {

@@ -12,10 +12,14 @@ namespace kv::window {
 namespace {
 int32_t buttonFromSdl(uint8_t b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return kButtonLeft;
-        case SDL_BUTTON_RIGHT: return kButtonRight;
-        case SDL_BUTTON_MIDDLE: return kButtonMiddle;
-        default: return kButtonNone;
+        case SDL_BUTTON_LEFT:
+            return kButtonLeft;
+        case SDL_BUTTON_RIGHT:
+            return kButtonRight;
+        case SDL_BUTTON_MIDDLE:
+            return kButtonMiddle;
+        default:
+            return kButtonNone;
     }
 }
 int32_t modsFromSdl(SDL_Keymod m) {
@@ -124,10 +128,9 @@ void SdlBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
     if (shape == nullptr || shape->empty()) return;  // a shaped window stays shaped; the mask then covers all
     if (!n.shaped) {
         // Shaping needs a window made for it: replace the plain one.
-        SDL_Window* shaped = SDL_CreateShapedWindow("", unsigned(n.rect.left), unsigned(n.rect.top),
-                                                    unsigned(std::max(n.rect.width(), 1)),
-                                                    unsigned(std::max(n.rect.height(), 1)),
-                                                    SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        SDL_Window* shaped = SDL_CreateShapedWindow(
+            "", unsigned(n.rect.left), unsigned(n.rect.top), unsigned(std::max(n.rect.width(), 1)),
+            unsigned(std::max(n.rect.height(), 1)), SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
         if (shaped == nullptr) return;  // the driver cannot shape: the compositor still cuts the picture
         SDL_SetWindowData(shaped, "kv.id", reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
         if (n.window) SDL_DestroyWindow(n.window);
@@ -253,8 +256,12 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
                 e.topLevel = idOf(ev.window.windowID);
                 if (e.topLevel == kNoWindow) break;
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = RawEvent::Type::Activate; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: e.type = RawEvent::Type::Deactivate; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        e.type = RawEvent::Type::Activate;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        e.type = RawEvent::Type::Deactivate;
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         e.type = RawEvent::Type::StateChange;
                         e.state = WindowState::Minimised;
@@ -267,18 +274,24 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
                         e.type = RawEvent::Type::StateChange;
                         e.state = WindowState::Normal;
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: e.type = RawEvent::Type::CloseRequest; break;
-                    case SDL_WINDOWEVENT_EXPOSED: e.type = RawEvent::Type::Expose; break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        e.type = RawEvent::Type::CloseRequest;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        e.type = RawEvent::Type::Expose;
+                        break;
                     case SDL_WINDOWEVENT_MOVED:
                         e.type = RawEvent::Type::Moved;
                         e.x = float(ev.window.data1);
                         e.y = float(ev.window.data2);
                         break;
-                    default: continue;
+                    default:
+                        continue;
                 }
                 out.push_back(e);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -309,15 +322,33 @@ int32_t SdlBackend::modifiers() const { return modsFromSdl(SDL_GetModState()); }
 void SdlBackend::setCursor(CursorKind kind) {
     SDL_SystemCursor sys = SDL_SYSTEM_CURSOR_ARROW;
     switch (kind) {
-        case CursorKind::Arrow: sys = SDL_SYSTEM_CURSOR_ARROW; break;
-        case CursorKind::Wait: sys = SDL_SYSTEM_CURSOR_WAIT; break;
-        case CursorKind::Hand: sys = SDL_SYSTEM_CURSOR_HAND; break;
-        case CursorKind::SizeAll: sys = SDL_SYSTEM_CURSOR_SIZEALL; break;
-        case CursorKind::SizeWE: sys = SDL_SYSTEM_CURSOR_SIZEWE; break;
-        case CursorKind::SizeNS: sys = SDL_SYSTEM_CURSOR_SIZENS; break;
-        case CursorKind::IBeam: sys = SDL_SYSTEM_CURSOR_IBEAM; break;
-        case CursorKind::Crosshair: sys = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
-        case CursorKind::No: sys = SDL_SYSTEM_CURSOR_NO; break;
+        case CursorKind::Arrow:
+            sys = SDL_SYSTEM_CURSOR_ARROW;
+            break;
+        case CursorKind::Wait:
+            sys = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        case CursorKind::Hand:
+            sys = SDL_SYSTEM_CURSOR_HAND;
+            break;
+        case CursorKind::SizeAll:
+            sys = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case CursorKind::SizeWE:
+            sys = SDL_SYSTEM_CURSOR_SIZEWE;
+            break;
+        case CursorKind::SizeNS:
+            sys = SDL_SYSTEM_CURSOR_SIZENS;
+            break;
+        case CursorKind::IBeam:
+            sys = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case CursorKind::Crosshair:
+            sys = SDL_SYSTEM_CURSOR_CROSSHAIR;
+            break;
+        case CursorKind::No:
+            sys = SDL_SYSTEM_CURSOR_NO;
+            break;
     }
     SDL_Cursor*& c = cursors_[sys];
     if (c == nullptr) c = SDL_CreateSystemCursor(sys);
@@ -356,50 +387,90 @@ int32_t SdlBackend::keyCodeFromSdl(int32_t k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return vk::kF1 + (k - SDLK_F1);
     if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return vk::kNumpad0 + 1 + (k - SDLK_KP_1);
     switch (k) {
-        case SDLK_BACKSPACE: return vk::kBack;
-        case SDLK_TAB: return vk::kTab;
+        case SDLK_BACKSPACE:
+            return vk::kBack;
+        case SDLK_TAB:
+            return vk::kTab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return vk::kReturn;
+        case SDLK_KP_ENTER:
+            return vk::kReturn;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return vk::kShift;
+        case SDLK_RSHIFT:
+            return vk::kShift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return vk::kControl;
+        case SDLK_RCTRL:
+            return vk::kControl;
         case SDLK_LALT:
-        case SDLK_RALT: return vk::kMenu;
-        case SDLK_PAUSE: return vk::kPause;
-        case SDLK_CAPSLOCK: return vk::kCapital;
-        case SDLK_ESCAPE: return vk::kEscape;
-        case SDLK_SPACE: return vk::kSpace;
-        case SDLK_PAGEUP: return vk::kPrior;
-        case SDLK_PAGEDOWN: return vk::kNext;
-        case SDLK_END: return vk::kEnd;
-        case SDLK_HOME: return vk::kHome;
-        case SDLK_LEFT: return vk::kLeft;
-        case SDLK_UP: return vk::kUp;
-        case SDLK_RIGHT: return vk::kRight;
-        case SDLK_DOWN: return vk::kDown;
-        case SDLK_INSERT: return vk::kInsert;
-        case SDLK_DELETE: return vk::kDelete;
-        case SDLK_KP_0: return vk::kNumpad0;
-        case SDLK_KP_MULTIPLY: return vk::kMultiply;
-        case SDLK_KP_PLUS: return vk::kAdd;
-        case SDLK_KP_MINUS: return vk::kSubtract;
-        case SDLK_KP_PERIOD: return vk::kDecimal;
-        case SDLK_KP_DIVIDE: return vk::kDivide;
-        case SDLK_NUMLOCKCLEAR: return vk::kNumLock;
-        case SDLK_SCROLLLOCK: return vk::kScroll;
-        case SDLK_SEMICOLON: return vk::kOemSemicolon;
-        case SDLK_EQUALS: return vk::kOemPlus;
-        case SDLK_COMMA: return vk::kOemComma;
-        case SDLK_MINUS: return vk::kOemMinus;
-        case SDLK_PERIOD: return vk::kOemPeriod;
-        case SDLK_SLASH: return vk::kOemSlash;
-        case SDLK_BACKQUOTE: return vk::kOemTilde;
-        case SDLK_LEFTBRACKET: return vk::kOemOpenBracket;
-        case SDLK_BACKSLASH: return vk::kOemBackslash;
-        case SDLK_RIGHTBRACKET: return vk::kOemCloseBracket;
-        case SDLK_QUOTE: return vk::kOemQuote;
-        default: return 0;
+        case SDLK_RALT:
+            return vk::kMenu;
+        case SDLK_PAUSE:
+            return vk::kPause;
+        case SDLK_CAPSLOCK:
+            return vk::kCapital;
+        case SDLK_ESCAPE:
+            return vk::kEscape;
+        case SDLK_SPACE:
+            return vk::kSpace;
+        case SDLK_PAGEUP:
+            return vk::kPrior;
+        case SDLK_PAGEDOWN:
+            return vk::kNext;
+        case SDLK_END:
+            return vk::kEnd;
+        case SDLK_HOME:
+            return vk::kHome;
+        case SDLK_LEFT:
+            return vk::kLeft;
+        case SDLK_UP:
+            return vk::kUp;
+        case SDLK_RIGHT:
+            return vk::kRight;
+        case SDLK_DOWN:
+            return vk::kDown;
+        case SDLK_INSERT:
+            return vk::kInsert;
+        case SDLK_DELETE:
+            return vk::kDelete;
+        case SDLK_KP_0:
+            return vk::kNumpad0;
+        case SDLK_KP_MULTIPLY:
+            return vk::kMultiply;
+        case SDLK_KP_PLUS:
+            return vk::kAdd;
+        case SDLK_KP_MINUS:
+            return vk::kSubtract;
+        case SDLK_KP_PERIOD:
+            return vk::kDecimal;
+        case SDLK_KP_DIVIDE:
+            return vk::kDivide;
+        case SDLK_NUMLOCKCLEAR:
+            return vk::kNumLock;
+        case SDLK_SCROLLLOCK:
+            return vk::kScroll;
+        case SDLK_SEMICOLON:
+            return vk::kOemSemicolon;
+        case SDLK_EQUALS:
+            return vk::kOemPlus;
+        case SDLK_COMMA:
+            return vk::kOemComma;
+        case SDLK_MINUS:
+            return vk::kOemMinus;
+        case SDLK_PERIOD:
+            return vk::kOemPeriod;
+        case SDLK_SLASH:
+            return vk::kOemSlash;
+        case SDLK_BACKQUOTE:
+            return vk::kOemTilde;
+        case SDLK_LEFTBRACKET:
+            return vk::kOemOpenBracket;
+        case SDLK_BACKSLASH:
+            return vk::kOemBackslash;
+        case SDLK_RIGHTBRACKET:
+            return vk::kOemCloseBracket;
+        case SDLK_QUOTE:
+            return vk::kOemQuote;
+        default:
+            return 0;
     }
 }
 

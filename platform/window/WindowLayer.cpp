@@ -129,8 +129,7 @@ void WindowLayer::makeNative(Node& n) {
 }
 
 void WindowLayer::sortTopOrder() {
-    std::stable_partition(topOrder_.begin(), topOrder_.end(),
-                          [this](WindowId id) { return !find(id)->alwaysOnTop; });
+    std::stable_partition(topOrder_.begin(), topOrder_.end(), [this](WindowId id) { return !find(id)->alwaysOnTop; });
 }
 
 WindowId WindowLayer::parent(WindowId id) const {

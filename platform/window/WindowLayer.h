@@ -64,8 +64,8 @@ public:
     Rect screenRect(WindowId id) const;
     Point clientToScreen(WindowId id, Point p) const;
     void show(WindowId id, bool visible);
-    bool isVisible(WindowId id) const;  // its own flag
-    bool isShown(WindowId id) const;    // it and every ancestor visible
+    bool isVisible(WindowId id) const;               // its own flag
+    bool isShown(WindowId id) const;                 // it and every ancestor visible
     void raise(WindowId id, bool activate = false);  // top of its siblings
     void lower(WindowId id);
     void setAlwaysOnTop(WindowId id, bool onTop);

@@ -12,7 +12,9 @@ namespace kv::skin {
 namespace {
 constexpr uintmax_t kMaxIconBytes = 4u << 20;
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // A picture from a bitmap file, or from the first entry of an icon file
 // stored as a device-independent bitmap (whose height counts the colour rows
@@ -88,7 +90,8 @@ bool Hintergrund::SetIcon(const std::string& path) {
     return true;
 }
 
-void Hintergrund::LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore) {
+void Hintergrund::LoadQuicktip(const std::string& font, int32_t size, const std::string& back,
+                               const std::string& fore) {
     QT = QuicktipLook{font, size, back, fore};
 }
 

@@ -108,9 +108,7 @@ int32_t ZkTextMaster::ReadTexte(const std::string& path) {
     return count;
 }
 
-std::string ZkTextMaster::GetText(const std::string& key) {
-    return texts_.has(key) ? texts_.get(key) : key;
-}
+std::string ZkTextMaster::GetText(const std::string& key) { return texts_.has(key) ? texts_.get(key) : key; }
 
 // ---------------------------------------------------------------- ZkPersistanceMaster2
 
@@ -174,9 +172,7 @@ void ZkPersistanceMaster2::Set(int32_t set, const std::string& key, const std::s
 
 // ---------------------------------------------------------------- ZkSourceMaster
 
-void ZkSourceMaster::SetPicPath(const std::string& p) {
-    picPath_ = !p.empty() && isSeparator(p[0]) ? p.substr(1) : p;
-}
+void ZkSourceMaster::SetPicPath(const std::string& p) { picPath_ = !p.empty() && isSeparator(p[0]) ? p.substr(1) : p; }
 
 bool ZkSourceMaster::CheckBlockDatei(const std::string& folder) {
     std::string f = folder;

@@ -26,7 +26,7 @@ using window::WindowId;
 namespace {
 constexpr int32_t kMaxFontSpecials = 100;
 constexpr const char* kDuplicateKeyText = "This key is already associated with an element of this collection";
-constexpr int32_t kNestedSceneCode = 1000;   // child indices from here carry their parent
+constexpr int32_t kNestedSceneCode = 1000;    // child indices from here carry their parent
 constexpr int32_t kNestedSceneSplit = 10000;  // parent in the upper four digits, child in the lower four
 
 std::string fourDigits(int32_t v) {
@@ -192,7 +192,8 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
         int32_t main = 1;
         if (!mainSceneName.empty()) {
             for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
-                if (SceneRecords.size() > size_t(i) && SceneRecords[i] && equalsNoCase(SceneRecords[i]->name, mainSceneName)) {
+                if (SceneRecords.size() > size_t(i) && SceneRecords[i] &&
+                    equalsNoCase(SceneRecords[i]->name, mainSceneName)) {
                     main = i;
                     break;
                 }
@@ -207,7 +208,8 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     background_->SetCaption(appName);
     // Borderless windows here have no system menu or frame style to strip:
     // the icon is all that is left to do.
-    if (!iconPath.empty() && ZkToolBox2::CheckFile(ApplicationPath + iconPath)) background_->SetIcon(ApplicationPath + iconPath);
+    if (!iconPath.empty() && ZkToolBox2::CheckFile(ApplicationPath + iconPath))
+        background_->SetIcon(ApplicationPath + iconPath);
     Pause(-1);
     Pause(-1);
     return GetSceneNumber() > 0 ? kInitDone : kInitNoScenes;
@@ -399,14 +401,17 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
     win.setHeight(rec->windowHeight * TwipsPerPixelY);
     win.SetIndex(rec->name, i);
     if (!rec->windowMask.empty()) {
-        if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".bmp"); at > 0) rec->windowMask.resize(size_t(at) - 1);
-        if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".msk"); at > 0) rec->windowMask.resize(size_t(at) - 1);
+        if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".bmp"); at > 0)
+            rec->windowMask.resize(size_t(at) - 1);
+        if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".msk"); at > 0)
+            rec->windowMask.resize(size_t(at) - 1);
         const std::string picPath = database_ ? database_->GetPicPath() : std::string{};
         const std::string grafik = database_ ? database_->GetGrafikstring() : std::string{};
         const std::string base = ZkToolBox2::AddPaths(
             ApplicationPath, ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(picPath, grafik), rec->windowMask));
         const gfx2d::Rect r = platform_.layer->rect(win.hwnd());
-        SceneMaskResult mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
+        SceneMaskResult mask =
+            resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
         if (mask.shape)
             platform_.layer->setShape(win.hwnd(), std::move(*mask.shape));
         else
@@ -415,7 +420,8 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
     win.SetVisible(false);
     if (equalsNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
         win.Free = true;
-        if (!interface_->CheckFont(ApplicationRecord.quicktipFont)) ApplicationRecord.quicktipFont = interface_->NotSchrift;
+        if (!interface_->CheckFont(ApplicationRecord.quicktipFont))
+            ApplicationRecord.quicktipFont = interface_->NotSchrift;
         win.LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
                          ApplicationRecord.QuicktipBackColor, ApplicationRecord.QuicktipForeColor);
     }
@@ -667,7 +673,8 @@ int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
     if (SceneRecords.size() <= size_t(sceneIndex)) SceneRecords.resize(size_t(sceneIndex) + 1);
     if (!SceneRecords[sceneIndex]) SceneRecords[sceneIndex] = std::make_unique<ZkTransferScene>();
     const ZkTransferScene& rec = *SceneRecords[sceneIndex];
-    platform_.layer->setRect(w->hwnd(), gfx2d::Rect::fromSize(rec.windowLeft, rec.windowTop, rec.windowWidth, rec.windowHeight));
+    platform_.layer->setRect(w->hwnd(),
+                             gfx2d::Rect::fromSize(rec.windowLeft, rec.windowTop, rec.windowWidth, rec.windowHeight));
     platform_.layer->raise(w->hwnd(), false);
     return 0;
 }
@@ -681,14 +688,17 @@ int32_t ZkAppMaster2::ActivateDragDrop(int32_t elementindex, bool dragdrop) {
 
 // ---------------------------------------------------------------- what the windows call
 
-std::string ZkAppMaster2::GetKonstante(const std::string& key) { return textMaster_ ? textMaster_->GetText(key) : std::string{}; }
+std::string ZkAppMaster2::GetKonstante(const std::string& key) {
+    return textMaster_ ? textMaster_->GetText(key) : std::string{};
+}
 
 ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
     if (name.empty() || !ElementIndexByName.has(name)) return nullptr;
     return element(ElementIndexByName.get(name));
 }
 
-void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
+void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
+                            int32_t sceneIndex) {
     if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
     for (const auto* list : {&LastLists[sceneIndex], &SecondLists[sceneIndex], &FirstLists[sceneIndex]})
         for (int32_t i : *list)
@@ -730,8 +740,8 @@ void ZkAppMaster2::OLEDragDrop(ZkDropData& data, int32_t& Effect, int16_t b, int
     if (host_) host_->OLEDragDropEvent(data, Effect, b, s, x, y, n, i);
 }
 
-void ZkAppMaster2::OLEDragOver(ZkDropData& data, int32_t& Effect, int16_t b, int16_t s, float x, float y,
-                               int16_t State, const std::string& n, int32_t i) {
+void ZkAppMaster2::OLEDragOver(ZkDropData& data, int32_t& Effect, int16_t b, int16_t s, float x, float y, int16_t State,
+                               const std::string& n, int32_t i) {
     if (host_) host_->OLEDragOverEvent(data, Effect, b, s, x, y, State, n, i);
 }
 

@@ -125,8 +125,8 @@ public:
                          int32_t sceneIndex);
     void OLEDragDrop(ZkDropData& data, int32_t& Effect, int16_t Button, int16_t Shift, float x, float y,
                      const std::string& scenename, int32_t sceneIndex);
-    void OLEDragOver(ZkDropData& data, int32_t& Effect, int16_t Button, int16_t Shift, float x, float y,
-                     int16_t State, const std::string& scenename, int32_t sceneIndex);
+    void OLEDragOver(ZkDropData& data, int32_t& Effect, int16_t Button, int16_t Shift, float x, float y, int16_t State,
+                     const std::string& scenename, int32_t sceneIndex);
     void Universalereignis(const std::string& EventName, std::vector<ZkValue>& values);
     void SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x, int32_t y);
     virtual void ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
@@ -185,8 +185,7 @@ public:
 
     // ---- the steps of init (each once, in this order)
     void SetApplicationPath(const std::string& applikationpath);
-    bool CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution,
-                             bool useRaw);
+    bool CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution, bool useRaw);
     void LoadDataBase(const std::string& applicationPath, const std::string& ini, bool noResize,
                       int32_t forceResolution, bool useRaw);
     void LoadGraphicsBlock();
@@ -201,8 +200,7 @@ public:
     void InitBackgroundWindow();
     int32_t CreateElements();
     // Shapes a window from a region file, stretched to the size in twips.
-    void ApplyWindowMask(window::WindowId hwnd, const std::string& regionFile, int32_t widthTwips,
-                         int32_t heightTwips);
+    void ApplyWindowMask(window::WindowId hwnd, const std::string& regionFile, int32_t widthTwips, int32_t heightTwips);
 
 private:
     template <typename T>

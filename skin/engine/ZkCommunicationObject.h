@@ -24,8 +24,7 @@ public:
     virtual void MausMove(int16_t /*Button*/, int16_t /*Shift*/, float /*x*/, float /*y*/,
                           const std::string& /*scenename*/, int32_t /*sceneIndex*/) {}
     virtual void OLEDragDropEvent(ZkDropData& /*data*/, int32_t& /*Effect*/, int16_t /*Button*/, int16_t /*Shift*/,
-                                  float /*x*/, float /*y*/, const std::string& /*scenename*/,
-                                  int32_t /*sceneIndex*/) {}
+                                  float /*x*/, float /*y*/, const std::string& /*scenename*/, int32_t /*sceneIndex*/) {}
     virtual void OLEDragOverEvent(ZkDropData& /*data*/, int32_t& /*Effect*/, int16_t /*Button*/, int16_t /*Shift*/,
                                   float /*x*/, float /*y*/, int16_t /*State*/, const std::string& /*scenename*/,
                                   int32_t /*sceneIndex*/) {}

@@ -82,8 +82,7 @@ bool ZkSceneWindow::matchShortcut(int32_t key, int32_t shift, float x, float y) 
     for (size_t i = 1; i < shortcuts_.size(); ++i) {
         const ShortcutTarget& t = shortcuts_[i];
         if (t.key != key || (t.shift != shift && t.shift != -1)) continue;
-        if (engine_)
-            engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
+        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
         shortcutHandled_ = true;
         return true;
     }

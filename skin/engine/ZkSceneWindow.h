@@ -153,7 +153,7 @@ private:
     std::vector<ShortcutTarget> shortcuts_;
     bool shortcutHandled_ = false;
     std::vector<std::unique_ptr<ZkShapeBox>> boxes_;  // entry n-1 is box n
-    std::vector<ZkElement*> owners_;                   // entry n-1 owns box n
+    std::vector<ZkElement*> owners_;                  // entry n-1 owns box n
 };
 
 }  // namespace kv::skin

@@ -29,8 +29,8 @@ TEST(SoftwareCompositor, ChildrenOverParentsClippedAndCutByTheirShape) {
         Point p;
         uint32_t c;
     } cases[] = {
-        {{5, 5}, 0xFF000000},     {{20, 20}, 0xFFFF0000}, {{75, 75}, 0xFF00FF00},
-        {{95, 95}, 0xFF000000},   {{110, 10}, 0xFF0000FF},           {{190, 90}, 0xFF000000},
+        {{5, 5}, 0xFF000000},   {{20, 20}, 0xFFFF0000},  {{75, 75}, 0xFF00FF00},
+        {{95, 95}, 0xFF000000}, {{110, 10}, 0xFF0000FF}, {{190, 90}, 0xFF000000},
     };
     for (const auto& c : cases) EXPECT_EQ(f.pixel(c.p.x, c.p.y), c.c) << c.p.x << "," << c.p.y;
 }

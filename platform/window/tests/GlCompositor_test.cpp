@@ -2,9 +2,8 @@
 // driver offers (skipped where there is none).
 #include "platform/window/GlCompositor.h"
 
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 

@@ -101,11 +101,11 @@ TEST_F(Fixture, WindowUnderAPointRespectsShapesZOrderAndVisibility) {
         Point p;
         WindowId expect;
     } cases[] = {
-        {{150, 150}, high},    // centre of the diamond
-        {{102, 102}, low},     // corner cut off the diamond
-        {{320, 320}, bg},      // hidden window lets the point through
-        {{510, 110}, free},    // free top-level window
-        {{560, 160}, onTop},   // the always-on-top window covers the free one
+        {{150, 150}, high},   // centre of the diamond
+        {{102, 102}, low},    // corner cut off the diamond
+        {{320, 320}, bg},     // hidden window lets the point through
+        {{510, 110}, free},   // free top-level window
+        {{560, 160}, onTop},  // the always-on-top window covers the free one
         {{900, 700}, kNoWindow},
     };
     (void)hidden;
@@ -132,9 +132,9 @@ TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
     layer->setFocus(scene);
     backend->keyPress(vk::kReturn);
     layer->pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"scene move 10,10", "box down1 5,5", "box move 380,420",
-                                             "box up1 380,420", "bg down2 5,5", "bg up2 5,5",
-                                             "box drop /tmp/a.wav 10,10", "scene key 13"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"scene move 10,10", "box down1 5,5", "box move 380,420", "box up1 380,420",
+                                        "bg down2 5,5", "bg up2 5,5", "box drop /tmp/a.wav 10,10", "scene key 13"}));
     EXPECT_EQ(layer->cursorPos(), (Point{5, 5}));
 }
 

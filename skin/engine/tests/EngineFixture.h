@@ -2,7 +2,6 @@
 // An engine over the headless window layer, a manual clock and a scratch
 // folder for caches, with the host's calls recorded.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,9 +59,8 @@ struct EngineFixture : ::testing::Test {
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch = std::filesystem::temp_directory_path() /
-                  ("kv-engine-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                   std::to_string(::getpid()));
+        scratch = std::filesystem::temp_directory_path() / ("kv-engine-" + std::string(info->test_suite_name()) + "-" +
+                                                            info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(scratch);
         std::filesystem::create_directories(scratch / "lib");
         engine = makeEngine();
@@ -73,8 +71,8 @@ struct EngineFixture : ::testing::Test {
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
     }
-    std::unique_ptr<ZkAppMaster2> makeEngine(std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)>
-                                                 factory = {}) {
+    std::unique_ptr<ZkAppMaster2> makeEngine(
+        std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> factory = {}) {
         SkinPlatform p;
         p.layer = layer.get();
         p.fonts = &fonts;

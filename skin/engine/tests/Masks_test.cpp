@@ -65,7 +65,8 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
             for (int k = 0; k < n; ++k) file.push_back(char((v >> (8 * k)) & 0xFF));
         };
         le(uint32_t(54 + px.size()), 4), le(0, 4), le(54, 4);
-        le(40, 4), le(w, 4), le(h, 4), le(1, 2), le(24, 2), le(0, 4), le(uint32_t(px.size()), 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+        le(40, 4), le(w, 4), le(h, 4), le(1, 2), le(24, 2), le(0, 4), le(uint32_t(px.size()), 4), le(0, 4), le(0, 4),
+            le(0, 4), le(0, 4);
         std::ofstream(dir / "m.bmp", std::ios::binary) << file << px;
     }
     const std::string base = (dir / "m").string();
@@ -76,23 +77,49 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
         MaskConverter converter;
         int64_t expectCount;  // bits set in a 40 x 40 window
     } cases[] = {
-        {"sound point file", [&] { writePoints(dir / "m.msk", kSquare); touchLater(dir / "m.msk", dir / "m.bmp"); },
-         {}, 1600},
-        {"short point file", [&] { writePoints(dir / "m.msk", kSquare, 3); touchLater(dir / "m.msk", dir / "m.bmp"); },
-         {}, 400},
-        {"too few points", [&] { writePoints(dir / "m.msk", {{0, 0}, {5, 5}}); touchLater(dir / "m.msk", dir / "m.bmp"); },
-         {}, 400},
+        {"sound point file",
+         [&] {
+             writePoints(dir / "m.msk", kSquare);
+             touchLater(dir / "m.msk", dir / "m.bmp");
+         },
+         {},
+         1600},
+        {"short point file",
+         [&] {
+             writePoints(dir / "m.msk", kSquare, 3);
+             touchLater(dir / "m.msk", dir / "m.bmp");
+         },
+         {},
+         400},
+        {"too few points",
+         [&] {
+             writePoints(dir / "m.msk", {{0, 0}, {5, 5}});
+             touchLater(dir / "m.msk", dir / "m.bmp");
+         },
+         {},
+         400},
         {"coordinate out of range",
-         [&] { writePoints(dir / "m.msk", {{0, 0}, {-5, 0}, {9, 9}}); touchLater(dir / "m.msk", dir / "m.bmp"); }, {}, 400},
+         [&] {
+             writePoints(dir / "m.msk", {{0, 0}, {-5, 0}, {9, 9}});
+             touchLater(dir / "m.msk", dir / "m.bmp");
+         },
+         {},
+         400},
         {"older than its bitmap",
-         [&] { writePoints(dir / "m.msk", kSquare); touchLater(dir / "m.bmp", dir / "m.msk"); }, {}, 400},
+         [&] {
+             writePoints(dir / "m.msk", kSquare);
+             touchLater(dir / "m.bmp", dir / "m.msk");
+         },
+         {},
+         400},
         {"converter writes garbage", [&] { fs::remove(dir / "m.msk"); },
          [](const std::string&, const std::string& out) {
              std::ofstream(out, std::ios::binary) << "xyz";
              return 0;
          },
          400},
-        {"converter fails", [&] { fs::remove_all(cache); }, [](const std::string&, const std::string&) { return -3; }, 400},
+        {"converter fails", [&] { fs::remove_all(cache); }, [](const std::string&, const std::string&) { return -3; },
+         400},
         {"converter result cached",
          [&] {
              fs::remove_all(cache);

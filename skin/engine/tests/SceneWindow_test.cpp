@@ -44,8 +44,7 @@ TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
         std::vector<std::string> expect;
     } cases[] = {
         {false, false, {"KeyDown 65 0"}},
-        {false, true,
-         {"MausMove 10,20 MAIN 1", "MausDown 1 10,20 MAIN 1", "MausUp 1 10,20 MAIN 1", "KeyDown 65 0"}},
+        {false, true, {"MausMove 10,20 MAIN 1", "MausDown 1 10,20 MAIN 1", "MausUp 1 10,20 MAIN 1", "KeyDown 65 0"}},
         // Under the block only the raw moves still reach the host.
         {true, true, {"MausMove 10,20 MAIN 1"}},
         {true, false, {}},
@@ -155,8 +154,8 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
     EXPECT_EQ(host.calls, std::vector<std::string>{"MausDown 1 5,6 Hintergrund 0"});
     // Only the return to the normal state is an event.
     host.calls.clear();
-    for (auto s : {kv::window::WindowState::Minimised, kv::window::WindowState::Normal,
-                   kv::window::WindowState::Maximised}) {
+    for (auto s :
+         {kv::window::WindowState::Minimised, kv::window::WindowState::Normal, kv::window::WindowState::Maximised}) {
         kv::window::RawEvent e;
         e.type = kv::window::RawEvent::Type::StateChange;
         e.topLevel = bg.hWnd();

@@ -1,7 +1,6 @@
 // The test skin on real windows: SDL2 under a private X server, checked by a
 // screenshot of the composed background window.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +24,8 @@ class Xvfb {
 public:
     Xvfb() {
         for (int n = 91; n < 140 && pid_ == 0; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
                 continue;
             const std::string display = ":" + std::to_string(n);
             const pid_t pid = fork();
@@ -95,9 +95,9 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.useRegionLibrary = false;
         ZkAppMaster2 engine(std::move(p));
-        ASSERT_EQ(engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false,
-                              1280),
-                  ZkAppMaster2::kInitDone);
+        ASSERT_EQ(
+            engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false, 1280),
+            ZkAppMaster2::kInitDone);
         ASSERT_EQ(layer.screenSize(), (kv::window::Size{1024, 768}));
         // Paint the scenes' pictures: the main scene red, the child green.
         auto paint = [&](int32_t scene, uint32_t colour) {
@@ -118,8 +118,8 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         ASSERT_NE(shot, nullptr);
         ASSERT_EQ(shot->width(), 1024);
         const auto& v = shot->view();
-        EXPECT_EQ(v.pixel(10, 10) & 0xFFFFFF, 0x000000u);                  // background
-        EXPECT_EQ(v.pixel(192 + 5, 144 + 5) & 0xFFFFFF, 0xFF0000u);        // main scene
+        EXPECT_EQ(v.pixel(10, 10) & 0xFFFFFF, 0x000000u);                      // background
+        EXPECT_EQ(v.pixel(192 + 5, 144 + 5) & 0xFFFFFF, 0xFF0000u);            // main scene
         EXPECT_EQ(v.pixel(192 + 20 + 5, 144 + 30 + 5) & 0xFFFFFF, 0x00FF00u);  // child scene
         EXPECT_EQ(v.pixel(192 + 639, 144 + 479) & 0xFFFFFF, 0xFF0000u);
         EXPECT_EQ(v.pixel(192 + 640, 144 + 480) & 0xFFFFFF, 0x000000u);

@@ -113,8 +113,8 @@ TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
         kv::gfx2d::Point p;
         int32_t scene;  // 0 = background, -1 = none
     } cases[] = {
-        {{400, 250}, kDialog},      // middle of the dialog's diamond (free window at 300,200)
-        {{302, 298}, kMain},        // the diamond's corner lets the main scene through
+        {{400, 250}, kDialog},  // middle of the dialog's diamond (free window at 300,200)
+        {{302, 298}, kMain},    // the diamond's corner lets the main scene through
         {{192 + 25, 144 + 35}, kChild},
         {{192 + 195, 144 + 382}, kMain},  // the pool's cut corner
         {{192 + 100, 144 + 450}, kPool},
