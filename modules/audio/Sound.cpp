@@ -44,6 +44,12 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
 
 bool ReadRange(std::ifstream& in, std::int64_t offset, std::int64_t length, std::vector<std::uint8_t>& out) {
     if (offset < 0 || length <= 0) return false;
+    // Values from a mix file are checked against the file before anything is
+    // allocated for them.
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::int64_t size = static_cast<std::int64_t>(in.tellg());
+    if (size < 0 || offset > size || length > size - offset) return false;
     in.clear();
     in.seekg(offset);
     if (!in) return false;

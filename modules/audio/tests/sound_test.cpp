@@ -1,0 +1,111 @@
+// Reading sounds: WAV layouts and packed samples given bad numbers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EngineFixture.h"
+#include "ZrkCodec.h"
+#include "modules/audio/Sound.h"
+
+namespace kv::audio::test {
+namespace {
+
+using SoundTest = EngineTest;
+
+std::vector<unsigned char> Le32(std::uint32_t v) {
+    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
+            static_cast<unsigned char>(v >> 24)};
+}
+
+// A RIFF image from chunks given as (id, body); the declared size of the
+// last chunk can be overstated to model a cut file.
+std::vector<unsigned char> Riff(const std::vector<std::pair<std::string, std::vector<unsigned char>>>& chunks,
+                                std::uint32_t lastDeclared = 0) {
+    std::vector<unsigned char> body = {'W', 'A', 'V', 'E'};
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        const auto& [id, data] = chunks[i];
+        body.insert(body.end(), id.begin(), id.end());
+        const bool last = i + 1 == chunks.size();
+        const auto size = last && lastDeclared != 0 ? lastDeclared : static_cast<std::uint32_t>(data.size());
+        const auto sz = Le32(size);
+        body.insert(body.end(), sz.begin(), sz.end());
+        body.insert(body.end(), data.begin(), data.end());
+        if (!last && (data.size() & 1)) body.push_back(0);
+    }
+    std::vector<unsigned char> out = {'R', 'I', 'F', 'F'};
+    const auto total = Le32(static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), total.begin(), total.end());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<unsigned char> Fmt(int tag, int channels, int bits) {
+    std::vector<unsigned char> f(16, 0);
+    f[0] = static_cast<unsigned char>(tag);
+    f[2] = static_cast<unsigned char>(channels);
+    const auto rate = Le32(44100);
+    std::copy(rate.begin(), rate.end(), f.begin() + 4);
+    f[14] = static_cast<unsigned char>(bits);
+    return f;
+}
+
+struct WavCase {
+    const char* name;
+    std::vector<unsigned char> image;
+    long frames;  // -1: refused
+};
+
+TEST_F(SoundTest, WavLayoutsAreReadOrRefusedSafely) {
+    const std::vector<unsigned char> four = {1, 0, 2, 0, 3, 0, 4, 0};
+    const WavCase cases[] = {
+        {"plain mono", Riff({{"fmt ", Fmt(1, 1, 16)}, {"data", four}}), 4},
+        {"plain stereo", Riff({{"fmt ", Fmt(1, 2, 16)}, {"data", four}}), 2},
+        {"odd chunk before data", Riff({{"fmt ", Fmt(1, 1, 16)}, {"LIST", {1, 2, 3}}, {"data", four}}), 4},
+        {"cut data plays what it holds", Riff({{"fmt ", Fmt(1, 1, 16)}, {"data", four}}, 1000), 4},
+        {"8-bit refused", Riff({{"fmt ", Fmt(1, 1, 8)}, {"data", four}}), -1},
+        {"compressed refused", Riff({{"fmt ", Fmt(2, 1, 16)}, {"data", four}}), -1},
+        {"no data refused", Riff({{"fmt ", Fmt(1, 1, 16)}}), -1},
+        {"no format refused", Riff({{"data", four}}), -1},
+        {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, -1},
+        {"empty file", {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempPath("case.wav");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.image.data()), static_cast<std::streamsize>(c.image.size()));
+        }
+        const auto sound = LoadWavSound(path);
+        if (c.frames < 0) {
+            EXPECT_EQ(sound, nullptr);
+        } else {
+            ASSERT_NE(sound, nullptr);
+            EXPECT_EQ(sound->Frames(), c.frames);
+        }
+    }
+    EXPECT_EQ(LoadWavSound(TempPath("missing.wav")), nullptr);
+}
+
+TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
+    std::vector<std::int16_t> pcm(1000, 500);
+    const auto packed = legacy::ZrkEncode(pcm, "x", 44100);
+    const std::string path = TempPath("block.bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+    }
+    const auto size = static_cast<std::int64_t>(packed.size());
+    ASSERT_NE(LoadPackedSound(path, 0, size, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadPackedSound(path, 0, size, 0, 0, 0)->Frames(), 1000);
+    EXPECT_EQ(LoadPackedSound(path, 0, size, 0, 0, 300)->Frames(), 300);
+    EXPECT_EQ(LoadPackedSound(path, 0, 0x7fffffff, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadPackedSound(path, size, size, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadPackedSound(path, -5, size, 0, 0, 0), nullptr);
+    EXPECT_EQ(LoadPackedSound(path, 1, size - 1, 0, 0, 0), nullptr);  // no magic there
+    EXPECT_EQ(LoadPackedSound(path, 0, size, 0, 0x7fffffff, 0), nullptr);
+    EXPECT_EQ(LoadPackedSound(TempPath("none.bin"), 0, size, 0, 0, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace kv::audio::test
