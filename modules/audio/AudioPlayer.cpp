@@ -61,17 +61,20 @@ AudioPlayer::~AudioPlayer() { live_.StopAll(); }
 
 void AudioPlayer::GetGUID(KVGUID& out) { out = KvId::AudioPlayer; }
 
-void AudioPlayer::PublishSong() {
+std::unique_ptr<Snapshot> AudioPlayer::BuildSong() const {
     auto snap = std::make_unique<Snapshot>();
     SnapshotBuilder builder(*snap);
     builder.AddSong(module_.Model());
     builder.SetMaster(module_.Params());
     builder.SetMetronome(module_.Metronome(), module_.MetronomeOn());
     builder.Finish();
-    const std::uint64_t gen = exchange_.PublishSong(std::move(snap));
+    return snap;
+}
+
+void AudioPlayer::PublishSong() {
+    exchange_.PublishSong(BuildSong());
     dirty_ = false;
     exchange_.Collect(!live_.Running());
-    (void)gen;
 }
 
 void AudioPlayer::SongChanged(bool sync) {
@@ -81,13 +84,7 @@ void AudioPlayer::SongChanged(bool sync) {
         return;
     }
     try {
-        auto snap = std::make_unique<Snapshot>();
-        SnapshotBuilder builder(*snap);
-        builder.AddSong(module_.Model());
-        builder.SetMaster(module_.Params());
-        builder.SetMetronome(module_.Metronome(), module_.MetronomeOn());
-        builder.Finish();
-        const std::uint64_t gen = exchange_.PublishSong(std::move(snap));
+        const std::uint64_t gen = exchange_.PublishSong(BuildSong());
         dirty_ = false;
         if (sync) exchange_.WaitForSong(gen, live_.Running());
         exchange_.Collect(false);
@@ -171,8 +168,7 @@ void AudioPlayer::FastPreview(const void* record) {
 }
 
 bool AudioPlayer::RenderToFile(const Snapshot& snap, double lengthBeats, bool songMaster) {
-    UNIPARAM file{};
-    file.szVal = nullptr;
+    UNIPARAM file = UniText(nullptr);
     if (!params_.Get(KvId::AudioPlayerExportFile, file) || file.szVal == nullptr || *file.szVal == '\0') return false;
     WavWriter writer(NativePath(file.szVal));
     if (!writer.Open()) return false;

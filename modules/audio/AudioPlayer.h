@@ -53,6 +53,7 @@ public:
     bool LastExportOk() const { return lastExportOk_; }
 
 private:
+    std::unique_ptr<Snapshot> BuildSong() const;
     void PublishSong();
     void StartPreview(std::unique_ptr<Snapshot> preview);
     bool RenderToFile(const Snapshot& snap, double lengthBeats, bool songMaster);
