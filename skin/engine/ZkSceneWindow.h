@@ -88,6 +88,11 @@ public:
     void setWidth(int32_t twips);
     void setHeight(int32_t twips);
 
+    // The retained picture the elements draw into (scene client pixels), and
+    // the call that has a drawn area shown.
+    gfx2d::SurfaceView Picture() { return layer_.surface(id_); }
+    void Refresh(const gfx2d::Rect& area) { layer_.invalidate(id_, area); }
+
     // ---- operations the engine calls
     void SetApplicationMaster(ZkAppMaster2* engine) { engine_ = engine; }
     void SetInterface(ZkInterface* i) { interface_ = i; }

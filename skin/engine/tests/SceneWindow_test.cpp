@@ -181,3 +181,14 @@ TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsRiseWhenTheyLoseActivation) {
     EXPECT_EQ(layer->topLevels().back(), dialog.hwnd());
     EXPECT_EQ(backend->log(), std::vector<std::string>{"raise " + std::to_string(dialog.hwnd())});
 }
+
+TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {
+    const auto pic = main->Picture();
+    ASSERT_EQ(pic.width, 640);
+    pic.setPixel(10, 10, 0xFF123456);
+    main->Refresh(kv::gfx2d::Rect::fromSize(10, 10, 1, 1));
+    layer->render();
+    const auto& frame = backend->frame(engine->Background().hWnd()).view();
+    EXPECT_EQ(frame.pixel(192 + 10, 144 + 10), 0xFF123456u);
+    EXPECT_EQ(frame.pixel(192 + 11, 144 + 10), ZkSceneWindow::kFrameColour);
+}
