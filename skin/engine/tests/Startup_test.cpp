@@ -136,3 +136,28 @@ TEST_F(EngineFixture, CheckFontRemembersItsVerdicts) {
     EXPECT_EQ(i.workingFonts(), "DejaVu Sans");
     EXPECT_EQ(i.failingFonts(), "No Such Family 42");
 }
+
+TEST_F(EngineFixture, AnIniWithoutASkinReportsThatThereIsNothingToShow) {
+    const auto app = scratch / "app";
+    std::filesystem::create_directories(app);
+    std::ofstream(app / "Kuvo_AM.ini") << "\"EMPTY\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
+    EXPECT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", true, "", false, 1280), ZkAppMaster2::kInitNoScenes);
+    EXPECT_EQ(engine->GetSceneNumber(), 0);
+    EXPECT_EQ(engine->GetElementNumber(), 0);
+    EXPECT_FALSE(messages.empty());  // the database says so itself
+}
+
+TEST_F(EngineFixture, ApplyWindowMaskStretchesARegionFileToTheWindow) {
+    const auto file = scratch / "shape.msk";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int32_t v : {0, 0, 10, 0, 0, 10}) out.write(reinterpret_cast<const char*>(&v), 4);
+    }
+    const auto w = layer->create(kv::window::kNoWindow, kv::gfx2d::Rect::fromSize(0, 0, 40, 20), "w");
+    engine->ApplyWindowMask(w, file.string(), 40 * 15, 20 * 15);
+    ASSERT_NE(layer->shape(w), nullptr);
+    EXPECT_TRUE(layer->covers(w, 1, 1));
+    EXPECT_FALSE(layer->covers(w, 38, 18));  // beyond the diagonal of the stretched triangle
+    engine->ApplyWindowMask(w, (scratch / "missing.msk").string(), 600, 300);
+    EXPECT_NE(layer->shape(w), nullptr);  // a missing file changes nothing
+}
