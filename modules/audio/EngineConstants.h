@@ -11,6 +11,10 @@ inline constexpr int kChannels = 2;
 // their own pitch, and song time is kept in frames of that tempo.
 inline constexpr double kNativeTempo = 7.0 / 3.0;  // beats per second
 inline constexpr double kNativeFramesPerBeat = 18900.0;  // 44100 / (7/3)
+// Tempos outside this range (beats per second) are ignored: below it an
+// export of a few bars would run for days.
+inline constexpr double kMinTempo = 0.05;
+inline constexpr double kMaxTempo = 100.0;
 // Objects placed at or beyond this beat are storage (the groove holder
 // clips), never sound and never count in the song length.
 inline constexpr double kHolderBeat = 4000.0;

@@ -83,7 +83,8 @@ void LiveOutput::Seek(double beats) {
 }
 
 void LiveOutput::SetTempo(double beatsPerSecond) {
-    if (beatsPerSecond > 0.0) tempo_.store(beatsPerSecond, std::memory_order_release);
+    if (beatsPerSecond >= kMinTempo && beatsPerSecond <= kMaxTempo)
+        tempo_.store(beatsPerSecond, std::memory_order_release);
 }
 
 void LiveOutput::SetLoop(double start, double end) {

@@ -61,7 +61,7 @@ void Renderer::Reanchor(double native) {
 }
 
 void Renderer::SetTempo(double beatsPerSecond) {
-    if (!(beatsPerSecond > 0.0) || !std::isfinite(beatsPerSecond)) return;
+    if (!(beatsPerSecond >= kMinTempo && beatsPerSecond <= kMaxTempo)) return;
     Reanchor(Position());
     ratio_ = beatsPerSecond / kNativeTempo;
     if (std::fabs(ratio_ - 1.0) < 1e-12) ratio_ = 1.0;
@@ -85,7 +85,8 @@ int Renderer::Render(float* out, int n) {
     int wraps = 0;
     while (n > 0) {
         int piece = std::min(n, kMaxBlockFrames);
-        const bool looping = playing_ && loopOn_ && loopEnd_ > loopStart_;
+        // A loop shorter than one output frame would wrap without end.
+        const bool looping = playing_ && loopOn_ && loopEnd_ - loopStart_ > ratio_;
         if (looping) {
             const double pos = Position();
             if (pos >= loopEnd_ - kSnap) {

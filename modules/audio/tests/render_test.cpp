@@ -293,6 +293,20 @@ TEST_F(RenderTest, PackedSampleLoadsWhenLoadIsWritten) {
     EXPECT_EQ(out.L(decodedL.size() + 10), 0);
 }
 
+TEST_F(RenderTest, OutOfRangeTemposAndLoopsAreIgnored) {
+    const std::string dc = MakeWav("dc.wav", std::vector<std::int16_t>(100, 1000));
+    AddClip(AddTrack(), KvId::AudioClip, 0.0, 2.0, 0.0, Sound(dc));
+    for (double tempo : {0.0, -1.0, 1e-9, 1e9, std::nan(""), static_cast<double>(INFINITY)}) player_->SetTempo(tempo);
+    EXPECT_EQ(ExportSong().Frames(), 2u * 18900u);  // still at 140 BPM
+    // A loop that is empty or shorter than a frame plays on instead of hanging.
+    UseManualDevice();
+    player_->SetLoop(1.0, 1.0 + 1e-9);
+    player_->UseLoop(1);
+    player_->Play(1);
+    EXPECT_EQ(Advance(2048).size(), 4096u);
+    player_->Play(0);
+}
+
 TEST_F(RenderTest, ExportWithoutFileOrToAnUnwritableFolderFailsCleanly) {
     AddClip(AddTrack(), KvId::AudioClip, 0.0, 1.0);
     player_->Export(nullptr, nullptr);
