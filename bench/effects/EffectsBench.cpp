@@ -337,6 +337,11 @@ BENCHMARK_CAPTURE(Sox, copy, std::string(""))->Name("BM_Sox/copy")->Unit(benchma
 KV_PAIR("reverb", BM_Ours_Reverb, "reverb 50 50 100 100 10");
 KV_PAIR("echo", BM_Ours_MultiTap, "echo 0.8 0.9 321 0.4 964 0.3 1285 0.3 1928 0.2");
 KV_PAIR("chorus", BM_Ours_Chorus, "chorus 0.6 0.9 50 0.4 0.25 2 -t 60 0.32 0.4 2.3 -t 40 0.3 0.3 1.3 -s");
+// Ours runs sixteen interpolated taps; sox takes at most seven voices.
+BENCHMARK_CAPTURE(Sox, chorus_7_voices,
+                  std::string("chorus 0.6 0.9 20 0.1 0.2 2 -t 25 0.1 0.25 2 -t 30 0.1 0.3 2 -t 35 0.1 0.35 2 -t "
+                              "40 0.1 0.4 2 -t 45 0.1 0.45 2 -t 50 0.1 0.5 2 -t"))
+    ->Name("BM_Sox/chorus_7_voices")->Unit(benchmark::kMillisecond)->Iterations(kIterations)->UseManualTime();
 KV_PAIR("equalizer", BM_Ours_Equaliser,
         "equalizer 60 4q 3 equalizer 80 4q -3 equalizer 160 4q 3 equalizer 320 4q -3 equalizer 640 4q 3 "
         "equalizer 1100 4q -3 equalizer 2200 4q 3 equalizer 4500 4q -3 equalizer 9000 4q 3 equalizer 12000 4q -3");
