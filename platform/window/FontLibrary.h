@@ -46,7 +46,7 @@ public:
     // The family used for a name: the substitute of a classic desktop font the
     // system lacks, else the name itself.
     std::string substituteFor(const std::string& family);
-    // The file fontconfig picks for the spec (empty when there is none).
+    // The file fontconfig picks for the request (empty when there is none).
     std::string resolveFile(const FontSpec& spec);
 
     static int32_t pixelSize(int32_t pointSize) { return (pointSize * 96 + 36) / 72; }
