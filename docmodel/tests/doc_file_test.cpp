@@ -176,25 +176,41 @@ TEST(DocFile, SavingNeverLosesThePreviousFile) {
     TempDir dir;
     const std::string path = dir / "keep.mix";
     WriteAll(path, Bytes{'o', 'l', 'd'});
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path), {}); };
 
-    // The folder refuses new files: the save fails and the old file stays.
-    ::chmod(dir.path.c_str(), 0500);
-    if (::access(dir.path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
-    ::chmod(dir.path.c_str(), 0700);
-    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
-
-    // A target that is a folder: the rename fails, the temporary file is gone.
+    // A target that is a folder: the rename fails, the folder stays and the
+    // temporary file is gone.
     const std::string folder = dir / "folder.mix";
     std::filesystem::create_directory(folder);
     std::filesystem::create_directory(folder + "/inside");
     EXPECT_THROW(t.doc.SaveDocument(folder.c_str(), 0), CKvSystemException);
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+    EXPECT_EQ(entries(), 2);
+
+    // A folder that does not exist.
+    EXPECT_THROW(t.doc.SaveDocument((dir / "missing/x.mix").c_str(), 0), CKvSystemException);
 
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
     EXPECT_EQ(ReadAll(path), t.doc.SaveToBytes());
+    EXPECT_EQ(entries(), 2);
+}
+
+TEST(DocFile, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
+    TestDoc t;
+    BuildSong(t.doc, t.engine);
+    TempDir dir;
+    const std::string path = dir / "keep.mix";
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path), {}); };
+    WriteAll(path, Bytes{'o', 'l', 'd'});
+    ::chmod(dir.path.c_str(), 0500);
+    if (::access(dir.path.c_str(), W_OK) == 0) {
+        ::chmod(dir.path.c_str(), 0700);
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
+    ::chmod(dir.path.c_str(), 0700);
+    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(entries(), 1);
 }
 
 TEST(DocFile, PathsWithoutAFileName) {
