@@ -34,9 +34,9 @@ cReverb<T>::cReverb(double sampleRate, const ReverbTables& tables, const ReverbS
   if (tables.rooms.empty()) throw std::invalid_argument("cReverb: no room");
   std::sort(primes_.begin(), primes_.end());
   primes_.erase(std::unique(primes_.begin(), primes_.end()), primes_.end());
-  for (const auto& spec : tables.rooms) {
-    auto room = std::make_unique<RoomModel>(spec.name);
-    for (const auto& w : spec.walls) room->walls.push_back(std::make_unique<Wall>(w));
+  for (const auto& entry : tables.rooms) {
+    auto room = std::make_unique<RoomModel>(entry.name);
+    for (const auto& w : entry.walls) room->walls.push_back(std::make_unique<Wall>(w));
     rooms_.push_back(std::move(room));
   }
   Build(settings);

@@ -11,7 +11,7 @@
 
 namespace kv::dsp {
 
-struct RoomSpec {
+struct RoomEntry {
   std::string name;
   std::vector<Wall> walls;
 };
@@ -19,7 +19,7 @@ struct RoomSpec {
 struct ReverbTables {
   std::vector<std::int32_t> primes;                       // ascending, no repeats
   std::vector<std::vector<std::vector<float>>> matrices;  // matrix k is (2k+2) x (2k+2)
-  std::vector<RoomSpec> rooms;
+  std::vector<RoomEntry> rooms;
 };
 
 inline constexpr int kMatrixCount = 10;

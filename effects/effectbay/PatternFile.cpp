@@ -63,7 +63,7 @@ bool ReadPattern(std::istream& in, dsp::ReverbTables& t, std::string* why) {
     std::string name;
     if (!(in >> name)) break;  // the normal end of the file
     if (t.rooms.size() >= kMaxRooms) return Fail(why, "too many rooms");
-    dsp::RoomSpec room{name, {}};
+    dsp::RoomEntry room{name, {}};
     const auto w = ReadNumber<long long>(in);
     if (w < 0 || w > kMaxWalls) return Fail(why, "wall count out of range");
     for (long long i = 0; i < w; ++i) {
@@ -86,7 +86,7 @@ bool PatternUsable(const dsp::ReverbTables& t, std::string* why) {
   const dsp::ReverbSettings defaults;
   const std::size_t mi = std::min<std::size_t>(static_cast<std::size_t>(defaults.sizeIndex), t.matrices.size() - 1);
   if (t.primes.size() < 2 * mi + 2) return Fail(why, "too few primes");
-  auto room = [&](std::int32_t index) -> const dsp::RoomSpec& {
+  auto room = [&](std::int32_t index) -> const dsp::RoomEntry& {
     return index >= 0 && static_cast<std::size_t>(index) < t.rooms.size() ? t.rooms[static_cast<std::size_t>(index)]
                                                                             : t.rooms.back();
   };
