@@ -54,6 +54,7 @@ void SoundProperty::LoadFromPath() {
 }
 
 void SoundProperty::LoadPacked() {
+    packedChanged_ = false;
     const std::int64_t leftLength = params_.Int(KvId::ZrkLeftLength);
     if (leftLength <= 0) {
         SetSound(nullptr);
@@ -92,13 +93,21 @@ std::shared_ptr<const Sound> SoundProperty::ReversedSound() {
 }
 
 void SoundProperty::RealizeParam() {
-    if (!sound_ && EndsWithNoCase(path_, ".wav")) LoadFromPath();
+    if (!sound_ && EndsWithNoCase(path_, ".wav")) {
+        LoadFromPath();
+    } else if (packedChanged_ && params_.Double(KvId::LoadZRK) != 0.0) {
+        LoadPacked();
+    }
 }
 
 void SoundProperty::SetParam(const KVGUID& id, const UNIPARAM& value) {
     if (!params_.Set(id, value)) return;
     if (id == KvId::LoadZRK) {
         if (value.dVal != 0.0) LoadPacked();
+    } else if (id == KvId::ZRKLeftOffset || id == KvId::ZRKRightOffset || id == KvId::ZrkLeftLength ||
+               id == KvId::ZrkRightLength || id == KvId::ZRKByteLength || id == KvId::ZRKFileName ||
+               id == KvId::VimbaPath || id == KvId::RelativePath) {
+        packedChanged_ = true;
     } else if (id == KvId::PadVolume || id == KvId::PadPanorama || id == KvId::PadPitch || id == KvId::PadUseFX) {
         model_.Changed();
     }

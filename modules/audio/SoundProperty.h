@@ -56,6 +56,9 @@ private:
     std::shared_ptr<const Sound> sound_;
     std::shared_ptr<const Sound> reversed_;
     int refs_ = 0;
+    // A packed field changed after the last load (a mix file sets the fields
+    // in identifier order, LoadZRK possibly first): RealizeParam reloads.
+    bool packedChanged_ = false;
 };
 
 // Backslashes of stored paths become slashes.

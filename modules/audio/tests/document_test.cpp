@@ -6,9 +6,11 @@
 #include <cmath>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "EngineFixture.h"
+#include "ZrkCodec.h"
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
@@ -75,6 +77,7 @@ protected:
     }
 
     CountingDoc doc_;
+    int offset_ = 0;
     IModule* engine_ = nullptr;
     std::filesystem::path dir_;
 };
@@ -119,6 +122,42 @@ TEST_F(DocumentTest, SavedAndReloadedSongRendersTheSame) {
     ASSERT_NE(doc_.OpenDocument(mix.c_str()), 0);
     const WavData after = Export();
     EXPECT_EQ(after.samples, before.samples);
+}
+
+TEST_F(DocumentTest, PackedSampleSurvivesSaveAndReload) {
+    std::vector<std::int16_t> pcm(6000);
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>((i * 37) % 16000 - 8000);
+    const auto packed = legacy::ZrkEncode(pcm, "loop", 44100);
+    const std::string block = Path("block.bin");
+    {
+        // Another sample at offset 0, so that a load with the offset still
+        // unset finds a valid but wrong sound.
+        const auto other = legacy::ZrkEncode(std::vector<std::int16_t>(6000, 1234), "other", 44100);
+        std::ofstream out(block, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+        out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
+        offset_ = static_cast<int>(other.size());
+    }
+    void* track = doc_.CreateArrangeObj(KvId::AudioTrack);
+    doc_.InsertArrangeObj(track, -1);
+    void* prop = doc_.CreatePropertyObj(KvId::Wave, "Loop A");
+    doc_.SetObjParam(prop, KvId::ZRKLeftOffset, UniInt(offset_));
+    doc_.SetObjParam(prop, KvId::ZrkLeftLength, UniInt(static_cast<int>(packed.size())));
+    doc_.SetObjParam(prop, KvId::ZRKByteLength, UniDouble(75600.0));
+    doc_.SetObjParam(prop, KvId::ZRKFileName, UniText(block.c_str()));
+    doc_.SetObjParam(prop, KvId::LoadZRK, UniDouble(1.0));
+    void* clip = doc_.CreateArrangeObj(KvId::AudioClip);
+    doc_.SetPropertyObj(clip, KvId::WaveSlot, prop);
+    doc_.InsertArrangeObj(clip, track, 0.0, 1.0, 0.0);
+    const WavData before = Export();
+    std::vector<std::int16_t> decoded;
+    ASSERT_EQ(legacy::ZrkDecode(packed, decoded), legacy::ZrkStatus::Ok);
+    EXPECT_EQ(before.L(100), decoded[100]);
+    const std::string mix = Path("song.mix");
+    ASSERT_NE(doc_.SaveDocument(mix.c_str(), 0), 0);
+    doc_.EmptyAll();
+    ASSERT_NE(doc_.OpenDocument(mix.c_str()), 0);
+    EXPECT_EQ(Export().samples, before.samples);
 }
 
 TEST_F(DocumentTest, TimeIsReachesTheDocumentWhilePlaying) {

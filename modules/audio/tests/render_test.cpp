@@ -291,6 +291,22 @@ TEST_F(RenderTest, PackedSampleLoadsWhenLoadIsWritten) {
         EXPECT_EQ(out.R(f), decodedR[f]);
     }
     EXPECT_EQ(out.L(decodedL.size() + 10), 0);
+
+    // A mix file may carry LoadZRK before the other fields: realising the
+    // object after its parameters loads it with all of them.
+    IPropertyObj* late = Sound("Loop 2", KvId::Wave);
+    late->SetParam(KvId::LoadZRK, UniDouble(1.0));
+    late->SetParam(KvId::ZRKLeftOffset, UniInt(8 + static_cast<int>(l.size())));
+    late->SetParam(KvId::ZrkLeftLength, UniInt(static_cast<int>(r.size())));
+    late->SetParam(KvId::ZRKFileName, UniText(block.c_str()));
+    late->SetParamByIndex(0, UniInt(0));
+    late->RealizeParam();
+    IArrangeObj* other = AddTrack();
+    SetInt(track, KvId::TrackMute, 1);
+    AddClip(other, KvId::AudioClip, 0.0, 1.0, 0.0, late);
+    const WavData second = ExportSong();
+    EXPECT_EQ(second.L(100), decodedR[100]);
+    EXPECT_EQ(second.R(100), decodedR[100]);
 }
 
 TEST_F(RenderTest, OutOfRangeTemposAndLoopsAreIgnored) {
