@@ -60,7 +60,8 @@ MasterMixerBlock::MasterMixerBlock() {
 }
 
 float MasterMixerBlock::Load(int index) const {
-    return std::atomic_ref<const float>(words[index]).load(std::memory_order_relaxed);
+    // The block itself is never const; only this reader's view of it is.
+    return std::atomic_ref<float>(const_cast<float&>(words[index])).load(std::memory_order_relaxed);
 }
 
 std::int32_t MasterMixerBlock::LoadSwitch() const {
