@@ -1,0 +1,304 @@
+#include "bridge/Bridge.h"
+
+#include "bridge/SoundgateCallbacks.h"
+#include "docmodel/Doc.h"
+#include "docmodel/DocProxy.h"
+#include "docmodel/ModuleFactory.h"
+
+#include <chrono>
+#include <dlfcn.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+BridgeState g_bridge;
+
+// Arranger x values above this offset mean "x - offset" (the main program adds it).
+constexpr int kArrangerXOffset = 2000;
+// The engine gets this long to finish its last block after it is stopped.
+constexpr auto kEngineStopGrace = std::chrono::milliseconds(400);
+constexpr auto kWindowDestroyGrace = std::chrono::milliseconds(40);
+// Audio tracks a new song may have.
+constexpr int kMaxNewAudioTracks = TrackList::kMaxTrackNumber + 1;
+
+const char* const kEngineFile = "Audio.so";
+const char* const kArrangerFile = "Trackview.so";
+
+std::string Join(const std::string& folder, const std::string& file) {
+    if (folder.empty()) return file;
+    if (folder.back() == '/') return folder + file;
+    return folder + "/" + file;
+}
+
+// The folder "modules" beside this library's own file.
+std::string DefaultModulesFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DefaultModulesFolder), &info) == 0 || info.dli_fname == nullptr)
+        return "modules";
+    std::string self = info.dli_fname;
+    const auto slash = self.rfind('/');
+    return Join(slash == std::string::npos ? "." : self.substr(0, slash), "modules");
+}
+
+void SetModulePointer(IModule* m, const KVGUID& id, void* p) { m->SetParam(id, UniPointer(p)); }
+
+template <class Fn>
+void* FnAddress(Fn* fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
+int CreateArranger(int x, int y, int width, int height, const char* constantsFile) {
+    BridgeState& b = g_bridge;
+    if (b.arranger != nullptr) return 0;
+    b.factory->Load(Join(b.modulesFolder, kArrangerFile).c_str());
+    b.arranger = b.factory->CreateModule(KvId::Arranger);
+    if (b.arranger == nullptr) return -1;
+    // The editing controller joins here once it exists; until then the arranger has none.
+    SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, nullptr);
+    b.arrangerWindow = b.arranger->GetDisplayWindow();
+    b.arrangerPlayer = b.arranger->GetPlayer();
+    b.arrangerHandle = CurrentDoc().AddDisplayModule(b.arranger);
+
+    const std::string constants = Join(b.constantsFolder, constantsFile != nullptr ? constantsFile : "");
+    b.arranger->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    SetModulePointer(b.arranger, KvId::OnChangedScrollPosAdresse, FnAddress(&ScrollPosChangedCallback));
+    SetModulePointer(b.arranger, KvId::OnChangedDisplayNumbersAdresse, FnAddress(&DisplayNumbersChangedCallback));
+    SetModulePointer(b.arranger, KvId::OnMouseDownLeftAdresse, FnAddress(&ArrangerMouseDownCallback));
+    SetModulePointer(b.arranger, KvId::OnMouseDownRghtAdresse, FnAddress(&ArrangerMouseDownCallback));
+    if (b.arrangerWindow != nullptr)
+        b.arrangerWindow->Create(x > kArrangerXOffset ? x - kArrangerXOffset : x, y, width, height, nullptr, 0, 0);
+    b.arranger->SetParam(KvId::ArrangerIsArchive, UniInt(0));
+    return 0;
+}
+
+// Loads the mix the program started with. A file that cannot be read leaves a
+// new song instead, so that the program starts with a consistent one.
+void LoadStartMix(const char* path, int audioTracks) {
+    BridgeState& b = g_bridge;
+    b.document->Play(0);
+    Tracks()->ReleaseTracks(true);
+    if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(0));
+    CurrentDoc().EmptyAll();
+    b.document->Seek(0.0, MM_BEGIN);
+    if (CurrentDoc().OpenDocument(path) == 0) {
+        CurrentDoc().EmptyAll();
+        NewMix(audioTracks);
+        b.proxy->EmptyUndoList();
+        return;
+    }
+    const double length = b.document->GetLength();
+    CurrentDoc().SetLoop(0.0, length);
+    CurrentDoc().UseLoop(0);
+    LoadedMixLayout();
+    {
+        DocEditScope edit(true);
+        Tracks()->RefreshPaths();
+    }
+    b.proxy->EmptyUndoList();
+}
+
+template <class Step>
+bool Guarded(Step step) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Takes down whatever exists, in the order of a normal clean-up. Every step
+// runs even when an earlier one failed, so nothing is left behind.
+bool TearDown() {
+    BridgeState& b = g_bridge;
+    bool ok = true;
+    if (b.enginePlayer != nullptr) {
+        Guarded([&] { b.enginePlayer->Play(0); });
+        std::this_thread::sleep_for(kEngineStopGrace);
+    }
+    Guarded([&] {
+        delete static_cast<TrackList*>(b.table[kTrackListEntry]);
+        b.table[kTrackListEntry] = nullptr;
+    });
+    if (b.currentDoc != nullptr) ok &= Guarded([&] { CurrentDoc().EmptyAll(); });
+    if (b.engine != nullptr) {
+        ok &= Guarded([&] {
+            if (b.engineHandle != nullptr) CurrentDoc().RemoveEngineModule(b.engineHandle);
+        });
+        ok &= Guarded([&] { b.factory->DestroyModule(b.engine); });
+        b.engine = nullptr;
+        b.engineHandle = nullptr;
+        b.enginePlayer = nullptr;
+    }
+    for (IDisplayWindow** w : {&b.arrangerWindow, &b.archiveWindow}) {
+        if (*w == nullptr) continue;
+        ok &= Guarded([&] {
+            (*w)->SetParent(nullptr, 1);
+            (*w)->Destroy();
+        });
+        std::this_thread::sleep_for(kWindowDestroyGrace);
+        *w = nullptr;
+    }
+    if (b.arranger != nullptr) {
+        ok &= Guarded([&] {
+            if (b.arrangerHandle != nullptr) CurrentDoc().RemoveDisplayModule(b.arrangerHandle);
+        });
+        ok &= Guarded([&] { b.factory->DestroyModule(b.arranger); });
+        b.arranger = nullptr;
+        b.arrangerHandle = nullptr;
+        b.arrangerPlayer = nullptr;
+    }
+    if (b.archive != nullptr) {
+        ok &= Guarded([&] { b.factory->DestroyModule(b.archive); });
+        b.archive = nullptr;
+    }
+    if (b.animator != nullptr) {
+        ok &= Guarded([&] {
+            if (b.animatorWindow != nullptr) {
+                b.animatorWindow->SetParent(nullptr, 1);
+                b.animatorWindow->Destroy();
+            }
+            if (b.animatorHandle != nullptr) CurrentDoc().RemoveEngineModule(b.animatorHandle);
+        });
+        ok &= Guarded([&] { b.factory->DestroyModule(b.animator); });
+        b.animator = nullptr;
+        b.animatorHandle = nullptr;
+        b.animatorWindow = nullptr;
+        b.animatorPlayer = nullptr;
+    }
+    delete b.proxy;
+    b.proxy = nullptr;
+    delete b.document;
+    b.document = nullptr;
+    b.currentDoc = b.savedDoc = nullptr;
+    // The factory belongs to the document library and lives as long as it does.
+    b.factory = nullptr;
+    TrackObject::SetDocumentCell(nullptr);
+    TrackObject::SetEnginePlayer(nullptr);
+    b.audioTrackCount = b.trackCount = -1;
+    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    return ok;
+}
+}  // namespace
+
+BridgeState& Bridge() { return g_bridge; }
+
+TrackList* Tracks() { return static_cast<TrackList*>(g_bridge.table[kTrackListEntry]); }
+
+ILoaderTarget& CurrentDoc() { return CellDoc(&g_bridge.currentDoc); }
+
+void BeginDocEdit(bool record) {
+    BridgeState& b = g_bridge;
+    b.savedDoc = b.currentDoc;
+    if (record && b.proxy != nullptr) {
+        b.currentDoc = b.proxy;
+        b.proxy->BeginUndo();
+    } else {
+        b.currentDoc = b.document;
+    }
+}
+
+void EndDocEdit() { g_bridge.currentDoc = g_bridge.savedDoc; }
+
+int SoundgateInit(const char* modulesFolder, const char* constantsFile, const char* mixPath, int x, int y, int width,
+                  int height, double tempo, int audioTracks, int hyper, int groove, int bass) {
+    BridgeState& b = g_bridge;
+    if (b.initialised) return 0;
+    // The generators join init when they exist; their flags change nothing until then.
+    (void)hyper;
+    (void)groove;
+    (void)bass;
+    try {
+        if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) throw std::invalid_argument("audio tracks");
+        b.modulesFolder = modulesFolder != nullptr && *modulesFolder != '\0' ? modulesFolder : DefaultModulesFolder();
+        b.constantsFolder = b.modulesFolder;
+
+        b.document = new CDoc();
+        b.proxy = new CDocProxy(*b.document);
+        b.currentDoc = b.document;
+        TrackObject::SetDocumentCell(&b.currentDoc);
+
+        b.factory = &CModuleFactory::GetTheInstance();
+        b.factory->Load(Join(b.modulesFolder, kEngineFile).c_str());
+        b.engine = b.factory->CreateModule(KvId::AudioEngine);
+        if (b.engine == nullptr) throw std::runtime_error("no engine module");
+        b.enginePlayer = b.engine->GetPlayer();
+        b.engineHandle = CurrentDoc().AddEngineModule(b.engine);
+        TrackObject::SetEnginePlayer(b.enginePlayer);
+
+        if (b.table[kTrackListEntry] == nullptr) b.table[kTrackListEntry] = new TrackList(&b.currentDoc);
+
+        CurrentDoc().SetMasterClock(b.engineHandle);
+        CurrentDoc().SetTempo(tempo);
+        b.tempo = tempo;
+
+        if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
+
+        if (mixPath != nullptr && *mixPath != '\0') LoadStartMix(mixPath, audioTracks);
+        else if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
+
+        b.initialised = true;
+        b.shutDown = false;
+        if (b.arrangerWindow != nullptr) b.arrangerWindow->Show(1);
+        return 0;
+    } catch (...) {
+        // A failed start leaves nothing behind, and a later init may try again.
+        TearDown();
+        return -1;
+    }
+}
+
+int SoundgateCleanUp() {
+    BridgeState& b = g_bridge;
+    if (b.shutDown) return 0;
+    b.shutDown = true;
+    return TearDown() ? 0 : -1;
+}
+
+int NewMix(int audioTracks) {
+    BridgeState& b = g_bridge;
+    if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) return -1;
+    b.audioTrackCount = b.trackCount = audioTracks;
+    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    CurrentDoc().NewDocument();
+    if (Tracks()->CreateTracks(audioTracks) != 0) return -1;
+    // The Hyper, Bass and Groove generator tracks follow here once the generators exist.
+    return 0;
+}
+
+void LoadedMixLayout() {
+    BridgeState& b = g_bridge;
+    ILoaderTarget& doc = CurrentDoc();
+    void* root = static_cast<void*>(&doc);
+    b.trackCount = doc.GetChildPosCnt(root);
+    b.audioTrackCount = 0;
+    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    for (int i = 0; i < b.trackCount; ++i) {
+        void* position = doc.GetChildPos(root, i);
+        void* obj = doc.GetArrangeObjAt(position);
+        KVGUID type{};
+        doc.GetObjGUID(obj, type);
+        if (type == KvId::AudioTrack) {
+            if (Tracks()->LoadTrack(position) == 0) ++b.audioTrackCount;
+        } else if (type == KvId::HyperTrack) {
+            b.hyperTrackIndex = i;
+        } else if (type == KvId::BassTrack) {
+            b.bassTrackIndex = i;
+        } else if (type == KvId::DrumTrack) {
+            b.grooveTrackIndex = i;
+        }
+    }
+}
+
+bool IsGeneratorTrack(int track) {
+    const BridgeState& b = g_bridge;
+    return track >= 0 && (track == b.hyperTrackIndex || track == b.bassTrackIndex || track == b.grooveTrackIndex);
+}
+
+TrackObject* TrackForNumber(int track) {
+    const BridgeState& b = g_bridge;
+    if (track < 0 || track >= b.trackCount || Tracks() == nullptr) return nullptr;
+    if (track < b.audioTrackCount) return Tracks()->Track(track);
+    // Generator tracks are answered by their generators, which join the bridge later.
+    return nullptr;
+}

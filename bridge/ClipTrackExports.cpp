@@ -1,0 +1,230 @@
+// Clip, track and mixer exports: clips on audio tracks as undo steps, the
+// tracks' mixer values, and the sample references of all audio clips.
+#include "bridge/Bridge.h"
+#include "bridge/DropRequest.h"
+#include "bridge/ExportGuard.h"
+#include "bridge/Soundgate.h"
+#include "bridge/patterns/BlockFolders.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+std::string Text(const char* s) { return s != nullptr ? s : ""; }
+
+TrackList& List() {
+    TrackList* list = Tracks();
+    if (list == nullptr) throw std::runtime_error("bridge not running");
+    return *list;
+}
+
+bool ValidTrack(int track) { return track >= 0 && track < Bridge().trackCount; }
+
+// Runs a mixer setter on the track object behind the number; -1 when there is none.
+template <class Fn>
+int OnTrack(int track, Fn fn) {
+    return Guarded(-1, [&] {
+        if (!ValidTrack(track)) return -1;
+        TrackObject* t = TrackForNumber(track);
+        if (t == nullptr) return -1;
+        fn(*t);
+        return 0;
+    });
+}
+
+template <class Fn>
+double ReadTrack(int track, Fn fn) {
+    return Guarded(-1.0, [&] {
+        if (!ValidTrack(track)) return -1.0;
+        TrackObject* t = TrackForNumber(track);
+        if (t == nullptr) return -1.0;
+        return fn(*t);
+    });
+}
+}  // namespace
+
+// ---------------------------------------------------------------- clips
+
+int ArrangerCreateNewClip(int track, float position, double length, const char* sampleName, const char* samplePath,
+                          int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset,
+                          int rightLength, int blockId) {
+    return Guarded(-1, [&] {
+        TrackList& list = List();
+        DocEditScope edit(true);
+        return list.CreateClip(track, static_cast<double>(position), length, Text(sampleName), Text(samplePath),
+                               isWave, colourIndex, leftOffset, leftLength, rightOffset, rightLength, blockId);
+    });
+}
+
+int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName, const char* samplePath,
+                            int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset,
+                            int rightLength, int blockId) {
+    return Guarded(-1, [&] {
+        TrackList& list = List();
+        IModule* arranger = Bridge().arranger;
+        if (arranger == nullptr) return -1;
+        DocEditScope edit(true);
+        ArrangerDropRequest request;
+        request.x = x;
+        request.y = y;
+        arranger->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
+        if (request.track == nullptr) return 0;
+        KVGUID type{};
+        CurrentDoc().GetObjGUID(request.track, type);
+        if (!(type == KvId::AudioTrack)) return 0;
+        TrackObject* t = list.FindTrack(request.track);
+        if (t == nullptr) return -1;
+        return t->CreateClip(request.position, length, 0.0, Text(sampleName), Text(samplePath), isWave != 0,
+                             colourIndex, leftOffset, leftLength, rightOffset, rightLength, blockId) != nullptr
+                   ? 0
+                   : -1;
+    });
+}
+
+int ArrangerRemoveClip(void* clip, int track) {
+    return Guarded(-1, [&] {
+        TrackList& list = List();
+        if (track < 0 || track >= Bridge().audioTrackCount) return -1;
+        DocEditScope edit(true);
+        return list.RemoveClip(clip, track);
+    });
+}
+
+int ArrangerMoveClip(void* clip, void* sourceTrack, void* destinationTrack, int position) {
+    return Guarded(-1, [&] {
+        TrackList& list = List();
+        DocEditScope edit(true);
+        return list.MoveClip(clip, sourceTrack, destinationTrack, static_cast<double>(position));
+    });
+}
+
+// ---------------------------------------------------------------- mixer values
+
+int SoloTrack(int track, int) {
+    return Guarded(-1, [&] { return ValidTrack(track) ? 0 : -1; });
+}
+
+int MuteTrack(int track, int mute) {
+    return OnTrack(track, [&](TrackObject& t) { t.SetMute(mute); });
+}
+
+int SetTrackVol(int track, double volume) {
+    if (!(volume >= 0.0)) return -1;
+    return OnTrack(track, [&](TrackObject& t) {
+        // Generator tracks keep the square root of the fader value.
+        const double root = std::sqrt(volume);
+        t.SetVolume(IsGeneratorTrack(track) ? root : root * root);
+    });
+}
+
+int SetTrackPan(int track, double panorama) {
+    return OnTrack(track, [&](TrackObject& t) { t.SetPanorama(panorama * 2.0 - 1.0); });
+}
+
+int SetTrackChorus(int track, double send) {
+    return OnTrack(track, [&](TrackObject& t) { t.SetChorus(send); });
+}
+
+int SetTrackReverb(int track, double send) {
+    return OnTrack(track, [&](TrackObject& t) { t.SetReverb(send); });
+}
+
+int SetTrackEcho(int track, double send) {
+    return OnTrack(track, [&](TrackObject& t) { t.SetEcho(send); });
+}
+
+double GetTrackVol(int track) {
+    return ReadTrack(track, [&](TrackObject& t) {
+        const double v = t.GetVolume();
+        return IsGeneratorTrack(track) ? std::sqrt(v) : v;
+    });
+}
+
+double GetTrackPan(int track) {
+    return ReadTrack(track, [](TrackObject& t) { return t.GetPanorama(); });
+}
+double GetTrackChorus(int track) {
+    return ReadTrack(track, [](TrackObject& t) { return t.GetChorus(); });
+}
+double GetTrackReverb(int track) {
+    return ReadTrack(track, [](TrackObject& t) { return t.GetReverb(); });
+}
+double GetTrackEcho(int track) {
+    return ReadTrack(track, [](TrackObject& t) { return t.GetEcho(); });
+}
+
+// ---------------------------------------------------------------- clicked clip and clipboard
+// The clicked clip, the selection and the clipboard are the editing
+// controller's; until it exists no clip is ever clicked and the clipboard
+// operations have nothing to act on.
+
+int SetClickedClipVolume(double) { return 0; }
+
+double GetClickedClipVolume() { return 0.0; }
+
+int CopyClips() { return -1; }
+
+int CutClips() { return -1; }
+
+int PasteClips(double) { return -1; }
+
+int DeleteClips() { return -1; }
+
+// ---------------------------------------------------------------- sample references
+
+int ReplacePath(const char* oldPath, const char* newPath) {
+    return Guarded(-1, [&] {
+        List().ReplacePath(Text(oldPath), Text(newPath));
+        return 0;
+    });
+}
+
+int ReplaceText(const char* oldName, const char* newName) {
+    return Guarded(-1, [&] {
+        List().ReplaceText(Text(oldName), Text(newName));
+        return 0;
+    });
+}
+
+int ReplacePathForText(const char* sampleName, const char* newPath) {
+    return Guarded(-1, [&] {
+        List().SetPathForText(Text(sampleName), Text(newPath));
+        return 0;
+    });
+}
+
+int DeleteSound(const char* sampleName) {
+    return Guarded(-1, [&] {
+        return List().DeleteSound(Text(sampleName));
+    });
+}
+
+int GetImportSample(char* out) {
+    return Guarded(-1, [&] {
+        if (out != nullptr) *out = '\0';
+        const std::string path = List().NextImportSample();
+        if (path.empty()) return -1;
+        if (out != nullptr) {
+            const std::size_t n = std::min(path.size(), static_cast<std::size_t>(kSoundgateTextSize - 1));
+            std::memcpy(out, path.data(), n);
+            out[n] = '\0';
+        }
+        return 0;
+    });
+}
+
+int SetPathForBlockType(const char* folder, int blockId) {
+    return Guarded(-1, [&] {
+        BlockFolders::Set(blockId, Text(folder));
+        if (Tracks() != nullptr) Tracks()->RefreshPaths();
+        return 0;
+    });
+}
+
+// ---------------------------------------------------------------- generator defaults
+// The generators take these when they exist; a generator that does not exist ignores them.
+
+int SetMatrixDefaultColor(int, int) { return 0; }
+
+int SetMatrixDefaultSound(int, const char*, const char*, int, int, int, int, int, double, int) { return 0; }

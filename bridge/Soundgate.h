@@ -1,0 +1,126 @@
+#pragma once
+// The exported functions of the Soundgate library, through which the main
+// program reaches the audio side. Every export catches every failure inside:
+// an int result is 0 for success and -1 for a bad argument or a failure, a
+// double result is -1.0 for a failure, unless stated otherwise below.
+// Object handles (clips, tracks) are the document's opaque handles.
+// All calls come on the caller's user-interface thread.
+
+#include <cstdint>
+
+#define SOUNDGATE_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Size of every text buffer a caller hands in for a string result; results
+// are truncated to fit, always with the terminating zero.
+inline constexpr int kSoundgateTextSize = 1024;
+
+// ---- life cycle and caller flags
+// tempo in beats per second; x above 2000 means x - 2000. An empty modules
+// folder means the folder "modules" beside this library.
+SOUNDGATE_EXPORT int DoSoundgateInit(const char* modulesFolder, const char* arrangerConstantsFile,
+                                     const char* mixPath, int x, int y, int width, int height, double tempo,
+                                     int audioTracks, int createHyper, int createGroove, int createBass);
+SOUNDGATE_EXPORT int DoSoundgateCleanUp();
+SOUNDGATE_EXPORT int SetScrollFlags(std::int32_t* xFlag, std::int32_t* yFlag);
+SOUNDGATE_EXPORT int GetNewScrollPos(float* x, float* y);
+SOUNDGATE_EXPORT int SetPositionFlags(std::int32_t* barFlag, std::int32_t* trackFlag);
+SOUNDGATE_EXPORT int GetNewPositions(std::int32_t* bar, std::int32_t* track);
+SOUNDGATE_EXPORT int SetArrangerMouseFlags(std::int32_t* leftFlag, std::int32_t* rightFlag, std::int32_t* unused);
+SOUNDGATE_EXPORT int SetArchiveMouseFlags(std::int32_t* leftFlag, std::int32_t* rightFlag,
+                                          std::int32_t* previewFlag);
+SOUNDGATE_EXPORT int SetDragAndDropFlags(std::int32_t* draggingFlag, std::int32_t* droppedFlag);
+SOUNDGATE_EXPORT int SetContexMenuFlags(std::int32_t* clipClickedFlag, std::int32_t* archiveClickedFlag);
+SOUNDGATE_EXPORT int SetSceneClipFlags(std::int32_t* hyperFlag, std::int32_t* bassFlag, std::int32_t* grooveFlag);
+
+// ---- clips (each a single undo step)
+// position in beats, -1 = the default position. ArrangerCreateNewClip answers
+// -1 when the track refused the clip.
+SOUNDGATE_EXPORT int ArrangerCreateNewClip(int track, float position, double length, const char* sampleName,
+                                           const char* samplePath, int isWave, int colourIndex, int leftOffset,
+                                           int leftLength, int rightOffset, int rightLength, int blockId);
+SOUNDGATE_EXPORT int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName,
+                                             const char* samplePath, int isWave, int colourIndex, int leftOffset,
+                                             int leftLength, int rightOffset, int rightLength, int blockId);
+SOUNDGATE_EXPORT int ArrangerRemoveClip(void* clip, int track);
+SOUNDGATE_EXPORT int ArrangerMoveClip(void* clip, void* sourceTrack, void* destinationTrack, int position);
+
+// ---- mixer values of a track (audio tracks, then the generator tracks)
+SOUNDGATE_EXPORT int SoloTrack(int track, int solo);
+SOUNDGATE_EXPORT int MuteTrack(int track, int mute);
+SOUNDGATE_EXPORT int SetTrackVol(int track, double volume);
+SOUNDGATE_EXPORT int SetTrackPan(int track, double panorama);
+SOUNDGATE_EXPORT int SetTrackChorus(int track, double send);
+SOUNDGATE_EXPORT int SetTrackReverb(int track, double send);
+SOUNDGATE_EXPORT int SetTrackEcho(int track, double send);
+SOUNDGATE_EXPORT double GetTrackVol(int track);
+SOUNDGATE_EXPORT double GetTrackPan(int track);
+SOUNDGATE_EXPORT double GetTrackChorus(int track);
+SOUNDGATE_EXPORT double GetTrackReverb(int track);
+SOUNDGATE_EXPORT double GetTrackEcho(int track);
+
+// ---- clicked clip, selection and clipboard (through the editing controller)
+SOUNDGATE_EXPORT int SetClickedClipVolume(double volume);
+SOUNDGATE_EXPORT double GetClickedClipVolume();
+SOUNDGATE_EXPORT int CopyClips();
+SOUNDGATE_EXPORT int CutClips();
+SOUNDGATE_EXPORT int PasteClips(double position);
+SOUNDGATE_EXPORT int DeleteClips();
+
+// ---- sample references in all audio clips
+SOUNDGATE_EXPORT int ReplacePath(const char* oldPath, const char* newPath);
+SOUNDGATE_EXPORT int ReplaceText(const char* oldName, const char* newName);
+SOUNDGATE_EXPORT int ReplacePathForText(const char* sampleName, const char* newPath);
+SOUNDGATE_EXPORT int DeleteSound(const char* sampleName);
+// out: kSoundgateTextSize bytes. 0 with a path; the empty text and -1 at the end of a pass.
+SOUNDGATE_EXPORT int GetImportSample(char* out);
+SOUNDGATE_EXPORT int SetPathForBlockType(const char* folder, int blockId);
+
+// ---- generator defaults (1 Hyper, 2 Bass, 3 Groove)
+SOUNDGATE_EXPORT int SetMatrixDefaultColor(int generator, int colourIndex);
+SOUNDGATE_EXPORT int SetMatrixDefaultSound(int generator, const char* sampleName, const char* path, int isWave,
+                                           int leftOffset, int leftLength, int rightOffset, int rightLength,
+                                           double length, int blockId);
+
+// ---- master effects (values 0..1 unless stated)
+SOUNDGATE_EXPORT int SetMasterVolume(double volume);
+SOUNDGATE_EXPORT int SetStereoWide(double intensity);
+SOUNDGATE_EXPORT int UseStereoWide(int on);
+SOUNDGATE_EXPORT int UseComperssor(int on);
+SOUNDGATE_EXPORT int SetCompressorDrive(double drive);
+SOUNDGATE_EXPORT int SetCompressorGain(double gain);
+SOUNDGATE_EXPORT int MChorusUse(int on);
+SOUNDGATE_EXPORT int MChorusUsage();
+SOUNDGATE_EXPORT int MChorusSetSpeed(double speed);
+SOUNDGATE_EXPORT double MChorusGetSpeed();
+SOUNDGATE_EXPORT int MChorusSetVolume(double volume);
+SOUNDGATE_EXPORT int MChorusSetDrive(double drive);
+SOUNDGATE_EXPORT double MChorusGetVolume();
+SOUNDGATE_EXPORT int MEchoUse(int on);
+SOUNDGATE_EXPORT int MSetEchoType(int type);
+SOUNDGATE_EXPORT int MEchoUsage();
+SOUNDGATE_EXPORT int MEchoSetTime(double time);
+SOUNDGATE_EXPORT double MEchoGetTime();
+SOUNDGATE_EXPORT int MEchoSetFeedback(double feedback);
+SOUNDGATE_EXPORT double MEchoGetFeedback();
+SOUNDGATE_EXPORT int MEchoSetVolume(double volume);
+SOUNDGATE_EXPORT double MEchoGetVolume(std::int32_t unused1, std::int32_t unused2);
+SOUNDGATE_EXPORT int MReverbUse(int on);
+SOUNDGATE_EXPORT int MSetReverbType(int type);
+SOUNDGATE_EXPORT int MReverbUsage();
+SOUNDGATE_EXPORT int MReverbSetTime(double time);
+SOUNDGATE_EXPORT double MReverbGetTime();
+SOUNDGATE_EXPORT int MReverbSetPredelay(double predelay);
+SOUNDGATE_EXPORT double MReverbGetPredelay();
+SOUNDGATE_EXPORT int MReverbSetVolume(double volume);
+SOUNDGATE_EXPORT double MReverbGetVolume();
+SOUNDGATE_EXPORT int MEQUse(int on);
+SOUNDGATE_EXPORT int MEQSetFader(int band, double value);
+// The master level per channel, 0..100.
+SOUNDGATE_EXPORT int GetMasterVolume(double* left, double* right);
+
+// ---- undo
+SOUNDGATE_EXPORT int MainBeginUndo();
+SOUNDGATE_EXPORT int MainUndo();
+SOUNDGATE_EXPORT int MainRedo();
+SOUNDGATE_EXPORT int MainCanUndo();
+SOUNDGATE_EXPORT int ClearUndoStack();

@@ -1,0 +1,247 @@
+#include "bridge/TrackList.h"
+
+#include "bridge/EqDesigns.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+// Layout of the engine's master mixer block, as 32-bit words.
+constexpr int kSampleRateWord = 1;
+constexpr int kFirstBandWord = 2;
+constexpr int kBandStride = 19;
+constexpr int kStateLeft = 5;
+constexpr int kCoefficientsRight = 9;
+constexpr int kStateRight = 14;
+constexpr int kStateWords = 4;
+constexpr int kGainWord = 18;
+constexpr int kBandwidthWord = 192;
+constexpr int kSwitchWord = 196;
+
+constexpr float kBandFrequencies[TrackList::kBands] = {60, 80, 160, 320, 640, 1100, 2200, 4500, 9000, 12000};
+constexpr double kGainRangeDb = 24.0;
+}  // namespace
+
+TrackList::TrackList(DocCell* cell) : cell_(cell) {
+    // The engine writes the address of its block into our variable during the call.
+    Doc().SetArrangerParam(KvId::MasterMixerControl, UniPointer(&mixerHandshake_));
+    masterMixer_ = static_cast<float*>(mixerHandshake_);
+}
+
+TrackList::~TrackList() {
+    try {
+        ReleaseTracks(true);
+    } catch (...) {
+    }
+}
+
+int TrackList::CreateTracks(int count) {
+    try {
+        ILoaderTarget& doc = Doc();
+        for (int i = 0; i < count; ++i) {
+            auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+            t->track = doc.CreateArrangeObj(KvId::AudioTrack);
+            if (t->track == nullptr) return -1;
+            doc.SetObjParam(t->track, KvId::TrackNumber, UniInt(i));
+            t->trackIndex = i;
+            TrackObject* made = t.get();
+            tracks_.push_back(std::move(t));
+            made->topLevelPosition = doc.InsertArrangeObj(made->track, -1);
+            doc.SetObjParam(made->track, KvId::TrackVU, UniPointer(made->MeterPair()));
+        }
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int TrackList::LoadTrack(void* topLevelPosition) {
+    try {
+        ILoaderTarget& doc = Doc();
+        auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+        t->topLevelPosition = topLevelPosition;
+        t->track = doc.GetArrangeObjAt(topLevelPosition);
+        const int n = ObjInt(doc, t->track, KvId::TrackNumber, -1);
+        // The number comes from a file: it must not size the list beyond reason.
+        if (n < 0 || n > kMaxTrackNumber) return -1;
+        t->LoadFromDocument(doc.GetPosition(topLevelPosition));
+        t->trackIndex = n;
+        doc.SetObjParam(t->track, KvId::TrackVU, UniPointer(t->MeterPair()));
+        if (static_cast<int>(tracks_.size()) < n + 1) tracks_.resize(static_cast<std::size_t>(n) + 1);
+        tracks_[static_cast<std::size_t>(n)] = std::move(t);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int TrackList::ReleaseTracks(bool destroy) {
+    int result = 0;
+    for (auto& t : tracks_) {
+        if (!t) continue;
+        if (t->ReleaseClips(destroy) != 0) result = -1;
+        if (destroy) {
+            try {
+                // The engine must stop writing the meter pair before it goes.
+                Doc().SetObjParam(t->track, KvId::TrackVU, UniPointer(nullptr));
+                t->RemoveFromDocument();
+            } catch (...) {
+                result = -1;
+            }
+        }
+    }
+    if (destroy) tracks_.clear();
+    importCursor_ = -1;
+    importList_.clear();
+    return result;
+}
+
+int TrackList::ClearClips(bool destroy) {
+    int result = 0;
+    ForEachTrack([&](TrackObject& t) {
+        if (t.ReleaseClips(destroy) != 0) result = -1;
+    });
+    return result;
+}
+
+void TrackList::AttachController(unsigned char* listening) {
+    ForEachTrack([&](TrackObject& t) { t.AttachController(listening); });
+}
+
+TrackObject* TrackList::FindTrack(void* trackHandle) const {
+    if (trackHandle == nullptr) return nullptr;
+    for (const auto& t : tracks_)
+        if (t && t->track == trackHandle) return t.get();
+    return nullptr;
+}
+
+TrackObject* TrackList::Track(int number) const {
+    if (number < 0 || number >= Size()) return nullptr;
+    return tracks_[static_cast<std::size_t>(number)].get();
+}
+
+int TrackList::CreateClip(int number, double position, double length, const std::string& name,
+                          const std::string& path, int isWave, int colour, int leftOffset, int leftLength,
+                          int rightOffset, int rightLength, int blockId) {
+    TrackObject* t = Track(number);
+    if (t == nullptr) return -1;
+    if (position == -1.0) position = defaultPosition;
+    return t->CreateClip(position, length, 0.0, name, path, isWave != 0, colour, leftOffset, leftLength, rightOffset,
+                         rightLength, blockId) != nullptr
+               ? 0
+               : -1;
+}
+
+int TrackList::MoveClip(void* clip, void* sourceTrack, void* destinationTrack, double position) {
+    TrackObject* from = FindTrack(sourceTrack);
+    TrackObject* to = FindTrack(destinationTrack);
+    if (from == nullptr || to == nullptr) return -1;
+    ClipRecord* record = from->FindRecord(clip);
+    if (record == nullptr) return -1;
+    if (from == to) return from->MoveClip(clip, position, -1.0, -1.0);
+    const double length = record->length;
+    const double offset = record->offset;
+    std::unique_ptr<ClipRecord> detached;
+    try {
+        Doc().RemoveArrangeObj(from->track, record->entry);
+        detached = from->DetachRecord(clip);
+        detached->entry = Doc().InsertArrangeObj(detached->clip, to->track, position, length, offset);
+        if (detached->entry == nullptr) {
+            // The destination refused the clip: it goes back where it was.
+            const double oldPosition = detached->position;
+            detached->entry = Doc().InsertArrangeObj(detached->clip, from->track, oldPosition, length, offset);
+            from->InsertRecord(std::move(detached), oldPosition, length, offset, "");
+            return -1;
+        }
+        detached->length = length;
+        detached->offset = offset;
+    } catch (...) {
+        return -1;
+    }
+    return to->InsertRecord(std::move(detached), position, length, offset, "");
+}
+
+int TrackList::RemoveClip(void* clip, int number) {
+    TrackObject* t = Track(number);
+    if (t == nullptr) return -1;
+    return t->RemoveClip(clip, true, true) < 0 ? -1 : 0;
+}
+
+void TrackList::MasterMeter(double& left, double& right) const {
+    left = right = 0.0;
+    double l = 0.0, r = 0.0;
+    for (const auto& t : tracks_) {
+        if (!t) continue;
+        double tl = 0.0, tr = 0.0;
+        t->GetMeter(tl, tr);
+        l += tl;
+        r += tr;
+    }
+    left = l * 0.5;
+    right = r * 0.5;
+}
+
+void TrackList::SetEqualiserSwitch(int on) {
+    if (masterMixer_ == nullptr) return;
+    const std::int32_t word = on;
+    std::memcpy(&masterMixer_[kSwitchWord], &word, sizeof word);
+}
+
+void TrackList::SetEqualiserBand(unsigned band, double value) {
+    if (band >= kBands || masterMixer_ == nullptr) return;
+    WriteBand(band, static_cast<float>(value * kGainRangeDb - kGainRangeDb / 2));
+}
+
+void TrackList::WriteBand(unsigned band, float gainDb) {
+    float* b = masterMixer_ + kFirstBandWord + kBandStride * static_cast<int>(band);
+    const float rate = masterMixer_[kSampleRateWord];
+    EqCoefficients c;
+    if (band == 0) c = EqLowShelf(kBandFrequencies[band], gainDb, rate);
+    else if (band == kBands - 1) c = EqHighShelf(kBandFrequencies[band], gainDb, rate);
+    else c = EqPeak(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
+    const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
+    std::copy(std::begin(words), std::end(words), b);
+    std::copy(std::begin(words), std::end(words), b + kCoefficientsRight);
+    // A band that was flat may hold stale state from long ago.
+    if (gainDb != 0.0f && b[kGainWord] == 0.0f) {
+        std::fill(b + kStateLeft, b + kStateLeft + kStateWords, 0.0f);
+        std::fill(b + kStateRight, b + kStateRight + kStateWords, 0.0f);
+    }
+    b[kGainWord] = gainDb;
+}
+
+std::string TrackList::NextImportSample() {
+    if (importCursor_ == -1) {
+        importList_.clear();
+        ForEachTrack([&](TrackObject& t) { t.CollectImported(importList_); });
+        importCursor_ = 0;
+    }
+    if (importCursor_ < static_cast<int>(importList_.size())) return importList_[static_cast<std::size_t>(importCursor_++)];
+    importCursor_ = -1;
+    return std::string();
+}
+
+void TrackList::ReplaceText(const std::string& o, const std::string& n) {
+    ForEachTrack([&](TrackObject& t) { t.ReplaceText(o, n); });
+}
+void TrackList::SetPathForText(const std::string& text, const std::string& path) {
+    ForEachTrack([&](TrackObject& t) { t.SetPathForText(text, path); });
+}
+void TrackList::ReplacePath(const std::string& o, const std::string& n) {
+    ForEachTrack([&](TrackObject& t) { t.ReplacePath(o, n); });
+}
+int TrackList::DeleteSound(const std::string& soundName) {
+    int result = 0;
+    ForEachTrack([&](TrackObject& t) {
+        if (t.DeleteSound(soundName) != 0) result = -1;
+    });
+    return result;
+}
+
+int TrackList::RefreshPaths() {
+    if (cell_ == nullptr || *cell_ == nullptr) return -1;
+    for (const auto& t : tracks_)
+        if (t && t->RefreshPaths({}) != 0) break;
+    return 0;
+}

@@ -1,0 +1,23 @@
+#include "bridge/patterns/BlockFolders.h"
+
+std::map<int, std::string>& BlockFolders::Map() {
+    static std::map<int, std::string> folders;
+    return folders;
+}
+
+void BlockFolders::Set(int blockId, const std::string& folder) {
+    std::string f = folder;
+    // Old mixes name folders with backslashes; on this system a new separator is '/'.
+    if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += '/';
+    Map()[blockId] = f;
+}
+
+const std::string& BlockFolders::Get(int blockId) { return Map()[blockId]; }
+
+bool BlockFolders::Has(int blockId) { return Map().count(blockId) != 0; }
+
+std::string BlockFolders::MakeBlockPath(int blockId, const std::string& fileName) {
+    return Get(blockId) + fileName;
+}
+
+void BlockFolders::Clear() { Map().clear(); }

@@ -1,0 +1,475 @@
+// Test stand-ins for the engine module and the arranger view module, built
+// under the file names the bridge loads ("Audio.so", "Trackview.so"). Both
+// make parts of every song type, store every listed parameter by value, and
+// export a few extra functions through which tests look inside and play the
+// module's side (meters, callbacks, drop answers, failures).
+
+#include "bridge/DropRequest.h"
+#include "bridge/SoundgateCallbacks.h"
+#include "common/KvIds.h"
+#include "common/ModuleLibrary.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifdef KV_TEST_ARRANGER
+#define TEST_EXPORT(name) KV_MODULE_EXPORT auto TestArranger_##name
+#else
+#define TEST_EXPORT(name) KV_MODULE_EXPORT auto TestEngine_##name
+#endif
+
+namespace {
+bool g_throwing = false;
+void MaybeThrow() {
+    if (g_throwing) throw std::runtime_error("test module fails on purpose");
+}
+
+struct ParamDef {
+    KVGUID id;
+    PARAMTYPE type;
+};
+
+const std::vector<ParamDef>& ObjectParams() {
+    static const std::vector<ParamDef> defs = {
+        {KvId::TrackNumber, PT_INT},      {KvId::TrackVolume, PT_DOUBLE},    {KvId::TrackPanorama, PT_DOUBLE},
+        {KvId::TrackMute, PT_INT},        {KvId::TrackChorus, PT_DOUBLE},    {KvId::TrackReverb, PT_DOUBLE},
+        {KvId::TrackEcho, PT_DOUBLE},     {KvId::TrackVU, PT_POINTER},       {KvId::ClipVolume, PT_DOUBLE},
+        {KvId::ClipText, PT_STRING},      {KvId::ClipColourByIndex, PT_INT}, {KvId::StrokePitch, PT_DOUBLE},
+        {KvId::StrokeAccent, PT_DOUBLE},  {KvId::StrokeSlide, PT_DOUBLE},
+    };
+    return defs;
+}
+
+const std::vector<ParamDef>& WaveParams() {
+    static const std::vector<ParamDef> defs = {
+        {KvId::LoadZRK, PT_DOUBLE},       {KvId::ZRKLeftOffset, PT_INT},   {KvId::ZRKRightOffset, PT_INT},
+        {KvId::ZrkLeftLength, PT_INT},    {KvId::ZrkRightLength, PT_INT},  {KvId::ZRKByteLength, PT_DOUBLE},
+        {KvId::ZRKFileName, PT_STRING},   {KvId::VimbaBlockId, PT_INT},    {KvId::VimbaPath, PT_STRING},
+        {KvId::RelativePath, PT_STRING},
+    };
+    return defs;
+}
+
+#ifndef KV_TEST_ARRANGER
+const std::vector<ParamDef>& MasterParams() {
+    static const std::vector<ParamDef> defs = {
+        {KvId::MasterVolume, PT_DOUBLE},          {KvId::StereoWideUse, PT_INT},
+        {KvId::StereoWideIntensity, PT_DOUBLE},   {KvId::MasterCompressorUse, PT_INT},
+        {KvId::MasterCompressorDrive, PT_DOUBLE}, {KvId::MasterCompressorGain, PT_DOUBLE},
+        {KvId::MasterChorusSwitch, PT_INT},       {KvId::MasterChorusSpeed, PT_DOUBLE},
+        {KvId::MasterChorusVol, PT_DOUBLE},       {KvId::MasterEchoSwitch, PT_INT},
+        {KvId::MasterEchoType, PT_INT},           {KvId::MasterEchoTime, PT_DOUBLE},
+        {KvId::MasterEchoFeedback, PT_DOUBLE},    {KvId::MasterEchoVol, PT_DOUBLE},
+        {KvId::MasterReverbSwitch, PT_INT},       {KvId::MasterReverbType, PT_INT},
+        {KvId::MasterReverbTime, PT_DOUBLE},      {KvId::MasterReverbPredelay, PT_DOUBLE},
+        {KvId::MasterReverbVol, PT_DOUBLE},       {KvId::MasterMixerControl, PT_POINTER},
+    };
+    return defs;
+}
+
+#endif
+
+struct Value {
+    PARAMTYPE type = PT_INT;
+    UNIPARAM v{};
+    std::string text;
+};
+
+// Listed parameters stored by value; unlisted ones are ignored (as a real module does).
+template <class Base>
+class Params : public Base {
+public:
+    explicit Params(const std::vector<ParamDef>* defs) : defs_(defs) {
+        for (const ParamDef& d : *defs_) values_[d.id].type = d.type;
+    }
+    void GetGUID(KVGUID& out) override { out = type_; }
+    int GetParamCnt() override {
+        MaybeThrow();
+        return static_cast<int>(defs_->size());
+    }
+    void GetParamGUID(int i, KVGUID& out) override {
+        if (i >= 0 && i < GetParamCnt()) out = (*defs_)[static_cast<std::size_t>(i)].id;
+    }
+    void GetParam(const KVGUID& id, UNIPARAM& out) override {
+        MaybeThrow();
+        auto it = values_.find(id);
+        if (it == values_.end()) return;
+        out = it->second.type == PT_STRING ? UniText(it->second.text.c_str()) : it->second.v;
+    }
+    void GetParamByIndex(int i, UNIPARAM& out) override {
+        if (i >= 0 && i < GetParamCnt()) GetParam((*defs_)[static_cast<std::size_t>(i)].id, out);
+    }
+    PARAMTYPE GetParamType(int i) override {
+        return i >= 0 && i < GetParamCnt() ? (*defs_)[static_cast<std::size_t>(i)].type : PT_INT;
+    }
+    const char* GetParamDescr(int) override { return ""; }
+    void RealizeParam() override {}
+    void SetDocHandle(void* h) override { docHandle = h; }
+    void SetParam(const KVGUID& id, const UNIPARAM& value) override {
+        MaybeThrow();
+        auto it = values_.find(id);
+        if (it == values_.end()) return;
+        it->second.v = value;
+        if (it->second.type == PT_STRING) it->second.text = value.szVal != nullptr ? value.szVal : "";
+    }
+    void SetParamByIndex(int i, const UNIPARAM& value) override {
+        if (i >= 0 && i < GetParamCnt()) SetParam((*defs_)[static_cast<std::size_t>(i)].id, value);
+    }
+    Value* Find(const KVGUID& id) {
+        auto it = values_.find(id);
+        return it == values_.end() ? nullptr : &it->second;
+    }
+
+    KVGUID type_{};
+    void* docHandle = nullptr;
+
+private:
+    const std::vector<ParamDef>* defs_;
+    std::map<KVGUID, Value> values_;
+};
+
+KVGUID ModuleId() {
+#ifdef KV_TEST_ARRANGER
+    return KvId::Arranger;
+#else
+    return KvId::AudioEngine;
+#endif
+}
+
+class Prop final : public Params<IPropertyObj> {
+public:
+    Prop(const KVGUID& t, const char* path) : Params(&WaveParams()), path_(path != nullptr ? path : "") { type_ = t; }
+    void GetModuleGUID(KVGUID& out) override { out = ModuleId(); }
+    int AddRef() override { return ++refs_; }
+    int Release() override { return --refs_; }
+    void SetFilePath(const char* p) override { path_ = p != nullptr ? p : ""; }
+    const char* GetFilePath() override { return path_.c_str(); }
+
+private:
+    std::string path_;
+    int refs_ = 0;
+};
+
+class Part;
+std::vector<Part*> g_parts;
+
+class Part final : public Params<IArrangeObj> {
+public:
+    struct Entry {
+        IArrangeObj* obj;
+        double position, length, offset;
+    };
+    explicit Part(const KVGUID& t) : Params(&ObjectParams()) {
+        type_ = t;
+        g_parts.push_back(this);
+    }
+    ~Part() override {
+        g_parts.erase(std::find(g_parts.begin(), g_parts.end(), this));
+        for (Entry* e : entries_) delete e;
+    }
+    void GetModuleGUID(KVGUID& out) override { out = ModuleId(); }
+    int AddRef() override { return ++refs_; }
+    IArrangeObj* Clone() override {
+        auto* p = new Part(type_);
+        p->slot_ = slot_;
+        return p;
+    }
+    void RemoveAllChildren() override {
+        for (Entry* e : entries_) delete e;
+        entries_.clear();
+    }
+    IArrangeObj* GetChildObj(void* e) override { return Has(e) ? static_cast<Entry*>(e)->obj : nullptr; }
+    void* GetChild(int i) override {
+        return i >= 0 && i < GetChildCnt() ? entries_[static_cast<std::size_t>(i)] : nullptr;
+    }
+    int GetChildCnt() override { return static_cast<int>(entries_.size()); }
+    double GetLength(void* e) override { return Has(e) ? static_cast<Entry*>(e)->length : 0.0; }
+    double GetTotalLength() override {
+        double end = 0.0;
+        for (Entry* e : entries_) end = std::max(end, e->position + e->length);
+        return end;
+    }
+    double GetPosition(void* e) override { return Has(e) ? static_cast<Entry*>(e)->position : 0.0; }
+    double GetOffset(void* e) override { return Has(e) ? static_cast<Entry*>(e)->offset : 0.0; }
+    IPropertyObj* GetPropertyObj(const KVGUID& slot) override { return slot == KvId::WaveSlot ? slot_ : nullptr; }
+    IPropertyObj* GetPropertyObjByIndex(int i) override { return i == 0 ? slot_ : nullptr; }
+    int GetPropertySlotCnt() override { return 1; }
+    const char* GetPropertySlotDescr(int) override { return "Wave"; }
+    void GetPropertySlotGUID(int i, KVGUID& out) override {
+        if (i == 0) out = KvId::WaveSlot;
+    }
+    void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) override {
+        MaybeThrow();
+        auto* e = new Entry{child, position, length, offset};
+        entries_.push_back(e);
+        return e;
+    }
+    void* MoveArrangeObj(void* e, double position, double length, double offset) override {
+        if (Has(e)) *static_cast<Entry*>(e) = Entry{static_cast<Entry*>(e)->obj, position, length, offset};
+        return e;
+    }
+    void* MoveArrangeObjToOther(void* e, IArrangeObj* newParent, double position) override {
+        if (!Has(e)) return nullptr;
+        Entry* old = static_cast<Entry*>(e);
+        void* made = newParent->InsertArrangeObj(old->obj, position, old->length, old->offset);
+        if (newParent != this) RemoveArrangeObj(e);
+        return made;
+    }
+    int IsDropable(const KVGUID&) override { return 1; }
+    int IsChildDropable(void*) override { return 1; }
+    int AcceptsPropertyObj(const KVGUID& slot, IPropertyObj*) override { return slot == KvId::WaveSlot ? 1 : 0; }
+    int Release() override { return --refs_; }
+    void RemoveArrangeObj(void* e) override {
+        auto it = std::find(entries_.begin(), entries_.end(), e);
+        if (it == entries_.end()) return;
+        delete *it;
+        entries_.erase(it);
+    }
+    void SetChildObj(void* e, IArrangeObj* obj) override {
+        if (Has(e)) static_cast<Entry*>(e)->obj = obj;
+    }
+    void Reserved36(void*, double) override {}
+    void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
+        if (slot == KvId::WaveSlot) slot_ = prop;
+    }
+    void SetPropertyObjByIndex(int i, IPropertyObj* prop) override {
+        if (i == 0) slot_ = prop;
+    }
+
+private:
+    bool Has(void* e) const { return std::find(entries_.begin(), entries_.end(), e) != entries_.end(); }
+    std::vector<Entry*> entries_;
+    IPropertyObj* slot_ = nullptr;
+    int refs_ = 0;
+};
+
+class Player final : public Params<IPlayer> {
+public:
+    Player() : Params(&NoParams()) { type_ = ModuleId(); }
+    static const std::vector<ParamDef>& NoParams() {
+        static const std::vector<ParamDef> none;
+        return none;
+    }
+    double GetPosition() override { return 0.0; }
+    void Play(int on) override { playing = on; }
+    void Preview(IArrangeObj*, IArrangeObj*) override {}
+    void Export(IArrangeObj*, IArrangeObj*) override {}
+    int GetPlayerFlag() override { return 0; }
+    void Seek(double, MOVEMETHOD) override {}
+    void SetMasterClock(ITimeConsumer*) override {}
+    void SetLoop(double, double) override {}
+    void UseOwnClock(int) override {}
+    void SetTempo(double t) override { tempo = t; }
+    void UseLoop(int) override {}
+    void TimeIs(double) override {}
+    int playing = 0;
+    double tempo = 0.0;
+};
+
+class Window final : public Params<IDisplayWindow> {
+public:
+    Window() : Params(&Player::NoParams()) {}
+    void Update() override {}
+    void Create(int x_, int y_, int w, int h, KvWindowHandle, int, int) override {
+        x = x_;
+        y = y_;
+        width = w;
+        height = h;
+        created = true;
+    }
+    void Destroy() override { created = false; }
+    void EnterFullScreen(int, int) override {}
+    void Move(int, int, int, int) override {}
+    void LeaveFullScreen() override {}
+    void SetParent(KvWindowHandle, int) override {}
+    void Reserved18(int, int) override {}
+    void SetKeyReceiver(KvWindowHandle, int) override {}
+    void Show(int s) override { shown = s; }
+    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    bool created = false;
+};
+
+const std::vector<KVGUID>& ArrangeTypes() {
+    static const std::vector<KVGUID> types = {KvId::AudioTrack,  KvId::AudioClip,   KvId::HyperTrack,
+                                              KvId::BassTrack,   KvId::DrumTrack,   KvId::HyperClip,
+                                              KvId::BassClip,    KvId::DrumClip,    KvId::HyperStroke,
+                                              KvId::BassStroke,  KvId::DrumStroke};
+    return types;
+}
+
+const std::vector<ParamDef>& ModuleParams() {
+#ifdef KV_TEST_ARRANGER
+    return Player::NoParams();
+#else
+    return MasterParams();
+#endif
+}
+
+class Module final : public Params<IModule> {
+public:
+    Module() : Params(&ModuleParams()) {
+        type_ = ModuleId();
+        mixer[1] = 44100.0f;
+        mixer[192] = 1.0f;
+    }
+    void SetParam(const KVGUID& id, const UNIPARAM& value) override {
+        MaybeThrow();
+        if (id == KvId::MasterMixerControl && value.pVal != nullptr) *static_cast<void**>(value.pVal) = mixer;
+        if (id == KvId::ArrangerDropRequest && value.pVal != nullptr) {
+            auto* r = static_cast<ArrangerDropRequest*>(value.pVal);
+            r->track = dropTrack;
+            r->position = dropPosition;
+            r->values.push_back(UniInt(7));
+        }
+        pointers[Key(id)] = value;
+        Params::SetParam(id, value);
+    }
+    void EmptyAll() override {}
+    int GetRootObjCnt() override { return 0; }
+    IArrangeObj* GetRootObj(int) override { return nullptr; }
+    IArrangeObj* ResolveRootObj(void*) override { return nullptr; }
+    int GetPosition(void*) override { return 0; }
+    double GetLength() override { return 0.0; }
+    void* InsertArrangeObj(IArrangeObj* obj, int) override { return obj; }
+    int MoveArrangeObj(void*, int) override { return 0; }
+    void RemoveArrangeObj(void*) override {}
+    void GetArrangeObjGUID(int i, KVGUID& out) override {
+        if (i >= 0 && i < GetArrangeObjCnt()) out = ArrangeTypes()[static_cast<std::size_t>(i)];
+    }
+    int GetArrangeObjCnt() override { return static_cast<int>(ArrangeTypes().size()); }
+    const char* GetGUIDDescription(const KVGUID&) override { return ""; }
+    void GetPropertyGUID(int i, KVGUID& out) override {
+        if (i == 0) out = KvId::Wave;
+    }
+    int GetPropertyCnt() override { return 1; }
+    IPlayer* GetPlayer() override { return &player; }
+    IDisplayWindow* GetDisplayWindow() override { return &window; }
+    IArrangeObj* CreateArrangeObj(const KVGUID& t) override {
+        MaybeThrow();
+        if (std::find(ArrangeTypes().begin(), ArrangeTypes().end(), t) == ArrangeTypes().end()) return nullptr;
+        return new Part(t);
+    }
+    void DestroyArrangeObj(IArrangeObj* obj) override { delete obj; }
+    IPropertyObj* CreatePropertyObj(const KVGUID& t, const char* path) override {
+        MaybeThrow();
+        return t == KvId::Wave ? new Prop(t, path) : nullptr;
+    }
+    void DestroyPropertyObj(IPropertyObj* obj) override { delete obj; }
+
+    static std::string Key(const KVGUID& id) {
+        return std::to_string(id.words[0]) + "-" + std::to_string(id.words[1]);
+    }
+    void* Pointer(const KVGUID& id) {
+        auto it = pointers.find(Key(id));
+        return it == pointers.end() ? nullptr : it->second.pVal;
+    }
+
+    float mixer[256] = {};
+    Player player;
+    Window window;
+    std::map<std::string, UNIPARAM> pointers;
+    void* dropTrack = nullptr;
+    double dropPosition = 0.0;
+};
+
+Module* g_last = nullptr;
+int g_alive = 0;
+}  // namespace
+
+KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {
+    if (out != nullptr) *out = ModuleId();
+    return out;
+}
+KV_MODULE_EXPORT IModule* CreateModule() {
+    g_last = new Module();
+    ++g_alive;
+    return g_last;
+}
+KV_MODULE_EXPORT void DestroyModule(IModule* m) {
+    if (m == g_last) g_last = nullptr;
+    --g_alive;
+    delete static_cast<Module*>(m);
+}
+
+// ---- what tests see and do
+TEST_EXPORT(Alive)()->int { return g_alive; }
+TEST_EXPORT(LiveParts)()->int { return static_cast<int>(g_parts.size()); }
+TEST_EXPORT(SetThrowing)(int on)->void { g_throwing = on != 0; }
+TEST_EXPORT(MixerBlock)()->float* { return g_last != nullptr ? g_last->mixer : nullptr; }
+TEST_EXPORT(Playing)()->int { return g_last != nullptr ? g_last->player.playing : -1; }
+TEST_EXPORT(Tempo)()->double { return g_last != nullptr ? g_last->player.tempo : -1.0; }
+TEST_EXPORT(WindowX)()->int { return g_last != nullptr ? g_last->window.x : -1; }
+TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
+TEST_EXPORT(ModuleInt)(const KVGUID* id)->int {
+    if (g_last == nullptr) return -1;
+    auto it = g_last->pointers.find(Module::Key(*id));
+    return it == g_last->pointers.end() ? -1 : it->second.iVal;
+}
+
+// The document handle of the audio track part with that number, or null.
+TEST_EXPORT(TrackHandle)(int number)->void* {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        Value* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->docHandle;
+    }
+    return nullptr;
+}
+// Number of clips on the audio track part with that number (-1: no such track).
+TEST_EXPORT(ClipCount)(int number)->int {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        Value* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->GetChildCnt();
+    }
+    return -1;
+}
+// The document handle of the first clip on that track (null when none).
+TEST_EXPORT(ClipHandle)(int number, int index)->void* {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        Value* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) {
+            IArrangeObj* c = p->GetChildObj(p->GetChild(index));
+            return c != nullptr ? static_cast<Part*>(c)->docHandle : nullptr;
+        }
+    }
+    return nullptr;
+}
+TEST_EXPORT(ClipPosition)(int number, int index)->double {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        Value* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->GetPosition(p->GetChild(index));
+    }
+    return -1.0;
+}
+// Writes a level pair through the TrackVU address of every audio track.
+TEST_EXPORT(SetMeters)(float left, float right)->int {
+    int n = 0;
+    for (Part* p : g_parts) {
+        Value* vu = p->Find(KvId::TrackVU);
+        if (vu != nullptr && vu->v.pVal != nullptr) {
+            static_cast<float*>(vu->v.pVal)[0] = left;
+            static_cast<float*>(vu->v.pVal)[1] = right;
+            ++n;
+        }
+    }
+    return n;
+}
+TEST_EXPORT(SetDropAnswer)(void* track, double position)->void {
+    if (g_last != nullptr) {
+        g_last->dropTrack = track;
+        g_last->dropPosition = position;
+    }
+}
+// Plays the arranger's side: calls the function the bridge handed over for a parameter.
+TEST_EXPORT(Callback)(const KVGUID* id)->void* { return g_last != nullptr ? g_last->Pointer(*id) : nullptr; }
