@@ -146,17 +146,13 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
     // longer ago than the longest voice.
     auto first = std::lower_bound(t.voices.begin(), t.voices.end(), start - t.maxSpan,
                                   [](const Voice& v, double s) { return v.start < s; });
-    const std::size_t floats = static_cast<std::size_t>(n) * 2;
     bool anyFx = false, anyDry = false;
     for (auto it = first; it != t.voices.end() && it->start < end; ++it) {
         if (it->end <= start) continue;
         bool& used = it->fx ? anyFx : anyDry;
         float* buf = it->fx ? fxBuf_.data() : dryBuf_.data();
-        if (!used) {
-            std::memset(buf, 0, floats * sizeof(float));
-            used = true;
-        }
-        RenderVoice(*it, buf, start, n);
+        RenderVoice(*it, buf, start, n, !used);
+        used = true;
     }
     float peakL = 0.0f, peakR = 0.0f;
     const float gl = t.gainL, gr = t.gainR;
@@ -209,15 +205,22 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
     if (meters && t.meter != nullptr) StoreMeter(t.meter, peakL, peakR);
 }
 
-void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n) {
+void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool fresh) {
+    // A fresh buffer holds garbage: the common case (one voice at its own
+    // pitch) writes it in one pass; every other case clears it first.
+    auto clear = [&] {
+        if (fresh) std::memset(buf, 0, static_cast<std::size_t>(n) * 2 * sizeof(float));
+        fresh = false;
+    };
     const Sound& s = *v.sound;
     const double frames = static_cast<double>(s.Frames());
     const int i0 = static_cast<int>(std::max(0.0, FirstFrameAtOrAfter(v.start, start, ratio_)));
     const int i1 = static_cast<int>(std::clamp(FirstFrameAtOrAfter(v.end, start, ratio_), 0.0, double(n)));
-    if (i0 >= i1) return;
+    if (i0 >= i1) return clear();
     const float* d = s.Data();
     const float gl = v.gainL, gr = v.gainR;
     if (v.slide != 0.0) {
+        clear();
         // The pitch glides exponentially; the phase is its integral.
         const double span = v.end - v.start;
         const double k = v.slide * std::log(2.0) / span;
@@ -238,7 +241,7 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n) {
     double phase = v.soundOffset + std::max(0.0, start + i0 * ratio_ - v.start) * v.pitch;
     const double nearest = std::round(phase);
     if (std::fabs(phase - nearest) < kSnap) phase = nearest;
-    if (phase >= frames) return;
+    if (phase >= frames) return clear();
     // Stop where the sound runs out.
     const double left = std::ceil((frames - phase) / step);
     const int last = static_cast<int>(std::min<double>(i1, i0 + left));
@@ -246,12 +249,22 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n) {
         const float* p = d + 2 * static_cast<std::int64_t>(phase);
         float* o = buf + 2 * i0;
         const int count = last - i0;
+        if (fresh) {
+            std::memset(buf, 0, static_cast<std::size_t>(i0) * 2 * sizeof(float));
+            std::memset(buf + 2 * last, 0, static_cast<std::size_t>(n - last) * 2 * sizeof(float));
+            for (int i = 0; i < count; ++i) {
+                o[2 * i] = p[2 * i] * gl;
+                o[2 * i + 1] = p[2 * i + 1] * gr;
+            }
+            return;
+        }
         for (int i = 0; i < count; ++i) {
             o[2 * i] += p[2 * i] * gl;
             o[2 * i + 1] += p[2 * i + 1] * gr;
         }
         return;
     }
+    clear();
     // 32.32 fixed point keeps the inner loop free of conversions.
     constexpr double kOne = 4294967296.0;
     std::uint64_t pos = static_cast<std::uint64_t>(phase * kOne);
@@ -279,7 +292,7 @@ void Renderer::RenderMetronome(const Snapshot& snap, double start, int n) {
         v.start = beat * kNativeFramesPerBeat;
         v.end = v.start + clickSpan;
         v.fx = false;
-        RenderVoice(v, mix_.data(), start, n);
+        RenderVoice(v, mix_.data(), start, n, false);
     }
 }
 

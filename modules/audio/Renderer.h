@@ -46,7 +46,8 @@ private:
     void RenderPiece(float* out, int n);
     void RenderSnapshot(const Snapshot& snap, double start, int n, bool meters);
     void RenderTrack(const TrackSnap& t, double start, int n, bool meters);
-    void RenderVoice(const Voice& v, float* buf, double start, int n);
+    // fresh: buf holds nothing yet and is fully written.
+    void RenderVoice(const Voice& v, float* buf, double start, int n, bool fresh);
     void RenderMetronome(const Snapshot& snap, double start, int n);
 
     const Snapshot* song_ = nullptr;
