@@ -1,1 +1,165 @@
-#include <gtest/gtest.h>
+// Clips on audio tracks through the exports: placement, undo steps, moves,
+// removal and the sample-wide rewrites.
+#include "SoundgateLib.h"
+#include "bridge/Soundgate.h"
+
+#include <string>
+
+namespace {
+
+struct PlaceCase {
+    float requested;
+    double placed;
+};
+class ClipPlacement : public BridgeTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(ClipPlacement, AudioClipsLandOnAQuarterBeat) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(2, GetParam().requested), 0);
+    ASSERT_EQ(ClipCount(2), 1);
+    EXPECT_DOUBLE_EQ(ClipPosition(2), GetParam().placed);
+}
+INSTANTIATE_TEST_SUITE_P(Positions, ClipPlacement,
+                         ::testing::Values(PlaceCase{5.3f, 5.25}, PlaceCase{-1.0f, 0.0}, PlaceCase{7.99f, 7.75},
+                                           PlaceCase{8.0f, 8.0}));
+
+TEST_F(BridgeTest, ClipOnATrackBeyondTheListIsRefused) {
+    StartBridge();
+    const int parts = Engine().Call<int>("TestEngine_LiveParts");
+    EXPECT_EQ(CreateWaveClip(48, 0.0f), -1);
+    EXPECT_EQ(CreateWaveClip(-3, 0.0f), -1);
+    EXPECT_EQ(CreateWaveClip(0, -2.0f), -1);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+TEST_F(BridgeTest, CreateIsOneUndoStep) {
+    StartBridge();
+    const int parts = Engine().Call<int>("TestEngine_LiveParts");
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    ASSERT_EQ(CreateWaveClip(1, 4.0f), 0);
+    EXPECT_EQ(ClipCount(1), 1);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(ClipCount(1), 0);
+    // The clip and its sound are gone with the one step.
+    EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    ASSERT_EQ(sg.Call<int>("MainRedo"), 0);
+    EXPECT_EQ(ClipCount(1), 1);
+}
+
+TEST_F(BridgeTest, MoveToAnotherTrackIsOneUndoStep) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(1, 4.0f), 0);
+    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+    void* clip = ClipHandle(1);
+    ASSERT_EQ(sg.Call<int>("ArrangerMoveClip", clip, TrackHandle(1), TrackHandle(6), 12), 0);
+    EXPECT_EQ(ClipCount(1), 0);
+    ASSERT_EQ(ClipCount(6), 1);
+    EXPECT_DOUBLE_EQ(ClipPosition(6), 12.0);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(ClipCount(1), 1);
+    EXPECT_EQ(ClipCount(6), 0);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+TEST_F(BridgeTest, MoveWithinATrackKeepsLength) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(1, 4.0f), 0);
+    ASSERT_EQ(sg.Call<int>("ArrangerMoveClip", ClipHandle(1), TrackHandle(1), TrackHandle(1), 20), 0);
+    ASSERT_EQ(ClipCount(1), 1);
+    EXPECT_DOUBLE_EQ(ClipPosition(1), 20.0);
+    // A handle that is no track of the list.
+    EXPECT_EQ(sg.Call<int>("ArrangerMoveClip", ClipHandle(1), TrackHandle(1), ClipHandle(1), 8), -1);
+}
+
+TEST_F(BridgeTest, RemoveIsOneUndoStep) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(3, 0.0f), 0);
+    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+    void* clip = ClipHandle(3);
+    EXPECT_EQ(sg.Call<int>("ArrangerRemoveClip", clip, 48), -1);
+    EXPECT_EQ(ClipCount(3), 1);
+    ASSERT_EQ(sg.Call<int>("ArrangerRemoveClip", clip, 3), 0);
+    EXPECT_EQ(ClipCount(3), 0);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(ClipCount(3), 1);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+TEST_F(BridgeTest, DeleteSoundRemovesAdjacentClipsOfTheSample) {
+    StartBridge();
+    for (float p : {0.0f, 4.0f, 8.0f}) ASSERT_EQ(CreateWaveClip(0, p, "Bass Loop", "/s/bass.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(0, 12.0f, "Other", "/s/other.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(5, 0.0f, "bass loop", "/s/bass.wav"), 0);
+    ASSERT_EQ(sg.Call<int>("DeleteSound", "BASS LOOP"), 0);
+    EXPECT_EQ(ClipCount(0), 1);
+    EXPECT_EQ(ClipCount(5), 0);
+    // An empty name removes nothing.
+    ASSERT_EQ(sg.Call<int>("DeleteSound", ""), 0);
+    EXPECT_EQ(ClipCount(0), 1);
+}
+
+TEST_F(BridgeTest, ImportSamplesAreHandedOutOncePerPass) {
+    StartBridge();
+    char text[kSoundgateTextSize];
+    EXPECT_EQ(sg.Call<int>("GetImportSample", text), -1);
+    EXPECT_STREQ(text, "");
+    ASSERT_EQ(CreateWaveClip(0, 0.0f, "One", "/s/one.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(1, 0.0f, "One", "/s/one.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(2, 0.0f, "Two", "/s/two.wav"), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(sg.Call<int>("GetImportSample", text), 0);
+        EXPECT_STREQ(text, "One");
+        ASSERT_EQ(sg.Call<int>("GetImportSample", text), 0);
+        EXPECT_STREQ(text, "Two");
+        EXPECT_EQ(sg.Call<int>("GetImportSample", text), -1);
+        EXPECT_STREQ(text, "");
+    }
+}
+
+TEST_F(BridgeTest, LongImportNameIsCutToTheBuffer) {
+    StartBridge();
+    const std::string name(3000, 'n');
+    ASSERT_EQ(CreateWaveClip(0, 0.0f, name.c_str(), "/s/long.wav"), 0);
+    std::string buffer(kSoundgateTextSize + 16, '#');
+    ASSERT_EQ(sg.Call<int>("GetImportSample", buffer.data()), 0);
+    EXPECT_EQ(std::string(buffer.c_str()).size(), static_cast<std::size_t>(kSoundgateTextSize - 1));
+    EXPECT_EQ(buffer[kSoundgateTextSize], '#');
+}
+
+TEST_F(BridgeTest, ReplaceTextRenamesEveryMatchingClip) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(0, 0.0f, "Old", "/s/a.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(1, 0.0f, "old", "/s/a.wav"), 0);
+    ASSERT_EQ(sg.Call<int>("ReplaceText", "OLD", "New"), 0);
+    char text[kSoundgateTextSize];
+    ASSERT_EQ(sg.Call<int>("GetImportSample", text), 0);
+    EXPECT_STREQ(text, "New");
+    EXPECT_EQ(sg.Call<int>("GetImportSample", text), -1);
+}
+
+TEST_F(BridgeTest, ClipAtAPointOverNothingAddsNothing) {
+    StartBridge();
+    const int parts = Engine().Call<int>("TestEngine_LiveParts");
+    Arranger().Call<void>("TestArranger_SetDropAnswer", static_cast<void*>(nullptr), 0.0);
+    EXPECT_EQ(sg.Call<int>("ArrangerCreateNewClipAt", 10, 10, 4.0, "a", "/a.wav", 1, -1, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    // CurrentDoc is the document again: a mixer change records no step.
+    ASSERT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+TEST_F(BridgeTest, ClipAtAPointLandsOnTheTrackThere) {
+    StartBridge();
+    Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(7), 9.6);
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClipAt", 10, 10, 4.0, "a", "/a.wav", 1, -1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(ClipCount(7), 1);
+    EXPECT_DOUBLE_EQ(ClipPosition(7), 9.5);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
+}
+
+}  // namespace

@@ -140,9 +140,16 @@ KVGUID ModuleId() {
 #endif
 }
 
+class Prop;
+std::vector<Prop*> g_props;
+
 class Prop final : public Params<IPropertyObj> {
 public:
-    Prop(const KVGUID& t, const char* path) : Params(&WaveParams()), path_(path != nullptr ? path : "") { type_ = t; }
+    Prop(const KVGUID& t, const char* path) : Params(&WaveParams()), path_(path != nullptr ? path : "") {
+        type_ = t;
+        g_props.push_back(this);
+    }
+    ~Prop() override { g_props.erase(std::find(g_props.begin(), g_props.end(), this)); }
     void GetModuleGUID(KVGUID& out) override { out = ModuleId(); }
     int AddRef() override { return ++refs_; }
     int Release() override { return --refs_; }
@@ -328,7 +335,11 @@ public:
         pointers[Key(id)] = value;
         Params::SetParam(id, value);
     }
-    void EmptyAll() override {}
+    // The module owns its parts: emptying the song frees them all.
+    void EmptyAll() override {
+        while (!g_parts.empty()) delete g_parts.back();
+        while (!g_props.empty()) delete g_props.back();
+    }
     int GetRootObjCnt() override { return 0; }
     IArrangeObj* GetRootObj(int) override { return nullptr; }
     IArrangeObj* ResolveRootObj(void*) override { return nullptr; }
@@ -473,3 +484,11 @@ TEST_EXPORT(SetDropAnswer)(void* track, double position)->void {
 }
 // Plays the arranger's side: calls the function the bridge handed over for a parameter.
 TEST_EXPORT(Callback)(const KVGUID* id)->void* { return g_last != nullptr ? g_last->Pointer(*id) : nullptr; }
+// The module parameter value as a double (0 when the module has none).
+TEST_EXPORT(MasterDouble)(const KVGUID* id, double* out)->int {
+    if (g_last == nullptr) return -1;
+    UNIPARAM v = UniDouble(0.0);
+    g_last->GetParam(*id, v);
+    *out = v.dVal;
+    return 0;
+}
