@@ -1,1 +1,204 @@
+// Track and clip models against a real document whose parts the test engine
+// module makes.
+#include "bridge/patterns/BlockFolders.h"
+#include "bridge/patterns/TrackObject.h"
+
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+class PatternModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CModuleFactory::GetTheInstance().Load(KV_BRIDGE_TEST_ENGINE);
+        engine_ = CModuleFactory::GetTheInstance().CreateModule(KvId::AudioEngine);
+        ASSERT_NE(engine_, nullptr);
+        engineHandle_ = doc_.AddEngineModule(engine_);
+        cell_ = &doc_;
+        SetPatternDocCell(&cell_);
+    }
+    void TearDown() override {
+        SetPatternDocCell(nullptr);
+        doc_.EmptyAll();
+        doc_.RemoveEngineModule(engineHandle_);
+        CModuleFactory::GetTheInstance().DestroyModule(engine_);
+    }
+    // A track object bound to a new top-level track of the song.
+    std::unique_ptr<TrackObject> MakeTrack(const KVGUID& track, const KVGUID& clip, const KVGUID& stroke) {
+        auto t = std::make_unique<TrackObject>(track, clip, stroke);
+        t->track = doc_.CreateArrangeObj(track);
+        t->topLevelPosition = doc_.InsertArrangeObj(t->track, -1);
+        return t;
+    }
+    ClipRecord* Create(TrackObject& t, double position, const char* name = "Loop") {
+        return t.CreateClip(position, 4.0, 0.0, name, "/s/loop.wav", true, -1, 0, 0, 0, 0, -1);
+    }
+
+    CDoc doc_;
+    IModule* engine_ = nullptr;
+    void* engineHandle_ = nullptr;
+    DocCell cell_ = nullptr;
+};
+
+TEST_F(PatternModels, FindClipAtAllowsLessThanAnEighthBeat) {
+    TrackObject t(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke);
+    for (double p : {7.9, 16.0}) {
+        auto r = std::make_unique<ClipRecord>();
+        r->position = p;
+        t.clips.push_back(std::move(r));
+    }
+    t.sorted = false;
+    ASSERT_NE(t.FindClipAt(8.0), nullptr);
+    EXPECT_EQ(t.FindClipAt(8.0)->position, 7.9);
+    t.clips[0]->position = 7.875;
+    EXPECT_EQ(t.FindClipAt(8.0), nullptr);
+}
+
+TEST_F(PatternModels, GeneratorClipsStartAtABarAndAreReused) {
+    auto t = MakeTrack(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke);
+    ClipRecord* first = Create(*t, 5.3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->position, 4.0);
+    EXPECT_EQ(Create(*t, 4.0), first);
+    EXPECT_EQ(doc_.GetChildPosCnt(t->track), 1);
+    ClipRecord* second = Create(*t, 9.0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->position, 8.0);
+    EXPECT_EQ(doc_.GetChildPosCnt(t->track), 2);
+}
+
+TEST_F(PatternModels, MoveWithoutLengthOrOffsetKeepsThem) {
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* c = t->CreateClip(0.0, 6.0, 1.5, "x", "/s/x.wav", true, -1, 0, 0, 0, 0, -1);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(t->MoveClip(c->clip, 12.0, -1.0, -1.0), 0);
+    ASSERT_EQ(t->clips.size(), 1u);
+    EXPECT_EQ(t->clips[0]->position, 12.0);
+    EXPECT_EQ(t->clips[0]->length, 6.0);
+    EXPECT_EQ(t->clips[0]->offset, 1.5);
+    EXPECT_EQ(doc_.GetPosition(t->track, t->clips[0]->entry), 12.0);
+    EXPECT_EQ(doc_.GetLength(t->track, t->clips[0]->entry), 6.0);
+    EXPECT_EQ(t->RemoveClip(reinterpret_cast<void*>(0x1234), true, true), 1);
+}
+
+TEST_F(PatternModels, ClipsOfOneSampleShareTheirWaveUntilTheLastLetsGo) {
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* a = t->CreateClip(0.0, 4.0, 0.0, "Shared", "block.zrk", false, -1, 10, 20, 30, 40, -1);
+    ClipRecord* b = t->CreateClip(4.0, 4.0, 0.0, "Shared", "block.zrk", false, -1, 10, 20, 30, 40, -1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->sound, b->sound);
+    EXPECT_EQ(doc_.GetNumPropertyObjRefs(a->sound), 2);
+    a->ReleaseSound();
+    EXPECT_NE(doc_.IsPropertyLoaded("Shared"), -1);
+    b->ReleaseSound();
+    EXPECT_EQ(doc_.IsPropertyLoaded("Shared"), -1);
+    // An archive sound without a name is no sound.
+    ClipRecord* c = t->CreateClip(8.0, 4.0, 0.0, "", "block.zrk", false, -1, 0, 0, 0, 0, -1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->sound, nullptr);
+    EXPECT_EQ(c->SetColour(-1), -1);
+}
+
+TEST_F(PatternModels, PackedSoundParametersAreWrittenBeforeTheLoadTrigger) {
+    BlockFolders::Set(3, "/blocks/three");
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* c = t->CreateClip(0.0, 4.0, 0.0, "Kick", "b3.zrk", false, -1, 10, 20, 30, 40, 3);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->key, "/blocks/three/b3.zrk");
+    EXPECT_EQ(ObjInt(doc_, c->sound, KvId::ZRKLeftOffset, -1), 10);
+    EXPECT_EQ(ObjInt(doc_, c->sound, KvId::ZrkLeftLength, -1), 20);
+    EXPECT_EQ(ObjInt(doc_, c->sound, KvId::ZRKRightOffset, -1), 30);
+    EXPECT_EQ(ObjInt(doc_, c->sound, KvId::ZrkRightLength, -1), 40);
+    EXPECT_EQ(ObjDouble(doc_, c->sound, KvId::ZRKByteLength, -1), 4.0 * 75600);
+    EXPECT_STREQ(ObjText(doc_, c->sound, KvId::RelativePath), "/blocks/three/");
+    EXPECT_EQ(ObjDouble(doc_, c->sound, KvId::LoadZRK, -1), 1.0);
+    EXPECT_STREQ(ObjText(doc_, c->clip, KvId::ClipText), "Kick");
+    BlockFolders::Clear();
+}
+
+TEST_F(PatternModels, BlockFolderGetsOneSeparator) {
+    BlockFolders::Set(1, "/a/b");
+    BlockFolders::Set(2, "/a/c/");
+    BlockFolders::Set(4, "C:\\old\\");
+    EXPECT_EQ(BlockFolders::MakeBlockPath(1, "x.zrk"), "/a/b/x.zrk");
+    EXPECT_EQ(BlockFolders::MakeBlockPath(2, "x.zrk"), "/a/c/x.zrk");
+    EXPECT_EQ(BlockFolders::MakeBlockPath(4, "x.zrk"), "C:\\old\\x.zrk");
+    EXPECT_EQ(BlockFolders::MakeBlockPath(9, "x.zrk"), "x.zrk");
+    BlockFolders::Clear();
+}
+
+struct StrokeCase {
+    double pitch;   // -1: no StrokePitch written
+    double row;     // NO_VALUE: no row parameter
+};
+class StrokeRows : public PatternModels, public ::testing::WithParamInterface<StrokeCase> {};
+
+TEST_P(StrokeRows, RowComesFromThePitch) {
+    auto t = MakeTrack(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke);
+    ClipRecord* c = Create(*t, 0.0);
+    ASSERT_NE(c, nullptr);
+    void* stroke = doc_.CreateArrangeObj(KvId::HyperStroke);
+    if (GetParam().pitch != -1.0) doc_.SetObjParam(stroke, KvId::StrokePitch, UniDouble(GetParam().pitch));
+    doc_.SetObjParam(stroke, KvId::StrokeSlide, UniDouble(-1.0));
+    doc_.InsertArrangeObj(stroke, c->clip, 1.25, 0.5, 0.0);
+    c->LoadStrokes(25);
+    ASSERT_EQ(c->strokes.size(), 1u);
+    const StrokeRecord& s = *c->strokes[0];
+    EXPECT_EQ(s.GetParam(StrokeParam::Row), GetParam().row);
+    EXPECT_EQ(s.GetParam(StrokeParam::Step), 5.0);
+    EXPECT_EQ(s.GetParam(StrokeParam::Length), 2.0);
+    EXPECT_EQ(s.GetParam(StrokeParam::Slide), -1.0);
+}
+INSTANTIATE_TEST_SUITE_P(Pitches, StrokeRows,
+                         ::testing::Values(StrokeCase{2.0, 0}, StrokeCase{1.0, 12}, StrokeCase{0.5, 24},
+                                           StrokeCase{-1.0, NO_VALUE}));
+
+TEST_F(PatternModels, StrokesArePlacedWithTheClipsOffset) {
+    auto t = MakeTrack(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke);
+    ClipRecord* c = t->CreateClip(0.0, 4.0, 2.0, "Loop", "/s/loop.wav", true, -1, 0, 0, 0, 0, -1);
+    ASSERT_NE(c, nullptr);
+    auto s = std::make_unique<StrokeRecord>();
+    s->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Step, 6.0), StrokeParam::Step, NO_VALUE);
+    c->AddStroke(std::move(s), 12, 2.0, 1.0, nullptr);
+    ASSERT_EQ(c->strokes.size(), 1u);
+    void* entry = c->strokes[0]->entry;
+    EXPECT_EQ(doc_.GetPosition(c->clip, entry), 1.5);
+    EXPECT_EQ(doc_.GetLength(c->clip, entry), 0.5);
+    EXPECT_EQ(doc_.GetOffset(c->clip, entry), 2.0);
+    EXPECT_EQ(ObjDouble(doc_, c->strokes[0]->object, KvId::StrokePitch, -1.0), 1.0);
+    EXPECT_EQ(c->busy, 0);
+    // The document's report of that insertion is ignored while the record adds it, and
+    // a removal report hands back the row and step.
+    int row = -1, step = -1;
+    c->OnStrokeRemoved(c->strokes[0]->object, row, step);
+    EXPECT_EQ(row, 12);
+    EXPECT_EQ(step, 6);
+    EXPECT_TRUE(c->strokes.empty());
+}
+
+TEST_F(PatternModels, AudioClipRecordIgnoresStrokeWork) {
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* c = Create(*t, 0.0);
+    ASSERT_NE(c, nullptr);
+    c->LoadStrokes(25);
+    int row = -1, step = -1;
+    c->OnStrokeInserted(reinterpret_cast<void*>(0x1), false, 25, row, step);
+    c->OnStrokeRemoved(reinterpret_cast<void*>(0x1), row, step);
+    EXPECT_EQ(row, -1);
+    EXPECT_TRUE(c->strokes.empty());
+}
+
+TEST_F(PatternModels, ReplacePathChangesOnlyTheFirstMatch) {
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* a = t->CreateClip(0.0, 4.0, 0.0, "A", "/s/a.wav", true, -1, 0, 0, 0, 0, -1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(t->ReplacePath("/s/a.wav", "/t/a.wav"));
+    EXPECT_STREQ(doc_.GetPropertyFilePath(a->sound), "/t/a.wav");
+    EXPECT_FALSE(t->ReplacePath("/s/a.wav", "/u/a.wav"));
+}
+
+}  // namespace
