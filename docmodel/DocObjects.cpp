@@ -5,7 +5,9 @@
 #include "docmodel/ModuleFactory.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
+#include <vector>
 
 // ---------------------------------------------------------------- records
 
@@ -85,58 +87,42 @@ void EraseOne(Container& c, const typename Container::value_type& v) {
 
 // ---------------------------------------------------------------- type lists
 
-int CDoc::GetArrangeObjCnt() {
+namespace {
+// The union of one kind of type list over every module, sorted by identifier.
+std::set<KVGUID> UnionOfTypes(const std::vector<IModule*>& modules, int (IModule::*count)(),
+                              void (IModule::*get)(int, KVGUID&)) {
     std::set<KVGUID> types;
-    for (IModule* m : EveryModule()) {
-        const int n = m->GetArrangeObjCnt();
+    for (IModule* m : modules) {
+        const int n = (m->*count)();
         for (int i = 0; i < n; ++i) {
             KVGUID g{};
-            m->GetArrangeObjGUID(i, g);
+            (m->*get)(i, g);
             types.insert(g);
         }
     }
-    return static_cast<int>(types.size());
+    return types;
+}
+
+void NthType(const std::set<KVGUID>& types, int index, KVGUID& out) {
+    if (index < 0 || index >= static_cast<int>(types.size())) return;
+    out = *std::next(types.begin(), index);
+}
+}  // namespace
+
+int CDoc::GetArrangeObjCnt() {
+    return static_cast<int>(UnionOfTypes(EveryModule(), &IModule::GetArrangeObjCnt, &IModule::GetArrangeObjGUID).size());
 }
 
 void CDoc::GetArrangeObjGUID(int index, KVGUID& out) {
-    std::set<KVGUID> types;
-    for (IModule* m : EveryModule()) {
-        const int n = m->GetArrangeObjCnt();
-        for (int i = 0; i < n; ++i) {
-            KVGUID g{};
-            m->GetArrangeObjGUID(i, g);
-            types.insert(g);
-        }
-    }
-    if (index < 0 || index >= static_cast<int>(types.size())) return;
-    out = *std::next(types.begin(), index);
+    NthType(UnionOfTypes(EveryModule(), &IModule::GetArrangeObjCnt, &IModule::GetArrangeObjGUID), index, out);
 }
 
 int CDoc::GetPropertyCnt() {
-    std::set<KVGUID> types;
-    for (IModule* m : EveryModule()) {
-        const int n = m->GetPropertyCnt();
-        for (int i = 0; i < n; ++i) {
-            KVGUID g{};
-            m->GetPropertyGUID(i, g);
-            types.insert(g);
-        }
-    }
-    return static_cast<int>(types.size());
+    return static_cast<int>(UnionOfTypes(EveryModule(), &IModule::GetPropertyCnt, &IModule::GetPropertyGUID).size());
 }
 
 void CDoc::GetPropertyGUID(int index, KVGUID& out) {
-    std::set<KVGUID> types;
-    for (IModule* m : EveryModule()) {
-        const int n = m->GetPropertyCnt();
-        for (int i = 0; i < n; ++i) {
-            KVGUID g{};
-            m->GetPropertyGUID(i, g);
-            types.insert(g);
-        }
-    }
-    if (index < 0 || index >= static_cast<int>(types.size())) return;
-    out = *std::next(types.begin(), index);
+    NthType(UnionOfTypes(EveryModule(), &IModule::GetPropertyCnt, &IModule::GetPropertyGUID), index, out);
 }
 
 const char* CDoc::GetGUIDDescription(const KVGUID& type) {
