@@ -337,17 +337,28 @@ public:
     }
     // The module owns its parts: emptying the song frees them all.
     void EmptyAll() override {
+        topLevel.clear();
         while (!g_parts.empty()) delete g_parts.back();
         while (!g_props.empty()) delete g_props.back();
     }
     int GetRootObjCnt() override { return 0; }
     IArrangeObj* GetRootObj(int) override { return nullptr; }
     IArrangeObj* ResolveRootObj(void*) override { return nullptr; }
-    int GetPosition(void*) override { return 0; }
+    int GetPosition(void* entry) override {
+        auto it = std::find(topLevel.begin(), topLevel.end(), entry);
+        return it == topLevel.end() ? -1 : static_cast<int>(it - topLevel.begin());
+    }
     double GetLength() override { return 0.0; }
-    void* InsertArrangeObj(IArrangeObj* obj, int) override { return obj; }
+    void* InsertArrangeObj(IArrangeObj* obj, int index) override {
+        if (index < 0 || index > static_cast<int>(topLevel.size())) topLevel.push_back(obj);
+        else topLevel.insert(topLevel.begin() + index, obj);
+        return obj;
+    }
     int MoveArrangeObj(void*, int) override { return 0; }
-    void RemoveArrangeObj(void*) override {}
+    void RemoveArrangeObj(void* entry) override {
+        auto it = std::find(topLevel.begin(), topLevel.end(), entry);
+        if (it != topLevel.end()) topLevel.erase(it);
+    }
     void GetArrangeObjGUID(int i, KVGUID& out) override {
         if (i >= 0 && i < GetArrangeObjCnt()) out = ArrangeTypes()[static_cast<std::size_t>(i)];
     }
@@ -380,6 +391,7 @@ public:
     }
 
     float mixer[256] = {};
+    std::vector<void*> topLevel;
     Player player;
     Window window;
     std::map<std::string, UNIPARAM> pointers;

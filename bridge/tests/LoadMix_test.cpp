@@ -1,0 +1,96 @@
+// Starting the bridge with a mix file: the loaded song's layout, and mix
+// files whose numbers are out of range or that cannot be read.
+#include "SoundgateLib.h"
+
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+// Writes a mix whose top level holds audio tracks with these numbers, then a Hyper track.
+std::string WriteMix(const std::string& name, std::initializer_list<int> numbers, bool clipOnFirst) {
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    CModuleFactory::GetTheInstance().Load(EnginePath().c_str());
+    IModule* engine = CModuleFactory::GetTheInstance().CreateModule(KvId::AudioEngine);
+    {
+        CDoc doc;
+        void* handle = doc.AddEngineModule(engine);
+        bool first = true;
+        for (int n : numbers) {
+            void* track = doc.CreateArrangeObj(KvId::AudioTrack);
+            doc.SetObjParam(track, KvId::TrackNumber, UniInt(n));
+            doc.InsertArrangeObj(track, -1);
+            if (first && clipOnFirst) {
+                void* clip = doc.CreateArrangeObj(KvId::AudioClip);
+                void* wave = doc.CreatePropertyObj(KvId::Wave, "/s/loaded.wav");
+                doc.SetPropertyObj(clip, KvId::WaveSlot, wave);
+                doc.SetObjParam(clip, KvId::ClipText, UniText("Loaded"));
+                doc.InsertArrangeObj(clip, track, 8.0, 4.0, 0.0);
+            }
+            first = false;
+        }
+        doc.InsertArrangeObj(doc.CreateArrangeObj(KvId::HyperTrack), -1);
+        EXPECT_EQ(doc.SaveDocument(path.c_str(), 0), 1);
+        doc.EmptyAll();
+        doc.RemoveEngineModule(handle);
+    }
+    CModuleFactory::GetTheInstance().DestroyModule(engine);
+    return path;
+}
+
+class LoadedMix : public BridgeTest {
+protected:
+    int InitWith(const std::string& mix) {
+        return sg.Call<int>("DoSoundgateInit", KV_BRIDGE_MODULES, "ArrangerConstants_a.txt", mix.c_str(), 10, 20, 640,
+                            480, 140.0 / 60.0, 48, 1, 1, 1);
+    }
+    void TearDown() override {
+        BridgeTest::TearDown();
+        for (const std::string& p : files_) std::remove(p.c_str());
+    }
+    std::vector<std::string> files_;
+};
+
+TEST_F(LoadedMix, TracksAreNumberedByTheirTrackNumber) {
+    files_.push_back(WriteMix("bridge-layout.mix", {0, 1, 5}, true));
+    ASSERT_EQ(InitWith(files_.back()), 0);
+    engine_ = std::make_unique<Library>(EnginePath());
+    // Three audio tracks and the Hyper track: numbers 0..3 are in range.
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 1, 0.5), 0);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 2, 0.5), -1);  // no loaded track carries number 2
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 4, 0.5), -1);
+    EXPECT_EQ(ClipCount(0), 1);
+    // The loaded clip is known to its track model.
+    char text[1024];
+    ASSERT_EQ(sg.Call<int>("GetImportSample", text), 0);
+    EXPECT_STREQ(text, "Loaded");
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+TEST_F(LoadedMix, TrackNumbersOutOfRangeAreNotLoaded) {
+    files_.push_back(WriteMix("bridge-bad-numbers.mix", {0, 100000000, -7}, false));
+    ASSERT_EQ(InitWith(files_.back()), 0);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 1, 0.5), -1);
+}
+
+TEST_F(LoadedMix, UnreadableMixGivesANewSong) {
+    const std::string path = (std::filesystem::temp_directory_path() / "bridge-not-a-mix.mix").string();
+    files_.push_back(path);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fputs("this is no mix", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(InitWith(path), 0);
+    engine_ = std::make_unique<Library>(EnginePath());
+    EXPECT_NE(TrackHandle(47), nullptr);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 47, 0.5), 0);
+}
+
+}  // namespace
