@@ -1,14 +1,15 @@
 #include "bridge/Bridge.h"
 
+#include <dlfcn.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
 #include "docmodel/ModuleFactory.h"
-
-#include <chrono>
-#include <dlfcn.h>
-#include <stdexcept>
-#include <thread>
 
 namespace {
 BridgeState g_bridge;
@@ -234,8 +235,10 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
 
         if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
 
-        if (mixPath != nullptr && *mixPath != '\0') LoadStartMix(mixPath, audioTracks);
-        else if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
+        if (mixPath != nullptr && *mixPath != '\0')
+            LoadStartMix(mixPath, audioTracks);
+        else if (NewMix(audioTracks) != 0)
+            throw std::runtime_error("new song");
 
         b.initialised = true;
         b.shutDown = false;

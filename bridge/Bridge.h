@@ -4,11 +4,11 @@
 // caller's flag addresses. Everything here is touched on the caller's
 // user-interface thread only.
 
-#include "bridge/TrackList.h"
-#include "bridge/patterns/DocCell.h"
-
 #include <cstdint>
 #include <string>
+
+#include "bridge/TrackList.h"
+#include "bridge/patterns/DocCell.h"
 
 class CDoc;
 class CDocProxy;

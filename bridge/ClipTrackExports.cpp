@@ -1,14 +1,14 @@
 // Clip, track and mixer exports: clips on audio tracks as undo steps, the
 // tracks' mixer values, and the sample references of all audio clips.
+#include <cmath>
+#include <cstring>
+#include <string>
+
 #include "bridge/Bridge.h"
 #include "bridge/DropRequest.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 #include "bridge/patterns/BlockFolders.h"
-
-#include <cmath>
-#include <cstring>
-#include <string>
 
 namespace {
 std::string Text(const char* s) { return s != nullptr ? s : ""; }
@@ -47,19 +47,19 @@ double ReadTrack(int track, Fn fn) {
 // ---------------------------------------------------------------- clips
 
 int ArrangerCreateNewClip(int track, float position, double length, const char* sampleName, const char* samplePath,
-                          int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset,
-                          int rightLength, int blockId) {
+                          int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset, int rightLength,
+                          int blockId) {
     return Guarded(-1, [&] {
         TrackList& list = List();
         DocEditScope edit(true);
-        return list.CreateClip(track, static_cast<double>(position), length, Text(sampleName), Text(samplePath),
-                               isWave, colourIndex, leftOffset, leftLength, rightOffset, rightLength, blockId);
+        return list.CreateClip(track, static_cast<double>(position), length, Text(sampleName), Text(samplePath), isWave,
+                               colourIndex, leftOffset, leftLength, rightOffset, rightLength, blockId);
     });
 }
 
-int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName, const char* samplePath,
-                            int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset,
-                            int rightLength, int blockId) {
+int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName, const char* samplePath, int isWave,
+                            int colourIndex, int leftOffset, int leftLength, int rightOffset, int rightLength,
+                            int blockId) {
     return Guarded(-1, [&] {
         TrackList& list = List();
         IModule* arranger = Bridge().arranger;
@@ -195,9 +195,7 @@ int ReplacePathForText(const char* sampleName, const char* newPath) {
 }
 
 int DeleteSound(const char* sampleName) {
-    return Guarded(-1, [&] {
-        return List().DeleteSound(Text(sampleName));
-    });
+    return Guarded(-1, [&] { return List().DeleteSound(Text(sampleName)); });
 }
 
 int GetImportSample(char* out) {

@@ -33,8 +33,8 @@ EqCoefficients EqLowShelf(float frequency, float gainDb, float sampleRate) {
                     2.0 * (V * KK - 1.0) / D, (1.0 - r2V * K + V * KK) / D);
     }
     const double D = 1.0 + r2V * K + V * KK;
-    return Make(2.0 * (V * KK - 1.0) / D, (1.0 - r2V * K + V * KK) / D, (1.0 + r2 * K + KK) / D,
-                2.0 * (KK - 1.0) / D, (1.0 - r2 * K + KK) / D);
+    return Make(2.0 * (V * KK - 1.0) / D, (1.0 - r2V * K + V * KK) / D, (1.0 + r2 * K + KK) / D, 2.0 * (KK - 1.0) / D,
+                (1.0 - r2 * K + KK) / D);
 }
 
 EqCoefficients EqPeak(float frequency, float gainDb, float q, float sampleRate) {

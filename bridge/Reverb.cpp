@@ -41,7 +41,8 @@ float Reverb::Allpass::Run(float input) {
 Reverb::Reverb() : ringL_(kPredelayFrames, kSilence), ringR_(kPredelayFrames, kSilence) {
     for (int i = 0; i < kCombs; ++i) {
         combL_[static_cast<std::size_t>(i)].line.assign(static_cast<std::size_t>(kCombLengths[i]), 0.0f);
-        combR_[static_cast<std::size_t>(i)].line.assign(static_cast<std::size_t>(kCombLengths[i] + kStereoSpread), 0.0f);
+        combR_[static_cast<std::size_t>(i)].line.assign(static_cast<std::size_t>(kCombLengths[i] + kStereoSpread),
+                                                        0.0f);
     }
     for (int i = 0; i < kAllpasses; ++i) {
         allpassL_[static_cast<std::size_t>(i)].line.assign(static_cast<std::size_t>(kAllpassLengths[i]), 0.0f);

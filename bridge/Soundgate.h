@@ -17,17 +17,16 @@ inline constexpr int kSoundgateTextSize = 1024;
 // ---- life cycle and caller flags
 // tempo in beats per second; x above 2000 means x - 2000. An empty modules
 // folder means the folder "modules" beside this library.
-SOUNDGATE_EXPORT int DoSoundgateInit(const char* modulesFolder, const char* arrangerConstantsFile,
-                                     const char* mixPath, int x, int y, int width, int height, double tempo,
-                                     int audioTracks, int createHyper, int createGroove, int createBass);
+SOUNDGATE_EXPORT int DoSoundgateInit(const char* modulesFolder, const char* arrangerConstantsFile, const char* mixPath,
+                                     int x, int y, int width, int height, double tempo, int audioTracks,
+                                     int createHyper, int createGroove, int createBass);
 SOUNDGATE_EXPORT int DoSoundgateCleanUp();
 SOUNDGATE_EXPORT int SetScrollFlags(std::int32_t* xFlag, std::int32_t* yFlag);
 SOUNDGATE_EXPORT int GetNewScrollPos(float* x, float* y);
 SOUNDGATE_EXPORT int SetPositionFlags(std::int32_t* barFlag, std::int32_t* trackFlag);
 SOUNDGATE_EXPORT int GetNewPositions(std::int32_t* bar, std::int32_t* track);
 SOUNDGATE_EXPORT int SetArrangerMouseFlags(std::int32_t* leftFlag, std::int32_t* rightFlag, std::int32_t* unused);
-SOUNDGATE_EXPORT int SetArchiveMouseFlags(std::int32_t* leftFlag, std::int32_t* rightFlag,
-                                          std::int32_t* previewFlag);
+SOUNDGATE_EXPORT int SetArchiveMouseFlags(std::int32_t* leftFlag, std::int32_t* rightFlag, std::int32_t* previewFlag);
 SOUNDGATE_EXPORT int SetDragAndDropFlags(std::int32_t* draggingFlag, std::int32_t* droppedFlag);
 SOUNDGATE_EXPORT int SetContexMenuFlags(std::int32_t* clipClickedFlag, std::int32_t* archiveClickedFlag);
 SOUNDGATE_EXPORT int SetSceneClipFlags(std::int32_t* hyperFlag, std::int32_t* bassFlag, std::int32_t* grooveFlag);

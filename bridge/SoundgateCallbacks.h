@@ -6,10 +6,8 @@
 
 extern "C" {
 // x and y are the new scroll position; the flags tell which of them changed.
-using KvScrollPosChangedProc = void (*)(float x, float y, int unused, unsigned char xChanged,
-                                        unsigned char yChanged);
-using KvDisplayNumbersChangedProc = void (*)(int bar, int track, unsigned char barChanged,
-                                             unsigned char trackChanged);
+using KvScrollPosChangedProc = void (*)(float x, float y, int unused, unsigned char xChanged, unsigned char yChanged);
+using KvDisplayNumbersChangedProc = void (*)(int bar, int track, unsigned char barChanged, unsigned char trackChanged);
 using KvMouseDownProc = void (*)();
 }
 

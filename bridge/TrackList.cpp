@@ -1,10 +1,10 @@
 #include "bridge/TrackList.h"
 
-#include "bridge/EqDesigns.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "bridge/EqDesigns.h"
 
 namespace {
 // Layout of the engine's master mixer block, as 32-bit words.
@@ -121,9 +121,9 @@ TrackObject* TrackList::Track(int number) const {
     return tracks_[static_cast<std::size_t>(number)].get();
 }
 
-int TrackList::CreateClip(int number, double position, double length, const std::string& name,
-                          const std::string& path, int isWave, int colour, int leftOffset, int leftLength,
-                          int rightOffset, int rightLength, int blockId) {
+int TrackList::CreateClip(int number, double position, double length, const std::string& name, const std::string& path,
+                          int isWave, int colour, int leftOffset, int leftLength, int rightOffset, int rightLength,
+                          int blockId) {
     TrackObject* t = Track(number);
     if (t == nullptr) return -1;
     if (position == -1.0) position = defaultPosition;
@@ -197,9 +197,12 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
     float* b = masterMixer_ + kFirstBandWord + kBandStride * static_cast<int>(band);
     const float rate = masterMixer_[kSampleRateWord];
     EqCoefficients c;
-    if (band == 0) c = EqLowShelf(kBandFrequencies[band], gainDb, rate);
-    else if (band == kBands - 1) c = EqHighShelf(kBandFrequencies[band], gainDb, rate);
-    else c = EqPeak(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
+    if (band == 0)
+        c = EqLowShelf(kBandFrequencies[band], gainDb, rate);
+    else if (band == kBands - 1)
+        c = EqHighShelf(kBandFrequencies[band], gainDb, rate);
+    else
+        c = EqPeak(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
     const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
     std::copy(std::begin(words), std::end(words), b);
     std::copy(std::begin(words), std::end(words), b + kCoefficientsRight);
@@ -217,7 +220,8 @@ std::string TrackList::NextImportSample() {
         ForEachTrack([&](TrackObject& t) { t.CollectImported(importList_); });
         importCursor_ = 0;
     }
-    if (importCursor_ < static_cast<int>(importList_.size())) return importList_[static_cast<std::size_t>(importCursor_++)];
+    if (importCursor_ < static_cast<int>(importList_.size()))
+        return importList_[static_cast<std::size_t>(importCursor_++)];
     importCursor_ = -1;
     return std::string();
 }

@@ -5,11 +5,11 @@
 // engine's master mixer block) and the master level, and runs the sample-wide
 // operations over all audio tracks.
 
-#include "bridge/patterns/TrackObject.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bridge/patterns/TrackObject.h"
 
 class TrackList {
 public:

@@ -1,11 +1,10 @@
 // Undo exports: the song's undo steps, kept by the undo proxy.
+#include <stdexcept>
+
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
-
 #include "docmodel/DocProxy.h"
-
-#include <stdexcept>
 
 namespace {
 CDocProxy& Proxy() {

@@ -16,8 +16,6 @@ const std::string& BlockFolders::Get(int blockId) { return Map()[blockId]; }
 
 bool BlockFolders::Has(int blockId) { return Map().count(blockId) != 0; }
 
-std::string BlockFolders::MakeBlockPath(int blockId, const std::string& fileName) {
-    return Get(blockId) + fileName;
-}
+std::string BlockFolders::MakeBlockPath(int blockId, const std::string& fileName) { return Get(blockId) + fileName; }
 
 void BlockFolders::Clear() { Map().clear(); }

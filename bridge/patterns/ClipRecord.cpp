@@ -1,10 +1,10 @@
 #include "bridge/patterns/ClipRecord.h"
 
-#include "bridge/patterns/BlockFolders.h"
-#include "bridge/patterns/DocCell.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "bridge/patterns/BlockFolders.h"
+#include "bridge/patterns/DocCell.h"
 
 ClipRecord::ClipRecord(const ClipRecord& other)
     : key(other.key),
@@ -45,8 +45,8 @@ void ClipRecord::DropOldSound() {
 }
 
 void ClipRecord::SetSoundFromBlock(const std::string& blockPath, const std::string& soundName, int leftOffset,
-                                   int rightOffset, int leftLength, int rightLength, double lengthBeats,
-                                   int byteLength, int blockId) {
+                                   int rightOffset, int leftLength, int rightLength, double lengthBeats, int byteLength,
+                                   int blockId) {
     if (blockPath.empty() || soundName.empty()) return;
     ILoaderTarget& doc = PatternDoc();
     DropOldSound();
@@ -157,8 +157,7 @@ void ClipRecord::ReadStroke(StrokeRecord& stroke, void* strokeEntry, int rows) {
     stroke.type = strokeType;
     stroke.AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Step, doc.GetPosition(clip, strokeEntry) * 4),
                     StrokeParam::Step, NO_VALUE);
-    stroke.AddParam(nullptr,
-                    std::make_unique<StrokeParam>(StrokeParam::Length, doc.GetLength(clip, strokeEntry) * 4),
+    stroke.AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Length, doc.GetLength(clip, strokeEntry) * 4),
                     StrokeParam::Length, NO_VALUE);
     const double pitch = ObjDouble(doc, stroke.object, KvId::StrokePitch, -1.0);
     if (pitch != -1.0 && pitch > 0.0) {
@@ -180,7 +179,8 @@ void ClipRecord::ReadStroke(StrokeRecord& stroke, void* strokeEntry, int rows) {
         link->padEntry = padEntry;
         stroke.AddParam(nullptr, std::move(link), StrokeParam::PadLink, NO_VALUE);
         void* pad = doc.GetArrangeObjAt(stroke.object, padEntry);
-        stroke.AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Row, ObjDouble(doc, pad, KvId::PadNumber, 0.0)),
+        stroke.AddParam(nullptr,
+                        std::make_unique<StrokeParam>(StrokeParam::Row, ObjDouble(doc, pad, KvId::PadNumber, 0.0)),
                         StrokeParam::Row, NO_VALUE);
     }
 }

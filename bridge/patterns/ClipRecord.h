@@ -4,12 +4,12 @@
 // that sound, and for a pattern clip the models of its strokes. Every document
 // call goes through the pattern cell (DocCell.h).
 
-#include "bridge/patterns/StrokeRecord.h"
-#include "common/KvIds.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bridge/patterns/StrokeRecord.h"
+#include "common/KvIds.h"
 
 class ClipRecord {
 public:
@@ -26,9 +26,8 @@ public:
     int SetColour(int colourIndex);
 
     void SetSoundFromFile(const std::string& path, const std::string& soundName, int blockId);
-    void SetSoundFromBlock(const std::string& blockPath, const std::string& soundName, int leftOffset,
-                           int rightOffset, int leftLength, int rightLength, double lengthBeats, int byteLength,
-                           int blockId);
+    void SetSoundFromBlock(const std::string& blockPath, const std::string& soundName, int leftOffset, int rightOffset,
+                           int leftLength, int rightLength, double lengthBeats, int byteLength, int blockId);
     void ReleaseSound();
 
     // Creates the stroke in the document and keeps its model (owned from now on).

@@ -4,9 +4,9 @@
 // Objects keep the cell's address and read it anew at every call, so what they
 // do inside an edit bracket becomes part of that undo step.
 
-#include "common/ModuleInterfaces.h"
-
 #include <stdexcept>
+
+#include "common/ModuleInterfaces.h"
 
 using DocCell = ILoaderTarget*;
 

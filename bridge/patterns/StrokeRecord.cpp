@@ -26,5 +26,6 @@ void StrokeRecord::AddParam(ILoaderTarget* doc, std::unique_ptr<StrokeParam> par
     if (!param) return;
     StrokeParam& p = *param;
     params_[index] = std::move(param);
-    if (HasMirror(p) && doc != nullptr) doc->SetObjParam(object, p.docParam, UniDouble(value == NO_VALUE ? p.value : value));
+    if (HasMirror(p) && doc != nullptr)
+        doc->SetObjParam(object, p.docParam, UniDouble(value == NO_VALUE ? p.value : value));
 }

@@ -3,10 +3,10 @@
 // handles and a small table of numbered parameters, some mirrored to a
 // parameter of the stroke object.
 
-#include "common/ModuleInterfaces.h"
-
 #include <map>
 #include <memory>
+
+#include "common/ModuleInterfaces.h"
 
 // Marks a missing stroke value, both in results and in arguments.
 inline constexpr double NO_VALUE = 268435455.0;
@@ -25,7 +25,7 @@ struct StrokeParam {
 
     int index = 0;
     double value = 0.0;
-    KVGUID docParam{};  // all zero: the value lives only here
+    KVGUID docParam{};         // all zero: the value lives only here
     void* padEntry = nullptr;  // PadLink: the pad object's entry inside the stroke
 };
 

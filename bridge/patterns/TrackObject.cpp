@@ -1,10 +1,10 @@
 #include "bridge/patterns/TrackObject.h"
 
-#include "bridge/patterns/BlockFolders.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include "bridge/patterns/BlockFolders.h"
 
 IPlayer* TrackObject::s_enginePlayer = nullptr;
 
@@ -35,8 +35,8 @@ TrackObject::TrackObject(const KVGUID& trackType_, const KVGUID& clipType_, cons
 // ---------------------------------------------------------------- clips
 
 ClipRecord* TrackObject::CreateClip(double position, double length, double offset, const std::string& name,
-                                    const std::string& path, bool fromFile, int colour, int leftOffset,
-                                    int leftLength, int rightOffset, int rightLength, int blockId) {
+                                    const std::string& path, bool fromFile, int colour, int leftOffset, int leftLength,
+                                    int rightOffset, int rightLength, int blockId) {
     try {
         QuietListener quiet(controllerListening);
         if (position < 0.0 && position != -1.0) return nullptr;
@@ -67,8 +67,10 @@ ClipRecord* TrackObject::CreateClip(double position, double length, double offse
             record->length = length;
             doc.SetObjParam(record->clip, KvId::ClipText, UniText(name.c_str()));
         }
-        if (colour != -1) record->SetColour(colour);
-        else if (colourIndex != -1) record->SetColour(colourIndex);
+        if (colour != -1)
+            record->SetColour(colour);
+        else if (colourIndex != -1)
+            record->SetColour(colourIndex);
 
         record->entry = doc.InsertArrangeObj(record->clip, track, record->position, length, 0.0);
         if (record->entry == nullptr) {
@@ -228,7 +230,8 @@ void TrackObject::RemoveFromDocument() {
 }
 
 void TrackObject::Sort() {
-    std::stable_sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a->position < b->position; });
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const auto& a, const auto& b) { return a->position < b->position; });
     sorted = true;
 }
 

@@ -9,12 +9,12 @@
 // the user-interface thread only; the engine writes the meter pair from its
 // own thread.
 
-#include "bridge/patterns/ClipRecord.h"
-#include "bridge/patterns/DocCell.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bridge/patterns/ClipRecord.h"
+#include "bridge/patterns/DocCell.h"
 
 class TrackObject {
 public:

@@ -1,9 +1,9 @@
 // Clips on audio tracks through the exports: placement, undo steps, moves,
 // removal and the sample-wide rewrites.
+#include <string>
+
 #include "SoundgateLib.h"
 #include "bridge/Soundgate.h"
-
-#include <string>
 
 namespace {
 

@@ -1,24 +1,25 @@
 // The equaliser designs and the reverb.
-#include "bridge/EqDesigns.h"
-#include "bridge/Reverb.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <vector>
 
+#include "bridge/EqDesigns.h"
+#include "bridge/Reverb.h"
+
 namespace {
 constexpr float kRate = 44100.0f;
 
 std::complex<double> Response(const EqCoefficients& c, double frequency) {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * frequency / kRate);
-    return (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z1 * z1) / (1.0 + double(c.a1) * z1 + double(c.a2) * z1 * z1);
+    return (double(c.b0) + double(c.b1) * z1 + double(c.b2) * z1 * z1) /
+           (1.0 + double(c.a1) * z1 + double(c.a2) * z1 * z1);
 }
 
 TEST(EqDesigns, FlatGainIsTheIdentity) {
-    for (const EqCoefficients& c : {EqPeak(1100.0f, 0.0f, 1.0f, kRate), EqLowShelf(60.0f, 0.0f, kRate),
-                                    EqHighShelf(12000.0f, 0.0f, kRate)}) {
+    for (const EqCoefficients& c :
+         {EqPeak(1100.0f, 0.0f, 1.0f, kRate), EqLowShelf(60.0f, 0.0f, kRate), EqHighShelf(12000.0f, 0.0f, kRate)}) {
         EXPECT_NEAR(c.b0, 1.0f, 1e-6f);
         EXPECT_NEAR(c.b1, c.a1, 1e-6f);
         EXPECT_NEAR(c.b2, c.a2, 1e-6f);

@@ -1,8 +1,8 @@
 // Start, stop and the caller-flag protocol, through the exports.
+#include <memory>
+
 #include "SoundgateLib.h"
 #include "bridge/Soundgate.h"
-
-#include <memory>
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST_F(BridgeTest, ScrollReportWritesOnlyTheChangedAxis) {
     EXPECT_EQ(y, -1.0f);
     std::int32_t xFlag = 0, yFlag = 0;
     ASSERT_EQ(sg.Call<int>("SetScrollFlags", &xFlag, &yFlag), 0);
-    auto scroll = reinterpret_cast<ScrollProc>(
-        Arranger().Call<void*>("TestArranger_Callback", &KvId::OnChangedScrollPosAdresse));
+    auto scroll =
+        reinterpret_cast<ScrollProc>(Arranger().Call<void*>("TestArranger_Callback", &KvId::OnChangedScrollPosAdresse));
     ASSERT_NE(scroll, nullptr);
     scroll(3.0f, 7.5f, 0, 0, 1);
     EXPECT_EQ(xFlag, 0);
@@ -123,8 +123,10 @@ TEST_F(BridgeTest, BothArrangerButtonsWriteTheFirstFlag) {
     StartBridge();
     std::int32_t left = 0, right = 0;
     sg.Call<int>("SetArrangerMouseFlags", &left, &right, static_cast<std::int32_t*>(nullptr));
-    auto l = reinterpret_cast<MouseProc>(Arranger().Call<void*>("TestArranger_Callback", &KvId::OnMouseDownLeftAdresse));
-    auto r = reinterpret_cast<MouseProc>(Arranger().Call<void*>("TestArranger_Callback", &KvId::OnMouseDownRghtAdresse));
+    auto l =
+        reinterpret_cast<MouseProc>(Arranger().Call<void*>("TestArranger_Callback", &KvId::OnMouseDownLeftAdresse));
+    auto r =
+        reinterpret_cast<MouseProc>(Arranger().Call<void*>("TestArranger_Callback", &KvId::OnMouseDownRghtAdresse));
     r();
     EXPECT_EQ(left, 1);
     EXPECT_EQ(right, 0);

@@ -1,14 +1,13 @@
 // Starting the bridge with a mix file: the loaded song's layout, and mix
 // files whose numbers are out of range or that cannot be read.
-#include "SoundgateLib.h"
-
-#include "docmodel/Doc.h"
-#include "docmodel/ModuleFactory.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+
+#include "SoundgateLib.h"
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
 
 namespace {
 

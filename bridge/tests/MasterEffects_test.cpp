@@ -1,11 +1,10 @@
 // Master effect exports: parameter scaling, the master volume's range, the
 // equaliser written into the engine's mixer block and the master level.
-#include "SoundgateLib.h"
-
-#include "bridge/EqDesigns.h"
-
 #include <cstring>
 #include <string>
+
+#include "SoundgateLib.h"
+#include "bridge/EqDesigns.h"
 
 namespace {
 
@@ -23,17 +22,16 @@ TEST_P(MasterScaling, SetterStoresTheScaledValue) {
     ASSERT_EQ(sg.Call<int>(s.setter, s.given), 0);
     EXPECT_DOUBLE_EQ(sg.Call<double>(s.getter), s.stored);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Parameters, MasterScaling,
-    ::testing::Values(Scaling{"MChorusSetSpeed", "MChorusGetSpeed", 0.3, 0.3},
-                      Scaling{"MChorusSetVolume", "MChorusGetVolume", 0.3, 0.3},
-                      Scaling{"MChorusSetDrive", "MChorusGetVolume", 0.3, 0.3},
-                      Scaling{"MEchoSetTime", "MEchoGetTime", 0.4, 0.4},
-                      Scaling{"MEchoSetFeedback", "MEchoGetFeedback", 0.6, 0.6},
-                      Scaling{"MReverbSetTime", "MReverbGetTime", 0.2, 0.2},
-                      Scaling{"MReverbSetPredelay", "MReverbGetPredelay", 0.1, 0.1},
-                      Scaling{"MReverbSetVolume", "MReverbGetVolume", 0.8, 0.8}),
-    [](const auto& info) { return std::string(info.param.setter); });
+INSTANTIATE_TEST_SUITE_P(Parameters, MasterScaling,
+                         ::testing::Values(Scaling{"MChorusSetSpeed", "MChorusGetSpeed", 0.3, 0.3},
+                                           Scaling{"MChorusSetVolume", "MChorusGetVolume", 0.3, 0.3},
+                                           Scaling{"MChorusSetDrive", "MChorusGetVolume", 0.3, 0.3},
+                                           Scaling{"MEchoSetTime", "MEchoGetTime", 0.4, 0.4},
+                                           Scaling{"MEchoSetFeedback", "MEchoGetFeedback", 0.6, 0.6},
+                                           Scaling{"MReverbSetTime", "MReverbGetTime", 0.2, 0.2},
+                                           Scaling{"MReverbSetPredelay", "MReverbGetPredelay", 0.1, 0.1},
+                                           Scaling{"MReverbSetVolume", "MReverbGetVolume", 0.8, 0.8}),
+                         [](const auto& info) { return std::string(info.param.setter); });
 
 // Parameters without a getter are read from the document through the engine's stored values.
 struct Stored {

@@ -1,10 +1,10 @@
 // Track mixer values through the exports: index checks and value mappings.
-#include "SoundgateLib.h"
-
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "SoundgateLib.h"
 
 namespace {
 
@@ -48,14 +48,15 @@ TEST_P(MixerMapping, ValueIsWrittenAndReadBackMapped) {
     // Other tracks keep their values.
     EXPECT_EQ(sg.Call<double>(m.getter, 4), 0.0);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Values, MixerMapping,
-    ::testing::Values(Mapping{"SetTrackPan", "GetTrackPan", 0.5, 0.0}, Mapping{"SetTrackPan", "GetTrackPan", 0.0, -1.0},
-                      Mapping{"SetTrackPan", "GetTrackPan", 1.0, 1.0}, Mapping{"SetTrackVol", "GetTrackVol", 0.25, 0.25},
-                      Mapping{"SetTrackChorus", "GetTrackChorus", 0.3, 0.3},
-                      Mapping{"SetTrackReverb", "GetTrackReverb", 0.7, 0.7},
-                      Mapping{"SetTrackEcho", "GetTrackEcho", 0.9, 0.9}),
-    [](const auto& info) { return std::string(info.param.setter) + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Values, MixerMapping,
+                         ::testing::Values(Mapping{"SetTrackPan", "GetTrackPan", 0.5, 0.0},
+                                           Mapping{"SetTrackPan", "GetTrackPan", 0.0, -1.0},
+                                           Mapping{"SetTrackPan", "GetTrackPan", 1.0, 1.0},
+                                           Mapping{"SetTrackVol", "GetTrackVol", 0.25, 0.25},
+                                           Mapping{"SetTrackChorus", "GetTrackChorus", 0.3, 0.3},
+                                           Mapping{"SetTrackReverb", "GetTrackReverb", 0.7, 0.7},
+                                           Mapping{"SetTrackEcho", "GetTrackEcho", 0.9, 0.9}),
+                         [](const auto& info) { return std::string(info.param.setter) + std::to_string(info.index); });
 
 TEST_F(BridgeTest, NegativeVolumeIsRefused) {
     StartBridge();

@@ -1,7 +1,7 @@
 // The bridge over the real engine module: what the bridge relies on of it.
-#include "SoundgateLib.h"
-
 #include <cstring>
+
+#include "SoundgateLib.h"
 
 namespace {
 
@@ -39,9 +39,8 @@ TEST_F(RealEngine, EqualiserAndLevelGoThroughTheMixerBlock) {
 }
 
 TEST_F(RealEngine, ClipsCanBeMadeAndUndone) {
-    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 4.0f, 4.0, "Loop", "/nonexistent/loop.wav", 1, -1, 0, 0, 0, 0,
-                           -1),
-              0);
+    ASSERT_EQ(
+        sg.Call<int>("ArrangerCreateNewClip", 0, 4.0f, 4.0, "Loop", "/nonexistent/loop.wav", 1, -1, 0, 0, 0, 0, -1), 0);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
     EXPECT_EQ(sg.Call<int>("MainUndo"), 0);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);

@@ -3,14 +3,14 @@
 // export bound by name on first call. The test modules are reached the same
 // way, for the extra functions through which tests look inside them.
 
-#include "common/KvIds.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "common/KvIds.h"
 
 class Library {
 public:

@@ -4,17 +4,17 @@
 // export a few extra functions through which tests look inside and play the
 // module's side (meters, callbacks, drop answers, failures).
 
-#include "bridge/DropRequest.h"
-#include "bridge/SoundgateCallbacks.h"
-#include "common/KvIds.h"
-#include "common/ModuleLibrary.h"
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "bridge/DropRequest.h"
+#include "bridge/SoundgateCallbacks.h"
+#include "common/KvIds.h"
+#include "common/ModuleLibrary.h"
 
 #ifdef KV_TEST_ARRANGER
 #define TEST_EXPORT(name) KV_MODULE_EXPORT auto TestArranger_##name
@@ -35,20 +35,20 @@ struct ParamDef {
 
 const std::vector<ParamDef>& ObjectParams() {
     static const std::vector<ParamDef> defs = {
-        {KvId::TrackNumber, PT_INT},      {KvId::TrackVolume, PT_DOUBLE},    {KvId::TrackPanorama, PT_DOUBLE},
-        {KvId::TrackMute, PT_INT},        {KvId::TrackChorus, PT_DOUBLE},    {KvId::TrackReverb, PT_DOUBLE},
-        {KvId::TrackEcho, PT_DOUBLE},     {KvId::TrackVU, PT_POINTER},       {KvId::ClipVolume, PT_DOUBLE},
-        {KvId::ClipText, PT_STRING},      {KvId::ClipColourByIndex, PT_INT}, {KvId::StrokePitch, PT_DOUBLE},
-        {KvId::StrokeAccent, PT_DOUBLE},  {KvId::StrokeSlide, PT_DOUBLE},
+        {KvId::TrackNumber, PT_INT},     {KvId::TrackVolume, PT_DOUBLE},    {KvId::TrackPanorama, PT_DOUBLE},
+        {KvId::TrackMute, PT_INT},       {KvId::TrackChorus, PT_DOUBLE},    {KvId::TrackReverb, PT_DOUBLE},
+        {KvId::TrackEcho, PT_DOUBLE},    {KvId::TrackVU, PT_POINTER},       {KvId::ClipVolume, PT_DOUBLE},
+        {KvId::ClipText, PT_STRING},     {KvId::ClipColourByIndex, PT_INT}, {KvId::StrokePitch, PT_DOUBLE},
+        {KvId::StrokeAccent, PT_DOUBLE}, {KvId::StrokeSlide, PT_DOUBLE},
     };
     return defs;
 }
 
 const std::vector<ParamDef>& WaveParams() {
     static const std::vector<ParamDef> defs = {
-        {KvId::LoadZRK, PT_DOUBLE},       {KvId::ZRKLeftOffset, PT_INT},   {KvId::ZRKRightOffset, PT_INT},
-        {KvId::ZrkLeftLength, PT_INT},    {KvId::ZrkRightLength, PT_INT},  {KvId::ZRKByteLength, PT_DOUBLE},
-        {KvId::ZRKFileName, PT_STRING},   {KvId::VimbaBlockId, PT_INT},    {KvId::VimbaPath, PT_STRING},
+        {KvId::LoadZRK, PT_DOUBLE},      {KvId::ZRKLeftOffset, PT_INT},  {KvId::ZRKRightOffset, PT_INT},
+        {KvId::ZrkLeftLength, PT_INT},   {KvId::ZrkRightLength, PT_INT}, {KvId::ZRKByteLength, PT_DOUBLE},
+        {KvId::ZRKFileName, PT_STRING},  {KvId::VimbaBlockId, PT_INT},   {KvId::VimbaPath, PT_STRING},
         {KvId::RelativePath, PT_STRING},
     };
     return defs;
@@ -301,10 +301,9 @@ public:
 };
 
 const std::vector<KVGUID>& ArrangeTypes() {
-    static const std::vector<KVGUID> types = {KvId::AudioTrack,  KvId::AudioClip,   KvId::HyperTrack,
-                                              KvId::BassTrack,   KvId::DrumTrack,   KvId::HyperClip,
-                                              KvId::BassClip,    KvId::DrumClip,    KvId::HyperStroke,
-                                              KvId::BassStroke,  KvId::DrumStroke};
+    static const std::vector<KVGUID> types = {KvId::AudioTrack,  KvId::AudioClip,  KvId::HyperTrack, KvId::BassTrack,
+                                              KvId::DrumTrack,   KvId::HyperClip,  KvId::BassClip,   KvId::DrumClip,
+                                              KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke};
     return types;
 }
 
@@ -350,8 +349,10 @@ public:
     }
     double GetLength() override { return 0.0; }
     void* InsertArrangeObj(IArrangeObj* obj, int index) override {
-        if (index < 0 || index > static_cast<int>(topLevel.size())) topLevel.push_back(obj);
-        else topLevel.insert(topLevel.begin() + index, obj);
+        if (index < 0 || index > static_cast<int>(topLevel.size()))
+            topLevel.push_back(obj);
+        else
+            topLevel.insert(topLevel.begin() + index, obj);
         return obj;
     }
     int MoveArrangeObj(void*, int) override { return 0; }
@@ -382,9 +383,7 @@ public:
     }
     void DestroyPropertyObj(IPropertyObj* obj) override { delete obj; }
 
-    static std::string Key(const KVGUID& id) {
-        return std::to_string(id.words[0]) + "-" + std::to_string(id.words[1]);
-    }
+    static std::string Key(const KVGUID& id) { return std::to_string(id.words[0]) + "-" + std::to_string(id.words[1]); }
     void* Pointer(const KVGUID& id) {
         auto it = pointers.find(Key(id));
         return it == pointers.end() ? nullptr : it->second.pVal;

@@ -1,12 +1,11 @@
 // Track and clip models against a real document whose parts the test engine
 // module makes.
+#include <gtest/gtest.h>
+
 #include "bridge/patterns/BlockFolders.h"
 #include "bridge/patterns/TrackObject.h"
-
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -132,8 +131,8 @@ TEST_F(PatternModels, BlockFolderGetsOneSeparator) {
 }
 
 struct StrokeCase {
-    double pitch;   // -1: no StrokePitch written
-    double row;     // NO_VALUE: no row parameter
+    double pitch;  // -1: no StrokePitch written
+    double row;    // NO_VALUE: no row parameter
 };
 class StrokeRows : public PatternModels, public ::testing::WithParamInterface<StrokeCase> {};
 

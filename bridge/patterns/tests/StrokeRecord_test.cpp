@@ -1,12 +1,12 @@
 // Numbered stroke parameters and their document mirrors.
 #include "bridge/patterns/StrokeRecord.h"
 
-#include "common/KvIds.h"
-#include "docmodel/Doc.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "common/KvIds.h"
+#include "docmodel/Doc.h"
 
 namespace {
 // A document that records the object parameters written to it.
