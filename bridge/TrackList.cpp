@@ -66,7 +66,6 @@ int TrackList::LoadTrack(void* topLevelPosition) {
         // The number comes from a file: it must not size the list beyond reason.
         if (n < 0 || n > kMaxTrackNumber) return -1;
         t->LoadFromDocument(doc.GetPosition(topLevelPosition));
-        t->trackIndex = n;
         doc.SetObjParam(t->track, KvId::TrackVU, UniPointer(t->MeterPair()));
         if (static_cast<int>(tracks_.size()) < n + 1) tracks_.resize(static_cast<std::size_t>(n) + 1);
         tracks_[static_cast<std::size_t>(n)] = std::move(t);

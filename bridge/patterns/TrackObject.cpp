@@ -1,6 +1,7 @@
 #include "bridge/patterns/TrackObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 
@@ -264,8 +265,9 @@ void TrackObject::SetTrackDouble(const KVGUID& id, double v) {
 double TrackObject::GetTrackDouble(const KVGUID& id) { return ObjDouble(PatternDoc(), track, id, 0.0); }
 
 void TrackObject::GetMeter(double& left, double& right) const {
-    left = meter[0];
-    right = meter[1];
+    // The engine stores the pair from its own thread, word by word.
+    left = std::atomic_ref<float>(const_cast<float&>(meter[0])).load(std::memory_order_relaxed);
+    right = std::atomic_ref<float>(const_cast<float&>(meter[1])).load(std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------- texts and paths
