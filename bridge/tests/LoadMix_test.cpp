@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override {
         BridgeTest::TearDown();
+        if (!running_) return;
         for (const std::string& p : files_) std::remove(p.c_str());
     }
     std::vector<std::string> files_;

@@ -9,11 +9,18 @@ class RealEngine : public ::testing::Test {
 protected:
     Library sg{KV_SOUNDGATE_LIB};
     void SetUp() override {
+        if (!FirstBridgeCase()) GTEST_SKIP() << "one bridge per process: run each case on its own, as ctest does";
+        running_ = true;
         ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_BRIDGE_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
                                140.0 / 60.0, 48, 1, 1, 1),
                   0);
     }
-    void TearDown() override { EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0); }
+    void TearDown() override {
+        if (running_) {
+            EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
+        }
+    }
+    bool running_ = false;
 };
 
 TEST_F(RealEngine, TrackValuesAndMasterParametersAreKept) {

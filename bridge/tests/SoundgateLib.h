@@ -40,9 +40,20 @@ inline std::string ArrangerPath() { return std::string(KV_BRIDGE_MODULES) + "/Tr
 
 // One running bridge over the test modules. Each test case runs in a process
 // of its own (CTest runs them so): a bridge comes up once per process.
+// The bridge comes up once per process: only the first case of a process runs.
+inline bool FirstBridgeCase() {
+    static int cases = 0;
+    return ++cases == 1;
+}
+
 class BridgeTest : public ::testing::Test {
 protected:
     Library sg{KV_SOUNDGATE_LIB};
+
+    void SetUp() override {
+        if (!FirstBridgeCase()) GTEST_SKIP() << "one bridge per process: run each case on its own, as ctest does";
+        running_ = true;
+    }
 
     int Init(int tracks = 48, int x = 10, const char* folder = KV_BRIDGE_MODULES) {
         return sg.Call<int>("DoSoundgateInit", folder, "ArrangerConstants_a.txt", "", x, 20, 640, 480, 140.0 / 60.0,
@@ -54,6 +65,7 @@ protected:
         arranger_ = std::make_unique<Library>(ArrangerPath());
     }
     void TearDown() override {
+        if (!running_) return;
         if (engine_) engine_->Call<void>("TestEngine_SetThrowing", 0);
         EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
     }
@@ -74,4 +86,5 @@ protected:
 
     std::unique_ptr<Library> engine_;
     std::unique_ptr<Library> arranger_;
+    bool running_ = false;
 };
