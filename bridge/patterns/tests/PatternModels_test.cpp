@@ -200,4 +200,32 @@ TEST_F(PatternModels, ReplacePathChangesOnlyTheFirstMatch) {
     EXPECT_FALSE(t->ReplacePath("/s/a.wav", "/u/a.wav"));
 }
 
+TEST_F(PatternModels, RefreshPathsRepointsClipsOfAMovedBlock) {
+    BlockFolders::Set(3, "/old");
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* packed = t->CreateClip(0.0, 4.0, 0.0, "Kick", "b3.zrk", false, -1, 1, 2, 3, 4, 3);
+    ClipRecord* file = t->CreateClip(4.0, 4.0, 0.0, "Snare", "snare.wav", true, -1, 0, 0, 0, 0, 3);
+    ASSERT_NE(packed, nullptr);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->key, "/old/snare.wav");
+    doc_.SetObjParam(packed->sound, KvId::LoadZRK, UniDouble(0.5));  // the property marks itself loaded
+
+    BlockFolders::Set(3, "/new");
+    EXPECT_EQ(t->RefreshPaths({}), 0);
+    EXPECT_STREQ(ObjText(doc_, packed->sound, KvId::RelativePath), "/new/");
+    EXPECT_STREQ(ObjText(doc_, packed->sound, KvId::ZRKFileName), "/new/b3.zrk");
+    EXPECT_EQ(ObjDouble(doc_, packed->sound, KvId::LoadZRK, -1.0), 1.0);
+    EXPECT_EQ(file->key, "/new/snare.wav");
+    EXPECT_STREQ(doc_.GetPropertyFilePath(file->sound), "/new/snare.wav");
+    EXPECT_STREQ(ObjText(doc_, file->clip, KvId::ClipText), "Snare");
+    // The old file sound had no other user and is gone.
+    EXPECT_EQ(doc_.IsPropertyLoaded("/old/snare.wav"), -1);
+
+    // An excluded block is left alone.
+    BlockFolders::Set(3, "/third");
+    EXPECT_EQ(t->RefreshPaths({3}), 0);
+    EXPECT_STREQ(ObjText(doc_, packed->sound, KvId::RelativePath), "/new/");
+    BlockFolders::Clear();
+}
+
 }  // namespace
