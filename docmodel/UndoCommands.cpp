@@ -460,6 +460,16 @@ int CMoveRootObjCommand::Undo(ILoaderTarget* doc) {
     return 1;
 }
 
+int CMoveRootObjCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) {
+    // A move at top level keeps its placement, so the commands beyond this
+    // one name the same placement and must hear of its new handle as well:
+    // the propagation goes on.
+    if (o == nullptr) return 0;
+    if (childPos == o) childPos = n;
+    if (childPosBefore == o) childPosBefore = n;
+    return 0;
+}
+
 // ---------------------------------------------------------------- children
 
 int CInsertChildCommand::Do(ILoaderTarget* doc) {

@@ -284,6 +284,7 @@ public:
     CMoveRootObjCommand(void* pos, int index) : m_newIndex(index) { childPosBefore = pos; }
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
+    int ReplaceLocation(void* o, void* n, int direction, ILoaderTarget* doc) override;
 
 private:
     int m_newIndex;

@@ -435,3 +435,39 @@ TEST(DocProxy, MoveBackIntoASourceThatWasRebuilt) {
     EXPECT_EQ(u.doc.GetArrangeObjAt(u.track, back), u.clipB);
     EXPECT_EQ(u.doc.GetPosition(u.track, back), 8.0);
 }
+
+TEST(DocProxy, TrackPlacedMovedAndRemovedUndoesAndRedoesWhole) {
+    // A move at top level keeps its placement handle: the commands on either
+    // side of it must still learn when an undo or redo gives that placement a
+    // new handle.
+    Undoable u;
+    CDocProxy& p = u.proxy;
+    const auto start = u.Bytes();
+    void* track = nullptr;
+    void* pos = nullptr;
+    const std::vector<std::function<void()>> steps = {
+        [&] { track = p.CreateArrangeObj(KvId::AudioTrack); },
+        [&] { pos = p.InsertArrangeObj(track, 0); },
+        [&] { pos = p.MoveArrangeObj(pos, 2); },
+        [&] { p.RemoveArrangeObj(pos); },
+    };
+    std::vector<std::vector<unsigned char>> after;
+    for (const auto& step : steps) {
+        p.BeginUndo();
+        step();
+        after.push_back(u.Bytes());
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = steps.size(); i-- > 0;) {
+            ASSERT_EQ(p.CanUndo(), 1);
+            p.Undo();
+            EXPECT_TRUE(u.Bytes() == (i > 0 ? after[i - 1] : start)) << "undo to step " << i << ", round " << round;
+        }
+        EXPECT_EQ(u.doc.GetChildPosCnt(&u.doc), 2) << "round " << round;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_EQ(p.CanRedo(), 1);
+            p.Redo();
+            EXPECT_TRUE(u.Bytes() == after[i]) << "redo of step " << i << ", round " << round;
+        }
+    }
+}
