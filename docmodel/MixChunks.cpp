@@ -109,12 +109,15 @@ class FileSource final : public Source {
 public:
     explicit FileSource(CKvFile& file) : m_file(file) {
         std::int64_t start = 0;
+        std::int64_t end = 0;
         m_file.Tell(&start);
-        const int end = m_file.SeekToEnd();
-        m_file.Seek(static_cast<int>(start), 0);
+        // The file layer answers positions as int; Tell gives all 64 bits.
+        m_file.SeekToEnd();
+        m_file.Tell(&end);
+        if (start < 0) start = 0;
         m_pos = static_cast<std::uint64_t>(start);
-        // Offsets travel as int through the file layer; beyond that nothing is read.
-        m_end = end < 0 ? m_pos : static_cast<std::uint64_t>(end);
+        m_end = end > start ? static_cast<std::uint64_t>(end) : m_pos;
+        MoveTo(m_pos);
     }
     std::size_t Read(void* out, std::size_t n) override {
         if (n > m_end - m_pos) n = static_cast<std::size_t>(m_end - m_pos);
@@ -125,11 +128,22 @@ public:
     }
     void SeekTo(std::uint64_t position) override {
         if (position > m_end) position = m_end;
-        m_file.Seek(static_cast<int>(position), 0);
+        MoveTo(position);
         m_pos = position;
     }
 
 private:
+    // Seeks take an int distance: a position beyond that is reached in steps.
+    void MoveTo(std::uint64_t position) {
+        std::uint64_t first = std::min<std::uint64_t>(position, INT_MAX);
+        m_file.Seek(static_cast<int>(first), 0);
+        for (std::uint64_t rest = position - first; rest > 0;) {
+            const std::uint64_t step = std::min<std::uint64_t>(rest, INT_MAX);
+            m_file.Seek(static_cast<int>(step), 1);
+            rest -= step;
+        }
+    }
+
     CKvFile& m_file;
 };
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 Bytes ReadAll(const std::string& path) {
@@ -345,4 +347,47 @@ TEST(DocFile, NewDocumentKeepsTempoLoopAndClock) {
     EXPECT_EQ(e, 16.0);
     EXPECT_EQ(t.doc.GetMasterClock(), t.engine);
     EXPECT_EQ(t.doc.GetPropertyObj("a.wav"), nullptr);
+}
+
+TEST(DocFile, MixesBeyondTwoGigabytesAreReadWhole) {
+    // Mix-file tools append waves after the song, so a mix can outgrow what
+    // a 32-bit offset holds. Both files are sparse: they take no disk room.
+    Bytes song;
+    {
+        TestDoc t;
+        BuildSong(t.doc, t.engine);
+        song = t.doc.SaveToBytes();
+    }
+    constexpr std::int64_t kBig = (std::int64_t{1} << 31) + (std::int64_t{1} << 28);
+    struct Case {
+        const char* what;
+        std::int64_t songAt;  // where the song starts
+        std::int64_t size;    // the file's size
+    };
+    const Case cases[] = {
+        {"a long tail after the song", 0, kBig},
+        {"a long unknown chunk before the song", kBig, kBig + static_cast<std::int64_t>(song.size())},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir / "big.mix";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        if (c.songAt > 0) {
+            // An unknown chunk (id 0x7777) that covers everything before the song.
+            const auto size = static_cast<std::uint32_t>(c.songAt);
+            const unsigned char header[6] = {0x77, 0x77, static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                                             static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
+            ASSERT_EQ(::pwrite(fd, header, sizeof header, 0), 6);
+        }
+        ASSERT_EQ(::pwrite(fd, song.data(), song.size(), c.songAt), static_cast<ssize_t>(song.size()));
+        ASSERT_EQ(::ftruncate(fd, c.size), 0);
+        ::close(fd);
+
+        TestDoc t;
+        EXPECT_EQ(t.doc.OpenDocument(path.c_str()), 1) << c.what;
+        EXPECT_EQ(t.doc.GetChildPosCnt(&t.doc), 1) << c.what;
+        EXPECT_EQ(t.doc.GetTempo(), 7.0 / 3.0) << c.what;
+        std::filesystem::remove(path);
+    }
 }
