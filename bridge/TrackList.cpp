@@ -68,7 +68,11 @@ int TrackList::LoadTrack(void* topLevelPosition) {
         t->LoadFromDocument(doc.GetPosition(topLevelPosition));
         doc.SetObjParam(t->track, KvId::TrackVU, UniPointer(t->MeterPair()));
         if (static_cast<int>(tracks_.size()) < n + 1) tracks_.resize(static_cast<std::size_t>(n) + 1);
-        tracks_[static_cast<std::size_t>(n)] = std::move(t);
+        std::unique_ptr<TrackObject>& slot = tracks_[static_cast<std::size_t>(n)];
+        // A second track with the same number replaces the first: the engine
+        // must stop writing the replaced track's meter pair before it goes.
+        if (slot) doc.SetObjParam(slot->track, KvId::TrackVU, UniPointer(nullptr));
+        slot = std::move(t);
         return 0;
     } catch (...) {
         return -1;

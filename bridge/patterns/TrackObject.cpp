@@ -344,14 +344,18 @@ int TrackObject::RefreshPaths(const std::vector<int>& exclusions) {
         if (!BlockFolders::Has(blockId)) continue;
         const std::string folder = BlockFolders::Get(blockId);
         if (ObjText(doc, c->sound, KvId::RelativePath) == folder) continue;
-        doc.SetObjParam(c->sound, KvId::RelativePath, UniText(folder.c_str()));
         const std::string vimbaPath = ObjText(doc, c->sound, KvId::VimbaPath);
         const std::string joined = BlockFolders::MakeBlockPath(blockId, vimbaPath);
         if (ObjDouble(doc, c->sound, KvId::LoadZRK, 0.0) != 0.0) {
+            doc.SetObjParam(c->sound, KvId::RelativePath, UniText(folder.c_str()));
             doc.SetObjParam(c->sound, KvId::ZRKFileName, UniText(joined.c_str()));
             doc.SetObjParam(c->sound, KvId::LoadZRK, UniDouble(1.0));
         } else {
+            // The old wave may be shared with clips still to come: it keeps its
+            // folder until the last of them has taken the new one, else they
+            // would look up to date and stay on the old file.
             c->SetSoundFromFile(vimbaPath, c->name, blockId);
+            if (c->sound != nullptr) doc.SetObjParam(c->sound, KvId::RelativePath, UniText(folder.c_str()));
         }
     }
     return 0;

@@ -80,6 +80,19 @@ TEST_F(LoadedMix, TrackNumbersOutOfRangeAreNotLoaded) {
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 1, 0.5), -1);
 }
 
+// Two audio tracks carrying the same number: the later one takes the entry, and
+// the engine no longer writes a meter pair that belonged to the one it replaced.
+TEST_F(LoadedMix, ReplacedTrackLetsGoOfItsMeter) {
+    files_.push_back(WriteMix("bridge-same-number.mix", {0, 0}, false));
+    ASSERT_EQ(InitWith(files_.back()), 0);
+    engine_ = std::make_unique<Library>(EnginePath());
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.0f, 1.0f), 1);
+    double left = -1.0, right = -1.0;
+    ASSERT_EQ(sg.Call<int>("GetMasterVolume", &left, &right), 0);
+    EXPECT_EQ(left, 50.0);
+}
+
 TEST_F(LoadedMix, UnreadableMixGivesANewSong) {
     const std::string path = (std::filesystem::temp_directory_path() / "bridge-not-a-mix.mix").string();
     files_.push_back(path);

@@ -228,4 +228,26 @@ TEST_F(PatternModels, RefreshPathsRepointsClipsOfAMovedBlock) {
     BlockFolders::Clear();
 }
 
+// Clips of one sample share its wave: every one of them follows the block.
+TEST_F(PatternModels, RefreshPathsRepointsEveryClipOfASharedFileSound) {
+    BlockFolders::Set(3, "/old");
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    ClipRecord* a = t->CreateClip(0.0, 4.0, 0.0, "Snare", "snare.wav", true, -1, 0, 0, 0, 0, 3);
+    ClipRecord* b = t->CreateClip(4.0, 4.0, 0.0, "Snare", "snare.wav", true, -1, 0, 0, 0, 0, 3);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->sound, b->sound);
+
+    BlockFolders::Set(3, "/new");
+    EXPECT_EQ(t->RefreshPaths({}), 0);
+    for (ClipRecord* c : {a, b}) {
+        EXPECT_EQ(c->key, "/new/snare.wav");
+        EXPECT_STREQ(doc_.GetPropertyFilePath(c->sound), "/new/snare.wav");
+        EXPECT_STREQ(ObjText(doc_, c->sound, KvId::RelativePath), "/new/");
+    }
+    EXPECT_EQ(a->sound, b->sound);
+    EXPECT_EQ(doc_.IsPropertyLoaded("/old/snare.wav"), -1);
+    BlockFolders::Clear();
+}
+
 }  // namespace
