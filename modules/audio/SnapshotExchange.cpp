@@ -31,17 +31,22 @@ std::uint64_t SnapshotExchange::PublishPreview(std::unique_ptr<Snapshot> preview
     preview->generation = nextGen_++;
     const std::uint64_t gen = preview->generation;
     Snapshot* old = preview_.exchange(preview.release(), std::memory_order_seq_cst);
-    if (old != nullptr) retired_.emplace_back(old);
+    if (old != nullptr) retiredPreviews_.emplace_back(old);
     return gen;
 }
 
 void SnapshotExchange::Collect(bool audioIdle) {
     if (audioIdle) {
         retired_.clear();
+        retiredPreviews_.clear();
         return;
     }
-    const std::uint64_t held = minHeld_.load(std::memory_order_seq_cst);
-    std::erase_if(retired_, [&](const auto& s) { return s->generation < held; });
+    // A render holds at most the song and the preview it found in the slots;
+    // an older one of either kind can no longer be reached.
+    const std::uint64_t song = songHeld_.load(std::memory_order_seq_cst);
+    const std::uint64_t preview = previewHeld_.load(std::memory_order_seq_cst);
+    std::erase_if(retired_, [&](const auto& s) { return s->generation < song; });
+    std::erase_if(retiredPreviews_, [&](const auto& s) { return s->generation < preview; });
 }
 
 void SnapshotExchange::WaitForSong(std::uint64_t gen, bool audioRunning) const {
@@ -63,12 +68,11 @@ SnapshotExchange::Pick SnapshotExchange::BeginRender(const Snapshot* activePrevi
         activePreview = preview;
     }
     const std::uint64_t songGen = pick.song != nullptr ? pick.song->generation : 0;
-    std::uint64_t minGen = pick.song != nullptr ? songGen : UINT64_MAX;
-    if (activePreview != nullptr) minGen = std::min(minGen, activePreview->generation);
-    // The preview slot's own snapshot stays until replaced, so it counts too.
-    if (preview != nullptr) minGen = std::min(minGen, preview->generation);
+    // The active preview is the one in the slot (picked now or earlier) or
+    // none: the slot's generation covers it.
+    (void)activePreview;
     songHeld_.store(songGen, std::memory_order_seq_cst);
-    minHeld_.store(minGen == UINT64_MAX ? 0 : minGen, std::memory_order_seq_cst);
+    previewHeld_.store(preview != nullptr ? preview->generation : 0, std::memory_order_seq_cst);
     return pick;
 }
 

@@ -43,11 +43,14 @@ private:
     std::atomic<Snapshot*> song_{nullptr};
     std::atomic<Snapshot*> preview_{nullptr};
     std::atomic<bool> inRender_{false};
-    std::atomic<std::uint64_t> songHeld_{0};  // generation of the song in the last render
-    std::atomic<std::uint64_t> minHeld_{0};   // lowest generation the last render held
-    const Snapshot* lastPreview_ = nullptr;   // audio thread only
-    std::uint64_t nextGen_ = 1;               // user-interface thread only
+    std::atomic<std::uint64_t> songHeld_{0};     // generation of the song in the last render
+    std::atomic<std::uint64_t> previewHeld_{0};  // generation of the preview slot in the last render
+    const Snapshot* lastPreview_ = nullptr;      // audio thread only
+    std::uint64_t nextGen_ = 1;                  // user-interface thread only
+    // Songs and previews apart: each kind only moves forward in its own slot,
+    // so an old preview kept there never holds back the songs.
     std::vector<std::unique_ptr<Snapshot>> retired_;
+    std::vector<std::unique_ptr<Snapshot>> retiredPreviews_;
 };
 
 }  // namespace kv::audio

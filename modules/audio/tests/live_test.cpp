@@ -242,5 +242,63 @@ TEST_F(LiveTest, EditingWhilePlayingIsSafe) {
     EXPECT_GT(module_->Player().Live().BlocksRendered(), 0u);
 }
 
+// The exchange driven by hand, render by render: what the audio thread may
+// still hold survives a collection, and nothing else is kept. A preview left
+// in its slot must not pin every song published after it while playing.
+TEST(SnapshotExchangeTest, CollectFreesWhatTheAudioThreadNoLongerHolds) {
+    SnapshotExchange exchange;
+    const std::vector<std::int16_t> pcm(8, 100);
+    auto withSound = [&](std::weak_ptr<const Sound>& watch) {
+        auto snap = std::make_unique<Snapshot>();
+        auto sound = Sound::FromPcm16(pcm, 1);
+        watch = sound;
+        snap->sounds.push_back(std::move(sound));
+        return snap;
+    };
+    std::weak_ptr<const Sound> firstSong, preview, secondSong;
+    exchange.PublishSong(withSound(firstSong));
+    exchange.PublishPreview(withSound(preview));
+    SnapshotExchange::Pick pick = exchange.BeginRender(nullptr);
+    ASSERT_NE(pick.newPreview, nullptr);
+    const Snapshot* active = pick.newPreview;
+    exchange.EndRender();
+
+    // The audio thread is inside a render of the first song when the second
+    // one replaces it: the first must outlive that render.
+    pick = exchange.BeginRender(active);
+    exchange.PublishSong(withSound(secondSong));
+    exchange.Collect(false);
+    EXPECT_FALSE(firstSong.expired());
+    exchange.EndRender();
+
+    // Once a render has taken the second song, the first goes, though the
+    // older preview still sits in its slot (and sounds).
+    pick = exchange.BeginRender(active);
+    EXPECT_EQ(pick.newPreview, nullptr);
+    exchange.EndRender();
+    exchange.PublishSong(std::make_unique<Snapshot>());
+    exchange.Collect(false);
+    EXPECT_TRUE(firstSong.expired());
+    EXPECT_FALSE(secondSong.expired());  // not rendered past yet
+    EXPECT_FALSE(preview.expired());
+    pick = exchange.BeginRender(active);
+    exchange.EndRender();
+    exchange.Collect(false);
+    EXPECT_TRUE(secondSong.expired());
+    EXPECT_FALSE(preview.expired());
+
+    // A new preview retires the old one, which goes once it is picked up.
+    std::weak_ptr<const Sound> nextPreview;
+    exchange.PublishPreview(withSound(nextPreview));
+    exchange.Collect(false);
+    EXPECT_FALSE(preview.expired());
+    pick = exchange.BeginRender(active);
+    ASSERT_NE(pick.newPreview, nullptr);
+    exchange.EndRender();
+    exchange.Collect(false);
+    EXPECT_TRUE(preview.expired());
+    EXPECT_FALSE(nextPreview.expired());
+}
+
 }  // namespace
 }  // namespace kv::audio::test
