@@ -4,13 +4,22 @@ namespace kv::audio {
 
 namespace {
 const std::string kEmpty;
+
+// The integer view of any double, including ones read from a file: out of
+// range saturates, NaN is 0 (a plain cast would be undefined).
+std::int32_t ToInt(double d) {
+    if (!(d == d)) return 0;
+    if (d >= 2147483647.0) return INT32_MAX;
+    if (d <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(d);
 }
+}  // namespace
 
 ParamSet::ParamSet(std::span<const ParamSpec> specs, bool listOnlySet)
     : specs_(specs), values_(specs.size()), listOnlySet_(listOnlySet) {
     for (std::size_t i = 0; i < specs.size(); ++i) {
         values_[i].d = specs[i].defaultValue;
-        values_[i].i = static_cast<std::int32_t>(specs[i].defaultValue);
+        values_[i].i = ToInt(specs[i].defaultValue);
     }
 }
 
@@ -58,7 +67,7 @@ void ParamSet::Store(int spec, const UNIPARAM& value) {
     Value& v = values_[spec];
     switch (specs_[spec].type) {
         case PT_INT: v.i = value.iVal; v.d = value.iVal; break;
-        case PT_DOUBLE: v.d = value.dVal; v.i = static_cast<std::int32_t>(value.dVal); break;
+        case PT_DOUBLE: v.d = value.dVal; v.i = ToInt(value.dVal); break;
         case PT_STRING: v.s = value.szVal != nullptr ? value.szVal : ""; break;
         case PT_POINTER: v.p = value.pVal; break;
     }

@@ -74,7 +74,7 @@ void SoundProperty::LoadPacked() {
         if (c.empty() || (i == 1 && file.empty()) || (i == 2 && path.empty())) continue;
         sound = LoadPackedSound(NativePath(c), params_.Int(KvId::ZRKLeftOffset), leftLength,
                                 params_.Int(KvId::ZRKRightOffset), params_.Int(KvId::ZrkRightLength),
-                                bound > 0 ? static_cast<std::int64_t>(bound) : 0);
+                                bound > 0 && bound < 9e18 ? static_cast<std::int64_t>(bound) : 0);
     }
     SetSound(std::move(sound));
 }

@@ -1,6 +1,9 @@
 // The module contract: entry points, types, parameter listings.
 #include <dlfcn.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "EngineFixture.h"
 #include "common/ModuleLibrary.h"
 
@@ -144,6 +147,27 @@ TEST_F(ContractTest, UnknownParametersAreIgnoredAndKnownOnesReadBack) {
     module_->SetParam(KvId::MasterReverbType, UniInt(2));
     module_->GetParam(KvId::MasterReverbType, v);
     EXPECT_EQ(v.iVal, 2);
+}
+
+// Any double a mix file holds reaches SetParam; its integer view must be
+// defined for every one of them.
+TEST(ParamSetTest, DoublesOutsideTheIntRangeAreStoredSafely) {
+    static constexpr ParamSpec kSpecs[] = {{KvId::StrokePitch, PT_DOUBLE, "Pitch", 1.0}};
+    ParamSet set(kSpecs);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double in;
+        std::int32_t asInt;
+    } cases[] = {{1e300, INT32_MAX}, {-1e300, INT32_MIN}, {3e9, INT32_MAX}, {nan, 0}, {2.9, 2}, {-2.9, -2}};
+    for (const auto& c : cases) {
+        set.Set(KvId::StrokePitch, UniDouble(c.in));
+        EXPECT_EQ(set.Int(KvId::StrokePitch), c.asInt) << c.in;
+        UNIPARAM v = UniDouble(0.0);
+        set.Get(KvId::StrokePitch, v);
+        if (c.in == c.in) {
+            EXPECT_EQ(v.dVal, c.in);
+        }
+    }
 }
 
 TEST_F(ContractTest, MixerHandshakeHandsOutABlockWithRateAndBandwidth) {
