@@ -14,7 +14,7 @@ RenderPlayer::RenderPlayer(kv::sound::SoundDevice* device, int blockFrames)
 RenderPlayer::~RenderPlayer() { dac_.Close(); }
 
 int RenderPlayer::Render(std::int16_t* frames, int frameCount) {
-    if (root_.load(std::memory_order_acquire) == nullptr || frameCount <= 0) return 0;
+    if (frameCount <= 0) return 0;
     EventLock* lock = lock_.load(std::memory_order_acquire);
     if (lock == nullptr) return RenderBlock(frames, frameCount);
     std::lock_guard guard(*lock);
@@ -22,6 +22,10 @@ int RenderPlayer::Render(std::int16_t* frames, int frameCount) {
 }
 
 int RenderPlayer::RenderBlock(std::int16_t* frames, int n) {
+    // Read under the render lock: the owner may detach the chain while this
+    // block waited for it.
+    RenderNode* root = root_.load(std::memory_order_acquire);
+    if (root == nullptr) return 0;
     // Grows only for a block larger than any before; the DAC's blocks are
     // allocated for at construction.
     if (mix_.size() < std::size_t(n)) mix_.resize(std::size_t(n));
@@ -33,7 +37,7 @@ int RenderPlayer::RenderBlock(std::int16_t* frames, int n) {
     context_.sampleRate = kSampleRate;
     try {
         context_.reset = resetPending_.exchange(false, std::memory_order_acq_rel);
-        root_.load(std::memory_order_acquire)->Process(context_);
+        root->Process(context_);
         context_.reset = false;
         StereoFrame* end = std::clamp(context_.end, mix, mix + n);
         std::fill(end, mix + n, StereoFrame{0.0f, 0.0f});

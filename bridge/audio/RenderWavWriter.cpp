@@ -89,6 +89,7 @@ void WAVWriter(RenderNode* root, double rate, std::int64_t frames, const char* p
     }
 
     std::int64_t written = 0;
+    bool diskFailed = false;
     std::exception_ptr failure;
     try {
         RenderContext c;
@@ -108,7 +109,10 @@ void WAVWriter(RenderNode* root, double rate, std::int64_t frames, const char* p
             ConvertToPcm16(block.data(), m, pcm.data());
             const std::size_t got = std::fwrite(pcm.data(), kBytesPerFrame, std::size_t(m), f);
             written += std::int64_t(got);
-            if (got < std::size_t(m)) throw kWriteFailed;
+            if (got < std::size_t(m)) {
+                diskFailed = true;
+                throw kWriteFailed;
+            }
             remaining -= m;
             c.reset = false;
             if (Cancelled()) break;
@@ -116,10 +120,13 @@ void WAVWriter(RenderNode* root, double rate, std::int64_t frames, const char* p
     } catch (...) {
         failure = std::current_exception();
     }
-    const bool patched = PatchSizes(f, written);
+    // After a refused write the frames counted may not all be on disk, so the
+    // sizes cannot be trusted.
+    const bool patched = !diskFailed && PatchSizes(f, written);
     const bool closed = std::fclose(f) == 0;
-    // A shorter file is still a valid one: it replaces the target either way.
-    const bool renamed = std::rename(temp.c_str(), target.c_str()) == 0;
+    // A shorter file (a cancel, a failing chain) is still a valid one and
+    // replaces the target; a file the disk did not take whole never does.
+    const bool renamed = patched && closed && std::rename(temp.c_str(), target.c_str()) == 0;
     if (!renamed) std::remove(temp.c_str());
     if (failure) std::rethrow_exception(failure);
     if (!patched || !closed) throw kWriteFailed;

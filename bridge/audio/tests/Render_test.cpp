@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
 
 #include "RenderTestNodes.h"
 #include "WaveTestFiles.h"
@@ -274,6 +278,27 @@ TEST_F(PlayerFixture, WithoutARootTheDacPlaysSilence) {
     for (auto v : device.TakeCaptured()) ASSERT_EQ(v, 0);
 }
 
+TEST_F(PlayerFixture, RootClearedWhileABlockWaitsForTheLockGivesSilence) {
+    // The owner detaches the chain under the render lock while the feeder is
+    // already waiting for that lock with the old root seen.
+    Recorder rec;
+    EventLock lock;
+    player.SetRoot(&rec);
+    player.SetRenderLock(&lock);
+    std::vector<std::int16_t> out(2 * kBlock, 7);
+    int produced = -1;
+    lock.lock();
+    std::thread feeder([&] { produced = player.Render(out.data(), kBlock); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player.SetRoot(nullptr);
+    lock.unlock();
+    feeder.join();
+    EXPECT_TRUE(rec.calls.empty());
+    if (produced > 0) {
+        for (auto v : out) ASSERT_EQ(v, 0);
+    }
+}
+
 // ---- offline rendering
 
 namespace {
@@ -339,6 +364,34 @@ TEST(WavWriter, FailingChainStillPatchesTheSizes) {
     ASSERT_EQ(b.size(), 44u);
     EXPECT_EQ(U32At(b, 40), 0u);
     EXPECT_EQ(U32At(b, 4), 36u);
+}
+
+TEST(WavWriter, WriteFailureNeverLeavesAFileWhoseSizesDisagreeWithItsData) {
+    // A file size limit makes the disk refuse the data part way through.
+    const auto path = (wavetest::TempDir("writer") / "limited.wav").string();
+    const std::vector<std::uint8_t> previous(100, 0x5A);
+    wavetest::WriteFile(path, previous);
+    CountingNode node;
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = 10000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool threw = false;
+    try {
+        System::WAVWriter(&node, 44100.0, 5000, path.c_str(), 7.0 / 3.0, 1.0);
+    } catch (const char*) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(threw);
+    const auto b = wavetest::ReadFile(path);
+    if (b == previous) return;
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(std::size_t(U32At(b, 40)) + 44u, b.size());
+    EXPECT_EQ(std::size_t(U32At(b, 4)) + 8u, b.size());
 }
 
 TEST(WavWriter, UncreatableFileThrowsAndWritesNothing) {
