@@ -215,6 +215,9 @@ void AudioPlayer::Export(IArrangeObj* from, IArrangeObj* to) {
             if (clip == nullptr || clip->Kind() != PartKind::Clip) return;
             const ArrangePart::Entry* e = FindEntry(track, clip);
             length = e != nullptr ? e->length : clip->TotalLength();
+            // The length may come from a file: nothing sounds past the holder
+            // beat, and a length that is no number renders nothing.
+            length = std::isfinite(length) && length > 0.0 ? std::min(length, kHolderBeat) : 0.0;
             builder.AddClip(*clip, 0.0, length, e != nullptr ? e->offset : 0.0, nullptr);
         }
         builder.Finish();

@@ -323,6 +323,24 @@ TEST_F(RenderTest, OutOfRangeTemposAndLoopsAreIgnored) {
     player_->Play(0);
 }
 
+// A single clip's length comes from a mix file: past the holder beat nothing
+// sounds, so the export ends there instead of running on for hours; a length
+// that is no number renders nothing.
+TEST_F(RenderTest, SingleClipExportLengthIsBounded) {
+    player_->SetTempo(100.0);  // 441 frames a beat keeps the files small
+    const std::string dc = MakeWav("dc.wav", std::vector<std::int16_t>(100, 1000));
+    const struct {
+        double length;
+        std::size_t frames;
+    } cases[] = {{2.0, 2 * 441}, {5000.0, 4000 * 441}, {std::nan(""), 0}, {-3.0, 0}};
+    for (const auto& c : cases) {
+        IArrangeObj* track = AddTrack();
+        IArrangeObj* clip = AddClip(track, KvId::AudioClip, 4010.0, c.length, 0.0, Sound(dc));
+        EXPECT_EQ(ExportClip(track, clip).Frames(), c.frames) << c.length;
+        EXPECT_TRUE(module_->Player().LastExportOk());
+    }
+}
+
 TEST_F(RenderTest, ExportWithoutFileOrToAnUnwritableFolderFailsCleanly) {
     AddClip(AddTrack(), KvId::AudioClip, 0.0, 1.0);
     player_->Export(nullptr, nullptr);
