@@ -12,7 +12,13 @@ void BlockFolders::Set(int blockId, const std::string& folder) {
     Map()[blockId] = f;
 }
 
-const std::string& BlockFolders::Get(int blockId) { return Map()[blockId]; }
+const std::string& BlockFolders::Get(int blockId) {
+    // A look-up makes no entry: an empty folder would count as the block's
+    // folder when paths are refreshed and cut the folder off its sounds.
+    static const std::string none;
+    const auto it = Map().find(blockId);
+    return it == Map().end() ? none : it->second;
+}
 
 bool BlockFolders::Has(int blockId) { return Map().count(blockId) != 0; }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "bridge/patterns/BlockFolders.h"
 
@@ -22,6 +23,11 @@ double RoundToQuarter(double p) {
     return whole + std::floor(fraction / 0.25 + 1e-9) * 0.25;
 }
 double RoundToBar(double p) { return std::floor(p / kBar) * kBar; }
+// A length beyond what an int holds would make the conversion undefined.
+int ByteLength(double beats) {
+    return static_cast<int>(std::clamp(beats * kBytesPerBeat, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
 }  // namespace
 
 bool SameTextNoCase(const std::string& a, const std::string& b) {
@@ -40,6 +46,8 @@ ClipRecord* TrackObject::CreateClip(double position, double length, double offse
                                     int rightOffset, int rightLength, int blockId) {
     try {
         QuietListener quiet(controllerListening);
+        // The document orders a track's clips by position: a NaN would break that order.
+        if (!std::isfinite(position) || !std::isfinite(length)) return nullptr;
         if (position < 0.0 && position != -1.0) return nullptr;
         ILoaderTarget& doc = PatternDoc();
         if (!IsAudioTrack()) {
@@ -64,7 +72,7 @@ ClipRecord* TrackObject::CreateClip(double position, double length, double offse
             if (!path.empty()) record->SetSoundFromFile(path, name, blockId);
         } else {
             record->SetSoundFromBlock(path, name, leftOffset, rightOffset, leftLength, rightLength, length,
-                                      static_cast<int>(length * kBytesPerBeat), blockId);
+                                      ByteLength(length), blockId);
             record->length = length;
             doc.SetObjParam(record->clip, KvId::ClipText, UniText(name.c_str()));
         }

@@ -1,5 +1,6 @@
 // Clips on audio tracks through the exports: placement, undo steps, moves,
 // removal and the sample-wide rewrites.
+#include <limits>
 #include <string>
 
 #include "SoundgateLib.h"
@@ -31,6 +32,29 @@ TEST_F(BridgeTest, ClipOnATrackBeyondTheListIsRefused) {
     EXPECT_EQ(CreateWaveClip(0, -2.0f), -1);
     EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+// Numbers that are no place in the song make no clip (a packed clip's byte
+// length is computed from its length).
+TEST_F(BridgeTest, ClipWithoutAFinitePlaceOrLengthIsRefused) {
+    StartBridge();
+    const int parts = Engine().Call<int>("TestEngine_LiveParts");
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float position;
+        double length;
+    };
+    for (const Case& c : {Case{nan, 4.0}, Case{inf, 4.0}, Case{0.0f, std::numeric_limits<double>::quiet_NaN()},
+                          Case{0.0f, std::numeric_limits<double>::infinity()}}) {
+        EXPECT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, c.position, c.length, "Kick", "b1.zrk", 0, -1, 0, 8, 8, 8,
+                               -1),
+                  -1)
+            << c.position << " " << c.length;
+        EXPECT_EQ(CreateWaveClip(0, c.position, "Drums", "/samples/drums.wav", c.length), -1)
+            << c.position << " " << c.length;
+    }
+    EXPECT_EQ(ClipCount(0), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
 }
 
 TEST_F(BridgeTest, CreateIsOneUndoStep) {

@@ -250,4 +250,30 @@ TEST_F(PatternModels, RefreshPathsRepointsEveryClipOfASharedFileSound) {
     BlockFolders::Clear();
 }
 
+// Asking for a block that has no folder must not make one up: a loaded sound of
+// that block keeps the folder it was saved with.
+TEST_F(PatternModels, RefreshPathsLeavesBlocksWithoutAFolderAlone) {
+    void* track = doc_.CreateArrangeObj(KvId::AudioTrack);
+    void* position = doc_.InsertArrangeObj(track, -1);
+    void* clip = doc_.CreateArrangeObj(KvId::AudioClip);
+    void* wave = doc_.CreatePropertyObj(KvId::Wave, "/keep/x.wav");
+    doc_.SetObjParam(wave, KvId::RelativePath, UniText("/keep/"));
+    doc_.SetObjParam(wave, KvId::VimbaPath, UniText("x.wav"));
+    doc_.SetObjParam(wave, KvId::VimbaBlockId, UniInt(5));
+    doc_.SetPropertyObj(clip, KvId::WaveSlot, wave);
+    doc_.InsertArrangeObj(clip, track, 0.0, 4.0, 0.0);
+    TrackObject t(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    t.topLevelPosition = position;
+    t.LoadFromDocument(0);
+    ASSERT_EQ(t.clips.size(), 1u);
+
+    EXPECT_EQ(BlockFolders::MakeBlockPath(5, "y.wav"), "y.wav");
+    EXPECT_FALSE(BlockFolders::Has(5));
+    EXPECT_EQ(t.RefreshPaths({}), 0);
+    EXPECT_EQ(t.clips[0]->sound, wave);
+    EXPECT_STREQ(doc_.GetPropertyFilePath(t.clips[0]->sound), "/keep/x.wav");
+    EXPECT_STREQ(ObjText(doc_, wave, KvId::RelativePath), "/keep/");
+    BlockFolders::Clear();
+}
+
 }  // namespace
