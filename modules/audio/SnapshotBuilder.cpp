@@ -90,7 +90,7 @@ void SnapshotBuilder::EmitStroke(TrackSnap& t, const ArrangePart& clip, const Ar
         return;
     }
     SoundProperty* prop = clip.Sound();
-    if (prop == nullptr || !prop->GetSound() || stop <= start) return;
+    if (prop == nullptr || !prop->GetSound() || !(stop > start)) return;
     Voice v;
     v.sound = Keep(prop->GetSound());
     v.start = BeatsToNative(start);
@@ -103,14 +103,15 @@ void SnapshotBuilder::EmitStroke(TrackSnap& t, const ArrangePart& clip, const Ar
 }
 
 void SnapshotBuilder::EmitClip(TrackSnap& t, const ArrangePart& clip, double pos, double len, double off) {
-    if (pos >= kHolderBeat || len <= 0.0) return;
+    // Written so that a placement from a file whose numbers are NaN is skipped.
+    if (!(pos < kHolderBeat) || !(len > 0.0)) return;
     const double clipEnd = std::min(pos + len, kHolderBeat);
     bool strokes = false;
     for (const auto& e : clip.Children()) {
         if (e->child->Kind() != PartKind::Stroke) continue;
         strokes = true;
         const double rel = e->position - off;
-        if (rel < 0.0 || rel >= len) continue;
+        if (!(rel >= 0.0 && rel < len)) continue;
         const double start = pos + rel;
         if (start >= clipEnd) continue;
         EmitStroke(t, clip, *e->child, start, std::min(start + e->length, clipEnd));

@@ -341,6 +341,29 @@ TEST_F(RenderTest, SingleClipExportLengthIsBounded) {
     }
 }
 
+// Placements come from mix files: one whose numbers are not numbers sounds
+// nothing and leaves the rest of its track alone.
+TEST_F(RenderTest, PlacementsThatAreNoNumberAreSkipped) {
+    const std::string dc = MakeWav("dc.wav", std::vector<std::int16_t>(100, 1000));
+    const double nan = std::nan("");
+    IArrangeObj* track = AddTrack();
+    AddClip(track, KvId::AudioClip, nan, 1.0, 0.0, Sound(dc));
+    AddClip(track, KvId::AudioClip, 0.5, nan, 0.0, Sound(dc));
+    AddClip(track, KvId::AudioClip, 1.0, 1.0, 0.0, Sound(dc));
+    IArrangeObj* hyper = AddTrack(KvId::HyperTrack);
+    IArrangeObj* clip = AddClip(hyper, KvId::HyperClip, 0.0, 2.0, 0.0, Sound(dc));
+    AddStroke(clip, KvId::HyperStroke, nan, 1.0);
+    AddStroke(clip, KvId::HyperStroke, 0.25, nan);
+    AddStroke(clip, KvId::HyperStroke, 1.5, 0.25);
+    const WavData out = ExportSong();
+    ASSERT_EQ(out.Frames(), 2u * 18900u);
+    EXPECT_EQ(out.L(18900 - 1), 0);
+    EXPECT_EQ(out.L(18900), 1000);  // the good audio clip, alone
+    EXPECT_EQ(out.L(18900 + 99), 1000);
+    EXPECT_EQ(out.L(18900 + 100), 0);
+    EXPECT_EQ(out.L(28350), 1000);  // the good stroke at 1.5 beats
+}
+
 TEST_F(RenderTest, ExportWithoutFileOrToAnUnwritableFolderFailsCleanly) {
     AddClip(AddTrack(), KvId::AudioClip, 0.0, 1.0);
     player_->Export(nullptr, nullptr);
