@@ -1,6 +1,7 @@
 #include "bridge/TrackList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -18,6 +19,12 @@ constexpr int kStateWords = 4;
 constexpr int kGainWord = 18;
 constexpr int kBandwidthWord = 192;
 constexpr int kSwitchWord = 196;
+
+// The engine reads the block word by word from its audio thread while these
+// writes happen, so every word is stored atomically.
+void StoreWord(float* block, int index, float value) {
+    std::atomic_ref<float>(block[index]).store(value, std::memory_order_relaxed);
+}
 
 constexpr float kBandFrequencies[TrackList::kBands] = {60, 80, 160, 320, 640, 1100, 2200, 4500, 9000, 12000};
 constexpr double kGainRangeDb = 24.0;
@@ -188,7 +195,9 @@ void TrackList::MasterMeter(double& left, double& right) const {
 void TrackList::SetEqualiserSwitch(int on) {
     if (masterMixer_ == nullptr) return;
     const std::int32_t word = on;
-    std::memcpy(&masterMixer_[kSwitchWord], &word, sizeof word);
+    float bits;
+    std::memcpy(&bits, &word, sizeof bits);
+    StoreWord(masterMixer_, kSwitchWord, bits);
 }
 
 void TrackList::SetEqualiserBand(unsigned band, double value) {
@@ -197,7 +206,7 @@ void TrackList::SetEqualiserBand(unsigned band, double value) {
 }
 
 void TrackList::WriteBand(unsigned band, float gainDb) {
-    float* b = masterMixer_ + kFirstBandWord + kBandStride * static_cast<int>(band);
+    const int b = kFirstBandWord + kBandStride * static_cast<int>(band);
     const float rate = masterMixer_[kSampleRateWord];
     EqCoefficients c;
     if (band == 0)
@@ -207,14 +216,18 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
     else
         c = EqPeak(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
     const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
-    std::copy(std::begin(words), std::end(words), b);
-    std::copy(std::begin(words), std::end(words), b + kCoefficientsRight);
-    // A band that was flat may hold stale state from long ago.
-    if (gainDb != 0.0f && b[kGainWord] == 0.0f) {
-        std::fill(b + kStateLeft, b + kStateLeft + kStateWords, 0.0f);
-        std::fill(b + kStateRight, b + kStateRight + kStateWords, 0.0f);
+    for (int i = 0; i < 5; ++i) {
+        StoreWord(masterMixer_, b + i, words[i]);
+        StoreWord(masterMixer_, b + kCoefficientsRight + i, words[i]);
     }
-    b[kGainWord] = gainDb;
+    // A band that was flat may hold stale state from long ago.
+    if (gainDb != 0.0f && masterMixer_[b + kGainWord] == 0.0f) {
+        for (int i = 0; i < kStateWords; ++i) {
+            StoreWord(masterMixer_, b + kStateLeft + i, 0.0f);
+            StoreWord(masterMixer_, b + kStateRight + i, 0.0f);
+        }
+    }
+    StoreWord(masterMixer_, b + kGainWord, gainDb);
 }
 
 std::string TrackList::NextImportSample() {
