@@ -295,7 +295,10 @@ void LoadedMixLayout() {
 
 bool IsGeneratorTrack(int track) {
     const BridgeState& b = g_bridge;
-    return track >= 0 && (track == b.hyperTrackIndex || track == b.bassTrackIndex || track == b.grooveTrackIndex);
+    // Numbers below the audio track count address audio tracks, also in a mix
+    // that stored a generator track before some audio tracks.
+    return track >= b.audioTrackCount &&
+           (track == b.hyperTrackIndex || track == b.bassTrackIndex || track == b.grooveTrackIndex);
 }
 
 TrackObject* TrackForNumber(int track) {

@@ -11,14 +11,17 @@
 
 namespace {
 
-// Writes a mix whose top level holds audio tracks with these numbers, then a Hyper track.
-std::string WriteMix(const std::string& name, std::initializer_list<int> numbers, bool clipOnFirst) {
+// Writes a mix whose top level holds audio tracks with these numbers, then a
+// Hyper track (or the Hyper track first).
+std::string WriteMix(const std::string& name, std::initializer_list<int> numbers, bool clipOnFirst,
+                     bool hyperFirst = false) {
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     CModuleFactory::GetTheInstance().Load(EnginePath().c_str());
     IModule* engine = CModuleFactory::GetTheInstance().CreateModule(KvId::AudioEngine);
     {
         CDoc doc;
         void* handle = doc.AddEngineModule(engine);
+        if (hyperFirst) doc.InsertArrangeObj(doc.CreateArrangeObj(KvId::HyperTrack), -1);
         bool first = true;
         for (int n : numbers) {
             void* track = doc.CreateArrangeObj(KvId::AudioTrack);
@@ -33,7 +36,7 @@ std::string WriteMix(const std::string& name, std::initializer_list<int> numbers
             }
             first = false;
         }
-        doc.InsertArrangeObj(doc.CreateArrangeObj(KvId::HyperTrack), -1);
+        if (!hyperFirst) doc.InsertArrangeObj(doc.CreateArrangeObj(KvId::HyperTrack), -1);
         EXPECT_EQ(doc.SaveDocument(path.c_str(), 0), 1);
         doc.EmptyAll();
         doc.RemoveEngineModule(handle);
@@ -91,6 +94,15 @@ TEST_F(LoadedMix, ReplacedTrackLetsGoOfItsMeter) {
     double left = -1.0, right = -1.0;
     ASSERT_EQ(sg.Call<int>("GetMasterVolume", &left, &right), 0);
     EXPECT_EQ(left, 50.0);
+}
+
+// Track numbers below the audio track count address audio tracks, wherever the
+// generator tracks lie in the file: their volume is not the generators' root.
+TEST_F(LoadedMix, AudioTrackVolumeIsPlainWhereverTheGeneratorsLie) {
+    files_.push_back(WriteMix("bridge-hyper-first.mix", {0}, false, true));
+    ASSERT_EQ(InitWith(files_.back()), 0);
+    ASSERT_EQ(sg.Call<int>("SetTrackVol", 0, 0.25), 0);
+    EXPECT_DOUBLE_EQ(sg.Call<double>("GetTrackVol", 0), 0.25);
 }
 
 TEST_F(LoadedMix, UnreadableMixGivesANewSong) {
