@@ -5,6 +5,7 @@
 #include "docmodel/ModuleFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -39,11 +40,13 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     rec->handle = NextHandle();
     rec->child = child;
     rec->parent = parent;
-    rec->position = position;
+    // The children are ordered by position: a key that is not a number would
+    // compare false both ways and break that order, so it is listed at 0.
+    rec->position = std::isnan(position) ? 0.0 : position;
     CDocChildPos* cp = rec.get();
     m_childPositions.emplace(cp->handle, std::move(rec));
     child->usages.push_back(cp);
-    if (parent != nullptr) parent->children.emplace(position, cp);  // after equal positions
+    if (parent != nullptr) parent->children.emplace(cp->position, cp);  // after equal positions
     else m_topLevel.emplace(cp->handle, cp);
     return cp;
 }

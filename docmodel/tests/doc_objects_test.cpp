@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 struct Tree : TestDoc {
     void* track = doc.CreateArrangeObj(KvId::AudioTrack);
@@ -253,4 +256,22 @@ TEST(DocObjects, DropableIsAskedOfEngineModulesOnly) {
     void* clip = displayOnly.doc.CreateArrangeObj(KvId::AudioClip);
     EXPECT_EQ(displayOnly.doc.ArrangeObjDropable(clip, track), 0);
     displayOnly.doc.AddEngineModule(displayOnly.engine);
+}
+
+TEST(DocObjects, ChildrenAtPositionsThatAreNotANumberCanBeRemoved) {
+    // Positions come from callers and from mix files; one that is not a
+    // number must not leave a freed placement listed in its parent.
+    Tree t;
+    const double positions[] = {1.0, 0.0, 2.0, std::nan(""), 2.0, 1.0};
+    std::vector<void*> placed;
+    for (double p : positions) placed.push_back(t.doc.InsertArrangeObj(t.doc.CreateArrangeObj(KvId::AudioClip), t.track, p, 1.0, 0.0));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        t.doc.RemoveArrangeObj(t.track, placed[i]);
+        EXPECT_EQ(t.doc.GetChildPosCnt(t.track), static_cast<int>(placed.size() - i - 1)) << "after removing " << i;
+    }
+    for (double p : positions) t.doc.InsertArrangeObj(t.doc.CreateArrangeObj(KvId::AudioClip), t.track, p, 1.0, 0.0);
+    void* moved = t.doc.MoveArrangeObj(t.track, t.doc.GetChildPos(t.track, 2), std::nan(""), 1.0, 0.0);
+    EXPECT_NE(moved, nullptr);
+    t.doc.EmptyArrangeObj(t.track);
+    EXPECT_EQ(t.doc.GetChildPosCnt(t.track), 0);
 }
