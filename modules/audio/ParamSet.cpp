@@ -140,7 +140,11 @@ void* ParamSet::Pointer(const KVGUID& id) const {
 }
 
 void ParamSet::CopyValuesFrom(const ParamSet& other) {
-    if (other.specs_.data() == specs_.data()) values_ = other.values_;
+    if (other.specs_.data() != specs_.data()) return;
+    values_ = other.values_;
+    // A pointer (a meter address) belongs to the part it was handed to.
+    for (std::size_t i = 0; i < specs_.size(); ++i)
+        if (specs_[i].type == PT_POINTER) values_[i] = Value{};
 }
 
 }  // namespace kv::audio

@@ -45,7 +45,7 @@ public:
     const std::string& Text(const KVGUID& id) const;
     void* Pointer(const KVGUID& id) const;
 
-    // Copies the values of another set of the same specs.
+    // Copies the values of another set of the same specs, pointers excepted.
     void CopyValuesFrom(const ParamSet& other);
 
 private:

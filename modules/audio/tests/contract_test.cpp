@@ -211,11 +211,18 @@ TEST_F(ContractTest, ChildEntriesStayValidAcrossMovesAndCloneHasNoChildren) {
     EXPECT_EQ(track->IsDropable(KvId::AudioClip), 1);
     EXPECT_EQ(track->IsDropable(KvId::HyperClip), 0);
     track->SetParam(KvId::TrackVolume, UniDouble(0.25));
+    float meter[2] = {};
+    track->SetParam(KvId::TrackVU, UniPointer(meter));
     IArrangeObj* copy = track->Clone();
     EXPECT_EQ(copy->GetChildCnt(), 0);
     UNIPARAM v{};
     copy->GetParam(KvId::TrackVolume, v);
     EXPECT_EQ(v.dVal, 0.25);
+    // The meter pair belongs to the original's owner and goes with it: a
+    // copy that kept the address would write into freed memory.
+    v = UniPointer(meter);
+    copy->GetParam(KvId::TrackVU, v);
+    EXPECT_EQ(v.pVal, nullptr);
     // A use count that reaches zero does not destroy.
     EXPECT_EQ(c1->Release(), 0);
     EXPECT_EQ(c1->Release(), 0);
