@@ -2,9 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bridge/patterns/BlockFolders.h"
 #include "bridge/patterns/DocCell.h"
+
+namespace {
+// Stroke values come from files: one beyond what an int holds is reported at
+// the int's limit rather than converted with undefined result.
+int ToInt(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+}  // namespace
 
 ClipRecord::ClipRecord(const ClipRecord& other)
     : key(other.key),
@@ -160,8 +171,8 @@ void ClipRecord::ReadStroke(StrokeRecord& stroke, void* strokeEntry, int rows) {
     stroke.AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Length, doc.GetLength(clip, strokeEntry) * 4),
                     StrokeParam::Length, NO_VALUE);
     const double pitch = ObjDouble(doc, stroke.object, KvId::StrokePitch, -1.0);
-    if (pitch != -1.0 && pitch > 0.0) {
-        const int row = static_cast<int>(rows / 2 - 12.0 * std::log2(pitch) + 0.5);
+    if (pitch != -1.0 && pitch > 0.0 && std::isfinite(pitch)) {
+        const int row = ToInt(rows / 2 - 12.0 * std::log2(pitch) + 0.5);
         stroke.AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Row, row, KvId::StrokePitch),
                         StrokeParam::Row, NO_VALUE);
     }
@@ -195,8 +206,8 @@ void ClipRecord::OnStrokeInserted(void* strokeEntry, bool replace, int rows, int
     }
     auto stroke = std::make_unique<StrokeRecord>();
     ReadStroke(*stroke, strokeEntry, rows);
-    outRow = static_cast<int>(stroke->GetParam(StrokeParam::Row));
-    outStep = static_cast<int>(stroke->GetParam(StrokeParam::Step));
+    outRow = ToInt(stroke->GetParam(StrokeParam::Row));
+    outStep = ToInt(stroke->GetParam(StrokeParam::Step));
     strokes.push_back(std::move(stroke));
 }
 
@@ -208,7 +219,7 @@ void ClipRecord::OnStrokeRemoved(void* strokeObject, int& outRow, int& outStep) 
         outRow = -1;
         return;
     }
-    outRow = static_cast<int>((*it)->GetParam(StrokeParam::Row));
-    outStep = static_cast<int>((*it)->GetParam(StrokeParam::Step));
+    outRow = ToInt((*it)->GetParam(StrokeParam::Row));
+    outStep = ToInt((*it)->GetParam(StrokeParam::Step));
     strokes.erase(it);
 }

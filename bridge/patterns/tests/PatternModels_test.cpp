@@ -2,6 +2,8 @@
 // module makes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "bridge/patterns/BlockFolders.h"
 #include "bridge/patterns/TrackObject.h"
 #include "docmodel/Doc.h"
@@ -154,7 +156,23 @@ TEST_P(StrokeRows, RowComesFromThePitch) {
 }
 INSTANTIATE_TEST_SUITE_P(Pitches, StrokeRows,
                          ::testing::Values(StrokeCase{2.0, 0}, StrokeCase{1.0, 12}, StrokeCase{0.5, 24},
-                                           StrokeCase{-1.0, NO_VALUE}));
+                                           StrokeCase{-1.0, NO_VALUE},
+                                           StrokeCase{std::numeric_limits<double>::infinity(), NO_VALUE}));
+
+// A stroke read from a file far beyond any int still reports a defined step.
+TEST_F(PatternModels, StrokeFarAwayReportsASaturatedStep) {
+    auto t = MakeTrack(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke);
+    ClipRecord* c = Create(*t, 0.0);
+    ASSERT_NE(c, nullptr);
+    void* stroke = doc_.CreateArrangeObj(KvId::HyperStroke);
+    void* entry = doc_.InsertArrangeObj(stroke, c->clip, 1e300, 0.5, 0.0);
+    int row = -1, step = -1;
+    c->OnStrokeInserted(entry, false, 25, row, step);
+    EXPECT_EQ(step, std::numeric_limits<int>::max());
+    ASSERT_EQ(c->strokes.size(), 1u);
+    c->OnStrokeRemoved(stroke, row, step);
+    EXPECT_EQ(step, std::numeric_limits<int>::max());
+}
 
 TEST_F(PatternModels, StrokesArePlacedWithTheClipsOffset) {
     auto t = MakeTrack(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke);
