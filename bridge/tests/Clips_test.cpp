@@ -46,9 +46,8 @@ TEST_F(BridgeTest, ClipWithoutAFinitePlaceOrLengthIsRefused) {
     };
     for (const Case& c : {Case{nan, 4.0}, Case{inf, 4.0}, Case{0.0f, std::numeric_limits<double>::quiet_NaN()},
                           Case{0.0f, std::numeric_limits<double>::infinity()}}) {
-        EXPECT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, c.position, c.length, "Kick", "b1.zrk", 0, -1, 0, 8, 8, 8,
-                               -1),
-                  -1)
+        EXPECT_EQ(
+            sg.Call<int>("ArrangerCreateNewClip", 0, c.position, c.length, "Kick", "b1.zrk", 0, -1, 0, 8, 8, 8, -1), -1)
             << c.position << " " << c.length;
         EXPECT_EQ(CreateWaveClip(0, c.position, "Drums", "/samples/drums.wav", c.length), -1)
             << c.position << " " << c.length;
