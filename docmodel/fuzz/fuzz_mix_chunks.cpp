@@ -1,7 +1,7 @@
 // libFuzzer target: any byte stream goes through the chunk reader and the
 // loader into a document with the test modules (directly, and through the
 // undo proxy as one step that is then undone); a stream that loads is saved
-// and loaded again.
+// and loaded again, and its tracks are destroyed.
 #include "FakeModule.h"
 #include "FakeIds.h"
 #include "common/KvException.h"
@@ -48,5 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char> saved = song.doc.SaveToBytes();
     Song again;
     if (LoadMixBytes(again.doc, saved.data(), saved.size(), nullptr, &again.doc) != 1) __builtin_trap();
+    // Taking the loaded tree apart walks every placement the file made.
+    while (void* pos = song.doc.GetChildPos(&song.doc, 0)) song.doc.DestroyArrangeObj(song.doc.GetArrangeObjAt(pos));
     return 0;
 }

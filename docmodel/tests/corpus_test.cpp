@@ -21,7 +21,10 @@ TEST(ChunkCorpus, EveryFileLoadsOrFailsCleanly) {
         TestDoc t;
         const int result = LoadMixBytes(t.doc, bytes.data(), bytes.size(), nullptr, &t.doc);
         EXPECT_TRUE(result == 0 || result == 1) << entry.path();
-        if (result == 1) t.doc.SaveToBytes();
+        if (result == 1) {
+            t.doc.SaveToBytes();
+            while (void* pos = t.doc.GetChildPos(&t.doc, 0)) t.doc.DestroyArrangeObj(t.doc.GetArrangeObjAt(pos));
+        }
         // Through the undo proxy as one step, undone: nothing stays placed.
         TestDoc recorded;
         CDocProxy proxy(recorded.doc);
