@@ -39,6 +39,11 @@ void SnapshotExchange::Collect(bool audioIdle) {
     if (audioIdle) {
         retired_.clear();
         retiredPreviews_.clear();
+        // Stopping ends a preview, also one not picked up yet: it must not
+        // sound at the next start. No render runs, so the audio thread's
+        // note of the last preview can be reset here.
+        delete preview_.exchange(nullptr, std::memory_order_seq_cst);
+        lastPreview_ = nullptr;
         return;
     }
     // A render holds at most the song and the preview it found in the slots;

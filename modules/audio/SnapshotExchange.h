@@ -23,7 +23,7 @@ public:
     std::uint64_t PublishPreview(std::unique_ptr<Snapshot> preview);
     const Snapshot* Song() const { return song_.load(std::memory_order_acquire); }
     // Frees what the audio thread no longer holds; with the audio thread
-    // stopped (audioIdle), everything retired.
+    // stopped (audioIdle), everything retired and the preview slot.
     void Collect(bool audioIdle);
     // Waits (bounded) until no render started before the publication of
     // generation `gen` is still running.

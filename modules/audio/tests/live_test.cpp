@@ -1,5 +1,6 @@
 // Live playback through the null sound device: loop, previews, clock,
 // meters, metronome, and editing while the song plays.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -65,6 +66,21 @@ TEST_F(LiveTest, PreviewSoundsOnceAndPlayZeroEndsIt) {
     module_->DestroyArrangeObj(key);
     played = Advance(100);
     EXPECT_EQ(played[2 * 10], 21);
+}
+
+// A preview cut short by Play(0) before it sounded stays ended: the next
+// Play does not bring it back.
+TEST_F(LiveTest, PreviewStoppedBeforeItSoundedDoesNotReturnWithPlay) {
+    UseManualDevice();
+    IArrangeObj* track = AddTrack();
+    IArrangeObj* clip = AddClip(track, KvId::AudioClip, 8.0, 1.0, 0.0, Sound(MakeWav("r.wav", Ramp(3000))));
+    player_->Preview(track, clip);
+    player_->Play(0);
+    player_->Play(1);
+    const auto played = Advance(2048);
+    ASSERT_EQ(played.size(), 4096u);
+    EXPECT_EQ(std::count(played.begin(), played.end(), std::int16_t{0}), 4096);
+    player_->Play(0);
 }
 
 TEST_F(LiveTest, PadPreviewAndFastPreviewSoundAtOnce) {
