@@ -291,6 +291,8 @@ void TrackObject::CollectImported(std::vector<std::string>& list) {
     for (const auto& c : clips) {
         if (!IsFileSound(doc, c->sound)) continue;
         const std::string text = ObjText(doc, c->clip, KvId::ClipText);
+        // An empty text names no sample, and to the caller it means the end of the list.
+        if (text.empty()) continue;
         if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
     }
 }

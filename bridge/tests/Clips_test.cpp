@@ -143,6 +143,20 @@ TEST_F(BridgeTest, ImportSamplesAreHandedOutOncePerPass) {
     }
 }
 
+// An empty text would read as the end of the pass and hide the samples after it.
+TEST_F(BridgeTest, ClipWithoutATextDoesNotEndTheImportPass) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(0, 0.0f, "One", "/s/one.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(1, 0.0f, "", "/s/nameless.wav"), 0);
+    ASSERT_EQ(CreateWaveClip(2, 0.0f, "Two", "/s/two.wav"), 0);
+    char text[kSoundgateTextSize];
+    ASSERT_EQ(sg.Call<int>("GetImportSample", text), 0);
+    EXPECT_STREQ(text, "One");
+    ASSERT_EQ(sg.Call<int>("GetImportSample", text), 0);
+    EXPECT_STREQ(text, "Two");
+    EXPECT_EQ(sg.Call<int>("GetImportSample", text), -1);
+}
+
 TEST_F(BridgeTest, LongImportNameIsCutToTheBuffer) {
     StartBridge();
     const std::string name(3000, 'n');
