@@ -42,6 +42,10 @@ void CKvFile::Open(const char* path, int mode, int attributes) {
         flags |= O_RDONLY;
     }
     const mode_t permissions = (attributes & KV_ATTR_READONLY) ? 0444 : 0666;
+    // What was written through the open file goes out first: the new open
+    // may truncate that same file, and the bytes belong to it as it was.
+    if (m_handle >= 0) FlushWrites();
+    CKvString name(path);  // before the open: a throw must neither leak the new handle nor touch the old state
     const int fd = ::open(path, flags, permissions);
     if (fd < 0) throw CKvSystemException();
     struct stat st {};
@@ -50,16 +54,7 @@ void CKvFile::Open(const char* path, int mode, int attributes) {
         throw CKvSystemException(EISDIR);
     }
 
-    CKvString name(path);  // may throw: the old state must stay intact
-    if (m_handle >= 0) {
-        try {
-            FlushWrites();
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        ::close(m_handle);
-    }
+    if (m_handle >= 0) ::close(m_handle);
     m_handle = fd;
     m_mode = mode;
     m_attributes = attributes;

@@ -172,6 +172,19 @@ TEST_F(FileTest, FailedOpenKeepsThePreviousFile) {
     EXPECT_THROW(f.Open(m_dir.c_str(), KV_OPEN_READ, 0), CKvSystemException);  // a folder is not a file
 }
 
+TEST_F(FileTest, ReopeningTheSameFileWritesTheOldBytesBeforeTheNewOpen) {
+    // Bytes written through the first handle belong to the file as it was
+    // before the second open, which may truncate it.
+    const std::string path = Path("again");
+    CKvFile f;
+    f.Open(path.c_str(), KV_OPEN_WRITE | KV_OPEN_CREATE, 0);
+    f.Write("old bytes", 9);
+    f.Open(path.c_str(), KV_OPEN_WRITE | KV_OPEN_CREATE, 0);
+    f.Write("new", 3);
+    f.Close();
+    EXPECT_EQ(ReadAll(path), "new");
+}
+
 TEST_F(FileTest, UnreadableFileThrows) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const std::string path = WriteBytes("locked", "x");
