@@ -154,16 +154,18 @@ int TrackList::MoveClip(void* clip, void* sourceTrack, void* destinationTrack, d
     const double offset = record->offset;
     std::unique_ptr<ClipRecord> detached;
     try {
-        Doc().RemoveArrangeObj(from->track, record->entry);
-        detached = from->DetachRecord(clip);
-        detached->entry = Doc().InsertArrangeObj(detached->clip, to->track, position, length, offset);
-        if (detached->entry == nullptr) {
-            // The destination refused the clip: it goes back where it was.
-            const double oldPosition = detached->position;
-            detached->entry = Doc().InsertArrangeObj(detached->clip, from->track, oldPosition, length, offset);
-            from->InsertRecord(std::move(detached), oldPosition, length, offset, "");
-            return -1;
+        // The clip joins its new track before it leaves the old one: a move that
+        // fails half-way leaves it where it was rather than in no track at all.
+        void* entry = Doc().InsertArrangeObj(record->clip, to->track, position, length, offset);
+        if (entry == nullptr) return -1;  // the destination refused the clip
+        try {
+            Doc().RemoveArrangeObj(from->track, record->entry);
+        } catch (...) {
+            Doc().RemoveArrangeObj(to->track, entry);
+            throw;
         }
+        detached = from->DetachRecord(clip);
+        detached->entry = entry;
         detached->length = length;
         detached->offset = offset;
     } catch (...) {

@@ -88,6 +88,20 @@ TEST_F(BridgeTest, MoveToAnotherTrackIsOneUndoStep) {
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
 }
 
+// A move that fails half-way leaves the clip where it was, in the song and in its track's model.
+TEST_F(BridgeTest, FailedMoveKeepsTheClip) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(1, 4.0f, "Keep", "/s/keep.wav"), 0);
+    void* clip = ClipHandle(1);
+    Engine().Call<void>("TestEngine_SetThrowing", 1);
+    EXPECT_EQ(sg.Call<int>("ArrangerMoveClip", clip, TrackHandle(1), TrackHandle(6), 12), -1);
+    Engine().Call<void>("TestEngine_SetThrowing", 0);
+    EXPECT_EQ(ClipCount(1), 1);
+    EXPECT_EQ(ClipCount(6), 0);
+    ASSERT_EQ(sg.Call<int>("DeleteSound", "Keep"), 0);
+    EXPECT_EQ(ClipCount(1), 0);
+}
+
 TEST_F(BridgeTest, MoveWithinATrackKeepsLength) {
     StartBridge();
     ASSERT_EQ(CreateWaveClip(1, 4.0f), 0);
