@@ -289,18 +289,30 @@ int CCopyArrangeObjCommand::Undo(ILoaderTarget* doc) {
 
 int CEmptyArrangeObjCommand::Do(ILoaderTarget* doc) {
     children.clear();
+    m_positions.clear();
     const int n = doc->GetChildPosCnt(object);
     for (int i = 0; i < n; ++i) {
         void* c = doc->GetChildPos(object, i);
         children.push_back({doc->GetArrangeObjAt(object, c), doc->GetPosition(object, c), doc->GetLength(object, c),
                             doc->GetOffset(object, c)});
+        m_positions.push_back(c);
     }
     doc->EmptyArrangeObj(object);
     return 1;
 }
 
 int CEmptyArrangeObjCommand::Undo(ILoaderTarget* doc) {
-    for (const ChildRecord& c : children) doc->InsertArrangeObj(c.child, object, c.position, c.length, c.offset);
+    // The children come back under new child positions; the earlier commands
+    // that placed or moved them must reach the new ones, or undoing those
+    // would leave the children where they are. The hook names the emptied
+    // object as the parent.
+    parent = object;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ChildRecord& c = children[i];
+        void* placed = doc->InsertArrangeObj(c.child, object, c.position, c.length, c.offset);
+        if (i < m_positions.size() && m_positions[i] != nullptr)
+            context->ReplaceLocationBackward(m_positions[i], placed, this);
+    }
     return 1;
 }
 

@@ -179,6 +179,10 @@ public:
     explicit CEmptyArrangeObjCommand(void* obj) { object = obj; }
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
+
+private:
+    // The child position of each child record, as Do found it.
+    std::vector<void*> m_positions;
 };
 
 class CCreatePropertyObjCommand final : public CDocUndoCommand {

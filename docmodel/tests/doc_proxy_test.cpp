@@ -471,3 +471,29 @@ TEST(DocProxy, TrackPlacedMovedAndRemovedUndoesAndRedoesWhole) {
         }
     }
 }
+
+TEST(DocProxy, EmptiedTrackUndoneBeforeItsInsertUndoesWhole) {
+    // Undoing an empty places the children again under new handles; the
+    // commands before it must still reach them.
+    Undoable u;
+    CDocProxy& p = u.proxy;
+    void* c = u.doc.CreateArrangeObj(KvId::AudioClip);  // not recorded: only its placement is
+    const auto start = u.Bytes();
+    p.BeginUndo();
+    p.InsertArrangeObj(c, u.track, 20.0, 2.0, 0.0);
+    const auto placed = u.Bytes();
+    p.BeginUndo();
+    p.EmptyArrangeObj(u.track);
+    const auto emptied = u.Bytes();
+    for (int round = 0; round < 2; ++round) {
+        p.Undo();
+        EXPECT_TRUE(u.Bytes() == placed) << "round " << round;
+        p.Undo();
+        EXPECT_TRUE(u.Bytes() == start) << "round " << round;
+        EXPECT_EQ(u.doc.GetChildPosCnt(u.track), 2) << "round " << round;
+        p.Redo();
+        EXPECT_TRUE(u.Bytes() == placed) << "round " << round;
+        p.Redo();
+        EXPECT_TRUE(u.Bytes() == emptied) << "round " << round;
+    }
+}
