@@ -11,6 +11,7 @@
 //   shutdown
 #include "skin/engine/ZkAppMaster2.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -26,8 +27,9 @@ using window::WindowId;
 namespace {
 constexpr int32_t kMaxFontSpecials = 100;
 constexpr const char* kDuplicateKeyText = "This key is already associated with an element of this collection";
-constexpr int32_t kNestedSceneCode = 1000;    // child indices from here carry their parent
-constexpr int32_t kNestedSceneSplit = 10000;  // parent in the upper four digits, child in the lower four
+constexpr int32_t kNestedSceneCode = 1000;        // child indices from here carry their parent
+constexpr int32_t kNestedSceneSplit = 10000;      // parent in the upper four digits, child in the lower four
+constexpr int32_t kMaxSceneCoordinate = 1 << 24;  // far beyond any screen; in twips still within 32 bits
 
 std::string fourDigits(int32_t v) {
     char buf[16];
@@ -273,7 +275,12 @@ int32_t ZkAppMaster2::LoadScenes() {
     SceneStates.assign(size_t(n) + 1, SceneState{});
     for (int32_t i = 1; i <= n; ++i) {
         SceneRecords[i] = std::make_unique<ZkTransferScene>();
-        database_->GetScene(*SceneRecords[i], i);
+        ZkTransferScene& r = *SceneRecords[i];
+        database_->GetScene(r, i);
+        // A skin number too large to scale arrives as written: twips and right
+        // edges of it would not fit in 32 bits.
+        for (int32_t* v : {&r.windowLeft, &r.windowTop, &r.windowWidth, &r.windowHeight})
+            *v = std::clamp(*v, -kMaxSceneCoordinate, kMaxSceneCoordinate);
     }
     return n;
 }
@@ -700,15 +707,18 @@ ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
 void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
                             int32_t sceneIndex) {
     if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
-    for (const auto* list : {&LastLists[sceneIndex], &SecondLists[sceneIndex], &FirstLists[sceneIndex]})
-        for (int32_t i : *list)
+    // Copies: an element's click may unload the skin and clear the lists.
+    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
+    for (const auto& list : lists)
+        for (int32_t i : list)
             if (ZkElement* e = element(i); e && e->MausDownCheck(x, y, Button, Shift)) return;
 }
 
 void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
     if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
-    for (const auto* list : {&LastLists[sceneIndex], &SecondLists[sceneIndex], &FirstLists[sceneIndex]})
-        for (int32_t i : *list)
+    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
+    for (const auto& list : lists)
+        for (int32_t i : list)
             if (ZkElement* e = element(i); e && e->MausUpCheck(x, y)) return;
 }
 

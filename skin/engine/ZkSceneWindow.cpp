@@ -82,8 +82,9 @@ bool ZkSceneWindow::matchShortcut(int32_t key, int32_t shift, float x, float y) 
     for (size_t i = 1; i < shortcuts_.size(); ++i) {
         const ShortcutTarget& t = shortcuts_[i];
         if (t.key != key || (t.shift != shift && t.shift != -1)) continue;
-        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
         shortcutHandled_ = true;
+        // Nothing of this window is touched after the call: it may be gone.
+        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
         return true;
     }
     shortcutHandled_ = false;
@@ -130,10 +131,12 @@ void ZkSceneWindow::UnloadAll() {
 
 void ZkSceneWindow::onMouseDown(const window::MouseEvent& e) {
     if (ichDarfNichtSenden) return;
+    const std::weak_ptr<bool> alive = alive_;
     shortcutHandled_ = false;
     if (SendShortcuts) matchShortcut(e.button, e.shift, e.x, e.y);
-    if (shortcutHandled_ || engine_ == nullptr) return;
+    if (alive.expired() || shortcutHandled_ || engine_ == nullptr) return;
     engine_->MausDown(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    if (alive.expired() || engine_ == nullptr) return;
     if (SendMausEvents)
         engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
 }
@@ -146,15 +149,19 @@ void ZkSceneWindow::onMouseMove(const window::MouseEvent& e) {
 
 void ZkSceneWindow::onMouseUp(const window::MouseEvent& e) {
     if (ichDarfNichtSenden || engine_ == nullptr) return;
+    const std::weak_ptr<bool> alive = alive_;
     engine_->MausUp(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    if (alive.expired() || engine_ == nullptr) return;
     if (SendMausEvents)
         engine_->SendMausUp(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
 }
 
 void ZkSceneWindow::onKeyDown(const window::KeyEvent& e) {
     if (ichDarfNichtSenden) return;
+    const std::weak_ptr<bool> alive = alive_;
     shortcutHandled_ = false;
     if (SendShortcuts) matchShortcut(e.keyCode, e.shift, -1.f, -1.f);
+    if (alive.expired()) return;
     if (!shortcutHandled_ && engine_) engine_->KeyDown(e.keyCode, e.shift);
 }
 

@@ -159,6 +159,9 @@ private:
     bool shortcutHandled_ = false;
     std::vector<std::unique_ptr<ZkShapeBox>> boxes_;  // entry n-1 is box n
     std::vector<ZkElement*> owners_;                  // entry n-1 owns box n
+    // A call out to the engine may unload the skin and delete this window
+    // (a quit button): handlers hold a weak reference and stop once it lapses.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kv::skin

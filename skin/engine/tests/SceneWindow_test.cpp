@@ -192,3 +192,71 @@ TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {
     EXPECT_EQ(frame.pixel(192 + 10, 144 + 10), 0xFF123456u);
     EXPECT_EQ(frame.pixel(192 + 11, 144 + 10), ZkSceneWindow::kFrameColour);
 }
+
+namespace {
+
+// An element whose click or shortcut makes the host unload the whole skin
+// (a quit or a skin-change button), while the scene is still handling it.
+struct UnloadingElement : ZkElement {
+    std::function<void()> unload;
+    bool handled;
+    UnloadingElement(std::function<void()> u, bool h) : unload(std::move(u)), handled(h) {}
+    // The unload deletes this element too: nothing of it is touched afterwards.
+    bool fire() {
+        const auto u = unload;
+        const bool h = handled;
+        u();
+        return h;
+    }
+    bool MausDownCheck(int32_t&, int32_t&, int32_t&, int32_t&, bool) override { return fire(); }
+    bool MausUpCheck(int32_t&, int32_t&, bool) override { return fire(); }
+    void ShortcutEvent(std::string&, int32_t&, int32_t&, int32_t&, int32_t&) override { fire(); }
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
+    enum class Trigger { Down, Up, Key, ButtonShortcut };
+    const struct {
+        Trigger trigger;
+        bool handled;
+    } cases[] = {
+        {Trigger::Down, true}, {Trigger::Down, false}, {Trigger::Up, true},
+        {Trigger::Up, false},  {Trigger::Key, true},   {Trigger::ButtonShortcut, true},
+    };
+    for (const auto& c : cases) {
+        engine = makeEngine([this, &c](const ZkTransferbutton&) {
+            return std::make_unique<UnloadingElement>([this] { engine->UnloadAll(); }, c.handled);
+        });
+        engine->SetComObject(&host);
+        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        engine->SetScene(1, {});
+        ZkSceneWindow* main = engine->SceneWindows[1].get();
+        main->SendMausEvents = true;
+        const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
+        if (c.trigger == Trigger::Key) main->AddShortcutTarget(play, "play", vk::kReturn, -1);
+        if (c.trigger == Trigger::ButtonShortcut) main->AddShortcutTarget(play, "menu", kButtonRight, 0);
+        layer->setFocus(main->hwnd());
+        const kv::gfx2d::Point p{192 + 10, 144 + 20};
+        switch (c.trigger) {
+            case Trigger::Down:
+                backend->mouseDown(p, kButtonLeft);
+                break;
+            case Trigger::Up:
+                backend->mouseDown(p, kButtonLeft);
+                layer->pump();
+                backend->mouseUp(p, kButtonLeft);
+                break;
+            case Trigger::Key:
+                backend->keyPress(vk::kReturn);
+                break;
+            case Trigger::ButtonShortcut:
+                backend->mouseDown(p, kButtonRight);
+                break;
+        }
+        layer->pump();
+        EXPECT_TRUE(engine->SceneWindows.empty()) << int(c.trigger) << " " << c.handled;
+        engine.reset();
+        host.calls.clear();
+    }
+}

@@ -161,3 +161,27 @@ TEST_F(EngineFixture, ApplyWindowMaskStretchesARegionFileToTheWindow) {
     engine->ApplyWindowMask(w, (scratch / "missing.msk").string(), 600, 300);
     EXPECT_NE(layer->shape(w), nullptr);  // a missing file changes nothing
 }
+
+TEST_F(EngineFixture, SceneWindowNumbersBeyondAnyScreenAreHeldInRange) {
+    const auto app = scratch / "app";
+    std::filesystem::create_directories(app / "skin");
+    std::ofstream(app / "Kuvo_AM.ini") << "\"HUGE\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
+    // Numbers too large to scale are kept as written; twips of them overflow.
+    std::ofstream(app / "skin" / "kv1280.xml")
+        << "<SKIN><APPLICATION TITLE=\"Huge\"/><SCENES>"
+           "<MAIN PATH=\"skin\\main.xml\"><WINDOW LEFT=\"2147483000\" TOP=\"-2147483000\" WIDTH=\"2147483647\" "
+           "HEIGHT=\"2147483647\" WINDOWNAME=\"Main\"/></MAIN>"
+           "<SIDE PATH=\"skin\\main.xml\"><WINDOW LEFT=\"-2147483648\" TOP=\"2147483647\" WIDTH=\"-2147483648\" "
+           "HEIGHT=\"300000000\" WINDOWNAME=\"Side\"/></SIDE>"
+           "</SCENES></SKIN>";
+    std::ofstream(app / "skin" / "main.xml") << "<MAINSCENE/>";
+    ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280), ZkAppMaster2::kInitDone);
+    engine->SetScene(1, {2});
+    layer->pump();
+    // Both are shown; windows wider than a surface can be get no picture.
+    for (int32_t i = 1; i <= 2; ++i) {
+        const auto w = engine->SceneWindows[i]->hwnd();
+        EXPECT_TRUE(layer->isVisible(w)) << i;
+        EXPECT_EQ(layer->surface(w).data, nullptr) << i;
+    }
+}
