@@ -31,6 +31,8 @@ public:
     uint64_t bytesUploaded() const { return uploaded_; }
     // Pixels redrawn into the kept pictures so far.
     uint64_t pixelsRedrawn() const { return redrawn_; }
+    // Windows whose textures or kept pictures are held (for tests).
+    size_t windowsHeld() const { return textures_.size() + frames_.size(); }
 
 private:
     struct Texture {

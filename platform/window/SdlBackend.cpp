@@ -359,6 +359,8 @@ void SdlBackend::present(const Composition& frame) {
     auto it = natives_.find(frame.topLevel);
     if (it == natives_.end() || !it->second.window || context_ == nullptr) return;
     if (SDL_GL_MakeCurrent(it->second.window, context_) != 0) return;
+    for (WindowId gone : pendingForget_) compositor_->forget(gone);
+    pendingForget_.clear();
     compositor_->compose(frame);
     if (capture_) GlCompositor::readPixels(frame.width, frame.height, frames_[frame.topLevel]);
     SDL_GL_SwapWindow(it->second.window);
@@ -374,6 +376,7 @@ void SdlBackend::forget(WindowId id) {
             return;
         }
     }
+    pendingForget_.push_back(id);
 }
 
 const gfx2d::Surface* SdlBackend::capturedFrame(WindowId id) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/window/Backend.h"
 #include "platform/window/GlCompositor.h"
@@ -67,6 +68,9 @@ private:
     std::map<int, SDL_Cursor*> cursors_;
     bool capture_ = false;
     std::map<WindowId, gfx2d::Surface> frames_;
+    // Windows gone while no real window was left to make the context current
+    // on: their GL names are deleted with the next frame.
+    std::vector<WindowId> pendingForget_;
 };
 
 }  // namespace kv::window

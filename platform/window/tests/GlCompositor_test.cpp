@@ -95,3 +95,30 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libGLX_mesa.so\nleak:libgallium\nleak:libLLVM\nleak:dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\n"
            "leak:libX11.so\nleak:libdbus\nleak:libSDL2\n";
 }
+
+TEST(GlCompositor, NamesOfTheLastRealWindowGoWithTheNextFrame) {
+    std::unique_ptr<SdlBackend> b;
+    try {
+        b = std::make_unique<SdlBackend>();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    SdlBackend* backend = b.get();
+    backend->setCaptureFrames(true);
+    ManualClock clock;
+    WindowLayer layer(std::move(b), &clock);
+    const WindowId intro = layer.create(kNoWindow, Rect::fromSize(0, 0, 64, 48), "intro", 0xFF102030);
+    const WindowId pic = layer.create(intro, Rect::fromSize(4, 4, 16, 16), "pic", 0xFFFF0000);
+    layer.show(intro, true);
+    layer.show(pic, true);
+    layer.render();
+    const kv::gfx2d::Surface* frame = backend->capturedFrame(intro);
+    if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
+    EXPECT_EQ(backend->compositor().windowsHeld(), 3u);  // two textures and one kept picture
+    // The only real window goes (as an intro does before the main window comes).
+    layer.destroy(intro);
+    const WindowId main = layer.create(kNoWindow, Rect::fromSize(0, 0, 32, 32), "main", 0xFF00FF00);
+    layer.show(main, true);
+    layer.render();
+    EXPECT_EQ(backend->compositor().windowsHeld(), 2u);  // the new window's texture and picture only
+}
