@@ -38,6 +38,24 @@ fs::path nativeSkinPath(const std::string& path) {
     return found ? *found : root / rest;
 }
 
+bool staysInSkinFolder(const std::string& relative) {
+    int32_t depth = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t sep = relative.find_first_of("\\/", start);
+        const std::string part = relative.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (part.find(':') != std::string::npos) {
+            return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        if (sep == std::string::npos) return true;
+        start = sep + 1;
+    }
+}
+
 // ---------------------------------------------------------------- ZkToolBox2
 
 std::string ZkToolBox2::AddPaths(const std::string& first, const std::string& second) {

@@ -32,6 +32,9 @@ class ZkAppMaster2;
 std::optional<std::filesystem::path> findSkinFile(const std::string& path);
 // The native spelling of a skin path, whether or not the file exists.
 std::filesystem::path nativeSkinPath(const std::string& path);
+// False for a path named by the skin, relative to its folder, that would lead
+// out of that folder (".." above it, or a drive).
+bool staysInSkinFolder(const std::string& relative);
 
 class ZkToolBox2 {
 public:

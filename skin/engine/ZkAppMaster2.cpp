@@ -290,7 +290,9 @@ int32_t ZkAppMaster2::LoadTexts() {
     textMaster_ = std::make_shared<ZkTextMaster>();
     textMaster_->SetInterface(interface_.get());
     textMaster_->SetToolObject(&toolBox_);
-    const int32_t result = textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, ApplicationRecord.TextPath));
+    const std::string& rel = ApplicationRecord.TextPath;
+    const int32_t result =
+        staysInSkinFolder(rel) ? textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, rel)) : -1;
     if (database_) database_->SetTextMaster(textMaster_);
     return result;
 }
@@ -300,7 +302,8 @@ int32_t ZkAppMaster2::LoadPersistence() {
     std::string path = ApplicationRecord.PersistancePath;
     if (!path.empty() && path[0] == '\\') path.erase(0, 1);
     persistance_ = std::make_shared<ZkPersistanceMaster2>();
-    const int32_t result = persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path));
+    const int32_t result =
+        staysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
     if (database_) database_->SetPersistanceMaster(persistance_);
     return result;
 }
@@ -347,6 +350,7 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
         if (std::find(FontFiles.begin(), FontFiles.end(), value) == FontFiles.end()) FontFiles.push_back(value);
     }
     for (const std::string& entry : FontFiles) {
+        if (!staysInSkinFolder(entry)) continue;
         const auto file = findSkinFile(ApplicationPath + entry);
         if (!file || platform_.fonts == nullptr) continue;
         if (platform_.fonts->addFontFile(file->string()) == 1) RegisteredFonts.push_back(entry);
@@ -414,11 +418,12 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
             rec->windowMask.resize(size_t(at) - 1);
         const std::string picPath = database_ ? database_->GetPicPath() : std::string{};
         const std::string grafik = database_ ? database_->GetGrafikstring() : std::string{};
-        const std::string base = ZkToolBox2::AddPaths(
-            ApplicationPath, ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(picPath, grafik), rec->windowMask));
+        const std::string rel = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(picPath, grafik), rec->windowMask);
+        const std::string base = ZkToolBox2::AddPaths(ApplicationPath, rel);
         const gfx2d::Rect r = platform_.layer->rect(win.hwnd());
-        SceneMaskResult mask =
-            resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
+        SceneMaskResult mask;
+        if (staysInSkinFolder(rel))
+            mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
         if (mask.shape)
             platform_.layer->setShape(win.hwnd(), std::move(*mask.shape));
         else

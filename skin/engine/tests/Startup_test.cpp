@@ -185,3 +185,49 @@ TEST_F(EngineFixture, SceneWindowNumbersBeyondAnyScreenAreHeldInRange) {
         EXPECT_EQ(layer->surface(w).data, nullptr) << i;
     }
 }
+
+TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
+    const auto app = scratch / "app";
+    std::filesystem::create_directories(app / "skin");
+    std::ofstream(scratch / "outside.txt") << "A_KEY\r\nfrom outside\r\n";
+    std::ofstream(scratch / "outside.ini") << "[1]\r\nkey=from outside\r\n";
+    std::ofstream(app / "inside.txt") << "A_KEY\r\nfrom inside\r\n";
+    std::ofstream(app / "Kuvo_AM.ini") << "\"OUT\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
+    const struct {
+        std::string textPath, iniPath, expectText, expectKey;
+    } cases[] = {
+        {"..\\outside.txt", "..\\outside.ini", "A_KEY", ""},
+        {"skin\\..\\..\\outside.txt", "\\..\\outside.ini", "A_KEY", ""},
+        {"skin\\..\\inside.txt", "", "from inside", ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(app / "skin" / "kv1280.xml")
+            << "<SKIN><APPLICATION TITLE=\"Out\" TEXTPATH=\"" << c.textPath << "\" INIPATH=\"" << c.iniPath
+            << "\"/><SCENES><MAIN PATH=\"skin\\main.xml\"><WINDOW LEFT=\"0\" TOP=\"0\" WIDTH=\"64\" HEIGHT=\"48\"/>"
+               "</MAIN></SCENES></SKIN>";
+        std::ofstream(app / "skin" / "main.xml") << "<MAINSCENE/>";
+        engine = makeEngine();
+        ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280),
+                  ZkAppMaster2::kInitDone);
+        EXPECT_EQ(engine->GetKonstante("A_KEY"), c.expectText) << c.textPath;
+        EXPECT_EQ(engine->PersistanceMaster()->Get(1, "key"), c.expectKey) << c.iniPath;
+    }
+}
+
+TEST(SkinFolder, PathsThatLeadOutOfItAreTold) {
+    const struct {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"fonts\\a.ttf", true},
+        {"\\persist.ini", true},
+        {"skin\\..\\texts.txt", true},
+        {"", true},
+        {"..\\a.ttf", false},
+        {"skin/../../a.ttf", false},
+        {"\\..\\persist.ini", false},
+        {"C:\\fonts\\a.ttf", false},
+        {"pics\\.\\..\\..\\mask", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(staysInSkinFolder(c.path), c.inside) << c.path;
+}
