@@ -1,5 +1,9 @@
 find_program(KV_CCACHE ccache)
 if(KV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+  # Paths are hashed relative to the source tree, so several checkouts of the
+  # repository (work trees side by side) share one cache.
+  set(kv_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_NOHASHDIR=true ${KV_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${kv_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${kv_launcher})
 endif()
