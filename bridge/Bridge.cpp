@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -72,8 +73,17 @@ int CreateArranger(int x, int y, int width, int height, const char* constantsFil
     return 0;
 }
 
-// Loads the mix the program started with. A file that cannot be read leaves a
-// new song instead, so that the program starts with a consistent one.
+// A start mix worth reading: an existing file with at least one byte. The
+// reader takes an empty file for an empty song, which would leave the program
+// without tracks; a missing file or a folder makes the open throw.
+bool StartMixReadable(const char* path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+// Loads the mix the program started with. A file that is missing, empty or
+// cannot be read leaves a new song instead, so that the program starts with a
+// consistent one.
 void LoadStartMix(const char* path, int audioTracks) {
     BridgeState& b = g_bridge;
     b.document->Play(0);
@@ -81,9 +91,18 @@ void LoadStartMix(const char* path, int audioTracks) {
     if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(0));
     CurrentDoc().EmptyAll();
     b.document->Seek(0.0, MM_BEGIN);
-    if (CurrentDoc().OpenDocument(path) == 0) {
+    int opened = 0;
+    if (StartMixReadable(path)) {
+        try {
+            opened = CurrentDoc().OpenDocument(path);
+        } catch (...) {
+            // The reader rolled back what it had read; the file counts as unreadable.
+            opened = 0;
+        }
+    }
+    if (opened == 0) {
         CurrentDoc().EmptyAll();
-        NewMix(audioTracks);
+        if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
         b.proxy->EmptyUndoList();
         return;
     }

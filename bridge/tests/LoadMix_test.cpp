@@ -2,6 +2,7 @@
 // files whose numbers are out of range or that cannot be read.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -105,17 +106,49 @@ TEST_F(LoadedMix, AudioTrackVolumeIsPlainWhereverTheGeneratorsLie) {
     EXPECT_DOUBLE_EQ(sg.Call<double>("GetTrackVol", 0), 0.25);
 }
 
-TEST_F(LoadedMix, UnreadableMixGivesANewSong) {
-    const std::string path = (std::filesystem::temp_directory_path() / "bridge-not-a-mix.mix").string();
-    files_.push_back(path);
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fputs("this is no mix", f);
-        std::fclose(f);
-    }
-    ASSERT_EQ(InitWith(path), 0);
-    engine_ = std::make_unique<Library>(EnginePath());
-    EXPECT_NE(TrackHandle(47), nullptr);
-    EXPECT_EQ(sg.Call<int>("SetTrackVol", 47, 0.5), 0);
+// A start mix that cannot be read, or holds nothing, starts the program with a
+// new song: the audio tracks asked for, nothing to undo.
+struct StartMixCase {
+    const char* name;
+    // Makes the start mix at the path (or leaves it missing).
+    void (*make)(const std::string& path);
+};
+class UnreadableStartMix : public LoadedMix, public ::testing::WithParamInterface<StartMixCase> {};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+TEST_P(UnreadableStartMix, GivesTheNewSongsTracks) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (std::string("bridge-start-") + GetParam().name)).string();
+    std::filesystem::remove_all(path);
+    GetParam().make(path);
+    ASSERT_EQ(InitWith(path), 0);
+    std::filesystem::remove_all(path);
+    engine_ = std::make_unique<Library>(EnginePath());
+    for (int t : {0, 47}) {
+        EXPECT_NE(TrackHandle(t), nullptr) << t;
+        EXPECT_EQ(ClipCount(t), 0) << t;
+        EXPECT_EQ(sg.Call<int>("SetTrackVol", t, 0.5), 0) << t;
+    }
+    EXPECT_EQ(TrackHandle(48), nullptr);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 48, 0.5), -1);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableStartMix,
+    ::testing::Values(StartMixCase{"missing", [](const std::string&) {}},
+                      StartMixCase{"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+                      StartMixCase{"empty", [](const std::string& p) { WriteBytes(p, ""); }},
+                      StartMixCase{"garbage", [](const std::string& p) { WriteBytes(p, "this is no mix"); }},
+                      StartMixCase{"truncated",
+                                   [](const std::string& p) {
+                                       const std::string whole = WriteMix("bridge-whole.mix", {0, 1, 5}, true);
+                                       std::filesystem::copy_file(whole, p);
+                                       std::filesystem::resize_file(p, std::filesystem::file_size(whole) / 2);
+                                       std::filesystem::remove(whole);
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
