@@ -49,6 +49,7 @@ double ReadTrack(int track, Fn fn) {
 int ArrangerCreateNewClip(int track, float position, double length, const char* sampleName, const char* samplePath,
                           int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset, int rightLength,
                           int blockId) {
+    if (!AllFinite(position, length)) return -1;
     return Guarded(-1, [&] {
         TrackList& list = List();
         DocEditScope edit(true);
@@ -60,6 +61,7 @@ int ArrangerCreateNewClip(int track, float position, double length, const char* 
 int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName, const char* samplePath, int isWave,
                             int colourIndex, int leftOffset, int leftLength, int rightOffset, int rightLength,
                             int blockId) {
+    if (!AllFinite(length)) return -1;
     return Guarded(-1, [&] {
         TrackList& list = List();
         IModule* arranger = Bridge().arranger;
@@ -110,7 +112,7 @@ int MuteTrack(int track, int mute) {
 }
 
 int SetTrackVol(int track, double volume) {
-    if (!(volume >= 0.0)) return -1;
+    if (!AllFinite(volume) || volume < 0.0) return -1;
     return OnTrack(track, [&](TrackObject& t) {
         // Generator tracks keep the square root of the fader value.
         const double root = std::sqrt(volume);
@@ -119,18 +121,22 @@ int SetTrackVol(int track, double volume) {
 }
 
 int SetTrackPan(int track, double panorama) {
+    if (!AllFinite(panorama)) return -1;
     return OnTrack(track, [&](TrackObject& t) { t.SetPanorama(panorama * 2.0 - 1.0); });
 }
 
 int SetTrackChorus(int track, double send) {
+    if (!AllFinite(send)) return -1;
     return OnTrack(track, [&](TrackObject& t) { t.SetChorus(send); });
 }
 
 int SetTrackReverb(int track, double send) {
+    if (!AllFinite(send)) return -1;
     return OnTrack(track, [&](TrackObject& t) { t.SetReverb(send); });
 }
 
 int SetTrackEcho(int track, double send) {
+    if (!AllFinite(send)) return -1;
     return OnTrack(track, [&](TrackObject& t) { t.SetEcho(send); });
 }
 
@@ -159,7 +165,7 @@ double GetTrackEcho(int track) {
 // controller's; until it exists no clip is ever clicked and the clipboard
 // operations have nothing to act on.
 
-int SetClickedClipVolume(double) { return 0; }
+int SetClickedClipVolume(double volume) { return AllFinite(volume) ? 0 : -1; }
 
 double GetClickedClipVolume() { return 0.0; }
 
@@ -225,4 +231,6 @@ int SetPathForBlockType(const char* folder, int blockId) {
 
 int SetMatrixDefaultColor(int, int) { return 0; }
 
-int SetMatrixDefaultSound(int, const char*, const char*, int, int, int, int, int, double, int) { return 0; }
+int SetMatrixDefaultSound(int, const char*, const char*, int, int, int, int, int, double length, int) {
+    return AllFinite(length) ? 0 : -1;
+}

@@ -7,6 +7,7 @@
 int DoSoundgateInit(const char* modulesFolder, const char* arrangerConstantsFile, const char* mixPath, int x, int y,
                     int width, int height, double tempo, int audioTracks, int createHyper, int createGroove,
                     int createBass) {
+    if (!AllFinite(tempo)) return -1;
     return Guarded(-1, [&] {
         return SoundgateInit(modulesFolder, arrangerConstantsFile, mixPath, x, y, width, height, tempo, audioTracks,
                              createHyper, createGroove, createBass);

@@ -15,6 +15,7 @@ int SetInt(const KVGUID& id, int v) {
     });
 }
 int SetDouble(const KVGUID& id, double v) {
+    if (!AllFinite(v)) return -1;
     return Guarded(-1, [&] {
         CurrentDoc().SetArrangerParam(id, UniDouble(v));
         return 0;
@@ -85,6 +86,7 @@ int MEQUse(int on) {
 }
 
 int MEQSetFader(int band, double value) {
+    if (!AllFinite(value)) return -1;
     return Guarded(-1, [&] {
         if (band < 0 || Tracks() == nullptr) return 0;
         Tracks()->SetEqualiserBand(static_cast<unsigned>(band), value);
