@@ -220,7 +220,7 @@ int GetImportSample(char* out) {
 
 int SetPathForBlockType(const char* folder, int blockId) {
     return Guarded(-1, [&] {
-        BlockFolders::Set(blockId, Text(folder));
+        if (!BlockFolders::Set(blockId, Text(folder))) return -1;
         if (Tracks() != nullptr) Tracks()->RefreshPaths();
         return 0;
     });

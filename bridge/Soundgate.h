@@ -2,7 +2,8 @@
 // The exported functions of the Soundgate library, through which the main
 // program reaches the audio side. Every export catches every failure inside:
 // an int result is 0 for success and -1 for a bad argument or a failure, a
-// double result is -1.0 for a failure, unless stated otherwise below.
+// double result is -1.0 for a failure, unless stated otherwise below. A double
+// argument that is not finite (NaN, an infinity) is a bad argument.
 // Object handles (clips, tracks) are the document's opaque handles.
 // All calls come on the caller's user-interface thread.
 
@@ -33,7 +34,7 @@ SOUNDGATE_EXPORT int SetSceneClipFlags(std::int32_t* hyperFlag, std::int32_t* ba
 
 // ---- clips (each a single undo step)
 // position in beats, -1 = the default position. ArrangerCreateNewClip answers
-// -1 when the track refused the clip.
+// -1 when the track refused the clip; a negative length is refused.
 SOUNDGATE_EXPORT int ArrangerCreateNewClip(int track, float position, double length, const char* sampleName,
                                            const char* samplePath, int isWave, int colourIndex, int leftOffset,
                                            int leftLength, int rightOffset, int rightLength, int blockId);
@@ -72,6 +73,7 @@ SOUNDGATE_EXPORT int ReplacePathForText(const char* sampleName, const char* newP
 SOUNDGATE_EXPORT int DeleteSound(const char* sampleName);
 // out: kSoundgateTextSize bytes. 0 with a path; the empty text and -1 at the end of a pass.
 SOUNDGATE_EXPORT int GetImportSample(char* out);
+// A null or empty folder is refused (-1) and the block keeps its folder.
 SOUNDGATE_EXPORT int SetPathForBlockType(const char* folder, int blockId);
 
 // ---- generator defaults (1 Hyper, 2 Bass, 3 Groove)

@@ -5,11 +5,15 @@ std::map<int, std::string>& BlockFolders::Map() {
     return folders;
 }
 
-void BlockFolders::Set(int blockId, const std::string& folder) {
+bool BlockFolders::Set(int blockId, const std::string& folder) {
+    // With a separator added it would be the root folder, and every sound of
+    // the block would be looked for there.
+    if (folder.empty()) return false;
     std::string f = folder;
     // Old mixes name folders with backslashes; on this system a new separator is '/'.
-    if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += '/';
+    if (f.back() != '\\' && f.back() != '/') f += '/';
     Map()[blockId] = f;
+    return true;
 }
 
 const std::string& BlockFolders::Get(int blockId) {

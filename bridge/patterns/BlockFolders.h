@@ -8,8 +8,9 @@
 class BlockFolders {
 public:
     // Stores the folder for the id (adding a trailing '/' when it does not end
-    // in a separator, '/' or '\\'); replaces an earlier entry.
-    static void Set(int blockId, const std::string& folder);
+    // in a separator, '/' or '\\'); replaces an earlier entry. An empty text
+    // names no folder: it is refused (false) and the entry stays as it was.
+    static bool Set(int blockId, const std::string& folder);
     // The folder of the id; an id without an entry gets an empty one.
     static const std::string& Get(int blockId);
     static bool Has(int blockId);

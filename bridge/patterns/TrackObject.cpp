@@ -49,6 +49,7 @@ ClipRecord* TrackObject::CreateClip(double position, double length, double offse
         // The document orders a track's clips by position: a NaN would break that order.
         if (!std::isfinite(position) || !std::isfinite(length)) return nullptr;
         if (position < 0.0 && position != -1.0) return nullptr;
+        if (length < 0.0) return nullptr;
         ILoaderTarget& doc = PatternDoc();
         if (!IsAudioTrack()) {
             if (currentClip != nullptr && currentPosition == position) return currentClip;
@@ -152,6 +153,8 @@ int TrackObject::RemoveClip(void* clipHandle, bool destroy, bool remove) {
 int TrackObject::MoveClip(void* clipHandle, double position, double length, double offset) {
     try {
         QuietListener quiet(controllerListening);
+        // -1 keeps the length; any other negative one is no length a clip can have.
+        if (length < 0.0 && length != -1.0) return -1;
         std::unique_ptr<ClipRecord> record = DetachRecord(clipHandle);
         if (!record) return -1;
         if (length != -1.0) record->length = length;

@@ -31,7 +31,8 @@ public:
     // ---- virtual operations, in slot order
     // 0, 1 when the track does not hold the clip, -1 on failure.
     virtual int RemoveClip(void* clipHandle, bool destroy, bool remove);
-    // length and offset -1 keep the record's own; 0 or -1.
+    // length and offset -1 keep the record's own (another negative length is
+    // refused); 0 or -1.
     virtual int MoveClip(void* clipHandle, double position, double length, double offset);
     // A record bound to a document copy of the clip; not added to the track.
     virtual ClipRecord* CopyClip(void* clipHandle);
@@ -42,7 +43,8 @@ public:
 
     // ---- clips
     // The created (or, on a generator track, the existing) clip; null when the
-    // clip could not be made or the track refused it.
+    // clip could not be made (a position or length that is not finite, a
+    // negative length) or the track refused it.
     ClipRecord* CreateClip(double position, double length, double offset, const std::string& name,
                            const std::string& path, bool fromFile, int colour, int leftOffset, int leftLength,
                            int rightOffset, int rightLength, int blockId);

@@ -56,6 +56,46 @@ TEST_F(BridgeTest, ClipWithoutAFinitePlaceOrLengthIsRefused) {
     EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
 }
 
+// A clip cannot last less than nothing: a negative length is refused, on every way in.
+TEST_F(BridgeTest, ClipWithANegativeLengthIsRefused) {
+    StartBridge();
+    const int parts = Engine().Call<int>("TestEngine_LiveParts");
+    Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(0), 4.0);
+    for (double length : {-1.0, -4.0, -1e-9}) {
+        EXPECT_EQ(CreateWaveClip(0, 0.0f, "Drums", "/samples/drums.wav", length), -1) << length;
+        EXPECT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 0.0f, length, "Kick", "b1.zrk", 0, -1, 0, 8, 8, 8, -1), -1)
+            << length;
+        EXPECT_EQ(sg.Call<int>("ArrangerCreateNewClipAt", 10, 10, length, "a", "/a.wav", 1, -1, 0, 0, 0, 0, -1), -1)
+            << length;
+    }
+    EXPECT_EQ(ClipCount(0), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    // No length at all is still a clip.
+    EXPECT_EQ(CreateWaveClip(0, 0.0f, "Drums", "/samples/drums.wav", 0.0), 0);
+}
+
+// A block folder that names no folder is refused: it was stored as "/" and
+// every sound of the block was pointed at the root.
+TEST_F(BridgeTest, BlockFolderWithoutAPathIsRefused) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("SetPathForBlockType", "/blocks/a", 3), 0);
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 0.0f, 4.0, "Kick", "b3.zrk", 0, -1, 0, 8, 8, 8, 3), 0);
+    auto waveText = [&](int track, const KVGUID& id) {
+        const char* text = Engine().Call<const char*>("TestEngine_ClipWaveText", track, 0, &id);
+        return std::string(text != nullptr ? text : "(none)");
+    };
+    ASSERT_EQ(waveText(0, KvId::RelativePath), "/blocks/a/");
+    for (const char* folder : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EQ(sg.Call<int>("SetPathForBlockType", folder, 3), -1);
+        EXPECT_EQ(waveText(0, KvId::RelativePath), "/blocks/a/");
+        EXPECT_EQ(waveText(0, KvId::ZRKFileName), "/blocks/a/b3.zrk");
+    }
+    // The block keeps its folder for the clips still to come.
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 1, 0.0f, 4.0, "Snare", "s3.zrk", 0, -1, 0, 8, 8, 8, 3), 0);
+    EXPECT_EQ(waveText(1, KvId::ZRKFileName), "/blocks/a/s3.zrk");
+}
+
 TEST_F(BridgeTest, CreateIsOneUndoStep) {
     StartBridge();
     const int parts = Engine().Call<int>("TestEngine_LiveParts");

@@ -474,6 +474,22 @@ TEST_EXPORT(ClipPosition)(int number, int index)->double {
     }
     return -1.0;
 }
+// A text parameter of the wave bound to a clip of that track (null when none).
+TEST_EXPORT(ClipWaveText)(int number, int index, const KVGUID* id)->const char* {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        Value* n = p->Find(KvId::TrackNumber);
+        if (!(t == KvId::AudioTrack) || n == nullptr || n->v.iVal != number) continue;
+        IArrangeObj* c = p->GetChildObj(p->GetChild(index));
+        IPropertyObj* wave = c != nullptr ? c->GetPropertyObj(KvId::WaveSlot) : nullptr;
+        if (wave == nullptr) return nullptr;
+        UNIPARAM v = UniText(nullptr);
+        wave->GetParam(*id, v);
+        return v.szVal;
+    }
+    return nullptr;
+}
 // Writes a level pair through the TrackVU address of every audio track.
 TEST_EXPORT(SetMeters)(float left, float right)->int {
     int n = 0;

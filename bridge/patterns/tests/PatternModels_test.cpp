@@ -132,6 +132,39 @@ TEST_F(PatternModels, BlockFolderGetsOneSeparator) {
     BlockFolders::Clear();
 }
 
+TEST_F(PatternModels, BlockFolderWithoutAPathIsRefused) {
+    BlockFolders::Set(6, "/a/six");
+    EXPECT_FALSE(BlockFolders::Set(6, ""));
+    EXPECT_EQ(BlockFolders::Get(6), "/a/six/");
+    EXPECT_FALSE(BlockFolders::Set(7, ""));
+    EXPECT_FALSE(BlockFolders::Has(7));
+    EXPECT_TRUE(BlockFolders::Set(7, "/"));
+    EXPECT_EQ(BlockFolders::Get(7), "/");
+    BlockFolders::Clear();
+}
+
+TEST_F(PatternModels, NegativeLengthMakesNoClip) {
+    auto t = MakeTrack(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    const int children = doc_.GetChildPosCnt(t->track);
+    for (double length : {-1.0, -4.0}) {
+        EXPECT_EQ(t->CreateClip(0.0, length, 0.0, "x", "/s/x.wav", true, -1, 0, 0, 0, 0, -1), nullptr) << length;
+        EXPECT_EQ(t->CreateClip(0.0, length, 0.0, "K", "b.zrk", false, -1, 0, 8, 8, 8, -1), nullptr) << length;
+    }
+    EXPECT_TRUE(t->clips.empty());
+    EXPECT_EQ(doc_.GetChildPosCnt(t->track), children);
+    EXPECT_EQ(doc_.IsPropertyLoaded("/s/x.wav"), -1);
+    // A move keeps the length with -1 and refuses any other negative one.
+    ClipRecord* c = t->CreateClip(0.0, 4.0, 0.0, "x", "/s/x.wav", true, -1, 0, 0, 0, 0, -1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(t->MoveClip(c->clip, 8.0, -2.0, -1.0), -1);
+    ASSERT_EQ(t->clips.size(), 1u);
+    EXPECT_EQ(t->clips[0]->length, 4.0);
+    EXPECT_EQ(t->clips[0]->position, 0.0);
+    EXPECT_EQ(doc_.GetLength(t->track, t->clips[0]->entry), 4.0);
+    EXPECT_EQ(t->MoveClip(c->clip, 8.0, -1.0, -1.0), 0);
+    EXPECT_EQ(t->clips[0]->length, 4.0);
+}
+
 struct StrokeCase {
     double pitch;  // -1: no StrokePitch written
     double row;    // NO_VALUE: no row parameter
