@@ -36,8 +36,8 @@ bool SameTextNoCase(const std::string& a, const std::string& b) {
            });
 }
 
-TrackObject::TrackObject(const KVGUID& trackType_, const KVGUID& clipType_, const KVGUID& strokeType_)
-    : clipType(clipType_), strokeType(strokeType_), trackType(trackType_) {}
+TrackObject::TrackObject(const KVGUID& trackType_, const KVGUID& clipType_, const KVGUID& strokeType_, int rows)
+    : clipType(clipType_), strokeType(strokeType_), trackType(trackType_), strokeRows(rows) {}
 
 // ---------------------------------------------------------------- clips
 
@@ -176,7 +176,7 @@ ClipRecord* TrackObject::CopyClip(void* clipHandle) {
     if (source == nullptr) throw std::runtime_error("no such clip");
     auto copy = std::make_unique<ClipRecord>(*source);
     copy->clip = PatternDoc().CopyArrangeObj(source->clip);
-    copy->LoadStrokes(0);
+    copy->LoadStrokes(strokeRows);
     return copy.release();
 }
 
@@ -195,7 +195,7 @@ void TrackObject::AddClipFromDocument(void* clipEntry) {
         const char* path = doc.GetPropertyFilePath(record->sound);
         record->name = path != nullptr ? path : "";
     }
-    record->LoadStrokes(0);
+    record->LoadStrokes(strokeRows);
     clips.push_back(std::move(record));
     sorted = false;
 }

@@ -18,7 +18,9 @@
 
 class TrackObject {
 public:
-    TrackObject(const KVGUID& trackType, const KVGUID& clipType, const KVGUID& strokeType);
+    // rows: the generator's key rows, against which the pitch of a stroke read
+    // from the song gives its row; 0 for tracks whose clips have no strokes.
+    TrackObject(const KVGUID& trackType, const KVGUID& clipType, const KVGUID& strokeType, int rows = 0);
     TrackObject(const TrackObject&) = delete;
     TrackObject& operator=(const TrackObject&) = delete;
     virtual ~TrackObject() = default;
@@ -100,6 +102,8 @@ public:
     KVGUID strokeType;
     KVGUID trackType;
     int trackIndex = -1;
+    // The row count strokes are read against (see the constructor).
+    const int strokeRows;
     void* track = nullptr;
     void* topLevelPosition = nullptr;
     unsigned char* controllerListening = nullptr;

@@ -119,6 +119,12 @@ public:
     void SetParamByIndex(int i, const UNIPARAM& value) override {
         if (i >= 0 && i < GetParamCnt()) SetParam((*defs_)[static_cast<std::size_t>(i)].id, value);
     }
+    // What a clone takes over, as a real module's part does: every value but
+    // pointers, which name storage of the original's owner.
+    void CopyValuesFrom(const Params& other) {
+        for (const auto& [id, value] : other.values_)
+            if (value.type != PT_POINTER) values_[id] = value;
+    }
     Value* Find(const KVGUID& id) {
         auto it = values_.find(id);
         return it == values_.end() ? nullptr : &it->second;
@@ -182,6 +188,7 @@ public:
     int AddRef() override { return ++refs_; }
     IArrangeObj* Clone() override {
         auto* p = new Part(type_);
+        p->CopyValuesFrom(*this);
         p->slot_ = slot_;
         return p;
     }

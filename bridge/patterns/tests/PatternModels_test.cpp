@@ -2,6 +2,7 @@
 // module makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "bridge/patterns/BlockFolders.h"
@@ -191,6 +192,45 @@ INSTANTIATE_TEST_SUITE_P(Pitches, StrokeRows,
                          ::testing::Values(StrokeCase{2.0, 0}, StrokeCase{1.0, 12}, StrokeCase{0.5, 24},
                                            StrokeCase{-1.0, NO_VALUE},
                                            StrokeCase{std::numeric_limits<double>::infinity(), NO_VALUE}));
+
+// The generators find a stroke's cell by its row: strokes read from the song
+// (a loaded clip, a copied clip) are read against the track's key rows.
+TEST_F(PatternModels, LoadedAndCopiedStrokesKeepTheirRows) {
+    auto t = std::make_unique<TrackObject>(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke, 25);
+    t->track = doc_.CreateArrangeObj(KvId::HyperTrack);
+    t->topLevelPosition = doc_.InsertArrangeObj(t->track, -1);
+    void* clip = doc_.CreateArrangeObj(KvId::HyperClip);
+    doc_.InsertArrangeObj(clip, t->track, 0.0, 4.0, 0.0);
+    struct Key {
+        double pitch, step;
+        int row;
+    };
+    const Key keys[] = {{2.0, 0, 0}, {1.0, 4, 12}, {0.5, 9, 24}};
+    for (const Key& k : keys) {
+        void* stroke = doc_.CreateArrangeObj(KvId::HyperStroke);
+        doc_.SetObjParam(stroke, KvId::StrokePitch, UniDouble(k.pitch));
+        doc_.InsertArrangeObj(stroke, clip, k.step * 0.25, 0.25, 0.0);
+    }
+    auto expectRows = [&](const ClipRecord& c, const char* how) {
+        ASSERT_EQ(c.strokes.size(), 3u) << how;
+        for (const Key& k : keys) {
+            const auto it = std::find_if(c.strokes.begin(), c.strokes.end(),
+                                         [&](const auto& s) { return s->GetParam(StrokeParam::Step) == k.step; });
+            ASSERT_NE(it, c.strokes.end()) << how << " step " << k.step;
+            EXPECT_EQ((*it)->GetParam(StrokeParam::Row), k.row) << how << " pitch " << k.pitch;
+        }
+    };
+    t->LoadFromDocument(0);
+    ASSERT_EQ(t->clips.size(), 1u);
+    expectRows(*t->clips[0], "loaded");
+
+    std::unique_ptr<ClipRecord> copy(t->CopyClip(clip));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->clip, clip);
+    expectRows(*copy, "copied");
+    copy->RemoveAllStrokes();
+    doc_.DestroyArrangeObj(copy->clip);
+}
 
 // A stroke read from a file far beyond any int still reports a defined step.
 TEST_F(PatternModels, StrokeFarAwayReportsASaturatedStep) {
