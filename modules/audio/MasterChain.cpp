@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -70,6 +71,60 @@ std::int32_t MasterMixerBlock::LoadSwitch() const {
     std::int32_t v;
     std::memcpy(&v, &raw, sizeof v);
     return v;
+}
+
+namespace {
+
+std::uint32_t LoadSequence(const float& word, std::memory_order order) {
+    return std::bit_cast<std::uint32_t>(std::atomic_ref<float>(const_cast<float&>(word)).load(order));
+}
+
+void StoreSequence(float& word, std::uint32_t value, std::memory_order order) {
+    std::atomic_ref<float>(word).store(std::bit_cast<float>(value), order);
+}
+
+bool StableChannel(const std::array<float, 5>& c) {
+    for (float v : c)
+        if (!std::isfinite(v)) return false;
+    // Both poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
+    const float a1 = c[0], a2 = c[1];
+    return std::fabs(a2) < 1.0f && std::fabs(a1) < 1.0f + a2;
+}
+
+}  // namespace
+
+bool EqBandDesign::Stable() const { return std::isfinite(gainDb) && StableChannel(left) && StableChannel(right); }
+
+bool MasterMixerBlock::LoadBand(int band, EqBandDesign& out) const {
+    const float& seq = words[kFirstSequence + band];
+    const std::uint32_t before = LoadSequence(seq, std::memory_order_acquire);
+    if ((before & 1u) != 0) return false;
+    const int base = kFirstBand + kBandStride * band;
+    EqBandDesign d;
+    for (int i = 0; i < 5; ++i) {
+        d.left[static_cast<std::size_t>(i)] = Load(base + i);
+        d.right[static_cast<std::size_t>(i)] = Load(base + kRightCoefficients + i);
+    }
+    d.gainDb = Load(base + kBandGain);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (LoadSequence(seq, std::memory_order_relaxed) != before) return false;
+    out = d;
+    return true;
+}
+
+void MasterMixerBlock::StoreBand(int band, const EqBandDesign& design) {
+    float& seq = words[kFirstSequence + band];
+    const std::uint32_t count = LoadSequence(seq, std::memory_order_relaxed);
+    StoreSequence(seq, count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    const int base = kFirstBand + kBandStride * band;
+    auto store = [&](int index, float v) { std::atomic_ref<float>(words[index]).store(v, std::memory_order_relaxed); };
+    for (int i = 0; i < 5; ++i) {
+        store(base + i, design.left[static_cast<std::size_t>(i)]);
+        store(base + kRightCoefficients + i, design.right[static_cast<std::size_t>(i)]);
+    }
+    store(base + kBandGain, design.gainDb);
+    StoreSequence(seq, count + 2, std::memory_order_release);
 }
 
 DelayLine::DelayLine(int capacity) : data_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2)), 0.0f) {
@@ -214,21 +269,30 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
     int count = 0;
     for (int b = 0; b < MasterMixerBlock::kBands; ++b) {
         const std::size_t bi = static_cast<std::size_t>(b);
-        const int base = MasterMixerBlock::kFirstBand + MasterMixerBlock::kBandStride * b;
-        const float gain = block.Load(base + MasterMixerBlock::kBandGain);
-        if (gain == 0.0f) {
+        // A band caught in the middle of a write, or a design that would not
+        // decay (or holds a word that is no number), leaves the last good
+        // design in place.
+        EqBandDesign fresh;
+        if (block.LoadBand(b, fresh) && fresh.Stable()) eqDesign_[bi] = fresh;
+        const EqBandDesign& d = eqDesign_[bi];
+        if (d.gainDb == 0.0f) {
             eqLastGain_[bi] = 0.0f;
             continue;
         }
         if (eqLastGain_[bi] == 0.0f) eqState_[bi] = {};
-        eqLastGain_[bi] = gain;
+        eqLastGain_[bi] = d.gainDb;
         for (int ch = 0; ch < 2; ++ch) {
-            const int c = base + (ch == 0 ? 0 : MasterMixerBlock::kRightCoefficients);
+            const auto& c = ch == 0 ? d.left : d.right;
             const auto& st = eqState_[bi];
-            f[static_cast<std::size_t>(2 * count + ch)] =
-                Biquad{block.Load(c), block.Load(c + 1), block.Load(c + 2), block.Load(c + 3), block.Load(c + 4),
-                       st[static_cast<std::size_t>(ch * 4)], st[static_cast<std::size_t>(ch * 4 + 1)],
-                       st[static_cast<std::size_t>(ch * 4 + 2)], st[static_cast<std::size_t>(ch * 4 + 3)]};
+            f[static_cast<std::size_t>(2 * count + ch)] = Biquad{c[0],
+                                                                 c[1],
+                                                                 c[2],
+                                                                 c[3],
+                                                                 c[4],
+                                                                 st[static_cast<std::size_t>(ch * 4)],
+                                                                 st[static_cast<std::size_t>(ch * 4 + 1)],
+                                                                 st[static_cast<std::size_t>(ch * 4 + 2)],
+                                                                 st[static_cast<std::size_t>(ch * 4 + 3)]};
         }
         active[static_cast<std::size_t>(count++)] = b;
     }
@@ -248,14 +312,14 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
             auto lanes = [&](float Biquad::*m) { return _mm_setr_ps(al.*m, ar.*m, bl.*m, br.*m); };
             const __m128 a1 = lanes(&Biquad::a1), a2 = lanes(&Biquad::a2), b0 = lanes(&Biquad::b0),
                          b1 = lanes(&Biquad::b1), b2 = lanes(&Biquad::b2);
-            __m128 x1 = lanes(&Biquad::x1), x2 = lanes(&Biquad::x2), y1 = lanes(&Biquad::y1),
-                   y2 = lanes(&Biquad::y2);
+            __m128 x1 = lanes(&Biquad::x1), x2 = lanes(&Biquad::x2), y1 = lanes(&Biquad::y1), y2 = lanes(&Biquad::y2);
             __m128 prev = _mm_setr_ps(pl, pr, 0.0f, 0.0f);
             for (int i = 1; i < n; ++i) {
-                const __m128 x = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(mix + 2 * i)), prev);
-                const __m128 t = _mm_sub_ps(
-                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                    _mm_mul_ps(a2, y2));
+                const __m128 x =
+                    _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(mix + 2 * i)), prev);
+                const __m128 t =
+                    _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                               _mm_mul_ps(a2, y2));
                 const __m128 y = _mm_sub_ps(t, _mm_mul_ps(a1, y1));
                 x2 = x1;
                 x1 = x;
@@ -309,8 +373,15 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
     for (int j = 0; j < count; ++j) {
         const Biquad& l = f[static_cast<std::size_t>(2 * j)];
         const Biquad& r = f[static_cast<std::size_t>(2 * j + 1)];
-        eqState_[static_cast<std::size_t>(active[static_cast<std::size_t>(j)])] = {l.x1, l.x2, l.y1, l.y2,
-                                                                                    r.x1, r.x2, r.y1, r.y2};
+        auto& st = eqState_[static_cast<std::size_t>(active[static_cast<std::size_t>(j)])];
+        st = {l.x1, l.x2, l.y1, l.y2, r.x1, r.x2, r.y1, r.y2};
+        // A mix that was no number (or infinite) would stay in the
+        // recursion for good: the band starts again from silence.
+        for (float v : st)
+            if (!std::isfinite(v)) {
+                st = {};
+                break;
+            }
     }
 }
 
@@ -323,9 +394,8 @@ void MasterChain::Compress(float* mix, int n, const MasterSettings& s) {
             const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
             envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
         }
-        const float target = envelope_ > threshold
-                                 ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f)
-                                 : 1.0f;
+        const float target =
+            envelope_ > threshold ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f) : 1.0f;
         const float start = gain_;
         const float step = (target - start) / static_cast<float>(i1 - i0);
         for (int i = i0; i < i1; ++i) {

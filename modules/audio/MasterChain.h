@@ -12,8 +12,28 @@
 
 namespace kv::audio {
 
+// One equaliser band as the bridge designs it: the coefficients of
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) per channel, and
+// the band's gain in dB (0: the band is flat and skipped).
+struct EqBandDesign {
+    std::array<float, 5> left{};   // a1 a2 b0 b1 b2
+    std::array<float, 5> right{};  // the same order
+    float gainDb = 0.0f;
+
+    // Every word is finite and both recursions decay.
+    bool Stable() const;
+    bool operator==(const EqBandDesign&) const = default;
+};
+
 // The block whose address is handed out through MasterMixerControl; the
 // bridge writes the equaliser's coefficients and gains into it.
+//
+// A band is five coefficients per channel and a gain, written word by word
+// while the audio thread renders. Each band therefore has a sequence word
+// (an unsigned count kept in the float's bits): the writer makes it odd
+// before it touches the band and even again afterwards, and a reader takes
+// the band only when the count was even and unchanged across its read. A
+// torn read keeps the design the reader had, so two designs never mix.
 struct MasterMixerBlock {
     static constexpr int kFloats = 256;
     static constexpr int kSampleRateIndex = 1;
@@ -24,12 +44,18 @@ struct MasterMixerBlock {
     static constexpr int kRightCoefficients = 9;
     static constexpr int kBandwidthIndex = 192;
     static constexpr int kSwitchIndex = 196;
+    static constexpr int kFirstSequence = 200;  // one word per band
     alignas(16) float words[kFloats] = {};
 
     MasterMixerBlock();
     // Read by the audio thread while the bridge may write: word by word.
     float Load(int index) const;
     std::int32_t LoadSwitch() const;
+    // One consistent band, or false when a write was under way.
+    bool LoadBand(int band, EqBandDesign& out) const;
+    // The writer's side of the sequence (the bridge follows the same steps;
+    // tests use this one). Only one thread writes a band at a time.
+    void StoreBand(int band, const EqBandDesign& design);
 };
 
 class DelayLine {
@@ -76,9 +102,11 @@ private:
     std::array<DelayLine, 4> diffusers_;
     std::array<DelayLine, 4> lines_;
     std::array<float, 4> damp_{};
-    // equaliser: per band, left and right x1 x2 y1 y2
+    // equaliser: per band, left and right x1 x2 y1 y2, and the last design
+    // read whole that passed the stability test
     std::array<std::array<float, 8>, MasterMixerBlock::kBands> eqState_{};
     std::array<float, MasterMixerBlock::kBands> eqLastGain_{};
+    std::array<EqBandDesign, MasterMixerBlock::kBands> eqDesign_{};
     // compressor
     float envelope_ = 0.0f;
     float gain_ = 1.0f;
