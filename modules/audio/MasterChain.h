@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "modules/audio/EngineConstants.h"
 #include "modules/audio/Snapshot.h"
 
 namespace kv::audio {
@@ -79,15 +80,25 @@ private:
 class MasterChain {
 public:
     MasterChain();
+    // The longest echo delay; a note value longer than this at a slow tempo
+    // is halved until it fits.
+    static constexpr int kEchoMaxFrames = 4 * kSampleRate;
+
     // mix: n interleaved stereo frames, processed in place. The send buses
-    // are interleaved stereo too and are consumed.
+    // are interleaved stereo too and are consumed. framesPerBeat: output
+    // frames per beat at the song's tempo (the echo keeps note values).
     void Process(float* mix, const float* chorusBus, const float* echoBus, const float* reverbBus, int n,
-                 const MasterSettings& settings, const MasterMixerBlock* block);
+                 const MasterSettings& settings, const MasterMixerBlock* block,
+                 double framesPerBeat = kNativeFramesPerBeat);
     void Reset();
+
+    // The echo's delay in frames for a time setting (0..1) at a tempo:
+    // a note value from a thirty-second to a whole note.
+    static int EchoDelayFrames(float time, double framesPerBeat);
 
 private:
     void Chorus(float* mix, const float* bus, int n, const MasterSettings& s);
-    void Echo(float* mix, const float* bus, int n, const MasterSettings& s);
+    void Echo(float* mix, const float* bus, int n, const MasterSettings& s, double framesPerBeat);
     void Reverb(float* mix, const float* bus, int n, const MasterSettings& s);
     void Equalise(float* mix, int n, const MasterMixerBlock& block);
     void Compress(float* mix, int n, const MasterSettings& s);
@@ -97,6 +108,7 @@ private:
     double chorusPhase_ = 0.0;
     // echo
     DelayLine echoL_, echoR_;
+    float echoToneL_ = 0.0f, echoToneR_ = 0.0f;
     // reverb: predelay, two input diffusers per channel, a four-line feedback network
     DelayLine predelay_;
     std::array<DelayLine, 4> diffusers_;
