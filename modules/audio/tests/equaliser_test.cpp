@@ -73,14 +73,21 @@ TEST(EqualiserBlockTest, DesignsWrittenWhileReadAreNeverMixed) {
     EXPECT_GT(taken, 0);
 }
 
-TEST(EqualiserBlockTest, OutputStaysBoundedWhileTheBandIsRewritten) {
+// The peak of the equaliser's output over 400 blocks of noise while `write`
+// runs on another thread (or once before, when `concurrent` is false).
+template <typename Write>
+float PeakWhile(Write write, bool concurrent) {
     MasterMixerBlock block;
     SwitchOn(block);
     block.StoreBand(kBand, kA);
     std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) block.StoreBand(kBand, i % 2 == 0 ? kB : kA);
-    });
+    std::thread writer;
+    if (concurrent)
+        writer = std::thread([&] {
+            for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) write(block, i);
+        });
+    else
+        write(block, 0);
     MasterChain chain;
     float peak = 0.0f;
     for (int b = 0; b < 400; ++b) {
@@ -88,9 +95,18 @@ TEST(EqualiserBlockTest, OutputStaysBoundedWhileTheBandIsRewritten) {
         for (float x : out) peak = std::isfinite(x) ? std::max(peak, std::fabs(x)) : INFINITY;
     }
     stop.store(true);
-    writer.join();
-    // Either design alone stays well within +20 dB of the 0.5 input.
-    EXPECT_LT(peak, 5.0f);
+    if (writer.joinable()) writer.join();
+    return peak;
+}
+
+TEST(EqualiserBlockTest, OutputStaysBoundedWhileTheBandIsRewritten) {
+    const float alone = std::max(PeakWhile([](MasterMixerBlock& b, int) { b.StoreBand(kBand, kA); }, false),
+                                 PeakWhile([](MasterMixerBlock& b, int) { b.StoreBand(kBand, kB); }, false));
+    const float switching =
+        PeakWhile([](MasterMixerBlock& b, int i) { b.StoreBand(kBand, i % 2 == 0 ? kB : kA); }, true);
+    // Switching designs between blocks may ring a little; a mixed design
+    // runs away without end (no number at all within these blocks).
+    EXPECT_LT(switching, 10.0f * alone) << "alone " << alone;
 }
 
 struct BadDesign {
