@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,10 @@ constexpr int kStateWords = 4;
 constexpr int kGainWord = 18;
 constexpr int kBandwidthWord = 192;
 constexpr int kSwitchWord = 196;
+// One sequence word per band (an unsigned count in the float's bits): odd
+// while the band is being written, so the engine never takes half of one
+// design and half of the next.
+constexpr int kFirstSequenceWord = 200;
 
 // The engine reads the block word by word from its audio thread while these
 // writes happen, so every word is stored atomically.
@@ -218,6 +223,10 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
     else
         c = EqPeak(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
     const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
+    float& sequence = masterMixer_[kFirstSequenceWord + static_cast<int>(band)];
+    const std::uint32_t count = std::bit_cast<std::uint32_t>(sequence);
+    std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 1), std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
     for (int i = 0; i < 5; ++i) {
         StoreWord(masterMixer_, b + i, words[i]);
         StoreWord(masterMixer_, b + kCoefficientsRight + i, words[i]);
@@ -230,6 +239,7 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
         }
     }
     StoreWord(masterMixer_, b + kGainWord, gainDb);
+    std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 2), std::memory_order_release);
 }
 
 std::string TrackList::NextImportSample() {

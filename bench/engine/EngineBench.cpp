@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,6 +52,13 @@ struct PackedSample {
     std::int64_t leftOffset, leftLength, rightOffset, rightLength;
 };
 
+// Peak of the loops written into the packed block. A track of them at volume
+// 0.8 peaks at about 1600 in the render (the packed samples play at twice
+// this level), so sixteen tracks that all strike on the beat stay below
+// 16 x 1600 = 25600 (-2.1 dBFS): the plain mix never reaches full scale, as
+// a mix a user would make.
+constexpr double kLoopPeak = 1000.0;
+
 // One block file of `count` one-bar stereo loops, each a different chord of partials.
 std::vector<PackedSample> MakeBlock(int count, const std::string& path) {
     std::vector<PackedSample> out;
@@ -62,8 +69,10 @@ std::vector<PackedSample> MakeBlock(int count, const std::string& path) {
         for (int i = 0; i < kBarFrames; ++i) {
             const double t = i / 44100.0;
             const double env = std::exp(-3.0 * std::fmod(t, 60.0 / 140.0));
-            l[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(3000 * env * std::sin(2 * M_PI * (110 + 20 * s) * t));
-            r[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(3000 * env * std::sin(2 * M_PI * (165 + 20 * s) * t));
+            l[static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(kLoopPeak * env * std::sin(2 * M_PI * (110 + 20 * s) * t));
+            r[static_cast<std::size_t>(i)] =
+                static_cast<std::int16_t>(kLoopPeak * env * std::sin(2 * M_PI * (165 + 20 * s) * t));
         }
         const auto pl = legacy::ZrkEncode(l, "l", 44100);
         const auto pr = legacy::ZrkEncode(r, "r", 44100);
@@ -136,6 +145,23 @@ void Export(benchmark::State& state, bool effects) {
     module.GetPlayer()->SetParam(KvId::AudioPlayerExportFile, UniText(out.c_str()));
     for (auto _ : state) module.GetPlayer()->Export(nullptr, nullptr);
     if (!module.Player().LastExportOk()) state.SkipWithError("export failed");
+    // The mix's level: its peak and how many samples sit at full scale.
+    std::ifstream wav(out, std::ios::binary);
+    wav.seekg(44);
+    std::vector<std::int16_t> pcm(1 << 16);
+    int peak = 0;
+    double clipped = 0.0;
+    while (wav.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2)) ||
+           wav.gcount() > 0) {
+        const auto got = static_cast<std::size_t>(wav.gcount() / 2);
+        for (std::size_t i = 0; i < got; ++i) {
+            const int a = std::abs(static_cast<int>(pcm[i]));
+            peak = std::max(peak, a);
+            clipped += a >= 32767 ? 1.0 : 0.0;
+        }
+    }
+    state.counters["peak_dbfs"] = 20.0 * std::log10(std::max(peak, 1) / 32768.0);
+    state.counters["full_scale_samples"] = clipped;
     state.counters["x_realtime"] =
         benchmark::Counter(kSongSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -150,7 +176,10 @@ void BM_SoxMix(benchmark::State& state) {
     // Each track on its own, rendered once by the engine without effects.
     std::string inputs;
     for (int t = 0; t < 16; ++t) {
-        const std::string path = (WorkDir() / ("track" + std::to_string(t) + ".wav")).string();
+        // Named by the loop level, so that renders of other levels are not reused.
+        const std::string path =
+            (WorkDir() / ("track" + std::to_string(t) + "-" + std::to_string(static_cast<int>(kLoopPeak)) + ".wav"))
+                .string();
         if (!fs::exists(path)) {
             AudioModule module;
             module.GetPlayer()->SetTempo(kNativeTempo);
@@ -162,8 +191,7 @@ void BM_SoxMix(benchmark::State& state) {
         }
         inputs += " '" + path + "'";
     }
-    const std::string command =
-        std::string(KV_SOX) + " -q -m" + inputs + " '" + (WorkDir() / "sox.wav").string() + "'";
+    const std::string command = std::string(KV_SOX) + " -q -m" + inputs + " '" + (WorkDir() / "sox.wav").string() + "'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("sox failed");
     state.counters["x_realtime"] =
@@ -206,7 +234,8 @@ void BM_RealtimeBlocks(benchmark::State& state) {
             const double c0 = threadCpu();
             const auto t0 = std::chrono::steady_clock::now();
             renderer.Render(out.data(), kBlock);
-            times[static_cast<std::size_t>(b)] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            times[static_cast<std::size_t>(b)] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             cpu[static_cast<std::size_t>(b)] = threadCpu() - c0;
         }
         benchmark::DoNotOptimize(out.data());
@@ -216,7 +245,9 @@ void BM_RealtimeBlocks(benchmark::State& state) {
     for (double t : times) total += t;
     std::sort(times.begin(), times.end());
     auto pct = [&](double q) {
-        return 100.0 * times[std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())))] / blockSeconds;
+        return 100.0 *
+               times[std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())))] /
+               blockSeconds;
     };
     state.counters["worst_block_pct"] = 100.0 * times.back() / blockSeconds;
     state.counters["p999_block_pct"] = pct(0.999);

@@ -1,5 +1,6 @@
 // Master effect exports: parameter scaling, the master volume's range, the
 // equaliser written into the engine's mixer block and the master level.
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -102,6 +103,19 @@ TEST_F(BridgeTest, EqualiserFaderWritesTheBand) {
     std::memcpy(before, block, sizeof before);
     EXPECT_EQ(sg.Call<int>("MEQSetFader", 10, 1.0), 0);
     EXPECT_EQ(std::memcmp(before, block, sizeof before), 0);
+}
+
+TEST_F(BridgeTest, EqualiserBandWriteIsFramedByItsSequenceWord) {
+    StartBridge();
+    const float* block = Engine().Call<float*>("TestEngine_MixerBlock");
+    auto sequence = [&](int band) { return std::bit_cast<std::uint32_t>(block[200 + band]); };
+    const std::uint32_t before = sequence(6);
+    ASSERT_EQ(before % 2, 0u);
+    ASSERT_EQ(sg.Call<int>("MEQSetFader", 6, 0.25), 0);
+    // Even again (no write under way) and moved on, so a reader that
+    // overlapped the write knows to keep the design it had.
+    EXPECT_EQ(sequence(6), before + 2);
+    EXPECT_EQ(sequence(5), 0u);
 }
 
 TEST_F(BridgeTest, EqualiserStateIsClearedWhenABandLeavesFlat) {

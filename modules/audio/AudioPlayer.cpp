@@ -1,6 +1,7 @@
 #include "modules/audio/AudioPlayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -93,11 +94,26 @@ void AudioPlayer::SongChanged(bool sync) {
     }
 }
 
+void AudioPlayer::ZeroMeters() {
+    // The feeder has ended, so nothing else writes the pairs now. Every
+    // track's pair is cleared, also one taken out of the song while it played.
+    module_.Model().ForEachPart([](const ArrangePart& part) {
+        if (part.Kind() != PartKind::Track) return;
+        auto* meter = static_cast<float*>(part.Params().Pointer(KvId::TrackVU));
+        if (meter == nullptr) return;
+        std::atomic_ref<float>(meter[0]).store(0.0f, std::memory_order_relaxed);
+        std::atomic_ref<float>(meter[1]).store(0.0f, std::memory_order_relaxed);
+    });
+}
+
 void AudioPlayer::Play(int on) {
     try {
         if (on != 0 && (dirty_ || live_.Running())) PublishSong();
         live_.Play(on != 0);
-        if (on == 0) exchange_.Collect(true);
+        if (on == 0) {
+            exchange_.Collect(true);
+            ZeroMeters();
+        }
     } catch (...) {
     }
 }
@@ -197,6 +213,7 @@ void AudioPlayer::Export(IArrangeObj* from, IArrangeObj* to) {
     try {
         live_.StopAll();
         exchange_.Collect(true);
+        ZeroMeters();
         SongModel& model = module_.Model();
         Snapshot snap;
         SnapshotBuilder builder(snap);
@@ -229,8 +246,10 @@ void AudioPlayer::Export(IArrangeObj* from, IArrangeObj* to) {
 
 void AudioPlayer::Seek(double time, MOVEMETHOD origin) {
     double target = time;
-    if (origin == MM_CURRENT) target = live_.Position() + time;
-    else if (origin == MM_END) target = module_.Model().Length() + time;
+    if (origin == MM_CURRENT)
+        target = live_.Position() + time;
+    else if (origin == MM_END)
+        target = module_.Model().Length() + time;
     if (!std::isfinite(target)) return;
     live_.Seek(std::max(0.0, target));
 }

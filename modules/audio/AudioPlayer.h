@@ -56,6 +56,8 @@ private:
     std::unique_ptr<Snapshot> BuildSong() const;
     void PublishSong();
     void StartPreview(std::unique_ptr<Snapshot> preview);
+    // With the output stopped: every track's meter shows silence.
+    void ZeroMeters();
     bool RenderToFile(const Snapshot& snap, double lengthBeats, bool songMaster);
 
     AudioModule& module_;

@@ -127,10 +127,8 @@ void LiveOutput::FeederLoop() {
         // The song no longer held must not be touched after this point.
         exchange_.EndRender();
         if (renderer_.Playing()) position_.store(renderer_.PositionBeats(), std::memory_order_release);
-        if (wraps != 0) {
-            wraps_.fetch_add(static_cast<std::uint32_t>(wraps), std::memory_order_release);
-            clockWake_.notify_one();
-        }
+        // The clock thread polls the count; waking it here would take a lock.
+        if (wraps != 0) wraps_.fetch_add(static_cast<std::uint32_t>(wraps), std::memory_order_release);
         FloatToPcm16(floatBlock_.data(), block, floatBlock_.size());
         output_->PublishBlock();
         blocks_.fetch_add(1, std::memory_order_relaxed);

@@ -19,13 +19,14 @@
 namespace kv::sound {
 class SoundDevice;
 class SoundOutput;
-}
+}  // namespace kv::sound
 
 namespace kv::audio {
 
 class LiveOutput {
 public:
-    // The clock reports at least this often while playing, and at every wrap.
+    // The clock reports at least this often while playing, and at every wrap
+    // (found by polling at half the period).
     static constexpr int kClockPeriodMs = 20;
     static constexpr int kBlockFrames = 512;
 
@@ -37,8 +38,8 @@ public:
 
     // User-interface thread.
     void Play(bool on);
-    void StartPreview();     // runs the output for a preview published on the exchange
-    void StopAll();          // song and previews, output closed
+    void StartPreview();  // runs the output for a preview published on the exchange
+    void StopAll();       // song and previews, output closed
     bool Playing() const { return playing_.load(std::memory_order_acquire); }
     bool Running() const { return running_; }
     void Seek(double beats);

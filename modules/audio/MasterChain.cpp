@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -27,19 +28,60 @@ constexpr float kChorusBaseMs = 15.0f;
 constexpr float kChorusDepthMs = 5.0f;
 constexpr float kChorusMinHz = 0.1f;
 constexpr float kChorusMaxHz = 5.0f;
-// Echo: 50 ms to 1 s, feedback up to 0.9 so that it always dies away.
-constexpr float kEchoMinMs = 50.0f;
-constexpr float kEchoMaxMs = 1000.0f;
+// Echo: feedback up to 0.9 so that it always dies away. The time fader picks
+// a note value: below each position, its length in whole notes.
 constexpr float kEchoMaxFeedback = 0.9f;
-// Reverb: up to 200 ms predelay; decay time 0.3 to 5 s; room sizes by type.
+struct EchoNote {
+    float below;
+    double wholeNotes;
+};
+constexpr std::array<EchoNote, 8> kEchoNotes = {{{0.083f, 1.0 / 32},
+                                                 {0.166f, 1.0 / 16},
+                                                 {0.250f, 3.0 / 16},
+                                                 {0.333f, 1.0 / 8},
+                                                 {0.416f, 3.0 / 8},
+                                                 {0.561f, 1.0 / 4},
+                                                 {0.707f, 1.0 / 2},
+                                                 {0.853f, 3.0 / 4}}};
+// Each echo type has its own repeats: the tone of the filter in the loop
+// (state = c * state + (1 - |c|) * tap; c > 0 darkens, c < 0 thins out the
+// lows), ping-pong between the channels, or a right channel that repeats a
+// little later than the left.
+struct EchoType {
+    float tone;
+    bool pingPong;
+    float spreadMs;
+};
+constexpr std::array<EchoType, 5> kEchoTypes = {{
+    {0.75f, false, 0.0f},    // warm: each repeat darker than the last
+    {0.0f, true, 0.0f},      // ping-pong, clean
+    {0.0f, false, 0.0f},     // clean, in place
+    {-0.375f, false, 0.0f},  // thin: the lows fall away repeat by repeat
+    {0.4f, false, 15.0f},    // wide: soft repeats, the right one 15 ms behind
+}};
+// Reverb: up to 200 ms predelay; decay time 0.3 to 5 s, times the type's
+// factor. Each type is a room of its own: the size scales the lines (first
+// arrival and echo density), the decay factor the reverberation time and the
+// damping how much faster the highs die than the lows.
 constexpr float kPredelayMaxMs = 200.0f;
 constexpr float kReverbMinSeconds = 0.3f;
 constexpr float kReverbMaxSeconds = 5.0f;
 constexpr std::array<int, 4> kReverbLines = {1129, 1307, 1523, 1747};
 constexpr std::array<int, 4> kDiffusers = {142, 107, 379, 277};
 constexpr float kDiffusion = 0.6f;
-constexpr float kDamping = 0.3f;
-constexpr std::array<float, 3> kRoomScale = {0.6f, 1.0f, 1.6f};
+struct ReverbType {
+    float size;
+    float decay;
+    float damping;
+};
+constexpr std::array<ReverbType, 5> kReverbTypes = {{
+    {0.6f, 0.4f, 0.3f},   // small room
+    {1.0f, 0.8f, 0.3f},   // medium room
+    {1.6f, 1.3f, 0.35f},  // large hall
+    {1.3f, 1.0f, 0.8f},   // dark chamber: heavy, damped walls
+    {0.8f, 2.0f, 0.02f},  // bright plate: long and undamped
+}};
+constexpr float kMaxRoomSize = 1.6f;
 // Compressor: threshold down to -30 dB with drive, 4:1, 5 ms attack, 120 ms
 // release; the gain is recomputed every kCompressorStep frames.
 constexpr float kCompressorMaxDepthDb = 30.0f;
@@ -72,6 +114,60 @@ std::int32_t MasterMixerBlock::LoadSwitch() const {
     return v;
 }
 
+namespace {
+
+std::uint32_t LoadSequence(const float& word, std::memory_order order) {
+    return std::bit_cast<std::uint32_t>(std::atomic_ref<float>(const_cast<float&>(word)).load(order));
+}
+
+void StoreSequence(float& word, std::uint32_t value, std::memory_order order) {
+    std::atomic_ref<float>(word).store(std::bit_cast<float>(value), order);
+}
+
+bool StableChannel(const std::array<float, 5>& c) {
+    for (float v : c)
+        if (!std::isfinite(v)) return false;
+    // Both poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
+    const float a1 = c[0], a2 = c[1];
+    return std::fabs(a2) < 1.0f && std::fabs(a1) < 1.0f + a2;
+}
+
+}  // namespace
+
+bool EqBandDesign::Stable() const { return std::isfinite(gainDb) && StableChannel(left) && StableChannel(right); }
+
+bool MasterMixerBlock::LoadBand(int band, EqBandDesign& out) const {
+    const float& seq = words[kFirstSequence + band];
+    const std::uint32_t before = LoadSequence(seq, std::memory_order_acquire);
+    if ((before & 1u) != 0) return false;
+    const int base = kFirstBand + kBandStride * band;
+    EqBandDesign d;
+    for (int i = 0; i < 5; ++i) {
+        d.left[static_cast<std::size_t>(i)] = Load(base + i);
+        d.right[static_cast<std::size_t>(i)] = Load(base + kRightCoefficients + i);
+    }
+    d.gainDb = Load(base + kBandGain);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (LoadSequence(seq, std::memory_order_relaxed) != before) return false;
+    out = d;
+    return true;
+}
+
+void MasterMixerBlock::StoreBand(int band, const EqBandDesign& design) {
+    float& seq = words[kFirstSequence + band];
+    const std::uint32_t count = LoadSequence(seq, std::memory_order_relaxed);
+    StoreSequence(seq, count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    const int base = kFirstBand + kBandStride * band;
+    auto store = [&](int index, float v) { std::atomic_ref<float>(words[index]).store(v, std::memory_order_relaxed); };
+    for (int i = 0; i < 5; ++i) {
+        store(base + i, design.left[static_cast<std::size_t>(i)]);
+        store(base + kRightCoefficients + i, design.right[static_cast<std::size_t>(i)]);
+    }
+    store(base + kBandGain, design.gainDb);
+    StoreSequence(seq, count + 2, std::memory_order_release);
+}
+
 DelayLine::DelayLine(int capacity) : data_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2)), 0.0f) {
     mask_ = static_cast<int>(data_.size()) - 1;
 }
@@ -87,19 +183,22 @@ void DelayLine::Clear() { std::fill(data_.begin(), data_.end(), 0.0f); }
 MasterChain::MasterChain()
     : chorusL_(static_cast<int>(MsToFrames(kChorusBaseMs + kChorusDepthMs)) + 4),
       chorusR_(static_cast<int>(MsToFrames(kChorusBaseMs + kChorusDepthMs)) + 4),
-      echoL_(static_cast<int>(MsToFrames(kEchoMaxMs)) + 4),
-      echoR_(static_cast<int>(MsToFrames(kEchoMaxMs)) + 4),
+      echoL_(kEchoMaxFrames + static_cast<int>(MsToFrames(kEchoTypes[4].spreadMs)) + 4),
+      echoR_(kEchoMaxFrames + static_cast<int>(MsToFrames(kEchoTypes[4].spreadMs)) + 4),
       predelay_(static_cast<int>(MsToFrames(kPredelayMaxMs)) + 4),
       diffusers_{DelayLine(kDiffusers[0] * 2), DelayLine(kDiffusers[1] * 2), DelayLine(kDiffusers[2] * 2),
                  DelayLine(kDiffusers[3] * 2)},
-      lines_{DelayLine(kReverbLines[0] * 2), DelayLine(kReverbLines[1] * 2), DelayLine(kReverbLines[2] * 2),
-             DelayLine(kReverbLines[3] * 2)} {}
+      lines_{DelayLine(static_cast<int>(kReverbLines[0] * kMaxRoomSize) + 2),
+             DelayLine(static_cast<int>(kReverbLines[1] * kMaxRoomSize) + 2),
+             DelayLine(static_cast<int>(kReverbLines[2] * kMaxRoomSize) + 2),
+             DelayLine(static_cast<int>(kReverbLines[3] * kMaxRoomSize) + 2)} {}
 
 void MasterChain::Reset() {
     chorusL_.Clear();
     chorusR_.Clear();
     echoL_.Clear();
     echoR_.Clear();
+    echoToneL_ = echoToneR_ = 0.0f;
     predelay_.Clear();
     for (auto& d : diffusers_) d.Clear();
     for (auto& d : lines_) d.Clear();
@@ -132,31 +231,51 @@ void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettin
     chorusPhase_ = std::fmod(chorusPhase_ + step * n, 2.0 * kPi);
 }
 
-void MasterChain::Echo(float* mix, const float* bus, int n, const MasterSettings& s) {
-    const int d = std::max(1, static_cast<int>(MsToFrames(kEchoMinMs + (kEchoMaxMs - kEchoMinMs) * s.echoTime)));
-    const float fb = s.echoFeedback * kEchoMaxFeedback;
-    // Type 1 bounces between the channels; every other type repeats in place.
-    const bool pingPong = s.echoType == 1;
-    for (int i = 0; i < n; ++i) {
-        const float yl = echoL_.At(d - 1), yr = echoR_.At(d - 1);
-        const float inL = bus[2 * i], inR = bus[2 * i + 1];
-        if (pingPong) {
-            echoL_.Push(0.5f * (inL + inR) + yr * fb);
-            echoR_.Push(yl * fb);
-        } else {
-            echoL_.Push(inL + yl * fb);
-            echoR_.Push(inR + yr * fb);
+int MasterChain::EchoDelayFrames(float time, double framesPerBeat) {
+    double whole = 1.0;
+    for (const EchoNote& note : kEchoNotes)
+        if (time < note.below) {
+            whole = note.wholeNotes;
+            break;
         }
-        mix[2 * i] += yl * s.echoVolume;
-        mix[2 * i + 1] += yr * s.echoVolume;
+    double frames = whole * 4.0 * framesPerBeat;
+    // At a crawling tempo the note is halved until it fits the line.
+    while (frames > kEchoMaxFrames) frames *= 0.5;
+    return std::max(1, static_cast<int>(frames));
+}
+
+void MasterChain::Echo(float* mix, const float* bus, int n, const MasterSettings& s, double framesPerBeat) {
+    const EchoType& type = kEchoTypes[static_cast<std::size_t>(std::clamp(s.echoType, 0, 4))];
+    const int d = EchoDelayFrames(s.echoTime, framesPerBeat);
+    const int dL = d;
+    const int dR = d + static_cast<int>(MsToFrames(type.spreadMs));
+    const float fb = s.echoFeedback * kEchoMaxFeedback;
+    const float c = type.tone, k = 1.0f - std::fabs(type.tone);
+    float tl = echoToneL_, tr = echoToneR_;
+    for (int i = 0; i < n; ++i) {
+        tl = c * tl + k * echoL_.At(dL - 1);
+        tr = c * tr + k * echoR_.At(dR - 1);
+        const float inL = bus[2 * i], inR = bus[2 * i + 1];
+        if (type.pingPong) {
+            echoL_.Push(0.5f * (inL + inR) + tr * fb);
+            echoR_.Push(tl * fb);
+        } else {
+            echoL_.Push(inL + tl * fb);
+            echoR_.Push(inR + tr * fb);
+        }
+        mix[2 * i] += tl * s.echoVolume;
+        mix[2 * i + 1] += tr * s.echoVolume;
     }
+    echoToneL_ = tl;
+    echoToneR_ = tr;
 }
 
 void MasterChain::Reverb(float* mix, const float* bus, int n, const MasterSettings& s) {
-    const float scale = kRoomScale[static_cast<std::size_t>(std::clamp(s.reverbType, 0, 2))];
+    const ReverbType& type = kReverbTypes[static_cast<std::size_t>(std::clamp(s.reverbType, 0, 4))];
     std::array<int, 4> len{};
-    for (int k = 0; k < 4; ++k) len[k] = static_cast<int>(kReverbLines[k] * scale);
-    const float seconds = kReverbMinSeconds + (kReverbMaxSeconds - kReverbMinSeconds) * s.reverbTime;
+    for (int k = 0; k < 4; ++k) len[k] = static_cast<int>(kReverbLines[k] * type.size);
+    const float seconds = (kReverbMinSeconds + (kReverbMaxSeconds - kReverbMinSeconds) * s.reverbTime) * type.decay;
+    const float damping = 1.0f - type.damping;
     std::array<float, 4> g{};
     for (int k = 0; k < 4; ++k) g[k] = std::pow(10.0f, -3.0f * len[k] / (seconds * kSampleRate));
     const int pre = std::max(1, static_cast<int>(MsToFrames(kPredelayMaxMs * s.reverbPredelay)));
@@ -173,7 +292,7 @@ void MasterChain::Reverb(float* mix, const float* bus, int n, const MasterSettin
         float o[4];
         for (int k = 0; k < 4; ++k) {
             const float y = lines_[k].At(len[k] - 1);
-            damp_[k] += (y - damp_[k]) * (1.0f - kDamping);
+            damp_[k] += (y - damp_[k]) * damping;
             o[k] = damp_[k] * g[k];
         }
         // Householder feedback: each line gets the others' mix.
@@ -214,21 +333,30 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
     int count = 0;
     for (int b = 0; b < MasterMixerBlock::kBands; ++b) {
         const std::size_t bi = static_cast<std::size_t>(b);
-        const int base = MasterMixerBlock::kFirstBand + MasterMixerBlock::kBandStride * b;
-        const float gain = block.Load(base + MasterMixerBlock::kBandGain);
-        if (gain == 0.0f) {
+        // A band caught in the middle of a write, or a design that would not
+        // decay (or holds a word that is no number), leaves the last good
+        // design in place.
+        EqBandDesign fresh;
+        if (block.LoadBand(b, fresh) && fresh.Stable()) eqDesign_[bi] = fresh;
+        const EqBandDesign& d = eqDesign_[bi];
+        if (d.gainDb == 0.0f) {
             eqLastGain_[bi] = 0.0f;
             continue;
         }
         if (eqLastGain_[bi] == 0.0f) eqState_[bi] = {};
-        eqLastGain_[bi] = gain;
+        eqLastGain_[bi] = d.gainDb;
         for (int ch = 0; ch < 2; ++ch) {
-            const int c = base + (ch == 0 ? 0 : MasterMixerBlock::kRightCoefficients);
+            const auto& c = ch == 0 ? d.left : d.right;
             const auto& st = eqState_[bi];
-            f[static_cast<std::size_t>(2 * count + ch)] =
-                Biquad{block.Load(c), block.Load(c + 1), block.Load(c + 2), block.Load(c + 3), block.Load(c + 4),
-                       st[static_cast<std::size_t>(ch * 4)], st[static_cast<std::size_t>(ch * 4 + 1)],
-                       st[static_cast<std::size_t>(ch * 4 + 2)], st[static_cast<std::size_t>(ch * 4 + 3)]};
+            f[static_cast<std::size_t>(2 * count + ch)] = Biquad{c[0],
+                                                                 c[1],
+                                                                 c[2],
+                                                                 c[3],
+                                                                 c[4],
+                                                                 st[static_cast<std::size_t>(ch * 4)],
+                                                                 st[static_cast<std::size_t>(ch * 4 + 1)],
+                                                                 st[static_cast<std::size_t>(ch * 4 + 2)],
+                                                                 st[static_cast<std::size_t>(ch * 4 + 3)]};
         }
         active[static_cast<std::size_t>(count++)] = b;
     }
@@ -248,14 +376,14 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
             auto lanes = [&](float Biquad::*m) { return _mm_setr_ps(al.*m, ar.*m, bl.*m, br.*m); };
             const __m128 a1 = lanes(&Biquad::a1), a2 = lanes(&Biquad::a2), b0 = lanes(&Biquad::b0),
                          b1 = lanes(&Biquad::b1), b2 = lanes(&Biquad::b2);
-            __m128 x1 = lanes(&Biquad::x1), x2 = lanes(&Biquad::x2), y1 = lanes(&Biquad::y1),
-                   y2 = lanes(&Biquad::y2);
+            __m128 x1 = lanes(&Biquad::x1), x2 = lanes(&Biquad::x2), y1 = lanes(&Biquad::y1), y2 = lanes(&Biquad::y2);
             __m128 prev = _mm_setr_ps(pl, pr, 0.0f, 0.0f);
             for (int i = 1; i < n; ++i) {
-                const __m128 x = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(mix + 2 * i)), prev);
-                const __m128 t = _mm_sub_ps(
-                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
-                    _mm_mul_ps(a2, y2));
+                const __m128 x =
+                    _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(mix + 2 * i)), prev);
+                const __m128 t =
+                    _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, x), _mm_mul_ps(b1, x1)), _mm_mul_ps(b2, x2)),
+                               _mm_mul_ps(a2, y2));
                 const __m128 y = _mm_sub_ps(t, _mm_mul_ps(a1, y1));
                 x2 = x1;
                 x1 = x;
@@ -309,8 +437,15 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
     for (int j = 0; j < count; ++j) {
         const Biquad& l = f[static_cast<std::size_t>(2 * j)];
         const Biquad& r = f[static_cast<std::size_t>(2 * j + 1)];
-        eqState_[static_cast<std::size_t>(active[static_cast<std::size_t>(j)])] = {l.x1, l.x2, l.y1, l.y2,
-                                                                                    r.x1, r.x2, r.y1, r.y2};
+        auto& st = eqState_[static_cast<std::size_t>(active[static_cast<std::size_t>(j)])];
+        st = {l.x1, l.x2, l.y1, l.y2, r.x1, r.x2, r.y1, r.y2};
+        // A mix that was no number (or infinite) would stay in the
+        // recursion for good: the band starts again from silence.
+        for (float v : st)
+            if (!std::isfinite(v)) {
+                st = {};
+                break;
+            }
     }
 }
 
@@ -323,9 +458,8 @@ void MasterChain::Compress(float* mix, int n, const MasterSettings& s) {
             const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
             envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
         }
-        const float target = envelope_ > threshold
-                                 ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f)
-                                 : 1.0f;
+        const float target =
+            envelope_ > threshold ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f) : 1.0f;
         const float start = gain_;
         const float step = (target - start) / static_cast<float>(i1 - i0);
         for (int i = i0; i < i1; ++i) {
@@ -338,9 +472,9 @@ void MasterChain::Compress(float* mix, int n, const MasterSettings& s) {
 }
 
 void MasterChain::Process(float* mix, const float* chorusBus, const float* echoBus, const float* reverbBus, int n,
-                          const MasterSettings& s, const MasterMixerBlock* block) {
+                          const MasterSettings& s, const MasterMixerBlock* block, double framesPerBeat) {
     if (s.chorusOn) Chorus(mix, chorusBus, n, s);
-    if (s.echoOn) Echo(mix, echoBus, n, s);
+    if (s.echoOn) Echo(mix, echoBus, n, s, framesPerBeat);
     if (s.reverbOn) Reverb(mix, reverbBus, n, s);
     if (block != nullptr && block->LoadSwitch() != 0) Equalise(mix, n, *block);
     if (s.compressorOn) Compress(mix, n, s);

@@ -8,12 +8,33 @@
 #include <cstdint>
 #include <vector>
 
+#include "modules/audio/EngineConstants.h"
 #include "modules/audio/Snapshot.h"
 
 namespace kv::audio {
 
+// One equaliser band as the bridge designs it: the coefficients of
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) per channel, and
+// the band's gain in dB (0: the band is flat and skipped).
+struct EqBandDesign {
+    std::array<float, 5> left{};   // a1 a2 b0 b1 b2
+    std::array<float, 5> right{};  // the same order
+    float gainDb = 0.0f;
+
+    // Every word is finite and both recursions decay.
+    bool Stable() const;
+    bool operator==(const EqBandDesign&) const = default;
+};
+
 // The block whose address is handed out through MasterMixerControl; the
 // bridge writes the equaliser's coefficients and gains into it.
+//
+// A band is five coefficients per channel and a gain, written word by word
+// while the audio thread renders. Each band therefore has a sequence word
+// (an unsigned count kept in the float's bits): the writer makes it odd
+// before it touches the band and even again afterwards, and a reader takes
+// the band only when the count was even and unchanged across its read. A
+// torn read keeps the design the reader had, so two designs never mix.
 struct MasterMixerBlock {
     static constexpr int kFloats = 256;
     static constexpr int kSampleRateIndex = 1;
@@ -24,12 +45,18 @@ struct MasterMixerBlock {
     static constexpr int kRightCoefficients = 9;
     static constexpr int kBandwidthIndex = 192;
     static constexpr int kSwitchIndex = 196;
+    static constexpr int kFirstSequence = 200;  // one word per band
     alignas(16) float words[kFloats] = {};
 
     MasterMixerBlock();
     // Read by the audio thread while the bridge may write: word by word.
     float Load(int index) const;
     std::int32_t LoadSwitch() const;
+    // One consistent band, or false when a write was under way.
+    bool LoadBand(int band, EqBandDesign& out) const;
+    // The writer's side of the sequence (the bridge follows the same steps;
+    // tests use this one). Only one thread writes a band at a time.
+    void StoreBand(int band, const EqBandDesign& design);
 };
 
 class DelayLine {
@@ -53,15 +80,25 @@ private:
 class MasterChain {
 public:
     MasterChain();
+    // The longest echo delay; a note value longer than this at a slow tempo
+    // is halved until it fits.
+    static constexpr int kEchoMaxFrames = 4 * kSampleRate;
+
     // mix: n interleaved stereo frames, processed in place. The send buses
-    // are interleaved stereo too and are consumed.
+    // are interleaved stereo too and are consumed. framesPerBeat: output
+    // frames per beat at the song's tempo (the echo keeps note values).
     void Process(float* mix, const float* chorusBus, const float* echoBus, const float* reverbBus, int n,
-                 const MasterSettings& settings, const MasterMixerBlock* block);
+                 const MasterSettings& settings, const MasterMixerBlock* block,
+                 double framesPerBeat = kNativeFramesPerBeat);
     void Reset();
+
+    // The echo's delay in frames for a time setting (0..1) at a tempo:
+    // a note value from a thirty-second to a whole note.
+    static int EchoDelayFrames(float time, double framesPerBeat);
 
 private:
     void Chorus(float* mix, const float* bus, int n, const MasterSettings& s);
-    void Echo(float* mix, const float* bus, int n, const MasterSettings& s);
+    void Echo(float* mix, const float* bus, int n, const MasterSettings& s, double framesPerBeat);
     void Reverb(float* mix, const float* bus, int n, const MasterSettings& s);
     void Equalise(float* mix, int n, const MasterMixerBlock& block);
     void Compress(float* mix, int n, const MasterSettings& s);
@@ -71,14 +108,17 @@ private:
     double chorusPhase_ = 0.0;
     // echo
     DelayLine echoL_, echoR_;
+    float echoToneL_ = 0.0f, echoToneR_ = 0.0f;
     // reverb: predelay, two input diffusers per channel, a four-line feedback network
     DelayLine predelay_;
     std::array<DelayLine, 4> diffusers_;
     std::array<DelayLine, 4> lines_;
     std::array<float, 4> damp_{};
-    // equaliser: per band, left and right x1 x2 y1 y2
+    // equaliser: per band, left and right x1 x2 y1 y2, and the last design
+    // read whole that passed the stability test
     std::array<std::array<float, 8>, MasterMixerBlock::kBands> eqState_{};
     std::array<float, MasterMixerBlock::kBands> eqLastGain_{};
+    std::array<EqBandDesign, MasterMixerBlock::kBands> eqDesign_{};
     // compressor
     float envelope_ = 0.0f;
     float gain_ = 1.0f;

@@ -52,8 +52,12 @@ double FirstFrameAtOrAfter(double time, double start, double ratio) {
 }  // namespace
 
 Renderer::Renderer()
-    : mix_(kBufferFloats), fxBuf_(kBufferFloats), dryBuf_(kBufferFloats), chorus_(kBufferFloats),
-      echo_(kBufferFloats), reverb_(kBufferFloats) {}
+    : mix_(kBufferFloats),
+      fxBuf_(kBufferFloats),
+      dryBuf_(kBufferFloats),
+      chorus_(kBufferFloats),
+      echo_(kBufferFloats),
+      reverb_(kBufferFloats) {}
 
 void Renderer::Reanchor(double native) {
     anchor_ = native;
@@ -128,7 +132,8 @@ void Renderer::RenderPiece(float* out, int n) {
     }
     const Snapshot* master = song_ != nullptr ? song_ : preview_;
     if (master != nullptr)
-        chain_.Process(mix_.data(), chorus_.data(), echo_.data(), reverb_.data(), n, master->master, block_);
+        chain_.Process(mix_.data(), chorus_.data(), echo_.data(), reverb_.data(), n, master->master, block_,
+                       kNativeFramesPerBeat / ratio_);
     std::memcpy(out, mix_.data(), floats * sizeof(float));
 }
 

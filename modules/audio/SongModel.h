@@ -39,6 +39,11 @@ public:
     void DestroySound(IPropertyObj* obj);
 
     ArrangePart* AsPart(IArrangeObj* obj) const;
+    // Every part made and not yet destroyed, placed or not.
+    template <typename F>
+    void ForEachPart(F&& f) const {
+        for (const auto& [raw, part] : parts_) f(*part);
+    }
     SoundProperty* AsSound(IPropertyObj* obj) const;
 
     // Top level.

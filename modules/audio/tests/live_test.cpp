@@ -149,9 +149,11 @@ TEST_F(LiveTest, ClockReportsTheSongTimeOftenAndAtEveryWrap) {
         for (std::size_t i = 1; i < t.size(); ++i) n += t[i] < t[i - 1];
         return n;
     };
-    while (std::chrono::steady_clock::now() - start < 5s && (wrapsSeen() < 2 || std::chrono::steady_clock::now() - start < 700ms))
+    while (std::chrono::steady_clock::now() - start < 5s &&
+           (wrapsSeen() < 2 || std::chrono::steady_clock::now() - start < 700ms))
         std::this_thread::sleep_for(20ms);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     // Our own time relayed back by the document changes nothing.
     const double before = player_->GetPosition();
     player_->TimeIs(100.0);
@@ -171,7 +173,8 @@ TEST_F(LiveTest, ClockReportsTheSongTimeOftenAndAtEveryWrap) {
 TEST_F(LiveTest, MetersFollowTheTrackAndStopWhenTheAddressIsReplaced) {
     UseManualDevice();
     IArrangeObj* track = AddTrack();
-    AddClip(track, KvId::AudioClip, 0.0, 8.0, 0.0, Sound(MakeWav("dc.wav", std::vector<std::int16_t>(8 * kBeat, 16384))));
+    AddClip(track, KvId::AudioClip, 0.0, 8.0, 0.0,
+            Sound(MakeWav("dc.wav", std::vector<std::int16_t>(8 * kBeat, 16384))));
     Set(track, KvId::TrackPanorama, 1.0);
     float meter[2] = {-1.0f, -1.0f};
     track->SetParam(KvId::TrackVU, UniPointer(meter));
@@ -189,6 +192,47 @@ TEST_F(LiveTest, MetersFollowTheTrackAndStopWhenTheAddressIsReplaced) {
     EXPECT_EQ(read(meter[1]), -1.0f);
     EXPECT_FLOAT_EQ(read(other[1]), 0.5f);
     player_->Play(0);
+}
+
+TEST_F(LiveTest, MetersFallToZeroWhenTheOutputStops) {
+    enum class Stop { Play0, Play0AfterTheTrackLeft, Export };
+    const struct {
+        const char* name;
+        Stop how;
+    } cases[] = {{"play 0", Stop::Play0},
+                 {"play 0 after the track left the song", Stop::Play0AfterTheTrackLeft},
+                 {"export", Stop::Export}};
+    UseManualDevice();
+    const std::string dc = MakeWav("dc.wav", std::vector<std::int16_t>(8 * kBeat, 16384));
+    auto read = [](float& f) { return std::atomic_ref<float>(f).load(std::memory_order_relaxed); };
+    for (const auto& c : cases) {
+        module_->EmptyAll();
+        IArrangeObj* track = AddTrack();
+        AddClip(track, KvId::AudioClip, 0.0, 8.0, 0.0, Sound(dc));
+        float meter[2] = {-1.0f, -1.0f};
+        track->SetParam(KvId::TrackVU, UniPointer(meter));
+        player_->Seek(0.0, MM_BEGIN);
+        player_->Play(1);
+        Advance(4096);
+        ASSERT_FLOAT_EQ(read(meter[0]), 0.5f) << c.name;
+        switch (c.how) {
+            case Stop::Play0:
+                player_->Play(0);
+                break;
+            case Stop::Play0AfterTheTrackLeft:
+                module_->EmptyAll();
+                Advance(2048);
+                player_->Play(0);
+                break;
+            case Stop::Export:
+                ExportSong();
+                break;
+        }
+        EXPECT_EQ(read(meter[0]), 0.0f) << c.name;
+        EXPECT_EQ(read(meter[1]), 0.0f) << c.name;
+        // The pair dies with this pass: the track must let go of it.
+        track->SetParam(KvId::TrackVU, UniPointer(nullptr));
+    }
 }
 
 TEST_F(LiveTest, MetronomeClicksOnEveryBeatWhilePlaying) {
