@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "ZrkCodec.h"
+#include "ZrkArchive.h"
 
 namespace kv::audio {
 
@@ -133,25 +133,24 @@ std::shared_ptr<const Sound> LoadWavSound(const std::string& path) {
     return Sound::FromPcm16(pcm, channels);
 }
 
-std::shared_ptr<const Sound> LoadPackedSound(const std::string& path, std::int64_t leftOffset,
-                                             std::int64_t leftLength, std::int64_t rightOffset,
-                                             std::int64_t rightLength, std::int64_t maxFrames) {
+std::shared_ptr<const Sound> LoadPackedSound(const std::string& path, std::int64_t leftOffset, std::int64_t leftLength,
+                                             std::int64_t rightOffset, std::int64_t rightLength,
+                                             std::int64_t maxFrames) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<std::uint8_t> chunk;
-    std::vector<std::int16_t> left, right;
-    if (!ReadRange(in, leftOffset, leftLength, chunk)) return nullptr;
-    if (legacy::ZrkDecode(chunk, left) != legacy::ZrkStatus::Ok) return nullptr;
-    if (rightLength != 0) {
-        if (!ReadRange(in, rightOffset, rightLength, chunk)) return nullptr;
-        if (legacy::ZrkDecode(chunk, right) != legacy::ZrkStatus::Ok) return nullptr;
-    }
+    std::vector<std::uint8_t> left, right;
+    if (!ReadRange(in, leftOffset, leftLength, left)) return nullptr;
+    if (rightLength != 0 && !ReadRange(in, rightOffset, rightLength, right)) return nullptr;
+    // Archive chunks use the archive's wider code set: read them as the bridge does.
+    const std::int32_t samples = legacy::ZrkArchiveSamples(left);
+    if (samples < 0) return nullptr;
     // The stored length is only a bound: the chunk's own sample count is the truth.
-    if (maxFrames > 0) {
-        if (static_cast<std::int64_t>(left.size()) > maxFrames) left.resize(static_cast<std::size_t>(maxFrames));
-        if (static_cast<std::int64_t>(right.size()) > maxFrames) right.resize(static_cast<std::size_t>(maxFrames));
-    }
-    return Sound::FromChannels(left, right);
+    std::int64_t frames = samples;
+    if (maxFrames > 0) frames = std::min(frames, maxFrames);
+    const int channels = right.empty() ? 1 : 2;
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    if (legacy::ZrkDecodeArchive(left, right, pcm) < 0) return nullptr;
+    return Sound::FromPcm16(pcm, channels);
 }
 
 WavWriter::WavWriter(std::string path) : path_(std::move(path)), tempPath_(path_ + ".part") {}

@@ -1,11 +1,13 @@
 // Reading sounds: WAV layouts and packed samples given bad numbers.
+#include "modules/audio/Sound.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "EngineFixture.h"
 #include "ZrkCodec.h"
-#include "modules/audio/Sound.h"
+#include "legacy/tests/ArchiveChunkFixture.h"
 
 namespace kv::audio::test {
 namespace {
@@ -105,6 +107,34 @@ TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
     EXPECT_EQ(LoadPackedSound(path, 1, size - 1, 0, 0, 0), nullptr);  // no magic there
     EXPECT_EQ(LoadPackedSound(path, 0, size, 0, 0x7fffffff, 0), nullptr);
     EXPECT_EQ(LoadPackedSound(TempPath("none.bin"), 0, size, 0, 0, 0), nullptr);
+}
+
+// Archive chunks with the wider codes (escapes 244..254, single steps 255) and
+// steps past full scale play the samples the bridge decodes from them (its
+// test uses the same chunks), mono and as the two channels of a stereo sound.
+TEST_F(SoundTest, ArchiveChunksPlayTheSamplesTheBridgeDecodes) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", zrktest::WideCodeSample()}, std::pair{"overshoot", zrktest::OvershootSample()}}) {
+        SCOPED_TRACE(name);
+        const std::string path = TempPath("archive.bin");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write("filler", 6);
+            out.write(reinterpret_cast<const char*>(c.chunk.data()), static_cast<std::streamsize>(c.chunk.size()));
+        }
+        const auto size = static_cast<std::int64_t>(c.chunk.size());
+        const auto frames = static_cast<std::int64_t>(c.samples.size());
+        for (const bool stereo : {false, true}) {
+            const auto sound = LoadPackedSound(path, 6, size, 6, stereo ? size : 0, 75600);
+            ASSERT_NE(sound, nullptr) << stereo;
+            ASSERT_EQ(sound->Frames(), frames) << stereo;
+            for (std::int64_t i = 0; i < frames; ++i) {
+                const float expected = c.samples[static_cast<std::size_t>(i)] / 32768.0f;
+                ASSERT_EQ(sound->Data()[2 * i], expected) << stereo << " frame " << i;
+                ASSERT_EQ(sound->Data()[2 * i + 1], expected) << stereo << " frame " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
