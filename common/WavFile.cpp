@@ -201,6 +201,7 @@ bool WavWriter::Open() {
     renameFailed_ = false;
     dataBytes_ = 0;
     file_ = std::fopen(tempPath_.c_str(), "wb");
+    createFailed_ = file_ == nullptr;
     if (file_ == nullptr) {
         failed_ = true;
         return false;

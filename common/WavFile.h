@@ -162,6 +162,8 @@ public:
     void Abandon();
 
     bool Failed() const { return failed_; }
+    // True when Open could not create the temporary file.
+    bool CreateFailed() const { return createFailed_; }
     // True when Close failed at the rename (the data were all written).
     bool RenameFailed() const { return renameFailed_; }
     std::uint64_t DataBytes() const { return dataBytes_; }
@@ -176,6 +178,7 @@ private:
     std::uint64_t dataBytes_ = 0;
     bool failed_ = false;
     bool renameFailed_ = false;
+    bool createFailed_ = false;
 };
 
 }  // namespace kv

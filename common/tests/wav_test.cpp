@@ -251,6 +251,7 @@ TEST_F(WavFiles, WriterThatFailsOrIsAbandonedLeavesTheTargetAsItWas) {
     EXPECT_FALSE(fs::exists(path + kv::WavWriter::kTempSuffix));
     kv::WavWriter uncreatable(File("no/such/folder/x.wav"), 2, 44100);
     EXPECT_FALSE(uncreatable.Open());
+    EXPECT_TRUE(uncreatable.CreateFailed());
     EXPECT_FALSE(uncreatable.Write(std::vector<std::int16_t>(4, 1)));
     EXPECT_FALSE(uncreatable.Close());
     EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
