@@ -2,6 +2,8 @@
 #include "modules/audio/Sound.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -87,6 +89,35 @@ TEST_F(SoundTest, WavLayoutsAreReadOrRefusedSafely) {
         }
     }
     EXPECT_EQ(LoadWavSound(TempPath("missing.wav")), nullptr);
+}
+
+// A WAV file holding more than the hour the engine plays is refused before
+// anything is read or allocated for it (the file is sparse: a header, then
+// 700 MB that take no disk space), and one at an odd data offset plays.
+TEST_F(SoundTest, WavBeyondTheEnginesLimitIsRefusedWithoutReadingIt) {
+    const std::string path = TempPath("long.wav");
+    auto image = Riff({{"fmt ", Fmt(1, 2, 16)}, {"note", {'n'}}, {"data", {}}});
+    image.erase(image.end() - 8, image.end());  // the data chunk comes without pad byte after "note"
+    const auto data = std::string("data") + std::string("\xf0\xff\xff\xff", 4);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size() - 1));
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.write("\x01\x00\x02\x00", 4);
+    }
+    const auto small = LoadWavSound(path);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Frames(), 1);
+    EXPECT_EQ(small->Data()[0], 1 / 32768.0f);
+    EXPECT_EQ(small->Data()[1], 2 / 32768.0f);
+
+    ASSERT_EQ(::truncate(path.c_str(), 700l << 20), 0);
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(LoadWavSound(path), nullptr);
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
 TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
