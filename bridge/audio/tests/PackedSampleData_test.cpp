@@ -318,16 +318,24 @@ TEST_F(PackedSampleDataTest, BothDecodePathsGiveTheChunksRealLength) {
     }
 }
 
-// An archive chunk with the wider codes (escapes 244..254, single steps)
-// decodes to the same samples as the song engine plays (its test uses the
-// same chunk).
-TEST_F(PackedSampleDataTest, ArchiveChunkWithTheWiderCodesDecodesToItsSamples) {
-    const auto wide = zrktest::WideCodeSample();
-    const auto at = WriteBlock(dir_.File("wide.blk"), {wide.chunk});
-    PackedSampleData p;
-    Point(p, dir_.File("wide.blk"), at[0], {}, 75600);
-    p.DecodeNow();
-    ASSERT_NE(p.Data(), nullptr);
-    ASSERT_EQ(p.DecodedFrames(), static_cast<int>(wide.samples.size()));
-    EXPECT_TRUE(std::equal(wide.samples.begin(), wide.samples.end(), p.Data()));
+// Archive chunks with the wider codes (escapes 244..254, single steps) and
+// with steps past full scale (held at full scale, never wrapped) decode to
+// the same samples as the song engine plays (its test uses the same chunks).
+TEST_F(PackedSampleDataTest, ArchiveChunksDecodeToTheirSamples) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", zrktest::WideCodeSample()}, std::pair{"overshoot", zrktest::OvershootSample()}}) {
+        const auto at = WriteBlock(dir_.File("hand.blk"), {c.chunk});
+        BlockFiles::CloseAll();
+        PackedSampleData now, background;
+        Point(now, dir_.File("hand.blk"), at[0], {}, 75600);
+        Point(background, dir_.File("hand.blk"), at[0], {}, 75600);
+        now.DecodeNow();
+        background.Request();
+        WaitIdle();
+        for (const PackedSampleData* p : {&now, &background}) {
+            ASSERT_NE(p->Data(), nullptr) << name;
+            ASSERT_EQ(p->DecodedFrames(), static_cast<int>(c.samples.size())) << name;
+            EXPECT_TRUE(std::equal(c.samples.begin(), c.samples.end(), p->Data())) << name;
+        }
+    }
 }
