@@ -25,7 +25,7 @@ public:
     explicit MemorySound(int frames) : samples_(std::size_t(frames) * 2) {
         for (std::size_t i = 0; i < samples_.size(); ++i) samples_[i] = std::int16_t((i * 37) % 20000 - 10000);
     }
-    const std::int16_t* Data() const override { return samples_.data(); }
+    kv::Pcm16Ptr Data() const override { return samples_.data(); }
     std::int32_t Frames() const override { return std::int32_t(samples_.size() / 2); }
     std::int32_t SampleRate() const override { return 44100; }
     std::int32_t Channels() const override { return 2; }

@@ -1,5 +1,5 @@
 // Decoding one minute of stereo loop audio: from packed sample chunks (the
-// bridge's decoder, in memory and through a block file) and, side by side,
+// archive decoder, in memory and through a block file) and, side by side,
 // from FLAC by the flac command. Each reports its real-time factor; the last
 // entry gives how many times faster the packed decoding is.
 #include <benchmark/benchmark.h>
@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "ZrkArchive.h"
 #include "ZrkCodec.h"
 #include "audio/BlockFiles.h"
 #include "audio/DecoderService.h"
-#include "audio/PackedSampleDecoder.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct Fixture {
 #ifdef KV_FLAC
         // The same audio as the packed sample plays (the codec doubles the level).
         std::vector<std::int16_t> decoded(2 * kFrames);
-        DecodePackedSample(leftChunk, rightChunk, decoded);
+        legacy::ZrkDecodeArchive(leftChunk, rightChunk, decoded);
         const std::string wav = (dir / "bench.wav").string();
         WriteWav(wav, decoded);
         flac = (dir / "bench.flac").string();
@@ -116,7 +116,7 @@ void BM_PackedDecodeStereoInMemory(benchmark::State& state) {
     std::vector<std::int16_t> out(2 * kFrames);
     for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0);
-        benchmark::DoNotOptimize(DecodePackedSample(d.leftChunk, d.rightChunk, out));
+        benchmark::DoNotOptimize(legacy::ZrkDecodeArchive(d.leftChunk, d.rightChunk, out));
         benchmark::ClobberMemory();
     }
     ReportRealTime(state);

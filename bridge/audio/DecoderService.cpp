@@ -3,22 +3,50 @@
 #include <algorithm>
 #include <new>
 
-#include "audio/PackedSampleDecoder.h"
+#include "ZrkArchive.h"
 
-int DecodeFromBlock(const BlockFile& file, const PackedChunks& c, std::span<std::int16_t> out) {
+namespace {
+
+bool ReadChunks(const BlockFile& file, const PackedChunks& c, std::vector<std::uint8_t>& left,
+                std::vector<std::uint8_t>& right) {
     auto sane = [&](std::int64_t offset, std::int64_t size) {
         return offset >= 0 && size >= 0 && size <= DecoderService::kMaxChunkBytes &&
                static_cast<std::uint64_t>(size) <= file.Size() &&
                static_cast<std::uint64_t>(offset) <= file.Size() - static_cast<std::uint64_t>(size);
     };
-    if (c.leftSize <= 0 || !sane(c.leftOffset, c.leftSize) || !sane(c.rightOffset, c.rightSize))
-        return kPackedDecodeFailed;
-    std::vector<std::uint8_t> left(static_cast<std::size_t>(c.leftSize));
-    std::vector<std::uint8_t> right(static_cast<std::size_t>(c.rightSize));
-    if (!file.Read(static_cast<std::uint64_t>(c.leftOffset), left.size(), left.data())) return kPackedDecodeFailed;
-    if (!right.empty() && !file.Read(static_cast<std::uint64_t>(c.rightOffset), right.size(), right.data()))
-        return kPackedDecodeFailed;
-    return DecodePackedSample(left, right, out);
+    if (c.leftSize <= 0 || !sane(c.leftOffset, c.leftSize) || !sane(c.rightOffset, c.rightSize)) return false;
+    left.resize(static_cast<std::size_t>(c.leftSize));
+    right.resize(static_cast<std::size_t>(c.rightSize));
+    if (!file.Read(static_cast<std::uint64_t>(c.leftOffset), left.size(), left.data())) return false;
+    return right.empty() || file.Read(static_cast<std::uint64_t>(c.rightOffset), right.size(), right.data());
+}
+
+std::size_t SamplesOf(int channels, int frames) {
+    return static_cast<std::size_t>(channels) * static_cast<std::size_t>(std::max(frames, 0));
+}
+
+}  // namespace
+
+int DecodeFromBlock(const BlockFile& file, const PackedChunks& c, std::span<std::int16_t> out) {
+    std::vector<std::uint8_t> left;
+    std::vector<std::uint8_t> right;
+    if (!ReadChunks(file, c, left, right)) return legacy::kZrkArchiveFailed;
+    return legacy::ZrkDecodeArchive(left, right, out);
+}
+
+DecodedSound DecodeSoundFromBlock(const BlockFile& file, const PackedChunks& c, int maxFrames) {
+    std::vector<std::uint8_t> left;
+    std::vector<std::uint8_t> right;
+    if (!ReadChunks(file, c, left, right)) return {};
+    const std::int32_t samples = legacy::ZrkArchiveSamples(left);
+    if (samples < 0) return {};
+    const int frames = std::min(samples, std::max(maxFrames, 0));
+    const std::size_t count = SamplesOf(c.rightSize != 0 ? 2 : 1, frames);
+    DecodedSound sound;
+    sound.samples.reset(new (std::nothrow) std::int16_t[count]());
+    if (!sound.samples || legacy::ZrkDecodeArchive(left, right, {sound.samples.get(), count}) < 0) return {};
+    sound.frames = frames;
+    return sound;
 }
 
 DecoderService& DecoderService::Instance() {
@@ -119,21 +147,25 @@ void DecoderService::Run() {
         auto hook = hook_;
         lock.unlock();
 
-        std::unique_ptr<std::int16_t[]> output;
+        DecodedSound output;
         try {
             if (hook) hook(r.owner);
-            output.reset(new (std::nothrow) std::int16_t[r.outputSamples]());
-            // A chunk the decoder cannot use leaves the zeroed output: silence.
-            if (output && r.file) DecodeFromBlock(*r.file, r.chunks, {output.get(), r.outputSamples});
+            if (r.file) output = DecodeSoundFromBlock(*r.file, r.chunks, r.maxFrames);
+            if (!output.samples) {
+                // A chunk the decoder cannot use plays as silence of the length asked for.
+                output.frames = std::max(r.maxFrames, 0);
+                output.samples.reset(new (std::nothrow)
+                                         std::int16_t[SamplesOf(r.chunks.rightSize != 0 ? 2 : 1, output.frames)]());
+            }
         } catch (...) {
-            output.reset();
+            output.samples.reset();
         }
 
         lock.lock();
         if (r.busy) r.busy->store(false);
-        if (!runningCancelled_ && output && r.publish) {
+        if (!runningCancelled_ && output.samples && r.publish) {
             try {
-                r.publish(std::move(output));
+                r.publish(std::move(output.samples), output.frames);
             } catch (...) {
             }
         }

@@ -34,17 +34,33 @@ struct PackedChunks {
 // when the chunks cannot be read or their header is not usable.
 int DecodeFromBlock(const BlockFile& file, const PackedChunks& chunks, std::span<std::int16_t> out);
 
+// A decoded packed sound: frames x channels interleaved samples.
+struct DecodedSound {
+    std::unique_ptr<std::int16_t[]> samples;
+    int frames = 0;
+};
+
+// Reads the chunks and decodes the frames the left chunk really holds, at most
+// maxFrames (the length stored with a sound is only a bound, and often far
+// more than the chunk holds); only that much is allocated. Stereo when the
+// right chunk has a size. No samples when the chunks cannot be read, their
+// header is not usable, or there is no memory for them.
+DecodedSound DecodeSoundFromBlock(const BlockFile& file, const PackedChunks& chunks, int maxFrames);
+
 class DecoderService {
 public:
     // Largest chunk read into memory; archive chunks are far smaller.
     static constexpr std::int64_t kMaxChunkBytes = std::int64_t{64} << 20;
     static constexpr double kDefaultPriority = -1.0;
 
-    using Publish = std::function<void(std::unique_ptr<std::int16_t[]>)>;
+    // Receives the decoded frames (frames x channels samples).
+    using Publish = std::function<void(std::unique_ptr<std::int16_t[]>, int frames)>;
 
     struct Request {
         PackedChunks chunks;
-        std::size_t outputSamples = 0;
+        // Frames decoded at most. A chunk that cannot be decoded publishes this
+        // many frames of silence.
+        int maxFrames = 0;
         double priority = kDefaultPriority;
         std::atomic<bool>* done = nullptr;  // set after publishing; may be null
         std::atomic<bool>* busy = nullptr;  // true while the worker decodes this request

@@ -85,11 +85,13 @@ const std::int16_t* PackedSampleData::Request() {
     busy_ = false;
     DecoderService::Request r;
     r.chunks = {leftOffset_, leftSize_, rightOffset_, rightSize_};
-    r.outputSamples = static_cast<std::size_t>(Channels()) * static_cast<std::size_t>(frames_);
+    r.maxFrames = frames_;
     r.busy = &busy_;
     r.owner = this;
     r.file = std::move(file);
-    r.publish = [this](std::unique_ptr<std::int16_t[]> out) {
+    // The frame count goes first: a reader that sees the data sees its count.
+    r.publish = [this](std::unique_ptr<std::int16_t[]> out, int frames) {
+        decodedFrames_.store(frames, std::memory_order_release);
         delete[] data_.exchange(out.release(), std::memory_order_acq_rel);
     };
     DecoderService::Instance().Queue(std::move(r));
@@ -117,18 +119,16 @@ void PackedSampleData::DecodeNow() {
         decodedFrames_ = 0;
         return;
     }
-    const std::size_t samples = static_cast<std::size_t>(Channels()) * static_cast<std::size_t>(frames_);
-    std::unique_ptr<std::int16_t[]> out(new (std::nothrow) std::int16_t[samples]());
-    const int result =
-        out ? DecodeFromBlock(*file, {leftOffset_, leftSize_, rightOffset_, rightSize_}, {out.get(), samples}) : -1;
-    if (result < 0) {
+    // The frames the chunk really holds, at most the stored length: the same
+    // as a decode on the decoder thread gives.
+    DecodedSound sound = DecodeSoundFromBlock(*file, {leftOffset_, leftSize_, rightOffset_, rightSize_}, frames_);
+    if (!sound.samples) {
         channels_ = 1;
         decodedFrames_ = 0;
         return;
     }
-    // The decoder answers twice the sample count of one channel.
-    decodedFrames_ = std::min(decodedFrames_.load(), result / 2);
-    data_.store(out.release(), std::memory_order_release);
+    decodedFrames_ = sound.frames;
+    data_.store(sound.samples.release(), std::memory_order_release);
 }
 
 int PackedSampleData::FramesAvailable() {

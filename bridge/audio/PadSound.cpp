@@ -21,7 +21,7 @@ double PadSound::DoubleParam(const KVGUID& id) const {
     return v.dVal;
 }
 
-const std::int16_t* PadSound::Data() const {
+kv::Pcm16Ptr PadSound::Data() const {
     const_cast<PadSound*>(this)->Packed().DecodeNow();
     if (!panned_) return WaveSample::Data();
     if (SampleChanged()) MakeStereoCopy(DoubleParam(KvId::PadPanorama));
@@ -33,7 +33,7 @@ std::int32_t PadSound::Channels() const { return panned_ ? 2 : WaveSample::Chann
 void PadSound::Pan(double panorama) { MakeStereoCopy(panorama); }
 
 void PadSound::MakeStereoCopy(double p) const {
-    const std::int16_t* source = CurrentSamples();
+    const kv::Pcm16Ptr source = CurrentSamples();
     const std::int32_t n = CurrentFrames();
     if (source == nullptr || n <= 0) return;
     panned_ = 1;

@@ -22,7 +22,7 @@ public:
 
     // Decodes a packed sound at once; once panned, the stereo copy (remade
     // first when the samples changed).
-    const std::int16_t* Data() const override;
+    kv::Pcm16Ptr Data() const override;
     std::int32_t Channels() const override;
 
     // Called by the panorama parameter (-1 left ... 1 right). A volume change

@@ -20,8 +20,9 @@ void SetCancelCheck(CancelCheck check);
 // create file" when the file cannot be created, and "System::WAVWriter::Write
 // - output to file has failed" when writing fails; after the header is
 // written the file is always completed with the sizes of what was written,
-// also on a cancel or a failing chain. When the disk refuses the data, the
-// file under `path` is left as it was.
+// also on a cancel or a failing chain. The file is synced before it is renamed
+// over `path`, and the folder after. When the disk refuses the data, the file
+// under `path` is left as it was.
 void WAVWriter(RenderNode* root, double rate, std::int64_t frames, const char* path, double tempo, double divisor);
 
 }  // namespace System

@@ -155,14 +155,14 @@ void Voice::Read(StereoFrame* out, int n) {
             out[i] = {0.0f, 0.0f};
             continue;
         }
-        const std::int16_t* cur = data_ + pos_ * channels;
+        const kv::Pcm16Ptr cur = data_ + pos_ * channels;
         std::int32_t l, r;
         if (step_ == kUnity) {
             l = cur[0];
             r = stereo_ ? cur[1] : l;
             ++pos_;
         } else {
-            const std::int16_t* nxt = cur + channels;
+            const kv::Pcm16Ptr nxt = cur + channels;
             const std::int32_t w = std::int32_t(fraction_);
             const std::int32_t inv = std::int32_t(fraction_ ^ 0xFFFFu);
             l = ((nxt[0] * w) >> 16) + ((cur[0] * inv) >> 16);

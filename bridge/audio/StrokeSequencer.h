@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/RenderContext.h"
+#include "common/WavFile.h"
 
 class CLocalArrangeObj;
 class EffectNode;
@@ -24,7 +25,7 @@ struct StrokeView {
     std::int32_t channels = 1;   // 2 is stereo, anything else mono
     double length = 0.0;         // beats; 0 plays the sound to its end
     double offset = 0.0;         // beats into the sound
-    const std::int16_t* data = nullptr;
+    kv::Pcm16Ptr data;
     std::int32_t frames = 0;
     double accent = 1.0;
     double pitch = 1.0;
@@ -100,7 +101,7 @@ public:
 private:
     void Read(StereoFrame* out, int n);
 
-    const std::int16_t* data_ = nullptr;
+    kv::Pcm16Ptr data_;
     bool stereo_ = false;
     std::int64_t pos_ = 0;    // frame read next
     std::int64_t limit_ = 0;  // reading stops here, one frame before the end

@@ -66,11 +66,12 @@ void WaveSample::SetFilePath(const char* path) {
     path_ = p;
 }
 
-const std::int16_t* WaveSample::CurrentSamples() const {
+kv::Pcm16Ptr WaveSample::CurrentSamples() const {
     if (reversed_) {
         return hasReversedCopy_ && reversedFrames_ > leadingSilence_
-                   ? reversedCopy_.data() + static_cast<std::size_t>(leadingSilence_) * std::size_t(reversedChannels_)
-                   : nullptr;
+                   ? kv::Pcm16Ptr(reversedCopy_.data() +
+                                  static_cast<std::size_t>(leadingSilence_) * std::size_t(reversedChannels_))
+                   : kv::Pcm16Ptr();
     }
     if (packed_) return packedData_.Data();
     return WaveFile::Data();
@@ -82,7 +83,7 @@ std::int32_t WaveSample::CurrentFrames() const {
     return WaveFile::Frames();
 }
 
-const std::int16_t* WaveSample::Data() const {
+kv::Pcm16Ptr WaveSample::Data() const {
     if (!reversed_ && packed_) return packedData_.Request();
     return CurrentSamples();
 }
@@ -120,7 +121,7 @@ void WaveSample::SetReverse(bool on) {
 
     // The copy is made of the frames that are really there: a packed sound
     // that fails to decode gives an empty copy, never a read of missing data.
-    const std::int16_t* source = nullptr;
+    kv::Pcm16Ptr source;
     std::int32_t frames = 0;
     std::int32_t channels = 1;
     if (packed_) {
@@ -137,7 +138,7 @@ void WaveSample::SetReverse(bool on) {
     reversedCopy_.assign(static_cast<std::size_t>(frames) * ch, 0);
     for (std::size_t f = 0; f < static_cast<std::size_t>(frames); ++f) {
         const std::size_t from = (static_cast<std::size_t>(frames) - 1 - f) * ch;
-        std::copy_n(source + from, ch, reversedCopy_.begin() + static_cast<std::ptrdiff_t>(f * ch));
+        (source + static_cast<std::ptrdiff_t>(from)).CopyTo(reversedCopy_.data() + f * ch, ch);
     }
     int silent = 0;
     while (silent < frames &&

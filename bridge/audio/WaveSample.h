@@ -25,7 +25,7 @@ public:
     ~WaveSample() override;
 
     // Wave interface: what players read.
-    const std::int16_t* Data() const override;
+    kv::Pcm16Ptr Data() const override;
     std::int32_t Frames() const override;
     std::int32_t SampleRate() const override;
     std::int32_t Channels() const override;
@@ -70,7 +70,7 @@ protected:
     // The samples that play now and their frame count, without asking for a
     // decode: the reversed copy (from its first sounding frame), the decoded
     // packed data, or the WAV data. Null and 0 when there are none.
-    const std::int16_t* CurrentSamples() const;
+    kv::Pcm16Ptr CurrentSamples() const;
     std::int32_t CurrentFrames() const;
 
 private:

@@ -1,6 +1,8 @@
 #include "gfx/waveform/Peakview.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -219,6 +221,34 @@ TEST_F(PeakviewFiles, DefaultColoursOfWaveAnzeige) {
     EXPECT_EQ(t.at(0, 0), 0x80FFFFu);
     EXPECT_EQ(t.at(0, 99), 0x000000u);
     EXPECT_EQ(t.at(0, 50), 0x80FFFFu);
+}
+
+// A long file is read in place, not copied, and one beyond the drawing limit
+// is refused. The files are sparse: a header, then data that take no disk space.
+TEST_F(PeakviewFiles, LongFilesAreReadInPlaceAndRefusedBeyondTheLimit) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    struct Case {
+        const char* name;
+        uint64_t dataBytes;
+        bool read;
+    };
+    const Case cases[] = {{"512 MiB", 512 * kMiB, true}, {"1.5 GiB, beyond the limit", 1536 * kMiB, false}};
+    for (const Case& c : cases) {
+        const std::string path = wav({.channels = 2, .samples = {}, .sizeOverride = int32_t(c.dataBytes)}, "long.wav");
+        ASSERT_EQ(::truncate(path.c_str(), off_t(WaveFile16::kHeaderBytes + c.dataBytes)), 0);
+        struct rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        const auto w = WaveFile16::read(path.c_str());
+        EXPECT_EQ(w.has_value(), c.read) << c.name;
+        if (w) {
+            EXPECT_EQ(w->frames, int64_t(c.dataBytes / 4)) << c.name;
+            EXPECT_EQ(w->sample(w->frames - 1, 1), 0) << c.name;
+        }
+        struct rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << c.name;
+        fs::remove(path);
+    }
 }
 
 TEST(WaveDensityPainter, ColourRampFollowsTheContrast) {

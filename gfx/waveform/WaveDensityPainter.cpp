@@ -43,7 +43,7 @@ void WaveDensityPainter::countColumn(int channel, int64_t first, int64_t end, in
     const int64_t last = std::min(end, wave_.frames - 1);  // frames with a successor
     if (first < last) {
         const int channels = wave_.channels;
-        const int16_t* s = wave_.samples.data() + first * channels + channel;
+        kv::Pcm16Ptr s = wave_.data() + first * channels + channel;
         int32_t a = rowOf(*s, rows);
         for (int64_t j = first; j < last; ++j) {
             s += channels;

@@ -60,16 +60,6 @@ void PutLe16(std::vector<std::uint8_t>& out, std::int16_t value) {
     out.push_back(static_cast<std::uint8_t>(u >> 8));
 }
 
-// Running-value additions wrap in 16 bits, in the encoder and the decoder alike.
-std::int16_t Step(std::int16_t v, int delta) {
-    return static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) + static_cast<std::uint16_t>(delta)));
-}
-
-std::int16_t Output(std::int16_t v) {
-    return static_cast<std::int16_t>(std::clamp(4 * static_cast<int>(v), -32768, 32767));
-}
-
 }  // namespace
 
 const ZrkTables& ZrkBuildTables() {
@@ -161,7 +151,7 @@ std::vector<std::uint8_t> ZrkEncode(std::span<const std::int16_t> x, std::string
         const std::int16_t a = q(i + 1);
         const std::int16_t b = q(i + 2);
         const int i1 = ZrkBestCode(v, a);
-        const int i2 = ZrkBestCode(Step(v, D[i1]), b);
+        const int i2 = ZrkBestCode(ZrkStep(v, D[i1]), b);
         if (i1 == kZrkZeroStep && i2 == kZrkZeroStep && i + 4 < N - 1 && q(i + 3) == a && q(i + 4) == a &&
             q(i + 5) == a) {
             out.push_back(kZrkRunCode);
@@ -178,27 +168,25 @@ std::vector<std::uint8_t> ZrkEncode(std::span<const std::int16_t> x, std::string
             out.push_back(static_cast<std::uint8_t>(i1));
             out.push_back(static_cast<std::uint8_t>(i2));
         }
-        v = Step(v, D[state.first[c]]);
-        v = Step(v, D[state.second[c]]);
+        v = ZrkStep(v, D[state.first[c]]);
+        v = ZrkStep(v, D[state.second[c]]);
         i += 2;
     }
     return out;
 }
 
-ZrkStatus ZrkReadHeader(std::span<const std::uint8_t> p, ZrkHeader& h) {
+ZrkStatus ZrkReadFields(std::span<const std::uint8_t> p, int samplesPerCode, ZrkHeader& h) {
     if (p.size() < kZrkMagic.size() + 1) return ZrkStatus::TooShort;
-    if (!std::equal(kZrkMagic.begin(), kZrkMagic.end(), p.begin())) return ZrkStatus::BadMagic;
     const int n = static_cast<std::int8_t>(p[4]);
     if (n < 1) return ZrkStatus::BadTextLength;
     const auto codeOffset = static_cast<std::size_t>(n) + kZrkHeaderFixed;
     if (p.size() < codeOffset) return ZrkStatus::BadTextLength;
-    std::int32_t N = 0;
     std::uint32_t u = 0;
     for (int b = 0; b < 4; ++b) u |= static_cast<std::uint32_t>(p[static_cast<std::size_t>(n) + 6 + b]) << (8 * b);
-    N = static_cast<std::int32_t>(u);
+    const auto N = static_cast<std::int32_t>(u);
     const auto codeBytes = p.size() - codeOffset;
     // Start sample, the coded ones, and one uncoded sample at an odd end.
-    const auto reachable = static_cast<std::uint64_t>(codeBytes) * kZrkRunLength + 2;
+    const auto reachable = static_cast<std::uint64_t>(codeBytes) * static_cast<std::uint64_t>(samplesPerCode) + 2;
     if (N < 0 || static_cast<std::uint64_t>(N) > reachable) return ZrkStatus::BadSampleCount;
     const auto* text = reinterpret_cast<const char*>(p.data() + 5);
     const auto textLen =
@@ -211,6 +199,12 @@ ZrkStatus ZrkReadHeader(std::span<const std::uint8_t> p, ZrkHeader& h) {
         static_cast<std::uint16_t>(p[static_cast<std::size_t>(n) + 10] | (p[static_cast<std::size_t>(n) + 11] << 8)));
     h.codeOffset = codeOffset;
     return ZrkStatus::Ok;
+}
+
+ZrkStatus ZrkReadHeader(std::span<const std::uint8_t> p, ZrkHeader& h) {
+    if (p.size() < kZrkMagic.size() + 1) return ZrkStatus::TooShort;
+    if (!std::equal(kZrkMagic.begin(), kZrkMagic.end(), p.begin())) return ZrkStatus::BadMagic;
+    return ZrkReadFields(p, kZrkMostSamplesPerCode, h);
 }
 
 ZrkStatus ZrkDecode(std::span<const std::uint8_t> p, std::vector<std::int16_t>& out) {
@@ -227,13 +221,13 @@ ZrkStatus ZrkDecode(std::span<const std::uint8_t> p, std::vector<std::int16_t>& 
     if (N == 0) return ZrkStatus::Ok;
     std::int16_t v = h.startValue;
     std::size_t o = 0;
-    out[o++] = Output(v);
+    out[o++] = ZrkOutput(v);
     std::size_t i = h.codeOffset;
     const std::size_t end = p.size();
     while (i < end && o < N) {
         std::uint8_t c = p[i++];
         if (c == kZrkRunCode) {
-            const auto s = Output(v);
+            const auto s = ZrkOutput(v);
             for (int r = 0; r < kZrkRunLength && o < N; ++r) out[o++] = s;
             continue;
         }
@@ -244,11 +238,11 @@ ZrkStatus ZrkDecode(std::span<const std::uint8_t> p, std::vector<std::int16_t>& 
             second[c] = p[i + 2];
             i += 3;
         }
-        v = Step(v, D[first[c]]);
-        out[o++] = Output(v);
+        v = ZrkStep(v, D[first[c]]);
+        out[o++] = ZrkOutput(v);
         if (o >= N) break;
-        v = Step(v, D[second[c]]);
-        out[o++] = Output(v);
+        v = ZrkStep(v, D[second[c]]);
+        out[o++] = ZrkOutput(v);
     }
     return ZrkStatus::Ok;
 }

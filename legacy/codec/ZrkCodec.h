@@ -80,11 +80,32 @@ struct ZrkHeader {
 
 enum class ZrkStatus { Ok, TooShort, BadMagic, BadTextLength, BadSampleCount };
 
-// Reads and checks the header: the magic, a text length of 1..127 that leaves
-// room for the fields behind it, and a sample count that the code bytes can
-// reach (at most five samples per code byte, plus the start sample and the one
-// sample the encoder leaves uncoded at an odd end).
+// Samples one code byte can yield at most: five in this format (the run
+// code), eleven in the archive's wider code set (a table entry of eleven steps).
+inline constexpr int kZrkMostSamplesPerCode = kZrkRunLength;
+inline constexpr int kZrkArchiveMostSamplesPerCode = 11;
+
+// Reads and checks the fields behind the magic, which is not looked at: a text
+// length of 1..127 that leaves room for the fields behind it, and a sample
+// count that the code bytes can reach (at most samplesPerCode samples per code
+// byte, plus the start sample and the one sample the encoder leaves uncoded at
+// an odd end). Both decoders read their headers with it.
+ZrkStatus ZrkReadFields(std::span<const std::uint8_t> packed, int samplesPerCode, ZrkHeader& header);
+
+// Reads and checks the header of this format: the magic, then the fields.
 ZrkStatus ZrkReadHeader(std::span<const std::uint8_t> packed, ZrkHeader& header);
+
+// The running value v as a sample: 4 v limited to 16 bits.
+inline std::int16_t ZrkOutput(std::int16_t v) {
+    const int x = 4 * static_cast<int>(v);
+    return static_cast<std::int16_t>(x < -32768 ? -32768 : (x > 32767 ? 32767 : x));
+}
+
+// Running-value additions wrap in 16 bits, in the encoder and the decoders alike.
+inline std::int16_t ZrkStep(std::int16_t v, int delta) {
+    return static_cast<std::int16_t>(
+        static_cast<std::uint16_t>(static_cast<std::uint16_t>(v) + static_cast<std::uint16_t>(delta)));
+}
 
 // Decodes one channel into header.sampleCount samples (always 44100 Hz).
 // Fails without touching out when the header does not check.

@@ -10,37 +10,17 @@
 #include <emmintrin.h>
 #endif
 
-#include "ZrkCodec.h"
+#include "ZrkArchive.h"
 
 namespace kv::audio {
 
 namespace {
 
 constexpr float kPcmScale = 1.0f / 32768.0f;
-
-std::uint32_t ReadLe32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-std::uint16_t ReadLe16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
-void PutLe32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void PutLe16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0);
-    out.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(out.data()), size);
-    return static_cast<bool>(in);
-}
+// Longest WAV sound the engine plays: an hour (it holds sounds as float
+// frames, eight bytes a frame).
+constexpr std::uint64_t kMaxWavFrames = std::uint64_t{44100} * 60 * 60;
+constexpr kv::WavLimits kWavLimits{kMaxWavFrames * 4, false, false};
 
 bool ReadRange(std::ifstream& in, std::int64_t offset, std::int64_t length, std::vector<std::uint8_t>& out) {
     if (offset < 0 || length <= 0) return false;
@@ -62,8 +42,12 @@ bool ReadRange(std::ifstream& in, std::int64_t offset, std::int64_t length, std:
 
 std::shared_ptr<const Sound> Sound::FromPcm16(std::span<const std::int16_t> samples, int channels) {
     if (channels != 1 && channels != 2) return nullptr;
+    return FromPcm16(samples.data(), samples.size() / static_cast<std::size_t>(channels), channels);
+}
+
+std::shared_ptr<const Sound> Sound::FromPcm16(kv::Pcm16Ptr samples, std::size_t frames, int channels) {
+    if (channels != 1 && channels != 2) return nullptr;
     auto sound = std::make_shared<Sound>();
-    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
     sound->frames_ = static_cast<std::int64_t>(frames);
     sound->data_.assign((frames + kGuardFrames) * 2, 0.0f);
     float* d = sound->data_.data();
@@ -102,108 +86,34 @@ std::shared_ptr<const Sound> Sound::Reversed() const {
 }
 
 std::shared_ptr<const Sound> LoadWavSound(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.size() < 12) return nullptr;
-    if (std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) return nullptr;
-    int channels = 0, bits = 0, tag = 0;
-    const unsigned char* data = nullptr;
-    std::size_t dataBytes = 0;
-    std::size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const unsigned char* chunk = bytes.data() + pos;
-        const std::size_t size = ReadLe32(chunk + 4);
-        const std::size_t body = pos + 8;
-        const std::size_t avail = bytes.size() - body;
-        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
-            tag = ReadLe16(chunk + 8);
-            channels = ReadLe16(chunk + 10);
-            bits = ReadLe16(chunk + 22);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = bytes.data() + body;
-            dataBytes = std::min(size, avail);  // a cut file plays what it holds
-            break;
-        }
-        if (size > avail) break;
-        pos = body + size + (size & 1);
+    kv::MappedWav wav;
+    const kv::WavStatus status = wav.Open(path, kWavLimits);
+    if (status != kv::WavStatus::Ok) {
+        if (status == kv::WavStatus::TooLong) std::fprintf(stderr, "audio: %s\n", wav.Error().c_str());
+        return nullptr;
     }
-    if (tag != 1 || bits != 16 || (channels != 1 && channels != 2) || data == nullptr) return nullptr;
-    const std::size_t samples = dataBytes / 2 / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels);
-    std::vector<std::int16_t> pcm(samples);
-    for (std::size_t i = 0; i < samples; ++i) pcm[i] = static_cast<std::int16_t>(ReadLe16(data + 2 * i));
-    return Sound::FromPcm16(pcm, channels);
+    // Converted straight from the mapping: no copy of the file on the way.
+    return Sound::FromPcm16(wav.Samples(), static_cast<std::size_t>(wav.Frames()), wav.Format().channels);
 }
 
-std::shared_ptr<const Sound> LoadPackedSound(const std::string& path, std::int64_t leftOffset,
-                                             std::int64_t leftLength, std::int64_t rightOffset,
-                                             std::int64_t rightLength, std::int64_t maxFrames) {
+std::shared_ptr<const Sound> LoadPackedSound(const std::string& path, std::int64_t leftOffset, std::int64_t leftLength,
+                                             std::int64_t rightOffset, std::int64_t rightLength,
+                                             std::int64_t maxFrames) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<std::uint8_t> chunk;
-    std::vector<std::int16_t> left, right;
-    if (!ReadRange(in, leftOffset, leftLength, chunk)) return nullptr;
-    if (legacy::ZrkDecode(chunk, left) != legacy::ZrkStatus::Ok) return nullptr;
-    if (rightLength != 0) {
-        if (!ReadRange(in, rightOffset, rightLength, chunk)) return nullptr;
-        if (legacy::ZrkDecode(chunk, right) != legacy::ZrkStatus::Ok) return nullptr;
-    }
+    std::vector<std::uint8_t> left, right;
+    if (!ReadRange(in, leftOffset, leftLength, left)) return nullptr;
+    if (rightLength != 0 && !ReadRange(in, rightOffset, rightLength, right)) return nullptr;
+    // Archive chunks use the archive's wider code set: read them as the bridge does.
+    const std::int32_t samples = legacy::ZrkArchiveSamples(left);
+    if (samples < 0) return nullptr;
     // The stored length is only a bound: the chunk's own sample count is the truth.
-    if (maxFrames > 0) {
-        if (static_cast<std::int64_t>(left.size()) > maxFrames) left.resize(static_cast<std::size_t>(maxFrames));
-        if (static_cast<std::int64_t>(right.size()) > maxFrames) right.resize(static_cast<std::size_t>(maxFrames));
-    }
-    return Sound::FromChannels(left, right);
-}
-
-WavWriter::WavWriter(std::string path) : path_(std::move(path)), tempPath_(path_ + ".part") {}
-
-WavWriter::~WavWriter() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        std::remove(tempPath_.c_str());
-    }
-}
-
-bool WavWriter::Open() {
-    file_ = std::fopen(tempPath_.c_str(), "wb");
-    if (file_ == nullptr) return false;
-    unsigned char header[44] = {};
-    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
-    return !failed_;
-}
-
-bool WavWriter::Write(std::span<const std::int16_t> interleaved) {
-    if (file_ == nullptr || failed_) return false;
-    // The file is little-endian, as is every machine this builds for.
-    const std::size_t n = std::fwrite(interleaved.data(), sizeof(std::int16_t), interleaved.size(), file_);
-    dataBytes_ += n * sizeof(std::int16_t);
-    failed_ = n != interleaved.size();
-    return !failed_;
-}
-
-bool WavWriter::Close() {
-    if (file_ == nullptr) return false;
-    constexpr std::uint32_t kMaxData = 0xFFFFFFFFu - 36;
-    const std::uint32_t data = dataBytes_ > kMaxData ? kMaxData : static_cast<std::uint32_t>(dataBytes_);
-    unsigned char h[44];
-    std::memcpy(h, "RIFF", 4);
-    PutLe32(h + 4, 36 + data);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    PutLe32(h + 16, 16);
-    PutLe16(h + 20, 1);
-    PutLe16(h + 22, 2);
-    PutLe32(h + 24, 44100);
-    PutLe32(h + 28, 44100 * 4);
-    PutLe16(h + 32, 4);
-    PutLe16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
-    PutLe32(h + 40, data);
-    bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, 44, file_) == 44;
-    ok = std::fflush(file_) == 0 && ok;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (ok) ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
-    if (!ok) std::remove(tempPath_.c_str());
-    return ok;
+    std::int64_t frames = samples;
+    if (maxFrames > 0) frames = std::min(frames, maxFrames);
+    const int channels = right.empty() ? 1 : 2;
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    if (legacy::ZrkDecodeArchive(left, right, pcm) < 0) return nullptr;
+    return Sound::FromPcm16(pcm, channels);
 }
 
 void FloatToPcm16(const float* in, std::int16_t* out, std::size_t samples) {

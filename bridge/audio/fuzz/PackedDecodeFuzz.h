@@ -1,6 +1,6 @@
 #pragma once
 // One fuzz input through both packed sample readers: the codec's own decoder
-// and the bridge's chunk decoder. Shared by the libFuzzer target and by the
+// and the archive's chunk decoder. Shared by the libFuzzer target and by the
 // test that replays the seed corpus in the normal build.
 //
 // Input: byte 0 picks the check. Even: the rest is taken as packed data, split
@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "ZrkArchive.h"
 #include "ZrkCodec.h"
-#include "audio/PackedSampleDecoder.h"
 
 inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kHead = 4;
@@ -34,8 +34,8 @@ inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
         if (bodySize - split) std::memcpy(right.get(), body + split, bodySize - split);
         const std::size_t samples = std::size_t{data[3]} * kOutputUnit;
         auto out = std::make_unique<std::int16_t[]>(samples + 1);
-        DecodePackedSample({left.get(), split}, {right.get(), bodySize - split}, {out.get(), samples});
-        DecodePackedSample({body, bodySize}, {}, {out.get(), samples});
+        legacy::ZrkDecodeArchive({left.get(), split}, {right.get(), bodySize - split}, {out.get(), samples});
+        legacy::ZrkDecodeArchive({body, bodySize}, {}, {out.get(), samples});
         return;
     }
     std::vector<std::int16_t> x(bodySize / 2);
@@ -44,6 +44,6 @@ inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
     std::vector<std::int16_t> ref;
     if (legacy::ZrkDecode(packed, ref) != legacy::ZrkStatus::Ok || ref.size() != x.size()) std::abort();
     std::vector<std::int16_t> out(x.size(), 0);
-    const int result = DecodePackedSample(packed, {}, out);
+    const int result = legacy::ZrkDecodeArchive(packed, {}, out);
     if (result != static_cast<int>(2 * x.size()) || out != ref) std::abort();
 }

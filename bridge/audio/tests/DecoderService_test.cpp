@@ -8,7 +8,6 @@
 #include "DecoderGate.h"
 #include "PackedTestData.h"
 #include "audio/BlockFiles.h"
-#include "audio/PackedSampleDecoder.h"
 
 using namespace packedtest;
 
@@ -17,21 +16,23 @@ namespace {
 struct Target {
     std::mutex m;
     std::unique_ptr<std::int16_t[]> data;
+    int frames = -1;
     std::atomic<bool> busy{false};
     std::atomic<bool> done{false};
     int published = 0;
 };
 
-DecoderService::Request MakeRequest(Target& t, std::shared_ptr<BlockFile> file, Placed chunk, std::size_t samples) {
+DecoderService::Request MakeRequest(Target& t, std::shared_ptr<BlockFile> file, Placed chunk, int frames) {
     DecoderService::Request r;
     r.chunks = {chunk.offset, chunk.size, 0, 0};
-    r.outputSamples = samples;
+    r.maxFrames = frames;
     r.done = &t.done;
     r.busy = &t.busy;
     r.owner = &t;
     r.file = std::move(file);
-    r.publish = [&t](std::unique_ptr<std::int16_t[]> out) {
+    r.publish = [&t](std::unique_ptr<std::int16_t[]> out, int frames) {
         t.data = std::move(out);
+        t.frames = frames;
         ++t.published;
     };
     return r;
@@ -101,11 +102,12 @@ TEST(DecoderServiceTest, QueuedRequestPublishesTheDecodedFrames) {
     const auto chunk = Encode(x);
     const auto at = WriteBlock(dir.File("c.blk"), {chunk});
     Target t;
-    DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("c.blk")), at[0], x.size()));
+    DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("c.blk")), at[0], 3001));
     WaitIdle();
     EXPECT_TRUE(t.done);
     EXPECT_FALSE(t.busy);
     ASSERT_EQ(t.published, 1);
+    EXPECT_EQ(t.frames, 3001);
     const auto ref = Reference(chunk);
     EXPECT_TRUE(std::equal(ref.begin(), ref.end(), t.data.get()));
     BlockFiles::CloseAll();
@@ -118,6 +120,7 @@ TEST(DecoderServiceTest, UnusableChunkPublishesSilence) {
     DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("d.blk")), at[0], 64));
     WaitIdle();
     ASSERT_EQ(t.published, 1);
+    EXPECT_EQ(t.frames, 64);
     EXPECT_EQ(std::count(t.data.get(), t.data.get() + 64, 0), 64);
     BlockFiles::CloseAll();
 }

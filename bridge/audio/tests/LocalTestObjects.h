@@ -27,7 +27,7 @@ class Sound : public WaveFile, public IPropertyObj {
 public:
     Sound(std::vector<std::int16_t> samples, int rate, int channels, KVGUID type = KvId::Wave)
         : samples_(std::move(samples)), rate_(rate), channels_(channels), type_(type) {}
-    const std::int16_t* Data() const override { return samples_.data(); }
+    kv::Pcm16Ptr Data() const override { return samples_.data(); }
     std::int32_t Frames() const override { return std::int32_t(samples_.size()) / channels_; }
     std::int32_t SampleRate() const override { return rate_; }
     std::int32_t Channels() const override { return channels_; }

@@ -8,7 +8,8 @@
 #include "audio/fuzz/PackedDecodeFuzz.h"
 
 TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
-    const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus";
+    // From the build, not from __FILE__: source paths may be given relative to the build folder.
+    const std::filesystem::path dir = KV_PACKED_FUZZ_CORPUS;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

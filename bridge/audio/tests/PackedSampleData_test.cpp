@@ -12,6 +12,7 @@
 #include "audio/BlockFiles.h"
 #include "audio/DecoderService.h"
 #include "common/KvIds.h"
+#include "legacy/tests/ArchiveChunkFixture.h"
 
 using namespace packedtest;
 
@@ -283,4 +284,58 @@ TEST_F(PackedSampleDataTest, DestroyedWhileQueuedOrRunningLeavesNothingBehind) {
     running.reset();  // waits for the held decode, which then publishes nothing
     opener.join();
     WaitIdle();
+}
+
+// The stored length is a bound, often four times the frames (a byte count of
+// 16-bit stereo): the decoder thread and decode-now both give the chunk's
+// real length and the same samples.
+TEST_F(PackedSampleDataTest, BothDecodePathsGiveTheChunksRealLength) {
+    struct Case {
+        const char* name;
+        bool stereo;
+        double stored;
+        int frames;
+    };
+    const std::vector<Case> cases = {
+        {"mono, stored as bytes", false, 2001 * 4, 2001},
+        {"stereo, stored as bytes", true, 2001 * 4, 2001},
+        {"stereo, stored shorter", true, 1500, 1500},
+    };
+    for (const auto& c : cases) {
+        PackedSampleData now, background;
+        Point(now, block_, at_[0], c.stereo ? at_[1] : Placed{}, c.stored);
+        Point(background, block_, at_[0], c.stereo ? at_[1] : Placed{}, c.stored);
+        now.DecodeNow();
+        background.Request();
+        WaitIdle();
+        ASSERT_NE(now.Data(), nullptr) << c.name;
+        ASSERT_NE(background.Data(), nullptr) << c.name;
+        EXPECT_EQ(now.DecodedFrames(), c.frames) << c.name;
+        EXPECT_EQ(background.DecodedFrames(), c.frames) << c.name;
+        EXPECT_EQ(background.FramesAvailable(), c.frames) << c.name;
+        const std::size_t n = std::size_t(c.frames) * std::size_t(now.Channels());
+        EXPECT_TRUE(std::equal(now.Data(), now.Data() + n, background.Data())) << c.name;
+    }
+}
+
+// Archive chunks with the wider codes (escapes 244..254, single steps) and
+// with steps past full scale (held at full scale, never wrapped) decode to
+// the same samples as the song engine plays (its test uses the same chunks).
+TEST_F(PackedSampleDataTest, ArchiveChunksDecodeToTheirSamples) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", zrktest::WideCodeSample()}, std::pair{"overshoot", zrktest::OvershootSample()}}) {
+        const auto at = WriteBlock(dir_.File("hand.blk"), {c.chunk});
+        BlockFiles::CloseAll();
+        PackedSampleData now, background;
+        Point(now, dir_.File("hand.blk"), at[0], {}, 75600);
+        Point(background, dir_.File("hand.blk"), at[0], {}, 75600);
+        now.DecodeNow();
+        background.Request();
+        WaitIdle();
+        for (const PackedSampleData* p : {&now, &background}) {
+            ASSERT_NE(p->Data(), nullptr) << name;
+            ASSERT_EQ(p->DecodedFrames(), static_cast<int>(c.samples.size())) << name;
+            EXPECT_TRUE(std::equal(c.samples.begin(), c.samples.end(), p->Data())) << name;
+        }
+    }
 }

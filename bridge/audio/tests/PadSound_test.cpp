@@ -23,8 +23,10 @@ protected:
     void TearDown() override { BlockFiles::CloseAll(); }
 
     std::vector<std::int16_t> Copy(PadSound& pad) {
-        const std::int16_t* d = pad.Data();
-        return std::vector<std::int16_t>(d, d + 2 * pad.Frames());
+        const kv::Pcm16Ptr d = pad.Data();
+        std::vector<std::int16_t> out(std::size_t(2 * pad.Frames()));
+        d.CopyTo(out.data(), out.size());
+        return out;
     }
 
     TempDir dir_;
@@ -157,11 +159,11 @@ TEST_F(PadSoundTest, PackedPadDecodesAtOnce) {
     // Nothing to pan before the data exist.
     pad.SetParam(KvId::PadPanorama, UniDouble(0.5));
     EXPECT_FALSE(pad.IsPanned());
-    const std::int16_t* d = pad.Data();
+    const kv::Pcm16Ptr d = pad.Data();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(pad.Frames(), 501);
     const auto ref = Reference(chunk);
-    EXPECT_TRUE(std::equal(ref.begin(), ref.end(), d));
+    for (std::size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(d[std::ptrdiff_t(i)], ref[i]) << i;
     pad.SetParam(KvId::PadPanorama, UniDouble(0.5));
     const auto c = Copy(pad);
     for (std::size_t f = 0; f < 501; ++f) {

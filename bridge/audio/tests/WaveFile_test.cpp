@@ -1,6 +1,7 @@
 #include "audio/WaveFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,6 +83,12 @@ std::vector<ParseCase> Cases() {
     return c;
 }
 
+long PeakRssKb() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
 int OpenDescriptors() {
     int n = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
@@ -121,7 +128,7 @@ TEST(WaveFile, DataPointsAfterTheDataChunkHeader) {
     WaveLayout layout;
     ASSERT_TRUE(WaveFile::ParseHeader(bytes.data(), bytes.size(), layout));
     EXPECT_EQ(layout.dataOffset, 12u + 24u + 18u + 8u);
-    EXPECT_EQ(layout.frames, 4);
+    EXPECT_EQ(layout.frames, 4u);
     EXPECT_EQ(layout.dataBytes, 16u);
 }
 
@@ -153,4 +160,39 @@ TEST(WaveFile, LoadingASecondFileReleasesTheFirst) {
     w.Unload();
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(w.Frames(), 0);
+}
+
+// Data at an odd offset (after an odd chunk without a pad byte) is played in
+// place from the mapping, not copied; data beyond the players' limit is
+// refused. The files are sparse: only their headers take disk space.
+TEST(WaveFile, HugeDataAtAnOddOffsetIsNotCopied) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    auto dir = wavetest::TempDir("huge");
+    struct Case {
+        const char* name;
+        std::uint64_t size;
+        bool loads;
+    };
+    const Case cases[] = {{"768 MiB", 768 * kMiB, true}, {"3 GiB, beyond the limit", 3072 * kMiB, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = wavetest::WriteFile(
+            dir / "huge.wav",
+            Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("note").U32(1).Raw(1, 'n').Id("data").U32(0xFFFFFFF0u).Done());
+        ASSERT_EQ(::truncate(path.c_str(), off_t(c.size)), 0);
+        const long before = PeakRssKb();
+        WaveFile w;
+        w.Load(path);
+        EXPECT_EQ(w.IsLoaded(), c.loads);
+        if (c.loads) {
+            const std::uint64_t dataOffset = 12 + 24 + 9 + 8;
+            EXPECT_EQ(std::uint64_t(w.Frames()), (c.size - dataOffset) / 4);
+            EXPECT_EQ(w.Data()[std::ptrdiff_t(w.Frames()) * 2 - 1], 0);
+        } else {
+            EXPECT_EQ(w.Frames(), 0);
+            EXPECT_NE(w.LoadError().find("longer than"), std::string::npos) << w.LoadError();
+        }
+        EXPECT_LT(PeakRssKb() - before, 64 * 1024);
+        std::filesystem::remove(path);
+    }
 }

@@ -118,7 +118,7 @@ TEST_F(WaveSampleTest, ReversedSoundSkipsTheSilentTail) {
         EXPECT_EQ(w.LeadingSilence(), silent) << packed;
         ASSERT_EQ(w.Frames(), sounding) << packed;
         EXPECT_EQ(w.Channels(), 2);
-        const std::int16_t* d = w.Data();
+        const kv::Pcm16Ptr d = w.Data();
         ASSERT_NE(d, nullptr);
         // The last sounding frame comes first.
         for (int f = 0; f < sounding; ++f) {

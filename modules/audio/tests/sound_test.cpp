@@ -1,11 +1,15 @@
 // Reading sounds: WAV layouts and packed samples given bad numbers.
+#include "modules/audio/Sound.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include "EngineFixture.h"
 #include "ZrkCodec.h"
-#include "modules/audio/Sound.h"
+#include "legacy/tests/ArchiveChunkFixture.h"
 
 namespace kv::audio::test {
 namespace {
@@ -87,6 +91,35 @@ TEST_F(SoundTest, WavLayoutsAreReadOrRefusedSafely) {
     EXPECT_EQ(LoadWavSound(TempPath("missing.wav")), nullptr);
 }
 
+// A WAV file holding more than the hour the engine plays is refused before
+// anything is read or allocated for it (the file is sparse: a header, then
+// 700 MB that take no disk space), and one at an odd data offset plays.
+TEST_F(SoundTest, WavBeyondTheEnginesLimitIsRefusedWithoutReadingIt) {
+    const std::string path = TempPath("long.wav");
+    auto image = Riff({{"fmt ", Fmt(1, 2, 16)}, {"note", {'n'}}, {"data", {}}});
+    image.erase(image.end() - 8, image.end());  // the data chunk comes without pad byte after "note"
+    const auto data = std::string("data") + std::string("\xf0\xff\xff\xff", 4);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size() - 1));
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.write("\x01\x00\x02\x00", 4);
+    }
+    const auto small = LoadWavSound(path);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Frames(), 1);
+    EXPECT_EQ(small->Data()[0], 1 / 32768.0f);
+    EXPECT_EQ(small->Data()[1], 2 / 32768.0f);
+
+    ASSERT_EQ(::truncate(path.c_str(), 700l << 20), 0);
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(LoadWavSound(path), nullptr);
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+}
+
 TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
     std::vector<std::int16_t> pcm(1000, 500);
     const auto packed = legacy::ZrkEncode(pcm, "x", 44100);
@@ -105,6 +138,34 @@ TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
     EXPECT_EQ(LoadPackedSound(path, 1, size - 1, 0, 0, 0), nullptr);  // no magic there
     EXPECT_EQ(LoadPackedSound(path, 0, size, 0, 0x7fffffff, 0), nullptr);
     EXPECT_EQ(LoadPackedSound(TempPath("none.bin"), 0, size, 0, 0, 0), nullptr);
+}
+
+// Archive chunks with the wider codes (escapes 244..254, single steps 255) and
+// steps past full scale play the samples the bridge decodes from them (its
+// test uses the same chunks), mono and as the two channels of a stereo sound.
+TEST_F(SoundTest, ArchiveChunksPlayTheSamplesTheBridgeDecodes) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", zrktest::WideCodeSample()}, std::pair{"overshoot", zrktest::OvershootSample()}}) {
+        SCOPED_TRACE(name);
+        const std::string path = TempPath("archive.bin");
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write("filler", 6);
+            out.write(reinterpret_cast<const char*>(c.chunk.data()), static_cast<std::streamsize>(c.chunk.size()));
+        }
+        const auto size = static_cast<std::int64_t>(c.chunk.size());
+        const auto frames = static_cast<std::int64_t>(c.samples.size());
+        for (const bool stereo : {false, true}) {
+            const auto sound = LoadPackedSound(path, 6, size, 6, stereo ? size : 0, 75600);
+            ASSERT_NE(sound, nullptr) << stereo;
+            ASSERT_EQ(sound->Frames(), frames) << stereo;
+            for (std::int64_t i = 0; i < frames; ++i) {
+                const float expected = c.samples[static_cast<std::size_t>(i)] / 32768.0f;
+                ASSERT_EQ(sound->Data()[2 * i], expected) << stereo << " frame " << i;
+                ASSERT_EQ(sound->Data()[2 * i + 1], expected) << stereo << " frame " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

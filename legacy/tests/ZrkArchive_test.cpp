@@ -1,49 +1,67 @@
-#include "audio/PackedSampleDecoder.h"
+#include "ZrkArchive.h"
 
 #include <gtest/gtest.h>
 
-#include "PackedTestData.h"
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
-using namespace packedtest;
+#include "ArchiveChunkFixture.h"
+
+using namespace legacy;
 
 namespace {
 
+std::vector<std::int16_t> Sine(std::size_t n, double hz, double amp = 20000) {
+    std::vector<std::int16_t> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = static_cast<std::int16_t>(std::lround(amp * std::sin(2 * M_PI * hz * double(i) / 44100.0)));
+    return x;
+}
+
+std::vector<std::int16_t> Noise(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> d(-32768, 32767);
+    std::vector<std::int16_t> x(n);
+    for (auto& s : x) s = static_cast<std::int16_t>(d(rng));
+    return x;
+}
+
+std::vector<std::int16_t> Square(std::size_t n, std::size_t half) {
+    std::vector<std::int16_t> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = (i / half) % 2 ? -32768 : 32767;
+    return x;
+}
+
+std::vector<std::uint8_t> Encode(const std::vector<std::int16_t>& x) { return ZrkEncode(x, "test", 44100); }
+
+std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& chunk) {
+    std::vector<std::int16_t> out;
+    ZrkDecode(chunk, out);
+    return out;
+}
+
 std::vector<std::uint8_t> Chunk(std::int32_t n, std::int16_t start, std::vector<std::uint8_t> codes,
                                 const std::string& name = "") {
-    std::vector<std::uint8_t> h = {'t', 'Z', 'r', 'K', static_cast<std::uint8_t>(name.size() + 1)};
-    h.insert(h.end(), name.begin(), name.end());
-    h.push_back(0);
-    h.push_back(84);
-    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n) >> (8 * i)));
-    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) & 0xFF));
-    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) >> 8));
-    h.insert(h.end(), codes.begin(), codes.end());
-    return h;
+    return zrktest::HandChunk(n, start, codes, name);
 }
 
 std::vector<std::int16_t> DecodeMono(const std::vector<std::uint8_t>& c, std::size_t samples, int* result = nullptr) {
     std::vector<std::int16_t> out(samples, 0);
-    const int r = DecodePackedSample(c, {}, out);
+    const int r = ZrkDecodeArchive(c, {}, out);
     if (result) *result = r;
     return out;
 }
 
-}  // namespace
+std::vector<std::uint8_t> HandChunkFor(std::int32_t n) { return zrktest::HandChunk(n, 0, {0}); }
 
-TEST(PackedSampleDecoderTest, DeltaTableIsTheFormatsTableDoubled) {
-    const auto& t = PackedDeltaTable();
-    const auto& d = legacy::ZrkBuildTables().delta;
-    EXPECT_EQ(t[255], 25266);
-    EXPECT_EQ(t[1], -25266);
-    EXPECT_EQ(t[0], 0);
-    EXPECT_EQ(t[128], 0);
-    EXPECT_EQ(t[129 + 5], 14);  // d(6) = 7
-    for (std::size_t i = 0; i < 256; ++i) ASSERT_EQ(t[i], 2 * d[i]) << i;
-}
+}  // namespace
 
 // Chunks from the writer decode exactly as the codec's own reader decodes them,
 // in mono and in stereo, including the final codes of the chunk.
-TEST(PackedSampleDecoderTest, WriterChunksDecodeLikeTheCodec) {
+TEST(ZrkArchiveTest, WriterChunksDecodeLikeTheCodec) {
     struct Case {
         const char* name;
         std::vector<std::int16_t> left, right;  // right empty = mono
@@ -62,7 +80,7 @@ TEST(PackedSampleDecoderTest, WriterChunksDecodeLikeTheCodec) {
         const auto r = stereo ? Encode(c.right) : std::vector<std::uint8_t>{};
         const std::size_t channels = stereo ? 2 : 1;
         std::vector<std::int16_t> out(c.left.size() * channels, 0);
-        EXPECT_EQ(DecodePackedSample(l, r, out), static_cast<int>(2 * c.left.size())) << c.name;
+        EXPECT_EQ(ZrkDecodeArchive(l, r, out), static_cast<int>(2 * c.left.size())) << c.name;
         const auto refL = Reference(l);
         const auto refR = stereo ? Reference(r) : std::vector<std::int16_t>{};
         for (std::size_t i = 0; i < c.left.size(); ++i) {
@@ -76,7 +94,7 @@ TEST(PackedSampleDecoderTest, WriterChunksDecodeLikeTheCodec) {
 
 // The archive's wider codes: an entry of four steps (escape 247), a single
 // step (255), entry 0 redefined, and a defined entry used again.
-TEST(PackedSampleDecoderTest, WiderCodesGolden) {
+TEST(ZrkArchiveTest, WiderCodesGolden) {
     const auto c = Chunk(14, 10,
                          {247, 20, 129, 130, 131, 132,  // +1 +2 +3 +4 (format units)
                           255, 127,                     // -1
@@ -91,25 +109,25 @@ TEST(PackedSampleDecoderTest, WiderCodesGolden) {
 }
 
 // The last code bytes of a chunk count: the data runs to the chunk's end.
-TEST(PackedSampleDecoderTest, CodesRunToTheEndOfTheChunk) {
+TEST(ZrkArchiveTest, CodesRunToTheEndOfTheChunk) {
     const auto c = Chunk(11, 0, {0, 245, 1, 129, 129, 1, 1});
     const auto out = DecodeMono(c, 11);
     EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 0, 0, 0, 0, 4, 8, 12, 16, 20}));
 }
 
-TEST(PackedSampleDecoderTest, OutputEndsWhereTheCallerSays) {
+TEST(ZrkArchiveTest, OutputEndsWhereTheCallerSays) {
     // Room for 4 samples inside a guarded buffer: the run of five stops at the end.
     std::vector<std::int16_t> buffer(8, 77);
     const auto c = Chunk(12, 3, {0, 0, 0});
-    DecodePackedSample(c, {}, std::span<std::int16_t>(buffer).subspan(2, 4));
+    ZrkDecodeArchive(c, {}, std::span<std::int16_t>(buffer).subspan(2, 4));
     EXPECT_EQ(buffer, (std::vector<std::int16_t>{77, 77, 12, 12, 12, 12, 77, 77}));
     // Stereo into an odd number of samples.
     std::vector<std::int16_t> odd(5, 0);
-    DecodePackedSample(Chunk(3, 1, {0}), Chunk(3, 2, {0}), odd);
+    ZrkDecodeArchive(Chunk(3, 1, {0}), Chunk(3, 2, {0}), odd);
     EXPECT_EQ(odd, (std::vector<std::int16_t>{4, 8, 4, 8, 4}));
 }
 
-TEST(PackedSampleDecoderTest, MalformedChunksFailOrStopWithoutOverread) {
+TEST(ZrkArchiveTest, MalformedChunksFailOrStopWithoutOverread) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> left, right;
@@ -155,8 +173,30 @@ TEST(PackedSampleDecoderTest, MalformedChunksFailOrStopWithoutOverread) {
         auto r = std::make_unique<std::uint8_t[]>(c.right.size() + 1);
         std::copy(c.right.begin(), c.right.end(), r.get());
         std::vector<std::int16_t> out(6, 0);
-        const int result = DecodePackedSample({l.get(), c.left.size()}, {r.get(), c.right.size()}, out);
+        const int result = ZrkDecodeArchive({l.get(), c.left.size()}, {r.get(), c.right.size()}, out);
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(out, c.out) << c.name;
     }
+}
+
+// Chunks that use every code of the wider set, and steps past full scale,
+// decode to the samples worked out by hand (full scale is held, never wrapped).
+TEST(ZrkArchiveTest, HandChunksDecodeToTheirSamples) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", zrktest::WideCodeSample()}, std::pair{"overshoot", zrktest::OvershootSample()}}) {
+        std::vector<std::int16_t> out(c.samples.size(), 0);
+        EXPECT_EQ(ZrkDecodeArchive(c.chunk, {}, out), static_cast<int>(2 * c.samples.size())) << name;
+        EXPECT_EQ(out, c.samples) << name;
+        EXPECT_EQ(ZrkArchiveSamples(c.chunk), static_cast<std::int32_t>(c.samples.size())) << name;
+    }
+}
+
+TEST(ZrkArchiveTest, SampleCountNeedsAUsableHeader) {
+    auto noMagic = HandChunkFor(3);
+    noMagic[0] = 'Q';
+    EXPECT_EQ(ZrkArchiveSamples(HandChunkFor(3)), 3);
+    EXPECT_EQ(ZrkArchiveSamples(noMagic), kZrkArchiveFailed);
+    EXPECT_EQ(ZrkArchiveSamples(noMagic, false), 3);
+    EXPECT_EQ(ZrkArchiveSamples(zrktest::HandChunk(1000, 0, {0})), kZrkArchiveFailed);
+    EXPECT_EQ(ZrkArchiveSamples({}), kZrkArchiveFailed);
 }

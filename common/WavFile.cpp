@@ -1,0 +1,271 @@
+#include "common/WavFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "common/ByteReader.h"
+
+namespace kv {
+
+namespace {
+
+constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::size_t kRiffHeaderBytes = 12;
+constexpr std::size_t kCanonicalHeaderBytes = 44;
+constexpr std::size_t kCanonicalFormatAt = 20;
+constexpr std::size_t kCanonicalDataIdAt = 36;
+constexpr std::size_t kCanonicalDataSizeAt = 40;
+constexpr std::uint32_t kFullFmtBytes = 16;
+constexpr std::uint32_t kShortestFmtBytes = 14;
+constexpr std::uint16_t kPcmTag = 1;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kBytesPerSample = 2;
+
+// Fills as many fields of the record as the chunk supplies (14, 15 or 16 bytes).
+void ReadFormat(const unsigned char* p, std::size_t n, WavFormat& f) {
+    unsigned char full[kFullFmtBytes] = {};
+    std::memcpy(full, p, n);
+    f.formatTag = LeU16(full);
+    f.channels = LeU16(full + 2);
+    f.sampleRate = LeU32(full + 4);
+    f.bytesPerSecond = LeU32(full + 8);
+    f.blockAlign = LeU16(full + 12);
+    f.bitsPerSample = n >= kFullFmtBytes ? LeU16(full + 14) : std::uint16_t(n == 15 ? full[14] : 0);
+}
+
+WavStatus Refuse(WavLayout& out, std::string* why, WavStatus status, std::string text) {
+    out = WavLayout{};
+    if (why != nullptr) *why = std::move(text);
+    return status;
+}
+
+std::string Megabytes(std::uint64_t bytes) {
+    return std::to_string(bytes / (1024 * 1024)) + "." + std::to_string(bytes % (1024 * 1024) * 10 / (1024 * 1024)) +
+           " MiB";
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& path) {
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits& limits, WavLayout& out,
+                   std::string* why) {
+    out = WavLayout{};
+    if (image == nullptr || size < kRiffHeaderBytes) return Refuse(out, why, WavStatus::NotWav, "too short for WAV");
+    if (!IdIs(image, "RIFF") || !IdIs(image + 8, "WAVE")) return Refuse(out, why, WavStatus::NotWav, "not RIFF WAVE");
+
+    WavFormat format;
+    bool haveFormat = false;
+    bool haveData = false;
+    std::uint64_t dataPos = 0;
+    std::uint64_t dataLength = 0;
+    if (limits.canonicalOnly) {
+        if (size < kCanonicalHeaderBytes || !IdIs(image + kCanonicalDataIdAt, "data"))
+            return Refuse(out, why, WavStatus::NotWav, "not the canonical 44-byte WAV layout");
+        ReadFormat(image + kCanonicalFormatAt, kFullFmtBytes, format);
+        haveFormat = haveData = true;
+        dataPos = kCanonicalHeaderBytes;
+        dataLength = LeU32(image + kCanonicalDataSizeAt);
+    } else {
+        // 64-bit so that a huge chunk size cannot wrap the position.
+        std::uint64_t pos = kRiffHeaderBytes;
+        while (pos + kChunkHeaderBytes <= size) {
+            const unsigned char* chunk = image + pos;
+            const std::uint64_t s = LeU32(chunk + 4);
+            pos += kChunkHeaderBytes;
+            if (IdIs(chunk, "fmt ")) {
+                if (s < kShortestFmtBytes) return Refuse(out, why, WavStatus::NotWav, "format chunk too short");
+                const std::size_t n = s >= kFullFmtBytes ? kFullFmtBytes : std::size_t(s);
+                if (pos + n > size) return Refuse(out, why, WavStatus::NotWav, "format chunk cut short");
+                ReadFormat(image + pos, n, format);
+                haveFormat = true;
+            } else if (IdIs(chunk, "data")) {
+                haveData = true;
+                dataPos = pos;
+                dataLength = s;
+            }
+            pos += s;
+            if ((s & 1) != 0 && pos < size && image[pos] == 0) ++pos;
+        }
+    }
+    if (!haveFormat) return Refuse(out, why, WavStatus::NotWav, "no format chunk");
+    if (!haveData) return Refuse(out, why, WavStatus::NotWav, "no data chunk");
+    const bool alignOk = format.blockAlign == 0 || format.blockAlign == format.channels * kBytesPerSample;
+    // A block align that disagrees with the channel count would make players
+    // step through the data at the wrong stride.
+    if (format.formatTag != kPcmTag || format.bitsPerSample != kBitsPerSample ||
+        (format.channels != 1 && format.channels != 2) || !alignOk)
+        return Refuse(out, why, WavStatus::Unsupported, "not 16-bit PCM mono or stereo");
+
+    // A header may claim more data than the file holds; readers must never
+    // read past the file.
+    const std::uint64_t present = dataPos <= size ? size - dataPos : 0;
+    if (dataLength > present) {
+        if (limits.refuseShortData)
+            return Refuse(out, why, WavStatus::NotWav, "data chunk runs past the end of the file");
+        dataLength = present;
+    }
+    if (dataLength > limits.maxDataBytes)
+        return Refuse(out, why, WavStatus::TooLong,
+                      "WAV data of " + Megabytes(dataLength) + " is longer than the " + Megabytes(limits.maxDataBytes) +
+                          " taken here");
+
+    const std::uint64_t frameBytes = std::uint64_t(format.channels) * kBytesPerSample;
+    out.format = format;
+    out.dataOffset = dataPos;
+    out.dataBytes = dataLength;
+    out.frames = dataLength / frameBytes;
+    return WavStatus::Ok;
+}
+
+MappedWav::MappedWav(MappedWav&& other) noexcept { *this = std::move(other); }
+
+MappedWav& MappedWav::operator=(MappedWav&& other) noexcept {
+    if (this != &other) {
+        Close();
+        view_ = std::exchange(other.view_, nullptr);
+        viewBytes_ = std::exchange(other.viewBytes_, 0);
+        fd_ = std::exchange(other.fd_, -1);
+        layout_ = std::exchange(other.layout_, WavLayout{});
+        error_ = std::move(other.error_);
+    }
+    return *this;
+}
+
+MappedWav::~MappedWav() { Close(); }
+
+void MappedWav::Close() {
+    if (view_ != nullptr) ::munmap(view_, viewBytes_);
+    if (fd_ >= 0) ::close(fd_);
+    view_ = nullptr;
+    viewBytes_ = 0;
+    fd_ = -1;
+    layout_ = WavLayout{};
+}
+
+WavStatus MappedWav::Open(const std::string& path, const WavLimits& limits) {
+    Close();
+    error_.clear();
+    auto fail = [&](WavStatus status, const std::string& text) {
+        Close();
+        error_ = path + ": " + text;
+        return status;
+    };
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return fail(WavStatus::CannotOpen, "cannot be opened");
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return fail(WavStatus::CannotOpen, "not a file");
+    if (st.st_size <= 0) return fail(WavStatus::NotWav, "empty");
+    void* view = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (view == MAP_FAILED) return fail(WavStatus::CannotOpen, "cannot be mapped");
+    view_ = view;
+    viewBytes_ = std::size_t(st.st_size);
+    std::string why;
+    WavLayout layout;
+    const WavStatus status = ParseWav(static_cast<const unsigned char*>(view_), viewBytes_, limits, layout, &why);
+    if (status != WavStatus::Ok) return fail(status, why);
+    layout_ = layout;
+    return WavStatus::Ok;
+}
+
+Pcm16Ptr MappedWav::Samples() const {
+    if (view_ == nullptr) return nullptr;
+    return Pcm16Ptr::FromBytes(static_cast<const unsigned char*>(view_) + layout_.dataOffset);
+}
+
+WavWriter::WavWriter(std::string path, int channels, std::uint32_t sampleRate)
+    : path_(std::move(path)), tempPath_(path_ + kTempSuffix), channels_(channels), sampleRate_(sampleRate) {}
+
+WavWriter::~WavWriter() { Abandon(); }
+
+bool WavWriter::Open() {
+    Abandon();
+    failed_ = false;
+    renameFailed_ = false;
+    dataBytes_ = 0;
+    file_ = std::fopen(tempPath_.c_str(), "wb");
+    createFailed_ = file_ == nullptr;
+    if (file_ == nullptr) {
+        failed_ = true;
+        return false;
+    }
+    unsigned char header[kCanonicalHeaderBytes] = {};
+    std::memcpy(header, "RIFF", 4);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    PutLeU32(header + 16, kFullFmtBytes);
+    PutLeU16(header + 20, kPcmTag);
+    PutLeU16(header + 22, std::uint16_t(channels_));
+    PutLeU32(header + 24, sampleRate_);
+    PutLeU32(header + 28, sampleRate_ * std::uint32_t(channels_) * kBytesPerSample);
+    PutLeU16(header + 32, std::uint16_t(channels_ * kBytesPerSample));
+    PutLeU16(header + 34, kBitsPerSample);
+    std::memcpy(header + kCanonicalDataIdAt, "data", 4);
+    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    return !failed_;
+}
+
+bool WavWriter::Write(std::span<const std::int16_t> interleaved) {
+    if (file_ == nullptr || failed_) return false;
+    const std::size_t n = std::fwrite(interleaved.data(), sizeof(std::int16_t), interleaved.size(), file_);
+    dataBytes_ += n * sizeof(std::int16_t);
+    failed_ = n != interleaved.size();
+    return !failed_;
+}
+
+bool WavWriter::Close() {
+    if (file_ == nullptr) return false;
+    if (failed_) {
+        Abandon();
+        return false;
+    }
+    const std::uint32_t data = dataBytes_ > kMaxDeclaredData ? kMaxDeclaredData : std::uint32_t(dataBytes_);
+    unsigned char size[4];
+    PutLeU32(size, data + 36);
+    bool ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    PutLeU32(size, data);
+    ok = ok && std::fseek(file_, kCanonicalDataSizeAt, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    // On the disk before the name points at it, or a power loss could leave
+    // an empty or short file under the target's name.
+    ok = std::fflush(file_) == 0 && ok;
+    ok = ::fsync(::fileno(file_)) == 0 && ok;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (!ok) {
+        failed_ = true;
+        std::remove(tempPath_.c_str());
+        return false;
+    }
+    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        renameFailed_ = true;
+        std::remove(tempPath_.c_str());
+        return false;
+    }
+    SyncFolder(path_);
+    return true;
+}
+
+void WavWriter::Abandon() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(tempPath_.c_str());
+}
+
+}  // namespace kv
