@@ -12,11 +12,6 @@ constexpr std::int32_t kLevelShift = 7;  // a level of 128 is unity
 
 std::int16_t Limit16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
 
-std::int16_t Limit16(float v) {
-    if (!(v == v)) return 0;
-    return static_cast<std::int16_t>(std::clamp(v, -32768.0f, 32767.0f));
-}
-
 void ToFloats(const std::vector<std::int32_t>& from, std::vector<float>& to, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i)
         to[static_cast<std::size_t>(i)] = static_cast<float>(from[static_cast<std::size_t>(i)]);
@@ -219,17 +214,26 @@ int StereoChain::Render(std::int16_t* s, std::int16_t* d) {
         cur = 1 - cur;
         ran = true;
     }
+    // The master level scales what the stages leave, as the mono chain's
+    // level does; at unity (128) the samples stay exactly as they were.
+    const std::int64_t lvl = std::clamp<std::int64_t>(masterLevel, 0, 255);
+    const bool scale = lvl != (std::int64_t{1} << kLevelShift);
+    auto level = [lvl](std::int64_t v) { return Limit16((v * lvl) >> kLevelShift); };
     if (ran) {
         const Pair& p = pairs_[cur];
         for (std::int32_t i = 0; i < frames; ++i) {
+            const auto k = static_cast<std::size_t>(i);
             if (floats) {
-                s[2 * i] = Limit16(p.fl[static_cast<std::size_t>(i)]);
-                s[2 * i + 1] = Limit16(p.fr[static_cast<std::size_t>(i)]);
+                s[2 * i] = level(ToInt(p.fl[k]));
+                s[2 * i + 1] = level(ToInt(p.fr[k]));
             } else {
-                s[2 * i] = Limit16(std::int64_t{p.il[static_cast<std::size_t>(i)]});
-                s[2 * i + 1] = Limit16(std::int64_t{p.ir[static_cast<std::size_t>(i)]});
+                s[2 * i] = level(p.il[k]);
+                s[2 * i + 1] = level(p.ir[k]);
             }
         }
+        if ((n & 1) != 0 && scale) s[n - 1] = level(s[n - 1]);
+    } else if (scale) {
+        for (std::int32_t i = 0; i < n; ++i) s[i] = level(s[i]);
     }
     if (pitchOn) {
         const std::int32_t out = pitch.NewLength(n);

@@ -62,7 +62,7 @@ public:
     Compressor compressor;
     StereoWidth width;
     PitchResampler pitch;
-    std::int16_t masterLevel = 128;  // stored for the caller; no stage applies it
+    std::int16_t masterLevel = 128;  // x * level >> 7 after the stages, held to 0..255; 128 is unity
     std::int32_t eqOn = 0, compressorOn = 0, widthOn = 0, pitchOn = 0;
 
 private:

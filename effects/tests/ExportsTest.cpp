@@ -1,9 +1,12 @@
-// The exports over the rack's process-wide state. Every test case runs in a
-// process of its own under CTest, so each starts from the state at load.
+// The exports over the rack's process-wide state. The fixture rebuilds the
+// rack before every case, so each starts from the state at load whether the
+// cases run one per process (CTest) or all in one program run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "PatternFixture.h"
 #include "TestUtil.h"
@@ -12,7 +15,20 @@
 
 using kv::rack::TheRack;
 
-TEST(Exports, StateAtLoad) {
+namespace {
+
+class Exports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kv::rack::Rack& r = TheRack();
+        std::destroy_at(&r);
+        std::construct_at(&r);
+    }
+};
+
+}  // namespace
+
+TEST_F(Exports, StateAtLoad) {
     auto& r = TheRack();
     EXPECT_EQ(r.mono.Length(), 0);
     EXPECT_EQ(r.stereo.Length(), 0);
@@ -28,7 +44,7 @@ TEST(Exports, StateAtLoad) {
     EXPECT_EQ(out[0], 9);
 }
 
-TEST(Exports, SetterClampTable) {
+TEST_F(Exports, SetterClampTable) {
     auto& r = TheRack();
     struct Case {
         const char* name;
@@ -100,7 +116,7 @@ TEST(Exports, SetterClampTable) {
     }
 }
 
-TEST(Exports, MultiTapPatternsAreTheRacksOwn) {
+TEST_F(Exports, MultiTapPatternsAreTheRacksOwn) {
     auto& r = TheRack();
     MultiTap_SetPattern(4);  // pattern 14: taps at 1, 2, 4, 5 times the delay
     EXPECT_EQ(r.mono.multiTap.TapMultiple(3), 5);
@@ -113,7 +129,7 @@ TEST(Exports, MultiTapPatternsAreTheRacksOwn) {
     EXPECT_EQ(r.mono.multiTap.TapCount(), 1);
 }
 
-TEST(Exports, EqualiserBandsAndGainsAndTheSharedTable) {
+TEST_F(Exports, EqualiserBandsAndGainsAndTheSharedTable) {
     auto& r = TheRack();
     Equalizer_SetGain(10, 0.9f);
     Equalizer_SetGain(-1, 0.9f);
@@ -130,7 +146,7 @@ TEST(Exports, EqualiserBandsAndGainsAndTheSharedTable) {
     EXPECT_EQ(r.bands.gain[4], 0.7f);
 }
 
-TEST(Exports, SwitchesStoreTheValueAndClearOnlyOnOne) {
+TEST_F(Exports, SwitchesStoreTheValueAndClearOnlyOnOne) {
     auto& r = TheRack();
     r.bands.y1[0] = 3.0f;
     const int32_t two = 2, one = 1, zero = 0;
@@ -151,7 +167,7 @@ TEST(Exports, SwitchesStoreTheValueAndClearOnlyOnOne) {
     EXPECT_EQ(r.stereo.widthOn, 0);
 }
 
-TEST(Exports, StereoLengthsAndPitch) {
+TEST_F(Exports, StereoLengthsAndPitch) {
     int32_t n = 4410;
     EXPECT_EQ(FX_SetStereoBufferLen(&n), 1);
     EXPECT_EQ(FX_GetNewStereoBufferLen(), 4410);
@@ -167,7 +183,7 @@ TEST(Exports, StereoLengthsAndPitch) {
     EXPECT_EQ(FX_SetStereoBufferLen(nullptr), 0);
 }
 
-TEST(Exports, MasterOutputControlOrder) {
+TEST_F(Exports, MasterOutputControlOrder) {
     // Playback: clear, then per block a length call and an in-place render;
     // settings between blocks. Then an export with pitch into a new block.
     FX_Clear();
@@ -196,7 +212,7 @@ TEST(Exports, MasterOutputControlOrder) {
     StereoPitch_Enable(&zero);
 }
 
-TEST(Exports, MonoChainWithTheMasterReverb) {
+TEST_F(Exports, MonoChainWithTheMasterReverb) {
     ASSERT_EQ(MasterVerb_SetColor(1), 0);  // no reverb yet
     ASSERT_EQ(FX_LoadPattern("/nonexistent"), 0);
     ASSERT_EQ(FX_LoadPattern(kv::test::DefaultPatternPath().c_str()), 1);
@@ -220,4 +236,37 @@ TEST(Exports, MonoChainWithTheMasterReverb) {
     TheRack().reverb.WaitIdle();
     EXPECT_EQ(TheRack().reverb.Switch(), 1);
     FX_Clear();
+}
+
+TEST_F(Exports, StereoMasterVolumeScalesTheStereoChain) {
+    // Left and right equal, so the width stage at spread 0 (the mid) passes
+    // them unchanged and only the level shows, with and without a stage.
+    struct Case {
+        int32_t volume;
+        std::int32_t level;  // of 128
+    };
+    const Case cases[] = {{1000, 127}, {500, 63}, {1004, 128}, {2000, 255}, {0, 0}, {-1000, 0}, {4000, 255}};
+    const int32_t on = 1, off = 0;
+    StereoWide_SetSpread(0);
+    for (const Case& c : cases) {
+        for (const int32_t* width : {&off, &on}) {
+            StereoWide_Enable(width);
+            StereoMaster_SetVolume(c.volume);
+            std::vector<int16_t> block(1000);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                block[i] = static_cast<int16_t>(static_cast<int>(i / 2 * 131 % 60001) - 30000);
+            const auto in = block;
+            int32_t n = static_cast<int32_t>(block.size());
+            ASSERT_EQ(FX_SetStereoBufferLen(&n), 1);
+            FX_RenderStereo(block.data(), block.data());
+            std::size_t bad = 0;
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                const auto want = std::clamp<std::int32_t>(in[i] * c.level >> 7, -32768, 32767);
+                if (block[i] != want && ++bad <= 3)
+                    ADD_FAILURE() << "volume " << c.volume << " width " << *width << " [" << i << "] " << in[i]
+                                  << " -> " << block[i] << ", want " << want;
+            }
+            EXPECT_EQ(bad, 0u) << c.volume;
+        }
+    }
 }
