@@ -2,9 +2,13 @@
 // golden files from a seeded run. Each response is made twice from the same
 // seed first: a stage whose output depends on anything but its input, its
 // settings and the generator fails before the golden is even read.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "TestUtil.h"
 #include "dsp/Chorus.h"
@@ -142,4 +146,55 @@ TEST(Golden, ReverbUnitWithAColour) {
         return v;
     });
     kv::test::CheckGolden("reverb_colour1.f32", out, kFloatTolerance);
+}
+
+// The golden helper itself: the folder does not depend on the working folder,
+// and a golden file is written only when asked for.
+class GoldenFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* u = std::getenv("KV_UPDATE_GOLDEN")) saved_ = u;
+        unsetenv("KV_UPDATE_GOLDEN");
+        cwd_ = std::filesystem::current_path();
+        dir_ = std::filesystem::path(::testing::TempDir()) / ("kv-golden-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);  // no data/ folder below this one
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd_);
+        std::filesystem::remove_all(dir_);
+        if (saved_)
+            setenv("KV_UPDATE_GOLDEN", saved_->c_str(), 1);
+        else
+            unsetenv("KV_UPDATE_GOLDEN");
+    }
+    std::filesystem::path cwd_, dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(GoldenFiles, AreFoundFromAnyWorkingFolder) {
+    const std::filesystem::path golden = std::filesystem::path(kv::test::GoldenDir()) / "chorus.i32";
+    ASSERT_TRUE(golden.is_absolute()) << golden;
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+    std::vector<std::int32_t> same(std::filesystem::file_size(golden) / sizeof(std::int32_t));
+    std::ifstream(golden, std::ios::binary)
+        .read(reinterpret_cast<char*>(same.data()), static_cast<std::streamsize>(same.size() * sizeof(std::int32_t)));
+    kv::test::CheckGolden("chorus.i32", same);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data"));
+}
+
+TEST_F(GoldenFiles, AreWrittenOnlyWithTheUpdateSwitch) {
+    const std::vector<std::int32_t> run = {1, -2, 3};
+    const std::filesystem::path file = dir_ / "new.i32";
+    for (const char* update : {static_cast<const char*>(nullptr), "0", "yes"}) {
+        if (update != nullptr) setenv("KV_UPDATE_GOLDEN", update, 1);
+        EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(dir_.string(), "new.i32", run), "is missing");
+        EXPECT_FALSE(std::filesystem::exists(file)) << (update ? update : "unset");
+    }
+    setenv("KV_UPDATE_GOLDEN", "1", 1);
+    EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(dir_.string(), "new.i32", run), "written from this run");
+    EXPECT_EQ(std::filesystem::file_size(file), run.size() * sizeof(std::int32_t));
+    unsetenv("KV_UPDATE_GOLDEN");
+    kv::test::CheckGoldenIn(dir_.string(), "new.i32", run);
 }

@@ -38,19 +38,39 @@ inline double Db(double ratio) { return 20.0 * std::log10(ratio); }
 
 namespace kv::test {
 
-// Compares `got` with data/<name> (raw little-endian samples). A missing
-// file, or KV_UPDATE_GOLDEN=1 in the environment, writes it from this run
-// and fails once, so that a new golden is looked at before it is committed.
-template <typename T>
-void CheckGolden(const std::string& name, const std::vector<T>& got, double tolerance = 0.0) {
-    const std::string path = "data/" + name;
+#ifndef KV_GOLDEN_DIR
+#error "the test target defines KV_GOLDEN_DIR, the folder of its golden files"
+#endif
+
+// The golden files live in the source tree, found the same way from any
+// working folder.
+inline std::string GoldenDir() { return KV_GOLDEN_DIR; }
+
+inline bool UpdatingGoldens() {
     const char* update = std::getenv("KV_UPDATE_GOLDEN");
-    std::ifstream in(path, std::ios::binary);
-    if (!in || (update != nullptr && std::strcmp(update, "1") == 0)) {
-        in.close();
+    return update != nullptr && std::strcmp(update, "1") == 0;
+}
+
+// Compares `got` with <dir>/<name> (raw little-endian samples). Only with
+// KV_UPDATE_GOLDEN=1 in the environment is the file written from this run,
+// and the check then fails once, so that a new golden is looked at before it
+// is committed; a missing golden otherwise just fails.
+template <typename T>
+void CheckGoldenIn(const std::string& dir, const std::string& name, const std::vector<T>& got, double tolerance = 0.0) {
+    const std::string path = dir + "/" + name;
+    if (UpdatingGoldens()) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(got.data()), static_cast<std::streamsize>(got.size() * sizeof(T)));
-        ADD_FAILURE() << "golden " << path << " written from this run; check it and run again";
+        out.close();
+        if (!out)
+            ADD_FAILURE() << "golden " << path << " could not be written";
+        else
+            ADD_FAILURE() << "golden " << path << " written from this run; check it and run again";
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "golden " << path << " is missing; run with KV_UPDATE_GOLDEN=1 to write it";
         return;
     }
     std::vector<T> want(got.size());
@@ -65,6 +85,11 @@ void CheckGolden(const std::string& name, const std::vector<T>& got, double tole
         }
     }
     EXPECT_EQ(bad, 0u) << path;
+}
+
+template <typename T>
+void CheckGolden(const std::string& name, const std::vector<T>& got, double tolerance = 0.0) {
+    CheckGoldenIn(GoldenDir(), name, got, tolerance);
 }
 
 }  // namespace kv::test
