@@ -34,10 +34,21 @@ public:
     std::int32_t Step(int i) const { return step_[i]; }
 
 private:
-    // The history ring, kept twice in a row: slot i and i + kRing hold the
-    // same sample.
-    std::int32_t buffer_[2 * kRing] = {};
-    std::int32_t writePos_ = 0;
+    // Samples are taken through the chain in chunks: the modulators' delays
+    // for a whole chunk first, then each tap over the chunk.
+    static constexpr std::int32_t kChunk = 512;
+    // Up to this magnitude a tap's interpolation fits in 32 bits.
+    static constexpr std::int32_t kQuiet = 1 << 18;
+
+    void RunModulators(std::int32_t len);
+    void Glide(int i, std::int32_t s, std::int32_t n, std::int32_t speed);
+    template <bool kMirrored, typename W>
+    void AddTaps(const std::uint32_t* delays, std::int32_t len, W* sums);
+
+    // The last kRing input samples in time order, then room for a chunk.
+    std::int32_t history_[kRing + kChunk] = {};
+    // How many of the latest inputs in a row are within +-kQuiet (at most kRing).
+    std::int32_t quietFor_ = kRing;
     std::uint32_t phase_[kModulators];
     std::int32_t step_[kModulators];
     std::int32_t countdown_[kModulators] = {};
@@ -46,6 +57,12 @@ private:
     std::int16_t volume_ = 0;
     std::int16_t smoothedVolume_ = 0;
     std::int16_t voices_ = kModulators;
+    // Scratch of one chunk: each modulator's delay (in 1/4096 samples; only
+    // the low 28 bits count) per sample, and the tap sums, in 32 bits while
+    // they fit.
+    std::uint32_t delays_[kModulators][kChunk];
+    std::int32_t narrowSums_[kChunk];
+    std::int64_t sums_[kChunk];
 };
 
 }  // namespace kv::dsp
