@@ -1,9 +1,9 @@
 #include "MidSweep.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <complex>
+#include <iterator>
 
 namespace kv::dsp {
 namespace {
@@ -12,58 +12,58 @@ using cf = std::complex<float>;
 
 // Fourth-order Butterworth prototype made digital by impulse invariance.
 void Design(float omega, float* b, float* a) {
-  static constexpr float kTheta[4] = {1.9634955f, 2.7488937f, 3.5342917f, 4.31969f};
-  cf s[4], z[4], A[4];
-  for (int k = 0; k < 4; ++k) s[k] = omega * std::exp(cf(0.0f, kTheta[k]));
-  const float g = std::abs(s[0]) * std::abs(s[1]) * std::abs(s[2]) * std::abs(s[3]);
-  for (int k = 0; k < 4; ++k) {
-    z[k] = std::exp(s[k]);
-    cf den(1.0f, 0.0f);
-    for (int j = 0; j < 4; ++j)
-      if (j != k) den *= (s[k] - s[j]);
-    A[k] = cf(g, 0.0f) / den;
-  }
-  // Denominator: prod (1 - z_k w), w = z^-1.
-  cf p[5] = {cf(1.0f, 0.0f), {}, {}, {}, {}};
-  for (int k = 0; k < 4; ++k)
-    for (int m = 4; m >= 1; --m) p[m] -= z[k] * p[m - 1];
-  for (int m = 0; m < 5; ++m) a[m] = p[m].real();
-  // Numerator: sum_k A_k prod_{j != k} (1 - z_j w); its w^0 term is zero.
-  cf q[4] = {};
-  for (int k = 0; k < 4; ++k) {
-    cf r[4] = {cf(1.0f, 0.0f), {}, {}, {}};
-    for (int j = 0; j < 4; ++j) {
-      if (j == k) continue;
-      for (int m = 3; m >= 1; --m) r[m] -= z[j] * r[m - 1];
+    static constexpr float kTheta[4] = {1.9634955f, 2.7488937f, 3.5342917f, 4.31969f};
+    cf s[4], z[4], A[4];
+    for (int k = 0; k < 4; ++k) s[k] = omega * std::exp(cf(0.0f, kTheta[k]));
+    const float g = std::abs(s[0]) * std::abs(s[1]) * std::abs(s[2]) * std::abs(s[3]);
+    for (int k = 0; k < 4; ++k) {
+        z[k] = std::exp(s[k]);
+        cf den(1.0f, 0.0f);
+        for (int j = 0; j < 4; ++j)
+            if (j != k) den *= (s[k] - s[j]);
+        A[k] = cf(g, 0.0f) / den;
     }
-    for (int m = 0; m < 4; ++m) q[m] += A[k] * r[m];
-  }
-  // One extra sample of delay: b = (0, 0, c1, c2, c3).
-  b[0] = 0.0f;
-  b[1] = 0.0f;
-  b[2] = q[1].real();
-  b[3] = q[2].real();
-  b[4] = q[3].real();
+    // Denominator: prod (1 - z_k w), w = z^-1.
+    cf p[5] = {cf(1.0f, 0.0f), {}, {}, {}, {}};
+    for (int k = 0; k < 4; ++k)
+        for (int m = 4; m >= 1; --m) p[m] -= z[k] * p[m - 1];
+    for (int m = 0; m < 5; ++m) a[m] = p[m].real();
+    // Numerator: sum_k A_k prod_{j != k} (1 - z_j w); its w^0 term is zero.
+    cf q[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        cf r[4] = {cf(1.0f, 0.0f), {}, {}, {}};
+        for (int j = 0; j < 4; ++j) {
+            if (j == k) continue;
+            for (int m = 3; m >= 1; --m) r[m] -= z[j] * r[m - 1];
+        }
+        for (int m = 0; m < 4; ++m) q[m] += A[k] * r[m];
+    }
+    // One extra sample of delay: b = (0, 0, c1, c2, c3).
+    b[0] = 0.0f;
+    b[1] = 0.0f;
+    b[2] = q[1].real();
+    b[3] = q[2].real();
+    b[4] = q[3].real();
 }
 
 }  // namespace
 
 MidSweep::MidSweep(Flavour flavour) : sine_(kSineSize), num_(kEntries * 5), den_(kEntries * 5) {
-  for (int i = 0; i < kSineSize; ++i) {
-    const double turn = flavour == Flavour::Studio ? static_cast<double>(6.2831855f) : 2.0 * 3.141592653;
-    const double arg = flavour == Flavour::Studio
-                           ? static_cast<double>(static_cast<float>(i) * (1.0f / 4096.0f) * 6.2831855f)
-                           : i * (1.0 / 4096.0) * turn;
-    sine_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::sin(arg) * 65535.0);
-  }
-  const float L = std::log2(sampleRate_ * 0.002631578947368421f);
-  for (int e = 0; e < kEntries; ++e) {
-    const float f = 190.0f * std::exp2(L * static_cast<float>(e) / 16384.0f);
-    const float omega = flavour == Flavour::Studio
-                            ? 6.2831855f * f / sampleRate_
-                            : static_cast<float>(6.283184 * static_cast<double>(f) / sampleRate_);
-    Design(omega, &num_[static_cast<std::size_t>(e) * 5], &den_[static_cast<std::size_t>(e) * 5]);
-  }
+    for (int i = 0; i < kSineSize; ++i) {
+        const double turn = flavour == Flavour::Studio ? static_cast<double>(6.2831855f) : 2.0 * 3.141592653;
+        const double arg = flavour == Flavour::Studio
+                               ? static_cast<double>(static_cast<float>(i) * (1.0f / 4096.0f) * 6.2831855f)
+                               : i * (1.0 / 4096.0) * turn;
+        sine_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::sin(arg) * 65535.0);
+    }
+    const float L = std::log2(sampleRate_ * 0.002631578947368421f);
+    for (int e = 0; e < kEntries; ++e) {
+        const float f = 190.0f * std::exp2(L * static_cast<float>(e) / 16384.0f);
+        const float omega = flavour == Flavour::Studio
+                                ? 6.2831855f * f / sampleRate_
+                                : static_cast<float>(6.283184 * static_cast<double>(f) / sampleRate_);
+        Design(omega, &num_[static_cast<std::size_t>(e) * 5], &den_[static_cast<std::size_t>(e) * 5]);
+    }
 }
 
 void MidSweep::SetResonance(std::int32_t a) { resonance_ = static_cast<float>(std::clamp(a, 0, 1000)) * 0.0007f; }
@@ -71,39 +71,39 @@ void MidSweep::SetResonance(std::int32_t a) { resonance_ = static_cast<float>(st
 void MidSweep::SetDepth(std::int32_t a) { depth_ = std::clamp(a, 0, 1000) * 16384 / 2000; }
 
 void MidSweep::ClearHistory() {
-  std::fill(std::begin(xHist_), std::end(xHist_), 0.0f);
-  std::fill(std::begin(yHist_), std::end(yHist_), 0.0f);
+    std::fill(std::begin(xHist_), std::end(xHist_), 0.0f);
+    std::fill(std::begin(yHist_), std::end(yHist_), 0.0f);
 }
 
 int MidSweep::Entry() const {
-  const std::uint32_t q = (phase_ >> 16) & 0xF;
-  const std::uint32_t c = (phase_ >> 8) & 0x3FF;
-  const std::uint32_t idx = (q & 4) ? 1023 - c : c;
-  std::int32_t v = sine_[idx];
-  if (q & 8) v = -v;
-  const std::int32_t f = static_cast<std::int32_t>(static_cast<std::int64_t>(v) * depth_ / 65536);
-  return kCentre + f;
+    const std::uint32_t q = (phase_ >> 16) & 0xF;
+    const std::uint32_t c = (phase_ >> 8) & 0x3FF;
+    const std::uint32_t idx = (q & 4) ? 1023 - c : c;
+    std::int32_t v = sine_[idx];
+    if (q & 8) v = -v;
+    const std::int32_t f = static_cast<std::int32_t>(static_cast<std::int64_t>(v) * depth_ / 65536);
+    return kCentre + f;
 }
 
 void MidSweep::Process(const float* in, float* out, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    phase_ += static_cast<std::uint32_t>(speed_);
-    const std::size_t entry = static_cast<std::size_t>(Entry());
-    const float* b = &num_[entry * 5];
-    const float* a = &den_[entry * 5];
-    const float u = in[i] - last_ * resonance_ + 1e-14f;
-    xHist_[histPos_] = u;
-    float y = b[0] * u;
-    for (int j = 1; j <= 4; ++j) {
-      const int h = (histPos_ - j) & 7;
-      y += b[j] * xHist_[h] - a[j] * yHist_[h];
+    for (std::int32_t i = 0; i < count; ++i) {
+        phase_ += static_cast<std::uint32_t>(speed_);
+        const std::size_t entry = static_cast<std::size_t>(Entry());
+        const float* b = &num_[entry * 5];
+        const float* a = &den_[entry * 5];
+        const float u = in[i] - last_ * resonance_ + 1e-14f;
+        xHist_[histPos_] = u;
+        float y = b[0] * u;
+        for (int j = 1; j <= 4; ++j) {
+            const int h = (histPos_ - j) & 7;
+            y += b[j] * xHist_[h] - a[j] * yHist_[h];
+        }
+        y = y * (1.0f / a[0]);
+        last_ = y;
+        yHist_[histPos_] = y;
+        histPos_ = (histPos_ + 1) & 7;
+        out[i] = y;
     }
-    y = y * (1.0f / a[0]);
-    last_ = y;
-    yHist_[histPos_] = y;
-    histPos_ = (histPos_ + 1) & 7;
-    out[i] = y;
-  }
 }
 
 }  // namespace kv::dsp

@@ -12,14 +12,14 @@
 namespace kv::dsp {
 
 struct RoomEntry {
-  std::string name;
-  std::vector<Wall> walls;
+    std::string name;
+    std::vector<Wall> walls;
 };
 
 struct ReverbTables {
-  std::vector<std::int32_t> primes;                       // ascending, no repeats
-  std::vector<std::vector<std::vector<float>>> matrices;  // matrix k is (2k+2) x (2k+2)
-  std::vector<RoomEntry> rooms;
+    std::vector<std::int32_t> primes;                       // ascending, no repeats
+    std::vector<std::vector<std::vector<float>>> matrices;  // matrix k is (2k+2) x (2k+2)
+    std::vector<RoomEntry> rooms;
 };
 
 inline constexpr int kMatrixCount = 10;

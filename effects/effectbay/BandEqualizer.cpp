@@ -1,145 +1,102 @@
 #include "effectbay/BandEqualizer.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+
+#include "dsp/EqDesign.h"
 
 namespace kv::rack {
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr double kSqrt2 = std::numbers::sqrt2;
 
-void RunBiquad(const float* b, const float* a, float* buf, std::int32_t n, float& x1, float& x2, float& y1,
-               float& y2) {
-  float px1 = x1, px2 = x2, py1 = y1, py2 = y2;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const float x = buf[i];
-    const float y = b[0] * x + b[1] * px1 + b[2] * px2 - a[1] * py1 - a[2] * py2;
-    px2 = px1;
-    px1 = x;
-    py2 = py1;
-    py1 = y;
-    buf[i] = y;
-  }
-  x1 = px1;
-  x2 = px2;
-  y1 = py1;
-  y2 = py2;
+void RunBiquad(const float* b, const float* a, float* buf, std::int32_t n, float& x1, float& x2, float& y1, float& y2) {
+    float px1 = x1, px2 = x2, py1 = y1, py2 = y2;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float x = buf[i];
+        const float y = b[0] * x + b[1] * px1 + b[2] * px2 - a[1] * py1 - a[2] * py2;
+        px2 = px1;
+        px1 = x;
+        py2 = py1;
+        py1 = y;
+        buf[i] = y;
+    }
+    x1 = px1;
+    x2 = px2;
+    y1 = py1;
+    y2 = py2;
 }
 
 }  // namespace
 
 BandTable::BandTable() {
-  std::fill(std::begin(bandwidth), std::end(bandwidth), 0.25f);
-  std::fill(std::begin(gain), std::end(gain), kNeutral);
-  Clear();
-  for (int bnd = 0; bnd < active; ++bnd) Design(bnd);
-  for (int bnd = active; bnd < kBands; ++bnd) {
-    b[bnd][0] = 1.0f;
-    b[bnd][1] = b[bnd][2] = 0.0f;
-    a[bnd][0] = 1.0f;
-    a[bnd][1] = a[bnd][2] = 0.0f;
-  }
+    std::fill(std::begin(bandwidth), std::end(bandwidth), 0.25f);
+    std::fill(std::begin(gain), std::end(gain), kNeutral);
+    Clear();
+    for (int bnd = 0; bnd < active; ++bnd) Design(bnd);
+    for (int bnd = active; bnd < kBands; ++bnd) {
+        b[bnd][0] = 1.0f;
+        b[bnd][1] = b[bnd][2] = 0.0f;
+        a[bnd][0] = 1.0f;
+        a[bnd][1] = a[bnd][2] = 0.0f;
+    }
 }
 
 void BandTable::Clear() {
-  std::fill(std::begin(x1), std::end(x1), 0.0f);
-  std::fill(std::begin(x2), std::end(x2), 0.0f);
-  std::fill(std::begin(y1), std::end(y1), 0.0f);
-  std::fill(std::begin(y2), std::end(y2), 0.0f);
+    std::fill(std::begin(x1), std::end(x1), 0.0f);
+    std::fill(std::begin(x2), std::end(x2), 0.0f);
+    std::fill(std::begin(y1), std::end(y1), 0.0f);
+    std::fill(std::begin(y2), std::end(y2), 0.0f);
 }
 
 void BandTable::Design(int bnd) {
-  const bool shelf = bnd == 0 || bnd == active - 1;
-  const double G = shelf ? 24.0 * gain[bnd] - 12.0 : 36.0 * gain[bnd] - 18.0;
-  const double K = static_cast<float>(std::tan(std::numbers::pi * frequency[bnd] / kRate));
-  const double K2 = static_cast<float>(K * K);
-  const bool boost = G >= 0.0;
-  const double V = std::pow(10.0, (boost ? G : -G) / 20.0);
-  const double sv = std::sqrt(2.0 * V);
-  double b0, b1, b2, a1, a2;
-  if (bnd == 0) {
-    if (boost) {
-      const double d = 1 + kSqrt2 * K + K2;
-      b0 = (1 + sv * K + V * K2) / d;
-      b1 = 2 * (V * K2 - 1) / d;
-      b2 = (1 - sv * K + V * K2) / d;
-      a1 = 2 * (K2 - 1) / d;
-      a2 = (1 - kSqrt2 * K + K2) / d;
+    const bool shelf = bnd == 0 || bnd == active - 1;
+    const double G = shelf ? 24.0 * gain[bnd] - 12.0 : 36.0 * gain[bnd] - 18.0;
+    // The rack rounds the prewarped frequency and its square through float.
+    dsp::EqTerms t;
+    t.K = static_cast<float>(std::tan(std::numbers::pi * frequency[bnd] / kRate));
+    t.KK = static_cast<float>(t.K * t.K);
+    t.boost = G >= 0.0;
+    t.V = std::pow(10.0, (t.boost ? G : -G) / 20.0);
+    dsp::EqSection c;
+    if (bnd == 0) {
+        c = dsp::LowShelfSection(t);
+    } else if (bnd == active - 1) {
+        c = dsp::HighShelfSection(t);
     } else {
-      const double d = 1 + sv * K + V * K2;
-      b0 = (1 + kSqrt2 * K + K2) / d;
-      b1 = 2 * (K2 - 1) / d;
-      b2 = (1 - kSqrt2 * K + K2) / d;
-      a1 = 2 * (V * K2 - 1) / d;
-      a2 = (1 - sv * K + V * K2) / d;
+        const double Q = 1.0 / bandwidth[bnd];
+        c = dsp::PeakSection(t, t.K / Q, t.V * t.K / Q);
     }
-  } else if (bnd == active - 1) {
-    if (boost) {
-      const double d = 1 + kSqrt2 * K + K2;
-      b0 = (V + sv * K + K2) / d;
-      b1 = 2 * (K2 - V) / d;
-      b2 = (V - sv * K + K2) / d;
-      a1 = 2 * (K2 - 1) / d;
-      a2 = (1 - kSqrt2 * K + K2) / d;
-    } else {
-      const double n = V + sv * K + K2;
-      const double s2v = std::sqrt(2.0 / V);
-      const double d = 1 + s2v * K + K2 / V;
-      b0 = (1 + kSqrt2 * K + K2) / n;
-      b1 = 2 * (K2 - 1) / n;
-      b2 = (1 - kSqrt2 * K + K2) / n;
-      a1 = 2 * (K2 / V - 1) / d;
-      a2 = (1 - s2v * K + K2 / V) / d;
-    }
-  } else {
-    const double Q = 1.0 / bandwidth[bnd];
-    if (boost) {
-      const double d = 1 + K / Q + K2;
-      b0 = (1 + V * K / Q + K2) / d;
-      b1 = 2 * (K2 - 1) / d;
-      b2 = (1 - V * K / Q + K2) / d;
-      a1 = b1;
-      a2 = (1 - K / Q + K2) / d;
-    } else {
-      const double d = 1 + V * K / Q + K2;
-      b0 = (1 + K / Q + K2) / d;
-      b1 = 2 * (K2 - 1) / d;
-      b2 = (1 - K / Q + K2) / d;
-      a1 = b1;
-      a2 = (1 - V * K / Q + K2) / d;
-    }
-  }
-  b[bnd][0] = static_cast<float>(b0);
-  b[bnd][1] = static_cast<float>(b1);
-  b[bnd][2] = static_cast<float>(b2);
-  a[bnd][0] = 1.0f;
-  a[bnd][1] = static_cast<float>(a1);
-  a[bnd][2] = static_cast<float>(a2);
+    b[bnd][0] = static_cast<float>(c.b0);
+    b[bnd][1] = static_cast<float>(c.b1);
+    b[bnd][2] = static_cast<float>(c.b2);
+    a[bnd][0] = 1.0f;
+    a[bnd][1] = static_cast<float>(c.a1);
+    a[bnd][2] = static_cast<float>(c.a2);
 }
 
 void BandEqualizer::SetGain(std::int16_t band, float gain) {
-  const int bnd = std::clamp<int>(band, 0, BandTable::kBands - 1);
-  if (!(gain >= 0.0f)) gain = 0.0f;
-  BandTable& t = table_;
-  if (t.gain[bnd] == BandTable::kNeutral && gain != BandTable::kNeutral) {
-    for (int slot = 2 * bnd; slot <= 2 * bnd + 1; ++slot) t.x1[slot] = t.x2[slot] = t.y1[slot] = t.y2[slot] = 0.0f;
-  }
-  t.gain[bnd] = gain;
-  t.Design(bnd);
+    const int bnd = std::clamp<int>(band, 0, BandTable::kBands - 1);
+    if (!(gain >= 0.0f)) gain = 0.0f;
+    BandTable& t = table_;
+    if (t.gain[bnd] == BandTable::kNeutral && gain != BandTable::kNeutral) {
+        for (int slot = 2 * bnd; slot <= 2 * bnd + 1; ++slot) t.x1[slot] = t.x2[slot] = t.y1[slot] = t.y2[slot] = 0.0f;
+    }
+    t.gain[bnd] = gain;
+    t.Design(bnd);
 }
 
 void BandEqualizer::Process(float* first, float* second, std::int32_t count) {
-  BandTable& t = table_;
-  for (int bnd = 0; bnd < t.active; ++bnd) {
-    if (t.gain[bnd] == BandTable::kNeutral) continue;
-    const int s0 = 2 * bnd;
-    RunBiquad(t.b[bnd], t.a[bnd], first, count, t.x1[s0], t.x2[s0], t.y1[s0], t.y2[s0]);
-    if (second != nullptr)
-      RunBiquad(t.b[bnd], t.a[bnd], second, count, t.x1[s0 + 1], t.x2[s0 + 1], t.y1[s0 + 1], t.y2[s0 + 1]);
-  }
+    BandTable& t = table_;
+    for (int bnd = 0; bnd < t.active; ++bnd) {
+        if (t.gain[bnd] == BandTable::kNeutral) continue;
+        const int s0 = 2 * bnd;
+        RunBiquad(t.b[bnd], t.a[bnd], first, count, t.x1[s0], t.x2[s0], t.y1[s0], t.y2[s0]);
+        if (second != nullptr)
+            RunBiquad(t.b[bnd], t.a[bnd], second, count, t.x1[s0 + 1], t.x2[s0 + 1], t.y1[s0 + 1], t.y2[s0 + 1]);
+    }
 }
 
 }  // namespace kv::rack

@@ -9,10 +9,10 @@ namespace kv::rack {
 // runs backwards, so the reverb waits for its rebuild thread before the
 // library's memory goes.
 struct Rack {
-  BandTable bands;
-  MasterReverb reverb;
-  MonoChain mono{bands, reverb};
-  StereoChain stereo{bands};
+    BandTable bands;
+    MasterReverb reverb;
+    MonoChain mono{bands, reverb};
+    StereoChain stereo{bands};
 };
 
 // The one instance, built when the library loads.

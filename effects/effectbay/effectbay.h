@@ -2,7 +2,8 @@
 /* The effect rack: 16-bit PCM at 44.1 kHz through one process-wide mono chain
  * (equaliser, chorus, multi-tap delay, master reverb, sweep filter, exciter,
  * master level, pitch) and one stereo chain (equaliser, compressor, stereo
- * width, pitch). No handles: every call works on the library's own chains.
+ * width, master level, pitch). No handles: every call works on the library's
+ * own chains.
  *
  * Setters use the low 16 bits of their argument as a signed value unless
  * noted; switches (…_Enable) take a pointer to the value to store, and the
