@@ -20,6 +20,8 @@ void HeadlessBackend::createTopLevel(WindowId id, const Rect& r, WindowKind kind
     w.kind = kind;
     natives_[id] = w;
     order_.push_back(id);
+    // A new window opens below the always-on-top ones, as on a real desktop.
+    std::stable_partition(order_.begin(), order_.end(), [this](WindowId x) { return !natives_[x].onTop; });
     log_.push_back("create " + std::to_string(id) + " " + rectText(r) + (kind == WindowKind::Popup ? " popup" : ""));
 }
 

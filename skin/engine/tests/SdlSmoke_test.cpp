@@ -93,7 +93,7 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         p.libraryFolder = scratch;
         p.maskCacheFolder = scratch / "masks";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.useRegionLibrary = false;
+        p.regionLibrary = KV_REGION_LIBRARY;
         ZkAppMaster2 engine(std::move(p));
         ASSERT_EQ(
             engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false, 1280),
