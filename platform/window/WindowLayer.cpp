@@ -128,13 +128,14 @@ void WindowLayer::makeNative(Node& n) {
     if (n.shaped) backend_->setTopLevelShape(n.id, &n.shape);
     if (n.alwaysOnTop) backend_->setAlwaysOnTop(n.id, true);
     if (const Node* o = find(n.owner); o != nullptr && o->native) backend_->setTopLevelOwner(n.id, n.owner);
-    // Windows that wait for this one as their owner get it now.
-    for (WindowId t : topOrder_)
-        if (const Node* w = find(t); w != nullptr && w->native && w->owner == n.id && w->id != n.id)
-            backend_->setTopLevelOwner(w->id, n.id);
     if (!n.title.empty()) backend_->setTitle(n.id, n.title);
     if (!n.icon.empty()) backend_->setIcon(n.id, n.icon.view());
     if (n.visible) backend_->showTopLevel(n.id, true);
+    // Windows that wait for this one as their owner get it now that it is
+    // shown: a window manager may not follow an owner it does not manage yet.
+    for (WindowId t : topOrder_)
+        if (const Node* w = find(t); w != nullptr && w->native && w->owner == n.id && w->id != n.id)
+            backend_->setTopLevelOwner(w->id, n.id);
     markTopDirty(n.id);
 }
 

@@ -64,9 +64,9 @@ TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
         std::vector<std::string> fired;
         std::vector<std::string> host;  // key presses no shortcut took go to the host
     } cases[] = {
-        {kMain, 'P', 'p', {"MA_PLAY main-p 80"}, {}},           {kMain, 'S', 's', {}, {"KeyDown 83 0"}},
-        {kChild, 'S', 's', {"MA_STOP child-s 83"}, {}},         {kChild, 0xC4, 0xE4, {"MA_STOP child-ae 196"}, {}},
-        {kChild, 'P', 'p', {}, {"KeyDown 80 0"}}, {kDialog, 'P', 'p', {"MA_PLAY dialog-p 80"}, {}},
+        {kMain, 'P', 'p', {"MA_PLAY main-p 80"}, {}},   {kMain, 'S', 's', {}, {"KeyDown 83 0"}},
+        {kChild, 'S', 's', {"MA_STOP child-s 83"}, {}}, {kChild, 0xC4, 0xE4, {"MA_STOP child-ae 196"}, {}},
+        {kChild, 'P', 'p', {}, {"KeyDown 80 0"}},       {kDialog, 'P', 'p', {"MA_PLAY dialog-p 80"}, {}},
     };
     for (const auto& c : cases) {
         const auto at = centreOf(c.clickScene);
