@@ -15,6 +15,40 @@ Rect unite(const Rect& a, const Rect& b) {
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
 }
+
+// 32 bits of row y of m from column x on (bits outside the mask clear).
+uint32_t bitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
+    if (y < 0 || y >= m.height() || x >= m.width() || x <= -32) return 0;
+    const uint32_t* row = m.row(y);
+    auto word = [&](int32_t w) -> uint64_t { return w >= 0 && w < m.wordsPerRow() ? row[w] : 0u; };
+    const int32_t w0 = x >= 0 ? x / 32 : -((31 - x) / 32);
+    const int32_t shift = x - w0 * 32;
+    const uint64_t both = word(w0) | word(w0 + 1) << 32;
+    uint32_t bits = static_cast<uint32_t>(both >> shift);
+    // Columns past the mask's right edge hold no bits.
+    const int32_t valid = m.width() - x;
+    if (valid < 32) bits &= (1u << valid) - 1u;
+    return bits;
+}
+
+// own (null: all set) cut by clip moved to (dx, dy), as a mask of w x h.
+gfx2d::Mask1 cutByParent(const gfx2d::Mask1* own, const gfx2d::Mask1& clip, int32_t dx, int32_t dy, int32_t w,
+                         int32_t h) {
+    gfx2d::Mask1 cut(w, h);
+    if (cut.empty()) return cut;
+    const int32_t words = cut.wordsPerRow();
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* out = cut.row(y);
+        for (int32_t k = 0; k < words; ++k) {
+            uint32_t bits = bitsAt(clip, y + dy, k * 32 + dx);
+            if (own != nullptr) bits &= bitsAt(*own, y, k * 32);
+            out[k] = bits;
+        }
+        // Nothing past the mask's own width.
+        if (const int32_t tail = w % 32; tail != 0) out[words - 1] &= (1u << tail) - 1u;
+    }
+    return cut;
+}
 }  // namespace
 
 WindowLayer::WindowLayer(std::unique_ptr<Backend> backend, Clock* clock) : backend_(std::move(backend)) {
@@ -447,11 +481,8 @@ void WindowLayer::collect(const Node& n, Point origin, Rect clip, const gfx2d::M
     const gfx2d::Mask1* shape = n.shaped ? &n.shape : nullptr;
     if (clipShape != nullptr) {
         const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
-        auto cut = std::make_shared<gfx2d::Mask1>(w, h);
-        const int32_t dx = origin.x - clipOrigin.x, dy = origin.y - clipOrigin.y;
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if ((shape == nullptr || shape->test(x, y)) && clipShape->test(x + dx, y + dy)) cut->set(x, y);
+        auto cut = std::make_shared<gfx2d::Mask1>(
+            cutByParent(shape, *clipShape, origin.x - clipOrigin.x, origin.y - clipOrigin.y, w, h));
         out.madeShapes.push_back(cut);
         shape = cut.get();
     }

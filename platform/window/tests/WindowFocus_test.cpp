@@ -268,3 +268,40 @@ TEST(SdlKeys, KeysTranslateToCodesAndWindows1252Characters) {
                 {0x40000039 /* caps lock */, vk::kCapital}};
     for (const auto& k : keys) EXPECT_EQ(SdlBackend::keyCodeFromSdl(k.sdlKey), k.code) << k.sdlKey;
 }
+
+TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
+    const WindowId top = make(kNoWindow, Rect::fromSize(0, 0, 200, 200), "top");
+    const WindowId parent = make(top, Rect::fromSize(10, 10, 150, 120), "parent");
+    const WindowId child = make(parent, Rect::fromSize(0, 0, 70, 45), "child");
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    Mask1 pm(150, 120), cm(70, 45);
+    for (int32_t y = 0; y < 120; ++y)
+        for (int32_t x = 0; x < 150; ++x)
+            if (next() >> 16 & 1) pm.set(x, y);
+    for (int32_t y = 0; y < 45; ++y)
+        for (int32_t x = 0; x < 70; ++x)
+            if (next() >> 16 & 3) cm.set(x, y);
+    layer->setShape(parent, pm);
+    // Offsets on and off word boundaries, partly outside the parent on every side.
+    const Point places[] = {{0, 0}, {1, 3}, {31, 5}, {32, 0}, {33, 7}, {-5, -4}, {-33, 10}, {100, 90}, {140, 110}};
+    for (bool ownShape : {false, true}) {
+        if (ownShape) layer->setShape(child, cm);
+        for (const Point p : places) {
+            layer->setRect(child, Rect::fromSize(p.x, p.y, 70, 45));
+            const Composition c = layer->composition(top);
+            const CompositionItem* item = nullptr;
+            for (const auto& i : c.items)
+                if (i.id == child) item = &i;
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->shape, nullptr);
+            int32_t wrong = 0;
+            for (int32_t y = 0; y < 45; ++y)
+                for (int32_t x = 0; x < 70; ++x) {
+                    const bool expect = (!ownShape || cm.test(x, y)) && pm.test(x + p.x, y + p.y);
+                    if (item->shape->test(x, y) != expect) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << p.x << "," << p.y << " own " << ownShape;
+        }
+    }
+}
