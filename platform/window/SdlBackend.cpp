@@ -176,9 +176,11 @@ void SdlBackend::showTopLevel(WindowId id, bool shown) {
     it->second.shown = shown;
     if (shown) {
         SDL_ShowWindow(it->second.window);
-        // Some window managers drop the state of a window that was unmapped:
-        // ask again, now that it is mapped.
-        if (it->second.onTop) SDL_SetWindowAlwaysOnTop(it->second.window, SDL_TRUE);
+        // A window manager forgets the state of a window that was hidden: ask
+        // again, now that it is shown (SDL asks only when the flag changes).
+        void* display = nullptr;
+        unsigned long xw = 0;
+        if (it->second.onTop && x11Of(it->second.window, display, xw)) x11::setAbove(display, xw, true);
     } else {
         SDL_HideWindow(it->second.window);
     }

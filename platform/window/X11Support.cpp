@@ -53,6 +53,23 @@ void lower(void* display, unsigned long window) {
     XFlush(d);
 }
 
+void setAbove(void* display, unsigned long window, bool above) {
+    Display* d = static_cast<Display*>(display);
+    if (d == nullptr) return;
+    constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = above ? kAdd : kRemove;
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False));
+    e.xclient.data.l[2] = 0;
+    e.xclient.data.l[3] = kFromApplication;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
 void setTransientFor(void* display, unsigned long window, unsigned long owner) {
     Display* d = static_cast<Display*>(display);
     if (d == nullptr) return;

@@ -15,6 +15,9 @@ namespace kv::window::x11 {
 bool setShape(void* display, unsigned long window, const gfx2d::Mask1* mask);
 void raise(void* display, unsigned long window);
 void lower(void* display, unsigned long window);
+// Asks the window manager to keep a mapped window above the others (or to
+// stop); the state a window had is lost when it is hidden.
+void setAbove(void* display, unsigned long window, bool above);
 // owner 0: none.
 void setTransientFor(void* display, unsigned long window, unsigned long owner);
 
