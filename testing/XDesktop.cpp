@@ -213,12 +213,13 @@ void XDesktop::click(int x, int y, int button) {
 
 void XDesktop::key(const std::string& keysymName) {
     if (!display_) return;
+    Display* d = dpy(display_);
     const KeySym sym = XStringToKeysym(keysymName.c_str());
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy(display_), sym);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
     if (code == 0) return;
-    XTestFakeKeyEvent(dpy(display_), code, True, CurrentTime);
-    XTestFakeKeyEvent(dpy(display_), code, False, CurrentTime);
-    XFlush(dpy(display_));
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
 }
 
 uint32_t XDesktop::pixel(int x, int y) {

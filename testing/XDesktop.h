@@ -41,7 +41,8 @@ public:
     void press(int button);
     void release(int button);
     void click(int x, int y, int button = 1);
-    // A key by its X key symbol name ("p", "Return", "adiaeresis").
+    // A key by its X key symbol name ("p", "Return"); nothing for a symbol
+    // the keyboard lacks.
     void key(const std::string& keysymName);
 
     // ---- the screen

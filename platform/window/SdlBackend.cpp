@@ -5,6 +5,7 @@
 // The X headers that SDL_syswm.h brings in name event types by macros.
 #undef Expose
 
+#include <clocale>
 #include <cstring>
 #include <stdexcept>
 
@@ -100,6 +101,11 @@ int32_t modsFromSdl(SDL_Keymod m) {
 }  // namespace
 
 SdlBackend::SdlBackend() {
+    // Titles, typed text and the input method go through the system's
+    // character set: take the user's before the window system is opened (its
+    // text handling is set up once, with the locale of that moment). Numbers
+    // keep the C locale.
+    std::setlocale(LC_CTYPE, "");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     // The GL driver stays loaded for the life of the process: unloading it
     // with the last window and loading it again with the next costs time and
