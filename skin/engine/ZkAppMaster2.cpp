@@ -177,6 +177,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
                            const std::string& applikationpath, const std::string& iconPath, bool onblack,
                            const std::string& mainSceneName, bool noResize, int32_t forceResolution) {
     steps_.clear();
+    regionLibraryMissing_ = false;
     // Window titles and typed text go through the system's character set: take
     // the user's. Numbers keep the C locale, as the skin files are written.
     std::setlocale(LC_CTYPE, "");
