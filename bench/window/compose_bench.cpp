@@ -85,6 +85,46 @@ void BM_PresentOnlyGl(benchmark::State& state) {
     }
 }
 
+// Every scene cut to an ellipse, so each of its children is cut by it too.
+void shapeScenes(WindowLayer& layer, WindowId top) {
+    for (WindowId scene : layer.children(top)) {
+        const Rect r = layer.rect(scene);
+        if (r.height() < 100) continue;
+        kv::gfx2d::Mask1 m(r.width(), r.height());
+        const double cx = r.width() / 2.0, cy = r.height() / 2.0;
+        for (int32_t y = 0; y < r.height(); ++y)
+            for (int32_t x = 0; x < r.width(); ++x) {
+                const double dx = (x - cx) / cx, dy = (y - cy) / cy;
+                if (dx * dx + dy * dy <= 1.0) m.set(x, y);
+            }
+        layer.setShape(scene, std::move(m));
+    }
+}
+
+// What collecting a frame costs when the parents' shapes cut their children.
+void BM_CollectShapedScenes(benchmark::State& state) {
+    WindowLayer layer(std::make_unique<HeadlessBackend>());
+    WindowId top = kNoWindow;
+    buildTree(layer, top);
+    if (state.range(0) != 0) shapeScenes(layer, top);
+    for (auto _ : state) benchmark::DoNotOptimize(layer.composition(top));
+}
+
+void BM_ComposeShapedScenesGl(benchmark::State& state) {
+    std::unique_ptr<SdlBackend> b;
+    try {
+        b = std::make_unique<SdlBackend>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    WindowLayer layer(std::move(b));
+    WindowId top = kNoWindow;
+    const auto all = buildTree(layer, top);
+    shapeScenes(layer, top);
+    composeOneChange(state, layer, all);
+}
+
 void BM_ComposeSoftware(benchmark::State& state) {
     WindowLayer layer(std::make_unique<HeadlessBackend>());
     WindowId top = kNoWindow;
@@ -97,6 +137,8 @@ void BM_ComposeSoftware(benchmark::State& state) {
 BENCHMARK(BM_ComposeGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentOnlyGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectShapedScenes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeShapedScenesGl)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Real windows are not needed: the offscreen driver gives GL without a display.

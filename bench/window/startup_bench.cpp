@@ -35,7 +35,7 @@ void startup(benchmark::State& state, MakeBackend make) {
         p.libraryFolder = scratch;
         p.maskCacheFolder = scratch / "masks";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.useRegionLibrary = false;
+        p.regionLibrary = KV_REGION_LIBRARY;
         ZkAppMaster2 engine(std::move(p));
         engine.init("Kuvo_AM.ini", "Bench", KV_ENGINE_SKIN, "", true, "", false, 1280);
         engine.SetScene(1, {2});

@@ -46,6 +46,7 @@ struct RawEvent {
     int32_t button = 0;
     int32_t shift = 0;
     int32_t keyCode = 0;
+    int32_t character = 0;  // Windows-1252, key events only
     int32_t delta = 0;
     WindowState state = WindowState::Normal;
     std::vector<std::string> files;
@@ -58,11 +59,16 @@ public:
     virtual const char* name() const = 0;
 
     // Real windows, created hidden, in screen pixels.
-    virtual void createTopLevel(WindowId id, const Rect& screenRect) = 0;
+    virtual void createTopLevel(WindowId id, const Rect& screenRect, WindowKind kind) = 0;
     virtual void destroyTopLevel(WindowId id) = 0;
     virtual void setTopLevelRect(WindowId id, const Rect& screenRect) = 0;
     virtual void showTopLevel(WindowId id, bool shown) = 0;
+    // Raising without activation only restacks: the focus stays where it is.
     virtual void raiseTopLevel(WindowId id, bool activate) = 0;
+    virtual void lowerTopLevel(WindowId id) = 0;
+    // The window system keeps the window above its owner (kNoWindow: none)
+    // and may treat it as the owner's dialog.
+    virtual void setTopLevelOwner(WindowId id, WindowId owner) = 0;
     virtual void setAlwaysOnTop(WindowId id, bool onTop) = 0;
     // null: rectangular again.
     virtual void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) = 0;
@@ -78,6 +84,8 @@ public:
     virtual bool keyDown(int32_t keyCode) const = 0;
     virtual int32_t modifiers() const = 0;  // Modifier bits held now
     virtual void setCursor(CursorKind kind) = 0;
+    // A colour cursor from a 32-bit picture (alpha 0 is transparent).
+    virtual void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) = 0;
 
     // Shows the composed frame of one top-level window.
     virtual void present(const Composition& frame) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx2d/Blit.h"
 #include "platform/window/KeyCodes.h"
 
 namespace kv::window {
@@ -13,12 +14,15 @@ std::string rectText(const Rect& r) {
 }
 }  // namespace
 
-void HeadlessBackend::createTopLevel(WindowId id, const Rect& r) {
+void HeadlessBackend::createTopLevel(WindowId id, const Rect& r, WindowKind kind) {
     NativeWindow w;
     w.rect = r;
+    w.kind = kind;
     natives_[id] = w;
     order_.push_back(id);
-    log_.push_back("create " + std::to_string(id) + " " + rectText(r));
+    // A new window opens below the always-on-top ones, as on a real desktop.
+    std::stable_partition(order_.begin(), order_.end(), [this](WindowId x) { return !natives_[x].onTop; });
+    log_.push_back("create " + std::to_string(id) + " " + rectText(r) + (kind == WindowKind::Popup ? " popup" : ""));
 }
 
 void HeadlessBackend::destroyTopLevel(WindowId id) {
@@ -48,6 +52,21 @@ void HeadlessBackend::raiseTopLevel(WindowId id, bool activate) {
     order_.push_back(id);
     std::stable_partition(order_.begin(), order_.end(), [this](WindowId w) { return !natives_[w].onTop; });
     log_.push_back("raise " + std::to_string(id) + (activate ? " activate" : ""));
+}
+
+void HeadlessBackend::lowerTopLevel(WindowId id) {
+    if (natives_.count(id) == 0) return;
+    order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+    order_.insert(order_.begin(), id);
+    std::stable_partition(order_.begin(), order_.end(), [this](WindowId w) { return !natives_[w].onTop; });
+    log_.push_back("lower " + std::to_string(id));
+}
+
+void HeadlessBackend::setTopLevelOwner(WindowId id, WindowId owner) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.owner = owner;
+    log_.push_back("owner " + std::to_string(id) + " " + std::to_string(owner));
 }
 
 void HeadlessBackend::setAlwaysOnTop(WindowId id, bool onTop) {
@@ -104,6 +123,15 @@ int32_t HeadlessBackend::modifiers() const {
 void HeadlessBackend::setCursor(CursorKind kind) {
     cursorKind_ = kind;
     log_.push_back("cursor " + std::to_string(static_cast<int>(kind)));
+}
+
+void HeadlessBackend::setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
+    if (!picture.valid()) return;
+    cursorPicture_ = gfx2d::Surface(picture.width, picture.height, gfx2d::PixelFormat::Bgra32);
+    gfx2d::blit(cursorPicture_.view(), Point{0, 0}, picture, picture.bounds());
+    cursorHot_ = hotSpot;
+    log_.push_back("cursor-picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
+                   std::to_string(hotSpot.x) + "," + std::to_string(hotSpot.y));
 }
 
 void HeadlessBackend::present(const Composition& frame) {
@@ -170,10 +198,11 @@ void HeadlessBackend::wheel(Point screen, int32_t delta) {
     queue_.push_back(std::move(e));
 }
 
-void HeadlessBackend::keyPress(int32_t keyCode) {
+void HeadlessBackend::keyPress(int32_t keyCode, int32_t character) {
     keys_.insert(keyCode);
     RawEvent e;
     e.type = RawEvent::Type::KeyDown;
+    e.character = character;
     e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
     e.keyCode = keyCode;
     e.shift = modifiers();

@@ -20,16 +20,20 @@ public:
         bool shaped = false;
         std::string title;
         bool hasIcon = false;
+        WindowKind kind = WindowKind::Normal;
+        WindowId owner = kNoWindow;
     };
 
     explicit HeadlessBackend(Size screen = {1024, 768}) : screen_(screen) {}
 
     const char* name() const override { return "headless"; }
-    void createTopLevel(WindowId id, const Rect& r) override;
+    void createTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
     void destroyTopLevel(WindowId id) override;
     void setTopLevelRect(WindowId id, const Rect& r) override;
     void showTopLevel(WindowId id, bool shown) override;
     void raiseTopLevel(WindowId id, bool activate) override;
+    void lowerTopLevel(WindowId id) override;
+    void setTopLevelOwner(WindowId id, WindowId owner) override;
     void setAlwaysOnTop(WindowId id, bool onTop) override;
     void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;
     void setTitle(WindowId id, const std::string& utf8) override;
@@ -42,6 +46,7 @@ public:
     bool keyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
     int32_t modifiers() const override;
     void setCursor(CursorKind kind) override;
+    void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
     void present(const Composition& frame) override;
     void forget(WindowId id) override;
 
@@ -53,7 +58,7 @@ public:
     void mouseDown(Point screen, int32_t button);
     void mouseUp(Point screen, int32_t button);
     void wheel(Point screen, int32_t delta);
-    void keyPress(int32_t keyCode);
+    void keyPress(int32_t keyCode, int32_t character = 0);
     void keyRelease(int32_t keyCode);
     void drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls = {});
     // An event for one real window, queued as it is.
@@ -66,6 +71,11 @@ public:
     const gfx2d::Surface& frame(WindowId id) const;
     int32_t presentCount() const { return presents_; }
     CursorKind cursor() const { return cursorKind_; }
+    // The last colour cursor set (empty before any).
+    const gfx2d::Surface& cursorPicture() const { return cursorPicture_; }
+    Point cursorHotSpot() const { return cursorHot_; }
+    // Bottom to top, always-on-top windows last.
+    const std::vector<WindowId>& stacking() const { return order_; }
     WindowId focused() const { return focused_; }
 
 private:
@@ -84,6 +94,8 @@ private:
     std::vector<std::string> log_;
     int32_t presents_ = 0;
     CursorKind cursorKind_ = CursorKind::Arrow;
+    gfx2d::Surface cursorPicture_;
+    Point cursorHot_{};
     WindowId focused_ = kNoWindow;
 };
 

@@ -1,11 +1,16 @@
 #include "platform/window/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_shape.h>
+#include <SDL_syswm.h>
+// The X headers that SDL_syswm.h brings in name event types by macros.
+#undef Expose
 
+#include <clocale>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/window/KeyCodes.h"
+#include "platform/window/X11Support.h"
 
 namespace kv::window {
 
@@ -22,6 +27,70 @@ int32_t buttonFromSdl(uint8_t b) {
             return kButtonNone;
     }
 }
+// The X display and window behind an SDL window, or false off X.
+bool x11Of(SDL_Window* w, void*& display, unsigned long& window) {
+    if (w == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    display = info.info.x11.display;
+    window = info.info.x11.window;
+    return true;
+#else
+    (void)display;
+    (void)window;
+    return false;
+#endif
+}
+
+// The first code point of UTF-8 text (0 when there is none or it is malformed).
+uint32_t firstCodePoint(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (p[0] < 0x80) return p[0];
+    int more = 0;
+    uint32_t cp = 0;
+    if ((p[0] & 0xE0) == 0xC0) {
+        more = 1;
+        cp = p[0] & 0x1F;
+    } else if ((p[0] & 0xF0) == 0xE0) {
+        more = 2;
+        cp = p[0] & 0x0F;
+    } else if ((p[0] & 0xF8) == 0xF0) {
+        more = 3;
+        cp = p[0] & 0x07;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (p[i] & 0x3F);
+    }
+    return cp;
+}
+
+// Upper case of a Windows-1252 letter (other characters as they are).
+int32_t upper1252(int32_t c) {
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 0x10;
+    if (c == 0xFF) return 0x9F;
+    return c;
+}
+
+// The character a key types by itself, before the text input refines it
+// (shifted digits and the like): none while Ctrl or Alt is held.
+int32_t characterOfKey(int32_t sym, uint16_t mod) {
+    if (mod & (KMOD_CTRL | KMOD_ALT)) return 0;
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return '\r';
+    if (sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_ESCAPE) return sym;
+    if (sym < 0x20 || sym == 0x7F || (sym & SDLK_SCANCODE_MASK)) return 0;
+    int32_t c = SdlBackend::cp1252FromUnicode(static_cast<uint32_t>(sym));
+    const bool shifted = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
+    if (shifted) c = upper1252(c);
+    return c;
+}
+
 int32_t modsFromSdl(SDL_Keymod m) {
     int32_t r = 0;
     if (m & KMOD_SHIFT) r |= kModShift;
@@ -32,6 +101,11 @@ int32_t modsFromSdl(SDL_Keymod m) {
 }  // namespace
 
 SdlBackend::SdlBackend() {
+    // Titles, typed text and the input method go through the system's
+    // character set: take the user's before the window system is opened (its
+    // text handling is set up once, with the locale of that moment). Numbers
+    // keep the C locale.
+    std::setlocale(LC_CTYPE, "");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     // The GL driver stays loaded for the life of the process: unloading it
     // with the last window and loading it again with the next costs time and
@@ -44,6 +118,8 @@ SdlBackend::SdlBackend() {
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+    // Typed characters arrive as text input right after their key.
+    SDL_StartTextInput();
 }
 
 SdlBackend::~SdlBackend() {
@@ -57,15 +133,17 @@ SdlBackend::~SdlBackend() {
     for (auto& [id, n] : natives_)
         if (n.window) SDL_DestroyWindow(n.window);
     for (auto& [k, c] : cursors_) SDL_FreeCursor(c);
+    if (pictureCursor_) SDL_FreeCursor(pictureCursor_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SDL_Window* SdlBackend::makeWindow(WindowId id, const Rect& r, bool shaped) {
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+SDL_Window* SdlBackend::makeWindow(WindowId id, const Rect& r, WindowKind kind) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    // A popup menu window is left alone by the window manager: it takes no
+    // focus and has no task-bar entry.
+    if (kind == WindowKind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
     const int w = std::max(r.width(), 1), h = std::max(r.height(), 1);
-    SDL_Window* win = nullptr;
-    if (shaped) win = SDL_CreateShapedWindow("", unsigned(r.left), unsigned(r.top), unsigned(w), unsigned(h), flags);
-    if (win == nullptr) win = SDL_CreateWindow("", r.left, r.top, w, h, flags);
+    SDL_Window* win = SDL_CreateWindow("", r.left, r.top, w, h, flags);
     if (win == nullptr) return nullptr;
     SDL_SetWindowData(win, "kv.id", reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
     if (context_ == nullptr) {
@@ -75,10 +153,11 @@ SDL_Window* SdlBackend::makeWindow(WindowId id, const Rect& r, bool shaped) {
     return win;
 }
 
-void SdlBackend::createTopLevel(WindowId id, const Rect& r) {
+void SdlBackend::createTopLevel(WindowId id, const Rect& r, WindowKind kind) {
     Native n;
     n.rect = r;
-    n.window = makeWindow(id, r, false);
+    n.kind = kind;
+    n.window = makeWindow(id, r, kind);
     natives_[id] = n;
 }
 
@@ -101,54 +180,78 @@ void SdlBackend::showTopLevel(WindowId id, bool shown) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     it->second.shown = shown;
-    if (shown)
+    if (shown) {
         SDL_ShowWindow(it->second.window);
-    else
+        // A window manager forgets the state of a window that was hidden: ask
+        // again, now that it is shown (SDL asks only when the flag changes).
+        void* display = nullptr;
+        unsigned long xw = 0;
+        if (it->second.onTop && x11Of(it->second.window, display, xw)) x11::setAbove(display, xw, true);
+    } else {
         SDL_HideWindow(it->second.window);
+    }
 }
 
 void SdlBackend::raiseTopLevel(WindowId id, bool activate) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
-    // SDL raises and activates in one step; without activation there is
-    // nothing finer to ask for.
-    if (activate || it->second.shown) SDL_RaiseWindow(it->second.window);
+    if (!it->second.shown) return;
+    // SDL raises and activates in one step: only asked for with activation.
+    if (activate) {
+        SDL_RaiseWindow(it->second.window);
+        return;
+    }
+    void* display = nullptr;
+    unsigned long xw = 0;
+    if (x11Of(it->second.window, display, xw)) x11::raise(display, xw);
+}
+
+void SdlBackend::lowerTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window || !it->second.shown) return;
+    void* display = nullptr;
+    unsigned long xw = 0;
+    if (x11Of(it->second.window, display, xw)) x11::lower(display, xw);
+}
+
+void SdlBackend::setTopLevelOwner(WindowId id, WindowId owner) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window) return;
+    void* display = nullptr;
+    unsigned long xw = 0, ownerXw = 0;
+    if (!x11Of(it->second.window, display, xw)) return;
+    if (auto o = natives_.find(owner); o != natives_.end() && o->second.window) {
+        void* ownerDisplay = nullptr;
+        if (!x11Of(o->second.window, ownerDisplay, ownerXw)) ownerXw = 0;
+    }
+    x11::setTransientFor(display, xw, ownerXw);
 }
 
 void SdlBackend::setAlwaysOnTop(WindowId id, bool onTop) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
+    it->second.onTop = onTop;
     SDL_SetWindowAlwaysOnTop(it->second.window, onTop ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlBackend::x11Handles(WindowId id, void*& display, unsigned long& window) const {
+    auto it = natives_.find(id);
+    return it != natives_.end() && x11Of(it->second.window, display, window);
 }
 
 void SdlBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
     auto it = natives_.find(id);
-    if (it == natives_.end()) return;
+    if (it == natives_.end() || !it->second.window) return;
     Native& n = it->second;
-    if (shape == nullptr || shape->empty()) return;  // a shaped window stays shaped; the mask then covers all
-    if (!n.shaped) {
-        // Shaping needs a window made for it: replace the plain one.
-        SDL_Window* shaped = SDL_CreateShapedWindow(
-            "", unsigned(n.rect.left), unsigned(n.rect.top), unsigned(std::max(n.rect.width(), 1)),
-            unsigned(std::max(n.rect.height(), 1)), SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-        if (shaped == nullptr) return;  // the driver cannot shape: the compositor still cuts the picture
-        SDL_SetWindowData(shaped, "kv.id", reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
-        if (n.window) SDL_DestroyWindow(n.window);
-        n.window = shaped;
-        n.shaped = true;
-        if (n.shown) SDL_ShowWindow(n.window);
-    }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, shape->width(), shape->height(), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (s == nullptr) return;
-    for (int32_t y = 0; y < shape->height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
-        for (int32_t x = 0; x < shape->width(); ++x) row[x] = shape->test(x, y) ? 0xFFFFFFFFu : 0u;
-    }
-    SDL_WindowShapeMode mode;
-    mode.mode = ShapeModeBinarizeAlpha;
-    mode.parameters.binarizationCutoff = 128;
-    SDL_SetWindowShape(n.window, s, &mode);
-    SDL_FreeSurface(s);
+    // The window keeps its GL surface: the shape extension cuts the window
+    // itself, so nothing of the surface shows (or takes input) outside the
+    // shape. Off X the compositor still cuts the picture.
+    void* display = nullptr;
+    unsigned long xw = 0;
+    if (x11Of(n.window, display, xw)) x11::setShape(display, xw, shape);
+    // Shaping may make the window system place the window anew: keep it
+    // where it belongs, also at left or top 0.
+    SDL_SetWindowPosition(n.window, n.rect.left, n.rect.top);
 }
 
 void SdlBackend::setTitle(WindowId id, const std::string& utf8) {
@@ -225,6 +328,7 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
                 e.topLevel = idOf(ev.key.windowID);
                 e.keyCode = keyCodeFromSdl(ev.key.keysym.sym);
                 e.shift = modsFromSdl(static_cast<SDL_Keymod>(ev.key.keysym.mod));
+                e.character = characterOfKey(ev.key.keysym.sym, ev.key.keysym.mod);
                 if (e.keyCode != 0) {
                     if (ev.type == SDL_KEYDOWN)
                         keys_.insert(e.keyCode);
@@ -233,6 +337,15 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
                 }
                 if (e.topLevel != kNoWindow && e.keyCode != 0) out.push_back(e);
                 break;
+            case SDL_TEXTINPUT: {
+                // The character the key just pressed typed, with shift and
+                // dead keys applied: it belongs to that key's event.
+                const int32_t c = cp1252FromUnicode(firstCodePoint(ev.text.text));
+                if (c != 0 && !out.empty() && out.back().type == RawEvent::Type::KeyDown &&
+                    out.back().topLevel == idOf(ev.text.windowID))
+                    out.back().character = c;
+                break;
+            }
             case SDL_DROPFILE:
             case SDL_DROPTEXT: {
                 e.type = RawEvent::Type::Drop;
@@ -355,6 +468,21 @@ void SdlBackend::setCursor(CursorKind kind) {
     if (c) SDL_SetCursor(c);
 }
 
+void SdlBackend::setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
+    if (!picture.valid() || picture.format != gfx2d::PixelFormat::Bgra32) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    for (int32_t y = 0; y < picture.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, picture.row(y), size_t(picture.width) * 4);
+    SDL_Cursor* c = SDL_CreateColorCursor(s, hotSpot.x, hotSpot.y);
+    SDL_FreeSurface(s);
+    if (c == nullptr) return;
+    SDL_SetCursor(c);
+    // The one in use is never freed: the old picture goes once the new one shows.
+    if (pictureCursor_) SDL_FreeCursor(pictureCursor_);
+    pictureCursor_ = c;
+}
+
 void SdlBackend::present(const Composition& frame) {
     auto it = natives_.find(frame.topLevel);
     if (it == natives_.end() || !it->second.window || context_ == nullptr) return;
@@ -382,6 +510,18 @@ void SdlBackend::forget(WindowId id) {
 const gfx2d::Surface* SdlBackend::capturedFrame(WindowId id) const {
     auto it = frames_.find(id);
     return it == frames_.end() ? nullptr : &it->second;
+}
+
+int32_t SdlBackend::cp1252FromUnicode(uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int32_t>(cp);
+    // 0x80..0x9F hold typographic characters in Windows-1252.
+    static constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int32_t i = 0; i < 32; ++i)
+        if (kHigh[i] != 0 && kHigh[i] == cp) return 0x80 + i;
+    return 0;
 }
 
 int32_t SdlBackend::keyCodeFromSdl(int32_t k) {
@@ -473,8 +613,10 @@ int32_t SdlBackend::keyCodeFromSdl(int32_t k) {
         case SDLK_QUOTE:
             return vk::kOemQuote;
         default:
-            return 0;
+            break;
     }
+    if (k >= 0x80 && !(k & SDLK_SCANCODE_MASK)) return upper1252(cp1252FromUnicode(static_cast<uint32_t>(k)));
+    return 0;
 }
 
 }  // namespace kv::window

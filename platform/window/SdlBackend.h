@@ -1,8 +1,9 @@
 #pragma once
 // Real windows through SDL2 with one OpenGL context shared by all of them;
-// every present composes the window's tree with the GL compositor. Shaped
-// top-level windows use the window system's shaping where the video driver
-// offers it.
+// every present composes the window's tree with the GL compositor. On X the
+// shape extension cuts the GL windows themselves (input passes through the
+// cut-away parts), and restacking and the owner hint go to the window manager
+// directly, so that raising never activates.
 #include <map>
 #include <memory>
 #include <set>
@@ -24,11 +25,13 @@ public:
     ~SdlBackend() override;
 
     const char* name() const override { return "sdl2"; }
-    void createTopLevel(WindowId id, const Rect& r) override;
+    void createTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
     void destroyTopLevel(WindowId id) override;
     void setTopLevelRect(WindowId id, const Rect& r) override;
     void showTopLevel(WindowId id, bool shown) override;
     void raiseTopLevel(WindowId id, bool activate) override;
+    void lowerTopLevel(WindowId id) override;
+    void setTopLevelOwner(WindowId id, WindowId owner) override;
     void setAlwaysOnTop(WindowId id, bool onTop) override;
     void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;
     void setTitle(WindowId id, const std::string& utf8) override;
@@ -41,6 +44,7 @@ public:
     bool keyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
     int32_t modifiers() const override;
     void setCursor(CursorKind kind) override;
+    void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
     void present(const Composition& frame) override;
     void forget(WindowId id) override;
 
@@ -48,17 +52,24 @@ public:
     void setCaptureFrames(bool on) { capture_ = on; }
     const gfx2d::Surface* capturedFrame(WindowId id) const;
     GlCompositor& compositor() { return *compositor_; }
-    // SDL key symbol to virtual key code (0 when it has none).
+    // SDL key symbol to virtual key code. A key with no code of its own that
+    // types a Windows-1252 character gets that character, upper case (as the
+    // letters have theirs); 0 for the rest.
     static int32_t keyCodeFromSdl(int32_t sdlKey);
+    // A Unicode code point as Windows-1252, 0 when the set has no such character.
+    static int32_t cp1252FromUnicode(uint32_t codePoint);
+    // The X display and window of a real window (nothing off X), for tests.
+    bool x11Handles(WindowId id, void*& display, unsigned long& window) const;
 
 private:
     struct Native {
         SDL_Window* window = nullptr;
         Rect rect;
-        bool shaped = false;
         bool shown = false;
+        bool onTop = false;
+        WindowKind kind = WindowKind::Normal;
     };
-    SDL_Window* makeWindow(WindowId id, const Rect& r, bool shaped);
+    SDL_Window* makeWindow(WindowId id, const Rect& r, WindowKind kind);
     WindowId idOf(uint32_t sdlWindowId) const;
 
     std::map<WindowId, Native> natives_;
@@ -66,6 +77,7 @@ private:
     std::unique_ptr<GlCompositor> compositor_ = std::make_unique<GlCompositor>();
     std::set<int32_t> keys_;
     std::map<int, SDL_Cursor*> cursors_;
+    SDL_Cursor* pictureCursor_ = nullptr;
     bool capture_ = false;
     std::map<WindowId, gfx2d::Surface> frames_;
     // Windows gone while no real window was left to make the context current

@@ -27,6 +27,9 @@ struct MouseEvent {
     int32_t shift = 0;
     float x = 0;  // client pixels of the receiving window
     float y = 0;
+    // Presses of the same button in quick succession at about the same place:
+    // 1 a single click, 2 a double click, and so on (0 for moves).
+    int32_t clicks = 0;
 };
 
 struct WheelEvent {
@@ -39,6 +42,9 @@ struct WheelEvent {
 struct KeyEvent {
     int32_t keyCode = 0;  // virtual key code
     int32_t shift = 0;
+    // The Windows-1252 character the key types, 0 when it types none (or one
+    // outside that character set).
+    int32_t character = 0;
 };
 
 // Files or web links dropped on a window (or dragged over it).
@@ -52,6 +58,11 @@ struct DropEvent {
 };
 
 enum class WindowState : int32_t { Normal = 0, Minimised = 1, Maximised = 2 };
+
+// What a top-level window is to the window system. A popup (a context menu,
+// a drop-down list, a tip outside its scene) takes no focus, has no task-bar
+// entry and is closed when the program loses the focus.
+enum class WindowKind : int32_t { Normal = 0, Popup = 1 };
 
 // Input of one window. Every handler is called on the thread that pumps the
 // layer, from WindowLayer::pump(); handlers may call back into the layer.
@@ -69,6 +80,8 @@ public:
     virtual void onActivate(bool /*active*/) {}
     virtual void onStateChange(WindowState) {}
     virtual void onCloseRequest() {}
+    // A popup was hidden because the program lost the focus.
+    virtual void onPopupClosed() {}
 };
 
 // A view drawn with OpenGL by its owner. The compositor binds a framebuffer of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gfx2d/Blit.h"
 
@@ -13,6 +14,40 @@ Rect unite(const Rect& a, const Rect& b) {
     if (b.empty()) return a;
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
+}
+
+// 32 bits of row y of m from column x on (bits outside the mask clear).
+uint32_t bitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
+    if (y < 0 || y >= m.height() || x >= m.width() || x <= -32) return 0;
+    const uint32_t* row = m.row(y);
+    auto word = [&](int32_t w) -> uint64_t { return w >= 0 && w < m.wordsPerRow() ? row[w] : 0u; };
+    const int32_t w0 = x >= 0 ? x / 32 : -((31 - x) / 32);
+    const int32_t shift = x - w0 * 32;
+    const uint64_t both = word(w0) | word(w0 + 1) << 32;
+    uint32_t bits = static_cast<uint32_t>(both >> shift);
+    // Columns past the mask's right edge hold no bits.
+    const int32_t valid = m.width() - x;
+    if (valid < 32) bits &= (1u << valid) - 1u;
+    return bits;
+}
+
+// own (null: all set) cut by clip moved to (dx, dy), as a mask of w x h.
+gfx2d::Mask1 cutByParent(const gfx2d::Mask1* own, const gfx2d::Mask1& clip, int32_t dx, int32_t dy, int32_t w,
+                         int32_t h) {
+    gfx2d::Mask1 cut(w, h);
+    if (cut.empty()) return cut;
+    const int32_t words = cut.wordsPerRow();
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* out = cut.row(y);
+        for (int32_t k = 0; k < words; ++k) {
+            uint32_t bits = bitsAt(clip, y + dy, k * 32 + dx);
+            if (own != nullptr) bits &= bitsAt(*own, y, k * 32);
+            out[k] = bits;
+        }
+        // Nothing past the mask's own width.
+        if (const int32_t tail = w % 32; tail != 0) out[words - 1] &= (1u << tail) - 1u;
+    }
+    return cut;
 }
 }  // namespace
 
@@ -81,6 +116,9 @@ void WindowLayer::destroyRec(WindowId id) {
     if (focus_ == id) focus_ = kNoWindow;
     if (capture_ == id) capture_ = kNoWindow;
     if (pressCapture_ == id) pressCapture_ = kNoWindow;
+    if (lastPressTarget_ == id) lastPressTarget_ = kNoWindow;
+    for (auto& [oid, o] : nodes_)
+        if (o.owner == id) o.owner = kNoWindow;
     backend_->forget(id);
     nodes_.erase(id);
 }
@@ -119,13 +157,26 @@ void WindowLayer::attachOnTop(Node& n, WindowId parent) {
 void WindowLayer::makeNative(Node& n) {
     if (n.native) return;
     n.native = true;
-    backend_->createTopLevel(n.id, n.rect);
+    n.active = false;
+    backend_->createTopLevel(n.id, n.rect, n.kind);
     if (n.shaped) backend_->setTopLevelShape(n.id, &n.shape);
     if (n.alwaysOnTop) backend_->setAlwaysOnTop(n.id, true);
+    if (const Node* o = find(n.owner); o != nullptr && o->native) backend_->setTopLevelOwner(n.id, n.owner);
     if (!n.title.empty()) backend_->setTitle(n.id, n.title);
     if (!n.icon.empty()) backend_->setIcon(n.id, n.icon.view());
     if (n.visible) backend_->showTopLevel(n.id, true);
+    // Windows that wait for this one as their owner get it now that it is
+    // shown: a window manager may not follow an owner it does not manage yet.
+    for (WindowId t : topOrder_)
+        if (const Node* w = find(t); w != nullptr && w->native && w->owner == n.id && w->id != n.id)
+            backend_->setTopLevelOwner(w->id, n.id);
     markTopDirty(n.id);
+}
+
+void WindowLayer::markSubtreeFull(Node& n) {
+    n.fullUpload = true;
+    for (WindowId k : n.children)
+        if (Node* c = find(k)) markSubtreeFull(*c);
 }
 
 void WindowLayer::sortTopOrder() {
@@ -160,7 +211,7 @@ void WindowLayer::setParent(WindowId id, WindowId newParent) {
     }
     if (n->parent == kNoWindow && newParent == kNoWindow) return;
     detach(*n);
-    n->fullUpload = true;
+    markSubtreeFull(*n);
     attachOnTop(*n, newParent);
     if (n->visible) markTopDirty(id);
 }
@@ -180,9 +231,13 @@ void WindowLayer::setRect(WindowId id, const Rect& rect) {
     Node* n = find(id);
     if (n == nullptr || n->rect == rect) return;
     if (n->visible && n->parent != kNoWindow) markTopDirty(id);
+    const bool moved = n->rect.left != rect.left || n->rect.top != rect.top;
     n->rect = rect;
     resizeSurface(*n);
-    if (n->parent == kNoWindow) backend_->setTopLevelRect(id, rect);
+    if (n->parent == kNoWindow)
+        backend_->setTopLevelRect(id, rect);
+    else if (moved)
+        markSubtreeFull(*n);  // the parents' shapes now cut it elsewhere
     markTopDirty(id);
 }
 
@@ -240,7 +295,7 @@ void WindowLayer::raise(WindowId id, bool activate) {
         topOrder_.erase(std::remove(topOrder_.begin(), topOrder_.end(), id), topOrder_.end());
         topOrder_.push_back(id);
         sortTopOrder();
-        backend_->raiseTopLevel(id, activate);
+        if (n->native) backend_->raiseTopLevel(id, activate);
         return;
     }
     auto& c = find(n->parent)->children;
@@ -255,7 +310,11 @@ void WindowLayer::lower(WindowId id) {
     auto& c = n->parent == kNoWindow ? topOrder_ : find(n->parent)->children;
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
     c.insert(c.begin(), id);
-    if (n->parent == kNoWindow) sortTopOrder();
+    if (n->parent == kNoWindow) {
+        sortTopOrder();
+        if (n->native) backend_->lowerTopLevel(id);
+        return;
+    }
     markTopDirty(id);
 }
 
@@ -276,6 +335,47 @@ bool WindowLayer::alwaysOnTop(WindowId id) const {
 
 void WindowLayer::setInputTransparent(WindowId id, bool transparent) {
     if (Node* n = find(id)) n->inputTransparent = transparent;
+}
+
+void WindowLayer::setFocusOnClick(WindowId id, bool takesFocus) {
+    if (Node* n = find(id)) n->takesFocus = takesFocus;
+}
+
+void WindowLayer::setKind(WindowId id, WindowKind kind) {
+    Node* n = find(id);
+    if (n == nullptr || n->kind == kind) return;
+    n->kind = kind;
+    if (n->parent != kNoWindow || !n->native) return;
+    // The window system fixes a window's kind when it is made: make it again.
+    backend_->destroyTopLevel(id);
+    backend_->forget(id);
+    n->native = false;
+    n->fullUpload = true;
+    if (n->visible) makeNative(*n);
+}
+
+WindowKind WindowLayer::kind(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->kind : WindowKind::Normal;
+}
+
+void WindowLayer::setOwner(WindowId id, WindowId owner) {
+    Node* n = find(id);
+    if (n == nullptr || owner == id || (owner != kNoWindow && find(owner) == nullptr)) return;
+    n->owner = owner;
+    const Node* o = find(owner);
+    if (n->native && (owner == kNoWindow || (o != nullptr && o->native))) backend_->setTopLevelOwner(id, owner);
+}
+
+WindowId WindowLayer::owner(WindowId id) const {
+    const Node* n = find(id);
+    return n ? n->owner : kNoWindow;
+}
+
+bool WindowLayer::programActive() const {
+    for (WindowId t : topOrder_)
+        if (const Node* n = find(t); n != nullptr && n->active) return true;
+    return false;
 }
 
 void WindowLayer::setTitle(WindowId id, const std::string& utf8) {
@@ -305,7 +405,7 @@ void WindowLayer::setShape(WindowId id, gfx2d::Mask1 mask) {
     if (n == nullptr) return;
     n->shape = std::move(mask);
     n->shaped = true;
-    n->fullUpload = true;
+    markSubtreeFull(*n);
     if (n->parent == kNoWindow) backend_->setTopLevelShape(id, &n->shape);
     markTopDirty(id);
 }
@@ -321,7 +421,7 @@ void WindowLayer::clearShape(WindowId id) {
     if (n == nullptr || !n->shaped) return;
     n->shape = gfx2d::Mask1{};
     n->shaped = false;
-    n->fullUpload = true;
+    markSubtreeFull(*n);
     if (n->parent == kNoWindow) backend_->setTopLevelShape(id, nullptr);
     markTopDirty(id);
 }
@@ -370,17 +470,28 @@ void WindowLayer::markTopDirty(WindowId id) {
     if (top != kNoWindow) topDirty_[top] = true;
 }
 
-void WindowLayer::collect(const Node& n, Point origin, Rect clip, Composition& out) const {
+void WindowLayer::collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
+                          Composition& out) const {
     if (!n.visible) return;
     const Rect dest = Rect::fromSize(origin.x, origin.y, n.rect.width(), n.rect.height());
     const Rect myClip = clip.intersect(dest);
     if (myClip.empty() && n.children.empty()) return;
+    // The parents' shapes cut this window too: what lies in a cut-away part
+    // of a parent is neither shown nor hit.
+    const gfx2d::Mask1* shape = n.shaped ? &n.shape : nullptr;
+    if (clipShape != nullptr) {
+        const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
+        auto cut = std::make_shared<gfx2d::Mask1>(
+            cutByParent(shape, *clipShape, origin.x - clipOrigin.x, origin.y - clipOrigin.y, w, h));
+        out.madeShapes.push_back(cut);
+        shape = cut.get();
+    }
     CompositionItem item;
     item.id = n.id;
     item.dest = dest;
     item.clip = myClip;
     item.surface = &n.surface;
-    item.shape = n.shaped ? &n.shape : nullptr;
+    item.shape = shape;
     item.dirty = n.dirty;
     item.fullUpload = n.fullUpload;
     item.gl = n.gl;
@@ -388,7 +499,7 @@ void WindowLayer::collect(const Node& n, Point origin, Rect clip, Composition& o
     for (WindowId k : n.children) {
         const Node* c = find(k);
         if (c == nullptr) continue;
-        collect(*c, Point{origin.x + c->rect.left, origin.y + c->rect.top}, myClip, out);
+        collect(*c, Point{origin.x + c->rect.left, origin.y + c->rect.top}, myClip, shape, origin, out);
     }
 }
 
@@ -399,7 +510,7 @@ Composition WindowLayer::composition(WindowId topLevel) const {
     c.topLevel = topLevel;
     c.width = n->rect.width();
     c.height = n->rect.height();
-    collect(*n, Point{0, 0}, Rect::fromSize(0, 0, c.width, c.height), c);
+    collect(*n, Point{0, 0}, Rect::fromSize(0, 0, c.width, c.height), nullptr, Point{0, 0}, c);
     return c;
 }
 
@@ -457,7 +568,7 @@ void WindowLayer::setFocus(WindowId id) {
     if (id != kNoWindow && find(id) == nullptr) return;
     focus_ = id;
     const WindowId top = topLevelOf(id);
-    if (top != kNoWindow) backend_->focusTopLevel(top);
+    if (const Node* t = find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->focusTopLevel(top);
 }
 
 void WindowLayer::setCapture(WindowId id) {
@@ -477,8 +588,27 @@ bool WindowLayer::pump() {
         }
         dispatch(e);
     }
+    closePopupsIfInactive();
     render();
     return !quit;
+}
+
+void WindowLayer::closePopupsIfInactive() {
+    if (!inactiveSince_) return;
+    if (programActive()) {
+        inactiveSince_ = false;
+        return;
+    }
+    if (clock_->nowMs() - inactiveSinceMs_ < kPopupCloseDelayMs) return;
+    inactiveSince_ = false;
+    const std::vector<WindowId> tops = topOrder_;
+    for (WindowId t : tops) {
+        Node* n = find(t);
+        if (n == nullptr || n->kind != WindowKind::Popup || !n->visible) continue;
+        show(t, false);
+        // The handler may destroy the popup; nothing of it is touched after.
+        if (Node* again = find(t); again != nullptr && again->handler != nullptr) again->handler->onPopupClosed();
+    }
 }
 
 void WindowLayer::dispatch(const RawEvent& e) {
@@ -496,22 +626,42 @@ void WindowLayer::dispatch(const RawEvent& e) {
         x = static_cast<float>(top->rect.left - o.x) + e.x;
         y = static_cast<float>(top->rect.top - o.y) + e.y;
     };
-    (void)screen;
     switch (e.type) {
         case T::MouseDown:
         case T::MouseUp:
         case T::MouseMove: {
             const WindowId target = pointerTarget();
+            int32_t clicks = 0;
             if (e.type == T::MouseDown) {
                 if (buttonsHeld_ == 0) pressCapture_ = target;
                 buttonsHeld_ |= e.button;
+                const uint32_t now = clock_->nowMs();
+                const bool again = target == lastPressTarget_ && e.button == lastPressButton_ &&
+                                   now - lastPressMs_ <= kMultiClickMs &&
+                                   std::abs(screen.x - lastPressAt_.x) <= kMultiClickSlop &&
+                                   std::abs(screen.y - lastPressAt_.y) <= kMultiClickSlop;
+                clicks_ = again ? clicks_ + 1 : 1;
+                lastPressTarget_ = target;
+                lastPressButton_ = e.button;
+                lastPressAt_ = screen;
+                lastPressMs_ = now;
+                clicks = clicks_;
+                // The click gives the focus to the nearest window that takes it.
+                for (WindowId w = target; w != kNoWindow; w = parent(w)) {
+                    const Node* f = find(w);
+                    if (f != nullptr && f->takesFocus) {
+                        focus_ = w;
+                        break;
+                    }
+                }
             } else if (e.type == T::MouseUp) {
+                clicks = e.button == lastPressButton_ ? clicks_ : 1;
                 buttonsHeld_ &= ~e.button;
                 if (buttonsHeld_ == 0) pressCapture_ = kNoWindow;
             }
             Node* n = find(target);
             if (n == nullptr || n->handler == nullptr) return;
-            MouseEvent m{e.button, e.shift, 0, 0};
+            MouseEvent m{e.button, e.shift, 0, 0, clicks};
             localOf(target, m.x, m.y);
             if (e.type == T::MouseDown)
                 n->handler->onMouseDown(m);
@@ -535,7 +685,7 @@ void WindowLayer::dispatch(const RawEvent& e) {
             WindowId target = focus_ != kNoWindow && topLevelOf(focus_) == top->id ? focus_ : top->id;
             Node* n = find(target);
             if (n == nullptr || n->handler == nullptr) return;
-            const KeyEvent k{e.keyCode, e.shift};
+            const KeyEvent k{e.keyCode, e.shift, e.character};
             if (e.type == T::KeyDown)
                 n->handler->onKeyDown(k);
             else
@@ -557,6 +707,11 @@ void WindowLayer::dispatch(const RawEvent& e) {
         }
         case T::Activate:
         case T::Deactivate:
+            top->active = e.type == T::Activate;
+            if (e.type == T::Deactivate && !inactiveSince_) {
+                inactiveSince_ = true;
+                inactiveSinceMs_ = clock_->nowMs();
+            }
             if (top->handler) top->handler->onActivate(e.type == T::Activate);
             return;
         case T::StateChange:

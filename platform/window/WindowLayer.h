@@ -72,6 +72,18 @@ public:
     bool alwaysOnTop(WindowId id) const;
     // A window that lets input through to what lies below it (tips, bars).
     void setInputTransparent(WindowId id, bool transparent);
+    // A click into the window or one of its descendants that do not take the
+    // focus themselves gives it the focus (scene windows, as a click
+    // activates a form).
+    void setFocusOnClick(WindowId id, bool takesFocus);
+    // Top-level windows only; set before the window is first shown (a real
+    // window is made again for a change later).
+    void setKind(WindowId id, WindowKind kind);
+    WindowKind kind(WindowId id) const;
+    // Top-level windows: kept above their owner by the window system, which
+    // never needs the window raised (and so activated) to keep it there.
+    void setOwner(WindowId id, WindowId owner);
+    WindowId owner(WindowId id) const;
     void setTitle(WindowId id, const std::string& utf8);
     std::string title(WindowId id) const;
     void setIcon(WindowId id, const gfx2d::SurfaceView& icon);
@@ -115,6 +127,19 @@ public:
     bool keyDown(int32_t keyCode) const { return backend_->keyDown(keyCode); }
     int32_t modifiers() const { return backend_->modifiers(); }
     void setCursor(CursorKind kind) { backend_->setCursor(kind); }
+    // A colour cursor for every window of the program (alpha 0 transparent).
+    void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
+        backend_->setCursorPicture(picture, hotSpot);
+    }
+    // True while one of the program's real windows has the focus.
+    bool programActive() const;
+
+    // Presses closer than this in time and place count as one multiple click.
+    static constexpr uint32_t kMultiClickMs = 500;
+    static constexpr int32_t kMultiClickSlop = 2;
+    // Popups close once the program has been without the focus this long (the
+    // focus moving between two of its windows passes through "none").
+    static constexpr uint32_t kPopupCloseDelayMs = 100;
 
     // One line per window, depth-first in paint order: name, parent-relative
     // and screen rectangle, visibility, always-on-top, shape bits set.
@@ -131,6 +156,10 @@ private:
         bool visible = false;
         bool alwaysOnTop = false;
         bool inputTransparent = false;
+        bool takesFocus = false;
+        bool active = false;  // the window system's focus is in this real window
+        WindowKind kind = WindowKind::Normal;
+        WindowId owner = kNoWindow;
         bool native = false;  // a real window exists (made when first shown)
         gfx2d::Mask1 shape;
         bool shaped = false;
@@ -151,7 +180,10 @@ private:
     void sortTopOrder();
     void markTopDirty(WindowId id);
     void resizeSurface(Node& n);
-    void collect(const Node& n, Point origin, Rect clip, Composition& out) const;
+    void collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
+                 Composition& out) const;
+    void markSubtreeFull(Node& n);
+    void closePopupsIfInactive();
     WindowId hitTest(WindowId id, Point local) const;
     void dispatch(const RawEvent& e);
     void destroyRec(WindowId id);
@@ -168,6 +200,14 @@ private:
     WindowId capture_ = kNoWindow;
     WindowId pressCapture_ = kNoWindow;  // implicit capture while a button is held
     int32_t buttonsHeld_ = 0;
+    // The last press, for multiple clicks.
+    WindowId lastPressTarget_ = kNoWindow;
+    int32_t lastPressButton_ = 0;
+    Point lastPressAt_{};
+    uint32_t lastPressMs_ = 0;
+    int32_t clicks_ = 0;
+    bool inactiveSince_ = false;  // a real window lost the focus; popups close if none regains it
+    uint32_t inactiveSinceMs_ = 0;
 };
 
 }  // namespace kv::window

@@ -61,6 +61,7 @@ Hintergrund::Hintergrund(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
     : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
     id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, kSceneName, ZkSceneWindow::kFrameColour);
     layer_.setHandler(id_, this);
+    layer_.setFocusOnClick(id_, true);
 }
 
 Hintergrund::~Hintergrund() { layer_.destroy(id_); }

@@ -12,11 +12,13 @@
 #include "skin/engine/ZkAppMaster2.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <system_error>
 
+#include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
 
 namespace kv::skin {
@@ -50,6 +52,29 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
     if (i != text.size()) return std::nullopt;
     return static_cast<int32_t>(std::strtol(text.c_str() + start, nullptr, 10));
 }
+
+// Shows the skin's cursor setting on every window of the layer.
+void showCursor(window::WindowLayer& layer, const CursorState& state) {
+    if (state.shape == CursorShape::Hourglass) {
+        layer.setCursor(window::CursorKind::Wait);
+        return;
+    }
+    if (state.shape != CursorShape::Custom || state.picture == nullptr) {
+        layer.setCursor(window::CursorKind::Arrow);
+        return;
+    }
+    const CursorPicture& pic = *state.picture;
+    gfx2d::Surface s(CursorPicture::kSize, CursorPicture::kSize, gfx2d::PixelFormat::Bgra32);
+    for (int32_t y = 0; y < CursorPicture::kSize; ++y)
+        for (int32_t x = 0; x < CursorPicture::kSize; ++x) {
+            const CursorPicture::Pixel p = pic.pixels[size_t(y)][size_t(x)];
+            s.view().setPixel(x, y,
+                              p == CursorPicture::Pixel::Black   ? 0xFF000000u
+                              : p == CursorPicture::Pixel::White ? 0xFFFFFFFFu
+                                                                 : 0x00000000u);
+        }
+    layer.setCursorPicture(s.view(), gfx2d::Point{pic.hotX, pic.hotY});
+}
 }  // namespace
 
 // ---------------------------------------------------------------- construction, flags, version
@@ -58,7 +83,8 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
     if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
-    if (!platform_.maskConverter && platform_.useRegionLibrary) platform_.maskConverter = loadRegionLibraryConverter();
+    if (platform_.regionLibrary.empty()) platform_.regionLibrary = defaultRegionLibraryPath();
+    regionLibrary_ = loadRegionLibrary(platform_.regionLibrary);
     interface_ = std::make_unique<ZkInterface>(platform_.fonts);
     interface_->SetAppMaster(this);
     std::error_code ec;
@@ -78,9 +104,15 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     TwipsPerPixelX = kTwipsPerPixel;
     TwipsPerPixelY = kTwipsPerPixel;
     background_ = std::make_unique<Hintergrund>(*platform_.layer, TwipsPerPixelX, TwipsPerPixelY);
+    // The skin's cursor shapes (hourglass, hand, none) show on the windows at once.
+    window::WindowLayer* layer = platform_.layer;
+    setCursorListener([layer](const CursorState& state) { showCursor(*layer, state); });
 }
 
-ZkAppMaster2::~ZkAppMaster2() { UnloadAll(); }
+ZkAppMaster2::~ZkAppMaster2() {
+    setCursorListener({});
+    UnloadAll();
+}
 
 int32_t ZkAppMaster2::SetFlags(const std::string& flagString) {
     int32_t found = 0;
@@ -145,6 +177,10 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
                            const std::string& applikationpath, const std::string& iconPath, bool onblack,
                            const std::string& mainSceneName, bool noResize, int32_t forceResolution) {
     steps_.clear();
+    regionLibraryMissing_ = false;
+    // Window titles and typed text go through the system's character set: take
+    // the user's. Numbers keep the C locale, as the skin files are written.
+    std::setlocale(LC_CTYPE, "");
     SetApplicationPath(applikationpath);
     interface_->WindowsVersion = ZkToolBox2::GetWindowsVersion();
     Pause(-1);
@@ -178,6 +214,10 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     LoadBitmaps();
     Pause(-1);
     CreateSceneWindows();
+    if (regionLibraryMissing_) {
+        message("The region library is missing: " + platform_.regionLibrary.string());
+        return kInitNoRegionLibrary;
+    }
     Pause(-1);
     CreateElements();
     Pause(-1);
@@ -421,9 +461,10 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         const std::string rel = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(picPath, grafik), rec->windowMask);
         const std::string base = ZkToolBox2::AddPaths(ApplicationPath, rel);
         const gfx2d::Rect r = platform_.layer->rect(win.hwnd());
+        if (!regionLibrary_) regionLibraryMissing_ = true;
         SceneMaskResult mask;
         if (staysInSkinFolder(rel))
-            mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, platform_.maskConverter);
+            mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, regionLibrary_);
         if (mask.shape)
             platform_.layer->setShape(win.hwnd(), std::move(*mask.shape));
         else
@@ -440,8 +481,13 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
     if (equalsNoCase(rec->GetSpecialValue("AlwaysOnTop"), "true")) {
         win.alwaysOnTop = true;
         win.BGHwnd = background_->hWnd();
-        // A free window stays above the others by itself; the window system keeps it there.
-        if (win.Free) platform_.layer->setAlwaysOnTop(win.hwnd(), true);
+        // A free window is kept above the program's windows by the window
+        // system's stacking hints, so it never has to raise (and with that
+        // activate) itself.
+        if (win.Free) {
+            platform_.layer->setAlwaysOnTop(win.hwnd(), true);
+            platform_.layer->setOwner(win.hwnd(), background_->hWnd());
+        }
     }
     if (equalsNoCase(rec->GetSpecialValue("FREEMOVEABLE"), "true")) {
         win.freeMoveable = true;
@@ -491,16 +537,35 @@ int32_t ZkAppMaster2::CreateElements() {
     return n;
 }
 
+namespace {
+// A window of the layer as the region library's target.
+class LayerRegionTarget : public gfx2d::RegionTarget {
+public:
+    LayerRegionTarget(window::WindowLayer& layer, WindowId id) : layer_(layer), id_(id) {}
+    bool applyRegion(gfx2d::Region region, bool) override {
+        if (!layer_.exists(id_)) return false;
+        layer_.setShape(id_, region);
+        return true;
+    }
+    gfx2d::Rect regionLimit() const override {
+        const gfx2d::Rect r = layer_.rect(id_);
+        return gfx2d::Rect::fromSize(0, 0, r.width(), r.height());
+    }
+
+private:
+    window::WindowLayer& layer_;
+    WindowId id_;
+};
+}  // namespace
+
 void ZkAppMaster2::ApplyWindowMask(WindowId hwnd, const std::string& regionFile, int32_t widthTwips,
                                    int32_t heightTwips) {
     const auto file = findSkinFile(regionFile);
-    if (!file) return;
-    auto points = readRegionPoints(*file);
-    if (!points) return;
+    if (!file || !regionLibrary_) return;
     const int32_t w = roundHalfEven(double(widthTwips) / TwipsPerPixelX);
     const int32_t h = roundHalfEven(double(heightTwips) / TwipsPerPixelY);
-    const auto resized = resizeRegionPoints(std::move(*points), w, h);
-    platform_.layer->setShape(hwnd, gfx2d::Region::fromPolygon(resized));
+    LayerRegionTarget target(*platform_.layer, hwnd);
+    regionLibrary_.apply(&target, file->string(), w, h);
 }
 
 ZkSceneWindow* ZkAppMaster2::window(int32_t index) const {
@@ -621,6 +686,12 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         layer.invalidate(background_->hWnd());
     }
     UpdateSceneRect(-1);
+    focusModalScene();
+}
+
+void ZkAppMaster2::focusModalScene() {
+    ZkSceneWindow* w = window(modalScene_);
+    if (w != nullptr && platform_.layer->isShown(w->hwnd())) platform_.layer->setFocus(w->hwnd());
 }
 
 void ZkAppMaster2::AttachSceneWindows(int32_t p) {
@@ -670,12 +741,15 @@ int32_t ZkAppMaster2::Scene_SetSceneModal(int32_t sceneIndex) {
         // call blocked it: otherwise its answers could never arrive.
         w->ichDarfNichtSenden = i != sceneIndex;
     }
+    modalScene_ = window(sceneIndex) != nullptr ? sceneIndex : 0;
+    focusModalScene();
     return 0;
 }
 
 int32_t ZkAppMaster2::Scene_ResetSceneModal() {
     for (int32_t i = 1; i <= upper(SceneWindows); ++i)
         if (ZkSceneWindow* w = window(i)) w->ichDarfNichtSenden = false;
+    modalScene_ = 0;
     return 0;
 }
 

@@ -42,10 +42,10 @@ struct SkinPlatform {
     // Where region files made from mask bitmaps are kept. Empty: the user's cache folder.
     std::filesystem::path maskCacheFolder;
     DatabaseEnvironment databaseEnvironment;
-    // Turns a mask bitmap into a region file; empty: the region library's if
-    // installed and useRegionLibrary is on.
-    MaskConverter maskConverter;
-    bool useRegionLibrary = true;
+    // The region library that shapes scene windows from the skin's mask files.
+    // Empty: libShapewin.so in the program's folder. A skin that names a mask
+    // cannot start without it.
+    std::filesystem::path regionLibrary;
     // Makes the element object for a record; unset, or null for a record: no element.
     std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> elementFactory;
 };
@@ -63,6 +63,7 @@ public:
     static constexpr int32_t kInitDone = 0;
     static constexpr int32_t kInitNoApplicationIni = -1;
     static constexpr int32_t kInitNoScenes = -2;
+    static constexpr int32_t kInitNoRegionLibrary = -3;
     static constexpr int32_t kVersionMajor = 1, kVersionMinor = 0, kVersionRevision = 0;
 
     explicit ZkAppMaster2(SkinPlatform platform);
@@ -103,6 +104,9 @@ public:
     int32_t ActivateDragDrop(int32_t elementindex, bool dragdrop);
     int32_t Befehl_AnimatedCursorOn() { return 0; }
     int32_t Befehl_AnimatedCursorOff() { return 0; }
+
+    // The scene that Scene_SetSceneModal let through (0: none).
+    int32_t ModalScene() const { return modalScene_; }
 
     // ---- utilities
     int32_t Pause(int32_t ms);
@@ -212,6 +216,8 @@ private:
     void log(const std::string& line);
     void message(const std::string& text);
     void step(const std::string& name) { steps_.push_back(name); }
+    // The modal scene takes the focus once it is shown.
+    void focusModalScene();
 
     SkinPlatform platform_;
     std::unique_ptr<ZkInterface> interface_;
@@ -223,6 +229,9 @@ private:
     std::unique_ptr<Hintergrund> background_;
     ZkCommunicationObject* host_ = nullptr;
     std::vector<std::string> steps_;
+    RegionLibrary regionLibrary_;
+    bool regionLibraryMissing_ = false;
+    int32_t modalScene_ = 0;
 };
 
 }  // namespace kv::skin

@@ -12,6 +12,8 @@ ZkSceneWindow::ZkSceneWindow(window::WindowLayer& layer, int32_t tppX, int32_t t
     : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
     id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, "scene", kFrameColour);
     layer_.setHandler(id_, this);
+    // A click into the scene (or one of its shape boxes) gives it the focus.
+    layer_.setFocusOnClick(id_, true);
     // Entry 0 is a placeholder that never matches.
     shortcuts_.push_back(ShortcutTarget{});
 }
@@ -184,11 +186,6 @@ void ZkSceneWindow::onDrop(const window::DropEvent& e) {
     ZkDropData data{e.files, e.urls};
     int32_t effect = 0;
     engine_->OLEDragDrop(data, effect, int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
-}
-
-void ZkSceneWindow::onActivate(bool active) {
-    if (active || !Free || !alwaysOnTop) return;
-    layer_.raise(id_, false);
 }
 
 // ---------------------------------------------------------------- shape boxes

@@ -136,7 +136,6 @@ public:
     void onKeyUp(const window::KeyEvent& e) override;
     void onDragOver(const window::DropEvent& e) override;
     void onDrop(const window::DropEvent& e) override;
-    void onActivate(bool active) override;
 
 private:
     // True when an entry matched (and its element was told).

@@ -81,7 +81,7 @@ struct EngineFixture : ::testing::Test {
         p.libraryFolder = scratch / "lib";
         p.maskCacheFolder = scratch / "masks";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.useRegionLibrary = false;
+        p.regionLibrary = KV_REGION_LIBRARY;
         p.elementFactory = std::move(factory);
         return std::make_unique<ZkAppMaster2>(std::move(p));
     }

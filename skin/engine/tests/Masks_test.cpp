@@ -27,6 +27,18 @@ void touchLater(const fs::path& p, const fs::path& than) {
 
 const std::vector<std::pair<int32_t, int32_t>> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
+const RegionLibrary& library() {
+    static const RegionLibrary lib = loadRegionLibrary(KV_REGION_LIBRARY);
+    return lib;
+}
+
+// The library with its conversion replaced.
+RegionLibrary withConverter(MaskConverter convert) {
+    RegionLibrary lib = library();
+    if (convert) lib.convert = std::move(convert);
+    return lib;
+}
+
 }  // namespace
 
 TEST_F(EngineFixture, SceneMasksComeFromPointFilesAndBitmaps) {
@@ -71,11 +83,14 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     }
     const std::string base = (dir / "m").string();
     const fs::path cache = scratch / "masks";
+    ASSERT_TRUE(library()) << KV_REGION_LIBRARY;
+    // Bits set in a 40 x 40 window; -1 no shape: the window stays rectangular
+    // (there is no second route that would read the bitmap itself).
     const struct {
         const char* what;
         std::function<void()> prepare;
         MaskConverter converter;
-        int64_t expectCount;  // bits set in a 40 x 40 window
+        int64_t expectCount;
     } cases[] = {
         {"sound point file",
          [&] {
@@ -90,36 +105,40 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
              touchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
-         400},
+         -2},
         {"too few points",
          [&] {
              writePoints(dir / "m.msk", {{0, 0}, {5, 5}});
              touchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
-         400},
+         -2},
         {"coordinate out of range",
          [&] {
-             writePoints(dir / "m.msk", {{0, 0}, {-5, 0}, {9, 9}});
+             writePoints(dir / "m.msk", {{0, 0}, {70000, 0}, {9, 9}});
              touchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
-         400},
+         -2},
         {"older than its bitmap",
          [&] {
              writePoints(dir / "m.msk", kSquare);
              touchLater(dir / "m.bmp", dir / "m.msk");
          },
          {},
-         400},
-        {"converter writes garbage", [&] { fs::remove(dir / "m.msk"); },
+         -2},
+        {"converter writes garbage",
+         [&] {
+             fs::remove(dir / "m.msk");
+             fs::remove_all(cache);
+         },
          [](const std::string&, const std::string& out) {
              std::ofstream(out, std::ios::binary) << "xyz";
              return 0;
          },
-         400},
+         -1},
         {"converter fails", [&] { fs::remove_all(cache); }, [](const std::string&, const std::string&) { return -3; },
-         400},
+         -1},
         {"converter result cached",
          [&] {
              fs::remove_all(cache);
@@ -133,21 +152,56 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     };
     for (const auto& c : cases) {
         c.prepare();
-        const SceneMaskResult r = resolveSceneMask(base, 40, 40, cache, c.converter);
+        fs::remove_all(cache);
+        const SceneMaskResult r = resolveSceneMask(base, 40, 40, cache, withConverter(c.converter));
+        if (c.expectCount == -1) {
+            EXPECT_FALSE(r.shape.has_value()) << c.what;
+            continue;
+        }
         ASSERT_TRUE(r.shape.has_value()) << c.what;
+        // -2: the library's conversion of the bitmap, its 20 x 20 square
+        // stretched to the window as every point file is.
+        if (c.expectCount == -2) {
+            EXPECT_EQ(r.shape->count(), 1600) << c.what << " from " << r.source;
+            EXPECT_EQ(fs::path(r.source).parent_path(), cache) << c.what;
+            continue;
+        }
         EXPECT_EQ(r.shape->count(), c.expectCount) << c.what << " from " << r.source;
         if (fs::exists(cache))
             for (const auto& e : fs::directory_iterator(cache))
                 if (e.path().extension() == ".tmp") ADD_FAILURE() << "temporary file left: " << e.path();
     }
     // The cached point file is used again while it is not older than the bitmap.
-    const SceneMaskResult again = resolveSceneMask(base, 40, 40, cache, {});
+    RegionLibrary noConversion = library();
+    noConversion.convert = [](const std::string&, const std::string&) { return -1; };
+    const SceneMaskResult again = resolveSceneMask(base, 40, 40, cache, noConversion);
     EXPECT_EQ(again.shape->count(), 1600);
     EXPECT_EQ(fs::path(again.source).parent_path(), cache);
 }
 
 TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
-    const std::vector<kv::gfx2d::Point> in = {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}};
-    const auto out = resizeRegionPoints(in, 200, 100);
-    EXPECT_EQ(out, (std::vector<kv::gfx2d::Point>{{0, 0}, {180, 0}, {200, 20}, {200, 100}, {0, 100}}));
+    // A 100 x 50 outline with a cut corner, drawn at 200 x 100: the corner
+    // moves with the right edge, the left part stays.
+    const fs::path dir = fs::temp_directory_path() / ("kv-region-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    writePoints(dir / "p.msk", {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}});
+    const SceneMaskResult r = resolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", library());
+    ASSERT_TRUE(r.shape.has_value());
+    EXPECT_TRUE(r.shape->test(10, 90));
+    EXPECT_TRUE(r.shape->test(170, 2));
+    EXPECT_FALSE(r.shape->test(195, 3));
+    EXPECT_TRUE(r.shape->test(198, 98));
+    fs::remove_all(dir);
+}
+
+TEST(RegionPoints, TheSameMaskTakesTheSameShapeWhetherConvertedNowOrReadFromTheCache) {
+    const fs::path dir = fs::temp_directory_path() / ("kv-region-again-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string base = skinFolder() + "/pics/grafiki/dlgmask";
+    const SceneMaskResult first = resolveSceneMask(base, 200, 100, dir, library());
+    const SceneMaskResult second = resolveSceneMask(base, 200, 100, dir, library());
+    ASSERT_TRUE(first.shape.has_value());
+    ASSERT_TRUE(second.shape.has_value());
+    EXPECT_EQ(*first.shape, *second.shape);
+    fs::remove_all(dir);
 }

@@ -168,18 +168,22 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
     EXPECT_EQ(layer->rect(bg.hWnd()), kv::gfx2d::Rect::fromSize(0, 0, 1024, 500));
 }
 
-TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsRiseWhenTheyLoseActivation) {
+TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsStayAboveThroughStackingHintsNotByRaising) {
     engine->SetScene(1, {4});
     ZkSceneWindow& dialog = *engine->SceneWindows[4];
+    const auto& native = backend->natives().at(dialog.hwnd());
+    EXPECT_TRUE(native.onTop);
+    EXPECT_EQ(native.owner, engine->Background().hWnd());
     layer->raise(engine->Background().hWnd());
     backend->clearLog();
+    // Losing the activation raises nothing: a raise would take the focus back.
     kv::window::RawEvent e;
     e.type = kv::window::RawEvent::Type::Deactivate;
     e.topLevel = dialog.hwnd();
     backend->queue(e);
     layer->pump();
     EXPECT_EQ(layer->topLevels().back(), dialog.hwnd());
-    EXPECT_EQ(backend->log(), std::vector<std::string>{"raise " + std::to_string(dialog.hwnd())});
+    EXPECT_TRUE(backend->log().empty());
 }
 
 TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {

@@ -1,8 +1,6 @@
 // The test skin on real windows: SDL2 under a private X server, checked by a
 // screenshot of the composed background window.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,59 +9,12 @@
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/XDesktop.h"
 
 using namespace kv::skin;
 namespace fs = std::filesystem;
 
 extern "C" void __lsan_disable() __attribute__((weak));
-
-namespace {
-
-// A private X server on the first free display number, stopped at the end.
-class Xvfb {
-public:
-    Xvfb() {
-        for (int n = 91; n < 140 && pid_ == 0; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
-            const std::string display = ":" + std::to_string(n);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
-                _exit(127);
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    pid_ = pid;
-                    display_ = display;
-                    break;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost a race for the number
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (pid_ == 0 && pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool running() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
-}  // namespace
 
 TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
     // The X, input-method and GL libraries that SDL loads and unloads again
@@ -71,9 +22,10 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
     // leak checker cannot tell whose they are. Our own code's allocations are
     // checked by the headless suites; here only the pixels are.
     if (__lsan_disable) __lsan_disable();
-    Xvfb x;
-    if (!x.running()) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", x.display().c_str(), 1);
+    kv::testing::XDesktop::Options bare;
+    bare.windowManager = false;
+    kv::testing::XDesktop x(bare);
+    if (!x.running()) GTEST_SKIP() << x.why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::unique_ptr<kv::window::SdlBackend> b;
     try {
@@ -93,7 +45,7 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         p.libraryFolder = scratch;
         p.maskCacheFolder = scratch / "masks";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.useRegionLibrary = false;
+        p.regionLibrary = KV_REGION_LIBRARY;
         ZkAppMaster2 engine(std::move(p));
         ASSERT_EQ(
             engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false, 1280),

@@ -1,0 +1,95 @@
+// The SDL2 backend on a real desktop (openbox on a private X server): what
+// the window manager makes of stacking, activation and window kinds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/window/SdlBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "testing/XDesktop.h"
+
+using namespace kv::window;
+using kv::testing::XDesktop;
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+struct WindowDesktop : ::testing::Test {
+    std::unique_ptr<XDesktop> x;
+    SdlBackend* backend = nullptr;
+    std::unique_ptr<WindowLayer> layer;
+    void SetUp() override {
+        // SDL's X and GL libraries keep allocations for the life of the process.
+        if (__lsan_disable) __lsan_disable();
+        x = std::make_unique<XDesktop>();
+        if (!x->running()) GTEST_SKIP() << x->why();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        auto b = std::make_unique<SdlBackend>();
+        backend = b.get();
+        layer = std::make_unique<WindowLayer>(std::move(b));
+    }
+    void TearDown() override {
+        layer.reset();
+        x.reset();
+    }
+    WindowId window(Rect r, uint32_t colour, WindowKind kind = WindowKind::Normal) {
+        const WindowId id = layer->create(kNoWindow, r, "w", 0xFF000000u | colour);
+        layer->setKind(id, kind);
+        return id;
+    }
+    unsigned long xWindow(WindowId id) {
+        void* d = nullptr;
+        unsigned long w = 0;
+        return backend->x11Handles(id, d, w) ? w : 0;
+    }
+    bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
+        return XDesktop::until(
+            done, [this] { layer->pump(); }, t);
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
+    const WindowId big = window(Rect::fromSize(0, 0, 600, 400), 0xFF0000);
+    const WindowId tool = window(Rect::fromSize(100, 100, 100, 100), 0x00FF00);
+    layer->setAlwaysOnTop(tool, true);
+    layer->show(big, true);
+    layer->show(tool, true);
+    ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0x00FF00; }));
+    // Hidden and shown again, then the big window clicked (and so raised and
+    // activated by the window manager): the tool stays above.
+    layer->show(tool, false);
+    ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0xFF0000; }));
+    layer->show(tool, true);
+    ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0x00FF00; }));
+    x->click(400, 300);
+    ASSERT_TRUE(until([&] { return x->activeWindow() == xWindow(big); }));
+    EXPECT_FALSE(until([&] { return x->pixel(150, 150) != 0x00FF00; }, std::chrono::milliseconds(300)));
+    // Raising the tool restacks it without taking the focus from the big one.
+    layer->raise(tool);
+    EXPECT_FALSE(until([&] { return x->activeWindow() != xWindow(big); }, std::chrono::milliseconds(300)));
+    // Lowering a window puts it below without activating anything either.
+    const WindowId other = window(Rect::fromSize(300, 200, 100, 100), 0x0000FF);
+    layer->show(other, true);
+    ASSERT_TRUE(until([&] { return x->pixel(350, 250) == 0x0000FF; }));
+    const unsigned long active = x->activeWindow();
+    layer->lower(other);
+    EXPECT_TRUE(until([&] { return x->pixel(350, 250) == 0xFF0000; }));
+    EXPECT_EQ(x->activeWindow(), active);
+}
+
+TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
+    const WindowId main = window(Rect::fromSize(0, 0, 600, 400), 0xFF0000);
+    layer->show(main, true);
+    x->click(300, 300);
+    ASSERT_TRUE(until([&] { return x->activeWindow() == xWindow(main); }));
+    const WindowId popup = window(Rect::fromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
+    layer->show(popup, true);
+    ASSERT_TRUE(until([&] { return x->pixel(100, 100) == 0x00FF00; }));
+    EXPECT_FALSE(until([&] { return x->activeWindow() != xWindow(main); }, std::chrono::milliseconds(300)));
+    const auto managed = x->stacking();
+    EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(popup)), 0);
+    EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(main)), 1);
+}

@@ -1,0 +1,260 @@
+// The test skin on a real desktop: the SDL2 backend under openbox on a private
+// X server, driven by XTest input, checked by the pixels and window
+// properties of the X screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "EngineFixture.h"
+#include "platform/window/SdlBackend.h"
+#include "testing/XDesktop.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+using kv::testing::XDesktop;
+using kv::window::WindowId;
+namespace fs = std::filesystem;
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+constexpr int32_t kMain = 1, kChild = 2, kDialog = 4;
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
+
+struct ShortcutElement : ZkElement {
+    std::vector<std::string>* log;
+    explicit ShortcutElement(std::vector<std::string>* l) : log(l) {}
+    void CreateElement(ZkElementContext& c) override { CopyTransferToElement(*this, *c.record); }
+    void ShortcutEvent(std::string& message, int32_t&, int32_t&, int32_t&, int32_t&) override {
+        log->push_back(message);
+    }
+};
+
+// A 24-bit mask bitmap: set where inside(x, y) holds.
+void writeMask(const fs::path& file, int w, int h, const std::function<bool(int, int)>& inside) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::string px;
+    for (int y = h - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            const char v = inside(x, y) ? char(0xFF) : 0;
+            row += std::string{v, v, v};
+        }
+        row.resize(size_t(stride), 0);
+        px += row;
+    }
+    std::string f = "BM";
+    auto le = [&](uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) f.push_back(char((v >> (8 * k)) & 0xFF));
+    };
+    le(uint32_t(54 + px.size()), 4), le(0, 4), le(54, 4);
+    le(40, 4), le(uint32_t(w), 4), le(uint32_t(h), 4), le(1, 2), le(24, 2), le(0, 4), le(uint32_t(px.size()), 4);
+    le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+    std::ofstream(file, std::ios::binary) << f << px;
+}
+
+struct DesktopFixture : ::testing::Test {
+    std::unique_ptr<XDesktop> x;
+    kv::window::SdlBackend* backend = nullptr;
+    std::unique_ptr<kv::window::WindowLayer> layer;
+    kv::window::FontLibrary fonts;
+    fs::path scratch;
+    fs::path skin;
+    RecordingHost host;
+    std::vector<std::string> fired;
+    std::unique_ptr<ZkAppMaster2> engine;
+
+    void SetUp() override {
+        // The X, input-method and GL libraries that SDL loads keep allocations
+        // for the life of the process; the headless suites check our own.
+        if (__lsan_disable) __lsan_disable();
+        x = std::make_unique<XDesktop>();
+        if (!x->running()) GTEST_SKIP() << x->why();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        scratch =
+            fs::temp_directory_path() / ("kv-desktop-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(scratch);
+        skin = scratch / "skin";
+        fs::create_directories(skin);
+        fs::copy(skinFolder(), skin, fs::copy_options::recursive);
+        makeLayer();
+    }
+    void makeLayer() {
+        auto b = std::make_unique<kv::window::SdlBackend>();
+        backend = b.get();
+        layer = std::make_unique<kv::window::WindowLayer>(std::move(b));
+    }
+    void TearDown() override {
+        engine.reset();
+        layer.reset();
+        x.reset();
+        std::error_code ec;
+        if (!scratch.empty()) fs::remove_all(scratch, ec);
+    }
+    // Changes one text of the skin's scene list.
+    void editSkin(const std::string& from, const std::string& to) {
+        const fs::path file = skin / "skin" / "kv1280.xml";
+        std::stringstream s;
+        s << std::ifstream(file, std::ios::binary).rdbuf();
+        std::string text = s.str();
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    int32_t start(const std::string& appName = "Desktop") {
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.fonts = &fonts;
+        p.libraryFolder = scratch / "lib";
+        p.maskCacheFolder = scratch / "masks";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        p.regionLibrary = KV_REGION_LIBRARY;
+        p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); };
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->SetComObject(&host);
+        return engine->init("Kuvo_AM.ini", appName, skin.string(), "", true, "", false, 1280);
+    }
+    void paint(int32_t scene, uint32_t colour) {
+        const WindowId id = engine->GetSceneWindowHwnd(scene);
+        const auto s = layer->surface(id);
+        for (int32_t yy = 0; yy < s.height; ++yy)
+            for (int32_t xx = 0; xx < s.width; ++xx) s.setPixel(xx, yy, 0xFF000000u | colour);
+        layer->invalidate(id);
+    }
+    bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
+        return XDesktop::until(
+            done, [this] { layer->pump(); }, t);
+    }
+    unsigned long xWindow(WindowId id) {
+        void* d = nullptr;
+        unsigned long w = 0;
+        return backend->x11Handles(id, d, w) ? w : 0;
+    }
+    // The main scene red with the free dialog green above it, on the screen.
+    void showMainAndDialog() {
+        engine->SetScene(kMain, {kDialog});
+        paint(kMain, kRed);
+        paint(kDialog, kGreen);
+        const auto d = layer->screenRect(engine->GetSceneWindowHwnd(kDialog));
+        ASSERT_TRUE(until([&] {
+            return x->pixel(d.left + d.width() / 2, d.top + d.height() / 2) == kGreen && x->pixel(250, 550) == kRed;
+        })) << std::hex
+            << x->pixel(d.left + d.width() / 2, d.top + d.height() / 2);
+    }
+    size_t mouseDowns() {
+        size_t n = 0;
+        for (const auto& c : host.calls)
+            if (c.rfind("MausDown", 0) == 0 && c.find(" MAIN ") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(DesktopFixture, ClicksOnTheMainSceneArriveWhileAnAlwaysOnTopSceneIsShownAndTheFocusStays) {
+    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    engine->SceneWindows[kMain]->ActivateEvents();
+    showMainAndDialog();
+    const unsigned long background = xWindow(engine->Background().hWnd());
+    x->click(250, 550);
+    ASSERT_TRUE(until([&] { return mouseDowns() == 1; }));
+    x->click(260, 560);
+    ASSERT_TRUE(until([&] { return mouseDowns() == 2; })) << mouseDowns();
+    EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_TRUE(until([&] { return x->activeWindow() == background; }));
+    // The focus does not bounce back to the free scene afterwards.
+    EXPECT_FALSE(until([&] { return x->activeWindow() != background; }, std::chrono::milliseconds(300)));
+    // ...which stays above the main window all the while.
+    const auto d = layer->screenRect(engine->GetSceneWindowHwnd(kDialog));
+    EXPECT_EQ(x->pixel(d.left + d.width() / 2, d.top + d.height() / 2), kGreen);
+}
+
+TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
+    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    showMainAndDialog();
+    // The dialog's diamond leaves its corners to the main scene below.
+    const auto d = layer->screenRect(engine->GetSceneWindowHwnd(kDialog));
+    EXPECT_EQ(x->pixel(d.left + 2, d.top + 2), kRed);
+    EXPECT_EQ(x->pixel(d.right - 3, d.bottom - 3), kRed);
+    // A click there goes to the main scene too.
+    engine->SceneWindows[kMain]->ActivateEvents();
+    x->click(d.left + 2, d.top + 2);
+    EXPECT_TRUE(until([&] { return mouseDowns() == 1; }));
+}
+
+TEST_F(DesktopFixture, AShapedFreeSceneAtLeftAndTopZeroIsOnTheScreen) {
+    editSkin(R"(LEFT="300" TOP="200" WIDTH="200" HEIGHT="100" WINDOWNAME="Dialog")",
+             R"(LEFT="0" TOP="0" WIDTH="200" HEIGHT="100" WINDOWNAME="Dialog")");
+    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    engine->SetScene(kMain, {kDialog});
+    paint(kDialog, kGreen);
+    const unsigned long dialog = xWindow(engine->GetSceneWindowHwnd(kDialog));
+    int left = -1, top = -1, w = 0, h = 0;
+    EXPECT_TRUE(until([&] { return x->geometry(dialog, left, top, w, h) && left == 0 && top == 0; }))
+        << left << "," << top;
+    EXPECT_TRUE(until([&] { return x->pixel(100, 50) == kGreen; })) << std::hex << x->pixel(100, 50);
+}
+
+TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
+    // A ring: the dialog's mask with a hole in the middle.
+    writeMask(skin / "pics" / "grafiki" / "DlgMask.BMP", 200, 100,
+              [](int px, int py) { return !(px >= 70 && px < 130 && py >= 30 && py < 70); });
+    std::vector<kv::gfx2d::Mask1> shapes;
+    std::vector<uint32_t> holePixels;
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0) {
+            engine.reset();
+            layer.reset();
+            makeLayer();
+        }
+        ASSERT_EQ(start(), ZkAppMaster2::kInitDone) << run;
+        const auto* shape = layer->shape(engine->GetSceneWindowHwnd(kDialog));
+        ASSERT_NE(shape, nullptr) << run;
+        shapes.push_back(*shape);
+        showMainAndDialog();
+        holePixels.push_back(x->pixel(300 + 100, 200 + 50));
+    }
+    // The first run converts the bitmap, the later ones read the converted file.
+    EXPECT_EQ(shapes[1], shapes[0]);
+    EXPECT_EQ(shapes[2], shapes[0]);
+    EXPECT_EQ(holePixels[1], holePixels[0]);
+    EXPECT_EQ(holePixels[2], holePixels[0]);
+}
+
+TEST_F(DesktopFixture, AKeyPressReachesTheShortcutOfTheSceneClickedLast) {
+    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
+    engine->SceneWindows[kChild]->AddShortcutTarget(stop, "child-p", int16_t('P'), 0);
+    engine->SceneWindows[kMain]->AddShortcutTarget(stop, "main-p", int16_t('P'), 0);
+    engine->SetScene(kMain, {kChild});
+    paint(kMain, kRed);
+    paint(kChild, kGreen);
+    const auto c = layer->screenRect(engine->GetSceneWindowHwnd(kChild));
+    ASSERT_TRUE(until([&] { return x->pixel(c.left + 50, c.top + 50) == kGreen; }));
+    x->click(c.left + 50, c.top + 50);
+    ASSERT_TRUE(until([&] { return layer->focus() == engine->GetSceneWindowHwnd(kChild); }));
+    x->key("p");
+    EXPECT_TRUE(until([&] { return !fired.empty(); }));
+    EXPECT_EQ(fired, std::vector<std::string>{"child-p"});
+}
+
+TEST_F(DesktopFixture, ANonAsciiTitleReadsBackFromTheWindowManager) {
+    // The user's character set is UTF-8; the program takes it from the
+    // environment, as it is started.
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+    // "Grün €" in the skin's Windows-1252.
+    ASSERT_EQ(start("Gr\xFCn \x80"), ZkAppMaster2::kInitDone);
+    engine->SetScene(kMain, {});
+    const unsigned long background = xWindow(engine->Background().hWnd());
+    const std::string expected = "Gr\xC3\xBCn \xE2\x82\xAC";
+    std::string shown, plain;
+    EXPECT_TRUE(until([&] { return (shown = x->title(background)) == expected; })) << shown;
+    // Also in the title property that older window managers read.
+    EXPECT_TRUE(until([&] { return (plain = x->plainTitle(background)) == expected; })) << plain;
+}

@@ -1,0 +1,303 @@
+#include "testing/XDesktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace kv::testing {
+
+namespace {
+
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+// Stops a child and collects it; a child that ignores the request is killed.
+void stopChild(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+// A window property of 32-bit items (empty when missing).
+std::vector<unsigned long> cardinals(Display* d, Window w, const char* name, Atom type) {
+    std::vector<unsigned long> out;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, type, &actual, &format, &n, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.assign(items, items + n);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+std::string textProperty(Display* d, Window w, const char* name, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, type, &actual, &format, &n, &after,
+                           &data) == Success &&
+        data != nullptr && format == 8)
+        out.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    return out;
+}
+
+}  // namespace
+
+XDesktop::XDesktop() : XDesktop(Options{}) {}
+
+XDesktop::XDesktop(Options options) { start(options); }
+
+XDesktop::~XDesktop() { stop(); }
+
+void XDesktop::start(const Options& o) {
+    // The server picks a free display number itself and writes it to the
+    // pipe once it accepts connections: no guessing, no race with other tests.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        why_ = "no pipe";
+        return;
+    }
+    const std::string screen = std::to_string(o.width) + "x" + std::to_string(o.height) + "x24";
+    const std::string fdText = std::to_string(fds[1]);
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               "-noreset", nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    if (xvfb_ < 0) {
+        close(fds[0]);
+        why_ = "cannot fork";
+        return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) {
+            if (waitpid(xvfb_, nullptr, WNOHANG) == xvfb_) {
+                xvfb_ = 0;
+                break;
+            }
+            continue;
+        }
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        why_ = "Xvfb did not start";
+        stopChild(xvfb_);
+        return;
+    }
+    name_ = ":" + number;
+    Display* d = XOpenDisplay(name_.c_str());
+    if (d == nullptr) {
+        why_ = "cannot connect to " + name_;
+        stopChild(xvfb_);
+        return;
+    }
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
+        why_ = "no XTest on " + name_;
+        XCloseDisplay(d);
+        stopChild(xvfb_);
+        return;
+    }
+    if (const char* old = std::getenv("DISPLAY")) {
+        hadDisplay_ = true;
+        oldDisplay_ = old;
+    }
+    setenv("DISPLAY", name_.c_str(), 1);
+    if (o.windowManager) {
+        wm_ = fork();
+        if (wm_ == 0) {
+            const int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) {
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+            }
+            execlp("openbox", "openbox", "--sm-disable", nullptr);
+            _exit(127);
+        }
+        // The window manager is up once it names itself on the root window.
+        const Window root = DefaultRootWindow(d);
+        const bool up = until(
+            [&] {
+                const auto check = cardinals(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+                return !check.empty() && check[0] != 0;
+            },
+            [&] {
+                if (wm_ > 0 && waitpid(wm_, nullptr, WNOHANG) == wm_) wm_ = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            },
+            std::chrono::seconds(20));
+        if (!up) {
+            why_ = "the window manager did not start";
+            XCloseDisplay(d);
+            stop();
+            return;
+        }
+    }
+    display_ = d;
+}
+
+void XDesktop::stop() {
+    if (display_) XCloseDisplay(dpy(display_));
+    display_ = nullptr;
+    stopChild(wm_);
+    stopChild(xvfb_);
+    if (hadDisplay_)
+        setenv("DISPLAY", oldDisplay_.c_str(), 1);
+    else if (!name_.empty())
+        unsetenv("DISPLAY");
+}
+
+void XDesktop::moveTo(int x, int y) {
+    if (!display_) return;
+    XTestFakeMotionEvent(dpy(display_), -1, x, y, CurrentTime);
+    XFlush(dpy(display_));
+}
+
+void XDesktop::press(int button) {
+    if (!display_) return;
+    XTestFakeButtonEvent(dpy(display_), static_cast<unsigned>(button), True, CurrentTime);
+    XFlush(dpy(display_));
+}
+
+void XDesktop::release(int button) {
+    if (!display_) return;
+    XTestFakeButtonEvent(dpy(display_), static_cast<unsigned>(button), False, CurrentTime);
+    XFlush(dpy(display_));
+}
+
+void XDesktop::click(int x, int y, int button) {
+    moveTo(x, y);
+    press(button);
+    release(button);
+}
+
+void XDesktop::key(const std::string& keysymName) {
+    if (!display_) return;
+    Display* d = dpy(display_);
+    const KeySym sym = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (code == 0) return;
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
+uint32_t XDesktop::pixel(int x, int y) {
+    if (!display_) return 0;
+    Display* d = dpy(display_);
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (img == nullptr) return 0;
+    const uint32_t p = static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(img);
+    return p;
+}
+
+unsigned long XDesktop::activeWindow() {
+    if (!display_) return 0;
+    Display* d = dpy(display_);
+    const auto w = cardinals(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return w.empty() ? 0 : w[0];
+}
+
+std::string XDesktop::title(unsigned long window) {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    std::string t = textProperty(d, window, "_NET_WM_VISIBLE_NAME", utf8);
+    if (t.empty()) t = textProperty(d, window, "_NET_WM_NAME", utf8);
+    return t;
+}
+
+std::string XDesktop::plainTitle(unsigned long window) {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    XTextProperty p;
+    if (!XGetWMName(d, window, &p) || p.value == nullptr) return {};
+    const std::string bytes(reinterpret_cast<const char*>(p.value), p.nitems);
+    const Atom type = p.encoding;
+    XFree(p.value);
+    // Text in the locale's own encoding is named after it.
+    if (type == XInternAtom(d, "UTF8_STRING", False) || type == XInternAtom(d, "UTF-8", False)) return bytes;
+    if (type != XA_STRING) return {};
+    std::string utf8;  // Latin-1
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::vector<unsigned long> XDesktop::stacking() {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    return cardinals(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}
+
+bool XDesktop::geometry(unsigned long window, int& x, int& y, int& width, int& height) {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a)) return false;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    width = a.width;
+    height = a.height;
+    return a.map_state == IsViewable;
+}
+
+bool XDesktop::until(const std::function<bool()>& done, const std::function<void()>& step,
+                     std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (step) step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace kv::testing

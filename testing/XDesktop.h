@@ -1,0 +1,80 @@
+#pragma once
+// A private X desktop for one test: an Xvfb server on a display number it
+// picks itself, optionally a window manager (openbox) on it, and a
+// connection of the test's own to drive it with XTest input and to read back
+// pixels and window properties. Everything it started stops with it.
+//
+// Waiting is bounded polling: until() calls a step function (pump the
+// program's windows) and checks the condition again until it holds or the
+// time runs out, so a slow machine only waits longer, never fails earlier.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv::testing {
+
+class XDesktop {
+public:
+    struct Options {
+        int width = 1024;
+        int height = 768;
+        bool windowManager = true;
+    };
+    XDesktop();
+    explicit XDesktop(Options options);
+    ~XDesktop();
+    XDesktop(const XDesktop&) = delete;
+    XDesktop& operator=(const XDesktop&) = delete;
+
+    // False when Xvfb or the window manager could not start; why() tells.
+    bool running() const { return display_ != nullptr; }
+    const std::string& why() const { return why_; }
+    // ":N", also set as DISPLAY for the process while the desktop runs.
+    const std::string& displayName() const { return name_; }
+
+    // ---- input, in screen pixels
+    void moveTo(int x, int y);
+    void press(int button);
+    void release(int button);
+    void click(int x, int y, int button = 1);
+    // A key by its X key symbol name ("p", "Return"); nothing for a symbol
+    // the keyboard lacks.
+    void key(const std::string& keysymName);
+
+    // ---- the screen
+    // 0xRRGGBB of a screen pixel (0 outside the screen).
+    uint32_t pixel(int x, int y);
+    // The window the window manager reports as active (0: none), and the
+    // title it shows for a window (its visible name, else the name it set).
+    unsigned long activeWindow();
+    std::string title(unsigned long window);
+    // The window's older title property (WM_NAME), which window managers
+    // without the newer one read, as UTF-8 ("" when it is in neither Latin-1
+    // nor UTF-8).
+    std::string plainTitle(unsigned long window);
+    // The top-level windows the window manager manages, bottom to top.
+    std::vector<unsigned long> stacking();
+    // Where a window is on the screen, and whether it is mapped.
+    bool geometry(unsigned long window, int& x, int& y, int& width, int& height);
+
+    // Calls step and checks done until it holds or timeout passes; true when it held.
+    static bool until(const std::function<bool()>& done, const std::function<void()>& step,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+private:
+    void start(const Options& o);
+    void stop();
+    void* display_ = nullptr;  // Display*
+    pid_t xvfb_ = 0;
+    pid_t wm_ = 0;
+    std::string name_;
+    std::string why_;
+    std::string oldDisplay_;
+    bool hadDisplay_ = false;
+};
+
+}  // namespace kv::testing
