@@ -84,11 +84,11 @@ uint64_t fnv1a64(std::string_view bytes) {
     return h;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& p) {
+std::optional<std::string> readWholeFile(const fs::path& p, std::uintmax_t maxBytes) {
     std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
+    if (size < 0 || static_cast<std::uintmax_t>(size) > maxBytes) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), size)) return std::nullopt;
@@ -170,7 +170,8 @@ std::optional<Stamp> parseStamp(std::string_view text) {
 
 std::optional<std::string> readVerified(const fs::path& folder, const CacheFileEntry& entry) {
     if (entry.fileName.empty()) return std::nullopt;
-    auto bytes = readWholeFile(folder / entry.fileName);
+    if (entry.fileName.find('/') != std::string::npos) return std::nullopt;
+    auto bytes = readWholeFile(folder / entry.fileName, entry.size);
     if (!bytes || bytes->size() != entry.size || crc32(*bytes) != entry.crc) return std::nullopt;
     return bytes;
 }

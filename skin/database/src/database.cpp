@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "kv/skin/cache_files.h"
@@ -25,6 +27,8 @@ constexpr const char* kUnscaledGraphics = "grafiki\\";
 constexpr int kIniFields = 4;
 constexpr const char* kStampFile = "cache.stamp";
 constexpr const char* kWriteFailedFile = "write-failed";
+constexpr std::uintmax_t kMaxStampBytes = 16u << 20;  // a line per source file
+constexpr const char* kOutOfMemory = "Database Error: not enough memory to read the skin";
 
 const std::array<ResolutionLevel, 6> kLevels = {{
     {640, 480, "Grafika\\kuvo.bmp", "640.xml", "640.raw", "grafika\\", 20},
@@ -147,6 +151,20 @@ void ZkDataBaseMaster::UnloadAll() {
 std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, const std::string& appIniPath,
                                            bool noResize, int32_t forceResolution, bool& UseOnlyRaw) {
     report_ = {};
+    // A skin too large for the memory there is ends as a database error, not
+    // the program: what was read is let go again.
+    try {
+        readDataBase(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    } catch (const std::length_error&) {
+        outOfMemory();
+    }
+    return settings_.IniItem1;
+}
+
+void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
+                                    int32_t forceResolution, bool& UseOnlyRaw) {
     // The folder usually comes straight from the file system (UTF-8); a
     // Windows-1252 text, which is rarely valid UTF-8, is converted.
     if (applikationspfad.empty())
@@ -161,13 +179,32 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     cacheFolder_ = cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) /
                    std::to_string(settings_.LevelWidth);
     if (loadDatabaseFiles(UseOnlyRaw)) writeRawFiles();
-    return settings_.IniItem1;
+}
+
+void ZkDataBaseMaster::outOfMemory() {
+    application_ = {};
+    scenes_ = RecordTable<ZkSceneRecord>(1);
+    elements_ = RecordTable<ZkElementRecord>(1);
+    bitmaps_ = RecordTable<ZkBitmapRecord>(1);
+    elementTemplates_ = RecordTable<ZkElementRecord>(1);
+    bitmapTemplates_ = RecordTable<ZkBitmapRecord>(1);
+    sceneNames_.clear();
+    elementNames_.clear();
+    bitmapNames_.clear();
+    errorFlag_ = true;
+    message(kOutOfMemory);
 }
 
 void ZkDataBaseMaster::readIni(const std::string& appIniPath) {
     const auto path = resolveInside(folder_, appIniPath);
     if (!path || !isFile(*path)) return;
-    const auto text = cache::readWholeFile(*path);
+    const auto print = cache::fingerprintOf(*path);
+    if (print && print->size > kMaxIniBytes) {
+        message("Application ini too large: " + path->string() + " has " + std::to_string(print->size) +
+                " bytes, at most " + std::to_string(kMaxIniBytes) + " are read");
+        return;
+    }
+    const auto text = cache::readWholeFile(*path, kMaxIniBytes);
     if (!text) return;
     std::vector<std::string> f = readIniFields(*text, kIniFields);
     f.resize(kIniFields);
@@ -226,7 +263,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
     };
 
     RawSources raw;
-    if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile)) {
+    if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile, kMaxStampBytes)) {
         raw.stamp = cache::parseStamp(*text);
         if (raw.stamp && raw.stamp->version != env_.libraryVersion) raw.stamp.reset();
     }
@@ -347,13 +384,23 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
 // ---------------------------------------------------------------------------
 // cache files
 
+std::optional<std::string> ZkDataBaseMaster::readShippedRaw(const fs::path& path) {
+    const auto print = cache::fingerprintOf(path);
+    if (print && print->size > kMaxRawFileBytes) {
+        message("RAW file too large: " + path.string() + " has " + std::to_string(print->size) + " bytes, at most " +
+                std::to_string(kMaxRawFileBytes) + " are read");
+        return std::nullopt;
+    }
+    return cache::readWholeFile(path, kMaxRawFileBytes);
+}
+
 bool ZkDataBaseMaster::ReadApplicationRaw(const fs::path& path) {
-    const auto bytes = cache::readWholeFile(path);
+    const auto bytes = readShippedRaw(path);
     return bytes && decodeApplication(*bytes);
 }
 
 bool ZkDataBaseMaster::ReadElementRaw(const fs::path& path) {
-    const auto bytes = cache::readWholeFile(path);
+    const auto bytes = readShippedRaw(path);
     return bytes && decodeElements(*bytes);
 }
 
@@ -400,7 +447,7 @@ void ZkDataBaseMaster::writeRawFiles() {
     stamp.sources = sourcePrints_;
     const std::string situation = cache::serialize(stamp);
     auto reportOnce = [&] {
-        const auto previous = cache::readWholeFile(failedMarker);
+        const auto previous = cache::readWholeFile(failedMarker, kMaxStampBytes);
         if (previous && *previous == situation) return;
         message("could not write RawFiles");
         std::error_code ec;

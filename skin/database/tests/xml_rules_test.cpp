@@ -111,8 +111,10 @@ TEST(XmlRules, SceneNodes) {
     ASSERT_EQ(db->GetBitmapNumber(), 2);
     EXPECT_EQ(db->bitmaps()[1].scene, "Main");
     EXPECT_EQ(db->bitmaps()[2].scene, "MAIN");
-    // The scene without a file: sixteen messages.
-    EXPECT_EQ(s.messages.size(), 17u);
+    // The scene without a file: one message, and the cache is not written.
+    ASSERT_EQ(s.messages.size(), 2u);
+    EXPECT_EQ(s.messages[0].find("XML-DataBase missing"), 0u) << s.messages[0];
+    EXPECT_EQ(s.messages[1], "could not write RawFiles");
 }
 
 // Bitmap templates: the first template of a kind in a file starts every

@@ -22,7 +22,9 @@ std::optional<Fingerprint> fingerprintOf(const std::filesystem::path& p);
 uint32_t crc32(std::string_view bytes);
 uint64_t fnv1a64(std::string_view bytes);
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& p);
+// nullopt when the file cannot be read or holds more than maxBytes; nothing
+// is allocated for a file beyond the limit.
+std::optional<std::string> readWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
 // Written to a temporary file beside p, flushed to disk and renamed over p.
 bool writeFileAtomically(const std::filesystem::path& p, std::string_view bytes);
 
