@@ -442,3 +442,41 @@ TEST(DatabaseLoad, FilesBeyondTheirLimitsAreRefusedWithAMessage) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+// Links inside the skin folder to files outside it read nothing from there:
+// an ini link leaves the settings empty, a scene-file link and a folder link
+// count as missing files. A link that stays inside still works.
+TEST(DatabaseLoad, LinksOutOfTheSkinFolderAreNotFollowed) {
+    SkinFixture f;
+    const fs::path outside = f.skin().parent_path() / "outside";
+    fs::copy(f.skin(), outside, fs::copy_options::recursive);
+    writeFile(outside / "skin" / "evil.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
+    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    app.replace(app.find("skin\\pool.xml"), 13, "skin\\link.xml");
+    app.replace(app.find("skin\\dialog.xml"), 15, "outdir\\evil.xml");
+    writeFile(f.skin() / "skin" / "kv1280.xml", app);
+    fs::create_symlink(outside / "skin" / "evil.xml", f.skin() / "skin" / "link.xml");
+    fs::create_directory_symlink(outside / "skin", f.skin() / "outdir");
+    fs::create_symlink(f.skin() / "skin" / "Main.XML", f.skin() / "skin" / "main link.xml");
+    std::string withInnerLink = readFile(f.skin() / "skin" / "kv1280.xml");
+    withInnerLink.replace(withInnerLink.find("skin\\main.xml"), 13, "skin\\main link.xml");
+    writeFile(f.skin() / "skin" / "kv1280.xml", withInnerLink);
+
+    const auto db = f.load(1280);
+    EXPECT_FALSE(db->elementNames().find("EVIL"));
+    EXPECT_TRUE(db->elementNames().find("MA_PLAY")) << "a link inside the folder is followed";
+    ASSERT_EQ(f.messages.size(), 3u);
+    EXPECT_NE(f.messages[0].find("link.xml"), std::string::npos) << f.messages[0];
+    EXPECT_NE(f.messages[1].find("evil.xml"), std::string::npos) << f.messages[1];
+
+    fs::remove(f.skin() / "Kuvo_AM.ini");
+    fs::create_symlink(outside / "Kuvo_AM.ini", f.skin() / "Kuvo_AM.ini");
+    f.messages.clear();
+    const auto viaIniLink = f.load(1280);
+    EXPECT_EQ(f.returned, "");
+    EXPECT_EQ(viaIniLink->GetPicPath(), "");
+}
+
+}  // namespace kv::skin::test
