@@ -80,6 +80,19 @@ std::string cacheFileName(std::string_view skinPath) {
     return name;
 }
 
+// The cache folder of one way of reading the skin: its files, the scale of
+// its coordinates and the graphics folder in its paths (noResize reads the
+// level's files unscaled with the 1280-pixel graphics).
+std::string levelKey(const ZkDataBaseSettings& s) {
+    std::string graphics;
+    for (char c : s.Grafikstring) {
+        if (c == '\\' || c == '/') continue;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        graphics += plain ? c : '-';
+    }
+    return std::to_string(s.LevelWidth) + "-" + std::to_string(s.Factor) + "-" + graphics;
+}
+
 std::string hex64(uint64_t v) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -176,8 +189,8 @@ void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const s
     readIni(appIniPath);
     chooseLevel(noResize, forceResolution);
     const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;
-    cacheFolder_ = cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) /
-                   std::to_string(settings_.LevelWidth);
+    cacheFolder_ =
+        cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) / levelKey(settings_);
     if (loadDatabaseFiles(UseOnlyRaw)) writeRawFiles();
 }
 
@@ -465,6 +478,9 @@ void ZkDataBaseMaster::writeRawFiles() {
     std::error_code ec;
     fs::create_directories(cacheFolder_, ec);
     bool ok = appBytes && elementBytes && !ec;
+    // Writers killed half-way left their temporaries here.
+    cache::removeStaleTemporaries(cacheFolder_);
+    cache::removeStaleTemporaries(cacheFolder_.parent_path());
     // The old stamp goes first: whatever happens next, no half-replaced cache
     // is ever taken for a good one.
     fs::remove(cacheFolder_ / kStampFile, ec);
@@ -476,7 +492,13 @@ void ZkDataBaseMaster::writeRawFiles() {
         stamp.elementRaw = {elementName, elementBytes->size(), cache::crc32(*elementBytes)};
         ok = cache::writeFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
     }
-    if (!ok) return reportOnce();
+    if (!ok) {
+        // Without its stamp a cache file is never read; one written before the
+        // failure would only lie there.
+        fs::remove(cacheFolder_ / appName, ec);
+        fs::remove(cacheFolder_ / elementName, ec);
+        return reportOnce();
+    }
     fs::remove(failedMarker, ec);
     report_.cacheWritten = true;
 }
