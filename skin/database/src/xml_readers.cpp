@@ -46,18 +46,18 @@ void readText(const Node& n, const char* name, std::string& field) {
     if (auto v = given(n, name)) field = std::move(*v);
 }
 
-// Each SPECIAL node with attributes replaces the table with its own pairs, as
-// wide as its attribute count. A reused column is cleared first, so an empty
-// value never shows the value of another key from an earlier node.
+// Each SPECIAL node with attributes restarts at column 1 and leaves the table
+// as wide as its own attribute count, keeping the columns that still fit. A
+// name or value the node leaves empty keeps what an earlier node put in that
+// cell, so a later node can set a key without repeating every value.
 void applySpecialNode(PairArray& table, const Node& node) {
     const auto attrs = node.attributes();
     if (attrs.empty()) return;
     table.resize(static_cast<int32_t>(attrs.size()));
     for (std::size_t i = 0; i < attrs.size(); ++i) {
         auto& col = table.column(static_cast<int32_t>(i) + 1);
-        col = PairArray::Column{};
-        col[1] = attrs[i].baseName;
-        col[2] = attrs[i].value;
+        if (!attrs[i].baseName.empty()) col[1] = attrs[i].baseName;
+        if (!attrs[i].value.empty()) col[2] = attrs[i].value;
     }
 }
 
