@@ -57,7 +57,7 @@ struct DatabaseEnvironment {
     // Folder used when ReadDataBase gets no application path. Empty: the
     // program's folder.
     std::filesystem::path libraryFolder;
-    LibraryVersion libraryVersion{1, 0, 0};
+    LibraryVersion libraryVersion = kLibraryVersion;
 };
 
 struct ZkDataBaseSettings {
