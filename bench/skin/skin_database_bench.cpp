@@ -1,6 +1,7 @@
 // Start-up cost of the skin database: a skin of 40 scenes and 3,000 elements
 // read from its XML files (a first start, which also writes the cache) and
-// from the RAW record cache (every later start).
+// from the RAW record cache (every later start); and a skin whose scenes all
+// name one scene file, which is read once for all of them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -114,5 +115,49 @@ void BM_LoadFromRawCache(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadFromRawCache)->Unit(benchmark::kMillisecond);
+
+// `scenes` scenes that all name one scene file of `elements` buttons.
+fs::path makeSharedSkin(int scenes, int elements) {
+    static TempFolder folder;
+    std::string tmpl = (fs::temp_directory_path() / "kv-skindb-bench-shared-XXXXXX").string();
+    if (folder.path.empty()) folder.path = ::mkdtemp(tmpl.data());
+    const fs::path root = folder.path / (std::to_string(scenes) + "x" + std::to_string(elements));
+    if (fs::exists(root)) return root;
+    write(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
+    std::ostringstream app;
+    app << "<SKIN><APPLICATION RAWPATH=\"skin\\e.raw\"/><SCENES>";
+    for (int s = 0; s < scenes; ++s) app << "<S" << s << " PATH=\"skin\\shared.xml\"/>";
+    app << "</SCENES></SKIN>";
+    write(root / "skin" / "kv1280.xml", app.str());
+    std::ostringstream scene;
+    scene << "<SCENE><BUTTON>";
+    for (int e = 0; e < elements; ++e)
+        scene << "<E" << e << " SUBTYP=\"BUTTON\"><POSITION LEFT=\"" << e << "\" TOP=\"2\"/></E" << e << ">";
+    scene << "</BUTTON></SCENE>";
+    write(root / "skin" / "shared.xml", scene.str());
+    return root;
+}
+
+// 1,000 scenes naming one file of state.range(0) elements: the file is read
+// once and its records copied per scene (the records are what costs).
+void BM_LoadSharedSceneFile(benchmark::State& state) {
+    const int scenes = 1000, elements = static_cast<int>(state.range(0));
+    const fs::path skin = makeSharedSkin(scenes, elements);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(skin / "cache");
+        state.ResumeTiming();
+        DatabaseEnvironment env;
+        env.cacheRoot = skin / "cache";
+        env.showMessage = [](const std::string&) {};
+        ZkDataBaseMaster db(env);
+        bool only = false;
+        db.ReadDataBase(skin.string(), "Kuvo_AM.ini", false, 1280, only);
+        if (db.lastLoad().sceneFilesRead != 1 || db.GetButtonNumber() != scenes * elements)
+            state.SkipWithError("shared file not read once");
+    }
+    state.SetItemsProcessed(state.iterations() * scenes * elements);
+}
+BENCHMARK(BM_LoadSharedSceneFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

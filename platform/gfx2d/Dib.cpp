@@ -16,21 +16,27 @@ uint8_t expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
 
 }  // namespace
 
-bool DibInfo::supported() const {
-    if (compression != 0) return false;
-    if (width <= 0 || width > kMaxDimension) return false;
-    if (height == 0 || height < -kMaxDimension || height > kMaxDimension) return false;
+std::string DibInfo::problem() const {
+    if (compression != 0) return "compressed bitmaps are not read";
+    // The height may be any 32-bit number here, its negation included.
+    const int64_t h = height < 0 ? -int64_t{height} : int64_t{height};
+    if (h > kMaxDimension || !sizeAllowed(width, static_cast<int32_t>(h)))
+        return "a picture of " + std::to_string(width) + " x " + std::to_string(h) + " pixels is beyond the limit of " +
+               std::to_string(kMaxDimension) + " pixels a side and " + std::to_string(kMaxPixels) + " pixels in all";
     switch (bitCount) {
         case 1:
         case 4:
         case 8:
-            return colorsUsed <= kMaxPaletteEntries;
+            if (colorsUsed > kMaxPaletteEntries)
+                return "a colour table of " + std::to_string(colorsUsed) + " entries is more than " +
+                       std::to_string(kMaxPaletteEntries);
+            return {};
         case 16:
         case 24:
         case 32:
-            return true;
+            return {};
         default:
-            return false;
+            return std::to_string(bitCount) + " bits per pixel are not read";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/gfx2d/Surface.h"
 
@@ -24,9 +25,11 @@ struct DibInfo {
 
     int32_t rows() const { return height < 0 ? -height : height; }
     bool bottomUp() const { return height > 0; }
-    // Uncompressed, 1/4/8/16/24/32 bits, sizes within kMaxDimension, colour
-    // table of at most 256 entries.
-    bool supported() const;
+    // Uncompressed, 1/4/8/16/24/32 bits, a size that sizeAllowed accepts,
+    // colour table of at most 256 entries.
+    bool supported() const { return problem().empty(); }
+    // Why the bitmap is not supported, in words for a message; empty when it is.
+    std::string problem() const;
     size_t paletteEntries() const;  // 0 above 8 bits per pixel
     size_t rowBytes() const;        // padded to 32 bits
     size_t pixelBytes() const { return rowBytes() * size_t(rows()); }

@@ -6,7 +6,7 @@
 namespace kv::gfx2d {
 
 Mask1::Mask1(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return;
+    if (!sizeAllowed(width, height)) return;
     width_ = width;
     height_ = height;
     words_ = (width + 31) / 32;

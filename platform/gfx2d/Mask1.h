@@ -13,7 +13,7 @@ namespace kv::gfx2d {
 class Mask1 {
 public:
     Mask1() = default;
-    // All bits clear; a size outside 0..kMaxDimension gives an empty mask.
+    // All bits clear; a size that sizeAllowed refuses gives an empty mask.
     Mask1(int32_t width, int32_t height);
 
     // Bit set where pred(pixel colour) holds, for every pixel of the surface.

@@ -29,7 +29,7 @@ SurfaceView SurfaceView::sub(const Rect& r) const {
 
 Surface::Surface(int32_t width, int32_t height, PixelFormat format) {
     view_.format = format;
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return;
+    if (!sizeAllowed(width, height)) return;
     const ptrdiff_t pitch = (ptrdiff_t(width) * bytesPerPixel(format) + 3) & ~ptrdiff_t(3);
     pixels_.assign(size_t(pitch) * size_t(height), 0);
     view_ = SurfaceView{pixels_.data(), width, height, pitch, format};

@@ -22,6 +22,17 @@ constexpr int32_t bytesPerPixel(PixelFormat f) { return static_cast<int32_t>(f);
 // Largest width or height a surface may have; larger sizes come only from
 // damaged files or arithmetic faults.
 inline constexpr int32_t kMaxDimension = 32768;
+// Largest number of pixels a surface, mask or picture read from a file may
+// have: 8192 x 8192, 256 MiB as a 32-bit surface. The largest screens and the
+// widest picture strips of a skin stay well below it; a file that claims more
+// is refused before memory is taken for it.
+inline constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
+
+// Whether width x height is a size a surface, mask or picture may have.
+constexpr bool sizeAllowed(int32_t width, int32_t height) {
+    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
+           int64_t{width} * height <= kMaxPixels;
+}
 
 struct SurfaceView {
     uint8_t* data = nullptr;
@@ -51,7 +62,7 @@ class Surface {
 public:
     Surface() = default;
     // Rows are padded to a multiple of 4 bytes, like device-independent
-    // bitmaps, and start zeroed. A size outside 1..kMaxDimension gives an
+    // bitmaps, and start zeroed. A size that sizeAllowed refuses gives an
     // empty surface.
     Surface(int32_t width, int32_t height, PixelFormat format);
 

@@ -1,18 +1,21 @@
 #include "skin/engine/EngineTypes.h"
 
-#include <cctype>
+#include <string_view>
+
+#include "kv/skin/text_rules.h"
 
 namespace kv::skin {
 
-std::string toLower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// The skin database's case folding (Windows-1252 letters as well as ASCII),
+// so a name the database takes for one is one name here too.
+std::string toLower(std::string s) { return foldCase(s); }
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    return equalsNoCase(std::string_view(a), std::string_view(b));
 }
 
-bool equalsNoCase(const std::string& a, const std::string& b) { return toLower(a) == toLower(b); }
-
 bool containsNoCase(const std::string& text, const std::string& part) {
-    return toLower(text).find(toLower(part)) != std::string::npos;
+    return containsNoCase(std::string_view(text), std::string_view(part));
 }
 
 }  // namespace kv::skin

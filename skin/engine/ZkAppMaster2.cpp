@@ -266,7 +266,7 @@ void ZkAppMaster2::SetApplicationPath(const std::string& applikationpath) {
 }
 
 bool ZkAppMaster2::CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution,
-                                       bool useRaw) {
+                                       bool& useRaw) {
     if (!ZkToolBox2::CheckFile(ApplicationPath + applikationsini)) {
         if (Spy) message("ApplicationIni not found: " + applikationsini);
         return false;
@@ -276,7 +276,7 @@ bool ZkAppMaster2::CheckApplicationIni(const std::string& applikationsini, bool 
 }
 
 void ZkAppMaster2::LoadDataBase(const std::string& applicationPath, const std::string& ini, bool noResize,
-                                int32_t forceResolution, bool useRaw) {
+                                int32_t forceResolution, bool& useRaw) {
     DatabaseEnvironment env = platform_.databaseEnvironment;
     if (!env.showMessage && platform_.messageBox) env.showMessage = platform_.messageBox;
     if (!env.screenSize) {
@@ -290,8 +290,7 @@ void ZkAppMaster2::LoadDataBase(const std::string& applicationPath, const std::s
     std::string folder = applicationPath;
     for (char& c : folder)
         if (c == '\\') c = '/';
-    bool raw = useRaw;
-    database_->ReadDataBase(folder, ini, noResize, forceResolution, raw);
+    database_->ReadDataBase(folder, ini, noResize, forceResolution, useRaw);
 }
 
 void ZkAppMaster2::LoadGraphicsBlock() {

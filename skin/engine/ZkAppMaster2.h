@@ -64,7 +64,8 @@ public:
     static constexpr int32_t kInitNoApplicationIni = -1;
     static constexpr int32_t kInitNoScenes = -2;
     static constexpr int32_t kInitNoRegionLibrary = -3;
-    static constexpr int32_t kVersionMajor = 1, kVersionMinor = 0, kVersionRevision = 0;
+    static constexpr int32_t kVersionMajor = kLibraryVersion[0], kVersionMinor = kLibraryVersion[1],
+                             kVersionRevision = kLibraryVersion[2];
 
     explicit ZkAppMaster2(SkinPlatform platform);
     virtual ~ZkAppMaster2();
@@ -189,9 +190,11 @@ public:
 
     // ---- the steps of init (each once, in this order)
     void SetApplicationPath(const std::string& applikationpath);
-    bool CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution, bool useRaw);
+    // useRaw is the database's use-only-RAW switch: it comes back set when the
+    // database had to fall back to the RAW files.
+    bool CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution, bool& useRaw);
     void LoadDataBase(const std::string& applicationPath, const std::string& ini, bool noResize,
-                      int32_t forceResolution, bool useRaw);
+                      int32_t forceResolution, bool& useRaw);
     void LoadGraphicsBlock();
     int32_t ReadApplicationSpecials();
     int32_t LoadScenes();

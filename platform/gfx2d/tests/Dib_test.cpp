@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/gfx2d/Mask1.h"
+
 namespace kv::gfx2d {
 namespace {
 
@@ -90,4 +92,37 @@ TEST(Dib, UnusableHeadersAndShortDataAreRefused) {
 }
 
 }  // namespace
+}  // namespace kv::gfx2d
+
+namespace kv::gfx2d {
+
+// A header may claim any size; one beyond the pixel limit is refused with its
+// reason before anything is allocated for it (a 32768 x 32768 1-bit mask
+// would take 3 GiB as a 24-bit work surface).
+TEST(Dib, PicturesBeyondThePixelLimitAreRefusedWithAReason) {
+    const struct {
+        int32_t w, h;
+        uint16_t bits;
+        bool supported;
+    } cases[] = {
+        {32768, 32768, 1, false}, {8192, 8192, 1, true},     {8193, 8192, 24, false},
+        {32768, 2048, 24, true},  {32768, -2049, 24, false}, {1, INT32_MIN, 24, false},
+    };
+    for (const auto& c : cases) {
+        const auto info = parseDibInfo(header(c.w, c.h, c.bits));
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->supported(), c.supported) << c.w << " x " << c.h;
+        if (!c.supported) {
+            EXPECT_NE(info->problem().find("beyond the limit"), std::string::npos) << info->problem();
+        }
+    }
+    EXPECT_EQ(parseDibInfo(header(1, 1, 2))->problem(), "2 bits per pixel are not read");
+    EXPECT_EQ(parseDibInfo(header(1, 1, 24, 1))->problem(), "compressed bitmaps are not read");
+    // The surfaces and masks such a picture would need are refused as well.
+    EXPECT_TRUE(Surface(32768, 32768, PixelFormat::Bgr24).empty());
+    EXPECT_TRUE(Surface(8193, 8192, PixelFormat::Bgra32).empty());
+    EXPECT_TRUE(Mask1(32768, 32768).empty());
+    EXPECT_FALSE(Mask1(8192, 8192).empty());
+}
+
 }  // namespace kv::gfx2d

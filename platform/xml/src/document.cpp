@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <pugixml.hpp>
+#include <string>
+#include <system_error>
 
 #include "kv/xml/cp1252.h"
 
@@ -147,25 +149,79 @@ Document& Document::operator=(Document&&) noexcept = default;
 
 bool Document::load(const std::filesystem::path& path) {
     doc_->reset();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
+    error_.clear();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error_ = "cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        error_ =
+            "is too large: " + std::to_string(size) + " bytes, at most " + std::to_string(kMaxFileBytes) + " are read";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return false;
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        error_ = "cannot be read";
+        return false;
+    }
     return loadString(bytes);
 }
 
 bool Document::loadString(std::string_view bytes) {
     doc_->reset();
+    error_.clear();
     const pugi::xml_parse_result r =
         doc_->load_buffer(bytes.data(), bytes.size(), pugi::parse_default, chooseEncoding(bytes));
     if (!r) {
         doc_->reset();
+        error_ = std::string("is not well-formed XML: ") + r.description() + " at byte " + std::to_string(r.offset);
         return false;
     }
     return true;
+}
+
+std::vector<std::string> Document::dropLongTexts(std::size_t maxChars) {
+    std::vector<std::string> dropped;
+    // Every Windows-1252 character is one UTF-8 sequence: its length in
+    // characters is the number of bytes that do not continue a sequence.
+    auto tooLong = [maxChars](const char* utf8) {
+        std::size_t chars = 0;
+        for (const char* p = utf8; *p; ++p)
+            if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80 && ++chars > maxChars) return true;
+        return false;
+    };
+    auto shown = [](const char* utf8) {
+        constexpr std::size_t kShown = 40;
+        std::string s = utf8ToCp1252(utf8);
+        if (s.size() > kShown) s = s.substr(0, kShown) + "...";
+        return s;
+    };
+    pugi::xml_node cur = doc_->first_child();
+    while (cur) {
+        const bool element = cur.type() == pugi::node_element;
+        const bool drop = element && tooLong(cur.name());
+        if (drop) {
+            dropped.push_back("element " + shown(cur.name()));
+        } else if (element) {
+            for (pugi::xml_attribute a = cur.first_attribute(); a;) {
+                const pugi::xml_attribute following = a.next_attribute();
+                if (tooLong(a.name()) || tooLong(a.value())) {
+                    dropped.push_back("attribute " + shown(a.name()) + " of " + shown(cur.name()));
+                    cur.remove_attribute(a);
+                }
+                a = following;
+            }
+        }
+        // The next node in document order, not going below a dropped element.
+        pugi::xml_node next = drop ? pugi::xml_node() : cur.first_child();
+        for (pugi::xml_node up = cur; !next && up && up != *doc_; up = up.parent()) next = up.next_sibling();
+        if (drop) cur.parent().remove_child(cur);
+        cur = next;
+    }
+    return dropped;
 }
 
 std::vector<Node> Document::elementsByTagName(std::string_view tag) const {

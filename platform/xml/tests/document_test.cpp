@@ -114,3 +114,46 @@ TEST(XmlDocument, LoadsFromFile) {
     EXPECT_EQ(d.documentElement().baseName(), "ROOT");
     std::filesystem::remove(path);
 }
+
+// A file beyond the stated limit is refused before any of it is read (the
+// sparse file below would take gigabytes to hold and parse).
+TEST(XmlDocument, FileBeyondTheLimitIsRefusedWithAReason) {
+    const auto path = std::filesystem::temp_directory_path() / "kv_xml_document_huge.xml";
+    for (const std::uintmax_t size : {Document::kMaxFileBytes + 1, std::uintmax_t{3} << 30}) {
+        { std::ofstream(path, std::ios::binary) << "<A/>"; }
+        std::filesystem::resize_file(path, size);
+        Document d;
+        EXPECT_FALSE(d.load(path)) << size;
+        EXPECT_NE(d.error().find("too large"), std::string::npos) << d.error();
+        EXPECT_FALSE(d.documentElement().valid());
+    }
+    std::filesystem::remove(path);
+
+    Document d;
+    EXPECT_FALSE(d.load("/nonexistent/file.xml"));
+    EXPECT_NE(d.error().find("cannot be read"), std::string::npos) << d.error();
+    EXPECT_FALSE(d.loadString("<A><B></A>"));
+    EXPECT_NE(d.error().find("not well-formed"), std::string::npos) << d.error();
+    EXPECT_TRUE(d.loadString("<A/>"));
+    EXPECT_EQ(d.error(), "");
+}
+
+TEST(XmlDocument, LongTextsAreTakenOutAndNamed) {
+    const std::string longText(70000, 'x');
+    const std::string atLimit(65535, '\xE9');  // two UTF-8 bytes each, one character
+    Document d;
+    ASSERT_TRUE(d.loadString("<R><A KEEP=\"" + atLimit + "\" LONG=\"" + longText + "\" B=\"b\"/><" + longText +
+                             " X=\"1\"><IN/></" + longText + "><C " + longText + "=\"v\"/><D/></R>"));
+    const auto dropped = d.dropLongTexts(65535);
+    ASSERT_EQ(dropped.size(), 3u);
+    EXPECT_EQ(dropped[0], "attribute LONG of A");
+    EXPECT_EQ(dropped[1], "element " + std::string(40, 'x') + "...");
+    EXPECT_EQ(dropped[2], "attribute " + std::string(40, 'x') + "... of C");
+    const Node a = d.elementsByTagName("A")[0];
+    EXPECT_EQ(a.getAttribute("KEEP"), atLimit);
+    EXPECT_EQ(a.getAttribute("LONG"), std::nullopt);
+    EXPECT_EQ(a.getAttribute("B"), "b");
+    EXPECT_EQ(names(d.documentElement().childNodes()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_TRUE(d.elementsByTagName("IN").empty());
+    EXPECT_TRUE(d.dropLongTexts(65535).empty());
+}

@@ -1,6 +1,7 @@
 #include "kv/skin/cache_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -84,11 +85,11 @@ uint64_t fnv1a64(std::string_view bytes) {
     return h;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& p) {
+std::optional<std::string> readWholeFile(const fs::path& p, std::uintmax_t maxBytes) {
     std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
+    if (size < 0 || static_cast<std::uintmax_t>(size) > maxBytes) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), size)) return std::nullopt;
@@ -106,6 +107,29 @@ bool writeFileAtomically(const fs::path& p, std::string_view bytes) {
     std::error_code ec;
     fs::remove(tmp, ec);
     return false;
+}
+
+void removeStaleTemporaries(const fs::path& folder) {
+    constexpr std::string_view kMarker = ".tmp";
+    constexpr auto kSurelyStale = std::chrono::hours(1);
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto at = name.rfind(kMarker);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string digits = name.substr(at + kMarker.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == ::getpid()) continue;  // this process writes one file at a time and cleans up itself
+        const bool ended = pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
+        const auto written = fs::last_write_time(it->path(), fileEc);
+        const bool old = !fileEc && now - written > kSurelyStale;
+        if (ended || old) fs::remove(it->path(), fileEc);
+    }
 }
 
 std::string serialize(const Stamp& s) {
@@ -170,7 +194,8 @@ std::optional<Stamp> parseStamp(std::string_view text) {
 
 std::optional<std::string> readVerified(const fs::path& folder, const CacheFileEntry& entry) {
     if (entry.fileName.empty()) return std::nullopt;
-    auto bytes = readWholeFile(folder / entry.fileName);
+    if (entry.fileName.find('/') != std::string::npos) return std::nullopt;
+    auto bytes = readWholeFile(folder / entry.fileName, entry.size);
     if (!bytes || bytes->size() != entry.size || crc32(*bytes) != entry.crc) return std::nullopt;
     return bytes;
 }

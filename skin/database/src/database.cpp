@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "kv/skin/cache_files.h"
@@ -25,6 +27,8 @@ constexpr const char* kUnscaledGraphics = "grafiki\\";
 constexpr int kIniFields = 4;
 constexpr const char* kStampFile = "cache.stamp";
 constexpr const char* kWriteFailedFile = "write-failed";
+constexpr std::uintmax_t kMaxStampBytes = 16u << 20;  // a line per source file
+constexpr const char* kOutOfMemory = "Database Error: not enough memory to read the skin";
 
 const std::array<ResolutionLevel, 6> kLevels = {{
     {640, 480, "Grafika\\kuvo.bmp", "640.xml", "640.raw", "grafika\\", 20},
@@ -74,6 +78,19 @@ std::string cacheFileName(std::string_view skinPath) {
     std::string name(sep == std::string_view::npos ? skinPath : skinPath.substr(sep + 1));
     if (name == "." || name == "..") name.clear();
     return name;
+}
+
+// The cache folder of one way of reading the skin: its files, the scale of
+// its coordinates and the graphics folder in its paths (noResize reads the
+// level's files unscaled with the 1280-pixel graphics).
+std::string levelKey(const ZkDataBaseSettings& s) {
+    std::string graphics;
+    for (char c : s.Grafikstring) {
+        if (c == '\\' || c == '/') continue;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        graphics += plain ? c : '-';
+    }
+    return std::to_string(s.LevelWidth) + "-" + std::to_string(s.Factor) + "-" + graphics;
 }
 
 std::string hex64(uint64_t v) {
@@ -147,6 +164,20 @@ void ZkDataBaseMaster::UnloadAll() {
 std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, const std::string& appIniPath,
                                            bool noResize, int32_t forceResolution, bool& UseOnlyRaw) {
     report_ = {};
+    // A skin too large for the memory there is ends as a database error, not
+    // the program: what was read is let go again.
+    try {
+        readDataBase(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+    } catch (const std::length_error&) {
+        outOfMemory();
+    }
+    return settings_.IniItem1;
+}
+
+void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
+                                    int32_t forceResolution, bool& UseOnlyRaw) {
     // The folder usually comes straight from the file system (UTF-8); a
     // Windows-1252 text, which is rarely valid UTF-8, is converted.
     if (applikationspfad.empty())
@@ -158,16 +189,35 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     readIni(appIniPath);
     chooseLevel(noResize, forceResolution);
     const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;
-    cacheFolder_ = cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) /
-                   std::to_string(settings_.LevelWidth);
+    cacheFolder_ =
+        cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) / levelKey(settings_);
     if (loadDatabaseFiles(UseOnlyRaw)) writeRawFiles();
-    return settings_.IniItem1;
+}
+
+void ZkDataBaseMaster::outOfMemory() {
+    application_ = {};
+    scenes_ = RecordTable<ZkSceneRecord>(1);
+    elements_ = RecordTable<ZkElementRecord>(1);
+    bitmaps_ = RecordTable<ZkBitmapRecord>(1);
+    elementTemplates_ = RecordTable<ZkElementRecord>(1);
+    bitmapTemplates_ = RecordTable<ZkBitmapRecord>(1);
+    sceneNames_.clear();
+    elementNames_.clear();
+    bitmapNames_.clear();
+    errorFlag_ = true;
+    message(kOutOfMemory);
 }
 
 void ZkDataBaseMaster::readIni(const std::string& appIniPath) {
     const auto path = resolveInside(folder_, appIniPath);
     if (!path || !isFile(*path)) return;
-    const auto text = cache::readWholeFile(*path);
+    const auto print = cache::fingerprintOf(*path);
+    if (print && print->size > kMaxIniBytes) {
+        message("Application ini too large: " + path->string() + " has " + std::to_string(print->size) +
+                " bytes, at most " + std::to_string(kMaxIniBytes) + " are read");
+        return;
+    }
+    const auto text = cache::readWholeFile(*path, kMaxIniBytes);
     if (!text) return;
     std::vector<std::string> f = readIniFields(*text, kIniFields);
     f.resize(kIniFields);
@@ -226,7 +276,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
     };
 
     RawSources raw;
-    if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile)) {
+    if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile, kMaxStampBytes)) {
         raw.stamp = cache::parseStamp(*text);
         if (raw.stamp && raw.stamp->version != env_.libraryVersion) raw.stamp.reset();
     }
@@ -347,13 +397,23 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
 // ---------------------------------------------------------------------------
 // cache files
 
+std::optional<std::string> ZkDataBaseMaster::readShippedRaw(const fs::path& path) {
+    const auto print = cache::fingerprintOf(path);
+    if (print && print->size > kMaxRawFileBytes) {
+        message("RAW file too large: " + path.string() + " has " + std::to_string(print->size) + " bytes, at most " +
+                std::to_string(kMaxRawFileBytes) + " are read");
+        return std::nullopt;
+    }
+    return cache::readWholeFile(path, kMaxRawFileBytes);
+}
+
 bool ZkDataBaseMaster::ReadApplicationRaw(const fs::path& path) {
-    const auto bytes = cache::readWholeFile(path);
+    const auto bytes = readShippedRaw(path);
     return bytes && decodeApplication(*bytes);
 }
 
 bool ZkDataBaseMaster::ReadElementRaw(const fs::path& path) {
-    const auto bytes = cache::readWholeFile(path);
+    const auto bytes = readShippedRaw(path);
     return bytes && decodeElements(*bytes);
 }
 
@@ -400,7 +460,7 @@ void ZkDataBaseMaster::writeRawFiles() {
     stamp.sources = sourcePrints_;
     const std::string situation = cache::serialize(stamp);
     auto reportOnce = [&] {
-        const auto previous = cache::readWholeFile(failedMarker);
+        const auto previous = cache::readWholeFile(failedMarker, kMaxStampBytes);
         if (previous && *previous == situation) return;
         message("could not write RawFiles");
         std::error_code ec;
@@ -418,6 +478,9 @@ void ZkDataBaseMaster::writeRawFiles() {
     std::error_code ec;
     fs::create_directories(cacheFolder_, ec);
     bool ok = appBytes && elementBytes && !ec;
+    // Writers killed half-way left their temporaries here.
+    cache::removeStaleTemporaries(cacheFolder_);
+    cache::removeStaleTemporaries(cacheFolder_.parent_path());
     // The old stamp goes first: whatever happens next, no half-replaced cache
     // is ever taken for a good one.
     fs::remove(cacheFolder_ / kStampFile, ec);
@@ -429,7 +492,13 @@ void ZkDataBaseMaster::writeRawFiles() {
         stamp.elementRaw = {elementName, elementBytes->size(), cache::crc32(*elementBytes)};
         ok = cache::writeFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
     }
-    if (!ok) return reportOnce();
+    if (!ok) {
+        // Without its stamp a cache file is never read; one written before the
+        // failure would only lie there.
+        fs::remove(cacheFolder_ / appName, ec);
+        fs::remove(cacheFolder_ / elementName, ec);
+        return reportOnce();
+    }
     fs::remove(failedMarker, ec);
     report_.cacheWritten = true;
 }

@@ -3,6 +3,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "kv/skin/limits.h"
+
 namespace kv::skin {
 namespace {
 
@@ -151,7 +153,9 @@ public:
         R probe;
         forEachField(probe, [&fields](const char*, auto&) { ++fields; });
         const int32_t n = i32();
-        if (!ok || n < 0 || static_cast<std::size_t>(n) + 1 > left() / (fields * kMinTextBytes)) return fail();
+        if (!ok || n < 0 || static_cast<std::size_t>(n) > kMaxRecords ||
+            static_cast<std::size_t>(n) + 1 > left() / (fields * kMinTextBytes))
+            return fail();
         t.assign(static_cast<std::size_t>(n) + 1, R{});
         for (R& r : t) {
             record(r);

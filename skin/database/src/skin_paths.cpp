@@ -51,6 +51,22 @@ std::string matchEntry(const fs::path& dir, const std::string& name) {
     return name;
 }
 
+// Whether inner lies in outer or is outer, both taken as the file system
+// resolves them: every symbolic link followed, every ".." applied.
+bool staysWithin(const fs::path& outer, const fs::path& inner) {
+    std::error_code ec;
+    fs::path realOuter = fs::weakly_canonical(outer, ec);
+    if (ec) return false;
+    const fs::path realInner = fs::weakly_canonical(inner, ec);
+    if (ec) return false;
+    if (realOuter.filename().empty()) realOuter = realOuter.parent_path();  // a trailing separator
+    auto o = realOuter.begin();
+    auto i = realInner.begin();
+    for (; o != realOuter.end(); ++o, ++i)
+        if (i == realInner.end() || *o != *i) return false;
+    return true;
+}
+
 fs::path xdgFolder(const char* variable, const char* homeFallback) {
     const char* v = std::getenv(variable);
     fs::path base;
@@ -83,6 +99,9 @@ std::optional<fs::path> resolveInside(const fs::path& root, std::string_view rel
             p /= native;
         }
     }
+    // A symbolic link below root may point anywhere: what the path finally
+    // names must lie inside root as well.
+    if (!staysWithin(root, p)) return std::nullopt;
     return p;
 }
 

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int32_t kDefaultQuicktipWait = 600;
 constexpr const char* kMissingSceneFile = "XML-DataBase missing or RAW-FileTimes inconsistent: ";
+constexpr const char* kUnreadableXml = "XML-DataBase not readable: ";
+constexpr const char* kLongText = "XML-DataBase text longer than ";
+constexpr const char* kTooManyRecords = "Skin too large: ";
 constexpr const char* kBitmapKinds[] = {"BITMAP", "CURSOR", "CLICKMASK"};
 constexpr const char* kElementKinds[] = {"BUTTON", "MULTIBITMAP", "SURFACEELEMENT", "SCROLLER", "SPECIAL"};
 constexpr const char* kTemplateParent = "DEFAULT/";
@@ -43,18 +46,18 @@ void readText(const Node& n, const char* name, std::string& field) {
     if (auto v = given(n, name)) field = std::move(*v);
 }
 
-// Each SPECIAL node with attributes replaces the table with its own pairs, as
-// wide as its attribute count. A reused column is cleared first, so an empty
-// value never shows the value of another key from an earlier node.
+// Each SPECIAL node with attributes restarts at column 1 and leaves the table
+// as wide as its own attribute count, keeping the columns that still fit. A
+// name or value the node leaves empty keeps what an earlier node put in that
+// cell, so a later node can set a key without repeating every value.
 void applySpecialNode(PairArray& table, const Node& node) {
     const auto attrs = node.attributes();
     if (attrs.empty()) return;
     table.resize(static_cast<int32_t>(attrs.size()));
     for (std::size_t i = 0; i < attrs.size(); ++i) {
         auto& col = table.column(static_cast<int32_t>(i) + 1);
-        col = PairArray::Column{};
-        col[1] = attrs[i].baseName;
-        col[2] = attrs[i].value;
+        if (!attrs[i].baseName.empty()) col[1] = attrs[i].baseName;
+        if (!attrs[i].value.empty()) col[2] = attrs[i].value;
     }
 }
 
@@ -141,7 +144,9 @@ void store(RecordTable<R>& records, int32_t count, R&& rec) {
 
 }  // namespace
 
-// One scene XML file, loaded once for all the passes over it.
+// One scene XML file, loaded and read once however many scenes name it: its
+// records are made once and copied for every scene, which only changes their
+// scene name.
 class ZkDataBaseMaster::SceneFile {
 public:
     SceneFile(const fs::path& folder, const std::string& relative) : shown_(addPaths(folder.string(), relative)) {
@@ -149,22 +154,36 @@ public:
         if (p && isFile(*p)) path_ = *p;
     }
     bool exists() const { return path_.has_value(); }
+    const fs::path& path() const { return *path_; }
     const std::string& shownPath() const { return shown_; }
+    kv::xml::Document& document() { return doc_; }
     const std::vector<Node>& select(const std::string& tag) {
-        if (!loaded_) {
-            doc_.load(*path_);  // a file that does not load selects nothing
-            loaded_ = true;
-        }
         auto it = selections_.find(tag);
         if (it == selections_.end()) it = selections_.emplace(tag, doc_.elementsByTagName(tag)).first;
         return it->second;
     }
+    // The document is not needed once its records are made.
+    void release() {
+        selections_.clear();
+        doc_ = kv::xml::Document();
+    }
+
+    enum class LayerList { First, Second, Last };
+    enum class State { New, Read, Failed } state = State::New;
+    bool missingReported = false;
+    // What the file gives each scene that names it; entry 0 of each table is
+    // unused, as in the database's tables.
+    RecordTable<ZkBitmapRecord> bitmaps{1};
+    RecordTable<ZkElementRecord> elements{1};
+    RecordTable<ZkBitmapRecord> bitmapTemplates{1};
+    RecordTable<ZkElementRecord> elementTemplates{1};
+    // Element names for the scene's layer lists, in the order they are added.
+    std::vector<std::pair<LayerList, std::string>> layerNames;
 
 private:
     std::string shown_;
     std::optional<fs::path> path_;
     kv::xml::Document doc_;
-    bool loaded_ = false;
     std::map<std::string, std::vector<Node>> selections_;
 };
 
@@ -173,7 +192,7 @@ private:
 
 int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
     kv::xml::Document doc;
-    doc.load(xmlPath);
+    loadXml(doc, xmlPath, addPaths(folder_.string(), settings_.AppXmlFile));
     ZkApplicationRecord& a = application_;
     const auto apps = doc.elementsByTagName("APPLICATION");
     const Node app = apps.empty() ? Node() : apps.front();
@@ -227,60 +246,115 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
 // ---------------------------------------------------------------------------
 // scene XML
 
+bool ZkDataBaseMaster::loadXml(kv::xml::Document& doc, const fs::path& path, const std::string& shownPath) {
+    if (!doc.load(path)) {
+        // Never cached: a skin that cannot be read is read again next time.
+        message(kUnreadableXml + shownPath + " " + doc.error());
+        errorFlag_ = true;
+        return false;
+    }
+    // A text the cache cannot hold is left out, so the rest is cached.
+    for (const std::string& what : doc.dropLongTexts(kMaxTextChars))
+        message(kLongText + std::to_string(kMaxTextChars) + " characters, left out: " + shownPath + ": " + what);
+    return true;
+}
+
+void ZkDataBaseMaster::ParseSceneFile(SceneFile& file) {
+    ++report_.sceneFilesRead;
+    if (!loadXml(file.document(), file.path(), file.shownPath())) {
+        file.state = SceneFile::State::Failed;
+        return;
+    }
+    for (const char* kind : kBitmapKinds) {
+        int32_t templateCount = 0;
+        ParseBitmapNodes(file, file.bitmapTemplates, templateCount, kTemplateParent + std::string(kind));
+        int32_t count = static_cast<int32_t>(file.bitmaps.size()) - 1;
+        ParseBitmapNodes(file, file.bitmaps, count, kind);
+    }
+    for (const char* kind : kElementKinds) {
+        int32_t templateCount = 0;
+        ParseElementNodes(file, file.elementTemplates, templateCount, kTemplateParent + std::string(kind));
+        int32_t count = static_cast<int32_t>(file.elements.size()) - 1;
+        ParseElementNodes(file, file.elements, count, kind);
+    }
+    file.release();
+    file.state = SceneFile::State::Read;
+}
+
 void ZkDataBaseMaster::ParseSceneXmls() {
     bitmaps_.assign(1, {});
     elements_.assign(1, {});
     bitmapTemplates_.assign(1, {});
     elementTemplates_.assign(1, {});
-    // Scenes that share a file share its loaded document.
-    std::map<std::string, std::shared_ptr<SceneFile>> byPath;
-    std::vector<std::shared_ptr<SceneFile>> files(1);
+    // Scenes that name the same file share it; each file is read once.
+    std::map<std::string, std::unique_ptr<SceneFile>> byPath;
+    std::vector<SceneFile*> files(1, nullptr);
+    std::size_t bitmapTotal = 0, elementTotal = 0;
     for (int32_t i = 1; i <= GetSceneNumber(); ++i) {
-        auto& file = byPath[scenes_[static_cast<std::size_t>(i)].XMLpath];
-        if (!file) file = std::make_shared<SceneFile>(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath);
-        files.push_back(file);
-    }
-    // The tables are sized once for all files: grown file by file, every record
-    // would be moved into fresh memory again and again.
-    std::size_t bitmapGuess = 1, elementGuess = 1;
-    for (std::size_t i = 1; i < files.size(); ++i) {
-        if (!files[i]->exists()) continue;
-        for (const char* kind : kBitmapKinds)
-            for (const Node& n : files[i]->select(kind)) bitmapGuess += n.childNodes().size();
-        for (const char* kind : kElementKinds)
-            for (const Node& n : files[i]->select(kind)) elementGuess += n.childNodes().size();
-    }
-    bitmaps_.reserve(bitmapGuess);
-    elements_.reserve(elementGuess);
-
-    int32_t bitmapCount = 0;
-    int32_t elementCount = 0;
-    for (int32_t i = 1; i <= GetSceneNumber(); ++i) {
-        const std::string sceneName = scenes_[static_cast<std::size_t>(i)].name;
-        SceneFile* file = files[static_cast<std::size_t>(i)].get();
-        for (const char* kind : kBitmapKinds) {
-            int32_t templateCount = 0;
-            ParseBitmapNodes(*file, sceneName, bitmapTemplates_, nullptr, templateCount,
-                             kTemplateParent + std::string(kind));
-            ParseBitmapNodes(*file, sceneName, bitmaps_, &bitmapNames_, bitmapCount, kind);
+        const std::string& relative = scenes_[static_cast<std::size_t>(i)].XMLpath;
+        auto& file = byPath[relative];
+        if (!file) file = std::make_unique<SceneFile>(folder_, relative);
+        files.push_back(file.get());
+        if (!file->exists()) {
+            // One message for a missing file, however many scenes name it.
+            if (!file->missingReported) message(kMissingSceneFile + file->shownPath());
+            file->missingReported = true;
+            errorFlag_ = true;
+            continue;
         }
-        for (const char* kind : kElementKinds) {
-            int32_t templateCount = 0;
-            ParseElementNodes(*file, sceneName, elementTemplates_, nullptr, templateCount,
-                              kTemplateParent + std::string(kind));
-            ParseElementNodes(*file, sceneName, elements_, &elementNames_, elementCount, kind);
-        }
+        if (file->state == SceneFile::State::New) ParseSceneFile(*file);
+        bitmapTotal += file->bitmaps.size() - 1;
+        elementTotal += file->elements.size() - 1;
     }
-}
-
-void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, const std::string& sceneName,
-                                        RecordTable<ZkBitmapRecord>& records, NameCollection* names, int32_t& count,
-                                        const std::string& tag) {
-    if (!file.exists()) {
-        message(kMissingSceneFile + file.shownPath());
+    if (bitmapTotal > kMaxRecords || elementTotal > kMaxRecords) {
+        message(kTooManyRecords + std::to_string(elementTotal) + " elements and " + std::to_string(bitmapTotal) +
+                " bitmaps, at most " + std::to_string(kMaxRecords) + " of each are read");
         errorFlag_ = true;
         return;
     }
+    bitmaps_.reserve(bitmapTotal + 1);
+    elements_.reserve(elementTotal + 1);
+
+    for (int32_t i = 1; i <= GetSceneNumber(); ++i) {
+        SceneFile& file = *files[static_cast<std::size_t>(i)];
+        if (file.state != SceneFile::State::Read) continue;
+        const std::string sceneName = scenes_[static_cast<std::size_t>(i)].name;
+        for (std::size_t k = 1; k < file.bitmaps.size(); ++k) {
+            ZkBitmapRecord& rec = bitmaps_.emplace_back(file.bitmaps[k]);
+            rec.scene = sceneName;
+            bitmapNames_.add(rec.name, GetBitmapNumber());
+        }
+        for (std::size_t k = 1; k < file.elements.size(); ++k) {
+            ZkElementRecord& rec = elements_.emplace_back(file.elements[k]);
+            rec.scene = sceneName;
+            elementNames_.add(rec.buttonname, GetButtonNumber());
+        }
+        if (const auto sceneIndex = sceneNames_.find(sceneName)) {
+            ZkSceneRecord& scene = scenes_[static_cast<std::size_t>(*sceneIndex)];
+            for (const auto& [list, name] : file.layerNames) {
+                switch (list) {
+                    case SceneFile::LayerList::First:
+                        scene.FIRSTELEMENTS.append(name);
+                        break;
+                    case SceneFile::LayerList::Second:
+                        scene.SECONDELEMENTS.append(name);
+                        break;
+                    case SceneFile::LayerList::Last:
+                        scene.LASTELEMENTS.append(name);
+                        break;
+                }
+            }
+        }
+        // The template tables hold what the last file read left in them.
+        bitmapTemplates_ = file.bitmapTemplates;
+        elementTemplates_ = file.elementTemplates;
+        for (std::size_t k = 1; k < bitmapTemplates_.size(); ++k) bitmapTemplates_[k].scene = sceneName;
+        for (std::size_t k = 1; k < elementTemplates_.size(); ++k) elementTemplates_[k].scene = sceneName;
+    }
+}
+
+void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRecord>& records, int32_t& count,
+                                        const std::string& tag) {
     const bool templatePass = containsNoCase(tag, "default");
     // Every template pass starts from nothing, so a kind's first template never
     // inherits fields from another kind's or another file's template.
@@ -291,10 +365,8 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, const std::string& scen
             const std::string childName = child.baseName();
             if (!templatePass && equalsNoCase(childName, "DEFAULT")) continue;
             ++count;
-            ZkBitmapRecord rec = bitmapTemplates_.size() > 1 ? bitmapTemplates_[1] : ZkBitmapRecord{};
-            if (names) names->add(childName, count);
+            ZkBitmapRecord rec = file.bitmapTemplates.size() > 1 ? file.bitmapTemplates[1] : ZkBitmapRecord{};
             rec.name = childName;
-            rec.scene = sceneName;
             rec.loaded = 0;
             readText(child, "SUBTYP", rec.SubTyp);
             for (const Node& part : child.childNodes()) {
@@ -322,25 +394,16 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, const std::string& scen
     records.resize(static_cast<std::size_t>(count) + 1);
 }
 
-void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, const std::string& sceneName,
-                                         RecordTable<ZkElementRecord>& records, NameCollection* names, int32_t& count,
+void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementRecord>& records, int32_t& count,
                                          const std::string& tag) {
-    if (!file.exists()) {
-        message(kMissingSceneFile + file.shownPath());
-        errorFlag_ = true;
-        return;
-    }
     const bool templatePass = containsNoCase(tag, "default");
     const int32_t factor = settings_.Factor;
-    const auto sceneIndex = sceneNames_.find(sceneName);
     for (const Node& kindNode : file.select(tag)) {
         for (const Node& child : kindNode.childNodes()) {
             const std::string childName = child.baseName();
             if (!templatePass && equalsNoCase(childName, "DEFAULT")) continue;
             ++count;
             ZkElementRecord rec;
-            rec.scene = sceneName;
-            if (names) names->add(childName, count);
             rec.buttonname = childName;
 
             readText(child, "SUBTYP", rec.Buttonsubtyp);
@@ -357,15 +420,13 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, const std::string& sce
             if (rec.State.empty()) rec.State = "passive";
             if (rec.Order.empty()) rec.Order = "last";
 
-            if (sceneIndex) {
-                ZkSceneRecord& scene = scenes_[static_cast<std::size_t>(*sceneIndex)];
-                if (equalsNoCase(rec.Order, "first"))
-                    scene.FIRSTELEMENTS.append(childName);
-                else if (equalsNoCase(rec.Order, "second"))
-                    scene.SECONDELEMENTS.append(childName);
-                else if (equalsNoCase(rec.Order, "last"))
-                    scene.LASTELEMENTS.append(childName);
-            }
+            using Layer = SceneFile::LayerList;
+            if (equalsNoCase(rec.Order, "first"))
+                file.layerNames.emplace_back(Layer::First, childName);
+            else if (equalsNoCase(rec.Order, "second"))
+                file.layerNames.emplace_back(Layer::Second, childName);
+            else if (equalsNoCase(rec.Order, "last"))
+                file.layerNames.emplace_back(Layer::Last, childName);
 
             for (const Node& part : child.childNodes()) {
                 const std::string partName = part.baseName();

@@ -1,5 +1,9 @@
 // The RAW record cache: read back instead of parsing while it is in step with
 // the skin, rebuilt from the XML whenever it is stale, cut short or damaged.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include "kv/skin/record_dump.h"
@@ -222,6 +226,89 @@ TEST(RawCache, ChecksumAndStampFile) {
     cut.resize(cut.size() - 4);  // the closing line is missing: a half-written stamp
     EXPECT_FALSE(cache::parseStamp(cut));
     EXPECT_FALSE(cache::parseStamp(""));
+}
+
+}  // namespace kv::skin::test
+
+namespace kv::skin::test {
+namespace {
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The id of a process that has ended.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+}  // namespace
+
+// Temporaries of killed writers are removed when the cache is next written;
+// one of a writer that is still alive, and files of other names, stay.
+TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
+    SkinFixture f;
+    const fs::path folder = f.load(1280)->cacheFolder();
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    writeFile(folder / ("kv1280.raw.tmp" + dead), "half");
+    writeFile(folder / ("cache.stamp.tmp" + dead), "half");
+    writeFile(folder.parent_path() / (folder.filename().string() + ".write-failed.tmp" + dead), "half");
+    writeFile(folder / ("kv1280e.raw.tmp" + alive), "being written");
+    writeFile(folder / "notes.tmpx", "not ours");
+    const fs::path oldOfLive = folder / ("old.raw.tmp" + alive);
+    writeFile(oldOfLive, "left by an earlier process of a reused id");
+    fs::last_write_time(oldOfLive, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    fs::last_write_time(f.skin() / "skin" / "pool.xml",
+                        fs::last_write_time(f.skin() / "skin" / "pool.xml") + std::chrono::seconds(3));
+    ASSERT_TRUE(f.load(1280)->lastLoad().cacheWritten);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"cache.stamp", "kv1280.raw", "kv1280e.raw",
+                                                         "kv1280e.raw.tmp" + alive, "notes.tmpx"}));
+    for (const auto& name : namesIn(folder.parent_path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// A cache write that fails half-way leaves neither a temporary nor the files
+// it did write: only what a good stamp vouches for stays.
+TEST(RawCache, FailedWriteLeavesNoPartialFiles) {
+    SkinFixture f;
+    const fs::path folder = f.load(1280)->cacheFolder();
+    fs::remove_all(folder);
+    fs::create_directories(folder / "kv1280e.raw" / "in the way");
+    f.messages.clear();
+    const auto db = f.load(1280);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
+    EXPECT_FALSE(db->lastLoad().cacheWritten);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kv1280e.raw"});
+}
+
+// The cache holds records scaled for one way of reading the skin: a noResize
+// load at a level keeps its own cache beside the scaled one.
+TEST(RawCache, NoResizeAndScaledLoadsOfOneLevelKeepSeparateCaches) {
+    SkinFixture f;
+    const std::string scaled = dumpOf(*f.load(1024));
+    f.noResize = true;
+    const auto unscaled = f.load(1024);
+    EXPECT_TRUE(unscaled->lastLoad().scenesFromXml) << "records scaled for the other setting are not read";
+    EXPECT_EQ(unscaled->scenes()[1].windowWidth, 1280);
+    EXPECT_EQ(unscaled->GetGrafikstring(), "grafiki\\");
+    const std::string unscaledDump = dumpOf(*unscaled);
+    EXPECT_NE(unscaledDump, scaled);
+    const auto again = f.load(1024);
+    EXPECT_TRUE(again->lastLoad().elementsFromRaw);
+    EXPECT_EQ(dumpOf(*again), unscaledDump);
+    f.noResize = false;
+    const auto scaledAgain = f.load(1024);
+    EXPECT_TRUE(scaledAgain->lastLoad().elementsFromRaw);
+    EXPECT_EQ(dumpOf(*scaledAgain), scaled);
+    EXPECT_TRUE(f.messages.empty());
 }
 
 }  // namespace kv::skin::test

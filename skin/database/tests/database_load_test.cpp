@@ -121,18 +121,20 @@ TEST(DatabaseLoad, MissingApplicationXmlReadsTheCacheOfAnEarlierStart) {
     EXPECT_EQ(dumpOf(*db), first);
 }
 
-// A missing scene file: one message per pass over it (six bitmap and ten
-// element passes), the other scenes load, and no cache is written; the
-// failure to write it is reported once, not at every start.
-TEST(DatabaseLoad, MissingSceneXmlReportsEachPassAndWriteFailureOnce) {
+// A missing scene file: one message for it, however many passes and scenes
+// read it; the other scenes load, and no cache is written; the failure to
+// write it is reported once, not at every start.
+TEST(DatabaseLoad, MissingSceneXmlIsReportedOnceAndWriteFailureOnce) {
     SkinFixture f;
     fs::remove(f.skin() / "skin" / "pool.xml");
+    // A second scene naming the same file is the same fault.
+    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    app.replace(app.find("</SCENES>"), 9, "<POOL2 PATH=\"skin\\pool.xml\"/></SCENES>");
+    writeFile(f.skin() / "skin" / "kv1280.xml", app);
     const auto db = f.load(1280);
     const std::string expected =
         "XML-DataBase missing or RAW-FileTimes inconsistent: " + (f.skin().string() + "\\skin\\pool.xml");
-    ASSERT_EQ(f.messages.size(), 17u);
-    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(f.messages[i], expected);
-    EXPECT_EQ(f.messages[16], "could not write RawFiles");
+    EXPECT_EQ(f.messages, (std::vector<std::string>{expected, "could not write RawFiles"}));
     EXPECT_TRUE(db->databaseError());
     EXPECT_FALSE(db->lastLoad().cacheWritten);
     EXPECT_TRUE(db->elementNames().find("MA_PLAY"));
@@ -141,7 +143,7 @@ TEST(DatabaseLoad, MissingSceneXmlReportsEachPassAndWriteFailureOnce) {
 
     f.messages.clear();
     f.load(1280);
-    EXPECT_EQ(f.messages.size(), 16u) << "the write failure is not reported again";
+    EXPECT_EQ(f.messages, std::vector<std::string>{expected}) << "the write failure is not reported again";
 
     // Once the skin is whole again the cache is written and the note forgotten.
     fs::copy_file(dataDir() / "testskin" / "skin" / "pool.xml", f.skin() / "skin" / "pool.xml");
@@ -160,13 +162,58 @@ TEST(DatabaseLoad, MissingBitmapFileIsKeptAsNamed) {
     EXPECT_TRUE(f.messages.empty());
 }
 
-TEST(DatabaseLoad, BrokenSceneXmlGivesNoRecordsAndNoMessage) {
+// A file that does not parse is reported, with where it broke, and its empty
+// result is never cached: the next start reads the XML again and, once the
+// file is mended, gets its records.
+TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
+    const struct {
+        const char* file;
+        const char* element;  // a record of the file
+    } cases[] = {{"pool.xml", "PO_LIST"}, {"kv1280.xml", "MA_PLAY"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SkinFixture f;
+        const std::string good = readFile(f.skin() / "skin" / c.file);
+        writeFile(f.skin() / "skin" / c.file, "<POOLSCENE><BITMAP><PO_ICON></BITMAP>");
+        const auto db = f.load(1280);
+        ASSERT_EQ(f.messages.size(), 2u);
+        EXPECT_EQ(f.messages[0].find("XML-DataBase not readable: " + f.skin().string() + "\\skin\\" + c.file +
+                                     " is not well-formed XML"),
+                  0u)
+            << f.messages[0];
+        EXPECT_EQ(f.messages[1], "could not write RawFiles");
+        EXPECT_TRUE(db->databaseError());
+        EXPECT_FALSE(db->lastLoad().cacheWritten);
+        EXPECT_FALSE(db->elementNames().find(c.element));
+
+        writeFile(f.skin() / "skin" / c.file, good);
+        f.messages.clear();
+        const auto mended = f.load(1280);
+        EXPECT_TRUE(f.messages.empty());
+        EXPECT_TRUE(mended->lastLoad().scenesFromXml);
+        EXPECT_TRUE(mended->elementNames().find(c.element));
+        EXPECT_TRUE(mended->lastLoad().cacheWritten);
+    }
+}
+
+// An attribute too long for the cache's 16-bit text counts is left out with a
+// message naming it; the rest of the skin is read and cached.
+TEST(DatabaseLoad, OverLongAttributeIsLeftOutAndTheCacheWritten) {
     SkinFixture f;
-    writeFile(f.skin() / "skin" / "pool.xml", "<POOLSCENE><BITMAP><PO_ICON></BITMAP>");
+    std::string pool = readFile(f.skin() / "skin" / "pool.xml");
+    const auto at = pool.find("<PO_LIST");
+    ASSERT_NE(at, std::string::npos);
+    pool.insert(at + 8, " QUICKTIP=\"" + std::string(kMaxTextChars + 1, 'q') + "\"");
+    writeFile(f.skin() / "skin" / "pool.xml", pool);
     const auto db = f.load(1280);
-    EXPECT_TRUE(f.messages.empty());
-    EXPECT_FALSE(db->bitmapNames().find("PO_ICON"));
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], "XML-DataBase text longer than 65535 characters, left out: " + f.skin().string() +
+                                 "\\skin\\pool.xml: attribute QUICKTIP of PO_LIST");
+    const auto list = db->elementNames().find("PO_LIST");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(db->elements()[static_cast<std::size_t>(*list)].QuickTip, "");
     EXPECT_TRUE(db->lastLoad().cacheWritten);
+    EXPECT_FALSE(db->databaseError());
 }
 
 // The skin folder may be read-only: loading writes nothing into it.
@@ -192,7 +239,7 @@ TEST(DatabaseLoad, SkinPathsCannotLeaveTheSkinFolder) {
     writeFile(f.skin() / "skin" / "kv1280.xml", app);
     const auto db = f.load(1280);
     EXPECT_FALSE(db->elementNames().find("EVIL"));
-    ASSERT_EQ(f.messages.size(), 17u);
+    ASSERT_EQ(f.messages.size(), 2u);
     EXPECT_EQ(db->scenes()[2].XMLpath, "\\..\\outside.xml");
     EXPECT_FALSE(fs::exists(f.skin().parent_path().parent_path() / "evil.raw"));
 }
@@ -291,6 +338,145 @@ TEST(DatabaseLoad, ApplicationIniFields) {
         EXPECT_EQ(db->settings().AppXmlFile, c.xmlFile);
         EXPECT_EQ(db->settings().FilePrefix, c.prefix);
     }
+}
+
+}  // namespace kv::skin::test
+
+namespace kv::skin::test {
+namespace {
+
+// An application XML of `scenes` scenes that all name one scene file of
+// `elements` buttons and one bitmap.
+void writeSharedSkin(const fs::path& root, int scenes, int elements) {
+    writeFile(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
+    std::string app = "<SKIN><APPLICATION RAWPATH=\"skin\\e.raw\"/><SCENES>";
+    for (int s = 0; s < scenes; ++s) app += "<S" + std::to_string(s) + " PATH=\"skin\\shared.xml\"/>";
+    writeFile(root / "skin" / "kv1280.xml", app + "</SCENES></SKIN>");
+    std::string scene = "<SCENE><BITMAP><BMP/></BITMAP><BUTTON>";
+    for (int e = 0; e < elements; ++e)
+        scene += "<E" + std::to_string(e) + " SUBTYP=\"BUTTON\"><POSITION LEFT=\"1\"/></E" + std::to_string(e) + ">";
+    writeFile(root / "skin" / "shared.xml", scene + "</BUTTON></SCENE>");
+}
+
+}  // namespace
+
+// Scenes that share a scene file each get its records, from one reading.
+TEST(DatabaseLoad, SceneFileSharedByManyScenesIsReadOnce) {
+    SkinFixture f;
+    writeSharedSkin(f.skin(), 1000, 20);
+    const auto db = f.load(1280);
+    EXPECT_TRUE(f.messages.empty());
+    EXPECT_EQ(db->lastLoad().sceneFilesRead, 1);
+    ASSERT_EQ(db->GetButtonNumber(), 20000);
+    EXPECT_EQ(db->GetBitmapNumber(), 1000);
+    EXPECT_EQ(db->elements()[1].scene, "S0");
+    EXPECT_EQ(db->elements()[20000].scene, "S999");
+    EXPECT_EQ(db->elements()[20000].buttonname, "E19");
+    EXPECT_EQ(db->bitmaps()[1000].scene, "S999");
+    EXPECT_EQ(db->elementNames().find("e19"), 20);
+    EXPECT_EQ(db->scenes()[1000].LASTELEMENTS.count(), 20);
+    EXPECT_EQ(db->scenes()[1000].LASTELEMENTS.at(20), "E19");
+    EXPECT_TRUE(db->lastLoad().cacheWritten);
+}
+
+// Beyond the record limit the skin is refused with one message before its
+// records are made: nothing of it is read, nothing cached, nothing thrown.
+TEST(DatabaseLoad, SkinBeyondTheRecordLimitIsRefused) {
+    SkinFixture f;
+    writeSharedSkin(f.skin(), 3000, 100);
+    const auto db = f.load(1280);
+    ASSERT_FALSE(f.messages.empty());
+    EXPECT_EQ(f.messages[0], "Skin too large: 300000 elements and 3000 bitmaps, at most " +
+                                 std::to_string(kMaxRecords) + " of each are read");
+    EXPECT_TRUE(db->databaseError());
+    EXPECT_EQ(db->GetButtonNumber(), 0);
+    EXPECT_EQ(db->GetBitmapNumber(), 0);
+    EXPECT_FALSE(db->lastLoad().cacheWritten);
+}
+
+// An allocation that fails while the skin is read is the database's error:
+// reported, the tables left empty, the caller going on.
+TEST(DatabaseLoad, AllocationFailureIsADatabaseError) {
+    SkinFixture f;
+    DatabaseEnvironment env;
+    env.showMessage = [&f](const std::string& m) { f.messages.push_back(m); };
+    env.screenSize = []() -> ScreenSize { throw std::bad_alloc(); };
+    env.cacheRoot = f.cache();
+    ZkDataBaseMaster db(env);
+    bool only = false;
+    EXPECT_NO_THROW(db.ReadDataBase(f.skin().string(), "Kuvo_AM.ini", false, 0, only));
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Database Error: not enough memory to read the skin"});
+    EXPECT_TRUE(db.databaseError());
+    EXPECT_EQ(db.GetSceneNumber(), 0);
+    EXPECT_EQ(db.GetButtonNumber(), 0);
+}
+
+// Files beyond their stated limits are refused before they are read (sparse
+// files here: they take no room on disk).
+TEST(DatabaseLoad, FilesBeyondTheirLimitsAreRefusedWithAMessage) {
+    const struct {
+        const char* label;
+        const char* file;
+        std::uintmax_t size;
+        const char* message;
+        bool removeXml;
+    } cases[] = {
+        {"ini", "Kuvo_AM.ini", std::uintmax_t{3} << 30, "Application ini too large: ", false},
+        {"ini just over", "Kuvo_AM.ini", kMaxIniBytes + 1, "Application ini too large: ", false},
+        {"application XML", "skin/kv1280.xml", std::uintmax_t{3} << 30, "XML-DataBase not readable: ", false},
+        {"scene XML", "skin/pool.xml", std::uintmax_t{3} << 30, "XML-DataBase not readable: ", false},
+        {"shipped RAW", "skin/kv1280.raw", std::uintmax_t{3} << 30, "RAW file too large: ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SkinFixture f;
+        if (c.removeXml) fs::remove(f.skin() / "skin" / "kv1280.xml");
+        const fs::path victim = f.skin() / c.file;
+        if (!fs::exists(victim)) writeFile(victim, "");
+        fs::resize_file(victim, c.size);
+        const auto db = f.load(1280);
+        ASSERT_FALSE(f.messages.empty());
+        EXPECT_EQ(f.messages[0].find(c.message), 0u) << f.messages[0];
+        EXPECT_NE(f.messages[0].find(std::to_string(c.size)), std::string::npos) << f.messages[0];
+    }
+}
+
+}  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+// Links inside the skin folder to files outside it read nothing from there:
+// an ini link leaves the settings empty, a scene-file link and a folder link
+// count as missing files. A link that stays inside still works.
+TEST(DatabaseLoad, LinksOutOfTheSkinFolderAreNotFollowed) {
+    SkinFixture f;
+    const fs::path outside = f.skin().parent_path() / "outside";
+    fs::copy(f.skin(), outside, fs::copy_options::recursive);
+    writeFile(outside / "skin" / "evil.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
+    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    app.replace(app.find("skin\\pool.xml"), 13, "skin\\link.xml");
+    app.replace(app.find("skin\\dialog.xml"), 15, "outdir\\evil.xml");
+    writeFile(f.skin() / "skin" / "kv1280.xml", app);
+    fs::create_symlink(outside / "skin" / "evil.xml", f.skin() / "skin" / "link.xml");
+    fs::create_directory_symlink(outside / "skin", f.skin() / "outdir");
+    fs::create_symlink(f.skin() / "skin" / "Main.XML", f.skin() / "skin" / "main link.xml");
+    std::string withInnerLink = readFile(f.skin() / "skin" / "kv1280.xml");
+    withInnerLink.replace(withInnerLink.find("skin\\main.xml"), 13, "skin\\main link.xml");
+    writeFile(f.skin() / "skin" / "kv1280.xml", withInnerLink);
+
+    const auto db = f.load(1280);
+    EXPECT_FALSE(db->elementNames().find("EVIL"));
+    EXPECT_TRUE(db->elementNames().find("MA_PLAY")) << "a link inside the folder is followed";
+    ASSERT_EQ(f.messages.size(), 3u);
+    EXPECT_NE(f.messages[0].find("link.xml"), std::string::npos) << f.messages[0];
+    EXPECT_NE(f.messages[1].find("evil.xml"), std::string::npos) << f.messages[1];
+
+    fs::remove(f.skin() / "Kuvo_AM.ini");
+    fs::create_symlink(outside / "Kuvo_AM.ini", f.skin() / "Kuvo_AM.ini");
+    f.messages.clear();
+    const auto viaIniLink = f.load(1280);
+    EXPECT_EQ(f.returned, "");
+    EXPECT_EQ(viaIniLink->GetPicPath(), "");
 }
 
 }  // namespace kv::skin::test

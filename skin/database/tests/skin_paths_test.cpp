@@ -55,3 +55,52 @@ TEST(SkinPaths, UserFoldersFollowXdg) {
 }
 
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+
+// Symbolic links below the skin folder are followed only as far as the folder
+// reaches: a link to a folder, a scene file or an ini outside is refused,
+// whether the link itself names a file or is a step of the path.
+TEST(SkinPaths, SymbolicLinksCannotLeaveTheRoot) {
+    TempDir tmp;
+    const fs::path root = tmp.path() / "skin";
+    const fs::path outside = tmp.path() / "outside";
+    writeFile(outside / "secret.xml", "x");
+    writeFile(outside / "Kuvo_AM.ini", "x");
+    writeFile(root / "inside" / "scene.xml", "x");
+    fs::create_directory_symlink(outside, root / "folderlink");
+    fs::create_symlink(outside / "secret.xml", root / "scenelink.xml");
+    fs::create_symlink(outside / "Kuvo_AM.ini", root / "ini link.ini");
+    fs::create_symlink("../../outside/secret.xml", root / "inside" / "relative.xml");
+    fs::create_directory_symlink(root / "inside", root / "folderinside");
+    fs::create_symlink("scene.xml", root / "inside" / "filelink.xml");
+    fs::create_symlink("../outside/secret.xml", root / "dangling-then-outside.xml");
+    const struct {
+        const char* relative;
+        bool allowed;
+    } cases[] = {
+        {"folderlink\\secret.xml", false},
+        {"FOLDERLINK", false},
+        {"scenelink.xml", false},
+        {"ini link.ini", false},
+        {"inside\\relative.xml", false},
+        {"dangling-then-outside.xml", false},
+        {"folderinside\\scene.xml", true},
+        {"inside\\filelink.xml", true},
+        {"folderinside\\..\\inside\\scene.xml", true},
+        {"inside\\scene.xml", true},
+        {"inside\\missing.xml", true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        const auto p = resolveInside(root, c.relative);
+        EXPECT_EQ(p.has_value(), c.allowed) << c.relative;
+    }
+    // A root that is itself reached through a link is no reason to refuse.
+    fs::create_directory_symlink(root, tmp.path() / "rootlink");
+    EXPECT_TRUE(resolveInside(tmp.path() / "rootlink", "inside\\scene.xml"));
+    EXPECT_TRUE(resolveInside(tmp.path() / "rootlink" / "", "inside\\scene.xml"));
+    EXPECT_FALSE(resolveInside(tmp.path() / "rootlink", "scenelink.xml"));
+}
+
+}  // namespace kv::skin::test

@@ -77,8 +77,9 @@ TEST(XmlRules, ApplicationAttributes) {
     }
 }
 
-// The last SPECIAL node with attributes decides the keys; a value it leaves
-// empty stays empty. A scene named APPLICATION adds its own specials too.
+// The last SPECIAL node with attributes decides the keys and the width; a
+// value it leaves empty keeps the earlier node's value in that cell. A scene
+// named APPLICATION adds its own specials too.
 TEST(XmlRules, ApplicationSpecials) {
     MiniSkin s(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/><SPECIAL/>",
                    "<application PATH=\"x.xml\"><SPECIAL F=\"6\"/></application>"));
@@ -86,7 +87,14 @@ TEST(XmlRules, ApplicationSpecials) {
     const auto db = s.load();
     EXPECT_EQ(pairs(db->application().SPECIAL), (std::vector<std::string>{"F=6"}));
     MiniSkin t(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/>"));
-    EXPECT_EQ(pairs(t.load()->application().SPECIAL), (std::vector<std::string>{"D=4", "E="}));
+    EXPECT_EQ(pairs(t.load()->application().SPECIAL), (std::vector<std::string>{"D=4", "E=2"}));
+    // A node of its own: an empty value stays empty; scenes follow the same rule.
+    MiniSkin u(
+        app("", "<SPECIAL E=\"\"/>", "<S PATH=\"x.xml\"><SPECIAL K=\"1\" L=\"2\"/><SPECIAL M=\"3\" N=\"\"/></S>"));
+    u.scene("x.xml", "<X/>");
+    const auto db2 = u.load();
+    EXPECT_EQ(pairs(db2->application().SPECIAL), (std::vector<std::string>{"E="}));
+    EXPECT_EQ(pairs(db2->scenes()[1].SPECIAL), (std::vector<std::string>{"M=3", "N=2"}));
 }
 
 TEST(XmlRules, SceneNodes) {
@@ -111,8 +119,10 @@ TEST(XmlRules, SceneNodes) {
     ASSERT_EQ(db->GetBitmapNumber(), 2);
     EXPECT_EQ(db->bitmaps()[1].scene, "Main");
     EXPECT_EQ(db->bitmaps()[2].scene, "MAIN");
-    // The scene without a file: sixteen messages.
-    EXPECT_EQ(s.messages.size(), 17u);
+    // The scene without a file: one message, and the cache is not written.
+    ASSERT_EQ(s.messages.size(), 2u);
+    EXPECT_EQ(s.messages[0].find("XML-DataBase missing"), 0u) << s.messages[0];
+    EXPECT_EQ(s.messages[1], "could not write RawFiles");
 }
 
 // Bitmap templates: the first template of a kind in a file starts every

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "EngineFixture.h"
@@ -230,4 +231,58 @@ TEST(SkinFolder, PathsThatLeadOutOfItAreTold) {
         {"pics\\.\\..\\..\\mask", false},
     };
     for (const auto& c : cases) EXPECT_EQ(staysInSkinFolder(c.path), c.inside) << c.path;
+}
+
+// The engine's name collections fold case as the skin database does,
+// Windows-1252 letters included: what is one name there is one name here.
+TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"GR\xDCN_KNOPF", "gr\xFCn_knopf", true},        // U diaeresis
+        {"\xC9T\xC9", "\xE9t\xE9", true},                // E acute
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},  // S caron, OE, Z caron, Y diaeresis
+        {"MA_PLAY", "ma_play", true},
+        {"\xD7", "\xF7", false},  // multiplication and division signs are no letters
+        {"\xDF", "ss", false},
+    };
+    for (const auto& c : cases) {
+        NameIndex<int32_t> engineNames;
+        NameCollection databaseNames;
+        engineNames.add(c.a, 1);
+        databaseNames.add(c.a, 1);
+        EXPECT_EQ(engineNames.has(c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(databaseNames.contains(c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(equalsNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(containsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same) << c.a << " / " << c.b;
+    }
+}
+
+// When the database falls back to the RAW files (here: the application XML is
+// gone), the engine's UseRaw says so.
+TEST_F(EngineFixture, UseRawComesBackFromTheDatabase) {
+    const std::filesystem::path skin = scratch / "skin";
+    std::filesystem::copy(skinFolder(), skin, std::filesystem::copy_options::recursive);
+    ASSERT_EQ(engine->init("Kuvo_AM.ini", "A", skin.string(), "", true, "", false, 1280), ZkAppMaster2::kInitDone);
+    EXPECT_FALSE(engine->UseRaw);
+    const int32_t scenes = engine->GetSceneNumber();
+    engine.reset();
+    std::filesystem::remove(skin / "skin" / "kv1280.xml");
+    engine = makeEngine();
+    ASSERT_EQ(engine->init("Kuvo_AM.ini", "A", skin.string(), "", true, "", false, 1280), ZkAppMaster2::kInitDone);
+    EXPECT_TRUE(engine->UseRaw);
+    EXPECT_EQ(engine->GetSceneNumber(), scenes);
+    EXPECT_TRUE(engine->DataBase()->lastLoad().applicationFromRaw);
+}
+
+// One version number: the engine reports the one the database stamps its
+// caches with, so changing it rebuilds them.
+TEST_F(EngineFixture, VersionIsTheDatabaseVersion) {
+    EXPECT_EQ(DatabaseEnvironment{}.libraryVersion, kLibraryVersion);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04d_%04d_%04d", kLibraryVersion[0], kLibraryVersion[1],
+                  kLibraryVersion[2]);
+    EXPECT_EQ(engine->GetVersion(), expected);
 }

@@ -2,6 +2,7 @@
 // A loaded XML document and element handles, with the few DOM operations the
 // skin readers need. Every text handed out (names, values) is Windows-1252,
 // whatever the file's own encoding was.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,15 +48,28 @@ private:
 
 class Document {
 public:
+    // Largest file load() reads. Skin files are a few hundred kilobytes; the
+    // parsed tree takes several times the size of its file, so a larger file
+    // is refused before anything of it is read.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+
     Document();
     ~Document();
     Document(Document&&) noexcept;
     Document& operator=(Document&&) noexcept;
 
     // Replaces the content with the file's. False (and an empty document) when
-    // the file cannot be read or is not well-formed.
+    // the file cannot be read, is larger than kMaxFileBytes or is not
+    // well-formed; error() then says which, in words.
     bool load(const std::filesystem::path& path);
     bool loadString(std::string_view bytes);
+    // Why the last load failed; empty after a load that succeeded.
+    const std::string& error() const { return error_; }
+
+    // Takes out every attribute whose name or value, and every element (with
+    // what it holds) whose name, is longer than maxChars Windows-1252
+    // characters, and says what was taken, one line each, in document order.
+    std::vector<std::string> dropLongTexts(std::size_t maxChars);
 
     // A plain name selects every element of that name; "PARENT/NAME" selects the
     // NAME elements whose parent element is named PARENT. Names match exactly.
@@ -64,6 +78,7 @@ public:
 
 private:
     std::unique_ptr<pugi::xml_document> doc_;
+    std::string error_;
 };
 
 }  // namespace kv::xml

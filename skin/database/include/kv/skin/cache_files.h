@@ -22,9 +22,16 @@ std::optional<Fingerprint> fingerprintOf(const std::filesystem::path& p);
 uint32_t crc32(std::string_view bytes);
 uint64_t fnv1a64(std::string_view bytes);
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& p);
-// Written to a temporary file beside p, flushed to disk and renamed over p.
+// nullopt when the file cannot be read or holds more than maxBytes; nothing
+// is allocated for a file beyond the limit.
+std::optional<std::string> readWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
+// Written to a temporary file beside p (p's name, ".tmp" and the process id),
+// flushed to disk and renamed over p; the temporary is removed on failure.
 bool writeFileAtomically(const std::filesystem::path& p, std::string_view bytes);
+// Removes the temporaries writeFileAtomically left in folder when a writer was
+// killed: those of processes that have ended, and any older than an hour.
+// Another process's temporary that is still being written stays.
+void removeStaleTemporaries(const std::filesystem::path& folder);
 
 struct CacheFileEntry {
     std::string fileName;

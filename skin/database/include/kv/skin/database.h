@@ -14,15 +14,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "kv/skin/cache_files.h"
+#include "kv/skin/limits.h"
 #include "kv/skin/raw_format.h"
 #include "kv/skin/records.h"
 #include "kv/skin/text_rules.h"
 #include "kv/skin/transfer.h"
+
+namespace kv::xml {
+class Document;
+}
 
 namespace kv::skin {
 
@@ -51,7 +57,7 @@ struct DatabaseEnvironment {
     // Folder used when ReadDataBase gets no application path. Empty: the
     // program's folder.
     std::filesystem::path libraryFolder;
-    LibraryVersion libraryVersion{1, 0, 0};
+    LibraryVersion libraryVersion = kLibraryVersion;
 };
 
 struct ZkDataBaseSettings {
@@ -87,6 +93,7 @@ struct LoadReport {
     bool applicationFromRaw = false;
     bool elementsFromRaw = false;
     bool cacheWritten = false;
+    int32_t sceneFilesRead = 0;  // distinct scene XML files parsed
 };
 
 class ZkDataBaseMaster {
@@ -146,12 +153,21 @@ private:
     int32_t ParseApplicationXml(const std::filesystem::path& xmlPath);
     void ParseSceneXmls();
     class SceneFile;
-    void ParseBitmapNodes(SceneFile& file, const std::string& sceneName, RecordTable<ZkBitmapRecord>& records,
-                          NameCollection* names, int32_t& count, const std::string& tag);
-    void ParseElementNodes(SceneFile& file, const std::string& sceneName, RecordTable<ZkElementRecord>& records,
-                           NameCollection* names, int32_t& count, const std::string& tag);
+    // Loads an XML file of the skin; a failure, and every text too long to be
+    // cached, is reported once.
+    bool loadXml(kv::xml::Document& doc, const std::filesystem::path& path, const std::string& shownPath);
+    void ParseSceneFile(SceneFile& file);
+    void ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRecord>& records, int32_t& count,
+                          const std::string& tag);
+    void ParseElementNodes(SceneFile& file, RecordTable<ZkElementRecord>& records, int32_t& count,
+                           const std::string& tag);
+
+    void readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
+                      int32_t forceResolution, bool& UseOnlyRaw);
+    void outOfMemory();
 
     // RAW cache.
+    std::optional<std::string> readShippedRaw(const std::filesystem::path& path);
     bool ReadApplicationRaw(const std::filesystem::path& path);
     bool ReadElementRaw(const std::filesystem::path& path);
     bool decodeApplication(std::string_view bytes);

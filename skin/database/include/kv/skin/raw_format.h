@@ -15,6 +15,11 @@ namespace kv::skin {
 
 using LibraryVersion = std::array<int32_t, 3>;  // Major, Minor, Revision
 
+// The skin library's version, in this one place: the engine reports it, the
+// RAW files and the cache stamp carry it, and a cache stamped with another
+// version is rebuilt.
+inline constexpr LibraryVersion kLibraryVersion{1, 0, 0};
+
 // nullopt when a text is too long for its 16-bit count.
 std::optional<std::string> encodeApplicationRaw(const LibraryVersion& version, const ZkApplicationRecord& app,
                                                 const RecordTable<ZkSceneRecord>& scenes);

@@ -4,8 +4,10 @@
 // them in this order and the transfer copies name their members after them.
 // Texts are Windows-1252 bytes; integers are signed 32-bit.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -185,131 +187,176 @@ struct ZkBitmapRecord {
 template <typename Record>
 using RecordTable = std::vector<Record>;
 
-// Visits every field of a record in its fixed order with (name, field&). The
-// RAW codec and the text dump both walk records through these, so the order
-// lives in one place.
+// One table per record kind, one row per field in the record's fixed order:
+// the field's name and where it lives. The RAW codec and the text dump both
+// walk records through forEachField, so the order lives in this one place;
+// a static check below keeps each table as long as its record.
+template <typename R, typename F>
+struct RecordField {
+    const char* name;
+    F R::*member;
+};
+template <typename R, typename F>
+constexpr RecordField<R, F> fieldOf(const char* name, F R::*member) {
+    return {name, member};
+}
+template <typename R>
+struct RecordFields;
+
+template <>
+struct RecordFields<ZkApplicationRecord> {
+    using R = ZkApplicationRecord;
+    static constexpr auto kList = std::tuple{
+        fieldOf("name", &R::name),
+        fieldOf("TextPath", &R::TextPath),
+        fieldOf("Mypath", &R::Mypath),
+        fieldOf("quicktipFont", &R::quicktipFont),
+        fieldOf("quicktipfontsize", &R::quicktipfontsize),
+        fieldOf("QuicktipBackColor", &R::QuicktipBackColor),
+        fieldOf("QuicktipForeColor", &R::QuicktipForeColor),
+        fieldOf("RawPath", &R::RawPath),
+        fieldOf("PersistancePath", &R::PersistancePath),
+        fieldOf("Helppath", &R::Helppath),
+        fieldOf("BPM", &R::BPM),
+        fieldOf("SPECIAL", &R::SPECIAL),
+    };
+};
+template <>
+struct RecordFields<ZkSceneRecord> {
+    using R = ZkSceneRecord;
+    static constexpr auto kList = std::tuple{
+        fieldOf("name", &R::name),
+        fieldOf("XMLpath", &R::XMLpath),
+        fieldOf("RawButtonsPath", &R::RawButtonsPath),
+        fieldOf("RawBitmapPath", &R::RawBitmapPath),
+        fieldOf("State", &R::State),
+        fieldOf("FIRSTELEMENTS", &R::FIRSTELEMENTS),
+        fieldOf("SECONDELEMENTS", &R::SECONDELEMENTS),
+        fieldOf("LASTELEMENTS", &R::LASTELEMENTS),
+        fieldOf("windowName", &R::windowName),
+        fieldOf("windowMask", &R::windowMask),
+        fieldOf("windowWidth", &R::windowWidth),
+        fieldOf("windowTop", &R::windowTop),
+        fieldOf("windowHeight", &R::windowHeight),
+        fieldOf("windowLeft", &R::windowLeft),
+        fieldOf("TextFile", &R::TextFile),
+        fieldOf("iniFile", &R::iniFile),
+        fieldOf("Slide", &R::Slide),
+        fieldOf("SPECIAL", &R::SPECIAL),
+    };
+};
+template <>
+struct RecordFields<ZkElementRecord> {
+    using R = ZkElementRecord;
+    static constexpr auto kList = std::tuple{
+        fieldOf("Slide", &R::Slide),
+        fieldOf("buttonname", &R::buttonname),
+        fieldOf("scene", &R::scene),
+        fieldOf("Buttonsubtyp", &R::Buttonsubtyp),
+        fieldOf("QuickTip", &R::QuickTip),
+        fieldOf("QuicktipWait", &R::QuicktipWait),
+        fieldOf("Cursor", &R::Cursor),
+        fieldOf("State", &R::State),
+        fieldOf("ResizeAlignment", &R::ResizeAlignment),
+        fieldOf("ResizeDirection", &R::ResizeDirection),
+        fieldOf("ResizeMode", &R::ResizeMode),
+        fieldOf("ResizePattern_P", &R::ResizePattern_P),
+        fieldOf("ResizePattern_A", &R::ResizePattern_A),
+        fieldOf("ResizePattern_PR", &R::ResizePattern_PR),
+        fieldOf("ResizePattern_AR", &R::ResizePattern_AR),
+        fieldOf("ResizePattern_SCROLLHEAD", &R::ResizePattern_SCROLLHEAD),
+        fieldOf("ResizePattern_SCROLLBG", &R::ResizePattern_SCROLLBG),
+        fieldOf("ClickMaskPath", &R::ClickMaskPath),
+        fieldOf("Invisible", &R::Invisible),
+        fieldOf("Active", &R::Active),
+        fieldOf("Passive", &R::Passive),
+        fieldOf("PassiveRollover", &R::PassiveRollover),
+        fieldOf("ActiveRollover", &R::ActiveRollover),
+        fieldOf("left", &R::left),
+        fieldOf("top", &R::top),
+        fieldOf("width", &R::width),
+        fieldOf("height", &R::height),
+        fieldOf("FunctionName", &R::FunctionName),
+        fieldOf("FunctionValue", &R::FunctionValue),
+        fieldOf("SHORTCUT", &R::SHORTCUT),
+        fieldOf("Pointerposition", &R::Pointerposition),
+        fieldOf("Phases", &R::Phases),
+        fieldOf("Defaultphase", &R::Defaultphase),
+        fieldOf("min", &R::min),
+        fieldOf("max", &R::max),
+        fieldOf("Med", &R::Med),
+        fieldOf("Pointermin", &R::Pointermin),
+        fieldOf("Pointermax", &R::Pointermax),
+        fieldOf("PointerMed", &R::PointerMed),
+        fieldOf("orientation", &R::orientation),
+        fieldOf("PoinerWidth", &R::PoinerWidth),
+        fieldOf("Pointerheight", &R::Pointerheight),
+        fieldOf("UpperCurve", &R::UpperCurve),
+        fieldOf("LowerCurve", &R::LowerCurve),
+        fieldOf("SPECIAL", &R::SPECIAL),
+        fieldOf("RadioGroup", &R::RadioGroup),
+        fieldOf("Direction", &R::Direction),
+        fieldOf("StartWert", &R::StartWert),
+        fieldOf("Persistent", &R::Persistent),
+        fieldOf("Behave", &R::Behave),
+        fieldOf("Order", &R::Order),
+        fieldOf("MausPos", &R::MausPos),
+        fieldOf("MausPosX", &R::MausPosX),
+        fieldOf("MausPosY", &R::MausPosY),
+        fieldOf("fadeStartTime", &R::fadeStartTime),
+        fieldOf("ScrollerCornerLT", &R::ScrollerCornerLT),
+        fieldOf("ScrollerCornerRB", &R::ScrollerCornerRB),
+        fieldOf("ScrollerBackground", &R::ScrollerBackground),
+        fieldOf("ScrollerHeadLT", &R::ScrollerHeadLT),
+        fieldOf("ScrollerHeadRB", &R::ScrollerHeadRB),
+        fieldOf("ScrollerHead", &R::ScrollerHead),
+        fieldOf("ScrollerHeadOffset", &R::ScrollerHeadOffset),
+        fieldOf("ScrollerHeadMinSize", &R::ScrollerHeadMinSize),
+        fieldOf("ChildIndex", &R::ChildIndex),
+    };
+};
+template <>
+struct RecordFields<ZkBitmapRecord> {
+    using R = ZkBitmapRecord;
+    static constexpr auto kList = std::tuple{
+        fieldOf("scene", &R::scene),         fieldOf("SubTyp", &R::SubTyp), fieldOf("name", &R::name),
+        fieldOf("Font", &R::Font),           fieldOf("Size", &R::Size),     fieldOf("Color", &R::Color),
+        fieldOf("Alignment", &R::Alignment), fieldOf("style", &R::style),   fieldOf("orientation", &R::orientation),
+        fieldOf("text", &R::text),           fieldOf("left", &R::left),     fieldOf("top", &R::top),
+        fieldOf("width", &R::width),         fieldOf("height", &R::height), fieldOf("Path", &R::Path),
+        fieldOf("loaded", &R::loaded),       fieldOf("memdc", &R::memdc),   fieldOf("data", &R::data),
+        fieldOf("pitch", &R::pitch),
+    };
+};
+
+// Visits every field of a record in its fixed order with (name, field&).
 template <typename R, typename F>
 void forEachField(R& r, F&& f) {
-    using T = std::remove_const_t<R>;
-    if constexpr (std::is_same_v<T, ZkApplicationRecord>) {
-        f("name", r.name);
-        f("TextPath", r.TextPath);
-        f("Mypath", r.Mypath);
-        f("quicktipFont", r.quicktipFont);
-        f("quicktipfontsize", r.quicktipfontsize);
-        f("QuicktipBackColor", r.QuicktipBackColor);
-        f("QuicktipForeColor", r.QuicktipForeColor);
-        f("RawPath", r.RawPath);
-        f("PersistancePath", r.PersistancePath);
-        f("Helppath", r.Helppath);
-        f("BPM", r.BPM);
-        f("SPECIAL", r.SPECIAL);
-    } else if constexpr (std::is_same_v<T, ZkSceneRecord>) {
-        f("name", r.name);
-        f("XMLpath", r.XMLpath);
-        f("RawButtonsPath", r.RawButtonsPath);
-        f("RawBitmapPath", r.RawBitmapPath);
-        f("State", r.State);
-        f("FIRSTELEMENTS", r.FIRSTELEMENTS);
-        f("SECONDELEMENTS", r.SECONDELEMENTS);
-        f("LASTELEMENTS", r.LASTELEMENTS);
-        f("windowName", r.windowName);
-        f("windowMask", r.windowMask);
-        f("windowWidth", r.windowWidth);
-        f("windowTop", r.windowTop);
-        f("windowHeight", r.windowHeight);
-        f("windowLeft", r.windowLeft);
-        f("TextFile", r.TextFile);
-        f("iniFile", r.iniFile);
-        f("Slide", r.Slide);
-        f("SPECIAL", r.SPECIAL);
-    } else if constexpr (std::is_same_v<T, ZkElementRecord>) {
-        f("Slide", r.Slide);
-        f("buttonname", r.buttonname);
-        f("scene", r.scene);
-        f("Buttonsubtyp", r.Buttonsubtyp);
-        f("QuickTip", r.QuickTip);
-        f("QuicktipWait", r.QuicktipWait);
-        f("Cursor", r.Cursor);
-        f("State", r.State);
-        f("ResizeAlignment", r.ResizeAlignment);
-        f("ResizeDirection", r.ResizeDirection);
-        f("ResizeMode", r.ResizeMode);
-        f("ResizePattern_P", r.ResizePattern_P);
-        f("ResizePattern_A", r.ResizePattern_A);
-        f("ResizePattern_PR", r.ResizePattern_PR);
-        f("ResizePattern_AR", r.ResizePattern_AR);
-        f("ResizePattern_SCROLLHEAD", r.ResizePattern_SCROLLHEAD);
-        f("ResizePattern_SCROLLBG", r.ResizePattern_SCROLLBG);
-        f("ClickMaskPath", r.ClickMaskPath);
-        f("Invisible", r.Invisible);
-        f("Active", r.Active);
-        f("Passive", r.Passive);
-        f("PassiveRollover", r.PassiveRollover);
-        f("ActiveRollover", r.ActiveRollover);
-        f("left", r.left);
-        f("top", r.top);
-        f("width", r.width);
-        f("height", r.height);
-        f("FunctionName", r.FunctionName);
-        f("FunctionValue", r.FunctionValue);
-        f("SHORTCUT", r.SHORTCUT);
-        f("Pointerposition", r.Pointerposition);
-        f("Phases", r.Phases);
-        f("Defaultphase", r.Defaultphase);
-        f("min", r.min);
-        f("max", r.max);
-        f("Med", r.Med);
-        f("Pointermin", r.Pointermin);
-        f("Pointermax", r.Pointermax);
-        f("PointerMed", r.PointerMed);
-        f("orientation", r.orientation);
-        f("PoinerWidth", r.PoinerWidth);
-        f("Pointerheight", r.Pointerheight);
-        f("UpperCurve", r.UpperCurve);
-        f("LowerCurve", r.LowerCurve);
-        f("SPECIAL", r.SPECIAL);
-        f("RadioGroup", r.RadioGroup);
-        f("Direction", r.Direction);
-        f("StartWert", r.StartWert);
-        f("Persistent", r.Persistent);
-        f("Behave", r.Behave);
-        f("Order", r.Order);
-        f("MausPos", r.MausPos);
-        f("MausPosX", r.MausPosX);
-        f("MausPosY", r.MausPosY);
-        f("fadeStartTime", r.fadeStartTime);
-        f("ScrollerCornerLT", r.ScrollerCornerLT);
-        f("ScrollerCornerRB", r.ScrollerCornerRB);
-        f("ScrollerBackground", r.ScrollerBackground);
-        f("ScrollerHeadLT", r.ScrollerHeadLT);
-        f("ScrollerHeadRB", r.ScrollerHeadRB);
-        f("ScrollerHead", r.ScrollerHead);
-        f("ScrollerHeadOffset", r.ScrollerHeadOffset);
-        f("ScrollerHeadMinSize", r.ScrollerHeadMinSize);
-        f("ChildIndex", r.ChildIndex);
-    } else {
-        static_assert(std::is_same_v<T, ZkBitmapRecord>);
-        f("scene", r.scene);
-        f("SubTyp", r.SubTyp);
-        f("name", r.name);
-        f("Font", r.Font);
-        f("Size", r.Size);
-        f("Color", r.Color);
-        f("Alignment", r.Alignment);
-        f("style", r.style);
-        f("orientation", r.orientation);
-        f("text", r.text);
-        f("left", r.left);
-        f("top", r.top);
-        f("width", r.width);
-        f("height", r.height);
-        f("Path", r.Path);
-        f("loaded", r.loaded);
-        f("memdc", r.memdc);
-        f("data", r.data);
-        f("pitch", r.pitch);
-    }
+    std::apply([&](const auto&... field) { (f(field.name, r.*(field.member)), ...); },
+               RecordFields<std::remove_const_t<R>>::kList);
 }
+
+namespace detail {
+// Converts to any field type; only named in unevaluated checks.
+struct AnyField {
+    template <typename T>
+    operator T() const;
+};
+// How many members a record has: the most initialisers it takes.
+template <typename T, typename... A>
+consteval std::size_t memberCount() {
+    if constexpr (requires { T{A{}..., AnyField{}}; })
+        return memberCount<T, A..., AnyField>();
+    else
+        return sizeof...(A);
+}
+template <typename R>
+constexpr bool tableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> == memberCount<R>();
+}  // namespace detail
+
+static_assert(detail::tableCoversRecord<ZkApplicationRecord>, "a field of the application record is not in its table");
+static_assert(detail::tableCoversRecord<ZkSceneRecord>, "a field of the scene record is not in its table");
+static_assert(detail::tableCoversRecord<ZkElementRecord>, "a field of the element record is not in its table");
+static_assert(detail::tableCoversRecord<ZkBitmapRecord>, "a field of the bitmap record is not in its table");
 
 }  // namespace kv::skin

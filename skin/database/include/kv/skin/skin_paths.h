@@ -14,7 +14,8 @@ namespace kv::skin {
 // are both accepted; empty and "." components are dropped, ".." goes up but
 // never above root; a drive or any absolute form is refused. Each existing
 // component is matched without regard to case; missing components keep the
-// spelling given. nullopt when the path would leave root.
+// spelling given. nullopt when the path would leave root, also through a
+// symbolic link below root (links that stay inside root are followed).
 std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& root, std::string_view relative);
 
 // True for an existing regular file (symbolic links followed).
