@@ -1,7 +1,9 @@
 #include "EngineFixture.h"
 
-#include <cstring>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace kv::audio::test {
@@ -51,7 +53,8 @@ void EngineTest::SetUp() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / "kv-audio-tests" / name;
+    // The process id keeps two test runs at once (two build trees) apart.
+    dir_ = std::filesystem::temp_directory_path() / ("kv-audio-tests-" + std::to_string(::getpid())) / name;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     module_ = std::make_unique<AudioModule>();

@@ -1,10 +1,11 @@
 // A song built through the document, as the bridge builds it, with the
 // engine loaded from its library by the module factory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -35,7 +36,7 @@ public:
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / "kv-audio-doc-tests" /
+        dir_ = std::filesystem::temp_directory_path() / ("kv-audio-doc-tests-" + std::to_string(::getpid())) /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
