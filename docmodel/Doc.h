@@ -7,10 +7,6 @@
 // Threads: TimeIs comes from the clock module's thread; everything else from
 // the user-interface thread.
 
-#include "common/ModuleInterfaces.h"
-#include "docmodel/ClockRelay.h"
-#include "docmodel/DocRecords.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +14,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "common/ModuleInterfaces.h"
+#include "docmodel/ClockRelay.h"
+#include "docmodel/DocRecords.h"
 
 class CModuleFactory;
 class CMixChunkWriter;
@@ -220,3 +220,21 @@ private:
     std::map<std::uintptr_t, CDocChildPos*> m_topLevel;
     std::map<std::string, CDocPropertyObj*> m_propertyPaths;
 };
+
+// Defined here, since the parameter code and the writer both use it: a
+// template defined in one source file only links where the compiler happened
+// to instantiate it there.
+template <class Parts>
+std::set<KVGUID> CDoc::ListedIds(const Parts& parts) {
+    std::set<KVGUID> ids;
+    for (IParamObj* obj : parts) {
+        if (obj == nullptr) continue;
+        const int n = obj->GetParamCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            obj->GetParamGUID(i, g);
+            ids.insert(g);
+        }
+    }
+    return ids;
+}
