@@ -132,8 +132,8 @@ void* CDocProxy::MoveArrangeObj(void* topLevelChildPos, int index) {
     return cmd != nullptr ? cmd->childPos : nullptr;
 }
 
-void* CDocProxy::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position,
-                                       double length, double offset) {
+void* CDocProxy::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double length,
+                                       double offset) {
     auto* cmd = Record(new CMoveChildToOtherCommand(parent, childPos, newParent, position, length, offset));
     return cmd != nullptr ? cmd->childPos : nullptr;
 }
@@ -167,7 +167,11 @@ void CDocProxy::NewDocument() {
 }
 
 int CDocProxy::OpenDocument(const char* path) {
+    // The list goes in any case; the modified flag only when the read succeeds
+    // (a failed or throwing read left the document as it was, changes and all).
+    const int wasModified = m_modified;
     EmptyUndoList();
+    m_modified = wasModified;
     const int result = m_doc->OpenDocument(path);
     if (result == 1) m_modified = 0;
     return result;
