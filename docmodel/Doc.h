@@ -181,7 +181,8 @@ private:
     void RemoveTopLevel(CDocChildPos* cp);
     void RemoveChild(CDocArrangeObj* parent, CDocChildPos* cp);
     CDocArrangeObj* CopyRecursive(CDocArrangeObj* src);
-    void BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop);
+    // Whether some part took the binding.
+    bool BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop);
     void Unbind(CDocArrangeObj* obj, const KVGUID& slot);
     bool IsTopLevelHandle(void* handle) const;
     void FreePropertyRecord(CDocPropertyObj* prop);

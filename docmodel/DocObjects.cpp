@@ -1,14 +1,13 @@
 // The object tree: arrange objects with their placements (child positions),
 // property objects with their path registry and bindings.
-#include "docmodel/Doc.h"
-
-#include "docmodel/ModuleFactory.h"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_set>
 #include <vector>
+
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
 
 // ---------------------------------------------------------------- records
 
@@ -46,8 +45,10 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     CDocChildPos* cp = rec.get();
     m_childPositions.emplace(cp->handle, std::move(rec));
     child->usages.push_back(cp);
-    if (parent != nullptr) parent->children.emplace(cp->position, cp);  // after equal positions
-    else m_topLevel.emplace(cp->handle, cp);
+    if (parent != nullptr)
+        parent->children.emplace(cp->position, cp);  // after equal positions
+    else
+        m_topLevel.emplace(cp->handle, cp);
     return cp;
 }
 
@@ -113,7 +114,8 @@ void NthType(const std::set<KVGUID>& types, int index, KVGUID& out) {
 }  // namespace
 
 int CDoc::GetArrangeObjCnt() {
-    return static_cast<int>(UnionOfTypes(EveryModule(), &IModule::GetArrangeObjCnt, &IModule::GetArrangeObjGUID).size());
+    return static_cast<int>(
+        UnionOfTypes(EveryModule(), &IModule::GetArrangeObjCnt, &IModule::GetArrangeObjGUID).size());
 }
 
 void CDoc::GetArrangeObjGUID(int index, KVGUID& out) {
@@ -191,8 +193,10 @@ void CDoc::DestroyArrangeObj(void* obj) {
     if (rec == nullptr) return;
     const std::vector<CDocChildPos*> usages = rec->usages;
     for (CDocChildPos* cp : usages) {
-        if (cp->parent != nullptr) RemoveChild(cp->parent, cp);
-        else RemoveTopLevel(cp);
+        if (cp->parent != nullptr)
+            RemoveChild(cp->parent, cp);
+        else
+            RemoveTopLevel(cp);
     }
     EmptyArrangeObj(obj);
     for (const auto& [slot, prop] : rec->bindings) {
@@ -250,10 +254,8 @@ CDocArrangeObj* CDoc::CopyRecursive(CDocArrangeObj* src) {
             }
         }
     }
-    for (const auto& [slot, prop] : src->bindings) {
-        BindInto(copy, slot, prop);
-        ++prop->useCount;
-    }
+    for (const auto& [slot, prop] : src->bindings)
+        if (BindInto(copy, slot, prop)) ++prop->useCount;
     return copy;
 }
 
@@ -349,8 +351,7 @@ void* CDoc::MoveArrangeObj(void* parent, void* childPos, double position, double
     return AsHandle(moved->handle);
 }
 
-void* CDoc::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double,
-                                  double) {
+void* CDoc::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double, double) {
     CDocArrangeObj* p = FindObj(parent);
     CDocArrangeObj* np = FindObj(newParent);
     CDocChildPos* cp = FindChildPos(childPos);
@@ -446,7 +447,8 @@ int CDoc::GetArrangeObjParents(void* obj, KvHandleVector* out) {
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr) return 0;
     if (out != nullptr)
-        for (CDocChildPos* cp : rec->usages) out->push_back(cp->parent != nullptr ? AsHandle(cp->parent->handle) : nullptr);
+        for (CDocChildPos* cp : rec->usages)
+            out->push_back(cp->parent != nullptr ? AsHandle(cp->parent->handle) : nullptr);
     return static_cast<int>(rec->usages.size());
 }
 
@@ -600,7 +602,7 @@ void* CDoc::GetPropertyObj(void* obj, const KVGUID& slot) {
 
 const char* CDoc::GetPropertyDescr(void*, const KVGUID&) { return nullptr; }
 
-void CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop) {
+bool CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop) {
     bool accepted = false;
     for (const auto& [m, part] : obj->parts) {
         IPropertyObj* pp = prop->PartOf(m);
@@ -613,6 +615,7 @@ void CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* pr
         obj->bindings[slot] = prop;
         prop->users.push_back(obj);
     }
+    return accepted;
 }
 
 void CDoc::Unbind(CDocArrangeObj* obj, const KVGUID& slot) {
@@ -644,6 +647,7 @@ void CDoc::SetPropertyObj(void* obj, const KVGUID& slot, void* prop) {
     // A slot holds one object: the one bound before gives its use back first,
     // so that no record keeps a user it no longer has.
     Unbind(rec, slot);
-    BindInto(rec, slot, p);
-    ++p->useCount;
+    // Only a binding that some part took is a use: one that no part accepts
+    // leaves nothing to give back, and would keep the object alive for good.
+    if (BindInto(rec, slot, p)) ++p->useCount;
 }

@@ -184,9 +184,37 @@ int CDocProxy::SaveDocument(const char* path, int flags) {
 }
 
 void* CDocProxy::OpenMiniMix(const char* path) {
+    DropStaleCommands();
+    // A failed read takes back what it made, and the commands it recorded on
+    // the way go with it: the list, its redo part and the flags are as before.
+    UndoNode* const before = m_ctx.current;
+    UndoNode* const redo = m_ctx.list.DetachAfter(before);
+    const int stepStart = m_stepStart;
+    const int modified = m_modified;
+    auto restore = [&] {
+        m_ctx.list.CutAfter(before);
+        m_ctx.current = before;
+        m_ctx.list.AttachAtEnd(redo);
+        m_stepStart = stepStart;
+        m_modified = modified;
+    };
     void* last = nullptr;
-    // Through the proxy itself: everything the file makes is recorded.
-    if (LoadMixFile(*this, path, &last, m_doc) != 1) return nullptr;
+    int result = 0;
+    try {
+        // Through the proxy itself: everything the file makes is recorded.
+        result = LoadMixFile(*this, path, &last, m_doc);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (result != 1) {
+        restore();
+        return nullptr;
+    }
+    if (m_ctx.current != before)
+        CUndoList::DestroyChain(redo);  // a new step replaces the redo part
+    else
+        m_ctx.list.AttachAtEnd(redo);
     m_modified = 1;
     return last;
 }

@@ -1,9 +1,9 @@
-#include "TestDoc.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "TestDoc.h"
 
 namespace {
 struct Tree : TestDoc {
@@ -52,7 +52,7 @@ TEST(DocObjects, ChildrenAtEqualPositionsKeepInsertionOrder) {
     EXPECT_EQ(t.doc.GetChildPos(t.track, 0), pc);
     EXPECT_EQ(t.doc.GetChildPos(t.track, 1), pa);
     EXPECT_EQ(t.doc.GetChildPos(t.track, 2), pb);
-    EXPECT_EQ(t.doc.GetChildPos(t.track, -1), pc);   // clamped to the first
+    EXPECT_EQ(t.doc.GetChildPos(t.track, -1), pc);  // clamped to the first
     EXPECT_EQ(t.doc.GetChildPos(t.track, 5), nullptr);
     EXPECT_EQ(t.doc.GetArrangeObjAt(t.track, pb), t.clipB);
     EXPECT_EQ(t.doc.GetPosition(t.track, pb), 4.0);
@@ -220,12 +220,19 @@ TEST(DocObjects, PropertyRegistryByPath) {
     EXPECT_EQ(t.doc.GetPropertyObj("b.wav"), nullptr);
 }
 
-TEST(DocObjects, BindingThatNoPartAcceptsStillCounts) {
+TEST(DocObjects, BindingThatNoPartAcceptsIsNoUse) {
+    // Counting it would leave a use that nothing ever gives back, and the
+    // object could never be destroyed.
     Tree t;
     void* wave = t.doc.CreatePropertyObj(KvId::Wave, "a.wav");
     t.doc.SetPropertyObj(t.track, KvId::WaveSlot, wave);  // tracks have no wave slot
     EXPECT_EQ(t.doc.GetPropertyObj(t.track, KvId::WaveSlot), nullptr);
-    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 1);
+    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 0);
+    void* copy = t.doc.CopyArrangeObj(t.track);
+    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 0);
+    t.doc.DestroyArrangeObj(copy);
+    t.doc.DestroyPropertyObj(wave);
+    EXPECT_EQ(t.doc.IsPropertyLoaded("a.wav"), -1);
 }
 
 TEST(DocObjects, RebindingGivesThePreviousObjectItsUseBack) {
@@ -264,7 +271,8 @@ TEST(DocObjects, ChildrenAtPositionsThatAreNotANumberCanBeRemoved) {
     Tree t;
     const double positions[] = {1.0, 0.0, 2.0, std::nan(""), 2.0, 1.0};
     std::vector<void*> placed;
-    for (double p : positions) placed.push_back(t.doc.InsertArrangeObj(t.doc.CreateArrangeObj(KvId::AudioClip), t.track, p, 1.0, 0.0));
+    for (double p : positions)
+        placed.push_back(t.doc.InsertArrangeObj(t.doc.CreateArrangeObj(KvId::AudioClip), t.track, p, 1.0, 0.0));
     for (std::size_t i = 0; i < placed.size(); ++i) {
         t.doc.RemoveArrangeObj(t.track, placed[i]);
         EXPECT_EQ(t.doc.GetChildPosCnt(t.track), static_cast<int>(placed.size() - i - 1)) << "after removing " << i;
