@@ -195,6 +195,13 @@ private:
     void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
     // The top-level placements in track order.
     std::vector<CDocChildPos*> TrackOrder();
+    // The top-level placements that module m holds, in its own order.
+    std::vector<CDocChildPos*> ModuleOrder(IModule* m);
+    // Objects placed nowhere (and their subtrees), and property objects bound
+    // by nothing written, each in an order that depends on their content only.
+    std::vector<CDocArrangeObj*> UnplacedInContentOrder(const std::vector<CDocArrangeObj*>& roots);
+    std::vector<CDocPropertyObj*> PropsInContentOrder(const std::vector<CDocPropertyObj*>& props);
+    std::string PropContent(CDocPropertyObj* prop);
 
     // modules
     std::map<IModule*, float> m_displayModules;

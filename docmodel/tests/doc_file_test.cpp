@@ -495,3 +495,89 @@ TEST(DocFile, AFailedReadLeavesTheDocumentAsItWas) {
         }
     }
 }
+
+TEST(DocFile, TrackOrderSurvivesARoundTripWhenTheDisplayHoldsSomeTracks) {
+    // The display module takes audio tracks only: it holds A and C, the
+    // engine A, B and C. However the song came about, it saves the same bytes
+    // and loads back as A, B, C.
+    struct Step {
+        int track;  // 0 = A (audio), 1 = B (drums), 2 = C (audio)
+        int index;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"appended in order", {{0, -1}, {1, -1}, {2, -1}}},
+        {"drums put between", {{0, -1}, {2, -1}, {1, 1}}},
+        {"audio put before the drums", {{1, -1}, {0, 0}, {2, -1}}},
+        {"last track first", {{2, -1}, {0, 0}, {1, 1}}},
+    };
+    Bytes first;
+    for (const Case& c : cases) {
+        Bytes saved;
+        {
+            TestDoc t;
+            void* tracks[3] = {t.doc.CreateArrangeObj(KvId::AudioTrack), t.doc.CreateArrangeObj(KvId::DrumTrack),
+                               t.doc.CreateArrangeObj(KvId::AudioTrack)};
+            for (int i = 0; i < 3; ++i) t.doc.SetObjParam(tracks[i], KvId::TrackNumber, UniInt(i));
+            for (const Step& s : c.steps) t.doc.InsertArrangeObj(tracks[s.track], s.index);
+            ASSERT_EQ(t.engine->GetRootObjCnt(), 3) << c.what;
+            for (int i = 0; i < 3; ++i) ASSERT_EQ(IntOf(t.engine->GetRootObj(i), KvId::TrackNumber), i) << c.what;
+            saved = t.doc.SaveToBytes();
+        }
+        if (first.empty()) first = saved;
+        EXPECT_EQ(saved, first) << c.what;
+        TestDoc t;
+        ASSERT_EQ(LoadMixBytes(t.doc, saved.data(), saved.size(), nullptr), 1) << c.what;
+        ASSERT_EQ(t.engine->GetRootObjCnt(), 3) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(IntOf(t.engine->GetRootObj(i), KvId::TrackNumber), i) << c.what;
+        EXPECT_EQ(t.doc.SaveToBytes(), saved) << c.what;
+    }
+}
+
+TEST(DocFile, ObjectsPlacedNowhereAreWrittenInTheOrderOfTheirContent) {
+    // Undoing a destroy makes the object again under a newer handle: the
+    // song is the same, and so must be its bytes.
+    struct Case {
+        const char* what;
+        int destroyed;  // which of the objects below is destroyed and brought back
+    };
+    const Case cases[] = {
+        {"a loose clip", 0}, {"another loose clip", 1}, {"a loose track with a clip", 2}, {"an unbound wave", 3}};
+    for (const Case& c : cases) {
+        TestDoc t;
+        CDocProxy proxy(t.doc);
+        void* x = t.doc.CreateArrangeObj(KvId::AudioClip);
+        t.doc.SetObjParam(x, KvId::ClipText, UniText("x"));
+        void* y = t.doc.CreateArrangeObj(KvId::AudioClip);
+        t.doc.SetObjParam(y, KvId::ClipText, UniText("y"));
+        void* track = t.doc.CreateArrangeObj(KvId::AudioTrack);
+        void* inner = t.doc.CreateArrangeObj(KvId::AudioClip);
+        t.doc.SetObjParam(inner, KvId::ClipText, UniText("inner"));
+        t.doc.InsertArrangeObj(inner, track, 1.0, 2.0, 0.0);
+        void* wave = t.doc.CreatePropertyObj(KvId::Wave, "");
+        t.doc.SetObjParam(wave, KvId::ZRKFileName, UniText("w"));
+        void* wave2 = t.doc.CreatePropertyObj(KvId::Wave, "");
+        t.doc.SetObjParam(wave2, KvId::ZRKFileName, UniText("v"));
+        const Bytes before = t.doc.SaveToBytes();
+        switch (c.destroyed) {
+            case 0:
+                proxy.DestroyArrangeObj(x);
+                break;
+            case 1:
+                proxy.DestroyArrangeObj(y);
+                break;
+            case 2:
+                proxy.RemoveArrangeObj(track, t.doc.GetChildPos(track, 0));
+                proxy.DestroyArrangeObj(track);
+                break;
+            case 3:
+                proxy.DestroyPropertyObj(wave);
+                break;
+        }
+        proxy.Undo();
+        EXPECT_EQ(t.doc.SaveToBytes(), before) << c.what;
+    }
+}
