@@ -581,3 +581,43 @@ TEST(DocFile, ObjectsPlacedNowhereAreWrittenInTheOrderOfTheirContent) {
         EXPECT_EQ(t.doc.SaveToBytes(), before) << c.what;
     }
 }
+
+TEST(DocFile, TextsWithLineBreaksSaveAndLoadBack) {
+    Bytes saved;
+    {
+        TestDoc t;
+        t.doc.SetInfo("d", "a", "first line\r\nsecond line", KvId::Vimba5ID, "n");
+        void* track = t.doc.CreateArrangeObj(KvId::AudioTrack);
+        void* clip = t.doc.CreateArrangeObj(KvId::AudioClip);
+        t.doc.SetObjParam(clip, KvId::ClipText, UniText("clip\r\ntext"));
+        t.doc.InsertArrangeObj(clip, track, 0.0, 1.0, 0.0);
+        t.doc.InsertArrangeObj(track, -1);
+        saved = t.doc.SaveToBytes();
+    }
+    TestDoc t;
+    ASSERT_EQ(LoadMixBytes(t.doc, saved.data(), saved.size(), nullptr), 1);
+    std::string date, author, comment, appName;
+    KVGUID app{};
+    t.doc.GetInfoTexts(date, author, comment, app, appName);
+    EXPECT_EQ(comment, "first line\nsecond line");
+    EXPECT_EQ(appName, "n");
+    void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
+    ASSERT_EQ(t.doc.GetChildPosCnt(track), 1);
+    void* clip = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
+    UNIPARAM v = UniText(nullptr);
+    t.doc.GetObjParam(clip, KvId::ClipText, v);
+    EXPECT_STREQ(v.szVal, "clip\ntext");
+    EXPECT_EQ(t.doc.SaveToBytes(), saved);
+}
+
+TEST(DocFile, ASongWithATextBeyondTheLimitIsNotSaved) {
+    TestDoc t;
+    BuildSong(t.doc, t.engine);
+    TempDir dir;
+    const std::string path = dir / "keep.mix";
+    WriteAll(path, Bytes{'o', 'l', 'd'});
+    t.doc.SetInfo("d", "a", std::string(KvChunk::kMaxTextBytes + 1, 'c').c_str(), KvId::Vimba5ID, "n");
+    EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
+    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
