@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -620,4 +621,51 @@ TEST(DocFile, ASongWithATextBeyondTheLimitIsNotSaved) {
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
     EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
+    // A process number that is certainly gone: a child that has exited and been waited for.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string self = std::to_string(::getpid());
+    const std::string live = std::to_string(::getppid());
+
+    TempDir dir;
+    struct Case {
+        std::string name;
+        bool removed;
+        bool old = false;  // last written two days ago
+    };
+    const Case cases[] = {
+        {"song.mix.kvsave-" + dead + "-0", true},
+        {"other.mix.kvsave-" + dead + "-17", true},
+        {"song.mix.kvsave-" + self + "-99", false},  // a save of this process may be under way
+        {"song.mix.kvsave-" + self + "-98", true, true},
+        {"song.mix.kvsave-" + live + "-1", false},
+        {"song.mix.kvsave-" + live + "-2", true, true},
+        {"song.mix.kvsave-abc-1", false},
+        {"song.mix.kvsave-" + dead, false},
+        {"song.mix.kvsave-" + dead + "-1.bak", false},
+        {".kvsave-" + dead + "-1", false},
+        {"notes.txt", false},
+    };
+    for (const Case& c : cases) {
+        WriteAll(dir / c.name.c_str(), Bytes{'t'});
+        if (c.old) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 24 * 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name.c_str()).c_str(), times, 0), 0);
+        }
+    }
+    // A folder with our naming is not a temporary of ours.
+    std::filesystem::create_directory(dir / ("folder.mix.kvsave-" + dead + "-3").c_str());
+
+    TestDoc t;
+    BuildSong(t.doc, t.engine);
+    ASSERT_EQ(t.doc.SaveDocument((dir / "song.mix").c_str(), 0), 1);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name.c_str()), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ("folder.mix.kvsave-" + dead + "-3").c_str()));
+    EXPECT_EQ(ReadAll(dir / "song.mix"), t.doc.SaveToBytes());
 }
