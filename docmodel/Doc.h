@@ -185,6 +185,8 @@ private:
     bool BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop);
     void Unbind(CDocArrangeObj* obj, const KVGUID& slot);
     bool IsTopLevelHandle(void* handle) const;
+    // Whether target is root itself or lies somewhere below it.
+    bool IsWithin(CDocArrangeObj* root, CDocArrangeObj* target);
     void FreePropertyRecord(CDocPropertyObj* prop);
 
     // The parameter lists of a set of parts, merged and sorted.
@@ -222,6 +224,7 @@ private:
     // objects
     std::uintptr_t m_nextHandle = 1;
     unsigned m_generation = 0;
+    unsigned m_searchStamp = 0;
     std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> m_arrangeObjs;
     std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> m_propertyObjs;
     std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> m_childPositions;

@@ -68,21 +68,51 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
     m_childPositions.erase(cp->handle);
 }
 
-namespace {
-// Whether target is root itself or lies somewhere below it.
-bool IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
-    std::vector<CDocArrangeObj*> stack{root};
-    std::unordered_set<CDocArrangeObj*> seen;
-    while (!stack.empty()) {
-        CDocArrangeObj* node = stack.back();
-        stack.pop_back();
-        if (node == target) return true;
-        if (!seen.insert(node).second) continue;
-        for (const auto& entry : node->children) stack.push_back(entry.second->child);
+bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
+    // Searched from both ends at once, down from root and up from target, one
+    // link of each in turn: the search ends as soon as either side has no
+    // link left, so it costs at most twice the smaller side. Placing a leaf,
+    // or placing a whole subtree under a parent near the top, is checked in
+    // constant time however large the tree is. Marks carry a number of their
+    // own per search, so no set is built.
+    if (root == target) return true;
+    const unsigned stamp = ++m_searchStamp;
+    if (stamp == 0) {  // the numbers wrapped: old marks could match again
+        for (const auto& [h, obj] : m_arrangeObjs) obj->downMark = obj->upMark = 0;
+        return IsWithin(root, target);
+    }
+    using Children = std::multimap<double, CDocChildPos*>::const_iterator;
+    std::vector<std::pair<Children, Children>> down{{root->children.begin(), root->children.end()}};
+    std::vector<std::pair<CDocArrangeObj*, std::size_t>> up{{target, 0}};
+    root->downMark = stamp;
+    target->upMark = stamp;
+    while (!down.empty() && !up.empty()) {
+        if (auto& [it, end] = down.back(); it == end) {
+            down.pop_back();
+        } else {
+            CDocArrangeObj* child = (it++)->second->child;
+            if (child->upMark == stamp) return true;
+            if (child->downMark != stamp) {
+                child->downMark = stamp;
+                down.emplace_back(child->children.begin(), child->children.end());
+            }
+        }
+        if (auto& [node, next] = up.back(); next == node->usages.size()) {
+            up.pop_back();
+        } else {
+            CDocArrangeObj* parent = node->usages[next++]->parent;
+            if (parent == nullptr) continue;  // placed at top level
+            if (parent->downMark == stamp) return true;
+            if (parent->upMark != stamp) {
+                parent->upMark = stamp;
+                up.emplace_back(parent, 0);
+            }
+        }
     }
     return false;
 }
 
+namespace {
 template <class Container>
 void EraseOne(Container& c, const typename Container::value_type& v) {
     if (auto it = std::find(c.begin(), c.end(), v); it != c.end()) c.erase(it);

@@ -283,3 +283,52 @@ TEST(DocObjects, ChildrenAtPositionsThatAreNotANumberCanBeRemoved) {
     t.doc.EmptyArrangeObj(t.track);
     EXPECT_EQ(t.doc.GetChildPosCnt(t.track), 0);
 }
+
+TEST(DocObjects, NoObjectIsPlacedInsideItself) {
+    // a > b > c > d, and e > d as well; a long chain below a fresh root.
+    struct Case {
+        const char* what;
+        int child, parent;  // indices into the objects below
+        bool placed;
+    };
+    const Case cases[] = {
+        {"the top under the bottom", 0, 3, false},
+        {"a middle one under the bottom", 1, 3, false},
+        {"one under itself", 2, 2, false},
+        {"the second parent under the shared child", 4, 3, false},
+        {"the top under the second parent", 0, 4, true},
+        {"the second parent under a middle one", 4, 2, true},
+        {"a middle one under the second parent", 2, 4, true},
+        {"the chain's root under its leaf", 5, 6, false},
+        {"the chain's leaf under its root again", 6, 5, true},
+        {"the chain's root under the bottom", 5, 3, true},
+    };
+    for (const Case& c : cases) {
+        TestDoc t;
+        std::vector<void*> objs;
+        for (int i = 0; i < 5; ++i) objs.push_back(t.doc.CreateArrangeObj(KvId::AudioTrack));
+        t.doc.InsertArrangeObj(objs[1], objs[0], 0, 1, 0);
+        t.doc.InsertArrangeObj(objs[2], objs[1], 0, 1, 0);
+        t.doc.InsertArrangeObj(objs[3], objs[2], 0, 1, 0);
+        t.doc.InsertArrangeObj(objs[3], objs[4], 0, 1, 0);
+        void* root = t.doc.CreateArrangeObj(KvId::AudioTrack);
+        void* leaf = root;
+        for (int i = 0; i < 2000; ++i) {
+            void* next = t.doc.CreateArrangeObj(KvId::AudioTrack);
+            ASSERT_NE(t.doc.InsertArrangeObj(next, leaf, 0, 1, 0), nullptr);
+            leaf = next;
+        }
+        objs.push_back(root);
+        objs.push_back(leaf);
+        void* placed =
+            t.doc.InsertArrangeObj(objs[static_cast<size_t>(c.child)], objs[static_cast<size_t>(c.parent)], 0, 1, 0);
+        EXPECT_EQ(placed != nullptr, c.placed) << c.what;
+        // Moving a placed object under another parent is checked the same way.
+        if (c.child == 1 || c.child == 2) {
+            void* parent = objs[static_cast<size_t>(c.child - 1)];
+            void* pos = t.doc.GetChildPos(parent, 0);
+            void* moved = t.doc.MoveArrangeObjToOther(parent, pos, objs[static_cast<size_t>(c.parent)], 0, 1, 0);
+            EXPECT_EQ(moved != nullptr, c.placed) << c.what << " (moved)";
+        }
+    }
+}
