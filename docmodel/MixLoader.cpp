@@ -98,9 +98,7 @@ void CMixLoader::OnPropObj(std::int32_t id, const KVGUID* type, const char* path
 }
 
 void CMixLoader::RememberValues(void* obj) {
-    if (obj == nullptr) return;
-    for (const auto& entry : m_reused)
-        if (entry.first == obj) return;
+    if (obj == nullptr || !m_reusedSet.insert(obj).second) return;
     std::vector<std::pair<KVGUID, ParamValue>> values;
     const int n = m_target.GetObjParamCnt(obj);
     for (int i = 0; i < n; ++i) {
@@ -163,6 +161,7 @@ void CMixLoader::Rollback() {
     m_createdObjs.clear();
     m_createdProps.clear();
     m_reused.clear();
+    m_reusedSet.clear();
     m_ids.clear();
     m_pending.clear();
     m_current = m_lastArrObj = nullptr;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,7 @@ private:
     std::vector<void*> m_createdProps;
     // Objects of the document that this read changed, with their values before.
     std::vector<std::pair<void*, std::vector<std::pair<KVGUID, ParamValue>>>> m_reused;
+    std::unordered_set<void*> m_reusedSet;
 
     // Settings read so far, not yet applied.
     bool m_hasInfo = false;
