@@ -115,7 +115,9 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
 namespace {
 template <class Container>
 void EraseOne(Container& c, const typename Container::value_type& v) {
-    if (auto it = std::find(c.begin(), c.end(), v); it != c.end()) c.erase(it);
+    // From the back: objects are mostly taken away newest first (undo, and
+    // the rollback of a failed read), so the search ends at once.
+    if (auto it = std::find(c.rbegin(), c.rend(), v); it != c.rend()) c.erase(std::next(it).base());
 }
 }  // namespace
 
