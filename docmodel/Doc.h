@@ -7,10 +7,6 @@
 // Threads: TimeIs comes from the clock module's thread; everything else from
 // the user-interface thread.
 
-#include "common/ModuleInterfaces.h"
-#include "docmodel/ClockRelay.h"
-#include "docmodel/DocRecords.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +14,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "common/ModuleInterfaces.h"
+#include "docmodel/ClockRelay.h"
+#include "docmodel/DocRecords.h"
 
 class CModuleFactory;
 class CMixChunkWriter;
@@ -181,9 +181,12 @@ private:
     void RemoveTopLevel(CDocChildPos* cp);
     void RemoveChild(CDocArrangeObj* parent, CDocChildPos* cp);
     CDocArrangeObj* CopyRecursive(CDocArrangeObj* src);
-    void BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop);
+    // Whether some part took the binding.
+    bool BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop);
     void Unbind(CDocArrangeObj* obj, const KVGUID& slot);
     bool IsTopLevelHandle(void* handle) const;
+    // Whether target is root itself or lies somewhere below it.
+    bool IsWithin(CDocArrangeObj* root, CDocArrangeObj* target);
     void FreePropertyRecord(CDocPropertyObj* prop);
 
     // The parameter lists of a set of parts, merged and sorted.
@@ -194,6 +197,13 @@ private:
     void WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& parts);
     // The top-level placements in track order.
     std::vector<CDocChildPos*> TrackOrder();
+    // The top-level placements that module m holds, in its own order.
+    std::vector<CDocChildPos*> ModuleOrder(IModule* m);
+    // Objects placed nowhere (and their subtrees), and property objects bound
+    // by nothing written, each in an order that depends on their content only.
+    std::vector<CDocArrangeObj*> UnplacedInContentOrder(const std::vector<CDocArrangeObj*>& roots);
+    std::vector<CDocPropertyObj*> PropsInContentOrder(const std::vector<CDocPropertyObj*>& props);
+    std::string PropContent(CDocPropertyObj* prop);
 
     // modules
     std::map<IModule*, float> m_displayModules;
@@ -214,9 +224,28 @@ private:
     // objects
     std::uintptr_t m_nextHandle = 1;
     unsigned m_generation = 0;
+    unsigned m_searchStamp = 0;
     std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> m_arrangeObjs;
     std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> m_propertyObjs;
     std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> m_childPositions;
     std::map<std::uintptr_t, CDocChildPos*> m_topLevel;
     std::map<std::string, CDocPropertyObj*> m_propertyPaths;
 };
+
+// Defined here, since the parameter code and the writer both use it: a
+// template defined in one source file only links where the compiler happened
+// to instantiate it there.
+template <class Parts>
+std::set<KVGUID> CDoc::ListedIds(const Parts& parts) {
+    std::set<KVGUID> ids;
+    for (IParamObj* obj : parts) {
+        if (obj == nullptr) continue;
+        const int n = obj->GetParamCnt();
+        for (int i = 0; i < n; ++i) {
+            KVGUID g{};
+            obj->GetParamGUID(i, g);
+            ids.insert(g);
+        }
+    }
+    return ids;
+}

@@ -1,21 +1,26 @@
 // Emptying, loading and saving the document as a mix chunk stream.
-#include "docmodel/Doc.h"
-
-#include "common/KvException.h"
-#include "common/KvFile.h"
-#include "common/KvString.h"
-#include "docmodel/MixChunks.h"
-#include "docmodel/MixLoader.h"
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <list>
 #include <string>
 #include <unordered_set>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "common/KvException.h"
+#include "common/KvFile.h"
+#include "common/KvString.h"
+#include "docmodel/Doc.h"
+#include "docmodel/MixChunks.h"
+#include "docmodel/MixLoader.h"
 
 void CDoc::EmptyAll() {
     ++m_generation;
@@ -54,24 +59,156 @@ void CDoc::WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& par
     }
 }
 
-std::vector<CDocChildPos*> CDoc::TrackOrder() {
-    // Track order comes from the first display module. Every track counts,
-    // also when two report the same index: those keep the order in which they
-    // were placed.
+std::vector<CDocChildPos*> CDoc::ModuleOrder(IModule* m) {
+    std::vector<CDocChildPos*> held;
+    for (const auto& [h, cp] : m_topLevel)
+        if (cp->EntryOf(m) != nullptr) held.push_back(cp);
+    if (held.empty()) return held;
+    // One pass over the module's roots finds every track: asking each track
+    // for its index would go over the module's list once per track.
+    std::unordered_map<IArrangeObj*, std::vector<CDocChildPos*>> byPart;
+    for (auto it = held.rbegin(); it != held.rend(); ++it) byPart[(*it)->child->PartOf(m)].push_back(*it);
+    std::vector<CDocChildPos*> order;
+    order.reserve(held.size());
+    const int n = m->GetRootObjCnt();
+    for (int i = 0; i < n && order.size() < held.size(); ++i) {
+        auto it = byPart.find(m->GetRootObj(i));
+        if (it == byPart.end() || it->second.empty()) continue;
+        order.push_back(it->second.back());  // an object placed twice: its placements in the order made
+        it->second.pop_back();
+    }
+    if (order.size() == held.size()) return order;
+
+    // A module that does not list its roots: by the index it reports for
+    // each; equal indices keep the order in which the tracks were placed.
     struct Track {
         int index;
         CDocChildPos* cp;
     };
     std::vector<Track> tracks;
-    IModule* display = m_displayModules.empty() ? nullptr : m_displayModules.begin()->first;
-    for (const auto& [h, cp] : m_topLevel) {
-        void* entry = display != nullptr ? cp->EntryOf(display) : nullptr;
-        const int index = entry != nullptr ? display->GetPosition(entry) : GetPosition(AsHandle(h));
-        tracks.push_back({index, cp});
-    }
+    tracks.reserve(held.size());
+    for (CDocChildPos* cp : held) tracks.push_back({m->GetPosition(cp->EntryOf(m)), cp});
     std::stable_sort(tracks.begin(), tracks.end(), [](const Track& a, const Track& b) { return a.index < b.index; });
-    std::vector<CDocChildPos*> order;
+    order.clear();
     for (const Track& t : tracks) order.push_back(t.cp);
+    return order;
+}
+
+std::vector<CDocChildPos*> CDoc::TrackOrder() {
+    // The first display module decides the order of the tracks it holds.
+    // Every further module (display modules first) adds the tracks only it
+    // holds, each right after the track it follows there, or first. So one
+    // module's index numbers are never compared with another's, and the
+    // order depends on the modules' lists only, not on how the tracks came
+    // about. Tracks that no module took come last, in the order placed.
+    std::list<CDocChildPos*> order;
+    std::unordered_map<CDocChildPos*, std::list<CDocChildPos*>::iterator> where;
+    for (IModule* m : DistinctModules()) {
+        auto next = order.begin();
+        for (CDocChildPos* cp : ModuleOrder(m)) {
+            if (auto it = where.find(cp); it != where.end()) {
+                next = std::next(it->second);
+                continue;
+            }
+            where.emplace(cp, order.insert(next, cp));
+        }
+    }
+    for (const auto& [h, cp] : m_topLevel)
+        if (where.count(cp) == 0) order.push_back(cp);
+    return std::vector<CDocChildPos*>(order.begin(), order.end());
+}
+
+namespace {
+std::uint64_t Fnv1a(const std::string& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+template <class T>
+void Append(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+}  // namespace
+
+std::string CDoc::PropContent(CDocPropertyObj* prop) {
+    if (prop->parts.empty()) return {};
+    IPropertyObj* first = prop->parts.front().second;
+    KVGUID type{};
+    first->GetGUID(type);
+    CMixChunkWriter w;
+    w.PutGuid(type);
+    w.PutText(first->GetFilePath());
+    std::vector<IParamObj*> parts;
+    for (const auto& entry : prop->parts) parts.push_back(entry.second);
+    WriteObjParams(w, parts);
+    const auto& bytes = w.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<CDocPropertyObj*> CDoc::PropsInContentOrder(const std::vector<CDocPropertyObj*>& props) {
+    std::vector<std::pair<std::string, CDocPropertyObj*>> keyed;
+    keyed.reserve(props.size());
+    for (CDocPropertyObj* prop : props) keyed.emplace_back(PropContent(prop), prop);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CDocPropertyObj*> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed) order.push_back(entry.second);
+    return order;
+}
+
+std::vector<CDocArrangeObj*> CDoc::UnplacedInContentOrder(const std::vector<CDocArrangeObj*>& roots) {
+    // An object's key: its type, values and bindings as written, and per
+    // child its placement and a hash of the child's key. Keys are made
+    // children first, without recursion (a chain can be very deep).
+    std::unordered_map<CDocArrangeObj*, std::string> keys;
+    std::unordered_map<CDocPropertyObj*, std::uint64_t> propHashes;
+    std::vector<std::pair<CDocArrangeObj*, bool>> stack;
+    for (CDocArrangeObj* root : roots) {
+        stack.emplace_back(root, false);
+        while (!stack.empty()) {
+            auto [obj, childrenDone] = stack.back();
+            stack.pop_back();
+            if (keys.count(obj) != 0) continue;
+            if (!childrenDone) {
+                stack.emplace_back(obj, true);
+                for (const auto& entry : obj->children)
+                    if (keys.count(entry.second->child) == 0) stack.emplace_back(entry.second->child, false);
+                continue;
+            }
+            CMixChunkWriter w;
+            if (!obj->parts.empty()) {
+                KVGUID type{};
+                obj->parts.front().second->GetGUID(type);
+                w.PutGuid(type);
+                std::vector<IParamObj*> parts;
+                for (const auto& entry : obj->parts) parts.push_back(entry.second);
+                WriteObjParams(w, parts);
+            }
+            const auto& bytes = w.Bytes();
+            std::string key(bytes.begin(), bytes.end());
+            for (const auto& [slot, prop] : obj->bindings) {
+                auto [it, fresh] = propHashes.try_emplace(prop, 0);
+                if (fresh) it->second = Fnv1a(PropContent(prop));
+                Append(key, slot);
+                Append(key, it->second);
+            }
+            for (const auto& [position, cp] : obj->children) {
+                Append(key, position);
+                Append(key, GetLength(AsHandle(obj->handle), AsHandle(cp->handle)));
+                Append(key, GetOffset(AsHandle(obj->handle), AsHandle(cp->handle)));
+                auto child = keys.find(cp->child);
+                Append(key, child != keys.end() ? Fnv1a(child->second) : std::uint64_t{0});
+            }
+            keys.emplace(obj, std::move(key));
+        }
+    }
+    std::vector<CDocArrangeObj*> order = roots;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](CDocArrangeObj* a, CDocArrangeObj* b) { return keys[a] < keys[b]; });
     return order;
 }
 
@@ -114,8 +251,9 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
 
     // Objects are written in the order of the song: the tracks in their
     // order, each followed by its children in position order (depth first),
-    // then objects placed nowhere, in handle order; property objects in the
-    // order the written objects bind them, then the unbound ones. Ids are
+    // then objects placed nowhere with their children, in the order of their
+    // content; property objects in the order the written objects bind them,
+    // then the unbound ones in the order of their content. Ids are
     // numbered in write order and name objects within this file only. So a
     // song gives the same bytes however its objects came about (loaded,
     // edited, undone and redone). Objects without parts are not written, and
@@ -134,14 +272,21 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
         }
     };
     for (CDocChildPos* cp : tracks) walk(cp->child);
+    // Every object that is not in a track lies below one that is placed nowhere.
+    std::vector<CDocArrangeObj*> unplaced;
+    for (const auto& [h, obj] : m_arrangeObjs)
+        if (obj->usages.empty() && seenObj.count(obj.get()) == 0) unplaced.push_back(obj.get());
+    for (CDocArrangeObj* obj : UnplacedInContentOrder(unplaced)) walk(obj);
     for (const auto& [h, obj] : m_arrangeObjs) walk(obj.get());
     std::vector<CDocPropertyObj*> propOrder;
     std::unordered_set<CDocPropertyObj*> seenProp;
     for (CDocArrangeObj* obj : objOrder)
         for (const auto& [slot, prop] : obj->bindings)
             if (seenProp.insert(prop).second) propOrder.push_back(prop);
+    std::vector<CDocPropertyObj*> unbound;
     for (const auto& [h, prop] : m_propertyObjs)
-        if (seenProp.insert(prop.get()).second) propOrder.push_back(prop.get());
+        if (seenProp.count(prop.get()) == 0) unbound.push_back(prop.get());
+    for (CDocPropertyObj* prop : PropsInContentOrder(unbound)) propOrder.push_back(prop);
 
     std::unordered_map<std::uintptr_t, std::int32_t> ids;
     std::int32_t nextId = 1;
@@ -243,12 +388,67 @@ std::string CreateTempBeside(const std::string& target) {
     throw CKvSystemException(EEXIST);
 }
 
+// The folder the file system resolves a path's last name in.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 void SyncFolderOf(const std::string& path) {
-    const CKvString dir = CKvString::DirectoryPart(path.c_str());
-    const int fd = ::open(dir.GetLength() > 0 ? dir.GetText() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// The process number in a name of our temporaries, "<name>.kvsave-<pid>-<serial>".
+bool TempNamePid(const char* name, pid_t& pid) {
+    static constexpr char kMark[] = ".kvsave-";
+    const char* mark = std::strstr(name, kMark);
+    if (mark == nullptr || mark == name) return false;
+    for (const char* next; (next = std::strstr(mark + 1, kMark)) != nullptr;) mark = next;
+    const char* p = mark + sizeof kMark - 1;
+    long long number = 0;
+    const char* digits = p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > INT_MAX) return false;
+    }
+    if (p == digits || number <= 0 || *p != '-') return false;
+    const char* serial = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (p == serial || *p != '\0') return false;
+    pid = static_cast<pid_t>(number);
+    return true;
+}
+
+// Saves that were killed leave their temporary file behind. When a folder is
+// written again, the temporaries of our own naming in it are removed when
+// their process is gone, or when they are older than a day (by then the
+// number may belong to another process). Nothing else is touched, and a
+// temporary of a save still running (in this process or another) stays.
+void RemoveStaleTemporaries(const std::string& target) {
+    const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return;
+    }
+    const pid_t self = ::getpid();
+    const std::time_t now = std::time(nullptr);
+    constexpr std::time_t kDay = 24 * 60 * 60;
+    while (const dirent* entry = ::readdir(dir)) {
+        pid_t pid = 0;
+        if (!TempNamePid(entry->d_name, pid)) continue;
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool gone = pid != self && ::kill(pid, 0) != 0 && errno == ESRCH;
+        const bool old = now - st.st_mtime > kDay;
+        if (gone || old) ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 }  // namespace
 
@@ -259,6 +459,7 @@ int CDoc::SaveDocument(const char* path, int) {
 
     // The previous mix stays intact until the new one is complete on disk.
     const std::string target = path;
+    RemoveStaleTemporaries(target);
     const std::string temp = CreateTempBeside(target);
     try {
         CKvFile file;

@@ -1,14 +1,13 @@
 // The object tree: arrange objects with their placements (child positions),
 // property objects with their path registry and bindings.
-#include "docmodel/Doc.h"
-
-#include "docmodel/ModuleFactory.h"
-
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_set>
 #include <vector>
+
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
 
 // ---------------------------------------------------------------- records
 
@@ -46,8 +45,10 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     CDocChildPos* cp = rec.get();
     m_childPositions.emplace(cp->handle, std::move(rec));
     child->usages.push_back(cp);
-    if (parent != nullptr) parent->children.emplace(cp->position, cp);  // after equal positions
-    else m_topLevel.emplace(cp->handle, cp);
+    if (parent != nullptr)
+        parent->children.emplace(cp->position, cp);  // after equal positions
+    else
+        m_topLevel.emplace(cp->handle, cp);
     return cp;
 }
 
@@ -67,24 +68,56 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
     m_childPositions.erase(cp->handle);
 }
 
-namespace {
-// Whether target is root itself or lies somewhere below it.
-bool IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
-    std::vector<CDocArrangeObj*> stack{root};
-    std::unordered_set<CDocArrangeObj*> seen;
-    while (!stack.empty()) {
-        CDocArrangeObj* node = stack.back();
-        stack.pop_back();
-        if (node == target) return true;
-        if (!seen.insert(node).second) continue;
-        for (const auto& entry : node->children) stack.push_back(entry.second->child);
+bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
+    // Searched from both ends at once, down from root and up from target, one
+    // link of each in turn: the search ends as soon as either side has no
+    // link left, so it costs at most twice the smaller side. Placing a leaf,
+    // or placing a whole subtree under a parent near the top, is checked in
+    // constant time however large the tree is. Marks carry a number of their
+    // own per search, so no set is built.
+    if (root == target) return true;
+    const unsigned stamp = ++m_searchStamp;
+    if (stamp == 0) {  // the numbers wrapped: old marks could match again
+        for (const auto& [h, obj] : m_arrangeObjs) obj->downMark = obj->upMark = 0;
+        return IsWithin(root, target);
+    }
+    using Children = std::multimap<double, CDocChildPos*>::const_iterator;
+    std::vector<std::pair<Children, Children>> down{{root->children.begin(), root->children.end()}};
+    std::vector<std::pair<CDocArrangeObj*, std::size_t>> up{{target, 0}};
+    root->downMark = stamp;
+    target->upMark = stamp;
+    while (!down.empty() && !up.empty()) {
+        if (auto& [it, end] = down.back(); it == end) {
+            down.pop_back();
+        } else {
+            CDocArrangeObj* child = (it++)->second->child;
+            if (child->upMark == stamp) return true;
+            if (child->downMark != stamp) {
+                child->downMark = stamp;
+                down.emplace_back(child->children.begin(), child->children.end());
+            }
+        }
+        if (auto& [node, next] = up.back(); next == node->usages.size()) {
+            up.pop_back();
+        } else {
+            CDocArrangeObj* parent = node->usages[next++]->parent;
+            if (parent == nullptr) continue;  // placed at top level
+            if (parent->downMark == stamp) return true;
+            if (parent->upMark != stamp) {
+                parent->upMark = stamp;
+                up.emplace_back(parent, 0);
+            }
+        }
     }
     return false;
 }
 
+namespace {
 template <class Container>
 void EraseOne(Container& c, const typename Container::value_type& v) {
-    if (auto it = std::find(c.begin(), c.end(), v); it != c.end()) c.erase(it);
+    // From the back: objects are mostly taken away newest first (undo, and
+    // the rollback of a failed read), so the search ends at once.
+    if (auto it = std::find(c.rbegin(), c.rend(), v); it != c.rend()) c.erase(std::next(it).base());
 }
 }  // namespace
 
@@ -113,7 +146,8 @@ void NthType(const std::set<KVGUID>& types, int index, KVGUID& out) {
 }  // namespace
 
 int CDoc::GetArrangeObjCnt() {
-    return static_cast<int>(UnionOfTypes(EveryModule(), &IModule::GetArrangeObjCnt, &IModule::GetArrangeObjGUID).size());
+    return static_cast<int>(
+        UnionOfTypes(EveryModule(), &IModule::GetArrangeObjCnt, &IModule::GetArrangeObjGUID).size());
 }
 
 void CDoc::GetArrangeObjGUID(int index, KVGUID& out) {
@@ -191,8 +225,10 @@ void CDoc::DestroyArrangeObj(void* obj) {
     if (rec == nullptr) return;
     const std::vector<CDocChildPos*> usages = rec->usages;
     for (CDocChildPos* cp : usages) {
-        if (cp->parent != nullptr) RemoveChild(cp->parent, cp);
-        else RemoveTopLevel(cp);
+        if (cp->parent != nullptr)
+            RemoveChild(cp->parent, cp);
+        else
+            RemoveTopLevel(cp);
     }
     EmptyArrangeObj(obj);
     for (const auto& [slot, prop] : rec->bindings) {
@@ -250,10 +286,8 @@ CDocArrangeObj* CDoc::CopyRecursive(CDocArrangeObj* src) {
             }
         }
     }
-    for (const auto& [slot, prop] : src->bindings) {
-        BindInto(copy, slot, prop);
-        ++prop->useCount;
-    }
+    for (const auto& [slot, prop] : src->bindings)
+        if (BindInto(copy, slot, prop)) ++prop->useCount;
     return copy;
 }
 
@@ -349,8 +383,7 @@ void* CDoc::MoveArrangeObj(void* parent, void* childPos, double position, double
     return AsHandle(moved->handle);
 }
 
-void* CDoc::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double,
-                                  double) {
+void* CDoc::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double, double) {
     CDocArrangeObj* p = FindObj(parent);
     CDocArrangeObj* np = FindObj(newParent);
     CDocChildPos* cp = FindChildPos(childPos);
@@ -446,7 +479,8 @@ int CDoc::GetArrangeObjParents(void* obj, KvHandleVector* out) {
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr) return 0;
     if (out != nullptr)
-        for (CDocChildPos* cp : rec->usages) out->push_back(cp->parent != nullptr ? AsHandle(cp->parent->handle) : nullptr);
+        for (CDocChildPos* cp : rec->usages)
+            out->push_back(cp->parent != nullptr ? AsHandle(cp->parent->handle) : nullptr);
     return static_cast<int>(rec->usages.size());
 }
 
@@ -600,7 +634,7 @@ void* CDoc::GetPropertyObj(void* obj, const KVGUID& slot) {
 
 const char* CDoc::GetPropertyDescr(void*, const KVGUID&) { return nullptr; }
 
-void CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop) {
+bool CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* prop) {
     bool accepted = false;
     for (const auto& [m, part] : obj->parts) {
         IPropertyObj* pp = prop->PartOf(m);
@@ -613,6 +647,7 @@ void CDoc::BindInto(CDocArrangeObj* obj, const KVGUID& slot, CDocPropertyObj* pr
         obj->bindings[slot] = prop;
         prop->users.push_back(obj);
     }
+    return accepted;
 }
 
 void CDoc::Unbind(CDocArrangeObj* obj, const KVGUID& slot) {
@@ -644,6 +679,7 @@ void CDoc::SetPropertyObj(void* obj, const KVGUID& slot, void* prop) {
     // A slot holds one object: the one bound before gives its use back first,
     // so that no record keeps a user it no longer has.
     Unbind(rec, slot);
-    BindInto(rec, slot, p);
-    ++p->useCount;
+    // Only a binding that some part took is a use: one that no part accepts
+    // leaves nothing to give back, and would keep the object alive for good.
+    if (BindInto(rec, slot, p)) ++p->useCount;
 }

@@ -1,7 +1,6 @@
 // Parameters by identifier: player, arranger (module) and object parameters.
 // The document keeps no values; it finds who lists an identifier and asks it.
 #include "docmodel/Doc.h"
-
 #include "docmodel/ModuleFactory.h"
 
 bool CDoc::Lists(IParamObj* obj, const KVGUID& id, int* index) {
@@ -16,21 +15,6 @@ bool CDoc::Lists(IParamObj* obj, const KVGUID& id, int* index) {
         }
     }
     return false;
-}
-
-template <class Parts>
-std::set<KVGUID> CDoc::ListedIds(const Parts& parts) {
-    std::set<KVGUID> ids;
-    for (IParamObj* obj : parts) {
-        if (obj == nullptr) continue;
-        const int n = obj->GetParamCnt();
-        for (int i = 0; i < n; ++i) {
-            KVGUID g{};
-            obj->GetParamGUID(i, g);
-            ids.insert(g);
-        }
-    }
-    return ids;
 }
 
 namespace {
@@ -132,14 +116,17 @@ void CDoc::RealizeArrangerParam() {
 namespace {
 template <class Fn>
 void WithParts(CDocArrangeObj* a, CDocPropertyObj* p, Fn fn) {
-    if (a != nullptr) fn(PartsOf(*a));
-    else if (p != nullptr) fn(PartsOf(*p));
+    if (a != nullptr)
+        fn(PartsOf(*a));
+    else if (p != nullptr)
+        fn(PartsOf(*p));
 }
 }  // namespace
 
 int CDoc::GetObjParamCnt(void* obj) {
     int count = 0;
-    WithParts(FindObj(obj), FindProp(obj), [&](const auto& parts) { count = static_cast<int>(ListedIds(parts).size()); });
+    WithParts(FindObj(obj), FindProp(obj),
+              [&](const auto& parts) { count = static_cast<int>(ListedIds(parts).size()); });
     return count;
 }
 

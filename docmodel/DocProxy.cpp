@@ -132,8 +132,8 @@ void* CDocProxy::MoveArrangeObj(void* topLevelChildPos, int index) {
     return cmd != nullptr ? cmd->childPos : nullptr;
 }
 
-void* CDocProxy::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position,
-                                       double length, double offset) {
+void* CDocProxy::MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double length,
+                                       double offset) {
     auto* cmd = Record(new CMoveChildToOtherCommand(parent, childPos, newParent, position, length, offset));
     return cmd != nullptr ? cmd->childPos : nullptr;
 }
@@ -167,7 +167,11 @@ void CDocProxy::NewDocument() {
 }
 
 int CDocProxy::OpenDocument(const char* path) {
+    // The list goes in any case; the modified flag only when the read succeeds
+    // (a failed or throwing read left the document as it was, changes and all).
+    const int wasModified = m_modified;
     EmptyUndoList();
+    m_modified = wasModified;
     const int result = m_doc->OpenDocument(path);
     if (result == 1) m_modified = 0;
     return result;
@@ -180,9 +184,37 @@ int CDocProxy::SaveDocument(const char* path, int flags) {
 }
 
 void* CDocProxy::OpenMiniMix(const char* path) {
+    DropStaleCommands();
+    // A failed read takes back what it made, and the commands it recorded on
+    // the way go with it: the list, its redo part and the flags are as before.
+    UndoNode* const before = m_ctx.current;
+    UndoNode* const redo = m_ctx.list.DetachAfter(before);
+    const int stepStart = m_stepStart;
+    const int modified = m_modified;
+    auto restore = [&] {
+        m_ctx.list.CutAfter(before);
+        m_ctx.current = before;
+        m_ctx.list.AttachAtEnd(redo);
+        m_stepStart = stepStart;
+        m_modified = modified;
+    };
     void* last = nullptr;
-    // Through the proxy itself: everything the file makes is recorded.
-    if (LoadMixFile(*this, path, &last, m_doc) != 1) return nullptr;
+    int result = 0;
+    try {
+        // Through the proxy itself: everything the file makes is recorded.
+        result = LoadMixFile(*this, path, &last, m_doc);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (result != 1) {
+        restore();
+        return nullptr;
+    }
+    if (m_ctx.current != before)
+        CUndoList::DestroyChain(redo);  // a new step replaces the redo part
+    else
+        m_ctx.list.AttachAtEnd(redo);
     m_modified = 1;
     return last;
 }

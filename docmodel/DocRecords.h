@@ -46,6 +46,9 @@ struct CDocArrangeObj {
     std::multimap<double, CDocChildPos*> children;
     // Property bindings by slot, in identifier order.
     std::map<KVGUID, CDocPropertyObj*> bindings;
+    // Marks of the document's cycle check: the number of the last search
+    // that reached this object going down, and going up.
+    unsigned downMark = 0, upMark = 0;
 
     IArrangeObj* PartOf(IModule* m) const {
         for (const auto& [module, part] : parts)

@@ -43,7 +43,16 @@ void CMixChunkWriter::PutGuid(const KVGUID& g) {
 
 void CMixChunkWriter::PutText(const char* text) {
     if (text == nullptr) text = "";
-    m_bytes.insert(m_bytes.end(), text, text + std::strlen(text) + 1);
+    const std::size_t length = std::strlen(text);
+    // What the reader would refuse is never written: the save fails instead.
+    if (length > KvChunk::kMaxTextBytes) throw CKvSystemException("a text of the song is longer than 1 MiB");
+    if (std::memchr(text, '\r', length) == nullptr) {
+        m_bytes.insert(m_bytes.end(), text, text + length + 1);
+        return;
+    }
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c != '\r') m_bytes.push_back(static_cast<unsigned char>(*c));
+    m_bytes.push_back(0);
 }
 
 bool CMixChunkWriter::PutParameter(const KVGUID& id, PARAMTYPE type, const UNIPARAM& value) {
@@ -321,6 +330,8 @@ private:
             }
             if (pendingReturn && b == '\n') break;
             pendingReturn = false;
+            if (text.size() >= KvChunk::kMaxTextBytes)
+                throw CKvSystemException("a text in the mix is longer than 1 MiB");
             text.push_back(static_cast<char>(b));
         }
         return text;

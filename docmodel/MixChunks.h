@@ -33,6 +33,10 @@ enum : std::uint16_t {
     PropObj = 0xE000,
 };
 inline constexpr std::uint32_t kHeaderSize = 6;
+// The longest text the reader takes (bytes, without the zero byte): a longer
+// one fails the read, so a file cannot make the reader hold more than a few
+// texts of this size at a time.
+inline constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
 }  // namespace KvChunk
 
 // Receives the chunks of a stream in file order.
@@ -73,7 +77,11 @@ public:
     void PutI32(std::int32_t v);
     void PutDouble(double v);
     void PutGuid(const KVGUID& g);
-    void PutText(const char* text);  // null writes an empty text
+    // Null writes an empty text. A carriage return is not written: the
+    // reader drops one anyway and ends the text at one followed by a line
+    // feed, so a line break CR LF is stored (and read back) as LF. A text
+    // longer than kMaxTextBytes throws CKvSystemException.
+    void PutText(const char* text);
 
     // One parameter chunk; false (nothing written) for a type that is not stored.
     bool PutParameter(const KVGUID& id, PARAMTYPE type, const UNIPARAM& value);
@@ -88,7 +96,8 @@ private:
 
 // Walks a chunk stream and calls the visitor. Sizes are never trusted: a chunk
 // smaller than its header, a chunk or a field that runs past the end of its
-// chunk or the stream, and a count the chunk cannot hold all fail the read.
+// chunk or the stream, a count the chunk cannot hold and a text longer than
+// kMaxTextBytes all fail the read.
 // Returns the visitor's OnFinish result, or 0 when the read failed. Failures of
 // the library's own kinds are reported through ErrorReportHook first.
 int ReadMixChunks(const unsigned char* data, std::size_t size, IMixChunkVisitor& visitor);

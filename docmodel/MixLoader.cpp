@@ -1,5 +1,7 @@
 #include "docmodel/MixLoader.h"
 
+#include <cstring>
+
 #include "common/KvException.h"
 #include "common/KvFile.h"
 #include "common/KvString.h"
@@ -26,17 +28,23 @@ void CMixLoader::OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE 
     if (m_section == Section::Object && m_current != nullptr) {
         if (TypeFits(m_target.GetObjParamType(m_current, *id), type)) m_target.SetObjParam(m_current, *id, *value);
     } else if (m_section == Section::Player && m_types != nullptr) {
-        if (m_types->GetPlayerParamType(*id) == type) m_target.SetPlayerParam(*id, *value);
+        if (m_types->GetPlayerParamType(*id) == type) {
+            m_playerParams.emplace_back(*id, ParamValue{});
+            m_playerParams.back().second.Set(type, *value);
+        }
     }
 }
 
 void CMixLoader::OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
                             const char* appName) {
-    m_target.SetInfo(date, author, comment, *app, appName);
+    const char* texts[4] = {date, author, comment, appName};
+    for (int i = 0; i < 4; ++i) m_info[i] = texts[i] != nullptr ? texts[i] : "";
+    m_app = *app;
+    m_hasInfo = true;
 }
 
 void CMixLoader::OnMasterclock(const KVGUID* module) {
-    if (void* m = m_target.GetModule(*module)) m_target.SetMasterClock(m);
+    if (void* m = m_target.GetModule(*module)) m_clock = m;
 }
 
 void CMixLoader::OnInsertTrack(std::int32_t id) {
@@ -47,8 +55,10 @@ void CMixLoader::OnInsertTrack(std::int32_t id) {
 }
 
 void CMixLoader::OnLoop(double start, double end, unsigned char flag) {
-    m_target.SetLoop(start, end);
-    m_target.UseLoop(flag);
+    m_loopStart = start;
+    m_loopEnd = end;
+    m_loopFlag = flag;
+    m_hasLoop = true;
 }
 
 void CMixLoader::OnArrObj(std::int32_t id, const KVGUID* type) {
@@ -76,6 +86,7 @@ void CMixLoader::OnPropObj(std::int32_t id, const KVGUID* type, const char* path
     void* prop = nullptr;
     if (path != nullptr && *path != '\0' && m_target.IsPropertyLoaded(path) != -1) {
         prop = m_target.GetPropertyObj(path);
+        RememberValues(prop);
     } else {
         prop = m_target.CreatePropertyObj(*type, path);
         m_createdProps.push_back(prop);
@@ -86,22 +97,71 @@ void CMixLoader::OnPropObj(std::int32_t id, const KVGUID* type, const char* path
     m_section = Section::Object;
 }
 
+void CMixLoader::RememberValues(void* obj) {
+    if (obj == nullptr || !m_reusedSet.insert(obj).second) return;
+    std::vector<std::pair<KVGUID, ParamValue>> values;
+    const int n = m_target.GetObjParamCnt(obj);
+    for (int i = 0; i < n; ++i) {
+        KVGUID id{};
+        m_target.GetObjParamGUID(obj, i, id);
+        const PARAMTYPE type = m_target.GetObjParamType(obj, id);
+        if (!IsStoredParamType(type)) continue;
+        UNIPARAM v{};
+        m_target.GetObjParam(obj, id, v);
+        values.emplace_back(id, ParamValue{});
+        values.back().second.Set(type, v);
+    }
+    m_reused.emplace_back(obj, std::move(values));
+}
+
+void CMixLoader::ApplySettings() {
+    if (m_hasInfo) m_target.SetInfo(m_info[0].c_str(), m_info[1].c_str(), m_info[2].c_str(), m_app, m_info[3].c_str());
+    if (m_clock != nullptr) m_target.SetMasterClock(m_clock);
+    if (m_hasTempo) m_target.SetTempo(m_tempo);
+    if (m_hasLoop) {
+        m_target.SetLoop(m_loopStart, m_loopEnd);
+        m_target.UseLoop(m_loopFlag);
+    }
+}
+
 int CMixLoader::OnFinish() {
+    // Everything that can fail is checked before the first setting is applied.
+    for (const auto& entry : m_pending)
+        if (Lookup(entry.second.childId) == nullptr) return 0;
+    for (const auto& [id, value] : m_playerParams) m_target.SetPlayerParam(id, value.Get());
     m_target.RealizePlayerParam();
     FinishCurrent();
-    for (const auto& [parent, child] : m_pending) {
-        void* obj = Lookup(child.childId);
-        if (obj == nullptr) return 0;
-        m_target.InsertArrangeObj(obj, parent, child.position, child.length, child.offset);
-    }
+    for (const auto& [parent, child] : m_pending)
+        m_target.InsertArrangeObj(Lookup(child.childId), parent, child.position, child.length, child.offset);
+    ApplySettings();
     return 1;
 }
 
 void CMixLoader::Rollback() {
     for (auto it = m_createdObjs.rbegin(); it != m_createdObjs.rend(); ++it) m_target.DestroyArrangeObj(*it);
     for (auto it = m_createdProps.rbegin(); it != m_createdProps.rend(); ++it) m_target.DestroyPropertyObj(*it);
+    for (const auto& [obj, values] : m_reused) {
+        bool changed = false;
+        for (const auto& [id, value] : values) {
+            UNIPARAM now{};
+            m_target.GetObjParam(obj, id, now);
+            const UNIPARAM was = value.Get();
+            if (value.isText)
+                changed |= std::strcmp(now.szVal != nullptr ? now.szVal : "", was.szVal) != 0;
+            else
+                changed |= std::memcmp(&now, &was, sizeof now) != 0;
+        }
+        if (!changed) continue;
+        // Realized with the old values again; realizing clears a property
+        // object's first value, which is then put back as well.
+        for (const auto& [id, value] : values) m_target.SetObjParam(obj, id, value.Get());
+        m_target.RealizeParam(obj);
+        for (const auto& [id, value] : values) m_target.SetObjParam(obj, id, value.Get());
+    }
     m_createdObjs.clear();
     m_createdProps.clear();
+    m_reused.clear();
+    m_reusedSet.clear();
     m_ids.clear();
     m_pending.clear();
     m_current = m_lastArrObj = nullptr;
@@ -129,8 +189,7 @@ int LoadMixFile(ILoaderTarget& target, const char* path, void** lastArrObj, CDoc
     return result;
 }
 
-int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj,
-                 CDoc* types) {
+int LoadMixBytes(ILoaderTarget& target, const unsigned char* data, std::size_t size, void** lastArrObj, CDoc* types) {
     if (lastArrObj != nullptr) *lastArrObj = nullptr;
     CMixLoader loader(target, types);
     int result = 0;

@@ -2,13 +2,17 @@
 // Turns the chunks of a mix back into document calls. It reaches the document
 // only through ILoaderTarget, so the undo proxy can load through it as well.
 
-#include "common/ModuleInterfaces.h"
-#include "docmodel/MixChunks.h"
-
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "common/ModuleInterfaces.h"
+#include "docmodel/MixChunks.h"
+#include "docmodel/UndoCommands.h"
 
 class CDoc;
 
@@ -26,7 +30,10 @@ public:
     void OnMasterclock(const KVGUID* module) override;
     void OnModuleParams() override { m_section = Section::Module; }
     void OnInsertTrack(std::int32_t id) override;
-    void OnTempo(double tempo) override { m_target.SetTempo(tempo); }
+    void OnTempo(double tempo) override {
+        m_tempo = tempo;
+        m_hasTempo = true;
+    }
     void OnLoop(double start, double end, unsigned char flag) override;
     void OnLocator(double, std::int32_t) override {}
     void OnArrObj(std::int32_t id, const KVGUID* type) override;
@@ -37,8 +44,8 @@ public:
 
     // The last arrange object that an ArrObj chunk made, or null.
     void* GetLastArrangeObj() const { return m_lastArrObj; }
-    // Destroys what this read created, so that a failed read leaves no
-    // half-built objects behind.
+    // Destroys what this read created and gives the objects it reused their
+    // values back, so that a failed read leaves the document as it was.
     void Rollback();
 
 private:
@@ -49,6 +56,10 @@ private:
     };
     void FinishCurrent();
     void* Lookup(std::int32_t id) const;
+    // Keeps the values of an object that existed before this read, once.
+    void RememberValues(void* obj);
+    // The song settings of the file: applied only once the whole read succeeded.
+    void ApplySettings();
 
     ILoaderTarget& m_target;
     CDoc* m_types;
@@ -62,6 +73,21 @@ private:
     int m_topLevelCount = 0;
     std::vector<void*> m_createdObjs;
     std::vector<void*> m_createdProps;
+    // Objects of the document that this read changed, with their values before.
+    std::vector<std::pair<void*, std::vector<std::pair<KVGUID, ParamValue>>>> m_reused;
+    std::unordered_set<void*> m_reusedSet;
+
+    // Settings read so far, not yet applied.
+    bool m_hasInfo = false;
+    std::string m_info[4];  // date, author, comment, application name
+    KVGUID m_app{};
+    void* m_clock = nullptr;
+    bool m_hasTempo = false;
+    double m_tempo = 0.0;
+    bool m_hasLoop = false;
+    double m_loopStart = 0.0, m_loopEnd = 0.0;
+    unsigned char m_loopFlag = 0;
+    std::vector<std::pair<KVGUID, ParamValue>> m_playerParams;
 };
 
 // Reads the mix file at path into the target. Returns 1 when the file was read

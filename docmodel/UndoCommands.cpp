@@ -1,17 +1,19 @@
 #include "docmodel/UndoCommands.h"
 
+#include <new>
+
 #include "common/KvException.h"
 #include "docmodel/Doc.h"
-
-#include <new>
 
 // ---------------------------------------------------------------- values
 
 void ParamValue::Set(PARAMTYPE type, const UNIPARAM& v) {
     value = v;
     isText = type == PT_STRING ? 1 : 0;
-    if (isText) text = v.szVal != nullptr ? v.szVal : "";
-    else text.clear();
+    if (isText)
+        text = v.szVal != nullptr ? v.szVal : "";
+    else
+        text.clear();
 }
 
 UNIPARAM ParamValue::Get() const {
@@ -23,22 +25,34 @@ UNIPARAM ParamValue::Get() const {
 // ---------------------------------------------------------------- list
 
 void CUndoList::InsertAt(UndoNode* node, int index) {
-    UndoNode* at = first;
-    for (int i = 0; at != nullptr && (index < 0 || i < index); ++i) at = at->next;
+    // Appending is what every recorded command does: it must not walk the list.
+    UndoNode* at = nullptr;
+    if (index >= 0) {
+        at = first;
+        for (int i = 0; at != nullptr && i < index; ++i) at = at->next;
+    }
     node->next = at;
     node->prev = at != nullptr ? at->prev : last;
-    if (node->prev != nullptr) node->prev->next = node;
-    else first = node;
-    if (at != nullptr) at->prev = node;
-    else last = node;
+    if (node->prev != nullptr)
+        node->prev->next = node;
+    else
+        first = node;
+    if (at != nullptr)
+        at->prev = node;
+    else
+        last = node;
     ++count;
 }
 
 void CUndoList::Unlink(UndoNode* node) {
-    if (node->prev != nullptr) node->prev->next = node->next;
-    else first = node->next;
-    if (node->next != nullptr) node->next->prev = node->prev;
-    else last = node->prev;
+    if (node->prev != nullptr)
+        node->prev->next = node->next;
+    else
+        first = node->next;
+    if (node->next != nullptr)
+        node->next->prev = node->prev;
+    else
+        last = node->prev;
     node->prev = node->next = nullptr;
     --count;
 }
@@ -62,6 +76,40 @@ void CUndoList::CutAfter(UndoNode* node) {
         delete n->command;
         delete n;
         n = next;
+    }
+}
+
+UndoNode* CUndoList::DetachAfter(UndoNode* node) {
+    UndoNode* head = node != nullptr ? node->next : first;
+    if (head == nullptr) return nullptr;
+    for (UndoNode* n = head; n != nullptr; n = n->next) --count;
+    if (node != nullptr)
+        node->next = nullptr;
+    else
+        first = nullptr;
+    last = node;
+    head->prev = nullptr;
+    return head;
+}
+
+void CUndoList::AttachAtEnd(UndoNode* chain) {
+    if (chain == nullptr) return;
+    UndoNode* tail = chain;
+    for (++count; tail->next != nullptr; tail = tail->next) ++count;
+    chain->prev = last;
+    if (last != nullptr)
+        last->next = chain;
+    else
+        first = chain;
+    last = tail;
+}
+
+void CUndoList::DestroyChain(UndoNode* chain) {
+    while (chain != nullptr) {
+        UndoNode* next = chain->next;
+        delete chain->command;
+        delete chain;
+        chain = next;
     }
 }
 
@@ -558,8 +606,8 @@ int CMoveChildToOtherCommand::Do(ILoaderTarget* doc) {
     m_old = {doc->GetPosition(otherParent, childPosBefore), doc->GetLength(otherParent, childPosBefore),
              doc->GetOffset(otherParent, childPosBefore)};
     void* child = doc->GetArrangeObjAt(otherParent, childPosBefore);
-    void* n = doc->MoveArrangeObjToOther(otherParent, childPosBefore, parent, m_new.position, m_new.length,
-                                         m_new.offset);
+    void* n =
+        doc->MoveArrangeObjToOther(otherParent, childPosBefore, parent, m_new.position, m_new.length, m_new.offset);
     if (childPos != nullptr) context->ReplaceLocationForward(childPos, n, this);
     childPos = n;
     context->CallDispose(otherParent, TypeOf(doc, otherParent), child);

@@ -5,11 +5,11 @@
 // snapshots and rebuilds from them under a new handle, and the commands on the
 // other side of it in the list are told the new handle.
 
-#include "common/ModuleInterfaces.h"
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "common/ModuleInterfaces.h"
 
 class CDoc;
 
@@ -60,6 +60,13 @@ public:
     UndoNode* Append(CUndoCommand* command);
     // Destroys every node after `node` (all of them when node is null).
     void CutAfter(UndoNode* node);
+    // Takes the nodes after `node` (all of them when node is null) out of the
+    // list, still linked to one another; returns the first, or null.
+    UndoNode* DetachAfter(UndoNode* node);
+    // Puts a chain from DetachAfter back at the end.
+    void AttachAtEnd(UndoNode* chain);
+    // Destroys a detached chain with its commands.
+    static void DestroyChain(UndoNode* chain);
     void Clear() { CutAfter(nullptr); }
 
     UndoNode* first = nullptr;
@@ -130,8 +137,7 @@ protected:
 
 class CSetInfoCommand final : public CDocUndoCommand {
 public:
-    CSetInfoCommand(const char* date, const char* author, const char* comment, const KVGUID& app,
-                    const char* appName);
+    CSetInfoCommand(const char* date, const char* author, const char* comment, const KVGUID& app, const char* appName);
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
 
@@ -315,8 +321,7 @@ private:
 
 class CMoveChildToOtherCommand final : public CDocUndoCommand {
 public:
-    CMoveChildToOtherCommand(void* source, void* pos, void* destination, double position, double length,
-                             double offset)
+    CMoveChildToOtherCommand(void* source, void* pos, void* destination, double position, double length, double offset)
         : m_new{position, length, offset} {
         otherParent = source;
         parent = destination;

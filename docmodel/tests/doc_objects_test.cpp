@@ -1,9 +1,9 @@
-#include "TestDoc.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "TestDoc.h"
 
 namespace {
 struct Tree : TestDoc {
@@ -52,7 +52,7 @@ TEST(DocObjects, ChildrenAtEqualPositionsKeepInsertionOrder) {
     EXPECT_EQ(t.doc.GetChildPos(t.track, 0), pc);
     EXPECT_EQ(t.doc.GetChildPos(t.track, 1), pa);
     EXPECT_EQ(t.doc.GetChildPos(t.track, 2), pb);
-    EXPECT_EQ(t.doc.GetChildPos(t.track, -1), pc);   // clamped to the first
+    EXPECT_EQ(t.doc.GetChildPos(t.track, -1), pc);  // clamped to the first
     EXPECT_EQ(t.doc.GetChildPos(t.track, 5), nullptr);
     EXPECT_EQ(t.doc.GetArrangeObjAt(t.track, pb), t.clipB);
     EXPECT_EQ(t.doc.GetPosition(t.track, pb), 4.0);
@@ -220,12 +220,19 @@ TEST(DocObjects, PropertyRegistryByPath) {
     EXPECT_EQ(t.doc.GetPropertyObj("b.wav"), nullptr);
 }
 
-TEST(DocObjects, BindingThatNoPartAcceptsStillCounts) {
+TEST(DocObjects, BindingThatNoPartAcceptsIsNoUse) {
+    // Counting it would leave a use that nothing ever gives back, and the
+    // object could never be destroyed.
     Tree t;
     void* wave = t.doc.CreatePropertyObj(KvId::Wave, "a.wav");
     t.doc.SetPropertyObj(t.track, KvId::WaveSlot, wave);  // tracks have no wave slot
     EXPECT_EQ(t.doc.GetPropertyObj(t.track, KvId::WaveSlot), nullptr);
-    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 1);
+    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 0);
+    void* copy = t.doc.CopyArrangeObj(t.track);
+    EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 0);
+    t.doc.DestroyArrangeObj(copy);
+    t.doc.DestroyPropertyObj(wave);
+    EXPECT_EQ(t.doc.IsPropertyLoaded("a.wav"), -1);
 }
 
 TEST(DocObjects, RebindingGivesThePreviousObjectItsUseBack) {
@@ -264,7 +271,8 @@ TEST(DocObjects, ChildrenAtPositionsThatAreNotANumberCanBeRemoved) {
     Tree t;
     const double positions[] = {1.0, 0.0, 2.0, std::nan(""), 2.0, 1.0};
     std::vector<void*> placed;
-    for (double p : positions) placed.push_back(t.doc.InsertArrangeObj(t.doc.CreateArrangeObj(KvId::AudioClip), t.track, p, 1.0, 0.0));
+    for (double p : positions)
+        placed.push_back(t.doc.InsertArrangeObj(t.doc.CreateArrangeObj(KvId::AudioClip), t.track, p, 1.0, 0.0));
     for (std::size_t i = 0; i < placed.size(); ++i) {
         t.doc.RemoveArrangeObj(t.track, placed[i]);
         EXPECT_EQ(t.doc.GetChildPosCnt(t.track), static_cast<int>(placed.size() - i - 1)) << "after removing " << i;
@@ -274,4 +282,53 @@ TEST(DocObjects, ChildrenAtPositionsThatAreNotANumberCanBeRemoved) {
     EXPECT_NE(moved, nullptr);
     t.doc.EmptyArrangeObj(t.track);
     EXPECT_EQ(t.doc.GetChildPosCnt(t.track), 0);
+}
+
+TEST(DocObjects, NoObjectIsPlacedInsideItself) {
+    // a > b > c > d, and e > d as well; a long chain below a fresh root.
+    struct Case {
+        const char* what;
+        int child, parent;  // indices into the objects below
+        bool placed;
+    };
+    const Case cases[] = {
+        {"the top under the bottom", 0, 3, false},
+        {"a middle one under the bottom", 1, 3, false},
+        {"one under itself", 2, 2, false},
+        {"the second parent under the shared child", 4, 3, false},
+        {"the top under the second parent", 0, 4, true},
+        {"the second parent under a middle one", 4, 2, true},
+        {"a middle one under the second parent", 2, 4, true},
+        {"the chain's root under its leaf", 5, 6, false},
+        {"the chain's leaf under its root again", 6, 5, true},
+        {"the chain's root under the bottom", 5, 3, true},
+    };
+    for (const Case& c : cases) {
+        TestDoc t;
+        std::vector<void*> objs;
+        for (int i = 0; i < 5; ++i) objs.push_back(t.doc.CreateArrangeObj(KvId::AudioTrack));
+        t.doc.InsertArrangeObj(objs[1], objs[0], 0, 1, 0);
+        t.doc.InsertArrangeObj(objs[2], objs[1], 0, 1, 0);
+        t.doc.InsertArrangeObj(objs[3], objs[2], 0, 1, 0);
+        t.doc.InsertArrangeObj(objs[3], objs[4], 0, 1, 0);
+        void* root = t.doc.CreateArrangeObj(KvId::AudioTrack);
+        void* leaf = root;
+        for (int i = 0; i < 2000; ++i) {
+            void* next = t.doc.CreateArrangeObj(KvId::AudioTrack);
+            ASSERT_NE(t.doc.InsertArrangeObj(next, leaf, 0, 1, 0), nullptr);
+            leaf = next;
+        }
+        objs.push_back(root);
+        objs.push_back(leaf);
+        void* placed =
+            t.doc.InsertArrangeObj(objs[static_cast<size_t>(c.child)], objs[static_cast<size_t>(c.parent)], 0, 1, 0);
+        EXPECT_EQ(placed != nullptr, c.placed) << c.what;
+        // Moving a placed object under another parent is checked the same way.
+        if (c.child == 1 || c.child == 2) {
+            void* parent = objs[static_cast<size_t>(c.child - 1)];
+            void* pos = t.doc.GetChildPos(parent, 0);
+            void* moved = t.doc.MoveArrangeObjToOther(parent, pos, objs[static_cast<size_t>(c.parent)], 0, 1, 0);
+            EXPECT_EQ(moved != nullptr, c.placed) << c.what << " (moved)";
+        }
+    }
 }

@@ -1,13 +1,13 @@
-#include "TestDoc.h"
-#include "common/KvException.h"
-#include "docmodel/DocProxy.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "TestDoc.h"
+#include "common/KvException.h"
+#include "docmodel/DocProxy.h"
 
 namespace {
 // A document with a song in it (made directly, not recorded) and a proxy.
@@ -65,18 +65,22 @@ TEST(DocProxy, EveryEditIsUndoneAndRedoneExactly) {
              d.InsertArrangeObj(c, u.track2, 0.0, 4.0, 0.0);
          }},
         {"empty a track", [](Undoable& u, ILoaderTarget& d) { d.EmptyArrangeObj(u.track); }},
-        {"set an int parameter", [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.clipB, KvId::ClipColour, UniInt(9)); }},
+        {"set an int parameter",
+         [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.clipB, KvId::ClipColour, UniInt(9)); }},
         {"set a double parameter",
          [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.track, KvId::TrackVolume, UniDouble(0.3)); }},
-        {"set a text parameter", [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.clipA, KvId::ClipText, UniText("renamed")); }},
-        {"set a property parameter", [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.wave, KvId::ZRKByteLength, UniInt(5)); }},
+        {"set a text parameter",
+         [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.clipA, KvId::ClipText, UniText("renamed")); }},
+        {"set a property parameter",
+         [](Undoable& u, ILoaderTarget& d) { d.SetObjParam(u.wave, KvId::ZRKByteLength, UniInt(5)); }},
         {"set arranger parameters",
          [](Undoable&, ILoaderTarget& d) {
              d.SetArrangerParam(KvId::MasterVolume, UniDouble(0.9));
              d.SetArrangerParam(KvId::LogFileName, UniText("other.log"));
          }},
         {"bind a property", [](Undoable& u, ILoaderTarget& d) { d.SetPropertyObj(u.clipB, KvId::WaveSlot, u.wave); }},
-        {"unbind a property", [](Undoable& u, ILoaderTarget& d) { d.SetPropertyObj(u.clipA, KvId::WaveSlot, nullptr); }},
+        {"unbind a property",
+         [](Undoable& u, ILoaderTarget& d) { d.SetPropertyObj(u.clipA, KvId::WaveSlot, nullptr); }},
         {"new property bound in place of the old",
          [](Undoable& u, ILoaderTarget& d) {
              void* w = d.CreatePropertyObj(KvId::Wave, "other.wav");
@@ -88,8 +92,10 @@ TEST(DocProxy, EveryEditIsUndoneAndRedoneExactly) {
              d.SetPropertyObj(u.clipA, KvId::WaveSlot, nullptr);
              d.DestroyPropertyObj(u.wave);
          }},
-        {"set the info", [](Undoable&, ILoaderTarget& d) { d.SetInfo("2027", "someone else", "", KvId::Arranger, "x"); }},
-        {"add a track at the top", [](Undoable&, ILoaderTarget& d) { d.InsertArrangeObj(d.CreateArrangeObj(KvId::AudioTrack), 0); }},
+        {"set the info",
+         [](Undoable&, ILoaderTarget& d) { d.SetInfo("2027", "someone else", "", KvId::Arranger, "x"); }},
+        {"add a track at the top",
+         [](Undoable&, ILoaderTarget& d) { d.InsertArrangeObj(d.CreateArrangeObj(KvId::AudioTrack), 0); }},
         {"move a track", [](Undoable& u, ILoaderTarget& d) { d.MoveArrangeObj(u.top, 1); }},
         {"remove and destroy a track",
          [](Undoable& u, ILoaderTarget& d) {
@@ -198,14 +204,20 @@ TEST(DocProxy, LongChainsUndoToTheStart) {
                 clips.push_back(c);
                 break;
             }
-            case 1: p.SetObjParam(clips.back(), KvId::ClipText, UniText(std::to_string(i).c_str())); break;
-            case 2: p.SetObjParam(u.track, KvId::TrackVolume, UniDouble(i / 1000.0)); break;
+            case 1:
+                p.SetObjParam(clips.back(), KvId::ClipText, UniText(std::to_string(i).c_str()));
+                break;
+            case 2:
+                p.SetObjParam(u.track, KvId::TrackVolume, UniDouble(i / 1000.0));
+                break;
             case 3: {
                 void* pos = p.GetChildPos(u.track2, 0);
                 if (pos != nullptr) p.MoveArrangeObj(u.track2, pos, 4.0 * i + 1, 1.0, 0.0);
                 break;
             }
-            default: p.SetPropertyObj(clips.back(), KvId::WaveSlot, i % 10 == 4 ? u.wave : nullptr); break;
+            default:
+                p.SetPropertyObj(clips.back(), KvId::WaveSlot, i % 10 == 4 ? u.wave : nullptr);
+                break;
         }
     }
     const auto end = u.Bytes();
@@ -260,7 +272,7 @@ TEST(DocProxy, RemovedChildComesBackWithHooksInOrder) {
     EXPECT_EQ(u.doc.GetArrangeObjAt(u.track, e4), u.clipA);
     EXPECT_EQ(u.doc.GetLength(u.track, e4), 4.0);
     EXPECT_EQ(g_hooks, (std::vector<std::string>{"location " + H(u.track) + " " + H(u.posA) + " " + H(e4),
-                                                  "reload " + H(u.track) + " AudioTrack " + H(e4)}));
+                                                 "reload " + H(u.track) + " AudioTrack " + H(e4)}));
 }
 
 TEST(DocProxy, RedoneCreationRetargetsLaterCommands) {
@@ -358,6 +370,26 @@ TEST(DocProxy, OpenDocumentEmptiesTheListEvenWhenReadingFails) {
     ErrorReportHook = old;
     EXPECT_EQ(u.proxy.CanUndo(), 0);
     EXPECT_EQ(u.proxy.CanRedo(), 0);
+    EXPECT_EQ(u.proxy.IsModified(), 1);
+}
+
+TEST(DocProxy, AFailedOrThrowingOpenKeepsTheModifiedFlag) {
+    TempDir dir;
+    const std::string bad = dir / "bad.mix";
+    { std::ofstream(bad) << "garbage that is no mix"; }
+    const std::string missing = dir / "missing.mix";
+    for (int modified : {0, 1}) {
+        Undoable u;
+        if (modified == 1) u.proxy.SetObjParam(u.clipA, KvId::ClipColour, UniInt(2));
+        ASSERT_EQ(u.proxy.IsModified(), modified);
+        KvErrorReportProc old = ErrorReportHook;
+        ErrorReportHook = nullptr;
+        EXPECT_EQ(u.proxy.OpenDocument(bad.c_str()), 0);
+        ErrorReportHook = old;
+        EXPECT_EQ(u.proxy.IsModified(), modified) << "failed read";
+        EXPECT_THROW(u.proxy.OpenDocument(missing.c_str()), CKvSystemException);
+        EXPECT_EQ(u.proxy.IsModified(), modified) << "throwing open";
+    }
 }
 
 TEST(DocProxy, MovedChildHooksComeDisposeThenReload) {
@@ -365,7 +397,7 @@ TEST(DocProxy, MovedChildHooksComeDisposeThenReload) {
     u.proxy.BeginUndo();
     void* e2 = u.proxy.MoveArrangeObj(u.track, u.posB, 12, 2, 1);
     EXPECT_EQ(g_hooks, (std::vector<std::string>{"dispose " + H(u.track) + " AudioTrack " + H(u.clipB),
-                                                  "reload " + H(u.track) + " AudioTrack " + H(e2)}));
+                                                 "reload " + H(u.track) + " AudioTrack " + H(e2)}));
     g_hooks.clear();
     u.proxy.Undo();
     ASSERT_EQ(g_hooks.size(), 3u);  // the old position got a new handle first

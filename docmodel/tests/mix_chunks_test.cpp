@@ -231,3 +231,57 @@ TEST(MixChunkReader, VisitorErrorsAreReportedAndFailTheRead) {
     ErrorReportHook = old;
     EXPECT_EQ(reported, "bad track");
 }
+
+TEST(MixChunkReader, TextsUpToTheLimitAreReadAndLongerOnesRefusedWithAMessage) {
+    static std::string reported;
+    KvErrorReportProc old = ErrorReportHook;
+    ErrorReportHook = [](int, _CKvException* e) { reported = e->GetErrorText() != nullptr ? e->GetErrorText() : ""; };
+    struct Case {
+        const char* what;
+        std::size_t length;
+        int result;
+    };
+    const Case cases[] = {
+        {"at the limit", KvChunk::kMaxTextBytes, 1},
+        {"one byte more", KvChunk::kMaxTextBytes + 1, 0},
+        {"twice the limit", 2 * KvChunk::kMaxTextBytes, 0},
+    };
+    for (const Case& c : cases) {
+        reported.clear();
+        const Bytes b = Chunk{0x0030, Payload().Guid(KvId::ClipText).Text(std::string(c.length, 'a')), {}}.Serialize();
+        int rc = -1;
+        const std::string log = Read(b, &rc);
+        EXPECT_EQ(rc, c.result) << c.what;
+        EXPECT_EQ(reported.empty(), c.result == 1) << c.what;
+        if (c.result == 0) {
+            EXPECT_NE(reported.find("1 MiB"), std::string::npos) << c.what << ": " << reported;
+        }
+    }
+    ErrorReportHook = old;
+}
+
+TEST(MixChunkWriter, TextsAreWrittenAsTheReaderReadsThem) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"CR LF line breaks", "line one\r\nline two\r\n", "line one\nline two\n"},
+        {"a lone carriage return", "a\rb", "ab"},
+        {"a trailing carriage return", "end\r", "end"},
+        {"plain text", "plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        CMixChunkWriter w;
+        w.Open(0x0030);
+        w.PutGuid(KvId::ClipText);
+        w.PutText(c.text);
+        w.Close();
+        int rc = -1;
+        EXPECT_EQ(Read(w.Bytes(), &rc), std::string("P:ClipText='") + c.read + "';Finish;") << c.what;
+        EXPECT_EQ(rc, 1) << c.what;
+    }
+    CMixChunkWriter w;
+    EXPECT_THROW(w.PutText(std::string(KvChunk::kMaxTextBytes + 1, 'a').c_str()), CKvSystemException);
+}
