@@ -1,8 +1,10 @@
 // MAIN: the arranger scene that frames every other scene. It holds the
 // program's global controls: scene buttons, transport, master volume and
 // tempo, the song view's scrollers and ruler, the track names, the display
-// texts, help, minimise and close. 1280 x 864 at the 1280 level, so every
-// level's window fits the smallest screen that level is chosen for.
+// texts, help, minimise and close. 1280 x 840 at the 1280 level: at 1600
+// pixels that is 1600 x 1050, so the window fits every screen the level
+// choice gives the widest level (1680 x 1050 and 1920 x 1080 among them), and
+// 1280 x 840 fits the 1440 x 900 screens that get the 1280 level.
 #include <cstdio>
 
 #include "skin/builders.h"
@@ -23,11 +25,11 @@ Scene mainScene() {
     s.name = "MAIN";
     s.file = "main.xml";
     s.rootNode = "MAINSCENE";
-    s.window = {0, 0, 1280, 864};
+    s.window = {0, 0, 1280, 840};
     s.windowName = "Vimba5";
 
     auto& el = s.elements;
-    el.push_back(surface("MA_BACKGROUND", {0, 0, 1280, 864}, Look::Panel));
+    el.push_back(surface("MA_BACKGROUND", {0, 0, 1280, 840}, Look::Panel));
 
     // Scene buttons in a row along the top, on a sunken group frame. Each one
     // names its scene in the "CAPTION" special; the program shows it in the
@@ -107,7 +109,7 @@ Scene mainScene() {
 
     // Track names to the left of the song view, seventeen rows.
     for (int k = 1; k <= 17; ++k) {
-        Element e = button("MA_TEXT_TRACK" + twoDigits(k), {8, 116 + (k - 1) * 40, 156, 38}, "BUTTON push",
+        Element e = button("MA_TEXT_TRACK" + twoDigits(k), {8, 116 + (k - 1) * 38, 156, 36}, "BUTTON push",
                            "T_TRACK" + twoDigits(k), "T_QT_TEXT_TRACK");
         e.captionAlignment = "left";
         el.push_back(std::move(e));
@@ -115,7 +117,7 @@ Scene mainScene() {
 
     // The engine's arranger window; the mixer strip takes the same height.
     {
-        Element e = area("MA_TRACKWINDOW", {168, 116, 1060, 678});
+        Element e = area("MA_TRACKWINDOW", {168, 116, 1060, 646});
         e.specials.push_back({"MIXERLEFT", "168"});
         e.specials.push_back({"MIXERWIDTH", "1060"});
         el.push_back(std::move(e));
@@ -123,10 +125,10 @@ Scene mainScene() {
 
     // Song-view scrollers; the "_S" ones serve the mixer and lie on the same
     // place, the program shows one of each pair.
-    el.push_back(scroller("MA_SCROLL_VERT", {1232, 116, 40, 678}, "SCROLLER jump", 0, 38, "T_QT_SCROLL_VERT"));
-    el.push_back(scroller("MA_SCROLL_VERT_S", {1232, 116, 40, 678}, "SCROLLER invisible", 0, 38, "T_QT_SCROLL_VERT"));
-    el.push_back(scroller("MA_SCROLL_HOR", {168, 798, 1060, 16}, "SCROLLER jump", 0, 1000, "T_QT_SCROLL_HOR"));
-    el.push_back(scroller("MA_SCROLL_HOR_S", {168, 798, 1060, 16}, "SCROLLER invisible", 0, 1000, "T_QT_SCROLL_HOR"));
+    el.push_back(scroller("MA_SCROLL_VERT", {1232, 116, 40, 646}, "SCROLLER jump", 0, 38, "T_QT_SCROLL_VERT"));
+    el.push_back(scroller("MA_SCROLL_VERT_S", {1232, 116, 40, 646}, "SCROLLER invisible", 0, 38, "T_QT_SCROLL_VERT"));
+    el.push_back(scroller("MA_SCROLL_HOR", {168, 766, 1060, 16}, "SCROLLER jump", 0, 1000, "T_QT_SCROLL_HOR"));
+    el.push_back(scroller("MA_SCROLL_HOR_S", {168, 766, 1060, 16}, "SCROLLER invisible", 0, 1000, "T_QT_SCROLL_HOR"));
 
     // Transport along the bottom.
     const char* transport[] = {"MA_START", "MA_REWIND", "MA_PLAY", "MA_STOP", "MA_LOOP", "MA_WIND", "MA_END"};
@@ -136,25 +138,25 @@ Scene mainScene() {
         std::string subtyp = "BUTTON push";
         if (n == "MA_PLAY" || n == "MA_LOOP") subtyp = "BUTTON";
         if (n == "MA_REWIND" || n == "MA_WIND") subtyp = "BUTTON hold";
-        Element e = button(n, {8 + i * 52, 820, 48, 36}, subtyp, "T_" + n.substr(3), "T_QT_" + n.substr(3));
+        Element e = button(n, {8 + i * 52, 796, 48, 36}, subtyp, "T_" + n.substr(3), "T_QT_" + n.substr(3));
         el.push_back(std::move(e));
         ++i;
     }
 
     // Master volume and tempo: a key that pops its scroller up, the scroller
     // and the value text.
-    el.push_back(button("MA_VOLUME", {390, 820, 60, 36}, "BUTTON push", "T_VOLUME", "T_QT_VOLUME"));
-    el.push_back(scroller("MA_VOLUME_SCROLL", {456, 826, 180, 24}, "SCROLLER popup", 0, 1000, "T_QT_VOLUME"));
-    el.push_back(textField("MA_VOLUME_TEXT", {642, 820, 56, 36}, "T_VOLUME_TEXT", "center"));
-    el.push_back(button("MA_PITCH", {710, 820, 60, 36}, "BUTTON push", "T_PITCH", "T_QT_PITCH"));
-    el.push_back(scroller("MA_PITCH_SCROLL", {776, 826, 180, 24}, "SCROLLER popup", 60, 220, "T_QT_PITCH"));
-    el.push_back(textField("MA_PITCH_TEXT", {962, 820, 56, 36}, "T_PITCH_TEXT", "center"));
+    el.push_back(button("MA_VOLUME", {390, 796, 60, 36}, "BUTTON push", "T_VOLUME", "T_QT_VOLUME"));
+    el.push_back(scroller("MA_VOLUME_SCROLL", {456, 802, 180, 24}, "SCROLLER popup", 0, 1000, "T_QT_VOLUME"));
+    el.push_back(textField("MA_VOLUME_TEXT", {642, 796, 56, 36}, "T_VOLUME_TEXT", "center"));
+    el.push_back(button("MA_PITCH", {710, 796, 60, 36}, "BUTTON push", "T_PITCH", "T_QT_PITCH"));
+    el.push_back(scroller("MA_PITCH_SCROLL", {776, 802, 180, 24}, "SCROLLER popup", 60, 220, "T_QT_PITCH"));
+    el.push_back(textField("MA_PITCH_TEXT", {962, 796, 56, 36}, "T_PITCH_TEXT", "center"));
     el.push_back(
-        scroller("MA_SAMPLEVOLUME_SCROLL", {1028, 826, 110, 24}, "SCROLLER", 0, 1000, "T_QT_SAMPLEVOLUME_SCROLL"));
+        scroller("MA_SAMPLEVOLUME_SCROLL", {1028, 802, 110, 24}, "SCROLLER", 0, 1000, "T_QT_SAMPLEVOLUME_SCROLL"));
 
     // The two master level meters.
-    el.push_back(meter("MA_VOLUME_PEGEL01", {1146, 822, 126, 14}, 32));
-    el.push_back(meter("MA_VOLUME_PEGEL02", {1146, 840, 126, 14}, 32));
+    el.push_back(meter("MA_VOLUME_PEGEL01", {1146, 798, 126, 14}, 32));
+    el.push_back(meter("MA_VOLUME_PEGEL02", {1146, 816, 126, 14}, 32));
 
     // What the arranger module looks up on this screen. File dialogs and
     // context menus come with their element kinds.
