@@ -3,10 +3,13 @@
 //   [--levels <n,n,...>]
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
+#include "skin/paint.h"
 #include "skin/scene.h"
 #include "skin/writer.h"
 
@@ -34,6 +37,20 @@ int main(int argc, char** argv) {
     std::string error;
     if (!writeSkin(out, allScenes(), englishTexts(), defaultIdentity(), levels, error)) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
+        return 1;
+    }
+    const std::filesystem::path dir = out;
+    const std::string font = bitmapFontFile(dejaVuSansPath(), 12);
+    const std::string mix = emptyMix();
+    if (font.empty() || mix.empty()) {
+        std::fprintf(stderr, "content: %s\n",
+                     font.empty() ? "cannot draw the bitmap font" : "cannot write the empty mix");
+        return 1;
+    }
+    if (!writeStereoWav(dir / "metro.wav", metronomeClick()) || !writeStereoWav(dir / "TonA.Wav", tuningTone()) ||
+        !writeIfChanged(dir / "Peakview.fnt", font) || !writeIfChanged(dir / "effectbay.pat", reverbPattern()) ||
+        !writeIfChanged(dir / "start.mix", mix)) {
+        std::fprintf(stderr, "content: cannot write the sounds, font, pattern or mix into %s\n", out.c_str());
         return 1;
     }
     if (!gallery.empty() && !writeSkin(gallery, galleryScenes(), englishTexts(), defaultIdentity(), levels, error)) {
