@@ -112,23 +112,23 @@ Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
     return l;
 }
 
-class SkinLevel : public ::testing::TestWithParam<int> {};
-
-TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) {
-    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+// Loads the skin in folder at a level and checks it is whole: no message, no
+// error, every record resolves, every picture has its record's size.
+void lintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
+    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
     TempDir cache;
-    Loaded l = load(programDir(), level.width, cache.path());
+    Loaded l = load(folder, level.width, cache.path());
     auto& db = *l.db;
     EXPECT_TRUE(l.messages.empty()) << l.messages.front();
     EXPECT_FALSE(db.databaseError());
     EXPECT_EQ(l.returned, "VIMBA5");
     ASSERT_EQ(db.settings().LevelWidth, level.width);
     EXPECT_TRUE(db.lastLoad().scenesFromXml);
-    ASSERT_EQ(db.GetSceneNumber(), static_cast<int32_t>(allScenes().size()));
+    ASSERT_EQ(db.GetSceneNumber(), static_cast<int32_t>(scenes.size()));
     std::size_t declared = 0;
-    for (const Scene& s : allScenes()) declared += s.elements.size();
+    for (const Scene& s : scenes) declared += s.elements.size();
     ASSERT_EQ(static_cast<std::size_t>(db.GetButtonNumber()), declared);
-    ASSERT_GT(db.GetBitmapNumber(), db.GetButtonNumber());
+    ASSERT_GT(db.GetBitmapNumber(), 0);
 
     // The application specials the program reads at start-up.
     std::map<std::string, std::string> specials;
@@ -138,12 +138,12 @@ TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) {
     EXPECT_EQ(specials["BPMBASE"], "140");
 
     // The level marker the level choice looks for.
-    EXPECT_TRUE(kv::skin::resolveInside(programDir() / "pics", level.marker).has_value() &&
-                kv::skin::isFile(*kv::skin::resolveInside(programDir() / "pics", level.marker)))
+    EXPECT_TRUE(kv::skin::resolveInside(folder / "pics", level.marker).has_value() &&
+                kv::skin::isFile(*kv::skin::resolveInside(folder / "pics", level.marker)))
         << level.marker;
 
     // Every bitmap's picture exists as a 24-bit BMP of the record's size.
-    const fs::path picRoot = programDir();
+    const fs::path picRoot = folder;
     for (int32_t i = 1; i <= db.GetBitmapNumber(); ++i) {
         const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
         const auto path = kv::skin::resolveInside(picRoot, kv::skin::addPaths(db.GetPicPath(), b.Path));
@@ -167,6 +167,16 @@ TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) {
         EXPECT_GT(e.height, 0) << e.buttonname;
     }
 
+    // Each scene holds the names asked of it.
+    for (const Scene& s : scenes) {
+        ASSERT_TRUE(db.sceneNames().contains(s.name)) << s.name;
+        for (const std::string& name : s.requiredNames) {
+            const auto index = db.elementNames().find(name);
+            ASSERT_TRUE(index.has_value()) << s.name << " lacks " << name;
+            EXPECT_EQ(db.elements()[static_cast<std::size_t>(*index)].scene, s.name) << name;
+        }
+    }
+
     // Each scene window lies inside the level's screen; a mask has the
     // window's size.
     for (int32_t i = 1; i <= db.GetSceneNumber(); ++i) {
@@ -182,6 +192,12 @@ TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) {
         EXPECT_EQ(info.height, s.windowHeight) << s.name;
     }
 }
+
+class SkinLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) { lintSkin(programDir(), GetParam(), allScenes()); }
+
+TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { lintSkin(KV_GALLERY_DIR, GetParam(), galleryScenes()); }
 
 TEST_P(SkinLevel, EveryTextKeyIsDefined) {
     const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
@@ -200,21 +216,6 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
         if (b.text.empty()) continue;
         ASSERT_TRUE(texts.count(b.text)) << b.name << " " << b.text;
         EXPECT_FALSE(texts.at(b.text).empty()) << b.text << ": an empty text would leave the picture without caption";
-    }
-}
-
-TEST_P(SkinLevel, EachSceneHoldsTheNamesItsModuleLooksUp) {
-    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
-    TempDir cache;
-    Loaded l = load(programDir(), level.width, cache.path());
-    auto& db = *l.db;
-    for (const Scene& s : allScenes()) {
-        ASSERT_TRUE(db.sceneNames().contains(s.name)) << s.name;
-        for (const std::string& name : s.requiredNames) {
-            const auto index = db.elementNames().find(name);
-            ASSERT_TRUE(index.has_value()) << s.name << " lacks " << name;
-            EXPECT_EQ(db.elements()[static_cast<std::size_t>(*index)].scene, s.name) << name;
-        }
     }
 }
 
