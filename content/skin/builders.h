@@ -17,7 +17,7 @@ inline Element button(std::string name, Rect r, std::string subtyp, std::string 
     e.caption = std::move(caption);
     e.quicktip = std::move(quicktip);
     e.command = name;
-    e.commandValue = "1";
+    e.commandValue = std::string(1, '1');  // assigned so: GCC 12 misreads the literal (-Wrestrict)
     e.name = std::move(name);
     return e;
 }
