@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
@@ -22,6 +23,10 @@ constexpr auto kEngineStopGrace = std::chrono::milliseconds(400);
 constexpr auto kWindowDestroyGrace = std::chrono::milliseconds(40);
 // Audio tracks a new song may have.
 constexpr int kMaxNewAudioTracks = TrackList::kMaxTrackNumber + 1;
+
+// The key-matrix generators' grid.
+constexpr int kKeyRows = 25;
+constexpr int kSteps = 16;
 
 const char* const kEngineFile = "Audio.so";
 const char* const kArrangerFile = "Trackview.so";
@@ -73,6 +78,27 @@ int CreateArranger(int x, int y, int width, int height, const char* constantsFil
     return 0;
 }
 
+// The generators' models forget the song before it is emptied; the groove
+// first unbinds its pad sounds while their objects still exist.
+void ReleaseGenerators() {
+    if (GroovePattern* groove = GrooveGenerator()) groove->ReleasePads();
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(HyperGenerator()), static_cast<MatrixPattern*>(BassGenerator()),
+          static_cast<MatrixPattern*>(GrooveGenerator())})
+        if (g != nullptr) g->DropModels();
+}
+
+void CreateGenerators(bool hyper, bool groove, bool bass) {
+    BridgeState& b = g_bridge;
+    if (hyper && b.table[kHyperPatternEntry] == nullptr)
+        b.table[kHyperPatternEntry] =
+            new KeyMatrixPattern(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke, kKeyRows, kSteps);
+    if (bass && b.table[kBassPatternEntry] == nullptr)
+        b.table[kBassPatternEntry] =
+            new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
+    if (groove && b.table[kGroovePatternEntry] == nullptr) b.table[kGroovePatternEntry] = new GroovePattern();
+}
+
 // A start mix worth reading: an existing file with at least one byte. The
 // reader takes an empty file for an empty song, which would leave the program
 // without tracks; a missing file or a folder makes the open throw.
@@ -88,6 +114,7 @@ void LoadStartMix(const char* path, int audioTracks) {
     BridgeState& b = g_bridge;
     b.document->Play(0);
     Tracks()->ReleaseTracks(true);
+    ReleaseGenerators();
     if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(0));
     CurrentDoc().EmptyAll();
     b.document->Seek(0.0, MM_BEGIN);
@@ -139,6 +166,19 @@ bool TearDown() {
     Guarded([&] {
         delete static_cast<TrackList*>(b.table[kTrackListEntry]);
         b.table[kTrackListEntry] = nullptr;
+    });
+    // The generators go while the song still holds their pads and clips.
+    Guarded([&] {
+        delete HyperGenerator();
+        b.table[kHyperPatternEntry] = nullptr;
+    });
+    Guarded([&] {
+        delete BassGenerator();
+        b.table[kBassPatternEntry] = nullptr;
+    });
+    Guarded([&] {
+        delete GrooveGenerator();
+        b.table[kGroovePatternEntry] = nullptr;
     });
     if (b.currentDoc != nullptr) ok &= Guarded([&] { CurrentDoc().EmptyAll(); });
     if (b.engine != nullptr) {
@@ -204,6 +244,22 @@ bool TearDown() {
 BridgeState& Bridge() { return g_bridge; }
 
 TrackList* Tracks() { return static_cast<TrackList*>(g_bridge.table[kTrackListEntry]); }
+KeyMatrixPattern* HyperGenerator() { return static_cast<KeyMatrixPattern*>(g_bridge.table[kHyperPatternEntry]); }
+KeyMatrixPattern* BassGenerator() { return static_cast<KeyMatrixPattern*>(g_bridge.table[kBassPatternEntry]); }
+GroovePattern* GrooveGenerator() { return static_cast<GroovePattern*>(g_bridge.table[kGroovePatternEntry]); }
+
+MatrixPattern* GeneratorByNumber(int generator) {
+    switch (generator) {
+        case 1:
+            return HyperGenerator();
+        case 2:
+            return BassGenerator();
+        case 3:
+            return GrooveGenerator();
+        default:
+            return nullptr;
+    }
+}
 
 ILoaderTarget& CurrentDoc() { return CellDoc(&g_bridge.currentDoc); }
 
@@ -224,10 +280,6 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
                   int height, double tempo, int audioTracks, int hyper, int groove, int bass) {
     BridgeState& b = g_bridge;
     if (b.initialised) return 0;
-    // The generators join init when they exist; their flags change nothing until then.
-    (void)hyper;
-    (void)groove;
-    (void)bass;
     try {
         if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) throw std::invalid_argument("audio tracks");
         b.modulesFolder = modulesFolder != nullptr && *modulesFolder != '\0' ? modulesFolder : DefaultModulesFolder();
@@ -247,6 +299,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         TrackObject::SetEnginePlayer(b.enginePlayer);
 
         if (b.table[kTrackListEntry] == nullptr) b.table[kTrackListEntry] = new TrackList(&b.currentDoc);
+        CreateGenerators(hyper != 0, groove != 0, bass != 0);
 
         CurrentDoc().SetMasterClock(b.engineHandle);
         CurrentDoc().SetTempo(tempo);
@@ -284,7 +337,19 @@ int NewMix(int audioTracks) {
     b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
     CurrentDoc().NewDocument();
     if (Tracks()->CreateTracks(audioTracks) != 0) return -1;
-    // The Hyper, Bass and Groove generator tracks follow here once the generators exist.
+    // The generator tracks follow the audio tracks: Hyper, Bass, Groove.
+    const std::pair<MatrixPattern*, std::int32_t*> generators[] = {
+        {HyperGenerator(), &b.hyperTrackIndex},
+        {BassGenerator(), &b.bassTrackIndex},
+        {GrooveGenerator(), &b.grooveTrackIndex},
+    };
+    for (const auto& [generator, index] : generators) {
+        if (generator == nullptr) continue;
+        if (generator->CreateInDocument() != 0) return -1;
+        *index = b.trackCount++;
+    }
+    if (GroovePattern* groove = GrooveGenerator())
+        if (groove->InitPads(false) != 0) return -1;
     return 0;
 }
 
@@ -304,12 +369,16 @@ void LoadedMixLayout() {
             if (Tracks()->LoadTrack(position) == 0) ++b.audioTrackCount;
         } else if (type == KvId::HyperTrack) {
             b.hyperTrackIndex = i;
+            if (HyperGenerator() != nullptr) HyperGenerator()->ReloadFromDocument(i);
         } else if (type == KvId::BassTrack) {
             b.bassTrackIndex = i;
+            if (BassGenerator() != nullptr) BassGenerator()->ReloadFromDocument(i);
         } else if (type == KvId::DrumTrack) {
             b.grooveTrackIndex = i;
+            if (GrooveGenerator() != nullptr) GrooveGenerator()->ReloadFromDocument(i);
         }
     }
+    if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(true);
 }
 
 bool IsGeneratorTrack(int track) {
@@ -324,6 +393,9 @@ TrackObject* TrackForNumber(int track) {
     const BridgeState& b = g_bridge;
     if (track < 0 || track >= b.trackCount || Tracks() == nullptr) return nullptr;
     if (track < b.audioTrackCount) return Tracks()->Track(track);
-    // Generator tracks are answered by their generators, which join the bridge later.
-    return nullptr;
+    MatrixPattern* generator = nullptr;
+    if (track == b.hyperTrackIndex) generator = HyperGenerator();
+    if (track == b.bassTrackIndex) generator = BassGenerator();
+    if (track == b.grooveTrackIndex) generator = GrooveGenerator();
+    return generator != nullptr && generator->HasTrack() ? generator : nullptr;
 }

@@ -9,6 +9,8 @@
 
 #include "bridge/TrackList.h"
 #include "bridge/patterns/DocCell.h"
+#include "bridge/patterns/GroovePattern.h"
+#include "bridge/patterns/KeyMatrixPattern.h"
 
 class CDoc;
 class CDocProxy;
@@ -82,6 +84,12 @@ struct BridgeState {
 
 BridgeState& Bridge();
 TrackList* Tracks();
+// The generators made at init (null when their flag was not given).
+KeyMatrixPattern* HyperGenerator();
+KeyMatrixPattern* BassGenerator();
+GroovePattern* GrooveGenerator();
+// 1 Hyper, 2 Bass, 3 Groove, as the generator-default exports number them.
+MatrixPattern* GeneratorByNumber(int generator);
 
 // Opens one undo step (record) or points CurrentDoc at the document itself.
 // Brackets do not nest: the saved value is a single cell.

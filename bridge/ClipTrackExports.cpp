@@ -229,8 +229,6 @@ int SetPathForBlockType(const char* folder, int blockId) {
 // ---------------------------------------------------------------- generator defaults
 // The generators take these when they exist; a generator that does not exist ignores them.
 
-int SetMatrixDefaultColor(int, int) { return 0; }
-
 int SetMatrixDefaultSound(int, const char*, const char*, int, int, int, int, int, double length, int) {
     return AllFinite(length) ? 0 : -1;
 }

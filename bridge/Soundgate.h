@@ -82,6 +82,57 @@ SOUNDGATE_EXPORT int SetMatrixDefaultSound(int generator, const char* sampleName
                                            int leftOffset, int leftLength, int rightOffset, int rightLength,
                                            double length, int blockId);
 
+// ---- generators (Hyper and Bass: 25 key rows, Groove: 16 pad rows; 16 steps)
+// Rows count from 0 at the top, columns (steps) from 0 at the left. A row or
+// column outside the grid answers -1 and changes nothing. Every grid edit is
+// one undo step; the first edit of a bar without a clip makes a one-bar clip
+// there, named "000", "001", ... "999", "000".
+// GetMatrixState writes rows x columns words: 1 a stroke starts here, 8 it is
+// accented, 0x10 / 0x20 it slides up / down, 4 it lasts more than one step;
+// the cells it covers further on read 5, its last cell 1. Asking for more rows
+// or columns than the grid has answers -1 and writes nothing.
+SOUNDGATE_EXPORT int HyperKeyToggle(int row, int column, int on);
+SOUNDGATE_EXPORT int HyperKeyConnect(int row, int column, int connect);
+SOUNDGATE_EXPORT int HyperKeyAccentToggle(int row, int column);
+// 0 and the accent (truncated), 1 and 0 when the stroke has none.
+SOUNDGATE_EXPORT int HyperGetKeyAccent(int row, int column, std::int32_t* accent);
+SOUNDGATE_EXPORT int HyperClearMatrix();
+SOUNDGATE_EXPORT int HyperGetMatrixState(std::int32_t* destination, int rows, int columns);
+SOUNDGATE_EXPORT int HyperPlay(int on);
+SOUNDGATE_EXPORT int HyperStop();
+SOUNDGATE_EXPORT int HyperPreview();
+SOUNDGATE_EXPORT int HyperExportClip(const char* path);
+SOUNDGATE_EXPORT int HyperCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
+                                        int colourIndex, int leftOffset, int leftLength, int rightOffset,
+                                        int rightLength);
+SOUNDGATE_EXPORT int BassKeyToggle(int row, int column, int on);
+SOUNDGATE_EXPORT int BassKeyConnect(int row, int column, int connect);
+SOUNDGATE_EXPORT int BassKeyAccentToggle(int row, int column);
+SOUNDGATE_EXPORT int BassGetKeyAccent(int row, int column, std::int32_t* accent);
+// 0 and the slide (1 up, -1 down, 0 none), 1 when the stroke has none.
+SOUNDGATE_EXPORT int BassGetKeySlide(int row, int column, std::int32_t* slide);
+SOUNDGATE_EXPORT int BassKeySlideUpToggle(int row, int column);
+SOUNDGATE_EXPORT int BassKeySlideDownToggle(int row, int column);
+SOUNDGATE_EXPORT int BassClearMatrix();
+SOUNDGATE_EXPORT int BassGetMatrixState(std::int32_t* destination, int rows, int columns);
+// Shows the clip starting at that beat (none: an empty grid).
+SOUNDGATE_EXPORT int BassSetCurrentSample(int position);
+SOUNDGATE_EXPORT int BassPlay(int on);
+SOUNDGATE_EXPORT int BassPreview();
+SOUNDGATE_EXPORT int BassExportClip(const char* path);
+SOUNDGATE_EXPORT int BassCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
+                                       int colourIndex, int leftOffset, int leftLength, int rightOffset,
+                                       int rightLength);
+// A negative column means the step of the bar the song is playing.
+SOUNDGATE_EXPORT int GroovePadInMatrixToggle(int row, int column, int on);
+SOUNDGATE_EXPORT int GrooveClearMatrix();
+SOUNDGATE_EXPORT int GrooveGetMatrixState(std::int32_t* destination, int rows, int columns);
+SOUNDGATE_EXPORT int GroovePlay(int on);
+SOUNDGATE_EXPORT int GrooveStop();
+SOUNDGATE_EXPORT int GroovePreview();
+SOUNDGATE_EXPORT int GrooveExportClip(const char* path);
+SOUNDGATE_EXPORT int GrooveCreateNewClip(float position, int colourIndex);
+
 // ---- master effects (values 0..1 unless stated)
 SOUNDGATE_EXPORT int SetMasterVolume(double volume);
 SOUNDGATE_EXPORT int SetStereoWide(double intensity);

@@ -39,7 +39,8 @@ const std::vector<ParamDef>& ObjectParams() {
         {KvId::TrackMute, PT_INT},       {KvId::TrackChorus, PT_DOUBLE},    {KvId::TrackReverb, PT_DOUBLE},
         {KvId::TrackEcho, PT_DOUBLE},    {KvId::TrackVU, PT_POINTER},       {KvId::ClipVolume, PT_DOUBLE},
         {KvId::ClipText, PT_STRING},     {KvId::ClipColourByIndex, PT_INT}, {KvId::StrokePitch, PT_DOUBLE},
-        {KvId::StrokeAccent, PT_DOUBLE}, {KvId::StrokeSlide, PT_DOUBLE},
+        {KvId::StrokeAccent, PT_DOUBLE}, {KvId::StrokeSlide, PT_DOUBLE},    {KvId::NoOfRows, PT_DOUBLE},
+        {KvId::NoOfColumns, PT_DOUBLE},  {KvId::PadNumber, PT_DOUBLE},
     };
     return defs;
 }
@@ -310,7 +311,7 @@ public:
 const std::vector<KVGUID>& ArrangeTypes() {
     static const std::vector<KVGUID> types = {KvId::AudioTrack,  KvId::AudioClip,  KvId::HyperTrack, KvId::BassTrack,
                                               KvId::DrumTrack,   KvId::HyperClip,  KvId::BassClip,   KvId::DrumClip,
-                                              KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke};
+                                              KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke, KvId::Pad};
     return types;
 }
 
@@ -374,8 +375,9 @@ public:
     const char* GetGUIDDescription(const KVGUID&) override { return ""; }
     void GetPropertyGUID(int i, KVGUID& out) override {
         if (i == 0) out = KvId::Wave;
+        if (i == 1) out = KvId::Pad;
     }
-    int GetPropertyCnt() override { return 1; }
+    int GetPropertyCnt() override { return 2; }
     IPlayer* GetPlayer() override { return &player; }
     IDisplayWindow* GetDisplayWindow() override { return &window; }
     IArrangeObj* CreateArrangeObj(const KVGUID& t) override {
@@ -386,7 +388,7 @@ public:
     void DestroyArrangeObj(IArrangeObj* obj) override { delete obj; }
     IPropertyObj* CreatePropertyObj(const KVGUID& t, const char* path) override {
         MaybeThrow();
-        return t == KvId::Wave ? new Prop(t, path) : nullptr;
+        return t == KvId::Wave || t == KvId::Pad ? new Prop(t, path) : nullptr;
     }
     void DestroyPropertyObj(IPropertyObj* obj) override { delete obj; }
 
@@ -526,3 +528,63 @@ TEST_EXPORT(MasterDouble)(const KVGUID* id, double* out)->int {
     *out = v.dVal;
     return 0;
 }
+
+// ---- generator tracks (the first part of that track type)
+namespace {
+Part* FirstOfType(const KVGUID* type) {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        if (t == *type) return p;
+    }
+    return nullptr;
+}
+}  // namespace
+TEST_EXPORT(TypeCount)(const KVGUID* type)->int {
+    int n = 0;
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        if (t == *type) ++n;
+    }
+    return n;
+}
+// Clips on the first track of that type (-1: no such track).
+TEST_EXPORT(TypeClipCount)(const KVGUID* trackType)->int {
+    Part* p = FirstOfType(trackType);
+    return p != nullptr ? p->GetChildCnt() : -1;
+}
+// Strokes of a clip of that track (-1: no such clip).
+TEST_EXPORT(TypeStrokeCount)(const KVGUID* trackType, int clip)->int {
+    Part* p = FirstOfType(trackType);
+    IArrangeObj* c = p != nullptr ? p->GetChildObj(p->GetChild(clip)) : nullptr;
+    return c != nullptr ? c->GetChildCnt() : -1;
+}
+TEST_EXPORT(TypeClipPosition)(const KVGUID* trackType, int clip)->double {
+    Part* p = FirstOfType(trackType);
+    return p != nullptr ? p->GetPosition(p->GetChild(clip)) : -1.0;
+}
+// A parameter of the first track of that type, as a double.
+TEST_EXPORT(TypeTrackDouble)(const KVGUID* trackType, const KVGUID* id)->double {
+    Part* p = FirstOfType(trackType);
+    if (p == nullptr) return -1.0;
+    UNIPARAM v = UniDouble(-1.0);
+    p->GetParam(*id, v);
+    return v.dVal;
+}
+// The ClipText of a clip of the first track of that type (null when none).
+TEST_EXPORT(TypeClipText)(const KVGUID* trackType, int clip)->const char* {
+    Part* p = FirstOfType(trackType);
+    IArrangeObj* c = p != nullptr ? p->GetChildObj(p->GetChild(clip)) : nullptr;
+    if (c == nullptr) return nullptr;
+    UNIPARAM v = UniText(nullptr);
+    c->GetParam(KvId::ClipText, v);
+    return v.szVal;
+}
+// The type of the song's top-level object at that index; -1 when there is none.
+TEST_EXPORT(TopLevelType)(int index, KVGUID* out)->int {
+    if (g_last == nullptr || index < 0 || index >= static_cast<int>(g_last->topLevel.size())) return -1;
+    static_cast<IArrangeObj*>(g_last->topLevel[static_cast<std::size_t>(index)])->GetGUID(*out);
+    return 0;
+}
+TEST_EXPORT(TopLevelCount)()->int { return g_last != nullptr ? static_cast<int>(g_last->topLevel.size()) : -1; }

@@ -1,0 +1,128 @@
+#include "bridge/patterns/GroovePattern.h"
+
+#include <string>
+
+GroovePattern::GroovePattern() : MatrixPattern(KvId::DrumTrack, KvId::DrumClip, KvId::DrumStroke, kPads, 16) {}
+
+GroovePattern::~GroovePattern() {
+    clips.clear();
+    currentClip = nullptr;
+    try {
+        if (PatternDocCell() != nullptr && *PatternDocCell() != nullptr) ReleasePads();
+    } catch (...) {
+    }
+}
+
+const GroovePattern::PadSlot* GroovePattern::Pad(int index) const {
+    return index >= 0 && index < PadCount() ? &pads_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void GroovePattern::CreatePad(int index) {
+    ILoaderTarget& doc = PatternDoc();
+    PadSlot& slot = pads_[static_cast<std::size_t>(index)];
+    const std::string key = std::string("SomeName") + static_cast<char>('A' + index) + "ini";
+    slot.sound = doc.CreatePropertyObj(KvId::Pad, key.c_str());
+    slot.model = std::make_unique<ClipRecord>();
+    slot.model->SetKey(key);
+    slot.pad = doc.CreateArrangeObj(KvId::Pad);
+    if (slot.pad == nullptr) throw std::runtime_error("no pad object");
+    doc.SetPropertyObj(slot.pad, KvId::WaveSlot, slot.sound);
+    doc.SetObjParam(slot.pad, KvId::PadNumber, UniDouble(index));
+}
+
+int GroovePattern::InitPads(bool load) {
+    try {
+        QuietListener quiet(controllerListening);
+        pads_.clear();
+        if (load) {
+            LoadPads();
+            return 0;
+        }
+        pads_.resize(kPads);
+        for (int i = 0; i < kPads; ++i) CreatePad(i);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void GroovePattern::LoadPads() {
+    ILoaderTarget& doc = PatternDoc();
+    const int entries = track != nullptr ? doc.GetChildPosCnt(track) : 0;
+    void* last = entries > 0 ? doc.GetChildPos(track, entries - 1) : nullptr;
+    if (last == nullptr || doc.GetPosition(track, last) <= kHolderThreshold) {
+        pads_.resize(kPads);
+        for (int i = 0; i < kPads; ++i) CreatePad(i);
+        return;
+    }
+    // The grid always has its own sixteen rows (the track's stored row count
+    // is corrected at reload); strokes of the holder beyond them are ignored.
+    pads_.resize(kPads);
+    void* holder = doc.GetArrangeObjAt(track, last);
+    const int strokes = doc.GetChildPosCnt(holder);
+    for (int t = 0; t < strokes && t < kPads; ++t) {
+        void* stroke = doc.GetArrangeObjAt(holder, doc.GetChildPos(holder, t));
+        if (stroke == nullptr || doc.GetChildPosCnt(stroke) == 0) continue;
+        PadSlot& slot = pads_[static_cast<std::size_t>(t)];
+        slot.pad = doc.GetArrangeObjAt(stroke, doc.GetChildPos(stroke, 0));
+        slot.sound = slot.pad != nullptr ? doc.GetPropertyObj(slot.pad, KvId::WaveSlot) : nullptr;
+        slot.model = std::make_unique<ClipRecord>();
+        if (slot.sound != nullptr) {
+            const char* path = doc.GetPropertyFilePath(slot.sound);
+            slot.model->SetKey(path != nullptr ? path : "");
+        }
+    }
+    // A holder with fewer strokes than pads leaves rows without a pad: they get new ones.
+    for (int i = 0; i < kPads; ++i)
+        if (pads_[static_cast<std::size_t>(i)].pad == nullptr) CreatePad(i);
+}
+
+int GroovePattern::ReleasePads() {
+    try {
+        QuietListener quiet(controllerListening);
+        ILoaderTarget& doc = PatternDoc();
+        for (PadSlot& slot : pads_) {
+            if (slot.pad != nullptr) doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);
+            if (slot.sound != nullptr) {
+                const char* path = doc.GetPropertyFilePath(slot.sound);
+                if (path != nullptr && *path != '\0' && doc.IsPropertyLoaded(path) == 0)
+                    doc.DestroyPropertyObj(slot.sound);
+            }
+        }
+        pads_.clear();
+        return 0;
+    } catch (...) {
+        pads_.clear();
+        return -1;
+    }
+}
+
+int GroovePattern::PadToggle(int row, int column, bool on) {
+    try {
+        if (!InGrid(row, column) || row >= PadCount()) return -1;
+        QuietListener quiet(controllerListening);
+        EnsureClip();
+        if (Cell(row, column) != 0 && !on) {
+            RaiseChange();
+            if (StrokeRecord* stroke = StrokeAt(row, column)) currentClip->RemoveStroke(stroke);
+            Cell(row, column) = 0;
+        } else if (Cell(row, column) == 0 && on) {
+            RaiseChange();
+            auto stroke = std::make_unique<StrokeRecord>();
+            stroke->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Row, row), StrokeParam::Row, NO_VALUE);
+            stroke->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Step, column), StrokeParam::Step,
+                             NO_VALUE);
+            currentClip->AddStroke(std::move(stroke), row, 1.0, -1.0, pads_[static_cast<std::size_t>(row)].pad);
+            Cell(row, column) = kCellStroke;
+        }
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int GroovePattern::PadIndexOf(void* pad) const {
+    for (int i = 0; i < PadCount() && i < kPads; ++i)
+        if (pads_[static_cast<std::size_t>(i)].pad == pad) return i;
+    return -1;
+}
