@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "bridge/EditController.h"
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
@@ -287,6 +288,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
 
         b.document = new CDoc();
         b.proxy = new CDocProxy(*b.document);
+        EditController::Install();
         b.currentDoc = b.document;
         TrackObject::SetDocumentCell(&b.currentDoc);
 
@@ -350,6 +352,7 @@ int NewMix(int audioTracks) {
     }
     if (GroovePattern* groove = GrooveGenerator())
         if (groove->InitPads(false) != 0) return -1;
+    EditController::AttachModels();
     return 0;
 }
 
@@ -379,6 +382,7 @@ void LoadedMixLayout() {
         }
     }
     if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(true);
+    EditController::AttachModels();
 }
 
 bool IsGeneratorTrack(int track) {

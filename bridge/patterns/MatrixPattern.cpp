@@ -191,6 +191,15 @@ int MatrixPattern::RemoveClip(void* clipHandle, bool destroy, bool remove) {
     }
 }
 
+void MatrixPattern::AdoptEntry(void* clipEntry) {
+    TrackObject::AdoptEntry(clipEntry);
+    ClipRecord* shown = FindClipAt(currentPosition);
+    if (shown != currentClip) {
+        currentClip = shown;
+        Rebuild();
+    }
+}
+
 int MatrixPattern::MoveClip(void* clipHandle, double position, double length, double offset) {
     try {
         if (currentClip != nullptr && currentClip->clip == clipHandle) RaiseChange();
@@ -314,10 +323,8 @@ void MatrixPattern::OnStrokeInserted(void* clipHandle, void* strokeEntry, bool r
         int row = -1;
         int step = -1;
         clip->OnStrokeInserted(strokeEntry, replace, rows_, row, step);
-        if (clip == currentClip && InGrid(row, step)) {
-            Cell(row, step) = kCellStroke;
-            RaiseChange();
-        }
+        // The whole grid is read again: the stroke may bring its accent and slide.
+        if (clip == currentClip) Rebuild();
     } catch (...) {
     }
 }
@@ -329,10 +336,7 @@ void MatrixPattern::OnStrokeRemoved(void* clipHandle, void* strokeObject) {
         int row = -1;
         int step = -1;
         clip->OnStrokeRemoved(strokeObject, row, step);
-        if (clip == currentClip && InGrid(row, step)) {
-            Cell(row, step) = 0;
-            RaiseChange();
-        }
+        if (clip == currentClip) Rebuild();
     } catch (...) {
     }
 }

@@ -5,6 +5,8 @@
 // module's side (meters, callbacks, drop answers, failures).
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -588,3 +590,48 @@ TEST_EXPORT(TopLevelType)(int index, KVGUID* out)->int {
     return 0;
 }
 TEST_EXPORT(TopLevelCount)()->int { return g_last != nullptr ? static_cast<int>(g_last->topLevel.size()) : -1; }
+// The grid of the clip at that position on the first track of that type, as
+// the document holds it, in the words a generator reports (rows x 16).
+TEST_EXPORT(DocGrid)(const KVGUID* trackType, double position, int rows, std::int32_t* out)->int {
+    Part* track = FirstOfType(trackType);
+    if (track == nullptr) return -1;
+    std::fill(out, out + rows * 16, 0);
+    Part* clip = nullptr;
+    for (int i = 0; i < track->GetChildCnt(); ++i)
+        if (std::fabs(track->GetPosition(track->GetChild(i)) - position) < 0.125)
+            clip = static_cast<Part*>(track->GetChildObj(track->GetChild(i)));
+    if (clip == nullptr) return 0;
+    auto value = [](Part* p, const KVGUID& id) {
+        Value* v = p->Find(id);
+        return v != nullptr ? v->v.dVal : 0.0;
+    };
+    std::vector<int> lengths(static_cast<std::size_t>(rows * 16), 0);
+    for (int i = 0; i < clip->GetChildCnt(); ++i) {
+        void* e = clip->GetChild(i);
+        auto* stroke = static_cast<Part*>(clip->GetChildObj(e));
+        const int step = static_cast<int>(clip->GetPosition(e) * 4.0 + 0.5);
+        const int length = static_cast<int>(clip->GetLength(e) * 4.0 + 0.5);
+        int row = 0;
+        if (stroke->GetChildCnt() > 0)
+            row =
+                static_cast<int>(value(static_cast<Part*>(stroke->GetChildObj(stroke->GetChild(0))), KvId::PadNumber));
+        else
+            row = static_cast<int>(std::lround(rows / 2 - 12.0 * std::log2(value(stroke, KvId::StrokePitch))));
+        if (row < 0 || row >= rows || step < 0 || step >= 16) continue;
+        std::int32_t word = 1;
+        if (value(stroke, KvId::StrokeAccent) > 1.2) word |= 8;
+        if (value(stroke, KvId::StrokeSlide) == 1.0) word |= 0x10;
+        if (value(stroke, KvId::StrokeSlide) == -1.0) word |= 0x20;
+        out[row * 16 + step] = word;
+        lengths[static_cast<std::size_t>(row * 16 + step)] = length;
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 16; ++c) {
+            const int n = lengths[static_cast<std::size_t>(r * 16 + c)];
+            if (out[r * 16 + c] == 0 || n <= 1) continue;
+            out[r * 16 + c] |= 4;
+            for (int k = c + 1; k < c + n && k < 16; ++k) out[r * 16 + k] = k == c + n - 1 ? 1 : 5;
+            c += n - 1;
+        }
+    return 0;
+}
