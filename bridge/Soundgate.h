@@ -170,6 +170,24 @@ SOUNDGATE_EXPORT int MEQSetFader(int band, double value);
 // The master level per channel, 0..100.
 SOUNDGATE_EXPORT int GetMasterVolume(double* left, double* right);
 
+// ---- transport (positions in beats, 4 to the bar; a negative position, loop
+// point or tempo factor is refused)
+SOUNDGATE_EXPORT int MainPlay(int play);
+// The loop runs from start to the end of the bar that begins at end.
+SOUNDGATE_EXPORT int AudioMainLoop(int use, double start, double end);
+// 1.0 is 140 beats per minute.
+SOUNDGATE_EXPORT int SetMasterPitch(double factor);
+// Seeks to the start of that (whole) bar; the generators show its clips.
+SOUNDGATE_EXPORT int AudioSeekToBar(double bar);
+// The engine's play position; the generators follow to the bar it lies in.
+SOUNDGATE_EXPORT int GetPlayPos(double* position);
+// The engine's position while it renders an export.
+SOUNDGATE_EXPORT int GetOfflinePlayPos(double* position);
+// The song's length in bars.
+SOUNDGATE_EXPORT double GetMixLength();
+SOUNDGATE_EXPORT int AudioUseMetronome(int on);
+SOUNDGATE_EXPORT int SetMetronomeWave(const char* path);
+
 // ---- undo
 SOUNDGATE_EXPORT int MainBeginUndo();
 SOUNDGATE_EXPORT int MainUndo();

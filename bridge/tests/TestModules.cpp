@@ -271,20 +271,27 @@ public:
         static const std::vector<ParamDef> none;
         return none;
     }
-    double GetPosition() override { return 0.0; }
+    double GetPosition() override { return position; }
     void Play(int on) override { playing = on; }
     void Preview(IArrangeObj*, IArrangeObj*) override {}
     void Export(IArrangeObj*, IArrangeObj*) override {}
     int GetPlayerFlag() override { return 0; }
-    void Seek(double, MOVEMETHOD) override {}
+    void Seek(double p, MOVEMETHOD) override { position = p; }
     void SetMasterClock(ITimeConsumer*) override {}
-    void SetLoop(double, double) override {}
+    void SetLoop(double s, double e) override {
+        loopStart = s;
+        loopEnd = e;
+    }
     void UseOwnClock(int) override {}
     void SetTempo(double t) override { tempo = t; }
-    void UseLoop(int) override {}
+    void UseLoop(int on) override { looping = on; }
     void TimeIs(double) override {}
     int playing = 0;
+    int looping = 0;
     double tempo = 0.0;
+    double position = 0.0;
+    double loopStart = -1.0;
+    double loopEnd = -1.0;
 };
 
 class Window final : public Params<IDisplayWindow> {
@@ -634,4 +641,17 @@ TEST_EXPORT(DocGrid)(const KVGUID* trackType, double position, int rows, std::in
             c += n - 1;
         }
     return 0;
+}
+// The transport as the engine's player last heard it.
+TEST_EXPORT(Transport)(double* position, double* loopStart, double* loopEnd, int* looping)->int {
+    if (g_last == nullptr) return -1;
+    *position = g_last->player.position;
+    *loopStart = g_last->player.loopStart;
+    *loopEnd = g_last->player.loopEnd;
+    *looping = g_last->player.looping;
+    return 0;
+}
+// Puts the engine's player at a song position (as if it had played there).
+TEST_EXPORT(SetPosition)(double p)->void {
+    if (g_last != nullptr) g_last->player.position = p;
 }
