@@ -108,17 +108,24 @@ bool StartMixReadable(const char* path) {
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
 }
 
-// Loads the mix the program started with. A file that is missing, empty or
-// cannot be read leaves a new song instead, so that the program starts with a
-// consistent one.
-void LoadStartMix(const char* path, int audioTracks) {
+// Stops the song and empties it, its track models and the generators' first.
+void EmptySong(bool animateEmptying) {
     BridgeState& b = g_bridge;
     b.document->Play(0);
+    b.document->Seek(0.0, MM_BEGIN);
     Tracks()->ReleaseTracks(true);
     ReleaseGenerators();
-    if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(0));
+    if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(animateEmptying ? 1 : 0));
     CurrentDoc().EmptyAll();
-    b.document->Seek(0.0, MM_BEGIN);
+}
+}  // namespace
+
+// Loads a mix. A file that is missing, empty or cannot be read leaves a new
+// song with that many audio tracks instead, so that the program always has a
+// consistent one, and answers false.
+bool LoadMixFile(const char* path, int audioTracks) {
+    BridgeState& b = g_bridge;
+    EmptySong(false);
     int opened = 0;
     if (StartMixReadable(path)) {
         try {
@@ -132,7 +139,7 @@ void LoadStartMix(const char* path, int audioTracks) {
         CurrentDoc().EmptyAll();
         if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
         b.proxy->EmptyUndoList();
-        return;
+        return false;
     }
     const double length = b.document->GetLength();
     CurrentDoc().SetLoop(0.0, length);
@@ -143,7 +150,25 @@ void LoadStartMix(const char* path, int audioTracks) {
         Tracks()->RefreshPaths();
     }
     b.proxy->EmptyUndoList();
+    return true;
 }
+
+int ClearSong(int audioTracks) {
+    EmptySong(true);
+    const int made = NewMix(audioTracks);
+    g_bridge.proxy->EmptyUndoList();
+    return made;
+}
+
+int SaveMixFile(const char* path, int flag) {
+    BridgeState& b = g_bridge;
+    if (b.document == nullptr || path == nullptr || *path == '\0') return -1;
+    if (GroovePattern* groove = GrooveGenerator())
+        if (groove->HasTrack() && groove->SavePads() != 0) return -1;
+    return b.document->SaveDocument(path, flag != 0 ? 1 : 0) == 1 ? 0 : -1;
+}
+
+namespace {
 
 template <class Step>
 bool Guarded(Step step) {
@@ -310,7 +335,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
 
         if (mixPath != nullptr && *mixPath != '\0')
-            LoadStartMix(mixPath, audioTracks);
+            LoadMixFile(mixPath, audioTracks);
         else if (NewMix(audioTracks) != 0)
             throw std::runtime_error("new song");
 

@@ -114,6 +114,13 @@ int SoundgateCleanUp();
 
 // A new song with that many audio tracks, followed by the generator tracks.
 int NewMix(int audioTracks);
+// Empties the song and loads the mix; false (and a new song with that many
+// audio tracks) when the file could not be read.
+bool LoadMixFile(const char* path, int audioTracks);
+// Writes the groove's pads into the song, then the song to the file; 0 or -1.
+int SaveMixFile(const char* path, int flag);
+// Empties the song and makes a new one; 0 or -1.
+int ClearSong(int audioTracks);
 // Counts the loaded song's top-level tracks and rebinds the track models.
 void LoadedMixLayout();
 // The track object behind a track number, audio or generator; null when none.

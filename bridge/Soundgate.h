@@ -188,6 +188,16 @@ SOUNDGATE_EXPORT double GetMixLength();
 SOUNDGATE_EXPORT int AudioUseMetronome(int on);
 SOUNDGATE_EXPORT int SetMetronomeWave(const char* path);
 
+// ---- the song
+// Empties the song and loads the mix: -1 when the file could not be read,
+// leaving a new song (48 audio tracks and the generators) and no undo steps.
+SOUNDGATE_EXPORT int LoadMix(const char* path);
+// Writes the groove's pads into the song, then the song to the file; -1 when
+// the file could not be written.
+SOUNDGATE_EXPORT int SaveMix(const char* path, int flag);
+// A new song: 48 audio tracks and the generators, no undo steps.
+SOUNDGATE_EXPORT int ClearAll();
+
 // ---- undo
 SOUNDGATE_EXPORT int MainBeginUndo();
 SOUNDGATE_EXPORT int MainUndo();

@@ -97,6 +97,61 @@ int GroovePattern::ReleasePads() {
     }
 }
 
+namespace {
+constexpr double kHolderPosition = 4010.0;
+constexpr double kHolderLength = 4.0;
+constexpr double kHolderStrokeLength = 0.25;
+
+// Takes every child out of the object; false when the document keeps one.
+bool RemoveChildren(ILoaderTarget& doc, void* obj) {
+    for (int n = doc.GetChildPosCnt(obj); n > 0; n = doc.GetChildPosCnt(obj)) {
+        doc.RemoveArrangeObj(obj, doc.GetChildPos(obj, 0));
+        if (doc.GetChildPosCnt(obj) >= n) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void GroovePattern::AddClipFromDocument(void* clipEntry) {
+    if (PatternDoc().GetPosition(track, clipEntry) > kHolderThreshold) return;
+    MatrixPattern::AddClipFromDocument(clipEntry);
+}
+
+int GroovePattern::SavePads() {
+    try {
+        QuietListener quiet(controllerListening);
+        ILoaderTarget& doc = PatternDoc();
+        if (track == nullptr) return -1;
+        // The holders of earlier saves go, with their strokes; the pad objects stay.
+        for (int i = doc.GetChildPosCnt(track) - 1; i >= 0; --i) {
+            void* entry = doc.GetChildPos(track, i);
+            if (doc.GetPosition(track, entry) <= kHolderThreshold) continue;
+            void* holder = doc.GetArrangeObjAt(track, entry);
+            for (int n = doc.GetChildPosCnt(holder); n > 0; n = doc.GetChildPosCnt(holder)) {
+                void* strokeEntry = doc.GetChildPos(holder, 0);
+                void* stroke = doc.GetArrangeObjAt(holder, strokeEntry);
+                RemoveChildren(doc, stroke);
+                doc.RemoveArrangeObj(holder, strokeEntry);
+                doc.DestroyArrangeObj(stroke);
+                if (doc.GetChildPosCnt(holder) >= n) return -1;
+            }
+            doc.RemoveArrangeObj(track, entry);
+            doc.DestroyArrangeObj(holder);
+        }
+        void* holder = doc.CreateArrangeObj(KvId::DrumClip);
+        if (holder == nullptr || doc.InsertArrangeObj(holder, track, kHolderPosition, kHolderLength, 0.0) == nullptr)
+            return -1;
+        for (const PadSlot& slot : pads_) {
+            void* stroke = doc.CreateArrangeObj(KvId::DrumStroke);
+            doc.InsertArrangeObj(stroke, holder, 0.0, kHolderStrokeLength, 0.0);
+            if (slot.pad != nullptr) doc.InsertArrangeObj(slot.pad, stroke, 0.0, 1.0, 0.0);
+        }
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 int GroovePattern::PadToggle(int row, int column, bool on) {
     try {
         if (!InGrid(row, column) || row >= PadCount()) return -1;

@@ -32,6 +32,11 @@ public:
 
     // New pads (load false) or the pads of the song's holder clip. 0 or -1.
     int InitPads(bool load);
+    // Writes the pads into the song as one holder clip behind its end (the
+    // holder of an earlier save is replaced, so saves never grow the song). 0 or -1.
+    int SavePads();
+    // Holder clips are no grooves: they get no record.
+    void AddClipFromDocument(void* clipEntry) override;
     // Unbinds the pad sounds, frees those nothing else uses, forgets the slots. 0 or -1.
     int ReleasePads();
     // Forgets the slots without touching the document (the song is gone already).
