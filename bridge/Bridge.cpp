@@ -61,8 +61,7 @@ int CreateArranger(int x, int y, int width, int height, const char* constantsFil
     b.factory->Load(Join(b.modulesFolder, kArrangerFile).c_str());
     b.arranger = b.factory->CreateModule(KvId::Arranger);
     if (b.arranger == nullptr) return -1;
-    // The editing controller joins here once it exists; until then the arranger has none.
-    SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, nullptr);
+    SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, &Interpreter());
     b.arrangerWindow = b.arranger->GetDisplayWindow();
     b.arrangerPlayer = b.arranger->GetPlayer();
     b.arrangerHandle = CurrentDoc().AddDisplayModule(b.arranger);
@@ -259,6 +258,7 @@ bool TearDown() {
     b.currentDoc = b.savedDoc = nullptr;
     // The factory belongs to the document library and lives as long as it does.
     b.factory = nullptr;
+    ForgetClipboard();
     TrackObject::SetDocumentCell(nullptr);
     TrackObject::SetEnginePlayer(nullptr);
     b.audioTrackCount = b.trackCount = -1;

@@ -20,3 +20,11 @@ public:
     static void Reloaded(void* parent, KVGUID& parentType, void* childEntry);
     static void ParamChanged(void* object, KVGUID& objectType, KVGUID& parameter);
 };
+
+class CDocCommandInterpreter;
+
+// The operations the arranger and archive view report through, and the
+// clipboard exports' way in.
+CDocCommandInterpreter& Interpreter();
+// Forgets the selections and the clipboard (its copies belong to a song that is gone).
+void ForgetClipboard();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/DropRequest.h"
+#include "common/ArrangerRecords.h"
 #include "bridge/SoundgateCallbacks.h"
 #include "common/KvIds.h"
 #include "common/ModuleLibrary.h"
