@@ -198,6 +198,15 @@ SOUNDGATE_EXPORT int SaveMix(const char* path, int flag);
 // A new song: 48 audio tracks and the generators, no undo steps.
 SOUNDGATE_EXPORT int ClearAll();
 
+// ---- windows and text commands
+// Draws the arranger's next frame; 0 (1 while an archive drag is under way).
+SOUNDGATE_EXPORT int UpdateArrangerWindow();
+// Commands, in any case: "SoftScrollOn"/"SoftScrollOff" (value 0 the arranger,
+// else the archive view), "UpdateArranger", "UpdateSampleWindow", "SelectAll"
+// (value 1 all clips, 0 none); "Update3D" answers -1 until the 3D view
+// exists; other texts do nothing and answer 0.
+SOUNDGATE_EXPORT int SendProxyCommand(const char* command, double value);
+
 // ---- undo
 SOUNDGATE_EXPORT int MainBeginUndo();
 SOUNDGATE_EXPORT int MainUndo();

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "common/ArrangerRecords.h"
 #include "bridge/SoundgateCallbacks.h"
+#include "common/ArrangerRecords.h"
 #include "common/KvIds.h"
 #include "common/ModuleLibrary.h"
 
@@ -297,7 +297,7 @@ public:
 class Window final : public Params<IDisplayWindow> {
 public:
     Window() : Params(&Player::NoParams()) {}
-    void Update() override {}
+    void Update() override { ++updates; }
     void Create(int x_, int y_, int w, int h, KvWindowHandle, int, int) override {
         x = x_;
         y = y_;
@@ -313,7 +313,7 @@ public:
     void Reserved18(int, int) override {}
     void SetKeyReceiver(KvWindowHandle, int) override {}
     void Show(int s) override { shown = s; }
-    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    int x = 0, y = 0, width = 0, height = 0, shown = 0, updates = 0;
     bool created = false;
 };
 
@@ -444,6 +444,7 @@ TEST_EXPORT(Playing)()->int { return g_last != nullptr ? g_last->player.playing 
 TEST_EXPORT(Tempo)()->double { return g_last != nullptr ? g_last->player.tempo : -1.0; }
 TEST_EXPORT(WindowX)()->int { return g_last != nullptr ? g_last->window.x : -1; }
 TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
+TEST_EXPORT(WindowUpdates)()->int { return g_last != nullptr ? g_last->window.updates : -1; }
 TEST_EXPORT(ModuleInt)(const KVGUID* id)->int {
     if (g_last == nullptr) return -1;
     auto it = g_last->pointers.find(Module::Key(*id));
