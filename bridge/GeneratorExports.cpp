@@ -218,3 +218,67 @@ int SetSceneClipFlags(std::int32_t* hyperFlag, std::int32_t* bassFlag, std::int3
     if (GrooveGenerator() != nullptr) GrooveGenerator()->SetChangeFlag(grooveFlag);
     return 0;
 }
+
+// ---- groove pads (0-15; the settings are the song's, not undo steps)
+namespace {
+constexpr int kPads = GroovePattern::kPads;
+
+template <class Body>
+int PadSetting(int index, Body body) {
+    return Guarded(-1, [&] {
+        GroovePattern& p = Need(GrooveGenerator());
+        if (index < 0 || index >= kPads || index >= p.PadCount()) return -1;
+        return body(p);
+    });
+}
+
+double PadDouble(int index, const KVGUID& id) {
+    return Guarded(-1.0, [&] {
+        GroovePattern& p = Need(GrooveGenerator());
+        if (index < 0 || index >= kPads) return -1.0;
+        return p.PadSoundDouble(index, id);
+    });
+}
+}  // namespace
+
+int GroovePadFx(int index, int on) {
+    return PadSetting(index, [&](GroovePattern& p) { return p.SetPadEffect(index, on != 0); });
+}
+int GrooveGetPadFX(int index) {
+    return PadSetting(index, [&](GroovePattern& p) { return p.PadSoundInt(index, KvId::PadUseFX); });
+}
+int GrooveSetPadVolume(int index, double volume) {
+    if (!AllFinite(volume)) return -1;
+    return PadSetting(index, [&](GroovePattern& p) { return p.SetPadVolume(index, volume); });
+}
+double GrooveGetPadVolume(int index) { return PadDouble(index, KvId::PadVolume); }
+int GrooveSetPadPitch(int index, double x) {
+    if (!AllFinite(x)) return -1;
+    return PadSetting(index, [&](GroovePattern& p) { return p.SetPadPitch(index, x); });
+}
+double GrooveGetPadPitch(int index) { return PadDouble(index, KvId::PadPitch); }
+int GrooveSetPadPanorama(int index, double x) {
+    if (!AllFinite(x)) return -1;
+    return PadSetting(index, [&](GroovePattern& p) { return p.SetPadPanorama(index, x); });
+}
+double GrooveGetPadPanorama(int index) { return PadDouble(index, KvId::PadPanorama); }
+int GroovePadReverse(int index, int on) {
+    return PadSetting(index, [&](GroovePattern& p) { return p.SetPadReverse(index, on != 0); });
+}
+int GrooveGetPadReverse(int index) {
+    return PadSetting(index, [&](GroovePattern& p) { return p.PadReverse(index); });
+}
+int RecordPads(int on) {
+    return Guarded(-1, [&] {
+        Need(GrooveGenerator()).recording = on != 0;
+        return 0;
+    });
+}
+int GroovePlayPad(int index) {
+    return PadSetting(index, [&](GroovePattern& p) {
+        p.PlayPad(index);
+        // While recording, the pad is written into the grid at the step the song plays.
+        if (p.recording) GroovePadInMatrixToggle(index, -1, 1);
+        return 0;
+    });
+}

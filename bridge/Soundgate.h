@@ -132,6 +132,23 @@ SOUNDGATE_EXPORT int GrooveStop();
 SOUNDGATE_EXPORT int GroovePreview();
 SOUNDGATE_EXPORT int GrooveExportClip(const char* path);
 SOUNDGATE_EXPORT int GrooveCreateNewClip(float position, int colourIndex);
+// Pads 0-15. Their settings are kept by the song (not undo steps) and given
+// again to a new sound of the pad. A getter answers -1 (-1.0) for no pad.
+SOUNDGATE_EXPORT int GroovePadFx(int pad, int on);
+SOUNDGATE_EXPORT int GrooveGetPadFX(int pad);
+SOUNDGATE_EXPORT int GrooveSetPadVolume(int pad, double volume);
+SOUNDGATE_EXPORT double GrooveGetPadVolume(int pad);
+// x from -1 (an octave down) to 1 (an octave up); the getter answers the factor.
+SOUNDGATE_EXPORT int GrooveSetPadPitch(int pad, double x);
+SOUNDGATE_EXPORT double GrooveGetPadPitch(int pad);
+// x from 0 (left) to 1 (right); the getter answers -1 (left) to 1 (right).
+SOUNDGATE_EXPORT int GrooveSetPadPanorama(int pad, double x);
+SOUNDGATE_EXPORT double GrooveGetPadPanorama(int pad);
+SOUNDGATE_EXPORT int GroovePadReverse(int pad, int on);
+SOUNDGATE_EXPORT int GrooveGetPadReverse(int pad);
+// While recording, a played pad is also set in the grid at the step the song is at.
+SOUNDGATE_EXPORT int RecordPads(int on);
+SOUNDGATE_EXPORT int GroovePlayPad(int pad);
 
 // ---- master effects (values 0..1 unless stated)
 SOUNDGATE_EXPORT int SetMasterVolume(double volume);

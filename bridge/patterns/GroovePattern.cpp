@@ -176,6 +176,106 @@ int GroovePattern::PadToggle(int row, int column, bool on) {
     }
 }
 
+namespace {
+// Pad settings are the song's, not undo steps: they go to the document itself.
+template <class Slot, class Body>
+int WithPad(Slot* slot, Body body) {
+    try {
+        if (slot == nullptr || slot->pad == nullptr) return -1;
+        body(*slot, PatternDoc());
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+}  // namespace
+
+int GroovePattern::SetPadVolume(int index, double volume) {
+    QuietListener quiet(controllerListening);
+    return WithPad(index >= 0 && index < PadCount() ? &pads_[static_cast<std::size_t>(index)] : nullptr,
+                   [&](PadSlot& s, ILoaderTarget& doc) {
+                       s.volume = volume;
+                       if (s.sound != nullptr) doc.SetObjParam(s.sound, KvId::PadVolume, UniDouble(volume));
+                   });
+}
+
+int GroovePattern::SetPadPitch(int index, double x) {
+    QuietListener quiet(controllerListening);
+    return WithPad(index >= 0 && index < PadCount() ? &pads_[static_cast<std::size_t>(index)] : nullptr,
+                   [&](PadSlot& s, ILoaderTarget& doc) {
+                       s.pitch = x >= 0.0 ? 1.0 + x : 1.0 + x / 2.0;
+                       if (s.sound != nullptr) doc.SetObjParam(s.sound, KvId::PadPitch, UniDouble(s.pitch));
+                   });
+}
+
+int GroovePattern::SetPadPanorama(int index, double x) {
+    QuietListener quiet(controllerListening);
+    return WithPad(index >= 0 && index < PadCount() ? &pads_[static_cast<std::size_t>(index)] : nullptr,
+                   [&](PadSlot& s, ILoaderTarget& doc) {
+                       s.panorama = 2.0 * x - 1.0;
+                       if (s.sound != nullptr) doc.SetObjParam(s.sound, KvId::PadPanorama, UniDouble(s.panorama));
+                   });
+}
+
+int GroovePattern::SetPadEffect(int index, bool on) {
+    QuietListener quiet(controllerListening);
+    return WithPad(index >= 0 && index < PadCount() ? &pads_[static_cast<std::size_t>(index)] : nullptr,
+                   [&](PadSlot& s, ILoaderTarget& doc) {
+                       s.effect = on;
+                       if (s.sound != nullptr) doc.SetObjParam(s.sound, KvId::PadUseFX, UniInt(on ? 1 : 0));
+                   });
+}
+
+int GroovePattern::SetPadReverse(int index, bool on) {
+    QuietListener quiet(controllerListening);
+    return WithPad(index >= 0 && index < PadCount() ? &pads_[static_cast<std::size_t>(index)] : nullptr,
+                   [&](PadSlot& s, ILoaderTarget& doc) {
+                       s.reverse = on;
+                       doc.SetObjParam(s.pad, KvId::PadReverse, UniInt(on ? 1 : 0));
+                   });
+}
+
+double GroovePattern::PadSoundDouble(int index, const KVGUID& id) {
+    try {
+        const PadSlot* s = Pad(index);
+        if (s == nullptr || s->sound == nullptr) return -1.0;
+        return ObjDouble(PatternDoc(), s->sound, id, -1.0);
+    } catch (...) {
+        return -1.0;
+    }
+}
+
+int GroovePattern::PadSoundInt(int index, const KVGUID& id) {
+    try {
+        const PadSlot* s = Pad(index);
+        if (s == nullptr || s->sound == nullptr) return -1;
+        return ObjInt(PatternDoc(), s->sound, id, -1);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int GroovePattern::PadReverse(int index) {
+    try {
+        const PadSlot* s = Pad(index);
+        if (s == nullptr || s->pad == nullptr) return -1;
+        return ObjInt(PatternDoc(), s->pad, KvId::PadReverse, -1);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int GroovePattern::PlayPad(int index) {
+    try {
+        const PadSlot* s = Pad(index);
+        if (s == nullptr || s->pad == nullptr || track == nullptr) return -1;
+        PatternDoc().Preview(track, s->pad);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 int GroovePattern::PadIndexOf(void* pad) const {
     for (int i = 0; i < PadCount() && i < kPads; ++i)
         if (pads_[static_cast<std::size_t>(i)].pad == pad) return i;

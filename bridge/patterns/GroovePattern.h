@@ -43,6 +43,23 @@ public:
     void ForgetPads() { pads_.clear(); }
     // 0, or -1 for a cell outside the grid or a failure.
     int PadToggle(int row, int column, bool on);
+    // Pad settings, remembered in the slot so that a new sound gets them again.
+    // Each answers 0, or -1 for a pad that does not exist or a failure.
+    int SetPadVolume(int index, double volume);
+    // x from -1 (an octave down) to 1 (an octave up).
+    int SetPadPitch(int index, double x);
+    // x from 0 (left) to 1 (right).
+    int SetPadPanorama(int index, double x);
+    int SetPadEffect(int index, bool on);
+    int SetPadReverse(int index, bool on);
+    // The values the song holds; -1.0 (or -1) for a pad that does not exist.
+    double PadSoundDouble(int index, const KVGUID& id);
+    int PadSoundInt(int index, const KVGUID& id);
+    int PadReverse(int index);
+    // The engine plays the pad at once.
+    int PlayPad(int index);
+    bool recording = false;
+
     // The row whose pad object that is, or -1.
     int PadIndexOf(void* pad) const;
     const PadSlot* Pad(int index) const;

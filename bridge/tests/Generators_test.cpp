@@ -3,6 +3,7 @@
 // steps, and mixes whose generator tracks carry hostile sizes.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -344,6 +345,60 @@ TEST_F(Generators, HostileGridSizesInAMixBecomeTheGeneratorsOwn) {
     EXPECT_EQ(State("Groove"), "15:15=1");
     // The last pad row's stroke holds the holder's sixteenth pad object.
     EXPECT_EQ(Engine().Call<int>("TestEngine_TypeCount", &KvId::Pad), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Generators, PadSettingsMapAndReadBack) {
+    StartBridge();
+    const struct { double x, factor; } pitches[] = {{1.0, 2.0}, {-1.0, 0.5}, {0.0, 1.0}, {0.5, 1.5}};
+    for (const auto& p : pitches) {
+        ASSERT_EQ(sg.Call<int>("GrooveSetPadPitch", 2, p.x), 0) << p.x;
+        EXPECT_DOUBLE_EQ(sg.Call<double>("GrooveGetPadPitch", 2), p.factor) << p.x;
+    }
+    ASSERT_EQ(sg.Call<int>("GrooveSetPadPanorama", 2, 0.5), 0);
+    EXPECT_DOUBLE_EQ(sg.Call<double>("GrooveGetPadPanorama", 2), 0.0);
+    ASSERT_EQ(sg.Call<int>("GrooveSetPadPanorama", 2, 0.0), 0);
+    EXPECT_DOUBLE_EQ(sg.Call<double>("GrooveGetPadPanorama", 2), -1.0);
+    ASSERT_EQ(sg.Call<int>("GrooveSetPadVolume", 15, 0.8), 0);
+    EXPECT_DOUBLE_EQ(sg.Call<double>("GrooveGetPadVolume", 15), 0.8);
+    ASSERT_EQ(sg.Call<int>("GroovePadFx", 0, 1), 0);
+    EXPECT_EQ(sg.Call<int>("GrooveGetPadFX", 0), 1);
+    ASSERT_EQ(sg.Call<int>("GroovePadReverse", 0, 7), 0);
+    EXPECT_EQ(sg.Call<int>("GrooveGetPadReverse", 0), 1);
+    // Pad 16 (and -1) does not exist for any of them.
+    for (int pad : {16, -1}) {
+        EXPECT_EQ(sg.Call<int>("GrooveSetPadPitch", pad, 0.5), -1);
+        EXPECT_EQ(sg.Call<double>("GrooveGetPadPitch", pad), -1.0);
+        EXPECT_EQ(sg.Call<int>("GrooveSetPadPanorama", pad, 0.5), -1);
+        EXPECT_EQ(sg.Call<double>("GrooveGetPadPanorama", pad), -1.0);
+        EXPECT_EQ(sg.Call<int>("GrooveSetPadVolume", pad, 0.5), -1);
+        EXPECT_EQ(sg.Call<double>("GrooveGetPadVolume", pad), -1.0);
+        EXPECT_EQ(sg.Call<int>("GroovePadFx", pad, 1), -1);
+        EXPECT_EQ(sg.Call<int>("GrooveGetPadFX", pad), -1);
+        EXPECT_EQ(sg.Call<int>("GroovePadReverse", pad, 1), -1);
+        EXPECT_EQ(sg.Call<int>("GrooveGetPadReverse", pad), -1);
+        EXPECT_EQ(sg.Call<int>("GroovePlayPad", pad), -1);
+    }
+    EXPECT_EQ(sg.Call<int>("GrooveSetPadVolume", 1, std::numeric_limits<double>::quiet_NaN()), -1);
+    // Settings are no undo steps.
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+// A pad played while recording lands on the step of the bar the song is at:
+// beat 9.6 is 1.6 into its bar, cut to 1.5, step 6.
+TEST_F(Generators, RecordedPadLandsOnThePlayedStep) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("AudioSeekToBar", 2.0), 0);
+    Engine().Call<void>("TestEngine_SetPosition", 9.6);
+    ASSERT_EQ(sg.Call<int>("GroovePlayPad", 3), 0);
+    EXPECT_EQ(State("Groove"), "");
+    ASSERT_EQ(sg.Call<int>("RecordPads", 1), 0);
+    ASSERT_EQ(sg.Call<int>("GroovePlayPad", 3), 0);
+    EXPECT_EQ(State("Groove"), "3:6=1");
+    EXPECT_EQ(Engine().Call<double>("TestEngine_TypeClipPosition", &KvId::DrumTrack, 0), 8.0);
 }
 
 }  // namespace

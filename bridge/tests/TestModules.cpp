@@ -42,7 +42,7 @@ const std::vector<ParamDef>& ObjectParams() {
         {KvId::TrackEcho, PT_DOUBLE},    {KvId::TrackVU, PT_POINTER},       {KvId::ClipVolume, PT_DOUBLE},
         {KvId::ClipText, PT_STRING},     {KvId::ClipColourByIndex, PT_INT}, {KvId::StrokePitch, PT_DOUBLE},
         {KvId::StrokeAccent, PT_DOUBLE}, {KvId::StrokeSlide, PT_DOUBLE},    {KvId::NoOfRows, PT_DOUBLE},
-        {KvId::NoOfColumns, PT_DOUBLE},  {KvId::PadNumber, PT_DOUBLE},
+        {KvId::NoOfColumns, PT_DOUBLE},  {KvId::PadNumber, PT_DOUBLE},      {KvId::PadReverse, PT_INT},
     };
     return defs;
 }
@@ -52,7 +52,8 @@ const std::vector<ParamDef>& WaveParams() {
         {KvId::LoadZRK, PT_DOUBLE},      {KvId::ZRKLeftOffset, PT_INT},  {KvId::ZRKRightOffset, PT_INT},
         {KvId::ZrkLeftLength, PT_INT},   {KvId::ZrkRightLength, PT_INT}, {KvId::ZRKByteLength, PT_DOUBLE},
         {KvId::ZRKFileName, PT_STRING},  {KvId::VimbaBlockId, PT_INT},   {KvId::VimbaPath, PT_STRING},
-        {KvId::RelativePath, PT_STRING},
+        {KvId::RelativePath, PT_STRING}, {KvId::PadVolume, PT_DOUBLE},   {KvId::PadPitch, PT_DOUBLE},
+        {KvId::PadPanorama, PT_DOUBLE},  {KvId::PadUseFX, PT_INT},
     };
     return defs;
 }
