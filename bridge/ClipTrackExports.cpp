@@ -246,10 +246,3 @@ int SetPathForBlockType(const char* folder, int blockId) {
         return 0;
     });
 }
-
-// ---------------------------------------------------------------- generator defaults
-// The generators take these when they exist; a generator that does not exist ignores them.
-
-int SetMatrixDefaultSound(int, const char*, const char*, int, int, int, int, int, double length, int) {
-    return AllFinite(length) ? 0 : -1;
-}

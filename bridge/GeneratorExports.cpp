@@ -203,13 +203,49 @@ int GrooveCreateNewClip(float position, int colour) {
 }
 
 // ---- generator defaults and flags
+// Other numbers and generators that do not exist take nothing.
 int SetMatrixDefaultColor(int generator, int colourIndex) {
     return Guarded(-1, [&] {
-        MatrixPattern* g = GeneratorByNumber(generator);
-        if (g == nullptr) return -1;
-        g->colourIndex = colourIndex;
+        if (MatrixPattern* g = GeneratorByNumber(generator)) g->colourIndex = colourIndex;
         return 0;
     });
+}
+
+int SetMatrixDefaultSound(int generator, const char* name, const char* path, int isWave, int leftOffset, int leftLength,
+                          int rightOffset, int rightLength, double length, int blockId) {
+    if (!AllFinite(length)) return -1;
+    return Guarded(-1, [&] {
+        KeyMatrixPattern* g = generator == 1 ? HyperGenerator() : generator == 2 ? BassGenerator() : nullptr;
+        if (g == nullptr) return 0;
+        // A length below 4 counts bars.
+        const double beats = length >= 0.0 && length < 4.0 ? length * 4.0 : length;
+        return g->SetDefaultSound(name != nullptr ? name : "", path != nullptr ? path : "", isWave != 0, leftOffset,
+                                  rightOffset, leftLength, rightLength, beats, blockId);
+    });
+}
+
+namespace {
+int SetGeneratorSound(KeyMatrixPattern* g, const char* name, const char* path, int isFile, int leftOffset,
+                      int leftLength, int rightOffset, int rightLength, int blockId) {
+    return Guarded(-1, [&] {
+        KeyMatrixPattern& p = Need(g);
+        DocEditScope scope(true);
+        p.SetSound(name != nullptr ? name : "", path != nullptr ? path : "", isFile != 0, leftOffset, leftLength,
+                   rightOffset, rightLength, blockId);
+        return 0;
+    });
+}
+}  // namespace
+
+int HyperSetSound(const char* name, const char* path, int isFile, int leftOffset, int leftLength, int rightOffset,
+                  int rightLength, int blockId) {
+    return SetGeneratorSound(HyperGenerator(), name, path, isFile, leftOffset, leftLength, rightOffset, rightLength,
+                             blockId);
+}
+int BassSetSound(const char* name, const char* path, int isFile, int leftOffset, int leftLength, int rightOffset,
+                 int rightLength, int blockId) {
+    return SetGeneratorSound(BassGenerator(), name, path, isFile, leftOffset, leftLength, rightOffset, rightLength,
+                             blockId);
 }
 
 int SetSceneClipFlags(std::int32_t* hyperFlag, std::int32_t* bassFlag, std::int32_t* grooveFlag) {

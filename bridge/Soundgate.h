@@ -91,6 +91,12 @@ SOUNDGATE_EXPORT int SetMatrixDefaultSound(int generator, const char* sampleName
 // accented, 0x10 / 0x20 it slides up / down, 4 it lasts more than one step;
 // the cells it covers further on read 5, its last cell 1. Asking for more rows
 // or columns than the grid has answers -1 and writes nothing.
+// The current clip (made when the bar has none) takes the sample: a file
+// (isFile 1) or a sample of a block (its channels' offsets and lengths).
+SOUNDGATE_EXPORT int HyperSetSound(const char* sampleName, const char* path, int isFile, int leftOffset, int leftLength,
+                                   int rightOffset, int rightLength, int blockId);
+SOUNDGATE_EXPORT int BassSetSound(const char* sampleName, const char* path, int isFile, int leftOffset, int leftLength,
+                                  int rightOffset, int rightLength, int blockId);
 SOUNDGATE_EXPORT int HyperKeyToggle(int row, int column, int on);
 SOUNDGATE_EXPORT int HyperKeyConnect(int row, int column, int connect);
 SOUNDGATE_EXPORT int HyperKeyAccentToggle(int row, int column);

@@ -1,11 +1,18 @@
 #include "bridge/patterns/KeyMatrixPattern.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "bridge/patterns/BlockFolders.h"
 
 namespace {
 constexpr double kAccented = 1.5;
 constexpr double kUnaccented = 1.0;
 constexpr double kAccentThreshold = 1.2;
+constexpr double kBarBeats = 4.0;
+// Bytes of 16-bit stereo per beat at the block tempo of 140 BPM, and per bar.
+constexpr double kBytesPerBeat = 75600.0;
+constexpr int kBarBytes = 302400;
 }  // namespace
 
 double KeyMatrixPattern::PitchOfRow(int row) const {
@@ -20,6 +27,70 @@ bool KeyMatrixPattern::EnsureClip() {
         currentClip->sound = sound;
     }
     return true;
+}
+
+int KeyMatrixPattern::SetSound(const std::string& name, const std::string& path, bool isFile, int leftOffset,
+                               int leftLength, int rightOffset, int rightLength, int blockId) {
+    try {
+        QuietListener quiet(controllerListening);
+        EnsureClip();
+        if (isFile)
+            currentClip->SetSoundFromFile(path, name, blockId);
+        else
+            currentClip->SetSoundFromBlock(path, name, leftOffset, rightOffset, leftLength, rightLength, kBarBeats,
+                                           kBarBytes, blockId);
+        sound = currentClip->sound;
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int KeyMatrixPattern::SetDefaultSound(const std::string& name, const std::string& path, bool isFile, int leftOffset,
+                                      int rightOffset, int leftLength, int rightLength, double lengthBeats,
+                                      int blockId) {
+    try {
+        QuietListener quiet(controllerListening);
+        ILoaderTarget& doc = PatternDoc();
+        if (sound != nullptr) {
+            const char* file = doc.GetPropertyFilePath(sound);
+            if (file != nullptr && doc.IsPropertyLoaded(file) == 0) doc.DestroyPropertyObj(sound);
+            sound = nullptr;
+        }
+        const std::string folder = BlockFolders::Get(blockId);
+        if (isFile) {
+            if (doc.IsPropertyLoaded(path.c_str()) != -1) {
+                sound = doc.GetPropertyObj(path.c_str());
+                return 0;
+            }
+            sound = doc.CreatePropertyObj(KvId::Wave, path.c_str());
+            doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
+            doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
+            doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
+            return 0;
+        }
+        if (doc.IsPropertyLoaded(name.c_str()) != -1) {
+            sound = doc.GetPropertyObj(name.c_str());
+            return 0;
+        }
+        if (lengthBeats == -1.0 || !std::isfinite(lengthBeats)) return -1;
+        sound = doc.CreatePropertyObj(KvId::Wave, name.c_str());
+        doc.SetObjParam(sound, KvId::ZRKLeftOffset, UniInt(leftOffset));
+        doc.SetObjParam(sound, KvId::ZRKRightOffset, UniInt(rightOffset));
+        doc.SetObjParam(sound, KvId::ZrkLeftLength, UniInt(leftLength));
+        doc.SetObjParam(sound, KvId::ZrkRightLength, UniInt(rightLength));
+        const double bytes = std::trunc(std::clamp(lengthBeats * kBytesPerBeat, 0.0, 2147483647.0));
+        doc.SetObjParam(sound, KvId::ZRKByteLength, UniDouble(bytes));
+        doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
+        doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
+        doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
+        doc.SetObjParam(sound, KvId::ZRKFileName, UniText(path.c_str()));
+        // Last: it makes the property read its samples.
+        doc.SetObjParam(sound, KvId::LoadZRK, UniDouble(1.0));
+        return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 StrokeRecord* KeyMatrixPattern::AddStroke(int row, int column, double lengthSteps) {

@@ -5,6 +5,8 @@
 // sample at its own pitch, the top row one octave up. A stroke may be tied
 // over several steps and carry an accent and a slide up or down.
 
+#include <string>
+
 #include "bridge/patterns/MatrixPattern.h"
 
 class KeyMatrixPattern : public MatrixPattern {
@@ -24,6 +26,15 @@ public:
     // 0; 1 when no stroke covers the cell; -1.
     int AccentToggle(int row, int column);
     int SlideToggle(int row, int column, int slide);
+
+    // The current clip (made when the bar has none) takes that sample; it
+    // becomes the generator's sound for the clips it makes. 0 or -1.
+    int SetSound(const std::string& name, const std::string& path, bool isFile, int leftOffset, int leftLength,
+                 int rightOffset, int rightLength, int blockId);
+    // The sample the clips the generator makes from now on get; -1 when an
+    // archive sample not loaded yet comes without a length.
+    int SetDefaultSound(const std::string& name, const std::string& path, bool isFile, int leftOffset, int rightOffset,
+                        int leftLength, int rightLength, double lengthBeats, int blockId);
 
     // The pitch factor of a key row.
     double PitchOfRow(int row) const;

@@ -78,7 +78,7 @@ TEST_F(Generators, FlagsChooseTheGenerators) {
     EXPECT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 0, 0, 1), -1);
     EXPECT_EQ(sg.Call<int>("GrooveGetMatrixState", words.data(), 16, 16), -1);
     EXPECT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
-    EXPECT_EQ(sg.Call<int>("SetMatrixDefaultColor", 3, 2), -1);
+    EXPECT_EQ(sg.Call<int>("SetMatrixDefaultColor", 3, 2), 0);
 }
 
 struct Step {
@@ -399,6 +399,59 @@ TEST_F(Generators, RecordedPadLandsOnThePlayedStep) {
     ASSERT_EQ(sg.Call<int>("GroovePlayPad", 3), 0);
     EXPECT_EQ(State("Groove"), "3:6=1");
     EXPECT_EQ(Engine().Call<double>("TestEngine_TypeClipPosition", &KvId::DrumTrack, 0), 8.0);
+}
+
+}  // namespace
+
+namespace {
+
+class GeneratorSounds : public Generators {
+protected:
+    std::string WaveText(const KVGUID& track, int clip, const KVGUID& id) {
+        const char* t =
+            Engine().Call<const char*>("TestEngine_TypeClipWave", &track, clip, &id, static_cast<double*>(nullptr));
+        return t != nullptr ? t : "(no wave)";
+    }
+    double WaveDouble(const KVGUID& track, int clip, const KVGUID& id) {
+        double v = -1.0;
+        Engine().Call<const char*>("TestEngine_TypeClipWave", &track, clip, &id, &v);
+        return v;
+    }
+};
+
+TEST_F(GeneratorSounds, DefaultSoundGoesToTheClipsTheGeneratorMakes) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("SetMatrixDefaultSound", 1, "Lead", "/samples/lead.wav", 1, 0, 0, 0, 0, 4.0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+    EXPECT_EQ(WaveText(KvId::HyperTrack, 0, KvId::VimbaPath), "/samples/lead.wav");
+    // A generator that does not take sounds, or none at all: nothing happens.
+    EXPECT_EQ(sg.Call<int>("SetMatrixDefaultSound", 3, "Kick", "/k.wav", 1, 0, 0, 0, 0, 4.0, -1), 0);
+    EXPECT_EQ(sg.Call<int>("SetMatrixDefaultSound", 9, "Kick", "/k.wav", 1, 0, 0, 0, 0, 4.0, -1), 0);
+}
+
+TEST_F(GeneratorSounds, ArchiveDefaultSoundNeedsALengthAndCountsBars) {
+    StartBridge();
+    EXPECT_EQ(sg.Call<int>("SetMatrixDefaultSound", 2, "BassA", "blocks/b1.zrk", 0, 10, 20, 30, 40, -1.0, 1), -1);
+    ASSERT_EQ(sg.Call<int>("SetMatrixDefaultSound", 2, "BassA", "blocks/b1.zrk", 0, 10, 20, 30, 40, 2.0, 1), 0);
+    ASSERT_EQ(sg.Call<int>("BassKeyToggle", 0, 0, 1), 0);
+    // Two bars: eight beats of 16-bit stereo at the block tempo.
+    EXPECT_EQ(WaveDouble(KvId::BassTrack, 0, KvId::ZRKByteLength), 8 * 75600.0);
+    EXPECT_EQ(WaveDouble(KvId::BassTrack, 0, KvId::LoadZRK), 1.0);
+}
+
+TEST_F(GeneratorSounds, SetSoundBindsTheCurrentClipAndBecomesTheDefault) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("HyperSetSound", "Pluck", "/samples/pluck.wav", 1, 0, 0, 0, 0, -1), 0);
+    EXPECT_EQ(Clips(KvId::HyperTrack), 1);
+    EXPECT_EQ(WaveText(KvId::HyperTrack, 0, KvId::VimbaPath), "/samples/pluck.wav");
+    EXPECT_EQ(ClipText(KvId::HyperTrack, 0), "Pluck");
+    ASSERT_EQ(sg.Call<int>("AudioSeekToBar", 1.0), 0);
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+    EXPECT_EQ(WaveText(KvId::HyperTrack, 1, KvId::VimbaPath), "/samples/pluck.wav");
+    // One undo step takes the sound and the clip it made away.
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(Clips(KvId::HyperTrack), 0);
 }
 
 }  // namespace

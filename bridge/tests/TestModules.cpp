@@ -657,3 +657,18 @@ TEST_EXPORT(Transport)(double* position, double* loopStart, double* loopEnd, int
 TEST_EXPORT(SetPosition)(double p)->void {
     if (g_last != nullptr) g_last->player.position = p;
 }
+// A parameter of the wave bound to a clip of the first track of that type, as
+// text (null when none) or, with asDouble, written to *value.
+TEST_EXPORT(TypeClipWave)(const KVGUID* trackType, int clip, const KVGUID* id, double* value)->const char* {
+    Part* p = FirstOfType(trackType);
+    IArrangeObj* c = p != nullptr ? p->GetChildObj(p->GetChild(clip)) : nullptr;
+    IPropertyObj* wave = c != nullptr ? c->GetPropertyObj(KvId::WaveSlot) : nullptr;
+    if (wave == nullptr) return nullptr;
+    UNIPARAM v = UniText(nullptr);
+    wave->GetParam(*id, v);
+    if (value != nullptr) {
+        *value = v.dVal;
+        return "";
+    }
+    return v.szVal;
+}
