@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "bridge/EditController.h"
+#ifdef KV_SOUNDGATE_AUDIO
+#include "audio/DecoderService.h"
+#endif
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
@@ -255,6 +258,11 @@ bool TearDown() {
     b.proxy = nullptr;
     delete b.document;
     b.document = nullptr;
+#ifdef KV_SOUNDGATE_AUDIO
+    // The decoder's thread ends here, with nothing left to decode for, rather
+    // than in a destructor when the library is unloaded.
+    Guarded([] { DecoderService::Instance().Shutdown(); });
+#endif
     b.currentDoc = b.savedDoc = nullptr;
     // The factory belongs to the document library and lives as long as it does.
     b.factory = nullptr;
