@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
+#include "bridge/EditController.h"
+#ifdef KV_SOUNDGATE_AUDIO
+#include "audio/DecoderService.h"
+#endif
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
@@ -22,6 +27,10 @@ constexpr auto kEngineStopGrace = std::chrono::milliseconds(400);
 constexpr auto kWindowDestroyGrace = std::chrono::milliseconds(40);
 // Audio tracks a new song may have.
 constexpr int kMaxNewAudioTracks = TrackList::kMaxTrackNumber + 1;
+
+// The key-matrix generators' grid.
+constexpr int kKeyRows = 25;
+constexpr int kSteps = 16;
 
 const char* const kEngineFile = "Audio.so";
 const char* const kArrangerFile = "Trackview.so";
@@ -55,8 +64,7 @@ int CreateArranger(int x, int y, int width, int height, const char* constantsFil
     b.factory->Load(Join(b.modulesFolder, kArrangerFile).c_str());
     b.arranger = b.factory->CreateModule(KvId::Arranger);
     if (b.arranger == nullptr) return -1;
-    // The editing controller joins here once it exists; until then the arranger has none.
-    SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, nullptr);
+    SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, &Interpreter());
     b.arrangerWindow = b.arranger->GetDisplayWindow();
     b.arrangerPlayer = b.arranger->GetPlayer();
     b.arrangerHandle = CurrentDoc().AddDisplayModule(b.arranger);
@@ -73,6 +81,27 @@ int CreateArranger(int x, int y, int width, int height, const char* constantsFil
     return 0;
 }
 
+// The generators' models forget the song before it is emptied; the groove
+// first unbinds its pad sounds while their objects still exist.
+void ReleaseGenerators() {
+    if (GroovePattern* groove = GrooveGenerator()) groove->ReleasePads();
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(HyperGenerator()), static_cast<MatrixPattern*>(BassGenerator()),
+          static_cast<MatrixPattern*>(GrooveGenerator())})
+        if (g != nullptr) g->DropModels();
+}
+
+void CreateGenerators(bool hyper, bool groove, bool bass) {
+    BridgeState& b = g_bridge;
+    if (hyper && b.table[kHyperPatternEntry] == nullptr)
+        b.table[kHyperPatternEntry] =
+            new KeyMatrixPattern(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke, kKeyRows, kSteps);
+    if (bass && b.table[kBassPatternEntry] == nullptr)
+        b.table[kBassPatternEntry] =
+            new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
+    if (groove && b.table[kGroovePatternEntry] == nullptr) b.table[kGroovePatternEntry] = new GroovePattern();
+}
+
 // A start mix worth reading: an existing file with at least one byte. The
 // reader takes an empty file for an empty song, which would leave the program
 // without tracks; a missing file or a folder makes the open throw.
@@ -81,16 +110,24 @@ bool StartMixReadable(const char* path) {
     return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
 }
 
-// Loads the mix the program started with. A file that is missing, empty or
-// cannot be read leaves a new song instead, so that the program starts with a
-// consistent one.
-void LoadStartMix(const char* path, int audioTracks) {
+// Stops the song and empties it, its track models and the generators' first.
+void EmptySong(bool animateEmptying) {
     BridgeState& b = g_bridge;
     b.document->Play(0);
-    Tracks()->ReleaseTracks(true);
-    if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(0));
-    CurrentDoc().EmptyAll();
     b.document->Seek(0.0, MM_BEGIN);
+    Tracks()->ReleaseTracks(true);
+    ReleaseGenerators();
+    if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(animateEmptying ? 1 : 0));
+    CurrentDoc().EmptyAll();
+}
+}  // namespace
+
+// Loads a mix. A file that is missing, empty or cannot be read leaves a new
+// song with that many audio tracks instead, so that the program always has a
+// consistent one, and answers false.
+bool LoadMixFile(const char* path, int audioTracks) {
+    BridgeState& b = g_bridge;
+    EmptySong(false);
     int opened = 0;
     if (StartMixReadable(path)) {
         try {
@@ -104,7 +141,7 @@ void LoadStartMix(const char* path, int audioTracks) {
         CurrentDoc().EmptyAll();
         if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
         b.proxy->EmptyUndoList();
-        return;
+        return false;
     }
     const double length = b.document->GetLength();
     CurrentDoc().SetLoop(0.0, length);
@@ -115,7 +152,25 @@ void LoadStartMix(const char* path, int audioTracks) {
         Tracks()->RefreshPaths();
     }
     b.proxy->EmptyUndoList();
+    return true;
 }
+
+int ClearSong(int audioTracks) {
+    EmptySong(true);
+    const int made = NewMix(audioTracks);
+    g_bridge.proxy->EmptyUndoList();
+    return made;
+}
+
+int SaveMixFile(const char* path, int flag) {
+    BridgeState& b = g_bridge;
+    if (b.document == nullptr || path == nullptr || *path == '\0') return -1;
+    if (GroovePattern* groove = GrooveGenerator())
+        if (groove->HasTrack() && groove->SavePads() != 0) return -1;
+    return b.document->SaveDocument(path, flag != 0 ? 1 : 0) == 1 ? 0 : -1;
+}
+
+namespace {
 
 template <class Step>
 bool Guarded(Step step) {
@@ -139,6 +194,19 @@ bool TearDown() {
     Guarded([&] {
         delete static_cast<TrackList*>(b.table[kTrackListEntry]);
         b.table[kTrackListEntry] = nullptr;
+    });
+    // The generators go while the song still holds their pads and clips.
+    Guarded([&] {
+        delete HyperGenerator();
+        b.table[kHyperPatternEntry] = nullptr;
+    });
+    Guarded([&] {
+        delete BassGenerator();
+        b.table[kBassPatternEntry] = nullptr;
+    });
+    Guarded([&] {
+        delete GrooveGenerator();
+        b.table[kGroovePatternEntry] = nullptr;
     });
     if (b.currentDoc != nullptr) ok &= Guarded([&] { CurrentDoc().EmptyAll(); });
     if (b.engine != nullptr) {
@@ -190,9 +258,15 @@ bool TearDown() {
     b.proxy = nullptr;
     delete b.document;
     b.document = nullptr;
+#ifdef KV_SOUNDGATE_AUDIO
+    // The decoder's thread ends here, with nothing left to decode for, rather
+    // than in a destructor when the library is unloaded.
+    Guarded([] { DecoderService::Instance().Shutdown(); });
+#endif
     b.currentDoc = b.savedDoc = nullptr;
     // The factory belongs to the document library and lives as long as it does.
     b.factory = nullptr;
+    ForgetClipboard();
     TrackObject::SetDocumentCell(nullptr);
     TrackObject::SetEnginePlayer(nullptr);
     b.audioTrackCount = b.trackCount = -1;
@@ -204,6 +278,22 @@ bool TearDown() {
 BridgeState& Bridge() { return g_bridge; }
 
 TrackList* Tracks() { return static_cast<TrackList*>(g_bridge.table[kTrackListEntry]); }
+KeyMatrixPattern* HyperGenerator() { return static_cast<KeyMatrixPattern*>(g_bridge.table[kHyperPatternEntry]); }
+KeyMatrixPattern* BassGenerator() { return static_cast<KeyMatrixPattern*>(g_bridge.table[kBassPatternEntry]); }
+GroovePattern* GrooveGenerator() { return static_cast<GroovePattern*>(g_bridge.table[kGroovePatternEntry]); }
+
+MatrixPattern* GeneratorByNumber(int generator) {
+    switch (generator) {
+        case 1:
+            return HyperGenerator();
+        case 2:
+            return BassGenerator();
+        case 3:
+            return GrooveGenerator();
+        default:
+            return nullptr;
+    }
+}
 
 ILoaderTarget& CurrentDoc() { return CellDoc(&g_bridge.currentDoc); }
 
@@ -224,10 +314,6 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
                   int height, double tempo, int audioTracks, int hyper, int groove, int bass) {
     BridgeState& b = g_bridge;
     if (b.initialised) return 0;
-    // The generators join init when they exist; their flags change nothing until then.
-    (void)hyper;
-    (void)groove;
-    (void)bass;
     try {
         if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) throw std::invalid_argument("audio tracks");
         b.modulesFolder = modulesFolder != nullptr && *modulesFolder != '\0' ? modulesFolder : DefaultModulesFolder();
@@ -235,6 +321,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
 
         b.document = new CDoc();
         b.proxy = new CDocProxy(*b.document);
+        EditController::Install();
         b.currentDoc = b.document;
         TrackObject::SetDocumentCell(&b.currentDoc);
 
@@ -247,6 +334,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         TrackObject::SetEnginePlayer(b.enginePlayer);
 
         if (b.table[kTrackListEntry] == nullptr) b.table[kTrackListEntry] = new TrackList(&b.currentDoc);
+        CreateGenerators(hyper != 0, groove != 0, bass != 0);
 
         CurrentDoc().SetMasterClock(b.engineHandle);
         CurrentDoc().SetTempo(tempo);
@@ -255,7 +343,7 @@ int SoundgateInit(const char* modulesFolder, const char* constantsFile, const ch
         if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
 
         if (mixPath != nullptr && *mixPath != '\0')
-            LoadStartMix(mixPath, audioTracks);
+            LoadMixFile(mixPath, audioTracks);
         else if (NewMix(audioTracks) != 0)
             throw std::runtime_error("new song");
 
@@ -284,7 +372,20 @@ int NewMix(int audioTracks) {
     b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
     CurrentDoc().NewDocument();
     if (Tracks()->CreateTracks(audioTracks) != 0) return -1;
-    // The Hyper, Bass and Groove generator tracks follow here once the generators exist.
+    // The generator tracks follow the audio tracks: Hyper, Bass, Groove.
+    const std::pair<MatrixPattern*, std::int32_t*> generators[] = {
+        {HyperGenerator(), &b.hyperTrackIndex},
+        {BassGenerator(), &b.bassTrackIndex},
+        {GrooveGenerator(), &b.grooveTrackIndex},
+    };
+    for (const auto& [generator, index] : generators) {
+        if (generator == nullptr) continue;
+        if (generator->CreateInDocument() != 0) return -1;
+        *index = b.trackCount++;
+    }
+    if (GroovePattern* groove = GrooveGenerator())
+        if (groove->InitPads(false) != 0) return -1;
+    EditController::AttachModels();
     return 0;
 }
 
@@ -304,12 +405,17 @@ void LoadedMixLayout() {
             if (Tracks()->LoadTrack(position) == 0) ++b.audioTrackCount;
         } else if (type == KvId::HyperTrack) {
             b.hyperTrackIndex = i;
+            if (HyperGenerator() != nullptr) HyperGenerator()->ReloadFromDocument(i);
         } else if (type == KvId::BassTrack) {
             b.bassTrackIndex = i;
+            if (BassGenerator() != nullptr) BassGenerator()->ReloadFromDocument(i);
         } else if (type == KvId::DrumTrack) {
             b.grooveTrackIndex = i;
+            if (GrooveGenerator() != nullptr) GrooveGenerator()->ReloadFromDocument(i);
         }
     }
+    if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(true);
+    EditController::AttachModels();
 }
 
 bool IsGeneratorTrack(int track) {
@@ -324,6 +430,9 @@ TrackObject* TrackForNumber(int track) {
     const BridgeState& b = g_bridge;
     if (track < 0 || track >= b.trackCount || Tracks() == nullptr) return nullptr;
     if (track < b.audioTrackCount) return Tracks()->Track(track);
-    // Generator tracks are answered by their generators, which join the bridge later.
-    return nullptr;
+    MatrixPattern* generator = nullptr;
+    if (track == b.hyperTrackIndex) generator = HyperGenerator();
+    if (track == b.bassTrackIndex) generator = BassGenerator();
+    if (track == b.grooveTrackIndex) generator = GrooveGenerator();
+    return generator != nullptr && generator->HasTrack() ? generator : nullptr;
 }

@@ -9,6 +9,8 @@
 
 #include "bridge/TrackList.h"
 #include "bridge/patterns/DocCell.h"
+#include "bridge/patterns/GroovePattern.h"
+#include "bridge/patterns/KeyMatrixPattern.h"
 
 class CDoc;
 class CDocProxy;
@@ -82,6 +84,12 @@ struct BridgeState {
 
 BridgeState& Bridge();
 TrackList* Tracks();
+// The generators made at init (null when their flag was not given).
+KeyMatrixPattern* HyperGenerator();
+KeyMatrixPattern* BassGenerator();
+GroovePattern* GrooveGenerator();
+// 1 Hyper, 2 Bass, 3 Groove, as the generator-default exports number them.
+MatrixPattern* GeneratorByNumber(int generator);
 
 // Opens one undo step (record) or points CurrentDoc at the document itself.
 // Brackets do not nest: the saved value is a single cell.
@@ -106,6 +114,13 @@ int SoundgateCleanUp();
 
 // A new song with that many audio tracks, followed by the generator tracks.
 int NewMix(int audioTracks);
+// Empties the song and loads the mix; false (and a new song with that many
+// audio tracks) when the file could not be read.
+bool LoadMixFile(const char* path, int audioTracks);
+// Writes the groove's pads into the song, then the song to the file; 0 or -1.
+int SaveMixFile(const char* path, int flag);
+// Empties the song and makes a new one; 0 or -1.
+int ClearSong(int audioTracks);
 // Counts the loaded song's top-level tracks and rebinds the track models.
 void LoadedMixLayout();
 // The track object behind a track number, audio or generator; null when none.

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "bridge/Bridge.h"
-#include "bridge/DropRequest.h"
+#include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 #include "bridge/patterns/BlockFolders.h"
+#include "common/ArrangerRecords.h"
+#include "common/DocCommandInterpreter.h"
 
 namespace {
 std::string Text(const char* s) { return s != nullptr ? s : ""; }
@@ -161,21 +163,40 @@ double GetTrackEcho(int track) {
 }
 
 // ---------------------------------------------------------------- clicked clip and clipboard
-// The clicked clip, the selection and the clipboard are the editing
-// controller's; until it exists no clip is ever clicked and the clipboard
-// operations have nothing to act on.
+// The selection and the clipboard are the editing controller's; the arranger
+// reports the selection to it.
 
 int SetClickedClipVolume(double volume) { return AllFinite(volume) ? 0 : -1; }
 
 double GetClickedClipVolume() { return 0.0; }
 
-int CopyClips() { return -1; }
+namespace {
+template <class Operation>
+int ClipboardOperation(Operation operation) {
+    return Guarded(-1, [&] {
+        if (!Bridge().initialised) return -1;
+        operation(Interpreter());
+        return 0;
+    });
+}
+}  // namespace
 
-int CutClips() { return -1; }
+int CopyClips() {
+    return ClipboardOperation([](CDocCommandInterpreter& c) { c.CopySelection(KvId::SentByArranger); });
+}
 
-int PasteClips(double) { return -1; }
+int CutClips() {
+    return ClipboardOperation([](CDocCommandInterpreter& c) { c.CutSelection(KvId::SentByArranger); });
+}
 
-int DeleteClips() { return -1; }
+int PasteClips(double position) {
+    if (!AllFinite(position) || position < 0.0) return -1;
+    return ClipboardOperation([&](CDocCommandInterpreter& c) { c.PasteClipboard(KvId::SentByArranger, position); });
+}
+
+int DeleteClips() {
+    return ClipboardOperation([](CDocCommandInterpreter& c) { c.DeleteSelection(KvId::SentByArranger); });
+}
 
 // ---------------------------------------------------------------- sample references
 
@@ -224,13 +245,4 @@ int SetPathForBlockType(const char* folder, int blockId) {
         if (Tracks() != nullptr) Tracks()->RefreshPaths();
         return 0;
     });
-}
-
-// ---------------------------------------------------------------- generator defaults
-// The generators take these when they exist; a generator that does not exist ignores them.
-
-int SetMatrixDefaultColor(int, int) { return 0; }
-
-int SetMatrixDefaultSound(int, const char*, const char*, int, int, int, int, int, double length, int) {
-    return AllFinite(length) ? 0 : -1;
 }

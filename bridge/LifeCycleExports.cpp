@@ -67,11 +67,6 @@ int SetContexMenuFlags(std::int32_t* clipClickedFlag, std::int32_t* archiveClick
     return 0;
 }
 
-int SetSceneClipFlags(std::int32_t*, std::int32_t*, std::int32_t*) {
-    // Each generator keeps its own flag; none of them exists yet, so every address is ignored.
-    return 0;
-}
-
 // ---------------------------------------------------------------- callbacks
 
 void ScrollPosChangedCallback(float x, float y, int, unsigned char xChanged, unsigned char yChanged) {

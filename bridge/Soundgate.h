@@ -82,6 +82,80 @@ SOUNDGATE_EXPORT int SetMatrixDefaultSound(int generator, const char* sampleName
                                            int leftOffset, int leftLength, int rightOffset, int rightLength,
                                            double length, int blockId);
 
+// ---- generators (Hyper and Bass: 25 key rows, Groove: 16 pad rows; 16 steps)
+// Rows count from 0 at the top, columns (steps) from 0 at the left. A row or
+// column outside the grid answers -1 and changes nothing. Every grid edit is
+// one undo step; the first edit of a bar without a clip makes a one-bar clip
+// there, named "000", "001", ... "999", "000".
+// GetMatrixState writes rows x columns words: 1 a stroke starts here, 8 it is
+// accented, 0x10 / 0x20 it slides up / down, 4 it lasts more than one step;
+// the cells it covers further on read 5, its last cell 1. Asking for more rows
+// or columns than the grid has answers -1 and writes nothing.
+// The current clip (made when the bar has none) takes the sample: a file
+// (isFile 1) or a sample of a block (its channels' offsets and lengths).
+SOUNDGATE_EXPORT int HyperSetSound(const char* sampleName, const char* path, int isFile, int leftOffset, int leftLength,
+                                   int rightOffset, int rightLength, int blockId);
+SOUNDGATE_EXPORT int BassSetSound(const char* sampleName, const char* path, int isFile, int leftOffset, int leftLength,
+                                  int rightOffset, int rightLength, int blockId);
+SOUNDGATE_EXPORT int HyperKeyToggle(int row, int column, int on);
+SOUNDGATE_EXPORT int HyperKeyConnect(int row, int column, int connect);
+SOUNDGATE_EXPORT int HyperKeyAccentToggle(int row, int column);
+// 0 and the accent (truncated), 1 and 0 when the stroke has none.
+SOUNDGATE_EXPORT int HyperGetKeyAccent(int row, int column, std::int32_t* accent);
+SOUNDGATE_EXPORT int HyperClearMatrix();
+SOUNDGATE_EXPORT int HyperGetMatrixState(std::int32_t* destination, int rows, int columns);
+SOUNDGATE_EXPORT int HyperPlay(int on);
+SOUNDGATE_EXPORT int HyperStop();
+SOUNDGATE_EXPORT int HyperPreview();
+SOUNDGATE_EXPORT int HyperExportClip(const char* path);
+SOUNDGATE_EXPORT int HyperCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
+                                        int colourIndex, int leftOffset, int leftLength, int rightOffset,
+                                        int rightLength);
+SOUNDGATE_EXPORT int BassKeyToggle(int row, int column, int on);
+SOUNDGATE_EXPORT int BassKeyConnect(int row, int column, int connect);
+SOUNDGATE_EXPORT int BassKeyAccentToggle(int row, int column);
+SOUNDGATE_EXPORT int BassGetKeyAccent(int row, int column, std::int32_t* accent);
+// 0 and the slide (1 up, -1 down, 0 none), 1 when the stroke has none.
+SOUNDGATE_EXPORT int BassGetKeySlide(int row, int column, std::int32_t* slide);
+SOUNDGATE_EXPORT int BassKeySlideUpToggle(int row, int column);
+SOUNDGATE_EXPORT int BassKeySlideDownToggle(int row, int column);
+SOUNDGATE_EXPORT int BassClearMatrix();
+SOUNDGATE_EXPORT int BassGetMatrixState(std::int32_t* destination, int rows, int columns);
+// Shows the clip starting at that beat (none: an empty grid).
+SOUNDGATE_EXPORT int BassSetCurrentSample(int position);
+SOUNDGATE_EXPORT int BassPlay(int on);
+SOUNDGATE_EXPORT int BassPreview();
+SOUNDGATE_EXPORT int BassExportClip(const char* path);
+SOUNDGATE_EXPORT int BassCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
+                                       int colourIndex, int leftOffset, int leftLength, int rightOffset,
+                                       int rightLength);
+// A negative column means the step of the bar the song is playing.
+SOUNDGATE_EXPORT int GroovePadInMatrixToggle(int row, int column, int on);
+SOUNDGATE_EXPORT int GrooveClearMatrix();
+SOUNDGATE_EXPORT int GrooveGetMatrixState(std::int32_t* destination, int rows, int columns);
+SOUNDGATE_EXPORT int GroovePlay(int on);
+SOUNDGATE_EXPORT int GrooveStop();
+SOUNDGATE_EXPORT int GroovePreview();
+SOUNDGATE_EXPORT int GrooveExportClip(const char* path);
+SOUNDGATE_EXPORT int GrooveCreateNewClip(float position, int colourIndex);
+// Pads 0-15. Their settings are kept by the song (not undo steps) and given
+// again to a new sound of the pad. A getter answers -1 (-1.0) for no pad.
+SOUNDGATE_EXPORT int GroovePadFx(int pad, int on);
+SOUNDGATE_EXPORT int GrooveGetPadFX(int pad);
+SOUNDGATE_EXPORT int GrooveSetPadVolume(int pad, double volume);
+SOUNDGATE_EXPORT double GrooveGetPadVolume(int pad);
+// x from -1 (an octave down) to 1 (an octave up); the getter answers the factor.
+SOUNDGATE_EXPORT int GrooveSetPadPitch(int pad, double x);
+SOUNDGATE_EXPORT double GrooveGetPadPitch(int pad);
+// x from 0 (left) to 1 (right); the getter answers -1 (left) to 1 (right).
+SOUNDGATE_EXPORT int GrooveSetPadPanorama(int pad, double x);
+SOUNDGATE_EXPORT double GrooveGetPadPanorama(int pad);
+SOUNDGATE_EXPORT int GroovePadReverse(int pad, int on);
+SOUNDGATE_EXPORT int GrooveGetPadReverse(int pad);
+// While recording, a played pad is also set in the grid at the step the song is at.
+SOUNDGATE_EXPORT int RecordPads(int on);
+SOUNDGATE_EXPORT int GroovePlayPad(int pad);
+
 // ---- master effects (values 0..1 unless stated)
 SOUNDGATE_EXPORT int SetMasterVolume(double volume);
 SOUNDGATE_EXPORT int SetStereoWide(double intensity);
@@ -118,6 +192,43 @@ SOUNDGATE_EXPORT int MEQUse(int on);
 SOUNDGATE_EXPORT int MEQSetFader(int band, double value);
 // The master level per channel, 0..100.
 SOUNDGATE_EXPORT int GetMasterVolume(double* left, double* right);
+
+// ---- transport (positions in beats, 4 to the bar; a negative position, loop
+// point or tempo factor is refused)
+SOUNDGATE_EXPORT int MainPlay(int play);
+// The loop runs from start to the end of the bar that begins at end.
+SOUNDGATE_EXPORT int AudioMainLoop(int use, double start, double end);
+// 1.0 is 140 beats per minute.
+SOUNDGATE_EXPORT int SetMasterPitch(double factor);
+// Seeks to the start of that (whole) bar; the generators show its clips.
+SOUNDGATE_EXPORT int AudioSeekToBar(double bar);
+// The engine's play position; the generators follow to the bar it lies in.
+SOUNDGATE_EXPORT int GetPlayPos(double* position);
+// The engine's position while it renders an export.
+SOUNDGATE_EXPORT int GetOfflinePlayPos(double* position);
+// The song's length in bars.
+SOUNDGATE_EXPORT double GetMixLength();
+SOUNDGATE_EXPORT int AudioUseMetronome(int on);
+SOUNDGATE_EXPORT int SetMetronomeWave(const char* path);
+
+// ---- the song
+// Empties the song and loads the mix: -1 when the file could not be read,
+// leaving a new song (48 audio tracks and the generators) and no undo steps.
+SOUNDGATE_EXPORT int LoadMix(const char* path);
+// Writes the groove's pads into the song, then the song to the file; -1 when
+// the file could not be written.
+SOUNDGATE_EXPORT int SaveMix(const char* path, int flag);
+// A new song: 48 audio tracks and the generators, no undo steps.
+SOUNDGATE_EXPORT int ClearAll();
+
+// ---- windows and text commands
+// Draws the arranger's next frame; 0 (1 while an archive drag is under way).
+SOUNDGATE_EXPORT int UpdateArrangerWindow();
+// Commands, in any case: "SoftScrollOn"/"SoftScrollOff" (value 0 the arranger,
+// else the archive view), "UpdateArranger", "UpdateSampleWindow", "SelectAll"
+// (value 1 all clips, 0 none); "Update3D" answers -1 until the 3D view
+// exists; other texts do nothing and answer 0.
+SOUNDGATE_EXPORT int SendProxyCommand(const char* command, double value);
 
 // ---- undo
 SOUNDGATE_EXPORT int MainBeginUndo();

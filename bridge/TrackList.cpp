@@ -158,6 +158,8 @@ int TrackList::MoveClip(void* clip, void* sourceTrack, void* destinationTrack, d
     const double length = record->length;
     const double offset = record->offset;
     std::unique_ptr<ClipRecord> detached;
+    // The models follow this move themselves; the controller must not answer it too.
+    QuietListener quiet(from->controllerListening);
     try {
         // The clip joins its new track before it leaves the old one: a move that
         // fails half-way leaves it where it was rather than in no track at all.
@@ -170,6 +172,7 @@ int TrackList::MoveClip(void* clip, void* sourceTrack, void* destinationTrack, d
             throw;
         }
         detached = from->DetachRecord(clip);
+        if (!detached) return -1;
         detached->entry = entry;
         detached->length = length;
         detached->offset = offset;

@@ -128,6 +128,14 @@ void ClipRecord::RemoveStroke(StrokeRecord* stroke) {
     const auto it = std::find_if(strokes.begin(), strokes.end(), [&](const auto& s) { return s.get() == stroke; });
     if (it == strokes.end()) return;
     ILoaderTarget& doc = PatternDoc();
+    // A drum stroke holds its pad object: it leaves the stroke as a step of its
+    // own, so that undoing the removal puts it back into the rebuilt stroke
+    // (a rebuilt object gets its values and sounds back, not its children).
+    while (doc.GetChildPosCnt(stroke->object) > 0) {
+        const int before = doc.GetChildPosCnt(stroke->object);
+        doc.RemoveArrangeObj(stroke->object, doc.GetChildPos(stroke->object, 0));
+        if (doc.GetChildPosCnt(stroke->object) >= before) break;
+    }
     doc.RemoveArrangeObj(clip, stroke->entry);
     doc.DestroyArrangeObj(stroke->object);
     strokes.erase(it);

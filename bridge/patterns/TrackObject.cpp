@@ -200,6 +200,21 @@ void TrackObject::AddClipFromDocument(void* clipEntry) {
     sorted = false;
 }
 
+void TrackObject::AdoptEntry(void* clipEntry) {
+    ILoaderTarget& doc = PatternDoc();
+    void* clip = doc.GetArrangeObjAt(track, clipEntry);
+    if (clip == nullptr) return;
+    if (ClipRecord* known = FindRecord(clip)) {
+        known->entry = clipEntry;
+        known->position = doc.GetPosition(track, clipEntry);
+        known->length = doc.GetLength(track, clipEntry);
+        known->offset = doc.GetOffset(track, clipEntry);
+        sorted = false;
+        return;
+    }
+    AddClipFromDocument(clipEntry);
+}
+
 void TrackObject::LoadFromDocument(int topLevelIndex) {
     ILoaderTarget& doc = PatternDoc();
     trackIndex = topLevelIndex;

@@ -40,6 +40,9 @@ public:
     virtual ClipRecord* CopyClip(void* clipHandle);
     virtual void AddClipFromDocument(void* clipEntry);
     virtual void LoadFromDocument(int topLevelIndex);
+    // Follows a clip the document put (back) on the track, by undo or redo:
+    // a known clip takes its new entry and placement, another one gets a record.
+    virtual void AdoptEntry(void* clipEntry);
     // The generators write a clip to a file here.
     virtual void ExportClip(const char* path, double position);
 

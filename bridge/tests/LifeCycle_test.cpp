@@ -10,9 +10,10 @@ TEST_F(BridgeTest, NewSongHasTheAudioTracksAndShowsTheArranger) {
     StartBridge();
     for (int t : {0, 47}) EXPECT_NE(TrackHandle(t), nullptr) << t;
     EXPECT_EQ(TrackHandle(48), nullptr);
-    // Track numbers beyond the audio tracks have no track (no generators yet).
+    // The generator tracks follow the audio tracks; beyond them there is no track.
     EXPECT_EQ(sg.Call<double>("GetTrackVol", 47), 0.0);
-    EXPECT_EQ(sg.Call<double>("GetTrackVol", 48), -1.0);
+    for (int t : {48, 49, 50}) EXPECT_EQ(sg.Call<double>("GetTrackVol", t), 0.0) << t;
+    EXPECT_EQ(sg.Call<double>("GetTrackVol", 51), -1.0);
     EXPECT_EQ(Arranger().Call<int>("TestArranger_WindowShown"), 1);
     EXPECT_DOUBLE_EQ(Engine().Call<double>("TestEngine_Tempo"), 140.0 / 60.0);
 }

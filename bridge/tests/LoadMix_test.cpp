@@ -91,7 +91,8 @@ TEST_F(LoadedMix, ReplacedTrackLetsGoOfItsMeter) {
     ASSERT_EQ(InitWith(files_.back()), 0);
     engine_ = std::make_unique<Library>(EnginePath());
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
-    EXPECT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.0f, 1.0f), 1);
+    // The surviving audio track and the Hyper track.
+    EXPECT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.0f, 1.0f), 2);
     double left = -1.0, right = -1.0;
     ASSERT_EQ(sg.Call<int>("GetMasterVolume", &left, &right), 0);
     EXPECT_EQ(left, 50.0);
@@ -133,7 +134,7 @@ TEST_P(UnreadableStartMix, GivesTheNewSongsTracks) {
         EXPECT_EQ(sg.Call<int>("SetTrackVol", t, 0.5), 0) << t;
     }
     EXPECT_EQ(TrackHandle(48), nullptr);
-    EXPECT_EQ(sg.Call<int>("SetTrackVol", 48, 0.5), -1);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 51, 0.5), -1);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
 }
 INSTANTIATE_TEST_SUITE_P(

@@ -142,8 +142,9 @@ TEST_F(BridgeTest, MasterLevelIsHalfTheSumLimitedTo100) {
     ASSERT_EQ(sg.Call<int>("GetMasterVolume", &left, &right), 0);
     EXPECT_EQ(left, 0.0);
     EXPECT_EQ(right, 0.0);
-    // Every one of the 48 tracks at 1.5 left, 0.001 right.
-    ASSERT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.5f, 0.001f), 48);
+    // Every one of the 48 audio tracks at 1.5 left, 0.001 right (the three
+    // generator tracks get the levels too, and are not part of the sum).
+    ASSERT_EQ(Engine().Call<int>("TestEngine_SetMeters", 1.5f, 0.001f), 51);
     ASSERT_EQ(sg.Call<int>("GetMasterVolume", &left, &right), 0);
     EXPECT_EQ(left, 100.0);
     EXPECT_NEAR(right, 48 * 0.001 * 0.5 * 100.0, 1e-4);

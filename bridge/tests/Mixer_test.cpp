@@ -26,9 +26,9 @@ TEST_F(BridgeTest, EveryMixerExportRefusesATrackOutOfRange) {
         {"SetTrackEcho", [&](int t) { return sg.Call<int>("SetTrackEcho", t, 0.5); }},
     };
     for (const Setter& s : setters)
-        for (int t : {-1, 48, 1000}) EXPECT_EQ(s.call(t), -1) << s.name << " " << t;
+        for (int t : {-1, 51, 1000}) EXPECT_EQ(s.call(t), -1) << s.name << " " << t;
     for (const char* getter : {"GetTrackVol", "GetTrackPan", "GetTrackChorus", "GetTrackReverb", "GetTrackEcho"})
-        for (int t : {-1, 48}) EXPECT_EQ(sg.Call<double>(getter, t), -1.0) << getter << " " << t;
+        for (int t : {-1, 51}) EXPECT_EQ(sg.Call<double>(getter, t), -1.0) << getter << " " << t;
     EXPECT_EQ(sg.Call<double>("GetTrackPan", 0), pan);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
 }

@@ -5,14 +5,16 @@
 // module's side (meters, callbacks, drop answers, failures).
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "bridge/DropRequest.h"
 #include "bridge/SoundgateCallbacks.h"
+#include "common/ArrangerRecords.h"
 #include "common/KvIds.h"
 #include "common/ModuleLibrary.h"
 
@@ -39,7 +41,8 @@ const std::vector<ParamDef>& ObjectParams() {
         {KvId::TrackMute, PT_INT},       {KvId::TrackChorus, PT_DOUBLE},    {KvId::TrackReverb, PT_DOUBLE},
         {KvId::TrackEcho, PT_DOUBLE},    {KvId::TrackVU, PT_POINTER},       {KvId::ClipVolume, PT_DOUBLE},
         {KvId::ClipText, PT_STRING},     {KvId::ClipColourByIndex, PT_INT}, {KvId::StrokePitch, PT_DOUBLE},
-        {KvId::StrokeAccent, PT_DOUBLE}, {KvId::StrokeSlide, PT_DOUBLE},
+        {KvId::StrokeAccent, PT_DOUBLE}, {KvId::StrokeSlide, PT_DOUBLE},    {KvId::NoOfRows, PT_DOUBLE},
+        {KvId::NoOfColumns, PT_DOUBLE},  {KvId::PadNumber, PT_DOUBLE},      {KvId::PadReverse, PT_INT},
     };
     return defs;
 }
@@ -49,7 +52,8 @@ const std::vector<ParamDef>& WaveParams() {
         {KvId::LoadZRK, PT_DOUBLE},      {KvId::ZRKLeftOffset, PT_INT},  {KvId::ZRKRightOffset, PT_INT},
         {KvId::ZrkLeftLength, PT_INT},   {KvId::ZrkRightLength, PT_INT}, {KvId::ZRKByteLength, PT_DOUBLE},
         {KvId::ZRKFileName, PT_STRING},  {KvId::VimbaBlockId, PT_INT},   {KvId::VimbaPath, PT_STRING},
-        {KvId::RelativePath, PT_STRING},
+        {KvId::RelativePath, PT_STRING}, {KvId::PadVolume, PT_DOUBLE},   {KvId::PadPitch, PT_DOUBLE},
+        {KvId::PadPanorama, PT_DOUBLE},  {KvId::PadUseFX, PT_INT},
     };
     return defs;
 }
@@ -268,26 +272,33 @@ public:
         static const std::vector<ParamDef> none;
         return none;
     }
-    double GetPosition() override { return 0.0; }
+    double GetPosition() override { return position; }
     void Play(int on) override { playing = on; }
     void Preview(IArrangeObj*, IArrangeObj*) override {}
     void Export(IArrangeObj*, IArrangeObj*) override {}
     int GetPlayerFlag() override { return 0; }
-    void Seek(double, MOVEMETHOD) override {}
+    void Seek(double p, MOVEMETHOD) override { position = p; }
     void SetMasterClock(ITimeConsumer*) override {}
-    void SetLoop(double, double) override {}
+    void SetLoop(double s, double e) override {
+        loopStart = s;
+        loopEnd = e;
+    }
     void UseOwnClock(int) override {}
     void SetTempo(double t) override { tempo = t; }
-    void UseLoop(int) override {}
+    void UseLoop(int on) override { looping = on; }
     void TimeIs(double) override {}
     int playing = 0;
+    int looping = 0;
     double tempo = 0.0;
+    double position = 0.0;
+    double loopStart = -1.0;
+    double loopEnd = -1.0;
 };
 
 class Window final : public Params<IDisplayWindow> {
 public:
     Window() : Params(&Player::NoParams()) {}
-    void Update() override {}
+    void Update() override { ++updates; }
     void Create(int x_, int y_, int w, int h, KvWindowHandle, int, int) override {
         x = x_;
         y = y_;
@@ -303,14 +314,14 @@ public:
     void Reserved18(int, int) override {}
     void SetKeyReceiver(KvWindowHandle, int) override {}
     void Show(int s) override { shown = s; }
-    int x = 0, y = 0, width = 0, height = 0, shown = 0;
+    int x = 0, y = 0, width = 0, height = 0, shown = 0, updates = 0;
     bool created = false;
 };
 
 const std::vector<KVGUID>& ArrangeTypes() {
     static const std::vector<KVGUID> types = {KvId::AudioTrack,  KvId::AudioClip,  KvId::HyperTrack, KvId::BassTrack,
                                               KvId::DrumTrack,   KvId::HyperClip,  KvId::BassClip,   KvId::DrumClip,
-                                              KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke};
+                                              KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke, KvId::Pad};
     return types;
 }
 
@@ -374,8 +385,9 @@ public:
     const char* GetGUIDDescription(const KVGUID&) override { return ""; }
     void GetPropertyGUID(int i, KVGUID& out) override {
         if (i == 0) out = KvId::Wave;
+        if (i == 1) out = KvId::Pad;
     }
-    int GetPropertyCnt() override { return 1; }
+    int GetPropertyCnt() override { return 2; }
     IPlayer* GetPlayer() override { return &player; }
     IDisplayWindow* GetDisplayWindow() override { return &window; }
     IArrangeObj* CreateArrangeObj(const KVGUID& t) override {
@@ -386,7 +398,7 @@ public:
     void DestroyArrangeObj(IArrangeObj* obj) override { delete obj; }
     IPropertyObj* CreatePropertyObj(const KVGUID& t, const char* path) override {
         MaybeThrow();
-        return t == KvId::Wave ? new Prop(t, path) : nullptr;
+        return t == KvId::Wave || t == KvId::Pad ? new Prop(t, path) : nullptr;
     }
     void DestroyPropertyObj(IPropertyObj* obj) override { delete obj; }
 
@@ -433,6 +445,7 @@ TEST_EXPORT(Playing)()->int { return g_last != nullptr ? g_last->player.playing 
 TEST_EXPORT(Tempo)()->double { return g_last != nullptr ? g_last->player.tempo : -1.0; }
 TEST_EXPORT(WindowX)()->int { return g_last != nullptr ? g_last->window.x : -1; }
 TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
+TEST_EXPORT(WindowUpdates)()->int { return g_last != nullptr ? g_last->window.updates : -1; }
 TEST_EXPORT(ModuleInt)(const KVGUID* id)->int {
     if (g_last == nullptr) return -1;
     auto it = g_last->pointers.find(Module::Key(*id));
@@ -525,4 +538,137 @@ TEST_EXPORT(MasterDouble)(const KVGUID* id, double* out)->int {
     g_last->GetParam(*id, v);
     *out = v.dVal;
     return 0;
+}
+
+// ---- generator tracks (the first part of that track type)
+namespace {
+Part* FirstOfType(const KVGUID* type) {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        if (t == *type) return p;
+    }
+    return nullptr;
+}
+}  // namespace
+TEST_EXPORT(TypeCount)(const KVGUID* type)->int {
+    int n = 0;
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        if (t == *type) ++n;
+    }
+    return n;
+}
+// Clips on the first track of that type (-1: no such track).
+TEST_EXPORT(TypeClipCount)(const KVGUID* trackType)->int {
+    Part* p = FirstOfType(trackType);
+    return p != nullptr ? p->GetChildCnt() : -1;
+}
+// Strokes of a clip of that track (-1: no such clip).
+TEST_EXPORT(TypeStrokeCount)(const KVGUID* trackType, int clip)->int {
+    Part* p = FirstOfType(trackType);
+    IArrangeObj* c = p != nullptr ? p->GetChildObj(p->GetChild(clip)) : nullptr;
+    return c != nullptr ? c->GetChildCnt() : -1;
+}
+TEST_EXPORT(TypeClipPosition)(const KVGUID* trackType, int clip)->double {
+    Part* p = FirstOfType(trackType);
+    return p != nullptr ? p->GetPosition(p->GetChild(clip)) : -1.0;
+}
+// A parameter of the first track of that type, as a double.
+TEST_EXPORT(TypeTrackDouble)(const KVGUID* trackType, const KVGUID* id)->double {
+    Part* p = FirstOfType(trackType);
+    if (p == nullptr) return -1.0;
+    UNIPARAM v = UniDouble(-1.0);
+    p->GetParam(*id, v);
+    return v.dVal;
+}
+// The ClipText of a clip of the first track of that type (null when none).
+TEST_EXPORT(TypeClipText)(const KVGUID* trackType, int clip)->const char* {
+    Part* p = FirstOfType(trackType);
+    IArrangeObj* c = p != nullptr ? p->GetChildObj(p->GetChild(clip)) : nullptr;
+    if (c == nullptr) return nullptr;
+    UNIPARAM v = UniText(nullptr);
+    c->GetParam(KvId::ClipText, v);
+    return v.szVal;
+}
+// The type of the song's top-level object at that index; -1 when there is none.
+TEST_EXPORT(TopLevelType)(int index, KVGUID* out)->int {
+    if (g_last == nullptr || index < 0 || index >= static_cast<int>(g_last->topLevel.size())) return -1;
+    static_cast<IArrangeObj*>(g_last->topLevel[static_cast<std::size_t>(index)])->GetGUID(*out);
+    return 0;
+}
+TEST_EXPORT(TopLevelCount)()->int { return g_last != nullptr ? static_cast<int>(g_last->topLevel.size()) : -1; }
+// The grid of the clip at that position on the first track of that type, as
+// the document holds it, in the words a generator reports (rows x 16).
+TEST_EXPORT(DocGrid)(const KVGUID* trackType, double position, int rows, std::int32_t* out)->int {
+    Part* track = FirstOfType(trackType);
+    if (track == nullptr) return -1;
+    std::fill(out, out + rows * 16, 0);
+    Part* clip = nullptr;
+    for (int i = 0; i < track->GetChildCnt(); ++i)
+        if (std::fabs(track->GetPosition(track->GetChild(i)) - position) < 0.125)
+            clip = static_cast<Part*>(track->GetChildObj(track->GetChild(i)));
+    if (clip == nullptr) return 0;
+    auto value = [](Part* p, const KVGUID& id) {
+        Value* v = p->Find(id);
+        return v != nullptr ? v->v.dVal : 0.0;
+    };
+    std::vector<int> lengths(static_cast<std::size_t>(rows * 16), 0);
+    for (int i = 0; i < clip->GetChildCnt(); ++i) {
+        void* e = clip->GetChild(i);
+        auto* stroke = static_cast<Part*>(clip->GetChildObj(e));
+        const int step = static_cast<int>(clip->GetPosition(e) * 4.0 + 0.5);
+        const int length = static_cast<int>(clip->GetLength(e) * 4.0 + 0.5);
+        int row = 0;
+        if (stroke->GetChildCnt() > 0)
+            row =
+                static_cast<int>(value(static_cast<Part*>(stroke->GetChildObj(stroke->GetChild(0))), KvId::PadNumber));
+        else
+            row = static_cast<int>(std::lround(rows / 2 - 12.0 * std::log2(value(stroke, KvId::StrokePitch))));
+        if (row < 0 || row >= rows || step < 0 || step >= 16) continue;
+        std::int32_t word = 1;
+        if (value(stroke, KvId::StrokeAccent) > 1.2) word |= 8;
+        if (value(stroke, KvId::StrokeSlide) == 1.0) word |= 0x10;
+        if (value(stroke, KvId::StrokeSlide) == -1.0) word |= 0x20;
+        out[row * 16 + step] = word;
+        lengths[static_cast<std::size_t>(row * 16 + step)] = length;
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 16; ++c) {
+            const int n = lengths[static_cast<std::size_t>(r * 16 + c)];
+            if (out[r * 16 + c] == 0 || n <= 1) continue;
+            out[r * 16 + c] |= 4;
+            for (int k = c + 1; k < c + n && k < 16; ++k) out[r * 16 + k] = k == c + n - 1 ? 1 : 5;
+            c += n - 1;
+        }
+    return 0;
+}
+// The transport as the engine's player last heard it.
+TEST_EXPORT(Transport)(double* position, double* loopStart, double* loopEnd, int* looping)->int {
+    if (g_last == nullptr) return -1;
+    *position = g_last->player.position;
+    *loopStart = g_last->player.loopStart;
+    *loopEnd = g_last->player.loopEnd;
+    *looping = g_last->player.looping;
+    return 0;
+}
+// Puts the engine's player at a song position (as if it had played there).
+TEST_EXPORT(SetPosition)(double p)->void {
+    if (g_last != nullptr) g_last->player.position = p;
+}
+// A parameter of the wave bound to a clip of the first track of that type, as
+// text (null when none) or, with asDouble, written to *value.
+TEST_EXPORT(TypeClipWave)(const KVGUID* trackType, int clip, const KVGUID* id, double* value)->const char* {
+    Part* p = FirstOfType(trackType);
+    IArrangeObj* c = p != nullptr ? p->GetChildObj(p->GetChild(clip)) : nullptr;
+    IPropertyObj* wave = c != nullptr ? c->GetPropertyObj(KvId::WaveSlot) : nullptr;
+    if (wave == nullptr) return nullptr;
+    UNIPARAM v = UniText(nullptr);
+    wave->GetParam(*id, v);
+    if (value != nullptr) {
+        *value = v.dVal;
+        return "";
+    }
+    return v.szVal;
 }

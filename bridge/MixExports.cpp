@@ -1,0 +1,31 @@
+// Song exports: load, save and clear the mix.
+#include "bridge/Bridge.h"
+#include "bridge/ExportGuard.h"
+#include "bridge/Soundgate.h"
+
+namespace {
+// A cleared song, or one left by a mix that could not be read, has the audio
+// tracks of a new song.
+constexpr int kNewSongAudioTracks = 48;
+}  // namespace
+
+int LoadMix(const char* path) {
+    return Guarded(-1, [&] {
+        if (!Bridge().initialised || path == nullptr) return -1;
+        return LoadMixFile(path, kNewSongAudioTracks) ? 0 : -1;
+    });
+}
+
+int SaveMix(const char* path, int flag) {
+    return Guarded(-1, [&] {
+        if (!Bridge().initialised) return -1;
+        return SaveMixFile(path, flag);
+    });
+}
+
+int ClearAll() {
+    return Guarded(-1, [&] {
+        if (!Bridge().initialised) return -1;
+        return ClearSong(kNewSongAudioTracks);
+    });
+}

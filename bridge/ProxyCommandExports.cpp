@@ -1,0 +1,44 @@
+// Text commands from the main program: redraws and arranger switches.
+#include <string>
+
+#include "bridge/Bridge.h"
+#include "bridge/ExportGuard.h"
+#include "bridge/Soundgate.h"
+#include "bridge/patterns/TrackObject.h"
+
+int UpdateArrangerWindow() {
+    return Guarded(-1, [] {
+        if (!Bridge().initialised) return -1;
+        if (Bridge().arrangerWindow != nullptr) Bridge().arrangerWindow->Update();
+        // 1 while a drag from the archive view is under way; the archive view is not built yet.
+        return 0;
+    });
+}
+
+int SendProxyCommand(const char* command, double value) {
+    return Guarded(-1, [&] {
+        if (!Bridge().initialised || command == nullptr) return -1;
+        const std::string text = command;
+        BridgeState& b = Bridge();
+        if (SameTextNoCase(text, "SoftScrollOff") || SameTextNoCase(text, "SoftScrollOn")) {
+            const int on = SameTextNoCase(text, "SoftScrollOn") ? 1 : 0;
+            // The value picks the window: 0 the arranger, anything else the archive view.
+            IModule* target = value == 0.0 ? b.arranger : b.archive;
+            if (target != nullptr) target->SetParam(KvId::SoftScrollMode, UniInt(on));
+            return 0;
+        }
+        if (SameTextNoCase(text, "UpdateArranger")) return UpdateArrangerWindow();
+        if (SameTextNoCase(text, "UpdateSampleWindow")) {
+            if (b.archiveWindow != nullptr) b.archiveWindow->Update();
+            return 0;
+        }
+        // The 3D view comes with the animator module.
+        if (SameTextNoCase(text, "Update3D")) return -1;
+        if (SameTextNoCase(text, "SelectAll")) {
+            if (!AllFinite(value) || value < -2147483648.0 || value > 2147483647.0) return -1;
+            if (b.arranger != nullptr) b.arranger->SetParam(KvId::SelectAll, UniInt(static_cast<int>(value)));
+            return 0;
+        }
+        return 0;
+    });
+}

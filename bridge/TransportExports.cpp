@@ -1,0 +1,111 @@
+// Transport exports: play, stop, the loop, the tempo, the play position and
+// the metronome.
+#include <cmath>
+#include <stdexcept>
+
+#include "bridge/Bridge.h"
+#include "bridge/ExportGuard.h"
+#include "bridge/Soundgate.h"
+#include "docmodel/Doc.h"
+
+namespace {
+constexpr double kBeatsPerBar = 4.0;
+// The tempo factor 1.0 is 140 beats per minute.
+constexpr double kBaseTempo = 140.0 / 60.0;
+
+CDoc& Document() {
+    if (Bridge().document == nullptr) throw std::runtime_error("bridge not running");
+    return *Bridge().document;
+}
+
+IModule& Engine() {
+    if (Bridge().engine == nullptr) throw std::runtime_error("bridge not running");
+    return *Bridge().engine;
+}
+
+// The generators show the clip of the bar that starts there.
+void TellGenerators(double barStart) {
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(GrooveGenerator()), static_cast<MatrixPattern*>(HyperGenerator()),
+          static_cast<MatrixPattern*>(BassGenerator())})
+        if (g != nullptr) g->SetCurrentPosition(barStart);
+}
+}  // namespace
+
+int MainPlay(int play) {
+    return Guarded(-1, [&] {
+        CurrentDoc().Play(play);
+        return 0;
+    });
+}
+
+int AudioMainLoop(int use, double start, double end) {
+    if (!AllFinite(start, end) || start < 0.0 || end < 0.0) return -1;
+    return Guarded(-1, [&] {
+        CDoc& doc = Document();
+        doc.UseLoop(use);
+        // The loop takes in the bar that begins at its end.
+        doc.SetLoop(start, end + kBeatsPerBar);
+        return 0;
+    });
+}
+
+int SetMasterPitch(double factor) {
+    if (!AllFinite(factor) || factor < 0.0) return -1;
+    return Guarded(-1, [&] {
+        CurrentDoc().SetTempo(factor * kBaseTempo);
+        Bridge().tempo = factor * kBaseTempo;
+        return 0;
+    });
+}
+
+int AudioSeekToBar(double bar) {
+    if (!AllFinite(bar) || bar < 0.0) return -1;
+    return Guarded(-1, [&] {
+        const double position = std::floor(bar) * kBeatsPerBar;
+        Document().Seek(position, MM_BEGIN);
+        TellGenerators(position);
+        return 0;
+    });
+}
+
+int GetPlayPos(double* position) {
+    if (position == nullptr) return -1;
+    return Guarded(-1, [&] {
+        IPlayer* player = Bridge().enginePlayer;
+        if (player == nullptr) throw std::runtime_error("bridge not running");
+        const double p = player->GetPosition();
+        if (std::isfinite(p)) TellGenerators(std::floor(p / kBeatsPerBar) * kBeatsPerBar);
+        *position = p;
+        return 0;
+    });
+}
+
+int GetOfflinePlayPos(double* position) {
+    if (position == nullptr) return -1;
+    return Guarded(-1, [&] {
+        double rendered = 0.0;
+        Engine().SetParam(KvId::AudioPlayerPosition, UniPointer(&rendered));
+        *position = rendered;
+        return 0;
+    });
+}
+
+double GetMixLength() {
+    return Guarded(-1.0, [] { return Document().GetLength() / kBeatsPerBar; });
+}
+
+int AudioUseMetronome(int on) {
+    return Guarded(-1, [&] {
+        Engine().SetParam(KvId::MetronomeUse, UniInt(on));
+        return 0;
+    });
+}
+
+int SetMetronomeWave(const char* path) {
+    return Guarded(-1, [&] {
+        if (path == nullptr) return -1;
+        Engine().SetParam(KvId::MetronomeWave, UniText(path));
+        return 0;
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The key-matrix generators (hyper and bass): a one-bar melody on a grid of
+// key rows by sixteenth steps, heard with one sample per clip. Row r is the
+// key whose pitch factor is 2^((rows / 2 - r) / 12): the middle row plays the
+// sample at its own pitch, the top row one octave up. A stroke may be tied
+// over several steps and carry an accent and a slide up or down.
+
+#include <string>
+
+#include "bridge/patterns/MatrixPattern.h"
+
+class KeyMatrixPattern : public MatrixPattern {
+public:
+    using MatrixPattern::MatrixPattern;
+
+    // Also binds the generator's sound to a clip it makes.
+    bool EnsureClip() override;
+
+    // Every edit answers 0, or -1 for a row or column outside the grid, a
+    // length that is negative or not finite, or a failure.
+    int KeyToggle(int row, int column, bool on, double lengthSteps);
+    // 0; 1 when there is no current clip (connect) or no stroke covers the
+    // cell (disconnect); -1.
+    int KeyConnect(int row, int column, bool connect);
+    int KeyDisconnect(int row, int column);
+    // 0; 1 when no stroke covers the cell; -1.
+    int AccentToggle(int row, int column);
+    int SlideToggle(int row, int column, int slide);
+
+    // The current clip (made when the bar has none) takes that sample; it
+    // becomes the generator's sound for the clips it makes. 0 or -1.
+    int SetSound(const std::string& name, const std::string& path, bool isFile, int leftOffset, int leftLength,
+                 int rightOffset, int rightLength, int blockId);
+    // The sample the clips the generator makes from now on get; -1 when an
+    // archive sample not loaded yet comes without a length.
+    int SetDefaultSound(const std::string& name, const std::string& path, bool isFile, int leftOffset, int rightOffset,
+                        int leftLength, int rightLength, double lengthBeats, int blockId);
+
+    // The pitch factor of a key row.
+    double PitchOfRow(int row) const;
+
+    // The sound bound to every clip the generator makes itself (a document
+    // property handle, or null).
+    void* sound = nullptr;
+
+private:
+    StrokeRecord* AddStroke(int row, int column, double lengthSteps);
+    void RemoveStrokeAt(int row, int column);
+    // Puts the accent and slide a tied or split stroke had on the strokes that
+    // replace it, with their values (an accented note stays accented).
+    void CarryValues(StrokeRecord* stroke, double accent, double slide);
+};

@@ -1,0 +1,154 @@
+// Loading, saving and clearing mixes through the exports: a round trip keeps
+// the generators' grids and pads, saves do not grow the song, and a mix that
+// cannot be read is reported and leaves a new song.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SoundgateLib.h"
+
+namespace {
+
+std::string TempPath(const std::string& name) { return (std::filesystem::temp_directory_path() / name).string(); }
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Mixes : public BridgeTest {
+protected:
+    void TearDown() override {
+        BridgeTest::TearDown();
+        for (const std::string& p : files_) std::filesystem::remove(p);
+    }
+    std::string File(const std::string& name) {
+        files_.push_back(TempPath(name));
+        return files_.back();
+    }
+    std::vector<std::int32_t> Grid(const char* generator, int rows) {
+        std::vector<std::int32_t> words(static_cast<std::size_t>(rows * 16), -7);
+        const std::string name = std::string(generator) + "GetMatrixState";
+        EXPECT_EQ(sg.Call<int>(name.c_str(), words.data(), rows, 16), 0);
+        return words;
+    }
+    int Count(const KVGUID& type) { return Engine().Call<int>("TestEngine_TypeCount", &type); }
+    void MakeSong() {
+        ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+        ASSERT_EQ(sg.Call<int>("HyperKeyConnect", 12, 0, 1), 0);
+        ASSERT_EQ(sg.Call<int>("HyperKeyAccentToggle", 12, 0), 0);
+        ASSERT_EQ(sg.Call<int>("BassKeyToggle", 20, 5, 1), 0);
+        ASSERT_EQ(sg.Call<int>("BassKeySlideUpToggle", 20, 5), 0);
+        ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 3, 6, 1), 0);
+        ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 15, 15, 1), 0);
+        ASSERT_EQ(CreateWaveClip(2, 8.0f), 0);
+    }
+    std::vector<std::string> files_;
+};
+
+TEST_F(Mixes, SaveClearLoadKeepsTheGridsAndSavesAgainTheSame) {
+    StartBridge();
+    MakeSong();
+    const auto hyper = Grid("Hyper", 25), bass = Grid("Bass", 25), groove = Grid("Groove", 16);
+    const std::string first = File("bridge-round-1.mix"), second = File("bridge-round-2.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", first.c_str(), 0), 0);
+
+    ASSERT_EQ(sg.Call<int>("ClearAll"), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_TopLevelCount"), 51);
+    EXPECT_EQ(Grid("Hyper", 25), std::vector<std::int32_t>(25 * 16, 0));
+    EXPECT_EQ(ClipCount(2), 0);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+
+    ASSERT_EQ(sg.Call<int>("LoadMix", first.c_str()), 0);
+    EXPECT_EQ(Grid("Hyper", 25), hyper);
+    EXPECT_EQ(Grid("Bass", 25), bass);
+    EXPECT_EQ(Grid("Groove", 16), groove);
+    EXPECT_EQ(ClipCount(2), 1);
+    EXPECT_EQ(Count(KvId::Pad), 16);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    ASSERT_EQ(sg.Call<int>("SaveMix", second.c_str(), 0), 0);
+    EXPECT_EQ(Bytes(first), Bytes(second));
+    // The loaded song is edited as a new one is.
+    ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 3, 6, 0), 0);
+    EXPECT_EQ(Grid("Groove", 16)[3 * 16 + 6], 0);
+}
+
+// Each save replaces the pad holder of the one before: the song stays the same size.
+TEST_F(Mixes, TwoSavesLeaveOneHolderClip) {
+    StartBridge();
+    MakeSong();
+    const std::string first = File("bridge-holder-1.mix"), second = File("bridge-holder-2.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", first.c_str(), 0), 0);
+    const int clips = Engine().Call<int>("TestEngine_TypeClipCount", &KvId::DrumTrack);
+    const int strokes = Count(KvId::DrumStroke);
+    EXPECT_EQ(clips, 2);         // the groove's bar and the holder
+    EXPECT_EQ(strokes, 2 + 16);  // two pad strokes, one holder stroke per pad
+    ASSERT_EQ(sg.Call<int>("SaveMix", second.c_str(), 0), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_TypeClipCount", &KvId::DrumTrack), clips);
+    EXPECT_EQ(Count(KvId::DrumStroke), strokes);
+    EXPECT_EQ(Count(KvId::Pad), 16);
+    EXPECT_EQ(Bytes(first), Bytes(second));
+}
+
+struct BadMix {
+    const char* name;
+    void (*make)(const std::string& path, const std::string& good);
+};
+class UnreadableMix : public Mixes, public ::testing::WithParamInterface<BadMix> {};
+
+TEST_P(UnreadableMix, IsReportedAndLeavesANewSong) {
+    StartBridge();
+    MakeSong();
+    const std::string good = File("bridge-good.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", good.c_str(), 0), 0);
+    const std::string bad = File(std::string("bridge-bad-") + GetParam().name);
+    GetParam().make(bad, good);
+    EXPECT_EQ(sg.Call<int>("LoadMix", bad.c_str()), -1);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_TopLevelCount"), 51);
+    EXPECT_EQ(ClipCount(2), 0);
+    EXPECT_EQ(Grid("Groove", 16), std::vector<std::int32_t>(16 * 16, 0));
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    EXPECT_EQ(sg.Call<int>("HyperKeyToggle", 0, 0, 1), 0);
+    EXPECT_EQ(sg.Call<int>("SetTrackVol", 50, 0.5), 0);
+}
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableMix,
+                         ::testing::Values(BadMix{"truncated",
+                                                  [](const std::string& p, const std::string& good) {
+                                                      const std::string bytes = Bytes(good);
+                                                      std::ofstream(p, std::ios::binary)
+                                                          << bytes.substr(0, bytes.size() / 2);
+                                                  }},
+                                           BadMix{"garbage",
+                                                  [](const std::string& p, const std::string&) {
+                                                      std::ofstream(p, std::ios::binary) << "not a mix";
+                                                  }},
+                                           BadMix{"missing", [](const std::string&, const std::string&) {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Mixes, FailedSaveIsReported) {
+    StartBridge();
+    EXPECT_EQ(sg.Call<int>("SaveMix", "/nonexistent-folder/x/song.mix", 0), -1);
+    EXPECT_EQ(sg.Call<int>("SaveMix", "", 0), -1);
+    EXPECT_EQ(sg.Call<int>("SaveMix", static_cast<const char*>(nullptr), 0), -1);
+}
+
+// An edit that fails half-way leaves the models listening to undo: the next
+// undo still brings the grid back in step with the document.
+TEST_F(Mixes, FailedEditLeavesUndoFollowingTheModels) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+    Engine().Call<void>("TestEngine_SetThrowing", 1);
+    EXPECT_EQ(sg.Call<int>("HyperKeyToggle", 12, 4, 1), -1);
+    Engine().Call<void>("TestEngine_SetThrowing", 0);
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 8, 1), 0);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    std::vector<std::int32_t> document(25 * 16, -7);
+    ASSERT_EQ(Engine().Call<int>("TestEngine_DocGrid", &KvId::HyperTrack, 0.0, 25, document.data()), 0);
+    EXPECT_EQ(Grid("Hyper", 25), document);
+    EXPECT_EQ(document[12 * 16 + 8], 0);
+}
+
+}  // namespace
