@@ -1,0 +1,31 @@
+#pragma once
+// The small value types shared by the drawing framework: a 3-vector and an
+// axis-aligned rectangle of floats.
+#include <cmath>
+
+namespace kv::trackview {
+
+struct CVec3 {
+    float x = 0, y = 0, z = 0;
+
+    friend CVec3 operator+(CVec3 a, CVec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend CVec3 operator-(CVec3 a, CVec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend CVec3 operator*(CVec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+    friend bool operator==(CVec3 a, CVec3 b) = default;
+    float Length() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+inline float Dot(CVec3 a, CVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline CVec3 Cross(CVec3 a, CVec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+struct CRectF {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    friend bool operator==(const CRectF&, const CRectF&) = default;
+    // The whole plane: (-largest, -largest, largest, largest).
+    static void SetInfinite(CRectF& r);
+    // The zero-size rectangle at (x - 1, y - 1).
+    static CRectF& AtPointMinusOne(float x, float y, CRectF& dst);
+};
+
+}  // namespace kv::trackview
