@@ -16,10 +16,7 @@ void CToolTipBox::ShowToolTip(const CToolTipInfo& info, float x, float y) {
     backColour[1] = info.backColour.y;
     backColour[2] = info.backColour.z;
     backColour[3] = info.backAlpha;
-    const auto random = [&] { return (float(FrameworkRand()) / float(kRandMax + 1) * 2.0f - 1.0f) * info.jitter; };
-    jitterOffset.x = random();
-    jitterOffset.y = random();
-    jitterOffset.z = random();
+    jitterOffset.Random(info.jitter);
     if (!glyphTable) return;
     text = info.text;
     MoveTo(x + info.offsetX, y + info.offsetY);

@@ -4,6 +4,10 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "modules/trackview/framework/PixelImage.h"
+#include "modules/trackview/framework/TextureManager.h"
 
 namespace kv::trackview {
 
@@ -42,6 +46,49 @@ std::vector<uint8_t> MakeWavePixels(int32_t width, int32_t height, float freqX, 
         }
     }
     return out;
+}
+
+void CTextureSet::Clear() {
+    for (uint32_t id : textureIds) {
+        const GLuint t = id;
+        glDeleteTextures(1, &t);
+    }
+    textureIds.clear();
+    pixelBuffers.clear();
+    name.clear();
+}
+
+int64_t CTextureSet::AddPixels(std::unique_ptr<uint8_t[]>& pixels, int32_t width, int32_t height, int32_t components,
+                               uint32_t format, bool freePixels) {
+    if (!pixels) return -1;
+    if (!manager) {
+        const uint32_t id = UploadMipmapped(pixels.get(), width, height, components, format);
+        textureIds.push_back(id);
+        if (freePixels)
+            pixels.reset();
+        else
+            pixelBuffers.push_back(std::move(pixels));
+        return id;
+    }
+    auto image = std::make_unique<CPixelImage>();
+    if (!image->CreateBlank(width, height, components, false)) return -1;
+    std::memcpy(image->Data(), pixels.get(), size_t(image->dataSize));
+    const uint32_t id = manager->AddTexture(name + "_?", std::move(image));
+    pixels.reset();
+    return id;
+}
+
+int64_t CTextureSet::MakeWaveTexture(int32_t width, int32_t height, float freqX, float freqY, CVec3 colour) {
+    const std::vector<uint8_t> bytes = MakeWavePixels(width, height, freqX, freqY, colour);
+    if (bytes.empty()) return 0;
+    // With a manager the rows must be padded to 4 bytes like its images.
+    const size_t row = size_t(width) * 3, stride = manager ? (row + 3) & ~size_t(3) : row;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * size_t(height)]());
+    for (int32_t i = 0; i < height; ++i) std::memcpy(pixels.get() + stride * size_t(i), &bytes[row * size_t(i)], row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, manager ? 4 : 1);
+    const int64_t id = AddPixels(pixels, width, height, 3, GL_RGB, false);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return id;
 }
 
 }  // namespace kv::trackview

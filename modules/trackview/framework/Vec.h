@@ -13,6 +13,24 @@ struct CVec3 {
     friend CVec3 operator*(CVec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
     friend bool operator==(CVec3 a, CVec3 b) = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
+
+    void Clear() { x = y = z = 0; }
+    void Set(float nx, float ny, float nz) {
+        x = nx;
+        y = ny;
+        z = nz;
+    }
+    // Each component (r / 16384 - 1) x scale from the framework generator:
+    // within [-scale, 0.99994 scale].
+    void Random(float scale);
+    // Components of other that are not exactly 0 replace this vector's.
+    void CopyNonZero(const CVec3& other) {
+        if (other.x != 0) x = other.x;
+        if (other.y != 0) y = other.y;
+        if (other.z != 0) z = other.z;
+    }
+    void SetAt(int i, float v) { (i == 0 ? x : i == 1 ? y : z) = v; }
+    float GetAt(int i) const { return i == 0 ? x : i == 1 ? y : z; }
 };
 
 inline float Dot(CVec3 a, CVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
