@@ -82,4 +82,6 @@ void CLabelPanel::DrawPanel(CLabelPanel& label) {
     }
 }
 
+bool CAnchoredLabel::OnCreate() { return anchor.Create(rect.x0, rect.y0, rect.x1, rect.y1, this, -1, false); }
+
 }  // namespace kv::trackview

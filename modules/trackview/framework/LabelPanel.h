@@ -3,6 +3,7 @@
 // rectangle fitted around it. Drawing goes through a replaceable callback.
 #include <functional>
 
+#include "modules/trackview/framework/Pane.h"
 #include "modules/trackview/framework/ScreenObj.h"
 #include "modules/trackview/framework/TextQuads.h"
 
@@ -32,6 +33,18 @@ public:
 
 private:
     void ShiftText(CVec3 d);
+};
+
+// A label that a view anchor keeps in place while the view scrolls.
+class CAnchoredLabel : public CLabelPanel {
+public:
+    // The anchor leaves the child list before it goes: the tree never sees
+    // a destroyed member.
+    ~CAnchoredLabel() override { RemoveChild(&anchor); }
+    bool OnCreate() override;
+    void MoveAnchorTo(float x, float y) { anchor.MoveTo(x, y); }
+
+    CViewAnchor anchor;
 };
 
 }  // namespace kv::trackview

@@ -1,25 +1,40 @@
 #include "modules/trackview/framework/ScreenRoot.h"
 
+#include <GL/gl.h>
+
 #include <cfloat>
 #include <cmath>
 
+#include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/Services.h"
+#include "modules/trackview/framework/TextureFont.h"
 
 namespace kv::trackview {
 
 void CToolTipBox::ShowToolTip(const CToolTipInfo& info, float x, float y) {
-    textColour[0] = info.textColour.x;
-    textColour[1] = info.textColour.y;
-    textColour[2] = info.textColour.z;
-    textColour[3] = info.textAlpha;
-    backColour[0] = info.backColour.x;
-    backColour[1] = info.backColour.y;
-    backColour[2] = info.backColour.z;
-    backColour[3] = info.backAlpha;
+    textLine.colour[0] = info.textColour.x;
+    textLine.colour[1] = info.textColour.y;
+    textLine.colour[2] = info.textColour.z;
+    textLine.colour[3] = info.textAlpha;
+    background.red = info.backColour.x;
+    background.green = info.backColour.y;
+    background.blue = info.backColour.z;
+    background.alpha = info.backAlpha;
     jitterOffset.Random(info.jitter);
     if (!glyphTable) return;
-    text = info.text;
+    SetText(info.text.c_str(), *glyphTable);
     MoveTo(x + info.offsetX, y + info.offsetY);
+    PadByLineHeight(info.textMargin);
+}
+
+void CToolTipBox::DrawSelf() {
+    if (!glyphTable) return;
+    GLEnableCap(GL_BLEND, true);
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, glyphTable->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    CLabelPanel::DrawSelf();
 }
 
 CPointF CScreenHost::SceneToPixels(CPointF d) const {

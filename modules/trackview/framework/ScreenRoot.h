@@ -8,6 +8,7 @@
 #include <string>
 
 #include "modules/trackview/framework/Colour.h"
+#include "modules/trackview/framework/LabelPanel.h"
 #include "modules/trackview/framework/ScreenObj.h"
 
 namespace kv::trackview {
@@ -27,18 +28,16 @@ struct CToolTipInfo {
 };
 
 // The tip box the root shows over a resting pointer; never in the tree.
-class CToolTipBox : public CScreenObj {
+class CToolTipBox : public CLabelPanel {
 public:
-    void SetGlyphTable(CGlyphQuadTable* table) { glyphTable = table; }
-    // Takes colours, text and place from the record (text and place only
-    // with a glyph table).
+    void SetGlyphTable(const CGlyphQuadTable* table) { glyphTable = table; }
+    // Takes colours from the record; with a glyph table also the text, laid
+    // out at the pointer plus the record's offset and padded by its margin.
     void ShowToolTip(const CToolTipInfo& info, float x, float y);
+    // Blended over everything; needs a glyph table.
+    void DrawSelf() override;
 
-    CGlyphQuadTable* glyphTable = nullptr;
-    float textColour[4] = {1, 1, 1, 1};
-    float backColour[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    CVec3 jitterOffset;
-    std::string text;
+    const CGlyphQuadTable* glyphTable = nullptr;
 };
 
 class CScreenHost {
