@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "modules/trackview/framework/FileStream.h"
 #include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
@@ -57,6 +58,21 @@ void CRectF::SetInfinite(CRectF& r) { r = {-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX}
 CRectF& CRectF::AtPointMinusOne(float x, float y, CRectF& dst) {
     dst = {x - 1, y - 1, x - 1, y - 1};
     return dst;
+}
+
+CStopwatchLog::CStopwatchLog() : startTick(TickCount()) {}
+
+void CStopwatchLog::Log(const char* text) {
+    if (!enabled) return;
+    CFileStream file;
+    if (!file.Open(path, FileMode::Append, false)) return;
+    char head[64];
+    const int n = std::snprintf(head, sizeof head, "%4.3f secs:     ", double(float(TickCount() - startTick) * 0.001f));
+    std::string line(head, size_t(n > 0 ? n : 0));
+    line += text ? text : "";
+    line += "\n";
+    file.Write(line.data(), int32_t(line.size()));
+    file.Close();
 }
 
 }  // namespace kv::trackview

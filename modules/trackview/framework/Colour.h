@@ -3,6 +3,7 @@
 // that animations read, and the rectangle helpers.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "modules/trackview/framework/Vec.h"
 
@@ -34,6 +35,18 @@ private:
     int32_t position_ = 0;
     std::unique_ptr<uint32_t[]> ticks_;
     int32_t sampleCount_ = 0;
+};
+
+// A diagnostic log of timed lines; it writes only once enabled with a path.
+class CStopwatchLog {
+public:
+    CStopwatchLog();
+    // Appends "<seconds since construction> secs:     <text>".
+    void Log(const char* text);
+
+    bool enabled = false;
+    std::string path;
+    uint32_t startTick = 0;
 };
 
 }  // namespace kv::trackview

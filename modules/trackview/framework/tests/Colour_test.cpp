@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "TestFiles.h"
 #include "modules/trackview/framework/MemBlock.h"
 #include "modules/trackview/framework/Services.h"
 
@@ -118,6 +121,18 @@ TEST(Services, RandIsSeededAndInRange) {
     }
     SeedFrameworkRand(7);
     for (int v : first) EXPECT_EQ(FrameworkRand(), v);
+}
+
+TEST_F(FrameTimerTest, StopwatchLog) {
+    test::ScratchDir dir;
+    CStopwatchLog log;
+    log.path = dir.Path("log.txt");
+    log.Log("dropped");
+    EXPECT_FALSE(std::filesystem::exists(log.path));
+    log.enabled = true;
+    clock.advance(1500);
+    log.Log("step");
+    EXPECT_EQ(test::ReadFile(log.path), test::Bytes("1.500 secs:     step\n"));
 }
 
 }  // namespace

@@ -134,6 +134,31 @@ TEST_F(SceneTest, ToolTipBoxAndAnchoredLabel) {
     EXPECT_EQ(label->anchor.parent, label);
 }
 
+TEST_F(SceneTest, BorderFrameStrips) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GLEnableCap(GL_DEPTH_TEST, false);
+    const uint8_t white[2 * 2 * 3] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    CBorderFrame frame;
+    frame.texture = UploadMipmapped(white, 2, 2, 3, GL_RGB);
+    frame.SetFrameRect({0, 0, 40, 40});
+    const float widths[4] = {0.1f, 0.1f, 0.9f, 0.9f};
+    const float red[3] = {1, 0, 0};
+    frame.Draw(widths, red);
+    const auto px = gl->readRgba();
+    const auto at = [&](int x, int y) { return px[(size_t(y) * kW + size_t(x)) * 4]; };
+    struct Case {
+        int x, y;
+        bool lit;
+    };
+    const Case cases[] = {{1, 20, true},  {5, 20, false}, {20, 20, false}, {20, 1, true},
+                          {20, 38, true}, {38, 20, true}, {20, 35, false}, {45, 20, false}};
+    for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y) > 128, c.lit) << c.x << "," << c.y;
+    const GLuint t = frame.texture;
+    glDeleteTextures(1, &t);
+}
+
 // Max channel difference above 24 on no more than 1% of the pixels.
 ::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& rgba, const std::string& path) {
     ilInit();
