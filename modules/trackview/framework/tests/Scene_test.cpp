@@ -10,6 +10,7 @@
 #include "modules/trackview/framework/LabelPanel.h"
 #include "modules/trackview/framework/Pane.h"
 #include "modules/trackview/framework/ScreenRoot.h"
+#include "modules/trackview/framework/Services.h"
 #include "modules/trackview/framework/SurfaceMesh.h"
 #include "modules/trackview/framework/TextureFont.h"
 #include "modules/trackview/framework/TextureSet.h"
@@ -157,6 +158,66 @@ TEST_F(SceneTest, BorderFrameStrips) {
     for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y) > 128, c.lit) << c.x << "," << c.y;
     const GLuint t = frame.texture;
     glDeleteTextures(1, &t);
+}
+
+// Records the times and fractions the mesh asks for.
+class Swaying : public CWavyPlaneXY {
+public:
+    float TexShiftS(float f, float t) override {
+        sCalls.push_back({f, t});
+        return 0;
+    }
+    float TexShiftT(float f, float t) override {
+        tCalls.push_back({f, t});
+        return 0;
+    }
+    std::vector<std::pair<float, float>> sCalls, tCalls;
+};
+
+TEST_F(SceneTest, AnimatedStripsAskTheShiftsPerRowAndColumn) {
+    kv::window::ManualClock clock(10000);
+    SetFrameworkClock(&clock);
+    Swaying s;
+    s.SetPlane(0, 1, 0, 1, 3, 2, 0);
+    s.SetTexture(0, 0, 1, 0, 1);
+    s.animatedTexture = true;
+    s.Draw(-1, false);
+    ASSERT_EQ(s.sCalls.size(), 6u);  // twice per row
+    ASSERT_EQ(s.tCalls.size(), 9u);  // once per column of each row
+    EXPECT_FLOAT_EQ(s.sCalls[0].second, 10.0f);
+    EXPECT_FLOAT_EQ(s.sCalls[1].first, 1.0f / 3);
+    EXPECT_FLOAT_EQ(s.tCalls[2].first, 1.0f);
+    clock.advance(1000);
+    s.sCalls.clear();
+    s.Draw(-1, false);
+    EXPECT_FLOAT_EQ(s.sCalls[0].second, 11.0f);
+    s.sCalls.clear();
+    s.Draw(2.5f, false);
+    EXPECT_FLOAT_EQ(s.sCalls[0].second, 2.5f);
+    // A range outside the grid draws nothing.
+    s.SetDrawRange(0, 4, 0, 2);
+    s.sCalls.clear();
+    s.Draw(1, false);
+    s.DrawLines();
+    EXPECT_TRUE(s.sCalls.empty());
+    SetFrameworkClock(nullptr);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(SceneTest, CameraOnTheProjectionMatrix) {
+    glMatrixMode(GL_MODELVIEW);
+    GLSetCamera({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, true, 45, -1);
+    GLint mode = 0, depth = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_EQ(depth, 2);
+    GLfloat p[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    // f / aspect with f = 1 / tan(22.5 degrees), aspect from the viewport.
+    EXPECT_NEAR(p[0], 2.4142135f / (float(kW) / kH), 1e-4);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
 }
 
 // Max channel difference above 24 on no more than 1% of the pixels.
