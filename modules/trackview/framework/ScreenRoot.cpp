@@ -118,10 +118,11 @@ void CScreenRoot::UpdateVisible(const CRectF& clip) {
 void CScreenRoot::OnLeftDownAt(float x, float y, int32_t) {
     pressPoint = {x, y};
     CScreenObj* target = FindDeepestAt(x, y);
-    target->OnLeftDown(x, y);
-    // The pressed object keeps the pointer whatever it answered; it may have
-    // been destroyed by its own handler, which cleared the capture then.
+    // The pressed object keeps the pointer whatever it answers. The capture
+    // is set first: an object that destroys itself in its handler clears it
+    // again instead of leaving a dangling capture.
     capture = target;
+    target->OnLeftDown(x, y);
     leftHeld = true;
     UpdateToolTip(x, y);
     if (host) host->OnLeftPressed();

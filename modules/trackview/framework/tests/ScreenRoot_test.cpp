@@ -141,6 +141,23 @@ TEST_F(RootTest, DestroyedObjectsAreForgotten) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(RootTest, AnObjectDestroyedByItsOwnPressLeavesNoCapture) {
+    class SelfDeleting : public Obj {
+    public:
+        using Obj::Obj;
+        bool OnLeftDown(float, float) override {
+            CScreenObj::DeleteFromParent(this);
+            return true;
+        }
+    };
+    auto* gone = new SelfDeleting("gone", &log);
+    gone->Create(30, 0, 40, 10, root.get(), -1, true);
+    root->OnLeftDownAt(35, 5, 0);
+    EXPECT_FALSE(root->HasCapture());
+    root->OnMouseMoveAt(36, 5, 0);  // ASan reports any use of the freed object
+    root->OnLeftUpAt(36, 5, 0);
+}
+
 TEST_F(RootTest, ToolTipRestAndTolerance) {
     a->tip = "A";
     root->UpdateToolTip(3, 3);  // reset: rest starts here
