@@ -1,0 +1,26 @@
+#include "modules/trackview/framework/Services.h"
+
+namespace kv::trackview {
+namespace {
+
+kv::window::Clock* g_clock = nullptr;
+uint32_t g_randState = 1;
+
+}  // namespace
+
+kv::window::Clock& FrameworkClock() {
+    static kv::window::SteadyClock steady;
+    return g_clock ? *g_clock : steady;
+}
+
+void SetFrameworkClock(kv::window::Clock* clock) { g_clock = clock; }
+
+int FrameworkRand() {
+    // A linear congruential step; the top bits are the better ones.
+    g_randState = g_randState * 1103515245u + 12345u;
+    return int((g_randState >> 16) & 0x7fffu);
+}
+
+void SeedFrameworkRand(uint32_t seed) { g_randState = seed; }
+
+}  // namespace kv::trackview

@@ -1,0 +1,25 @@
+#pragma once
+// The one source of time and chance for every class of the drawing
+// framework: a window clock (steady unless a caller sets another, as tests
+// do) and a seedable generator with the range of C's rand (0..32767). The
+// process-wide rand is never used, so a test can replay a run exactly.
+#include <cstdint>
+
+#include "platform/window/Clock.h"
+
+namespace kv::trackview {
+
+// The clock every framework class reads; never null.
+kv::window::Clock& FrameworkClock();
+// Replaces the clock (null restores the steady one). The caller keeps
+// ownership and must outlive its use.
+void SetFrameworkClock(kv::window::Clock* clock);
+// Milliseconds of the framework clock.
+inline uint32_t TickCount() { return FrameworkClock().nowMs(); }
+
+constexpr int kRandMax = 32767;
+// Next value 0..kRandMax of the framework generator.
+int FrameworkRand();
+void SeedFrameworkRand(uint32_t seed);
+
+}  // namespace kv::trackview
