@@ -91,7 +91,7 @@ TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     EXPECT_EQ(engine->GetKonstante("T_QT_PLAY"), "Play");
     EXPECT_EQ(engine->GetKonstante("M_TWO"), "first line\r\nsecond line");
     EXPECT_EQ(engine->GetKonstante("T_NONE"), "T_NONE");
-    EXPECT_EQ(engine->PersistanceMaster()->Get(2, "volume"), "80");
+    EXPECT_EQ(engine->PersistanceMaster()->GetPersistantValue("volume", 2), "80");
     EXPECT_EQ(layer->title(engine->Background().hWnd()), "Engine \xC3\x84pp");
     EXPECT_EQ(engine->InterfaceObject()->GrafikPath, skinFolder() + "\\pics\\grafiki\\");
 }
@@ -190,7 +190,7 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
     const auto app = scratch / "app";
     std::filesystem::create_directories(app / "skin");
     std::ofstream(scratch / "outside.txt") << "A_KEY\r\nfrom outside\r\n";
-    std::ofstream(scratch / "outside.ini") << "[1]\r\nkey=from outside\r\n";
+    std::ofstream(scratch / "outside.ini") << "\"key#\xB0_#from outside%\xB0_%\"\r\n";
     std::ofstream(app / "inside.txt") << "A_KEY\r\nfrom inside\r\n";
     std::ofstream(app / "Kuvo_AM.ini") << "\"OUT\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
     const struct {
@@ -210,7 +210,7 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
         ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280),
                   ZkAppMaster2::kInitDone);
         EXPECT_EQ(engine->GetKonstante("A_KEY"), c.expectText) << c.textPath;
-        EXPECT_EQ(engine->PersistanceMaster()->Get(1, "key"), c.expectKey) << c.iniPath;
+        EXPECT_EQ(engine->PersistanceMaster()->GetPersistantValue("key", 1), c.expectKey) << c.iniPath;
     }
 }
 
