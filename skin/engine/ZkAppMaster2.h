@@ -41,6 +41,9 @@ struct SkinPlatform {
     std::filesystem::path libraryFolder;
     // Where region files made from mask bitmaps are kept. Empty: the user's cache folder.
     std::filesystem::path maskCacheFolder;
+    // The user's copy of the persistence file is kept here, under the file-name
+    // part of the skin's persistence path. Empty: the user's config folder.
+    std::filesystem::path persistenceFolder;
     DatabaseEnvironment databaseEnvironment;
     // The region library that shapes scene windows from the skin's mask files.
     // Empty: libShapewin.so in the program's folder. A skin that names a mask
@@ -182,6 +185,14 @@ public:
     ZkSourceMaster* SourceMaster() { return &sourceMaster_; }
     ZkTextMaster* TextMaster() { return textMaster_.get(); }
     ZkPersistanceMaster2* PersistanceMaster() { return persistance_.get(); }
+    // The persistence sets read at start-up; the host reads and writes its
+    // persistent values through them.
+    ZkPersistanceMaster2* GetPersistenzmaster() { return persistance_.get(); }
+    // Writes the persistence sets into the user's copy: 1, or 0 when there are
+    // no sets, the skin names no file or the write failed.
+    int32_t PersistenzSchreiben();
+    // The user's copy of the persistence file ("" when the skin names none).
+    std::filesystem::path UserPersistencePath() const;
     Hintergrund& Background() { return *background_; }
     window::WindowLayer& layer() { return *platform_.layer; }
     // Steps of init in the order they ran, for tests and the debug log.

@@ -80,6 +80,7 @@ struct EngineFixture : ::testing::Test {
         p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
         p.libraryFolder = scratch / "lib";
         p.maskCacheFolder = scratch / "masks";
+        p.persistenceFolder = scratch / "config";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.regionLibrary = KV_REGION_LIBRARY;
         p.elementFactory = std::move(factory);

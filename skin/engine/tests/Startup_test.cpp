@@ -214,6 +214,53 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
     }
 }
 
+TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
+    const auto appCopy = std::filesystem::path(skinFolder()) / "persist.ini";
+    const auto userCopy = scratch / "config" / "persist.ini";
+    std::ifstream before(appCopy, std::ios::binary);
+    const std::string appBytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+    // The first run has only the skin's file.
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->UserPersistencePath(), userCopy);
+    ZkPersistanceMaster2* sets = engine->GetPersistenzmaster();
+    ASSERT_NE(sets, nullptr);
+    EXPECT_EQ(sets->GetPersistantValue("Volume", 2), "80");
+    ASSERT_TRUE(sets->SetPersistantValue(2, "Volume", "65"));
+    EXPECT_EQ(engine->PersistenzSchreiben(), 1);
+    ASSERT_TRUE(std::filesystem::exists(userCopy));
+    // The skin's own file is left as shipped.
+    std::ifstream after(appCopy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), appBytes);
+    // The next run reads the user's copy.
+    engine = makeEngine();
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->GetPersistenzmaster()->GetPersistantValue("volume", 2), "65");
+    // A user's copy that cannot be read falls back to the skin's file.
+    std::filesystem::remove(userCopy);
+    std::filesystem::create_directories(userCopy);
+    engine = makeEngine();
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->GetPersistenzmaster()->GetPersistantValue("volume", 2), "80");
+    // ... and a write that cannot replace it answers 0.
+    EXPECT_EQ(engine->PersistenzSchreiben(), 0);
+}
+
+TEST_F(EngineFixture, NoPersistenceFileMeansNothingIsWritten) {
+    // Before init there are no sets.
+    EXPECT_EQ(engine->PersistenzSchreiben(), 0);
+    const auto app = scratch / "app";
+    std::filesystem::create_directories(app / "skin");
+    std::ofstream(app / "Kuvo_AM.ini") << "\"OUT\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
+    std::ofstream(app / "skin" / "kv1280.xml")
+        << "<SKIN><APPLICATION TITLE=\"Out\"/><SCENES><MAIN PATH=\"skin\\main.xml\"><WINDOW LEFT=\"0\" TOP=\"0\" "
+           "WIDTH=\"64\" HEIGHT=\"48\"/></MAIN></SCENES></SKIN>";
+    std::ofstream(app / "skin" / "main.xml") << "<MAINSCENE/>";
+    ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->UserPersistencePath(), std::filesystem::path());
+    EXPECT_EQ(engine->PersistenzSchreiben(), 0);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "config"));
+}
+
 TEST(SkinFolder, PathsThatLeadOutOfItAreTold) {
     const struct {
         const char* path;
