@@ -861,6 +861,13 @@ void ZkAppMaster2::SendShortcut(int32_t elementindex, std::string message, int32
     if (ZkElement* e = element(elementindex)) e->ShortcutEvent(message, Button, Shift, x, y);
 }
 
+int32_t ZkAppMaster2::SetShortcut(int32_t sceneIndex, int32_t elementindex, const std::string& message, int16_t key,
+                                  int16_t Shift) {
+    if (sceneIndex >= 1 && size_t(sceneIndex) < SceneWindows.size() && SceneWindows[size_t(sceneIndex)])
+        SceneWindows[size_t(sceneIndex)]->AddShortcutTarget(elementindex, message, key, Shift);
+    return 0;
+}
+
 void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                    int32_t sceneIndex, int32_t) {
     MausDown(Button, Shift, x, y, scenename, sceneIndex);

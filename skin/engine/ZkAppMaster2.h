@@ -136,6 +136,10 @@ public:
                      const std::string& scenename, int32_t sceneIndex);
     void Universalereignis(const std::string& EventName, std::vector<ZkValue>& values);
     void SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x, int32_t y);
+    // Registers a shortcut with the scene window at sceneIndex (nothing for an
+    // index without a window). Always 0.
+    int32_t SetShortcut(int32_t sceneIndex, int32_t elementindex, const std::string& message, int16_t key,
+                        int16_t Shift);
     virtual void ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                  int32_t sceneIndex, int32_t elementindex);
     virtual void ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,

@@ -3,6 +3,7 @@
 // and the font checks the start-up makes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "skin/engine/EngineTypes.h"
 
@@ -13,6 +14,7 @@ class FontLibrary;
 namespace kv::skin {
 
 class ZkAppMaster2;
+class ZkCommunicationObject;
 
 class ZkInterface {
 public:
@@ -44,7 +46,40 @@ public:
     const std::string& workingFonts() const { return working_; }
     const std::string& failingFonts() const { return failing_; }
 
-    // An element's command to the host, through the engine.
+    // The host's callback object; elements' drag-and-drop events go to it.
+    ZkCommunicationObject* ComObject = nullptr;
+    void SetComObject(ZkCommunicationObject* host) { ComObject = host; }
+    // The title of a file dialog window waiting to be taken into a scene.
+    std::string findDialogName;
+    // The slider whose scene window gets the mouse wheel (0: none).
+    int32_t MouseWheelElement = 0;
+
+    // The key code of a key name ("Return", "F5", "A", ... case ignored) and
+    // the shift mask of the words after the first "+" ("Shift" 1, "Control" 2,
+    // "ALT" 4, each found anywhere, case ignored). An unknown name gives 0.
+    struct ShortcutKey {
+        int16_t key = 0;
+        int16_t shift = 0;
+    };
+    static ShortcutKey ParseShortcut(const std::string& keystring);
+    // Registers an element's shortcut with its scene window.
+    void SetShorcut(int32_t scene_index, int32_t elementindex, const std::string& message,
+                    const std::string& keystring);
+
+    void KeyDown(int32_t KeyCode, int32_t Shift);
+    void KeyUp(int32_t KeyCode, int32_t Shift);
+    void SendUniversalereignis(const std::string& eventName, std::vector<ZkValue>& values);
+    // A wheel turn over the hooked scene window, as the universal event
+    // "MouseWheelEvent" (MouseWheelElement, wParam, lParam).
+    void MouseWheelEvent(int32_t wParam, int32_t lParam);
+
+    // Scene queries for elements; the empty name asks about the background.
+    int32_t GetSceneIndex(const std::string& scenename) const;
+    int32_t Get_CenterX() const;
+    int32_t Get_CenterY() const;
+
+    // An element's command to the host, through the engine. An element index
+    // of 0 is looked up by the element's name.
     void BefehlDown(const std::string& befehlName, const std::string& befehlvalue, const std::string& Elementname,
                     int32_t elementindex, int32_t scrollerValue);
     void ElementMouse_Down(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
