@@ -1,6 +1,10 @@
 #include "skin/engine/ZkToolBox2.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <system_error>
+#include <thread>
 
 #include "kv/skin/skin_paths.h"
 #include "skin/engine/EngineTypes.h"
@@ -110,6 +114,45 @@ std::string ZkToolBox2::NormalizePath(const std::string& path) {
         }
     }
     return p;
+}
+
+namespace {
+// Last write time in whole seconds, or nothing.
+std::optional<time_t> writeSeconds(const std::string& path) {
+    struct stat st {};
+    if (::stat(nativeSkinPath(path).c_str(), &st) != 0) return std::nullopt;
+    return st.st_mtim.tv_sec;
+}
+}  // namespace
+
+int32_t ZkToolBox2::CompareFileTimes(const std::string& first, const std::string& second) {
+    const auto a = writeSeconds(first), b = writeSeconds(second);
+    if (!a || !b || *a == *b) return 0;
+    return *a > *b ? 1 : -1;
+}
+
+bool ZkToolBox2::SetFileTimeTo(const std::string& path, std::chrono::system_clock::time_point moment,
+                               int32_t milliseconds) {
+    if (milliseconds < 0 || milliseconds > 999) milliseconds = 0;
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(moment).time_since_epoch().count();
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = times[1].tv_nsec = long(milliseconds) * 1000000L;
+    const auto file = findSkinFile(path);
+    return file && ::utimensat(AT_FDCWD, file->c_str(), times, 0) == 0;
+}
+
+bool ZkToolBox2::WaitKill(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    for (;;) {
+        const auto file = findSkinFile(path);
+        if (!file) return true;
+        std::error_code ec;
+        fs::remove(*file, ec);
+        if (!findSkinFile(path)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // The newest system of the family this program was made for; callers switch

@@ -3,6 +3,7 @@
 //
 // Skin paths use "\" as written in the skin; they become native paths (with
 // each component matched without regard to case) only when a file is touched.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -36,6 +37,17 @@ public:
     // off, short rests padded with "0" on the left.
     static std::string RGBHexen(const std::string& colour);
     static std::string NormalizePath(const std::string& path);
+    // 1 when the first file was last written later than the second, -1 when
+    // earlier, 0 when in the same second (or either cannot be read).
+    static int32_t CompareFileTimes(const std::string& first, const std::string& second);
+    // Sets the file's access and write times to the moment (whole seconds)
+    // plus the milliseconds (0..999; any other value counts as 0). False when
+    // the file cannot be touched.
+    static bool SetFileTimeTo(const std::string& path, std::chrono::system_clock::time_point moment,
+                              int32_t milliseconds);
+    // Deletes the file, trying again for at most 800 ms while it is still
+    // there. True when it is gone (or never was).
+    static bool WaitKill(const std::string& path);
     static std::string GetWindowsVersion();
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,6 +222,38 @@ TEST(ToolBox, FilesAndFolders) {
     EXPECT_TRUE(ZkToolBox2::CheckDir(s.dir.string()));
     EXPECT_FALSE(ZkToolBox2::CheckDir((s.dir / "File.txt").string()));
     EXPECT_FALSE(ZkToolBox2::CheckDir(""));
+}
+
+TEST(ToolBox, FileTimesAreSetAndCompared) {
+    Scratch s;
+    const std::string a = (s.dir / "a.txt").string(), b = (s.dir / "b.txt").string();
+    std::ofstream(a) << "a";
+    std::ofstream(b) << "b";
+    const auto moment = std::chrono::system_clock::from_time_t(1700000000);
+    ASSERT_TRUE(ZkToolBox2::SetFileTimeTo(a, moment, 100));
+    ASSERT_TRUE(ZkToolBox2::SetFileTimeTo(b, moment, 900));
+    // Milliseconds do not count.
+    EXPECT_EQ(ZkToolBox2::CompareFileTimes(a, b), 0);
+    ASSERT_TRUE(ZkToolBox2::SetFileTimeTo(b, moment + std::chrono::seconds(1), 5000));
+    EXPECT_EQ(ZkToolBox2::CompareFileTimes(a, b), -1);
+    EXPECT_EQ(ZkToolBox2::CompareFileTimes(b, a), 1);
+    EXPECT_EQ(fs::last_write_time(b).time_since_epoch() % std::chrono::seconds(1),
+              decltype(fs::last_write_time(b).time_since_epoch())::zero());
+    EXPECT_EQ(ZkToolBox2::CompareFileTimes(a, (s.dir / "none").string()), 0);
+    EXPECT_FALSE(ZkToolBox2::SetFileTimeTo((s.dir / "none").string(), moment, 0));
+}
+
+TEST(ToolBox, WaitKillDeletesFiles) {
+    Scratch s;
+    const std::string file = (s.dir / "gone.txt").string();
+    std::ofstream(file) << "x";
+    EXPECT_TRUE(ZkToolBox2::WaitKill(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(ZkToolBox2::WaitKill(file));
+    // A folder is not a file: nothing to delete.
+    fs::create_directories(s.dir / "folder" / "inner");
+    EXPECT_TRUE(ZkToolBox2::WaitKill((s.dir / "folder").string()));
+    EXPECT_TRUE(fs::exists(s.dir / "folder" / "inner"));
 }
 
 TEST(Texts, RequestedKeysAreListedOnceInOrder) {
