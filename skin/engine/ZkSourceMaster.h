@@ -2,7 +2,12 @@
 // The source master of the element pictures: where they are and whether the
 // graphics block stands in for the loose files.
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "gfx/picturekit/PictureSurface.h"
 
 namespace kv::skin {
 
@@ -24,10 +29,38 @@ public:
     bool blockPresent() const { return blockPresent_; }
     const std::string& blockFolder() const { return blockFolder_; }
 
+    // The index (from 1) of the table entry holding the picture at the
+    // application folder + picture path + path. A path loaded before gives its
+    // entry again unless exclusive, which always makes a new entry that is not
+    // found by path later. -1 (no entry) when the file is missing and no
+    // graphics block is in use. Pictures are kept 24-bit, top row first.
+    int32_t AddSource(const std::string& path, bool exclusive);
+    int32_t sourceCount() const { return int32_t(sources_.size()); }
+    // The entry's pixels, loaded state, bytes per row and size; 0 (false,
+    // null) for an index outside the table.
+    const uint8_t* GetData(int32_t index) const;
+    bool GetState(int32_t index) const;
+    int32_t GetPitch(int32_t index) const;
+    int32_t GetWidth(int32_t index) const;
+    int32_t GetHeight(int32_t index) const;
+    // Writes the files of the loaded pictures, one a line (CRLF), replacing the file.
+    bool PrintBmpListe(const std::filesystem::path& path) const;
+    // Frees every picture; the entries stay, unloaded.
+    void DeLoadAll();
+    void UnloadAll();
+
 private:
     ZkInterface* interface_ = nullptr;
     std::string appPath_, picPath_, blockFolder_;
     bool blockPresent_ = false;
+    struct Source {
+        std::string key;  // the skin path
+        bool exclusive;   // never found by its path
+        std::string file;
+        std::unique_ptr<gfx::PictureSurface> picture;
+    };
+    std::vector<Source> sources_;
+    const Source* source(int32_t index) const;
 };
 
 }  // namespace kv::skin

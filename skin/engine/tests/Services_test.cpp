@@ -1,5 +1,6 @@
 // The shared services on their own: the persistence sets and their file, the
 // tool box's path and colour helpers and the text table's list of keys.
+#include <IL/il.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "skin/engine/SharedServices.h"
 
@@ -254,6 +256,75 @@ TEST(ToolBox, WaitKillDeletesFiles) {
     fs::create_directories(s.dir / "folder" / "inner");
     EXPECT_TRUE(ZkToolBox2::WaitKill((s.dir / "folder").string()));
     EXPECT_TRUE(fs::exists(s.dir / "folder" / "inner"));
+}
+
+// A JPEG of the given size, one colour, written through the image library.
+void writeJpeg(const fs::path& file, int w, int h) {
+    ilInit();
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    std::vector<ILubyte> rgb(size_t(w) * size_t(h) * 3, 200);
+    ASSERT_EQ(ilTexImage(ILuint(w), ILuint(h), 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data()), IL_TRUE);
+    ilEnable(IL_FILE_OVERWRITE);
+    ASSERT_EQ(ilSave(IL_JPG, file.c_str()), IL_TRUE);
+    ilDeleteImages(1, &image);
+}
+
+TEST(Sources, BmpAndJpegPicturesLoadThroughAddSource) {
+    Scratch s;
+    fs::create_directories(s.dir / "pics");
+    fs::copy_file("data/engineskin/pics/grafiki/kuvo.bmp", s.dir / "pics" / "kuvo.bmp");
+    writeJpeg(s.dir / "pics" / "photo.jpg", 12, 7);
+    ZkSourceMaster m;
+    m.SetAppPath(s.dir.string());
+    m.SetPicPath("\\pics");
+    const int32_t bmp = m.AddSource("KUVO.BMP", false);
+    ASSERT_EQ(bmp, 1);
+    EXPECT_TRUE(m.GetState(bmp));
+    EXPECT_GT(m.GetWidth(bmp), 0);
+    EXPECT_GT(m.GetHeight(bmp), 0);
+    EXPECT_GE(m.GetPitch(bmp), m.GetWidth(bmp) * 3);
+    EXPECT_NE(m.GetData(bmp), nullptr);
+    const int32_t jpg = m.AddSource("photo.jpg", false);
+    ASSERT_EQ(jpg, 2);
+    EXPECT_EQ(m.GetWidth(jpg), 12);
+    EXPECT_EQ(m.GetHeight(jpg), 7);
+    EXPECT_GE(m.GetPitch(jpg), 36);
+    // Asked again: the same entry; exclusive: a new one, not found later.
+    EXPECT_EQ(m.AddSource("kuvo.bmp", false), bmp);
+    EXPECT_EQ(m.AddSource("kuvo.bmp", true), 3);
+    EXPECT_EQ(m.AddSource("kuvo.bmp", false), bmp);
+    EXPECT_EQ(m.AddSource("missing.bmp", false), -1);
+    EXPECT_EQ(m.sourceCount(), 3);
+    for (int32_t outside : {0, 4, -1}) {
+        EXPECT_FALSE(m.GetState(outside));
+        EXPECT_EQ(m.GetWidth(outside), 0);
+        EXPECT_EQ(m.GetData(outside), nullptr);
+    }
+    ASSERT_TRUE(m.PrintBmpListe(s.dir / "list.txt"));
+    EXPECT_EQ(readBytes(s.dir / "list.txt"), s.dir.string() + "\\pics\\KUVO.BMP\r\n" + s.dir.string() +
+                                                 "\\pics\\photo.jpg\r\n" + s.dir.string() + "\\pics\\kuvo.bmp\r\n");
+    m.DeLoadAll();
+    EXPECT_FALSE(m.GetState(bmp));
+    EXPECT_EQ(m.sourceCount(), 3);
+    m.UnloadAll();
+    EXPECT_EQ(m.sourceCount(), 0);
+}
+
+TEST(Sources, AFileThatIsNoPictureMakesAnUnloadedEntry) {
+    Scratch s;
+    std::ofstream(s.dir / "bad.bmp") << "not a picture";
+    ZkSourceMaster m;
+    m.SetAppPath(s.dir.string());
+    const int32_t i = m.AddSource("bad.bmp", false);
+    ASSERT_EQ(i, 1);
+    EXPECT_FALSE(m.GetState(i));
+    EXPECT_EQ(m.GetWidth(i), 0);
+    // With a graphics block, a missing file still gets its entry.
+    m.BMPBlockbearbeitung(true, s.dir.string());
+    EXPECT_EQ(m.AddSource("inblock.bmp", false), 2);
+    EXPECT_FALSE(m.GetState(2));
 }
 
 TEST(Texts, RequestedKeysAreListedOnceInOrder) {
