@@ -83,6 +83,7 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
     if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
+    if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = userConfigFolder();
     if (platform_.regionLibrary.empty()) platform_.regionLibrary = defaultRegionLibraryPath();
     regionLibrary_ = loadRegionLibrary(platform_.regionLibrary);
     interface_ = std::make_unique<ZkInterface>(platform_.fonts);
@@ -336,15 +337,32 @@ int32_t ZkAppMaster2::LoadTexts() {
     return result;
 }
 
+std::filesystem::path ZkAppMaster2::UserPersistencePath() const {
+    const std::string name = ZkToolBox2::FindFile(ApplicationRecord.PersistancePath);
+    if (name.empty() || name == "." || name == "..") return {};
+    return platform_.persistenceFolder / name;
+}
+
+// The user's copy wins; the skin's own file in the application folder gives
+// the first run its settings.
 int32_t ZkAppMaster2::LoadPersistence() {
     step("LoadPersistence");
     std::string path = ApplicationRecord.PersistancePath;
     if (!path.empty() && path[0] == '\\') path.erase(0, 1);
     persistance_ = std::make_shared<ZkPersistanceMaster2>();
-    const int32_t result =
-        staysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
+    const std::filesystem::path user = UserPersistencePath();
+    int32_t result = -1;
+    if (!user.empty() && isFile(user)) result = persistance_->ReadIni(user.string());
+    if (result < 0)
+        result = staysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
     if (database_) database_->SetPersistanceMaster(persistance_);
     return result;
+}
+
+int32_t ZkAppMaster2::PersistenzSchreiben() {
+    const std::filesystem::path user = UserPersistencePath();
+    if (!persistance_ || user.empty()) return 0;
+    return persistance_->WriteIni(user);
 }
 
 int32_t ZkAppMaster2::LoadButtons() {
@@ -840,6 +858,13 @@ void ZkAppMaster2::Universalereignis(const std::string& EventName, std::vector<Z
 void ZkAppMaster2::SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x,
                                 int32_t y) {
     if (ZkElement* e = element(elementindex)) e->ShortcutEvent(message, Button, Shift, x, y);
+}
+
+int32_t ZkAppMaster2::SetShortcut(int32_t sceneIndex, int32_t elementindex, const std::string& message, int16_t key,
+                                  int16_t Shift) {
+    if (sceneIndex >= 1 && size_t(sceneIndex) < SceneWindows.size() && SceneWindows[size_t(sceneIndex)])
+        SceneWindows[size_t(sceneIndex)]->AddShortcutTarget(elementindex, message, key, Shift);
+    return 0;
 }
 
 void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,

@@ -41,6 +41,9 @@ struct SkinPlatform {
     std::filesystem::path libraryFolder;
     // Where region files made from mask bitmaps are kept. Empty: the user's cache folder.
     std::filesystem::path maskCacheFolder;
+    // The user's copy of the persistence file is kept here, under the file-name
+    // part of the skin's persistence path. Empty: the user's config folder.
+    std::filesystem::path persistenceFolder;
     DatabaseEnvironment databaseEnvironment;
     // The region library that shapes scene windows from the skin's mask files.
     // Empty: libShapewin.so in the program's folder. A skin that names a mask
@@ -134,6 +137,10 @@ public:
                      const std::string& scenename, int32_t sceneIndex);
     void Universalereignis(const std::string& EventName, std::vector<ZkValue>& values);
     void SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x, int32_t y);
+    // Registers a shortcut with the scene window at sceneIndex (nothing for an
+    // index without a window). Always 0.
+    int32_t SetShortcut(int32_t sceneIndex, int32_t elementindex, const std::string& message, int16_t key,
+                        int16_t Shift);
     virtual void ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                  int32_t sceneIndex, int32_t elementindex);
     virtual void ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
@@ -183,6 +190,14 @@ public:
     ZkSourceMaster* SourceMaster() { return &sourceMaster_; }
     ZkTextMaster* TextMaster() { return textMaster_.get(); }
     ZkPersistanceMaster2* PersistanceMaster() { return persistance_.get(); }
+    // The persistence sets read at start-up; the host reads and writes its
+    // persistent values through them.
+    ZkPersistanceMaster2* GetPersistenzmaster() { return persistance_.get(); }
+    // Writes the persistence sets into the user's copy: 1, or 0 when there are
+    // no sets, the skin names no file or the write failed.
+    int32_t PersistenzSchreiben();
+    // The user's copy of the persistence file ("" when the skin names none).
+    std::filesystem::path UserPersistencePath() const;
     Hintergrund& Background() { return *background_; }
     window::WindowLayer& layer() { return *platform_.layer; }
     // Steps of init in the order they ran, for tests and the debug log.

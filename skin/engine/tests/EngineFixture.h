@@ -22,6 +22,11 @@ struct RecordingHost : ZkCommunicationObject {
     std::vector<std::string> calls;
     void add(const std::string& s) { calls.push_back(s); }
     static std::string xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
+    void ZkBefehl(const std::string& name, const std::string& value, const std::string& element, int32_t index,
+                  int32_t scroller) override {
+        add("Befehl " + name + " " + value + " " + element + " " + std::to_string(index) + " " +
+            std::to_string(scroller));
+    }
     void KeyDownEvent(int32_t k, int32_t s) override { add("KeyDown " + std::to_string(k) + " " + std::to_string(s)); }
     void KeyUpEvent(int32_t k, int32_t s) override { add("KeyUp " + std::to_string(k) + " " + std::to_string(s)); }
     void MausDown(int16_t b, int16_t, float x, float y, const std::string& n, int32_t i) override {
@@ -80,6 +85,7 @@ struct EngineFixture : ::testing::Test {
         p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
         p.libraryFolder = scratch / "lib";
         p.maskCacheFolder = scratch / "masks";
+        p.persistenceFolder = scratch / "config";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.regionLibrary = KV_REGION_LIBRARY;
         p.elementFactory = std::move(factory);

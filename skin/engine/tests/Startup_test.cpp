@@ -92,7 +92,7 @@ TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     EXPECT_EQ(engine->GetKonstante("T_QT_PLAY"), "Play");
     EXPECT_EQ(engine->GetKonstante("M_TWO"), "first line\r\nsecond line");
     EXPECT_EQ(engine->GetKonstante("T_NONE"), "T_NONE");
-    EXPECT_EQ(engine->PersistanceMaster()->Get(2, "volume"), "80");
+    EXPECT_EQ(engine->PersistanceMaster()->GetPersistantValue("volume", 2), "80");
     EXPECT_EQ(layer->title(engine->Background().hWnd()), "Engine \xC3\x84pp");
     EXPECT_EQ(engine->InterfaceObject()->GrafikPath, skinFolder() + "\\pics\\grafiki\\");
 }
@@ -191,7 +191,7 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
     const auto app = scratch / "app";
     std::filesystem::create_directories(app / "skin");
     std::ofstream(scratch / "outside.txt") << "A_KEY\r\nfrom outside\r\n";
-    std::ofstream(scratch / "outside.ini") << "[1]\r\nkey=from outside\r\n";
+    std::ofstream(scratch / "outside.ini") << "\"key#\xB0_#from outside%\xB0_%\"\r\n";
     std::ofstream(app / "inside.txt") << "A_KEY\r\nfrom inside\r\n";
     std::ofstream(app / "Kuvo_AM.ini") << "\"OUT\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
     const struct {
@@ -211,8 +211,55 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
         ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280),
                   ZkAppMaster2::kInitDone);
         EXPECT_EQ(engine->GetKonstante("A_KEY"), c.expectText) << c.textPath;
-        EXPECT_EQ(engine->PersistanceMaster()->Get(1, "key"), c.expectKey) << c.iniPath;
+        EXPECT_EQ(engine->PersistanceMaster()->GetPersistantValue("key", 1), c.expectKey) << c.iniPath;
     }
+}
+
+TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
+    const auto appCopy = std::filesystem::path(skinFolder()) / "persist.ini";
+    const auto userCopy = scratch / "config" / "persist.ini";
+    std::ifstream before(appCopy, std::ios::binary);
+    const std::string appBytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+    // The first run has only the skin's file.
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->UserPersistencePath(), userCopy);
+    ZkPersistanceMaster2* sets = engine->GetPersistenzmaster();
+    ASSERT_NE(sets, nullptr);
+    EXPECT_EQ(sets->GetPersistantValue("Volume", 2), "80");
+    ASSERT_TRUE(sets->SetPersistantValue(2, "Volume", "65"));
+    EXPECT_EQ(engine->PersistenzSchreiben(), 1);
+    ASSERT_TRUE(std::filesystem::exists(userCopy));
+    // The skin's own file is left as shipped.
+    std::ifstream after(appCopy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), appBytes);
+    // The next run reads the user's copy.
+    engine = makeEngine();
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->GetPersistenzmaster()->GetPersistantValue("volume", 2), "65");
+    // A user's copy that cannot be read falls back to the skin's file.
+    std::filesystem::remove(userCopy);
+    std::filesystem::create_directories(userCopy);
+    engine = makeEngine();
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->GetPersistenzmaster()->GetPersistantValue("volume", 2), "80");
+    // ... and a write that cannot replace it answers 0.
+    EXPECT_EQ(engine->PersistenzSchreiben(), 0);
+}
+
+TEST_F(EngineFixture, NoPersistenceFileMeansNothingIsWritten) {
+    // Before init there are no sets.
+    EXPECT_EQ(engine->PersistenzSchreiben(), 0);
+    const auto app = scratch / "app";
+    std::filesystem::create_directories(app / "skin");
+    std::ofstream(app / "Kuvo_AM.ini") << "\"OUT\"\n\"pics\\\"\n\"skin\\\"\n\"kv\"\n";
+    std::ofstream(app / "skin" / "kv1280.xml")
+        << "<SKIN><APPLICATION TITLE=\"Out\"/><SCENES><MAIN PATH=\"skin\\main.xml\"><WINDOW LEFT=\"0\" TOP=\"0\" "
+           "WIDTH=\"64\" HEIGHT=\"48\"/></MAIN></SCENES></SKIN>";
+    std::ofstream(app / "skin" / "main.xml") << "<MAINSCENE/>";
+    ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280), ZkAppMaster2::kInitDone);
+    EXPECT_EQ(engine->UserPersistencePath(), std::filesystem::path());
+    EXPECT_EQ(engine->PersistenzSchreiben(), 0);
+    EXPECT_FALSE(std::filesystem::exists(scratch / "config"));
 }
 
 TEST(SkinFolder, PathsThatLeadOutOfItAreTold) {

@@ -1,0 +1,97 @@
+#pragma once
+// The interface object every element shares: its channel back to the engine,
+// and the font checks the start-up makes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "skin/engine/EngineTypes.h"
+
+namespace kv::window {
+class FontLibrary;
+}
+
+namespace kv::skin {
+
+class ZkAppMaster2;
+class ZkCommunicationObject;
+
+class ZkInterface {
+public:
+    explicit ZkInterface(window::FontLibrary* fonts = nullptr) : fonts_(fonts) {}
+    void SetAppMaster(ZkAppMaster2* engine) { engine_ = engine; }
+    ZkAppMaster2* appMaster() const { return engine_; }
+
+    std::string WindowsVersion;
+    std::string appPath;
+    std::string picPath;
+    std::string GrafikPath;
+    bool SPY = false;
+    bool useNoSkin = false;
+    bool useContextList = false;
+    std::string NotSchrift;
+    std::string contextBgColor;
+    bool contextFontBold = false;
+    bool contextFontItalic = false;
+    std::string contextFontName;
+    int32_t contextFontSize = 0;
+    std::string contextForeColor;
+
+    // The installed screen fonts, each under its own name.
+    void FillFontCollection();
+    const NameIndex<std::string>& fontCollection() const { return fontCollection_; }
+    // Installed, and "test" at 10 points measures 1..100 by 1..50 pixels. The
+    // verdict is remembered per name.
+    bool CheckFont(const std::string& name);
+    const std::string& workingFonts() const { return working_; }
+    const std::string& failingFonts() const { return failing_; }
+
+    // The host's callback object; elements' drag-and-drop events go to it.
+    ZkCommunicationObject* ComObject = nullptr;
+    void SetComObject(ZkCommunicationObject* host) { ComObject = host; }
+    // The title of a file dialog window waiting to be taken into a scene.
+    std::string findDialogName;
+    // The slider whose scene window gets the mouse wheel (0: none).
+    int32_t MouseWheelElement = 0;
+
+    // The key code of a key name ("Return", "F5", "A", ... case ignored) and
+    // the shift mask of the words after the first "+" ("Shift" 1, "Control" 2,
+    // "ALT" 4, each found anywhere, case ignored). An unknown name gives 0.
+    struct ShortcutKey {
+        int16_t key = 0;
+        int16_t shift = 0;
+    };
+    static ShortcutKey ParseShortcut(const std::string& keystring);
+    // Registers an element's shortcut with its scene window.
+    void SetShorcut(int32_t scene_index, int32_t elementindex, const std::string& message,
+                    const std::string& keystring);
+
+    void KeyDown(int32_t KeyCode, int32_t Shift);
+    void KeyUp(int32_t KeyCode, int32_t Shift);
+    void SendUniversalereignis(const std::string& eventName, std::vector<ZkValue>& values);
+    // A wheel turn over the hooked scene window, as the universal event
+    // "MouseWheelEvent" (MouseWheelElement, wParam, lParam).
+    void MouseWheelEvent(int32_t wParam, int32_t lParam);
+
+    // Scene queries for elements; the empty name asks about the background.
+    int32_t GetSceneIndex(const std::string& scenename) const;
+    int32_t Get_CenterX() const;
+    int32_t Get_CenterY() const;
+
+    // An element's command to the host, through the engine. An element index
+    // of 0 is looked up by the element's name.
+    void BefehlDown(const std::string& befehlName, const std::string& befehlvalue, const std::string& Elementname,
+                    int32_t elementindex, int32_t scrollerValue);
+    void ElementMouse_Down(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                           int32_t sceneIndex, int32_t elementindex);
+    void ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                         int32_t sceneIndex, int32_t elementindex);
+
+private:
+    window::FontLibrary* fonts_;
+    ZkAppMaster2* engine_ = nullptr;
+    NameIndex<std::string> fontCollection_;
+    std::string working_, failing_;
+};
+
+}  // namespace kv::skin

@@ -1,0 +1,78 @@
+#include "skin/engine/ZkSourceMaster.h"
+
+#include <fstream>
+
+#include "skin/engine/EngineTypes.h"
+#include "skin/engine/ZkToolBox2.h"
+
+namespace kv::skin {
+namespace {
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+}  // namespace
+
+void ZkSourceMaster::SetPicPath(const std::string& p) { picPath_ = !p.empty() && isSeparator(p[0]) ? p.substr(1) : p; }
+
+bool ZkSourceMaster::CheckBlockDatei(const std::string& folder) {
+    std::string f = folder;
+    if (f.empty() || !isSeparator(f.back())) f += '\\';
+    return ZkToolBox2::CheckFile(f + "data00.bin");
+}
+
+void ZkSourceMaster::BMPBlockbearbeitung(bool present, const std::string& folder) {
+    blockPresent_ = present;
+    blockFolder_ = folder;
+    while (!blockFolder_.empty() && isSeparator(blockFolder_.back())) blockFolder_.pop_back();
+}
+
+int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
+    if (!exclusive)
+        for (size_t i = 0; i < sources_.size(); ++i)
+            if (!sources_[i].exclusive && equalsNoCase(sources_[i].key, path)) return int32_t(i) + 1;
+    const std::string full = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(appPath_, picPath_), path);
+    const auto file = findSkinFile(full);
+    if (!file && !blockPresent_) return -1;
+    // Without a file the entry waits for the graphics block, unloaded.
+    Source src{path, exclusive, full, nullptr};
+    if (file) {
+        src.picture = std::make_unique<gfx::PictureSurface>();
+        if (!src.picture->LoadFile(file->c_str())) src.picture.reset();
+    }
+    sources_.push_back(std::move(src));
+    return int32_t(sources_.size());
+}
+
+const ZkSourceMaster::Source* ZkSourceMaster::source(int32_t index) const {
+    return index >= 1 && size_t(index) <= sources_.size() ? &sources_[size_t(index) - 1] : nullptr;
+}
+
+const uint8_t* ZkSourceMaster::GetData(int32_t index) const {
+    const Source* s = source(index);
+    return s && s->picture ? s->picture->Pixels() : nullptr;
+}
+bool ZkSourceMaster::GetState(int32_t index) const {
+    const Source* s = source(index);
+    return s && s->picture && s->picture->IsValid();
+}
+int32_t ZkSourceMaster::GetPitch(int32_t index) const {
+    return GetState(index) ? int32_t(source(index)->picture->Pitch()) : 0;
+}
+int32_t ZkSourceMaster::GetWidth(int32_t index) const { return GetState(index) ? source(index)->picture->Width() : 0; }
+int32_t ZkSourceMaster::GetHeight(int32_t index) const {
+    return GetState(index) ? source(index)->picture->Height() : 0;
+}
+
+bool ZkSourceMaster::PrintBmpListe(const std::filesystem::path& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const Source& s : sources_)
+        if (s.picture) out << s.file << "\r\n";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+void ZkSourceMaster::DeLoadAll() {
+    for (Source& s : sources_) s.picture.reset();
+}
+
+void ZkSourceMaster::UnloadAll() { sources_.clear(); }
+
+}  // namespace kv::skin

@@ -1,0 +1,55 @@
+#include "skin/engine/ZkTextMaster.h"
+
+#include <fstream>
+
+#include "skin/engine/ZkToolBox2.h"
+
+namespace kv::skin {
+
+int32_t ZkTextMaster::ReadTexte(const std::string& path) {
+    const auto file = findSkinFile(path);
+    if (!file) return -1;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return -1;
+    int32_t count = 0;
+    std::string line, key, text;
+    bool haveKey = false;
+    auto flush = [&] {
+        if (haveKey && texts_.add(key, text)) ++count;
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line[1] == '_') {
+            flush();
+            key = line;
+            text.clear();
+            haveKey = true;
+            continue;
+        }
+        if (!haveKey) continue;
+        if (!text.empty()) text += "\r\n";
+        text += line;
+    }
+    flush();
+    return count;
+}
+
+std::string ZkTextMaster::GetText(const std::string& key) {
+    if (requestedIndex_.add(key, true)) requested_.push_back(key);
+    return texts_.has(key) ? texts_.get(key) : key;
+}
+
+bool ZkTextMaster::WriteKonstListe(const std::filesystem::path& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& k : requested_) out << k << "\r\n";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+void ZkTextMaster::UnloadAll() {
+    texts_.clear();
+    requestedIndex_.clear();
+    requested_.clear();
+}
+
+}  // namespace kv::skin
