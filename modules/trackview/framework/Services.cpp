@@ -1,10 +1,13 @@
 #include "modules/trackview/framework/Services.h"
 
+#include <utility>
+
 namespace kv::trackview {
 namespace {
 
 kv::window::Clock* g_clock = nullptr;
 uint32_t g_randState = 1;
+CursorQuery g_cursorQuery;
 
 }  // namespace
 
@@ -22,5 +25,9 @@ int FrameworkRand() {
 }
 
 void SeedFrameworkRand(uint32_t seed) { g_randState = seed; }
+
+void SetCursorQuery(CursorQuery query) { g_cursorQuery = std::move(query); }
+
+ScreenPoint GetCursorScreenPos() { return g_cursorQuery ? g_cursorQuery() : ScreenPoint{}; }
 
 }  // namespace kv::trackview

@@ -4,6 +4,7 @@
 // do) and a seedable generator with the range of C's rand (0..32767). The
 // process-wide rand is never used, so a test can replay a run exactly.
 #include <cstdint>
+#include <functional>
 
 #include "platform/window/Clock.h"
 
@@ -21,5 +22,16 @@ constexpr int kRandMax = 32767;
 // Next value 0..kRandMax of the framework generator.
 int FrameworkRand();
 void SeedFrameworkRand(uint32_t seed);
+
+// The mouse cursor's position on the screen, in pixels. The module that hosts
+// the view installs the window layer's query; without one the position is
+// unknown and reads as (0, 0).
+struct ScreenPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+using CursorQuery = std::function<ScreenPoint()>;
+void SetCursorQuery(CursorQuery query);
+ScreenPoint GetCursorScreenPos();
 
 }  // namespace kv::trackview
