@@ -40,7 +40,7 @@ void CDocProxy::Undo() {
     DropStaleCommands();
     while (m_ctx.current != nullptr) {
         CUndoCommand* cmd = m_ctx.current->command;
-        if (cmd->Undo(m_ctx.document) != 1) break;
+        if (m_ctx.Run(m_ctx.current, true) != 1) break;
         m_ctx.current = m_ctx.current->prev;
         if (cmd->opensStep) break;
     }
@@ -51,7 +51,7 @@ void CDocProxy::Redo() {
     DropStaleCommands();
     UndoNode* node = m_ctx.current != nullptr ? m_ctx.current->next : m_ctx.list.first;
     while (node != nullptr) {
-        if (node->command->Do(m_ctx.document) != 1) break;
+        if (m_ctx.Run(node, false) != 1) break;
         m_ctx.current = node;
         node = node->next;
         if (node == nullptr || node->command->opensStep) break;
@@ -212,7 +212,7 @@ void* CDocProxy::OpenMiniMix(const char* path) {
         return nullptr;
     }
     if (m_ctx.current != before)
-        CUndoList::DestroyChain(redo);  // a new step replaces the redo part
+        m_ctx.list.DestroyChain(redo);  // a new step replaces the redo part
     else
         m_ctx.list.AttachAtEnd(redo);
     m_modified = 1;

@@ -1,5 +1,8 @@
 #include "docmodel/UndoCommands.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <new>
 
 #include "common/KvException.h"
@@ -41,7 +44,13 @@ void CUndoList::InsertAt(UndoNode* node, int index) {
         at->prev = node;
     else
         last = node;
+    node->linked = true;
+    if (node->command != nullptr) node->command->node = node;
     ++count;
+    if (at != nullptr)
+        Renumber(node);
+    else
+        node->seq = m_nextSeq++;
 }
 
 void CUndoList::Unlink(UndoNode* node) {
@@ -54,6 +63,7 @@ void CUndoList::Unlink(UndoNode* node) {
     else
         last = node->prev;
     node->prev = node->next = nullptr;
+    node->linked = false;
     --count;
 }
 
@@ -73,6 +83,7 @@ void CUndoList::CutAfter(UndoNode* node) {
     while (n != nullptr) {
         UndoNode* next = n->next;
         Unlink(n);
+        Forget(n);
         delete n->command;
         delete n;
         n = next;
@@ -82,7 +93,10 @@ void CUndoList::CutAfter(UndoNode* node) {
 UndoNode* CUndoList::DetachAfter(UndoNode* node) {
     UndoNode* head = node != nullptr ? node->next : first;
     if (head == nullptr) return nullptr;
-    for (UndoNode* n = head; n != nullptr; n = n->next) --count;
+    for (UndoNode* n = head; n != nullptr; n = n->next) {
+        n->linked = false;
+        --count;
+    }
     if (node != nullptr)
         node->next = nullptr;
     else
@@ -95,7 +109,12 @@ UndoNode* CUndoList::DetachAfter(UndoNode* node) {
 void CUndoList::AttachAtEnd(UndoNode* chain) {
     if (chain == nullptr) return;
     UndoNode* tail = chain;
-    for (++count; tail->next != nullptr; tail = tail->next) ++count;
+    for (;; tail = tail->next) {
+        ++count;
+        tail->linked = true;
+        tail->seq = m_nextSeq++;
+        if (tail->next == nullptr) break;
+    }
     chain->prev = last;
     if (last != nullptr)
         last->next = chain;
@@ -107,10 +126,66 @@ void CUndoList::AttachAtEnd(UndoNode* chain) {
 void CUndoList::DestroyChain(UndoNode* chain) {
     while (chain != nullptr) {
         UndoNode* next = chain->next;
+        Forget(chain);
         delete chain->command;
         delete chain;
         chain = next;
     }
+}
+
+void CUndoList::Renumber(UndoNode* from) {
+    // Only an insertion before the end comes here; numbers after the last
+    // one handed out keep the order without touching the nodes before.
+    for (UndoNode* n = from; n != nullptr; n = n->next) n->seq = m_nextSeq++;
+}
+
+void CUndoList::Forget(UndoNode* node) {
+    for (void* h : node->keys) {
+        auto it = m_refs.find(h);
+        if (it == m_refs.end()) continue;
+        it->second.erase(node);
+        if (it->second.empty()) m_refs.erase(it);
+    }
+    node->keys.clear();
+}
+
+void CUndoList::Index(UndoNode* node) {
+    std::vector<void*> now;
+    if (node->command != nullptr) node->command->Handles(now);
+    std::sort(now.begin(), now.end(), std::less<void*>());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    if (now == node->keys) return;
+    // Both lists are sorted: one pass finds what left and what came.
+    std::size_t i = 0, j = 0;
+    const std::vector<void*>& was = node->keys;
+    while (i < was.size() || j < now.size()) {
+        if (j == now.size() || (i < was.size() && std::less<void*>()(was[i], now[j]))) {
+            auto it = m_refs.find(was[i]);
+            if (it != m_refs.end()) {
+                it->second.erase(node);
+                if (it->second.empty()) m_refs.erase(it);
+            }
+            ++i;
+        } else if (i == was.size() || std::less<void*>()(now[j], was[i])) {
+            m_refs[now[j]].insert(node);
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    node->keys = std::move(now);
+}
+
+std::vector<UndoNode*> CUndoList::Referring(void* handle, std::uint64_t from, std::uint64_t to) const {
+    std::vector<UndoNode*> out;
+    if (handle == nullptr) return out;
+    auto it = m_refs.find(handle);
+    if (it == m_refs.end()) return out;
+    for (UndoNode* n : it->second)
+        if (n->linked && n->seq >= from && n->seq < to) out.push_back(n);
+    std::sort(out.begin(), out.end(), [](const UndoNode* a, const UndoNode* b) { return a->seq < b->seq; });
+    return out;
 }
 
 // ---------------------------------------------------------------- context
@@ -119,33 +194,51 @@ namespace {
 CDocUndoCommand* AsDoc(UndoNode* n) { return static_cast<CDocUndoCommand*>(n->command); }
 }  // namespace
 
+// Passing on a new handle visits, in list order, only the commands filed under
+// the old one: a command that does not hold it would change nothing. Each one
+// visited is filed anew, since it may hold the new handle now.
+
 void UndoContext::ReplaceHandleForward(void* oldHandle, void* newHandle) {
     UndoNode* redone = current != nullptr ? current->next : list.first;
-    for (UndoNode* n = redone != nullptr ? redone->next : nullptr; n != nullptr; n = n->next)
-        if (AsDoc(n)->ReplaceHandle(oldHandle, newHandle, 0, document) == 1) return;
+    if (redone != nullptr)
+        for (UndoNode* n : list.Referring(oldHandle, redone->seq + 1, UINT64_MAX)) {
+            const int taken = AsDoc(n)->ReplaceHandle(oldHandle, newHandle, 0, document);
+            list.Index(n);
+            if (taken == 1) return;
+        }
     if (handleReplacer != nullptr) handleReplacer(oldHandle, newHandle);
 }
 
 void UndoContext::ReplaceHandleBackward(void* oldHandle, void* newHandle) {
-    for (UndoNode* n = list.first; n != nullptr && n != current; n = n->next)
+    // Without a current command every command in the list is before it.
+    const std::uint64_t to = current != nullptr ? current->seq : UINT64_MAX;
+    for (UndoNode* n : list.Referring(oldHandle, 0, to)) {
         AsDoc(n)->ReplaceHandle(oldHandle, newHandle, 0, document);
+        list.Index(n);
+    }
     if (handleReplacer != nullptr) handleReplacer(oldHandle, newHandle);
 }
 
 void UndoContext::ReplaceLocationForward(void* oldPos, void* newPos, CDocUndoCommand* cmd) {
-    UndoNode* node = current != nullptr ? current->next : list.first;
-    if (node == nullptr || node->command != cmd) {
-        node = list.first;
-        for (int i = 0; node != nullptr && node->command != cmd && i < list.count; ++i) node = node->next;
-    }
-    for (UndoNode* n = node != nullptr ? node->next : nullptr; n != nullptr; n = n->next)
-        if (AsDoc(n)->ReplaceLocation(oldPos, newPos, 1, document) == 1) return;
+    UndoNode* node = cmd->node;
+    if (node != nullptr && node->linked && node->command == cmd)
+        for (UndoNode* n : list.Referring(oldPos, node->seq + 1, UINT64_MAX)) {
+            const int taken = AsDoc(n)->ReplaceLocation(oldPos, newPos, 1, document);
+            list.Index(n);
+            if (taken == 1) return;
+        }
     if (locationReplacer != nullptr) locationReplacer(cmd->otherParent, cmd->parent, oldPos, newPos);
 }
 
 void UndoContext::ReplaceLocationBackward(void* oldPos, void* newPos, CDocUndoCommand* cmd) {
-    for (UndoNode* n = current != nullptr ? current->prev : nullptr; n != nullptr; n = n->prev)
-        if (AsDoc(n)->ReplaceLocation(oldPos, newPos, 0, document) == 1) return;
+    if (current != nullptr) {
+        std::vector<UndoNode*> earlier = list.Referring(oldPos, 0, current->seq);
+        for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
+            const int taken = AsDoc(*it)->ReplaceLocation(oldPos, newPos, 0, document);
+            list.Index(*it);
+            if (taken == 1) return;
+        }
+    }
     if (locationReplacer != nullptr) locationReplacer(cmd->otherParent, cmd->parent, oldPos, newPos);
 }
 
@@ -176,7 +269,20 @@ int UndoContext::Record(CUndoCommand* command) {
     }
     list.CutAfter(current);
     current = list.Append(command);
+    list.Index(current);
     return 1;
+}
+
+int UndoContext::Run(UndoNode* node, bool undo) {
+    int result = 0;
+    try {
+        result = undo ? node->command->Undo(document) : node->command->Do(document);
+    } catch (...) {
+        list.Index(node);
+        throw;
+    }
+    list.Index(node);
+    return result;
 }
 
 // ---------------------------------------------------------------- command base
@@ -191,6 +297,15 @@ int CDocUndoCommand::ReplaceHandle(void* oldHandle, void* newHandle, int, ILoade
     for (ChildRecord& c : children)
         if (c.child == oldHandle) c.child = newHandle;
     return 0;
+}
+
+void CDocUndoCommand::Handles(std::vector<void*>& out) const {
+    for (void* h : {object, prevObject, parent, otherParent, childPos, childPosBefore})
+        if (h != nullptr) out.push_back(h);
+    for (const ChildRecord& c : children)
+        if (c.child != nullptr) out.push_back(c.child);
+    for (const auto& entry : bindings)
+        if (entry.second != nullptr) out.push_back(entry.second);
 }
 
 int CDocUndoCommand::ReplaceLocation(void* oldPos, void* newPos, int direction, ILoaderTarget*) {

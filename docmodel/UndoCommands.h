@@ -5,8 +5,11 @@
 // snapshots and rebuilds from them under a new handle, and the commands on the
 // other side of it in the list are told the new handle.
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
@@ -30,19 +33,30 @@ struct ParamValue {
     UNIPARAM Get() const;
 };
 
+struct UndoNode;
+
 class CUndoCommand {
 public:
     virtual ~CUndoCommand() = default;
     virtual int Do(ILoaderTarget* doc) = 0;
     virtual int Undo(ILoaderTarget* doc) = 0;
+    // Every object handle and child position the command holds (null ones
+    // left out), so the list can find the commands that name a handle.
+    virtual void Handles(std::vector<void*>& /*out*/) const {}
 
     int opensStep = 0;
+    UndoNode* node = nullptr;  // the node that holds the command, once it is in a list
 };
 
 struct UndoNode {
     CUndoCommand* command = nullptr;
     UndoNode* prev = nullptr;
     UndoNode* next = nullptr;
+    // Grows along the list, so sorting by it gives list order.
+    std::uint64_t seq = 0;
+    bool linked = false;
+    // The handles under which the node is in the list's index.
+    std::vector<void*> keys;
 };
 
 class CUndoList {
@@ -66,12 +80,27 @@ public:
     // Puts a chain from DetachAfter back at the end.
     void AttachAtEnd(UndoNode* chain);
     // Destroys a detached chain with its commands.
-    static void DestroyChain(UndoNode* chain);
+    void DestroyChain(UndoNode* chain);
     void Clear() { CutAfter(nullptr); }
+
+    // Files the node under the handles its command holds now (and under no
+    // others), so that passing on a new handle visits only the commands that
+    // name the old one instead of walking the list.
+    void Index(UndoNode* node);
+    // The nodes in the list whose command held `handle` when last indexed and
+    // whose seq lies in [from, to), in list order.
+    std::vector<UndoNode*> Referring(void* handle, std::uint64_t from, std::uint64_t to) const;
 
     UndoNode* first = nullptr;
     UndoNode* last = nullptr;
     int count = 0;
+
+private:
+    void Forget(UndoNode* node);
+    void Renumber(UndoNode* from);
+
+    std::uint64_t m_nextSeq = 1;
+    std::unordered_map<void*, std::unordered_set<UndoNode*>> m_refs;
 };
 
 class CDocUndoCommand;
@@ -99,6 +128,9 @@ struct UndoContext {
     // Runs the command; on success cuts the redo part, appends it and makes
     // it current (1); on failure destroys it (0). The list owns it either way.
     int Record(CUndoCommand* command);
+    // Runs the command of a node in the list (Do, or Undo when undo is set)
+    // and files it anew under the handles it holds afterwards.
+    int Run(UndoNode* node, bool undo);
 };
 
 class CDocUndoCommand : public CUndoCommand {
@@ -111,6 +143,7 @@ public:
     // 1 when this command now owns the new handle: propagation stops here.
     virtual int ReplaceHandle(void* oldHandle, void* newHandle, int mode, ILoaderTarget* doc);
     virtual int ReplaceLocation(void* oldPos, void* newPos, int direction, ILoaderTarget* doc);
+    void Handles(std::vector<void*>& out) const override;
 
     UndoContext* context = nullptr;
     void* object = nullptr;

@@ -4,9 +4,9 @@
 //
 // Growth with the size of the song, at 10k, 30k and 100k: a chain of objects
 // each placed in the one before (built from either end, and loaded), undo
-// steps recorded through the proxy, and songs of that many tracks saved and
-// loaded. Each should take about ten times as long at 100k as at 10k. Undoing
-// and redoing every step is measured at 1k, 2k and 4k.
+// steps recorded through the proxy, undoing and redoing all of them, and songs
+// of that many tracks saved and loaded. Each should take about ten times as
+// long at 100k as at 10k.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -326,9 +326,7 @@ void BM_LoadTracks(benchmark::State& state) {
 BENCHMARK(BM_BuildChain)->ArgsProduct({{10000, 30000, 100000}, {1, 0}})->Unit(benchmark::kMillisecond);
 KV_GROWTH(BM_LoadChain);
 KV_GROWTH(BM_RecordUndoSteps);
-// Still quadratic: a redone step tells every later command of its object's
-// new handle by walking the rest of the list. Kept small until that is mended.
-BENCHMARK(BM_UndoRedoAll)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+KV_GROWTH(BM_UndoRedoAll);
 KV_GROWTH(BM_SaveTracks);
 KV_GROWTH(BM_LoadTracks);
 

@@ -529,3 +529,54 @@ TEST(DocProxy, EmptiedTrackUndoneBeforeItsInsertUndoesWhole) {
         EXPECT_TRUE(u.Bytes() == emptied) << "round " << round;
     }
 }
+
+TEST(DocProxy, CommandsFarApartFollowEachOthersHandlesAcrossBranchesAndHalfUndos) {
+    // Each clip is made in one step and edited, moved and taken out many steps
+    // later, so a redone creation or placement must reach commands far down
+    // the list; a new step after undoing half cuts the rest away.
+    Undoable u;
+    CDocProxy& p = u.proxy;
+    const auto start = u.Bytes();
+    std::vector<void*> clips;
+    auto placeOf = [&](void* parent, void* clip) -> void* {
+        for (int j = 0; j < p.GetChildPosCnt(parent); ++j)
+            if (p.GetArrangeObjAt(parent, p.GetChildPos(parent, j)) == clip) return p.GetChildPos(parent, j);
+        return nullptr;
+    };
+    auto step = [&](int i) {
+        p.BeginUndo();
+        void* c = p.CreateArrangeObj(KvId::AudioClip);
+        clips.push_back(c);
+        p.InsertArrangeObj(c, i % 2 ? u.track : u.track2, 4.0 * i, 2.0, 0.0);
+        if (i >= 40) {
+            void* old = clips[clips.size() - 41];
+            p.SetObjParam(old, KvId::ClipText, UniText(std::to_string(i).c_str()));
+            void* parent = (i - 40) % 2 ? u.track : u.track2;
+            void* place = placeOf(parent, old);
+            ASSERT_NE(place, nullptr);
+            if (i % 3 == 0)
+                p.MoveArrangeObj(parent, place, 4.0 * i + 1, 1.0, 0.0);
+            else if (i % 3 == 1)
+                p.RemoveArrangeObj(parent, place);
+        }
+    };
+    for (int i = 0; i < 200; ++i) step(i);
+    for (int i = 0; i < 100; ++i) p.Undo();
+    const auto half = u.Bytes();
+    for (int i = 0; i < 100; ++i) p.Redo();
+    const auto full = u.Bytes();
+    for (int i = 0; i < 100; ++i) p.Undo();
+    EXPECT_EQ(u.Bytes(), half);
+
+    // A new step replaces the undone half; its own commands are found after it.
+    clips.resize(100);
+    for (int i = 100; i < 160; ++i) step(i);
+    const auto branch = u.Bytes();
+    EXPECT_NE(branch, full);
+    for (int round = 0; round < 2; ++round) {
+        while (p.CanUndo()) p.Undo();
+        EXPECT_EQ(u.Bytes(), start);
+        while (p.CanRedo()) p.Redo();
+        EXPECT_EQ(u.Bytes(), branch);
+    }
+}
