@@ -28,6 +28,7 @@ constexpr float kChorusBaseMs = 15.0f;
 constexpr float kChorusDepthMs = 5.0f;
 constexpr float kChorusMinHz = 0.1f;
 constexpr float kChorusMaxHz = 5.0f;
+constexpr int kChorusResync = 1024;
 // Echo: feedback up to 0.9 so that it always dies away. The time fader picks
 // a note value: below each position, its length in whole notes.
 constexpr float kEchoMaxFeedback = 0.9f;
@@ -83,7 +84,8 @@ constexpr std::array<ReverbType, 5> kReverbTypes = {{
 }};
 constexpr float kMaxRoomSize = 1.6f;
 // Compressor: threshold down to -30 dB with drive, 4:1, 5 ms attack, 120 ms
-// release; the gain is recomputed every kCompressorStep frames.
+// release; the gain is recomputed every kCompressorStep frames and reached
+// over the step after.
 constexpr float kCompressorMaxDepthDb = 30.0f;
 constexpr float kCompressorRatio = 4.0f;
 constexpr float kAttackMs = 5.0f;
@@ -207,7 +209,13 @@ void MasterChain::Reset() {
     eqLastGain_ = {};
     envelope_ = 0.0f;
     gain_ = 1.0f;
+    rampStart_ = 1.0f;
+    stepFrames_ = 0;
     chorusPhase_ = 0.0;
+    chorusStep_ = 0.0;
+    chorusSince_ = 0;
+    chorusCos_ = 1.0f;
+    chorusSin_ = 0.0f;
 }
 
 void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettings& s) {
@@ -216,8 +224,22 @@ void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettin
     const float base = MsToFrames(kChorusBaseMs), depth = MsToFrames(kChorusDepthMs);
     // The sweep turns a unit phasor by a fixed angle per frame: no sine per frame.
     const float rc = static_cast<float>(std::cos(step)), rs = static_cast<float>(std::sin(step));
-    float c = static_cast<float>(std::cos(chorusPhase_)), sn = static_cast<float>(std::sin(chorusPhase_));
+    auto resync = [&] {
+        chorusPhase_ = std::fmod(chorusPhase_ + chorusStep_ * chorusSince_, 2.0 * kPi);
+        chorusSince_ = 0;
+        chorusStep_ = step;
+        chorusCos_ = static_cast<float>(std::cos(chorusPhase_));
+        chorusSin_ = static_cast<float>(std::sin(chorusPhase_));
+    };
+    if (step != chorusStep_) resync();
+    float c = chorusCos_, sn = chorusSin_;
     for (int i = 0; i < n; ++i) {
+        if (chorusSince_ == kChorusResync) {
+            resync();
+            c = chorusCos_;
+            sn = chorusSin_;
+        }
+        ++chorusSince_;
         chorusL_.Push(bus[2 * i]);
         chorusR_.Push(bus[2 * i + 1]);
         const float lfo = sn;
@@ -228,7 +250,8 @@ void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettin
         mix[2 * i] += chorusL_.Frac(base + depth * lfo) * s.chorusVolume;
         mix[2 * i + 1] += chorusR_.Frac(base - depth * lfo) * s.chorusVolume;
     }
-    chorusPhase_ = std::fmod(chorusPhase_ + step * n, 2.0 * kPi);
+    chorusCos_ = c;
+    chorusSin_ = sn;
 }
 
 int MasterChain::EchoDelayFrames(float time, double framesPerBeat) {
@@ -452,22 +475,20 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
 void MasterChain::Compress(float* mix, int n, const MasterSettings& s) {
     const float threshold = std::pow(10.0f, -kCompressorMaxDepthDb * s.compressorDrive / 20.0f);
     const float attack = Coefficient(kAttackMs), release = Coefficient(kReleaseMs);
-    for (int i0 = 0; i0 < n; i0 += kCompressorStep) {
-        const int i1 = std::min(n, i0 + kCompressorStep);
-        for (int i = i0; i < i1; ++i) {
-            const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
-            envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
+    const float step = (gain_ - rampStart_) / static_cast<float>(kCompressorStep);
+    float ramp = step;
+    for (int i = 0; i < n; ++i) {
+        const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
+        envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
+        const float g = (rampStart_ + ramp * static_cast<float>(stepFrames_ + 1)) * s.compressorGain;
+        mix[2 * i] *= g;
+        mix[2 * i + 1] *= g;
+        if (++stepFrames_ == kCompressorStep) {
+            stepFrames_ = 0;
+            rampStart_ = gain_;
+            gain_ = envelope_ > threshold ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f) : 1.0f;
+            ramp = (gain_ - rampStart_) / static_cast<float>(kCompressorStep);
         }
-        const float target =
-            envelope_ > threshold ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f) : 1.0f;
-        const float start = gain_;
-        const float step = (target - start) / static_cast<float>(i1 - i0);
-        for (int i = i0; i < i1; ++i) {
-            const float g = (start + step * static_cast<float>(i - i0 + 1)) * s.compressorGain;
-            mix[2 * i] *= g;
-            mix[2 * i + 1] *= g;
-        }
-        gain_ = target;
     }
 }
 

@@ -105,7 +105,13 @@ private:
 
     // chorus
     DelayLine chorusL_, chorusR_;
-    double chorusPhase_ = 0.0;
+    // The sweep's phasor turns frame by frame and is set again from the
+    // exact phase every kChorusResync frames of its own count, never at a
+    // block's start, so that the block size does not show in the output.
+    double chorusPhase_ = 0.0;  // at the last resync
+    double chorusStep_ = 0.0;   // radians per frame since then
+    int chorusSince_ = 0;       // frames since then
+    float chorusCos_ = 1.0f, chorusSin_ = 0.0f;
     // echo
     DelayLine echoL_, echoR_;
     float echoToneL_ = 0.0f, echoToneR_ = 0.0f;
@@ -120,8 +126,12 @@ private:
     std::array<float, MasterMixerBlock::kBands> eqLastGain_{};
     std::array<EqBandDesign, MasterMixerBlock::kBands> eqDesign_{};
     // compressor
+    // The gain moves to each step's target over the next step; the steps are
+    // counted across blocks.
     float envelope_ = 0.0f;
-    float gain_ = 1.0f;
+    float gain_ = 1.0f;       // the target the ramp runs to
+    float rampStart_ = 1.0f;  // the gain the ramp runs from
+    int stepFrames_ = 0;      // frames of the current step so far
 };
 
 }  // namespace kv::audio
