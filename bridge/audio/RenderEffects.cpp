@@ -20,7 +20,17 @@ void EffectNode::CopySettingsFrom(const EffectNode& other) {
 }
 
 void EffectNode::Process(RenderContext& c) {
+    restartCount_ = 0;
+    StereoFrame* const end = c.end;
     ProcessInput(input_, c, pendingReset_);
+    // The effects keep time over the whole block, also where the input fell
+    // silent early: otherwise their state would depend on where blocks end.
+    if ((enabled_[SoftAttack].load(std::memory_order_relaxed) || enabled_[Staccato].load(std::memory_order_relaxed) ||
+         enabled_[Vibrato].load(std::memory_order_relaxed)) &&
+        c.end < end) {
+        FillRenderSilence(c.end < c.begin ? c.begin : c.end, end);
+        c.end = end;
+    }
     if (enabled_[SoftAttack].load(std::memory_order_relaxed)) Smooth(attack_, SoftAttack, c);
     if (enabled_[Staccato].load(std::memory_order_relaxed)) Smooth(staccato_, Staccato, c);
     if (enabled_[Vibrato].load(std::memory_order_relaxed)) Vibrate(c);
@@ -29,7 +39,13 @@ void EffectNode::Process(RenderContext& c) {
 void EffectNode::Smooth(LevelSmoother& s, Effect e, RenderContext& c) {
     if (reset_[e].exchange(false, std::memory_order_acq_rel)) c.reset = true;
     if (c.reset) s.current = s.initial;
+    const bool restarts = e == Staccato;
+    int r = 0;
     for (StereoFrame* f = c.begin; f < c.end; ++f) {
+        if (restarts) {
+            while (r < restartCount_ && restarts_[std::size_t(r)] < f) ++r;
+            if (r < restartCount_ && restarts_[std::size_t(r)] == f) s.current = s.initial;
+        }
         f->left *= s.current;
         f->right *= s.current;
         s.current += (s.target - s.current) * s.coefficient;

@@ -42,6 +42,15 @@ public:
     void ResetEffect(Effect e) { reset_[e].store(true, std::memory_order_release); }
     // Feeder thread: each new stroke starts loud again.
     void RestartStaccato() { staccato_.current = staccato_.initial; }
+    // Feeder thread, from the node below while this block renders: the
+    // staccato starts loud again at frame `at` of the block, not at its start,
+    // so that where a stroke falls does not depend on the block size.
+    void RestartStaccatoAt(const StereoFrame* at) {
+        if (restartCount_ > 0 && restarts_[std::size_t(restartCount_ - 1)] == at) return;
+        // More strokes than this in one block: the latest restarts win.
+        if (restartCount_ == kMaxRestarts) --restartCount_;
+        restarts_[std::size_t(restartCount_++)] = at;
+    }
     // Copies the switches (not the running levels) of another node.
     void CopySettingsFrom(const EffectNode& other);
 
@@ -49,6 +58,8 @@ public:
     const LevelSmoother& StaccatoLevel() const { return staccato_; }
 
 private:
+    static constexpr int kMaxRestarts = 64;
+
     void Smooth(LevelSmoother& s, Effect e, RenderContext& c);
     void Vibrate(RenderContext& c);
 
@@ -61,4 +72,7 @@ private:
     float phase_ = 0.0f;
     std::array<StereoFrame, kVibratoRing> ring_;
     int write_ = 0;
+    // Staccato restarts of the block being rendered, in frame order.
+    std::array<const StereoFrame*, kMaxRestarts> restarts_{};
+    int restartCount_ = 0;
 };

@@ -17,13 +17,19 @@ int RenderPlayer::Render(std::int16_t* frames, int frameCount) {
     if (frameCount <= 0) return 0;
     EventLock* lock = lock_.load(std::memory_order_acquire);
     if (lock == nullptr) return RenderBlock(frames, frameCount);
-    std::lock_guard guard(*lock);
+    // The feeder never waits for the owner: while a change holds the lock this
+    // block is silence and the chain keeps its place for the next one.
+    std::unique_lock guard(*lock, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        std::fill(frames, frames + std::size_t(frameCount) * kChannels, std::int16_t(0));
+        return frameCount;
+    }
     return RenderBlock(frames, frameCount);
 }
 
 int RenderPlayer::RenderBlock(std::int16_t* frames, int n) {
-    // Read under the render lock: the owner may detach the chain while this
-    // block waited for it.
+    // Read under the render lock: the owner may have detached the chain just
+    // before this block took it.
     RenderNode* root = root_.load(std::memory_order_acquire);
     if (root == nullptr) return 0;
     // Grows only for a block larger than any before; the DAC's blocks are

@@ -5,7 +5,8 @@
 //
 // Thread rule: Render runs on the DAC's feeder thread; everything else on the
 // owner's thread. The owner wires the chain before the first Start; later
-// structural changes of what the chain reads are made under the render lock.
+// structural changes of what the chain reads are made under the render lock,
+// which the feeder only tries: it never waits for the owner's thread.
 // The chain must outlive the playing: close the DAC (or destroy the player)
 // before the nodes go.
 
@@ -34,7 +35,8 @@ public:
     // The next block is rendered with reset on.
     void RequestReset() { resetPending_.store(true, std::memory_order_release); }
     void SetTempo(double beatsPerSecond) { tempo_.store(beatsPerSecond, std::memory_order_release); }
-    // Render takes this lock around each block when one is set.
+    // Render takes this lock around each block when one is set; a block that
+    // finds it held by a change is rendered as silence instead of waiting.
     void SetRenderLock(EventLock* lock) { lock_.store(lock, std::memory_order_release); }
 
 private:

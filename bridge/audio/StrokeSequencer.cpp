@@ -89,10 +89,14 @@ void TrackCursor::SeekAfter(double after, double t) {
     strokes_.Attach(nullptr);
 }
 
-void TrackCursor::Next() {
+void TrackCursor::Next(const StereoFrame* at) {
     strokes_.Next();
     SkipEmptyClips();
-    if (staccato_ != nullptr) staccato_->RestartStaccato();
+    if (staccato_ == nullptr) return;
+    if (at != nullptr)
+        staccato_->RestartStaccatoAt(at);
+    else
+        staccato_->RestartStaccato();
 }
 
 double TrackCursor::CurrentTime() const {
@@ -188,11 +192,13 @@ int Voice::Render(StereoFrame* out, int n) {
         const int hold = int(remaining_);
         if (gain_ != 1.0f)
             for (int i = 0; i < hold; ++i) out[i] = {out[i].left * gain_, out[i].right * gain_};
+        remaining_ = 0;
         for (int i = hold; i < n; ++i) {
+            // Ends on the frame it falls silent, wherever the block ends.
+            if (gain_ < kInaudible) return i;
             out[i] = {out[i].left * gain_, out[i].right * gain_};
             gain_ *= kFadeOutFactor;
         }
-        remaining_ = 0;
     } else {
         if (gain_ != 1.0f)
             for (int i = 0; i < n; ++i) out[i] = {out[i].left * gain_, out[i].right * gain_};
@@ -281,7 +287,10 @@ void SequencerNode::FollowChanges(double blockStart) {
 
 void SequencerNode::Process(RenderContext& c) {
     RenderContext part = c;
-    if (part.reset || recheck_.exchange(false, std::memory_order_acq_rel)) {
+    // The request is taken on every block: left pending behind a reset it
+    // would seek again on the next block and start the sounding stroke twice.
+    const bool recheck = recheck_.exchange(false, std::memory_order_acq_rel);
+    if (part.reset || recheck) {
         cursor_.Seek(part.beats);
         lastStarted_ = -std::numeric_limits<double>::infinity();
         if (const EventLock* lock = track_ != nullptr ? track_->Lock() : nullptr) {
@@ -311,7 +320,7 @@ void SequencerNode::Process(RenderContext& c) {
                 // A stroke that began before this frame starts inside its sound.
                 voices_.Append().Setup(event, cursor_.Current(), rest);
                 lastStarted_ = event;
-                cursor_.Next();
+                cursor_.Next(rest.begin);
                 part = rest;
                 continue;
             }

@@ -58,7 +58,8 @@ public:
         strokes_.Attach(nullptr);
     }
     // Steps to the next stroke and starts the staccato level again.
-    void Next();
+    // at: the frame of the block at which the stroke just started sounds.
+    void Next(const StereoFrame* at = nullptr);
     // Event time of the current stroke in beats (clip position + stroke position).
     double CurrentTime() const;
     StrokeView Current() const;

@@ -16,74 +16,9 @@ namespace kv::audio {
 
 namespace {
 
-int PowerOfTwoAtLeast(int n) {
-    int p = 1;
-    while (p < n) p <<= 1;
-    return p;
-}
-
-constexpr float kPi = 3.14159265358979f;
-// Chorus: a 15 ms delay swept by up to 5 ms, at 0.1 to 5 Hz.
-constexpr float kChorusBaseMs = 15.0f;
-constexpr float kChorusDepthMs = 5.0f;
-constexpr float kChorusMinHz = 0.1f;
-constexpr float kChorusMaxHz = 5.0f;
-// Echo: feedback up to 0.9 so that it always dies away. The time fader picks
-// a note value: below each position, its length in whole notes.
-constexpr float kEchoMaxFeedback = 0.9f;
-struct EchoNote {
-    float below;
-    double wholeNotes;
-};
-constexpr std::array<EchoNote, 8> kEchoNotes = {{{0.083f, 1.0 / 32},
-                                                 {0.166f, 1.0 / 16},
-                                                 {0.250f, 3.0 / 16},
-                                                 {0.333f, 1.0 / 8},
-                                                 {0.416f, 3.0 / 8},
-                                                 {0.561f, 1.0 / 4},
-                                                 {0.707f, 1.0 / 2},
-                                                 {0.853f, 3.0 / 4}}};
-// Each echo type has its own repeats: the tone of the filter in the loop
-// (state = c * state + (1 - |c|) * tap; c > 0 darkens, c < 0 thins out the
-// lows), ping-pong between the channels, or a right channel that repeats a
-// little later than the left.
-struct EchoType {
-    float tone;
-    bool pingPong;
-    float spreadMs;
-};
-constexpr std::array<EchoType, 5> kEchoTypes = {{
-    {0.75f, false, 0.0f},    // warm: each repeat darker than the last
-    {0.0f, true, 0.0f},      // ping-pong, clean
-    {0.0f, false, 0.0f},     // clean, in place
-    {-0.375f, false, 0.0f},  // thin: the lows fall away repeat by repeat
-    {0.4f, false, 15.0f},    // wide: soft repeats, the right one 15 ms behind
-}};
-// Reverb: up to 200 ms predelay; decay time 0.3 to 5 s, times the type's
-// factor. Each type is a room of its own: the size scales the lines (first
-// arrival and echo density), the decay factor the reverberation time and the
-// damping how much faster the highs die than the lows.
-constexpr float kPredelayMaxMs = 200.0f;
-constexpr float kReverbMinSeconds = 0.3f;
-constexpr float kReverbMaxSeconds = 5.0f;
-constexpr std::array<int, 4> kReverbLines = {1129, 1307, 1523, 1747};
-constexpr std::array<int, 4> kDiffusers = {142, 107, 379, 277};
-constexpr float kDiffusion = 0.6f;
-struct ReverbType {
-    float size;
-    float decay;
-    float damping;
-};
-constexpr std::array<ReverbType, 5> kReverbTypes = {{
-    {0.6f, 0.4f, 0.3f},   // small room
-    {1.0f, 0.8f, 0.3f},   // medium room
-    {1.6f, 1.3f, 0.35f},  // large hall
-    {1.3f, 1.0f, 0.8f},   // dark chamber: heavy, damped walls
-    {0.8f, 2.0f, 0.02f},  // bright plate: long and undamped
-}};
-constexpr float kMaxRoomSize = 1.6f;
 // Compressor: threshold down to -30 dB with drive, 4:1, 5 ms attack, 120 ms
-// release; the gain is recomputed every kCompressorStep frames.
+// release; the gain is recomputed every kCompressorStep frames and reached
+// over the step after.
 constexpr float kCompressorMaxDepthDb = 30.0f;
 constexpr float kCompressorRatio = 4.0f;
 constexpr float kAttackMs = 5.0f;
@@ -168,139 +103,18 @@ void MasterMixerBlock::StoreBand(int band, const EqBandDesign& design) {
     StoreSequence(seq, count + 2, std::memory_order_release);
 }
 
-DelayLine::DelayLine(int capacity) : data_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2)), 0.0f) {
-    mask_ = static_cast<int>(data_.size()) - 1;
-}
-
-float DelayLine::Frac(float d) const {
-    const int i = static_cast<int>(d);
-    const float f = d - static_cast<float>(i);
-    return At(i) + (At(i + 1) - At(i)) * f;
-}
-
-void DelayLine::Clear() { std::fill(data_.begin(), data_.end(), 0.0f); }
-
-MasterChain::MasterChain()
-    : chorusL_(static_cast<int>(MsToFrames(kChorusBaseMs + kChorusDepthMs)) + 4),
-      chorusR_(static_cast<int>(MsToFrames(kChorusBaseMs + kChorusDepthMs)) + 4),
-      echoL_(kEchoMaxFrames + static_cast<int>(MsToFrames(kEchoTypes[4].spreadMs)) + 4),
-      echoR_(kEchoMaxFrames + static_cast<int>(MsToFrames(kEchoTypes[4].spreadMs)) + 4),
-      predelay_(static_cast<int>(MsToFrames(kPredelayMaxMs)) + 4),
-      diffusers_{DelayLine(kDiffusers[0] * 2), DelayLine(kDiffusers[1] * 2), DelayLine(kDiffusers[2] * 2),
-                 DelayLine(kDiffusers[3] * 2)},
-      lines_{DelayLine(static_cast<int>(kReverbLines[0] * kMaxRoomSize) + 2),
-             DelayLine(static_cast<int>(kReverbLines[1] * kMaxRoomSize) + 2),
-             DelayLine(static_cast<int>(kReverbLines[2] * kMaxRoomSize) + 2),
-             DelayLine(static_cast<int>(kReverbLines[3] * kMaxRoomSize) + 2)} {}
+MasterChain::MasterChain() = default;
 
 void MasterChain::Reset() {
-    chorusL_.Clear();
-    chorusR_.Clear();
-    echoL_.Clear();
-    echoR_.Clear();
-    echoToneL_ = echoToneR_ = 0.0f;
-    predelay_.Clear();
-    for (auto& d : diffusers_) d.Clear();
-    for (auto& d : lines_) d.Clear();
-    damp_ = {};
+    chorus_.Reset();
+    echo_.Reset();
+    reverb_.Reset();
     eqState_ = {};
     eqLastGain_ = {};
     envelope_ = 0.0f;
     gain_ = 1.0f;
-    chorusPhase_ = 0.0;
-}
-
-void MasterChain::Chorus(float* mix, const float* bus, int n, const MasterSettings& s) {
-    const float hz = kChorusMinHz + (kChorusMaxHz - kChorusMinHz) * s.chorusSpeed;
-    const double step = 2.0 * kPi * hz / kSampleRate;
-    const float base = MsToFrames(kChorusBaseMs), depth = MsToFrames(kChorusDepthMs);
-    // The sweep turns a unit phasor by a fixed angle per frame: no sine per frame.
-    const float rc = static_cast<float>(std::cos(step)), rs = static_cast<float>(std::sin(step));
-    float c = static_cast<float>(std::cos(chorusPhase_)), sn = static_cast<float>(std::sin(chorusPhase_));
-    for (int i = 0; i < n; ++i) {
-        chorusL_.Push(bus[2 * i]);
-        chorusR_.Push(bus[2 * i + 1]);
-        const float lfo = sn;
-        const float nc = c * rc - sn * rs;
-        sn = sn * rc + c * rs;
-        c = nc;
-        // The right channel sweeps the other way, which widens the image.
-        mix[2 * i] += chorusL_.Frac(base + depth * lfo) * s.chorusVolume;
-        mix[2 * i + 1] += chorusR_.Frac(base - depth * lfo) * s.chorusVolume;
-    }
-    chorusPhase_ = std::fmod(chorusPhase_ + step * n, 2.0 * kPi);
-}
-
-int MasterChain::EchoDelayFrames(float time, double framesPerBeat) {
-    double whole = 1.0;
-    for (const EchoNote& note : kEchoNotes)
-        if (time < note.below) {
-            whole = note.wholeNotes;
-            break;
-        }
-    double frames = whole * 4.0 * framesPerBeat;
-    // At a crawling tempo the note is halved until it fits the line.
-    while (frames > kEchoMaxFrames) frames *= 0.5;
-    return std::max(1, static_cast<int>(frames));
-}
-
-void MasterChain::Echo(float* mix, const float* bus, int n, const MasterSettings& s, double framesPerBeat) {
-    const EchoType& type = kEchoTypes[static_cast<std::size_t>(std::clamp(s.echoType, 0, 4))];
-    const int d = EchoDelayFrames(s.echoTime, framesPerBeat);
-    const int dL = d;
-    const int dR = d + static_cast<int>(MsToFrames(type.spreadMs));
-    const float fb = s.echoFeedback * kEchoMaxFeedback;
-    const float c = type.tone, k = 1.0f - std::fabs(type.tone);
-    float tl = echoToneL_, tr = echoToneR_;
-    for (int i = 0; i < n; ++i) {
-        tl = c * tl + k * echoL_.At(dL - 1);
-        tr = c * tr + k * echoR_.At(dR - 1);
-        const float inL = bus[2 * i], inR = bus[2 * i + 1];
-        if (type.pingPong) {
-            echoL_.Push(0.5f * (inL + inR) + tr * fb);
-            echoR_.Push(tl * fb);
-        } else {
-            echoL_.Push(inL + tl * fb);
-            echoR_.Push(inR + tr * fb);
-        }
-        mix[2 * i] += tl * s.echoVolume;
-        mix[2 * i + 1] += tr * s.echoVolume;
-    }
-    echoToneL_ = tl;
-    echoToneR_ = tr;
-}
-
-void MasterChain::Reverb(float* mix, const float* bus, int n, const MasterSettings& s) {
-    const ReverbType& type = kReverbTypes[static_cast<std::size_t>(std::clamp(s.reverbType, 0, 4))];
-    std::array<int, 4> len{};
-    for (int k = 0; k < 4; ++k) len[k] = static_cast<int>(kReverbLines[k] * type.size);
-    const float seconds = (kReverbMinSeconds + (kReverbMaxSeconds - kReverbMinSeconds) * s.reverbTime) * type.decay;
-    const float damping = 1.0f - type.damping;
-    std::array<float, 4> g{};
-    for (int k = 0; k < 4; ++k) g[k] = std::pow(10.0f, -3.0f * len[k] / (seconds * kSampleRate));
-    const int pre = std::max(1, static_cast<int>(MsToFrames(kPredelayMaxMs * s.reverbPredelay)));
-    for (int i = 0; i < n; ++i) {
-        predelay_.Push(0.5f * (bus[2 * i] + bus[2 * i + 1]));
-        float x = predelay_.At(pre - 1);
-        // Two all-pass diffusers smear the input before the network.
-        for (int k = 0; k < 2; ++k) {
-            const float delayed = diffusers_[k].At(kDiffusers[k] - 1);
-            const float v = x + kDiffusion * delayed;
-            diffusers_[k].Push(v);
-            x = delayed - kDiffusion * v;
-        }
-        float o[4];
-        for (int k = 0; k < 4; ++k) {
-            const float y = lines_[k].At(len[k] - 1);
-            damp_[k] += (y - damp_[k]) * damping;
-            o[k] = damp_[k] * g[k];
-        }
-        // Householder feedback: each line gets the others' mix.
-        const float sum = 0.5f * (o[0] + o[1] + o[2] + o[3]);
-        for (int k = 0; k < 4; ++k) lines_[k].Push(x + o[k] - sum);
-        mix[2 * i] += (o[0] - o[2]) * s.reverbVolume;
-        mix[2 * i + 1] += (o[1] - o[3]) * s.reverbVolume;
-    }
+    rampStart_ = 1.0f;
+    stepFrames_ = 0;
 }
 
 namespace {
@@ -452,30 +266,28 @@ void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
 void MasterChain::Compress(float* mix, int n, const MasterSettings& s) {
     const float threshold = std::pow(10.0f, -kCompressorMaxDepthDb * s.compressorDrive / 20.0f);
     const float attack = Coefficient(kAttackMs), release = Coefficient(kReleaseMs);
-    for (int i0 = 0; i0 < n; i0 += kCompressorStep) {
-        const int i1 = std::min(n, i0 + kCompressorStep);
-        for (int i = i0; i < i1; ++i) {
-            const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
-            envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
+    const float step = (gain_ - rampStart_) / static_cast<float>(kCompressorStep);
+    float ramp = step;
+    for (int i = 0; i < n; ++i) {
+        const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
+        envelope_ += (peak - envelope_) * (peak > envelope_ ? attack : release);
+        const float g = (rampStart_ + ramp * static_cast<float>(stepFrames_ + 1)) * s.compressorGain;
+        mix[2 * i] *= g;
+        mix[2 * i + 1] *= g;
+        if (++stepFrames_ == kCompressorStep) {
+            stepFrames_ = 0;
+            rampStart_ = gain_;
+            gain_ = envelope_ > threshold ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f) : 1.0f;
+            ramp = (gain_ - rampStart_) / static_cast<float>(kCompressorStep);
         }
-        const float target =
-            envelope_ > threshold ? std::pow(envelope_ / threshold, 1.0f / kCompressorRatio - 1.0f) : 1.0f;
-        const float start = gain_;
-        const float step = (target - start) / static_cast<float>(i1 - i0);
-        for (int i = i0; i < i1; ++i) {
-            const float g = (start + step * static_cast<float>(i - i0 + 1)) * s.compressorGain;
-            mix[2 * i] *= g;
-            mix[2 * i + 1] *= g;
-        }
-        gain_ = target;
     }
 }
 
 void MasterChain::Process(float* mix, const float* chorusBus, const float* echoBus, const float* reverbBus, int n,
                           const MasterSettings& s, const MasterMixerBlock* block, double framesPerBeat) {
-    if (s.chorusOn) Chorus(mix, chorusBus, n, s);
-    if (s.echoOn) Echo(mix, echoBus, n, s, framesPerBeat);
-    if (s.reverbOn) Reverb(mix, reverbBus, n, s);
+    if (s.chorusOn) chorus_.Process(mix, chorusBus, n, s.chorusSpeed, s.chorusVolume);
+    if (s.echoOn) echo_.Process(mix, echoBus, n, s.echoType, s.echoTime, s.echoFeedback, s.echoVolume, framesPerBeat);
+    if (s.reverbOn) reverb_.Process(mix, reverbBus, n, s.reverbType, s.reverbTime, s.reverbPredelay, s.reverbVolume);
     if (block != nullptr && block->LoadSwitch() != 0) Equalise(mix, n, *block);
     if (s.compressorOn) Compress(mix, n, s);
     if (s.wideOn) {

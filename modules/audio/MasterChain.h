@@ -1,6 +1,6 @@
 #pragma once
-// The master section: the send effects (chorus, echo, reverb) fed by the
-// tracks' sends, then the equaliser of the master mixer block, the
+// The master section: the send effects (chorus, echo, reverb, from
+// effects/floatsends) fed by the tracks' sends, then the equaliser of the master mixer block, the
 // compressor, the stereo widener and the master volume. Every buffer is
 // allocated at construction; Process never allocates.
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "floatsends/FloatSends.h"
 #include "modules/audio/EngineConstants.h"
 #include "modules/audio/Snapshot.h"
 
@@ -59,24 +60,6 @@ struct MasterMixerBlock {
     void StoreBand(int band, const EqBandDesign& design);
 };
 
-class DelayLine {
-public:
-    explicit DelayLine(int capacity);
-    void Push(float x) {
-        pos_ = (pos_ + 1) & mask_;
-        data_[pos_] = x;
-    }
-    // d = 0 is the last value pushed.
-    float At(int d) const { return data_[(pos_ - d) & mask_]; }
-    float Frac(float d) const;
-    void Clear();
-
-private:
-    std::vector<float> data_;
-    int mask_;
-    int pos_ = 0;
-};
-
 class MasterChain {
 public:
     MasterChain();
@@ -94,34 +77,30 @@ public:
 
     // The echo's delay in frames for a time setting (0..1) at a tempo:
     // a note value from a thirty-second to a whole note.
-    static int EchoDelayFrames(float time, double framesPerBeat);
+    static int EchoDelayFrames(float time, double framesPerBeat) {
+        return floatsends::SendEcho::DelayFrames(time, framesPerBeat, kEchoMaxFrames);
+    }
 
 private:
-    void Chorus(float* mix, const float* bus, int n, const MasterSettings& s);
-    void Echo(float* mix, const float* bus, int n, const MasterSettings& s, double framesPerBeat);
-    void Reverb(float* mix, const float* bus, int n, const MasterSettings& s);
     void Equalise(float* mix, int n, const MasterMixerBlock& block);
     void Compress(float* mix, int n, const MasterSettings& s);
 
-    // chorus
-    DelayLine chorusL_, chorusR_;
-    double chorusPhase_ = 0.0;
-    // echo
-    DelayLine echoL_, echoR_;
-    float echoToneL_ = 0.0f, echoToneR_ = 0.0f;
-    // reverb: predelay, two input diffusers per channel, a four-line feedback network
-    DelayLine predelay_;
-    std::array<DelayLine, 4> diffusers_;
-    std::array<DelayLine, 4> lines_;
-    std::array<float, 4> damp_{};
+    // the send stages, on the engine's float stereo blocks
+    floatsends::SendChorus chorus_{kSampleRate};
+    floatsends::SendEcho echo_{kSampleRate};
+    floatsends::SendReverb reverb_{kSampleRate};
     // equaliser: per band, left and right x1 x2 y1 y2, and the last design
     // read whole that passed the stability test
     std::array<std::array<float, 8>, MasterMixerBlock::kBands> eqState_{};
     std::array<float, MasterMixerBlock::kBands> eqLastGain_{};
     std::array<EqBandDesign, MasterMixerBlock::kBands> eqDesign_{};
     // compressor
+    // The gain moves to each step's target over the next step; the steps are
+    // counted across blocks.
     float envelope_ = 0.0f;
-    float gain_ = 1.0f;
+    float gain_ = 1.0f;       // the target the ramp runs to
+    float rampStart_ = 1.0f;  // the gain the ramp runs from
+    int stepFrames_ = 0;      // frames of the current step so far
 };
 
 }  // namespace kv::audio

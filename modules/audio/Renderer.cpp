@@ -120,12 +120,11 @@ void Renderer::RenderPiece(float* out, int n) {
     std::memset(echo_.data(), 0, floats * sizeof(float));
     std::memset(reverb_.data(), 0, floats * sizeof(float));
     if (playing_ && song_ != nullptr) {
-        RenderSnapshot(*song_, Position(), n, writeMeters_);
-        if (metronomeAllowed_ && song_->metronomeOn) RenderMetronome(*song_, Position(), n);
+        RenderSnapshot(*song_, anchor_, sinceAnchor_, n, writeMeters_);
+        if (metronomeAllowed_ && song_->metronomeOn) RenderMetronome(*song_, anchor_, sinceAnchor_, n);
     }
     if (preview_ != nullptr) {
-        const double start = static_cast<double>(previewFrames_) * ratio_;
-        RenderSnapshot(*preview_, start, n, false);
+        RenderSnapshot(*preview_, 0.0, previewFrames_, n, false);
         previewFrames_ += n;
         if (static_cast<double>(previewFrames_) * ratio_ >= std::max(preview_->soundEnd, preview_->length))
             preview_ = nullptr;
@@ -137,11 +136,12 @@ void Renderer::RenderPiece(float* out, int n) {
     std::memcpy(out, mix_.data(), floats * sizeof(float));
 }
 
-void Renderer::RenderSnapshot(const Snapshot& snap, double start, int n, bool meters) {
-    for (const TrackSnap& t : snap.tracks) RenderTrack(t, start, n, meters);
+void Renderer::RenderSnapshot(const Snapshot& snap, double anchor, std::int64_t base, int n, bool meters) {
+    for (const TrackSnap& t : snap.tracks) RenderTrack(t, anchor, base, n, meters);
 }
 
-void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters) {
+void Renderer::RenderTrack(const TrackSnap& t, double anchor, std::int64_t base, int n, bool meters) {
+    const double start = anchor + static_cast<double>(base) * ratio_;
     if (t.mute) {
         if (meters && t.meter != nullptr) StoreMeter(t.meter, 0.0f, 0.0f);
         return;
@@ -156,7 +156,7 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
         if (it->end <= start) continue;
         bool& used = it->fx ? anyFx : anyDry;
         float* buf = it->fx ? fxBuf_.data() : dryBuf_.data();
-        RenderVoice(*it, buf, start, n, !used);
+        RenderVoice(*it, buf, anchor, base, n, !used);
         used = true;
     }
     float peakL = 0.0f, peakR = 0.0f;
@@ -210,7 +210,7 @@ void Renderer::RenderTrack(const TrackSnap& t, double start, int n, bool meters)
     if (meters && t.meter != nullptr) StoreMeter(t.meter, peakL, peakR);
 }
 
-void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool fresh) {
+void Renderer::RenderVoice(const Voice& v, float* buf, double anchor, std::int64_t base, int n, bool fresh) {
     // A fresh buffer holds garbage: the common case (one voice at its own
     // pitch) writes it in one pass; every other case clears it first.
     auto clear = [&] {
@@ -219,8 +219,11 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool
     };
     const Sound& s = *v.sound;
     const double frames = static_cast<double>(s.Frames());
-    const int i0 = static_cast<int>(std::max(0.0, FirstFrameAtOrAfter(v.start, start, ratio_)));
-    const int i1 = static_cast<int>(std::clamp(FirstFrameAtOrAfter(v.end, start, ratio_), 0.0, double(n)));
+    // The voice's first frame, counted from the anchor like base.
+    const double first = std::max(0.0, FirstFrameAtOrAfter(v.start, anchor, ratio_));
+    const double b = static_cast<double>(base);
+    const int i0 = static_cast<int>(std::clamp(first - b, 0.0, double(n)));
+    const int i1 = static_cast<int>(std::clamp(FirstFrameAtOrAfter(v.end, anchor, ratio_) - b, 0.0, double(n)));
     if (i0 >= i1) return clear();
     const float* d = s.Data();
     const float gl = v.gainL, gr = v.gainR;
@@ -230,7 +233,7 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool
         const double span = v.end - v.start;
         const double k = v.slide * std::log(2.0) / span;
         for (int i = i0; i < i1; ++i) {
-            const double t = std::max(0.0, start + i * ratio_ - v.start);
+            const double t = std::max(0.0, anchor + (b + i) * ratio_ - v.start);
             const double phase = v.soundOffset + v.pitch * std::expm1(k * t) / k;
             if (phase >= frames) break;
             const auto idx = static_cast<std::int64_t>(phase);
@@ -243,15 +246,18 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool
     }
     double step = ratio_ * v.pitch;
     if (std::fabs(step - 1.0) < 1e-12) step = 1.0;
-    double phase = v.soundOffset + std::max(0.0, start + i0 * ratio_ - v.start) * v.pitch;
+    // The phase at the voice's first frame; later frames step on from it.
+    double phase = v.soundOffset + std::max(0.0, anchor + first * ratio_ - v.start) * v.pitch;
     const double nearest = std::round(phase);
     if (std::fabs(phase - nearest) < kSnap) phase = nearest;
     if (phase >= frames) return clear();
     // Stop where the sound runs out.
     const double left = std::ceil((frames - phase) / step);
-    const int last = static_cast<int>(std::min<double>(i1, i0 + left));
+    const int last = static_cast<int>(std::clamp(first + left - b, 0.0, double(i1)));
+    if (i0 >= last) return clear();
+    const std::int64_t done = base + i0 - static_cast<std::int64_t>(first);  // frames already played
     if (step == 1.0 && phase == nearest) {
-        const float* p = d + 2 * static_cast<std::int64_t>(phase);
+        const float* p = d + 2 * (static_cast<std::int64_t>(phase) + done);
         float* o = buf + 2 * i0;
         const int count = last - i0;
         if (fresh) {
@@ -272,8 +278,8 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool
     clear();
     // 32.32 fixed point keeps the inner loop free of conversions.
     constexpr double kOne = 4294967296.0;
-    std::uint64_t pos = static_cast<std::uint64_t>(phase * kOne);
     const std::uint64_t inc = static_cast<std::uint64_t>(step * kOne);
+    std::uint64_t pos = static_cast<std::uint64_t>(phase * kOne) + static_cast<std::uint64_t>(done) * inc;
     constexpr float kFracScale = 1.0f / 4294967296.0f;
     for (int i = i0; i < last; ++i) {
         const std::uint64_t idx = pos >> 32;
@@ -285,8 +291,9 @@ void Renderer::RenderVoice(const Voice& v, float* buf, double start, int n, bool
     }
 }
 
-void Renderer::RenderMetronome(const Snapshot& snap, double start, int n) {
+void Renderer::RenderMetronome(const Snapshot& snap, double anchor, std::int64_t base, int n) {
     const Sound& click = *snap.metronome;
+    const double start = anchor + static_cast<double>(base) * ratio_;
     const double end = start + static_cast<double>(n) * ratio_;
     const double clickSpan = static_cast<double>(click.Frames());
     double beat = std::floor((start - clickSpan) / kNativeFramesPerBeat);
@@ -297,7 +304,7 @@ void Renderer::RenderMetronome(const Snapshot& snap, double start, int n) {
         v.start = beat * kNativeFramesPerBeat;
         v.end = v.start + clickSpan;
         v.fx = false;
-        RenderVoice(v, mix_.data(), start, n, false);
+        RenderVoice(v, mix_.data(), anchor, base, n, false);
     }
 }
 

@@ -44,19 +44,22 @@ private:
     double Position() const { return anchor_ + static_cast<double>(sinceAnchor_) * ratio_; }
     void Reanchor(double native);
     void RenderPiece(float* out, int n);
-    void RenderSnapshot(const Snapshot& snap, double start, int n, bool meters);
-    void RenderTrack(const TrackSnap& t, double start, int n, bool meters);
+    // Frame i of a piece sounds at native time anchor + (base + i) * ratio_:
+    // positions are taken from the frame count, never from where a piece
+    // began, so that the block size does not show in the output.
+    void RenderSnapshot(const Snapshot& snap, double anchor, std::int64_t base, int n, bool meters);
+    void RenderTrack(const TrackSnap& t, double anchor, std::int64_t base, int n, bool meters);
     // fresh: buf holds nothing yet and is fully written.
-    void RenderVoice(const Voice& v, float* buf, double start, int n, bool fresh);
-    void RenderMetronome(const Snapshot& snap, double start, int n);
+    void RenderVoice(const Voice& v, float* buf, double anchor, std::int64_t base, int n, bool fresh);
+    void RenderMetronome(const Snapshot& snap, double anchor, std::int64_t base, int n);
 
     const Snapshot* song_ = nullptr;
     const Snapshot* preview_ = nullptr;
     double previewAnchor_ = 0.0;
     std::int64_t previewFrames_ = 0;
     bool playing_ = false;
-    double ratio_ = 1.0;      // native frames per output frame (tempo / 140 BPM)
-    double anchor_ = 0.0;     // native time at the anchor
+    double ratio_ = 1.0;   // native frames per output frame (tempo / 140 BPM)
+    double anchor_ = 0.0;  // native time at the anchor
     std::int64_t sinceAnchor_ = 0;
     bool loopOn_ = false;
     double loopStart_ = 0.0, loopEnd_ = 0.0;

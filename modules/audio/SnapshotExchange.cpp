@@ -10,7 +10,7 @@ namespace {
 // A render is a few milliseconds at most; past this the audio thread is
 // taken to be stuck and the caller goes on.
 constexpr auto kWaitLimit = std::chrono::milliseconds(500);
-}
+}  // namespace
 
 SnapshotExchange::SnapshotExchange() = default;
 
@@ -20,6 +20,7 @@ SnapshotExchange::~SnapshotExchange() {
 }
 
 std::uint64_t SnapshotExchange::PublishSong(std::unique_ptr<Snapshot> song) {
+    KV_ASSERT_THREAD(ui_);
     song->generation = nextGen_++;
     const std::uint64_t gen = song->generation;
     Snapshot* old = song_.exchange(song.release(), std::memory_order_seq_cst);
@@ -28,6 +29,7 @@ std::uint64_t SnapshotExchange::PublishSong(std::unique_ptr<Snapshot> song) {
 }
 
 std::uint64_t SnapshotExchange::PublishPreview(std::unique_ptr<Snapshot> preview) {
+    KV_ASSERT_THREAD(ui_);
     preview->generation = nextGen_++;
     const std::uint64_t gen = preview->generation;
     Snapshot* old = preview_.exchange(preview.release(), std::memory_order_seq_cst);
@@ -36,6 +38,7 @@ std::uint64_t SnapshotExchange::PublishPreview(std::unique_ptr<Snapshot> preview
 }
 
 void SnapshotExchange::Collect(bool audioIdle) {
+    KV_ASSERT_THREAD(ui_);
     if (audioIdle) {
         retired_.clear();
         retiredPreviews_.clear();
@@ -55,6 +58,7 @@ void SnapshotExchange::Collect(bool audioIdle) {
 }
 
 void SnapshotExchange::WaitForSong(std::uint64_t gen, bool audioRunning) const {
+    KV_ASSERT_THREAD(ui_);
     if (!audioRunning) return;
     const auto until = std::chrono::steady_clock::now() + kWaitLimit;
     while (inRender_.load(std::memory_order_seq_cst) && songHeld_.load(std::memory_order_seq_cst) < gen) {
@@ -64,6 +68,8 @@ void SnapshotExchange::WaitForSong(std::uint64_t gen, bool audioRunning) const {
 }
 
 SnapshotExchange::Pick SnapshotExchange::BeginRender(const Snapshot* activePreview) {
+    // One render at a time: the audio side keeps state of its own here.
+    KV_ASSERT_RULE(!inRender_.load(std::memory_order_relaxed), "a second render began before the first ended");
     inRender_.store(true, std::memory_order_seq_cst);
     Pick pick{song_.load(std::memory_order_seq_cst), nullptr};
     const Snapshot* preview = preview_.load(std::memory_order_seq_cst);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ThreadCheck.h"
 #include "modules/audio/Snapshot.h"
 
 namespace kv::audio {
@@ -35,7 +36,10 @@ public:
         const Snapshot* newPreview;  // non-null when a preview was published since the last pick
     };
     Pick BeginRender(const Snapshot* activePreview);
-    void EndRender() { inRender_.store(false, std::memory_order_release); }
+    void EndRender() {
+        KV_ASSERT_RULE(inRender_.load(std::memory_order_relaxed), "EndRender without BeginRender");
+        inRender_.store(false, std::memory_order_release);
+    }
 
 private:
     std::uint64_t Retire(Snapshot* old);
@@ -47,6 +51,7 @@ private:
     std::atomic<std::uint64_t> previewHeld_{0};  // generation of the preview slot in the last render
     const Snapshot* lastPreview_ = nullptr;      // audio thread only
     std::uint64_t nextGen_ = 1;                  // user-interface thread only
+    mutable ThreadRole ui_;                      // the thread that publishes and collects
     // Songs and previews apart: each kind only moves forward in its own slot,
     // so an old preview kept there never holds back the songs.
     std::vector<std::unique_ptr<Snapshot>> retired_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "LocalTestObjects.h"
 
@@ -154,4 +156,36 @@ TEST(CLocalArrangeObj, ChangesAreCountedOnTheTracksLock) {
     EXPECT_EQ(track.RenderLock().cuts(), cuts + 1);
     track.InsertArrangeObj(&track.Clip(), 0.0, 400.0, 0.0);
     EXPECT_EQ(track.RenderLock().cuts(), cuts + 2);
+}
+
+// A change counted without the render lock could race the feeder reading the
+// counts: the Debug build stops there.
+TEST(EventLockRules, ChangeWithoutTheLockStopsTheDebugBuild) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EventLock lock;
+    EXPECT_DEATH(lock.NoteChange(false), "not held");
+    {
+        std::lock_guard guard(lock);
+        lock.NoteChange(true);
+        EXPECT_TRUE(lock.HeldByThisThread());
+    }
+    EXPECT_FALSE(lock.HeldByThisThread());
+    EXPECT_EQ(lock.changes(), 1u);
+    EXPECT_EQ(lock.cuts(), 1u);
+    // Held by another thread is not held by this one.
+    std::thread other([&] {
+        std::lock_guard guard(lock);
+        EXPECT_TRUE(lock.HeldByThisThread());
+    });
+    other.join();
+    // A track's structural changes take the lock themselves.
+    CLocalChordTrack track;
+    Stroke s;
+    track.Clip().InsertArrangeObj(&s, 0.0, 1.0, 0.0);
+    track.Edit([] {}, false);
+    EXPECT_EQ(track.RenderLock().changes(), 2u);
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
 }

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <thread>
 
 #include "RenderTestNodes.h"
@@ -278,25 +280,76 @@ TEST_F(PlayerFixture, WithoutARootTheDacPlaysSilence) {
     for (auto v : device.TakeCaptured()) ASSERT_EQ(v, 0);
 }
 
-TEST_F(PlayerFixture, RootClearedWhileABlockWaitsForTheLockGivesSilence) {
-    // The owner detaches the chain under the render lock while the feeder is
-    // already waiting for that lock with the old root seen.
+namespace {
+// Holds a lock on a thread of its own (a std::mutex may not be tried by its
+// owner) until Release; Release comes at the latest after a few seconds, so a
+// render that waited for the lock would see `released` set.
+class LockHolder {
+public:
+    explicit LockHolder(EventLock& lock)
+        : thread_([this, &lock] {
+              std::unique_lock own(lock);
+              std::unique_lock m(mutex_);
+              held_ = true;
+              changed_.notify_all();
+              changed_.wait_for(m, std::chrono::seconds(5), [this] { return release_; });
+              released = true;
+          }) {
+        std::unique_lock m(mutex_);
+        changed_.wait(m, [this] { return held_; });
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        {
+            std::lock_guard m(mutex_);
+            release_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::atomic<bool> released{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool release_ = false;
+    std::thread thread_;
+};
+}  // namespace
+
+TEST_F(PlayerFixture, BlockWhileAChangeHoldsTheLockIsSilenceWithoutWaiting) {
     Recorder rec;
+    rec.level = 0.5f;
     EventLock lock;
     player.SetRoot(&rec);
     player.SetRenderLock(&lock);
+    player.RequestReset();
     std::vector<std::int16_t> out(2 * kBlock, 7);
-    int produced = -1;
-    lock.lock();
-    std::thread feeder([&] { produced = player.Render(out.data(), kBlock); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    player.SetRoot(nullptr);
-    lock.unlock();
-    feeder.join();
-    EXPECT_TRUE(rec.calls.empty());
-    if (produced > 0) {
-        for (auto v : out) ASSERT_EQ(v, 0);
+    {
+        LockHolder holder(lock);
+        EXPECT_EQ(player.Render(out.data(), kBlock), kBlock);
+        EXPECT_FALSE(holder.released.load());
     }
+    for (auto v : out) ASSERT_EQ(v, 0);
+    EXPECT_TRUE(rec.calls.empty());
+    // Once the lock is free the chain plays on, and the reset asked for before
+    // the skipped block still comes.
+    EXPECT_EQ(player.Render(out.data(), kBlock), kBlock);
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_TRUE(rec.calls[0].reset);
+    EXPECT_EQ(out[0], 16384);
+}
+
+TEST_F(PlayerFixture, AFreeLockLeavesTheOutputAsWithoutOne) {
+    rendertest::Pattern pattern({{0.5f, -0.25f}, {0.125f, 1.0f}, {-1.0f, 0.0f}});
+    std::vector<std::int16_t> plain(2 * kBlock), locked(2 * kBlock);
+    player.SetRoot(&pattern);
+    ASSERT_EQ(player.Render(plain.data(), kBlock), kBlock);
+    EventLock lock;
+    player.SetRenderLock(&lock);
+    ASSERT_EQ(player.Render(locked.data(), kBlock), kBlock);
+    EXPECT_EQ(plain, locked);
 }
 
 // ---- offline rendering

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <random>
 #include <thread>
 
 #include "LocalTestObjects.h"
@@ -166,8 +169,8 @@ TEST_F(SequencerFixture, EachStrokeRestartsTheStaccato) {
     track.Volume().SetVolume(1.0);
     track.Transport().Loop().SetLoop(0.0, 100.0);
     track.Transport().Restart(0.0);
-    // The effect works on whole blocks: the restart shows from the start of
-    // the block in which the cursor moved on.
+    // The second stroke falls on the first frame of the second block: the
+    // level starts again there.
     std::vector<StereoFrame> first(4410), second(4410);
     for (auto* buf : {&first, &second}) {
         RenderContext c;
@@ -298,4 +301,75 @@ TEST(TrackCursor, WalksClipsInOrderAndSeeksIntoTheRightOne) {
     EXPECT_EQ(cursor.CurrentTime(), 9.0);
     cursor.Seek(20.0);
     EXPECT_TRUE(cursor.AtEnd());
+}
+
+// The whole chord-track chain (loop, limiter, volume, the track effects, the
+// sequencer with pitched strokes over a stereo sound) rendered in blocks of
+// any size gives the same 16-bit output as in large blocks. (Below one step
+// of 16 bits the chain's fill for silence and an exact 0 may differ.)
+TEST(ChordTrackBlocks, OutputIsTheSameWhateverTheBlockSize) {
+    std::vector<std::int16_t> stereo(2 * 9000);
+    for (std::size_t i = 0; i < stereo.size(); ++i) stereo[i] = std::int16_t((i * 37) % 4000 * 8 - 16000);
+    Sound sound(stereo, 22050, 2);
+    constexpr int kFrames = 3 * 44100;
+    struct Setting {
+        const char* name;
+        bool staccato, vibrato, softAttack;
+    };
+    const Setting settings[] = {{"dry", false, false, false},
+                                {"vibrato", false, true, false},
+                                {"soft attack", false, false, true},
+                                {"staccato", true, false, false}};
+    for (const Setting& s : settings) {
+        auto render = [&](auto&& nextBlock) {
+            CLocalChordTrack track;
+            track.InsertArrangeObj(&track.Clip(), 0.0, 400.0, 0.0);
+            track.Clip().SetPropertyObj(KvId::WaveSlot, &sound);
+            Stroke a(1.0, 1.5), b(1.5, 1.0), c(0.75, 2.0);
+            track.Clip().InsertArrangeObj(&a, 0.0, 0.3, 0.0);
+            track.Clip().InsertArrangeObj(&b, 0.37, 0.5, 0.0);
+            track.Clip().InsertArrangeObj(&c, 1.01, 1.0, 0.0);
+            track.Volume().SetVolume(0.8);
+            track.Effects().Enable(EffectNode::Staccato, s.staccato);
+            track.Effects().Enable(EffectNode::Vibrato, s.vibrato);
+            track.Effects().Enable(EffectNode::SoftAttack, s.softAttack);
+            track.Transport().Loop().SetLoop(0.1, 1.9);
+            track.Transport().Loop().EnableLoop(true);
+            track.Transport().Restart(0.0);
+            std::vector<StereoFrame> out(kFrames);
+            RenderContext ctx;
+            ctx.SetTempo(7.0 / 3.0);
+            ctx.sampleRate = kRate;
+            for (int done = 0; done < kFrames;) {
+                const int n = std::min(nextBlock(), kFrames - done);
+                ctx.begin = out.data() + done;
+                ctx.end = ctx.begin + n;
+                track.Transport().Process(ctx);
+                std::fill(std::clamp(ctx.end, out.data() + done, out.data() + done + n), out.data() + done + n,
+                          StereoFrame{0.0f, 0.0f});
+                done += n;
+            }
+            return out;
+        };
+        const auto reference = render([] { return 4096; });
+        std::mt19937 sizes(3);
+        std::uniform_int_distribution<int> anySize(1, 3000);
+        const struct {
+            const char* name;
+            std::function<int()> next;
+        } cases[] = {{"1", [] { return 1; }},
+                     {"64", [] { return 64; }},
+                     {"256", [] { return 256; }},
+                     {"2048", [] { return 2048; }},
+                     {"random", [&] { return anySize(sizes); }}};
+        for (const auto& k : cases) {
+            const auto out = render(k.next);
+            std::size_t first = out.size();
+            for (std::size_t f = 0; f < out.size() && first == out.size(); ++f)
+                if (ToPcm16(out[f].left) != ToPcm16(reference[f].left) ||
+                    ToPcm16(out[f].right) != ToPcm16(reference[f].right))
+                    first = f;
+            EXPECT_EQ(first, out.size()) << s.name << ", block size " << k.name << ": first differing frame " << first;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "modules/audio/SnapshotExchange.h"
 
 namespace kv::audio::test {
 namespace {
@@ -358,6 +359,30 @@ TEST(SnapshotExchangeTest, CollectFreesWhatTheAudioThreadNoLongerHolds) {
     exchange.Collect(false);
     EXPECT_TRUE(preview.expired());
     EXPECT_FALSE(nextPreview.expired());
+}
+
+// The exchange is lock-free on the rule that one thread publishes and
+// collects and one render runs at a time; the Debug build stops where either
+// is broken.
+TEST(SnapshotExchangeRules, OneThreadPublishesAndOneRenderRunsAtATime) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SnapshotExchange exchange;
+    exchange.PublishSong(std::make_unique<Snapshot>());
+    exchange.Collect(true);
+    EXPECT_DEATH(
+        {
+            std::thread other([&] { exchange.PublishSong(std::make_unique<Snapshot>()); });
+            other.join();
+        },
+        "off the ui_ thread");
+    EXPECT_DEATH(exchange.EndRender(), "without BeginRender");
+    exchange.BeginRender(nullptr);
+    EXPECT_DEATH(exchange.BeginRender(nullptr), "second render");
+    exchange.EndRender();
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 // pads, packed samples and the master chain.
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "EngineFixture.h"
 #include "ZrkCodec.h"
+#include "modules/audio/Renderer.h"
+#include "modules/audio/SnapshotBuilder.h"
+#include "modules/audio/Sound.h"
 
 namespace kv::audio::test {
 namespace {
@@ -116,7 +120,8 @@ TEST_F(RenderTest, EffectsOffGiveTheBitExactSumOfTheClips) {
         const auto frames = static_cast<std::size_t>(1.5 * 18900);
         for (std::size_t f = 0; f < frames && f < 30000; ++f)
             for (int ch = 0; ch < 2; ++ch)
-                expected[(start + f) * 2 + static_cast<std::size_t>(ch)] += sounds[static_cast<std::size_t>(i)][f * 2 + ch];
+                expected[(start + f) * 2 + static_cast<std::size_t>(ch)] +=
+                    sounds[static_cast<std::size_t>(i)][f * 2 + ch];
     }
     std::size_t mismatches = 0;
     for (std::size_t k = 0; k < expected.size(); ++k) {
@@ -371,6 +376,77 @@ TEST_F(RenderTest, ExportWithoutFileOrToAnUnwritableFolderFailsCleanly) {
     player_->SetParam(KvId::AudioPlayerExportFile, UniText("/nonexistent-folder/x.wav"));
     player_->Export(nullptr, nullptr);
     EXPECT_FALSE(module_->Player().LastExportOk());
+}
+
+// The song as a whole goes through every stage at once (clips, strokes with
+// pitch and slide, the sends, the master chain, a loop that wraps inside a
+// block); rendered in blocks of any size it must give the same samples.
+TEST_F(RenderTest, OutputIsTheSameWhateverTheBlockSize) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> dist(-9000, 9000);
+    std::vector<std::int16_t> noise(2 * 12000);
+    for (auto& v : noise) v = static_cast<std::int16_t>(dist(rng));
+    std::vector<std::int16_t> ramp(6000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i * 4);
+    IArrangeObj* audio = AddTrack();
+    AddClip(audio, KvId::AudioClip, 0.25, 1.5, 0.0, Sound(MakeWav("n.wav", noise, 2)));
+    Set(audio, KvId::TrackReverb, 0.7);
+    Set(audio, KvId::TrackEcho, 0.6);
+    Set(audio, KvId::TrackChorus, 0.5);
+    IArrangeObj* bass = AddTrack(KvId::BassTrack);
+    IArrangeObj* clip = AddClip(bass, KvId::BassClip, 0.0, 4.0, 0.0, Sound(MakeWav("r.wav", ramp)));
+    Set(AddStroke(clip, KvId::BassStroke, 0.0, 0.25), KvId::StrokePitch, 1.5);
+    Set(AddStroke(clip, KvId::BassStroke, 1.0, 0.5), KvId::StrokeSlide, 1.0);
+    Set(bass, KvId::TrackEcho, 0.4);
+    for (const KVGUID& sw : {KvId::MasterReverbSwitch, KvId::MasterEchoSwitch, KvId::MasterChorusSwitch,
+                             KvId::MasterCompressorUse, KvId::StereoWideUse})
+        module_->SetParam(sw, UniInt(1));
+
+    Snapshot snap;
+    SnapshotBuilder builder(snap);
+    builder.AddSong(module_->Model());
+    builder.SetMaster(module_->Params());
+    builder.Finish();
+    constexpr int kFrames = 4 * 18900;
+    auto render = [&](auto&& nextBlock) {
+        Renderer r;
+        r.SetTempo(2.0);
+        r.SetSong(&snap);
+        r.SetPlaying(true);
+        r.SetLoop(true, 0.1, 2.9);
+        r.Seek(0.0);
+        std::vector<float> out(2 * kFrames);
+        for (int done = 0; done < kFrames;) {
+            const int n = std::min(nextBlock(), kFrames - done);
+            r.Render(out.data() + 2 * done, n);
+            done += n;
+        }
+        return out;
+    };
+    // What the export writes: 16 bits a sample.
+    auto Pcm = [](float x) {
+        std::int16_t v;
+        FloatToPcm16(&x, &v, 1);
+        return v;
+    };
+    const auto reference = render([] { return 4096; });
+    std::mt19937 sizes(5);
+    std::uniform_int_distribution<int> anySize(1, 3000);
+    const struct {
+        const char* name;
+        std::function<int()> next;
+    } cases[] = {{"1", [] { return 1; }},
+                 {"64", [] { return 64; }},
+                 {"256", [] { return 256; }},
+                 {"2048", [] { return 2048; }},
+                 {"random", [&] { return anySize(sizes); }}};
+    for (const auto& c : cases) {
+        const auto out = render(c.next);
+        std::size_t first = out.size();
+        for (std::size_t k = 0; k < out.size() && first == out.size(); ++k)
+            if (Pcm(out[k]) != Pcm(reference[k])) first = k;
+        EXPECT_EQ(first, out.size()) << "block size " << c.name << ": first differing sample " << first;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The master send stages of the song engine next to the DSP library's
-// stages of the same kind, on 60 s of stereo noise at -12 dBFS fed as a send
-// bus. x_realtime is audio seconds per second of wall time on one core.
+// The song engine's float send stages (effects/floatsends) next to the DSP
+// library's stages of the same kind, on 60 s of stereo noise at -12 dBFS fed
+// as a send bus. x_realtime is audio seconds per second of wall time on one
+// core.
 //
-// Engine*: MasterChain with only that stage on (float stereo, in place).
+// Engine*: one float stereo send stage, added into the mix in place.
 // Library*: two mono library stages, one per channel; the echo and chorus
 // take 16-bit values in 32-bit integers, so each block is converted from and
 // back to float around them, as the engine would have to.
@@ -16,12 +17,11 @@
 #include "dsp/Echo.h"
 #include "dsp/ReverbTables.h"
 #include "dsp/ReverbUnit.h"
-#include "modules/audio/MasterChain.h"
+#include "floatsends/FloatSends.h"
 
 namespace {
 
-using namespace kv::audio;
-
+constexpr int kSampleRate = 44100;
 constexpr int kSeconds = 60;
 constexpr int kFrames = kSeconds * kSampleRate;
 constexpr int kBlock = 1024;
@@ -44,35 +44,35 @@ void Report(benchmark::State& state) {
         static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-enum class Stage { Chorus, Echo, Reverb };
-
-void Engine(benchmark::State& state, Stage stage) {
-    MasterSettings s;
-    s.chorusOn = stage == Stage::Chorus;
-    s.echoOn = stage == Stage::Echo;
-    s.reverbOn = stage == Stage::Reverb;
-    s.echoType = 2;
+// The settings the engine's defaults give (echo type 2: clean, in place).
+template <typename Run>
+void Engine(benchmark::State& state, Run run) {
     const std::vector<float>& noise = Noise();
-    std::vector<float> mix(2 * kBlock), silent(2 * kBlock, 0.0f);
-    MasterChain chain;
+    std::vector<float> mix(2 * kBlock);
     for (auto _ : state) {
-        chain.Reset();
         for (int o = 0; o < kFrames; o += kBlock) {
             const int n = std::min(kBlock, kFrames - o);
-            const float* bus = noise.data() + 2 * o;
             std::fill(mix.begin(), mix.end(), 0.0f);
-            chain.Process(mix.data(), stage == Stage::Chorus ? bus : silent.data(),
-                          stage == Stage::Echo ? bus : silent.data(), stage == Stage::Reverb ? bus : silent.data(), n,
-                          s, nullptr);
+            run(mix.data(), noise.data() + 2 * o, n);
             benchmark::DoNotOptimize(mix.data());
         }
     }
     Report(state);
 }
 
-void BM_EngineChorus(benchmark::State& state) { Engine(state, Stage::Chorus); }
-void BM_EngineEcho(benchmark::State& state) { Engine(state, Stage::Echo); }
-void BM_EngineReverb(benchmark::State& state) { Engine(state, Stage::Reverb); }
+void BM_EngineChorus(benchmark::State& state) {
+    kv::floatsends::SendChorus chorus(kSampleRate);
+    Engine(state, [&](float* mix, const float* bus, int n) { chorus.Process(mix, bus, n, 0.5f, 0.5f); });
+}
+void BM_EngineEcho(benchmark::State& state) {
+    kv::floatsends::SendEcho echo(kSampleRate);
+    Engine(state,
+           [&](float* mix, const float* bus, int n) { echo.Process(mix, bus, n, 2, 0.5f, 0.4f, 0.5f, 18900.0); });
+}
+void BM_EngineReverb(benchmark::State& state) {
+    kv::floatsends::SendReverb reverb(kSampleRate);
+    Engine(state, [&](float* mix, const float* bus, int n) { reverb.Process(mix, bus, n, 0, 0.5f, 0.1f, 0.5f); });
+}
 
 // A mono integer library stage per channel, float in and out.
 template <typename T, typename Setup>

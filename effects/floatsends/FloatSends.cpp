@@ -1,0 +1,258 @@
+#include "floatsends/FloatSends.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::floatsends {
+
+namespace {
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+constexpr float kPi = 3.14159265358979f;
+// Chorus: a 15 ms delay swept by up to 5 ms, at 0.1 to 5 Hz.
+constexpr float kChorusBaseMs = 15.0f;
+constexpr float kChorusDepthMs = 5.0f;
+constexpr float kChorusMinHz = 0.1f;
+constexpr float kChorusMaxHz = 5.0f;
+constexpr int kChorusResync = 1024;
+// Echo: feedback up to 0.9 so that it always dies away. The time fader picks
+// a note value: below each position, its length in whole notes.
+constexpr float kEchoMaxFeedback = 0.9f;
+struct EchoNote {
+    float below;
+    double wholeNotes;
+};
+constexpr std::array<EchoNote, 8> kEchoNotes = {{{0.083f, 1.0 / 32},
+                                                 {0.166f, 1.0 / 16},
+                                                 {0.250f, 3.0 / 16},
+                                                 {0.333f, 1.0 / 8},
+                                                 {0.416f, 3.0 / 8},
+                                                 {0.561f, 1.0 / 4},
+                                                 {0.707f, 1.0 / 2},
+                                                 {0.853f, 3.0 / 4}}};
+// Each echo type has its own repeats: the tone of the filter in the loop
+// (state = c * state + (1 - |c|) * tap; c > 0 darkens, c < 0 thins out the
+// lows), ping-pong between the channels, or a right channel that repeats a
+// little later than the left.
+struct EchoType {
+    float tone;
+    bool pingPong;
+    float spreadMs;
+};
+constexpr std::array<EchoType, 5> kEchoTypes = {{
+    {0.75f, false, 0.0f},    // warm: each repeat darker than the last
+    {0.0f, true, 0.0f},      // ping-pong, clean
+    {0.0f, false, 0.0f},     // clean, in place
+    {-0.375f, false, 0.0f},  // thin: the lows fall away repeat by repeat
+    {0.4f, false, 15.0f},    // wide: soft repeats, the right one 15 ms behind
+}};
+// Reverb: up to 200 ms predelay; decay time 0.3 to 5 s, times the type's
+// factor. Each type is a room of its own: the size scales the lines (first
+// arrival and echo density), the decay factor the reverberation time and the
+// damping how much faster the highs die than the lows.
+constexpr float kPredelayMaxMs = 200.0f;
+constexpr float kReverbMinSeconds = 0.3f;
+constexpr float kReverbMaxSeconds = 5.0f;
+constexpr std::array<int, 4> kReverbLines = {1129, 1307, 1523, 1747};
+constexpr std::array<int, 4> kDiffusers = {142, 107, 379, 277};
+constexpr float kDiffusion = 0.6f;
+struct ReverbType {
+    float size;
+    float decay;
+    float damping;
+};
+constexpr std::array<ReverbType, 5> kReverbTypes = {{
+    {0.6f, 0.4f, 0.3f},   // small room
+    {1.0f, 0.8f, 0.3f},   // medium room
+    {1.6f, 1.3f, 0.35f},  // large hall
+    {1.3f, 1.0f, 0.8f},   // dark chamber: heavy, damped walls
+    {0.8f, 2.0f, 0.02f},  // bright plate: long and undamped
+}};
+constexpr float kMaxRoomSize = 1.6f;
+
+float MsToFramesAt(float ms, int rate) { return ms * 0.001f * rate; }
+
+}  // namespace
+
+DelayLine::DelayLine(int capacity) : data_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2)), 0.0f) {
+    mask_ = static_cast<int>(data_.size()) - 1;
+}
+
+float DelayLine::Frac(float d) const {
+    const int i = static_cast<int>(d);
+    const float f = d - static_cast<float>(i);
+    return At(i) + (At(i + 1) - At(i)) * f;
+}
+
+void DelayLine::Clear() { std::fill(data_.begin(), data_.end(), 0.0f); }
+
+// ---- chorus
+
+SendChorus::SendChorus(int sampleRate)
+    : rate_(sampleRate),
+      left_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4),
+      right_(static_cast<int>(MsToFramesAt(kChorusBaseMs + kChorusDepthMs, sampleRate)) + 4) {}
+
+float SendChorus::MsToFrames(float ms) const { return MsToFramesAt(ms, rate_); }
+
+void SendChorus::Reset() {
+    left_.Clear();
+    right_.Clear();
+    phase_ = 0.0;
+    step_ = 0.0;
+    since_ = 0;
+    cos_ = 1.0f;
+    sin_ = 0.0f;
+}
+
+void SendChorus::Process(float* mix, const float* bus, int n, float speed, float volume) {
+    const float hz = kChorusMinHz + (kChorusMaxHz - kChorusMinHz) * speed;
+    const double step = 2.0 * kPi * hz / rate_;
+    const float base = MsToFrames(kChorusBaseMs), depth = MsToFrames(kChorusDepthMs);
+    // The sweep turns a unit phasor by a fixed angle per frame: no sine per frame.
+    const float rc = static_cast<float>(std::cos(step)), rs = static_cast<float>(std::sin(step));
+    auto resync = [&] {
+        phase_ = std::fmod(phase_ + step_ * since_, 2.0 * kPi);
+        since_ = 0;
+        step_ = step;
+        cos_ = static_cast<float>(std::cos(phase_));
+        sin_ = static_cast<float>(std::sin(phase_));
+    };
+    if (step != step_) resync();
+    float c = cos_, sn = sin_;
+    for (int i = 0; i < n; ++i) {
+        if (since_ == kChorusResync) {
+            resync();
+            c = cos_;
+            sn = sin_;
+        }
+        ++since_;
+        left_.Push(bus[2 * i]);
+        right_.Push(bus[2 * i + 1]);
+        const float lfo = sn;
+        const float nc = c * rc - sn * rs;
+        sn = sn * rc + c * rs;
+        c = nc;
+        // The right channel sweeps the other way, which widens the image.
+        mix[2 * i] += left_.Frac(base + depth * lfo) * volume;
+        mix[2 * i + 1] += right_.Frac(base - depth * lfo) * volume;
+    }
+    cos_ = c;
+    sin_ = sn;
+}
+
+// ---- echo
+
+SendEcho::SendEcho(int sampleRate)
+    : rate_(sampleRate),
+      left_(4 * sampleRate + static_cast<int>(MsToFramesAt(kEchoTypes[4].spreadMs, sampleRate)) + 4),
+      right_(4 * sampleRate + static_cast<int>(MsToFramesAt(kEchoTypes[4].spreadMs, sampleRate)) + 4) {}
+
+float SendEcho::MsToFrames(float ms) const { return MsToFramesAt(ms, rate_); }
+
+void SendEcho::Reset() {
+    left_.Clear();
+    right_.Clear();
+    toneL_ = toneR_ = 0.0f;
+}
+
+int SendEcho::DelayFrames(float time, double framesPerBeat, int maxFrames) {
+    double whole = 1.0;
+    for (const EchoNote& note : kEchoNotes)
+        if (time < note.below) {
+            whole = note.wholeNotes;
+            break;
+        }
+    double frames = whole * 4.0 * framesPerBeat;
+    // At a crawling tempo the note is halved until it fits the line.
+    while (frames > maxFrames) frames *= 0.5;
+    return std::max(1, static_cast<int>(frames));
+}
+
+void SendEcho::Process(float* mix, const float* bus, int n, int typeIndex, float time, float feedback, float volume,
+                       double framesPerBeat) {
+    const EchoType& type = kEchoTypes[static_cast<std::size_t>(std::clamp(typeIndex, 0, 4))];
+    const int d = DelayFrames(time, framesPerBeat, MaxFrames());
+    const int dL = d;
+    const int dR = d + static_cast<int>(MsToFrames(type.spreadMs));
+    const float fb = feedback * kEchoMaxFeedback;
+    const float c = type.tone, k = 1.0f - std::fabs(type.tone);
+    float tl = toneL_, tr = toneR_;
+    for (int i = 0; i < n; ++i) {
+        tl = c * tl + k * left_.At(dL - 1);
+        tr = c * tr + k * right_.At(dR - 1);
+        const float inL = bus[2 * i], inR = bus[2 * i + 1];
+        if (type.pingPong) {
+            left_.Push(0.5f * (inL + inR) + tr * fb);
+            right_.Push(tl * fb);
+        } else {
+            left_.Push(inL + tl * fb);
+            right_.Push(inR + tr * fb);
+        }
+        mix[2 * i] += tl * volume;
+        mix[2 * i + 1] += tr * volume;
+    }
+    toneL_ = tl;
+    toneR_ = tr;
+}
+
+// ---- reverb
+
+SendReverb::SendReverb(int sampleRate)
+    : rate_(sampleRate),
+      predelay_(static_cast<int>(MsToFramesAt(kPredelayMaxMs, sampleRate)) + 4),
+      diffusers_{DelayLine(kDiffusers[0] * 2), DelayLine(kDiffusers[1] * 2), DelayLine(kDiffusers[2] * 2),
+                 DelayLine(kDiffusers[3] * 2)},
+      lines_{DelayLine(static_cast<int>(kReverbLines[0] * kMaxRoomSize) + 2),
+             DelayLine(static_cast<int>(kReverbLines[1] * kMaxRoomSize) + 2),
+             DelayLine(static_cast<int>(kReverbLines[2] * kMaxRoomSize) + 2),
+             DelayLine(static_cast<int>(kReverbLines[3] * kMaxRoomSize) + 2)} {}
+
+float SendReverb::MsToFrames(float ms) const { return MsToFramesAt(ms, rate_); }
+
+void SendReverb::Reset() {
+    predelay_.Clear();
+    for (auto& d : diffusers_) d.Clear();
+    for (auto& d : lines_) d.Clear();
+    damp_ = {};
+}
+
+void SendReverb::Process(float* mix, const float* bus, int n, int typeIndex, float time, float predelay, float volume) {
+    const ReverbType& type = kReverbTypes[static_cast<std::size_t>(std::clamp(typeIndex, 0, 4))];
+    std::array<int, 4> len{};
+    for (std::size_t k = 0; k < 4; ++k) len[k] = static_cast<int>(kReverbLines[k] * type.size);
+    const float seconds = (kReverbMinSeconds + (kReverbMaxSeconds - kReverbMinSeconds) * time) * type.decay;
+    const float damping = 1.0f - type.damping;
+    std::array<float, 4> g{};
+    for (std::size_t k = 0; k < 4; ++k) g[k] = std::pow(10.0f, -3.0f * len[k] / (seconds * rate_));
+    const int pre = std::max(1, static_cast<int>(MsToFrames(kPredelayMaxMs * predelay)));
+    for (int i = 0; i < n; ++i) {
+        predelay_.Push(0.5f * (bus[2 * i] + bus[2 * i + 1]));
+        float x = predelay_.At(pre - 1);
+        // Two all-pass diffusers smear the input before the network.
+        for (std::size_t k = 0; k < 2; ++k) {
+            const float delayed = diffusers_[k].At(kDiffusers[k] - 1);
+            const float v = x + kDiffusion * delayed;
+            diffusers_[k].Push(v);
+            x = delayed - kDiffusion * v;
+        }
+        float o[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float y = lines_[k].At(len[k] - 1);
+            damp_[k] += (y - damp_[k]) * damping;
+            o[k] = damp_[k] * g[k];
+        }
+        // Householder feedback: each line gets the others' mix.
+        const float sum = 0.5f * (o[0] + o[1] + o[2] + o[3]);
+        for (std::size_t k = 0; k < 4; ++k) lines_[k].Push(x + o[k] - sum);
+        mix[2 * i] += (o[0] - o[2]) * volume;
+        mix[2 * i + 1] += (o[1] - o[3]) * volume;
+    }
+}
+
+}  // namespace kv::floatsends
