@@ -277,6 +277,13 @@ double PadDouble(int index, const KVGUID& id) {
 }
 }  // namespace
 
+int GrooveSetPadSound(int index, const char* name, const char* path, int isFile, int length, int leftOffset,
+                      int leftLength, int rightOffset, int rightLength, int blockId) {
+    return PadSetting(index, [&](GroovePattern& p) {
+        return p.SetPadSound(index, name != nullptr ? name : "", path != nullptr ? path : "", isFile != 0, length,
+                             leftOffset, leftLength, rightOffset, rightLength, blockId);
+    });
+}
 int GroovePadFx(int index, int on) {
     return PadSetting(index, [&](GroovePattern& p) { return p.SetPadEffect(index, on != 0); });
 }

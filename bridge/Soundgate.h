@@ -140,6 +140,10 @@ SOUNDGATE_EXPORT int GrooveExportClip(const char* path);
 SOUNDGATE_EXPORT int GrooveCreateNewClip(float position, int colourIndex);
 // Pads 0-15. Their settings are kept by the song (not undo steps) and given
 // again to a new sound of the pad. A getter answers -1 (-1.0) for no pad.
+// A WAV file (isFile 1) or an archive sample (length in beats) for the pad;
+// the same sound again keeps the pad's sound and its settings. Always 0.
+SOUNDGATE_EXPORT int GrooveSetPadSound(int pad, const char* sampleName, const char* path, int isFile, int length,
+                                       int leftOffset, int leftLength, int rightOffset, int rightLength, int blockId);
 SOUNDGATE_EXPORT int GroovePadFx(int pad, int on);
 SOUNDGATE_EXPORT int GrooveGetPadFX(int pad);
 SOUNDGATE_EXPORT int GrooveSetPadVolume(int pad, double volume);

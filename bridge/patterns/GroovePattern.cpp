@@ -1,6 +1,9 @@
 #include "bridge/patterns/GroovePattern.h"
 
+#include <algorithm>
 #include <string>
+
+#include "bridge/patterns/BlockFolders.h"
 
 GroovePattern::GroovePattern() : MatrixPattern(KvId::DrumTrack, KvId::DrumClip, KvId::DrumStroke, kPads, 16) {}
 
@@ -280,4 +283,69 @@ int GroovePattern::PadIndexOf(void* pad) const {
     for (int i = 0; i < PadCount() && i < kPads; ++i)
         if (pads_[static_cast<std::size_t>(i)].pad == pad) return i;
     return -1;
+}
+
+int GroovePattern::SetPadSound(int index, const std::string& name, const std::string& path, bool isFile,
+                               int lengthBeats, int leftOffset, int leftLength, int rightOffset, int rightLength,
+                               int blockId) {
+    try {
+        if (index < 0 || index >= PadCount()) return -1;
+        PadSlot& slot = pads_[static_cast<std::size_t>(index)];
+        if (slot.pad == nullptr) return -1;
+        QuietListener quiet(controllerListening);
+        ILoaderTarget& doc = PatternDoc();
+        const std::string key = BlockFolders::MakeBlockPath(blockId, path);
+        const std::string oldKey = slot.model != nullptr ? slot.model->key : std::string();
+        const std::string oldName = slot.model != nullptr ? slot.model->name : std::string();
+        // The same sound again keeps its object and its settings.
+        if (isFile ? (!oldKey.empty() && oldKey == key) : (!oldName.empty() && oldName == name)) return 0;
+        doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);
+        if (slot.sound != nullptr) {
+            const char* file = doc.GetPropertyFilePath(slot.sound);
+            if (file != nullptr && *file != '\0' && doc.IsPropertyLoaded(file) == 0) doc.DestroyPropertyObj(slot.sound);
+            slot.sound = nullptr;
+        }
+        const std::string folder = BlockFolders::Get(blockId);
+        void* sound = nullptr;
+        if (isFile) {
+            sound = doc.CreatePropertyObj(KvId::Pad, key.c_str());
+            if (sound == nullptr) return -1;
+            doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
+            doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
+            doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
+        } else {
+            sound = doc.CreatePropertyObj(KvId::Pad, name.c_str());
+            if (sound == nullptr) return -1;
+            doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
+            doc.SetObjParam(sound, KvId::ZRKLeftOffset, UniInt(leftOffset));
+            doc.SetObjParam(sound, KvId::ZRKRightOffset, UniInt(rightOffset));
+            doc.SetObjParam(sound, KvId::ZrkLeftLength, UniInt(leftLength));
+            doc.SetObjParam(sound, KvId::ZrkRightLength, UniInt(rightLength));
+            const double bytes = std::clamp(static_cast<double>(lengthBeats) * 75600.0, 0.0, 2147483647.0);
+            doc.SetObjParam(sound, KvId::ZRKByteLength, UniDouble(bytes));
+            doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
+            doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
+            doc.SetObjParam(sound, KvId::ZRKFileName, UniText(key.c_str()));
+            // Last: it makes the property read its samples.
+            doc.SetObjParam(sound, KvId::LoadZRK, UniDouble(1.0));
+        }
+        doc.SetPropertyObj(slot.pad, KvId::WaveSlot, sound);
+        slot.sound = sound;
+        slot.model = std::make_unique<ClipRecord>();
+        slot.model->SetKey(key);
+        slot.model->SetName(name);
+        ApplyPadParams(slot);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void GroovePattern::ApplyPadParams(PadSlot& slot) {
+    ILoaderTarget& doc = PatternDoc();
+    if (slot.panorama != -2.0) doc.SetObjParam(slot.sound, KvId::PadPanorama, UniDouble(slot.panorama));
+    if (slot.volume != -1.0) doc.SetObjParam(slot.sound, KvId::PadVolume, UniDouble(slot.volume));
+    if (slot.pitch != -1.0) doc.SetObjParam(slot.sound, KvId::PadPitch, UniDouble(slot.pitch));
+    doc.SetObjParam(slot.pad, KvId::PadReverse, UniInt(slot.reverse ? 1 : 0));
+    doc.SetObjParam(slot.sound, KvId::PadUseFX, UniInt(slot.effect ? 1 : 0));
 }

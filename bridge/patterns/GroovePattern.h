@@ -5,6 +5,7 @@
 // are kept in the mix file through a holder clip far behind the song's end.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bridge/patterns/MatrixPattern.h"
@@ -56,6 +57,12 @@ public:
     double PadSoundDouble(int index, const KVGUID& id);
     int PadSoundInt(int index, const KVGUID& id);
     int PadReverse(int index);
+    // Binds a new sound to the pad: a WAV file (isFile) or an archive sample
+    // (its channels' offsets and lengths, length in beats). The same file or
+    // sample again changes nothing; a new sound gets the pad's settings again.
+    // 0, or -1 for a pad that does not exist or a failure.
+    int SetPadSound(int index, const std::string& name, const std::string& path, bool isFile, int lengthBeats,
+                    int leftOffset, int leftLength, int rightOffset, int rightLength, int blockId);
     // The engine plays the pad at once.
     int PlayPad(int index);
     bool recording = false;
@@ -68,6 +75,7 @@ public:
 private:
     void CreatePad(int index);
     void LoadPads();
+    void ApplyPadParams(PadSlot& slot);
 
     std::vector<PadSlot> pads_;
 };

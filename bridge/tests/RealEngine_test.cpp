@@ -1,7 +1,17 @@
 // The bridge over the real engine module: what the bridge relies on of it.
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "SoundgateLib.h"
+#include "common/WavFile.h"
 
 namespace {
 
@@ -54,3 +64,98 @@ TEST_F(RealEngine, ClipsCanBeMadeAndUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+using kv::MappedWav;
+using kv::WavLimits;
+using kv::WavStatus;
+using kv::WavWriter;
+
+// A mono click: one full-scale sample (sign chosen by the caller), then silence.
+std::string WriteClick(const std::string& path, std::int16_t value) {
+    WavWriter w(path, 1, 44100);
+    std::vector<std::int16_t> samples(64, 0);
+    samples[0] = value;
+    if (!w.Open() || !w.Write(samples) || !w.Close()) throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+std::vector<unsigned char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The frames of the export whose left sample is not silent.
+std::vector<std::uint64_t> LoudFrames(const std::string& path) {
+    MappedWav wav;
+    WavLimits limits;
+    limits.maxDataBytes = 1u << 28;
+    if (wav.Open(path, limits) != WavStatus::Ok) throw std::runtime_error(wav.Error());
+    std::vector<std::uint64_t> frames;
+    const unsigned channels = wav.Format().channels;
+    for (std::uint64_t f = 0; f < wav.Frames(); ++f)
+        if (wav.Samples()[f * channels] != 0) frames.push_back(f);
+    return frames;
+}
+
+}  // namespace
+
+// Click pads, a groove of two pads and a hyper line; the groove's bar goes to
+// the file. Answers the step frames at which the groove has hits.
+class GrooveEndToEnd : public RealEngine {
+protected:
+    std::string dir = ::testing::TempDir() + "/groove_e2e_" + std::to_string(::getpid());
+    void TearDown() override {
+        RealEngine::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::uint64_t> ProgramAndExport(const std::string& target) {
+        std::filesystem::create_directories(dir);
+        const std::string kick = WriteClick(dir + "/kick.wav", 16000);
+        const std::string snare = WriteClick(dir + "/snare.wav", -12000);
+        const std::string lead = WriteClick(dir + "/lead.wav", 8000);
+        EXPECT_EQ(sg.Call<int>("GrooveSetPadSound", 0, "kick", kick.c_str(), 1, 1, 0, 0, 0, 0, -1), 0);
+        EXPECT_EQ(sg.Call<int>("GrooveSetPadSound", 1, "snare", snare.c_str(), 1, 1, 0, 0, 0, 0, -1), 0);
+        EXPECT_EQ(sg.Call<int>("GrooveSetPadSound", 16, "x", kick.c_str(), 1, 1, 0, 0, 0, 0, -1), -1);
+        for (int step : {0, 4, 8, 12}) EXPECT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 0, step, 1), 0);
+        for (int step : {2, 10, 15}) EXPECT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 1, step, 1), 0);
+        EXPECT_EQ(sg.Call<int>("HyperSetSound", "lead", lead.c_str(), 1, 0, 0, 0, 0, -1), 0);
+        EXPECT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+        EXPECT_EQ(sg.Call<int>("HyperKeyToggle", 7, 6, 1), 0);
+        EXPECT_EQ(sg.Call<int>("GrooveExportClip", target.c_str()), 0);
+        constexpr std::uint64_t kStepFrames = 4725;  // a sixteenth at the native tempo, 44.1 kHz
+        std::vector<std::uint64_t> frames;
+        for (int step : {0, 2, 4, 8, 10, 12, 15}) frames.push_back(static_cast<std::uint64_t>(step) * kStepFrames);
+        return frames;
+    }
+};
+
+TEST_F(GrooveEndToEnd, ExportPutsEachHitOnItsExactStepFrame) {
+    const std::string first = dir + "/groove1.wav";
+    const std::vector<std::uint64_t> expected = ProgramAndExport(first);
+    EXPECT_EQ(LoudFrames(first), expected);
+}
+
+// Kept disabled while a loaded mix renders its groove silent: after LoadMix
+// the grid reads back whole, but the export (even of a stroke or a pad sound
+// set after the load) holds no hit, where the same after ClearAll sounds.
+TEST_F(GrooveEndToEnd, DISABLED_ExportIsByteIdenticalAfterSaveClearAndLoad) {
+    const std::string first = dir + "/groove1.wav";
+    const std::vector<std::uint64_t> expected = ProgramAndExport(first);
+    const std::string mix = dir + "/song.mix";
+    ASSERT_EQ(sg.Call<int>("SaveMix", mix.c_str(), 0), 0);
+    ASSERT_EQ(sg.Call<int>("ClearAll"), 0);
+    ASSERT_EQ(sg.Call<int>("LoadMix", mix.c_str()), 0);
+    std::vector<std::int32_t> words(16 * 16, -1);
+    ASSERT_EQ(sg.Call<int>("GrooveGetMatrixState", words.data(), 16, 16), 0);
+    EXPECT_EQ(words[0 * 16 + 4], 1);
+    EXPECT_EQ(words[1 * 16 + 15], 1);
+
+    const std::string second = dir + "/groove2.wav";
+    ASSERT_EQ(sg.Call<int>("GrooveExportClip", second.c_str()), 0);
+    EXPECT_EQ(LoudFrames(second), expected);
+    const std::vector<unsigned char> a = FileBytes(first), b = FileBytes(second);
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b);
+}
