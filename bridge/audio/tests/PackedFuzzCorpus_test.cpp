@@ -8,7 +8,9 @@
 #include "audio/fuzz/PackedDecodeFuzz.h"
 
 TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
-    const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus";
+    // The folder comes from the build: __FILE__ may be relative to the build
+    // folder (ccache's base folder), not to the folder the test runs in.
+    const std::filesystem::path dir = KV_PACKED_FUZZ_CORPUS;
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
