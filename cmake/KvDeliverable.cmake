@@ -1,4 +1,4 @@
-# kv_deliverable(<name> <KIND> SOURCES ... [LIBS ...] [INCLUDES ...])
+# kv_deliverable(<name> <KIND> SOURCES ... [LIBS ...] [INCLUDES ...] [EXPORTS <list>])
 #
 # KIND is one of
 #   SHARED     a shared library loaded by name (lib<name>.so in the program folder)
@@ -8,8 +8,13 @@
 #
 # LIBS are linked PUBLIC for components and shared libraries, PRIVATE for
 # modules and programs. INCLUDES are added PUBLIC.
+#
+# A shared library or module exports only the names on its export list
+# (EXPORTS, default <name>.exports beside the CMakeLists.txt; see
+# cmake/KvExports.cmake), so the components compiled into it stay inside.
+include(KvExports)
 function(kv_deliverable name kind)
-  cmake_parse_arguments(KV "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(KV "" "EXPORTS" "SOURCES;LIBS;INCLUDES" ${ARGN})
   if(kind STREQUAL "SHARED")
     add_library(${name} SHARED ${KV_SOURCES})
     set(scope PUBLIC)
@@ -37,5 +42,6 @@ function(kv_deliverable name kind)
   if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
     # A missing symbol is a link error now, not a dlopen failure later.
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    kv_exports_apply(${name} ${kind} "${KV_EXPORTS}")
   endif()
 endfunction()

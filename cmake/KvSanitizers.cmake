@@ -1,5 +1,15 @@
+# KV_SANITIZE: AddressSanitizer and UndefinedBehaviorSanitizer (the test
+# build). KV_TSAN: ThreadSanitizer (scripts/tsan). They do not combine.
+option(KV_TSAN "Build with ThreadSanitizer" OFF)
+if(KV_SANITIZE AND KV_TSAN)
+  message(FATAL_ERROR "KV_SANITIZE and KV_TSAN cannot be combined")
+endif()
 if(KV_SANITIZE)
   set(kv_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${kv_san})
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(KV_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
