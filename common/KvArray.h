@@ -2,12 +2,12 @@
 // A growable array of plain elements whose capacity is always a multiple of
 // 64. Elements move as raw memory, so T must be trivially copyable.
 
-#include "common/KvException.h"
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "common/KvException.h"
 
 template <class T>
 class CKvArray {
@@ -44,7 +44,8 @@ public:
         if (position < 0 || position > m_count) position = m_count;
         if (n > INT_MAX - m_count) throw CKvNoMemoryException();
         Reserve(m_count + n);
-        std::memmove(m_data + position + n, m_data + position, sizeof(T) * static_cast<std::size_t>(m_count - position));
+        std::memmove(m_data + position + n, m_data + position,
+                     sizeof(T) * static_cast<std::size_t>(m_count - position));
         m_count += n;
         return m_data + position;
     }

@@ -2,10 +2,10 @@
 // Streams over files. CKvFile keeps the open-mode and attribute bits of the
 // mix file code and turns every failed system call into CKvSystemException.
 
-#include "common/KvString.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "common/KvString.h"
 
 enum KvOpenMode : int {
     KV_OPEN_READ = 1,

@@ -11,8 +11,8 @@ struct KVGUID {
     std::uint32_t words[4] = {0, 0, 0, 0};
 
     friend constexpr bool operator==(const KVGUID& a, const KVGUID& b) noexcept {
-        return a.words[0] == b.words[0] && a.words[1] == b.words[1] &&
-               a.words[2] == b.words[2] && a.words[3] == b.words[3];
+        return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2] &&
+               a.words[3] == b.words[3];
     }
 
     // The document's sorted lists compare word by word, each word as a signed

@@ -2,11 +2,11 @@
 // The named identifier constants, and the table of (name, value) pairs that
 // tools use to print them. KvId::AudioTrack, KvId::_3DSClip, ...
 
-#include "common/KvGuid.h"
-
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "common/KvGuid.h"
 
 namespace KvId {
 #define KV_GUID(ident, name, w0, w1, w2, w3) inline constexpr KVGUID ident{{w0, w1, w2, w3}};

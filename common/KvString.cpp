@@ -19,8 +19,8 @@ CKvString::CKvString(const char* text) : CKvString(std::string_view(text != null
 CKvString::CKvString(std::string_view text) {
     // Text stops at an embedded zero byte.
     const void* zero = std::memchr(text.data(), '\0', text.size());
-    const std::size_t len = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data())
-                                            : text.size();
+    const std::size_t len =
+        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()) : text.size();
     if (len >= static_cast<std::size_t>(INT_MAX)) throw CKvNoMemoryException();
     char* room = m_array.MakeRoom(-1, static_cast<int>(len) + 1);
     std::memcpy(room, text.data(), len);

@@ -2,9 +2,9 @@
 // A byte string on CKvArray<char>: the array always ends with one zero byte,
 // which the count includes.
 
-#include "common/KvArray.h"
-
 #include <string_view>
+
+#include "common/KvArray.h"
 
 class CKvString {
 public:

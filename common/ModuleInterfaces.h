@@ -3,11 +3,11 @@
 // module meet. Operations are listed in their fixed order; handles that the
 // document hands out are opaque pointers.
 
+#include <vector>
+
+#include "common/DocInfo.h"
 #include "common/KvGuid.h"
 #include "common/UniParam.h"
-#include "common/DocInfo.h"
-
-#include <vector>
 
 // A window of the host's window layer, opaque to modules.
 using KvWindowHandle = void*;
@@ -234,8 +234,8 @@ public:
     virtual void RemoveArrangeObj(void* topLevelChildPos) = 0;
     virtual void* MoveArrangeObj(void* parent, void* childPos, double position, double length, double offset) = 0;
     virtual void* MoveArrangeObj(void* topLevelChildPos, int index) = 0;
-    virtual void* MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position,
-                                        double length, double offset) = 0;
+    virtual void* MoveArrangeObjToOther(void* parent, void* childPos, void* newParent, double position, double length,
+                                        double offset) = 0;
     virtual double GetTotalLength(void* obj) = 0;
     virtual int GetChildPosCnt(void* obj) = 0;
     virtual void* GetChildPos(void* obj, int index) = 0;

@@ -17,16 +17,16 @@ inline constexpr const char* kKvDestroyModuleName = "DestroyModule";
 #define KV_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
 // No exception may leave a module library: creation answers null on failure.
-#define KV_MODULE_ENTRY_POINTS(ModuleClass, moduleId)                      \
-    KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {                     \
-        if (out != nullptr) *out = (moduleId);                             \
-        return out;                                                        \
-    }                                                                      \
-    KV_MODULE_EXPORT IModule* CreateModule() {                             \
-        try {                                                              \
-            return new ModuleClass();                                      \
-        } catch (...) {                                                    \
-            return nullptr;                                                \
-        }                                                                  \
-    }                                                                      \
+#define KV_MODULE_ENTRY_POINTS(ModuleClass, moduleId)  \
+    KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) { \
+        if (out != nullptr) *out = (moduleId);         \
+        return out;                                    \
+    }                                                  \
+    KV_MODULE_EXPORT IModule* CreateModule() {         \
+        try {                                          \
+            return new ModuleClass();                  \
+        } catch (...) {                                \
+            return nullptr;                            \
+        }                                              \
+    }                                                  \
     KV_MODULE_EXPORT void DestroyModule(IModule* module) { delete module; }

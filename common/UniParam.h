@@ -21,10 +21,26 @@ union UNIPARAM {
 };
 static_assert(sizeof(UNIPARAM) == 8);
 
-inline UNIPARAM UniInt(std::int32_t v) { UNIPARAM u{}; u.iVal = v; return u; }
-inline UNIPARAM UniDouble(double v) { UNIPARAM u{}; u.dVal = v; return u; }
-inline UNIPARAM UniText(const char* v) { UNIPARAM u{}; u.szVal = v; return u; }
-inline UNIPARAM UniPointer(void* v) { UNIPARAM u{}; u.pVal = v; return u; }
+inline UNIPARAM UniInt(std::int32_t v) {
+    UNIPARAM u{};
+    u.iVal = v;
+    return u;
+}
+inline UNIPARAM UniDouble(double v) {
+    UNIPARAM u{};
+    u.dVal = v;
+    return u;
+}
+inline UNIPARAM UniText(const char* v) {
+    UNIPARAM u{};
+    u.szVal = v;
+    return u;
+}
+inline UNIPARAM UniPointer(void* v) {
+    UNIPARAM u{};
+    u.pVal = v;
+    return u;
+}
 
 // Whether a parameter of this type goes into a mix file.
 constexpr bool IsStoredParamType(int type) { return type == PT_INT || type == PT_DOUBLE || type == PT_STRING; }

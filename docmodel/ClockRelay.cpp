@@ -1,9 +1,9 @@
 #include "docmodel/ClockRelay.h"
 
-#include "common/ModuleInterfaces.h"
-
 #include <cmath>
 #include <thread>
+
+#include "common/ModuleInterfaces.h"
 
 CClockRelay::CClockRelay() : m_current(new Snapshot) {}
 

@@ -1,10 +1,9 @@
 // Modules, transport broadcast, the master clock relay and the mix info.
-#include "docmodel/Doc.h"
+#include <algorithm>
 
 #include "common/DocInfo.h"
+#include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
-
-#include <algorithm>
 
 CDoc::CDoc() : m_factory(&CModuleFactory::mps_cTheInstance) {}
 
@@ -74,9 +73,12 @@ void* CDoc::GetModule(const KVGUID& id) {
 void CDoc::SetModulePriority(void* module, float priority) {
     auto* m = static_cast<IModule*>(module);
     if (priority > 1.0f) priority = 1.0f;
-    if (auto it = m_displayModules.find(m); it != m_displayModules.end()) it->second = priority;
-    else if (auto e = m_engineModules.find(m); e != m_engineModules.end()) e->second = priority;
-    else return;
+    if (auto it = m_displayModules.find(m); it != m_displayModules.end())
+        it->second = priority;
+    else if (auto e = m_engineModules.find(m); e != m_engineModules.end())
+        e->second = priority;
+    else
+        return;
     PublishClockTargets();
 }
 
@@ -170,8 +172,7 @@ void CDoc::GetInfo(CDocInfo& info) {
     info.app = m_app;
 }
 
-void CDoc::SetInfo(const char* date, const char* author, const char* comment, const KVGUID& app,
-                   const char* appName) {
+void CDoc::SetInfo(const char* date, const char* author, const char* comment, const KVGUID& app, const char* appName) {
     m_date = date != nullptr ? date : "";
     m_author = author != nullptr ? author : "";
     m_comment = comment != nullptr ? comment : "";

@@ -3,13 +3,13 @@
 // carries a handle number of its own; numbers are never reused within one
 // document, so a stale handle can never reach a newer object.
 
-#include "common/ModuleInterfaces.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/ModuleInterfaces.h"
 
 struct CDocArrangeObj;
 struct CDocPropertyObj;

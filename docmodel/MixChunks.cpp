@@ -1,9 +1,9 @@
 #include "docmodel/MixChunks.h"
 
-#include "common/KvException.h"
-
 #include <climits>
 #include <cstring>
+
+#include "common/KvException.h"
 
 // ---------------------------------------------------------------- writer
 

@@ -4,14 +4,14 @@
 // texts. The writer builds the stream in memory; the reader walks a file or a
 // byte buffer and hands every known chunk to a visitor.
 
-#include "common/KvFile.h"
-#include "common/KvGuid.h"
-#include "common/UniParam.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/KvFile.h"
+#include "common/KvGuid.h"
+#include "common/UniParam.h"
 
 namespace KvChunk {
 enum : std::uint16_t {

@@ -1,12 +1,13 @@
 #include "docmodel/ModuleFactory.h"
 
-#include "common/KvException.h"
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstring>
-#include <dlfcn.h>
 #include <new>
 #include <string>
+
+#include "common/KvException.h"
 
 CModuleFactory CModuleFactory::mps_cTheInstance;
 const char* CModuleFactory::mps_lpszGetGUID = kKvGetDLLGUIDName;
@@ -78,8 +79,10 @@ void CModuleFactory::Load(const char* path) {
     record->library = library;
     record->id = id;
     record->prev = m_last;
-    if (m_last != nullptr) m_last->next = record;
-    else m_first = record;
+    if (m_last != nullptr)
+        m_last->next = record;
+    else
+        m_first = record;
     m_last = record;
     ++m_count;
 }

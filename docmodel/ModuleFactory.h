@@ -55,5 +55,4 @@ private:
     LibraryRecord* m_first = nullptr;
     LibraryRecord* m_last = nullptr;
     int m_count = 0;
-
 };

@@ -1,10 +1,10 @@
 // The smallest module: one arrange-object type whose parts hold children.
-#include "common/KvIds.h"
-#include "common/ModuleLibrary.h"
-
 #include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "common/KvIds.h"
+#include "common/ModuleLibrary.h"
 
 namespace {
 const KVGUID kTestModuleId{{0x12345678u, 0x9ABCDEF0u, 0x0F1E2D3Cu, 0x4B5A6978u}};

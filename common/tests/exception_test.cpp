@@ -1,10 +1,10 @@
-#include "common/KvException.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "common/KvException.h"
 
 TEST(Exceptions, NamesCodesAndTexts) {
     const CKvSystemException sys(ENOENT);

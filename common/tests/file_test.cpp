@@ -1,11 +1,11 @@
-#include "common/KvFile.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+
+#include "common/KvFile.h"
 
 namespace fs = std::filesystem;
 
@@ -40,11 +40,11 @@ TEST_F(FileTest, OpenModesOnAMissingFile) {
         bool opens;
     };
     const Case cases[] = {
-        {0, false},                                        // neither read nor write
-        {KV_OPEN_READ, false},                             // read needs the file
-        {KV_OPEN_READ | KV_OPEN_CREATE, false},            // read only ignores create
-        {KV_OPEN_READ | KV_OPEN_WRITE, false},             // 3 without create needs the file
-        {KV_OPEN_WRITE, true},                             // write only creates
+        {0, false},                              // neither read nor write
+        {KV_OPEN_READ, false},                   // read needs the file
+        {KV_OPEN_READ | KV_OPEN_CREATE, false},  // read only ignores create
+        {KV_OPEN_READ | KV_OPEN_WRITE, false},   // 3 without create needs the file
+        {KV_OPEN_WRITE, true},                   // write only creates
         {KV_OPEN_READ | KV_OPEN_WRITE | KV_OPEN_CREATE, true},
         {KV_OPEN_WRITE | KV_OPEN_CREATE, true},
     };

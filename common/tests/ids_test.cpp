@@ -1,5 +1,3 @@
-#include "common/KvIds.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/KvIds.h"
 
 namespace {
 std::string Hex(const unsigned char* bytes, int n) {

@@ -1,9 +1,8 @@
-#include "common/KvIds.h"
-#include "common/ModuleLibrary.h"
-
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "common/KvIds.h"
+#include "common/ModuleLibrary.h"
 
 namespace {
 struct Library {

@@ -1,10 +1,10 @@
-#include "common/KvArray.h"
-#include "common/KvString.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "common/KvArray.h"
+#include "common/KvString.h"
 
 TEST(KvArray, CapacityIsAlwaysAMultipleOf64) {
     struct Case {

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "common/DocInfo.h"
 #include "common/UniParam.h"
-
-#include <gtest/gtest.h>
 
 TEST(ParamValues, OnlyIntDoubleAndTextAreStored) {
     EXPECT_TRUE(IsStoredParamType(PT_INT));

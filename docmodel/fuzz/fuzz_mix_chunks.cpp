@@ -2,15 +2,15 @@
 // loader into a document with the test modules (directly, and through the
 // undo proxy as one step that is then undone); a stream that loads is saved
 // and loaded again, and its tracks are destroyed.
-#include "FakeModule.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "FakeIds.h"
+#include "FakeModule.h"
 #include "common/KvException.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
-
-#include <cstddef>
-#include <cstdint>
 
 namespace {
 struct Song {

@@ -2,12 +2,12 @@
 // Chunk streams built by hand from the published layout, independent of the
 // writer under test: a chunk is its id, its own payload and its nested chunks.
 
-#include "common/KvGuid.h"
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "common/KvGuid.h"
 
 using Bytes = std::vector<unsigned char>;
 

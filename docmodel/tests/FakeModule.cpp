@@ -1,14 +1,14 @@
 #include "FakeModule.h"
 
-#include "FakeIds.h"
-#include "common/KvIds.h"
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "FakeIds.h"
+#include "common/KvIds.h"
 
 namespace {
 struct Param {
@@ -50,10 +50,12 @@ public:
         if (index >= 0 && index < GetParamCnt()) Store(m_params[static_cast<size_t>(index)], value);
     }
 
-    void AddParam(const KVGUID& id, PARAMTYPE type) { Param p;
+    void AddParam(const KVGUID& id, PARAMTYPE type) {
+        Param p;
         p.id = id;
         p.type = type;
-        m_params.push_back(p); }
+        m_params.push_back(p);
+    }
     std::vector<Param> m_params;
     KVGUID m_type{};
     void* m_docHandle = nullptr;
@@ -71,18 +73,30 @@ private:
     }
     static UNIPARAM Value(const Param& p) {
         switch (p.type) {
-            case PT_INT: return UniInt(p.i);
-            case PT_DOUBLE: return UniDouble(p.d);
-            case PT_STRING: return UniText(p.s.c_str());
-            default: return UniPointer(p.p);
+            case PT_INT:
+                return UniInt(p.i);
+            case PT_DOUBLE:
+                return UniDouble(p.d);
+            case PT_STRING:
+                return UniText(p.s.c_str());
+            default:
+                return UniPointer(p.p);
         }
     }
     static void Store(Param& p, const UNIPARAM& v) {
         switch (p.type) {
-            case PT_INT: p.i = v.iVal; break;
-            case PT_DOUBLE: p.d = v.dVal; break;
-            case PT_STRING: p.s = v.szVal != nullptr ? v.szVal : ""; break;
-            default: p.p = v.pVal; break;
+            case PT_INT:
+                p.i = v.iVal;
+                break;
+            case PT_DOUBLE:
+                p.d = v.dVal;
+                break;
+            case PT_STRING:
+                p.s = v.szVal != nullptr ? v.szVal : "";
+                break;
+            default:
+                p.p = v.pVal;
+                break;
         }
     }
 };

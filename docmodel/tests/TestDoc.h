@@ -2,14 +2,15 @@
 // A document with the two test modules registered (display, then engine),
 // and small helpers for reading parameters.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "FakeIds.h"
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
-
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 struct TestDoc {
     CModuleFactory& factory = CModuleFactory::GetTheInstance();

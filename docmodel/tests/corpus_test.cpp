@@ -1,14 +1,14 @@
 // Replays the fuzzer's seed corpus (and whatever it found and kept) through
 // the loader into a document with the test modules.
-#include "TestDoc.h"
-#include "docmodel/DocProxy.h"
-#include "docmodel/MixLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "TestDoc.h"
+#include "docmodel/DocProxy.h"
+#include "docmodel/MixLoader.h"
 
 TEST(ChunkCorpus, EveryFileLoadsOrFailsCleanly) {
     KvErrorReportProc old = ErrorReportHook;

@@ -1,10 +1,10 @@
-#include "TestDoc.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
 #include <thread>
+
+#include "TestDoc.h"
 
 TEST(DocModules, WithoutModulesTransportOnlyStores) {
     CDoc doc;

@@ -1,8 +1,8 @@
-#include "TestDoc.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "TestDoc.h"
 
 TEST(DocParams, ArrangerParametersReachEveryListingModule) {
     TestDoc t;

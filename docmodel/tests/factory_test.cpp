@@ -1,11 +1,11 @@
-#include "FakeIds.h"
-#include "common/KvIds.h"
-#include "common/KvException.h"
-#include "docmodel/ModuleFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "FakeIds.h"
+#include "common/KvException.h"
+#include "common/KvIds.h"
+#include "docmodel/ModuleFactory.h"
 
 namespace {
 // A factory of its own, so that each test starts without libraries.

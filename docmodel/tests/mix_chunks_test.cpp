@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "ChunkBytes.h"
 #include "common/KvException.h"
 #include "common/KvIds.h"
 #include "docmodel/MixChunks.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 // Writes down every visitor call as text.
@@ -16,9 +16,12 @@ public:
     void OnParameter(const KVGUID* id, const UNIPARAM* v, PARAMTYPE type) override {
         const char* name = KvGuidName(*id);
         log += std::string("P:") + (name ? name : "?") + "=";
-        if (type == PT_INT) log += std::to_string(v->iVal);
-        else if (type == PT_DOUBLE) log += std::to_string(v->dVal);
-        else log += std::string("'") + v->szVal + "'";
+        if (type == PT_INT)
+            log += std::to_string(v->iVal);
+        else if (type == PT_DOUBLE)
+            log += std::to_string(v->dVal);
+        else
+            log += std::string("'") + v->szVal + "'";
         log += ";";
     }
     void OnInfoName(const char* d, const char* a, const char* c, const KVGUID*, const char* n) override {
@@ -33,7 +36,9 @@ public:
     void OnLoop(double s, double e, unsigned char f) override {
         log += "Loop:" + std::to_string(s) + "," + std::to_string(e) + "," + std::to_string(f) + ";";
     }
-    void OnLocator(double p, std::int32_t n) override { log += "Loc:" + std::to_string(p) + "," + std::to_string(n) + ";"; }
+    void OnLocator(double p, std::int32_t n) override {
+        log += "Loc:" + std::to_string(p) + "," + std::to_string(n) + ";";
+    }
     void OnArrObj(std::int32_t id, const KVGUID*) override { log += "Arr:" + std::to_string(id) + ";"; }
     void OnSetProperty(const KVGUID*, std::int32_t id) override { log += "SetProp:" + std::to_string(id) + ";"; }
     void OnInsertArrObj(std::int32_t id, double, double, double) override { log += "Ins:" + std::to_string(id) + ";"; }
@@ -67,11 +72,9 @@ TEST(MixChunkWriter, ChunkSizesFollowTheLayout) {
         Bytes expected;
     };
     const Case cases[] = {
-        {"int parameter",
-         [](CMixChunkWriter& w) { w.PutParameter(KvId::TrackVolume, PT_INT, UniInt(-2)); },
+        {"int parameter", [](CMixChunkWriter& w) { w.PutParameter(KvId::TrackVolume, PT_INT, UniInt(-2)); },
          IntParam(KvId::TrackVolume, -2).Serialize()},
-        {"double parameter",
-         [](CMixChunkWriter& w) { w.PutParameter(KvId::TrackVolume, PT_DOUBLE, UniDouble(0.5)); },
+        {"double parameter", [](CMixChunkWriter& w) { w.PutParameter(KvId::TrackVolume, PT_DOUBLE, UniDouble(0.5)); },
          DoubleParam(KvId::TrackVolume, 0.5).Serialize()},
         {"text parameter of three letters",
          [](CMixChunkWriter& w) { w.PutParameter(KvId::ClipText, PT_STRING, UniText("abc")); },
@@ -104,7 +107,8 @@ TEST(MixChunkWriter, ChunkSizesFollowTheLayout) {
     }
     // Fixed sizes from the layout.
     EXPECT_EQ(TextParam(KvId::ClipText, "abc").Serialize().size(), 26u);
-    EXPECT_EQ(Chunk({0x2000, Payload().Text("").Text("").Text("").Guid(KVGUID{}).Text(""), {}}).Serialize().size(), 26u);
+    EXPECT_EQ(Chunk({0x2000, Payload().Text("").Text("").Text("").Guid(KVGUID{}).Text(""), {}}).Serialize().size(),
+              26u);
 }
 
 TEST(MixChunkWriter, NestedSizesCoverEveryDescendant) {
@@ -124,7 +128,8 @@ TEST(MixChunkWriter, NestedSizesCoverEveryDescendant) {
     w.PutDouble(2.0);
     w.Close();
     const Bytes expected = Stream({
-        {0xC000, Payload().I32(7).Guid(KvId::AudioTrack),
+        {0xC000,
+         Payload().I32(7).Guid(KvId::AudioTrack),
          {IntParam(KvId::TrackNumber, 3), {0xC100, Payload().I32(8).Dbl(0).Dbl(1).Dbl(2), {}}}},
         {0xA100, Payload().Dbl(2.0), {}},
     });
@@ -133,7 +138,8 @@ TEST(MixChunkWriter, NestedSizesCoverEveryDescendant) {
 }
 
 TEST(MixChunkReader, WellFormedStreams) {
-    const Chunk unknownWithNested{0x7777, Payload().U32(1), {IntParam(KvId::TrackNumber, 5), {0xA000, Payload().I32(1).I32(9), {}}}};
+    const Chunk unknownWithNested{
+        0x7777, Payload().U32(1), {IntParam(KvId::TrackNumber, 5), {0xA000, Payload().I32(1).I32(9), {}}}};
     struct Case {
         const char* what;
         Bytes stream;

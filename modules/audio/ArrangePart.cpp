@@ -104,15 +104,11 @@ IPropertyObj* ArrangePart::GetPropertyObj(const KVGUID& slot) {
     return HasWaveSlot() && slot == KvId::WaveSlot ? sound_ : nullptr;
 }
 
-IPropertyObj* ArrangePart::GetPropertyObjByIndex(int index) {
-    return HasWaveSlot() && index == 0 ? sound_ : nullptr;
-}
+IPropertyObj* ArrangePart::GetPropertyObjByIndex(int index) { return HasWaveSlot() && index == 0 ? sound_ : nullptr; }
 
 int ArrangePart::GetPropertySlotCnt() { return HasWaveSlot() ? 1 : 0; }
 
-const char* ArrangePart::GetPropertySlotDescr(int index) {
-    return HasWaveSlot() && index == 0 ? "Sound" : "";
-}
+const char* ArrangePart::GetPropertySlotDescr(int index) { return HasWaveSlot() && index == 0 ? "Sound" : ""; }
 
 void ArrangePart::GetPropertySlotGUID(int index, KVGUID& out) {
     if (HasWaveSlot() && index == 0) out = KvId::WaveSlot;

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/ModuleInterfaces.h"
+#include "modules/audio/ArrangePart.h"
 #include "modules/audio/AudioPlayer.h"
 #include "modules/audio/MasterChain.h"
 #include "modules/audio/ParamSet.h"
-#include "modules/audio/ArrangePart.h"
 #include "modules/audio/SongModel.h"
 #include "modules/audio/SoundProperty.h"
 

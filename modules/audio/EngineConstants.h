@@ -9,7 +9,7 @@ inline constexpr int kSampleRate = 44100;
 inline constexpr int kChannels = 2;
 // The samples of the archive are cut at 140 BPM; that tempo plays them at
 // their own pitch, and song time is kept in frames of that tempo.
-inline constexpr double kNativeTempo = 7.0 / 3.0;  // beats per second
+inline constexpr double kNativeTempo = 7.0 / 3.0;        // beats per second
 inline constexpr double kNativeFramesPerBeat = 18900.0;  // 44100 / (7/3)
 // Tempos outside this range (beats per second) are ignored: below it an
 // export of a few bars would run for days.

@@ -66,10 +66,20 @@ int ParamSet::Find(const KVGUID& id) const {
 void ParamSet::Store(int spec, const UNIPARAM& value) {
     Value& v = values_[spec];
     switch (specs_[spec].type) {
-        case PT_INT: v.i = value.iVal; v.d = value.iVal; break;
-        case PT_DOUBLE: v.d = value.dVal; v.i = ToInt(value.dVal); break;
-        case PT_STRING: v.s = value.szVal != nullptr ? value.szVal : ""; break;
-        case PT_POINTER: v.p = value.pVal; break;
+        case PT_INT:
+            v.i = value.iVal;
+            v.d = value.iVal;
+            break;
+        case PT_DOUBLE:
+            v.d = value.dVal;
+            v.i = ToInt(value.dVal);
+            break;
+        case PT_STRING:
+            v.s = value.szVal != nullptr ? value.szVal : "";
+            break;
+        case PT_POINTER:
+            v.p = value.pVal;
+            break;
     }
     v.set = true;
 }
@@ -77,10 +87,18 @@ void ParamSet::Store(int spec, const UNIPARAM& value) {
 void ParamSet::Load(int spec, UNIPARAM& out) const {
     const Value& v = values_[spec];
     switch (specs_[spec].type) {
-        case PT_INT: out = UniInt(v.i); break;
-        case PT_DOUBLE: out = UniDouble(v.d); break;
-        case PT_STRING: out = UniText(v.s.c_str()); break;
-        case PT_POINTER: out = UniPointer(v.p); break;
+        case PT_INT:
+            out = UniInt(v.i);
+            break;
+        case PT_DOUBLE:
+            out = UniDouble(v.d);
+            break;
+        case PT_STRING:
+            out = UniText(v.s.c_str());
+            break;
+        case PT_POINTER:
+            out = UniPointer(v.p);
+            break;
     }
 }
 

@@ -31,27 +31,18 @@ constexpr std::array kArrangeTypes = {
 constexpr std::array kPropertyTypes = {Wave, Pad};
 
 constexpr std::array kAudioTrackParams = {
-    ParamSpec{TrackNumber, PT_INT, "Track number", 0},
-    ParamSpec{TrackVolume, PT_DOUBLE, "Volume", 1.0},
-    ParamSpec{TrackPanorama, PT_DOUBLE, "Panorama", 0.0},
-    ParamSpec{TrackMute, PT_INT, "Mute", 0},
-    ParamSpec{TrackChorus, PT_DOUBLE, "Chorus send", 0.0},
-    ParamSpec{TrackReverb, PT_DOUBLE, "Reverb send", 0.0},
-    ParamSpec{TrackEcho, PT_DOUBLE, "Echo send", 0.0},
-    ParamSpec{TrackVU, PT_POINTER, "Level meter", 0.0},
+    ParamSpec{TrackNumber, PT_INT, "Track number", 0},     ParamSpec{TrackVolume, PT_DOUBLE, "Volume", 1.0},
+    ParamSpec{TrackPanorama, PT_DOUBLE, "Panorama", 0.0},  ParamSpec{TrackMute, PT_INT, "Mute", 0},
+    ParamSpec{TrackChorus, PT_DOUBLE, "Chorus send", 0.0}, ParamSpec{TrackReverb, PT_DOUBLE, "Reverb send", 0.0},
+    ParamSpec{TrackEcho, PT_DOUBLE, "Echo send", 0.0},     ParamSpec{TrackVU, PT_POINTER, "Level meter", 0.0},
 };
 
 constexpr std::array kGeneratorTrackParams = {
-    ParamSpec{TrackNumber, PT_INT, "Track number", 0},
-    ParamSpec{TrackVolume, PT_DOUBLE, "Volume", 1.0},
-    ParamSpec{TrackPanorama, PT_DOUBLE, "Panorama", 0.0},
-    ParamSpec{TrackMute, PT_INT, "Mute", 0},
-    ParamSpec{TrackChorus, PT_DOUBLE, "Chorus send", 0.0},
-    ParamSpec{TrackReverb, PT_DOUBLE, "Reverb send", 0.0},
-    ParamSpec{TrackEcho, PT_DOUBLE, "Echo send", 0.0},
-    ParamSpec{TrackVU, PT_POINTER, "Level meter", 0.0},
-    ParamSpec{NoOfRows, PT_DOUBLE, "Rows", 0.0},
-    ParamSpec{NoOfColumns, PT_DOUBLE, "Columns", 0.0},
+    ParamSpec{TrackNumber, PT_INT, "Track number", 0},     ParamSpec{TrackVolume, PT_DOUBLE, "Volume", 1.0},
+    ParamSpec{TrackPanorama, PT_DOUBLE, "Panorama", 0.0},  ParamSpec{TrackMute, PT_INT, "Mute", 0},
+    ParamSpec{TrackChorus, PT_DOUBLE, "Chorus send", 0.0}, ParamSpec{TrackReverb, PT_DOUBLE, "Reverb send", 0.0},
+    ParamSpec{TrackEcho, PT_DOUBLE, "Echo send", 0.0},     ParamSpec{TrackVU, PT_POINTER, "Level meter", 0.0},
+    ParamSpec{NoOfRows, PT_DOUBLE, "Rows", 0.0},           ParamSpec{NoOfColumns, PT_DOUBLE, "Columns", 0.0},
 };
 
 constexpr std::array kClipParams = {
@@ -70,18 +61,17 @@ constexpr std::array kPadParams = {
 };
 
 // Index 0 is a harmless int: the document writes 0 there before realising.
-#define KV_PACKED_SOUND_PARAMS                                             \
-    ParamSpec{UsedAsPad, PT_INT, "Used as pad", 0},                        \
-        ParamSpec{ZRKLeftOffset, PT_INT, "Left offset in file", 0},        \
-        ParamSpec{ZRKRightOffset, PT_INT, "Right offset in file", 0},      \
-        ParamSpec{ZrkLeftLength, PT_INT, "Size of left channel", 0},       \
-        ParamSpec{ZrkRightLength, PT_INT, "Size of right channel", 0},     \
-        ParamSpec{ZRKByteLength, PT_DOUBLE, "Length of final data", 0.0},  \
-        ParamSpec{LoadZRK, PT_DOUBLE, "Load when set", 0.0},               \
-        ParamSpec{ZRKFileName, PT_STRING, "Block file", 0.0},              \
-        ParamSpec{VimbaBlockId, PT_INT, "Block id", -1},                   \
-        ParamSpec{VimbaPath, PT_STRING, "Constant part of path", 0.0},     \
-        ParamSpec{RelativePath, PT_STRING, "Variable part of path", 0.0}
+#define KV_PACKED_SOUND_PARAMS                                                                                     \
+    ParamSpec{UsedAsPad, PT_INT, "Used as pad", 0}, ParamSpec{ZRKLeftOffset, PT_INT, "Left offset in file", 0},    \
+        ParamSpec{ZRKRightOffset, PT_INT, "Right offset in file", 0},                                              \
+        ParamSpec{ZrkLeftLength, PT_INT, "Size of left channel", 0},                                               \
+        ParamSpec{ZrkRightLength, PT_INT, "Size of right channel", 0},                                             \
+        ParamSpec{ZRKByteLength, PT_DOUBLE, "Length of final data", 0.0},                                          \
+        ParamSpec{LoadZRK, PT_DOUBLE, "Load when set", 0.0}, ParamSpec{ZRKFileName, PT_STRING, "Block file", 0.0}, \
+        ParamSpec{VimbaBlockId, PT_INT, "Block id", -1},                                                           \
+        ParamSpec{VimbaPath, PT_STRING, "Constant part of path", 0.0}, ParamSpec {                                 \
+        RelativePath, PT_STRING, "Variable part of path", 0.0                                                      \
+    }
 
 constexpr std::array kWaveSoundParams = {KV_PACKED_SOUND_PARAMS};
 constexpr std::array kPadSoundParams = {
@@ -149,9 +139,12 @@ std::span<const ParamSpec> ParamsOf(const KVGUID& type) {
         case PartKind::Track:
             if (IsGeneratorTrack(type)) return kGeneratorTrackParams;
             return kAudioTrackParams;
-        case PartKind::Clip: return kClipParams;
-        case PartKind::Stroke: return kStrokeParams;
-        case PartKind::Pad: return kPadParams;
+        case PartKind::Clip:
+            return kClipParams;
+        case PartKind::Stroke:
+            return kStrokeParams;
+        case PartKind::Pad:
+            return kPadParams;
     }
     return {};
 }

@@ -21,7 +21,7 @@ struct Voice {
     double slide = 0.0;            // glide over the voice, in octaves (0: none)
     float gainL = 1.0f;
     float gainR = 1.0f;
-    bool fx = true;                // feeds the track's effect sends
+    bool fx = true;  // feeds the track's effect sends
 };
 
 struct TrackSnap {
@@ -65,8 +65,8 @@ struct Snapshot {
     MasterSettings master;
     const Sound* metronome = nullptr;
     bool metronomeOn = false;
-    double length = 0.0;     // song length (end of the last clip)
-    double soundEnd = 0.0;   // where the last voice ends
+    double length = 0.0;    // song length (end of the last clip)
+    double soundEnd = 0.0;  // where the last voice ends
 };
 
 }  // namespace kv::audio

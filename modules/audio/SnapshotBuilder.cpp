@@ -213,9 +213,7 @@ void SnapshotBuilder::AddAny(const ArrangePart& obj, const ArrangePart* context)
 void SnapshotBuilder::SetMaster(const ParamSet& p) {
     using namespace KvId;
     MasterSettings& m = out_.master;
-    auto f = [&](const KVGUID& id, double lo, double hi) {
-        return static_cast<float>(Clamp(p.Double(id), lo, hi));
-    };
+    auto f = [&](const KVGUID& id, double lo, double hi) { return static_cast<float>(Clamp(p.Double(id), lo, hi)); };
     m.volume = f(MasterVolume, 0.0, 1.0);
     m.wideOn = p.Int(StereoWideUse) != 0;
     m.wideIntensity = f(StereoWideIntensity, 0.0, 2.0);

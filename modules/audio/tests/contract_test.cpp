@@ -34,10 +34,9 @@ TEST(AudioLibrary, EntryPointsGiveTheEngineAndAWorkingModule) {
 using ContractTest = EngineTest;
 
 TEST_F(ContractTest, MakesPartsForEverySongTypeAndNoneForOthers) {
-    const KVGUID known[] = {KvId::AudioTrack, KvId::HyperTrack, KvId::BassTrack, KvId::DrumTrack,
-                            KvId::ChordTrack, KvId::AudioClip,  KvId::HyperClip, KvId::BassClip,
-                            KvId::DrumClip,   KvId::ChordClip,  KvId::HyperStroke, KvId::BassStroke,
-                            KvId::DrumStroke, KvId::ChordStroke, KvId::Pad};
+    const KVGUID known[] = {KvId::AudioTrack,  KvId::HyperTrack, KvId::BassTrack,  KvId::DrumTrack,   KvId::ChordTrack,
+                            KvId::AudioClip,   KvId::HyperClip,  KvId::BassClip,   KvId::DrumClip,    KvId::ChordClip,
+                            KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke, KvId::ChordStroke, KvId::Pad};
     EXPECT_EQ(module_->GetArrangeObjCnt(), static_cast<int>(std::size(known)));
     for (const KVGUID& type : known) {
         IArrangeObj* part = module_->CreateArrangeObj(type);
@@ -63,10 +62,10 @@ struct ListingCase {
 
 TEST_F(ContractTest, ListsParametersWithTheirTypes) {
     const ListingCase cases[] = {
-        {KvId::AudioTrack, KvId::TrackNumber, PT_INT},     {KvId::AudioTrack, KvId::TrackVolume, PT_DOUBLE},
-        {KvId::AudioTrack, KvId::TrackMute, PT_INT},       {KvId::AudioTrack, KvId::TrackVU, PT_POINTER},
-        {KvId::HyperTrack, KvId::NoOfRows, PT_DOUBLE},     {KvId::DrumTrack, KvId::NoOfColumns, PT_DOUBLE},
-        {KvId::AudioClip, KvId::ClipVolume, PT_DOUBLE},    {KvId::Pad, KvId::PadNumber, PT_DOUBLE},
+        {KvId::AudioTrack, KvId::TrackNumber, PT_INT},  {KvId::AudioTrack, KvId::TrackVolume, PT_DOUBLE},
+        {KvId::AudioTrack, KvId::TrackMute, PT_INT},    {KvId::AudioTrack, KvId::TrackVU, PT_POINTER},
+        {KvId::HyperTrack, KvId::NoOfRows, PT_DOUBLE},  {KvId::DrumTrack, KvId::NoOfColumns, PT_DOUBLE},
+        {KvId::AudioClip, KvId::ClipVolume, PT_DOUBLE}, {KvId::Pad, KvId::PadNumber, PT_DOUBLE},
         {KvId::Pad, KvId::PadReverse, PT_INT},
     };
     for (const auto& c : cases) {
