@@ -55,7 +55,6 @@ private:
 
     const Snapshot* song_ = nullptr;
     const Snapshot* preview_ = nullptr;
-    double previewAnchor_ = 0.0;
     std::int64_t previewFrames_ = 0;
     bool playing_ = false;
     double ratio_ = 1.0;   // native frames per output frame (tempo / 140 BPM)
