@@ -15,6 +15,12 @@
 #include "modules/audio/Renderer.h"
 #include "modules/audio/SnapshotBuilder.h"
 
+// These replacements pair malloc with free; gcc cannot see that through the
+// inlined operator new at -O1 and warns of a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 thread_local bool tCounting = false;
 thread_local int tAllocations = 0;
@@ -84,11 +90,6 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-// These replacements pair malloc with free; gcc cannot see that through the
-// inlined operator new at -O1 and warns of a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
