@@ -78,8 +78,7 @@ int PlayGenerator(MatrixPattern* g, int on) {
 int ExportGenerator(MatrixPattern* g, const char* path) {
     return Guarded(-1, [&] {
         if (path == nullptr || *path == '\0') return -1;
-        Need(g).ExportClip(path, -1.0);
-        return 0;
+        return Need(g).ExportClip(path, -1.0);
     });
 }
 

@@ -211,18 +211,20 @@ int MatrixPattern::MoveClip(void* clipHandle, double position, double length, do
     }
 }
 
-void MatrixPattern::ExportClip(const char* path, double position) {
+int MatrixPattern::ExportClip(const char* path, double position) {
     try {
-        if (path == nullptr) return;
+        if (path == nullptr) return -1;
         QuietListener quiet(controllerListening);
         ILoaderTarget& doc = PatternDoc();
         doc.Play(0);
         ClipRecord* clip = position != -1.0 ? FindClipAt(position) : currentClip;
-        if (clip == nullptr || EnginePlayer() == nullptr) return;
+        if (clip == nullptr || EnginePlayer() == nullptr) return -1;
         EnginePlayer()->SetParam(KvId::AudioPlayerExportFile, UniText(path));
         doc.Export(track, clip->clip);
         doc.SetObjParam(clip->clip, KvId::ClipText, UniText(path));
+        return 0;
     } catch (...) {
+        return -1;
     }
 }
 

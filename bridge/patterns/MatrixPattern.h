@@ -29,7 +29,7 @@ public:
     // ---- virtual operations of the track base
     int RemoveClip(void* clipHandle, bool destroy, bool remove) override;
     int MoveClip(void* clipHandle, double position, double length, double offset) override;
-    void ExportClip(const char* path, double position) override;
+    int ExportClip(const char* path, double position) override;
     // Also shows the clip when it lies at the bar the generator shows.
     void AdoptEntry(void* clipEntry) override;
     // Makes a one-bar clip at the current position when there is none; true

@@ -225,7 +225,7 @@ void TrackObject::LoadFromDocument(int topLevelIndex) {
     Sort();
 }
 
-void TrackObject::ExportClip(const char*, double) {}
+int TrackObject::ExportClip(const char*, double) { return -1; }
 
 int TrackObject::ReleaseClips(bool destroy) {
     try {

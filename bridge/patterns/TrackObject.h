@@ -43,8 +43,9 @@ public:
     // Follows a clip the document put (back) on the track, by undo or redo:
     // a known clip takes its new entry and placement, another one gets a record.
     virtual void AdoptEntry(void* clipEntry);
-    // The generators write a clip to a file here.
-    virtual void ExportClip(const char* path, double position);
+    // The generators write a clip to a file here: 0, or -1 when nothing was
+    // written (no such clip, no path, no engine).
+    virtual int ExportClip(const char* path, double position);
 
     // ---- clips
     // The created (or, on a generator track, the existing) clip; null when the

@@ -241,6 +241,39 @@ INSTANTIATE_TEST_SUITE_P(Table, StateBounds,
                                            StateAsk{25, 17, -1, ""}, StateAsk{-1, 16, -1, ""},
                                            StateAsk{25, -2, -1, ""}));
 
+// A generator answers 0 only when it handed a clip to the engine: without a
+// current clip (nothing edited yet) or without a path nothing is written.
+struct ExportCase {
+    const char* name;
+    const char* exportCall;
+    const char* editCall;  // null: the generator has no clip yet
+    int row;
+    bool withPath;
+    int result;
+};
+class GeneratorExport : public Generators, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(GeneratorExport, AnswersWhetherAClipWasExported) {
+    StartBridge();
+    const ExportCase& c = GetParam();
+    if (c.editCall != nullptr) {
+        ASSERT_EQ(sg.Call<int>(c.editCall, c.row, 0, 1), 0);
+    }
+    const std::string path = ::testing::TempDir() + "/generator_export_" + c.name + ".wav";
+    EXPECT_EQ(sg.Call<int>(c.exportCall, c.withPath ? path.c_str() : ""), c.result);
+    std::filesystem::remove(path);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table, GeneratorExport,
+    ::testing::Values(ExportCase{"HyperNoClip", "HyperExportClip", nullptr, 0, true, -1},
+                      ExportCase{"BassNoClip", "BassExportClip", nullptr, 0, true, -1},
+                      ExportCase{"GrooveNoClip", "GrooveExportClip", nullptr, 0, true, -1},
+                      ExportCase{"HyperClip", "HyperExportClip", "HyperKeyToggle", 12, true, 0},
+                      ExportCase{"BassClip", "BassExportClip", "BassKeyToggle", 12, true, 0},
+                      ExportCase{"GrooveClip", "GrooveExportClip", "GroovePadInMatrixToggle", 0, true, 0},
+                      ExportCase{"GrooveClipNoPath", "GrooveExportClip", "GroovePadInMatrixToggle", 0, false, -1}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Generators, NullDestinationIsRefused) {
     StartBridge();
     EXPECT_EQ(sg.Call<int>("HyperGetMatrixState", static_cast<std::int32_t*>(nullptr), 25, 16), -1);

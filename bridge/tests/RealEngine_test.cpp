@@ -137,10 +137,10 @@ TEST_F(GrooveEndToEnd, ExportPutsEachHitOnItsExactStepFrame) {
     EXPECT_EQ(LoudFrames(first), expected);
 }
 
-// Kept disabled while a loaded mix renders its groove silent: after LoadMix
-// the grid reads back whole, but the export (even of a stroke or a pad sound
-// set after the load) holds no hit, where the same after ClearAll sounds.
-TEST_F(GrooveEndToEnd, DISABLED_ExportIsByteIdenticalAfterSaveClearAndLoad) {
+// A mix keeps what the groove sounds like: after save, ClearAll and load the
+// clip, its strokes and its pads hand the engine the values they had, so the
+// export is the same file.
+TEST_F(GrooveEndToEnd, ExportIsByteIdenticalAfterSaveClearAndLoad) {
     const std::string first = dir + "/groove1.wav";
     const std::vector<std::uint64_t> expected = ProgramAndExport(first);
     const std::string mix = dir + "/song.mix";

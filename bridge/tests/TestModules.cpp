@@ -81,7 +81,19 @@ struct Value {
     PARAMTYPE type = PT_INT;
     UNIPARAM v{};
     std::string text;
+    bool set = false;
 };
+
+#ifdef KV_TEST_ARRANGER
+// The arranger shows what it was told and has no values of its own for the
+// engine's parameters: it lists only those written to it. A zero it never
+// held would otherwise be what the document reads and saves for them (a
+// clip volume or an accent of 0), and a loaded mix would hand that to the
+// engine.
+constexpr bool kListOnlySet = true;
+#else
+constexpr bool kListOnlySet = false;
+#endif
 
 // Listed parameters stored by value; unlisted ones are ignored (as a real module does).
 template <class Base>
@@ -93,22 +105,25 @@ public:
     void GetGUID(KVGUID& out) override { out = type_; }
     int GetParamCnt() override {
         MaybeThrow();
-        return static_cast<int>(defs_->size());
+        int n = 0;
+        for (const ParamDef& d : *defs_) n += Listed(d) ? 1 : 0;
+        return n;
     }
     void GetParamGUID(int i, KVGUID& out) override {
-        if (i >= 0 && i < GetParamCnt()) out = (*defs_)[static_cast<std::size_t>(i)].id;
+        if (const ParamDef* d = DefAt(i)) out = d->id;
     }
     void GetParam(const KVGUID& id, UNIPARAM& out) override {
         MaybeThrow();
         auto it = values_.find(id);
-        if (it == values_.end()) return;
+        if (it == values_.end() || (kListOnlySet && !it->second.set)) return;
         out = it->second.type == PT_STRING ? UniText(it->second.text.c_str()) : it->second.v;
     }
     void GetParamByIndex(int i, UNIPARAM& out) override {
-        if (i >= 0 && i < GetParamCnt()) GetParam((*defs_)[static_cast<std::size_t>(i)].id, out);
+        if (const ParamDef* d = DefAt(i)) GetParam(d->id, out);
     }
     PARAMTYPE GetParamType(int i) override {
-        return i >= 0 && i < GetParamCnt() ? (*defs_)[static_cast<std::size_t>(i)].type : PT_INT;
+        const ParamDef* d = DefAt(i);
+        return d != nullptr ? d->type : PT_INT;
     }
     const char* GetParamDescr(int) override { return ""; }
     void RealizeParam() override {}
@@ -118,10 +133,11 @@ public:
         auto it = values_.find(id);
         if (it == values_.end()) return;
         it->second.v = value;
+        it->second.set = true;
         if (it->second.type == PT_STRING) it->second.text = value.szVal != nullptr ? value.szVal : "";
     }
     void SetParamByIndex(int i, const UNIPARAM& value) override {
-        if (i >= 0 && i < GetParamCnt()) SetParam((*defs_)[static_cast<std::size_t>(i)].id, value);
+        if (const ParamDef* d = DefAt(i)) SetParam(d->id, value);
     }
     // What a clone takes over, as a real module's part does: every value but
     // pointers, which name storage of the original's owner.
@@ -138,6 +154,19 @@ public:
     void* docHandle = nullptr;
 
 private:
+    bool Listed(const ParamDef& d) const {
+        if (!kListOnlySet) return true;
+        auto it = values_.find(d.id);
+        return it != values_.end() && it->second.set;
+    }
+    // The definition at a listing index.
+    const ParamDef* DefAt(int i) {
+        if (i < 0 || i >= GetParamCnt()) return nullptr;
+        for (const ParamDef& d : *defs_)
+            if (Listed(d) && i-- == 0) return &d;
+        return nullptr;
+    }
+
     const std::vector<ParamDef>* defs_;
     std::map<KVGUID, Value> values_;
 };
