@@ -14,6 +14,11 @@ inline std::uint32_t LeU32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
+inline std::int32_t LeI32(const unsigned char* p) { return std::int32_t(LeU32(p)); }
+inline std::uint64_t LeU64(const unsigned char* p) {
+    return std::uint64_t(LeU32(p)) | std::uint64_t(LeU32(p + 4)) << 32;
+}
+
 inline void PutLeU16(unsigned char* p, std::uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);

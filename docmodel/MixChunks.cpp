@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "common/ByteReader.h"
 #include "common/KvException.h"
 
 // ---------------------------------------------------------------- writer
@@ -170,7 +171,7 @@ public:
             {
                 unsigned char raw[2];
                 Get(raw, 2);
-                id = static_cast<std::uint16_t>(raw[0] | raw[1] << 8);
+                id = kv::LeU16(raw);
             }
             const std::uint32_t size = GetU32();
             if (size < KvChunk::kHeaderSize || size > m_src.End() - start) throw Malformed{};
@@ -291,15 +292,13 @@ private:
     std::uint32_t GetU32() {
         unsigned char raw[4];
         Get(raw, 4);
-        return std::uint32_t(raw[0]) | std::uint32_t(raw[1]) << 8 | std::uint32_t(raw[2]) << 16 |
-               std::uint32_t(raw[3]) << 24;
+        return kv::LeU32(raw);
     }
     std::int32_t GetI32() { return static_cast<std::int32_t>(GetU32()); }
     double GetDouble() {
         unsigned char raw[8];
         Get(raw, 8);
-        std::uint64_t u = 0;
-        for (int b = 0; b < 8; ++b) u |= std::uint64_t(raw[b]) << (8 * b);
+        const std::uint64_t u = kv::LeU64(raw);
         double d;
         std::memcpy(&d, &u, sizeof d);
         return d;

@@ -57,6 +57,7 @@ DecoderService& DecoderService::Instance() {
 DecoderService::~DecoderService() { Shutdown(); }
 
 void DecoderService::Queue(Request request) {
+    KV_ASSERT_RULE(!OnWorker(), "DecoderService::Queue called on the decoder worker");
     {
         std::lock_guard lock(mutex_);
         if (!worker_.joinable()) {
@@ -75,6 +76,7 @@ void DecoderService::RemoveQueued(const void* owner, bool& removed) {
 }
 
 bool DecoderService::Cancel(const void* owner) {
+    KV_ASSERT_RULE(!OnWorker(), "DecoderService::Cancel called on the decoder worker");
     std::lock_guard lock(mutex_);
     bool removed = false;
     RemoveQueued(owner, removed);
@@ -86,6 +88,7 @@ bool DecoderService::Cancel(const void* owner) {
 }
 
 void DecoderService::Forget(const void* owner) {
+    KV_ASSERT_RULE(!OnWorker(), "DecoderService::Forget called on the decoder worker would wait for itself");
     std::unique_lock lock(mutex_);
     bool removed = false;
     RemoveQueued(owner, removed);
@@ -94,6 +97,7 @@ void DecoderService::Forget(const void* owner) {
 }
 
 bool DecoderService::Withdraw(const void* owner) {
+    KV_ASSERT_RULE(!OnWorker(), "DecoderService::Withdraw called on the decoder worker would wait for itself");
     std::unique_lock lock(mutex_);
     bool removed = false;
     RemoveQueued(owner, removed);
@@ -102,6 +106,7 @@ bool DecoderService::Withdraw(const void* owner) {
 }
 
 void DecoderService::Shutdown() {
+    KV_ASSERT_RULE(!OnWorker(), "DecoderService::Shutdown called on the decoder worker would join itself");
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -109,6 +114,8 @@ void DecoderService::Shutdown() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    // A worker started by a later Queue is a new thread.
+    workerRole_.Release();
 }
 
 void DecoderService::SetDecodeHook(std::function<void(const void*)> hook) {
@@ -134,6 +141,8 @@ std::size_t DecoderService::TopIndex() const {
 }
 
 void DecoderService::Run() {
+    workerId_.store(std::this_thread::get_id(), std::memory_order_release);
+    KV_ASSERT_THREAD(workerRole_);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
@@ -162,6 +171,7 @@ void DecoderService::Run() {
         }
 
         lock.lock();
+        KV_ASSERT_THREAD(workerRole_);
         if (r.busy) r.busy->store(false);
         if (!runningCancelled_ && output.samples && r.publish) {
             try {
@@ -174,4 +184,5 @@ void DecoderService::Run() {
         runningCancelled_ = false;
         finished_.notify_all();
     }
+    workerId_.store(std::thread::id{}, std::memory_order_release);
 }

@@ -8,7 +8,10 @@
 // and decodes. A request's publish callback runs on the worker, under the
 // service lock, only when the decode finished and its owner has not cancelled
 // it, so an owner that cancels (or forgets) under the same lock never sees a
-// late result.
+// late result. Forget, Withdraw and Shutdown wait for the worker, and Queue
+// and Cancel take the lock the worker holds while publishing, so none of them
+// may be called from the worker (from a publish callback or the decode hook);
+// debug builds stop such a call instead of letting it hang.
 
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "audio/BlockFiles.h"
+#include "common/ThreadCheck.h"
 
 struct PackedChunks {
     std::int64_t leftOffset = 0;
@@ -107,6 +111,7 @@ private:
     void Run();
     std::size_t TopIndex() const;
     void RemoveQueued(const void* owner, bool& removed);
+    bool OnWorker() const { return workerId_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -117,4 +122,7 @@ private:
     bool stop_ = false;
     std::function<void(const void*)> hook_;
     std::thread worker_;
+    // The worker's id while it runs, for the checks that keep callers off it.
+    std::atomic<std::thread::id> workerId_{};
+    kv::ThreadRole workerRole_;
 };

@@ -69,6 +69,21 @@ private:
 
 constexpr std::uint64_t kLarge = std::uint64_t{1} << 40;
 
+// The fields are read the same at any alignment, with the top bit of each
+// byte counted where it belongs (no sign spreading from a high byte).
+TEST(ByteReader, FieldsAreLittleEndianAtAnyOffset) {
+    const unsigned char image[] = {0x00, 0x01, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0xF8};
+    const unsigned char* p = image + 1;  // odd address
+    EXPECT_EQ(kv::LeU16(p), 0x8201u);
+    EXPECT_EQ(kv::LeI16(p), std::int16_t(-32255));
+    EXPECT_EQ(kv::LeU32(p), 0x84838201u);
+    EXPECT_EQ(kv::LeI32(p), std::int32_t(0x84838201u));
+    EXPECT_EQ(kv::LeU64(p), 0xF887868584838201ull);
+    unsigned char out[4] = {};
+    kv::PutLeU32(out, 0x84838201u);
+    EXPECT_TRUE(std::equal(out, out + 4, p));
+}
+
 struct ParseCase {
     const char* name;
     std::vector<std::uint8_t> image;

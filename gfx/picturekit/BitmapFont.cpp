@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/ByteReader.h"
 #include "gfx/picturekit/FileReader.h"
 
 namespace kv::gfx {
@@ -10,7 +11,7 @@ namespace {
 bool readU16(FileReader& r, int32_t& out) {
     uint8_t b[2];
     if (r.Read(b, 2) != 2) return false;
-    out = int32_t(b[0] | b[1] << 8);
+    out = LeU16(b);
     return true;
 }
 

@@ -11,23 +11,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/ByteReader.h"
+
 namespace kv::gfx {
 namespace {
 
 constexpr size_t kPointBytes = 8;
 constexpr int kTempAttempts = 16;
-
-void put32(uint8_t* p, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = uint8_t(u);
-    p[1] = uint8_t(u >> 8);
-    p[2] = uint8_t(u >> 16);
-    p[3] = uint8_t(u >> 24);
-}
-
-int32_t get32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -73,8 +63,8 @@ PointFileWrite writePointFile(const std::string& path, const std::vector<gfx2d::
 
     std::vector<uint8_t> bytes(points.size() * kPointBytes);
     for (size_t i = 0; i < points.size(); ++i) {
-        put32(&bytes[i * kPointBytes], points[i].x);
-        put32(&bytes[i * kPointBytes + 4], points[i].y);
+        PutLeU32(&bytes[i * kPointBytes], static_cast<uint32_t>(points[i].x));
+        PutLeU32(&bytes[i * kPointBytes + 4], static_cast<uint32_t>(points[i].y));
     }
     const bool written = writeAll(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
     const bool closed = ::close(file.release()) == 0;
@@ -107,7 +97,7 @@ std::optional<std::vector<gfx2d::Point>> readPointFile(const std::string& path) 
     }
     std::vector<gfx2d::Point> points(size / kPointBytes);
     for (size_t i = 0; i < points.size(); ++i) {
-        points[i] = {get32(&bytes[i * kPointBytes]), get32(&bytes[i * kPointBytes + 4])};
+        points[i] = {LeI32(&bytes[i * kPointBytes]), LeI32(&bytes[i * kPointBytes + 4])};
         if (std::abs(int64_t(points[i].x)) > kMaxPointCoordinate ||
             std::abs(int64_t(points[i].y)) > kMaxPointCoordinate)
             return std::nullopt;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/ByteReader.h"
+
 namespace legacy {
 
 namespace {
@@ -181,9 +183,7 @@ ZrkStatus ZrkReadFields(std::span<const std::uint8_t> p, int samplesPerCode, Zrk
     if (n < 1) return ZrkStatus::BadTextLength;
     const auto codeOffset = static_cast<std::size_t>(n) + kZrkHeaderFixed;
     if (p.size() < codeOffset) return ZrkStatus::BadTextLength;
-    std::uint32_t u = 0;
-    for (int b = 0; b < 4; ++b) u |= static_cast<std::uint32_t>(p[static_cast<std::size_t>(n) + 6 + b]) << (8 * b);
-    const auto N = static_cast<std::int32_t>(u);
+    const std::int32_t N = kv::LeI32(p.data() + n + 6);
     const auto codeBytes = p.size() - codeOffset;
     // Start sample, the coded ones, and one uncoded sample at an odd end.
     const auto reachable = static_cast<std::uint64_t>(codeBytes) * static_cast<std::uint64_t>(samplesPerCode) + 2;
@@ -195,8 +195,7 @@ ZrkStatus ZrkReadFields(std::span<const std::uint8_t> p, int samplesPerCode, Zrk
     h.textInfo = std::string_view(text, textLen);
     h.rateCode = p[static_cast<std::size_t>(n) + 5];
     h.sampleCount = N;
-    h.startValue = static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(p[static_cast<std::size_t>(n) + 10] | (p[static_cast<std::size_t>(n) + 11] << 8)));
+    h.startValue = kv::LeI16(p.data() + n + 10);
     h.codeOffset = codeOffset;
     return ZrkStatus::Ok;
 }

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ByteReader.h"
+
 namespace kv::gfx2d {
 namespace {
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // 5-bit channel to 8 bits, top bits repeated into the bottom ones.
 uint8_t expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
@@ -50,13 +47,13 @@ size_t DibInfo::rowBytes() const { return (size_t(width) * bitCount + 31) / 32 *
 std::optional<DibInfo> parseDibInfo(std::span<const uint8_t> h) {
     if (h.size() < DibInfo::kHeaderBytes) return std::nullopt;
     DibInfo i;
-    i.headerSize = le32(h.data());
+    i.headerSize = LeU32(h.data());
     if (i.headerSize < DibInfo::kHeaderBytes) return std::nullopt;
-    i.width = int32_t(le32(h.data() + 4));
-    i.height = int32_t(le32(h.data() + 8));
-    i.bitCount = le16(h.data() + 14);
-    i.compression = le32(h.data() + 16);
-    i.colorsUsed = le32(h.data() + 32);
+    i.width = int32_t(LeU32(h.data() + 4));
+    i.height = int32_t(LeU32(h.data() + 8));
+    i.bitCount = LeU16(h.data() + 14);
+    i.compression = LeU32(h.data() + 16);
+    i.colorsUsed = LeU32(h.data() + 32);
     return i;
 }
 
@@ -90,7 +87,7 @@ bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<co
                     c = paletteColor(s[x]);
                     break;
                 case 16: {
-                    const uint32_t v = le16(s + 2 * x);
+                    const uint32_t v = LeU16(s + 2 * x);
                     c = expand5(v & 0x1F) | uint32_t(expand5((v >> 5) & 0x1F)) << 8 |
                         uint32_t(expand5((v >> 10) & 0x1F)) << 16;
                     break;
@@ -99,7 +96,7 @@ bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<co
                     c = uint32_t(s[3 * x]) | uint32_t(s[3 * x + 1]) << 8 | uint32_t(s[3 * x + 2]) << 16;
                     break;
                 case 32:
-                    c = le32(s + 4 * x) & 0x00FFFFFFu;
+                    c = LeU32(s + 4 * x) & 0x00FFFFFFu;
                     break;
             }
             d[0] = uint8_t(c);

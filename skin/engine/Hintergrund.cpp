@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/ByteReader.h"
 #include "platform/gfx2d/Dib.h"
 #include "platform/window/FontLibrary.h"
 #include "skin/engine/SharedServices.h"
@@ -11,10 +12,6 @@ namespace kv::skin {
 
 namespace {
 constexpr uintmax_t kMaxIconBytes = 4u << 20;
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // A picture from a bitmap file, or from the first entry of an icon file
 // stored as a device-independent bitmap (whose height counts the colour rows
@@ -31,9 +28,9 @@ gfx2d::Surface loadIconPicture(const std::filesystem::path& file) {
     bool halfHeight = false;
     if (b[0] == 'B' && b[1] == 'M') {
         dibAt = 14;
-        pixelsAt = le32(&b[10]);
+        pixelsAt = LeU32(&b[10]);
     } else if (b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0) {
-        const uint32_t bytes = le32(&b[6 + 8]), offset = le32(&b[6 + 12]);
+        const uint32_t bytes = LeU32(&b[6 + 8]), offset = LeU32(&b[6 + 12]);
         if (offset >= b.size() || bytes > b.size() - offset) return {};
         dibAt = offset;
         dibEnd = offset + bytes;

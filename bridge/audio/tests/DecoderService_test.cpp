@@ -187,3 +187,63 @@ TEST(DecoderServiceTest, WithdrawTakesAQueuedRequestOut) {
     EXPECT_EQ(second.published, 0);
     BlockFiles::CloseAll();
 }
+
+#if defined(KV_THREAD_CHECKS)
+namespace {
+
+enum class Call { Forget, Withdraw, Shutdown, Cancel, Queue };
+
+// Makes the call from a publish callback, which runs on the worker under the
+// service lock, and returns when the call came back (or after three seconds).
+void CallFromPublish(Call call) {
+    // Left undeleted: a worker that hangs in the call could not be joined.
+    auto* service = new DecoderService;
+    std::atomic<bool> returned{false};
+    int owner = 0;
+    DecoderService::Request r;
+    r.maxFrames = 4;  // no file: publishes silence
+    r.owner = &owner;
+    r.publish = [&](std::unique_ptr<std::int16_t[]>, int) {
+        switch (call) {
+            case Call::Forget:
+                service->Forget(&owner);
+                break;
+            case Call::Withdraw:
+                service->Withdraw(&owner);
+                break;
+            case Call::Shutdown:
+                service->Shutdown();
+                break;
+            case Call::Cancel:
+                service->Cancel(&owner);
+                break;
+            case Call::Queue:
+                service->Queue({});
+                break;
+        }
+        returned = true;
+    };
+    service->Queue(std::move(r));
+    for (int i = 0; i < 3000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+// Releasing an owner from the worker would wait for the worker itself, and
+// queueing or cancelling there would take the lock it already holds; the
+// call stops with the rule broken instead of hanging.
+TEST(DecoderServiceDeathTest, CallsThatWaitForTheWorkerAreRefusedOnIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        Call call;
+        const char* message;
+    } cases[] = {
+        {Call::Forget, "Forget called on the decoder worker"},
+        {Call::Withdraw, "Withdraw called on the decoder worker"},
+        {Call::Shutdown, "Shutdown called on the decoder worker"},
+        {Call::Cancel, "Cancel called on the decoder worker"},
+        {Call::Queue, "Queue called on the decoder worker"},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(CallFromPublish(c.call), c.message);
+}
+#endif

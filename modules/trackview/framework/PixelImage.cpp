@@ -5,17 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/ByteReader.h"
 #include "modules/trackview/framework/FileStream.h"
 #include "platform/gfx2d/Dib.h"
 
 namespace kv::trackview {
-namespace {
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-}  // namespace
 
 bool CPixelImage::LoadBmp(CFileStream& stream, ShadeFunc shade) {
     const int32_t start = stream.Tell();
@@ -28,7 +22,7 @@ bool CPixelImage::LoadBmp(CFileStream& stream, ShadeFunc shade) {
     if (!info) return false;
     if (info->bitCount != 24 || info->compression != 0) return false;
     if (info->width < 1 || info->width > kMaxSide || info->height < 1 || info->height > kMaxSide) return false;
-    const uint32_t pixelOffset = le32(fileHeader.data() + 10);
+    const uint32_t pixelOffset = LeU32(fileHeader.data() + 10);
     if (pixelOffset < 14u + info->headerSize || pixelOffset > uint32_t(INT32_MAX - start)) return false;
 
     const int32_t bpp = 3;

@@ -7,16 +7,12 @@
 #include <new>
 #include <vector>
 
+#include "common/ByteReader.h"
 #include "modules/trackview/framework/FileStream.h"
 #include "modules/trackview/framework/TextQuads.h"
 #include "modules/trackview/framework/TextureSet.h"
 
 namespace kv::trackview {
-namespace {
-
-int16_t le16(const uint8_t* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
-
-}  // namespace
 
 CTextureFont::CTextureFont(const char* path, int32_t bpp) {
     if (path) Load(path, bpp);
@@ -58,7 +54,7 @@ bool CTextureFont::LoadBytes(std::span<const uint8_t> file, int32_t bpp, int32_t
 
 bool CTextureFont::Parse(std::span<const uint8_t> file, int32_t maxSize) {
     if (file.size() < 2 || file.size() > size_t(INT32_MAX)) return false;
-    const int16_t h = le16(file.data());
+    const int16_t h = LeI16(file.data());
     if (h < 1) return false;
     glyphHeight = h;
     // A negative width other than the "unset" mark would place glyphs left
@@ -72,7 +68,7 @@ bool CTextureFont::Parse(std::span<const uint8_t> file, int32_t maxSize) {
     const auto size = int64_t(file.size());
     for (int64_t offset = 2; offset < size;) {
         if (count >= kMaxGlyphs || offset + 2 > size) return false;
-        const int16_t w = le16(file.data() + offset);
+        const int16_t w = LeI16(file.data() + offset);
         if (w < 1 || w >= maxSize) return false;
         const int64_t end = offset + 2 + int64_t(w) * h;
         if (end > size) return false;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "common/ByteReader.h"
 #include "kv/skin/limits.h"
 
 namespace kv::skin {
@@ -84,15 +85,15 @@ public:
 
     uint16_t u16() {
         if (!need(2)) return 0;
-        const auto v = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
+        const uint16_t v = kv::LeU16(at());
         pos_ += 2;
         return v;
     }
     int32_t i32() {
         if (!need(4)) return 0;
-        const uint32_t u = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (uint32_t{byte(3)} << 24);
+        const int32_t v = kv::LeI32(at());
         pos_ += 4;
-        return static_cast<int32_t>(u);
+        return v;
     }
     void text(std::string& s) {
         const uint16_t n = u16();
@@ -170,7 +171,7 @@ private:
         ok = false;
         return false;
     }
-    uint32_t byte(std::size_t k) const { return static_cast<unsigned char>(bytes_[pos_ + k]); }
+    const unsigned char* at() const { return reinterpret_cast<const unsigned char*>(bytes_.data() + pos_); }
     std::string_view bytes_;
     std::size_t pos_ = 0;
 };
