@@ -2,6 +2,12 @@
 // The interfaces through which the document, the bridge and every plug-in
 // module meet. Operations are listed in their fixed order; handles that the
 // document hands out are opaque pointers.
+//
+// Every operation of the module-side interfaces has a default body that
+// answers as a call the object does not support: it does nothing and yields
+// 0, 0.0, empty text or no object, so a part overrides only what it handles.
+// The document interface has no defaults: the document and its undo proxy
+// each implement every operation.
 
 #include <vector>
 
@@ -20,19 +26,19 @@ class IDisplayWindow;
 // Parameter base shared by modules, players, windows, arrange and property parts.
 class IParamObj {
 public:
-    virtual void GetGUID(KVGUID& out) = 0;
-    virtual int GetParamCnt() = 0;
-    virtual void GetParamGUID(int index, KVGUID& out) = 0;
+    virtual void GetGUID(KVGUID& /*out*/) {}
+    virtual int GetParamCnt() { return 0; }
+    virtual void GetParamGUID(int /*index*/, KVGUID& /*out*/) {}
     // An unknown identifier leaves the value unchanged.
-    virtual void GetParam(const KVGUID& id, UNIPARAM& out) = 0;
-    virtual void GetParamByIndex(int index, UNIPARAM& out) = 0;
-    virtual PARAMTYPE GetParamType(int index) = 0;
-    virtual const char* GetParamDescr(int index) = 0;
-    virtual void RealizeParam() = 0;
-    virtual void SetDocHandle(void* handle) = 0;
+    virtual void GetParam(const KVGUID& /*id*/, UNIPARAM& /*out*/) {}
+    virtual void GetParamByIndex(int /*index*/, UNIPARAM& /*out*/) {}
+    virtual PARAMTYPE GetParamType(int /*index*/) { return PT_INT; }
+    virtual const char* GetParamDescr(int /*index*/) { return ""; }
+    virtual void RealizeParam() {}
+    virtual void SetDocHandle(void* /*handle*/) {}
     // An unknown identifier is ignored.
-    virtual void SetParam(const KVGUID& id, const UNIPARAM& value) = 0;
-    virtual void SetParamByIndex(int index, const UNIPARAM& value) = 0;
+    virtual void SetParam(const KVGUID& /*id*/, const UNIPARAM& /*value*/) {}
+    virtual void SetParamByIndex(int /*index*/, const UNIPARAM& /*value*/) {}
 
 protected:
     ~IParamObj() = default;
@@ -40,53 +46,53 @@ protected:
 
 class IModule : public IParamObj {
 public:
-    virtual void EmptyAll() = 0;
-    virtual int GetRootObjCnt() = 0;
-    virtual IArrangeObj* GetRootObj(int index) = 0;
-    virtual IArrangeObj* ResolveRootObj(void* handle) = 0;
-    virtual int GetPosition(void* entry) = 0;
-    virtual double GetLength() = 0;
+    virtual void EmptyAll() {}
+    virtual int GetRootObjCnt() { return 0; }
+    virtual IArrangeObj* GetRootObj(int /*index*/) { return nullptr; }
+    virtual IArrangeObj* ResolveRootObj(void* /*handle*/) { return nullptr; }
+    virtual int GetPosition(void* /*entry*/) { return 0; }
+    virtual double GetLength() { return 0.0; }
     // index -1 appends; returns the module's entry, or null when the type is refused.
-    virtual void* InsertArrangeObj(IArrangeObj* obj, int index) = 0;
-    virtual int MoveArrangeObj(void* entry, int index) = 0;
-    virtual void RemoveArrangeObj(void* entry) = 0;
-    virtual void GetArrangeObjGUID(int index, KVGUID& out) = 0;
-    virtual int GetArrangeObjCnt() = 0;
-    virtual const char* GetGUIDDescription(const KVGUID& type) = 0;
-    virtual void GetPropertyGUID(int index, KVGUID& out) = 0;
-    virtual int GetPropertyCnt() = 0;
-    virtual IPlayer* GetPlayer() = 0;
-    virtual IDisplayWindow* GetDisplayWindow() = 0;
-    virtual IArrangeObj* CreateArrangeObj(const KVGUID& type) = 0;
-    virtual void DestroyArrangeObj(IArrangeObj* obj) = 0;
-    virtual IPropertyObj* CreatePropertyObj(const KVGUID& type, const char* path) = 0;
-    virtual void DestroyPropertyObj(IPropertyObj* obj) = 0;
+    virtual void* InsertArrangeObj(IArrangeObj* /*obj*/, int /*index*/) { return nullptr; }
+    virtual int MoveArrangeObj(void* /*entry*/, int /*index*/) { return 0; }
+    virtual void RemoveArrangeObj(void* /*entry*/) {}
+    virtual void GetArrangeObjGUID(int /*index*/, KVGUID& /*out*/) {}
+    virtual int GetArrangeObjCnt() { return 0; }
+    virtual const char* GetGUIDDescription(const KVGUID& /*type*/) { return ""; }
+    virtual void GetPropertyGUID(int /*index*/, KVGUID& /*out*/) {}
+    virtual int GetPropertyCnt() { return 0; }
+    virtual IPlayer* GetPlayer() { return nullptr; }
+    virtual IDisplayWindow* GetDisplayWindow() { return nullptr; }
+    virtual IArrangeObj* CreateArrangeObj(const KVGUID& /*type*/) { return nullptr; }
+    virtual void DestroyArrangeObj(IArrangeObj* /*obj*/) {}
+    virtual IPropertyObj* CreatePropertyObj(const KVGUID& /*type*/, const char* /*path*/) { return nullptr; }
+    virtual void DestroyPropertyObj(IPropertyObj* /*obj*/) {}
     virtual ~IModule() = default;
 };
 
 // The song time from the master clock; called on the clock module's thread.
 class ITimeConsumer {
 public:
-    virtual void TimeIs(double beats) = 0;
+    virtual void TimeIs(double /*beats*/) {}
     virtual ~ITimeConsumer() = default;
 };
 
 class IPlayer : public IParamObj {
 public:
-    virtual double GetPosition() = 0;
-    virtual void Play(int on) = 0;
-    virtual void Preview(IArrangeObj* context, IArrangeObj* obj) = 0;
+    virtual double GetPosition() { return 0.0; }
+    virtual void Play(int /*on*/) {}
+    virtual void Preview(IArrangeObj* /*context*/, IArrangeObj* /*obj*/) {}
     // Both null: the whole song, to the file named by the player parameter.
-    virtual void Export(IArrangeObj* from, IArrangeObj* to) = 0;
-    virtual int GetPlayerFlag() = 0;
-    virtual void Seek(double time, MOVEMETHOD origin) = 0;
-    virtual void SetMasterClock(ITimeConsumer* consumer) = 0;
-    virtual void SetLoop(double start, double end) = 0;
-    virtual void UseOwnClock(int own) = 0;
-    virtual void SetTempo(double beatsPerSecond) = 0;
-    virtual void UseLoop(int on) = 0;
+    virtual void Export(IArrangeObj* /*from*/, IArrangeObj* /*to*/) {}
+    virtual int GetPlayerFlag() { return 0; }
+    virtual void Seek(double /*time*/, MOVEMETHOD /*origin*/) {}
+    virtual void SetMasterClock(ITimeConsumer* /*consumer*/) {}
+    virtual void SetLoop(double /*start*/, double /*end*/) {}
+    virtual void UseOwnClock(int /*own*/) {}
+    virtual void SetTempo(double /*beatsPerSecond*/) {}
+    virtual void UseLoop(int /*on*/) {}
     // Called on the clock thread: store the time, or do only thread-safe work.
-    virtual void TimeIs(double beats) = 0;
+    virtual void TimeIs(double /*beats*/) {}
 
 protected:
     ~IPlayer() = default;
@@ -94,16 +100,17 @@ protected:
 
 class IDisplayWindow : public IParamObj {
 public:
-    virtual void Update() = 0;
-    virtual void Create(int x, int y, int width, int height, KvWindowHandle parent, int asChild, int visible) = 0;
-    virtual void Destroy() = 0;
-    virtual void EnterFullScreen(int width, int height) = 0;
-    virtual void Move(int x, int y, int width, int height) = 0;
-    virtual void LeaveFullScreen() = 0;
-    virtual void SetParent(KvWindowHandle parent, int asChild) = 0;
-    virtual void Reserved18(int, int) = 0;
-    virtual void SetKeyReceiver(KvWindowHandle window, int key) = 0;
-    virtual void Show(int show) = 0;
+    virtual void Update() {}
+    virtual void Create(int /*x*/, int /*y*/, int /*width*/, int /*height*/, KvWindowHandle /*parent*/, int /*asChild*/,
+                        int /*visible*/) {}
+    virtual void Destroy() {}
+    virtual void EnterFullScreen(int /*width*/, int /*height*/) {}
+    virtual void Move(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    virtual void LeaveFullScreen() {}
+    virtual void SetParent(KvWindowHandle /*parent*/, int /*asChild*/) {}
+    virtual void Reserved18(int, int) {}
+    virtual void SetKeyReceiver(KvWindowHandle /*window*/, int /*key*/) {}
+    virtual void Show(int /*show*/) {}
 
 protected:
     ~IDisplayWindow() = default;
@@ -113,48 +120,54 @@ protected:
 // valid until the child is removed or moved elsewhere.
 class IArrangeObj : public IParamObj {
 public:
-    virtual void GetModuleGUID(KVGUID& out) = 0;
-    virtual int AddRef() = 0;
+    virtual void GetModuleGUID(KVGUID& /*out*/) {}
+    virtual int AddRef() { return 0; }
     // A copy without children.
-    virtual IArrangeObj* Clone() = 0;
-    virtual void RemoveAllChildren() = 0;
-    virtual IArrangeObj* GetChildObj(void* entry) = 0;
-    virtual void* GetChild(int index) = 0;
-    virtual int GetChildCnt() = 0;
-    virtual double GetLength(void* entry) = 0;
-    virtual double GetTotalLength() = 0;
-    virtual double GetPosition(void* entry) = 0;
-    virtual double GetOffset(void* entry) = 0;
-    virtual IPropertyObj* GetPropertyObj(const KVGUID& slot) = 0;
-    virtual IPropertyObj* GetPropertyObjByIndex(int index) = 0;
-    virtual int GetPropertySlotCnt() = 0;
-    virtual const char* GetPropertySlotDescr(int index) = 0;
-    virtual void GetPropertySlotGUID(int index, KVGUID& out) = 0;
-    virtual void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) = 0;
+    virtual IArrangeObj* Clone() { return nullptr; }
+    virtual void RemoveAllChildren() {}
+    virtual IArrangeObj* GetChildObj(void* /*entry*/) { return nullptr; }
+    virtual void* GetChild(int /*index*/) { return nullptr; }
+    virtual int GetChildCnt() { return 0; }
+    virtual double GetLength(void* /*entry*/) { return 0.0; }
+    virtual double GetTotalLength() { return 0.0; }
+    virtual double GetPosition(void* /*entry*/) { return 0.0; }
+    virtual double GetOffset(void* /*entry*/) { return 0.0; }
+    virtual IPropertyObj* GetPropertyObj(const KVGUID& /*slot*/) { return nullptr; }
+    virtual IPropertyObj* GetPropertyObjByIndex(int /*index*/) { return nullptr; }
+    virtual int GetPropertySlotCnt() { return 0; }
+    virtual const char* GetPropertySlotDescr(int /*index*/) { return ""; }
+    virtual void GetPropertySlotGUID(int /*index*/, KVGUID& /*out*/) {}
+    virtual void* InsertArrangeObj(IArrangeObj* /*child*/, double /*position*/, double /*length*/, double /*offset*/) {
+        return nullptr;
+    }
     // The entry passed in stays valid.
-    virtual void* MoveArrangeObj(void* entry, double position, double length, double offset) = 0;
+    virtual void* MoveArrangeObj(void* /*entry*/, double /*position*/, double /*length*/, double /*offset*/) {
+        return nullptr;
+    }
     // newParent == this moves the child within this part.
-    virtual void* MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, double position) = 0;
-    virtual int IsDropable(const KVGUID& type) = 0;
-    virtual int IsChildDropable(void* entry) = 0;
-    virtual int AcceptsPropertyObj(const KVGUID& slot, IPropertyObj* prop) = 0;
-    virtual int Release() = 0;
-    virtual void RemoveArrangeObj(void* entry) = 0;
-    virtual void SetChildObj(void* entry, IArrangeObj* obj) = 0;
-    virtual void Reserved36(void* entry, double value) = 0;
-    virtual void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) = 0;
-    virtual void SetPropertyObjByIndex(int index, IPropertyObj* prop) = 0;
+    virtual void* MoveArrangeObjToOther(void* /*entry*/, IArrangeObj* /*newParent*/, double /*position*/) {
+        return nullptr;
+    }
+    virtual int IsDropable(const KVGUID& /*type*/) { return 0; }
+    virtual int IsChildDropable(void* /*entry*/) { return 0; }
+    virtual int AcceptsPropertyObj(const KVGUID& /*slot*/, IPropertyObj* /*prop*/) { return 0; }
+    virtual int Release() { return 0; }
+    virtual void RemoveArrangeObj(void* /*entry*/) {}
+    virtual void SetChildObj(void* /*entry*/, IArrangeObj* /*obj*/) {}
+    virtual void Reserved36(void* /*entry*/, double /*value*/) {}
+    virtual void SetPropertyObj(const KVGUID& /*slot*/, IPropertyObj* /*prop*/) {}
+    virtual void SetPropertyObjByIndex(int /*index*/, IPropertyObj* /*prop*/) {}
     virtual ~IArrangeObj() = default;
 };
 
 // A file-backed resource (texture, wave) that arrange objects bind to slots.
 class IPropertyObj : public IParamObj {
 public:
-    virtual void GetModuleGUID(KVGUID& out) = 0;
-    virtual int AddRef() = 0;
-    virtual int Release() = 0;
-    virtual void SetFilePath(const char* path) = 0;
-    virtual const char* GetFilePath() = 0;
+    virtual void GetModuleGUID(KVGUID& /*out*/) {}
+    virtual int AddRef() { return 0; }
+    virtual int Release() { return 0; }
+    virtual void SetFilePath(const char* /*path*/) {}
+    virtual const char* GetFilePath() { return ""; }
     virtual ~IPropertyObj() = default;
 };
 

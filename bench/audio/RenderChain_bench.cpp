@@ -30,21 +30,9 @@ public:
     std::int32_t SampleRate() const override { return 44100; }
     std::int32_t Channels() const override { return 2; }
     void GetGUID(KVGUID& out) override { out = KvId::Wave; }
-    int GetParamCnt() override { return 0; }
-    void GetParamGUID(int, KVGUID&) override {}
-    void GetParam(const KVGUID&, UNIPARAM&) override {}
-    void GetParamByIndex(int, UNIPARAM&) override {}
-    PARAMTYPE GetParamType(int) override { return PT_INT; }
-    const char* GetParamDescr(int) override { return ""; }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
-    void SetParam(const KVGUID&, const UNIPARAM&) override {}
-    void SetParamByIndex(int, const UNIPARAM&) override {}
     void GetModuleGUID(KVGUID& out) override { out = KvId::AudioEngine; }
     int AddRef() override { return 1; }
     int Release() override { return 1; }
-    void SetFilePath(const char*) override {}
-    const char* GetFilePath() override { return ""; }
 
 private:
     std::vector<std::int16_t> samples_;
@@ -57,7 +45,6 @@ public:
         Params().AddDouble(KvId::StrokeAccent, 0.05, "accent");
     }
     void GetGUID(KVGUID& out) override { out = KvId::HyperStroke; }
-    IArrangeObj* Clone() override { return nullptr; }
 };
 
 void BM_ChordChain32Voices(benchmark::State& state) {

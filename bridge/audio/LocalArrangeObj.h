@@ -49,13 +49,10 @@ public:
     void GetParamByIndex(int index, UNIPARAM& out) override { params_.GetAt(index, out); }
     PARAMTYPE GetParamType(int index) override { return params_.TypeAt(index); }
     const char* GetParamDescr(int index) override { return params_.NameAt(index); }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
 
     void GetModuleGUID(KVGUID& out) override;
-    int AddRef() override { return 0; }
     void RemoveAllChildren() override;
     IArrangeObj* GetChildObj(void* entry) override;
     void* GetChild(int index) override;
@@ -67,15 +64,12 @@ public:
     // The plain object has no property slots; asking for one is an error.
     IPropertyObj* GetPropertyObj(const KVGUID& slot) override;
     IPropertyObj* GetPropertyObjByIndex(int index) override;
-    int GetPropertySlotCnt() override { return 0; }
     const char* GetPropertySlotDescr(int index) override;
     void GetPropertySlotGUID(int index, KVGUID& out) override;
     void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) override;
     void* MoveArrangeObj(void* entry, double position, double length, double offset) override;
     void* MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, double position) override;
     int IsDropable(const KVGUID& type) override { return type == acceptedType_ ? 1 : 0; }
-    int IsChildDropable(void*) override { return 0; }
-    int AcceptsPropertyObj(const KVGUID&, IPropertyObj*) override { return 0; }
     int Release() override { return kReleaseAnswer; }
     void RemoveArrangeObj(void* entry) override;
     void SetChildObj(void* entry, IArrangeObj* obj) override;

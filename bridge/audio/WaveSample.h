@@ -55,8 +55,6 @@ public:
     void GetParamByIndex(int index, UNIPARAM& out) override;
     PARAMTYPE GetParamType(int index) override;
     const char* GetParamDescr(int index) override;
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
     // IPropertyObj

@@ -125,8 +125,6 @@ public:
         const ParamDef* d = DefAt(i);
         return d != nullptr ? d->type : PT_INT;
     }
-    const char* GetParamDescr(int) override { return ""; }
-    void RealizeParam() override {}
     void SetDocHandle(void* h) override { docHandle = h; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override {
         MaybeThrow();
@@ -279,7 +277,6 @@ public:
     void SetChildObj(void* e, IArrangeObj* obj) override {
         if (Has(e)) static_cast<Entry*>(e)->obj = obj;
     }
-    void Reserved36(void*, double) override {}
     void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
         if (slot == KvId::WaveSlot) slot_ = prop;
     }
@@ -303,19 +300,13 @@ public:
     }
     double GetPosition() override { return position; }
     void Play(int on) override { playing = on; }
-    void Preview(IArrangeObj*, IArrangeObj*) override {}
-    void Export(IArrangeObj*, IArrangeObj*) override {}
-    int GetPlayerFlag() override { return 0; }
     void Seek(double p, MOVEMETHOD) override { position = p; }
-    void SetMasterClock(ITimeConsumer*) override {}
     void SetLoop(double s, double e) override {
         loopStart = s;
         loopEnd = e;
     }
-    void UseOwnClock(int) override {}
     void SetTempo(double t) override { tempo = t; }
     void UseLoop(int on) override { looping = on; }
-    void TimeIs(double) override {}
     int playing = 0;
     int looping = 0;
     double tempo = 0.0;
@@ -336,12 +327,6 @@ public:
         created = true;
     }
     void Destroy() override { created = false; }
-    void EnterFullScreen(int, int) override {}
-    void Move(int, int, int, int) override {}
-    void LeaveFullScreen() override {}
-    void SetParent(KvWindowHandle, int) override {}
-    void Reserved18(int, int) override {}
-    void SetKeyReceiver(KvWindowHandle, int) override {}
     void Show(int s) override { shown = s; }
     int x = 0, y = 0, width = 0, height = 0, shown = 0, updates = 0;
     bool created = false;
@@ -387,14 +372,10 @@ public:
         while (!g_parts.empty()) delete g_parts.back();
         while (!g_props.empty()) delete g_props.back();
     }
-    int GetRootObjCnt() override { return 0; }
-    IArrangeObj* GetRootObj(int) override { return nullptr; }
-    IArrangeObj* ResolveRootObj(void*) override { return nullptr; }
     int GetPosition(void* entry) override {
         auto it = std::find(topLevel.begin(), topLevel.end(), entry);
         return it == topLevel.end() ? -1 : static_cast<int>(it - topLevel.begin());
     }
-    double GetLength() override { return 0.0; }
     void* InsertArrangeObj(IArrangeObj* obj, int index) override {
         if (index < 0 || index > static_cast<int>(topLevel.size()))
             topLevel.push_back(obj);
@@ -402,7 +383,6 @@ public:
             topLevel.insert(topLevel.begin() + index, obj);
         return obj;
     }
-    int MoveArrangeObj(void*, int) override { return 0; }
     void RemoveArrangeObj(void* entry) override {
         auto it = std::find(topLevel.begin(), topLevel.end(), entry);
         if (it != topLevel.end()) topLevel.erase(it);
@@ -411,7 +391,6 @@ public:
         if (i >= 0 && i < GetArrangeObjCnt()) out = ArrangeTypes()[static_cast<std::size_t>(i)];
     }
     int GetArrangeObjCnt() override { return static_cast<int>(ArrangeTypes().size()); }
-    const char* GetGUIDDescription(const KVGUID&) override { return ""; }
     void GetPropertyGUID(int i, KVGUID& out) override {
         if (i == 0) out = KvId::Wave;
         if (i == 1) out = KvId::Pad;

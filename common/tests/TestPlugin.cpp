@@ -13,16 +13,6 @@ template <class Base>
 class NoParams : public Base {
 public:
     void GetGUID(KVGUID& out) override { out = m_id; }
-    int GetParamCnt() override { return 0; }
-    void GetParamGUID(int, KVGUID&) override {}
-    void GetParam(const KVGUID&, UNIPARAM&) override {}
-    void GetParamByIndex(int, UNIPARAM&) override {}
-    PARAMTYPE GetParamType(int) override { return PT_INT; }
-    const char* GetParamDescr(int) override { return ""; }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
-    void SetParam(const KVGUID&, const UNIPARAM&) override {}
-    void SetParamByIndex(int, const UNIPARAM&) override {}
 
 protected:
     KVGUID m_id{};
@@ -31,16 +21,8 @@ protected:
 class Player final : public NoParams<IPlayer> {
 public:
     double GetPosition() override { return m_time; }
-    void Play(int) override {}
-    void Preview(IArrangeObj*, IArrangeObj*) override {}
-    void Export(IArrangeObj*, IArrangeObj*) override {}
     int GetPlayerFlag() override { return 1; }
     void Seek(double time, MOVEMETHOD) override { m_time = time; }
-    void SetMasterClock(ITimeConsumer*) override {}
-    void SetLoop(double, double) override {}
-    void UseOwnClock(int) override {}
-    void SetTempo(double) override {}
-    void UseLoop(int) override {}
     void TimeIs(double beats) override { m_time = beats; }
 
 private:
@@ -62,14 +44,8 @@ public:
     void* GetChild(int i) override { return m_children.at(static_cast<size_t>(i)).get(); }
     int GetChildCnt() override { return static_cast<int>(m_children.size()); }
     double GetLength(void* e) override { return static_cast<Entry*>(e)->length; }
-    double GetTotalLength() override { return 0.0; }
     double GetPosition(void* e) override { return static_cast<Entry*>(e)->position; }
     double GetOffset(void* e) override { return static_cast<Entry*>(e)->offset; }
-    IPropertyObj* GetPropertyObj(const KVGUID&) override { return nullptr; }
-    IPropertyObj* GetPropertyObjByIndex(int) override { return nullptr; }
-    int GetPropertySlotCnt() override { return 0; }
-    const char* GetPropertySlotDescr(int) override { return ""; }
-    void GetPropertySlotGUID(int, KVGUID&) override {}
     void* InsertArrangeObj(IArrangeObj* c, double p, double l, double o) override {
         m_children.push_back(std::make_unique<Entry>(Entry{c, p, l, o}));
         return m_children.back().get();
@@ -87,15 +63,11 @@ public:
     }
     int IsDropable(const KVGUID&) override { return 1; }
     int IsChildDropable(void*) override { return 1; }
-    int AcceptsPropertyObj(const KVGUID&, IPropertyObj*) override { return 0; }
     int Release() override { return --m_refs; }
     void RemoveArrangeObj(void* e) override {
         std::erase_if(m_children, [&](const auto& c) { return c.get() == e; });
     }
     void SetChildObj(void* e, IArrangeObj* obj) override { static_cast<Entry*>(e)->obj = obj; }
-    void Reserved36(void*, double) override {}
-    void SetPropertyObj(const KVGUID&, IPropertyObj*) override {}
-    void SetPropertyObjByIndex(int, IPropertyObj*) override {}
 
 private:
     int m_refs = 0;
@@ -105,28 +77,15 @@ private:
 class TestModule final : public NoParams<IModule> {
 public:
     TestModule() { m_id = kTestModuleId; }
-    void EmptyAll() override {}
-    int GetRootObjCnt() override { return 0; }
-    IArrangeObj* GetRootObj(int) override { return nullptr; }
     IArrangeObj* ResolveRootObj(void* h) override { return static_cast<IArrangeObj*>(h); }
-    int GetPosition(void*) override { return 0; }
-    double GetLength() override { return 0.0; }
-    void* InsertArrangeObj(IArrangeObj*, int) override { return nullptr; }
-    int MoveArrangeObj(void*, int) override { return 0; }
-    void RemoveArrangeObj(void*) override {}
     void GetArrangeObjGUID(int, KVGUID& out) override { out = KvId::AudioTrack; }
     int GetArrangeObjCnt() override { return 1; }
     const char* GetGUIDDescription(const KVGUID&) override { return "test track"; }
-    void GetPropertyGUID(int, KVGUID&) override {}
-    int GetPropertyCnt() override { return 0; }
     IPlayer* GetPlayer() override { return &m_player; }
-    IDisplayWindow* GetDisplayWindow() override { return nullptr; }
     IArrangeObj* CreateArrangeObj(const KVGUID& type) override {
         return type == KvId::AudioTrack ? new Part() : nullptr;
     }
     void DestroyArrangeObj(IArrangeObj* obj) override { delete obj; }
-    IPropertyObj* CreatePropertyObj(const KVGUID&, const char*) override { return nullptr; }
-    void DestroyPropertyObj(IPropertyObj*) override {}
 
 private:
     Player m_player;

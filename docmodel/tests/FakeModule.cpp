@@ -39,7 +39,6 @@ public:
     PARAMTYPE GetParamType(int index) override {
         return index >= 0 && index < GetParamCnt() ? m_params[static_cast<size_t>(index)].type : PT_INT;
     }
-    const char* GetParamDescr(int) override { return ""; }
     void RealizeParam() override { OnRealize(); }
     void SetDocHandle(void* handle) override { m_docHandle = handle; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override {
@@ -238,7 +237,6 @@ public:
     void SetChildObj(void* e, IArrangeObj* obj) override {
         if (e != nullptr) static_cast<Entry*>(e)->obj = obj;
     }
-    void Reserved36(void*, double) override {}
     void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
         if (slot == m_slot) m_bound = prop;
     }
@@ -300,7 +298,6 @@ public:
         Log(consumer != nullptr ? "SetMasterClock(doc)" : "SetMasterClock(null)");
     }
     void SetLoop(double s, double e) override { Log("SetLoop(" + Num(s) + "," + Num(e) + ")"); }
-    void UseOwnClock(int) override {}
     void SetTempo(double t) override { Log("SetTempo(" + Num(t) + ")"); }
     void UseLoop(int on) override { Log("UseLoop(" + std::to_string(on) + ")"); }
     void TimeIs(double beats) override {
@@ -424,7 +421,6 @@ public:
     }
     int GetPropertyCnt() override { return static_cast<int>(m_propTypes.size()); }
     IPlayer* GetPlayer() override { return &m_player; }
-    IDisplayWindow* GetDisplayWindow() override { return nullptr; }
     IArrangeObj* CreateArrangeObj(const KVGUID& type) override {
         if (std::find(m_arrangeTypes.begin(), m_arrangeTypes.end(), type) == m_arrangeTypes.end()) return nullptr;
         auto* part = new Part(type, m_display, this);

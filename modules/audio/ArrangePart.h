@@ -34,8 +34,6 @@ public:
     void GetParamByIndex(int index, UNIPARAM& out) override { params_.GetByIndex(index, out); }
     PARAMTYPE GetParamType(int index) override { return params_.TypeAt(index); }
     const char* GetParamDescr(int index) override { return params_.DescrAt(index); }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
     // IArrangeObj
@@ -65,7 +63,6 @@ public:
     int Release() override { return refs_ > 0 ? --refs_ : 0; }
     void RemoveArrangeObj(void* entry) override;
     void SetChildObj(void* entry, IArrangeObj* obj) override;
-    void Reserved36(void*, double) override {}
     void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override;
     void SetPropertyObjByIndex(int index, IPropertyObj* prop) override;
 

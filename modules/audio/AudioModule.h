@@ -28,8 +28,6 @@ public:
     void GetParamByIndex(int index, UNIPARAM& out) override { params_.GetByIndex(index, out); }
     PARAMTYPE GetParamType(int index) override { return params_.TypeAt(index); }
     const char* GetParamDescr(int index) override { return params_.DescrAt(index); }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
     // IModule
@@ -48,7 +46,6 @@ public:
     void GetPropertyGUID(int index, KVGUID& out) override;
     int GetPropertyCnt() override;
     IPlayer* GetPlayer() override { return &player_; }
-    IDisplayWindow* GetDisplayWindow() override { return nullptr; }
     IArrangeObj* CreateArrangeObj(const KVGUID& type) override { return model_.CreatePart(type); }
     void DestroyArrangeObj(IArrangeObj* obj) override { model_.DestroyPart(obj); }
     IPropertyObj* CreatePropertyObj(const KVGUID& type, const char* path) override {

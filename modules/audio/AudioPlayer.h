@@ -27,8 +27,6 @@ public:
     void GetParamByIndex(int index, UNIPARAM& out) override { params_.GetByIndex(index, out); }
     PARAMTYPE GetParamType(int index) override { return params_.TypeAt(index); }
     const char* GetParamDescr(int index) override { return params_.DescrAt(index); }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
     void SetParam(const KVGUID& id, const UNIPARAM& value) override { params_.Set(id, value); }
     void SetParamByIndex(int index, const UNIPARAM& value) override { params_.SetByIndex(index, value); }
     // IPlayer
@@ -40,7 +38,6 @@ public:
     void Seek(double time, MOVEMETHOD origin) override;
     void SetMasterClock(ITimeConsumer* consumer) override;
     void SetLoop(double start, double end) override;
-    void UseOwnClock(int) override {}
     void SetTempo(double beatsPerSecond) override;
     void UseLoop(int on) override;
     void TimeIs(double beats) override;

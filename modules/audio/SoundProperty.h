@@ -28,7 +28,6 @@ public:
     PARAMTYPE GetParamType(int index) override { return params_.TypeAt(index); }
     const char* GetParamDescr(int index) override { return params_.DescrAt(index); }
     void RealizeParam() override;
-    void SetDocHandle(void*) override {}
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
     // IPropertyObj

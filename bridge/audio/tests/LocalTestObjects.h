@@ -37,21 +37,9 @@ public:
     }
 
     void GetGUID(KVGUID& out) override { out = type_; }
-    int GetParamCnt() override { return 0; }
-    void GetParamGUID(int, KVGUID&) override {}
-    void GetParam(const KVGUID&, UNIPARAM&) override {}
-    void GetParamByIndex(int, UNIPARAM&) override {}
-    PARAMTYPE GetParamType(int) override { return PT_INT; }
-    const char* GetParamDescr(int) override { return ""; }
-    void RealizeParam() override {}
-    void SetDocHandle(void*) override {}
-    void SetParam(const KVGUID&, const UNIPARAM&) override {}
-    void SetParamByIndex(int, const UNIPARAM&) override {}
     void GetModuleGUID(KVGUID& out) override { out = KvId::AudioEngine; }
     int AddRef() override { return 1; }
     int Release() override { return 1; }
-    void SetFilePath(const char*) override {}
-    const char* GetFilePath() override { return ""; }
 
 private:
     std::vector<std::int16_t> samples_;
