@@ -27,8 +27,8 @@ constexpr int kFirstSequenceWord = 200;
 
 // The engine reads the block word by word from its audio thread while these
 // writes happen, so every word is stored atomically.
-void StoreWord(float* block, int index, float value) {
-    std::atomic_ref<float>(block[index]).store(value, std::memory_order_relaxed);
+void StoreWord(float* block, int index, float value, std::memory_order order = std::memory_order_relaxed) {
+    std::atomic_ref<float>(block[index]).store(value, order);
 }
 
 constexpr float kBandFrequencies[TrackList::kBands] = {60, 80, 160, 320, 640, 1100, 2200, 4500, 9000, 12000};
@@ -229,19 +229,21 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
     float& sequence = masterMixer_[kFirstSequenceWord + static_cast<int>(band)];
     const std::uint32_t count = std::bit_cast<std::uint32_t>(sequence);
     std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 1), std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Release stores, not a fence: the engine, seeing any word of the band,
+    // also sees the odd count stored before it.
+    constexpr auto kRelease = std::memory_order_release;
     for (int i = 0; i < 5; ++i) {
-        StoreWord(masterMixer_, b + i, words[i]);
-        StoreWord(masterMixer_, b + kCoefficientsRight + i, words[i]);
+        StoreWord(masterMixer_, b + i, words[i], kRelease);
+        StoreWord(masterMixer_, b + kCoefficientsRight + i, words[i], kRelease);
     }
     // A band that was flat may hold stale state from long ago.
     if (gainDb != 0.0f && masterMixer_[b + kGainWord] == 0.0f) {
         for (int i = 0; i < kStateWords; ++i) {
-            StoreWord(masterMixer_, b + kStateLeft + i, 0.0f);
-            StoreWord(masterMixer_, b + kStateRight + i, 0.0f);
+            StoreWord(masterMixer_, b + kStateLeft + i, 0.0f, kRelease);
+            StoreWord(masterMixer_, b + kStateRight + i, 0.0f, kRelease);
         }
     }
-    StoreWord(masterMixer_, b + kGainWord, gainDb);
+    StoreWord(masterMixer_, b + kGainWord, gainDb, kRelease);
     std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 2), std::memory_order_release);
 }
 

@@ -76,13 +76,18 @@ bool MasterMixerBlock::LoadBand(int band, EqBandDesign& out) const {
     const std::uint32_t before = LoadSequence(seq, std::memory_order_acquire);
     if ((before & 1u) != 0) return false;
     const int base = kFirstBand + kBandStride * band;
+    // Acquire loads, not a fence: a word written after the writer made the
+    // sequence odd makes the second reading below see that odd count (and
+    // ThreadSanitizer follows loads and stores, not fences).
+    auto load = [&](int index) {
+        return std::atomic_ref<float>(const_cast<float&>(words[index])).load(std::memory_order_acquire);
+    };
     EqBandDesign d;
     for (int i = 0; i < 5; ++i) {
-        d.left[static_cast<std::size_t>(i)] = Load(base + i);
-        d.right[static_cast<std::size_t>(i)] = Load(base + kRightCoefficients + i);
+        d.left[static_cast<std::size_t>(i)] = load(base + i);
+        d.right[static_cast<std::size_t>(i)] = load(base + kRightCoefficients + i);
     }
-    d.gainDb = Load(base + kBandGain);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    d.gainDb = load(base + kBandGain);
     if (LoadSequence(seq, std::memory_order_relaxed) != before) return false;
     out = d;
     return true;
@@ -92,9 +97,10 @@ void MasterMixerBlock::StoreBand(int band, const EqBandDesign& design) {
     float& seq = words[kFirstSequence + band];
     const std::uint32_t count = LoadSequence(seq, std::memory_order_relaxed);
     StoreSequence(seq, count + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // Release stores, not a fence: a reader that sees any of these words also
+    // sees the odd count stored before them.
     const int base = kFirstBand + kBandStride * band;
-    auto store = [&](int index, float v) { std::atomic_ref<float>(words[index]).store(v, std::memory_order_relaxed); };
+    auto store = [&](int index, float v) { std::atomic_ref<float>(words[index]).store(v, std::memory_order_release); };
     for (int i = 0; i < 5; ++i) {
         store(base + i, design.left[static_cast<std::size_t>(i)]);
         store(base + kRightCoefficients + i, design.right[static_cast<std::size_t>(i)]);

@@ -16,7 +16,9 @@ namespace wavetest {
 class Bytes {
 public:
     Bytes& Id(const char* id) {
-        b_.insert(b_.end(), id, id + 4);
+        // Byte by byte: gcc 12 at -O1 takes a four-byte range insert for an
+        // overflow (a false stringop-overflow warning).
+        for (int i = 0; i < 4; ++i) b_.push_back(static_cast<std::uint8_t>(id[i]));
         return *this;
     }
     Bytes& U16(std::uint16_t v) {

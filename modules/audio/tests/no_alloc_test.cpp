@@ -200,7 +200,8 @@ TEST_F(NoAllocTest, LiveFeederLoopNeitherAllocatesNorLocks) {
     pthread_mutex_t probe = PTHREAD_MUTEX_INITIALIZER;
     pthread_mutex_lock(&probe);
     pthread_mutex_unlock(&probe);
-    delete new int(1);
+    // Called directly: a new-expression may be left out by the optimiser.
+    ::operator delete(::operator new(1));
     gCountFeeder = false;
     tFeeder = false;
     ASSERT_EQ(gFeederLocks.load(), 1);

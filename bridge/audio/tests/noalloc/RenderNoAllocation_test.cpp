@@ -11,6 +11,12 @@
 #include "audio/RenderPlayer.h"
 #include "platform/sound/NullSoundDevice.h"
 
+// These replacements pair malloc with free; gcc cannot see that through the
+// inlined operator new at -O1 and warns of a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 thread_local bool t_counting = false;
 thread_local int t_allocations = 0;
