@@ -12,25 +12,7 @@
 
 #include "common/ByteReader.h"
 #include "common/WavFile.h"
-
-// fsync and rename are wrapped at link time (see CMakeLists.txt): each call is
-// noted, then done.
-namespace {
-std::vector<std::string> g_calls;
-}
-
-extern "C" int __real_fsync(int fd);
-extern "C" int __real_rename(const char* from, const char* to);
-extern "C" int __wrap_fsync(int fd) {
-    struct stat st {};
-    ::fstat(fd, &st);
-    g_calls.push_back(S_ISDIR(st.st_mode) ? "sync folder" : "sync file");
-    return __real_fsync(fd);
-}
-extern "C" int __wrap_rename(const char* from, const char* to) {
-    g_calls.push_back("rename");
-    return __real_rename(from, to);
-}
+#include "testing/SyncCalls.h"
 
 namespace {
 
@@ -143,7 +125,7 @@ protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "kvwav-XXXXXX").string();
         dir_ = ::mkdtemp(tmpl.data());
-        g_calls.clear();
+        kvtest::SyncCalls().clear();
     }
     void TearDown() override {
         std::error_code ec;
@@ -232,7 +214,7 @@ TEST_F(WavFiles, WriterSyncsTheFileBeforeTheRenameAndTheFolderAfter) {
     ASSERT_TRUE(w.Write(a));
     EXPECT_FALSE(fs::exists(path)) << "nothing under the target's name before Close";
     ASSERT_TRUE(w.Close());
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"sync file", "rename", "sync folder"}));
+    EXPECT_EQ(kvtest::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
     EXPECT_FALSE(fs::exists(w.TempPath()));
 
     const auto b = ReadAll(path);
@@ -272,7 +254,7 @@ TEST_F(WavFiles, WriterThatFailsOrIsAbandonedLeavesTheTargetAsItWas) {
     EXPECT_FALSE(uncreatable.Write(std::vector<std::int16_t>(4, 1)));
     EXPECT_FALSE(uncreatable.Close());
     EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(kvtest::SyncCalls().empty());
 }
 
 }  // namespace
