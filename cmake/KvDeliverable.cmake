@@ -5,6 +5,9 @@
 #   MODULE     a plug-in module (<name>.so in the modules folder, no lib prefix)
 #   PROGRAM    an executable in the program folder
 #   COMPONENT  a static library linked into the deliverables that compile it in
+#   OBJECTS    a set of objects compiled into the one deliverable that links it
+#              directly; its users further up get its headers and libraries
+#              only (the skin library's parts, which must all be kept)
 #
 # LIBS are linked PUBLIC for components and shared libraries, PRIVATE for
 # modules and programs. INCLUDES are added PUBLIC.
@@ -28,6 +31,9 @@ function(kv_deliverable name kind)
     set(scope PRIVATE)
   elseif(kind STREQUAL "COMPONENT")
     add_library(${name} STATIC ${KV_SOURCES})
+    set(scope PUBLIC)
+  elseif(kind STREQUAL "OBJECTS")
+    add_library(${name} OBJECT ${KV_SOURCES})
     set(scope PUBLIC)
   else()
     message(FATAL_ERROR "kv_deliverable: unknown kind '${kind}' for ${name}")
