@@ -139,6 +139,8 @@ public:
     // The main loop's step for elements in its push collection: true once the
     // element has gone back (the loop then drops it).
     virtual bool PushReleaseStep(uint32_t /*now*/, bool /*leftButtonDown*/) { return true; }
+    // A group's answer to a click on its member (radio group, player control).
+    virtual void Memberpushed(int32_t /*memberindex*/, bool /*loud*/ = false) {}
 };
 
 // Writes an element record into the element's public fields, with the right
