@@ -552,8 +552,11 @@ bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
     lib.SetSource1(to->data, to->pitch, to->BMPLeft, to->BMPTop);
     lib.SetSource0(from->data, from->pitch, from->BMPLeft, from->BMPTop);
     lib.SetDestination(dst->data, dst->pitch, dst->BMPLeft, dst->BMPTop);
-    lib.Begin();
+    // The mask is built by Begin for the mode set at that moment: the
+    // cross-fade mode goes first, or the process's first fade would blend
+    // through another pattern.
     lib.SetParam("Mode", 16);
+    lib.Begin();
     lib.Blend(1.0f - f);
     lib.End();
     if (!StateFlags.shaped)
