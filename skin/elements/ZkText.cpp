@@ -218,18 +218,20 @@ std::string ZkText::NormalizeColor(const std::string& c) {
     std::string s = c;
     const bool both = containsNoCase(s, "&H") && containsNoCase(s, "0x");
     if (!both && s.size() >= 2) s = s.substr(2);
-    while (s.size() < 6) s.insert(0, "0");
-    return "&H" + s;
+    const std::string pad(s.size() < 6 ? 6 - s.size() : 0, '0');
+    return "&H" + pad + s;
 }
 
 std::string ZkText::EscapeAmpersands(const std::string& s) {
-    std::string out = s;
-    size_t pos = 0;
-    for (int32_t n = 0; n < 100; ++n) {
-        pos = out.find('&', pos);
-        if (pos == std::string::npos) break;
-        out.insert(pos, "&");
-        pos += 2;
+    std::string out;
+    out.reserve(s.size() + 100);
+    int32_t doubled = 0;
+    for (char c : s) {
+        if (c == '&' && doubled < 100) {
+            out += '&';
+            ++doubled;
+        }
+        out += c;
     }
     return out;
 }
