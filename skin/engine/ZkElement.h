@@ -123,6 +123,24 @@ public:
 
     // ---- shutdown
     virtual void UnloadAll() {}
+
+    // ---- picture phases and the push release (button family)
+    // The phase a strip shows (1 for the first) for surfaces drawing an
+    // animated element or strip.
+    int32_t ActualPhase = 1;
+    // Scroller-like elements that pick a picture row by their value answer
+    // true and give the row count, value (per mille), orientation and offset;
+    // any other element leaves the surface's row as it was.
+    virtual bool HasScrollerPhases() const { return false; }
+    virtual int32_t MBMPhases() const { return 0; }
+    virtual double GetScrollerByPromille() const { return 0; }
+    virtual std::string ScrollerOrientation() const { return {}; }
+    virtual double phasenOffset() const { return 0; }
+    // The main loop's step for elements in its push collection: true once the
+    // element has gone back (the loop then drops it).
+    virtual bool PushReleaseStep(uint32_t /*now*/, bool /*leftButtonDown*/) { return true; }
+    // A group's answer to a click on its member (radio group, player control).
+    virtual void Memberpushed(int32_t /*memberindex*/, bool /*loud*/ = false) {}
 };
 
 // Writes an element record into the element's public fields, with the right

@@ -109,6 +109,12 @@ void ZkInterface::SendUniversalereignis(const std::string& eventName, std::vecto
     if (engine_) engine_->Universalereignis(eventName, values);
 }
 
+void ZkInterface::AddtoPushCollection(int32_t elementindex) {
+    for (int32_t i : PushCollection)
+        if (i == elementindex) return;
+    PushCollection.push_back(elementindex);
+}
+
 void ZkInterface::MouseWheelEvent(int32_t wParam, int32_t lParam) {
     std::vector<ZkValue> values{MouseWheelElement, wParam, lParam};
     SendUniversalereignis("MouseWheelEvent", values);

@@ -87,6 +87,13 @@ public:
     void ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                          int32_t sceneIndex, int32_t elementindex);
 
+    // ---- for the button family
+    // The layer's fonts that captions are drawn with (null: none).
+    window::FontLibrary* fonts() const { return fonts_; }
+    // Files an element for the main loop's timed push release, each index once.
+    void AddtoPushCollection(int32_t elementindex);
+    std::vector<int32_t> PushCollection;
+
 private:
     window::FontLibrary* fonts_;
     ZkAppMaster2* engine_ = nullptr;

@@ -61,6 +61,10 @@ int32_t ZkSourceMaster::GetHeight(int32_t index) const {
     return GetState(index) ? source(index)->picture->Height() : 0;
 }
 
+gfx2d::SurfaceView ZkSourceMaster::GetPicture(int32_t index) const {
+    return GetState(index) ? source(index)->picture->View() : gfx2d::SurfaceView{};
+}
+
 bool ZkSourceMaster::PrintBmpListe(const std::filesystem::path& path) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const Source& s : sources_)

@@ -43,6 +43,9 @@ public:
     int32_t GetPitch(int32_t index) const;
     int32_t GetWidth(int32_t index) const;
     int32_t GetHeight(int32_t index) const;
+    // The entry's pixels as a view (empty outside the table or unloaded).
+    // Only an exclusive entry's owner may write into them.
+    gfx2d::SurfaceView GetPicture(int32_t index) const;
     // Writes the files of the loaded pictures, one a line (CRLF), replacing the file.
     bool PrintBmpListe(const std::filesystem::path& path) const;
     // Frees every picture; the entries stay, unloaded.

@@ -1,0 +1,127 @@
+// One rollover fade step of a 120 x 40 button (cross-fade mask, blend into
+// the fade surface, copy onto the scene window), and a pass over twenty
+// fading buttons as the main loop makes it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kv/skin/transfer.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/ZkSourceMaster.h"
+
+namespace {
+
+using namespace kv;
+using namespace kv::skin;
+
+void writeBmp(const std::filesystem::path& file, int32_t w, int32_t h, uint8_t seed) {
+    const int32_t stride = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> b(54 + size_t(stride) * h, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    b[26] = 1, b[28] = 24;
+    for (size_t i = 54; i < b.size(); ++i) b[i] = uint8_t(i * seed);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+struct Stage {
+    window::ManualClock clock{1000};
+    std::unique_ptr<window::WindowLayer> layer;
+    std::unique_ptr<ZkSceneWindow> scene;
+    std::filesystem::path folder;
+    ZkSourceMaster sources;
+    std::vector<std::unique_ptr<ZkTransferBitmap>> records;
+    NameIndex<ZkTransferBitmap*> bitmaps;
+    std::vector<std::unique_ptr<ZkButton>> buttons;
+    FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
+
+    explicit Stage(int32_t count) {
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);
+        scene = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
+        layer->setRect(scene->hwnd(), gfx2d::Rect{0, 0, 1280, 800});
+        folder = std::filesystem::temp_directory_path() / ("kv-button-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "pics");
+        sources.SetAppPath(folder.string());
+        sources.SetPicPath("pics");
+        for (const auto& [name, seed] : {std::pair{"P", uint8_t(7)}, std::pair{"PR", uint8_t(13)}}) {
+            writeBmp(folder / "pics" / (std::string(name) + ".bmp"), 120, 40, seed);
+            auto r = std::make_unique<ZkTransferBitmap>();
+            r->name = name;
+            r->Path = std::string(name) + ".bmp";
+            bitmaps.add(name, r.get());
+            records.push_back(std::move(r));
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            ZkTransferbutton r;
+            r.buttonname = "B" + std::to_string(i);
+            r.Buttonsubtyp = "BUTTON rollover";
+            r.left = 10 + (i % 8) * 150, r.top = 10 + (i / 8) * 60, r.width = 120, r.height = 40;
+            r.Passive = "P";
+            r.PassiveRollover = "PR";
+            auto b = std::make_unique<ZkButton>();
+            ZkElementContext c;
+            c.record = &r;
+            c.bitmaps = &bitmaps;
+            c.canvas = scene.get();
+            c.elementindex = i + 1;
+            b->CreateElement(c);
+            b->SetLeinwand(scene.get());
+            b->SetFader(fader);
+            b->LoadGraphics(&sources);
+            b->StartFade();
+            buttons.push_back(std::move(b));
+        }
+        clock.advance(250);  // half-way through the fade, the pointer elsewhere
+    }
+    ~Stage() {
+        buttons.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+void BM_ButtonFadeStep(benchmark::State& state) {
+    Stage stage(1);
+    if (!stage.fader) {
+        state.SkipWithError("no fader library");
+        return;
+    }
+    ZkButton& b = *stage.buttons[0];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.DoFadeControl(-1, -1));
+        b.BFadestarttime = int32_t(stage.clock.nowMs() - 250);
+    }
+}
+BENCHMARK(BM_ButtonFadeStep)->Unit(benchmark::kMicrosecond);
+
+void BM_TwentyFadingButtonsPass(benchmark::State& state) {
+    Stage stage(20);
+    if (!stage.fader) {
+        state.SkipWithError("no fader library");
+        return;
+    }
+    for (auto _ : state) {
+        for (auto& b : stage.buttons) {
+            benchmark::DoNotOptimize(b->DoFadeControl(-1, -1));
+            b->BFadestarttime = int32_t(stage.clock.nowMs() - 250);
+        }
+    }
+}
+BENCHMARK(BM_TwentyFadingButtonsPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "skin/elements/ElementServices.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <system_error>
+#include <vector>
+
+#include "kv/skin/skin_paths.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkSceneWindow.h"
+
+namespace kv::skin {
+namespace fs = std::filesystem;
+
+Canvas Canvas::of(ZkSceneWindow* scene) {
+    if (scene == nullptr) return {};
+    return Canvas{&scene->layer(), scene->hwnd()};
+}
+
+void Canvas::refresh(const gfx2d::Rect& area) const {
+    if (!*this) return;
+    const gfx2d::Rect r = area.intersect(layer->surface(id).bounds());
+    if (!r.empty()) layer->invalidate(id, r);
+}
+
+uint32_t EngineServices::now() {
+    if (layer_ != nullptr) return layer_->nowMs();
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void EngineServices::command(const std::string& name, const std::string& value, const std::string& element,
+                             int32_t elementindex) {
+    if (interface_ != nullptr) interface_->BefehlDown(name, value, element, elementindex, 0);
+}
+
+void EngineServices::universalEvent(const std::string& event, int32_t elementindex, const std::string& element) {
+    if (interface_ == nullptr) return;
+    std::vector<ZkValue> values{elementindex, element};
+    interface_->SendUniversalereignis(event, values);
+}
+
+void EngineServices::addToPushCollection(int32_t elementindex) {
+    if (interface_ != nullptr) interface_->AddtoPushCollection(elementindex);
+}
+
+void EngineServices::updateWindow(const Canvas& canvas) {
+    if (canvas) canvas.layer->repaintNow(canvas.id);
+}
+
+FaderLibrary loadFaderLibrary(const fs::path& file) {
+    std::error_code ec;
+    if (file.empty() || !fs::exists(file, ec)) return {};
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return {};
+    FaderLibrary f;
+    const auto bind = [handle](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+    };
+    bind(f.SetDimensions, "SetDimensions");
+    bind(f.SetSource0, "SetSource0");
+    bind(f.SetSource1, "SetSource1");
+    bind(f.SetDestination, "SetDestination");
+    bind(f.SetParam, "SetParam");
+    bind(f.Begin, "Begin");
+    bind(f.Blend, "Blend");
+    bind(f.End, "End");
+    if (!f) return {};
+    return f;
+}
+
+fs::path defaultFaderLibraryPath() { return programFolder() / "libfader.so"; }
+
+const FaderLibrary& programFader() {
+    static const FaderLibrary library = loadFaderLibrary(defaultFaderLibraryPath());
+    return library;
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,613 @@
+#include "skin/elements/ZkButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <tuple>
+
+#include "kv/skin/skin_paths.h"
+#include "kv/skin/transfer.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkPersistanceMaster2.h"
+#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/ZkSourceMaster.h"
+#include "skin/engine/ZkToolBox2.h"
+
+namespace kv::skin {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Cuts every occurrence of part (case ignored); true when there was one.
+bool cut(std::string& lowered, const std::string& part) {
+    bool found = false;
+    for (size_t at = lowered.find(part); at != std::string::npos; at = lowered.find(part, at)) {
+        lowered.erase(at, part.size());
+        found = true;
+    }
+    return found;
+}
+
+// Milliseconds from `from` to `to` of a clock that wraps.
+int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
+
+}  // namespace
+
+ZkStateFlags ParseStateFileName(const std::string& text) {
+    std::string s = toLower(text);
+    ZkStateFlags f;
+    cut(s, "button");
+    // The rollover words leave their "off" and "on" behind.
+    for (const auto& [word, keep, flag] :
+         {std::tuple{"offrollover", "off", &f.offrollover}, std::tuple{"onrollover", "on", &f.onrollover}}) {
+        const std::string w = word;
+        for (size_t at = s.find(w); at != std::string::npos; at = s.find(w, at)) {
+            s.replace(at, w.size(), keep);
+            *flag = true;
+        }
+    }
+    f.off = cut(s, "off");
+    f.on = cut(s, "on");
+    f.push = cut(s, "push");
+    f.invisible = cut(s, "invisible");
+    f.nofade = cut(s, "nofade");
+    f.notouch = cut(s, "notouch");
+    f.hold = cut(s, "hold");
+    f.press = cut(s, "press");
+    f.animated = cut(s, "animated");
+    f.shaped = cut(s, "shaped");
+    return f;
+}
+
+int32_t StateNameToNumber(const std::string& name) {
+    if (equalsNoCase(name, "PassiveRollover")) return kPassiveRollover;
+    if (equalsNoCase(name, "Active")) return kActive;
+    if (equalsNoCase(name, "ActiveRollover")) return kActiveRollover;
+    if (equalsNoCase(name, "Invisible")) return kInvisible;
+    return kPassive;
+}
+
+fs::path maskFileFor(const fs::path& cacheFolder, const std::string& picturePath) {
+    fs::path out = cacheFolder / "KuvoMask";
+    std::string part;
+    std::vector<std::string> parts;
+    for (char c : picturePath + "/") {
+        if (c == '\\' || c == '/') {
+            // Nothing climbs above the cache: "." and ".." are dropped, a drive's colon made plain.
+            if (!part.empty() && part != "." && part != "..") {
+                std::replace(part.begin(), part.end(), ':', '_');
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (parts.empty()) return {};
+    std::string& file = parts.back();
+    // The mask never replaces the picture: whatever the extension, it becomes ".msk".
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot > 0) file.erase(dot);
+    file += ".msk";
+    for (const std::string& p : parts) out /= p;
+    return out;
+}
+
+ZkButton::~ZkButton() = default;
+
+// ---------------------------------------------------------------- creation
+
+std::unique_ptr<ZkBitmap> ZkButton::makeSurface(const std::string& name) {
+    if (name.empty() || bitmaps_ == nullptr) return nullptr;
+    ZkTransferBitmap* record = bitmaps_->get(name);
+    if (record == nullptr) return nullptr;
+    auto b = std::make_unique<ZkBitmap>();
+    b->CreateBitmap(*record, interface_, false);
+    return b;
+}
+
+void ZkButton::CreateElement(ZkElementContext& c) {
+    interface_ = c.interfaceobject;
+    engine_ = c.appmasterobject;
+    persistence_ = c.PersistanceMaster;
+    bitmaps_ = c.bitmaps;
+    elementIndex_ = c.elementindex;
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    if (services_ == nullptr) services_ = ownServices_.get();
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    CopyTransferToElement(*this, r);
+    ActiveElement = true;
+    StateFlags = ParseStateFileName(BSubTyp);
+    sceneIndex_ = interface_ ? interface_->GetSceneIndex(scene) : 0;
+    if (StateFlags.notouch) ActiveElement = false;
+    if (StateFlags.animated) ActualPhase = 1;
+
+    active_ = makeSurface(r.Active);
+    invisible_ = makeSurface(r.Invisible);
+    activeRollover_ = makeSurface(r.ActiveRollover);
+    passive_ = makeSurface(r.Passive);
+    passiveRollover_ = makeSurface(r.PassiveRollover);
+    if ((activeRollover_ || passiveRollover_) && !StateFlags.nofade) fade_ = makeSurface(r.Passive);
+    for (const std::string* p : {&r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR})
+        if (auto b = makeSurface(*p)) patterns_.push_back(std::move(b));
+
+    deadTime_ = 100;
+    persistenceSet_ = ZkPersistanceMaster2::CPersistenz(BPersistenz);
+    if (persistenceSet_ != 0 && persistence_ != nullptr)
+        SetStatus(StateNameToNumber(persistence_->GetPersistantValue(BName, persistenceSet_)));
+    else
+        SetStatus(StateNameToNumber(r.State));
+
+    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
+        std::string name, key;
+        if (!r.GetShortcut(i, name, key)) continue;
+        AddShortCut(name, key);
+        if (interface_ != nullptr) interface_->SetShorcut(sceneIndex_, elementIndex_, name, key);
+    }
+    contextPointX_ = contextPointY_ = -1;
+    transparency_ = 0;
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
+        std::string name, value;
+        if (!r.GetSpecial(i, name, value)) continue;
+        AddSpecial(name, value);
+        const bool yes = equalsNoCase(value, "TRUE");
+        if (equalsNoCase(name, "RESIZER")) {
+            if (yes) Resizer = true;
+        } else if (equalsNoCase(name, "CONTEXTMENU")) {
+            hasContextMenu_ = !value.empty();
+        } else if (equalsNoCase(name, "TRANSPARENCY")) {
+            if (!value.empty()) {
+                const std::string hex = ZkToolBox2::RGBHexen(value);
+                transparency_ = uint32_t(std::strtoul(hex.size() > 2 ? hex.c_str() + 2 : "0", nullptr, 16)) & 0xFFFFFF;
+            }
+        } else if (equalsNoCase(name, "MOUSEOVEREVENTS")) {
+            if (yes) sendMouseOver_ = true;
+        } else if (equalsNoCase(name, "MOUSEOUTEVENTS")) {
+            if (yes) sendMouseOut_ = true;
+        } else if (equalsNoCase(name, "multiLineText")) {
+            if (yes) multiLine_ = true;
+        }
+    }
+    if (StateFlags.shaped) {
+        if (engine_ != nullptr)
+            engine_->Intern_CreateShapeBox(sceneIndex_, this);
+        else if (c.canvas != nullptr)
+            c.canvas->CreateShapeBox(this);
+    }
+    if (multiLine_) {
+        for (ZkBitmap* b : {active_.get(), invisible_.get(), activeRollover_.get(), passive_.get(),
+                            passiveRollover_.get(), fade_.get()})
+            if (b != nullptr && b->hasText) b->SetMultilineText(true);
+        for (auto& b : patterns_)
+            if (b->hasText) b->SetMultilineText(true);
+    }
+}
+
+void ZkButton::SetLeinwand(ZkSceneWindow* F) {
+    canvas_ = F;
+    if (ownServices_ && F != nullptr) ownServices_->setLayer(&F->layer());
+}
+
+void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
+    radioGroup_ = RGroup;
+    radioMember_ = true;
+    radioIndex_ = mindex;
+}
+
+void ZkButton::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
+    playerGroup_ = Group;
+    playerMember_ = true;
+    playerIndex_ = mindex;
+}
+
+// ---------------------------------------------------------------- services
+
+uint32_t ZkButton::now() { return services_ ? services_->now() : 0; }
+
+void ZkButton::sendCommand() {
+    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
+}
+
+void ZkButton::event(const char* name) {
+    if (services_) services_->universalEvent(name, elementIndex_, BName);
+}
+
+const FaderLibrary& ZkButton::fader() {
+    if (!fader_) fader_ = programFader();
+    return *fader_;
+}
+
+Canvas ZkButton::sceneCanvas() const { return Canvas::of(canvas_); }
+
+Canvas ZkButton::boxCanvas() const {
+    if (shapeBox_ == nullptr || canvas_ == nullptr) return {};
+    return Canvas{&canvas_->layer(), shapeBox_->hwnd(), false};
+}
+
+// ---------------------------------------------------------------- drawing
+
+void ZkButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
+    for (ZkBitmap* b : {active_.get(), passive_.get(), activeRollover_.get(), passiveRollover_.get()})
+        if (b != nullptr) b->LoadGraphics(sourcemaster, false);
+    // The fade surface gets pixels of its own, which the cross-fade overwrites.
+    if (fade_) fade_->LoadGraphics(sourcemaster, true);
+    if (invisible_) invisible_->LoadGraphics(sourcemaster, false);
+    for (auto& b : patterns_) b->LoadGraphics(sourcemaster, false);
+    if (StateFlags.shaped && passive_) buildShape(sourcemaster);
+}
+
+void ZkButton::buildShape(ZkSourceMaster* sourcemaster) {
+    const Canvas box = boxCanvas();
+    if (!box) return;
+    passive_->Paint(box, *this, -BLeft, -BTop, true);
+    killRegionHandle_ = !(interface_ != nullptr && equalsNoCase(interface_->WindowsVersion, "win95"));
+    const fs::path cache = maskCache_ ? *maskCache_ : userCacheFolder();
+    std::string picture = passive_->BMPSourcePath;
+    std::optional<fs::path> pictureFile;
+    if (sourcemaster != nullptr) {
+        picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->appPath(), sourcemaster->picPath()),
+                                       passive_->BMPSourcePath);
+        pictureFile = findSkinFile(picture);
+    }
+    maskPath_ = maskFileFor(cache, picture);
+    if (maskPath_.empty()) return;
+    // A mask file counts only while it is sound and not older than its picture;
+    // otherwise it is made again from the transparency colour.
+    std::error_code e1, e2;
+    bool usable = fs::is_regular_file(maskPath_, e1);
+    if (usable && pictureFile) {
+        const auto tm = fs::last_write_time(maskPath_, e1), tp = fs::last_write_time(*pictureFile, e2);
+        if (!e1 && !e2 && tm < tp) usable = false;
+    }
+    if (usable && passive_->UseMaskStanzen(box, maskPath_.string(), killRegionHandle_)) return;
+    passive_->Stanzen(box, transparency_, killRegionHandle_, maskPath_.string());
+}
+
+ZkBitmap* ZkButton::surfaceOf(int32_t state) const {
+    switch (state) {
+        case kPassiveRollover:
+            return passiveRollover_.get();
+        case kActive:
+            return active_.get();
+        case kActiveRollover:
+            return activeRollover_.get();
+        case kInvisible:
+            return invisible_.get();
+        default:
+            return passive_.get();
+    }
+}
+
+void ZkButton::Paint() {
+    ZkBitmap* b = surfaceOf(BStatus);
+    if (!StateFlags.shaped) {
+        if (b != nullptr) b->Paint(sceneCanvas(), *this, 0, 0, true);
+        return;
+    }
+    const Canvas box = boxCanvas();
+    if (b != nullptr && box) b->Paint(box, *this, -BLeft, -BTop, true);
+    if (!shapeBoxAttached_ && box) {
+        window::WindowLayer& layer = *box.layer;
+        layer.setRect(box.id, gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+        if (layer.parent(box.id) != canvas_->hwnd()) layer.setParent(box.id, canvas_->hwnd());
+        layer.raise(box.id);
+        canvas_->ChildHwnds.add(std::to_string(box.id), box.id);
+        layer.show(box.id, true);
+        shapeBoxAttached_ = true;
+    }
+}
+
+void ZkButton::PaintSilent(int32_t& State) {
+    SetStatus(State);
+    Paint();
+}
+
+// ---------------------------------------------------------------- input
+
+bool ZkButton::HitTest(int32_t x, int32_t y) {
+    if (buttonlocked) return false;
+    // The border lines belong to no button: both comparisons are strict.
+    if (!(int64_t(BLeft) < x && x < int64_t(BLeft) + BWidth && int64_t(BTop) < y && y < int64_t(BTop) + BHeight))
+        return false;
+    if (!ActiveElement || BStatus == kInvisible) return false;
+    if (!StateFlags.shaped || ignoreFindWindowCheck) return true;
+    // Shaped: only where the shape box is the window under the point.
+    if (shapeBox_ == nullptr || canvas_ == nullptr) return false;
+    window::WindowLayer& layer = canvas_->layer();
+    return layer.windowAt(layer.clientToScreen(canvas_->hwnd(), gfx2d::Point{x, y})) == shapeBox_->hwnd();
+}
+
+bool ZkButton::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t, int32_t) { return HitTest(mausx, mausy); }
+
+bool ZkButton::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t&, int32_t&, bool itsme) {
+    if ((StateFlags.shaped && !itsme) || StateFlags.notouch) return false;
+    const bool hit = HitTest(mausx, mausy);
+    if (hit) {
+        PushMe(true);
+        if (hasContextMenu_) PopUpContextmenu(0);
+    }
+    return hit;
+}
+
+bool ZkButton::MausUpCheck(int32_t& mausx, int32_t& mausy, bool itsme) {
+    if (StateFlags.shaped && !itsme) return false;
+    return HitTest(mausx, mausy);
+}
+
+void ZkButton::PushMe(bool DoCalls) {
+    if ((BStatus == kPassive || BStatus == kPassiveRollover) && StateFlags.on) {
+        SetStatus(kActive);
+    } else if ((BStatus == kActive || BStatus == kActiveRollover) && StateFlags.off) {
+        if (StateFlags.animated) {
+            SetStatus(kPassiveRollover);
+            ActualPhase = Phases - 1;
+        } else {
+            SetStatus(kPassive);
+        }
+    }
+    if (playerMember_ && playerGroup_ != nullptr) playerGroup_->Memberpushed(playerIndex_);
+    if (radioMember_) {
+        if (BStatus == kActive) {
+            if (radioGroup_ != nullptr) radioGroup_->Memberpushed(radioIndex_, true);
+        } else {
+            int32_t active = kActive;
+            SetElementState(active, true, true);
+        }
+    } else if (StateFlags.push) {
+        Paint();
+        if (DoCalls) sendCommand();
+        if (services_) services_->updateWindow(sceneCanvas());
+        PushStartTime = int32_t(now());
+        if (services_) services_->addToPushCollection(elementIndex_);
+        return;
+    } else {
+        Paint();
+    }
+    if (DoCalls) sendCommand();
+}
+
+bool ZkButton::PushReleaseStep(uint32_t t, bool leftButtonDown) {
+    if (leftButtonDown || elapsed(t, PushStartTime) <= kPushHoldMs) return false;
+    int32_t passive = kPassive;
+    SetElementState(passive, true);
+    return true;
+}
+
+void ZkButton::PopUpContextmenu(int32_t) {}
+
+// ---------------------------------------------------------------- state
+
+void ZkButton::SetStatus(int32_t state) {
+    BStatus = state;
+    if (persistenceSet_ == 0 || persistence_ == nullptr) return;
+    const char* word = state == kPassive     ? "passive"
+                       : state == kActive    ? "active"
+                       : state == kInvisible ? "invisible"
+                                             : nullptr;
+    if (word != nullptr) persistence_->SetPersistantValue(persistenceSet_, BName, word);
+}
+
+void ZkButton::SetElementState(int32_t& State, bool Paintforceflag, bool fromfade) {
+    if (!fromfade && StateFlags.animated && BStatus == kActive) {
+        StartOffFade(State);
+        return;
+    }
+    if (Paintforceflag || BStatus != State) {
+        SetStatus(State);
+        Paint();
+    }
+    if (!fromfade && radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
+        radioGroup_->Memberpushed(radioIndex_, false);
+}
+
+void ZkButton::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
+    if (Paintforceflag || BStatus != State) {
+        SetStatus(State);
+        Paint();
+        sendCommand();
+    }
+    if (radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
+        radioGroup_->Memberpushed(radioIndex_, true);
+}
+
+void ZkButton::SetElementVisible(bool visiblestate) {
+    if (!StateFlags.invisible) return;
+    if (BStatus == kInvisible && visiblestate) {
+        SetStatus(kPassive);
+        Paint();
+    } else if (!visiblestate && BStatus != kInvisible) {
+        SetStatus(kInvisible);
+        Paint();
+    }
+}
+
+void ZkButton::ResetRadioGroup(const std::string& RadioGroupName) {
+    if (equalsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+}
+
+void ZkButton::ResetElement() {
+    if (BStatus == kPassive) return;
+    int32_t passive = kPassive;
+    SetElementState(passive, true, false);
+}
+
+void ZkButton::SetText(std::string& text, std::string Textcolor, std::string Buttonstate) {
+    if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
+    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", passive_.get()},
+                                                         {"passiverollover", passiveRollover_.get()},
+                                                         {"active", active_.get()},
+                                                         {"activerollover", activeRollover_.get()}};
+    for (const auto& [name, b] : targets)
+        if (b != nullptr && (Buttonstate.empty() || equalsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+}
+
+std::string ZkButton::GetSpecialValue(const std::string& key) {
+    for (const auto& [name, value] : specials_)
+        if (equalsNoCase(name, key)) return value;
+    return {};
+}
+
+void ZkButton::UnloadAll() {
+    fadeCollection_ = nullptr;
+    if (playerMember_) playerGroup_ = nullptr;
+    if (radioMember_) radioGroup_ = nullptr;
+    hasContextMenu_ = false;
+    if (StateFlags.shaped) {
+        if (!killRegionHandle_ && passive_) passive_->DestroyRegion();
+        if (const Canvas box = boxCanvas()) box.layer->show(box.id, false);
+        shapeBox_ = nullptr;
+    }
+    interface_ = nullptr;
+    persistence_ = nullptr;
+    canvas_ = nullptr;
+    for (auto* b : {&invisible_, &passive_, &active_, &activeRollover_, &passiveRollover_, &fade_})
+        if (*b) {
+            (*b)->UnloadAll();
+            b->reset();
+        }
+    for (auto& b : patterns_) b->UnloadAll();
+    patterns_.clear();
+    specials_.clear();
+    shortcuts_.clear();
+    if (services_ == ownServices_.get()) services_ = nullptr;
+    ownServices_.reset();
+}
+
+// ---------------------------------------------------------------- rollover fade and animation
+
+void ZkButton::StartFade() {
+    int32_t next = -1;
+    if (BStatus == kPassive) {
+        if (sendMouseOver_) event("MouseOverEvent");
+        next = kPassiveRollover;
+    } else if (BStatus == kPassiveRollover) {
+        next = kPassiveRollover;
+    } else if (BStatus == kActive) {
+        next = kActiveRollover;
+    }
+    if (next >= 0) SetElementState(next, true, false);
+    BFadestarttime = int32_t(now());
+}
+
+bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
+    const uint32_t t0 = now();
+    if (HitTest(actualMouseX, actualMouseY)) {
+        BFadestarttime = int32_t(t0);
+        return true;
+    }
+    if (sendMouseOut_) event("MouseOutEvent");
+    if (StateFlags.animated) {
+        const int64_t t = elapsed(t0, BFadestarttime);
+        const int64_t p = std::llround(std::nearbyint(1000.0 * double(t) / kAnimationRunMs));
+        const float f = float(p) / 1000.0f;
+        if (f > 1.0f) {
+            int32_t back = BStatus == kActiveRollover ? kActive : kPassive;
+            if (BStatus == kPassiveRollover || BStatus == kActiveRollover) SetElementState(back, true, false);
+            return false;
+        }
+        if (BStatus != kPassiveRollover && BStatus != kActiveRollover) return true;
+        const int32_t phase = int32_t(std::floor((1.0f - f) * float(Phases))) + 1;
+        if (phase < 1) {
+            ActualPhase = 1;
+            return true;
+        }
+        ActualPhase = std::min(phase, std::max(Phases, 1));
+        Paint();
+        return true;
+    }
+    if (StateFlags.nofade) BFadestarttime -= 1000;
+    const int64_t t = elapsed(t0, BFadestarttime);
+    const int64_t p = std::llround(std::nearbyint(1000.0 * (1.0 - double(t) / kFadeMs)));
+    const float f = float(p) / 1000.0f;
+    const FaderLibrary& lib = fader();
+    // Without the fader library there is nothing to blend: the rollover ends at once.
+    if (p < 0 || !lib) {
+        int32_t back = -1;
+        if (BStatus == kPassiveRollover)
+            back = kPassive;
+        else if (BStatus == kActiveRollover)
+            back = kActive;
+        if (back >= 0) SetElementState(back, true, true);
+        BFadestarttime = 0;
+        return false;
+    }
+    if (BStatus != kPassiveRollover && BStatus != kActiveRollover) return true;
+    ZkBitmap* to = BStatus == kPassiveRollover ? passive_.get() : active_.get();
+    ZkBitmap* from = BStatus == kPassiveRollover ? passiveRollover_.get() : activeRollover_.get();
+    ZkBitmap* dst = fade_.get();
+    if (to == nullptr || from == nullptr || dst == nullptr) return true;
+    // The blend reads and writes the button's size from each surface's corner:
+    // it is kept inside all three pictures.
+    int32_t w = BWidth, h = BHeight;
+    for (ZkBitmap* b : {to, from, dst}) {
+        const gfx2d::SurfaceView& v = b->picture();
+        if (!v.valid() || v.format != gfx2d::PixelFormat::Bgr24 || b->BMPLeft < 0 || b->BMPTop < 0) return true;
+        w = int32_t(std::min<int64_t>(w, int64_t(v.width) - b->BMPLeft));
+        h = int32_t(std::min<int64_t>(h, int64_t(v.height) - b->BMPTop));
+    }
+    if (w <= 0 || h <= 0) return true;
+    lib.SetDimensions(w, h);
+    lib.SetSource1(to->data, to->pitch, to->BMPLeft, to->BMPTop);
+    lib.SetSource0(from->data, from->pitch, from->BMPLeft, from->BMPTop);
+    lib.SetDestination(dst->data, dst->pitch, dst->BMPLeft, dst->BMPTop);
+    // The mask is built by Begin for the mode set at that moment: the
+    // cross-fade mode goes first, or the process's first fade would blend
+    // through another pattern.
+    lib.SetParam("Mode", 16);
+    lib.Begin();
+    lib.Blend(1.0f - f);
+    lib.End();
+    if (!StateFlags.shaped)
+        dst->Paint(sceneCanvas(), *this, 0, 0, true);
+    else if (const Canvas box = boxCanvas())
+        dst->Paint(box, *this, -BLeft, -BTop, true);
+    return true;
+}
+
+void ZkButton::StartAnim() {
+    int32_t next = -1;
+    if (BStatus == kPassive || BStatus == kPassiveRollover)
+        next = kPassiveRollover;
+    else if (BStatus == kActive)
+        next = kActiveRollover;
+    if (next >= 0) SetElementState(next, true, false);
+    BFadestarttime = int32_t(now());
+}
+
+bool ZkButton::DoAnimControl(int32_t mausx, int32_t mausy) {
+    const int64_t t = elapsed(now(), BFadestarttime) - deadTime_;
+    if (t > 0) AnimationActive = true;
+    if (!AnimationActive && !HitTest(mausx, mausy)) {
+        int32_t passive = kPassive;
+        SetElementState(passive, true, false);
+        return false;
+    }
+    const int64_t g = std::llround(std::nearbyint(1000.0 * (1.0 - double(t) / kAnimationRunMs)));
+    const float f = float(g) / 1000.0f;
+    if (g < 0) {
+        ActualPhase = Phases;
+        Paint();
+        return false;
+    }
+    if (BStatus != kPassiveRollover && BStatus != kActiveRollover) return true;
+    const int32_t phase = int32_t(std::floor((1.0f - f) * float(Phases))) + 1;
+    if (phase >= 1) {
+        ActualPhase = std::min(phase, std::max(Phases, 1));
+        Paint();
+    } else {
+        ActualPhase = 1;
+    }
+    return true;
+}
+
+void ZkButton::StartOffFade(int32_t state) {
+    if (!StateFlags.animated || state != kPassive) return;
+    SetStatus(kPassive);
+    StartFade();
+    const std::string key = std::to_string(elementIndex_);
+    if (fadeCollection_ != nullptr && !fadeCollection_->has(key)) fadeCollection_->add(key, elementIndex_);
+}
+
+}  // namespace kv::skin

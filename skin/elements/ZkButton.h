@@ -1,0 +1,184 @@
+#pragma once
+// The skin's button: one of the five element states shown as a picture on its
+// scene window, clicks changing the state by the words of its type keyword
+// ("on", "off", "push", "hold", "press", "notouch", "invisible", ...),
+// commands to the host, radio group and player control members, a persisted
+// state, captions; the rollover cross-fade through the fader library, the
+// phase animation of animated buttons and the shape window of shaped ones.
+//
+// The button has no timer: the engine's main loop calls DoFadeControl,
+// DoAnimControl and PushReleaseStep once per pass while the button is in the
+// matching collection, and the button derives everything from the elapsed
+// milliseconds of the services' clock.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "skin/elements/ElementServices.h"
+#include "skin/elements/ZkBitmap.h"
+#include "skin/engine/ZkElement.h"
+
+namespace kv::skin {
+
+class ZkPersistanceMaster2;
+
+// The words of a type keyword.
+struct ZkStateFlags {
+    bool on = false, off = false, onrollover = false, offrollover = false, push = false, nofade = false,
+         notouch = false, invisible = false, hold = false, animated = false, press = false, shaped = false;
+    friend bool operator==(const ZkStateFlags&, const ZkStateFlags&) = default;
+};
+// The words are sought without regard to case, each found one cut out before
+// the next search ("button" first, so it never counts as "on"; "offrollover"
+// and "onrollover" leave "off" and "on" behind).
+ZkStateFlags ParseStateFileName(const std::string& text);
+// "Passive" or "" 0, "PassiveRollover" 1, "Active" 2, "ActiveRollover" 3,
+// "Invisible" 4, anything else 0 (case ignored).
+int32_t StateNameToNumber(const std::string& name);
+// Where a shaped button keeps the mask of a picture: the user's cache folder,
+// below it the picture's path (folders as they are, never above the cache),
+// the file's extension, whatever it is, replaced by ".msk".
+std::filesystem::path maskFileFor(const std::filesystem::path& cacheFolder, const std::string& picturePath);
+
+class ZkButton : public ZkElement {
+public:
+    // How long a rollover blends back, and the steps of an animated button.
+    static constexpr int32_t kFadeMs = 500;
+    static constexpr int32_t kAnimationRunMs = 240;
+    static constexpr int32_t kPushHoldMs = 250;
+
+    ZkButton() = default;
+    ~ZkButton() override;
+
+    // ---- public properties of the button
+    bool AnimationActive = false;
+    bool buttonlocked = false;
+    bool Resizer = false;
+    bool ActiveElement = true;
+    bool ignoreFindWindowCheck = false;
+    ZkStateFlags StateFlags;
+
+    // ---- the element protocol
+    void CreateElement(ZkElementContext& context) override;
+    void SetLeinwand(ZkSceneWindow* F) override;
+    void SetSpecialFadeColl(NameIndex<int32_t>* coll) override { fadeCollection_ = coll; }
+    void SetRadioGroup(ZkElement* RGroup, int32_t& mindex) override;
+    void SetPlayerGroup(ZkElement* Group, int32_t& mindex) override;
+    void SetShapeBox(ZkShapeBox* sbox) override { shapeBox_ = sbox; }
+    int32_t GetDBIndex() override { return elementIndex_; }
+    void LoadGraphics(ZkSourceMaster* sourcemaster) override;
+    void Paint() override;
+    void PaintSilent(int32_t& State) override;
+    bool MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t Button = 0, int32_t Shift = 0) override;
+    bool MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t& Button, int32_t& Shift, bool itsme = false) override;
+    bool MausUpCheck(int32_t& mausx, int32_t& mausy, bool itsme = false) override;
+    void PushMe(bool DoCalls = true) override;
+    void ActivateDragDrop(bool dragdrop) override { dragDropEnabled_ = dragdrop; }
+    void SetElementState(int32_t& State, bool Paintforceflag = false, bool fromfade = false) override;
+    void SetElementStateLoud(int32_t& State, bool Paintforceflag = false) override;
+    void SetElementVisible(bool visiblestate) override;
+    void StartFade() override;
+    bool DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) override;
+    void StartAnim() override;
+    bool DoAnimControl(int32_t mausx, int32_t mausy) override;
+    void SetText(std::string& text, std::string Textcolor = {}, std::string Buttonstate = {}) override;
+    std::string GetSpecialValue(const std::string& key) override;
+    void UnloadAll() override;
+    bool PushReleaseStep(uint32_t now, bool leftButtonDown) override;
+
+    // ---- the button's own members
+    // The state setter: stores the state and, when persisted, its word.
+    void SetStatus(int32_t state);
+    void ResetRadioGroup(const std::string& RadioGroupName);
+    void ResetElement();
+    void SetDeadTime(int32_t msec) { deadTime_ = msec; }
+    int32_t DeadTime() const { return deadTime_; }
+    void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
+    void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
+    // Context menus come with their own element family; until then a button
+    // naming one shows nothing.
+    void PopUpContextmenu(int32_t contextIndex);
+    bool HasContextMenu() const { return hasContextMenu_; }
+    uint32_t TransparencyColor() const { return transparency_; }
+    bool SendMouseOver() const { return sendMouseOver_; }
+    bool SendMouseOut() const { return sendMouseOut_; }
+    bool MultiLine() const { return multiLine_; }
+    int32_t PersistenceSet() const { return persistenceSet_; }
+    const std::vector<std::pair<std::string, std::string>>& shortcuts() const { return shortcuts_; }
+
+    // Surfaces by state (null when the record names none).
+    ZkBitmap* PassiveBitmap() const { return passive_.get(); }
+    ZkBitmap* PassiveRolloverBitmap() const { return passiveRollover_.get(); }
+    ZkBitmap* ActiveBitmap() const { return active_.get(); }
+    ZkBitmap* ActiveRolloverBitmap() const { return activeRollover_.get(); }
+    ZkBitmap* InvisibleBitmap() const { return invisible_.get(); }
+    ZkBitmap* FadeBitmap() const { return fade_.get(); }
+    ZkShapeBox* ShapeBox() const { return shapeBox_; }
+    bool ShapeBoxAttached() const { return shapeBoxAttached_; }
+    // The mask file a shaped button used or wrote, once loaded.
+    const std::filesystem::path& maskPath() const { return maskPath_; }
+
+    // ---- what the surroundings provide (the engine's by default)
+    void SetServices(ElementServices* services) { services_ = services; }
+    // The cross-fade library; unset: the program's own (bound by name on
+    // first use). An empty one: fades end at once.
+    void SetFader(const FaderLibrary& fader) { fader_ = fader; }
+    // Where mask files are kept; unset: the user's cache folder.
+    void SetMaskCacheFolder(const std::filesystem::path& folder) { maskCache_ = folder; }
+
+private:
+    bool HitTest(int32_t x, int32_t y);
+    void StartOffFade(int32_t state);
+    ZkBitmap* surfaceOf(int32_t state) const;
+    Canvas sceneCanvas() const;
+    Canvas boxCanvas() const;
+    uint32_t now();
+    void sendCommand();
+    void event(const char* name);
+    const FaderLibrary& fader();
+    void buildShape(ZkSourceMaster* sourcemaster);
+    std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
+
+    ZkInterface* interface_ = nullptr;
+    ZkAppMaster2* engine_ = nullptr;
+    ZkPersistanceMaster2* persistence_ = nullptr;
+    const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
+    ZkSceneWindow* canvas_ = nullptr;
+    NameIndex<int32_t>* fadeCollection_ = nullptr;
+    int32_t elementIndex_ = 0;
+    int32_t sceneIndex_ = 0;
+    int32_t persistenceSet_ = 0;
+
+    std::unique_ptr<ZkBitmap> active_, invisible_, activeRollover_, passive_, passiveRollover_, fade_;
+    std::vector<std::unique_ptr<ZkBitmap>> patterns_;
+
+    ZkElement* playerGroup_ = nullptr;
+    bool playerMember_ = false;
+    int32_t playerIndex_ = 0;
+    ZkElement* radioGroup_ = nullptr;
+    bool radioMember_ = false;
+    int32_t radioIndex_ = 0;
+
+    bool hasContextMenu_ = false;
+    int32_t contextPointX_ = -1, contextPointY_ = -1;
+    uint32_t transparency_ = 0;
+    bool sendMouseOver_ = false, sendMouseOut_ = false, multiLine_ = false;
+    bool dragDropEnabled_ = false;
+    int32_t deadTime_ = 100;
+    ZkShapeBox* shapeBox_ = nullptr;
+    bool shapeBoxAttached_ = false;
+    bool killRegionHandle_ = true;
+    std::filesystem::path maskPath_;
+    std::vector<std::pair<std::string, std::string>> specials_, shortcuts_;
+
+    std::unique_ptr<EngineServices> ownServices_;
+    ElementServices* services_ = nullptr;
+    std::optional<FaderLibrary> fader_;
+    std::optional<std::filesystem::path> maskCache_;
+};
+
+}  // namespace kv::skin

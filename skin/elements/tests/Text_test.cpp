@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "ElementsFixture.h"
+#include "kv/skin/transfer.h"
+#include "platform/gfx2d/Blit.h"
+#include "platform/window/FontLibrary.h"
+#include "skin/elements/ZkText.h"
+#include "skin/engine/ZkElement.h"
+
+using namespace kv;
+using namespace kv::skin;
+using namespace kv::skin::test;
+
+namespace {
+
+// Every character 6 pixels wide, lines `lineHeight` high; drawings recorded.
+struct FakeMeasurer : TextMeasurer {
+    int32_t lineHeight = 10;
+    std::vector<std::string> drawn;
+    std::vector<window::FontSpec> specs;
+    gfx2d::SurfaceView base;  // the canvas, to record places in its coordinates
+    window::TextExtent measure(const window::FontSpec& spec, std::string_view text) override {
+        specs.push_back(spec);
+        return {int32_t(text.size()) * 6, lineHeight};
+    }
+    void draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec&, std::string_view text,
+              gfx2d::Color) override {
+        if (base.data != nullptr) {
+            const ptrdiff_t at = dst.data - base.data;
+            y += int32_t(at / base.pitch);
+            x += int32_t(at % base.pitch) / base.bpp();
+        }
+        drawn.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+ZkTransferBitmap captionRecord(const std::string& text, const std::string& alignment = {},
+                               const std::string& style = {}) {
+    ZkTransferBitmap b;
+    b.text = text;
+    b.Alignment = alignment;
+    b.style = style;
+    b.Font = "Arial";
+    b.Size = 10;
+    return b;
+}
+
+struct Caption : ElementsFixture {
+    FakeMeasurer fake;
+    ZkText text(const ZkTransferBitmap& r) {
+        ZkText t;
+        t.CreateText(r, nullptr);
+        t.SetMeasurer(&fake);
+        return t;
+    }
+    void TearDown() override {
+        forgetCanvasFonts();
+        ElementsFixture::TearDown();
+    }
+};
+
+struct Rect : ZkElement {
+    Rect(int32_t l, int32_t t, int32_t w, int32_t h) { BLeft = l, BTop = t, BWidth = w, BHeight = h; }
+};
+
+}  // namespace
+
+TEST(ZkTextTables, AlignmentStyleAndOrientationKeywordsGiveTheirFlags) {
+    const std::tuple<const char*, bool, int32_t> flags[] = {{"", false, 37},
+                                                            {"CenterCenter", false, 37},
+                                                            {"center", false, 37},
+                                                            {"CenterTop", false, 33},
+                                                            {"CenterBottom", false, 41},
+                                                            {"LeftTop", false, 32},
+                                                            {"Left", false, 36},
+                                                            {"LeftBottom", false, 40},
+                                                            {"RightTop", false, 34},
+                                                            {"RightCenter", false, 38},
+                                                            {"RIGHTBOTTOM", false, 42},
+                                                            {"diagonal", false, 37},
+                                                            {"LeftBottom", true, 24},
+                                                            {"", true, 21}};
+    for (const auto& [alignment, multi, dt] : flags) {
+        ZkText t;
+        t.CreateText(captionRecord("x", alignment), nullptr);
+        if (multi) t.SetMultilineText(true);
+        EXPECT_EQ(t.DT_Flags, dt) << alignment << (multi ? " multi" : "");
+    }
+    const std::tuple<const char*, int32_t, int32_t, bool, bool> styles[] = {{"", 0, 400, false, false},
+                                                                            {"Normal", 0, 400, false, false},
+                                                                            {"BOLD", 1, 700, false, false},
+                                                                            {"Italic", 2, 400, true, false},
+                                                                            {"Underline", 3, 400, false, true},
+                                                                            {"BoldItalic", 4, 700, true, false},
+                                                                            {"BoldUnderline", 5, 700, false, true},
+                                                                            {"BoldItalicUnderline", 6, 700, true, true},
+                                                                            {"ItalicUnderline", 7, 400, true, true},
+                                                                            {"Bold Italic", 0, 0, false, false}};
+    for (const auto& [word, style, weight, italic, underline] : styles) {
+        ZkText t;
+        t.CreateText(captionRecord("x", "", word), nullptr);
+        EXPECT_EQ(t.style, style) << word;
+        EXPECT_EQ(t.CaptionWeight(), weight) << word;
+        EXPECT_EQ(t.CaptionItalic(), italic) << word;
+        EXPECT_EQ(t.CaptionUnderline(), underline) << word;
+    }
+    EXPECT_EQ(ZkText::OrientationOf("VERTICAL"), 1);
+    EXPECT_EQ(ZkText::OrientationOf("Horizontal"), 0);
+    EXPECT_EQ(ZkText::OrientationOf("sideways"), 0);
+}
+
+TEST(ZkTextTables, ColoursAndAmpersands) {
+    const std::pair<const char*, const char*> colours[] = {{"&HFF", "&H0000FF"},     {"&H123456", "&H123456"},
+                                                           {"0x00FF00", "&H00FF00"}, {"", "&H000000"},
+                                                           {"&", "&H00000&"},        {"&H0x12", "&H&H0x12"}};
+    for (const auto& [in, out] : colours) EXPECT_EQ(ZkText::NormalizeColor(in), out) << in;
+    EXPECT_EQ(ZkText::EscapeAmpersands("Rock & Roll"), "Rock && Roll");
+    EXPECT_EQ(ZkText::EscapeAmpersands("&&"), "&&&&");
+    const std::string many(101, '&');
+    const std::string escaped = ZkText::EscapeAmpersands(many);
+    EXPECT_EQ(escaped.size(), 201u);
+    EXPECT_EQ(escaped, std::string(200, '&') + "&") << "after 100 the last one stays single";
+
+    ZkText t;
+    t.CreateText(captionRecord("x"), nullptr);
+    t.SetText("A&B", "0x0000FF");
+    EXPECT_EQ(t.TText, "A&&B");
+    EXPECT_EQ(t.TColor, "&H0000FF");
+    t.SetText("C", "");
+    EXPECT_EQ(t.TColor, "&H0000FF") << "an empty colour keeps the previous one";
+}
+
+TEST_F(Caption, ASingleLineIsShortenedLetterByLetterUntilItFits) {
+    struct Case {
+        const char* text;
+        int32_t width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKL", 60, "ABCDEF..."},  // 1 + 9 x 6 = 55 fits inside 60
+        {"ABCDEFGHI", 60, "ABCDEFGHI"},     // fits as it is
+        {"ABCDE", 10, "A..."},              // four characters in all: the loop stops, still too wide
+        {"ABCD", 5, "ABCD"},                // four characters or fewer are never shortened
+        {"A&&BCDEFGHIJ", 40, "A&&B..."},    // measured as shown: "A&B..." is 36 wide
+    };
+    for (const Case& c : cases) {
+        ZkText t = text(captionRecord(""));
+        t.TText = c.text;
+        t.Paint(canvas(), Rect(0, 0, c.width, 20));
+        EXPECT_EQ(t.lastLayout().shown, c.shown) << c.text;
+    }
+}
+
+TEST_F(Caption, PlacementFollowsTheAlignmentInsideTheInsetRectangle) {
+    const std::tuple<const char*, const char*> rows[] = {
+        {"", "ABC@45,30"},  // centred: r = (11, 21)-(98, 50); x = 11 + (87 - 18) / 2, y = 21 + (29 - 10) / 2
+        {"LeftTop", "ABC@11,21"},
+        {"RightBottom", "ABC@80,40"},
+        {"CenterBottom", "ABC@45,40"},
+        {"LeftCenter", "ABC@11,30"}};
+    fake.base = picture();
+    for (const auto& [alignment, where] : rows) {
+        fake.drawn.clear();
+        ZkText t = text(captionRecord("ABC", alignment));
+        t.Paint(canvas(), Rect(10, 20, 90, 30));
+        ASSERT_EQ(fake.drawn.size(), 1u) << alignment;
+        EXPECT_EQ(fake.drawn[0], where) << alignment;
+    }
+    // A single "&" marks a prefix character and is not shown; a doubled one shows once.
+    fake.drawn.clear();
+    ZkText prefix = text(captionRecord("", "LeftTop"));
+    prefix.TText = "&Go &&";
+    prefix.Paint(canvas(), Rect(10, 20, 90, 30));
+    ASSERT_EQ(fake.drawn.size(), 1u);
+    EXPECT_EQ(fake.drawn[0], "Go &@11,21");
+}
+
+TEST_F(Caption, AMultiLineCaptionIsCentredDownByItsOwnHeight) {
+    fake.lineHeight = 13;
+    ZkText t = text(captionRecord("one two", "CenterCenter"));
+    t.SetMultilineText(true);
+    // "one two" is 42 wide; the rectangle is 37 - 1 - 2 = 34 across: two lines, 26 high.
+    t.Paint(canvas(), Rect(0, 100 - 51, 37, 51));
+    EXPECT_EQ(t.lastLayout().rect.top, 49 + 13);
+    EXPECT_EQ(t.lastLayout().rect.bottom, 49 + 39);
+    // A free height of 5 moves the text by rnd(2.5) = 2.
+    fake.lineHeight = 10;
+    ZkText five = text(captionRecord("one", "Left"));
+    five.SetMultilineText(true);
+    five.Paint(canvas(), Rect(0, 0, 40, 16));
+    EXPECT_EQ(five.lastLayout().rect.top, 1 + 2);
+    // Bottom alignments of a multi-line caption start at the top; so does
+    // every partial drawing.
+    ZkText bottom = text(captionRecord("one", "LeftBottom"));
+    bottom.SetMultilineText(true);
+    bottom.Paint(canvas(), Rect(0, 0, 40, 60));
+    EXPECT_EQ(bottom.lastLayout().rect.top, 1);
+    ZkText partial = text(captionRecord("one", "Center"));
+    partial.SetMultilineText(true);
+    partial.PartialPaint(canvas(), 0, 0, 40, 60);
+    EXPECT_EQ(partial.lastLayout().rect.top, 1);
+}
+
+TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
+    const std::pair<int32_t, int32_t> sizes[] = {{10, 12}, {12, 16}, {8, 11}, {100000, 1000}};
+    for (const auto& [points, pixels] : sizes) {
+        ZkTransferBitmap r = captionRecord("x");
+        r.Size = points;
+        ZkText t = text(r);
+        t.Paint(canvas(), Rect(0, 0, 50, 20));
+        EXPECT_EQ(canvasFontOf(canvas()).pixels, pixels) << points;
+        EXPECT_EQ(window::FontLibrary::pixelSize(fake.specs.back().pointSize), pixels) << points;
+    }
+    ZkTransferBitmap r = captionRecord("x");
+    r.Size = 0;
+    r.Font = "";
+    ZkText unsized = text(r);
+    unsized.Paint(canvas(), Rect(0, 0, 50, 20));
+    EXPECT_EQ(canvasFontOf(canvas()).pixels, 1000) << "size 0 draws at what the canvas holds";
+    EXPECT_EQ(canvasFontOf(canvas()).name, "Arial");
+}
+
+TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
+    window::FontLibrary fonts;
+    FontLibraryMeasurer measurer(fonts);
+    ZkTransferBitmap r = captionRecord("HH", "Center");
+    r.Color = "&H00FF00";  // green
+    r.Size = 12;
+    ZkText t;
+    t.CreateText(r, nullptr);
+    t.SetMeasurer(&measurer);
+    const auto v = picture();
+    gfx2d::fill(v, v.bounds(), 0xFF000000);
+    t.Paint(canvas(), Rect(20, 10, 60, 40));
+    int32_t lit = 0, outside = 0;
+    for (int32_t y = 0; y < v.height; ++y)
+        for (int32_t x = 0; x < v.width; ++x) {
+            const uint32_t c = rgbAt(v, x, y);
+            if (c == 0) continue;
+            const bool inside = x >= 21 && x < 78 && y >= 11 && y < 50;
+            (inside ? lit : outside) += 1;
+            EXPECT_EQ(c & 0xFF00FF, 0u) << "only green at " << x << "," << y;
+        }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+    const window::TextExtent e = fonts.measure(window::FontSpec{"Arial", 12}, "HH");
+    EXPECT_EQ(e.height > 0, true);
+    // The glyphs are centred: as much ink left of the middle as right of it.
+    int32_t left = 0, right = 0;
+    for (int32_t y = 11; y < 50; ++y)
+        for (int32_t x = 21; x < 78; ++x)
+            if (rgbAt(v, x, y) != 0) (x < 49 ? left : right) += 1;
+    EXPECT_NEAR(left, right, (left + right) / 4 + 2);
+}
