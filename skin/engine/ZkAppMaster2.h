@@ -224,6 +224,15 @@ public:
     // Shapes a window from a region file, stretched to the size in twips.
     void ApplyWindowMask(window::WindowId hwnd, const std::string& regionFile, int32_t widthTwips, int32_t heightTwips);
 
+    // ---- element factory and active element lists
+    // Element indices of the combo boxes, bar rulers and drum matrices, in record order.
+    std::vector<int32_t> ComboBoxes, BarRulers, DrumMatrices;
+    // Handed to the strips and combo boxes, which file themselves in them.
+    NameIndex<int32_t> AnimationOnElements, AnimationOffElements, OpenLists;
+    // Files an element in its scene's FIRST, SECOND or LAST layer by its
+    // record's Order (empty counts as LAST; any other word files it nowhere).
+    void FileInLayer(int32_t elementIndex, int32_t sceneIndex, const std::string& order);
+
 private:
     template <typename T>
     static int32_t upper(const std::vector<T>& v) {
