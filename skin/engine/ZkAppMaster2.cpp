@@ -222,8 +222,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     Pause(-1);
     CreateElements();
     Pause(-1);
-    step("BuildActiveElementLists");
-    ActiveElementLists.assign(SceneRecords.size(), {});
+    BuildActiveElementLists();
 
     Pause(-1);
     if (onblack) {

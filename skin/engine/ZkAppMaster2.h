@@ -232,6 +232,9 @@ public:
     // Files an element in its scene's FIRST, SECOND or LAST layer by its
     // record's Order (empty counts as LAST; any other word files it nowhere).
     void FileInLayer(int32_t elementIndex, int32_t sceneIndex, const std::string& order);
+    // Per scene, the mouse-active elements in hit-test order: the LAST layer's
+    // names, then SECOND's, then FIRST's, each element once. Index 0 stays empty.
+    void BuildActiveElementLists();
 
 private:
     template <typename T>
