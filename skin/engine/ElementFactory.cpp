@@ -6,6 +6,9 @@
 #include <array>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/ZkCommon.h"
+#include "skin/elements/ZkPlayerControl.h"
+#include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
@@ -21,7 +24,7 @@ using enum TypeList;
 constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"BUTTON", nullptr, Contains, "ZkButton", nullptr, E, FadeCollection, true, None},
     {"scroller", nullptr, Contains, "ZkScroller", nullptr, B, Nothing, true, None},
-    {"COMMON", nullptr, Equals, "ZkCommon", nullptr, A, Nothing, true, None},
+    {"COMMON", nullptr, Equals, "ZkCommon", construct<ZkCommon>, A, Nothing, true, None},
     {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", nullptr, AOpenLists, Nothing, true, ComboBoxes},
@@ -36,9 +39,9 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
     {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", nullptr, F, Nothing, true, BarRulers},
-    {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", nullptr, G, Nothing, true, None},
+    {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", construct<ZkRADIOGROUP>, G, Nothing, true, None},
     // The player control gets its canvas when its scene is painted.
-    {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", nullptr, H, Nothing, false, None},
+    {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", construct<ZkPlayerControl>, H, Nothing, false, None},
     {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", nullptr, J, Nothing, true, DrumMatrices},
     {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.

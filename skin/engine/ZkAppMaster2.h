@@ -288,6 +288,8 @@ public:
     // graphics block mode without a block file the first call loads every
     // scene and writes the block.
     int32_t LoadSources(int32_t sceneIndex = 0);
+    // The host's callback object (null before SetComObject).
+    ZkCommunicationObject* ComObject() const { return host_; }
     // Pushed buttons waiting for their release, in the order they came.
     std::vector<int32_t> PushColl;
     // Writes the graphics block of the loaded pictures (the source master's).

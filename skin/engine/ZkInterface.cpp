@@ -109,6 +109,11 @@ void ZkInterface::SendUniversalereignis(const std::string& eventName, std::vecto
     if (engine_) engine_->Universalereignis(eventName, values);
 }
 
+void ZkInterface::DragDropEvent(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (engine_ == nullptr) return;
+    if (ZkCommunicationObject* host = engine_->ComObject()) host->Universalereignis(FunctionName, values);
+}
+
 void ZkInterface::MouseWheelEvent(int32_t wParam, int32_t lParam) {
     std::vector<ZkValue> values{MouseWheelElement, wParam, lParam};
     SendUniversalereignis("MouseWheelEvent", values);
