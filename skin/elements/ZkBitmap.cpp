@@ -211,7 +211,7 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
             const int32_t n = b.MBMPhases();
             // a \ b: both rounded, the quotient cut toward zero; then kept to a row of the strip.
             const double scaled =
-                std::clamp(std::nearbyint((n - 1) * b.GetScrollerByPromille()), 0.0, (n - 1) * 1000.0);
+                std::clamp(std::nearbyint((n - 1) * double(b.GetScrollerByPromille())), 0.0, (n - 1) * 1000.0);
             int32_t phase = scaled >= 0 ? std::min(int32_t(scaled / 1000.0), n - 1) : 0;  // NaN: the first row
             const std::string orientation = b.ScrollerOrientation();
             if (equalsNoCase(orientation, "horizontal") || equalsNoCase(b.BSubTyp, "turner")) {

@@ -222,8 +222,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     Pause(-1);
     CreateElements();
     Pause(-1);
-    step("BuildActiveElementLists");
-    ActiveElementLists.assign(SceneRecords.size(), {});
+    BuildActiveElementLists();
 
     Pause(-1);
     if (onblack) {
@@ -514,45 +513,6 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
 }
 
 void ZkAppMaster2::InitBackgroundWindow() { background_->SetApplicationMaster(this); }
-
-int32_t ZkAppMaster2::CreateElements() {
-    step("CreateElements");
-    const int32_t n = upper(ElementRecords);
-    Elements.clear();
-    Elements.resize(size_t(n) + 1);
-    if (!platform_.elementFactory) return n;
-    for (int32_t i = 1; i <= n; ++i) {
-        Pause(1);
-        ZkTransferbutton* rec = ElementRecords[i].get();
-        if (rec == nullptr) continue;
-        std::unique_ptr<ZkElement> e = platform_.elementFactory(*rec);
-        if (!e) continue;
-        const int32_t s = SceneIndexByName.get(rec->scene);
-        ZkElementContext ctx;
-        ctx.record = rec;
-        ctx.interfaceobject = interface_.get();
-        ctx.appmasterobject = this;
-        ctx.sourcemaster = &sourceMaster_;
-        ctx.textMasterobject = textMaster_.get();
-        ctx.PersistanceMaster = persistance_.get();
-        ctx.bitmaps = &BitmapsByName;
-        ctx.canvas = window(s);
-        ctx.elementindex = i;
-        ctx.BPM = ApplicationRecord.BPM;
-        e->CreateElement(ctx);
-        Elements[i] = std::move(e);
-        if (s <= 0) continue;
-        Elements[i]->SetLeinwand(window(s));
-        const std::string order = toLower(rec->Order);
-        if (order.empty() || order == "last")
-            LastLists[s].push_back(i);
-        else if (order == "second")
-            SecondLists[s].push_back(i);
-        else if (order == "first")
-            FirstLists[s].push_back(i);
-    }
-    return n;
-}
 
 namespace {
 // A window of the layer as the region library's target.
@@ -894,6 +854,12 @@ void ZkAppMaster2::UnloadAll() {
     SecondLists.clear();
     LastLists.clear();
     FadingElements.clear();
+    ComboBoxes.clear();
+    BarRulers.clear();
+    DrumMatrices.clear();
+    AnimationOnElements.clear();
+    AnimationOffElements.clear();
+    OpenLists.clear();
     for (auto& w : SceneWindows)
         if (w) w->UnloadAll();
     SceneWindows.clear();

@@ -224,6 +224,77 @@ public:
     // Shapes a window from a region file, stretched to the size in twips.
     void ApplyWindowMask(window::WindowId hwnd, const std::string& regionFile, int32_t widthTwips, int32_t heightTwips);
 
+    // ---- element factory and active element lists
+    // Element indices of the combo boxes, bar rulers and drum matrices, in record order.
+    std::vector<int32_t> ComboBoxes, BarRulers, DrumMatrices;
+    // Handed to the strips and combo boxes, which file themselves in them.
+    NameIndex<int32_t> AnimationOnElements, AnimationOffElements, OpenLists;
+    // Files an element in its scene's FIRST, SECOND or LAST layer by its
+    // record's Order (empty counts as LAST; any other word files it nowhere).
+    void FileInLayer(int32_t elementIndex, int32_t sceneIndex, const std::string& order);
+    // Per scene, the mouse-active elements in hit-test order: the LAST layer's
+    // names, then SECOND's, then FIRST's, each element once. Index 0 stays empty.
+    void BuildActiveElementLists();
+
+    // ---- element state and value API
+    // Each member finds the element by its index (1..n; anything else reaches
+    // no element and the member answers its empty value) and calls the
+    // element's own member; loud members let the element send its command.
+    // State names, case ignored: "Passive" or "" 0, "PassiveRollover" 1,
+    // "Active" 2, "ActiveRollover" 3, "Invisible" 4; any other text 0.
+    static int32_t StateNameToNumber(const std::string& State);
+    int32_t GetElementIndex(const std::string& name) const;
+    ZkElement* GetWaveeditorElement(const std::string& name) const { return GetElement(name); }
+    int32_t PushButton(int32_t Index);
+    int32_t PushButtonSilent(int32_t Index);
+    int32_t SetButtonState(int32_t Index, const std::string& State, bool Paintforceflag = true);
+    int32_t SetButtonStateSilent(int32_t Index, const std::string& State, bool Paintforceflag = true);
+    int32_t SetElementVisible(int32_t Index, bool visiblestate);
+    int32_t RefreshElement(int32_t Index);
+    // "passive" (state 0, 1) or "active" (2, 3) for buttons and strips; "" for
+    // any other state or kind; "passive" for an index that names no element.
+    std::string GetButtonState(int32_t buttonindex) const;
+    void AddToPushColl(int32_t elementindex);
+    int32_t Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore);
+    // The scroller value rounded half to even (2.5 gives 2, 3.5 gives 4).
+    int32_t GetScrollerValue(int32_t scrollerIndex);
+    double GetScrollerValue_dbl(int32_t scrollerIndex);
+    int32_t GetScrollerPercent(int32_t scrollerIndex);
+    int32_t GetScrollerPromille(int32_t scrollerIndex);
+    // The setters reach only scrollers and turners (per mille: turntables too).
+    int32_t SetScrollerValue(int32_t Index, double value);
+    int32_t SetScrollerPercent(int32_t Index, int32_t value);
+    int32_t SetScrollerPromille(int32_t Index, int32_t value);
+    int32_t SetScrollerValueSilent(int32_t Index, double value, bool Paintforceflag = true);
+    int32_t SetScrollerPercentSilent(int32_t Index, int32_t value, bool Paintforceflag = true);
+    int32_t SetScrollerPromilleSilent(int32_t Index, int32_t value, bool Paintforceflag = true);
+    std::string SetText(int32_t elementindex, const std::string& text, const std::string& Textcolor = {},
+                        const std::string& Buttonstate = {});
+    // Stores the tempo; with element index 0 every drum matrix and then every
+    // bar ruler takes it, otherwise only that element.
+    int32_t SetBPM(int32_t BPMs, int32_t elementindex = 0);
+    int32_t GetBPM() const { return ApplicationRecord.BPM; }
+    int32_t PlayMe(int32_t elementindex, double time, double taktbreite);
+    int32_t StopMe(int32_t elementindex);
+    int32_t GetElemetWidth(int32_t elementindex) const;
+    int32_t GetElemetHeight(int32_t elementindex) const;
+    int32_t GetElemetTop(int32_t elementindex) const;
+    int32_t GetElemetLeft(int32_t elementindex) const;
+    std::string GetElemetSpecial(int32_t elementindex, const std::string& specialkey) const;
+    std::string GetSceneName(int32_t Index) const;
+    // Canvas and Paint for every element of the scene, FIRST, SECOND, LAST.
+    int32_t PaintScene(int32_t Index);
+    // LoadGraphics for one scene's elements, or for every scene (0). In
+    // graphics block mode without a block file the first call loads every
+    // scene and writes the block.
+    int32_t LoadSources(int32_t sceneIndex = 0);
+    // The host's callback object (null before SetComObject).
+    ZkCommunicationObject* ComObject() const { return host_; }
+    // Pushed buttons waiting for their release, in the order they came.
+    std::vector<int32_t> PushColl;
+    // Writes the graphics block of the loaded pictures (the source master's).
+    std::function<void()> GraphicsBlockWriter;
+
 private:
     template <typename T>
     static int32_t upper(const std::vector<T>& v) {

@@ -21,6 +21,7 @@ class ZkPersistanceMaster2;
 class ZkTransferbutton;
 class ZkTransferBitmap;
 class ZkShapeBox;
+class ZkToolBox2;
 
 // What the factory hands to CreateElement; a class takes what it needs.
 struct ZkElementContext {
@@ -34,6 +35,14 @@ struct ZkElementContext {
     ZkSceneWindow* canvas = nullptr;
     int32_t elementindex = 0;
     int32_t BPM = 0;
+
+    // ---- what the keyword table adds for the classes that take it
+    const NameIndex<ZkTransferbutton*>* buttons = nullptr;  // every element record by name
+    ZkToolBox2* toolobject = nullptr;
+    std::string applikationspfad;                   // the application folder
+    NameIndex<int32_t>* listcollection = nullptr;   // the open lists, for combo boxes
+    NameIndex<int32_t>* AnimationOnColl = nullptr;  // the strips' switch-on and switch-off steps
+    NameIndex<int32_t>* AnimationOffColl = nullptr;
 };
 
 // Element states.
@@ -129,17 +138,35 @@ public:
     // animated element or strip.
     int32_t ActualPhase = 1;
     // Scroller-like elements that pick a picture row by their value answer
-    // true and give the row count, value (per mille), orientation and offset;
+    // true and give the row count, value (per mille, GetScrollerByPromille), orientation and offset;
     // any other element leaves the surface's row as it was.
     virtual bool HasScrollerPhases() const { return false; }
     virtual int32_t MBMPhases() const { return 0; }
-    virtual double GetScrollerByPromille() const { return 0; }
     virtual std::string ScrollerOrientation() const { return {}; }
     virtual double phasenOffset() const { return 0; }
     // The main loop's step for elements in its push collection: true once the
     // element has gone back (the loop then drops it).
     virtual bool PushReleaseStep(uint32_t /*now*/, bool /*leftButtonDown*/) { return true; }
-    // A group's answer to a click on its member (radio group, player control).
+
+    // ---- values, groups and timed steps (the engine's element state and value API)
+    // False for elements that are not to react to the mouse; the active element
+    // lists take a button only while it is true.
+    bool ActiveElement = false;
+    bool ignoreFindWindowCheck = false;
+    virtual double GetScrollerByValue() { return 0.0; }
+    virtual int32_t GetScrollerByPercent() { return 0; }
+    virtual int32_t GetScrollerByPromille() { return 0; }
+    virtual void SetScrollerByValue(double /*value*/, bool /*silent*/ = false, bool /*Paintforceflag*/ = true) {}
+    virtual void SetScrollerByPercent(int32_t /*value*/, bool /*silent*/ = false, bool /*Paintforceflag*/ = true) {}
+    virtual void SetScrollerByPromille(int32_t /*value*/, bool /*silent*/ = false, bool /*Paintforceflag*/ = true) {}
+    virtual void PlayMeExtern(double /*time*/, double /*taktbreite*/) {}
+    virtual int32_t StartMe(int32_t /*time*/) { return 0; }
+    virtual void StopMe() {}
+    virtual void ResetMe() {}
+    virtual void ResetElement() {}
+    virtual void ResetRadioGroup(const std::string& /*RadioGroupName*/) {}
+    // A group member's report to its radio group or player control: memberindex
+    // is the number the group gave it, loud whether the change sends a command.
     virtual void Memberpushed(int32_t /*memberindex*/, bool /*loud*/ = false) {}
 };
 

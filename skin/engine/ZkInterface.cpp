@@ -109,10 +109,14 @@ void ZkInterface::SendUniversalereignis(const std::string& eventName, std::vecto
     if (engine_) engine_->Universalereignis(eventName, values);
 }
 
+// The engine keeps the one push collection its main loop releases from.
 void ZkInterface::AddtoPushCollection(int32_t elementindex) {
-    for (int32_t i : PushCollection)
-        if (i == elementindex) return;
-    PushCollection.push_back(elementindex);
+    if (engine_ != nullptr) engine_->AddToPushColl(elementindex);
+}
+
+void ZkInterface::DragDropEvent(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (engine_ == nullptr) return;
+    if (ZkCommunicationObject* host = engine_->ComObject()) host->Universalereignis(FunctionName, values);
 }
 
 void ZkInterface::MouseWheelEvent(int32_t wParam, int32_t lParam) {

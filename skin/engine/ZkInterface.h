@@ -69,6 +69,10 @@ public:
     void KeyDown(int32_t KeyCode, int32_t Shift);
     void KeyUp(int32_t KeyCode, int32_t Shift);
     void SendUniversalereignis(const std::string& eventName, std::vector<ZkValue>& values);
+    // A drop that an element passes on: straight to the host's universal
+    // event, whatever the engine's switch for universal events says; nothing
+    // while no host is set.
+    void DragDropEvent(const std::string& FunctionName, std::vector<ZkValue>& values);
     // A wheel turn over the hooked scene window, as the universal event
     // "MouseWheelEvent" (MouseWheelElement, wParam, lParam).
     void MouseWheelEvent(int32_t wParam, int32_t lParam);
@@ -92,7 +96,6 @@ public:
     window::FontLibrary* fonts() const { return fonts_; }
     // Files an element for the main loop's timed push release, each index once.
     void AddtoPushCollection(int32_t elementindex);
-    std::vector<int32_t> PushCollection;
 
 private:
     window::FontLibrary* fonts_;

@@ -17,7 +17,7 @@ namespace {
 struct Element : ZkElement {
     bool scroller = false;
     int32_t mbm = 0;
-    double promille = 0;
+    int32_t promille = 0;
     std::string orientation;
     double offset = 0;
     Element(int32_t l, int32_t t, int32_t w, int32_t h, std::string subtyp = "BUTTON") {
@@ -25,7 +25,7 @@ struct Element : ZkElement {
     }
     bool HasScrollerPhases() const override { return scroller; }
     int32_t MBMPhases() const override { return mbm; }
-    double GetScrollerByPromille() const override { return promille; }
+    int32_t GetScrollerByPromille() override { return promille; }
     std::string ScrollerOrientation() const override { return orientation; }
     double phasenOffset() const override { return offset; }
 };
@@ -120,8 +120,8 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
     Element turner(0, 0, 32, 32, "turner");
     turner.scroller = true;
     turner.mbm = 37;
-    const std::pair<double, int32_t> rows[] = {{0, 0},       {27, 0},      {28, 32},  {55, 32},
-                                               {1000, 1152}, {1e12, 1152}, {-5000, 0}};
+    const std::pair<int32_t, int32_t> rows[] = {{0, 0},       {27, 0},           {28, 32},  {55, 32},
+                                                {1000, 1152}, {INT32_MAX, 1152}, {-5000, 0}};
     for (const auto& [promille, top] : rows) {
         turner.promille = promille;
         knob.Paint(canvas(), turner, 0, 0, false);
@@ -141,7 +141,7 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
     Element tt(0, 0, 10, 10, "turntable");
     tt.scroller = true;
     tt.mbm = 36;
-    const std::tuple<double, double, int32_t> turns[] = {{1000, 5, 4}, {0, 5, 5}, {0, -3, 33}, {0, -40, 0}};
+    const std::tuple<int32_t, double, int32_t> turns[] = {{1000, 5, 4}, {0, 5, 5}, {0, -3, 33}, {0, -40, 0}};
     for (const auto& [promille, offset, phase] : turns) {
         tt.promille = promille;
         tt.offset = offset;

@@ -87,8 +87,10 @@ TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     for (int32_t i = 1; i <= 5; ++i) {
         EXPECT_FALSE(engine->SceneStates[i].visible);
         EXPECT_EQ(engine->SceneStates[i].parentIndex, 0);
-        EXPECT_EQ(engine->LastLists[i].size(), 0u);  // no element classes yet
     }
+    // The keyword table makes an element for every record.
+    ASSERT_EQ(engine->Elements.size(), engine->ElementRecords.size());
+    for (size_t i = 1; i < engine->Elements.size(); ++i) EXPECT_NE(engine->Elements[i], nullptr) << i;
     EXPECT_EQ(engine->GetKonstante("T_QT_PLAY"), "Play");
     EXPECT_EQ(engine->GetKonstante("M_TWO"), "first line\r\nsecond line");
     EXPECT_EQ(engine->GetKonstante("T_NONE"), "T_NONE");

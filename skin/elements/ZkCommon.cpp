@@ -1,0 +1,41 @@
+#include "skin/elements/ZkCommon.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "kv/skin/transfer.h"
+#include "skin/engine/ZkInterface.h"
+
+namespace kv::skin {
+
+void ZkCommon::CreateElement(ZkElementContext& c) {
+    interface_ = c.interfaceobject;
+    elementIndex_ = c.elementindex;
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    CopyTransferToElement(*this, r);
+    std::string name, value;
+    // Kept only: the element registers no keyboard shortcut.
+    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i)
+        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i)
+        if (r.GetSpecial(i, name, value)) AddSpecial(name, value);
+}
+
+ZkValue ZkCommon::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (!equalsNoCase(FunctionName, "OLEDragDrop") || !dragDropActive_ || interface_ == nullptr) return {};
+    // The data object, effect, button, shift, x and y of the drop.
+    std::vector<ZkValue> drop(values.begin(),
+                              values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
+    interface_->DragDropEvent(FunctionName, drop);
+    return {};
+}
+
+void ZkCommon::UnloadAll() {
+    interface_ = nullptr;
+    canvas_ = nullptr;
+    specials_.Clear();
+    shortcuts_.Clear();
+}
+
+}  // namespace kv::skin

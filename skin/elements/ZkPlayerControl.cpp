@@ -1,0 +1,109 @@
+#include "skin/elements/ZkPlayerControl.h"
+
+#include <algorithm>
+
+namespace kv::skin {
+
+namespace {
+constexpr const char* kRoleSpecials[ZkPlayerControl::kRoleCount + 1] = {
+    "", "RECORD", "FIRSTPOSITION", "REWIND", "PLAY", "STOP", "FORWARD", "LASTPOSITION", "LOOP", "PAUSE"};
+constexpr int32_t kNoButton = -1;
+}  // namespace
+
+void ZkPlayerControl::CreateElement(ZkElementContext& c) {
+    TakeRecord(c);
+    for (int32_t k = 1; k <= kRoleCount; ++k) {
+        const std::string name = GetSpecialValue(kRoleSpecials[k]);
+        if (name.empty()) continue;
+        ZkElement* button = FindButton(name);
+        roles_[size_t(k)] = button;
+        int32_t role = k;
+        if (button) button->SetPlayerGroup(this, role);
+    }
+}
+
+ZkElement* ZkPlayerControl::RoleButton(int32_t role) const {
+    return role >= 1 && role <= kRoleCount ? roles_[size_t(role)] : nullptr;
+}
+
+ZkPlayerControl::States ZkPlayerControl::snapshot() const {
+    States s{};
+    for (int32_t k = 0; k <= kRoleCount; ++k) s[size_t(k)] = roles_[size_t(k)] ? roles_[size_t(k)]->BStatus : kNoButton;
+    return s;
+}
+
+bool ZkPlayerControl::isActive(int32_t role) const {
+    const ZkElement* b = RoleButton(role);
+    return b && (b->BStatus == kActive || b->BStatus == kActiveRollover);
+}
+
+bool ZkPlayerControl::isPassive(int32_t role) const {
+    const ZkElement* b = RoleButton(role);
+    return b && (b->BStatus == kPassive || b->BStatus == kPassiveRollover);
+}
+
+void ZkPlayerControl::click(int32_t role) {
+    if (ZkElement* b = RoleButton(role)) b->PushMe(true);
+}
+
+void ZkPlayerControl::Memberpushed(int32_t memberindex, bool) {
+    // A report that finds the panel exactly as an outer run of the same role
+    // found it would only repeat that run: the buttons went round a cycle
+    // without changing. Such a report, and any beyond the depth limit, ends here.
+    if (int32_t(running_.size()) >= kMaxRuleDepth) return;
+    RuleRun run{memberindex, snapshot()};
+    if (std::ranges::any_of(running_, [&](const RuleRun& r) { return r.role == run.role && r.states == run.states; }))
+        return;
+    running_.push_back(run);
+    applyRules(memberindex);
+    running_.pop_back();
+}
+
+void ZkPlayerControl::applyRules(int32_t role) {
+    switch (role) {
+        case kRecord:
+            if (isActive(kRecord)) {
+                if (isPassive(kPlay)) click(kPlay);
+            } else {
+                click(kStop);
+            }
+            break;
+        case kPlay:
+            if (isPassive(kPlay)) click(kStop);
+            break;
+        case kStop:
+            if (!isActive(kStop)) break;
+            if (isActive(kPlay)) click(kPlay);
+            if (isActive(kLoop)) click(kLoop);
+            if (isActive(kRecord)) click(kRecord);
+            break;
+        case kLoop:
+            if (isPassive(kPlay)) click(kPlay);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZkPlayerControl::ResetMe() {
+    if (ZkElement* b = RoleButton(stepMember_)) {
+        int32_t passive = kPassive;
+        b->PaintSilent(passive);
+    }
+}
+
+void ZkPlayerControl::PlayMe() {
+    const int32_t step = CurrentStep(kRoleCount);
+    if (step == 0 || step == stepMember_) return;
+    int32_t passive = kPassive, active = kActive;
+    if (ZkElement* old = RoleButton(stepMember_)) old->PaintSilent(passive);
+    stepMember_ = step;
+    if (ZkElement* now = RoleButton(step)) now->PaintSilent(active);
+}
+
+void ZkPlayerControl::UnloadAll() {
+    roles_.fill(nullptr);
+    ZkGroupElement::UnloadAll();
+}
+
+}  // namespace kv::skin

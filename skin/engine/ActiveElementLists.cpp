@@ -1,0 +1,42 @@
+// The per-scene lists of mouse-active elements in hit-test order (the top
+// layer first), built once after the element factory so that a mouse move
+// compares no type keyword.
+#include "skin/engine/ActiveElementLists.h"
+
+#include <algorithm>
+
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::skin {
+
+bool IsMouseActiveElement(const ZkElement& e) {
+    if (e.ActiveElement && containsNoCase(e.BSubTyp, "BUTTON")) return true;
+    if (containsNoCase(e.BSubTyp, "scroller")) return true;
+    static constexpr const char* kAlwaysActive[] = {"TURNER",    "TURNTABLE",  "STRIP",     "WINDOWMOVER",
+                                                    "COMBOBOX",  "SAMPLEPOOL", "ANIMATION", "EQUALIZER",
+                                                    "WAVEGRAPH", "drummatrix"};
+    return std::ranges::any_of(kAlwaysActive, [&](const char* k) { return equalsNoCase(e.BSubTyp, k); });
+}
+
+void ZkAppMaster2::BuildActiveElementLists() {
+    step("BuildActiveElementLists");
+    ActiveElementLists.assign(SceneRecords.size(), {});
+    for (size_t s = 1; s < SceneRecords.size(); ++s) {
+        const ZkTransferScene* scene = SceneRecords[s].get();
+        if (scene == nullptr) continue;
+        std::vector<int32_t>& list = ActiveElementLists[s];
+        auto take = [&](const std::string& name) {
+            if (name.empty() || !ElementIndexByName.has(name)) return;
+            const int32_t i = ElementIndexByName.get(name);
+            const ZkElement* e = element(i);
+            // One entry per name: the index a name resolves to is always the same.
+            if (e == nullptr || !IsMouseActiveElement(*e) || std::ranges::count(list, i) != 0) return;
+            list.push_back(i);
+        };
+        for (int32_t k = 1; k <= scene->GetLastElementNumber(); ++k) take(scene->GetLastElement(k));
+        for (int32_t k = 1; k <= scene->GetSecondElementNumber(); ++k) take(scene->GetSecondElement(k));
+        for (int32_t k = 1; k <= scene->GetFirstElementNumber(); ++k) take(scene->GetFirstElement(k));
+    }
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,252 @@
+// The engine's typed members through which the host reads and changes skin
+// elements and scenes. Each is a thin layer: it finds the element or scene,
+// makes the checks of its kind, and lets the element do the work.
+#include <algorithm>
+
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::skin {
+
+namespace {
+bool isScrollerOrTurner(const ZkElement& e) {
+    return containsNoCase(e.BSubTyp, "scroller") || containsNoCase(e.BSubTyp, "turner");
+}
+}  // namespace
+
+int32_t ZkAppMaster2::StateNameToNumber(const std::string& State) {
+    if (equalsNoCase(State, "PassiveRollover")) return kPassiveRollover;
+    if (equalsNoCase(State, "Active")) return kActive;
+    if (equalsNoCase(State, "ActiveRollover")) return kActiveRollover;
+    if (equalsNoCase(State, "Invisible")) return kInvisible;
+    return kPassive;
+}
+
+int32_t ZkAppMaster2::GetElementIndex(const std::string& name) const {
+    return name.empty() ? 0 : ElementIndexByName.get(name);
+}
+
+// ---------------------------------------------------------------- push, state and visibility
+
+int32_t ZkAppMaster2::PushButton(int32_t Index) {
+    if (ZkElement* e = element(Index)) e->PushMe();
+    return 0;
+}
+
+int32_t ZkAppMaster2::PushButtonSilent(int32_t Index) {
+    if (ZkElement* e = element(Index)) e->PushMe(false);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetButtonState(int32_t Index, const std::string& State, bool Paintforceflag) {
+    if (ZkElement* e = element(Index)) {
+        int32_t state = StateNameToNumber(State);
+        e->SetElementStateLoud(state, Paintforceflag);
+    }
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetButtonStateSilent(int32_t Index, const std::string& State, bool Paintforceflag) {
+    if (ZkElement* e = element(Index)) {
+        int32_t state = StateNameToNumber(State);
+        e->SetElementState(state, Paintforceflag);
+    }
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetElementVisible(int32_t Index, bool visiblestate) {
+    if (ZkElement* e = element(Index)) e->SetElementVisible(visiblestate);
+    return 0;
+}
+
+int32_t ZkAppMaster2::RefreshElement(int32_t Index) {
+    if (ZkElement* e = element(Index)) e->Paint();
+    return 0;
+}
+
+std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
+    const ZkElement* e = element(buttonindex);
+    if (e == nullptr) return "passive";
+    if (!containsNoCase(e->BSubTyp, "BUTTON") && !equalsNoCase(e->BSubTyp, "strip")) return {};
+    if (e->BStatus == kPassive || e->BStatus == kPassiveRollover) return "passive";
+    if (e->BStatus == kActive || e->BStatus == kActiveRollover) return "active";
+    return {};
+}
+
+void ZkAppMaster2::AddToPushColl(int32_t elementindex) {
+    if (std::ranges::count(PushColl, elementindex) == 0) PushColl.push_back(elementindex);
+}
+
+int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
+    ZkElement* e = element(elementindex);
+    if (e && containsNoCase(e->BSubTyp, "shaped")) e->ignoreFindWindowCheck = ignore;
+    return 0;
+}
+
+// ---------------------------------------------------------------- scroller values
+
+int32_t ZkAppMaster2::GetScrollerValue(int32_t scrollerIndex) {
+    const double v = GetScrollerValue_dbl(scrollerIndex);
+    // A value beyond 32 bits (or not a number) has no whole-number answer.
+    if (!(v > -2147483648.5 && v < 2147483647.5)) return 0;
+    return roundHalfEven(v);
+}
+
+double ZkAppMaster2::GetScrollerValue_dbl(int32_t scrollerIndex) {
+    ZkElement* e = element(scrollerIndex);
+    return e ? e->GetScrollerByValue() : 0.0;
+}
+
+int32_t ZkAppMaster2::GetScrollerPercent(int32_t scrollerIndex) {
+    ZkElement* e = element(scrollerIndex);
+    return e ? e->GetScrollerByPercent() : 0;
+}
+
+int32_t ZkAppMaster2::GetScrollerPromille(int32_t scrollerIndex) {
+    ZkElement* e = element(scrollerIndex);
+    return e ? e->GetScrollerByPromille() : 0;
+}
+
+int32_t ZkAppMaster2::SetScrollerValue(int32_t Index, double value) {
+    ZkElement* e = element(Index);
+    if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetScrollerPercent(int32_t Index, int32_t value) {
+    ZkElement* e = element(Index);
+    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetScrollerPromille(int32_t Index, int32_t value) {
+    ZkElement* e = element(Index);
+    if (e && (isScrollerOrTurner(*e) || containsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetScrollerValueSilent(int32_t Index, double value, bool Paintforceflag) {
+    ZkElement* e = element(Index);
+    if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value, true, Paintforceflag);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetScrollerPercentSilent(int32_t Index, int32_t value, bool Paintforceflag) {
+    ZkElement* e = element(Index);
+    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value, true, Paintforceflag);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SetScrollerPromilleSilent(int32_t Index, int32_t value, bool Paintforceflag) {
+    ZkElement* e = element(Index);
+    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPromille(value, true, Paintforceflag);
+    return 0;
+}
+
+// ---------------------------------------------------------------- caption, tempo, playing, geometry
+
+std::string ZkAppMaster2::SetText(int32_t elementindex, const std::string& text, const std::string& Textcolor,
+                                  const std::string& Buttonstate) {
+    if (ZkElement* e = element(elementindex)) {
+        std::string t = text;
+        e->SetText(t, Textcolor, Buttonstate);
+    }
+    return {};
+}
+
+int32_t ZkAppMaster2::SetBPM(int32_t BPMs, int32_t elementindex) {
+    ApplicationRecord.BPM = BPMs;
+    if (elementindex != 0) {
+        if (ZkElement* e = element(elementindex)) e->SetBPMZahl(BPMs);
+        return 0;
+    }
+    // Copies: an element may call back into the engine.
+    const std::vector<int32_t> matrices = DrumMatrices, rulers = BarRulers;
+    for (int32_t i : matrices)
+        if (ZkElement* e = element(i)) e->SetBPMZahl(BPMs);
+    for (int32_t i : rulers)
+        if (ZkElement* e = element(i)) e->SetBPMZahl(BPMs);
+    return 0;
+}
+
+int32_t ZkAppMaster2::PlayMe(int32_t elementindex, double time, double taktbreite) {
+    if (ZkElement* e = element(elementindex)) e->PlayMeExtern(time, taktbreite);
+    return 0;
+}
+
+int32_t ZkAppMaster2::StopMe(int32_t elementindex) {
+    if (ZkElement* e = element(elementindex)) e->StopMe();
+    return 0;
+}
+
+int32_t ZkAppMaster2::GetElemetWidth(int32_t elementindex) const {
+    const ZkElement* e = element(elementindex);
+    return e ? e->BWidth : 0;
+}
+int32_t ZkAppMaster2::GetElemetHeight(int32_t elementindex) const {
+    const ZkElement* e = element(elementindex);
+    return e ? e->BHeight : 0;
+}
+int32_t ZkAppMaster2::GetElemetTop(int32_t elementindex) const {
+    const ZkElement* e = element(elementindex);
+    return e ? e->BTop : 0;
+}
+int32_t ZkAppMaster2::GetElemetLeft(int32_t elementindex) const {
+    const ZkElement* e = element(elementindex);
+    return e ? e->BLeft : 0;
+}
+
+std::string ZkAppMaster2::GetElemetSpecial(int32_t elementindex, const std::string& specialkey) const {
+    ZkElement* e = element(elementindex);
+    return e ? e->GetSpecialValue(specialkey) : std::string{};
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::string ZkAppMaster2::GetSceneName(int32_t Index) const {
+    if (Index < 1 || size_t(Index) >= SceneRecords.size() || !SceneRecords[size_t(Index)]) return {};
+    return SceneRecords[size_t(Index)]->name;
+}
+
+namespace {
+// The element indices of a scene's layers in drawing order: FIRST, SECOND, LAST.
+std::vector<int32_t> drawingOrder(const ZkAppMaster2& m, int32_t s) {
+    std::vector<int32_t> all;
+    for (const auto* lists : {&m.FirstLists, &m.SecondLists, &m.LastLists})
+        if (s >= 1 && size_t(s) < lists->size())
+            all.insert(all.end(), (*lists)[size_t(s)].begin(), (*lists)[size_t(s)].end());
+    return all;
+}
+}  // namespace
+
+int32_t ZkAppMaster2::PaintScene(int32_t Index) {
+    ZkSceneWindow* w = window(Index);
+    // A copy: painting may run host code that changes the tables.
+    for (int32_t i : drawingOrder(*this, Index)) {
+        if (ZkElement* e = element(i)) {
+            e->SetLeinwand(w);
+            e->Paint();
+        }
+    }
+    return 0;
+}
+
+int32_t ZkAppMaster2::LoadSources(int32_t sceneIndex) {
+    if (Grafikblockbearbeitung && !BlockFilePresent) sceneIndex = 0;
+    auto load = [this](int32_t s) {
+        for (int32_t i : drawingOrder(*this, s))
+            if (ZkElement* e = element(i)) e->LoadGraphics(&sourceMaster_);
+    };
+    if (sceneIndex != 0) {
+        load(sceneIndex);
+        return 0;
+    }
+    for (int32_t s = 1; s <= upper(SceneRecords); ++s) load(s);
+    // Outside graphics block mode there is no block folder to write to.
+    if (Grafikblockbearbeitung && !BlockFilePresent) {
+        if (GraphicsBlockWriter) GraphicsBlockWriter();
+        BlockFilePresent = true;
+    }
+    return 0;
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "SkinTablesFixture.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+
+namespace {
+// Records every protocol call the engine makes, with its arguments.
+struct Recording : ZkElement {
+    std::vector<std::string>* log;
+    double scrollerValue = 0;
+    explicit Recording(std::vector<std::string>* l) : log(l) {}
+    void add(const std::string& s) { log->push_back(BName + " " + s); }
+    static std::string b(bool v) { return v ? "1" : "0"; }
+    void CreateElement(ZkElementContext& c) override { CopyTransferToElement(*this, *c.record); }
+    void SetLeinwand(ZkSceneWindow* F) override { add(std::string("canvas ") + (F ? "scene" : "none")); }
+    void Paint() override { add("Paint"); }
+    void LoadGraphics(ZkSourceMaster*) override { add("LoadGraphics"); }
+    void PushMe(bool DoCalls) override { add("PushMe " + b(DoCalls)); }
+    void SetElementState(int32_t& s, bool force, bool fromfade) override {
+        add("SetElementState " + std::to_string(s) + " " + b(force) + " " + b(fromfade));
+    }
+    void SetElementStateLoud(int32_t& s, bool force) override {
+        add("SetElementStateLoud " + std::to_string(s) + " " + b(force));
+    }
+    void SetElementVisible(bool v) override { add("SetElementVisible " + b(v)); }
+    void SetText(std::string& t, std::string color, std::string state) override {
+        add("SetText " + t + "|" + color + "|" + state);
+    }
+    void SetBPMZahl(int32_t bpm) override { add("SetBPMZahl " + std::to_string(bpm)); }
+    double GetScrollerByValue() override { return scrollerValue; }
+    int32_t GetScrollerByPercent() override { return 42; }
+    int32_t GetScrollerByPromille() override { return 420; }
+    void SetScrollerByValue(double v, bool silent, bool force) override {
+        add("ByValue " + std::to_string(v) + " " + b(silent) + " " + b(force));
+    }
+    void SetScrollerByPercent(int32_t v, bool silent, bool force) override {
+        add("ByPercent " + std::to_string(v) + " " + b(silent) + " " + b(force));
+    }
+    void SetScrollerByPromille(int32_t v, bool silent, bool force) override {
+        add("ByPromille " + std::to_string(v) + " " + b(silent) + " " + b(force));
+    }
+    void PlayMeExtern(double t, double w) override {
+        add("PlayMeExtern " + std::to_string(int(t)) + " " + std::to_string(int(w)));
+    }
+    void StopMe() override { add("StopMe"); }
+    std::string GetSpecialValue(const std::string& key) override { return "special " + key; }
+};
+
+struct StateApiTest : SkinTablesFixture {
+    std::vector<std::string> log;
+    void SetUp() override {
+        SkinTablesFixture::SetUp();
+        engine = makeEngine([this](const ZkTransferbutton&) { return std::make_unique<Recording>(&log); });
+        engine->SetComObject(&host);
+        for (const char* s : {"MAIN", "TWO", "THREE"}) addScene(s);
+    }
+    Recording& at(int32_t i) { return static_cast<Recording&>(*engine->Elements[size_t(i)]); }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+};
+}  // namespace
+
+TEST_F(StateApiTest, ElementIndexByName) {
+    const int32_t play = addElement("MA_PLAY", "BUTTON");
+    build();
+    EXPECT_EQ(engine->GetElementIndex("MA_PLAY"), play);
+    EXPECT_EQ(engine->GetElementIndex("ma_Play"), play);
+    EXPECT_EQ(engine->GetElementIndex(""), 0);
+    EXPECT_EQ(engine->GetElementIndex("MA_NONE"), 0);
+    EXPECT_EQ(engine->GetWaveeditorElement("ma_play"), engine->Elements[size_t(play)].get());
+}
+
+TEST_F(StateApiTest, IndicesThatNameNoElementReachNothing) {
+    addElement("A", "BUTTON scroller turntable shaped");
+    build();
+    take();
+    for (int32_t bad : {0, -1, 2, 1000}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(engine->PushButton(bad), 0);
+        EXPECT_EQ(engine->PushButtonSilent(bad), 0);
+        EXPECT_EQ(engine->SetButtonState(bad, "active"), 0);
+        EXPECT_EQ(engine->SetButtonStateSilent(bad, "active"), 0);
+        EXPECT_EQ(engine->SetElementVisible(bad, true), 0);
+        EXPECT_EQ(engine->RefreshElement(bad), 0);
+        EXPECT_EQ(engine->GetButtonState(bad), "passive");
+        EXPECT_EQ(engine->Button_SetShapedButton_IgnoreFindwindowCheck(bad, true), 0);
+        EXPECT_EQ(engine->GetScrollerValue(bad), 0);
+        EXPECT_EQ(engine->GetScrollerValue_dbl(bad), 0.0);
+        EXPECT_EQ(engine->GetScrollerPercent(bad), 0);
+        EXPECT_EQ(engine->GetScrollerPromille(bad), 0);
+        EXPECT_EQ(engine->SetScrollerValue(bad, 1.0), 0);
+        EXPECT_EQ(engine->SetScrollerPromilleSilent(bad, 1), 0);
+        EXPECT_EQ(engine->SetText(bad, "x"), "");
+        EXPECT_EQ(engine->SetBPM(99, bad), 0);
+        EXPECT_EQ(engine->PlayMe(bad, 1, 2), 0);
+        EXPECT_EQ(engine->StopMe(bad), 0);
+        EXPECT_EQ(engine->GetElemetWidth(bad) + engine->GetElemetHeight(bad) + engine->GetElemetLeft(bad) +
+                      engine->GetElemetTop(bad),
+                  0);
+        EXPECT_EQ(engine->GetElemetSpecial(bad, "k"), "");
+    }
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(engine->GetBPM(), 99);  // stored even when no element took it
+}
+
+TEST_F(StateApiTest, PushAndStateMembersPassTheirArguments) {
+    const int32_t a = addElement("A", "BUTTON");
+    build();
+    take();
+    engine->PushButton(a);
+    engine->PushButtonSilent(a);
+    engine->SetButtonState(a, "active");
+    engine->SetButtonState(a, "ACTIVEROLLOVER", false);
+    engine->SetButtonState(a, "no such state");
+    engine->SetButtonStateSilent(a, "Invisible");
+    engine->SetButtonStateSilent(a, "passiverollover", false);
+    engine->SetButtonStateSilent(a, "");
+    engine->SetElementVisible(a, false);
+    engine->RefreshElement(a);
+    engine->SetText(a, "Play", "&HFF", "active");
+    engine->PlayMe(a, 12, 4);
+    engine->StopMe(a);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A PushMe 1", "A PushMe 0", "A SetElementStateLoud 2 1",
+                                                "A SetElementStateLoud 3 0", "A SetElementStateLoud 0 1",
+                                                "A SetElementState 4 1 0", "A SetElementState 1 0 0",
+                                                "A SetElementState 0 1 0", "A SetElementVisible 0", "A Paint",
+                                                "A SetText Play|&HFF|active", "A PlayMeExtern 12 4", "A StopMe"}));
+    EXPECT_EQ(engine->GetElemetLeft(a), 10);
+    EXPECT_EQ(engine->GetElemetWidth(a), 20);
+    EXPECT_EQ(engine->GetElemetSpecial(a, "Key"), "special Key");
+}
+
+TEST_F(StateApiTest, ButtonStateByKindAndState) {
+    struct Case {
+        const char* keyword;
+        int32_t state;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"BUTTON", 0, "passive"}, {"push button", 1, "passive"}, {"button", 2, "active"}, {"BUTTON", 3, "active"},
+        {"BUTTON", 4, ""},        {"strip", 2, "active"},        {"STRIP", 1, "passive"}, {"strips", 2, ""},
+        {"LISTBOX", 0, ""},
+    };
+    for (const Case& c : cases) addElement(std::string("E") + c.keyword + std::to_string(c.state), c.keyword);
+    build();
+    int32_t i = 1;
+    for (const Case& c : cases) {
+        at(i).BStatus = c.state;
+        EXPECT_EQ(engine->GetButtonState(i), c.answer) << c.keyword << " " << c.state;
+        ++i;
+    }
+}
+
+TEST_F(StateApiTest, PushCollectionHoldsEachIndexOnce) {
+    engine->AddToPushColl(3);
+    engine->AddToPushColl(1);
+    engine->AddToPushColl(3);
+    EXPECT_EQ(engine->PushColl, (std::vector<int32_t>{3, 1}));
+}
+
+TEST_F(StateApiTest, OnlyShapedButtonsTakeTheFindWindowSwitch) {
+    const int32_t shaped = addElement("S", "BUTTON SHAPED");
+    const int32_t plain = addElement("P", "BUTTON");
+    build();
+    engine->Button_SetShapedButton_IgnoreFindwindowCheck(shaped, true);
+    engine->Button_SetShapedButton_IgnoreFindwindowCheck(plain, true);
+    EXPECT_TRUE(at(shaped).ignoreFindWindowCheck);
+    EXPECT_FALSE(at(plain).ignoreFindWindowCheck);
+}
+
+TEST_F(StateApiTest, ScrollerSettersTestTheKind) {
+    const int32_t scroller = addElement("S", "hscroller");
+    const int32_t turner = addElement("T", "TURNER");
+    const int32_t table = addElement("TT", "TURNTABLE");
+    const int32_t button = addElement("B", "BUTTON");
+    build();
+    take();
+    for (int32_t i : {scroller, turner, table, button}) {
+        EXPECT_EQ(engine->SetScrollerValue(i, 2.5), 0);
+        EXPECT_EQ(engine->SetScrollerPercent(i, 50), 0);
+        EXPECT_EQ(engine->SetScrollerPromille(i, 500), 0);
+        EXPECT_EQ(engine->SetScrollerValueSilent(i, 1.5), 0);
+        EXPECT_EQ(engine->SetScrollerPercentSilent(i, 5, false), 0);
+        EXPECT_EQ(engine->SetScrollerPromilleSilent(i, 7), 0);
+    }
+    const std::vector<std::string> both = {"ByValue 2.500000 0 1", "ByPercent 50 0 1", "ByPromille 500 0 1",
+                                           "ByValue 1.500000 1 1", "ByPercent 5 1 0",  "ByPromille 7 1 1"};
+    std::vector<std::string> expected;
+    for (const char* name : {"S", "T"})
+        for (const std::string& call : both) expected.push_back(std::string(name) + " " + call);
+    // A turntable is reached only by the loud per-mille setter.
+    expected.push_back("TT ByPromille 500 0 1");
+    EXPECT_EQ(take(), expected);
+}
+
+TEST_F(StateApiTest, ScrollerValueRoundsHalfToEven) {
+    const int32_t s = addElement("S", "scroller");
+    build();
+    const std::pair<double, int32_t> cases[] = {{2.5, 2},   {3.5, 4},   {2.4999, 2},
+                                                {-2.5, -2}, {-3.5, -4}, {7.0, 7},
+                                                {1e12, 0},  {-1e12, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (auto [value, rounded] : cases) {
+        at(s).scrollerValue = value;
+        EXPECT_EQ(engine->GetScrollerValue(s), rounded) << value;
+    }
+    at(s).scrollerValue = 2.5;
+    EXPECT_EQ(engine->GetScrollerValue_dbl(s), 2.5);
+    EXPECT_EQ(engine->GetScrollerPercent(s), 42);
+    EXPECT_EQ(engine->GetScrollerPromille(s), 420);
+}
+
+TEST_F(StateApiTest, TempoGoesToDrumMatricesBeforeBarRulers) {
+    addElement("R1", "TAKTLEISTE");
+    addElement("M1", "DRUMMATRIX");
+    const int32_t other = addElement("X", "BUTTON");
+    addElement("R2", "taktleiste");
+    addElement("M2", "drummatrix");
+    build();
+    take();
+    engine->SetBPM(120);
+    EXPECT_EQ(take(), (std::vector<std::string>{"M1 SetBPMZahl 120", "M2 SetBPMZahl 120", "R1 SetBPMZahl 120",
+                                                "R2 SetBPMZahl 120"}));
+    EXPECT_EQ(engine->GetBPM(), 120);
+    engine->SetBPM(90, other);  // any class, when named
+    EXPECT_EQ(take(), std::vector<std::string>{"X SetBPMZahl 90"});
+    EXPECT_EQ(engine->GetBPM(), 90);
+}
+
+TEST_F(StateApiTest, PaintSceneGivesTheCanvasThenPaintsFirstSecondLast) {
+    addElement("L", "BUTTON", "MAIN", "last");
+    addElement("F", "BUTTON", "MAIN", "first");
+    addElement("S", "BUTTON", "MAIN", "second");
+    addElement("F2", "BUTTON", "MAIN", "FIRST");
+    addElement("O", "BUTTON", "TWO");
+    build();
+    take();
+    engine->PaintScene(0);
+    engine->PaintScene(4);
+    EXPECT_TRUE(take().empty());
+    engine->PaintScene(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"F canvas scene", "F Paint", "F2 canvas scene", "F2 Paint",
+                                                "S canvas scene", "S Paint", "L canvas scene", "L Paint"}));
+}
+
+TEST_F(StateApiTest, GraphicsBlockModeLoadsEverySceneOnceAndWritesTheBlock) {
+    addElement("A", "BUTTON", "MAIN");
+    addElement("B", "BUTTON", "TWO");
+    addElement("C", "BUTTON", "THREE");
+    build();
+    take();
+    int32_t writes = 0;
+    engine->GraphicsBlockWriter = [&] { ++writes; };
+    engine->Grafikblockbearbeitung = true;
+    engine->BlockFilePresent = false;
+    engine->LoadSources(3);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics", "C LoadGraphics"}));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(engine->BlockFilePresent);
+    engine->LoadSources(3);
+    EXPECT_EQ(take(), std::vector<std::string>{"C LoadGraphics"});
+    engine->LoadSources(0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics", "C LoadGraphics"}));
+    EXPECT_EQ(writes, 1);
+}
+
+TEST_F(StateApiTest, WithoutGraphicsBlockModeOneSceneLoadsAndNoBlockIsWritten) {
+    addElement("A", "BUTTON", "MAIN");
+    addElement("B", "BUTTON", "TWO");
+    build();
+    take();
+    int32_t writes = 0;
+    engine->GraphicsBlockWriter = [&] { ++writes; };
+    engine->LoadSources(2);
+    EXPECT_EQ(take(), std::vector<std::string>{"B LoadGraphics"});
+    engine->LoadSources(0);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics"}));
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(StateApiTest, SceneNames) {
+    EXPECT_EQ(engine->GetSceneName(2), "TWO");
+    EXPECT_EQ(engine->GetSceneName(0), "");
+    EXPECT_EQ(engine->GetSceneName(4), "");
+    EXPECT_EQ(engine->GetSceneName(-1), "");
+}
+
+TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
+    for (int32_t s = 4; s <= 12; ++s) addScene("S" + std::to_string(s));
+    build();
+    engine->SetScene(1, {3, 30012});
+    for (int32_t s = 1; s <= 12; ++s) {
+        SCOPED_TRACE(s);
+        const bool shown = s == 1 || s == 3 || s == 12;
+        EXPECT_EQ(engine->SceneStates[size_t(s)].visible, shown);
+        EXPECT_EQ(layer->isShown(engine->SceneWindows[size_t(s)]->hwnd()), shown);
+    }
+    EXPECT_EQ(engine->SceneStates[3].parentIndex, 1);
+    EXPECT_EQ(engine->SceneStates[12].parentIndex, 3);
+    EXPECT_EQ(engine->SceneStates[12].parentHwnd, engine->SceneWindows[3]->hwnd());
+    EXPECT_EQ(layer->parent(engine->SceneWindows[12]->hwnd()), engine->SceneWindows[3]->hwnd());
+    EXPECT_EQ(layer->parent(engine->SceneWindows[3]->hwnd()), engine->SceneWindows[1]->hwnd());
+    // Switching to another scene set hides the first one.
+    engine->SetScene(2, {});
+    for (int32_t s : {1, 3, 12}) EXPECT_FALSE(layer->isShown(engine->SceneWindows[size_t(s)]->hwnd())) << s;
+    EXPECT_TRUE(layer->isShown(engine->SceneWindows[2]->hwnd()));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// An engine whose record tables are filled by the test instead of a skin on
+// disk: scenes and element records are added, then the scene windows and the
+// elements are made as init makes them.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineFixture.h"
+
+namespace kv::skin::test {
+
+struct SkinTablesFixture : EngineFixture {
+    void addScene(const std::string& name) {
+        auto r = std::make_unique<ZkTransferScene>();
+        r->name = name;
+        r->windowWidth = 200;
+        r->windowHeight = 100;
+        engine->SceneRecords.push_back(std::move(r));
+        engine->SceneStates.resize(engine->SceneRecords.size());
+    }
+    ZkTransferScene& sceneRecord(int32_t s) { return *engine->SceneRecords[size_t(s)]; }
+
+    int32_t addElement(const std::string& name, const std::string& keyword, const std::string& scene = "MAIN",
+                       const std::string& order = {},
+                       const std::vector<std::pair<std::string, std::string>>& specials = {}) {
+        auto r = std::make_unique<ZkTransferbutton>();
+        r->buttonname = name;
+        r->Buttonsubtyp = keyword;
+        r->scene = scene;
+        r->Order = order;
+        r->left = 10;
+        r->top = 10;
+        r->width = 20;
+        r->height = 20;
+        for (const auto& [n, v] : specials) r->AddSpecial(n, v);
+        engine->ElementRecords.push_back(std::move(r));
+        const int32_t i = int32_t(engine->ElementRecords.size()) - 1;
+        engine->ElementRecordsByName.add(name, engine->ElementRecords.back().get());
+        engine->ElementIndexByName.add(name, i);
+        return i;
+    }
+    ZkTransferbutton& record(int32_t i) { return *engine->ElementRecords[size_t(i)]; }
+
+    // Scene windows, then the elements, as init makes them.
+    void build() {
+        engine->CreateSceneWindows();
+        engine->CreateElements();
+    }
+};
+
+}  // namespace kv::skin::test
