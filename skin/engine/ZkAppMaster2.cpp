@@ -551,6 +551,7 @@ int32_t ZkAppMaster2::CreateElements() {
         else if (order == "first")
             FirstLists[s].push_back(i);
     }
+    BuildMouseMoveLists();
     return n;
 }
 
@@ -625,9 +626,7 @@ void ZkAppMaster2::HideAllScenes() {
         platform_.layer->setParent(w->hwnd(), kNoWindow);
         w->parent_Hwnd = kNoWindow;
     }
-    std::vector<ZkValue> none;
-    for (auto& e : Elements)
-        if (e && containsNoCase(e->BSubTyp, "COMBOBOX")) e->UniversalObjectBefehl("closelist", none);
+    CloseOpenLists(false);
 }
 
 void ZkAppMaster2::ShowSceneWindow(int32_t p) {
@@ -800,24 +799,6 @@ ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
     return element(ElementIndexByName.get(name));
 }
 
-void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
-                            int32_t sceneIndex) {
-    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
-    // Copies: an element's click may unload the skin and clear the lists.
-    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
-    for (const auto& list : lists)
-        for (int32_t i : list)
-            if (ZkElement* e = element(i); e && e->MausDownCheck(x, y, Button, Shift)) return;
-}
-
-void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
-    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
-    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
-    for (const auto& list : lists)
-        for (int32_t i : list)
-            if (ZkElement* e = element(i); e && e->MausUpCheck(x, y)) return;
-}
-
 int32_t ZkAppMaster2::KeyDown(int32_t KeyCode, int32_t Shift) {
     if (host_) host_->KeyDownEvent(KeyCode, Shift);
     return 0;
@@ -865,11 +846,6 @@ int32_t ZkAppMaster2::SetShortcut(int32_t sceneIndex, int32_t elementindex, cons
     if (sceneIndex >= 1 && size_t(sceneIndex) < SceneWindows.size() && SceneWindows[size_t(sceneIndex)])
         SceneWindows[size_t(sceneIndex)]->AddShortcutTarget(elementindex, message, key, Shift);
     return 0;
-}
-
-void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
-                                   int32_t sceneIndex, int32_t) {
-    MausDown(Button, Shift, x, y, scenename, sceneIndex);
 }
 
 void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,

@@ -110,6 +110,7 @@ void ZkInterface::SendUniversalereignis(const std::string& eventName, std::vecto
 }
 
 void ZkInterface::MouseWheelEvent(int32_t wParam, int32_t lParam) {
+    if (engine_) engine_->ResetQuickTipStartTime(MouseWheelElement);
     std::vector<ZkValue> values{MouseWheelElement, wParam, lParam};
     SendUniversalereignis("MouseWheelEvent", values);
 }

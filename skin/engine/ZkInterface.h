@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/Types.h"
 #include "skin/engine/EngineTypes.h"
 
 namespace kv::window {
@@ -53,6 +54,11 @@ public:
     std::string findDialogName;
     // The slider whose scene window gets the mouse wheel (0: none).
     int32_t MouseWheelElement = 0;
+    // The wheel slot: the scene window whose wheel turns reach
+    // MouseWheelEvent (kNoWindow: none). A slider that wants the wheel hooks
+    // its scene window from ActivateMouseWheel; the next press unhooks it.
+    window::WindowId WheelHookWindow = window::kNoWindow;
+    void HookMouseWheel(window::WindowId w) { WheelHookWindow = w; }
 
     // The key code of a key name ("Return", "F5", "A", ... case ignored) and
     // the shift mask of the words after the first "+" ("Shift" 1, "Control" 2,
