@@ -864,35 +864,85 @@ void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& 
 
 // ---------------------------------------------------------------- shutdown
 
+// Takes the skin down in a fixed order: what refers to other objects goes
+// before what it refers to. Each step copes with what is already gone, so
+// the call is safe before init, twice in a row, and from inside an element's
+// own event. The service objects that elements, windows and the host may
+// still hold pointers to (the interface object, the background window, the
+// source master) are emptied rather than destroyed.
 void ZkAppMaster2::UnloadAll() {
-    for (auto& e : Elements)
-        if (e) e->UnloadAll();
-    Elements.clear();
-    FirstLists.clear();
-    SecondLists.clear();
-    LastLists.clear();
-    FadingElements.clear();
-    for (auto& w : SceneWindows)
-        if (w) w->UnloadAll();
-    SceneWindows.clear();
-    SceneIndexByName.clear();
-    ActiveElementLists.clear();
-    SceneRecords.clear();
-    SceneStates.clear();
-    ElementRecords.clear();
-    ElementRecordsByName.clear();
-    ElementIndexByName.clear();
-    BitmapRecords.clear();
-    BitmapsByName.clear();
-    VisibleScenes.clear();
-    textMaster_.reset();
-    persistance_.reset();
-    database_.reset();
-    if (background_) background_->UnloadAll();
+    // 1, 2. Fonts the start-up registered, then the running effects.
     if (platform_.fonts)
         for (const std::string& f : RegisteredFonts)
             if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->removeFontFile(file->string());
+    FontFiles.clear();
     RegisteredFonts.clear();
+    for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->clear();
+    AnimationOnElements.clear();
+    AnimationOffElements.clear();
+    // 3. The scenes' element lists and the open lists.
+    FirstLists.clear();
+    SecondLists.clear();
+    LastLists.clear();
+    openListColl.clear();
+    // 4. The wheel slot.
+    unhookMouseWheel();
+    // 5, 6. Pictures, then every window out of sight.
+    sourceMaster_.DeLoadAll();
+    HideAllScenes();
+    if (background_) background_->SetVisible(false);
+    // 7. The elements, each asked to let go first. An element's UnloadAll may
+    // call back into the engine, so the table is re-read every time.
+    for (size_t i = 1; i < Elements.size(); ++i) {
+        if (!Elements[i]) continue;
+        Elements[i]->UnloadAll();
+        if (i < Elements.size()) Elements[i].reset();
+    }
+    Elements.clear();
+    // 8 - 10. Window drags, the database and the element records.
+    dragSceneColl.clear();
+    database_.reset();
+    ElementRecords.clear();
+    // 11. Texts, persistence sets, source pictures; the interface object
+    // forgets the host, the wheel and any pending dialog.
+    if (textMaster_) textMaster_->UnloadAll();
+    textMaster_.reset();
+    if (persistance_) persistance_->UnloadAll();
+    persistance_.reset();
+    sourceMaster_.UnloadAll();
+    if (interface_) {
+        interface_->SetComObject(nullptr);
+        interface_->findDialogName.clear();
+        interface_->MouseWheelElement = 0;
+        interface_->WheelHookWindow = window::kNoWindow;
+    }
+    ElementRecordsByName.clear();
+    // 12 - 14. Bitmap records, the name tables and the remaining collections.
+    BitmapRecords.clear();
+    BitmapsByName.clear();
+    ElementIndexByName.clear();
+    playingColl.clear();
+    FadingElements.clear();
+    scrollControlColl.clear();
+    matrixColl.clear();
+    MouseMoveLists.clear();
+    ActiveElementLists.clear();
+    holdColl.clear();
+    // 15. The host hears nothing more.
+    host_ = nullptr;
+    // 16. Scene and application records.
+    SceneRecords.clear();
+    SceneStates.clear();
+    ApplicationRecord = ZkTransferApplication{};
+    // 17, 18. The background window lets go of the engine; the scene windows
+    // go.
+    if (background_) background_->UnloadAll();
+    for (size_t i = 0; i < SceneWindows.size(); ++i)
+        if (SceneWindows[i]) SceneWindows[i]->UnloadAll();
+    SceneWindows.clear();
+    // 19. The scene names and the shown scenes.
+    SceneIndexByName.clear();
+    VisibleScenes.clear();
 }
 
 }  // namespace kv::skin

@@ -256,5 +256,61 @@ TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
     EXPECT_EQ(clock.nowMs() - t0, 3u * 2 + 3u * 1);
 }
 
+TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
+    window::ManualClock clock{1000};
+    auto b = std::make_unique<window::HeadlessBackend>(window::Size{800, 600});
+    window::HeadlessBackend* backend = b.get();
+    window::WindowLayer layer(std::move(b), &clock);
+    SkinPlatform p;
+    p.layer = &layer;
+    p.libraryFolder = std::filesystem::temp_directory_path();
+    ZkAppMaster2 engine(std::move(p));
+    engine.UnloadAll();
+    engine.UnloadAll();
+    backend->mouseMove({10, 10});
+    layer.pump();
+    EXPECT_FALSE(engine.MainLoop());
+    engine.MausDown(1, 0, 5, 5, "main", 1);
+    engine.MausUp(1, 0, 5, 5, "main", 1);
+    engine.ElementMausDown(1, 0, 5, 5, "main", 1, 1);
+    engine.ElementMausMove(1, 0, 6, 6, "main", 1, 1);
+    EXPECT_EQ(engine.GetSceneNumber(), 0);
+}
+
+TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
+    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "H", "BUTTON HOLD", gfx2d::Rect::fromSize(100, 10, 50, 20));
+    s.MousewheelEvents = true;
+    engine->MausDown(1, 0, 20, 20, "main", main);
+    engine->holdColl.add(2);
+    engine->FadingElements.add("1", 1);
+    engine->pushColl.add(2);
+    engine->openListColl.add(1);
+    engine->InterfaceObject()->findDialogName = "dlg";
+    ASSERT_EQ(engine->InterfaceObject()->MouseWheelElement, 1);
+    const window::WindowId sceneWindow = engine->SceneWindows[size_t(main)]->hwnd();
+
+    engine->UnloadAll();
+    EXPECT_TRUE(engine->Elements.empty());
+    EXPECT_TRUE(engine->SceneWindows.empty());
+    EXPECT_TRUE(engine->VisibleScenes.empty());
+    for (const WorkCollection* c : {&engine->scrollControlColl, &engine->holdColl, &engine->pushColl,
+                                    &engine->openListColl, &engine->animColl, &engine->matrixColl})
+        EXPECT_TRUE(c->empty());
+    EXPECT_TRUE(engine->FadingElements.empty());
+    EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
+    EXPECT_EQ(engine->InterfaceObject()->WheelHookWindow, window::kNoWindow);
+    EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
+    EXPECT_FALSE(layer->exists(sceneWindow));
+
+    log.lines.clear();
+    cursorAt(150, 150);
+    engine->MainLoop();
+    engine->UnloadAll();
+    engine->MainLoop();
+    engine->SendBefehl("X", "", "", 0);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 }  // namespace
 }  // namespace kv::skin::test
