@@ -540,6 +540,9 @@ int32_t ZkAppMaster2::CreateElements() {
         ctx.elementindex = i;
         ctx.BPM = ApplicationRecord.BPM;
         e->CreateElement(ctx);
+        // Buttons and strips join these themselves when an effect starts.
+        e->SetSpecialFadeColl(&FadingElements);
+        e->SetAnimationColls(&AnimationOnElements, &AnimationOffElements);
         Elements[i] = std::move(e);
         if (s <= 0) continue;
         Elements[i]->SetLeinwand(window(s));

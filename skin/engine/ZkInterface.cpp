@@ -132,4 +132,9 @@ void ZkInterface::ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int3
     if (engine_) engine_->ElementMausUp(Button, Shift, x, y, scenename, sceneIndex, elementindex);
 }
 
+void ZkInterface::ElementMouse_Move(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                                    int32_t sceneIndex, int32_t elementindex) {
+    if (engine_) engine_->ElementMausMove(Button, Shift, x, y, scenename, sceneIndex, elementindex);
+}
+
 }  // namespace kv::skin

@@ -92,6 +92,10 @@ public:
                            int32_t sceneIndex, int32_t elementindex);
     void ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                          int32_t sceneIndex, int32_t elementindex);
+    // No window of the library reports element moves; callers of the
+    // engine's interface may.
+    void ElementMouse_Move(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                           int32_t sceneIndex, int32_t elementindex);
 
 private:
     window::FontLibrary* fonts_;

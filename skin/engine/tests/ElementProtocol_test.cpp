@@ -84,3 +84,53 @@ TEST(HostProtocol, MatrixEventHasAnOptionalShortcutAndDragArgumentsFlowBack) {
 
 }  // namespace
 }  // namespace kv::skin::test
+
+namespace kv::skin::test {
+namespace {
+
+// The factory hands every element the engine's fade and animation
+// collections; what an element adds there the main loop drives.
+struct Collecting : ZkElement {
+    NameIndex<int32_t>* fade = nullptr;
+    NameIndex<int32_t>* on = nullptr;
+    NameIndex<int32_t>* off = nullptr;
+    int32_t index = 0;
+    int fadeSteps = 0;
+    void CreateElement(ZkElementContext& c) override {
+        CopyTransferToElement(*this, *c.record);
+        index = c.elementindex;
+    }
+    void SetSpecialFadeColl(NameIndex<int32_t>* c) override { fade = c; }
+    void SetAnimationColls(NameIndex<int32_t>* a, NameIndex<int32_t>* b) override {
+        on = a;
+        off = b;
+    }
+    bool DoFadeControl(int32_t, int32_t) override { return ++fadeSteps < 3; }
+};
+
+TEST_F(EngineFixture, ElementsGetTheFadeAndAnimationCollectionsTheMainLoopDrives) {
+    std::vector<Collecting*> made;
+    engine = makeEngine([&made](const ZkTransferbutton&) {
+        auto e = std::make_unique<Collecting>();
+        made.push_back(e.get());
+        return e;
+    });
+    engine->NoSleep = true;
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_FALSE(made.empty());
+    for (Collecting* e : made) {
+        EXPECT_EQ(e->fade, &engine->FadingElements);
+        EXPECT_EQ(e->on, &engine->AnimationOnElements);
+        EXPECT_EQ(e->off, &engine->AnimationOffElements);
+    }
+    Collecting& first = *made.front();
+    first.fade->add(std::to_string(first.index), first.index);
+    first.AnimationActive = true;
+    for (int k = 0; k < 5; ++k) engine->MainLoop();
+    EXPECT_EQ(first.fadeSteps, 3);
+    EXPECT_FALSE(first.AnimationActive);
+    EXPECT_TRUE(engine->FadingElements.empty());
+}
+
+}  // namespace
+}  // namespace kv::skin::test
