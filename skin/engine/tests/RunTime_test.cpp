@@ -256,6 +256,60 @@ TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
     EXPECT_EQ(clock.nowMs() - t0, 3u * 2 + 3u * 1);
 }
 
+TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
+    // A free scene moves with the cursor, keeping the grab point.
+    const int32_t free = build->scene("free", gfx2d::Rect::fromSize(600, 100, 100, 80));
+    ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
+    f.Free = true;
+    engine->dragSceneColl.add(free);
+    engine->dragGrabX = 10;
+    engine->dragGrabY = 5;
+    backend->mouseDown({610, 105}, kButtonLeft);
+    backend->mouseMove({650, 300});
+    engine->MainLoop();
+    EXPECT_EQ(layer->screenRect(f.hwnd()), gfx2d::Rect::fromSize(640, 295, 100, 80));
+    EXPECT_EQ(f.GetMyLeft(), 640);
+
+    // The left button went up where the engine never heard of it: the next
+    // pass that sees the cursor move ends the drag and focuses the window.
+    engine->mouseIsDown = true;
+    backend->mouseUp({650, 300}, kButtonLeft);
+    backend->mouseMove({660, 310});
+    engine->MainLoop();
+    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_FALSE(engine->mouseIsDown);
+    EXPECT_EQ(layer->focus(), f.hwnd());
+    EXPECT_EQ(layer->screenRect(f.hwnd()).left, 640);
+}
+
+TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
+    const int32_t child = build->scene("child", gfx2d::Rect::fromSize(0, 0, 100, 50));
+    ZkSceneWindow& c = *engine->SceneWindows[size_t(child)];
+    const window::WindowId parent = engine->SceneWindows[size_t(main)]->hwnd();
+    layer->setParent(c.hwnd(), parent);
+    c.parent_Hwnd = parent;
+    c.freeMoveable = true;
+    struct Case {
+        window::Point cursor;
+        window::Point place;
+    };
+    // The cursor less the grab point (0, 0) places the child in its parent,
+    // the main scene of 400 x 300.
+    const Case cases[] = {
+        {{150, 170}, {150, 170}}, {{-20, -30}, {0, 0}}, {{1000, 700}, {300, 250}}, {{-50, 200}, {0, 200}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cursor.x) + "," + std::to_string(k.cursor.y));
+        engine->dragSceneColl.add(child);
+        backend->mouseDown({0, 0}, kButtonLeft);
+        backend->mouseMove(k.cursor);
+        engine->MainLoop();
+        EXPECT_EQ(layer->rect(c.hwnd()), gfx2d::Rect::fromSize(k.place.x, k.place.y, 100, 50));
+        backend->mouseUp({1, 1}, kButtonLeft);
+        engine->MainLoop();
+        layer->pump();
+    }
+}
+
 TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
     window::ManualClock clock{1000};
     auto b = std::make_unique<window::HeadlessBackend>(window::Size{800, 600});
