@@ -32,7 +32,7 @@ uint32_t EngineServices::now() {
 
 void EngineServices::command(const std::string& name, const std::string& value, const std::string& element,
                              int32_t elementindex) {
-    if (interface_ != nullptr) interface_->BefehlDown(name, value, element, elementindex, 0);
+    if (interface_ != nullptr) interface_->BefehlDown(name, value, element, elementindex);
 }
 
 void EngineServices::universalEvent(const std::string& event, int32_t elementindex, const std::string& element) {

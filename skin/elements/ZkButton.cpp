@@ -368,13 +368,6 @@ void ZkButton::PushMe(bool DoCalls) {
     if (DoCalls) sendCommand();
 }
 
-bool ZkButton::PushReleaseStep(uint32_t t, bool leftButtonDown) {
-    if (leftButtonDown || elapsed(t, PushStartTime) <= kPushHoldMs) return false;
-    int32_t passive = kPassive;
-    SetElementState(passive, true);
-    return true;
-}
-
 void ZkButton::PopUpContextmenu(int32_t) {}
 
 // ---------------------------------------------------------------- state

@@ -7,7 +7,7 @@
 // phase animation of animated buttons and the shape window of shaped ones.
 //
 // The button has no timer: the engine's main loop calls DoFadeControl,
-// DoAnimControl and PushReleaseStep once per pass while the button is in the
+// DoAnimControl once per pass (and releases pushed buttons itself) while the button is in the
 // matching collection, and the button derives everything from the elapsed
 // milliseconds of the services' clock.
 #include <cstdint>
@@ -49,7 +49,6 @@ public:
     // How long a rollover blends back, and the steps of an animated button.
     static constexpr int32_t kFadeMs = 500;
     static constexpr int32_t kAnimationRunMs = 240;
-    static constexpr int32_t kPushHoldMs = 250;
 
     ZkButton() = default;
     ~ZkButton() override;
@@ -88,7 +87,6 @@ public:
     void SetText(std::string& text, std::string Textcolor = {}, std::string Buttonstate = {}) override;
     std::string GetSpecialValue(const std::string& key) override;
     void UnloadAll() override;
-    bool PushReleaseStep(uint32_t now, bool leftButtonDown) override;
 
     // ---- the button's own members
     // The state setter: stores the state and, when persisted, its word.

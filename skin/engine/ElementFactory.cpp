@@ -139,7 +139,7 @@ int32_t ZkAppMaster2::CreateElements() {
             ctx.buttons = &ElementRecordsByName;
             ctx.toolobject = &toolBox_;
             ctx.applikationspfad = ApplicationPath;
-            if (kind && kind->args == ElementArgs::AOpenLists) ctx.listcollection = &OpenLists;
+            if (kind && kind->args == ElementArgs::AOpenLists) ctx.listcollection = &openListColl;
             if (kind && kind->args == ElementArgs::AAnimationLists) {
                 ctx.AnimationOnColl = &AnimationOnElements;
                 ctx.AnimationOffColl = &AnimationOffElements;
@@ -147,6 +147,7 @@ int32_t ZkAppMaster2::CreateElements() {
             e->CreateElement(ctx);
         }
         if (kind && kind->after == AfterCreate::FadeCollection) e->SetSpecialFadeColl(&FadingElements);
+        if (hooked) e->SetAnimationColls(&AnimationOnElements, &AnimationOffElements);
         if (kind && kind->after == AfterCreate::Interface) e->SetInterface(interface_.get());
         if ((hooked || kind->canvas) && s > 0) e->SetLeinwand(window(s));
         if (kind && kind->list == TypeList::ComboBoxes) ComboBoxes.push_back(i);

@@ -72,9 +72,7 @@ std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
     return {};
 }
 
-void ZkAppMaster2::AddToPushColl(int32_t elementindex) {
-    if (std::ranges::count(PushColl, elementindex) == 0) PushColl.push_back(elementindex);
-}
+void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.add(elementindex); }
 
 int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
     ZkElement* e = element(elementindex);

@@ -37,9 +37,18 @@ public:
         auto it = items_.find(toLower(key));
         return it == items_.end() ? T{} : it->second;
     }
+    bool remove(const std::string& key) { return items_.erase(toLower(key)) != 0; }
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     void clear() { items_.clear(); }
+    // The values in key order (a copy, so callers may change the index while
+    // they walk it).
+    std::vector<T> values() const {
+        std::vector<T> out;
+        out.reserve(items_.size());
+        for (const auto& kv : items_) out.push_back(kv.second);
+        return out;
+    }
 
 private:
     std::map<std::string, T> items_;

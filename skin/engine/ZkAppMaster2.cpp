@@ -585,9 +585,7 @@ void ZkAppMaster2::HideAllScenes() {
         platform_.layer->setParent(w->hwnd(), kNoWindow);
         w->parent_Hwnd = kNoWindow;
     }
-    std::vector<ZkValue> none;
-    for (auto& e : Elements)
-        if (e && containsNoCase(e->BSubTyp, "COMBOBOX")) e->UniversalObjectBefehl("closelist", none);
+    CloseOpenLists(false);
 }
 
 void ZkAppMaster2::ShowSceneWindow(int32_t p) {
@@ -760,24 +758,6 @@ ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
     return element(ElementIndexByName.get(name));
 }
 
-void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
-                            int32_t sceneIndex) {
-    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
-    // Copies: an element's click may unload the skin and clear the lists.
-    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
-    for (const auto& list : lists)
-        for (int32_t i : list)
-            if (ZkElement* e = element(i); e && e->MausDownCheck(x, y, Button, Shift)) return;
-}
-
-void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
-    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
-    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
-    for (const auto& list : lists)
-        for (int32_t i : list)
-            if (ZkElement* e = element(i); e && e->MausUpCheck(x, y)) return;
-}
-
 int32_t ZkAppMaster2::KeyDown(int32_t KeyCode, int32_t Shift) {
     if (host_) host_->KeyDownEvent(KeyCode, Shift);
     return 0;
@@ -827,11 +807,6 @@ int32_t ZkAppMaster2::SetShortcut(int32_t sceneIndex, int32_t elementindex, cons
     return 0;
 }
 
-void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
-                                   int32_t sceneIndex, int32_t) {
-    MausDown(Button, Shift, x, y, scenename, sceneIndex);
-}
-
 void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                  int32_t sceneIndex, int32_t) {
     MausUp(Button, Shift, x, y, scenename, sceneIndex);
@@ -840,47 +815,95 @@ void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32
 }
 
 void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& befehlvalue,
-                              const std::string& Elementname, int32_t elementindex, int32_t scrollerValue) {
-    if (host_) host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);
+                              const std::string& Elementname, int32_t elementindex, const std::string& scrollerValue) {
+    if (host_)
+        host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex,
+                        scrollerValue.empty() ? std::nullopt : std::optional<std::string>(scrollerValue));
 }
 
 // ---------------------------------------------------------------- shutdown
 
+// Takes the skin down in a fixed order: what refers to other objects goes
+// before what it refers to. Each step copes with what is already gone, so
+// the call is safe before init, twice in a row, and from inside an element's
+// own event. The service objects that elements, windows and the host may
+// still hold pointers to (the interface object, the background window, the
+// source master) are emptied rather than destroyed.
 void ZkAppMaster2::UnloadAll() {
-    for (auto& e : Elements)
-        if (e) e->UnloadAll();
-    Elements.clear();
-    FirstLists.clear();
-    SecondLists.clear();
-    LastLists.clear();
-    FadingElements.clear();
-    ComboBoxes.clear();
-    BarRulers.clear();
-    DrumMatrices.clear();
-    AnimationOnElements.clear();
-    AnimationOffElements.clear();
-    OpenLists.clear();
-    for (auto& w : SceneWindows)
-        if (w) w->UnloadAll();
-    SceneWindows.clear();
-    SceneIndexByName.clear();
-    ActiveElementLists.clear();
-    SceneRecords.clear();
-    SceneStates.clear();
-    ElementRecords.clear();
-    ElementRecordsByName.clear();
-    ElementIndexByName.clear();
-    BitmapRecords.clear();
-    BitmapsByName.clear();
-    VisibleScenes.clear();
-    textMaster_.reset();
-    persistance_.reset();
-    database_.reset();
-    if (background_) background_->UnloadAll();
+    // 1, 2. Fonts the start-up registered, then the running effects.
     if (platform_.fonts)
         for (const std::string& f : RegisteredFonts)
             if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->removeFontFile(file->string());
+    FontFiles.clear();
     RegisteredFonts.clear();
+    for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->clear();
+    AnimationOnElements.clear();
+    AnimationOffElements.clear();
+    // 3. The scenes' element lists and the open lists.
+    FirstLists.clear();
+    SecondLists.clear();
+    LastLists.clear();
+    openListColl.clear();
+    // 4. The wheel slot.
+    unhookMouseWheel();
+    // 5, 6. Pictures, then every window out of sight.
+    sourceMaster_.DeLoadAll();
+    HideAllScenes();
+    if (background_) background_->SetVisible(false);
+    // 7. The elements, each asked to let go first. An element's UnloadAll may
+    // call back into the engine, so the table is re-read every time.
+    for (size_t i = 1; i < Elements.size(); ++i) {
+        if (!Elements[i]) continue;
+        Elements[i]->UnloadAll();
+        if (i < Elements.size()) Elements[i].reset();
+    }
+    Elements.clear();
+    // 8 - 10. Window drags, the database and the element records.
+    dragSceneColl.clear();
+    database_.reset();
+    ElementRecords.clear();
+    // 11. Texts, persistence sets, source pictures; the interface object
+    // forgets the host, the wheel and any pending dialog.
+    if (textMaster_) textMaster_->UnloadAll();
+    textMaster_.reset();
+    if (persistance_) persistance_->UnloadAll();
+    persistance_.reset();
+    sourceMaster_.UnloadAll();
+    if (interface_) {
+        interface_->SetComObject(nullptr);
+        interface_->findDialogName.clear();
+        interface_->MouseWheelElement = 0;
+        interface_->WheelHookWindow = window::kNoWindow;
+    }
+    ElementRecordsByName.clear();
+    // 12 - 14. Bitmap records, the name tables and the remaining collections.
+    BitmapRecords.clear();
+    BitmapsByName.clear();
+    ElementIndexByName.clear();
+    playingColl.clear();
+    FadingElements.clear();
+    scrollControlColl.clear();
+    matrixColl.clear();
+    ActiveElementLists.clear();
+    ComboBoxes.clear();
+    BarRulers.clear();
+    DrumMatrices.clear();
+    holdColl.clear();
+    // 15. The host hears nothing more.
+    host_ = nullptr;
+    // 16. Scene and application records.
+    SceneRecords.clear();
+    SceneStates.clear();
+    ApplicationRecord = ZkTransferApplication{};
+    // 17, 18. The background window lets go of the engine; the scene windows
+    // go.
+    if (background_) background_->UnloadAll();
+    for (size_t i = 0; i < SceneWindows.size(); ++i)
+        if (SceneWindows[i]) SceneWindows[i]->UnloadAll();
+    SceneWindows.clear();
+    // 19. The scene names and the shown scenes.
+    SceneIndexByName.clear();
+    VisibleScenes.clear();
 }
 
 }  // namespace kv::skin

@@ -22,6 +22,7 @@
 #include "skin/engine/Hintergrund.h"
 #include "skin/engine/SceneMasks.h"
 #include "skin/engine/SharedServices.h"
+#include "skin/engine/WorkCollection.h"
 #include "skin/engine/ZkCommunicationObject.h"
 #include "skin/engine/ZkElement.h"
 #include "skin/engine/ZkSceneWindow.h"
@@ -118,6 +119,57 @@ public:
     ZkElement* GetElement(const std::string& name) const;
     void UnloadAll();
 
+    // ---- run time: main loop, mouse routing, element window mouse events
+    // One polling pass: follows the cursor, runs the quicktips and every
+    // running effect from the work collections. Always false.
+    bool MainLoop();
+    // Passes until something called from a pass calls StopMainLoop. Always 0.
+    int32_t StartMainLoop();
+    int32_t StopMainLoop();
+    // The main loop's cursor feed: rollover bookkeeping of the scene's
+    // mouse-active elements (scene pixels).
+    void MausMove(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                  int32_t sceneIndex);
+    void ElementMausMove(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                         int32_t sceneIndex, int32_t elementindex);
+    int32_t GetMainLoopMouseX() const { return cursorX; }
+    int32_t GetMainLoopMouseY() const { return cursorY; }
+    // The quicktip delay starts again now.
+    int32_t ResetQuickTipStartTime(int32_t elementindex = 0);
+    // Asks every open list once to close, over a snapshot, and drops an entry
+    // that stays behind; with keepNewest the newest open list stays open.
+    void CloseOpenLists(bool keepNewest);
+
+    bool animationsOff = false;
+    bool quicktipsOff = false;
+    bool quicktipLock = false;
+    bool quicktipsSuppressed = false;
+    bool surfaceLocked = false;
+    bool mouseIsDown = false;
+    bool mainLoopStop = false;
+    int32_t mousePosLockX = 0, mousePosLockY = 0, mousePosLockRangeX = 0, mousePosLockRangeY = 0;
+    bool mousePosLockArmed = false;
+    int32_t cursorX = 0, cursorY = 0, prevCursorX = 0, prevCursorY = 0;
+    int32_t sceneUnderCursor = 0;
+    int32_t rolloverElement = 0;
+    int32_t lastMouseX = 0, lastMouseY = 0;
+    uint32_t lastInputTime = 0;
+    // Quicktip state (the quicktip windows themselves show nothing yet).
+    std::string quicktipText;
+    bool quicktipShown = false;
+    int32_t quicktipScene = 0;
+    int32_t quicktipX = 0, quicktipY = 0;
+    int32_t dragGrabX = 0, dragGrabY = 0;
+    // The work collections (element indices; dragSceneColl holds scene
+    // indices). fadeColl is FadingElements and the switch-on and switch-off
+    // animations are AnimationOnElements / AnimationOffElements, keyed by the
+    // index text, which the elements are handed at creation.
+    WorkCollection scrollControlColl, animColl, playingColl, playControlColl, openListColl, holdColl, pressColl,
+        matrixColl, resizerColl, pushColl, dragSceneColl;
+    NameIndex<int32_t> AnimationOnElements, AnimationOffElements;
+    // Main-loop passes that saw the cursor move (for tests and benchmarks).
+    uint64_t cursorPasses = 0;
+
     // ---- what the windows call; the run time refines these
     virtual void MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                           int32_t sceneIndex);
@@ -145,8 +197,12 @@ public:
                                  int32_t sceneIndex, int32_t elementindex);
     virtual void ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                int32_t sceneIndex, int32_t elementindex);
+    // An empty scroller value is not passed on: the host gets the command's
+    // four-argument form.
     void SendBefehl(const std::string& befehlName, const std::string& befehlvalue, const std::string& Elementname,
-                    int32_t elementindex, int32_t scrollerValue);
+                    int32_t elementindex, const std::string& scrollerValue = {});
+    // A number where the scroller text goes would become a null text.
+    void SendBefehl(const std::string&, const std::string&, const std::string&, int32_t, int) = delete;
 
     // ---- state, readable by the run time and tests
     int32_t TwipsPerPixelX = kTwipsPerPixel;
@@ -227,8 +283,6 @@ public:
     // ---- element factory and active element lists
     // Element indices of the combo boxes, bar rulers and drum matrices, in record order.
     std::vector<int32_t> ComboBoxes, BarRulers, DrumMatrices;
-    // Handed to the strips and combo boxes, which file themselves in them.
-    NameIndex<int32_t> AnimationOnElements, AnimationOffElements, OpenLists;
     // Files an element in its scene's FIRST, SECOND or LAST layer by its
     // record's Order (empty counts as LAST; any other word files it nowhere).
     void FileInLayer(int32_t elementIndex, int32_t sceneIndex, const std::string& order);
@@ -290,8 +344,6 @@ public:
     int32_t LoadSources(int32_t sceneIndex = 0);
     // The host's callback object (null before SetComObject).
     ZkCommunicationObject* ComObject() const { return host_; }
-    // Pushed buttons waiting for their release, in the order they came.
-    std::vector<int32_t> PushColl;
     // Writes the graphics block of the loaded pictures (the source master's).
     std::function<void()> GraphicsBlockWriter;
 
@@ -307,6 +359,26 @@ private:
     void step(const std::string& name) { steps_.push_back(name); }
     // The modal scene takes the focus once it is shown.
     void focusModalScene();
+
+    // ---- run time (MainLoop.cpp, MouseRouting.cpp)
+    void followCursor();
+    void runWorkSteps();
+    void checkMousePosLock();
+    void takePendingDialog();
+    void endWindowDrags();
+    void moveDraggedWindows();
+    void RolloverControl(int32_t i);
+    // The action rows of a press on element i (scene sceneIndex, point x, y).
+    void applyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex);
+    void endScrollerDrag();
+    void popdownScroller(int32_t i);
+    void releaseButtonSilently(int32_t i);
+    void unhookMouseWheel();
+    void Quicktip_Control();
+    void Quicktip_Hide(int32_t sceneIndex);
+    void Quicktip_Reset();
+    void Quicktip_GetElementText(int32_t i, int32_t x, int32_t y);
+    uint32_t now() const { return platform_.layer->nowMs(); }
 
     SkinPlatform platform_;
     std::unique_ptr<ZkInterface> interface_;

@@ -31,7 +31,7 @@ bool ZkInterface::CheckFont(const std::string& name) {
 }
 
 void ZkInterface::BefehlDown(const std::string& befehlName, const std::string& befehlvalue,
-                             const std::string& Elementname, int32_t elementindex, int32_t scrollerValue) {
+                             const std::string& Elementname, int32_t elementindex, const std::string& scrollerValue) {
     if (!engine_) return;
     if (elementindex == 0) elementindex = engine_->GetNameIndexCollection().get(Elementname);
     engine_->SendBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);
@@ -120,6 +120,7 @@ void ZkInterface::DragDropEvent(const std::string& FunctionName, std::vector<ZkV
 }
 
 void ZkInterface::MouseWheelEvent(int32_t wParam, int32_t lParam) {
+    if (engine_) engine_->ResetQuickTipStartTime(MouseWheelElement);
     std::vector<ZkValue> values{MouseWheelElement, wParam, lParam};
     SendUniversalereignis("MouseWheelEvent", values);
 }
@@ -139,6 +140,11 @@ void ZkInterface::ElementMouse_Down(int32_t Button, int32_t Shift, int32_t x, in
 void ZkInterface::ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                   int32_t sceneIndex, int32_t elementindex) {
     if (engine_) engine_->ElementMausUp(Button, Shift, x, y, scenename, sceneIndex, elementindex);
+}
+
+void ZkInterface::ElementMouse_Move(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                                    int32_t sceneIndex, int32_t elementindex) {
+    if (engine_) engine_->ElementMausMove(Button, Shift, x, y, scenename, sceneIndex, elementindex);
 }
 
 }  // namespace kv::skin

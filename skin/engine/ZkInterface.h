@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/Types.h"
 #include "skin/engine/EngineTypes.h"
 
 namespace kv::window {
@@ -53,6 +54,11 @@ public:
     std::string findDialogName;
     // The slider whose scene window gets the mouse wheel (0: none).
     int32_t MouseWheelElement = 0;
+    // The wheel slot: the scene window whose wheel turns reach
+    // MouseWheelEvent (kNoWindow: none). A slider that wants the wheel hooks
+    // its scene window from ActivateMouseWheel; the next press unhooks it.
+    window::WindowId WheelHookWindow = window::kNoWindow;
+    void HookMouseWheel(window::WindowId w) { WheelHookWindow = w; }
 
     // The key code of a key name ("Return", "F5", "A", ... case ignored) and
     // the shift mask of the words after the first "+" ("Shift" 1, "Control" 2,
@@ -85,11 +91,17 @@ public:
     // An element's command to the host, through the engine. An element index
     // of 0 is looked up by the element's name.
     void BefehlDown(const std::string& befehlName, const std::string& befehlvalue, const std::string& Elementname,
-                    int32_t elementindex, int32_t scrollerValue);
+                    int32_t elementindex, const std::string& scrollerValue = {});
+    // A number where the scroller text goes would become a null text.
+    void BefehlDown(const std::string&, const std::string&, const std::string&, int32_t, int) = delete;
     void ElementMouse_Down(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                            int32_t sceneIndex, int32_t elementindex);
     void ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                          int32_t sceneIndex, int32_t elementindex);
+    // No window of the library reports element moves; callers of the
+    // engine's interface may.
+    void ElementMouse_Move(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
+                           int32_t sceneIndex, int32_t elementindex);
 
     // ---- for the button family
     // The layer's fonts that captions are drawn with (null: none).

@@ -1,5 +1,7 @@
 #include "skin/engine/ZkSceneWindow.h"
 
+#include <cmath>
+
 #include "skin/engine/SharedServices.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkElement.h"
@@ -147,6 +149,28 @@ void ZkSceneWindow::onMouseMove(const window::MouseEvent& e) {
     // Moves pass even under the modal block: the host may follow the pointer.
     if (SendMausEvents && engine_)
         engine_->SendMausMove(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
+}
+
+void ZkSceneWindow::onWheel(const window::WheelEvent& e) {
+    if (interface_ == nullptr || interface_->WheelHookWindow != id_) return;
+    // Packed as the wheel message of the skins' home platform: wParam holds
+    // the delta (120 a notch) above the held buttons and keys (left 1,
+    // right 2, Shift 4, Control 8, middle 16); lParam holds the screen point,
+    // y above x.
+    const window::Rect r = layer_.screenRect(id_);
+    const int32_t sx = r.left + static_cast<int32_t>(std::lround(e.x));
+    const int32_t sy = r.top + static_cast<int32_t>(std::lround(e.y));
+    const int32_t buttons = layer_.buttonState();
+    uint32_t keys = 0;
+    if (buttons & window::kButtonLeft) keys |= 0x01;
+    if (buttons & window::kButtonRight) keys |= 0x02;
+    if (e.shift & window::kModShift) keys |= 0x04;
+    if (e.shift & window::kModCtrl) keys |= 0x08;
+    if (buttons & window::kButtonMiddle) keys |= 0x10;
+    const auto wParam = static_cast<int32_t>((static_cast<uint32_t>(e.delta) << 16) | keys);
+    const auto lParam =
+        static_cast<int32_t>(((static_cast<uint32_t>(sy) & 0xFFFFu) << 16) | (static_cast<uint32_t>(sx) & 0xFFFFu));
+    interface_->MouseWheelEvent(wParam, lParam);
 }
 
 void ZkSceneWindow::onMouseUp(const window::MouseEvent& e) {

@@ -132,6 +132,9 @@ public:
     void onMouseDown(const window::MouseEvent& e) override;
     void onMouseUp(const window::MouseEvent& e) override;
     void onMouseMove(const window::MouseEvent& e) override;
+    // Wheel turns reach the interface object while this window holds the
+    // wheel slot.
+    void onWheel(const window::WheelEvent& e) override;
     void onKeyDown(const window::KeyEvent& e) override;
     void onKeyUp(const window::KeyEvent& e) override;
     void onDragOver(const window::DropEvent& e) override;

@@ -136,18 +136,13 @@ TEST_F(ButtonFixture, HitTestBordersAreExclusive) {
     EXPECT_FALSE(b->MausMoveCheck(x, y)) << "a locked button never hits";
 }
 
-TEST_F(ButtonFixture, APushButtonFallsBackOnceMoreThan250msHavePassedWithTheButtonUp) {
+// The engine's main loop lets it fall back after 250 ms (its own tests).
+TEST_F(ButtonFixture, APushButtonStampsItsPushAndJoinsThePushCollection) {
     auto b = make(record("BUTTON push on"));
     ASSERT_TRUE(click(*b));
     EXPECT_EQ(b->BStatus, kActive);
     EXPECT_EQ(b->PushStartTime, int32_t(clock.nowMs()));
-    const uint32_t t0 = clock.nowMs();
-    EXPECT_FALSE(b->PushReleaseStep(t0 + 250, false));
-    EXPECT_FALSE(b->PushReleaseStep(t0 + 400, true)) << "not while the left button is down";
-    EXPECT_EQ(b->BStatus, kActive);
-    EXPECT_TRUE(b->PushReleaseStep(t0 + 251, false));
-    EXPECT_EQ(b->BStatus, kPassive);
-    EXPECT_EQ(sceneAt(20, 20), kRed);
+    EXPECT_NE(std::ranges::find(services.log, "push " + std::to_string(b->GetDBIndex())), services.log.end());
 }
 
 TEST_F(ButtonFixture, RadioMembersCannotBeClickedOutAndTellTheirGroup) {

@@ -40,7 +40,7 @@ struct FakeButton : ZkElement {
         add("PaintSilent " + std::to_string(s));
     }
     void send() {
-        if (engine) engine->SendBefehl(BFunctionName, std::to_string(BStatus), BName, index, 0);
+        if (engine) engine->SendBefehl(BFunctionName, std::to_string(BStatus), BName, index);
     }
     void PushMe(bool DoCalls) override {
         if (toggles) BStatus = (BStatus == kActive || BStatus == kActiveRollover) ? kPassive : kActive;

@@ -158,7 +158,7 @@ TEST_F(StateApiTest, PushCollectionHoldsEachIndexOnce) {
     engine->AddToPushColl(3);
     engine->AddToPushColl(1);
     engine->AddToPushColl(3);
-    EXPECT_EQ(engine->PushColl, (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(engine->pushColl.items(), (std::vector<int32_t>{3, 1}));
 }
 
 TEST_F(StateApiTest, OnlyShapedButtonsTakeTheFindWindowSwitch) {

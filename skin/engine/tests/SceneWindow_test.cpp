@@ -204,7 +204,8 @@ namespace {
 struct UnloadingElement : ZkElement {
     std::function<void()> unload;
     bool handled;
-    UnloadingElement(std::function<void()> u, bool h) : unload(std::move(u)), handled(h) {}
+    // A button: presses ask it.
+    UnloadingElement(std::function<void()> u, bool h) : unload(std::move(u)), handled(h) { BSubTyp = "BUTTON"; }
     // The unload deletes this element too: nothing of it is touched afterwards.
     bool fire() {
         const auto u = unload;

@@ -1,0 +1,127 @@
+// One MainLoop pass of the skin engine with 40 shown scenes and 3,000
+// elements: idle (the cursor stands still, nothing runs) and with the cursor
+// moving over a scene of 200 mouse-active elements, none of them under it,
+// so every one is asked. "NoSleep" is set: the pass itself is measured.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+using namespace kv::skin;
+namespace window = kv::window;
+
+namespace {
+
+// A cursor the benchmark moves without queueing input events.
+class PointerBackend : public window::HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    window::Point cursorPos() const override { return at; }
+    window::Point at{0, 0};
+};
+
+struct Button : ZkElement {
+    bool MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) override {
+        return BLeft < x && x < BRight && BTop < y && y < BBottom;
+    }
+};
+
+constexpr int32_t kScenes = 40;
+constexpr int32_t kElements = 3000;
+constexpr int32_t kBigScene = 200;
+
+struct Skin {
+    window::ManualClock clock{1000};
+    PointerBackend* backend = nullptr;
+    std::unique_ptr<window::WindowLayer> layer;
+    std::unique_ptr<ZkAppMaster2> engine;
+
+    Skin() {
+        auto b = std::make_unique<PointerBackend>(window::Size{1600, 1200});
+        backend = b.get();
+        layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.libraryFolder = std::filesystem::temp_directory_path();
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->NoSleep = true;
+        ZkAppMaster2& e = *engine;
+        e.SceneStates.resize(1);
+        e.SceneRecords.resize(1);
+        const int32_t perSmallScene = (kElements - kBigScene) / (kScenes - 1);
+        int32_t made = 0;
+        for (int32_t s = 1; s <= kScenes; ++s) {
+            // Small scenes in a row along the top; the big one below them.
+            const bool big = s == kScenes;
+            const auto rect =
+                big ? window::Rect::fromSize(100, 400, 800, 600) : window::Rect::fromSize((s - 1) * 40, 0, 40, 300);
+            auto w = std::make_unique<ZkSceneWindow>(*layer, kTwipsPerPixel, kTwipsPerPixel);
+            w->SetApplicationMaster(&e);
+            w->SetInterface(e.InterfaceObject());
+            w->SetIndex("scene" + std::to_string(s), s);
+            layer->setRect(w->hwnd(), rect);
+            w->SetVisible(true);
+            w->UpdateRect();
+            e.SceneWindows.push_back(std::move(w));
+            e.FirstLists.emplace_back();
+            e.SecondLists.emplace_back();
+            e.LastLists.emplace_back();
+            e.SceneStates.emplace_back();
+            e.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
+            e.VisibleScenes.push_back(s);
+            const int32_t count = big ? kBigScene : (s == kScenes - 1 ? kElements - kBigScene - made : perSmallScene);
+            for (int32_t k = 0; k < count; ++k) {
+                auto el = std::make_unique<Button>();
+                // A 20 x 20 grid of 18 x 18 buttons with 2-pixel gaps.
+                el->BSubTyp = "BUTTON rollover";
+                el->ActiveElement = true;
+                el->BLeft = (k % 20) * 20;
+                el->BTop = (k / 20) * 20;
+                el->BWidth = el->BHeight = 18;
+                el->BRight = el->BLeft + 18;
+                el->BBottom = el->BTop + 18;
+                const auto i = static_cast<int32_t>(e.Elements.size());
+                el->BName = "e" + std::to_string(i);
+                e.ElementIndexByName.add(el->BName, i);
+                e.SceneRecords.back()->AddLastElement(el->BName);
+                e.Elements.push_back(std::move(el));
+                e.LastLists[size_t(s)].push_back(i);
+            }
+            if (!big) made += count;
+        }
+        e.BuildActiveElementLists();
+        layer->render();
+    }
+};
+
+void BM_MainLoopIdle(benchmark::State& state) {
+    Skin skin;
+    skin.backend->at = {500, 1100};  // over the big scene, below its buttons
+    skin.engine->MainLoop();
+    for (auto _ : state) benchmark::DoNotOptimize(skin.engine->MainLoop());
+    state.counters["elements"] = double(skin.engine->Elements.size() - 1);
+}
+BENCHMARK(BM_MainLoopIdle);
+
+void BM_MainLoopCursorMovedOver200Elements(benchmark::State& state) {
+    Skin skin;
+    // Two points in the gaps between buttons: every element is asked and none
+    // answers, the most work a move can cause.
+    const window::Point points[] = {{100 + 19, 400 + 19}, {100 + 39, 400 + 39}};
+    int n = 0;
+    const uint64_t before = skin.engine->cursorPasses;
+    for (auto _ : state) {
+        skin.backend->at = points[n++ & 1];
+        benchmark::DoNotOptimize(skin.engine->MainLoop());
+    }
+    if (skin.engine->cursorPasses - before != static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("the cursor was not followed");
+    state.counters["asked"] = double(skin.engine->ActiveElementLists[kScenes].size());
+}
+BENCHMARK(BM_MainLoopCursorMovedOver200Elements);
+
+}  // namespace

@@ -1,0 +1,364 @@
+// The engine's polling pass: nothing that changes over time has a timer of
+// its own. The host calls MainLoop once per pass of its message loop; a pass
+// follows the cursor, runs the quicktip control and drives every running
+// effect from the work collections. Host and element calls made from a pass
+// may call back into the engine and change what the pass walks, so every walk
+// goes over a copy and skips members that have left meanwhile.
+#include <string>
+#include <vector>
+
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+
+namespace kv::skin {
+
+using window::kNoWindow;
+using window::WindowId;
+
+namespace {
+
+constexpr uint32_t kPassPauseMs = 2;
+constexpr uint32_t kLoopPauseMs = 1;
+constexpr uint32_t kPushReleaseMs = 250;
+constexpr uint32_t kQuicktipDelayMs = 499;
+constexpr int32_t kAnyButton = window::kButtonLeft | window::kButtonRight | window::kButtonMiddle;
+
+std::string key(int32_t i) { return std::to_string(i); }
+
+std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
+
+}  // namespace
+
+bool ZkAppMaster2::MainLoop() {
+    if (!NoSleep) platform_.layer->clock().sleepMs(kPassPauseMs);
+    takePendingDialog();
+    if (!surfaceLocked) followCursor();
+    prevCursorX = cursorX;
+    prevCursorY = cursorY;
+    // The quicktip windows show nothing yet; only the pending tip is timed.
+    if (!(animationsOff || quicktipsOff || quicktipLock) && !quicktipText.empty()) Quicktip_Control();
+    runWorkSteps();
+    return false;
+}
+
+int32_t ZkAppMaster2::StartMainLoop() {
+    mainLoopStop = false;
+    while (!mainLoopStop) {
+        MainLoop();
+        if (!NoSleep) platform_.layer->clock().sleepMs(kLoopPauseMs);
+    }
+    return 0;
+}
+
+int32_t ZkAppMaster2::StopMainLoop() {
+    mainLoopStop = true;
+    return 0;
+}
+
+// A file dialog waiting to be taken into the background window. Only a
+// window that has the title is re-parented and focused: while none exists the
+// pass leaves the focus alone and asks again next time.
+void ZkAppMaster2::takePendingDialog() {
+    if (!interface_ || interface_->findDialogName.empty()) return;
+    window::WindowLayer& layer = *platform_.layer;
+    WindowId found = kNoWindow;
+    for (WindowId w : layer.topLevels())
+        if (layer.title(w) == interface_->findDialogName) {
+            found = w;
+            break;
+        }
+    if (found == kNoWindow) return;
+    interface_->findDialogName.clear();
+    const WindowId bg = background_ ? background_->hWnd() : kNoWindow;
+    if (bg == kNoWindow || found == bg) return;
+    const window::Rect r = layer.screenRect(found);
+    const window::Rect parent = layer.screenRect(bg);
+    layer.setParent(found, bg);
+    layer.setRect(found, window::Rect::fromSize(r.left - parent.left, r.top - parent.top, r.width(), r.height()));
+    layer.setFocus(found);
+    layer.repaintNow(bg);
+}
+
+void ZkAppMaster2::followCursor() {
+    window::WindowLayer& layer = *platform_.layer;
+    const window::Point p = layer.cursorPos();
+    cursorX = p.x;
+    cursorY = p.y;
+    if (mousePosLockArmed) checkMousePosLock();
+    if (cursorX == prevCursorX && cursorY == prevCursorY) return;
+    ++cursorPasses;
+
+    // The first shown scene whose rectangle holds the cursor and whose window
+    // is the one under it; else the last shown one whose rectangle holds it.
+    int32_t found = 0;
+    const WindowId under = layer.windowAt(p);
+    const WindowId underParent = under == kNoWindow ? kNoWindow : layer.parent(under);
+    for (int32_t s : VisibleScenes) {
+        ZkSceneWindow* w = window(s);
+        if (w == nullptr || !w->CheckRect(cursorX, cursorY)) continue;
+        found = s;
+        if (under == w->hwnd() || underParent == w->hwnd()) break;
+    }
+    if (found != sceneUnderCursor) rolloverElement = 0;
+    if (ZkSceneWindow* w = window(found)) {
+        const std::string name = w->mvarSceneName;
+        MausMove(0, 0, cursorX - w->GetMyLeft(), cursorY - w->GetMyTop(), name, w->mvarSceneIndex);
+    } else {
+        Quicktip_Hide(-1);
+    }
+    if (found != sceneUnderCursor && quicktipShown) Quicktip_Hide(-1);
+    sceneUnderCursor = found;
+
+    if (!dragSceneColl.empty() && (layer.buttonState() & window::kButtonLeft) == 0) endWindowDrags();
+    if (!dragSceneColl.empty()) moveDraggedWindows();
+}
+
+// The box is inclusive: a cursor on its border is still inside.
+void ZkAppMaster2::checkMousePosLock() {
+    if (cursorX > mousePosLockX + mousePosLockRangeX || cursorX < mousePosLockX - mousePosLockRangeX ||
+        cursorY > mousePosLockY + mousePosLockRangeY || cursorY < mousePosLockY - mousePosLockRangeY) {
+        mousePosLockArmed = false;
+        SendBefehl("UB_MausPosLockOff", "", "", 0);
+    }
+}
+
+// A window drag whose release never reached the engine ends on the first
+// pass that sees the cursor move with the left button up.
+void ZkAppMaster2::endWindowDrags() {
+    while (!dragSceneColl.empty()) {
+        const int32_t s = dragSceneColl.front();
+        if (ZkSceneWindow* w = window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
+        UpdateSceneRect(-1);
+        if (ZkSceneWindow* w = window(s)) platform_.layer->setFocus(w->hwnd());
+        dragSceneColl.remove(s);
+        mouseIsDown = false;
+    }
+}
+
+void ZkAppMaster2::moveDraggedWindows() {
+    window::WindowLayer& layer = *platform_.layer;
+    for (int32_t s : std::vector<int32_t>(dragSceneColl.items())) {
+        ZkSceneWindow* w = window(s);
+        if (w == nullptr) {
+            // The scene's window went away; its drag cannot go on.
+            dragSceneColl.remove(s);
+            continue;
+        }
+        const window::Rect r = layer.rect(w->hwnd());
+        const int32_t width = r.width(), height = r.height();
+        if (w->Free) {
+            layer.setRect(w->hwnd(), window::Rect::fromSize(cursorX - dragGrabX, cursorY - dragGrabY, width, height));
+            UpdateSceneRect(s);
+        } else if (w->freeMoveable) {
+            int32_t x = cursorX - dragGrabX - GetCenterX();
+            int32_t y = cursorY - dragGrabY - GetCenterY();
+            const WindowId parent = w->parent_Hwnd != kNoWindow ? w->parent_Hwnd : layer.parent(w->hwnd());
+            const window::Rect pr = parent != kNoWindow ? layer.rect(parent) : window::Rect{};
+            if (x < 0) x = 0;
+            if (y < 0) y = 0;
+            if (x + width > pr.width()) x = pr.width() - width;
+            if (y + height > pr.height()) y = pr.height() - height;
+            layer.setRect(w->hwnd(), window::Rect::fromSize(x, y, width, height));
+            UpdateSceneRect(s);
+        } else if (background_) {
+            const WindowId bg = background_->hWnd();
+            const window::Rect br = layer.rect(bg);
+            layer.setRect(bg,
+                          window::Rect::fromSize(cursorX - dragGrabX, cursorY - dragGrabY, br.width(), br.height()));
+            UpdateSceneRect(-1);
+        }
+    }
+}
+
+void ZkAppMaster2::runWorkSteps() {
+    window::WindowLayer& layer = *platform_.layer;
+    auto sceneOf = [&](ZkElement* e) { return window(interface_ ? interface_->GetSceneIndex(e->scene) : 0); };
+
+    // 1. Pop-up scrollers follow the mouse while a button is held.
+    if (!surfaceLocked && !scrollControlColl.empty()) {
+        const bool down = (layer.buttonState() & kAnyButton) != 0;
+        for (int32_t i : reversed(scrollControlColl.items())) {
+            if (!scrollControlColl.has(i)) continue;
+            ZkElement* e = element(i);
+            if (down) {
+                if (e == nullptr) continue;
+                if (ZkSceneWindow* w = sceneOf(e))
+                    e->DoScrollControl(cursorX - w->GetMyLeft(), cursorY - w->GetMyTop());
+                continue;
+            }
+            if (e != nullptr && e->PopUpScroller && !e->letVisible) popdownScroller(i);
+            if (ZkElement* still = element(i)) {
+                int32_t zeroX = 0, zeroY = 0;
+                still->MausUpCheck(zeroX, zeroY);
+            }
+            scrollControlColl.remove(i);
+        }
+    }
+    // 2. Cross-fades.
+    if (!animationsOff && !FadingElements.empty()) {
+        for (int32_t i : reversed(FadingElements.values())) {
+            if (!FadingElements.has(key(i))) continue;
+            ZkElement* e = element(i);
+            if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
+            if (ZkElement* still = element(i)) still->AnimationActive = false;
+            FadingElements.remove(key(i));
+        }
+    }
+    // 3. Rollover animations; one that ends while still active fades back.
+    if (!animationsOff && !animColl.empty()) {
+        for (int32_t i : reversed(animColl.items())) {
+            if (!animColl.has(i)) continue;
+            ZkElement* e = element(i);
+            if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
+            if (ZkElement* still = element(i)) {
+                if (still->AnimationActive) {
+                    FadingElements.add(key(i), i);
+                    still->BFadestarttime = static_cast<int32_t>(now());
+                }
+                still->AnimationActive = false;
+            }
+            animColl.remove(i);
+        }
+    }
+    // 4. Playing drum matrices and bar rulers.
+    if (!playingColl.empty())
+        for (int32_t i : std::vector<int32_t>(playingColl.items()))
+            if (playingColl.has(i))
+                if (ZkElement* e = element(i)) e->PlayMe();
+    // 5. Only the newest open list stays open.
+    if (openListColl.size() > 1) CloseOpenLists(true);
+    // 6. Held buttons repeat their command.
+    if (!holdColl.empty())
+        for (int32_t i : std::vector<int32_t>(holdColl.items())) {
+            if (!holdColl.has(i)) continue;
+            ZkElement* e = element(i);
+            if (e == nullptr) continue;
+            // Copies: the host's handler may unload the element.
+            const std::string name = e->BFunctionName, value = e->BFunctionValue, element = e->BName;
+            SendBefehl(name, value, element, i);
+        }
+    // 7. A drum matrix painted with the mouse.
+    if (!matrixColl.empty()) {
+        const bool down = (layer.buttonState() & kAnyButton) != 0;
+        for (int32_t i : reversed(matrixColl.items())) {
+            if (!matrixColl.has(i)) continue;
+            if (!down) {
+                matrixColl.remove(i);
+                continue;
+            }
+            if (ZkElement* e = element(i))
+                if (ZkSceneWindow* w = sceneOf(e))
+                    e->DoMatrixControl(cursorX - w->GetMyLeft(), cursorY - w->GetMyTop());
+        }
+    }
+    // 8. The resizer frame has no steps of its own yet.
+    // 9, 10. Switch-on and switch-off animations.
+    auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
+        if (coll.empty()) return;
+        for (int32_t i : reversed(coll.values())) {
+            if (!coll.has(key(i))) continue;
+            ZkElement* e = element(i);
+            if (e != nullptr && (e->*step)()) continue;
+            if (ZkElement* still = element(i)) still->*active = false;
+            coll.remove(key(i));
+        }
+    };
+    runPhase(AnimationOnElements, &ZkElement::DoAnimationOnControl, &ZkElement::animationOnActive);
+    runPhase(AnimationOffElements, &ZkElement::DoAnimationOffControl, &ZkElement::animationOffActive);
+    // 11. Pushed buttons fall back once 250 ms have passed and the left button is up.
+    if (!pushColl.empty()) {
+        const bool leftDown = (layer.buttonState() & window::kButtonLeft) != 0;
+        for (int32_t i : reversed(pushColl.items())) {
+            if (!pushColl.has(i)) continue;
+            ZkElement* e = element(i);
+            if (e == nullptr) {
+                pushColl.remove(i);
+                continue;
+            }
+            if (now() - static_cast<uint32_t>(e->PushStartTime) > kPushReleaseMs && !leftDown) {
+                releaseButtonSilently(i);
+                pushColl.remove(i);
+            }
+        }
+    }
+    // 12. Turntables turning on their own.
+    if (!playControlColl.empty())
+        for (int32_t i : reversed(playControlColl.items())) {
+            if (!playControlColl.has(i)) continue;
+            ZkElement* e = element(i);
+            if (e == nullptr || !e->DoPlayControl()) playControlColl.remove(i);
+        }
+}
+
+void ZkAppMaster2::CloseOpenLists(bool keepNewest) {
+    const std::vector<int32_t> open = openListColl.items();
+    const size_t n = keepNewest && !open.empty() ? open.size() - 1 : open.size();
+    std::vector<ZkValue> none;
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t i = open[k];
+        if (!openListColl.has(i)) continue;
+        if (ZkElement* e = element(i)) e->UniversalObjectBefehl("CloseList", none);
+        // A list that did not take itself out is not asked again.
+        openListColl.remove(i);
+    }
+}
+
+void ZkAppMaster2::popdownScroller(int32_t i) {
+    ZkElement* e = element(i);
+    if (e == nullptr) return;
+    e->PopdownScroller();
+    if (ZkElement* still = element(i); still != nullptr && still->MouseInVisible)
+        platform_.layer->setCursor(window::CursorKind::Arrow);
+}
+
+void ZkAppMaster2::releaseButtonSilently(int32_t i) {
+    if (ZkElement* e = element(i)) {
+        int32_t state = kPassive;
+        e->SetElementState(state, true);
+    }
+}
+
+// ---- quicktip state: the control times the pending tip; nothing is drawn.
+
+void ZkAppMaster2::Quicktip_Control() {
+    if (quicktipsSuppressed) {
+        quicktipText.clear();
+        quicktipScene = -1;
+        quicktipShown = false;
+        return;
+    }
+    if (quicktipScene <= 0) return;
+    if (now() - lastInputTime > kQuicktipDelayMs) {
+        if (!quicktipText.empty() && !quicktipShown) quicktipShown = true;
+    } else {
+        quicktipShown = false;
+    }
+}
+
+void ZkAppMaster2::Quicktip_Hide(int32_t) {
+    quicktipShown = false;
+    quicktipText.clear();
+    quicktipScene = -1;
+    lastInputTime = now();
+}
+
+void ZkAppMaster2::Quicktip_Reset() {
+    if (now() - lastInputTime <= kQuicktipDelayMs || quicktipShown) quicktipShown = false;
+}
+
+void ZkAppMaster2::Quicktip_GetElementText(int32_t i, int32_t x, int32_t y) {
+    lastInputTime = now();
+    ZkElement* e = element(i);
+    if (e == nullptr) return;
+    quicktipText = Spy ? e->BName : e->QuickTip;
+    quicktipScene = GetSceneIndex(e->scene);
+    quicktipX = x;
+    quicktipY = y;
+}
+
+int32_t ZkAppMaster2::ResetQuickTipStartTime(int32_t) {
+    lastInputTime = now();
+    return 0;
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,277 @@
+// Mouse input over the scene windows and over the windows of single elements:
+// which element takes a press, what the press leaves in the work collections
+// for the main loop, the rollover while the mouse moves, and the end of it
+// all on release. A hit element has already reacted (pushed itself, sent its
+// command) inside its own MausDownCheck; nothing here talks to the host.
+#include <string>
+#include <vector>
+
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+
+namespace kv::skin {
+
+namespace {
+
+constexpr uint32_t kPushReleaseMs = 250;
+
+std::string key(int32_t i) { return std::to_string(i); }
+
+bool is(const std::string& subtype, const char* word) { return equalsNoCase(subtype, word); }
+bool has(const std::string& subtype, const char* word) { return containsNoCase(subtype, word); }
+
+// The elements a scene press may ask; the rest (lists, images, equalisers,
+// ...) take their mouse input themselves.
+bool pressCandidate(const std::string& s) {
+    return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
+           is(s, "WINDOWMOVER") || is(s, "COMBOBOX") || is(s, "DRUMMATRIX");
+}
+
+bool elementWindowCandidate(const std::string& s) {
+    return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
+           is(s, "WINDOWMOVER") || is(s, "DRUMMATRIX");
+}
+
+}  // namespace
+
+void ZkAppMaster2::unhookMouseWheel() {
+    if (!interface_ || interface_->WheelHookWindow == window::kNoWindow) return;
+    interface_->WheelHookWindow = window::kNoWindow;
+    interface_->MouseWheelElement = 0;
+}
+
+void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
+                            int32_t sceneIndex) {
+    lastInputTime = now();
+    Quicktip_Control();
+    quicktipLock = true;
+    unhookMouseWheel();
+    if (surfaceLocked) return;
+    lastMouseX = x;
+    lastMouseY = y;
+    mouseIsDown = true;
+    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size()) return;
+
+    // LAST before SECOND before FIRST; within a list the member added first.
+    // Copies: an element's click may unload the skin and clear the lists.
+    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
+    int32_t hit = 0;
+    for (const auto& list : lists) {
+        for (int32_t i : list) {
+            ZkElement* e = element(i);
+            if (e == nullptr || !pressCandidate(e->BSubTyp)) continue;
+            if (e->MausDownCheck(x, y, Button, Shift)) {
+                hit = i;
+                break;
+            }
+        }
+        if (hit != 0) break;
+    }
+    ZkElement* e = element(hit);
+    if (e == nullptr) return;
+    if (has(e->BSubTyp, "scroller") && e->MousewheelEvents) {
+        e->ActivateMouseWheel();
+        if (interface_) interface_->MouseWheelElement = hit;
+    }
+    applyPressRows(hit, x, y, sceneIndex);
+}
+
+// The first row that matches the element's subtype says what the press
+// starts.
+void ZkAppMaster2::applyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex) {
+    ZkElement* e = element(i);
+    if (e == nullptr) return;
+    const std::string s = e->BSubTyp;
+    if (has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE")) {
+        endScrollerDrag();
+        scrollControlColl.add(i);
+    } else if (is(s, "DRUMMATRIX")) {
+        matrixColl.clear();
+        matrixColl.add(i);
+    } else if (is(s, "WINDOWMOVER")) {
+        dragSceneColl.clear();
+        dragGrabX = x;
+        dragGrabY = y;
+        dragSceneColl.add(sceneIndex);
+    } else if (has(s, "HOLD")) {
+        holdColl.clear();
+        holdColl.add(i);
+    } else if (has(s, "PRESS")) {
+        pressColl.clear();
+        pressColl.add(i);
+    } else if (has(s, "animated")) {
+        if (e->BStatus == kPassiveRollover) {
+            FadingElements.add(key(i), i);
+            e->BFadestarttime = static_cast<int32_t>(now());
+        }
+    } else if (is(s, "STRIP")) {
+        e->OrganiseAnimation();
+    } else if (has(s, "button") && e->Resizer) {
+        // The resizer frame has no steps of its own yet.
+    }
+}
+
+// Releases the slider, knob or turntable dragged before.
+void ZkAppMaster2::endScrollerDrag() {
+    while (!scrollControlColl.empty()) {
+        const int32_t m = scrollControlColl.front();
+        if (ZkElement* e = element(m); e != nullptr && e->PopUpScroller) popdownScroller(m);
+        if (ZkElement* e = element(m)) {
+            int32_t zeroX = 0, zeroY = 0;
+            e->MausUpCheck(zeroX, zeroY);
+        }
+        scrollControlColl.remove(m);
+    }
+}
+
+void ZkAppMaster2::MausMove(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
+    if (x == lastMouseX && y == lastMouseY) return;
+    lastMouseX = x;
+    lastMouseY = y;
+    Quicktip_Reset();
+    if (mouseIsDown) return;
+    bool stillOver = false;
+    if (rolloverElement != 0) {
+        ZkElement* e = element(rolloverElement);
+        int32_t mx = x, my = y;
+        stillOver = e != nullptr && e->MausMoveCheck(mx, my);
+        if (!stillOver) rolloverElement = 0;
+    }
+    if (rolloverElement == 0) {
+        if (sceneIndex < 1 || size_t(sceneIndex) >= ActiveElementLists.size()) return;
+        const std::vector<int32_t>& list = ActiveElementLists[size_t(sceneIndex)];
+        int32_t over = 0;
+        for (size_t k = 0; k < list.size(); ++k) {
+            ZkElement* e = element(list[k]);
+            int32_t mx = x, my = y;
+            if (e != nullptr && e->MausMoveCheck(mx, my)) {
+                over = list[k];
+                break;
+            }
+        }
+        if (over == 0) return;
+        if (!animationsOff) {
+            RolloverControl(over);
+            Quicktip_GetElementText(over, x, y);
+        }
+        rolloverElement = over;
+        return;
+    }
+    if (stillOver && !animationsOff) {
+        const int32_t over = rolloverElement;
+        RolloverControl(over);
+        Quicktip_GetElementText(over, x, y);
+    }
+}
+
+void ZkAppMaster2::RolloverControl(int32_t i) {
+    ZkElement* e = element(i);
+    if (e == nullptr || !has(e->BSubTyp, "rollover")) return;
+    if (has(e->BSubTyp, "animated")) {
+        if (animColl.has(i)) return;
+        if (e->BStatus == kPassive) {
+            animColl.add(i);
+            e->StartAnim();
+        }
+        return;
+    }
+    const bool fading = FadingElements.has(key(i));
+    if (!fading && e->BStatus == kPassive) {
+        FadingElements.add(key(i), i);
+        e->StartFade();
+    } else if (fading && e->BStatus == kPassiveRollover) {
+        e->StartFade();
+    }
+}
+
+void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t) {
+    quicktipLock = false;
+    lastInputTime = now();
+    Quicktip_Control();
+    lastMouseX = x;
+    lastMouseY = y;
+    // A turntable hears the release point first, then every slider (0, 0).
+    while (!scrollControlColl.empty()) {
+        const int32_t m = scrollControlColl.front();
+        if (ZkElement* e = element(m); e != nullptr && is(e->BSubTyp, "TURNTABLE")) {
+            int32_t ux = x, uy = y;
+            e->MausUpCheck(ux, uy);
+        }
+        if (ZkElement* e = element(m); e != nullptr && e->PopUpScroller && !e->letVisible) popdownScroller(m);
+        if (ZkElement* e = element(m)) {
+            int32_t zeroX = 0, zeroY = 0;
+            e->MausUpCheck(zeroX, zeroY);
+        }
+        scrollControlColl.remove(m);
+    }
+    matrixColl.clear();
+    while (!dragSceneColl.empty()) {
+        const int32_t s = dragSceneColl.front();
+        if (ZkSceneWindow* w = window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
+        UpdateSceneRect(-1);
+        dragSceneColl.remove(s);
+    }
+    for (WorkCollection* held : {&holdColl, &pressColl})
+        while (!held->empty()) {
+            const int32_t m = held->front();
+            releaseButtonSilently(m);
+            held->remove(m);
+        }
+    // Buttons pushed 250 ms ago or less stay down; the main loop lets them go.
+    const std::vector<int32_t> pushed = pushColl.items();
+    for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
+        const int32_t m = *it;
+        ZkElement* e = element(m);
+        if (!pushColl.has(m) || e == nullptr || now() - static_cast<uint32_t>(e->PushStartTime) <= kPushReleaseMs)
+            continue;
+        releaseButtonSilently(m);
+        pushColl.remove(m);
+    }
+    resizerColl.clear();
+    if (!openListColl.empty())
+        if (ZkElement* e = element(openListColl.back())) e->List_SetListFocus();
+    mouseIsDown = false;
+}
+
+void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
+                                   int32_t sceneIndex, int32_t elementindex) {
+    lastInputTime = now();
+    Quicktip_Control();
+    quicktipLock = true;
+    if (surfaceLocked) return;
+    lastMouseX = x;
+    lastMouseY = y;
+    mouseIsDown = true;
+    ZkElement* e = element(elementindex);
+    if (e == nullptr || !elementWindowCandidate(e->BSubTyp)) return;
+    // A pop-up slider's own window is its hit test; every other element is
+    // asked, through its own window, and only a True answer starts anything:
+    // a locked or untouchable button held down must not repeat its command.
+    const bool popup = has(e->BSubTyp, "scrollerpopup") || has(e->BSubTyp, "popupscroller");
+    if (!popup) {
+        const bool hit = e->TakesItsme() && e->MausDownCheck(x, y, Button, Shift, true);
+        if (!hit) return;
+    }
+    applyPressRows(elementindex, x, y, sceneIndex);
+}
+
+void ZkAppMaster2::ElementMausMove(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t,
+                                   int32_t elementindex) {
+    if (x == lastMouseX && y == lastMouseY) return;
+    lastMouseX = x;
+    lastMouseY = y;
+    Quicktip_Reset();
+    if (mouseIsDown) return;
+    if (rolloverElement != 0 && rolloverElement != elementindex)
+        if (ZkElement* e = element(rolloverElement)) {
+            int32_t mx = x, my = y;
+            e->MausMoveCheck(mx, my);
+        }
+    rolloverElement = elementindex;
+    if (!animationsOff) {
+        RolloverControl(elementindex);
+        Quicktip_GetElementText(elementindex, x, y);
+    }
+}
+
+}  // namespace kv::skin

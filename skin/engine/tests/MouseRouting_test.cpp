@@ -1,0 +1,266 @@
+// Presses, moves and releases over scene windows and element windows, and
+// the wheel slot a slider takes, with recording elements.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RunTimeFixture.h"
+
+namespace kv::skin::test {
+namespace {
+
+using window::kButtonLeft;
+
+struct Routing : ::testing::Test {
+    window::HeadlessBackend* backend = nullptr;
+    window::ManualClock clock{100000};
+    std::unique_ptr<window::WindowLayer> layer;
+    CallLog log;
+    HostLog host;
+    std::unique_ptr<ZkAppMaster2> engine;
+    std::unique_ptr<RunTimeBuilder> build;
+    int32_t main = 0;
+
+    void SetUp() override {
+        auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
+        backend = b.get();
+        layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.libraryFolder = std::filesystem::temp_directory_path();
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->NoSleep = true;
+        host.log = &log;
+        engine->SetComObject(&host);
+        engine->InterfaceObject()->SetComObject(&host);
+        build = std::make_unique<RunTimeBuilder>(*engine, *layer, &log);
+        main = build->scene("main", gfx2d::Rect::fromSize(100, 100, 400, 300));
+    }
+    void TearDown() override { engine.reset(); }
+    RecordingElement& el(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }
+    void press(int32_t x, int32_t y) { engine->MausDown(1, 0, x, y, "main", main); }
+    void release(int32_t x, int32_t y) { engine->MausUp(1, 0, x, y, "main", main); }
+};
+
+TEST_F(Routing, PressGoesToLastThenSecondThenFirstAndFirstAddedWithinAList) {
+    const gfx2d::Rect r = gfx2d::Rect::fromSize(10, 10, 50, 20);
+    build->element(main, "F1", "BUTTON", r, "first");
+    build->element(main, "S1", "BUTTON", r, "second");
+    build->element(main, "L1", "BUTTON", r, "last");
+    build->element(main, "L2", "BUTTON", r, "last");
+    build->element(main, "IMG", "IMAGE", gfx2d::Rect::fromSize(0, 0, 400, 300), "last");
+    press(20, 20);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"L1:Down 20,20"});
+    release(20, 20);
+
+    log.lines.clear();
+    el(3).downAnswer = false;
+    el(4).downAnswer = false;
+    press(20, 20);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"L1:Down 20,20", "L2:Down 20,20", "S1:Down 20,20"}));
+    release(20, 20);
+
+    // The image covers this point but is never asked; the buttons are, and
+    // decide themselves that the point is not theirs.
+    log.lines.clear();
+    press(300, 200);
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"L1:Down 300,200", "L2:Down 300,200", "S1:Down 300,200", "F1:Down 300,200"}));
+    EXPECT_TRUE(engine->mouseIsDown);
+    release(300, 200);
+    EXPECT_FALSE(engine->mouseIsDown);
+}
+
+TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
+    struct Case {
+        std::string subtype;
+        std::string collection;  // where the element (or its scene) goes
+        std::string call;        // a call the row makes on the element, if any
+    };
+    const Case cases[] = {
+        {"scroller", "scroll", ""},
+        {"TURNER", "scroll", ""},
+        {"TURNTABLE", "scroll", ""},
+        {"DRUMMATRIX", "matrix", ""},
+        {"WINDOWMOVER", "drag", ""},
+        {"BUTTON HOLD", "hold", ""},
+        {"BUTTON HOLD animated", "hold", ""},
+        {"BUTTON PRESS", "press", ""},
+        {"BUTTON animated", "fade", ""},
+        {"STRIP", "", "E:OrganiseAnimation"},
+        {"BUTTON", "", ""},
+        {"COMBOBOX", "", ""},
+    };
+    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        log.lines.clear();
+        e.BSubTyp = c.subtype;
+        e.BStatus = kPassiveRollover;
+        press(20, 25);
+        EXPECT_EQ(engine->scrollControlColl.has(1), c.collection == "scroll");
+        EXPECT_EQ(engine->matrixColl.has(1), c.collection == "matrix");
+        EXPECT_EQ(engine->holdColl.has(1), c.collection == "hold");
+        EXPECT_EQ(engine->pressColl.has(1), c.collection == "press");
+        EXPECT_EQ(engine->FadingElements.has("1"), c.collection == "fade");
+        EXPECT_EQ(engine->dragSceneColl.has(main), c.collection == "drag");
+        if (c.collection == "drag") {
+            EXPECT_EQ(engine->dragGrabX, 20);
+            EXPECT_EQ(engine->dragGrabY, 25);
+        }
+        if (!c.call.empty()) {
+            EXPECT_TRUE(log.has(c.call));
+        }
+        release(20, 25);
+        EXPECT_TRUE(engine->scrollControlColl.empty() && engine->matrixColl.empty() && engine->holdColl.empty() &&
+                    engine->pressColl.empty() && engine->dragSceneColl.empty());
+        engine->FadingElements.clear();
+    }
+}
+
+TEST_F(Routing, ASecondSliderReleasesTheFirstAndATurntableHearsTheReleaseTwice) {
+    RecordingElement& a = build->element(main, "A", "scrollerpopup", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "T", "TURNTABLE", gfx2d::Rect::fromSize(100, 10, 50, 50));
+    a.PopUpScroller = true;
+    press(20, 20);
+    log.lines.clear();
+    press(120, 20);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"A:Down 120,20", "T:Down 120,20", "A:Popdown", "A:Up 0,0"}));
+    EXPECT_EQ(engine->scrollControlColl.items(), std::vector<int32_t>{2});
+    log.lines.clear();
+    release(130, 40);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"T:Up 130,40", "T:Up 0,0"}));
+}
+
+TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
+    build->element(main, "P", "BUTTON push", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    for (const auto& [age, released] : {std::pair{100u, false}, std::pair{250u, false}, std::pair{300u, true}}) {
+        SCOPED_TRACE(age);
+        el(1).PushStartTime = static_cast<int32_t>(clock.nowMs());
+        engine->pushColl.add(1);
+        clock.advance(age);
+        release(0, 0);
+        EXPECT_EQ(engine->pushColl.has(1), !released);
+        engine->pushColl.clear();
+    }
+}
+
+TEST_F(Routing, APressOnALockedSurfaceAsksNoElement) {
+    build->element(main, "B", "BUTTON HOLD", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    engine->surfaceLocked = true;
+    clock.advance(77);
+    press(20, 20);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(engine->quicktipLock);
+    EXPECT_EQ(engine->lastInputTime, clock.nowMs());
+    EXPECT_FALSE(engine->mouseIsDown);
+    EXPECT_TRUE(engine->holdColl.empty());
+    release(20, 20);
+    EXPECT_FALSE(engine->quicktipLock);
+}
+
+// A press through an element's own window starts its row only when the
+// element answered the five-argument hit test; a pop-up slider's window is
+// its hit test.
+TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
+    struct Case {
+        std::string subtype;
+        bool declaresItsme;
+        bool answer;
+        bool asked;
+        bool started;
+    };
+    const Case cases[] = {
+        {"BUTTON HOLD shaped", true, true, true, true},
+        {"BUTTON HOLD shaped", true, false, true, false},  // a locked HOLD button never repeats
+        {"BUTTON PRESS", false, true, false, false},       // no itsme: the call is not answered
+        {"scrollerpopup", false, false, false, true},      // not asked, counts as hit
+        {"COMBOBOX", true, true, false, false},            // ignored
+    };
+    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype + (c.answer ? " answers" : " refuses"));
+        log.lines.clear();
+        e.BSubTyp = c.subtype;
+        e.declaresItsme = c.declaresItsme;
+        e.downAnswer = c.answer;
+        engine->ElementMausDown(1, 0, 15, 15, "main", main, 1);
+        EXPECT_EQ(log.has("E:Down 15,15 itsme"), c.asked);
+        EXPECT_EQ(!engine->holdColl.empty() || !engine->pressColl.empty() || !engine->scrollControlColl.empty(),
+                  c.started);
+        EXPECT_TRUE(engine->mouseIsDown);
+        // A held HOLD button repeats its command only when it started.
+        engine->MainLoop();
+        EXPECT_EQ(log.has("host:Befehl E_CMD 1 E 1"), c.started && containsNoCase(c.subtype, "HOLD"));
+        engine->ElementMausUp(1, 0, 15, 15, "main", main, 1);
+        EXPECT_FALSE(engine->mouseIsDown);
+    }
+}
+
+TEST_F(Routing, ElementWindowReleaseReachesTheHostOnlyWhenTheSceneSendsMouseEvents) {
+    build->element(main, "E", "BUTTON", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    engine->ElementMausUp(1, 0, 15, 16, "main", main, 1);
+    EXPECT_FALSE(log.has("host:MausUp 1 15,16 main"));
+    engine->SceneWindows[size_t(main)]->SendMausEvents = true;
+    engine->ElementMausUp(1, 0, 15, 16, "main", main, 1);
+    EXPECT_TRUE(log.has("host:MausUp 1 15,16 main"));
+}
+
+TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
+    RecordingElement& f = build->element(main, "F", "BUTTON rollover", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "A", "BUTTON rollover animated", gfx2d::Rect::fromSize(100, 10, 50, 20));
+    f.QuickTip = "tip";
+    engine->MausMove(0, 0, 20, 20, "main", main);
+    EXPECT_EQ(engine->rolloverElement, 1);
+    EXPECT_TRUE(log.has("F:StartFade"));
+    EXPECT_TRUE(engine->FadingElements.has("1"));
+    EXPECT_EQ(engine->quicktipText, "tip");
+    log.lines.clear();
+    engine->MausMove(0, 0, 20, 20, "main", main);  // the same point: nothing
+    EXPECT_TRUE(log.lines.empty());
+    engine->MausMove(0, 0, 120, 20, "main", main);
+    EXPECT_EQ(engine->rolloverElement, 2);
+    EXPECT_TRUE(log.has("A:StartAnim"));
+    EXPECT_TRUE(engine->animColl.has(2));
+    // With animations off the rollover is still followed, nothing starts.
+    engine->animationsOff = true;
+    log.lines.clear();
+    engine->animColl.clear();
+    engine->MausMove(0, 0, 21, 20, "main", main);
+    EXPECT_EQ(engine->rolloverElement, 1);
+    EXPECT_FALSE(log.has("F:StartFade"));
+    // While a button is held only the position changes.
+    engine->animationsOff = false;
+    engine->mouseIsDown = true;
+    log.lines.clear();
+    engine->MausMove(0, 0, 120, 21, "main", main);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(engine->rolloverElement, 1);
+}
+
+TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
+    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    s.MousewheelEvents = true;
+    press(20, 20);
+    release(20, 20);
+    EXPECT_TRUE(log.has("S:ActivateMouseWheel"));
+    EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 1);
+    layer->render();
+    backend->wheel({150, 130}, -120);
+    layer->pump();
+    // wParam: -120 above no keys; lParam: screen y 130 above x 150.
+    const int32_t wParam = static_cast<int32_t>(static_cast<uint32_t>(-120) << 16);
+    const int32_t lParam = (130 << 16) | 150;
+    EXPECT_TRUE(log.has("host:Universal MouseWheelEvent 1 " + std::to_string(wParam) + " " + std::to_string(lParam)));
+    // The next press anywhere takes the hook away.
+    log.lines.clear();
+    press(300, 200);
+    backend->wheel({150, 130}, 120);
+    layer->pump();
+    EXPECT_FALSE(
+        log.has("host:Universal MouseWheelEvent 1 " + std::to_string(120 << 16) + " " + std::to_string(lParam)));
+    EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
+}
+
+}  // namespace
+}  // namespace kv::skin::test

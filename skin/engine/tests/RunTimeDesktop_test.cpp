@@ -1,0 +1,155 @@
+// The run time end to end: the skin library on a private X server through the
+// SDL2 backend, its test skin's elements made by a recording factory, driven
+// by XTest moves, clicks and wheel turns while the test calls MainLoop as a
+// host does. Elements and host write into one log, so the order shows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/window/SdlBackend.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "testing/XDesktop.h"
+
+using namespace kv::skin;
+using kv::testing::XDesktop;
+namespace fs = std::filesystem;
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A button or slider as far as the run time sees it: its rectangle is its
+// hit test; a press sends its command; a slider takes the mouse wheel.
+struct SkinElement : ZkElement {
+    Log* log;
+    ZkInterface* iface = nullptr;
+    ZkSceneWindow* canvas = nullptr;
+    int32_t index = 0;
+    bool over = false;
+    explicit SkinElement(Log* l) : log(l) {}
+    void CreateElement(ZkElementContext& c) override {
+        CopyTransferToElement(*this, *c.record);
+        iface = c.interfaceobject;
+        index = c.elementindex;
+        ActiveElement = true;
+        MousewheelEvents = containsNoCase(BSubTyp, "scroller");
+    }
+    void SetLeinwand(ZkSceneWindow* w) override { canvas = w; }
+    bool inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
+    bool MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) override {
+        const bool now = inside(x, y);
+        if (now && !over) log->push_back("over " + BName);
+        over = now;
+        return now;
+    }
+    bool MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool) override {
+        if (!inside(x, y)) return false;
+        log->push_back("down " + BName);
+        iface->BefehlDown(BFunctionName, BFunctionValue, BName, index);
+        return true;
+    }
+    bool MausUpCheck(int32_t&, int32_t&, bool) override {
+        log->push_back("up " + BName);
+        return false;
+    }
+    void ActivateMouseWheel() override {
+        if (canvas) iface->HookMouseWheel(canvas->hwnd());
+    }
+};
+
+struct Host : ZkCommunicationObject {
+    Log* log = nullptr;
+    void ZkBefehl(const std::string& name, const std::string&, const std::string&, int32_t,
+                  const std::optional<std::string>&) override {
+        log->push_back("host " + name);
+    }
+    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
+        std::string s = "host " + name;
+        for (const ZkValue& v : values)
+            if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
+        log->push_back(s);
+    }
+};
+
+size_t find(const Log& log, const std::string& line) {
+    return size_t(std::find(log.begin(), log.end(), line) - log.begin());
+}
+
+TEST(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
+    if (__lsan_disable) __lsan_disable();
+    XDesktop x;
+    if (!x.running()) GTEST_SKIP() << x.why();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const fs::path scratch = fs::temp_directory_path() / ("kv-runtime-desktop-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    Log log;
+    Host host;
+    host.log = &log;
+    {
+        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
+        SkinPlatform p;
+        p.layer = &layer;
+        p.libraryFolder = scratch / "lib";
+        p.maskCacheFolder = scratch / "masks";
+        p.persistenceFolder = scratch / "config";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        p.elementFactory = [&log](const ZkTransferbutton&) { return std::make_unique<SkinElement>(&log); };
+        ZkAppMaster2 engine(std::move(p));
+        engine.SetFlags("NoSleep");
+        ASSERT_EQ(
+            engine.init("Kuvo_AM.ini", "RunTime", fs::absolute("data/runtimeskin").string(), "", true, "", false, 1280),
+            ZkAppMaster2::kInitDone);
+        engine.SetComObject(&host);
+        engine.InterfaceObject()->SetComObject(&host);
+        engine.SetScene(1, {});
+        const auto pass = [&] {
+            layer.pump();
+            engine.MainLoop();
+        };
+        const auto until = [&](const std::string& line) {
+            return XDesktop::until([&] { return find(log, line) < log.size(); }, pass);
+        };
+        ZkSceneWindow& main = *engine.SceneWindows[1];
+        ASSERT_TRUE(XDesktop::until([&] { return layer.isShown(main.hwnd()); }, pass));
+        const kv::window::Rect r = layer.screenRect(main.hwnd());
+        const auto at = [&](int32_t sx, int32_t sy) { x.moveTo(r.left + sx, r.top + sy); };
+
+        at(80, 60);  // over RT_PLAY
+        ASSERT_TRUE(until("over RT_PLAY"));
+        at(200, 60);  // over RT_STOP
+        ASSERT_TRUE(until("over RT_STOP"));
+        x.press(1);
+        x.release(1);
+        ASSERT_TRUE(until("host RT_STOP"));
+        at(120, 180);  // over RT_VOLUME
+        ASSERT_TRUE(until("over RT_VOLUME"));
+        x.press(1);
+        x.release(1);
+        ASSERT_TRUE(until("up RT_VOLUME"));
+        const int32_t volume = engine.GetNameIndexCollection().get("RT_VOLUME");
+        EXPECT_EQ(engine.InterfaceObject()->MouseWheelElement, volume);
+        x.press(4);  // one notch away from the user
+        x.release(4);
+        const int32_t wParam = 120 << 16;
+        const int32_t lParam = ((r.top + 180) << 16) | (r.left + 120);
+        const std::string wheel = "host MouseWheelEvent " + std::to_string(volume) + " " + std::to_string(wParam) +
+                                  " " + std::to_string(lParam);
+        ASSERT_TRUE(until(wheel)) << ::testing::PrintToString(log);
+
+        const size_t a = find(log, "over RT_PLAY"), b = find(log, "over RT_STOP"), c = find(log, "down RT_STOP"),
+                     d = find(log, "host RT_STOP"), e = find(log, "over RT_VOLUME"), f = find(log, "down RT_VOLUME"),
+                     g = find(log, "host RT_VOLUME"), h = find(log, "up RT_VOLUME"), i = find(log, wheel);
+        EXPECT_TRUE(a < b && b < c && c < d && d < e && e < f && f < g && g < h && h < i)
+            << ::testing::PrintToString(log);
+        EXPECT_EQ(find(log, "down RT_PLAY"), log.size());
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#pragma once
+// An engine over the headless layer with scenes and elements put in place by
+// hand (no skin files): recording elements log every run-time call into one
+// shared list, the host logs its calls, and the clock is a manual one.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+
+namespace kv::skin::test {
+
+struct CallLog {
+    std::vector<std::string> lines;
+    void add(const std::string& s) { lines.push_back(s); }
+    bool has(const std::string& s) const {
+        for (const auto& l : lines)
+            if (l == s) return true;
+        return false;
+    }
+    size_t count(const std::string& s) const {
+        size_t n = 0;
+        for (const auto& l : lines) n += l == s;
+        return n;
+    }
+};
+
+// Hit tests on its rectangle (strictly inside); each per-frame step answers
+// "still running" as long as its counter is above zero.
+struct RecordingElement : ZkElement {
+    CallLog* log = nullptr;
+    ZkInterface* iface = nullptr;
+    window::WindowId sceneWindow = window::kNoWindow;
+    bool declaresItsme = false;
+    bool downAnswer = true;  // what MausDownCheck answers on a hit
+    int32_t fadeSteps = 0, animSteps = 0, onSteps = 0, offSteps = 0, playSteps = 0;
+    bool closesItself = true;  // CloseList takes it out of the open lists
+    ZkAppMaster2* engine = nullptr;
+    int32_t index = 0;
+
+    bool inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
+    void add(const std::string& what) {
+        if (log) log->add(BName + ":" + what);
+    }
+    bool MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) override {
+        add("Move " + std::to_string(x) + "," + std::to_string(y));
+        return inside(x, y);
+    }
+    bool MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool itsme) override {
+        add(std::string("Down ") + std::to_string(x) + "," + std::to_string(y) + (itsme ? " itsme" : ""));
+        return (itsme || inside(x, y)) && downAnswer;
+    }
+    bool MausUpCheck(int32_t& x, int32_t& y, bool) override {
+        add("Up " + std::to_string(x) + "," + std::to_string(y));
+        return false;
+    }
+    bool TakesItsme() const override { return declaresItsme; }
+    void ActivateMouseWheel() override {
+        add("ActivateMouseWheel");
+        if (iface) iface->HookMouseWheel(sceneWindow);
+    }
+    void PopdownScroller() override { add("Popdown"); }
+    void OrganiseAnimation() override { add("OrganiseAnimation"); }
+    void StartFade() override { add("StartFade"); }
+    void StartAnim() override { add("StartAnim"); }
+    bool DoFadeControl(int32_t, int32_t) override {
+        add("Fade");
+        return fadeSteps-- > 0;
+    }
+    bool DoAnimControl(int32_t, int32_t) override {
+        add("Anim");
+        return animSteps-- > 0;
+    }
+    void DoScrollControl(int32_t x, int32_t y) override {
+        add("Scroll " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void DoMatrixControl(int32_t x, int32_t y) override {
+        add("Matrix " + std::to_string(x) + "," + std::to_string(y));
+    }
+    bool DoPlayControl() override {
+        add("PlayControl");
+        return playSteps-- > 0;
+    }
+    bool DoAnimationOnControl() override {
+        add("AnimOn");
+        return onSteps-- > 0;
+    }
+    bool DoAnimationOffControl() override {
+        add("AnimOff");
+        return offSteps-- > 0;
+    }
+    void PlayMe() override { add("PlayMe"); }
+    void SetElementState(int32_t& state, bool, bool) override {
+        BStatus = state;
+        add("State " + std::to_string(state));
+    }
+    void List_SetListFocus() override { add("ListFocus"); }
+    ZkValue UniversalObjectBefehl(const std::string& name, std::vector<ZkValue>&) override {
+        add("Befehl " + name);
+        if (equalsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.remove(index);
+        return {};
+    }
+};
+
+struct HostLog : ZkCommunicationObject {
+    CallLog* log = nullptr;
+    void ZkBefehl(const std::string& name, const std::string& value, const std::string& element, int32_t index,
+                  const std::optional<std::string>& scroller) override {
+        log->add("host:Befehl " + name + " " + value + " " + element + " " + std::to_string(index) +
+                 (scroller ? " " + *scroller : std::string()));
+    }
+    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
+        std::string s = "host:Universal " + name;
+        for (const ZkValue& v : values)
+            if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
+        log->add(s);
+    }
+    void MausDown(int16_t b, int16_t, float x, float y, const std::string& n, int32_t) override {
+        log->add("host:MausDown " + std::to_string(b) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                 " " + n);
+    }
+    void MausUp(int16_t b, int16_t, float x, float y, const std::string& n, int32_t) override {
+        log->add("host:MausUp " + std::to_string(b) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                 " " + n);
+    }
+};
+
+// Scenes and elements made by hand on an engine that never ran init.
+class RunTimeBuilder {
+public:
+    RunTimeBuilder(ZkAppMaster2& engine, window::WindowLayer& layer, CallLog* log)
+        : engine_(engine), layer_(layer), log_(log) {
+        engine_.SceneStates.resize(1);
+        engine_.SceneRecords.resize(1);
+    }
+    // A shown top-level scene window at a screen rectangle (pixels).
+    int32_t scene(const std::string& name, gfx2d::Rect rect) {
+        auto w = std::make_unique<ZkSceneWindow>(layer_, kTwipsPerPixel, kTwipsPerPixel);
+        const auto i = static_cast<int32_t>(engine_.SceneWindows.size());
+        w->SetApplicationMaster(&engine_);
+        w->SetInterface(engine_.InterfaceObject());
+        w->SetIndex(name, i);
+        layer_.setRect(w->hwnd(), rect);
+        w->SetVisible(true);
+        w->UpdateRect();
+        engine_.SceneWindows.push_back(std::move(w));
+        engine_.FirstLists.emplace_back();
+        engine_.SecondLists.emplace_back();
+        engine_.LastLists.emplace_back();
+        engine_.SceneStates.emplace_back();
+        engine_.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
+        engine_.SceneRecords.back()->name = name;
+        engine_.SceneIndexByName.add(name, i);
+        engine_.VisibleScenes.push_back(i);
+        return i;
+    }
+    // A recording element of the scene; order "first", "second" or "last".
+    RecordingElement& element(int32_t scene, const std::string& name, const std::string& subtype, gfx2d::Rect rect,
+                              const std::string& order = "last") {
+        auto e = std::make_unique<RecordingElement>();
+        RecordingElement& r = *e;
+        const auto i = static_cast<int32_t>(engine_.Elements.size());
+        r.log = log_;
+        r.iface = engine_.InterfaceObject();
+        r.engine = &engine_;
+        r.index = i;
+        r.sceneWindow = engine_.SceneWindows[size_t(scene)]->hwnd();
+        r.BName = name;
+        r.BSubTyp = subtype;
+        r.scene = engine_.SceneWindows[size_t(scene)]->mvarSceneName;
+        r.BFunctionName = name + "_CMD";
+        r.BFunctionValue = "1";
+        r.BLeft = rect.left;
+        r.BTop = rect.top;
+        r.BWidth = rect.width();
+        r.BHeight = rect.height();
+        r.BRight = rect.right;
+        r.BBottom = rect.bottom;
+        r.ActiveElement = true;
+        engine_.Elements.push_back(std::move(e));
+        engine_.ElementIndexByName.add(name, i);
+        auto& lists = order == "first"    ? engine_.FirstLists
+                      : order == "second" ? engine_.SecondLists
+                                          : engine_.LastLists;
+        lists[size_t(scene)].push_back(i);
+        ZkTransferScene& record = *engine_.SceneRecords[size_t(scene)];
+        if (order == "first")
+            record.AddFirstElement(name);
+        else if (order == "second")
+            record.AddSecondElement(name);
+        else
+            record.AddLastElement(name);
+        engine_.BuildActiveElementLists();
+        return r;
+    }
+
+private:
+    ZkAppMaster2& engine_;
+    window::WindowLayer& layer_;
+    CallLog* log_;
+};
+
+}  // namespace kv::skin::test

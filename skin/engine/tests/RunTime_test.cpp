@@ -1,0 +1,370 @@
+// The run time: one MainLoop pass, the mouse routing of scene and element
+// windows and the wheel slot, with recording elements and host on scenes
+// made by hand and a manual clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RunTimeFixture.h"
+
+namespace kv::skin::test {
+namespace {
+
+using window::kButtonLeft;
+
+struct RunTime : ::testing::Test {
+    window::HeadlessBackend* backend = nullptr;
+    window::ManualClock clock{100000};
+    std::unique_ptr<window::WindowLayer> layer;
+    CallLog log;
+    HostLog host;
+    std::unique_ptr<ZkAppMaster2> engine;
+    std::unique_ptr<RunTimeBuilder> build;
+    int32_t main = 0;
+
+    void SetUp() override {
+        auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
+        backend = b.get();
+        layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.libraryFolder = std::filesystem::temp_directory_path();
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->NoSleep = true;
+        host.log = &log;
+        engine->SetComObject(&host);
+        engine->InterfaceObject()->SetComObject(&host);
+        build = std::make_unique<RunTimeBuilder>(*engine, *layer, &log);
+        main = build->scene("main", gfx2d::Rect::fromSize(100, 100, 400, 300));
+    }
+    void TearDown() override { engine.reset(); }
+    // Puts the cursor at a screen point without delivering the move.
+    void cursorAt(int32_t x, int32_t y) {
+        backend->mouseMove({x, y});
+        layer->pump();
+    }
+    RecordingElement& el(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }
+};
+
+TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
+    struct Case {
+        bool surfaceLocked, animationsOff;
+        bool cursorFollowed, scrollerDriven, fadeRuns, animRuns;
+    };
+    const Case cases[] = {
+        {false, false, true, true, true, true},
+        {true, false, false, false, true, true},
+        {false, true, true, true, false, false},
+        {true, true, false, false, false, false},
+    };
+    build->element(main, "SLIDER", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 10));
+    build->element(main, "FADER", "BUTTON rollover", gfx2d::Rect::fromSize(100, 10, 50, 10));
+    build->element(main, "ANIM", "BUTTON rollover animated", gfx2d::Rect::fromSize(200, 10, 50, 10));
+    build->element(main, "MATRIX", "DRUMMATRIX", gfx2d::Rect::fromSize(10, 100, 50, 50));
+    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::fromSize(100, 100, 50, 50));
+    build->element(main, "STRIP", "STRIP", gfx2d::Rect::fromSize(200, 100, 50, 50));
+    build->element(main, "TURN", "TURNTABLE", gfx2d::Rect::fromSize(300, 100, 50, 50));
+    int step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(step);
+        log.lines.clear();
+        engine->surfaceLocked = c.surfaceLocked;
+        engine->animationsOff = c.animationsOff;
+        engine->scrollControlColl.add(1);
+        engine->FadingElements.add("2", 2);
+        engine->animColl.add(3);
+        engine->matrixColl.add(4);
+        engine->holdColl.add(5);
+        engine->AnimationOnElements.add("6", 6);
+        engine->playingColl.add(6);
+        engine->playControlColl.add(7);
+        for (auto i : {2, 3, 6, 7}) {
+            el(i).fadeSteps = el(i).animSteps = el(i).onSteps = el(i).playSteps = 5;
+        }
+        backend->mouseDown({300 + step * 7, 400}, kButtonLeft);  // held, not delivered
+        ++step;
+        const uint64_t before = engine->cursorPasses;
+        engine->MainLoop();
+        EXPECT_EQ(engine->cursorPasses > before, c.cursorFollowed);
+        EXPECT_EQ(log.has("SLIDER:Scroll " + std::to_string(300 + (step - 1) * 7 - 100) + ",300"), c.scrollerDriven);
+        EXPECT_EQ(log.has("FADER:Fade"), c.fadeRuns);
+        EXPECT_EQ(log.has("ANIM:Anim"), c.animRuns);
+        // Whatever the switches, these always run.
+        EXPECT_TRUE(log.has("host:Befehl HOLDER_CMD 1 HOLDER 5"));
+        EXPECT_TRUE(log.has("STRIP:AnimOn"));
+        EXPECT_TRUE(log.has("STRIP:PlayMe"));
+        EXPECT_TRUE(log.has("TURN:PlayControl"));
+        // The matrix is painted at the cursor the last unlocked pass read.
+        EXPECT_TRUE(log.has("MATRIX:Matrix " + std::to_string(engine->cursorX - 100) + ",300"));
+        backend->mouseUp({0, 0}, kButtonLeft);
+        layer->pump();
+        engine->scrollControlColl.clear();
+        engine->FadingElements.clear();
+        engine->animColl.clear();
+        engine->matrixColl.clear();
+        engine->holdColl.clear();
+    }
+}
+
+TEST_F(RunTime, CursorThatDoesNotMoveCausesNoSearch) {
+    build->element(main, "B", "BUTTON", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    cursorAt(130, 120);
+    engine->MainLoop();
+    EXPECT_EQ(engine->cursorPasses, 1u);
+    EXPECT_TRUE(log.has("B:Move 30,20"));
+    EXPECT_EQ(engine->rolloverElement, 1);
+    log.lines.clear();
+    for (int k = 0; k < 5; ++k) engine->MainLoop();
+    EXPECT_EQ(engine->cursorPasses, 1u);
+    EXPECT_TRUE(log.lines.empty());
+    cursorAt(900, 700);  // off every scene
+    engine->MainLoop();
+    EXPECT_EQ(engine->sceneUnderCursor, 0);
+    EXPECT_EQ(engine->rolloverElement, 0);
+}
+
+TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
+    struct Case {
+        uint32_t elapsed;
+        bool leftDown;
+        bool released;
+    };
+    const Case cases[] = {{250, false, false}, {251, false, true}, {251, true, false}, {4000, false, true}};
+    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        log.lines.clear();
+        el(1).BStatus = kActive;
+        el(1).PushStartTime = static_cast<int32_t>(clock.nowMs());
+        engine->pushColl.add(1);
+        clock.advance(c.elapsed);
+        if (c.leftDown) backend->mouseDown({0, 0}, kButtonLeft);
+        engine->MainLoop();
+        EXPECT_EQ(engine->pushColl.has(1), !c.released);
+        EXPECT_EQ(log.has("PUSH:State 0"), c.released);
+        // Silent: the host hears nothing.
+        EXPECT_FALSE(log.has("host:Befehl PUSH_CMD 1 PUSH 1"));
+        if (c.leftDown) backend->mouseUp({0, 0}, kButtonLeft);
+        layer->pump();
+        engine->pushColl.clear();
+    }
+}
+
+TEST_F(RunTime, PushedButtonAcrossTheClockWrap) {
+    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    clock.set(0xFFFFFF00u);
+    el(1).PushStartTime = static_cast<int32_t>(clock.nowMs());
+    engine->pushColl.add(1);
+    clock.advance(0x100 + 10);  // 266 ms later, past zero
+    engine->MainLoop();
+    EXPECT_FALSE(engine->pushColl.has(1));
+}
+
+TEST_F(RunTime, MousePositionLockFiresOnceOnePixelPastItsBorder) {
+    struct Case {
+        int32_t x, y;
+        bool fires;
+    };
+    const Case cases[] = {{510, 400, false}, {490, 390, false}, {511, 400, true},
+                          {489, 400, true},  {500, 411, true},  {500, 389, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        log.lines.clear();
+        cursorAt(500, 400);
+        engine->MainLoop();
+        engine->mousePosLockX = 500;
+        engine->mousePosLockY = 400;
+        engine->mousePosLockRangeX = 10;
+        engine->mousePosLockRangeY = 10;
+        engine->mousePosLockArmed = true;
+        cursorAt(c.x, c.y);
+        engine->MainLoop();
+        engine->MainLoop();
+        EXPECT_EQ(log.count("host:Befehl UB_MausPosLockOff   0"), c.fires ? 1u : 0u);
+        EXPECT_EQ(engine->mousePosLockArmed, !c.fires);
+        // Once fired it stays quiet; unfired it is still armed.
+        cursorAt(c.x + 50, c.y + 50);
+        engine->MainLoop();
+        EXPECT_EQ(log.count("host:Befehl UB_MausPosLockOff   0"), 1u);
+        engine->mousePosLockArmed = false;
+    }
+}
+
+TEST_F(RunTime, OlderOpenListsCloseOnceAndTheNewestStays) {
+    auto& a = build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::fromSize(10, 40, 50, 20));
+    build->element(main, "LIST_C", "COMBOBOX", gfx2d::Rect::fromSize(10, 70, 50, 20));
+    a.closesItself = false;  // a list that stays behind must not hang the pass
+    for (int32_t i : {1, 2, 3}) engine->openListColl.add(i);
+    engine->MainLoop();
+    EXPECT_EQ(log.count("LIST_A:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.count("LIST_B:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.count("LIST_C:Befehl CloseList"), 0u);
+    EXPECT_EQ(engine->openListColl.items(), std::vector<int32_t>{3});
+    engine->MainLoop();
+    EXPECT_EQ(log.count("LIST_A:Befehl CloseList"), 1u);
+}
+
+TEST_F(RunTime, HidingAllScenesClosesEveryOpenListOnce) {
+    build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::fromSize(10, 40, 50, 20));
+    engine->openListColl.add(1);
+    engine->openListColl.add(2);
+    engine->HideAllScenes();
+    EXPECT_EQ(log.count("LIST_A:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.count("LIST_B:Befehl CloseList"), 1u);
+    EXPECT_TRUE(engine->openListColl.empty());
+}
+
+TEST_F(RunTime, PendingDialogIsTakenOnlyOnceItsWindowExists) {
+    engine->Background().SetVisible(true);
+    const window::WindowId other = layer->create(window::kNoWindow, gfx2d::Rect::fromSize(0, 0, 50, 50), "other");
+    layer->show(other, true);
+    layer->setFocus(other);
+    engine->InterfaceObject()->findDialogName = "Open sample";
+    engine->MainLoop();
+    EXPECT_EQ(layer->focus(), other);
+    EXPECT_EQ(engine->InterfaceObject()->findDialogName, "Open sample");
+
+    const window::WindowId dlg = layer->create(window::kNoWindow, gfx2d::Rect::fromSize(300, 200, 80, 60), "dlg");
+    layer->setTitle(dlg, "Open sample");
+    layer->show(dlg, true);
+    engine->MainLoop();
+    EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
+    EXPECT_EQ(layer->parent(dlg), engine->Background().hWnd());
+    EXPECT_EQ(layer->focus(), dlg);
+}
+
+TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
+    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    engine->holdColl.add(1);
+    struct Stopper : HostLog {
+        ZkAppMaster2* engine = nullptr;
+        int calls = 0;
+        void ZkBefehl(const std::string&, const std::string&, const std::string&, int32_t,
+                      const std::optional<std::string>&) override {
+            if (++calls == 3) engine->StopMainLoop();
+        }
+    } stopper;
+    stopper.engine = engine.get();
+    engine->SetComObject(&stopper);
+    engine->NoSleep = false;
+    const uint32_t t0 = clock.nowMs();
+    EXPECT_EQ(engine->StartMainLoop(), 0);
+    EXPECT_EQ(stopper.calls, 3);
+    // Two milliseconds a pass and one between passes.
+    EXPECT_EQ(clock.nowMs() - t0, 3u * 2 + 3u * 1);
+}
+
+TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
+    // A free scene moves with the cursor, keeping the grab point.
+    const int32_t free = build->scene("free", gfx2d::Rect::fromSize(600, 100, 100, 80));
+    ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
+    f.Free = true;
+    engine->dragSceneColl.add(free);
+    engine->dragGrabX = 10;
+    engine->dragGrabY = 5;
+    backend->mouseDown({610, 105}, kButtonLeft);
+    backend->mouseMove({650, 300});
+    engine->MainLoop();
+    EXPECT_EQ(layer->screenRect(f.hwnd()), gfx2d::Rect::fromSize(640, 295, 100, 80));
+    EXPECT_EQ(f.GetMyLeft(), 640);
+
+    // The left button went up where the engine never heard of it: the next
+    // pass that sees the cursor move ends the drag and focuses the window.
+    engine->mouseIsDown = true;
+    backend->mouseUp({650, 300}, kButtonLeft);
+    backend->mouseMove({660, 310});
+    engine->MainLoop();
+    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_FALSE(engine->mouseIsDown);
+    EXPECT_EQ(layer->focus(), f.hwnd());
+    EXPECT_EQ(layer->screenRect(f.hwnd()).left, 640);
+}
+
+TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
+    const int32_t child = build->scene("child", gfx2d::Rect::fromSize(0, 0, 100, 50));
+    ZkSceneWindow& c = *engine->SceneWindows[size_t(child)];
+    const window::WindowId parent = engine->SceneWindows[size_t(main)]->hwnd();
+    layer->setParent(c.hwnd(), parent);
+    c.parent_Hwnd = parent;
+    c.freeMoveable = true;
+    struct Case {
+        window::Point cursor;
+        window::Point place;
+    };
+    // The cursor less the grab point (0, 0) places the child in its parent,
+    // the main scene of 400 x 300.
+    const Case cases[] = {
+        {{150, 170}, {150, 170}}, {{-20, -30}, {0, 0}}, {{1000, 700}, {300, 250}}, {{-50, 200}, {0, 200}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.cursor.x) + "," + std::to_string(k.cursor.y));
+        engine->dragSceneColl.add(child);
+        backend->mouseDown({0, 0}, kButtonLeft);
+        backend->mouseMove(k.cursor);
+        engine->MainLoop();
+        EXPECT_EQ(layer->rect(c.hwnd()), gfx2d::Rect::fromSize(k.place.x, k.place.y, 100, 50));
+        backend->mouseUp({1, 1}, kButtonLeft);
+        engine->MainLoop();
+        layer->pump();
+    }
+}
+
+TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
+    window::ManualClock clock{1000};
+    auto b = std::make_unique<window::HeadlessBackend>(window::Size{800, 600});
+    window::HeadlessBackend* backend = b.get();
+    window::WindowLayer layer(std::move(b), &clock);
+    SkinPlatform p;
+    p.layer = &layer;
+    p.libraryFolder = std::filesystem::temp_directory_path();
+    ZkAppMaster2 engine(std::move(p));
+    engine.UnloadAll();
+    engine.UnloadAll();
+    backend->mouseMove({10, 10});
+    layer.pump();
+    EXPECT_FALSE(engine.MainLoop());
+    engine.MausDown(1, 0, 5, 5, "main", 1);
+    engine.MausUp(1, 0, 5, 5, "main", 1);
+    engine.ElementMausDown(1, 0, 5, 5, "main", 1, 1);
+    engine.ElementMausMove(1, 0, 6, 6, "main", 1, 1);
+    EXPECT_EQ(engine.GetSceneNumber(), 0);
+}
+
+TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
+    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "H", "BUTTON HOLD", gfx2d::Rect::fromSize(100, 10, 50, 20));
+    s.MousewheelEvents = true;
+    engine->MausDown(1, 0, 20, 20, "main", main);
+    engine->holdColl.add(2);
+    engine->FadingElements.add("1", 1);
+    engine->pushColl.add(2);
+    engine->openListColl.add(1);
+    engine->InterfaceObject()->findDialogName = "dlg";
+    ASSERT_EQ(engine->InterfaceObject()->MouseWheelElement, 1);
+    const window::WindowId sceneWindow = engine->SceneWindows[size_t(main)]->hwnd();
+
+    engine->UnloadAll();
+    EXPECT_TRUE(engine->Elements.empty());
+    EXPECT_TRUE(engine->SceneWindows.empty());
+    EXPECT_TRUE(engine->VisibleScenes.empty());
+    for (const WorkCollection* c : {&engine->scrollControlColl, &engine->holdColl, &engine->pushColl,
+                                    &engine->openListColl, &engine->animColl, &engine->matrixColl})
+        EXPECT_TRUE(c->empty());
+    EXPECT_TRUE(engine->FadingElements.empty());
+    EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
+    EXPECT_EQ(engine->InterfaceObject()->WheelHookWindow, window::kNoWindow);
+    EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
+    EXPECT_FALSE(layer->exists(sceneWindow));
+
+    log.lines.clear();
+    cursorAt(150, 150);
+    engine->MainLoop();
+    engine->UnloadAll();
+    engine->MainLoop();
+    engine->SendBefehl("X", "", "", 0);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace
+}  // namespace kv::skin::test
