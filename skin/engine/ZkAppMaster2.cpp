@@ -20,6 +20,7 @@
 
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
+#include "skin/engine/CommandSplit.h"
 
 namespace kv::skin {
 namespace fs = std::filesystem;
@@ -881,7 +882,11 @@ void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32
 
 void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& befehlvalue,
                               const std::string& Elementname, int32_t elementindex, int32_t scrollerValue) {
-    if (host_) host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);
+    // The pairs are the call's own: a host that answers with further commands
+    // (nested SendBefehl) leaves the remaining pairs as they were.
+    const auto pairs = SplitCommand(befehlName, befehlvalue);
+    for (const auto& [name, value] : pairs)
+        if (host_) host_->ZkBefehl(name, value, Elementname, elementindex, scrollerValue);
 }
 
 // ---------------------------------------------------------------- shutdown
