@@ -920,6 +920,8 @@ void ZkAppMaster2::UnloadAll() {
         for (const std::string& f : RegisteredFonts)
             if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->removeFontFile(file->string());
     RegisteredFonts.clear();
+    if (cursorObject_) cursorObject_->UnloadAll();
+    cursorObject_.reset();
 }
 
 }  // namespace kv::skin

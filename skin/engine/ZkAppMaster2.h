@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kv/skin/cursor.h"
 #include "kv/skin/database.h"
 #include "kv/skin/transfer.h"
 #include "platform/window/FontLibrary.h"
@@ -51,6 +52,12 @@ struct SkinPlatform {
     std::filesystem::path regionLibrary;
     // Makes the element object for a record; unset, or null for a record: no element.
     std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> elementFactory;
+    // Where the debug lists of spy mode are written. Empty: the user's cache folder.
+    std::filesystem::path debugFolder;
+    // Starts a program from its argument vector (argv[0] is looked up in PATH)
+    // without waiting for it; false when it could not be started. Unset: a
+    // detached child process (Launcher.h).
+    std::function<bool(const std::vector<std::string>& argv)> launch;
 };
 
 struct SceneState {
@@ -224,7 +231,48 @@ public:
     // Shapes a window from a region file, stretched to the size in twips.
     void ApplyWindowMask(window::WindowId hwnd, const std::string& regionFile, int32_t widthTwips, int32_t heightTwips);
 
+    // ---- universal commands: the host drives engine-wide functions by name
+    // A command name starting "UB_" (case ignored) and up to ten values, of
+    // which a command reads the first five; some write their defaults back
+    // into missing ones. The result is 1 for a known command unless it has a
+    // result of its own, 0 for an unknown name. A value that does not convert
+    // to what the command needs skips the command's body (result 1).
+    ZkValue UniversalBefehl(const std::string& FunctionName, std::vector<ZkValue>& values);
+    // The command names, in the order they are compared.
+    static std::vector<std::string> UniversalCommandNames();
+    // Switches OLE drops on the elements of a scene, LAST, SECOND, then FIRST list.
+    int32_t SetSceneElementsDragDrop(int32_t sceneIndex, bool flag);
+    int32_t QuicktipLockOn() {
+        quicktipLock = true;
+        return 0;
+    }
+    int32_t QuicktipLockOff() {
+        quicktipLock = false;
+        return 0;
+    }
+    // Opens an http(s) address, or a document file inside the application
+    // folder, with the desktop's opener; false when refused or not started.
+    bool OpenWebAddress(const std::string& address);
+    bool OpenDocumentFile(const std::string& relativePath);
+    bool quicktipsOff = false;
+    bool quicktipLock = false;
+    bool quicktipsSuppressed = false;
+    std::string quicktipText;
+    int32_t quicktipScene = -1;
+    bool surfaceLocked = false;
+    bool mouseIsDown = false;
+    bool animationsOff = false;
+    // Element indices the main loop plays (PlayMe) and drives (DoPlayControl), each once.
+    std::vector<int32_t> playingColl;
+    std::vector<int32_t> playControlColl;
+    bool mousePosLockArmed = false;
+    int32_t mousePosLockX = 0, mousePosLockY = 0, mousePosLockRangeX = 0, mousePosLockRangeY = 0;
+    // The window state asked of the background window by "UB_Minimize" and
+    // "UB_Maximize" (the window layer has no minimised state to show).
+    window::WindowState BackgroundState = window::WindowState::Normal;
+
 private:
+    friend struct UniversalCommandTable;
     template <typename T>
     static int32_t upper(const std::vector<T>& v) {
         return v.empty() ? 0 : static_cast<int32_t>(v.size()) - 1;
@@ -250,6 +298,8 @@ private:
     RegionLibrary regionLibrary_;
     bool regionLibraryMissing_ = false;
     int32_t modalScene_ = 0;
+    // Made on the first cursor command, released by UnloadAll.
+    std::unique_ptr<ZkCursor> cursorObject_;
 };
 
 }  // namespace kv::skin
