@@ -21,6 +21,7 @@
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/engine/CommandSplit.h"
+#include "skin/engine/ZkCursor.h"
 
 namespace kv::skin {
 namespace fs = std::filesystem;
@@ -54,28 +55,6 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
     return static_cast<int32_t>(std::strtol(text.c_str() + start, nullptr, 10));
 }
 
-// Shows the skin's cursor setting on every window of the layer.
-void showCursor(window::WindowLayer& layer, const CursorState& state) {
-    if (state.shape == CursorShape::Hourglass) {
-        layer.setCursor(window::CursorKind::Wait);
-        return;
-    }
-    if (state.shape != CursorShape::Custom || state.picture == nullptr) {
-        layer.setCursor(window::CursorKind::Arrow);
-        return;
-    }
-    const CursorPicture& pic = *state.picture;
-    gfx2d::Surface s(CursorPicture::kSize, CursorPicture::kSize, gfx2d::PixelFormat::Bgra32);
-    for (int32_t y = 0; y < CursorPicture::kSize; ++y)
-        for (int32_t x = 0; x < CursorPicture::kSize; ++x) {
-            const CursorPicture::Pixel p = pic.pixels[size_t(y)][size_t(x)];
-            s.view().setPixel(x, y,
-                              p == CursorPicture::Pixel::Black   ? 0xFF000000u
-                              : p == CursorPicture::Pixel::White ? 0xFFFFFFFFu
-                                                                 : 0x00000000u);
-        }
-    layer.setCursorPicture(s.view(), gfx2d::Point{pic.hotX, pic.hotY});
-}
 }  // namespace
 
 // ---------------------------------------------------------------- construction, flags, version
@@ -108,7 +87,7 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     background_ = std::make_unique<Hintergrund>(*platform_.layer, TwipsPerPixelX, TwipsPerPixelY);
     // The skin's cursor shapes (hourglass, hand, none) show on the windows at once.
     window::WindowLayer* layer = platform_.layer;
-    setCursorListener([layer](const CursorState& state) { showCursor(*layer, state); });
+    setCursorListener([layer](const CursorState& state) { ShowCursorOnLayer(*layer, state); });
 }
 
 ZkAppMaster2::~ZkAppMaster2() {
