@@ -710,8 +710,13 @@ void ZkAppMaster2::UpdateSceneRect(int32_t s) {
     background_->UpdateRect();
 }
 
-int32_t ZkAppMaster2::GetCenterX() const { return roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX); }
-int32_t ZkAppMaster2::GetCenterY() const { return roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY); }
+// No density (0 twips per pixel) gives no offset rather than a division by zero.
+int32_t ZkAppMaster2::GetCenterX() const {
+    return TwipsPerPixelX == 0 ? 0 : roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX);
+}
+int32_t ZkAppMaster2::GetCenterY() const {
+    return TwipsPerPixelY == 0 ? 0 : roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY);
+}
 
 int32_t ZkAppMaster2::GetSceneIndex(const std::string& scenename) const {
     return scenename.empty() ? 0 : SceneIndexByName.get(scenename);

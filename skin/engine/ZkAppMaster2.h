@@ -120,7 +120,7 @@ public:
     int32_t ModalScene() const { return modalScene_; }
 
     // ---- utilities
-    int32_t Pause(int32_t ms);
+    int32_t Pause(int32_t ms = -1);
     std::string GetKonstante(const std::string& key);
     ZkElement* GetElement(const std::string& name) const;
     void UnloadAll();
@@ -270,6 +270,37 @@ public:
     // The window state asked of the background window by "UB_Minimize" and
     // "UB_Maximize" (the window layer has no minimised state to show).
     window::WindowState BackgroundState = window::WindowState::Normal;
+
+    // ---- scene and window members, scene geometry and engine queries
+    // A scene index that names no scene window answers 0 (or no object).
+    ZkSceneWindow* GetSceneWindow(int32_t Index) const { return window(Index); }
+    Hintergrund* GetBGWindow() { return background_.get(); }
+    // While set, the quicktip control hides a shown quicktip and shows none.
+    int32_t LockQuicktips(bool showquicktips);
+    std::string GetEQValue(int32_t band, int32_t elementindex);
+    int32_t SetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y, int32_t status);
+    int32_t GetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y);
+    // The coordinate scaled to a screen width (0: the width of the loaded level).
+    int32_t CalcKoordinate(int32_t koordinateValue, int32_t XResolution = 0);
+    // The scene window's present place and size, twips.
+    int32_t Scene_GetSceneLeft(int32_t sceneIndex) const;
+    int32_t Scene_GetSceneTop(int32_t sceneIndex) const;
+    int32_t Scene_GetSceneWidth(int32_t sceneIndex) const;
+    int32_t Scene_GetSceneHeight(int32_t sceneIndex) const;
+    // Pixels: index 0 is the background window where it is now; any other
+    // index is where the skin places the scene.
+    int32_t GetSceneLeft(int32_t sceneIndex) const;
+    int32_t GetSceneTop(int32_t sceneIndex) const;
+    // The cursor as the last main-loop pass read it (screen pixels).
+    int32_t GetMainLoopMouseX() const { return cursorX; }
+    int32_t GetMainLoopMouseY() const { return cursorY; }
+    std::string GetPicturePath() const;
+    std::string GetGrafikStr() const;
+    // A free scene window keeps itself in front: 1; any other scene: -1, nothing stored.
+    int32_t SetAlwaysOnTopState(int32_t sceneIndex, bool alwaysOnTop);
+    // True clears the quicktip lock, False sets it.
+    int32_t Enable_QuicktipsIntern(bool State);
+    int32_t cursorX = 0, cursorY = 0;
 
 private:
     friend struct UniversalCommandTable;
