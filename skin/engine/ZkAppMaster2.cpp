@@ -63,6 +63,7 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
     if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
+    if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = userCacheFolder() / "blocks";
     if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = userConfigFolder();
     if (platform_.regionLibrary.empty()) platform_.regionLibrary = defaultRegionLibraryPath();
     regionLibrary_ = loadRegionLibrary(platform_.regionLibrary);
@@ -234,6 +235,8 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     if (!iconPath.empty() && ZkToolBox2::CheckFile(ApplicationPath + iconPath))
         background_->SetIcon(ApplicationPath + iconPath);
     Pause(-1);
+    // The pictures the start-up loaded become the block of the next start.
+    if (Grafikblockbearbeitung && !BlockFilePresent && !sourceMaster_.BlockPictures().empty()) SaveGraphicsBlock();
     Pause(-1);
     return GetSceneNumber() > 0 ? kInitDone : kInitNoScenes;
 }
@@ -279,9 +282,13 @@ void ZkAppMaster2::LoadGraphicsBlock() {
     log("Startgrafikblock");
     const std::string folder = ZkToolBox2::AddPaths(
         ApplicationPath, ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()));
-    BlockFilePresent = sourceMaster_.CheckBlockDatei(folder);
+    // The block is this program's own file in the user's cache folder; one
+    // that is missing or malformed is as good as none and is written anew.
+    std::optional<std::vector<GraphicsBlockPicture>> pictures = ReadGraphicsBlock(GraphicsBlockFile());
+    BlockFilePresent = pictures.has_value();
     log("blockbearbeitung Load");
     sourceMaster_.BMPBlockbearbeitung(BlockFilePresent, folder);
+    if (pictures) sourceMaster_.SetBlockPictures(std::move(*pictures));
     log("Endgrafikblock");
 }
 

@@ -52,6 +52,8 @@ struct SkinPlatform {
     std::filesystem::path regionLibrary;
     // Makes the element object for a record; unset, or null for a record: no element.
     std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> elementFactory;
+    // Where graphics blocks are kept. Empty: the user's cache folder.
+    std::filesystem::path graphicsBlockFolder;
     // Where the debug lists of spy mode are written. Empty: the user's cache folder.
     std::filesystem::path debugFolder;
     // Starts a program from its argument vector (argv[0] is looked up in PATH)
@@ -301,6 +303,13 @@ public:
     // True clears the quicktip lock, False sets it.
     int32_t Enable_QuicktipsIntern(bool State);
     int32_t cursorX = 0, cursorY = 0;
+
+    // ---- the graphics block (graphics block mode)
+    // The block file of the skin level's picture folder ("" before start-up).
+    std::filesystem::path GraphicsBlockFile() const;
+    // Writes the loaded pictures into the block: 1, and the block counts as
+    // present; 0 when nothing was written.
+    int32_t SaveGraphicsBlock();
 
 private:
     friend struct UniversalCommandTable;
