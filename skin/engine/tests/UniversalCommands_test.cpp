@@ -52,6 +52,7 @@ struct UniversalCommands : EngineFixture {
     std::vector<std::string> elementLog;
     std::vector<std::vector<std::string>> launched;
     int32_t play = 0, stop = 0;
+    int32_t presentsBefore = 0;
     fs::path debugFolder, appFolder;
 
     void SetUp() override {
@@ -178,8 +179,8 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.backend->cursorHotSpot().x, 6);
              EXPECT_EQ(t.backend->cursorHotSpot().y, 0);
          }},
-        {"UB_UpdateWindow", none(), one, [](T& t) { t.backend->clearLog(); },
-         [](T& t, const Values&) { EXPECT_GT(t.backend->presentCount(), 0); }},
+        {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->presentCount(); },
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->presentCount(), t.presentsBefore + 1); }},
         {"UB_SetFocus", none(), one, [](T& t) { t.layer->setFocus(t.scene(kMain).hwnd()); },
          [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.bgHwnd()); }},
         {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->setFocus(t.bgHwnd()); },
