@@ -215,3 +215,24 @@ TEST_F(SceneQueries, PauseSleepsThenLetsWaitingMessagesThrough) {
     engine->Pause(35);
     EXPECT_EQ(clock.nowMs() - t0, 55u);
 }
+
+TEST_F(SceneQueries, ElementsAskThroughTheInterfaceObjectByName) {
+    start();
+    ZkInterface& i = *engine->InterfaceObject();
+    layer->setRect(engine->Background().hWnd(), kv::gfx2d::Rect::fromSize(11, 12, 640, 480));
+    const struct {
+        const char* scene;
+        int32_t left, top;
+    } cases[] = {{"child", 20, 30}, {"DIALOG", 300, 200}, {"", 11, 12}, {"nowhere", 11, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        EXPECT_EQ(i.GetSceneLeft(c.scene), c.left);
+        EXPECT_EQ(i.GetSceneTop(c.scene), c.top);
+    }
+    engine->cursorX = 123;
+    engine->cursorY = 456;
+    EXPECT_EQ(i.GetMainLoopMouseX(), 123);
+    EXPECT_EQ(i.GetMainLoopMouseY(), 456);
+    EXPECT_EQ(i.GetPicturePath(), engine->GetPicturePath());
+    EXPECT_EQ(i.GetGrafikStr(), engine->GetGrafikStr());
+}
