@@ -173,6 +173,10 @@ struct UniversalCommandTable {
                       std::optional<int32_t> w, std::optional<int32_t> h) {
         ZkSceneWindow* win = e.window(index);
         if (!win) return;
+        // Far beyond any screen, and in twips still within 32 bits.
+        constexpr int32_t kLimit = 1 << 24;
+        for (std::optional<int32_t>* v : {&l, &t, &w, &h})
+            if (*v) **v = std::clamp(**v, -kLimit, kLimit);
         if (l) win->setLeft(*l * e.TwipsPerPixelX);
         if (t) win->setTop(*t * e.TwipsPerPixelY);
         if (w) win->setWidth(*w * e.TwipsPerPixelX);

@@ -505,6 +505,17 @@ TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCalls
     EXPECT_EQ(ZkAppMaster2::UniversalCommandNames().size(), 60u);
 }
 
+TEST_F(UniversalCommands, WindowPlacesBeyondAnyScreenAreKeptWithinRange) {
+    for (int32_t v : {2000000000, -2000000000}) {
+        Values place{kChild, v, v, v, v};
+        EXPECT_EQ(engine->UniversalBefehl("UB_SetWindow", place), ZkValue{int32_t{1}});
+        EXPECT_EQ(scene(kChild).left(), v > 0 ? (1 << 24) * 15 : -(1 << 24) * 15);
+        Values size{kChild, 640, v};
+        engine->UniversalBefehl("UB_SetWindowSize", size);
+        EXPECT_EQ(scene(kChild).width(), 640 * 15);
+    }
+}
+
 TEST_F(UniversalCommands, TheSceneWindowCommandAnswersItsHandle) {
     Values v{kChild};
     EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{int32_t(scene(kChild).hwnd())});
