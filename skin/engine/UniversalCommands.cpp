@@ -41,8 +41,10 @@ std::optional<int32_t> toInt(const ZkValue& v) {
     if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
     if (const auto* x = std::get_if<double>(&v)) d = *x;
     if (const auto* s = std::get_if<std::string>(&v)) d = numberInText(*s);
-    if (!d || !std::isfinite(*d) || *d < -2147483648.5 || *d > 2147483647.5) return std::nullopt;
-    return roundHalfEven(*d);
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    const double r = std::nearbyint(*d);
+    if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+    return static_cast<int32_t>(r);
 }
 
 std::optional<double> toDouble(const ZkValue& v) {

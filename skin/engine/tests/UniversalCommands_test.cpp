@@ -516,6 +516,41 @@ TEST_F(UniversalCommands, WindowPlacesBeyondAnyScreenAreKeptWithinRange) {
     }
 }
 
+// Values convert as automation converts them: fractions to the nearest whole
+// number, halves to the even one, True to -1; anything else skips the body.
+TEST_F(UniversalCommands, ValuesConvertToWholeNumbersOrSkipTheCommand) {
+    const struct {
+        ZkValue value;
+        const char* menu;  // what the element receives; "" for no call
+    } cases[] = {
+        {int32_t{3}, "3"},
+        {2.5, "2"},
+        {3.5, "4"},
+        {-2.5, "-2"},
+        {std::string(" 7 "), "7"},
+        {std::string("1e1"), "10"},
+        {true, "-1"},
+        {2147483647.4, "2147483647"},
+        {-2147483648.5, "-2147483648"},
+        {2147483647.5, ""},
+        {1e300, ""},
+        {std::string("nan"), ""},
+        {std::string("two"), ""},
+        {std::string(""), ""},
+        {ZkValue{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        elementLog.clear();
+        Values v{play, c.value};
+        EXPECT_EQ(engine->UniversalBefehl("UB_CallContextmenu", v), ZkValue{int32_t{1}});
+        const std::vector<std::string> expected =
+            *c.menu ? std::vector<std::string>{std::string("MA_PLAY CallContextmenu ") + c.menu}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(elementLog, expected);
+    }
+}
+
 TEST_F(UniversalCommands, TheSceneWindowCommandAnswersItsHandle) {
     Values v{kChild};
     EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{int32_t(scene(kChild).hwnd())});
