@@ -20,6 +20,8 @@
 
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
+#include "skin/engine/CommandSplit.h"
+#include "skin/engine/ZkCursor.h"
 
 namespace kv::skin {
 namespace fs = std::filesystem;
@@ -53,28 +55,6 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
     return static_cast<int32_t>(std::strtol(text.c_str() + start, nullptr, 10));
 }
 
-// Shows the skin's cursor setting on every window of the layer.
-void showCursor(window::WindowLayer& layer, const CursorState& state) {
-    if (state.shape == CursorShape::Hourglass) {
-        layer.setCursor(window::CursorKind::Wait);
-        return;
-    }
-    if (state.shape != CursorShape::Custom || state.picture == nullptr) {
-        layer.setCursor(window::CursorKind::Arrow);
-        return;
-    }
-    const CursorPicture& pic = *state.picture;
-    gfx2d::Surface s(CursorPicture::kSize, CursorPicture::kSize, gfx2d::PixelFormat::Bgra32);
-    for (int32_t y = 0; y < CursorPicture::kSize; ++y)
-        for (int32_t x = 0; x < CursorPicture::kSize; ++x) {
-            const CursorPicture::Pixel p = pic.pixels[size_t(y)][size_t(x)];
-            s.view().setPixel(x, y,
-                              p == CursorPicture::Pixel::Black   ? 0xFF000000u
-                              : p == CursorPicture::Pixel::White ? 0xFFFFFFFFu
-                                                                 : 0x00000000u);
-        }
-    layer.setCursorPicture(s.view(), gfx2d::Point{pic.hotX, pic.hotY});
-}
 }  // namespace
 
 // ---------------------------------------------------------------- construction, flags, version
@@ -83,6 +63,7 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
     if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
+    if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = userCacheFolder() / "blocks";
     if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = userConfigFolder();
     if (platform_.regionLibrary.empty()) platform_.regionLibrary = defaultRegionLibraryPath();
     regionLibrary_ = loadRegionLibrary(platform_.regionLibrary);
@@ -107,7 +88,7 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     background_ = std::make_unique<Hintergrund>(*platform_.layer, TwipsPerPixelX, TwipsPerPixelY);
     // The skin's cursor shapes (hourglass, hand, none) show on the windows at once.
     window::WindowLayer* layer = platform_.layer;
-    setCursorListener([layer](const CursorState& state) { showCursor(*layer, state); });
+    setCursorListener([layer](const CursorState& state) { ShowCursorOnLayer(*layer, state); });
 }
 
 ZkAppMaster2::~ZkAppMaster2() {
@@ -253,6 +234,8 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     if (!iconPath.empty() && ZkToolBox2::CheckFile(ApplicationPath + iconPath))
         background_->SetIcon(ApplicationPath + iconPath);
     Pause(-1);
+    // The pictures the start-up loaded become the block of the next start.
+    if (Grafikblockbearbeitung && !BlockFilePresent && !sourceMaster_.BlockPictures().empty()) SaveGraphicsBlock();
     Pause(-1);
     return GetSceneNumber() > 0 ? kInitDone : kInitNoScenes;
 }
@@ -298,9 +281,13 @@ void ZkAppMaster2::LoadGraphicsBlock() {
     log("Startgrafikblock");
     const std::string folder = ZkToolBox2::AddPaths(
         ApplicationPath, ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()));
-    BlockFilePresent = sourceMaster_.CheckBlockDatei(folder);
+    // The block is this program's own file in the user's cache folder; one
+    // that is missing or malformed is as good as none and is written anew.
+    std::optional<std::vector<GraphicsBlockPicture>> pictures = ReadGraphicsBlock(GraphicsBlockFile());
+    BlockFilePresent = pictures.has_value();
     log("blockbearbeitung Load");
     sourceMaster_.BMPBlockbearbeitung(BlockFilePresent, folder);
+    if (pictures) sourceMaster_.SetBlockPictures(std::move(*pictures));
     log("Endgrafikblock");
 }
 
@@ -688,8 +675,13 @@ void ZkAppMaster2::UpdateSceneRect(int32_t s) {
     background_->UpdateRect();
 }
 
-int32_t ZkAppMaster2::GetCenterX() const { return roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX); }
-int32_t ZkAppMaster2::GetCenterY() const { return roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY); }
+// No density (0 twips per pixel) gives no offset rather than a division by zero.
+int32_t ZkAppMaster2::GetCenterX() const {
+    return TwipsPerPixelX == 0 ? 0 : roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX);
+}
+int32_t ZkAppMaster2::GetCenterY() const {
+    return TwipsPerPixelY == 0 ? 0 : roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY);
+}
 
 int32_t ZkAppMaster2::GetSceneIndex(const std::string& scenename) const {
     return scenename.empty() ? 0 : SceneIndexByName.get(scenename);
@@ -816,9 +808,13 @@ void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32
 
 void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& befehlvalue,
                               const std::string& Elementname, int32_t elementindex, const std::string& scrollerValue) {
-    if (host_)
-        host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex,
-                        scrollerValue.empty() ? std::nullopt : std::optional<std::string>(scrollerValue));
+    // The pairs are the call's own: a host that answers with further commands
+    // (nested SendBefehl) leaves the remaining pairs as they were.
+    const auto pairs = SplitCommand(befehlName, befehlvalue);
+    const std::optional<std::string> scroller =
+        scrollerValue.empty() ? std::nullopt : std::optional<std::string>(scrollerValue);
+    for (const auto& [name, value] : pairs)
+        if (host_) host_->ZkBefehl(name, value, Elementname, elementindex, scroller);
 }
 
 // ---------------------------------------------------------------- shutdown
@@ -904,6 +900,8 @@ void ZkAppMaster2::UnloadAll() {
     // 19. The scene names and the shown scenes.
     SceneIndexByName.clear();
     VisibleScenes.clear();
+    if (cursorObject_) cursorObject_->UnloadAll();
+    cursorObject_.reset();
 }
 
 }  // namespace kv::skin

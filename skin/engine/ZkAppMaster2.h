@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kv/skin/cursor.h"
 #include "kv/skin/database.h"
 #include "kv/skin/transfer.h"
 #include "platform/window/FontLibrary.h"
@@ -52,6 +53,14 @@ struct SkinPlatform {
     std::filesystem::path regionLibrary;
     // Makes the element object for a record; unset, or null for a record: no element.
     std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> elementFactory;
+    // Where graphics blocks are kept. Empty: the user's cache folder.
+    std::filesystem::path graphicsBlockFolder;
+    // Where the debug lists of spy mode are written. Empty: the user's cache folder.
+    std::filesystem::path debugFolder;
+    // Starts a program from its argument vector (argv[0] is looked up in PATH)
+    // without waiting for it; false when it could not be started. Unset: a
+    // detached child process (Launcher.h).
+    std::function<bool(const std::vector<std::string>& argv)> launch;
 };
 
 struct SceneState {
@@ -114,7 +123,7 @@ public:
     int32_t ModalScene() const { return modalScene_; }
 
     // ---- utilities
-    int32_t Pause(int32_t ms);
+    int32_t Pause(int32_t ms = -1);
     std::string GetKonstante(const std::string& key);
     ZkElement* GetElement(const std::string& name) const;
     void UnloadAll();
@@ -347,7 +356,69 @@ public:
     // Writes the graphics block of the loaded pictures (the source master's).
     std::function<void()> GraphicsBlockWriter;
 
+    // ---- universal commands: the host drives engine-wide functions by name
+    // A command name starting "UB_" (case ignored) and up to ten values, of
+    // which a command reads the first five; some write their defaults back
+    // into missing ones. The result is 1 for a known command unless it has a
+    // result of its own, 0 for an unknown name. A value that does not convert
+    // to what the command needs skips the command's body (result 1).
+    ZkValue UniversalBefehl(const std::string& FunctionName, std::vector<ZkValue>& values);
+    // The command names, in the order they are compared.
+    static std::vector<std::string> UniversalCommandNames();
+    // Switches OLE drops on the elements of a scene, LAST, SECOND, then FIRST list.
+    int32_t SetSceneElementsDragDrop(int32_t sceneIndex, bool flag);
+    int32_t QuicktipLockOn() {
+        quicktipLock = true;
+        return 0;
+    }
+    int32_t QuicktipLockOff() {
+        quicktipLock = false;
+        return 0;
+    }
+    // Opens an http(s) address, or a document file inside the application
+    // folder, with the desktop's opener; false when refused or not started.
+    bool OpenWebAddress(const std::string& address);
+    bool OpenDocumentFile(const std::string& relativePath);
+    // The window state asked of the background window by "UB_Minimize" and
+    // "UB_Maximize" (the window layer has no minimised state to show).
+    window::WindowState BackgroundState = window::WindowState::Normal;
+
+    // ---- scene and window members, scene geometry and engine queries
+    // A scene index that names no scene window answers 0 (or no object).
+    ZkSceneWindow* GetSceneWindow(int32_t Index) const { return window(Index); }
+    Hintergrund* GetBGWindow() { return background_.get(); }
+    // While set, the quicktip control hides a shown quicktip and shows none.
+    int32_t LockQuicktips(bool showquicktips);
+    std::string GetEQValue(int32_t band, int32_t elementindex);
+    int32_t SetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y, int32_t status);
+    int32_t GetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y);
+    // The coordinate scaled to a screen width (0: the width of the loaded level).
+    int32_t CalcKoordinate(int32_t koordinateValue, int32_t XResolution = 0);
+    // The scene window's present place and size, twips.
+    int32_t Scene_GetSceneLeft(int32_t sceneIndex) const;
+    int32_t Scene_GetSceneTop(int32_t sceneIndex) const;
+    int32_t Scene_GetSceneWidth(int32_t sceneIndex) const;
+    int32_t Scene_GetSceneHeight(int32_t sceneIndex) const;
+    // Pixels: index 0 is the background window where it is now; any other
+    // index is where the skin places the scene.
+    int32_t GetSceneLeft(int32_t sceneIndex) const;
+    int32_t GetSceneTop(int32_t sceneIndex) const;
+    std::string GetPicturePath() const;
+    std::string GetGrafikStr() const;
+    // A free scene window keeps itself in front: 1; any other scene: -1, nothing stored.
+    int32_t SetAlwaysOnTopState(int32_t sceneIndex, bool alwaysOnTop);
+    // True clears the quicktip lock, False sets it.
+    int32_t Enable_QuicktipsIntern(bool State);
+
+    // ---- the graphics block (graphics block mode)
+    // The block file of the skin level's picture folder ("" before start-up).
+    std::filesystem::path GraphicsBlockFile() const;
+    // Writes the loaded pictures into the block: 1, and the block counts as
+    // present; 0 when nothing was written.
+    int32_t SaveGraphicsBlock();
+
 private:
+    friend struct UniversalCommandTable;
     template <typename T>
     static int32_t upper(const std::vector<T>& v) {
         return v.empty() ? 0 : static_cast<int32_t>(v.size()) - 1;
@@ -393,6 +464,8 @@ private:
     RegionLibrary regionLibrary_;
     bool regionLibraryMissing_ = false;
     int32_t modalScene_ = 0;
+    // Made on the first cursor command, released by UnloadAll.
+    std::unique_ptr<ZkCursor> cursorObject_;
 };
 
 }  // namespace kv::skin

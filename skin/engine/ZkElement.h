@@ -193,6 +193,32 @@ public:
     // A group member's report to its radio group or player control: memberindex
     // is the number the group gave it, loud whether the change sends a command.
     virtual void Memberpushed(int32_t /*memberindex*/, bool /*loud*/ = false) {}
+
+    // ---- what the engine's universal commands call (classes that do not
+    // answer a command inherit a member that does nothing and answers 0 or empty)
+    double JumpStep = 0.0;  // paging step of scrollers and turn elements
+    virtual int32_t GetDialogHwnd() { return 0; }
+    virtual void FadeButtonOut(const std::string& /*text*/ = {}) {}
+    virtual ZkValue UniversalBefehlAusfuehrenMod(const std::string& /*befehl*/, const std::string& /*param1*/,
+                                                 const std::string& /*param2*/, const std::string& /*param3*/,
+                                                 const std::string& /*param4*/) {
+        return {};
+    }
+    virtual void CallContextmenu(int32_t /*menu*/) {}
+    virtual void StartPlaying(int32_t /*speed*/) {}
+    virtual void SetSpeed(int32_t /*speed*/) {}
+    virtual void StopPlaying() {}
+    virtual void LoadSample(const std::string& /*wavePath*/, ZkSourceMaster* /*sourcemaster*/) {}
+    virtual void ShowUniDialogSave() {}
+    virtual void SetEQValues(const std::string& /*bands*/) {}
+    virtual std::string GetEQBandValue(int32_t /*band*/) { return {}; }
+    virtual void KillDialogByCancel() {}
+    virtual void KillDialogByOK() {}
+    virtual void DialogSelectAll() {}
+    virtual int32_t GetMemDC(const std::string& /*bitmapName*/) { return 0; }
+    virtual int32_t GetMemDCHeight(const std::string& /*bitmapName*/) { return 0; }
+    virtual int32_t SetMatrixElement(int32_t /*x*/, int32_t /*y*/, int32_t /*status*/) { return 0; }
+    virtual int32_t GetMatrixElement(int32_t /*x*/, int32_t /*y*/) { return 0; }
 };
 
 // Writes an element record into the element's public fields, with the right

@@ -132,6 +132,19 @@ int32_t ZkInterface::GetSceneIndex(const std::string& scenename) const {
 int32_t ZkInterface::Get_CenterX() const { return engine_ ? engine_->GetCenterX() : 0; }
 int32_t ZkInterface::Get_CenterY() const { return engine_ ? engine_->GetCenterY() : 0; }
 
+int32_t ZkInterface::GetSceneLeft(const std::string& scenename) const {
+    return engine_ ? engine_->GetSceneLeft(engine_->GetSceneIndex(scenename)) : 0;
+}
+
+int32_t ZkInterface::GetSceneTop(const std::string& scenename) const {
+    return engine_ ? engine_->GetSceneTop(engine_->GetSceneIndex(scenename)) : 0;
+}
+
+int32_t ZkInterface::GetMainLoopMouseX() const { return engine_ ? engine_->GetMainLoopMouseX() : 0; }
+int32_t ZkInterface::GetMainLoopMouseY() const { return engine_ ? engine_->GetMainLoopMouseY() : 0; }
+std::string ZkInterface::GetPicturePath() const { return engine_ ? engine_->GetPicturePath() : std::string{}; }
+std::string ZkInterface::GetGrafikStr() const { return engine_ ? engine_->GetGrafikStr() : std::string{}; }
+
 void ZkInterface::ElementMouse_Down(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                     int32_t sceneIndex, int32_t elementindex) {
     if (engine_) engine_->ElementMausDown(Button, Shift, x, y, scenename, sceneIndex, elementindex);

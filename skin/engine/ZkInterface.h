@@ -87,6 +87,15 @@ public:
     int32_t GetSceneIndex(const std::string& scenename) const;
     int32_t Get_CenterX() const;
     int32_t Get_CenterY() const;
+    // A scene's place by the skin in pixels, by name (the empty name, and a
+    // name that names no scene, ask about the background window); the cursor
+    // as the last main-loop pass read it; the skin's picture paths.
+    int32_t GetSceneLeft(const std::string& scenename) const;
+    int32_t GetSceneTop(const std::string& scenename) const;
+    int32_t GetMainLoopMouseX() const;
+    int32_t GetMainLoopMouseY() const;
+    std::string GetPicturePath() const;
+    std::string GetGrafikStr() const;
 
     // An element's command to the host, through the engine. An element index
     // of 0 is looked up by the element's name.

@@ -1,5 +1,7 @@
 #include "skin/engine/ZkSourceMaster.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "skin/engine/EngineTypes.h"
@@ -29,6 +31,17 @@ int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
         for (size_t i = 0; i < sources_.size(); ++i)
             if (!sources_[i].exclusive && equalsNoCase(sources_[i].key, path)) return int32_t(i) + 1;
     const std::string full = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(appPath_, picPath_), path);
+    if (blockPresent_)
+        for (const GraphicsBlockPicture& p : blockPictures_) {
+            if (!equalsNoCase(p.key, path)) continue;
+            auto picture = std::make_unique<gfx::PictureSurface>();
+            if (!picture->Create(p.width, p.height)) break;
+            const size_t row = size_t(p.width) * 3;
+            for (int32_t y = 0; y < p.height; ++y)
+                std::memcpy(picture->Pixels() + picture->Pitch() * y, p.pixels.data() + row * size_t(y), row);
+            sources_.push_back(Source{path, exclusive, full, std::move(picture)});
+            return int32_t(sources_.size());
+        }
     const auto file = findSkinFile(full);
     if (!file && !blockPresent_) return -1;
     // Without a file the entry waits for the graphics block, unloaded.
@@ -77,6 +90,34 @@ void ZkSourceMaster::DeLoadAll() {
     for (Source& s : sources_) s.picture.reset();
 }
 
-void ZkSourceMaster::UnloadAll() { sources_.clear(); }
+void ZkSourceMaster::UnloadAll() {
+    sources_.clear();
+    blockPictures_.clear();
+}
+
+void ZkSourceMaster::SetBlockPictures(std::vector<GraphicsBlockPicture> pictures) {
+    blockPictures_ = std::move(pictures);
+}
+
+std::vector<GraphicsBlockPicture> ZkSourceMaster::BlockPictures() const {
+    std::vector<GraphicsBlockPicture> out;
+    for (const Source& s : sources_) {
+        if (s.exclusive || !s.picture || !s.picture->IsValid()) continue;
+        if (s.picture->View().format != gfx2d::PixelFormat::Bgr24) continue;
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const GraphicsBlockPicture& p) { return equalsNoCase(p.key, s.key); }))
+            continue;
+        GraphicsBlockPicture p;
+        p.key = s.key;
+        p.width = s.picture->Width();
+        p.height = s.picture->Height();
+        const size_t row = size_t(p.width) * 3;
+        p.pixels.resize(row * size_t(p.height));
+        for (int32_t y = 0; y < p.height; ++y)
+            std::memcpy(p.pixels.data() + row * size_t(y), s.picture->Pixels() + s.picture->Pitch() * y, row);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
 
 }  // namespace kv::skin

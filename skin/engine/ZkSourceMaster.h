@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/picturekit/PictureSurface.h"
+#include "skin/engine/GraphicsBlock.h"
 
 namespace kv::skin {
 
@@ -52,6 +53,13 @@ public:
     void DeLoadAll();
     void UnloadAll();
 
+    // The pictures of the graphics block read at start-up: with the block in
+    // use, AddSource takes a picture from it by its skin path (case ignored)
+    // before it looks for the loose file.
+    void SetBlockPictures(std::vector<GraphicsBlockPicture> pictures);
+    // The loaded pictures that are found by path, for writing the block.
+    std::vector<GraphicsBlockPicture> BlockPictures() const;
+
 private:
     ZkInterface* interface_ = nullptr;
     std::string appPath_, picPath_, blockFolder_;
@@ -63,6 +71,7 @@ private:
         std::unique_ptr<gfx::PictureSurface> picture;
     };
     std::vector<Source> sources_;
+    std::vector<GraphicsBlockPicture> blockPictures_;
     const Source* source(int32_t index) const;
 };
 

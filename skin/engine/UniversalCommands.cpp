@@ -1,0 +1,509 @@
+// The universal command interface: one table of the "UB_" command names, each
+// with its body. The host calls these by name; none of them calls the host.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "kv/skin/cursor.h"
+#include "kv/skin/skin_paths.h"
+#include "skin/engine/Launcher.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::skin {
+namespace fs = std::filesystem;
+
+namespace {
+
+const ZkValue kOne = int32_t{1};
+
+// Numbers in text: optional blanks, a decimal number, optional blanks.
+std::optional<double> numberInText(const std::string& text) {
+    const char* begin = text.c_str();
+    while (*begin == ' ' || *begin == '\t') ++begin;
+    if (*begin == '\0') return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin) return std::nullopt;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// A value as a whole number, as automation converts it: fractions round to
+// the nearest, halves to the even neighbour; True is -1. Nothing for a
+// missing value, for text that is no number and for numbers beyond 32 bits.
+std::optional<int32_t> toInt(const ZkValue& v) {
+    std::optional<double> d;
+    if (const auto* i = std::get_if<int32_t>(&v)) return *i;
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
+    if (const auto* x = std::get_if<double>(&v)) d = *x;
+    if (const auto* s = std::get_if<std::string>(&v)) d = numberInText(*s);
+    if (!d || !std::isfinite(*d)) return std::nullopt;
+    const double r = std::nearbyint(*d);
+    if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+std::optional<double> toDouble(const ZkValue& v) {
+    if (const auto* i = std::get_if<int32_t>(&v)) return double(*i);
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? -1.0 : 0.0;
+    if (const auto* x = std::get_if<double>(&v)) return *x;
+    if (const auto* s = std::get_if<std::string>(&v)) return numberInText(*s);
+    return std::nullopt;
+}
+
+std::optional<std::string> toText(const ZkValue& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
+    if (const auto* b = std::get_if<bool>(&v)) return std::string(*b ? "True" : "False");
+    if (const auto* x = std::get_if<double>(&v)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.15g", *x);
+        return std::string(buf);
+    }
+    return std::nullopt;
+}
+
+// The values of one command. A conversion that fails marks the command as
+// not to be run; a missing value with a default takes the default.
+class Args {
+public:
+    explicit Args(std::vector<ZkValue>& values) : values_(values) {}
+    bool ok() const { return ok_; }
+    bool missing(size_t k) const { return k >= values_.size() || std::holds_alternative<std::monostate>(values_[k]); }
+    int32_t i(size_t k) { return take(toInt(at(k)), 0); }
+    int32_t i(size_t k, int32_t def, bool writeBack = false) {
+        if (missing(k)) return fill(k, def, writeBack), def;
+        return i(k);
+    }
+    double d(size_t k) { return take(toDouble(at(k)), 0.0); }
+    std::string s(size_t k) { return take(toText(at(k)), std::string()); }
+    std::string s(size_t k, const std::string& def, bool writeBack = false) {
+        if (missing(k)) return fill(k, def, writeBack), def;
+        return s(k);
+    }
+
+private:
+    const ZkValue& at(size_t k) const {
+        static const ZkValue none;
+        return k < values_.size() ? values_[k] : none;
+    }
+    template <typename T>
+    T take(std::optional<T> v, T fallback) {
+        if (!v) ok_ = false;
+        return v ? *v : fallback;
+    }
+    void fill(size_t k, ZkValue def, bool writeBack) {
+        if (!writeBack) return;
+        if (values_.size() <= k) values_.resize(k + 1);
+        values_[k] = std::move(def);
+    }
+    std::vector<ZkValue>& values_;
+    bool ok_ = true;
+};
+
+void addOnce(WorkCollection& list, int32_t index) { list.add(index); }
+
+void removeAll(WorkCollection& list, int32_t index) { list.remove(index); }
+
+bool isWebAddress(const std::string& a) {
+    const std::string lower = toLower(a.substr(0, 8));
+    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
+    // One argument, one address: no blanks or control characters inside.
+    return std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; });
+}
+
+bool isDocumentFile(const fs::path& p) {
+    static const char* const kDocuments[] = {".htm", ".html", ".pdf", ".txt"};
+    const std::string ext = toLower(p.extension().string());
+    return std::any_of(std::begin(kDocuments), std::end(kDocuments), [&](const char* e) { return ext == e; });
+}
+
+}  // namespace
+
+struct UniversalCommandTable {
+    using Body = ZkValue (*)(ZkAppMaster2&, Args&);
+    struct Command {
+        const char* name;
+        Body body;
+    };
+
+    static ZkCursor& cursor(ZkAppMaster2& e) {
+        if (!e.cursorObject_) e.cursorObject_ = std::make_unique<ZkCursor>();
+        return *e.cursorObject_;
+    }
+    static void updateBackground(ZkAppMaster2& e) { e.platform_.layer->repaintNow(e.background_->hWnd()); }
+    // The window of a scene index; 0 is the background window.
+    static window::WindowId sceneOrBackground(ZkAppMaster2& e, int32_t index) {
+        if (index == 0) return e.background_->hWnd();
+        ZkSceneWindow* w = e.window(index);
+        return w ? w->hwnd() : window::kNoWindow;
+    }
+    template <typename F>
+    static void forScenes(ZkAppMaster2& e, int32_t index, F f) {
+        if (index < 0) {
+            for (int32_t s = 1; s <= ZkAppMaster2::upper(e.SceneWindows); ++s)
+                if (ZkSceneWindow* w = e.window(s)) f(s, *w);
+        } else if (ZkSceneWindow* w = e.window(index)) {
+            f(index, *w);
+        }
+    }
+    static void mouseEvents(ZkAppMaster2& e, int32_t index, bool on) {
+        forScenes(e, index, [on](int32_t, ZkSceneWindow& w) { on ? w.ActivateEvents() : w.DeActivateEvents(); });
+        if (index <= 0) on ? e.background_->ActivateEvents() : e.background_->DeActivateEvents();
+    }
+    static void dragEvents(ZkAppMaster2& e, int32_t index, bool on) {
+        forScenes(e, index, [&e, on](int32_t s, ZkSceneWindow& w) {
+            on ? w.ActivateDragEvents() : w.DeActivateDragEvents();
+            e.SetSceneElementsDragDrop(s, on);
+        });
+    }
+    static void universalEvents(ZkAppMaster2& e, int32_t index, bool on) {
+        forScenes(e, index, [on](int32_t, ZkSceneWindow& w) {
+            on ? w.ActivateUniversalEvents() : w.DeActivateUniversalEvents();
+        });
+    }
+    // Window geometry from pixels; a negative value leaves that edge or size.
+    static void place(ZkAppMaster2& e, int32_t index, std::optional<int32_t> l, std::optional<int32_t> t,
+                      std::optional<int32_t> w, std::optional<int32_t> h) {
+        ZkSceneWindow* win = e.window(index);
+        if (!win) return;
+        // Far beyond any screen, and in twips still within 32 bits.
+        constexpr int32_t kLimit = 1 << 24;
+        for (std::optional<int32_t>* v : {&l, &t, &w, &h})
+            if (*v) **v = std::clamp(**v, -kLimit, kLimit);
+        if (l) win->setLeft(*l * e.TwipsPerPixelX);
+        if (t) win->setTop(*t * e.TwipsPerPixelY);
+        if (w) win->setWidth(*w * e.TwipsPerPixelX);
+        if (h) win->setHeight(*h * e.TwipsPerPixelY);
+    }
+    static void stopDrumMatrix(ZkAppMaster2& e, int32_t index) {
+        removeAll(e.playingColl, index);
+        if (ZkElement* el = e.element(index)) el->StopMe();
+    }
+    // A debug list goes into the debug folder under the file-name part of
+    // the path it was asked for; outside spy mode nothing is written.
+    static std::optional<fs::path> debugListPath(ZkAppMaster2& e, const std::string& asked) {
+        if (!e.interface_->SPY) return std::nullopt;
+        std::string name = asked;
+        const size_t cut = name.find_last_of("\\/");
+        if (cut != std::string::npos) name.erase(0, cut + 1);
+        if (name.empty() || name == "." || name == "..") return std::nullopt;
+        const fs::path folder = e.platform_.debugFolder.empty() ? userCacheFolder() : e.platform_.debugFolder;
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        return folder / name;
+    }
+
+#define KV_UB(name) \
+    {               \
+        name, [](ZkAppMaster2 & e, Args & a) -> ZkValue
+#define KV_UB_END }
+    // clang-format off
+    static constexpr std::array<Command, 60> kCommands = {{
+        KV_UB("UB_UniDialog_Gethwnd") {
+            const int32_t idx = a.i(0);
+            if (!a.ok()) return kOne;
+            ZkElement* el = e.element(idx);
+            return int32_t{el ? el->GetDialogHwnd() : 0};
+        } KV_UB_END,
+        KV_UB("UB_UniDialog_SetParent") {
+            const int32_t hwnd = a.i(0), parentIn = a.i(1, 0);
+            if (!a.ok()) return kOne;
+            window::WindowLayer& layer = *e.platform_.layer;
+            const auto id = static_cast<window::WindowId>(hwnd);
+            const window::WindowId parent = parentIn == 0 ? e.background_->hWnd() : static_cast<window::WindowId>(parentIn);
+            // Only the layer's own windows can be taken in.
+            if (hwnd <= 0 || !layer.exists(id) || !layer.exists(parent) || id == parent) return kOne;
+            layer.raise(id, false);
+            layer.setParent(id, parent);
+            layer.setFocus(id);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_FadeButtonOut") {
+            const int32_t idx = a.i(0);
+            const std::string text = a.s(1, "");
+            if (!a.ok()) return kOne;
+            if (ZkElement* el = e.element(idx)) text.empty() ? el->FadeButtonOut() : el->FadeButtonOut(text);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_MausUhr") { cursor(e).MausUhr(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_MausZeiger") { cursor(e).MausZeiger(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_NullMaus") { cursor(e).NullMaus(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_MausHand") { cursor(e).MausHand(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_UpdateWindow") {
+            const int32_t idx = a.i(0, 0);
+            if (!a.ok()) return kOne;
+            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->repaintNow(id);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SetFocus") {
+            const int32_t idx = a.i(0, 0);
+            if (!a.ok()) return kOne;
+            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->setFocus(id);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_QuicktipsOn") { e.quicktipsOff = false; e.QuicktipLockOff(); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_QuicktipsOff") { e.quicktipsOff = true; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_LockSurface") { e.surfaceLocked = e.mouseIsDown = true; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_UnlockSurface") { e.surfaceLocked = e.mouseIsDown = false; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_AnimatedCursorOn") {
+            a.s(0);
+            a.i(1, 0, true);
+            if (a.ok()) e.Befehl_AnimatedCursorOn();
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_AnimatedCursorOff") {
+            a.i(0, 0, true);
+            if (a.ok()) e.Befehl_AnimatedCursorOff();
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_AnimationOn") { e.animationsOff = false; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_AnimationOff") { e.animationsOff = true; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_UNIDialogbefehl") {
+            const int32_t idx = a.i(0);
+            const std::string cmd = a.s(1, "", true), p1 = a.s(2, "", true), p2 = a.s(3, "", true);
+            if (!a.ok()) return kOne;
+            ZkElement* el = e.element(idx);
+            return el ? el->UniversalBefehlAusfuehrenMod(cmd, p1, p2, "", "") : ZkValue{};
+        } KV_UB_END,
+        KV_UB("UB_CallContextmenu") {
+            const int32_t idx = a.i(0), menu = a.i(1);
+            if (a.ok())
+                if (ZkElement* el = e.element(idx)) el->CallContextmenu(menu);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_StartTurntable") {
+            const int32_t idx = a.i(0), speed = a.i(1, 0);
+            if (!a.ok()) return kOne;
+            if (ZkElement* el = e.element(idx)) el->StartPlaying(speed);
+            addOnce(e.playControlColl, idx);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SetTurntableSpeed") {
+            const int32_t idx = a.i(0), speed = a.i(1);
+            if (a.ok())
+                if (ZkElement* el = e.element(idx)) el->SetSpeed(speed);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_StopTurntable") {
+            const int32_t idx = a.i(0);
+            if (a.ok())
+                if (ZkElement* el = e.element(idx)) el->StopPlaying();
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SendMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) mouseEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) mouseEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) dragEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) dragEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) universalEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) universalEvents(e, s, false); return kOne; } KV_UB_END,
+        // The engine sends this one to the host when the cursor leaves the
+        // locked box; coming back it does nothing.
+        KV_UB("UB_MausPosLockOff") { (void)e; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_SetAppVisibe") { e.background_->SetVisible(true); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_SetAppInvisible") { e.background_->SetVisible(false); (void)a; return kOne; } KV_UB_END,
+        // The scene window's handle (0: none); the object itself comes from GetSceneWindow.
+        KV_UB("UB_GetSceneWindow") {
+            const int32_t idx = a.i(0);
+            if (!a.ok()) return kOne;
+            ZkSceneWindow* w = e.window(idx);
+            return w ? ZkValue{static_cast<int32_t>(w->hwnd())} : ZkValue{};
+        } KV_UB_END,
+        KV_UB("UB_LockMousePos") {
+            const int32_t x = a.i(0), y = a.i(1), rx = a.i(2), ry = a.i(3);
+            if (!a.ok()) return kOne;
+            e.mousePosLockX = x, e.mousePosLockY = y, e.mousePosLockRangeX = rx, e.mousePosLockRangeY = ry;
+            e.mousePosLockArmed = true;
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SetJumpStep") {
+            const int32_t idx = a.i(0);
+            const double step = a.d(1);
+            if (a.ok())
+                if (ZkElement* el = e.element(idx)) el->JumpStep = step;
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SetWindow") {
+            const int32_t s = a.i(0), l = a.i(1), t = a.i(2), w = a.i(3), h = a.i(4);
+            if (a.ok()) place(e, s, l, t, w, h);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SETWINDOWPOS") {
+            const int32_t s = a.i(0), l = a.i(1), t = a.i(2);
+            if (a.ok()) place(e, s, l, t, std::nullopt, std::nullopt);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SETWINDOWSIZE") {
+            const int32_t s = a.i(0), w = a.i(1), h = a.i(2);
+            if (a.ok()) place(e, s, std::nullopt, std::nullopt, w, h);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_LoadSample") {
+            const int32_t idx = a.i(0);
+            const std::string path = a.s(1);
+            if (a.ok())
+                if (ZkElement* el = e.element(idx)) el->LoadSample(path, &e.sourceMaster_);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SHOWDIALOG") {
+            const int32_t idx = a.i(0);
+            if (!a.ok()) return kOne;
+            e.quicktipText.clear();
+            e.quicktipScene = -1;
+            if (ZkElement* el = e.element(idx)) el->ShowUniDialogSave();
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_SetEQValues") {
+            const std::string text = a.s(0);
+            if (!a.ok()) return kOne;
+            const int32_t p = ZkToolBox2::FindLast(text, "$%$");
+            if (p <= 0) return kOne;
+            const std::string name = text.substr(size_t(p) + 2);
+            const std::string bands = text.substr(0, size_t(p) - 1);
+            if (ZkElement* el = e.element(e.ElementIndexByName.get(name))) el->SetEQValues(bands);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_PrintBMPListe") {
+            const std::string asked = a.s(0);
+            if (a.ok())
+                if (auto path = debugListPath(e, asked)) e.sourceMaster_.PrintBmpListe(*path);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_PrintKonstListe") {
+            const std::string asked = a.s(0);
+            if (a.ok() && e.textMaster_)
+                if (auto path = debugListPath(e, asked)) e.textMaster_->WriteKonstListe(*path);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_ShowHelp") { e.OpenDocumentFile(e.ApplicationRecord.Helppath); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_Minimize") {
+            a.i(0);
+            if (a.ok()) e.BackgroundState = window::WindowState::Minimised;
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_Maximize") {
+            const int32_t idx = a.i(0);
+            if (!a.ok()) return kOne;
+            const window::Size screen = e.platform_.layer->screenSize();
+            if (e.OnBlack) {
+                e.BackgroundState = window::WindowState::Maximised;
+                e.platform_.layer->setRect(e.background_->hWnd(), gfx2d::Rect::fromSize(0, 0, screen.width, screen.height));
+                e.background_->SetVisible(true);
+            } else if (ZkSceneWindow* w = e.window(idx)) {
+                e.platform_.layer->setRect(w->hwnd(), gfx2d::Rect::fromSize(0, 0, screen.width, screen.height));
+                w->SetVisible(true);
+                w->LoadPictureBoxes();
+            }
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_StartDrumMatrix") {
+            const int32_t idx = a.i(0), start = a.i(1, 0);
+            if (!a.ok()) return kOne;
+            if (ZkElement* el = e.element(idx)) el->StartMe(start);
+            addOnce(e.playingColl, idx);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_StopDrumMatrix") { const int32_t idx = a.i(0); if (a.ok()) stopDrumMatrix(e, idx); return kOne; } KV_UB_END,
+        KV_UB("UB_StopDrumTaktleiste") {
+            const int32_t idx = a.i(0);
+            if (!a.ok()) return kOne;
+            if (ZkElement* el = e.element(idx)) el->StopMe();
+            removeAll(e.playingColl, idx);
+            return kOne;
+        } KV_UB_END,
+        KV_UB("UB_StartDrumTaktleiste") {
+            const int32_t idx = a.i(0), start = a.i(1, 0);
+            if (!a.ok()) return kOne;
+            ZkElement* el = e.element(idx);
+            const int32_t took = el ? el->StartMe(start) : 0;
+            addOnce(e.playingColl, idx);
+            return took;
+        } KV_UB_END,
+        KV_UB("UB_ResetDrumMatrix") {
+            const int32_t idx = a.i(0);
+            if (!a.ok()) return kOne;
+            stopDrumMatrix(e, idx);
+            if (ZkElement* el = e.element(idx)) el->ResetMe();
+            return kOne;
+        } KV_UB_END,
+        // The command documentation is not written by this build.
+        KV_UB("UB_GetUniversalbefehle") { (void)e; (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_WWWViaFile") { const std::string f = a.s(0); if (a.ok()) e.OpenDocumentFile(f); return kOne; } KV_UB_END,
+        KV_UB("UB_WWWViaURL") { const std::string u = a.s(0); if (a.ok()) e.OpenWebAddress(u); return kOne; } KV_UB_END,
+        KV_UB("UB_CancelDialog") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->KillDialogByCancel(); return kOne; } KV_UB_END,
+        KV_UB("UB_DialogOK") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->KillDialogByOK(); return kOne; } KV_UB_END,
+        KV_UB("UB_DialogSelectAll") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->DialogSelectAll(); return kOne; } KV_UB_END,
+        KV_UB("UB_GetMemDC") {
+            const int32_t idx = a.i(0);
+            const std::string name = a.s(1);
+            if (!a.ok()) return kOne;
+            ZkElement* el = e.element(idx);
+            return int32_t{el ? el->GetMemDC(name) : 0};
+        } KV_UB_END,
+        KV_UB("UB_GetMemDCheight") {
+            const int32_t idx = a.i(0);
+            const std::string name = a.s(1);
+            if (!a.ok()) return kOne;
+            ZkElement* el = e.element(idx);
+            return int32_t{el ? el->GetMemDCHeight(name) : 0};
+        } KV_UB_END,
+        KV_UB("UB_LockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->buttonlocked = true; return kOne; } KV_UB_END,
+        KV_UB("UB_UnLockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->buttonlocked = false; return kOne; } KV_UB_END,
+    }};
+// clang-format on
+#undef KV_UB
+#undef KV_UB_END
+}
+;
+
+ZkValue ZkAppMaster2::UniversalBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    for (const auto& c : UniversalCommandTable::kCommands) {
+        if (!equalsNoCase(FunctionName, c.name)) continue;
+        Args args(values);
+        return c.body(*this, args);
+    }
+    return int32_t{0};
+}
+
+std::vector<std::string> ZkAppMaster2::UniversalCommandNames() {
+    std::vector<std::string> names;
+    for (const auto& c : UniversalCommandTable::kCommands) names.emplace_back(c.name);
+    return names;
+}
+
+int32_t ZkAppMaster2::SetSceneElementsDragDrop(int32_t sceneIndex, bool flag) {
+    if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size() || size_t(sceneIndex) >= SecondLists.size() ||
+        size_t(sceneIndex) >= FirstLists.size())
+        return 0;
+    const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
+    for (const auto& list : lists)
+        for (int32_t i : list)
+            if (ZkElement* el = element(i); el && !el->BSubTyp.empty()) el->ActivateDragDrop(flag);
+    return 0;
+}
+
+bool ZkAppMaster2::OpenWebAddress(const std::string& address) {
+    if (!isWebAddress(address)) return false;
+    const std::vector<std::string> argv{kDesktopOpener, address};
+    return platform_.launch ? platform_.launch(argv) : LaunchDetached(argv);
+}
+
+bool ZkAppMaster2::OpenDocumentFile(const std::string& relativePath) {
+    std::string rel = relativePath;
+    // Skin paths start with a separator and are read below the application folder.
+    while (!rel.empty() && (rel.front() == '\\' || rel.front() == '/')) rel.erase(0, 1);
+    if (rel.empty() || ApplicationPath.empty()) return false;
+    std::string root = ApplicationPath;
+    for (char& c : root)
+        if (c == '\\') c = '/';
+    const std::optional<fs::path> file = resolveInside(root, rel);
+    if (!file || !isDocumentFile(*file) || !isFile(*file)) return false;
+    const std::vector<std::string> argv{kDesktopOpener, file->string()};
+    return platform_.launch ? platform_.launch(argv) : LaunchDetached(argv);
+}
+
+}  // namespace kv::skin

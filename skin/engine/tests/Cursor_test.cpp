@@ -1,0 +1,70 @@
+// The cursor commands on the window layer, and the launcher that opens help
+// and web pages.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "EngineFixture.h"
+#include "skin/engine/Launcher.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+namespace window = kv::window;
+
+namespace {
+bool allTransparent(const kv::gfx2d::Surface& s) {
+    for (int32_t y = 0; y < s.height(); ++y)
+        for (int32_t x = 0; x < s.width(); ++x)
+            if (s.view().pixel(x, y) >> 24 != 0) return false;
+    return s.width() == 32 && s.height() == 32;
+}
+
+ZkValue run(ZkAppMaster2& e, const std::string& name) {
+    std::vector<ZkValue> none;
+    return e.UniversalBefehl(name, none);
+}
+}  // namespace
+
+TEST_F(EngineFixture, TheCursorCommandsSwitchTheLayersCursorForEveryWindow) {
+    run(*engine, "UB_NullMaus");
+    EXPECT_TRUE(allTransparent(backend->cursorPicture()));
+    run(*engine, "UB_MausZeiger");
+    EXPECT_EQ(backend->cursor(), window::CursorKind::Arrow);
+    run(*engine, "UB_MausHand");
+    run(*engine, "UB_MausHand");
+    EXPECT_FALSE(allTransparent(backend->cursorPicture()));
+    EXPECT_EQ(backend->cursorHotSpot().x, 6);
+    EXPECT_EQ(backend->cursorHotSpot().y, 0);
+    // The fingertip is drawn: the hot spot's pixel is black and opaque.
+    EXPECT_EQ(backend->cursorPicture().view().pixel(6, 0), 0xFF000000u);
+    run(*engine, "UB_MausUhr");
+    EXPECT_EQ(backend->cursor(), window::CursorKind::Wait);
+    // The shape stays the application's after the engine unloads.
+    engine->UnloadAll();
+    EXPECT_EQ(backend->cursor(), window::CursorKind::Wait);
+    run(*engine, "UB_MausZeiger");
+    EXPECT_EQ(backend->cursor(), window::CursorKind::Arrow);
+}
+
+TEST(Launcher, StartsAProgramFromItsArgumentVectorWithoutAShell) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kv-launch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto marker = dir / "a b;touch injected";
+    // Each argument reaches the program as it is: the blank and the semicolon
+    // make no second command.
+    ASSERT_TRUE(LaunchDetached({"touch", marker.string()}));
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    EXPECT_FALSE(std::filesystem::exists(dir / "injected"));
+    EXPECT_FALSE(std::filesystem::exists("injected"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Launcher, AnEmptyVectorOrAMissingProgramIsNotStarted) {
+    EXPECT_FALSE(LaunchDetached({}));
+    EXPECT_FALSE(LaunchDetached({""}));
+    EXPECT_FALSE(LaunchDetached({"kv-no-such-program-anywhere"}));
+}

@@ -1,0 +1,616 @@
+// The universal commands: every name of the table, written in three letter
+// cases, with its effect on the engine, its windows and a recording element;
+// none of them calls the host.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "EngineFixture.h"
+
+using namespace kv::skin;
+using namespace kv::skin::test;
+namespace fs = std::filesystem;
+namespace window = kv::window;
+
+namespace {
+
+constexpr int32_t kMain = 1, kChild = 2;
+
+struct RecordingElement : ZkElement {
+    std::vector<std::string>* log;
+    explicit RecordingElement(std::vector<std::string>* l) : log(l) {}
+    void rec(const std::string& s) { log->push_back(BName + " " + s); }
+    void CreateElement(ZkElementContext& c) override { CopyTransferToElement(*this, *c.record); }
+    void ActivateDragDrop(bool d) override { rec(std::string("ActivateDragDrop ") + (d ? "1" : "0")); }
+    int32_t GetDialogHwnd() override { return rec("GetDialogHwnd"), 77; }
+    void FadeButtonOut(const std::string& t) override { rec("FadeButtonOut " + t); }
+    ZkValue UniversalBefehlAusfuehrenMod(const std::string& a, const std::string& b, const std::string& c,
+                                         const std::string& d, const std::string& e) override {
+        rec("Mod " + a + "|" + b + "|" + c + "|" + d + "|" + e);
+        return std::string("done");
+    }
+    void CallContextmenu(int32_t m) override { rec("CallContextmenu " + std::to_string(m)); }
+    void StartPlaying(int32_t s) override { rec("StartPlaying " + std::to_string(s)); }
+    void SetSpeed(int32_t s) override { rec("SetSpeed " + std::to_string(s)); }
+    void StopPlaying() override { rec("StopPlaying"); }
+    void LoadSample(const std::string& p, ZkSourceMaster* m) override { rec("LoadSample " + p + (m ? " master" : "")); }
+    void ShowUniDialogSave() override { rec("ShowUniDialogSave"); }
+    void SetEQValues(const std::string& b) override { rec("SetEQValues " + b); }
+    int32_t StartMe(int32_t t) override { return rec("StartMe " + std::to_string(t)), t + 1; }
+    void StopMe() override { rec("StopMe"); }
+    void ResetMe() override { rec("ResetMe"); }
+    void KillDialogByCancel() override { rec("KillDialogByCancel"); }
+    void KillDialogByOK() override { rec("KillDialogByOK"); }
+    void DialogSelectAll() override { rec("DialogSelectAll"); }
+    int32_t GetMemDC(const std::string& n) override { return rec("GetMemDC " + n), 55; }
+    int32_t GetMemDCHeight(const std::string& n) override { return rec("GetMemDCHeight " + n), 66; }
+};
+
+struct UniversalCommands : EngineFixture {
+    std::vector<std::string> elementLog;
+    std::vector<std::vector<std::string>> launched;
+    int32_t play = 0, stop = 0;
+    int32_t presentsBefore = 0;
+    fs::path debugFolder, appFolder;
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        debugFolder = scratch / "debug";
+        appFolder = scratch / "app";
+        engine.reset();
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.fonts = &fonts;
+        p.messageBox = [this](const std::string& m) { messages.push_back(m); };
+        p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
+        p.libraryFolder = scratch / "lib";
+        p.maskCacheFolder = scratch / "masks";
+        p.persistenceFolder = scratch / "config";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        p.regionLibrary = KV_REGION_LIBRARY;
+        p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<RecordingElement>(&elementLog); };
+        p.debugFolder = debugFolder;
+        p.launch = [this](const std::vector<std::string>& argv) { return launched.push_back(argv), true; };
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->SetComObject(&host);
+        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        engine->SetScene(kMain, {kChild});
+        play = engine->GetNameIndexCollection().get("MA_PLAY");
+        stop = engine->GetNameIndexCollection().get("MA_STOP");
+        fs::create_directories(appFolder / "Help");
+        std::ofstream(appFolder / "Help" / "Index.html") << "<html></html>";
+        std::ofstream(appFolder / "run.sh") << "#!/bin/sh\n";
+        std::ofstream(scratch / "outside.html") << "<html></html>";
+    }
+    ZkSceneWindow& scene(int32_t i) { return *engine->SceneWindows[size_t(i)]; }
+    window::WindowId bgHwnd() { return engine->Background().hWnd(); }
+    std::string appDoc() { return (appFolder / "Help" / "Index.html").string(); }
+    void useAppFolder() { engine->ApplicationPath = appFolder.string() + "/"; }
+    bool allMouseEvents(bool on) {
+        for (int32_t s = 1; s < int32_t(engine->SceneWindows.size()); ++s)
+            if (engine->SceneWindows[size_t(s)] && scene(s).SendMausEvents != on) return false;
+        return engine->Background().mouseEvents() == on;
+    }
+    void setMouseEvents(bool on) {
+        for (auto& w : engine->SceneWindows)
+            if (w) on ? w->ActivateEvents() : w->DeActivateEvents();
+        on ? engine->Background().ActivateEvents() : engine->Background().DeActivateEvents();
+    }
+    // Whether the scene window lets generic events through to the host.
+    bool universalEventsOn(int32_t s) {
+        host.calls.clear();
+        scene(s).Universalereignis("Probe", {});
+        const bool on = !host.calls.empty();
+        host.calls.clear();
+        return on;
+    }
+};
+
+using Values = std::vector<ZkValue>;
+using Step = std::function<void(UniversalCommands&)>;
+using Check = std::function<void(UniversalCommands&, const Values&)>;
+
+struct Row {
+    std::string name;
+    Step values;  // fills vals; the element and scene indices are known only after init
+    ZkValue result;
+    Step prepare;
+    Check check;
+    std::string label = {};
+};
+
+ZkValue one = int32_t{1};
+Values vals;  // the values of the row being run
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Step with(std::function<Values(UniversalCommands&)> f) {
+    return [f](UniversalCommands& t) { vals = f(t); };
+}
+Step none() {
+    return [](UniversalCommands&) { vals.clear(); };
+}
+Step nothing() {
+    return [](UniversalCommands&) {};
+}
+Check logIs(std::function<std::vector<std::string>(UniversalCommands&)> f) {
+    return [f](UniversalCommands& t, const Values&) { EXPECT_EQ(t.elementLog, f(t)); };
+}
+
+std::vector<Row> rows() {
+    using T = UniversalCommands;
+    auto P = [](T& t) { return t.play; };
+    return {
+        {"UB_UniDialog_Gethwnd", with([P](T& t) { return Values{P(t)}; }), int32_t{77}, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetDialogHwnd"}; })},
+        {"UB_UniDialog_Gethwnd", with([](T&) { return Values{999}; }), int32_t{0}, nothing(),
+         logIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
+        {"UB_UniDialog_SetParent", with([](T& t) { return Values{int32_t(t.scene(kChild).hwnd())}; }), one,
+         [](T& t) { t.layer->setParent(t.scene(kChild).hwnd(), window::kNoWindow); },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.layer->parent(t.scene(kChild).hwnd()), t.bgHwnd());
+             EXPECT_EQ(t.layer->focus(), t.scene(kChild).hwnd());
+         }},
+        {"UB_FadeButtonOut", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY FadeButtonOut "}; })},
+        {"UB_MausUhr", none(), one, nothing(),
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->cursor(), window::CursorKind::Wait); }},
+        {"UB_MausZeiger", none(), one, [](T& t) { t.backend->setCursor(window::CursorKind::Wait); },
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->cursor(), window::CursorKind::Arrow); }},
+        {"UB_NullMaus", none(), one, nothing(),
+         [](T& t, const Values&) {
+             const auto& pic = t.backend->cursorPicture();
+             ASSERT_EQ(pic.width(), 32);
+             for (int32_t y = 0; y < 32; ++y)
+                 for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(pic.view().pixel(x, y) >> 24, 0u) << x << "," << y;
+         }},
+        {"UB_MausHand", none(), one, nothing(),
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.backend->cursorPicture().width(), 32);
+             EXPECT_EQ(t.backend->cursorHotSpot().x, 6);
+             EXPECT_EQ(t.backend->cursorHotSpot().y, 0);
+         }},
+        {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->presentCount(); },
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->presentCount(), t.presentsBefore + 1); }},
+        {"UB_SetFocus", none(), one, [](T& t) { t.layer->setFocus(t.scene(kMain).hwnd()); },
+         [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.bgHwnd()); }},
+        {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->setFocus(t.bgHwnd()); },
+         [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.scene(kMain).hwnd()); }, "scene"},
+        {"UB_QuicktipsOn", none(), one, [](T& t) { t.engine->quicktipsOff = t.engine->quicktipLock = true; },
+         [](T& t, const Values&) {
+             EXPECT_FALSE(t.engine->quicktipsOff);
+             EXPECT_FALSE(t.engine->quicktipLock);
+         }},
+        {"UB_QuicktipsOff", none(), one, [](T& t) { t.engine->quicktipsOff = false; },
+         [](T& t, const Values&) { EXPECT_TRUE(t.engine->quicktipsOff); }},
+        {"UB_LockSurface", none(), one, [](T& t) { t.engine->surfaceLocked = t.engine->mouseIsDown = false; },
+         [](T& t, const Values&) { EXPECT_TRUE(t.engine->surfaceLocked && t.engine->mouseIsDown); }},
+        {"UB_UnlockSurface", none(), one, [](T& t) { t.engine->surfaceLocked = t.engine->mouseIsDown = true; },
+         [](T& t, const Values&) { EXPECT_FALSE(t.engine->surfaceLocked || t.engine->mouseIsDown); }},
+        {"UB_AnimatedCursorOn", with([](T&) { return Values{std::string("busy.ani")}; }), one, nothing(),
+         [](T&, const Values& v) {
+             ASSERT_EQ(v.size(), 2u);
+             EXPECT_EQ(v[1], ZkValue{int32_t{0}});
+         }},
+        {"UB_AnimatedCursorOff", none(), one, nothing(), [](T&, const Values& v) { EXPECT_EQ(v, Values{int32_t{0}}); }},
+        {"UB_AnimationOn", none(), one, [](T& t) { t.engine->animationsOff = true; },
+         [](T& t, const Values&) { EXPECT_FALSE(t.engine->animationsOff); }},
+        {"UB_AnimationOff", none(), one, [](T& t) { t.engine->animationsOff = false; },
+         [](T& t, const Values&) { EXPECT_TRUE(t.engine->animationsOff); }},
+        {"UB_UNIDialogbefehl", with([P](T& t) {
+             return Values{P(t), std::string("SetPath")};
+         }),
+         std::string("done"), nothing(),
+         [](T& t, const Values& v) {
+             EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY Mod SetPath||||"});
+             EXPECT_EQ(v, (Values{t.play, std::string("SetPath"), std::string(), std::string()}));
+         }},
+        {"UB_UNIDialogbefehl", with([](T&) {
+             return Values{999, std::string("SetPath")};
+         }),
+         ZkValue{}, nothing(), logIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
+        {"UB_CallContextmenu", with([P](T& t) {
+             return Values{P(t), 2};
+         }),
+         one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY CallContextmenu 2"}; })},
+        {"UB_StartTurntable", with([P](T& t) { return Values{P(t)}; }), one,
+         [](T& t) {
+             t.engine->playControlColl.clear();
+             for (int32_t i : {t.play}) t.engine->playControlColl.add(i);
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StartPlaying 0"});
+             EXPECT_EQ(t.engine->playControlColl.items(), std::vector<int32_t>{t.play});
+         }},
+        {"UB_SetTurntableSpeed", with([P](T& t) {
+             return Values{P(t), 1500.5};
+         }),
+         one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY SetSpeed 1500"}; })},
+        {"UB_StopTurntable", with([P](T& t) { return Values{P(t)}; }), one,
+         [](T& t) {
+             t.engine->playControlColl.clear();
+             for (int32_t i : {t.play}) t.engine->playControlColl.add(i);
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopPlaying"});
+             EXPECT_EQ(t.engine->playControlColl.items(), std::vector<int32_t>{t.play});
+         }},
+        {"UB_SendMausEventsToCom", none(), one, [](T& t) { t.setMouseEvents(false); },
+         [](T& t, const Values&) { EXPECT_TRUE(t.allMouseEvents(true)); }},
+        {"UB_SendMausEventsToCom", with([](T&) { return Values{0}; }), one, [](T& t) { t.setMouseEvents(false); },
+         [](T& t, const Values&) {
+             EXPECT_TRUE(t.engine->Background().mouseEvents());
+             EXPECT_FALSE(t.scene(kMain).SendMausEvents);
+         },
+         "background"},
+        {"UB_SendNoMausEventsToCom", with([](T&) { return Values{kChild}; }), one, [](T& t) { t.setMouseEvents(true); },
+         [](T& t, const Values&) {
+             EXPECT_FALSE(t.scene(kChild).SendMausEvents);
+             EXPECT_TRUE(t.scene(kMain).SendMausEvents);
+             EXPECT_TRUE(t.engine->Background().mouseEvents());
+         }},
+        {"UB_SendDragEventsToCom", with([](T&) { return Values{kMain}; }), one,
+         [](T& t) { t.scene(kMain).DeActivateDragEvents(); },
+         [](T& t, const Values&) {
+             EXPECT_TRUE(t.scene(kMain).DoYouSendDragEvents());
+             EXPECT_FALSE(t.scene(kChild).DoYouSendDragEvents());
+             // LAST, SECOND, then FIRST list.
+             EXPECT_EQ(t.elementLog,
+                       (std::vector<std::string>{"MA_PLAY ActivateDragDrop 1", "MA_STOP ActivateDragDrop 1",
+                                                 "MA_BACKGROUND ActivateDragDrop 1"}));
+         }},
+        {"UB_SendNoDragEventsToCom", none(), one,
+         [](T& t) {
+             for (auto& w : t.engine->SceneWindows)
+                 if (w) w->ActivateDragEvents();
+         },
+         [](T& t, const Values&) {
+             for (auto& w : t.engine->SceneWindows)
+                 if (w) {
+                     EXPECT_FALSE(w->DoYouSendDragEvents());
+                 }
+             EXPECT_EQ(std::count(t.elementLog.begin(), t.elementLog.end(), "MA_PLAY ActivateDragDrop 0"), 1);
+         }},
+        {"UB_SendUniversalEventsToCom", with([](T&) { return Values{kChild}; }), one, nothing(),
+         [](T& t, const Values&) {
+             EXPECT_TRUE(t.universalEventsOn(kChild));
+             EXPECT_FALSE(t.universalEventsOn(kMain));
+             t.scene(kChild).DeActivateUniversalEvents();
+         }},
+        {"UB_SendNoUniversalEventsToCom", none(), one,
+         [](T& t) {
+             for (auto& w : t.engine->SceneWindows)
+                 if (w) w->ActivateUniversalEvents();
+         },
+         [](T& t, const Values&) {
+             EXPECT_FALSE(t.universalEventsOn(kChild));
+             EXPECT_FALSE(t.universalEventsOn(kMain));
+         }},
+        {"UB_MausPosLockOff", none(), one, [](T& t) { t.engine->mousePosLockArmed = true; },
+         [](T& t, const Values&) { EXPECT_TRUE(t.engine->mousePosLockArmed); }},
+        {"UB_SetAppVisibe", none(), one, [](T& t) { t.engine->Background().SetVisible(false); },
+         [](T& t, const Values&) { EXPECT_TRUE(t.engine->Background().Visible()); }},
+        {"UB_SetAppInvisible", none(), one, [](T& t) { t.engine->Background().SetVisible(true); },
+         [](T& t, const Values&) { EXPECT_FALSE(t.engine->Background().Visible()); }},
+        {"UB_GetSceneWindow", with([](T&) { return Values{kChild}; }), ZkValue{}, nothing(), [](T&, const Values&) {}},
+        {"UB_LockMousePos", with([](T&) {
+             return Values{100, 200, 10, 20};
+         }),
+         one, nothing(),
+         [](T& t, const Values&) {
+             EXPECT_TRUE(t.engine->mousePosLockArmed);
+             EXPECT_EQ(t.engine->mousePosLockX + t.engine->mousePosLockY, 300);
+             EXPECT_EQ(t.engine->mousePosLockRangeX * 100 + t.engine->mousePosLockRangeY, 1020);
+         }},
+        {"UB_SetJumpStep", with([P](T& t) {
+             return Values{P(t), std::string("2.5")};
+         }),
+         one, nothing(), [](T& t, const Values&) { EXPECT_EQ(t.engine->Elements[size_t(t.play)]->JumpStep, 2.5); }},
+        {"UB_SetWindow", with([](T&) {
+             return Values{kChild, 10, 20, 300, 200};
+         }),
+         one, nothing(),
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.scene(kChild).left(), 150);
+             EXPECT_EQ(t.scene(kChild).top(), 300);
+             EXPECT_EQ(t.scene(kChild).width(), 4500);
+             EXPECT_EQ(t.scene(kChild).height(), 3000);
+         }},
+        {"UB_SetWindowPos", with([](T&) {
+             return Values{kChild, 5, 6};
+         }),
+         one, nothing(),
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.scene(kChild).left(), 75);
+             EXPECT_EQ(t.scene(kChild).top(), 90);
+         }},
+        {"UB_SetWindowSize", with([](T&) {
+             return Values{kChild, 7, 8};
+         }),
+         one, nothing(),
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.scene(kChild).width(), 105);
+             EXPECT_EQ(t.scene(kChild).height(), 120);
+         }},
+        {"UB_LoadSample", with([P](T& t) {
+             return Values{P(t), std::string("loop.wav")};
+         }),
+         one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY LoadSample loop.wav master"}; })},
+        {"UB_ShowDialog", with([](T&) { return Values{999}; }), one,
+         [](T& t) { t.engine->quicktipText = "tip", t.engine->quicktipScene = 2; },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.engine->quicktipText, "");
+             EXPECT_EQ(t.engine->quicktipScene, -1);
+         },
+         "wrong index still clears the quicktip"},
+        {"UB_SHOWDIALOG", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY ShowUniDialogSave"}; })},
+        {"UB_SetEQValues", with([](T&) { return Values{std::string("1000$%$750$%$0$%$ma_play")}; }), one, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY SetEQValues 1000$%$750$%$0"}; })},
+        {"UB_PrintBMPListe", with([](T&) { return Values{std::string("/tmp/kv-never/bmp.txt")}; }), one,
+         [](T& t) { t.engine->InterfaceObject()->SPY = false; },
+         [](T& t, const Values&) {
+             EXPECT_FALSE(fs::exists(t.debugFolder / "bmp.txt"));
+             EXPECT_FALSE(fs::exists("/tmp/kv-never"));
+         },
+         "spy off writes nothing"},
+        {"UB_PrintBMPListe", with([](T& t) { return Values{(t.scratch / "elsewhere" / "bmp.txt").string()}; }), one,
+         [](T& t) { t.engine->InterfaceObject()->SPY = true; },
+         [](T& t, const Values&) {
+             EXPECT_TRUE(fs::exists(t.debugFolder / "bmp.txt"));
+             EXPECT_FALSE(fs::exists(t.scratch / "elsewhere"));
+             fs::remove(t.debugFolder / "bmp.txt");
+         },
+         "spy on writes into the debug folder"},
+        {"UB_PrintKonstListe", with([](T&) { return Values{std::string("C:\\Windows\\konst.txt")}; }), one,
+         [](T& t) { t.engine->InterfaceObject()->SPY = false; },
+         [](T& t, const Values&) { EXPECT_FALSE(fs::exists(t.debugFolder / "konst.txt")); }, "spy off writes nothing"},
+        {"UB_PrintKonstListe", with([](T&) { return Values{std::string("C:\\Windows\\konst.txt")}; }), one,
+         [](T& t) { t.engine->InterfaceObject()->SPY = true; },
+         [](T& t, const Values&) {
+             EXPECT_TRUE(fs::exists(t.debugFolder / "konst.txt"));
+             fs::remove(t.debugFolder / "konst.txt");
+         },
+         "spy on writes into the debug folder"},
+        {"UB_ShowHelp", none(), one,
+         [](T& t) {
+             t.useAppFolder();
+             t.engine->ApplicationRecord.Helppath = "\\help\\index.html";
+             t.launched.clear();
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.appDoc()}}));
+         }},
+        {"UB_ShowHelp", none(), one,
+         [](T& t) {
+             t.useAppFolder();
+             t.engine->ApplicationRecord.Helppath = "\\run.sh";
+             t.launched.clear();
+         },
+         [](T& t, const Values&) { EXPECT_TRUE(t.launched.empty()); }, "no program"},
+        {"UB_Minimize", with([](T&) { return Values{12345}; }), one, nothing(),
+         [](T& t, const Values&) { EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised); }},
+        {"UB_Maximize", with([](T&) { return Values{kMain}; }), one,
+         [](T& t) { t.engine->Background().SetVisible(false); },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Maximised);
+             EXPECT_TRUE(t.engine->Background().Visible());
+             EXPECT_EQ(t.layer->rect(t.bgHwnd()).width(), 1024);
+         }},
+        {"UB_StartDrumMatrix", with([P](T& t) {
+             return Values{P(t), 100};
+         }),
+         one, [](T& t) { t.engine->playingColl.clear(); },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StartMe 100"});
+             EXPECT_EQ(t.engine->playingColl.items(), std::vector<int32_t>{t.play});
+         }},
+        {"UB_StopDrumMatrix", with([P](T& t) { return Values{P(t)}; }), one,
+         [](T& t) {
+             t.engine->playingColl.clear();
+             for (int32_t i : {t.stop, t.play}) t.engine->playingColl.add(i);
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopMe"});
+             EXPECT_EQ(t.engine->playingColl.items(), std::vector<int32_t>{t.stop});
+         }},
+        {"UB_StopDrumTaktleiste", with([P](T& t) { return Values{P(t)}; }), one,
+         [](T& t) {
+             t.engine->playingColl.clear();
+             for (int32_t i : {t.stop}) t.engine->playingColl.add(i);
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopMe"});
+             EXPECT_EQ(t.engine->playingColl.items(), std::vector<int32_t>{t.stop});
+         }},
+        {"UB_StartDrumTaktleiste", with([P](T& t) {
+             return Values{P(t), 10};
+         }),
+         int32_t{11},
+         [](T& t) {
+             t.engine->playingColl.clear();
+             for (int32_t i : {t.stop}) t.engine->playingColl.add(i);
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.engine->playingColl.items(), (std::vector<int32_t>{t.stop, t.play}));
+         }},
+        {"UB_ResetDrumMatrix", with([P](T& t) { return Values{P(t)}; }), one,
+         [](T& t) {
+             t.engine->playingColl.clear();
+             for (int32_t i : {t.play}) t.engine->playingColl.add(i);
+         },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.elementLog, (std::vector<std::string>{"MA_PLAY StopMe", "MA_PLAY ResetMe"}));
+             EXPECT_TRUE(t.engine->playingColl.empty());
+         }},
+        {"UB_GetUniversalbefehle", with([](T& t) { return Values{(t.scratch / "doc.txt").string()}; }), one, nothing(),
+         [](T& t, const Values&) { EXPECT_FALSE(fs::exists(t.scratch / "doc.txt")); }},
+        {"UB_WWWViaFile", with([](T&) { return Values{std::string("HELP\\index.HTML")}; }), one,
+         [](T& t) { t.useAppFolder(), t.launched.clear(); },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.appDoc()}}));
+         }},
+        {"UB_WWWViaURL", with([](T&) { return Values{std::string("https://example.org/a?b=1&c=2")}; }), one,
+         [](T& t) { t.launched.clear(); },
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.launched,
+                       (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/a?b=1&c=2"}}));
+         }},
+        {"UB_CancelDialog", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY KillDialogByCancel"}; })},
+        {"UB_DialogOK", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY KillDialogByOK"}; })},
+        {"UB_DialogSelectAll", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         logIs([](T&) { return std::vector<std::string>{"MA_PLAY DialogSelectAll"}; })},
+        {"UB_GetMemDC", with([P](T& t) {
+             return Values{P(t), std::string("wave")};
+         }),
+         int32_t{55}, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetMemDC wave"}; })},
+        {"UB_GetMemDCheight", with([P](T& t) {
+             return Values{P(t), std::string("wave")};
+         }),
+         int32_t{66}, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetMemDCHeight wave"}; })},
+        {"UB_LockButton", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         [](T& t, const Values&) { EXPECT_TRUE(t.engine->Elements[size_t(t.play)]->buttonlocked); }},
+        {"UB_UnLockButton", with([P](T& t) { return Values{P(t)}; }), one,
+         [](T& t) { t.engine->Elements[size_t(t.play)]->buttonlocked = true; },
+         [](T& t, const Values&) { EXPECT_FALSE(t.engine->Elements[size_t(t.play)]->buttonlocked); }},
+        // Not command names.
+        {"UB_SetAppVisible", none(), int32_t{0}, [](T& t) { t.engine->Background().SetVisible(false); },
+         [](T& t, const Values&) { EXPECT_FALSE(t.engine->Background().Visible()); }},
+        {"UB_", none(), int32_t{0}, nothing(), logIs([](T&) { return std::vector<std::string>{}; })},
+        // A value that does not convert skips the body.
+        {"UB_SetJumpStep", with([P](T& t) {
+             return Values{P(t), std::string("fast")};
+         }),
+         one, [](T& t) { t.engine->Elements[size_t(t.play)]->JumpStep = 1.0; },
+         [](T& t, const Values&) { EXPECT_EQ(t.engine->Elements[size_t(t.play)]->JumpStep, 1.0); }, "no number"},
+    };
+}
+
+}  // namespace
+
+TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCallsTheHost) {
+    std::set<std::string> covered;
+    for (const Row& row : rows()) {
+        for (const std::string& spelling : {row.name, upper(row.name), lower(row.name)}) {
+            SCOPED_TRACE(spelling + " " + row.label);
+            row.values(*this);
+            row.prepare(*this);
+            elementLog.clear();
+            host.calls.clear();
+            const ZkValue result = engine->UniversalBefehl(spelling, vals);
+            if (row.name != "UB_GetSceneWindow") {
+                EXPECT_EQ(result, row.result);
+            }
+            row.check(*this, vals);
+            EXPECT_TRUE(host.calls.empty());
+        }
+        covered.insert(lower(row.name));
+    }
+    for (const std::string& name : ZkAppMaster2::UniversalCommandNames())
+        EXPECT_TRUE(covered.count(lower(name))) << name << " has no row";
+    EXPECT_EQ(ZkAppMaster2::UniversalCommandNames().size(), 60u);
+}
+
+TEST_F(UniversalCommands, WindowPlacesBeyondAnyScreenAreKeptWithinRange) {
+    for (int32_t v : {2000000000, -2000000000}) {
+        Values place{kChild, v, v, v, v};
+        EXPECT_EQ(engine->UniversalBefehl("UB_SetWindow", place), ZkValue{int32_t{1}});
+        EXPECT_EQ(scene(kChild).left(), v > 0 ? (1 << 24) * 15 : -(1 << 24) * 15);
+        Values size{kChild, 640, v};
+        engine->UniversalBefehl("UB_SetWindowSize", size);
+        EXPECT_EQ(scene(kChild).width(), 640 * 15);
+    }
+}
+
+// Values convert as automation converts them: fractions to the nearest whole
+// number, halves to the even one, True to -1; anything else skips the body.
+TEST_F(UniversalCommands, ValuesConvertToWholeNumbersOrSkipTheCommand) {
+    const struct {
+        ZkValue value;
+        const char* menu;  // what the element receives; "" for no call
+    } cases[] = {
+        {int32_t{3}, "3"},
+        {2.5, "2"},
+        {3.5, "4"},
+        {-2.5, "-2"},
+        {std::string(" 7 "), "7"},
+        {std::string("1e1"), "10"},
+        {true, "-1"},
+        {2147483647.4, "2147483647"},
+        {-2147483648.5, "-2147483648"},
+        {2147483647.5, ""},
+        {1e300, ""},
+        {std::string("nan"), ""},
+        {std::string("two"), ""},
+        {std::string(""), ""},
+        {ZkValue{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        elementLog.clear();
+        Values v{play, c.value};
+        EXPECT_EQ(engine->UniversalBefehl("UB_CallContextmenu", v), ZkValue{int32_t{1}});
+        const std::vector<std::string> expected =
+            *c.menu ? std::vector<std::string>{std::string("MA_PLAY CallContextmenu ") + c.menu}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(elementLog, expected);
+    }
+}
+
+TEST_F(UniversalCommands, TheSceneWindowCommandAnswersItsHandle) {
+    Values v{kChild};
+    EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{int32_t(scene(kChild).hwnd())});
+    v = {0};
+    EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{});
+}
+
+// Only http(s) addresses as given, and only document files that lie inside
+// the application folder, reach the desktop's opener.
+TEST_F(UniversalCommands, HelpAndWebPagesOpenOnlyAddressesAndDocumentsInsideTheApplicationFolder) {
+    useAppFolder();
+    const struct {
+        const char* command;
+        std::string value;
+        bool opens;
+    } cases[] = {
+        {"UB_WWWViaURL", "http://example.org/", true},
+        {"UB_WWWViaURL", "HTTPS://example.org/x", true},
+        {"UB_WWWViaURL", "file:///etc/passwd", false},
+        {"UB_WWWViaURL", "help\\index.html", false},
+        {"UB_WWWViaURL", "http://example.org/ --new-window", false},
+        {"UB_WWWViaURL", "-http://x", false},
+        {"UB_WWWViaURL", "", false},
+        {"UB_WWWViaFile", "help/index.html", true},
+        {"UB_WWWViaFile", "\\Help\\Index.html", true},
+        {"UB_WWWViaFile", "..\\outside.html", false},
+        {"UB_WWWViaFile", (scratch / "outside.html").string(), false},
+        {"UB_WWWViaFile", "run.sh", false},
+        {"UB_WWWViaFile", "help\\missing.html", false},
+        {"UB_WWWViaFile", "help", false},
+        {"UB_WWWViaFile", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.value);
+        launched.clear();
+        Values v{c.value};
+        EXPECT_EQ(engine->UniversalBefehl(c.command, v), ZkValue{int32_t{1}});
+        EXPECT_EQ(launched.size(), c.opens ? 1u : 0u);
+    }
+    // A symbolic link inside the folder that leads out of it is no way out.
+    fs::create_symlink(scratch / "outside.html", appFolder / "link.html");
+    launched.clear();
+    Values v{std::string("link.html")};
+    engine->UniversalBefehl("UB_WWWViaFile", v);
+    EXPECT_TRUE(launched.empty());
+}
