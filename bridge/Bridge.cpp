@@ -162,6 +162,20 @@ int ClearSong(int audioTracks) {
     return made;
 }
 
+int ClearAudioClips() {
+    BridgeState& b = g_bridge;
+    CurrentDoc().Play(0);
+    int result = Tracks()->ClearClips(true);
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(BassGenerator()), static_cast<MatrixPattern*>(HyperGenerator()),
+          static_cast<MatrixPattern*>(GrooveGenerator())})
+        if (g != nullptr && g->HasTrack() && g->ClearCells(true) != 0) result = -1;
+    // The clips and strokes are destroyed outside any undo step: steps
+    // recorded before would name objects that no longer exist.
+    b.proxy->EmptyUndoList();
+    return result;
+}
+
 int SaveMixFile(const char* path, int flag) {
     BridgeState& b = g_bridge;
     if (b.document == nullptr || path == nullptr || *path == '\0') return -1;

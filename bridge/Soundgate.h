@@ -108,6 +108,9 @@ SOUNDGATE_EXPORT int HyperPlay(int on);
 SOUNDGATE_EXPORT int HyperStop();
 SOUNDGATE_EXPORT int HyperPreview();
 SOUNDGATE_EXPORT int HyperExportClip(const char* path);
+// Sounds one key (row) of the current clip's sample at once, outside the
+// song and outside undo; -1 for a key outside the grid or no current clip.
+SOUNDGATE_EXPORT int HyperPlayKey(int key);
 SOUNDGATE_EXPORT int HyperCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
                                         int colourIndex, int leftOffset, int leftLength, int rightOffset,
                                         int rightLength);
@@ -126,6 +129,8 @@ SOUNDGATE_EXPORT int BassSetCurrentSample(int position);
 SOUNDGATE_EXPORT int BassPlay(int on);
 SOUNDGATE_EXPORT int BassPreview();
 SOUNDGATE_EXPORT int BassExportClip(const char* path);
+// As HyperPlayKey; the song stops first.
+SOUNDGATE_EXPORT int BassPlayKey(int key);
 SOUNDGATE_EXPORT int BassCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
                                        int colourIndex, int leftOffset, int leftLength, int rightOffset,
                                        int rightLength);
@@ -224,8 +229,17 @@ SOUNDGATE_EXPORT int LoadMix(const char* path);
 SOUNDGATE_EXPORT int SaveMix(const char* path, int flag);
 // A new song: 48 audio tracks and the generators, no undo steps.
 SOUNDGATE_EXPORT int ClearAll();
+// Stops the song and takes every clip off the audio tracks, keeping the
+// tracks and their mixer values; the generators' current patterns are
+// emptied. No undo steps remain (the taken clips are gone for good).
+SOUNDGATE_EXPORT int ClearAudio();
 
 // ---- windows and text commands
+// The arranger shows that bar (a negative one is refused); 0 also without
+// an arranger.
+SOUNDGATE_EXPORT int SeekToBar(double bar);
+// As SeekToBar with a song position in beats.
+SOUNDGATE_EXPORT int SetMainMixPos(double position);
 // Draws the arranger's next frame; 0 (1 while an archive drag is under way).
 SOUNDGATE_EXPORT int UpdateArrangerWindow();
 // Commands, in any case: "SoftScrollOn"/"SoftScrollOff" (value 0 the arranger,

@@ -307,6 +307,31 @@ public:
     }
     void SetTempo(double t) override { tempo = t; }
     void UseLoop(int on) override { looping = on; }
+    // What was previewed, read at the call: the bridge may destroy the parts
+    // right after it.
+    void Preview(IArrangeObj* context, IArrangeObj* obj) override {
+        ++previews;
+        previewContextType = previewObjType = KVGUID{};
+        previewPitch = -1.0;
+        previewContextChildren = -1;
+        if (context != nullptr) {
+            context->GetGUID(previewContextType);
+            previewContextChildren = context->GetChildCnt();
+        }
+        if (obj != nullptr) {
+            obj->GetGUID(previewObjType);
+            UNIPARAM v = UniDouble(-1.0);
+            obj->GetParam(KvId::StrokePitch, v);
+            previewPitch = v.dVal;
+        }
+        previewPlaying = playing;
+    }
+    int previews = 0;
+    KVGUID previewContextType{};
+    KVGUID previewObjType{};
+    double previewPitch = -1.0;
+    int previewContextChildren = -1;
+    int previewPlaying = -1;
     int playing = 0;
     int looping = 0;
     double tempo = 0.0;
@@ -357,6 +382,12 @@ public:
     void SetParam(const KVGUID& id, const UNIPARAM& value) override {
         MaybeThrow();
         if (id == KvId::MasterMixerControl && value.pVal != nullptr) *static_cast<void**>(value.pVal) = mixer;
+        if (id == KvId::FastAudioPreview && value.pVal != nullptr) {
+            // The record lives only during the call.
+            const auto* bytes = static_cast<const unsigned char*>(value.pVal);
+            fastPreview.assign(bytes, bytes + sizeof(KvFastAudioPreview));
+            ++fastPreviews;
+        }
         if (id == KvId::ArrangerDropRequest && value.pVal != nullptr) {
             auto* r = static_cast<ArrangerDropRequest*>(value.pVal);
             r->track = dropTrack;
@@ -423,6 +454,8 @@ public:
     std::map<std::string, UNIPARAM> pointers;
     void* dropTrack = nullptr;
     double dropPosition = 0.0;
+    std::vector<unsigned char> fastPreview;
+    int fastPreviews = 0;
 };
 
 Module* g_last = nullptr;
@@ -454,6 +487,30 @@ TEST_EXPORT(Tempo)()->double { return g_last != nullptr ? g_last->player.tempo :
 TEST_EXPORT(WindowX)()->int { return g_last != nullptr ? g_last->window.x : -1; }
 TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
 TEST_EXPORT(WindowUpdates)()->int { return g_last != nullptr ? g_last->window.updates : -1; }
+// The double last written to a module parameter (listed or not); -1 when none.
+TEST_EXPORT(ModuleDouble)(const KVGUID* id)->double {
+    if (g_last == nullptr) return -1.0;
+    auto it = g_last->pointers.find(Module::Key(*id));
+    return it == g_last->pointers.end() ? -1.0 : it->second.dVal;
+}
+// The last FastAudioPreview record as the module received it; the count of them.
+TEST_EXPORT(FastPreview)(unsigned char* out)->int {
+    if (g_last == nullptr) return -1;
+    std::copy(g_last->fastPreview.begin(), g_last->fastPreview.end(), out);
+    return g_last->fastPreviews;
+}
+// The last preview: its count, the context's and object's types, the
+// object's StrokePitch, the context's child count and whether the song played.
+TEST_EXPORT(LastPreview)(KVGUID* context, KVGUID* obj, double* pitch, int* contextChildren, int* playing)->int {
+    if (g_last == nullptr) return -1;
+    const Player& p = g_last->player;
+    *context = p.previewContextType;
+    *obj = p.previewObjType;
+    *pitch = p.previewPitch;
+    *contextChildren = p.previewContextChildren;
+    *playing = p.previewPlaying;
+    return p.previews;
+}
 TEST_EXPORT(ModuleInt)(const KVGUID* id)->int {
     if (g_last == nullptr) return -1;
     auto it = g_last->pointers.find(Module::Key(*id));
