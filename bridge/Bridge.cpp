@@ -11,6 +11,7 @@
 #include "bridge/EditController.h"
 #ifdef KV_SOUNDGATE_AUDIO
 #include "audio/DecoderService.h"
+#include "bridge/ChordPattern.h"
 #endif
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
@@ -100,6 +101,17 @@ void CreateGenerators(bool hyper, bool groove, bool bass) {
         b.table[kBassPatternEntry] =
             new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
     if (groove && b.table[kGroovePatternEntry] == nullptr) b.table[kGroovePatternEntry] = new GroovePattern();
+#ifdef KV_SOUNDGATE_AUDIO
+    // The chord generator plays through an output of its own. Without one the
+    // program runs on and the chord exports answer -1.
+    if (b.table[kChordPatternEntry] == nullptr) {
+        try {
+            b.table[kChordPatternEntry] = new ChordPattern();
+        } catch (...) {
+            b.table[kChordPatternEntry] = nullptr;
+        }
+    }
+#endif
 }
 
 // A start mix worth reading: an existing file with at least one byte. The
@@ -205,6 +217,11 @@ bool TearDown() {
         Guarded([&] { b.enginePlayer->Play(0); });
         std::this_thread::sleep_for(kEngineStopGrace);
     }
+#ifdef KV_SOUNDGATE_AUDIO
+    // The chord generator's output and its feeder end first; it holds nothing of the song.
+    Guarded([&] { delete static_cast<ChordPattern*>(b.table[kChordPatternEntry]); });
+    b.table[kChordPatternEntry] = nullptr;
+#endif
     Guarded([&] {
         delete static_cast<TrackList*>(b.table[kTrackListEntry]);
         b.table[kTrackListEntry] = nullptr;

@@ -165,6 +165,35 @@ SOUNDGATE_EXPORT int GrooveGetPadReverse(int pad);
 SOUNDGATE_EXPORT int RecordPads(int on);
 SOUNDGATE_EXPORT int GroovePlayPad(int pad);
 
+// ---- chord generator: a pattern of strokes on 25 keys (0 one octave up, 12
+// the sound's own pitch, 24 one octave down; 25 is taken too) over 64
+// sixteenth steps, played through the bridge's own output, never the song.
+// Every export answers -1 when the chord generator could not be made.
+// The sound: a WAV file (fromFile 1), or a sample of a block file (its
+// channels' offsets and sizes) decoded at once, lengthInBars bars long. -1
+// when no sound could be made from it (there is then none).
+SOUNDGATE_EXPORT int ChordSetSound(const char* source, int fromFile, int leftOffset, int leftSize, int rightOffset,
+                                   int rightSize, int lengthInBars);
+// No sound and no strokes.
+SOUNDGATE_EXPORT int ChordCreateNewClip();
+// A stroke from step position for length steps; -1 for a key above 25, a
+// position above 64 or anything negative.
+SOUNDGATE_EXPORT int ChordCreateStroke(int key, int position, int length);
+// 1 staccato, 2 reverse, 3 soft attack, 4 vibrato: the one selected before is
+// switched off; the same one again or 0 leaves none. -1 for another number.
+SOUNDGATE_EXPORT int ChordSetEffect(int effect);
+// Non-zero: the loop covers the strokes in whole bars and, with a sound, the
+// preview starts from beat 0 unless it plays. 0 stops it.
+SOUNDGATE_EXPORT int ChordPlay(int play);
+SOUNDGATE_EXPORT int ChordLoop(int on);
+// Four bars from beat 0 into a WAV file (44100 Hz, 16-bit stereo); the
+// preview stops. -1 for no path or a failed write.
+SOUNDGATE_EXPORT int ChordSave(const char* path);
+// The preview's position in beats (kept after it stops).
+SOUNDGATE_EXPORT double GetChordPlayPos();
+// Always an empty grid: the caller keeps the pattern's picture.
+SOUNDGATE_EXPORT int ChordGetMatrixState(std::int32_t* destination, int rows, int columns);
+
 // ---- master effects (values 0..1 unless stated)
 SOUNDGATE_EXPORT int SetMasterVolume(double volume);
 SOUNDGATE_EXPORT int SetStereoWide(double intensity);
