@@ -264,6 +264,23 @@ SOUNDGATE_EXPORT int ClearAll();
 SOUNDGATE_EXPORT int ClearAudio();
 
 // ---- windows and text commands
+// The arranger window's place and size; 0 also without one.
+SOUNDGATE_EXPORT int MoveArranger(int x, int y, int width, int height);
+// Draws the next frame of every module window (arranger, archive view, 3D
+// view); as UpdateArrangerWindow.
+SOUNDGATE_EXPORT int UpdateDisplayWindows();
+// The background picture of the arranger (archive 0) or the archive view,
+// repeated so often across and down; -1 when that window's module does not exist.
+SOUNDGATE_EXPORT int SetBackground(const char* path, int archive, double xRepeats, double yRepeats);
+// The arranger shows that track.
+SOUNDGATE_EXPORT int SeekToTrack(int track);
+// The arranger scrolls across: -15 is the song's start, 1015 its end.
+SOUNDGATE_EXPORT int SetDisplayXPos(double position);
+// The arranger scrolls down to that position.
+SOUNDGATE_EXPORT int SetDisplayYPos(double position);
+// out: kSoundgateTextSize bytes. The file last dropped on the arranger from
+// the file explorer (the empty text when none).
+SOUNDGATE_EXPORT int GetExplorerFile(char* out);
 // The arranger shows that bar (a negative one is refused); 0 also without
 // an arranger.
 SOUNDGATE_EXPORT int SeekToBar(double bar);

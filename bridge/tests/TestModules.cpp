@@ -353,6 +353,12 @@ public:
     }
     void Destroy() override { created = false; }
     void Show(int s) override { shown = s; }
+    void Move(int x_, int y_, int w, int h) override {
+        x = x_;
+        y = y_;
+        width = w;
+        height = h;
+    }
     int x = 0, y = 0, width = 0, height = 0, shown = 0, updates = 0;
     bool created = false;
 };
@@ -395,8 +401,11 @@ public:
             r->values.push_back(UniInt(7));
         }
         pointers[Key(id)] = value;
+        // A text lives only during the call.
+        if (id == KvId::BackgroundBmp) background = value.szVal != nullptr ? value.szVal : "(null)";
         Params::SetParam(id, value);
     }
+    void RealizeParam() override { ++realized; }
     // The module owns its parts: emptying the song frees them all.
     void EmptyAll() override {
         topLevel.clear();
@@ -456,6 +465,8 @@ public:
     double dropPosition = 0.0;
     std::vector<unsigned char> fastPreview;
     int fastPreviews = 0;
+    std::string background;
+    int realized = 0;
 };
 
 Module* g_last = nullptr;
@@ -485,6 +496,21 @@ TEST_EXPORT(MixerBlock)()->float* { return g_last != nullptr ? g_last->mixer : n
 TEST_EXPORT(Playing)()->int { return g_last != nullptr ? g_last->player.playing : -1; }
 TEST_EXPORT(Tempo)()->double { return g_last != nullptr ? g_last->player.tempo : -1.0; }
 TEST_EXPORT(WindowX)()->int { return g_last != nullptr ? g_last->window.x : -1; }
+// The window's place and size as last set.
+TEST_EXPORT(WindowRect)(int* out)->int {
+    if (g_last == nullptr) return -1;
+    out[0] = g_last->window.x;
+    out[1] = g_last->window.y;
+    out[2] = g_last->window.width;
+    out[3] = g_last->window.height;
+    return 0;
+}
+// The background picture last named, and how often the module realised its parameters.
+TEST_EXPORT(Background)(int* realized)->const char* {
+    if (g_last == nullptr) return nullptr;
+    *realized = g_last->realized;
+    return g_last->background.c_str();
+}
 TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
 TEST_EXPORT(WindowUpdates)()->int { return g_last != nullptr ? g_last->window.updates : -1; }
 // The double last written to a module parameter (listed or not); -1 when none.
