@@ -91,8 +91,13 @@ struct Value {
 // clip volume or an accent of 0), and a loaded mix would hand that to the
 // engine.
 constexpr bool kListOnlySet = true;
+// Its own parameters (a clip's text and colour) it always holds and lists,
+// with their types: the document keeps a copy of a text only when a module
+// lists it as one.
+bool OwnParameter(const KVGUID& id) { return id == KvId::ClipText || id == KvId::ClipColourByIndex; }
 #else
 constexpr bool kListOnlySet = false;
+bool OwnParameter(const KVGUID&) { return true; }
 #endif
 
 // Listed parameters stored by value; unlisted ones are ignored (as a real module does).
@@ -115,7 +120,7 @@ public:
     void GetParam(const KVGUID& id, UNIPARAM& out) override {
         MaybeThrow();
         auto it = values_.find(id);
-        if (it == values_.end() || (kListOnlySet && !it->second.set)) return;
+        if (it == values_.end() || (kListOnlySet && !it->second.set && !OwnParameter(id))) return;
         out = it->second.type == PT_STRING ? UniText(it->second.text.c_str()) : it->second.v;
     }
     void GetParamByIndex(int i, UNIPARAM& out) override {
@@ -153,7 +158,7 @@ public:
 
 private:
     bool Listed(const ParamDef& d) const {
-        if (!kListOnlySet) return true;
+        if (!kListOnlySet || OwnParameter(d.id)) return true;
         auto it = values_.find(d.id);
         return it != values_.end() && it->second.set;
     }
