@@ -127,7 +127,8 @@ void EmptySong(bool animateEmptying) {
     BridgeState& b = g_bridge;
     b.document->Play(0);
     b.document->Seek(0.0, MM_BEGIN);
-    Tracks()->ReleaseTracks(true);
+    // The whole song goes at once below: the models only let go of it.
+    Tracks()->ForgetTracks();
     ReleaseGenerators();
     if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(animateEmptying ? 1 : 0));
     CurrentDoc().EmptyAll();
