@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "PackedTestData.h"
 #include "SoundgateLib.h"
 #include "common/WavFile.h"
 
@@ -154,6 +155,30 @@ TEST_F(Chord, PreviewPlaysFromTheStartAndKeepsItsPositionWhenStopped) {
     EXPECT_LT(stopped, 8.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(sg.Call<double>("GetChordPlayPos"), stopped);
+}
+
+// A sample of a block file is decoded at once, as many bars long as asked.
+TEST_F(Chord, BlockSampleIsDecodedAtOnce) {
+    StartBridge();
+    std::vector<std::int16_t> ramp(30000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i + 1);
+    const std::string block = (dir_ / "samples.blk").string();
+    const std::vector<std::uint8_t> chunk = packedtest::Encode(ramp, "ramp");
+    const std::vector<packedtest::Placed> at = packedtest::WriteBlock(block, {chunk});
+    // What the codec makes of the chunk, at the chord player's volume of one half.
+    const std::vector<std::int16_t> decoded = packedtest::Reference(chunk);
+    ASSERT_GT(decoded.size(), 18000u);
+    const auto offset = static_cast<int>(at[0].offset), size = static_cast<int>(at[0].size);
+    // No length, no left channel, or a file that is no block: no sound.
+    EXPECT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, offset, size, 0, 0, 0), -1);
+    EXPECT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, offset, 0, 0, 0, 1), -1);
+    EXPECT_EQ(sg.Call<int>("ChordSetSound", (dir_ / "none.blk").string().c_str(), 0, offset, size, 0, 0, 1), -1);
+    ASSERT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, offset, size, 0, 0, 1), 0);
+    ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, 0, 4), 0);
+    const std::vector<std::int16_t> left = SavedLeft(Save("block.wav"));
+    ASSERT_EQ(left.size(), kSavedFrames);
+    for (std::size_t k : {1000u, 9000u, 18000u}) EXPECT_NEAR(left[k], decoded[k] / 2, 2) << k;
+    EXPECT_LT(std::abs(left[33000]), 2);
 }
 
 }  // namespace
