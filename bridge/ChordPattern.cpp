@@ -99,11 +99,12 @@ int ChordPattern::CreateStroke(int key, int position, int length) {
     try {
         auto stroke = std::make_unique<HyperStrokeObject>();
         stroke->SetParam(KvId::StrokePitch, UniDouble(std::pow(2.0, static_cast<double>(kKeys / 2 - key) / 12.0)));
+        // Room first: once the clip holds the stroke, keeping it cannot fail.
+        strokes_.reserve(strokes_.size() + 1);
+        track_.Clip().InsertArrangeObj(stroke.get(), position * kBeatsPerStep, length * kBeatsPerStep, 0.0);
         strokes_.push_back(std::move(stroke));
-        track_.Clip().InsertArrangeObj(strokes_.back().get(), position * kBeatsPerStep, length * kBeatsPerStep, 0.0);
         return 0;
     } catch (...) {
-        if (!strokes_.empty() && track_.Clip().GetChildCnt() < static_cast<int>(strokes_.size())) strokes_.pop_back();
         return -1;
     }
 }
