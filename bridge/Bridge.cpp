@@ -11,6 +11,7 @@
 #include "bridge/EditController.h"
 #ifdef KV_SOUNDGATE_AUDIO
 #include "audio/DecoderService.h"
+#include "bridge/ChordPattern.h"
 #endif
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"
@@ -100,6 +101,17 @@ void CreateGenerators(bool hyper, bool groove, bool bass) {
         b.table[kBassPatternEntry] =
             new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
     if (groove && b.table[kGroovePatternEntry] == nullptr) b.table[kGroovePatternEntry] = new GroovePattern();
+#ifdef KV_SOUNDGATE_AUDIO
+    // The chord generator plays through an output of its own. Without one the
+    // program runs on and the chord exports answer -1.
+    if (b.table[kChordPatternEntry] == nullptr) {
+        try {
+            b.table[kChordPatternEntry] = new ChordPattern();
+        } catch (...) {
+            b.table[kChordPatternEntry] = nullptr;
+        }
+    }
+#endif
 }
 
 // A start mix worth reading: an existing file with at least one byte. The
@@ -115,7 +127,8 @@ void EmptySong(bool animateEmptying) {
     BridgeState& b = g_bridge;
     b.document->Play(0);
     b.document->Seek(0.0, MM_BEGIN);
-    Tracks()->ReleaseTracks(true);
+    // The whole song goes at once below: the models only let go of it.
+    Tracks()->ForgetTracks();
     ReleaseGenerators();
     if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(animateEmptying ? 1 : 0));
     CurrentDoc().EmptyAll();
@@ -162,6 +175,20 @@ int ClearSong(int audioTracks) {
     return made;
 }
 
+int ClearAudioClips() {
+    BridgeState& b = g_bridge;
+    CurrentDoc().Play(0);
+    int result = Tracks()->ClearClips(true);
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(BassGenerator()), static_cast<MatrixPattern*>(HyperGenerator()),
+          static_cast<MatrixPattern*>(GrooveGenerator())})
+        if (g != nullptr && g->HasTrack() && g->ClearCells(true) != 0) result = -1;
+    // The clips and strokes are destroyed outside any undo step: steps
+    // recorded before would name objects that no longer exist.
+    b.proxy->EmptyUndoList();
+    return result;
+}
+
 int SaveMixFile(const char* path, int flag) {
     BridgeState& b = g_bridge;
     if (b.document == nullptr || path == nullptr || *path == '\0') return -1;
@@ -191,6 +218,11 @@ bool TearDown() {
         Guarded([&] { b.enginePlayer->Play(0); });
         std::this_thread::sleep_for(kEngineStopGrace);
     }
+#ifdef KV_SOUNDGATE_AUDIO
+    // The chord generator's output and its feeder end first; it holds nothing of the song.
+    Guarded([&] { delete static_cast<ChordPattern*>(b.table[kChordPatternEntry]); });
+    b.table[kChordPatternEntry] = nullptr;
+#endif
     Guarded([&] {
         delete static_cast<TrackList*>(b.table[kTrackListEntry]);
         b.table[kTrackListEntry] = nullptr;

@@ -121,6 +121,9 @@ bool LoadMixFile(const char* path, int audioTracks);
 int SaveMixFile(const char* path, int flag);
 // Empties the song and makes a new one; 0 or -1.
 int ClearSong(int audioTracks);
+// Stops the song, destroys every audio clip (the tracks stay) and empties the
+// generators' current patterns; the undo list is emptied. 0 or -1.
+int ClearAudioClips();
 // Counts the loaded song's top-level tracks and rebinds the track models.
 void LoadedMixLayout();
 // The track object behind a track number, audio or generator; null when none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bridge/Bridge.h"
@@ -213,7 +214,10 @@ public:
     void ArchiveDragStarted(const KvArchiveDragEvent&) override {}
     void ArchiveDropped(std::int32_t, std::int32_t) override {}
     void PreviewClip(const KVGUID&, void*, void*) override {}
-    void ExplorerFileDropped(const KVGUID&, const char*, std::int32_t, std::int32_t) override {}
+    void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t, std::int32_t) override {
+        if (FromArranger(sender)) explorerFile_ = file != nullptr ? file : "";
+    }
+    const std::string& ExplorerFile() const { return explorerFile_; }
 
     void ChangeClip(const KVGUID& sender, void* clip, void* track, double position, double length,
                     double offset) override {
@@ -293,6 +297,7 @@ public:
     }
 
     void Forget() {
+        explorerFile_.clear();
         arrangerSelection_.clear();
         archiveSelection_.clear();
         clipboard_.clear();
@@ -301,6 +306,8 @@ public:
     }
 
 private:
+    std::string explorerFile_;
+
     void MoveOne(ILoaderTarget& doc, const KvDropRecord& r) {
         TrackObject* from = BridgeTrack(r.sourceTrack);
         TrackObject* to = BridgeTrack(r.destinationTrack);
@@ -420,3 +427,4 @@ Controller g_controller;
 
 CDocCommandInterpreter& Interpreter() { return g_controller; }
 void ForgetClipboard() { g_controller.Forget(); }
+std::string ExplorerFile() { return g_controller.ExplorerFile(); }

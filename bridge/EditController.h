@@ -5,6 +5,8 @@
 // done again. While the bridge changes the document itself its listening byte
 // is cleared (QuietListener), so that its own changes are not answered again.
 
+#include <string>
+
 #include "common/KvGuid.h"
 
 class EditController {
@@ -28,3 +30,5 @@ class CDocCommandInterpreter;
 CDocCommandInterpreter& Interpreter();
 // Forgets the selections and the clipboard (its copies belong to a song that is gone).
 void ForgetClipboard();
+// The file last dropped on the arranger from the file explorer (empty: none).
+std::string ExplorerFile();

@@ -135,6 +135,9 @@ int HyperPlay(int on) { return PlayGenerator(HyperGenerator(), on); }
 int HyperStop() { return PlayGenerator(HyperGenerator(), 0); }
 int HyperPreview() { return PreviewGenerator(HyperGenerator()); }
 int HyperExportClip(const char* path) { return ExportGenerator(HyperGenerator(), path); }
+int HyperPlayKey(int key) {
+    return Guarded(-1, [&] { return Need(HyperGenerator()).HyperPlayKey(key, Bridge().engine); });
+}
 int HyperCreateNewClip(float position, const char* name, const char* path, int isFile, int colour, int leftOffset,
                        int leftLength, int rightOffset, int rightLength) {
     return CreateGeneratorClip(HyperGenerator(), position, name, path, isFile, colour, leftOffset, leftLength,
@@ -173,6 +176,9 @@ int BassSetCurrentSample(int position) {
 int BassPlay(int on) { return PlayGenerator(BassGenerator(), on); }
 int BassPreview() { return PreviewGenerator(BassGenerator()); }
 int BassExportClip(const char* path) { return ExportGenerator(BassGenerator(), path); }
+int BassPlayKey(int key) {
+    return Guarded(-1, [&] { return Need(BassGenerator()).BassPlayKey(key); });
+}
 int BassCreateNewClip(float position, const char* name, const char* path, int isFile, int colour, int leftOffset,
                       int leftLength, int rightOffset, int rightLength) {
     return CreateGeneratorClip(BassGenerator(), position, name, path, isFile, colour, leftOffset, leftLength,

@@ -29,3 +29,10 @@ int ClearAll() {
         return ClearSong(kNewSongAudioTracks);
     });
 }
+
+int ClearAudio() {
+    return Guarded(-1, [&] {
+        if (!Bridge().initialised) return -1;
+        return ClearAudioClips();
+    });
+}

@@ -108,6 +108,9 @@ SOUNDGATE_EXPORT int HyperPlay(int on);
 SOUNDGATE_EXPORT int HyperStop();
 SOUNDGATE_EXPORT int HyperPreview();
 SOUNDGATE_EXPORT int HyperExportClip(const char* path);
+// Sounds one key (row) of the current clip's sample at once, outside the
+// song and outside undo; -1 for a key outside the grid or no current clip.
+SOUNDGATE_EXPORT int HyperPlayKey(int key);
 SOUNDGATE_EXPORT int HyperCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
                                         int colourIndex, int leftOffset, int leftLength, int rightOffset,
                                         int rightLength);
@@ -126,6 +129,8 @@ SOUNDGATE_EXPORT int BassSetCurrentSample(int position);
 SOUNDGATE_EXPORT int BassPlay(int on);
 SOUNDGATE_EXPORT int BassPreview();
 SOUNDGATE_EXPORT int BassExportClip(const char* path);
+// As HyperPlayKey; the song stops first.
+SOUNDGATE_EXPORT int BassPlayKey(int key);
 SOUNDGATE_EXPORT int BassCreateNewClip(float position, const char* sampleName, const char* samplePath, int isFile,
                                        int colourIndex, int leftOffset, int leftLength, int rightOffset,
                                        int rightLength);
@@ -159,6 +164,35 @@ SOUNDGATE_EXPORT int GrooveGetPadReverse(int pad);
 // While recording, a played pad is also set in the grid at the step the song is at.
 SOUNDGATE_EXPORT int RecordPads(int on);
 SOUNDGATE_EXPORT int GroovePlayPad(int pad);
+
+// ---- chord generator: a pattern of strokes on 25 keys (0 one octave up, 12
+// the sound's own pitch, 24 one octave down; 25 is taken too) over 64
+// sixteenth steps, played through the bridge's own output, never the song.
+// Every export answers -1 when the chord generator could not be made.
+// The sound: a WAV file (fromFile 1), or a sample of a block file (its
+// channels' offsets and sizes) decoded at once, lengthInBars bars long. -1
+// when no sound could be made from it (there is then none).
+SOUNDGATE_EXPORT int ChordSetSound(const char* source, int fromFile, int leftOffset, int leftSize, int rightOffset,
+                                   int rightSize, int lengthInBars);
+// No sound and no strokes.
+SOUNDGATE_EXPORT int ChordCreateNewClip();
+// A stroke from step position for length steps; -1 for a key above 25, a
+// position above 64 or anything negative.
+SOUNDGATE_EXPORT int ChordCreateStroke(int key, int position, int length);
+// 1 staccato, 2 reverse, 3 soft attack, 4 vibrato: the one selected before is
+// switched off; the same one again or 0 leaves none. -1 for another number.
+SOUNDGATE_EXPORT int ChordSetEffect(int effect);
+// Non-zero: the loop covers the strokes in whole bars and, with a sound, the
+// preview starts from beat 0 unless it plays. 0 stops it.
+SOUNDGATE_EXPORT int ChordPlay(int play);
+SOUNDGATE_EXPORT int ChordLoop(int on);
+// Four bars from beat 0 into a WAV file (44100 Hz, 16-bit stereo); the
+// preview stops. -1 for no path or a failed write.
+SOUNDGATE_EXPORT int ChordSave(const char* path);
+// The preview's position in beats (kept after it stops).
+SOUNDGATE_EXPORT double GetChordPlayPos();
+// Always an empty grid: the caller keeps the pattern's picture.
+SOUNDGATE_EXPORT int ChordGetMatrixState(std::int32_t* destination, int rows, int columns);
 
 // ---- master effects (values 0..1 unless stated)
 SOUNDGATE_EXPORT int SetMasterVolume(double volume);
@@ -224,8 +258,34 @@ SOUNDGATE_EXPORT int LoadMix(const char* path);
 SOUNDGATE_EXPORT int SaveMix(const char* path, int flag);
 // A new song: 48 audio tracks and the generators, no undo steps.
 SOUNDGATE_EXPORT int ClearAll();
+// Stops the song and takes every clip off the audio tracks, keeping the
+// tracks and their mixer values; the generators' current patterns are
+// emptied. No undo steps remain (the taken clips are gone for good).
+SOUNDGATE_EXPORT int ClearAudio();
 
 // ---- windows and text commands
+// The arranger window's place and size; 0 also without one.
+SOUNDGATE_EXPORT int MoveArranger(int x, int y, int width, int height);
+// Draws the next frame of every module window (arranger, archive view, 3D
+// view); as UpdateArrangerWindow.
+SOUNDGATE_EXPORT int UpdateDisplayWindows();
+// The background picture of the arranger (archive 0) or the archive view,
+// repeated so often across and down; -1 when that window's module does not exist.
+SOUNDGATE_EXPORT int SetBackground(const char* path, int archive, double xRepeats, double yRepeats);
+// The arranger shows that track.
+SOUNDGATE_EXPORT int SeekToTrack(int track);
+// The arranger scrolls across: -15 is the song's start, 1015 its end.
+SOUNDGATE_EXPORT int SetDisplayXPos(double position);
+// The arranger scrolls down to that position.
+SOUNDGATE_EXPORT int SetDisplayYPos(double position);
+// out: kSoundgateTextSize bytes. The file last dropped on the arranger from
+// the file explorer (the empty text when none).
+SOUNDGATE_EXPORT int GetExplorerFile(char* out);
+// The arranger shows that bar (a negative one is refused); 0 also without
+// an arranger.
+SOUNDGATE_EXPORT int SeekToBar(double bar);
+// As SeekToBar with a song position in beats.
+SOUNDGATE_EXPORT int SetMainMixPos(double position);
 // Draws the arranger's next frame; 0 (1 while an archive drag is under way).
 SOUNDGATE_EXPORT int UpdateArrangerWindow();
 // Commands, in any case: "SoftScrollOn"/"SoftScrollOff" (value 0 the arranger,

@@ -112,6 +112,23 @@ int TrackList::ReleaseTracks(bool destroy) {
     return result;
 }
 
+int TrackList::ForgetTracks() {
+    int result = 0;
+    for (auto& t : tracks_) {
+        if (!t || t->track == nullptr) continue;
+        try {
+            // The engine must stop writing the meter pair before it goes.
+            Doc().SetObjParam(t->track, KvId::TrackVU, UniPointer(nullptr));
+        } catch (...) {
+            result = -1;
+        }
+    }
+    tracks_.clear();
+    importCursor_ = -1;
+    importList_.clear();
+    return result;
+}
+
 int TrackList::ClearClips(bool destroy) {
     int result = 0;
     ForEachTrack([&](TrackObject& t) {

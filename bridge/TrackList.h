@@ -27,6 +27,10 @@ public:
     int CreateTracks(int count);
     int LoadTrack(void* topLevelPosition);
     int ReleaseTracks(bool destroy);
+    // Before the whole song is emptied at once: the engine stops writing the
+    // meters and every track model goes, leaving the document alone (taking
+    // the clips out one by one first would only cost time). 0 or -1.
+    int ForgetTracks();
     int ClearClips(bool destroy);
     void AttachController(unsigned char* listening);
     TrackObject* FindTrack(void* trackHandle) const;

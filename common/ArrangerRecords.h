@@ -1,11 +1,13 @@
 #pragma once
-// Records that cross between the arranger view module and the bridge. They
-// live in memory only (both sides are built together), so handles are
-// pointer-sized.
+// Records that cross between the bridge and the modules it drives (the
+// arranger view, the song engine). They live in memory only (every side is
+// built together), so handles are pointer-sized.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "common/KvGuid.h"
 #include "common/UniParam.h"
 
 // The value of the arranger's ArrangerDropRequest parameter: the module
@@ -38,3 +40,22 @@ struct KvArchiveDragEvent {
     void* clip = nullptr;
     void* archiveTrack = nullptr;
 };
+
+// The value of the engine's FastAudioPreview parameter (its address): sound
+// one key of a generator clip at once. The engine reads it during the call.
+// Callers fill it zeroed first (padding and the unused bytes included), so
+// that no stale memory crosses.
+struct KvFastAudioPreview {
+    KVGUID clipType;
+    KVGUID trackType;
+    double clipPosition;  // beats: the clip the key belongs to starts here
+    std::uint8_t unused[8];
+    double steps;  // how long the key sounds, in sixteenth steps
+    double pitch;  // factor against the sample's own pitch
+    std::int16_t reserved;
+};
+static_assert(offsetof(KvFastAudioPreview, trackType) == 16);
+static_assert(offsetof(KvFastAudioPreview, clipPosition) == 32);
+static_assert(offsetof(KvFastAudioPreview, steps) == 48);
+static_assert(offsetof(KvFastAudioPreview, pitch) == 56);
+static_assert(offsetof(KvFastAudioPreview, reserved) == 64);

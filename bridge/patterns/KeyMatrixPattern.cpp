@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bridge/patterns/BlockFolders.h"
+#include "common/ArrangerRecords.h"
 
 namespace {
 constexpr double kAccented = 1.5;
@@ -13,10 +14,63 @@ constexpr double kBarBeats = 4.0;
 // Bytes of 16-bit stereo per beat at the block tempo of 140 BPM, and per bar.
 constexpr double kBytesPerBeat = 75600.0;
 constexpr int kBarBytes = 302400;
+// A key played on its own sounds for half a bar.
+constexpr double kPlayKeySteps = 8.0;
 }  // namespace
 
 double KeyMatrixPattern::PitchOfRow(int row) const {
     return std::pow(2.0, static_cast<double>(Rows() / 2 - row) / 12.0);
+}
+
+int KeyMatrixPattern::HyperPlayKey(int key, IModule* engine) {
+    if (key < 0 || key >= Rows() || engine == nullptr || currentClip == nullptr) return -1;
+    try {
+        // Value-initialised: every byte, padding included, starts zero.
+        KvFastAudioPreview record = KvFastAudioPreview();
+        record.clipType = clipType;
+        record.trackType = trackType;
+        record.clipPosition = currentClip->position;
+        record.steps = kPlayKeySteps;
+        record.pitch = PitchOfRow(key);
+        engine->SetParam(KvId::FastAudioPreview, UniPointer(&record));
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int KeyMatrixPattern::BassPlayKey(int key) {
+    if (key < 0 || key >= Rows() || currentClip == nullptr) return -1;
+    try {
+        QuietListener quiet(controllerListening);
+        ILoaderTarget& doc = PatternDoc();
+        doc.Play(0);
+        void* clip = currentClip->clip;
+        void* stroke = doc.CreateArrangeObj(strokeType);
+        if (stroke == nullptr) return -1;
+        void* entry = nullptr;
+        // The stroke leaves the clip and the song on every path out.
+        struct TakeOut {
+            ILoaderTarget& doc;
+            void* clip;
+            void* stroke;
+            void*& entry;
+            ~TakeOut() {
+                try {
+                    if (entry != nullptr) doc.RemoveArrangeObj(clip, entry);
+                    doc.DestroyArrangeObj(stroke);
+                } catch (...) {
+                }
+            }
+        } takeOut{doc, clip, stroke, entry};
+        entry = doc.InsertArrangeObj(stroke, clip, 0.0, 1.0, 0.0);
+        if (entry == nullptr) return -1;
+        doc.SetObjParam(stroke, KvId::StrokePitch, UniDouble(PitchOfRow(key)));
+        doc.Preview(clip, stroke);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 bool KeyMatrixPattern::EnsureClip() {

@@ -39,6 +39,14 @@ public:
     // The pitch factor of a key row.
     double PitchOfRow(int row) const;
 
+    // Sounds one key of the current clip's sample at once, outside the song
+    // and outside undo. HyperPlayKey hands the engine a preview record;
+    // BassPlayKey stops the song and previews a stroke it puts into the clip
+    // for the call and takes out again. 0, or -1 for a key outside the grid,
+    // no current clip or a failure.
+    int HyperPlayKey(int key, IModule* engine);
+    int BassPlayKey(int key);
+
     // The sound bound to every clip the generator makes itself (a document
     // property handle, or null).
     void* sound = nullptr;

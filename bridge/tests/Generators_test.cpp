@@ -2,6 +2,7 @@
 // gets, grid editing with its golden GetMatrixState dumps, clip names, undo
 // steps, and mixes whose generator tracks carry hostile sizes.
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "SoundgateLib.h"
+#include "common/ArrangerRecords.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 
@@ -485,6 +487,83 @@ TEST_F(GeneratorSounds, SetSoundBindsTheCurrentClipAndBecomesTheDefault) {
     ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
     ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
     EXPECT_EQ(Clips(KvId::HyperTrack), 0);
+}
+
+// Playing a key sounds the current clip's sample outside the song and
+// outside undo: the hyper through the engine's preview record, the bass
+// through a stroke that exists only for the call.
+class KeyPlaying : public Generators {
+protected:
+    int FastPreview(KvFastAudioPreview& out, unsigned char (&raw)[sizeof(KvFastAudioPreview)]) {
+        std::memset(raw, 0xEE, sizeof raw);
+        const int n = Engine().Call<int>("TestEngine_FastPreview", static_cast<unsigned char*>(raw));
+        std::memcpy(&out, raw, sizeof out);
+        return n;
+    }
+};
+
+TEST_F(KeyPlaying, HyperHandsTheEngineTheKeyOfTheCurrentClip) {
+    StartBridge();
+    EXPECT_EQ(sg.Call<int>("HyperPlayKey", 12), -1);  // no clip at the bar shown
+    ASSERT_EQ(sg.Call<int>("AudioSeekToBar", 2.0), 0);
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+    const struct {
+        int key;
+        int result;
+        double pitch;
+    } cases[] = {{0, 0, 2.0}, {12, 0, 1.0}, {24, 0, 0.5}, {25, -1, 0.5}, {-1, -1, 0.5}};
+    int sent = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(sg.Call<int>("HyperPlayKey", c.key), c.result) << c.key;
+        sent += c.result == 0 ? 1 : 0;
+        KvFastAudioPreview r{};
+        unsigned char raw[sizeof(KvFastAudioPreview)];
+        ASSERT_EQ(FastPreview(r, raw), sent) << c.key;
+        EXPECT_TRUE(r.clipType == KvId::HyperClip);
+        EXPECT_TRUE(r.trackType == KvId::HyperTrack);
+        EXPECT_EQ(r.clipPosition, 8.0);
+        EXPECT_EQ(r.steps, 8.0);
+        EXPECT_DOUBLE_EQ(r.pitch, c.pitch) << c.key;
+        // Nothing the bridge did not mean to send crosses: unused bytes,
+        // the last field and the padding are zero.
+        for (std::size_t i = 40; i < 48; ++i) EXPECT_EQ(raw[i], 0) << i;
+        for (std::size_t i = 64; i < sizeof raw; ++i) EXPECT_EQ(raw[i], 0) << i;
+    }
+    // No undo step: one undo takes the key toggle away.
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(State("Hyper"), "");
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+}
+
+TEST_F(KeyPlaying, BassStopsTheSongAndPreviewsAStrokeThatDoesNotStay) {
+    StartBridge();
+    EXPECT_EQ(sg.Call<int>("BassPlayKey", 12), -1);  // no clip at the bar shown
+    ASSERT_EQ(sg.Call<int>("BassKeyToggle", 3, 4, 1), 0);
+    const int parts = Engine().Call<int>("TestEngine_LiveParts");
+    ASSERT_EQ(sg.Call<int>("MainPlay", 1), 0);
+
+    ASSERT_EQ(sg.Call<int>("BassPlayKey", 0), 0);
+    KVGUID context{}, obj{};
+    double pitch = 0.0;
+    int children = 0, playing = -1;
+    ASSERT_EQ(Engine().Call<int>("TestEngine_LastPreview", &context, &obj, &pitch, &children, &playing), 1);
+    EXPECT_TRUE(context == KvId::BassClip);
+    EXPECT_TRUE(obj == KvId::BassStroke);
+    EXPECT_DOUBLE_EQ(pitch, 2.0);
+    EXPECT_EQ(children, 2);  // the clip's own stroke and the key's
+    EXPECT_EQ(playing, 0);   // the song stopped first
+    // The key's stroke is gone again; the clip and its grid are as they were.
+    EXPECT_EQ(Engine().Call<int>("TestEngine_LiveParts"), parts);
+    EXPECT_EQ(Strokes(KvId::BassTrack), 1);
+    EXPECT_EQ(State("Bass"), "3:4=1");
+
+    EXPECT_EQ(sg.Call<int>("BassPlayKey", 25), -1);
+    EXPECT_EQ(sg.Call<int>("BassPlayKey", -1), -1);
+    ASSERT_EQ(Engine().Call<int>("TestEngine_LastPreview", &context, &obj, &pitch, &children, &playing), 1);
+    // No undo step: one undo takes the key toggle (and the clip it made) away.
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(Clips(KvId::BassTrack), 0);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
 }
 
 }  // namespace

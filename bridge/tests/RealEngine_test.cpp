@@ -1,6 +1,8 @@
 // The bridge over the real engine module: what the bridge relies on of it.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SoundgateLib.h"
@@ -159,3 +162,69 @@ TEST_F(GrooveEndToEnd, ExportIsByteIdenticalAfterSaveClearAndLoad) {
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
 }
+
+namespace {
+
+// The user-interface thread edits grids, clips and the chord pattern while
+// the engine's audio thread plays the song and the chord generator's feeder
+// plays its preview. Under ThreadSanitizer (scripts/tsan) a race between
+// them fails the test; here it shows the edits land while both play.
+class EditWhilePlaying : public GrooveEndToEnd {};
+
+TEST_F(EditWhilePlaying, GridClipAndChordEditsRaceWithNothing) {
+    std::filesystem::create_directories(dir);
+    const std::string kick = WriteClick(dir + "/kick.wav", 16000);
+    const std::string lead = WriteClick(dir + "/lead.wav", 8000);
+    ASSERT_EQ(sg.Call<int>("GrooveSetPadSound", 0, "kick", kick.c_str(), 1, 1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("GrooveSetPadSound", 1, "lead", lead.c_str(), 1, 1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("HyperSetSound", "lead", lead.c_str(), 1, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("AudioMainLoop", 1, 0.0, 0.0), 0);
+    ASSERT_EQ(sg.Call<int>("MainPlay", 1), 0);
+    ASSERT_EQ(sg.Call<int>("ChordSetSound", lead.c_str(), 1, 0, 0, 0, 0, 1), 0);
+    ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, 0, 4), 0);
+    ASSERT_EQ(sg.Call<int>("ChordLoop", 1), 0);
+    ASSERT_EQ(sg.Call<int>("ChordPlay", 1), 0);
+
+    double position = 0.0;
+    double furthest = 0.0;
+    for (int i = 0; i < 120; ++i) {
+        const int on = (i / 16) % 2 == 0 ? 1 : 0;
+        EXPECT_EQ(sg.Call<int>("GroovePadInMatrixToggle", i % 2, i % 16, on), 0) << i;
+        EXPECT_EQ(sg.Call<int>("HyperKeyToggle", i % 25, (i * 3) % 16, on), 0) << i;
+        if (i % 5 == 0) {
+            EXPECT_EQ(sg.Call<int>("ArrangerCreateNewClip", i % 4, static_cast<float>(4 * (i % 8)), 4.0, "lead",
+                                   lead.c_str(), 1, -1, 0, 0, 0, 0, -1),
+                      0)
+                << i;
+        }
+        if (i % 7 == 0) {
+            EXPECT_EQ(sg.Call<int>("MainUndo"), 0) << i;
+        }
+        if (i % 11 == 0) {
+            EXPECT_EQ(sg.Call<int>("MainRedo"), 0) << i;
+        }
+        if (i % 13 == 0) {
+            EXPECT_EQ(sg.Call<int>("MainPlay", 1), 0) << i;  // undo stops the song
+        }
+        EXPECT_EQ(sg.Call<int>("ChordCreateStroke", i % 25, i % 64, 2), 0) << i;
+        if (i % 20 == 19) {
+            EXPECT_EQ(sg.Call<int>("ChordCreateNewClip"), 0);
+            EXPECT_EQ(sg.Call<int>("ChordSetSound", lead.c_str(), 1, 0, 0, 0, 0, 1), 0);
+            EXPECT_EQ(sg.Call<int>("ChordSetEffect", 1 + i % 4), 0);
+        }
+        ASSERT_EQ(sg.Call<int>("GetPlayPos", &position), 0);
+        furthest = std::max(furthest, position);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(sg.Call<int>("ChordPlay", 0), 0);
+    EXPECT_EQ(sg.Call<int>("MainPlay", 0), 0);
+    // Both played while the edits went on.
+    EXPECT_GT(furthest, 0.0);
+    EXPECT_GT(sg.Call<double>("GetChordPlayPos"), 0.0);
+    // The grids stayed whole: every word is one a grid can hold.
+    std::vector<std::int32_t> words(25 * 16, -1);
+    ASSERT_EQ(sg.Call<int>("HyperGetMatrixState", words.data(), 25, 16), 0);
+    for (std::int32_t w : words) EXPECT_TRUE(w == 0 || w == 1 || w == 5 || (w & 0x3c) != 0) << w;
+}
+
+}  // namespace

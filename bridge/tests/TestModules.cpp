@@ -91,8 +91,13 @@ struct Value {
 // clip volume or an accent of 0), and a loaded mix would hand that to the
 // engine.
 constexpr bool kListOnlySet = true;
+// Its own parameters (a clip's text and colour) it always holds and lists,
+// with their types: the document keeps a copy of a text only when a module
+// lists it as one.
+bool OwnParameter(const KVGUID& id) { return id == KvId::ClipText || id == KvId::ClipColourByIndex; }
 #else
 constexpr bool kListOnlySet = false;
+bool OwnParameter(const KVGUID&) { return true; }
 #endif
 
 // Listed parameters stored by value; unlisted ones are ignored (as a real module does).
@@ -115,7 +120,7 @@ public:
     void GetParam(const KVGUID& id, UNIPARAM& out) override {
         MaybeThrow();
         auto it = values_.find(id);
-        if (it == values_.end() || (kListOnlySet && !it->second.set)) return;
+        if (it == values_.end() || (kListOnlySet && !it->second.set && !OwnParameter(id))) return;
         out = it->second.type == PT_STRING ? UniText(it->second.text.c_str()) : it->second.v;
     }
     void GetParamByIndex(int i, UNIPARAM& out) override {
@@ -153,7 +158,7 @@ public:
 
 private:
     bool Listed(const ParamDef& d) const {
-        if (!kListOnlySet) return true;
+        if (!kListOnlySet || OwnParameter(d.id)) return true;
         auto it = values_.find(d.id);
         return it != values_.end() && it->second.set;
     }
@@ -307,6 +312,31 @@ public:
     }
     void SetTempo(double t) override { tempo = t; }
     void UseLoop(int on) override { looping = on; }
+    // What was previewed, read at the call: the bridge may destroy the parts
+    // right after it.
+    void Preview(IArrangeObj* context, IArrangeObj* obj) override {
+        ++previews;
+        previewContextType = previewObjType = KVGUID{};
+        previewPitch = -1.0;
+        previewContextChildren = -1;
+        if (context != nullptr) {
+            context->GetGUID(previewContextType);
+            previewContextChildren = context->GetChildCnt();
+        }
+        if (obj != nullptr) {
+            obj->GetGUID(previewObjType);
+            UNIPARAM v = UniDouble(-1.0);
+            obj->GetParam(KvId::StrokePitch, v);
+            previewPitch = v.dVal;
+        }
+        previewPlaying = playing;
+    }
+    int previews = 0;
+    KVGUID previewContextType{};
+    KVGUID previewObjType{};
+    double previewPitch = -1.0;
+    int previewContextChildren = -1;
+    int previewPlaying = -1;
     int playing = 0;
     int looping = 0;
     double tempo = 0.0;
@@ -328,6 +358,12 @@ public:
     }
     void Destroy() override { created = false; }
     void Show(int s) override { shown = s; }
+    void Move(int x_, int y_, int w, int h) override {
+        x = x_;
+        y = y_;
+        width = w;
+        height = h;
+    }
     int x = 0, y = 0, width = 0, height = 0, shown = 0, updates = 0;
     bool created = false;
 };
@@ -357,6 +393,12 @@ public:
     void SetParam(const KVGUID& id, const UNIPARAM& value) override {
         MaybeThrow();
         if (id == KvId::MasterMixerControl && value.pVal != nullptr) *static_cast<void**>(value.pVal) = mixer;
+        if (id == KvId::FastAudioPreview && value.pVal != nullptr) {
+            // The record lives only during the call.
+            const auto* bytes = static_cast<const unsigned char*>(value.pVal);
+            fastPreview.assign(bytes, bytes + sizeof(KvFastAudioPreview));
+            ++fastPreviews;
+        }
         if (id == KvId::ArrangerDropRequest && value.pVal != nullptr) {
             auto* r = static_cast<ArrangerDropRequest*>(value.pVal);
             r->track = dropTrack;
@@ -364,8 +406,11 @@ public:
             r->values.push_back(UniInt(7));
         }
         pointers[Key(id)] = value;
+        // A text lives only during the call.
+        if (id == KvId::BackgroundBmp) background = value.szVal != nullptr ? value.szVal : "(null)";
         Params::SetParam(id, value);
     }
+    void RealizeParam() override { ++realized; }
     // The module owns its parts: emptying the song frees them all.
     void EmptyAll() override {
         topLevel.clear();
@@ -423,6 +468,10 @@ public:
     std::map<std::string, UNIPARAM> pointers;
     void* dropTrack = nullptr;
     double dropPosition = 0.0;
+    std::vector<unsigned char> fastPreview;
+    int fastPreviews = 0;
+    std::string background;
+    int realized = 0;
 };
 
 Module* g_last = nullptr;
@@ -452,8 +501,47 @@ TEST_EXPORT(MixerBlock)()->float* { return g_last != nullptr ? g_last->mixer : n
 TEST_EXPORT(Playing)()->int { return g_last != nullptr ? g_last->player.playing : -1; }
 TEST_EXPORT(Tempo)()->double { return g_last != nullptr ? g_last->player.tempo : -1.0; }
 TEST_EXPORT(WindowX)()->int { return g_last != nullptr ? g_last->window.x : -1; }
+// The window's place and size as last set.
+TEST_EXPORT(WindowRect)(int* out)->int {
+    if (g_last == nullptr) return -1;
+    out[0] = g_last->window.x;
+    out[1] = g_last->window.y;
+    out[2] = g_last->window.width;
+    out[3] = g_last->window.height;
+    return 0;
+}
+// The background picture last named, and how often the module realised its parameters.
+TEST_EXPORT(Background)(int* realized)->const char* {
+    if (g_last == nullptr) return nullptr;
+    *realized = g_last->realized;
+    return g_last->background.c_str();
+}
 TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
 TEST_EXPORT(WindowUpdates)()->int { return g_last != nullptr ? g_last->window.updates : -1; }
+// The double last written to a module parameter (listed or not); -1 when none.
+TEST_EXPORT(ModuleDouble)(const KVGUID* id)->double {
+    if (g_last == nullptr) return -1.0;
+    auto it = g_last->pointers.find(Module::Key(*id));
+    return it == g_last->pointers.end() ? -1.0 : it->second.dVal;
+}
+// The last FastAudioPreview record as the module received it; the count of them.
+TEST_EXPORT(FastPreview)(unsigned char* out)->int {
+    if (g_last == nullptr) return -1;
+    std::copy(g_last->fastPreview.begin(), g_last->fastPreview.end(), out);
+    return g_last->fastPreviews;
+}
+// The last preview: its count, the context's and object's types, the
+// object's StrokePitch, the context's child count and whether the song played.
+TEST_EXPORT(LastPreview)(KVGUID* context, KVGUID* obj, double* pitch, int* contextChildren, int* playing)->int {
+    if (g_last == nullptr) return -1;
+    const Player& p = g_last->player;
+    *context = p.previewContextType;
+    *obj = p.previewObjType;
+    *pitch = p.previewPitch;
+    *contextChildren = p.previewContextChildren;
+    *playing = p.previewPlaying;
+    return p.previews;
+}
 TEST_EXPORT(ModuleInt)(const KVGUID* id)->int {
     if (g_last == nullptr) return -1;
     auto it = g_last->pointers.find(Module::Key(*id));

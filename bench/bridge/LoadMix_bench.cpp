@@ -1,0 +1,109 @@
+// LoadMix of a song of 48 audio tracks with 5,000 clips and three 64-bar
+// generator patterns, against OpenDocument of the same file into a document
+// of its own with the same modules (emptied first, as LoadMix empties the
+// song). The bridge's own work (releasing and rebinding its track models,
+// the generators' reload) should keep LoadMix within twice OpenDocument.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "common/KvIds.h"
+#include "docmodel/Doc.h"
+#include "docmodel/ModuleFactory.h"
+
+namespace {
+
+class Bridge {
+public:
+    Bridge() {
+        lib_ = dlopen(KV_SOUNDGATE_LIB, RTLD_NOW | RTLD_LOCAL);
+        if (lib_ == nullptr) throw std::runtime_error(dlerror());
+        if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
+                      140.0 / 60.0, 48, 1, 1, 1) != 0)
+            throw std::runtime_error("bridge init failed");
+        path_ = "/tmp/bench_loadmix_" + std::to_string(::getpid()) + ".mix";
+        MakeSong();
+        if (Call<int>("SaveMix", path_.c_str(), 0) != 0) throw std::runtime_error("save failed");
+    }
+    ~Bridge() {
+        Call<int>("DoSoundgateCleanUp");
+        std::remove(path_.c_str());
+        // The library stays loaded: the engine's threads may still be on their way out.
+    }
+    template <class Result, class... Args>
+    Result Call(const char* name, Args... args) {
+        void* f = dlsym(lib_, name);
+        if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
+        return reinterpret_cast<Result (*)(Args...)>(f)(args...);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    void MakeSong() {
+        for (int i = 0; i < 5000; ++i) {
+            const std::string name = "Loop" + std::to_string(i % 97);
+            const std::string file = "/bench/samples/" + name + ".wav";
+            if (Call<int>("ArrangerCreateNewClip", i % 48, static_cast<float>((i / 48) * 4), 4.0, name.c_str(),
+                          file.c_str(), 1, i % 16, 0, 0, 0, 0, -1) != 0)
+                throw std::runtime_error("clip refused");
+        }
+        for (int bar = 0; bar < 64; ++bar) {
+            Call<int>("AudioSeekToBar", static_cast<double>(bar));
+            for (int k = 0; k < 4; ++k) {
+                Call<int>("HyperKeyToggle", (bar + 3 * k) % 25, (bar + 4 * k) % 16, 1);
+                Call<int>("BassKeyToggle", (bar + 5 * k) % 25, (bar + 4 * k + 2) % 16, 1);
+                Call<int>("GroovePadInMatrixToggle", (bar + k) % 16, (4 * k + bar) % 16, 1);
+            }
+        }
+        Call<int>("AudioSeekToBar", 0.0);
+        Call<int>("ClearUndoStack");
+    }
+    void* lib_ = nullptr;
+    std::string path_;
+};
+
+Bridge& TheBridge() {
+    static Bridge* bridge = new Bridge();  // kept to the end of the process
+    return *bridge;
+}
+
+void BM_LoadMix(benchmark::State& state) {
+    Bridge& b = TheBridge();
+    for (auto _ : state)
+        if (b.Call<int>("LoadMix", b.Path().c_str()) != 0) state.SkipWithError("LoadMix failed");
+}
+BENCHMARK(BM_LoadMix)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same file into a document with an engine and an arranger of its own,
+// made by the factory the bridge filled.
+void BM_OpenDocument(benchmark::State& state) {
+    Bridge& b = TheBridge();
+    CModuleFactory& factory = CModuleFactory::GetTheInstance();
+    IModule* engine = factory.CreateModule(KvId::AudioEngine);
+    IModule* arranger = factory.CreateModule(KvId::Arranger);
+    if (engine == nullptr || arranger == nullptr) {
+        state.SkipWithError("no modules");
+        return;
+    }
+    {
+        CDoc doc;
+        void* e = doc.AddEngineModule(engine);
+        void* a = doc.AddDisplayModule(arranger);
+        for (auto _ : state) {
+            doc.EmptyAll();
+            if (doc.OpenDocument(b.Path().c_str()) != 1) state.SkipWithError("OpenDocument failed");
+        }
+        doc.EmptyAll();
+        doc.RemoveDisplayModule(a);
+        doc.RemoveEngineModule(e);
+    }
+    factory.DestroyModule(arranger);
+    factory.DestroyModule(engine);
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
