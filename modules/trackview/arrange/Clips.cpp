@@ -1,0 +1,223 @@
+#include "modules/trackview/arrange/Clips.h"
+
+#include <algorithm>
+
+#include "common/KvIds.h"
+#include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/framework/Colour.h"
+
+namespace kv::trackview {
+namespace {
+
+const ClipTypeInfo kClipTypes[] = {
+    {ClipType::Audio, &KvId::AudioClip, 1, kDragAudio, true},
+    {ClipType::Drum, &KvId::DrumClip, 32, kDragDrum, false},
+    {ClipType::Chord, &KvId::ChordClip, 8, kDragChord, false},
+    {ClipType::Hyper, &KvId::HyperClip, 16, kDragHyper, false},
+    {ClipType::Bass, &KvId::BassClip, 64, kDragBass, false},
+    {ClipType::Skywall, &KvId::Skywall, 4, kDragBackground, true},
+    {ClipType::Skybox, &KvId::Skybox, 4, kDragBackground, true},
+    {ClipType::AniFluids, &KvId::AniFluids, 4, kDragBackground, true},
+    {ClipType::Object3DS, &KvId::_3DSClip, 2, kDragObject, true},
+    {ClipType::VezezeVazev, &KvId::VezezeVazev, 2, kDragObject, true},
+    {ClipType::PlainBackground, nullptr, 4, kDragBackground, true},
+    {ClipType::PlainObject, nullptr, 2, kDragObject, true},
+};
+
+enum : int { kParamColourIndex = 0, kParamText = 1, kParamOffsetRight = 2, kParamStartSize = 3 };
+
+const CParamTable& ClipTable() {
+    static const CParamTable table = [] {
+        CParamTable t;
+        t.Add({PT_INT, "ClipColourRgb", &KvId::ClipColourByIndex});
+        t.Add({PT_STRING, "ClipText", &KvId::ClipText});
+        return t;
+    }();
+    return table;
+}
+
+const CParamTable& AudioClipTable() {
+    static const CParamTable table = [] {
+        CParamTable t;
+        t.Merge(ClipTable());
+        t.Add({PT_DOUBLE, "ClipOffsetRght", &KvId::ClipOffsetRght});
+        t.Add({PT_DOUBLE, "ClipStartSize", &KvId::ClipStartSize});
+        return t;
+    }();
+    return table;
+}
+
+void SetQuad(CQuadRect& q, float x0, float y0, float x1, float y1) {
+    q.x0 = x0;
+    q.y0 = y0;
+    q.x1 = x1;
+    q.y1 = y1;
+}
+
+void SetQuadColour(CQuadRect& q, float r, float g, float b, float a) {
+    q.red = r;
+    q.green = g;
+    q.blue = b;
+    q.alpha = a;
+}
+
+}  // namespace
+
+const ClipTypeInfo& InfoOf(ClipType type) { return kClipTypes[int(type)]; }
+
+const ClipTypeInfo* ClipTypeByGuid(const KVGUID& guid) {
+    for (const ClipTypeInfo& info : kClipTypes) {
+        if (info.guid && *info.guid == guid) return &info;
+    }
+    return nullptr;
+}
+
+CGeneratorClip* CreateClip(ClipType type) {
+    switch (type) {
+        case ClipType::Audio:
+            return new CAudioClip();
+        case ClipType::Drum:
+        case ClipType::Chord:
+        case ClipType::Hyper:
+        case ClipType::Bass:
+            return new CGeneratorClip(type);
+        default:
+            return new CAnimationClip(type);
+    }
+}
+
+CGeneratorClip* CreateClip(const KVGUID& guid) {
+    const ClipTypeInfo* info = ClipTypeByGuid(guid);
+    return info ? CreateClip(info->type) : nullptr;
+}
+
+CGeneratorClip::CGeneratorClip(ClipType type) : type_(type) {}
+
+void CGeneratorClip::GetGUID(KVGUID& out) {
+    // The plain clips stand for no registered type and leave it unchanged.
+    if (const KVGUID* guid = InfoOf(type_).guid) out = *guid;
+}
+
+bool CGeneratorClip::OnCreate() {
+    ApplyColours();
+    return true;
+}
+
+void CGeneratorClip::ApplyColours() {
+    const CSkinSettings& look = Look();
+    SetQuadColour(leftCap, 1, 1, 1, 1);
+    SetQuadColour(rightCap, 1, 1, 1, 1);
+    SetQuadColour(body, colour[0], colour[1], colour[2], look.clipMidAlpha);
+    SetQuadColour(glow, colour[0] / 2, colour[1] / 2, colour[2] / 2, look.clipGlowAlpha);
+    CVec3 frame;
+    UnpackRGB(frame, look.clipMarkFrameRgb);
+    SetQuadColour(markFrame, frame.x, frame.y, frame.z, look.clipMarkFrameAlpha);
+}
+
+void CGeneratorClip::OnResize(int32_t) {
+    const CSkinSettings& look = Look();
+    // A grab factor that is missing from the text (0) would divide by zero.
+    const float g = look.clipBigger4Grab > 0 ? look.clipBigger4Grab : 1.0f;
+    const float b = look.clipBorderWidth;
+    const float x0 = rect.x0, x1 = rect.x1;
+    const float height = rect.y1 - rect.y0;
+    const float inset = (height - height / g) / 2;
+    const float by0 = rect.y0 + inset, by1 = rect.y1 - inset;
+    const float h = by1 - by0;
+    SetQuad(leftCap, x0, by0, x0 + b, by1);
+    SetQuad(body, x0 + b, by0, x1 - b, by1);
+    SetQuad(rightCap, x1 - b, by0, x1, by1);
+    const float d = look.clipMarkFrameDistance;
+    SetQuad(markFrame, x0, by0 - d * h, x1, by0 + (1 + d) * h);
+    const float w = x1 - x0;
+    SetQuad(glow, x0 - look.clipGlowBorderX * w, by0 - look.clipGlowBorderY * h, x1 + look.clipGlowBorderX * w,
+            by1 + look.clipGlowBorderY * h);
+}
+
+const CParamTable& CGeneratorClip::GetParamTable() const { return ClipTable(); }
+
+void CGeneratorClip::GetParamByIndex(int index, UNIPARAM& out) {
+    if (index == kParamColourIndex) out = UniInt(colourIndex_);
+    if (index == kParamText) out = UniText(text_.c_str());
+}
+
+void CGeneratorClip::SetParamByIndex(int index, const UNIPARAM& value) {
+    if (index == kParamColourIndex) SetColourIndex(value.iVal);
+    if (index == kParamText) SetText(value.szVal ? value.szVal : "");
+}
+
+void CGeneratorClip::SetColourIndex(int32_t index) {
+    const std::vector<int32_t>& list = Look().clipColours;
+    if (index < 0 || size_t(index) >= list.size()) return;
+    colourIndex_ = index;
+    CVec3 c;
+    UnpackRGB(c, list[size_t(index)]);
+    colour[0] = c.x;
+    colour[1] = c.y;
+    colour[2] = c.z;
+    ApplyColours();
+}
+
+void CGeneratorClip::SetText(const std::string& text) { text_ = text; }
+
+CArrangeObj* CGeneratorClip::CreateNew() {
+    if (!InfoOf(type_).guid) return nullptr;
+    return CreateClip(type_);
+}
+
+CGeneratorClip* CGeneratorClip::Clone() {
+    auto* copy = static_cast<CGeneratorClip*>(CreateNew());
+    if (!copy) return nullptr;
+    copy->rect = rect;
+    copy->text_ = text_;
+    copy->colourIndex_ = colourIndex_;
+    std::copy(std::begin(colour), std::end(colour), std::begin(copy->colour));
+    copy->SetFullLengthIfUnset(fullLength_);
+    copy->SetEndOffset(GetEndOffset());
+    copy->placedLength_ = placedLength_;
+    return copy;
+}
+
+void CGeneratorClip::SetPlacement(double length, double offset) {
+    placedLength_ = length;
+    SetFullLengthIfUnset(offset + std::max(length, double(Look().clipMinLength)));
+    SetStartOffset(offset);
+}
+
+void CGeneratorClip::SetFullLengthIfUnset(double length) {
+    if (fullLength_ < 0) fullLength_ = length;
+}
+
+void CGeneratorClip::FitToLimit(double limit) {
+    const double natural = std::max(placedLength_, double(Look().clipMinLength));
+    const double end = std::max(double(rect.x0), std::min(double(rect.x0) + natural, limit));
+    if (float(end) == rect.x1) return;
+    rect.x1 = float(end);
+    OnResize(kEdgeX1);
+}
+
+void* CGeneratorClip::GetTrackDocHandle() {
+    CArrangeObj* lane = GetParentObj();
+    return lane ? lane->GetParentDocHandle() : nullptr;
+}
+
+void CAnimationClip::OnResize(int32_t edges) {
+    CGeneratorClip::OnResize(edges);
+    fullLength_ = std::max(fullLength_, double(rect.x1) - double(rect.x0));
+}
+
+const CParamTable& CAudioClip::GetParamTable() const { return AudioClipTable(); }
+
+void CAudioClip::GetParamByIndex(int index, UNIPARAM& out) {
+    if (index < ClipTable().GetCount()) return CGeneratorClip::GetParamByIndex(index, out);
+    if (index == kParamOffsetRight) out = UniDouble(endOffset_);
+    if (index == kParamStartSize) out = UniDouble(fullLength_);
+}
+
+void CAudioClip::SetParamByIndex(int index, const UNIPARAM& value) {
+    if (index < ClipTable().GetCount()) return CGeneratorClip::SetParamByIndex(index, value);
+    if (index == kParamOffsetRight) endOffset_ = value.dVal;
+    if (index == kParamStartSize) fullLength_ = value.dVal;
+}
+
+}  // namespace kv::trackview

@@ -1,0 +1,153 @@
+#pragma once
+// The clips of the arrangement: one placement of a sample, a generator
+// pattern or a 3D effect on a track. Generator clips (drum, chord, hyper,
+// bass), animation clips (the 3D types, resized by grips) and audio clips
+// (grips and start and end offsets into the sample). A clip keeps the length
+// the document placed it with; what it draws may be shorter (the lane fits
+// it up to the next clip) or longer (never below the minimum length).
+#include <cstdint>
+#include <string>
+
+#include "modules/trackview/arrange/ArrangeObj.h"
+#include "modules/trackview/framework/TextQuads.h"
+
+namespace kv::trackview {
+
+enum class ClipType : int {
+    Audio,
+    Drum,
+    Chord,
+    Hyper,
+    Bass,
+    Skywall,
+    Skybox,
+    AniFluids,
+    Object3DS,
+    VezezeVazev,
+    // The default clips of the 3D lanes, which stand for no registered type.
+    PlainBackground,
+    PlainObject,
+};
+
+// Drag kinds: one bit per clip family, which the lane of that family's track
+// type accepts.
+enum : int32_t {
+    kDragAudio = 256,
+    kDragObject = 512,
+    kDragBackground = 1024,
+    kDragChord = 2048,
+    kDragHyper = 4096,
+    kDragDrum = 8192,
+    kDragBass = 16384,
+    kAnyLane = 0x7F00,
+};
+
+struct ClipTypeInfo {
+    ClipType type;
+    const KVGUID* guid;  // null for the plain clips
+    int32_t acceptMask;  // bits 0..6, never a drag kind: a clip is no drop target
+    int32_t dragKind;
+    bool grips;  // animation and audio clips
+};
+
+const ClipTypeInfo& InfoOf(ClipType type);
+// The registered clip type of the GUID, or null.
+const ClipTypeInfo* ClipTypeByGuid(const KVGUID& guid);
+// A new clip of the registered type, or null for an unknown GUID.
+class CGeneratorClip;
+CGeneratorClip* CreateClip(const KVGUID& guid);
+CGeneratorClip* CreateClip(ClipType type);
+
+class CGeneratorClip : public CArrangeObj {
+public:
+    explicit CGeneratorClip(ClipType type);
+
+    ClipType Type() const { return type_; }
+    void GetGUID(KVGUID& out) override;
+    int32_t GetAcceptMask() override { return InfoOf(type_).acceptMask; }
+    int32_t GetDragKind() override { return InfoOf(type_).dragKind; }
+    CPointF GetAnchor() override { return {0, (rect.y1 - rect.y0) / 2}; }
+    bool IsSelectable() override { return true; }
+    bool StartsRubberBand() override { return false; }
+    void Select() override { selected = true; }
+    void Deselect() override { selected = false; }
+    bool IsSelected() override { return selected; }
+    void OnResize(int32_t edges) override;
+    bool OnCreate() override;
+
+    const CParamTable& GetParamTable() const override;
+    void GetParamByIndex(int index, UNIPARAM& out) override;
+    void SetParamByIndex(int index, const UNIPARAM& value) override;
+
+    // A copy of the clip without its placement: type, colour, text, full
+    // length and end offset; none for the types without CreateNew.
+    CGeneratorClip* Clone() override;
+    CArrangeObj* CreateNew() override;
+    double GetPlacedLength() override { return placedLength_; }
+
+    // The length and offset the document placed the clip with (the lane
+    // calls these; the drawn width is at least the minimum length).
+    void SetPlacement(double length, double offset);
+    virtual void SetStartOffset(double) {}
+    virtual void SetEndOffset(double) {}
+    virtual double GetEndOffset() { return 0.0; }
+    double GetFullLength() const { return fullLength_; }
+    // Only while no full length is known yet.
+    void SetFullLengthIfUnset(double length);
+    // Shortens the drawn width to end at limit, never beyond the placed length.
+    void FitToLimit(double limit);
+    virtual double GetVisibleLength() { return double(rect.x1) - double(rect.x0); }
+    void* GetTrackDocHandle();
+
+    // The clip colour by index into the look's colour list; an index outside
+    // the list changes nothing.
+    void SetColourIndex(int32_t index);
+    int32_t ColourIndex() const { return colourIndex_; }
+    const std::string& Text() const { return text_; }
+    void SetText(const std::string& text);
+    // The text as drawn: "..." for an empty one.
+    std::string DrawnText() const { return text_.empty() ? "..." : text_; }
+
+    // Colours and drawing quads, in world units.
+    float colour[3] = {0, 0, 0};
+    bool selected = false;
+    bool glowing = false;
+    CQuadRect leftCap, body, rightCap, glow, markFrame;
+
+protected:
+    double fullLength_ = -1.0;
+    void ApplyColours();
+
+private:
+    ClipType type_;
+    double placedLength_ = 0.0;
+    int32_t colourIndex_ = -1;
+    std::string text_;
+};
+
+class CAnimationClip : public CGeneratorClip {
+public:
+    explicit CAnimationClip(ClipType type) : CGeneratorClip(type) {}
+    CRectF GetSnapSteps() override { return {0.25f, -1, 0.25f, -1}; }
+    void OnResize(int32_t edges) override;
+};
+
+class CAudioClip : public CAnimationClip {
+public:
+    CAudioClip() : CAnimationClip(ClipType::Audio) {}
+    const CParamTable& GetParamTable() const override;
+    void GetParamByIndex(int index, UNIPARAM& out) override;
+    void SetParamByIndex(int index, const UNIPARAM& value) override;
+    void OnResize(int32_t edges) override { CGeneratorClip::OnResize(edges); }
+    double GetStartOffset() override { return startOffset_; }
+    void SetStartOffset(double offset) override { startOffset_ = offset; }
+    void SetEndOffset(double offset) override { endOffset_ = offset; }
+    double GetEndOffset() override { return endOffset_; }
+    double GetVisibleLength() override { return fullLength_ - startOffset_ - endOffset_; }
+
+private:
+    double startOffset_ = 0.0;
+    double endOffset_ = 0.0;
+};
+
+}  // namespace kv::trackview

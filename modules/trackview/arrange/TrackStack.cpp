@@ -1,0 +1,125 @@
+#include "modules/trackview/arrange/TrackStack.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/arrange/Tracks.h"
+
+namespace kv::trackview {
+namespace {
+
+// The arrangement's length in beats when the look gives none.
+constexpr float kDefaultLengthBeats = 4000.0f;
+
+}  // namespace
+
+CTrackStack::CTrackStack(const CSkinSettings* settings) : settings_(settings) {
+    const float length = Look().lengthTicks;
+    width_ = length > 0 ? length : kDefaultLengthBeats;
+    rect = {0, 0, width_, 0};
+    ChildrenChanged();
+}
+
+CTrackStack::~CTrackStack() {
+    // The document owns the tracks and frees them itself.
+    while (!children.empty()) Detach(children.back());
+}
+
+IArrangeObj* CTrackStack::GetRootObj(int index) {
+    CTrack* track = TrackAt(index);
+    return track ? static_cast<IArrangeObj*>(track) : nullptr;
+}
+
+CTrack* CTrackStack::TrackAt(int index) {
+    if (index < 0 || size_t(index) >= children.size()) return nullptr;
+    return dynamic_cast<CTrack*>(children[size_t(index)]);
+}
+
+int CTrackStack::GetRootPosition(void* entry) {
+    CArrangeObj* track = ChildFromEntry(entry);
+    return track ? IndexOfChild(track) : -1;
+}
+
+double CTrackStack::GetRootLength() {
+    double length = 0.0;
+    for (CScreenObj* c : children) {
+        if (auto* track = dynamic_cast<CArrangeObj*>(c)) length = std::max(length, track->GetTotalLength());
+    }
+    return length;
+}
+
+void CTrackStack::EmptyAll() {
+    while (!children.empty()) Detach(children.back());
+    ChildrenChanged();
+}
+
+void* CTrackStack::InsertTrack(IArrangeObj* part, int index) {
+    auto* track = dynamic_cast<CTrack*>(FromPart(part));
+    if (!track || track->parent) return nullptr;
+    const int count = GetRootObjCnt();
+    if (index < 0 || index > count) index = count;
+    const float h = Look().trackHeight;
+    track->Create(rect.x0, float(index) * h, rect.x0 + width_, float(index) * h + h, this, index, false);
+    LayOutRows();
+    ChildrenChanged();
+    return EntryOf(track);
+}
+
+int CTrackStack::MoveTrack(void* entry, int index) {
+    CArrangeObj* track = ChildFromEntry(entry);
+    if (!track) return 0;
+    const int count = GetRootObjCnt();
+    if (index < 0 || index >= count) index = count - 1;
+    RemoveChild(track);
+    children.insert(children.begin() + index, track);
+    LayOutRows();
+    ChildrenChanged();
+    return 1;
+}
+
+void CTrackStack::RemoveTrack(void* entry) {
+    CArrangeObj* track = ChildFromEntry(entry);
+    if (!track) return;
+    Detach(track);
+    LayOutRows();
+    ChildrenChanged();
+}
+
+void CTrackStack::LayOutRows() {
+    // Row i from i track heights down; the numbers follow the rows, so a
+    // track inserted or removed above renumbers the ones below it.
+    const float h = Look().trackHeight;
+    for (size_t i = 0; i < children.size(); ++i) {
+        CScreenObj* c = children[i];
+        const float y = float(i) * h;
+        if (c->rect.y0 != y) c->MoveTo(c->rect.x0, y);
+        if (auto* track = dynamic_cast<CTrack*>(c)) track->SetNumber(int(i));
+    }
+}
+
+void CTrackStack::ChildrenChanged() {
+    if (children.empty()) {
+        rect = {rect.x0, 0, rect.x0 + width_, 0};
+    } else {
+        FitToChildren();
+    }
+    const CSkinSettings& look = Look();
+    scrollArea_ = {rect.x0 - look.leftSpace, rect.y0 - look.topSpace, rect.x1 + look.leftSpace,
+                   rect.y1 + look.topSpace};
+}
+
+float CTrackStack::GetFirst3DTrackTop() {
+    for (CScreenObj* c : children) {
+        auto* track = dynamic_cast<CTrack*>(c);
+        if (track && !track->HasLevel()) return track->rect.y0;
+    }
+    return FLT_MAX;
+}
+
+void CTrackStack::NoteTouched(CArrangeObj* object) {
+    if (!touched_ || !object) return;
+    if (std::find(touched_->begin(), touched_->end(), object) == touched_->end()) touched_->push_back(object);
+}
+
+}  // namespace kv::trackview

@@ -1,0 +1,67 @@
+#pragma once
+// The root of the arrangement: the tracks one under the other, in display
+// order, each one track height high. It answers the module's top-level
+// object list (the shape of IModule's list operations) and gives every
+// object under it the look of the view.
+#include <cstdint>
+#include <vector>
+
+#include "modules/trackview/arrange/ArrangeObj.h"
+
+namespace kv::trackview {
+
+class CTrack;
+
+class CTrackStack : public CArrangeObj {
+public:
+    // The settings must outlive the stack; null uses the default look.
+    explicit CTrackStack(const CSkinSettings* settings);
+    ~CTrackStack() override;
+
+    const CSkinSettings* Settings() const { return settings_; }
+
+    // The top-level list. Entries are the tracks' IArrangeObj.
+    void EmptyAll();
+    int GetRootObjCnt() const { return int(children.size()); }
+    IArrangeObj* GetRootObj(int index);
+    IArrangeObj* ResolveRootObj(void* handle) { return static_cast<IArrangeObj*>(handle); }
+    // The track's index, -1 for an entry that is not one of the tracks.
+    int GetRootPosition(void* entry);
+    // The largest length of all tracks (0 without tracks).
+    double GetRootLength();
+    // Inserts the track at the index (negative or past the end: after the
+    // last); the tracks from that row on move down one row. Null for a null
+    // track or one that already has a parent.
+    void* InsertTrack(IArrangeObj* track, int index);
+    // Moves the track to the index; the tracks between close up. 1 when the
+    // entry is one of the tracks.
+    int MoveTrack(void* entry, int index);
+    // Detaches the track (it stays alive); the tracks below move up one row.
+    void RemoveTrack(void* entry);
+
+    void RemoveArrangeObj(void* entry) override { RemoveTrack(entry); }
+    void RemoveAllChildren() override { EmptyAll(); }
+    double GetTotalLength() override { return GetRootLength(); }
+
+    CTrack* TrackAt(int index);
+    // y0 of the first track without a level, or the largest float.
+    float GetFirst3DTrackTop();
+    // The scroll area: the tracks' rectangle with the free space around.
+    const CRectF& ScrollArea() const { return scrollArea_; }
+    float Width() const { return width_; }
+
+    // While a list is set, lanes note every clip they insert or move in it.
+    void SetTouchedList(std::vector<CArrangeObj*>* list) { touched_ = list; }
+    void NoteTouched(CArrangeObj* object);
+
+private:
+    void LayOutRows();
+    void ChildrenChanged() override;
+
+    const CSkinSettings* settings_;
+    float width_;
+    CRectF scrollArea_;
+    std::vector<CArrangeObj*>* touched_ = nullptr;
+};
+
+}  // namespace kv::trackview
