@@ -13,6 +13,17 @@ const CSkinSettings& DefaultLook() {
 }
 
 CArrangeObj::~CArrangeObj() {
+    // Children this object does not own (the document's) outlive it and
+    // must not point back at it.
+    for (auto it = children.begin(); it != children.end();) {
+        if ((*it)->owned) {
+            ++it;
+            continue;
+        }
+        (*it)->parent = nullptr;
+        it = children.erase(it);
+    }
+    visibleChildren.clear();
     if (parent) {
         parent->RemoveChild(this);
         auto& visible = parent->visibleChildren;

@@ -65,6 +65,11 @@ void SetQuadColour(CQuadRect& q, float r, float g, float b, float a) {
 
 const ClipTypeInfo& InfoOf(ClipType type) { return kClipTypes[int(type)]; }
 
+std::vector<int32_t>& ClipColourList() {
+    static std::vector<int32_t> list;
+    return list;
+}
+
 const ClipTypeInfo* ClipTypeByGuid(const KVGUID& guid) {
     for (const ClipTypeInfo& info : kClipTypes) {
         if (info.guid && *info.guid == guid) return &info;
@@ -105,6 +110,14 @@ bool CGeneratorClip::OnCreate() {
 
 void CGeneratorClip::ApplyColours() {
     const CSkinSettings& look = Look();
+    const std::vector<int32_t>& list = ClipColourList();
+    if (colourIndex_ >= 0 && size_t(colourIndex_) < list.size()) {
+        CVec3 c;
+        UnpackRGB(c, list[size_t(colourIndex_)]);
+        colour[0] = c.x;
+        colour[1] = c.y;
+        colour[2] = c.z;
+    }
     SetQuadColour(leftCap, 1, 1, 1, 1);
     SetQuadColour(rightCap, 1, 1, 1, 1);
     SetQuadColour(body, colour[0], colour[1], colour[2], look.clipMidAlpha);
@@ -147,14 +160,9 @@ void CGeneratorClip::SetParamByIndex(int index, const UNIPARAM& value) {
 }
 
 void CGeneratorClip::SetColourIndex(int32_t index) {
-    const std::vector<int32_t>& list = Look().clipColours;
+    const std::vector<int32_t>& list = ClipColourList();
     if (index < 0 || size_t(index) >= list.size()) return;
     colourIndex_ = index;
-    CVec3 c;
-    UnpackRGB(c, list[size_t(index)]);
-    colour[0] = c.x;
-    colour[1] = c.y;
-    colour[2] = c.z;
     ApplyColours();
 }
 

@@ -7,6 +7,7 @@
 // it up to the next clip) or longer (never below the minimum length).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "modules/trackview/arrange/ArrangeObj.h"
 #include "modules/trackview/framework/TextQuads.h"
@@ -51,6 +52,9 @@ struct ClipTypeInfo {
 };
 
 const ClipTypeInfo& InfoOf(ClipType type);
+// The module-wide clip colours (0xRRGGBB) that ClipColourByIndex picks from;
+// the view copies them from its look when it loads its resources.
+std::vector<int32_t>& ClipColourList();
 // The registered clip type of the GUID, or null.
 const ClipTypeInfo* ClipTypeByGuid(const KVGUID& guid);
 // A new clip of the registered type, or null for an unknown GUID.
@@ -99,8 +103,8 @@ public:
     virtual double GetVisibleLength() { return double(rect.x1) - double(rect.x0); }
     void* GetTrackDocHandle();
 
-    // The clip colour by index into the look's colour list; an index outside
-    // the list changes nothing.
+    // The clip colour by index into the module's colour list; an index
+    // outside the list changes nothing.
     void SetColourIndex(int32_t index);
     int32_t ColourIndex() const { return colourIndex_; }
     const std::string& Text() const { return text_; }
@@ -121,7 +125,9 @@ protected:
 private:
     ClipType type_;
     double placedLength_ = 0.0;
-    int32_t colourIndex_ = -1;
+    // Index 0 from the start, so that a clip never recoloured saves an index
+    // that restores its look.
+    int32_t colourIndex_ = 0;
     std::string text_;
 };
 

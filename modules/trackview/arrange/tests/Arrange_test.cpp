@@ -140,7 +140,7 @@ TEST(Clips, TenTypes) {
 
 TEST(Clips, Parameters) {
     CSkinSettings look;
-    look.clipColours = {0xFF0000, 0x00FF00, 0x0000FF};
+    ClipColourList() = {0xFF0000, 0x00FF00, 0x0000FF};
     CTrackStack stack(&look);
     CTrack track(TrackType::Audio);
     stack.InsertTrack(&track, -1);
@@ -150,7 +150,8 @@ TEST(Clips, Parameters) {
 
     UNIPARAM v = UniInt(99);
     clip->GetParam(KvId::ClipColourByIndex, v);
-    EXPECT_EQ(v.iVal, -1);  // none chosen yet
+    EXPECT_EQ(v.iVal, 0);  // the first colour until another is chosen
+    EXPECT_EQ(clip->colour[0], 1.0f);
     clip->SetParam(KvId::ClipColourByIndex, UniInt(1));
     EXPECT_EQ(clip->colour[1], 1.0f);
     clip->SetParam(KvId::ClipColourByIndex, UniInt(3));
@@ -158,6 +159,10 @@ TEST(Clips, Parameters) {
     clip->GetParam(KvId::ClipColourByIndex, v);
     EXPECT_EQ(v.iVal, 1);
     EXPECT_EQ(clip->colour[1], 1.0f);
+    EXPECT_FLOAT_EQ(clip->body.green, 1.0f);
+    EXPECT_FLOAT_EQ(clip->body.alpha, look.clipMidAlpha);
+    EXPECT_FLOAT_EQ(clip->glow.green, 0.5f);
+    ClipColourList().clear();
 
     clip->GetParam(KvId::ClipText, v);
     EXPECT_STREQ(v.szVal, "");
