@@ -26,6 +26,7 @@ CArrangeObj::~CArrangeObj() {
     visibleChildren.clear();
     if (parent) {
         parent->RemoveChild(this);
+        GetRoot()->ObjectDestroyed(this);
         auto& visible = parent->visibleChildren;
         visible.erase(std::remove(visible.begin(), visible.end(), this), visible.end());
         parent = nullptr;
@@ -148,6 +149,9 @@ void CArrangeObj::NoteTouched() {
 
 void CArrangeObj::Detach(CScreenObj* child) {
     if (!child) return;
+    // The tree it leaves forgets it (hover, capture, timers, selection): the
+    // document may free it before it is placed again.
+    GetRoot()->ObjectDestroyed(child);
     RemoveChild(child);
     visibleChildren.erase(std::remove(visibleChildren.begin(), visibleChildren.end(), child), visibleChildren.end());
     child->parent = nullptr;

@@ -20,6 +20,11 @@ public:
     int32_t GetAcceptMask() override { return acceptMask_; }
     CArrangeObj* NewDefaultChild() override { return CreateClip(defaultClip_); }
     void Refresh(int32_t flags) override;
+    // A clip handed over by the group's own drop keeps the order.
+    void AddChildAt(CScreenObj* child, float x, float y, bool isOwned) override {
+        CArrangeObj::AddChildAt(child, x, y, isOwned);
+        SortAndFit();
+    }
     void AddToSelectionInRect(const CRectF& r, ScreenList& list) override { AddToSelectionSortedX(r, list); }
     void UpdateVisible(const CRectF& clip) override { UpdateVisibleSortedX(clip); }
     bool StartsRubberBand() override { return true; }
