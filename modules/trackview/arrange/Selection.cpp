@@ -140,7 +140,8 @@ void CSelectionGroup::KeepMembers() {
 }
 
 void CSelectionGroup::MergeKept() {
-    for (CScreenObj* k : keptList) AddMember(k);
+    // The kept objects stayed selected, so a band never listed them again.
+    children.insert(children.end(), keptList.begin(), keptList.end());
     keptList.clear();
 }
 
@@ -334,9 +335,8 @@ void CSelectionRoot::UpdateRubberBand(CRectF r, bool movePane) {
     if (r.x0 > r.x1) std::swap(r.x0, r.x1);
     if (r.y0 > r.y1) std::swap(r.y0, r.y1);
     if (movePane) rubberBand->SetPaneRect(r);
-    ScreenList found;
-    AddToSelectionInRect(r, found);
-    for (CScreenObj* o : found) group->AddMember(o);
+    // Only objects not yet selected are found, so none is listed twice.
+    AddToSelectionInRect(r, group->children);
 }
 
 bool CSelectionRoot::ToggleSelect(CScreenObj* object) {

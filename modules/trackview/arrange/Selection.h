@@ -26,6 +26,9 @@ public:
     // The members are drawn where they are (or by the drag drawing of the
     // view), never a second time through the group.
     void Draw() override {}
+    // The members are found where they sit, not a second time here.
+    void AddToSelectionInRect(const CRectF&, ScreenList&) override {}
+    void SelectInRect(const CRectF&, ScreenList&) override {}
 
     // Takes the object into the member list; it keeps its own parent.
     void AddMember(CScreenObj* object);
