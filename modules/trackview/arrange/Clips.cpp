@@ -5,6 +5,7 @@
 #include "common/KvIds.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/framework/Colour.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -125,6 +126,39 @@ void CGeneratorClip::ApplyColours() {
     CVec3 frame;
     UnpackRGB(frame, look.clipMarkFrameRgb);
     SetQuadColour(markFrame, frame.x, frame.y, frame.z, look.clipMarkFrameAlpha);
+}
+
+void CGeneratorClip::ApplyBrightness(float mid, float glowFactor) {
+    const CSkinSettings& look = Look();
+    body.red = colour[0] * mid;
+    body.green = colour[1] * mid;
+    body.blue = colour[2] * mid;
+    glow.alpha = look.clipGlowAlpha * glowFactor;
+}
+
+void CGeneratorClip::OnMouseEnter(float, float) {
+    // The view shows the clip cursor.
+    SendEvent("ChangeCursor", "", 4, 0, 0, 0, 0);
+    StopTimer();
+    const CSkinSettings& look = Look();
+    ApplyBrightness(look.clipRollOverFactorMid, look.clipRollOverFactorGlow);
+    glowing = true;
+}
+
+void CGeneratorClip::OnMouseLeave() {
+    fadeStart_ = TickCount();
+    StartTimer(1, 0);
+}
+
+bool CGeneratorClip::OnTimer() {
+    const CSkinSettings& look = Look();
+    const float secs = look.clipGlowingTimeSecs;
+    const float t = secs > 0 ? float(TickCount() - fadeStart_) / 1000.0f / secs : 1.0f;
+    const float mid = look.clipRollOverFactorMid, glowFactor = look.clipRollOverFactorGlow;
+    ApplyBrightness(std::max(1.0f, mid - (mid - 1) * t), std::max(1.0f, glowFactor - (glowFactor - 1) * t));
+    if (t < 1) return true;
+    glowing = false;
+    return false;
 }
 
 void CGeneratorClip::OnResize(int32_t) {

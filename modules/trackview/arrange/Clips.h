@@ -78,6 +78,11 @@ public:
     bool IsSelected() override { return selected; }
     void OnResize(int32_t edges) override;
     bool OnCreate() override;
+    // Hover: brighter body and glow at once; after the pointer leaves they
+    // fade back over the look's glowing time, one step per frame.
+    void OnMouseEnter(float x, float y) override;
+    void OnMouseLeave() override;
+    bool OnTimer() override;
 
     const CParamTable& GetParamTable() const override;
     void GetParamByIndex(int index, UNIPARAM& out) override;
@@ -121,6 +126,9 @@ public:
 protected:
     double fullLength_ = -1.0;
     void ApplyColours();
+    // Body and glow at the brightening factors.
+    void ApplyBrightness(float mid, float glowFactor);
+    uint32_t fadeStart_ = 0;
 
 private:
     ClipType type_;

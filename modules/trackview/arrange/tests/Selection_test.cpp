@@ -10,6 +10,8 @@
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackArea.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/Services.h"
+#include "platform/window/Clock.h"
 
 namespace kv::trackview {
 namespace {
@@ -321,6 +323,50 @@ TEST(TrackArea, FollowMarkingSelectsWhatTheDocumentPlaced) {
     EXPECT_EQ(a.Selected(), (ScreenList{c3}));
     EXPECT_FALSE(c1->IsSelected());
     EXPECT_TRUE(c3->IsSelected());
+}
+
+}  // namespace
+}  // namespace kv::trackview
+
+namespace kv::trackview {
+namespace {
+
+// The hover brightening fades on the frame clock after the pointer leaves.
+TEST(Clips, GlowFadesOnTheFrameClock) {
+    kv::window::ManualClock clock(1000);
+    SetFrameworkClock(&clock);
+    struct Case {
+        float secs;
+        uint32_t afterMs;
+        float mid;  // body factor
+        bool glowing;
+    } cases[] = {
+        {1.5f, 0, 1.5f, true},     {1.5f, 750, 1.25f, true}, {1.5f, 1500, 1.0f, false},
+        {1.5f, 3000, 1.0f, false}, {0.0f, 0, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secs << " s, " << c.afterMs << " ms");
+        Area a;
+        a.look.clipGlowingTimeSecs = c.secs;
+        CTrack* t = a.AddTrack(TrackType::Hyper);
+        ClipColourList() = {0x808080};
+        CGeneratorClip* clip = a.AddClip(t, ClipType::Hyper, 0, 4);
+        clip->SetColourIndex(0);
+        const float base = clip->colour[0];
+        a.area.OnMouseMoveAt(2, Area::Mid(clip).y, 0);
+        EXPECT_TRUE(clip->glowing);
+        EXPECT_FLOAT_EQ(clip->body.red, base * 1.5f);
+        EXPECT_FLOAT_EQ(clip->glow.alpha, a.look.clipGlowAlpha * 1.5f);
+        a.area.OnMouseMoveAt(-50, -50, 0);  // leaves
+        EXPECT_TRUE(a.area.TimerHas(clip));
+        clock.advance(c.afterMs);
+        a.area.TickTimers();
+        EXPECT_FLOAT_EQ(clip->body.red, base * c.mid);
+        EXPECT_EQ(clip->glowing, c.glowing);
+        EXPECT_EQ(a.area.TimerHas(clip), c.glowing);
+        ClipColourList().clear();
+    }
+    SetFrameworkClock(nullptr);
 }
 
 }  // namespace
