@@ -143,6 +143,11 @@ const CSkinSettings& CArrangeObj::Look() {
     return stack && stack->Settings() ? *stack->Settings() : DefaultLook();
 }
 
+const CLookTextureSet* CArrangeObj::Textures() {
+    CTrackStack* stack = Stack();
+    return stack ? stack->Textures() : nullptr;
+}
+
 void CArrangeObj::NoteTouched() {
     if (CTrackStack* stack = Stack()) stack->NoteTouched(this);
 }

@@ -72,6 +72,8 @@ public:
     // The look of the view this object belongs to: the settings of the
     // track stack at the top of its tree, or the defaults.
     const CSkinSettings& Look();
+    // The view's shared textures, or null.
+    const struct CLookTextureSet* Textures();
     // The track stack at the top of the tree, or null.
     CTrackStack* Stack();
     // Tells the stack that this object was inserted or moved (the follow

@@ -1,11 +1,16 @@
 #include "modules/trackview/arrange/Clips.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 
 #include "common/KvIds.h"
+#include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/framework/Colour.h"
+#include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/Services.h"
+#include "modules/trackview/framework/TextureFont.h"
 
 namespace kv::trackview {
 namespace {
@@ -179,6 +184,123 @@ void CGeneratorClip::OnResize(int32_t) {
     const float w = x1 - x0;
     SetQuad(glow, x0 - look.clipGlowBorderX * w, by0 - look.clipGlowBorderY * h, x1 + look.clipGlowBorderX * w,
             by1 + look.clipGlowBorderY * h);
+    LayOutTitle();
+}
+
+void CGeneratorClip::LayOutTitle() {
+    const CLookTextureSet* set = Textures();
+    if (!set || !set->clipFont) {
+        title.vertexCount = 0;
+        return;
+    }
+    const CSkinSettings& look = Look();
+    const float width = (rect.x1 - rect.x0) - look.clipTextDistanceLeft - 1.25f * look.clipBorderWidth;
+    title.start = {body.x0 - look.clipBorderWidth + look.clipTextDistanceLeft, body.y0 + look.clipTextDistanceTop, 0};
+    const std::string text = DrawnText();
+    LayoutClipped(title, text.c_str(), *set->clipFont, 0, width);
+}
+
+namespace {
+
+void DrawQuad(const CQuadRect& q) {
+    glColor4f(q.red, q.green, q.blue, q.alpha);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex3f(q.x0, q.y0, q.z);
+    glTexCoord2f(0, 0);
+    glVertex3f(q.x0, q.y1, q.z);
+    glTexCoord2f(1, 0);
+    glVertex3f(q.x1, q.y1, q.z);
+    glTexCoord2f(1, 1);
+    glVertex3f(q.x1, q.y0, q.z);
+    glEnd();
+}
+
+void Bind(const CLookTextureSet& set, int entry) {
+    glBindTexture(GL_TEXTURE_2D, set.textures[entry]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void DrawTitle(const CTextLine& line) {
+    if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
+    glBindTexture(GL_TEXTURE_2D, line.glyphs->texture);
+    glColor4fv(line.colour);
+    glInterleavedArrays(GL_T2F_V3F, 0, line.quads);
+    glDrawArrays(GL_QUADS, 0, line.vertexCount);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+}  // namespace
+
+void DrawClipPasses(const ScreenList& clips, const CLookTextureSet& set, bool allGlow) {
+    auto each = [&clips](auto&& draw) {
+        for (CScreenObj* o : clips) {
+            if (auto* c = dynamic_cast<CGeneratorClip*>(o)) draw(*c);
+        }
+    };
+    GLEnableCap(GL_TEXTURE_2D, true);
+    GLEnableCap(GL_BLEND, false);
+    GLEnableCap(GL_DEPTH_TEST, false);
+    GLEnableCap(GL_CULL_FACE, false);
+    Bind(set, CLookTextureSet::kLeftCap);
+    each([](CGeneratorClip& c) { DrawQuad(c.leftCap); });
+    Bind(set, CLookTextureSet::kRightCap);
+    each([](CGeneratorClip& c) { DrawQuad(c.rightCap); });
+    GLEnableCap(GL_BLEND, true);
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Bind(set, CLookTextureSet::kBody);
+    each([](CGeneratorClip& c) { DrawQuad(c.body); });
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    Bind(set, CLookTextureSet::kMarkFrame);
+    each([](CGeneratorClip& c) {
+        if (c.selected) DrawQuad(c.markFrame);
+    });
+    Bind(set, CLookTextureSet::kGlow);
+    each([allGlow](CGeneratorClip& c) {
+        if (allGlow || c.glowing) DrawQuad(c.glow);
+    });
+    each([](CGeneratorClip& c) { DrawTitle(c.title); });
+}
+
+void CGeneratorClip::DrawDropAllowed() {
+    const CLookTextureSet* set = Textures();
+    if (!set) return;
+    GLEnableCap(GL_TEXTURE_2D, true);
+    GLEnableCap(GL_BLEND, false);
+    Bind(*set, CLookTextureSet::kLeftCap);
+    DrawQuad(leftCap);
+    Bind(*set, CLookTextureSet::kRightCap);
+    DrawQuad(rightCap);
+    Bind(*set, CLookTextureSet::kBody);
+    DrawQuad(body);
+    GLEnableCap(GL_BLEND, true);
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    Bind(*set, CLookTextureSet::kMarkFrame);
+    DrawQuad(markFrame);
+    Bind(*set, CLookTextureSet::kGlow);
+    DrawQuad(glow);
+    DrawTitle(title);
+}
+
+void CGeneratorClip::DrawDropRefused() {
+    const CLookTextureSet* set = Textures();
+    if (!set) return;
+    GLEnableCap(GL_TEXTURE_2D, true);
+    GLEnableCap(GL_BLEND, true);
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    Bind(*set, CLookTextureSet::kLeftCap);
+    DrawQuad(leftCap);
+    Bind(*set, CLookTextureSet::kRightCap);
+    DrawQuad(rightCap);
+    const CQuadRect kept = body;
+    body.red *= 0.5f;
+    body.green *= 0.5f;
+    body.blue *= 0.5f;
+    Bind(*set, CLookTextureSet::kBody);
+    DrawQuad(body);
+    body = kept;
 }
 
 const CParamTable& CGeneratorClip::GetParamTable() const { return ClipTable(); }

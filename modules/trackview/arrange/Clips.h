@@ -62,6 +62,12 @@ class CGeneratorClip;
 CGeneratorClip* CreateClip(const KVGUID& guid);
 CGeneratorClip* CreateClip(ClipType type);
 
+struct CLookTextureSet;
+// The clips' six drawing passes, one texture bound per pass: left caps,
+// right caps, bodies, the mark frames of selected clips, glows (of glowing
+// clips, or of all), titles.
+void DrawClipPasses(const ScreenList& clips, const CLookTextureSet& set, bool allGlow);
+
 class CGeneratorClip : public CArrangeObj {
 public:
     explicit CGeneratorClip(ClipType type);
@@ -117,13 +123,21 @@ public:
     // The text as drawn: "..." for an empty one.
     std::string DrawnText() const { return text_.empty() ? "..." : text_; }
 
+    // Drawn while dragged: over a lane that takes it, and over one that
+    // does not (white caps and a darker body, added to what is below).
+    void DrawDropAllowed() override;
+    void DrawDropRefused() override;
+
     // Colours and drawing quads, in world units.
     float colour[3] = {0, 0, 0};
     bool selected = false;
     bool glowing = false;
     CQuadRect leftCap, body, rightCap, glow, markFrame;
+    // The text as glyph quads, laid out with the view's clip font.
+    CTextLine title;
 
 protected:
+    void LayOutTitle();
     double fullLength_ = -1.0;
     void ApplyColours();
     // Body and glow at the brightening factors.

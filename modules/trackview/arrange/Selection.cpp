@@ -1,5 +1,7 @@
 #include "modules/trackview/arrange/Selection.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -182,6 +184,28 @@ void CDropTracker::Drop() {
     if (!sink_) return CSelectionGroup::Drop();
     Update();
     sink_(lists_);
+}
+
+void CDropTracker::Draw() {
+    const CPointF d = GetSnappedOffset();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(d.x, d.y, 0);
+    const CRectF view = parent ? parent->rect : CRectF{};
+    auto* root = dynamic_cast<CScreenRoot*>(parent);
+    const CRectF& shownRect = root ? root->viewRect : view;
+    for (CScreenObj* o : children) {
+        const CRectF moved{o->rect.x0 + d.x, o->rect.y0 + d.y, o->rect.x1 + d.x, o->rect.y1 + d.y};
+        if (moved.x1 < shownRect.x0 || moved.x0 > shownRect.x1 || moved.y1 < shownRect.y0 || moved.y0 > shownRect.y1)
+            continue;
+        if (FindTarget(o, d))
+            o->DrawDropAllowed();
+        else
+            o->DrawDropRefused();
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
 }
 
 void CDropTracker::Update() {

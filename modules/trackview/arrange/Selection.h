@@ -102,6 +102,9 @@ public:
     void BeginDrag(bool move) override;
     void Drop() override;
     void ClearMembers() override;
+    // Every dragged object in the view at the snapped offset, in the look
+    // of whether a lane below takes it.
+    void Draw() override;
 
 private:
     enum State : int { kRemoveDragged = 1, kCopy = 2, kPlace = 3, kRemoveNear = 4 };

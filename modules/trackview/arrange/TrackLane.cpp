@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 
 namespace kv::trackview {
@@ -14,6 +15,12 @@ constexpr double kLengthCutOff = 4000.125;
 bool ByLeftEdge(const CScreenObj* a, const CScreenObj* b) { return a->rect.x0 < b->rect.x0; }
 
 }  // namespace
+
+void CTrackLane::Draw() {
+    const CLookTextureSet* set = Textures();
+    if (!set || !shown || visibleChildren.empty()) return;
+    DrawClipPasses(visibleChildren, *set, Look().clipAlwaysRenderGlow);
+}
 
 void CTrackLane::Refresh(int32_t) {
     SortAndFit();

@@ -20,6 +20,8 @@ public:
     int32_t GetAcceptMask() override { return acceptMask_; }
     CArrangeObj* NewDefaultChild() override { return CreateClip(defaultClip_); }
     void Refresh(int32_t flags) override;
+    // All visible clips in six passes (one texture per pass).
+    void Draw() override;
     // A clip handed over by the group's own drop keeps the order.
     void AddChildAt(CScreenObj* child, float x, float y, bool isOwned) override {
         CArrangeObj::AddChildAt(child, x, y, isOwned);

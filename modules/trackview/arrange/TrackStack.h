@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modules/trackview/arrange/ArrangeObj.h"
+#include "modules/trackview/arrange/LookTextures.h"
 
 namespace kv::trackview {
 
@@ -19,6 +20,9 @@ public:
     ~CTrackStack() override;
 
     const CSkinSettings* Settings() const { return settings_; }
+    // The shared textures (the caller keeps them); null draws nothing.
+    void SetTextures(const CLookTextureSet* textures) { textures_ = textures; }
+    const CLookTextureSet* Textures() const { return textures_; }
 
     // The top-level list. Entries are the tracks' IArrangeObj.
     void EmptyAll();
@@ -59,6 +63,7 @@ private:
     void ChildrenChanged() override;
 
     const CSkinSettings* settings_;
+    const CLookTextureSet* textures_ = nullptr;
     float width_;
     CRectF scrollArea_;
     std::vector<CArrangeObj*>* touched_ = nullptr;
