@@ -3,10 +3,14 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cfloat>
 
 #include "common/KvIds.h"
+#include "modules/trackview/arrange/EdgeHandle.h"
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/arrange/TrackLane.h"
+#include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/framework/Colour.h"
 #include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/Services.h"
@@ -365,9 +369,78 @@ void* CGeneratorClip::GetTrackDocHandle() {
     return lane ? lane->GetParentDocHandle() : nullptr;
 }
 
+bool CAnimationClip::OnCreate() {
+    CGeneratorClip::OnCreate();
+    if (!leftGrip_) {
+        leftGrip_ = new CEdgeHandle(kEdgeX0);
+        rightGrip_ = new CEdgeHandle(kEdgeX1);
+        AddChild(leftGrip_, true);
+        AddChild(rightGrip_, true);
+    }
+    PlaceGrips();
+    return true;
+}
+
+void CAnimationClip::PlaceGrips() {
+    if (!leftGrip_) return;
+    const float b = Look().clipBorderWidth;
+    leftGrip_->rect = {rect.x0, rect.y0, rect.x0 + b, rect.y1};
+    rightGrip_->rect = {rect.x1 - b, rect.y0, rect.x1, rect.y1};
+}
+
 void CAnimationClip::OnResize(int32_t edges) {
     CGeneratorClip::OnResize(edges);
     fullLength_ = std::max(fullLength_, double(rect.x1) - double(rect.x0));
+    PlaceGrips();
+}
+
+CRectF CAnimationClip::GetLowerBounds() {
+    auto* lane = dynamic_cast<CTrackLane*>(parent);
+    const float minLength = Look().clipMinLength;
+    const float left = lane ? float(lane->GetLeftLimit(this)) : -FLT_MAX;
+    return {left, rect.y0, rect.x1 - minLength, rect.y0};
+}
+
+CRectF CAnimationClip::GetUpperBounds() {
+    auto* lane = dynamic_cast<CTrackLane*>(parent);
+    const float minLength = Look().clipMinLength;
+    const float right = lane ? float(lane->GetRightLimit(this)) : FLT_MAX;
+    return {rect.x0 + minLength, rect.y1, right, rect.y1};
+}
+
+void CAnimationClip::ApplyGripRelease(int32_t, const CRectF&) { fullLength_ = double(rect.x1) - double(rect.x0); }
+
+void CAnimationClip::OnEdgesDragged(int32_t edges, const CRectF& start) {
+    ApplyGripRelease(edges, start);
+    SetPlacedLength(GetVisibleLength());
+    if (CTrackStack* stack = Stack()) stack->ReportClipChange(*this);
+    if (auto* lane = dynamic_cast<CTrackLane*>(parent)) lane->Refresh(0);
+}
+
+void CAudioClip::OnResize(int32_t edges) {
+    // The full length of an audio clip is the sample's; a resize never
+    // grows it.
+    CGeneratorClip::OnResize(edges);
+    PlaceGrips();
+}
+
+CRectF CAudioClip::GetLowerBounds() {
+    CRectF r = CAnimationClip::GetLowerBounds();
+    // Not before the sample's start.
+    r.x0 = std::max(r.x0, float(rect.x0 - startOffset_));
+    return r;
+}
+
+CRectF CAudioClip::GetUpperBounds() {
+    CRectF r = CAnimationClip::GetUpperBounds();
+    // Not past the sample's end.
+    if (fullLength_ >= 0) r.x1 = std::min(r.x1, float(rect.x0 + fullLength_ - startOffset_));
+    return r;
+}
+
+void CAudioClip::ApplyGripRelease(int32_t edges, const CRectF& start) {
+    if (edges & kEdgeX0) startOffset_ += double(rect.x0) - double(start.x0);
+    if (edges & kEdgeX1) endOffset_ = fullLength_ - (double(rect.x1) - double(rect.x0)) - startOffset_;
 }
 
 const CParamTable& CAudioClip::GetParamTable() const { return AudioClipTable(); }

@@ -103,6 +103,7 @@ public:
     // The length and offset the document placed the clip with (the lane
     // calls these; the drawn width is at least the minimum length).
     void SetPlacement(double length, double offset);
+    void SetPlacedLength(double length) { placedLength_ = length; }
     virtual void SetStartOffset(double) {}
     virtual void SetEndOffset(double) {}
     virtual double GetEndOffset() { return 0.0; }
@@ -153,11 +154,32 @@ private:
     std::string text_;
 };
 
+class CEdgeHandle;
+
+// Animation and audio clips: a grip on each end changes where the clip
+// starts and ends, on quarter beats, within the room the lane leaves.
 class CAnimationClip : public CGeneratorClip {
 public:
     explicit CAnimationClip(ClipType type) : CGeneratorClip(type) {}
     CRectF GetSnapSteps() override { return {0.25f, -1, 0.25f, -1}; }
+    bool OnCreate() override;
     void OnResize(int32_t edges) override;
+    // x0 of the left grip's range, x1 of the right grip's (y free).
+    CRectF GetLowerBounds() override;
+    CRectF GetUpperBounds() override;
+    // A grip was released: the clip keeps its new extent and reports it.
+    void OnEdgesDragged(int32_t edges, const CRectF& start) override;
+    CEdgeHandle* LeftGrip() const { return leftGrip_; }
+    CEdgeHandle* RightGrip() const { return rightGrip_; }
+
+protected:
+    void PlaceGrips();
+    // How a released grip changes the clip's own lengths and offsets.
+    virtual void ApplyGripRelease(int32_t edges, const CRectF& start);
+
+private:
+    CEdgeHandle* leftGrip_ = nullptr;
+    CEdgeHandle* rightGrip_ = nullptr;
 };
 
 class CAudioClip : public CAnimationClip {
@@ -166,12 +188,17 @@ public:
     const CParamTable& GetParamTable() const override;
     void GetParamByIndex(int index, UNIPARAM& out) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
-    void OnResize(int32_t edges) override { CGeneratorClip::OnResize(edges); }
+    void OnResize(int32_t edges) override;
+    CRectF GetLowerBounds() override;
+    CRectF GetUpperBounds() override;
     double GetStartOffset() override { return startOffset_; }
     void SetStartOffset(double offset) override { startOffset_ = offset; }
     void SetEndOffset(double offset) override { endOffset_ = offset; }
     double GetEndOffset() override { return endOffset_; }
     double GetVisibleLength() override { return fullLength_ - startOffset_ - endOffset_; }
+
+protected:
+    void ApplyGripRelease(int32_t edges, const CRectF& start) override;
 
 private:
     double startOffset_ = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/Tracks.h"
 
@@ -115,6 +116,12 @@ float CTrackStack::GetFirst3DTrackTop() {
         if (track && !track->HasLevel()) return track->rect.y0;
     }
     return FLT_MAX;
+}
+
+void CTrackStack::ReportClipChange(CArrangeObj& clip) {
+    if (!reportChange_) return;
+    auto* c = dynamic_cast<CGeneratorClip*>(&clip);
+    reportChange_(clip, clip.rect.x0, c ? c->GetVisibleLength() : clip.GetTotalLength(), clip.GetStartOffset());
 }
 
 void CTrackStack::NoteTouched(CArrangeObj* object) {

@@ -4,6 +4,7 @@
 // object list (the shape of IModule's list operations) and gives every
 // object under it the look of the view.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "modules/trackview/arrange/ArrangeObj.h"
@@ -54,6 +55,13 @@ public:
     const CRectF& ScrollArea() const { return scrollArea_; }
     float Width() const { return width_; }
 
+    // Who hears of a clip the user resized with a grip (the mouse controller,
+    // which tells the document): the clip with its position, visible length
+    // and start offset.
+    using ClipChangeReporter = std::function<void(CArrangeObj& clip, double position, double length, double offset)>;
+    void SetClipChangeReporter(ClipChangeReporter reporter) { reportChange_ = std::move(reporter); }
+    void ReportClipChange(CArrangeObj& clip);
+
     // While a list is set, lanes note every clip they insert or move in it.
     void SetTouchedList(std::vector<CArrangeObj*>* list) { touched_ = list; }
     void NoteTouched(CArrangeObj* object);
@@ -67,6 +75,7 @@ private:
     float width_;
     CRectF scrollArea_;
     std::vector<CArrangeObj*>* touched_ = nullptr;
+    ClipChangeReporter reportChange_;
 };
 
 }  // namespace kv::trackview

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/KvIds.h"
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/EdgeHandle.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackArea.h"
 #include "modules/trackview/arrange/Tracks.h"
@@ -367,6 +370,99 @@ TEST(Clips, GlowFadesOnTheFrameClock) {
         ClipColourList().clear();
     }
     SetFrameworkClock(nullptr);
+}
+
+}  // namespace
+}  // namespace kv::trackview
+
+namespace kv::trackview {
+namespace {
+
+struct Cursors : IScreenEventSink {
+    void OnEvent(CScreenObj*, const char* name, const char*, int32_t a1, int32_t, int32_t, int32_t, int32_t) override {
+        if (std::string(name) == "ChangeCursor") shown.push_back(a1);
+    }
+    std::vector<int32_t> shown;
+};
+
+struct Resized {
+    CArrangeObj* clip = nullptr;
+    double position = -1, length = -1, offset = -1;
+};
+
+// Grip drags through the pointer entries of the track area.
+TEST(Grips, RangesSnapsAndRelease) {
+    struct Case {
+        const char* what;
+        bool left;       // which grip
+        float pointerX;  // where it is released
+        float x0, x1;    // the clip's extent afterwards
+        double offset;   // start offset afterwards
+    } cases[] = {
+        {"right grip stops at the next clip", false, 12, 2, 6, 1},
+        {"right grip snaps down", false, 5.6f, 2, 5.5f, 1},
+        {"right grip snaps up", false, 5.63f, 2, 5.75f, 1},
+        {"right grip shrinks at most the minimum length", false, 2.5f, 2, 5.25f, 1},
+        {"left grip stops at the sample's start", true, -3, 1, 6, 0},
+        {"left grip moves the start offset", true, 2.5f, 2.5f, 6, 1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Area a;
+        Cursors cursors;
+        a.area.SetEventSink(&cursors);
+        Resized resized;
+        a.stack.SetClipChangeReporter([&resized](CArrangeObj& clip, double p, double l, double o) {
+            resized = {&clip, p, l, o};
+        });
+        CTrack* t = a.AddTrack(TrackType::Audio);
+        auto* clip = static_cast<CAudioClip*>(a.AddClip(t, ClipType::Audio, 2, 4));
+        clip->SetStartOffset(1);
+        clip->SetParam(KvId::ClipStartSize, UniDouble(8));
+        clip->SetParam(KvId::ClipOffsetRght, UniDouble(3));  // 1 + 4 + 3 of 8 beats
+        a.AddClip(t, ClipType::Audio, 6, 2);
+        ASSERT_NE(clip->LeftGrip(), nullptr);
+        CEdgeHandle* grip = c.left ? clip->LeftGrip() : clip->RightGrip();
+        const CPointF g = Area::Mid(grip);
+        a.area.OnMouseMoveAt(g.x, g.y, 0);
+        EXPECT_EQ(cursors.shown.back(), 6);
+        a.area.OnLeftDownAt(g.x, g.y, 0);
+        a.area.OnMouseMoveAt(c.pointerX, g.y, 0);
+        a.area.OnLeftUpAt(c.pointerX, g.y, 0);
+        EXPECT_FLOAT_EQ(clip->rect.x0, c.x0);
+        EXPECT_FLOAT_EQ(clip->rect.x1, c.x1);
+        EXPECT_DOUBLE_EQ(clip->GetStartOffset(), c.offset);
+        EXPECT_EQ(resized.clip, clip);
+        EXPECT_DOUBLE_EQ(resized.position, c.x0);
+        EXPECT_DOUBLE_EQ(resized.length, c.x1 - c.x0);
+        EXPECT_DOUBLE_EQ(resized.offset, c.offset);
+        EXPECT_DOUBLE_EQ(clip->GetStartOffset() + (c.x1 - c.x0) + clip->GetEndOffset(), 8.0);
+        // The grips sit on the new edges.
+        EXPECT_FLOAT_EQ(clip->LeftGrip()->rect.x0, clip->rect.x0);
+        EXPECT_FLOAT_EQ(clip->RightGrip()->rect.x1, clip->rect.x1);
+        a.area.OnMouseMoveAt(-50, -50, 0);
+        EXPECT_EQ(cursors.shown.back(), 0);
+        a.area.SetEventSink(nullptr);
+    }
+}
+
+TEST(Grips, FollowTheClipAndAnimationClipsKeepTheirLength) {
+    Area a;
+    CTrack* t = a.AddTrack(TrackType::Background);
+    CGeneratorClip* clip = a.AddClip(t, ClipType::Skybox, 4, 2);
+    auto* anim = static_cast<CAnimationClip*>(clip);
+    t->MoveArrangeObj(CArrangeObj::EntryOf(clip), 6, 2, 0);
+    EXPECT_FLOAT_EQ(anim->LeftGrip()->rect.x0, 6);
+    EXPECT_FLOAT_EQ(anim->RightGrip()->rect.x1, 8);
+    const CPointF g = Area::Mid(anim->RightGrip());
+    a.area.OnLeftDownAt(g.x, g.y, 0);
+    a.area.OnMouseMoveAt(11, g.y, 0);
+    a.area.OnLeftUpAt(11, g.y, 0);
+    EXPECT_DOUBLE_EQ(clip->GetFullLength(), 5.0);
+    EXPECT_EQ(t->GetLength(CArrangeObj::EntryOf(clip)), 5.0);
+    // Generator clips have none.
+    CTrack* d = a.AddTrack(TrackType::Drum);
+    EXPECT_TRUE(a.AddClip(d, ClipType::Drum, 0, 2)->children.empty());
 }
 
 }  // namespace
