@@ -99,8 +99,9 @@ public:
 
     // Never read from the text.
     float beatsPerBar = 4.0f;
-    // Set by the track stack while its fly-in runs.
-    bool transitionRunning = false;
+    // Set by the track stack while its fly-in runs (a view state the look
+    // carries for everything that draws with it).
+    mutable bool transitionRunning = false;
 
     // Derived world sizes.
     float trackHeight = 0, clipHeight = 0, clipFontHeight = 0, leftSpace = 0, topSpace = 0;

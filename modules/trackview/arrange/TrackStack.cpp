@@ -1,11 +1,14 @@
 #include "modules/trackview/arrange/TrackStack.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cfloat>
 
 #include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -108,6 +111,59 @@ void CTrackStack::ChildrenChanged() {
     const CSkinSettings& look = Look();
     scrollArea_ = {rect.x0 - look.leftSpace, rect.y0 - look.topSpace, rect.x1 + look.leftSpace,
                    rect.y1 + look.topSpace};
+}
+
+void CTrackStack::StartFlyIn(const TransitionRecord& record) {
+    flyIn_ = record;
+    flyIn_.startTick = TickCount();
+    const int count = GetRootObjCnt();
+    for (int i = 0; i < count; ++i) {
+        CTrack* track = TrackAt(i);
+        if (!track) continue;
+        const int k = record.last < 0 ? 0 : std::clamp(i - record.first, 0, record.last);
+        ObjectTransition t;
+        t.duration = record.duration;
+        t.transform = record.transform;
+        t.amount = record.amount;
+        t.delay = record.delay + record.stagger * float(k);
+        t.startTick = flyIn_.startTick;
+        t.index = std::max(i - record.first, 0);
+        t.count = count;
+        track->StartTransition(t);
+    }
+    int visible = 0;
+    for (CScreenObj* c : visibleChildren) visible += dynamic_cast<CTrack*>(c) ? 1 : 0;
+    flyIn_.duration += record.stagger * float(visible);
+    flyInRunning_ = true;
+    if (settings_) settings_->transitionRunning = true;
+}
+
+bool CTrackStack::StepFlyIn() {
+    if (!flyInRunning_) return false;
+    const float x = CTransition::Progress(flyIn_);
+    if (x < 1) {
+        glMatrixMode(GL_PROJECTION);
+        CTransition::RotateAxis(flyIn_.axis, flyIn_.amount, x, viewRect_);
+        glMatrixMode(GL_MODELVIEW);
+        return true;
+    }
+    flyInRunning_ = false;
+    if (settings_) settings_->transitionRunning = false;
+    return false;
+}
+
+void CTrackStack::Refresh(int32_t flags) {
+    if (flags & 2) {
+        flyInRunning_ = false;
+        if (settings_) settings_->transitionRunning = false;
+        return;
+    }
+    CArrangeObj::Refresh(flags);
+}
+
+void CTrackStack::SetViewRect(const CRectF& view) {
+    viewRect_ = view;
+    UpdateVisible(view);
 }
 
 float CTrackStack::GetFirst3DTrackTop() {

@@ -9,6 +9,7 @@
 
 #include "modules/trackview/arrange/ArrangeObj.h"
 #include "modules/trackview/arrange/LookTextures.h"
+#include "modules/trackview/arrange/Transitions.h"
 
 namespace kv::trackview {
 
@@ -49,6 +50,19 @@ public:
     double GetTotalLength() override { return GetRootLength(); }
 
     CTrack* TrackAt(int index);
+
+    // Every track starts its transition, each later by the stagger; the
+    // stack tilts into view over the whole row. Runs while it draws.
+    void StartFlyIn(const TransitionRecord& record);
+    // One frame of the tilt (the stack's drawing); false once it is over.
+    bool StepFlyIn();
+    void DrawSelf() override { StepFlyIn(); }
+    // Bit 1 stops the fly-in.
+    void Refresh(int32_t flags) override;
+    bool FlyInRunning() const { return flyInRunning_; }
+    const TransitionRecord& FlyIn() const { return flyIn_; }
+    // The viewport in world units (culling and the tilt's centre).
+    void SetViewRect(const CRectF& view);
     // y0 of the first track without a level, or the largest float.
     float GetFirst3DTrackTop();
     // The scroll area: the tracks' rectangle with the free space around.
@@ -76,6 +90,9 @@ private:
     CRectF scrollArea_;
     std::vector<CArrangeObj*>* touched_ = nullptr;
     ClipChangeReporter reportChange_;
+    TransitionRecord flyIn_;
+    bool flyInRunning_ = false;
+    CRectF viewRect_;
 };
 
 }  // namespace kv::trackview

@@ -1,9 +1,12 @@
 #include "modules/trackview/arrange/Tracks.h"
 
+#include <GL/gl.h>
+
 #include <cstdio>
 
 #include "common/KvIds.h"
 #include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
 namespace {
@@ -86,6 +89,35 @@ void CTrack::OnResize(int32_t) {
         for (CScreenObj* clip : lane_->children) clip->MoveBy(0, (newHeight - oldHeight) / 2);
     }
     lane_->Refresh(0);
+}
+
+void CTrack::Refresh(int32_t flags) {
+    if (flags & 2) transitionActive_ = false;
+}
+
+void CTrack::UpdateVisible(const CRectF& clip) {
+    viewRect_ = clip;
+    CArrangeObj::UpdateVisible(clip);
+}
+
+void CTrack::StartTransition(const ObjectTransition& transition) {
+    transition_ = transition;
+    transition_.startTick = TickCount();
+    transitionActive_ = true;
+}
+
+void CTrack::Draw() {
+    if (transitionActive_) {
+        const float x = CTransition::Progress(transition_);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (x >= 1) {
+            transitionActive_ = false;
+        } else {
+            CTransition::Apply(transition_.index, transition_.transform, transition_.amount, x, viewRect_, rect);
+        }
+    }
+    CArrangeObj::Draw();
 }
 
 void CTrack::SetNumber(int number) {

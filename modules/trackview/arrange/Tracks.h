@@ -9,6 +9,7 @@
 
 #include "modules/trackview/arrange/ArrangeObj.h"
 #include "modules/trackview/arrange/TrackLane.h"
+#include "modules/trackview/arrange/Transitions.h"
 
 namespace kv::trackview {
 
@@ -44,6 +45,15 @@ public:
     CArrangeObj* CreateNew() override { return new CTrack(type_); }
     CTrack* Clone() override { return new CTrack(type_); }
     void OnResize(int32_t edges) override;
+    // Bit 1 ends a running transition (the matrix stays as it is).
+    void Refresh(int32_t flags) override;
+    // While a transition runs, the track and its clips draw through it.
+    void Draw() override;
+    void UpdateVisible(const CRectF& clip) override;
+
+    void StartTransition(const ObjectTransition& transition);
+    bool TransitionActive() const { return transitionActive_; }
+    const ObjectTransition& Transition() const { return transition_; }
 
     // The child part, handed to the lane.
     void RemoveAllChildren() override { lane_->RemoveAllChildren(); }
@@ -85,6 +95,9 @@ private:
     int number_ = 0;
     std::string label_;
     CTrackLane* lane_;
+    bool transitionActive_ = false;
+    ObjectTransition transition_;
+    CRectF viewRect_;
     float ownLevel_ = 1.0f;
     const float* level_ = &ownLevel_;
 };

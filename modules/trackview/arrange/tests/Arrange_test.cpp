@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/arrange/Transitions.h"
+#include "modules/trackview/framework/Services.h"
+#include "platform/window/Clock.h"
 
 namespace kv::trackview {
 namespace {
@@ -440,6 +444,94 @@ TEST(TrackLane, TouchedListCollectsInsertsAndMoves) {
     song.stack.SetTouchedList(nullptr);
     t->MoveArrangeObj(E(a), 16, 2, 0);
     EXPECT_EQ(touched, (std::vector<CArrangeObj*>{b, a}));
+}
+
+}  // namespace
+}  // namespace kv::trackview
+
+namespace kv::trackview {
+namespace {
+
+TEST(Transitions, ProgressOnTheFrameClock) {
+    kv::window::ManualClock clock(10000);
+    SetFrameworkClock(&clock);
+    struct Case {
+        float duration, delay;
+        uint32_t elapsedMs;
+        float progress;
+    } cases[] = {{0, 0, 0, 1}, {1, 0.5f, 250, 0}, {1, 0.5f, 1000, 0.5f}, {1, 0.5f, 1500, 1}, {2, 0, 5000, 1}};
+    for (const auto& c : cases) {
+        TransitionRecord r;
+        r.duration = c.duration;
+        r.delay = c.delay;
+        r.startTick = clock.nowMs() - c.elapsedMs;
+        EXPECT_FLOAT_EQ(CTransition::Progress(r), c.progress) << c.duration << " " << c.elapsedMs;
+    }
+    SetFrameworkClock(nullptr);
+}
+
+TEST(Transitions, PickByKind) {
+    CTransitionTable table;
+    table.rows = {{{5, 1}}, {{5, 2}, {15, 3}, {99, 1}}};
+    struct Case {
+        int row, column;
+        float duration, stagger;
+        int transform, axis;
+    } cases[] = {{0, 0, 0.75f, 0.15f, 0, 1}, {1, 0, 0.5f, 0.1f, 0, 2}, {1, 2, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        const TransitionRecord r = table.Pick(c.row, c.column);
+        EXPECT_FLOAT_EQ(r.duration, c.duration) << c.row << "," << c.column;
+        EXPECT_FLOAT_EQ(r.stagger, c.stagger) << c.row << "," << c.column;
+        EXPECT_EQ(r.transform, c.transform);
+        EXPECT_EQ(r.axis, c.axis);
+    }
+    const TransitionRecord spin = table.Pick(1, 1);
+    EXPECT_EQ(spin.transform, 14);
+    EXPECT_FLOAT_EQ(std::fabs(spin.amount), 4.0f);
+    EXPECT_FLOAT_EQ(CTransition::amplitude, 30.0f);
+    EXPECT_EQ(table.RowSize(1), 3);
+    EXPECT_EQ(table.RowSize(5), 0);
+}
+
+TEST(TrackStack, FlyInStaggersTheTracks) {
+    kv::window::ManualClock clock(1000);
+    SetFrameworkClock(&clock);
+    Song song;
+    for (int i = 0; i < 4; ++i) song.AddTrack(TrackType::Audio);
+    song.stack.SetViewRect({0, 0, 100, 100});
+    TransitionRecord r;
+    r.duration = 0.5f;
+    r.transform = 5;
+    r.delay = 0.2f;
+    r.stagger = 0.1f;
+    r.first = 1;
+    r.last = 2;
+    r.axis = 2;
+    song.stack.StartFlyIn(r);
+    const float delays[] = {0.2f, 0.2f, 0.3f, 0.4f};
+    const int indexes[] = {0, 0, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        const ObjectTransition& t = song.stack.TrackAt(i)->Transition();
+        EXPECT_TRUE(song.stack.TrackAt(i)->TransitionActive());
+        EXPECT_FLOAT_EQ(t.delay, delays[i]) << i;
+        EXPECT_EQ(t.index, indexes[i]);
+        EXPECT_EQ(t.count, 4);
+        EXPECT_EQ(t.startTick, 1000u);
+    }
+    EXPECT_TRUE(song.look.transitionRunning);
+    EXPECT_FLOAT_EQ(song.stack.FlyIn().duration, 0.5f + 0.4f);
+    // Ends once its progress reaches 1 (no drawing needed then).
+    clock.advance(1100);
+    EXPECT_FALSE(song.stack.StepFlyIn());
+    EXPECT_FALSE(song.stack.FlyInRunning());
+    EXPECT_FALSE(song.look.transitionRunning);
+    // A cancel ends a running one, and a track's own.
+    song.stack.StartFlyIn(r);
+    song.stack.Refresh(2);
+    EXPECT_FALSE(song.look.transitionRunning);
+    song.stack.TrackAt(0)->Refresh(2);
+    EXPECT_FALSE(song.stack.TrackAt(0)->TransitionActive());
+    SetFrameworkClock(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackArea.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/arrange/Transitions.h"
 #include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/Services.h"
 #include "modules/trackview/framework/TextureFont.h"
@@ -169,6 +170,39 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
     ClipColourList().clear();
     GLResetCapCache();
     SetFrameworkClock(nullptr);
+}
+
+// The transforms on the model-view matrix: where the centre of a unit
+// rectangle ends up.
+TEST(ArrangeDraw, TransitionTransforms) {
+    kv::window::OffscreenGlContext gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    auto apply = [](int index, int transform, float amount, float x) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        CTransition::Apply(index, transform, amount, x, {0, 0, 2, 2}, {0, 0, 2, 2});
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        return std::vector<float>(m, m + 16);
+    };
+    CTransition::amplitude = 0;
+    // Type 5 sends even and odd rows to opposite sides.
+    EXPECT_GT(apply(1, 5, 1, 0)[12], 0.0f);
+    EXPECT_LT(apply(2, 5, 1, 0)[12], 0.0f);
+    // At the end every transform is the identity.
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int type : {0, 3, 4, 5, 10, 12, 14}) {
+        const auto m = apply(0, type, 1, 1);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[size_t(i)], identity[size_t(i)], 1e-5) << type;
+    }
+    // Type 13 at progress 0: invisible.
+    EXPECT_EQ(apply(0, 13, 1, 0)[0], 0.0f);
+    // An axis outside 1 .. 3 leaves the matrix alone.
+    glLoadIdentity();
+    EXPECT_EQ(CTransition::RotateAxis(4, 1, 0, {0, 0, 2, 2}), 1);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], identity[size_t(i)]);
 }
 
 }  // namespace
