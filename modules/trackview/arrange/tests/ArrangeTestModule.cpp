@@ -2,6 +2,8 @@
 // document, loaded through the module factory like the program's modules.
 #include "ArrangeTestModule.h"
 
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -12,9 +14,12 @@
 #include "common/KvIds.h"
 #include "common/ModuleLibrary.h"
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/GlState.h"
+#include "modules/trackview/framework/TextureSet.h"
 
 namespace kv::trackview {
 namespace {
@@ -52,6 +57,7 @@ public:
             out = UniText(view_.c_str());
         }
         if (id == kArrangeTestLiveParam) out = UniInt(int32_t(live_.size()));
+        if (id == kArrangeTestDrawParam) Draw();
     }
 
     IPlayer* GetPlayer() override { return &player_; }
@@ -86,6 +92,29 @@ public:
     }
 
 private:
+    // Plain grey textures of 2 x 2 texels, made in the first context drawn.
+    void Draw() {
+        if (!texturesMade_) {
+            const uint8_t levels[CLookTextureSet::kCount] = {255, 160, 230, 120, 200};
+            for (int i = 0; i < CLookTextureSet::kCount; ++i) {
+                std::vector<uint8_t> px(12, levels[i]);
+                textures_.textures[i] = UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
+            }
+            texturesMade_ = true;
+            stack_.SetTextures(&textures_);
+        }
+        GLResetCapCache();
+        GLResetState();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 32, 8, 0, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        stack_.SetViewRect({0, 0, 32, 8});
+        stack_.Draw();
+        GLResetCapCache();
+    }
+
     std::string ViewText() {
         std::string text;
         char buffer[160];
@@ -106,6 +135,8 @@ private:
     }
 
     CQuietPlayer player_;
+    CLookTextureSet textures_;
+    bool texturesMade_ = false;
     std::string view_;
     CSkinSettings look_;
     CTrackStack stack_{&look_};
