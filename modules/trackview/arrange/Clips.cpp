@@ -191,6 +191,19 @@ void CGeneratorClip::OnResize(int32_t) {
     LayOutTitle();
 }
 
+void CGeneratorClip::OnMove(float dx, float dy) {
+    for (CQuadRect* q : {&leftCap, &body, &rightCap, &glow, &markFrame}) {
+        q->x0 += dx;
+        q->x1 += dx;
+        q->y0 += dy;
+        q->y1 += dy;
+    }
+    if (title.quads) {
+        for (int32_t i = 0; i < title.charCount; ++i) Translate(title.quads[i], dx, dy, 0);
+    }
+    title.start = title.start + CVec3{dx, dy, 0};
+}
+
 void CGeneratorClip::LayOutTitle() {
     const CLookTextureSet* set = Textures();
     if (!set || !set->clipFont) {

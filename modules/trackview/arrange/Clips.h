@@ -83,6 +83,9 @@ public:
     void Deselect() override { selected = false; }
     bool IsSelected() override { return selected; }
     void OnResize(int32_t edges) override;
+    // A move (of the clip, or of its track with it) takes the drawing quads
+    // and the title along.
+    void OnMove(float dx, float dy) override;
     bool OnCreate() override;
     // Hover: brighter body and glow at once; after the pointer leaves they
     // fade back over the look's glowing time, one step per frame.

@@ -224,6 +224,7 @@ TEST(ArrangeDoc, EditedAndUndoneSongsMatchTheirGoldens) {
         return gl.readRgba();
     };
     const std::string data = KV_ARRANGE_TEST_DATA;
+    const std::string before = s.View();
     EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song.png"));
     s.proxy.BeginUndo();
     s.proxy.MoveArrangeObjToOther(s.audio, s.posA, s.audio2, 12.0, 4.0, 0.0);
@@ -233,6 +234,8 @@ TEST(ArrangeDoc, EditedAndUndoneSongsMatchTheirGoldens) {
     s.proxy.SetObjParam(s.clipB, KvId::ClipColourByIndex, UniInt(0));
     EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song-edited.png"));
     for (int i = 0; i < 3; ++i) s.proxy.Undo();
+    EXPECT_EQ(s.View(), before);
+
     EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song.png"));
     for (int i = 0; i < 3; ++i) s.proxy.Redo();
     EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song-edited.png"));

@@ -404,6 +404,21 @@ TEST(TrackLane, ClipGeometry) {
     EXPECT_FLOAT_EQ(c->glow.x0, 1 - song.look.clipGlowBorderX * 0.5f);
 }
 
+// The drawing quads follow the clip when its track moves to another row.
+TEST(TrackLane, QuadsFollowTheTrack) {
+    Song song;
+    CTrack* first = song.AddTrack(TrackType::Drum);
+    CTrack* second = song.AddTrack(TrackType::Drum);
+    CGeneratorClip* clip = song.AddClip(second, 2, 4);
+    const float bodyTop = clip->body.y0 - clip->rect.y0;
+    song.stack.RemoveTrack(E(first));
+    EXPECT_FLOAT_EQ(clip->body.y0 - clip->rect.y0, bodyTop);
+    EXPECT_FLOAT_EQ(clip->leftCap.y0 - clip->rect.y0, bodyTop);
+    second->MoveArrangeObj(E(clip), 6, 4, 0);
+    EXPECT_FLOAT_EQ(clip->body.x0, 6 + song.look.clipBorderWidth);
+    song.stack.InsertTrack(first, 0);
+}
+
 TEST(TrackLane, DropTargetsFollowTheDragKind) {
     Song song;
     CTrack* audio = song.AddTrack(TrackType::Audio);
