@@ -12,6 +12,18 @@ const CSkinSettings& DefaultLook() {
     return look;
 }
 
+namespace {
+
+// Tells the root that the object and everything under it leave its tree
+// (hover, capture, timers and the selection may hold any of them).
+void ForgetSubtree(CScreenObj* root, CScreenObj* object) {
+    if (!root || root == object) return;
+    root->ObjectDestroyed(object);
+    for (CScreenObj* c : object->children) ForgetSubtree(root, c);
+}
+
+}  // namespace
+
 CArrangeObj::~CArrangeObj() {
     // Children this object does not own (the document's) outlive it and
     // must not point back at it.
@@ -156,7 +168,7 @@ void CArrangeObj::Detach(CScreenObj* child) {
     if (!child) return;
     // The tree it leaves forgets it (hover, capture, timers, selection): the
     // document may free it before it is placed again.
-    GetRoot()->ObjectDestroyed(child);
+    ForgetSubtree(GetRoot(), child);
     RemoveChild(child);
     visibleChildren.erase(std::remove(visibleChildren.begin(), visibleChildren.end(), child), visibleChildren.end());
     child->parent = nullptr;

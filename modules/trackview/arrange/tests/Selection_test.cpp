@@ -446,6 +446,25 @@ TEST(Grips, RangesSnapsAndRelease) {
     }
 }
 
+// A clip the document takes away and frees while the pointer rests on its
+// grip (or on it, fading) leaves nothing behind in the root.
+TEST(Grips, AFreedClipLeavesNoHoverOrTimer) {
+    for (bool onGrip : {true, false}) {
+        Area a;
+        CTrack* t = a.AddTrack(TrackType::Audio);
+        auto* clip = static_cast<CAudioClip*>(a.AddClip(t, ClipType::Audio, 2, 4));
+        const CPointF g = onGrip ? Area::Mid(clip->RightGrip()) : Area::Mid(clip);
+        a.area.OnMouseMoveAt(g.x, g.y, 0);
+        ASSERT_NE(a.area.GetHover(), nullptr);
+        t->RemoveArrangeObj(CArrangeObj::EntryOf(clip));
+        EXPECT_FALSE(a.area.TimerHas(clip));
+        a.clips.back().reset();
+        a.area.OnMouseMoveAt(g.x + 0.1f, g.y, 0);
+        a.area.TickTimers();
+        EXPECT_NE(a.area.GetHover(), nullptr);  // the lane below
+    }
+}
+
 TEST(Grips, FollowTheClipAndAnimationClipsKeepTheirLength) {
     Area a;
     CTrack* t = a.AddTrack(TrackType::Background);
