@@ -124,6 +124,11 @@ void CSelectionGroup::Drop() {
 
 void CSelectionGroup::ClearMembers() { children.clear(); }
 
+void CSelectionGroup::Forget(CScreenObj* object) {
+    RemoveMember(object);
+    Erase(keptList, object);
+}
+
 void CSelectionGroup::DeselectMembers() {
     for (CScreenObj* m : children) m->Deselect();
 }
@@ -169,7 +174,13 @@ void CDropTracker::Fill(bool move) {
 
 void CDropTracker::ClearMembers() {
     CSelectionGroup::ClearMembers();
+    for (CScreenObj* o : work_) o->shown = true;
     work_.clear();
+}
+
+void CDropTracker::Forget(CScreenObj* object) {
+    CSelectionGroup::Forget(object);
+    Erase(work_, object);
 }
 
 void CDropTracker::BeginDrag(bool move) {
@@ -282,6 +293,8 @@ void CDropTracker::Update() {
         }
         (e.state == kCopy ? lists_.copies : lists_.changes).push_back(r);
     }
+    // Evaluated: the drag is over, and the objects may go before the next.
+    work_.clear();
 }
 
 // ---------------------------------------------------------------- root
@@ -313,10 +326,7 @@ void CSelectionRoot::TickTimers() {
 void CSelectionRoot::ObjectDestroyed(CScreenObj* object) {
     CScreenRoot::ObjectDestroyed(object);
     timers_.erase(object);
-    if (group && object != group) {
-        group->RemoveMember(object);
-        Erase(group->keptList, object);
-    }
+    if (group && object != group) group->Forget(object);
 }
 
 bool CSelectionRoot::EnsureParts() {

@@ -52,6 +52,8 @@ public:
     // Hands each member to the object that accepts it at the drag offset.
     virtual void Drop();
     virtual void ClearMembers();
+    // The object leaves the tree: it is dropped from every list here.
+    virtual void Forget(CScreenObj* object);
     void DetachMembers();
     void CloneMembers();
     void DeselectMembers();
@@ -101,7 +103,9 @@ public:
 
     void BeginDrag(bool move) override;
     void Drop() override;
+    // An abandoned drag shows the hidden originals again.
     void ClearMembers() override;
+    void Forget(CScreenObj* object) override;
     // Every dragged object in the view at the snapped offset, in the look
     // of whether a lane below takes it.
     void Draw() override;

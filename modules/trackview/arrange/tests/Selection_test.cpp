@@ -233,6 +233,19 @@ TEST(DropTracker, MoveCopyAndReplace) {
     }
 }
 
+TEST(DropTracker, AnAbandonedMoveShowsTheOriginalsAgain) {
+    Area a;
+    CTrack* t = a.AddTrack(TrackType::Audio);
+    CGeneratorClip* c = a.AddClip(t, ClipType::Audio, 0, 4);
+    a.Click(c);
+    const CPointF p = Area::Mid(c);
+    a.area.OnLeftDownAt(p.x, p.y, 0);
+    a.area.OnMouseMoveAt(p.x + 3, p.y, 0);
+    EXPECT_FALSE(c->shown);
+    a.area.ClearRefreshQueue();
+    EXPECT_TRUE(c->shown);
+}
+
 TEST(DropTracker, CopiedNeighbourThatIsDroppedToo) {
     Area a;
     CTrack* t = a.AddTrack(TrackType::Audio);
