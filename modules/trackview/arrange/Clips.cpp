@@ -13,6 +13,7 @@
 #include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/framework/Colour.h"
 #include "modules/trackview/framework/GlState.h"
+#include "modules/trackview/framework/ScreenRoot.h"
 #include "modules/trackview/framework/Services.h"
 #include "modules/trackview/framework/TextureFont.h"
 
@@ -168,6 +169,23 @@ bool CGeneratorClip::OnTimer() {
     if (t < 1) return true;
     glowing = false;
     return false;
+}
+
+bool CGeneratorClip::OnLeftDoubleClick(float, float) {
+    SendEvent("DoubleClickLeft", text_.c_str(), 0, 0, 0, 0, 0);
+    return true;
+}
+
+bool CGeneratorClip::OnRightDown(float, float) {
+    SendEvent("MouseDownRght", text_.c_str(), 0, 0, 0, 0, 0);
+    return false;
+}
+
+void CGeneratorClip::OnRightUp(float, float) { SendEvent("MouseUpRght", text_.c_str(), 0, 0, 0, 0, 0); }
+
+bool CGeneratorClip::GetToolTip(CToolTipInfo& info) {
+    info.text = "Clip";
+    return true;
 }
 
 void CGeneratorClip::OnResize(int32_t) {

@@ -92,6 +92,12 @@ public:
     void OnMouseEnter(float x, float y) override;
     void OnMouseLeave() override;
     bool OnTimer() override;
+    // Double-clicks and right presses go to the view's host as events with
+    // the clip's text.
+    bool OnLeftDoubleClick(float x, float y) override;
+    bool OnRightDown(float x, float y) override;
+    void OnRightUp(float x, float y) override;
+    bool GetToolTip(CToolTipInfo& info) override;
 
     const CParamTable& GetParamTable() const override;
     void GetParamByIndex(int index, UNIPARAM& out) override;

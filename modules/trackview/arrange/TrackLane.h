@@ -30,6 +30,8 @@ public:
     void AddToSelectionInRect(const CRectF& r, ScreenList& list) override { AddToSelectionSortedX(r, list); }
     void UpdateVisible(const CRectF& clip) override { UpdateVisibleSortedX(clip); }
     bool StartsRubberBand() override { return true; }
+    // The track's tip.
+    bool GetToolTip(CToolTipInfo& info) override { return parent && parent->GetToolTip(info); }
 
     void RemoveAllChildren() override;
     double GetTotalLength() override;

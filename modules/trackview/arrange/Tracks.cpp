@@ -6,6 +6,7 @@
 
 #include "common/KvIds.h"
 #include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/framework/ScreenRoot.h"
 #include "modules/trackview/framework/Services.h"
 
 namespace kv::trackview {
@@ -89,6 +90,11 @@ void CTrack::OnResize(int32_t) {
         for (CScreenObj* clip : lane_->children) clip->MoveBy(0, (newHeight - oldHeight) / 2);
     }
     lane_->Refresh(0);
+}
+
+bool CTrack::GetToolTip(CToolTipInfo& info) {
+    info.text = GetTipText();
+    return true;
 }
 
 void CTrack::Refresh(int32_t flags) {

@@ -76,6 +76,7 @@ public:
     void RemoveArrangeObj(void* entry) override { lane_->RemoveArrangeObj(entry); }
 
     const char* GetTipText() const { return InfoOf(type_).tipText; }
+    bool GetToolTip(CToolTipInfo& info) override;
     const char* GetLetter() const { return InfoOf(type_).letter; }
     bool HasLevel() const { return InfoOf(type_).hasLevel; }
     // The first float at the level pointer (1.0 until the bridge sets it);

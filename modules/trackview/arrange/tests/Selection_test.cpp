@@ -478,6 +478,36 @@ TEST(Grips, AFreedClipLeavesNoHoverOrTimer) {
     }
 }
 
+struct Events : IScreenEventSink {
+    void OnEvent(CScreenObj*, const char* name, const char* text, int32_t a1, int32_t, int32_t, int32_t,
+                 int32_t) override {
+        seen.push_back(std::string(name) + ":" + text + ":" + std::to_string(a1));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST(Clips, EventsAndTips) {
+    Area a;
+    Events events;
+    a.area.SetEventSink(&events);
+    CTrack* t = a.AddTrack(TrackType::Bass);
+    CGeneratorClip* c = a.AddClip(t, ClipType::Bass, 2, 4);
+    c->SetText("Riff");
+    const CPointF p = Area::Mid(c);
+    a.area.OnMouseMoveAt(p.x, p.y, 0);
+    a.area.OnLeftDoubleClickAt(p.x, p.y, 0);
+    a.area.OnRightDownAt(p.x, p.y, 0);
+    a.area.OnRightUpAt(p.x, p.y, 0, false);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"ChangeCursor::4", "DoubleClickLeft:Riff:0",
+                                                     "MouseDownRght:Riff:0", "MouseUpRght:Riff:0"}));
+    CToolTipInfo tip;
+    EXPECT_TRUE(c->GetToolTip(tip));
+    EXPECT_EQ(tip.text, "Clip");
+    EXPECT_TRUE(t->Lane()->GetToolTip(tip));
+    EXPECT_EQ(tip.text, "BassTrack");
+    a.area.SetEventSink(nullptr);
+}
+
 TEST(Grips, FollowTheClipAndAnimationClipsKeepTheirLength) {
     Area a;
     CTrack* t = a.AddTrack(TrackType::Background);
