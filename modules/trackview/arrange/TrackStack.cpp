@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/Selection.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/Services.h"
@@ -164,6 +165,34 @@ void CTrackStack::Refresh(int32_t flags) {
 void CTrackStack::SetViewRect(const CRectF& view) {
     viewRect_ = view;
     UpdateVisible(view);
+}
+
+bool CTrackStack::HitTestPoint(float x, float y, void*& track, double& time, std::vector<HandlePair>& near) {
+    near.clear();
+    const float h = Look().trackHeight;
+    x = std::clamp(x, rect.x0, std::max(rect.x0, rect.x1));
+    const float lo = viewRect_.y0 + h, hi = viewRect_.y1 - h;
+    y = std::max(lo, std::min(hi, y));
+    CScreenObj* lane = nullptr;
+    if (!FindAcceptingAncestor(kAnyLane, FindDeepestAt(x, y), lane)) return false;
+    // The time on the drag grid of the root, when it has one.
+    float t = x;
+    if (auto* root = dynamic_cast<CSelectionRoot*>(GetRoot()); root && root->group) {
+        CSelectionGroup probe;
+        probe.SetGrid(root->gridX, root->gridY);
+        t = probe.Snap({x, y}).x;
+    }
+    if (!(t < rect.x1 - 0.125f)) return false;
+    auto* laneObj = dynamic_cast<CArrangeObj*>(lane);
+    track = laneObj ? laneObj->GetParentDocHandle() : nullptr;
+    time = t;
+    const float reach = 0.95f * Look().clipMinDistance;
+    for (CScreenObj* c : lane->children) {
+        if (c->rect.x0 < t - reach || c->rect.x0 > t + reach) continue;
+        auto* clip = dynamic_cast<CArrangeObj*>(c);
+        if (clip) near.push_back({clip->GetDocHandle(), track});
+    }
+    return true;
 }
 
 float CTrackStack::GetFirst3DTrackTop() {

@@ -63,6 +63,16 @@ public:
     const TransitionRecord& FlyIn() const { return flyIn_; }
     // The viewport in world units (culling and the tilt's centre).
     void SetViewRect(const CRectF& view);
+    // What lies under a point of the view (a drop from outside): the track
+    // of the lane there, the snapped time, and the (clip, track) handles of
+    // the lane's clips that start near that time. False when no lane is
+    // there or the time is at the end of the arrangement.
+    struct HandlePair {
+        void* object = nullptr;
+        void* parent = nullptr;
+    };
+    bool HitTestPoint(float x, float y, void*& track, double& time, std::vector<HandlePair>& near);
+
     // y0 of the first track without a level, or the largest float.
     float GetFirst3DTrackTop();
     // The scroll area: the tracks' rectangle with the free space around.

@@ -508,6 +508,49 @@ TEST(Clips, EventsAndTips) {
     a.area.SetEventSink(nullptr);
 }
 
+TEST(TrackStack, HitTestPointFindsTheLaneTimeAndNearClips) {
+    Area a;
+    a.area.gridX = 0.25f;
+    CTrack* t1 = a.AddTrack(TrackType::Audio);
+    CTrack* t2 = a.AddTrack(TrackType::Audio);
+    a.AddTrack(TrackType::Audio);
+    a.AddTrack(TrackType::Audio);
+    CGeneratorClip* c = a.AddClip(t2, ClipType::Audio, 4, 2);
+    a.AddClip(t2, ClipType::Audio, 8, 2);
+    const float h = a.look.trackHeight;
+    a.stack.SetViewRect({0, 0.25f * h, 100, 4 * h});
+    struct Case {
+        float x, y;
+        bool hit;
+        CTrack* track;
+        double time;
+        size_t near;
+    } cases[] = {
+        {4.3f, 1.5f * h, true, t2, 4.25, 1},
+        {5.0f, 1.5f * h, true, t2, 5.0, 0},
+        // Above the view's first row: taken into the second row.
+        {3.6f, 0.5f * h, true, t2, 3.5, 1},
+        {-5, 1.5f * h, true, t2, 0, 0},
+        {5000, 1.5f * h, false, nullptr, 0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        void* track = nullptr;
+        double time = -1;
+        std::vector<CTrackStack::HandlePair> near;
+        EXPECT_EQ(a.stack.HitTestPoint(k.x, k.y, track, time, near), k.hit);
+        if (!k.hit) continue;
+        EXPECT_EQ(track, k.track->GetDocHandle());
+        EXPECT_DOUBLE_EQ(time, k.time);
+        ASSERT_EQ(near.size(), k.near);
+        if (k.near) {
+            EXPECT_EQ(near[0].object, c->GetDocHandle());
+            EXPECT_EQ(near[0].parent, t2->GetDocHandle());
+        }
+    }
+    (void)t1;
+}
+
 TEST(Grips, FollowTheClipAndAnimationClipsKeepTheirLength) {
     Area a;
     CTrack* t = a.AddTrack(TrackType::Background);
