@@ -1,0 +1,180 @@
+#include "modules/trackview/arrange/ArrangeObj.h"
+
+#include <algorithm>
+
+#include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/arrange/TrackStack.h"
+
+namespace kv::trackview {
+
+const CSkinSettings& DefaultLook() {
+    static const CSkinSettings look;
+    return look;
+}
+
+namespace {
+
+// Tells the root that the object and everything under it leave its tree
+// (hover, capture, timers and the selection may hold any of them).
+void ForgetSubtree(CScreenObj* root, CScreenObj* object) {
+    if (!root || root == object) return;
+    root->ObjectDestroyed(object);
+    for (CScreenObj* c : object->children) ForgetSubtree(root, c);
+}
+
+}  // namespace
+
+CArrangeObj::~CArrangeObj() {
+    // Children this object does not own (the document's) outlive it and
+    // must not point back at it.
+    for (auto it = children.begin(); it != children.end();) {
+        if ((*it)->owned) {
+            ++it;
+            continue;
+        }
+        (*it)->parent = nullptr;
+        it = children.erase(it);
+    }
+    visibleChildren.clear();
+    if (parent) {
+        parent->RemoveChild(this);
+        GetRoot()->ObjectDestroyed(this);
+        auto& visible = parent->visibleChildren;
+        visible.erase(std::remove(visible.begin(), visible.end(), this), visible.end());
+        parent = nullptr;
+    }
+}
+
+CArrangeObj* CArrangeObj::FromEntry(void* entry) { return FromPart(static_cast<IArrangeObj*>(entry)); }
+
+CArrangeObj* CArrangeObj::FromPart(IArrangeObj* part) { return part ? dynamic_cast<CArrangeObj*>(part) : nullptr; }
+
+CArrangeObj* CArrangeObj::ChildFromEntry(void* entry) {
+    CArrangeObj* object = FromEntry(entry);
+    if (!object || object->parent != this || IndexOfChild(object) < 0) return nullptr;
+    return object;
+}
+
+void CArrangeObj::GetParamGUID(int index, KVGUID& out) {
+    if (const ParamDesc* d = GetParamTable().At(index)) out = *d->guid;
+}
+
+void CArrangeObj::GetParam(const KVGUID& id, UNIPARAM& out) {
+    const int index = GetParamTable().IndexOf(id);
+    if (index >= 0) GetParamByIndex(index, out);
+}
+
+PARAMTYPE CArrangeObj::GetParamType(int index) {
+    const ParamDesc* d = GetParamTable().At(index);
+    return d ? PARAMTYPE(d->type) : PT_INT;
+}
+
+const char* CArrangeObj::GetParamDescr(int index) {
+    const ParamDesc* d = GetParamTable().At(index);
+    return d ? d->name.c_str() : "";
+}
+
+void CArrangeObj::SetParam(const KVGUID& id, const UNIPARAM& value) {
+    const int index = GetParamTable().IndexOf(id);
+    if (index >= 0) SetParamByIndex(index, value);
+}
+
+const CParamTable& CArrangeObj::GetParamTable() const {
+    static const CParamTable empty;
+    return empty;
+}
+
+void CArrangeObj::RemoveAllChildren() {
+    while (!children.empty()) Detach(children.back());
+    ChildrenChanged();
+}
+
+void* CArrangeObj::GetChild(int index) {
+    if (index < 0 || size_t(index) >= children.size()) return nullptr;
+    return EntryOf(dynamic_cast<CArrangeObj*>(children[size_t(index)]));
+}
+
+double CArrangeObj::GetLength(void* entry) {
+    CArrangeObj* child = ChildFromEntry(entry);
+    return child ? child->GetPlacedLength() : 0.0;
+}
+
+double CArrangeObj::GetPosition(void* entry) {
+    CArrangeObj* child = ChildFromEntry(entry);
+    return child ? double(child->rect.x0) : 0.0;
+}
+
+double CArrangeObj::GetOffset(void* entry) {
+    CArrangeObj* child = ChildFromEntry(entry);
+    return child ? child->GetStartOffset() : 0.0;
+}
+
+void* CArrangeObj::MoveArrangeObj(void* entry, double position, double, double) {
+    CArrangeObj* child = ChildFromEntry(entry);
+    if (!child) return nullptr;
+    child->MoveTo(float(position), child->rect.y0);
+    std::stable_sort(children.begin(), children.end(),
+                     [](const CScreenObj* a, const CScreenObj* b) { return a->rect.x0 < b->rect.x0; });
+    return entry;
+}
+
+void* CArrangeObj::MoveArrangeObjToOther(void* entry, IArrangeObj* newParent, double position) {
+    CArrangeObj* child = ChildFromEntry(entry);
+    if (!child || !newParent) return nullptr;
+    if (newParent == static_cast<IArrangeObj*>(this))
+        return MoveArrangeObj(entry, position, child->GetPlacedLength(), child->GetStartOffset());
+    const double length = child->GetPlacedLength();
+    const double offset = child->GetStartOffset();
+    RemoveArrangeObj(entry);
+    return newParent->InsertArrangeObj(child, position, length, offset);
+}
+
+void CArrangeObj::RemoveArrangeObj(void* entry) {
+    CArrangeObj* child = ChildFromEntry(entry);
+    if (!child) return;
+    Detach(child);
+    ChildrenChanged();
+}
+
+CArrangeObj* CArrangeObj::GetParentObj() { return dynamic_cast<CArrangeObj*>(parent); }
+
+void* CArrangeObj::GetParentDocHandle() {
+    CArrangeObj* p = GetParentObj();
+    return p ? p->GetDocHandle() : nullptr;
+}
+
+CTrackStack* CArrangeObj::Stack() {
+    for (CScreenObj* o = this; o; o = o->parent) {
+        if (auto* stack = dynamic_cast<CTrackStack*>(o)) return stack;
+    }
+    return nullptr;
+}
+
+const CSkinSettings& CArrangeObj::Look() {
+    CTrackStack* stack = Stack();
+    return stack && stack->Settings() ? *stack->Settings() : DefaultLook();
+}
+
+const CLookTextureSet* CArrangeObj::Textures() {
+    CTrackStack* stack = Stack();
+    return stack ? stack->Textures() : nullptr;
+}
+
+void CArrangeObj::NoteTouched() {
+    if (CTrackStack* stack = Stack()) stack->NoteTouched(this);
+}
+
+void CArrangeObj::Detach(CScreenObj* child) {
+    if (!child) return;
+    // The tree it leaves forgets it (hover, capture, timers, selection): the
+    // document may free it before it is placed again.
+    ForgetSubtree(GetRoot(), child);
+    RemoveChild(child);
+    visibleChildren.erase(std::remove(visibleChildren.begin(), visibleChildren.end(), child), visibleChildren.end());
+    child->parent = nullptr;
+    child->owned = false;
+}
+
+void CArrangeObj::ChildrenChanged() {}
+
+}  // namespace kv::trackview

@@ -1,0 +1,25 @@
+#include "modules/trackview/arrange/ParamTable.h"
+
+namespace kv::trackview {
+
+void CParamTable::Add(const ParamDesc& desc) {
+    if (!desc.guid) return;
+    if (!index_.emplace(*desc.guid, int(entries_.size())).second) return;
+    entries_.push_back(desc);
+}
+
+void CParamTable::Merge(const CParamTable& other) {
+    for (const ParamDesc& d : other.entries_) Add(d);
+}
+
+const ParamDesc* CParamTable::At(int index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return &entries_[size_t(index)];
+}
+
+int CParamTable::IndexOf(const KVGUID& guid) const {
+    const auto it = index_.find(guid);
+    return it == index_.end() ? -1 : it->second;
+}
+
+}  // namespace kv::trackview

@@ -1,0 +1,209 @@
+// Three tracks of four clips drawn on llvmpipe through the offscreen context
+// and read back against a golden picture: a selected clip, a hovered one,
+// and a drum clip dragged over an audio track that refuses it.
+#include <GL/gl.h>
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/LookTextures.h"
+#include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/arrange/TrackArea.h"
+#include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/arrange/Transitions.h"
+#include "modules/trackview/framework/GlState.h"
+#include "modules/trackview/framework/Services.h"
+#include "modules/trackview/framework/TextureFont.h"
+#include "modules/trackview/framework/TextureSet.h"
+#include "platform/window/Clock.h"
+#include "platform/window/OffscreenGlContext.h"
+
+namespace kv::trackview {
+namespace {
+
+constexpr int kW = 192, kH = 72;
+constexpr float kBeats = 32, kRows = 8;
+
+// Max channel difference above 24 on no more than 1% of the pixels.
+::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& rgba, const std::string& path) {
+    ilInit();
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+    ILuint img = 0;
+    ilGenImages(1, &img);
+    ilBindImage(img);
+    if (std::getenv("KV_UPDATE_GOLDEN")) {
+        ilTexImage(kW, kH, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, const_cast<uint8_t*>(rgba.data()));
+        ilEnable(IL_FILE_OVERWRITE);
+        ilSaveImage(path.c_str());
+    }
+    if (!ilLoadImage(path.c_str())) return ::testing::AssertionFailure() << "no golden " << path;
+    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
+    const int w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (w != kW || h != kH) return ::testing::AssertionFailure() << "golden size " << w << "x" << h;
+    std::vector<uint8_t> golden(rgba.size());
+    ilCopyPixels(0, 0, 0, kW, kH, 1, IL_RGBA, IL_UNSIGNED_BYTE, golden.data());
+    ilDeleteImages(1, &img);
+    int off = 0;
+    for (size_t p = 0; p < rgba.size(); p += 4) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(rgba[p + size_t(c)]) - int(golden[p + size_t(c)])) > 24) {
+                ++off;
+                break;
+            }
+        }
+    }
+    if (off * 100 > kW * kH) return ::testing::AssertionFailure() << off << " pixels differ";
+    return ::testing::AssertionSuccess();
+}
+
+// A 2 x 2 texture of one grey level.
+uint32_t Plain(uint8_t level) {
+    std::vector<uint8_t> px(12, level);
+    return UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
+}
+
+// A font of solid blocks: every glyph 3 wide, 5 high, full coverage.
+bool BlockFont(CTextureFont& font) {
+    std::vector<uint8_t> f{5, 0};
+    for (int k = 0; k < 94; ++k) {
+        f.push_back(3);
+        f.push_back(0);
+        f.insert(f.end(), 15, 255);
+    }
+    font.SetSpaceWidth(3);
+    font.maxTextureSize = 512;
+    return font.LoadBytes(f, 4, 512, true);
+}
+
+TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
+    kv::window::OffscreenGlContext gl(kW, kH);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    kv::window::ManualClock clock(5000);
+    SetFrameworkClock(&clock);
+    GLResetCapCache();
+    GLResetState();
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // Beats across, tracks down.
+    glOrtho(0, kBeats, kRows, 0, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.05f, 0.05f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    CLookTextureSet textures;
+    textures.textures[CLookTextureSet::kLeftCap] = Plain(255);
+    textures.textures[CLookTextureSet::kRightCap] = Plain(160);
+    textures.textures[CLookTextureSet::kBody] = Plain(230);
+    CTextureSet glowSet;
+    textures.textures[CLookTextureSet::kGlow] = uint32_t(glowSet.MakeWaveTexture(32, 32, 1, 1, {1, 1, 1}));
+    textures.textures[CLookTextureSet::kMarkFrame] = Plain(200);
+    CTextureFont font;
+    ASSERT_TRUE(BlockFont(font));
+    CGlyphQuadTable glyphs;
+    ASSERT_TRUE(glyphs.Build(font, {0.25f, 0, 0}, {0, 0.6f, 0}));
+    textures.clipFont = &glyphs;
+
+    CSkinSettings look;
+    ClipColourList() = {0xD04040, 0x40D040, 0x4060E0, 0xE0C040};
+    CTrackStack stack(&look);
+    stack.SetTextures(&textures);
+    CScreenHost host;
+    host.hostViewRect = {0, 0, kBeats, kRows};
+    host.SetPixelSize(kW, kH);
+    CTrackArea area(&look);
+    area.viewRect = {0, 0, kBeats, kRows};
+    area.SetHost(&host);
+    area.SetStack(&stack);
+    area.Tracker()->SetSink([](const DropLists&) {});
+
+    std::vector<std::unique_ptr<CTrack>> tracks;
+    std::vector<std::unique_ptr<CGeneratorClip>> clips;
+    const TrackType types[] = {TrackType::Audio, TrackType::Drum, TrackType::Bass};
+    const ClipType clipTypes[] = {ClipType::Audio, ClipType::Drum, ClipType::Bass};
+    for (int t = 0; t < 3; ++t) {
+        tracks.emplace_back(new CTrack(types[t]));
+        stack.InsertTrack(tracks.back().get(), -1);
+        for (int c = 0; c < 4; ++c) {
+            clips.emplace_back(CreateClip(clipTypes[t]));
+            CGeneratorClip* clip = clips.back().get();
+            clip->SetColourIndex((t + c) % 4);
+            clip->SetText(c % 2 ? "ab" : "");
+            tracks.back()->InsertArrangeObj(clip, 1.0 + 8.0 * c, 4.0 + c % 2, 0.0);
+        }
+    }
+    auto mid = [](CScreenObj* o) { return CPointF{(o->rect.x0 + o->rect.x1) / 2, (o->rect.y0 + o->rect.y1) / 2}; };
+    area.UpdateVisible(area.viewRect);
+    // Selected: the first audio clip.
+    CPointF p = mid(clips[0].get());
+    area.OnLeftDownAt(p.x, p.y, 0);
+    area.OnLeftUpAt(p.x, p.y, 0);
+    // Hovered: the third bass clip.
+    p = mid(clips[10].get());
+    area.OnMouseMoveAt(p.x, p.y, 0);
+    ASSERT_TRUE(clips[10]->glowing);
+    // Dragged: the second drum clip, held over the audio track.
+    p = mid(clips[5].get());
+    area.OnLeftDownAt(p.x, p.y, 0);
+    area.OnMouseMoveAt(p.x + 3, p.y - look.trackHeight, 0);
+    ASSERT_TRUE(area.dragging);
+    ASSERT_FALSE(area.dragPending);
+
+    area.UpdateVisible(area.viewRect);
+    area.Draw();
+    const auto px = gl.readRgba();
+    EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/three-tracks.png"));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    area.OnLeftUpAt(p.x + 3, p.y - look.trackHeight, 0);
+    area.group->ClearMembers();
+    for (auto& t : tracks) {
+        t->RemoveAllChildren();
+        stack.RemoveTrack(CArrangeObj::EntryOf(t.get()));
+    }
+    ClipColourList().clear();
+    GLResetCapCache();
+    SetFrameworkClock(nullptr);
+}
+
+// The transforms on the model-view matrix: where the centre of a unit
+// rectangle ends up.
+TEST(ArrangeDraw, TransitionTransforms) {
+    kv::window::OffscreenGlContext gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    auto apply = [](int index, int transform, float amount, float x) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        CTransition::Apply(index, transform, amount, x, {0, 0, 2, 2}, {0, 0, 2, 2});
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        return std::vector<float>(m, m + 16);
+    };
+    CTransition::amplitude = 0;
+    // Type 5 sends even and odd rows to opposite sides.
+    EXPECT_GT(apply(1, 5, 1, 0)[12], 0.0f);
+    EXPECT_LT(apply(2, 5, 1, 0)[12], 0.0f);
+    // At the end every transform is the identity.
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int type : {0, 3, 4, 5, 10, 12, 14}) {
+        const auto m = apply(0, type, 1, 1);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[size_t(i)], identity[size_t(i)], 1e-5) << type;
+    }
+    // Type 13 at progress 0: invisible.
+    EXPECT_EQ(apply(0, 13, 1, 0)[0], 0.0f);
+    // An axis outside 1 .. 3 leaves the matrix alone.
+    glLoadIdentity();
+    EXPECT_EQ(CTransition::RotateAxis(4, 1, 0, {0, 0, 2, 2}), 1);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], identity[size_t(i)]);
+}
+
+}  // namespace
+}  // namespace kv::trackview
