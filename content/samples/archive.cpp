@@ -1,6 +1,7 @@
 #include "samples/archive.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -113,18 +114,23 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
     }
     std::vector<std::vector<std::uint8_t>> packed;
     std::vector<std::vector<std::int16_t>> decoded;
-    for (const auto& ch : channels) {
-        packed.push_back(PackChannel(ch, title));
+    using Clock = std::chrono::steady_clock;
+    const auto encodeStart = Clock::now();
+    for (const auto& ch : channels) packed.push_back(PackChannel(ch, title));
+    const auto checkStart = Clock::now();
+    encodeSeconds_ += std::chrono::duration<double>(checkStart - encodeStart).count();
+    for (const auto& chunk : packed) {
         // Decoded the way the program reads the archive.
-        const std::int32_t n = legacy::ZrkArchiveSamples(packed.back());
+        const std::int32_t n = legacy::ZrkArchiveSamples(chunk);
         std::vector<std::int16_t> out(n > 0 ? static_cast<std::size_t>(n) : 0u, 0);
-        if (n <= 0 || legacy::ZrkDecodeArchive(packed.back(), {}, out) != 2 * n) {
+        if (n <= 0 || legacy::ZrkDecodeArchive(chunk, {}, out) != 2 * n) {
             why = "does not decode";
             return false;
         }
         decoded.push_back(std::move(out));
     }
     why = CheckSample(decoded, category, bars);
+    checkSeconds_ += std::chrono::duration<double>(Clock::now() - checkStart).count();
     if (!why.empty()) return false;
 
     const std::string marks = std::string(channels.size() == 2 ? "(L)" : "") + "$" + (key ? std::string(1, key) : "");

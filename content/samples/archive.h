@@ -88,8 +88,13 @@ public:
     // How many samples (not channel records) a category holds.
     int Count(int category) const;
     int HighestNumber() const { return nextNumber_ - 1; }
+    // Time spent encoding, and decoding with the check, in seconds.
+    double EncodeSeconds() const { return encodeSeconds_; }
+    double CheckSeconds() const { return checkSeconds_; }
 
 private:
+    double encodeSeconds_ = 0;
+    double checkSeconds_ = 0;
     std::vector<std::uint8_t> block_;
     std::vector<Record> records_;
     std::int32_t nextNumber_ = 1;

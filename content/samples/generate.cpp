@@ -133,11 +133,21 @@ int BarsFor(int i) {
 }
 
 std::string Two(int i) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%02d", i);
     return b;
 }
 
+// A single sound's file name: a letter, its category and its number.
+std::string FileName(char prefix, int category, const std::string& number) {
+    std::string s(1, prefix);
+    s += std::to_string(category);
+    s += '_';
+    s += number;
+    return s;
+}
+
+// Velocities come in a few steps, so that a repeated note is rendered once.
 struct Note {
     std::size_t at;  // frame within the loop
     int key;
@@ -324,7 +334,7 @@ bool Builder::PitchedLoops(std::string& why) {
                         const char m = line[s];
                         if (m == '.' || m == 'h') continue;
                         const int k = 36 + chordRoot + (m == 'o' ? 12 : m == 'f' ? 7 : 0);
-                        notes.push_back({step(bar, s), k, 90 + Pick(rng_, 20), holdOf(line, s, 16)});
+                        notes.push_back({step(bar, s), k, 90 + 8 * Pick(rng_, 3), holdOf(line, s, 16)});
                     }
                 } else if (f.category == kGuitar || (f.category == kKeys && i % 2 == 0)) {
                     const char* line = kStrums[static_cast<std::size_t>(i) % std::size(kStrums)];
@@ -337,7 +347,7 @@ bool Builder::PitchedLoops(std::string& why) {
                             const std::size_t spread = f.category == kGuitar ? 330u * static_cast<std::size_t>(t) : 0u;
                             notes.push_back({step(bar, s) + spread,
                                              base + chordRoot + voicing[static_cast<std::size_t>(string)],
-                                             (m == 'd' ? 85 : 65) + Pick(rng_, 15), holdOf(line, s, 16),
+                                             (m == 'd' ? 85 : 65) + 8 * Pick(rng_, 2), holdOf(line, s, 16),
                                              1.1f - 0.1f * t, 0.8f + 0.1f * t});
                         }
                     }
@@ -348,7 +358,7 @@ bool Builder::PitchedLoops(std::string& why) {
                         const char m = line[static_cast<std::size_t>(s) % len];
                         if (m < '0' || m > '3') continue;
                         notes.push_back({step(bar, s), 60 + chordRoot + voicing[static_cast<std::size_t>(m - '0')],
-                                         80 + Pick(rng_, 20), kStepFrames * 2});
+                                         80 + 8 * Pick(rng_, 3), kStepFrames * 2});
                     }
                 } else if (f.category == kSpheres) {
                     for (int t = 0; t < 4; ++t)
@@ -390,7 +400,7 @@ bool Builder::Hits(std::string& why) {
         for (int i = 0; i < Wanted(category) && static_cast<std::size_t>(i) < list.size(); ++i) {
             const auto start = Clock::now();
             const std::string n = Two(i + 1);
-            if (!StoreHit("h" + std::to_string(category) + "_" + n, 0, std::string(label) + " " + n, category,
+            if (!StoreHit(FileName('h', category, n), 0, std::string(label) + " " + n, category,
                           list[static_cast<std::size_t>(i)].samples, start, why))
                 return false;
         }
@@ -424,8 +434,8 @@ bool Builder::GeneratorNotes(std::string& why) {
             std::vector<float> mono(s.Frames());
             for (std::size_t k = 0; k < mono.size(); ++k) mono[k] = 0.5f * (s.l[k] + s.r[k]);
             const std::string n = Two(i + 1);
-            if (!StoreHit("g" + std::to_string(set.category) + "_" + n, 'C',
-                          std::string(set.label) + " " + p.name + " " + n, set.category, std::move(mono), start, why))
+            if (!StoreHit(FileName('g', set.category, n), 'C', std::string(set.label) + " " + p.name + " " + n,
+                          set.category, std::move(mono), start, why))
                 return false;
         }
     }

@@ -21,8 +21,8 @@ struct Sources {
 };
 
 struct Timing {
-    double renderSeconds = 0;
-    double packSeconds = 0;  // encode, decode and check
+    double renderSeconds = 0;  // loading the sources and rendering
+    double packSeconds = 0;    // encode, decode and check (the writer splits it)
 };
 
 // Fills writer; false with why set when a source is missing or a sample

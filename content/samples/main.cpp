@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sample archive: cannot write into %s\n", dir.string().c_str());
         return 1;
     }
-    std::printf("sample archive: %zu records, %zu bytes; render %.1f s, encode and check %.1f s\n",
-                writer.Records().size(), writer.Block().size(), timing.renderSeconds, timing.packSeconds);
+    std::printf("sample archive: %zu records, %zu bytes; render %.1f s, encode %.1f s, check %.1f s\n",
+                writer.Records().size(), writer.Block().size(), timing.renderSeconds, writer.EncodeSeconds(),
+                writer.CheckSeconds());
     return 0;
 }
