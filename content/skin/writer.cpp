@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "AppValues.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
 
@@ -339,6 +340,9 @@ SkinIdentity defaultIdentity() {
     id.applicationSpecials = {
         {"PRODUKT", "Vimba5"},
         {"BPMBASE", "140"},
+        // Where the sample archive lies, and where inserted samples are numbered from.
+        {"BLOCK", kBlockName},
+        {"INSERT_SAMPLE_NUMMER", std::to_string(kInsertSampleNumber)},
         // Bar-ruler colours: a passive bar, the playing bar, a bar in the loop.
         {"TAKTPASSIV", "&H5A534D"},
         {"TAKTPLAY", colours::kTextAccent},

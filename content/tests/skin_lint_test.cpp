@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AppValues.h"
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/text_rules.h"
@@ -136,6 +137,8 @@ void lintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         specials[db.application().SPECIAL.name(i)] = db.application().SPECIAL.value(i);
     EXPECT_EQ(specials["PRODUKT"], "Vimba5");
     EXPECT_EQ(specials["BPMBASE"], "140");
+    EXPECT_EQ(specials["BLOCK"], kv::content::kBlockName);
+    EXPECT_EQ(specials["INSERT_SAMPLE_NUMMER"], std::to_string(kv::content::kInsertSampleNumber));
 
     // The level marker the level choice looks for.
     EXPECT_TRUE(kv::skin::resolveInside(folder / "pics", level.marker).has_value() &&
