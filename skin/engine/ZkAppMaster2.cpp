@@ -880,8 +880,10 @@ void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32
 }
 
 void ZkAppMaster2::SendBefehl(const std::string& befehlName, const std::string& befehlvalue,
-                              const std::string& Elementname, int32_t elementindex, int32_t scrollerValue) {
-    if (host_) host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);
+                              const std::string& Elementname, int32_t elementindex, const std::string& scrollerValue) {
+    if (host_)
+        host_->ZkBefehl(befehlName, befehlvalue, Elementname, elementindex,
+                        scrollerValue.empty() ? std::nullopt : std::optional<std::string>(scrollerValue));
 }
 
 // ---------------------------------------------------------------- shutdown

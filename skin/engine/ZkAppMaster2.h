@@ -145,8 +145,10 @@ public:
                                  int32_t sceneIndex, int32_t elementindex);
     virtual void ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                int32_t sceneIndex, int32_t elementindex);
+    // An empty scroller value is not passed on: the host gets the command's
+    // four-argument form.
     void SendBefehl(const std::string& befehlName, const std::string& befehlvalue, const std::string& Elementname,
-                    int32_t elementindex, int32_t scrollerValue);
+                    int32_t elementindex, const std::string& scrollerValue = {});
 
     // ---- state, readable by the run time and tests
     int32_t TwipsPerPixelX = kTwipsPerPixel;

@@ -63,10 +63,27 @@ public:
     int32_t BStatus = kPassive;
     int32_t PushStartTime = 0;
 
+    // ---- run-time properties: the main loop and the mouse routing read and
+    // write them on any element; a class that has no such property keeps the
+    // default, which makes the engine's test on it fail.
+    bool AnimationActive = false;     // a rollover animation or fade runs
+    bool animationOnActive = false;   // the switch-on animation runs
+    bool animationOffActive = false;  // the switch-off animation runs
+    bool buttonlocked = false;        // while set the button's hit test fails
+    bool ActiveElement = false;       // a button that takes the mouse
+    bool ignoreFindWindowCheck = false;
+    bool Resizer = false;           // the button drags the resizer frame
+    bool PopUpScroller = false;     // a slider with a pop-up window of its own
+    bool letVisible = false;        // that window stays open after the release
+    bool MousewheelEvents = false;  // the slider wants the mouse wheel
+    bool MouseInVisible = false;    // the slider hides the cursor while dragged
+
     // ---- creation and wiring
     virtual void CreateElement(ZkElementContext& /*context*/) {}
     virtual void SetLeinwand(ZkSceneWindow* /*F*/) {}
     virtual void SetSpecialFadeColl(NameIndex<int32_t>* /*coll*/) {}
+    // The engine's switch-on and switch-off animation collections.
+    virtual void SetAnimationColls(NameIndex<int32_t>* /*onColl*/, NameIndex<int32_t>* /*offColl*/) {}
     virtual void SetInterface(ZkInterface* /*interfaceobject*/) {}
     virtual std::string GetListScrollerName() { return {}; }
     virtual void SetListScroller(ZkElement* /*scroller*/) {}
@@ -84,11 +101,24 @@ public:
     virtual bool MausMoveCheck(int32_t& /*mausx*/, int32_t& /*mausy*/, int32_t /*Button*/ = 0, int32_t /*Shift*/ = 0) {
         return false;
     }
+    // itsme: the press came through the element's own window. Only a class
+    // that declares the parameter (TakesItsme) is asked with it; the engine
+    // treats such a call on any other element as not answered.
     virtual bool MausDownCheck(int32_t& /*mausx*/, int32_t& /*mausy*/, int32_t& /*Button*/, int32_t& /*Shift*/,
                                bool /*itsme*/ = false) {
         return false;
     }
     virtual bool MausUpCheck(int32_t& /*mausx*/, int32_t& /*mausy*/, bool /*itsme*/ = false) { return false; }
+    // True for the classes whose mouse checks take the itsme argument
+    // (buttons, combo boxes, list views).
+    virtual bool TakesItsme() const { return false; }
+    // Hooks the mouse wheel of the slider's scene window (see ZkInterface's
+    // wheel slot).
+    virtual void ActivateMouseWheel() {}
+    // A pop-up slider puts the cursor back and hides its window.
+    virtual void PopdownScroller() {}
+    // A strip joins its switch-on or switch-off animation.
+    virtual void OrganiseAnimation() {}
     virtual void PushMe(bool /*DoCalls*/ = true) {}
     virtual void ShortcutEvent(std::string& /*message*/, int32_t& /*Button*/, int32_t& /*Shift*/, int32_t& /*x*/,
                                int32_t& /*y*/) {}
@@ -104,12 +134,13 @@ public:
     virtual void StartFade() {}
     virtual bool DoFadeControl(int32_t /*actualMouseX*/, int32_t /*actualMouseY*/) { return false; }
     virtual void StartAnim() {}
+    // The steps answer False once their effect is over (the default: over).
     virtual bool DoAnimControl(int32_t /*mausx*/, int32_t /*mausy*/) { return false; }
     virtual void DoScrollControl(int32_t /*mausx*/, int32_t /*mausy*/) {}
-    virtual void DoMatrixControl() {}
-    virtual void DoPlayControl() {}
-    virtual void DoAnimationOnControl() {}
-    virtual void DoAnimationOffControl() {}
+    virtual void DoMatrixControl(int32_t /*x*/, int32_t /*y*/) {}
+    virtual bool DoPlayControl() { return false; }
+    virtual bool DoAnimationOnControl() { return false; }
+    virtual bool DoAnimationOffControl() { return false; }
     virtual void PlayMe() {}
 
     // ---- values and commands

@@ -31,7 +31,7 @@ bool ZkInterface::CheckFont(const std::string& name) {
 }
 
 void ZkInterface::BefehlDown(const std::string& befehlName, const std::string& befehlvalue,
-                             const std::string& Elementname, int32_t elementindex, int32_t scrollerValue) {
+                             const std::string& Elementname, int32_t elementindex, const std::string& scrollerValue) {
     if (!engine_) return;
     if (elementindex == 0) elementindex = engine_->GetNameIndexCollection().get(Elementname);
     engine_->SendBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);

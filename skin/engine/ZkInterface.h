@@ -81,7 +81,7 @@ public:
     // An element's command to the host, through the engine. An element index
     // of 0 is looked up by the element's name.
     void BefehlDown(const std::string& befehlName, const std::string& befehlvalue, const std::string& Elementname,
-                    int32_t elementindex, int32_t scrollerValue);
+                    int32_t elementindex, const std::string& scrollerValue = {});
     void ElementMouse_Down(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                            int32_t sceneIndex, int32_t elementindex);
     void ElementMouse_Up(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,

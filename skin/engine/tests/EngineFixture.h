@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,16 @@ struct RecordingHost : ZkCommunicationObject {
     std::vector<std::string> calls;
     void add(const std::string& s) { calls.push_back(s); }
     static std::string xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
+    // A command without a scroller value ends after the element index.
     void ZkBefehl(const std::string& name, const std::string& value, const std::string& element, int32_t index,
-                  int32_t scroller) override {
-        add("Befehl " + name + " " + value + " " + element + " " + std::to_string(index) + " " +
-            std::to_string(scroller));
+                  const std::optional<std::string>& scroller) override {
+        add("Befehl " + name + " " + value + " " + element + " " + std::to_string(index) +
+            (scroller ? " " + *scroller : std::string()));
+    }
+    void MatrixEvent(const std::string& element, int32_t index, int32_t x, int32_t y, int32_t status,
+                     std::optional<int32_t> shortcut) override {
+        add("Matrix " + element + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y) +
+            " " + std::to_string(status) + (shortcut ? " " + std::to_string(*shortcut) : std::string()));
     }
     void KeyDownEvent(int32_t k, int32_t s) override { add("KeyDown " + std::to_string(k) + " " + std::to_string(s)); }
     void KeyUpEvent(int32_t k, int32_t s) override { add("KeyUp " + std::to_string(k) + " " + std::to_string(s)); }

@@ -44,15 +44,15 @@ TEST_F(EngineFixture, InterfaceCallsReachTheEngineAndTheHost) {
     ASSERT_GT(play, 0);
     host.calls.clear();
     // An element index of 0 is found by the element's name.
-    i->BefehlDown("MA_PLAY", "1", "MA_PLAY", 0, 0);
-    i->BefehlDown("X", "2", "NOT_THERE", 0, 7);
+    i->BefehlDown("MA_PLAY", "1", "MA_PLAY", 0);
+    i->BefehlDown("X", "2", "NOT_THERE", 0, "7");
     i->KeyDown(13, 1);
     i->KeyUp(13, 0);
     i->MouseWheelElement = 3;
     i->MouseWheelEvent(120 << 16, (20 << 16) | 10);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"Befehl MA_PLAY 1 MA_PLAY " + std::to_string(play) + " 0",
-                                                    "Befehl X 2 NOT_THERE 0 7", "KeyDown 13 1", "KeyUp 13 0",
-                                                    "Universal MouseWheelEvent 3"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"Befehl MA_PLAY 1 MA_PLAY " + std::to_string(play), "Befehl X 2 NOT_THERE 0 7",
+                                        "KeyDown 13 1", "KeyUp 13 0", "Universal MouseWheelEvent 3"}));
     EXPECT_EQ(i->GetSceneIndex("dialog"), 4);
     EXPECT_EQ(i->GetSceneIndex(""), 0);
     EXPECT_EQ(i->Get_CenterX(), engine->GetCenterX());
