@@ -12,8 +12,8 @@ struct SoundgateStart {
     std::string arrangerConstants;
     std::string mixPath;
     int32_t x = 0, y = 0, width = 0, height = 0;
-    double tempo = 0;
-    int32_t audioTracks = 0;
+    double tempo = 140.0 / 60.0;  // beats per second
+    int32_t audioTracks = 48;
     bool createHyper = true, createGroove = true, createBass = true;
 };
 

@@ -83,8 +83,17 @@ int UniMatrix::Main() {
     }
     if (!startModules()) fail("scene modules");
     if (!initSampleDatabase()) fail("sample database");
+    // The arranger window starts on its home rectangle; the audio side places
+    // it at x - 2000 for x above 2000.
+    SoundgateStart start = soundgateStart;
+    if (start.modulesFolder.empty()) start.modulesFolder = shell_.programFolder + "modules";
+    if (start.arrangerConstants.empty()) start.arrangerConstants = "ArrangerConstants_a.txt";
+    start.x = shell_.trackWindowRect.left + 2000;
+    start.y = shell_.trackWindowRect.top;
+    start.width = shell_.trackWindowRect.width;
+    start.height = shell_.trackWindowRect.height;
     // The audio side's own result counts; a failure is never taken for a start.
-    audioStarted_ = shell_.bridge->DoSoundgateInit(soundgateStart) == 0;
+    audioStarted_ = shell_.bridge->DoSoundgateInit(start) == 0;
     if (!audioStarted_) fail("audio side");
     if (!loadScenes()) fail("scene loading");
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
