@@ -102,6 +102,9 @@ int UniMatrix::Main() {
     }
     shell_.softScrollDone = false;
     e.PushButton(e.ElementIndex("MA_MAIN"));
+    // A skin whose arranger button does not switch (no such element, or no
+    // element object behind it) still gets its first screen.
+    if (scenes_.organizer().sceneSet()[10] == 0) scenes_.organizer().SzenenUmschalten("MAIN");
     return kStatusOk;
 }
 

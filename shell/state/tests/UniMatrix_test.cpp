@@ -65,6 +65,13 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     EXPECT_TRUE(rig.fatal.empty());
 }
 
+TEST(UniMatrix, TheFirstScreenShowsAlsoWhenTheMainButtonDoesNotSwitch) {
+    ShellRig rig;
+    rig.engine.onPush = nullptr;  // the press reaches no element
+    EXPECT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    EXPECT_EQ(rig.engine.only({"SetScene"}), std::vector<std::string>{"SetScene MAIN:"});
+}
+
 TEST(UniMatrix, FailedStartUpBlocks) {
     const struct {
         const char* what;
