@@ -1,8 +1,7 @@
 // The real program on a private X desktop, with its per-user folders in a
-// temporary folder: it starts on black, a second
-// start ends at once, and a termination ends it cleanly (status 0, the
-// persistence written, the lock released).
-#include <X11/Xlib.h>
+// temporary folder: it starts on black, a second start ends at once, and a
+// termination ends it cleanly (status 0, the persistence written, the lock
+// released).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +16,9 @@
 
 #include "shell/core/Startup.h"
 #include "testing/XDesktop.h"
+
+// Last: its macros (None, Status) would clash with the names above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
