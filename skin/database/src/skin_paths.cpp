@@ -1,6 +1,5 @@
 #include "kv/skin/skin_paths.h"
 
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -10,8 +9,6 @@
 namespace kv::skin {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr const char* kProgramFolderName = "Vimba50";
 
 std::vector<std::string> splitComponents(std::string_view rel, bool& refused) {
     std::vector<std::string> parts;
@@ -67,18 +64,6 @@ bool staysWithin(const fs::path& outer, const fs::path& inner) {
     return true;
 }
 
-fs::path xdgFolder(const char* variable, const char* homeFallback) {
-    const char* v = std::getenv(variable);
-    fs::path base;
-    if (v && *v && fs::path(v).is_absolute()) {
-        base = v;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : "/tmp") / homeFallback;
-    }
-    return base / kProgramFolderName;
-}
-
 }  // namespace
 
 std::optional<fs::path> resolveInside(const fs::path& root, std::string_view relative) {
@@ -108,15 +93,6 @@ std::optional<fs::path> resolveInside(const fs::path& root, std::string_view rel
 bool isFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
-}
-
-fs::path userCacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
-fs::path userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-
-fs::path programFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
 }
 
 }  // namespace kv::skin

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "kv/settings/UserFolders.h"
+
 namespace kv::skin {
 
 // The native path of a skin-relative path below root. Separators "\" and "/"
@@ -21,12 +23,10 @@ std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& 
 // True for an existing regular file (symbolic links followed).
 bool isFile(const std::filesystem::path& p);
 
-// Per-user folders (XDG base directories), each with the program's own
-// sub-folder; created on demand by the callers that write.
-std::filesystem::path userCacheFolder();
-std::filesystem::path userConfigFolder();
-
-// The folder of the running executable.
-std::filesystem::path programFolder();
+// Per-user folders and the program folder come from the platform layer the
+// shell uses too.
+using kv::settings::programFolder;
+using kv::settings::userCacheFolder;
+using kv::settings::userConfigFolder;
 
 }  // namespace kv::skin

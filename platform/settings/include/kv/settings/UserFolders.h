@@ -1,0 +1,28 @@
+#pragma once
+// The folders the program reads from and writes to on this system.
+//
+// Per-user folders follow the XDG base directories, each with the program's
+// own sub-folder ("Vimba50"); a variable that is unset, empty or relative
+// falls back to its default below $HOME. The folders are not created here:
+// callers that write create them on demand.
+#include <filesystem>
+
+namespace kv::settings {
+
+// The program's sub-folder name inside each per-user folder.
+inline constexpr const char* kProgramFolderName = "Vimba50";
+
+// $XDG_CACHE_HOME/Vimba50 (default ~/.cache/Vimba50): rebuildable files.
+std::filesystem::path userCacheFolder();
+// $XDG_CONFIG_HOME/Vimba50 (default ~/.config/Vimba50): settings.
+std::filesystem::path userConfigFolder();
+// $XDG_DATA_HOME/Vimba50 (default ~/.local/share/Vimba50): the user's work.
+std::filesystem::path userDataFolder();
+// $XDG_RUNTIME_DIR (no sub-folder; lock files live directly in it). Without
+// the variable, the cache folder stands in.
+std::filesystem::path userRuntimeFolder();
+
+// The folder of the running executable.
+std::filesystem::path programFolder();
+
+}  // namespace kv::settings

@@ -1,0 +1,37 @@
+#include "kv/settings/UserFolders.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace kv::settings {
+namespace fs = std::filesystem;
+namespace {
+
+// The base folder a variable names, or homeFallback below $HOME. The base
+// directory rules ignore a relative value.
+fs::path xdgBase(const char* variable, const char* homeFallback) {
+    const char* v = std::getenv(variable);
+    if (v && *v && fs::path(v).is_absolute()) return v;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / homeFallback;
+}
+
+}  // namespace
+
+fs::path userCacheFolder() { return xdgBase("XDG_CACHE_HOME", ".cache") / kProgramFolderName; }
+fs::path userConfigFolder() { return xdgBase("XDG_CONFIG_HOME", ".config") / kProgramFolderName; }
+fs::path userDataFolder() { return xdgBase("XDG_DATA_HOME", ".local/share") / kProgramFolderName; }
+
+fs::path userRuntimeFolder() {
+    const char* v = std::getenv("XDG_RUNTIME_DIR");
+    if (v && *v && fs::path(v).is_absolute()) return v;
+    return userCacheFolder();
+}
+
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+}  // namespace kv::settings

@@ -1,0 +1,77 @@
+#include "kv/settings/UserFolders.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kv::settings {
+namespace {
+namespace fs = std::filesystem;
+
+// Sets (or unsets) one variable for the scope and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(UserFolders, FollowTheBaseDirectoryVariables) {
+    const struct {
+        const char* variable;
+        const char* homeDefault;
+        std::function<fs::path()> folder;
+    } cases[] = {
+        {"XDG_CACHE_HOME", "/home/u/.cache/Vimba50", userCacheFolder},
+        {"XDG_CONFIG_HOME", "/home/u/.config/Vimba50", userConfigFolder},
+        {"XDG_DATA_HOME", "/home/u/.local/share/Vimba50", userDataFolder},
+    };
+    ScopedEnv home("HOME", "/home/u");
+    for (const auto& c : cases) {
+        {
+            ScopedEnv v(c.variable, "/x/base");
+            EXPECT_EQ(c.folder(), fs::path("/x/base/Vimba50")) << c.variable;
+        }
+        for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/base"}) {
+            ScopedEnv v(c.variable, ignored);
+            EXPECT_EQ(c.folder(), fs::path(c.homeDefault)) << c.variable << " = " << (ignored ? ignored : "(unset)");
+        }
+    }
+}
+
+TEST(UserFolders, RuntimeFolderHasNoSubFolderAndFallsBackToTheCache) {
+    ScopedEnv cache("XDG_CACHE_HOME", "/c");
+    {
+        ScopedEnv run("XDG_RUNTIME_DIR", "/run/user/7");
+        EXPECT_EQ(userRuntimeFolder(), fs::path("/run/user/7"));
+    }
+    ScopedEnv run("XDG_RUNTIME_DIR", nullptr);
+    EXPECT_EQ(userRuntimeFolder(), fs::path("/c/Vimba50"));
+}
+
+TEST(UserFolders, ProgramFolderHoldsTheRunningExecutable) {
+    EXPECT_TRUE(fs::is_directory(programFolder()));
+    EXPECT_TRUE(fs::exists(programFolder() / "kv_settings_tests"));
+}
+
+}  // namespace
+}  // namespace kv::settings

@@ -1,0 +1,59 @@
+#pragma once
+// The shell's engine interface over the real skin engine.
+#include "platform/window/WindowLayer.h"
+#include "shell/state/SkinEngine.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::shell {
+
+class EngineAdapter : public SkinEngine {
+public:
+    EngineAdapter(skin::ZkAppMaster2& engine, window::WindowLayer& layer) : e_(engine), layer_(layer) {}
+
+    int32_t SetFlags(const std::string& flags) override { return e_.SetFlags(flags); }
+    int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath, bool onBlack) override;
+    std::string ApplicationSpecial(const std::string& key) override;
+    std::string Text(const std::string& key) override { return e_.GetKonstante(key); }
+
+    int32_t SceneCount() override { return e_.GetSceneNumber(); }
+    std::string SceneName(int32_t sceneIndex) override;
+    int32_t LoadSources(int32_t sceneIndex) override;
+    int32_t PaintScene(int32_t sceneIndex) override;
+    void SetScene(int32_t parent, const std::vector<int32_t>& children) override { e_.SetScene(parent, children); }
+    int32_t SceneSetModal(int32_t sceneIndex) override { return e_.Scene_SetSceneModal(sceneIndex); }
+    int32_t SceneResetModal() override { return e_.Scene_ResetSceneModal(); }
+    int32_t SceneResetPos(int32_t sceneIndex) override { return e_.Scene_ResetScenePos(sceneIndex); }
+    uint64_t SceneWindowHandle(int32_t sceneIndex) override;
+
+    int32_t ElementIndex(const std::string& name) override;
+    void PushButton(int32_t element) override;
+    void SetButtonState(int32_t element, const std::string& state, bool paint) override;
+    void SetButtonStateSilent(int32_t element, const std::string& state, bool paint) override;
+    std::string GetButtonState(int32_t element) override;
+    void SetElementVisible(int32_t element, bool visible) override;
+    void SetText(int32_t element, const std::string& text, const std::string& colour,
+                 const std::string& state) override;
+    void RefreshElement(int32_t element) override;
+    std::string TextEditGetText(int32_t element) override;
+    void TextEditSetTextSilent(int32_t element, const std::string& text) override;
+    std::string ElementSpecial(int32_t element, const std::string& key) override;
+    Rect4 ElementRect(int32_t element) override;
+    int32_t GetScrollerValue(int32_t element) override;
+    void SetScrollerValueSilent(int32_t element, int32_t value, bool paint) override;
+
+    int32_t UniversalBefehl(const std::string& command, const std::vector<int32_t>& values) override;
+    void MainLoop() override;
+    void CursorPos(int32_t& x, int32_t& y) override;
+    bool KeyDown(int32_t keyCode) override { return layer_.keyDown(keyCode); }
+    int32_t WritePersistence() override { return e_.PersistenzSchreiben(); }
+    void Minimize() override;
+
+private:
+    skin::ZkElement* element(int32_t index) const;
+    const skin::ZkTransferbutton* record(int32_t index) const;
+
+    skin::ZkAppMaster2& e_;
+    window::WindowLayer& layer_;
+};
+
+}  // namespace kv::shell

@@ -1,0 +1,24 @@
+#pragma once
+// The host object the skin engine reports to: element commands, keys and
+// mouse releases go on to the shell's procedures.
+#include <string>
+
+#include "shell/state/UniMatrix.h"
+#include "skin/engine/ZkCommunicationObject.h"
+
+namespace kv::shell {
+
+class Host : public skin::ZkCommunicationObject {
+public:
+    explicit Host(UniMatrix& uni) : uni_(uni) {}
+
+    void ZkBefehl(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
+                  int32_t elementIndex, const std::optional<std::string>& scrollerValue) override;
+    void KeyDownEvent(int32_t keyCode, int32_t shift) override { uni_.HandleShortcutKey(keyCode, shift); }
+    void MausUp(int16_t, int16_t, float, float, const std::string&, int32_t) override { uni_.HandleMouseUp(); }
+
+private:
+    UniMatrix& uni_;
+};
+
+}  // namespace kv::shell

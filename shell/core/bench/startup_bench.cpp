@@ -1,0 +1,117 @@
+// Start to the first frame: the program is started on a private X server
+// (Xvfb) and timed until its black background window is on the screen, with
+// the skin's record cache warm (kept from the previous start) and cold
+// (emptied before each start). Goal: under 1.5 s warm, 3 s cold.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: its macros would clash with the names above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kW = 1700, kH = 1100;
+
+pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> a, p;
+    for (auto& s : argv) a.push_back(s.data());
+    a.push_back(nullptr);
+    for (auto& s : env) p.push_back(s.data());
+    p.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, a[0], nullptr, nullptr, a.data(), p.data()) != 0) return 0;
+    return pid;
+}
+
+// A window may go while it is being looked at; that is no reason to stop.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+bool fullScreenWindowShown(Display* d) {
+    const Window root = DefaultRootWindow(d);
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    bool found = false;
+    if (XQueryTree(d, root, &r, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == kW &&
+                    a.height == kH;
+        }
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+void StartToFirstFrame(benchmark::State& state, bool warm) {
+    std::string display = ":";
+    display += std::to_string(90 + getpid() % 100);
+    const pid_t xvfb = spawn(
+        {"Xvfb", display, "-screen", "0", std::to_string(kW) + "x" + std::to_string(kH) + "x24", "-nolisten", "tcp"},
+        {});
+    Display* d = nullptr;
+    for (int i = 0; i < 100 && !d; ++i) {
+        std::this_thread::sleep_for(50ms);
+        d = XOpenDisplay(display.c_str());
+    }
+    XSetErrorHandler(ignoreXErrors);
+    if (!d) {
+        state.SkipWithError("Xvfb did not start");
+        if (xvfb > 0) ::kill(xvfb, SIGTERM);
+        return;
+    }
+    const fs::path home = fs::temp_directory_path() / ("kv-startup-bench-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::vector<std::string> env = {"DISPLAY=" + display,
+                                          "XDG_DATA_HOME=" + (home / "data").string(),
+                                          "XDG_CONFIG_HOME=" + (home / "config").string(),
+                                          "XDG_CACHE_HOME=" + (home / "cache").string(),
+                                          "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                          "KV_SOUND_DEVICE=null",
+                                          "SDL_AUDIODRIVER=dummy"};
+    // One start: the seconds until the background window is on the screen.
+    auto startOnce = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = spawn({KV_VIMBA50}, env);
+        while (!fullScreenWindowShown(d) && std::chrono::steady_clock::now() - start < 20s)
+            std::this_thread::sleep_for(2ms);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        while (fullScreenWindowShown(d)) std::this_thread::sleep_for(5ms);
+        return seconds;
+    };
+    if (warm) startOnce();  // fills the record cache
+    for (auto _ : state) {
+        if (!warm) fs::remove_all(home / "cache");
+        state.SetIterationTime(startOnce());
+    }
+    XCloseDisplay(d);
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+    fs::remove_all(home);
+}
+
+void BM_StartWarm(benchmark::State& s) { StartToFirstFrame(s, true); }
+void BM_StartCold(benchmark::State& s) { StartToFirstFrame(s, false); }
+BENCHMARK(BM_StartWarm)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The main program: one instance per user, the user's folders, the skin on
+// black, the scene modules and the audio side, the main loop, and a clean end
+// (persistence written, audio side cleaned up, the lock released).
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "kv/settings/UserFolders.h"
+#include "platform/window/FontLibrary.h"
+#include "platform/window/SdlBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "shell/core/EngineAdapter.h"
+#include "shell/core/Host.h"
+#include "shell/core/Startup.h"
+#include "shell/scenes/SceneStubs.h"
+#include "shell/state/SoundgateStandIn.h"
+#include "shell/state/UniMatrix.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace kv;
+
+// A termination signal ends the run as the quit answer does: persistence
+// written, the audio side cleaned up.
+std::atomic<bool> terminateRequested{false};
+extern "C" void onTerminate(int) { terminateRequested = true; }
+
+void plainMessage(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "Vimba50: %s: %s\n", title.c_str(), text.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+int run() {
+    const fs::path program = settings::programFolder();
+    const fs::path config = settings::userConfigFolder();
+    const fs::path cache = settings::userCacheFolder();
+
+    shell::InstanceLock lock;
+    if (!lock.Acquire(settings::userRuntimeFolder() / "Vimba50.lock")) {
+        std::fprintf(stderr, "Vimba50: already running\n");
+        return shell::UniMatrix::kStatusOk;
+    }
+    std::string error;
+    if (!shell::PrepareUserFolders(program, settings::userDataFolder(), error)) {
+        plainMessage("Fatal Error", error);
+        return shell::UniMatrix::kStatusInstallationError;
+    }
+    std::ofstream protocol;
+    if (shell::SwitchFile("spy", program, config)) {
+        std::error_code ec;
+        fs::create_directories(cache, ec);
+        protocol.open(cache / "Protokoll.txt", std::ios::app);
+    }
+
+    // SDL would turn the signals into a close request, which asks first.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+
+    std::unique_ptr<window::WindowLayer> layer;
+    try {
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
+    } catch (const std::exception& e) {
+        plainMessage("Fatal Error", std::string("no display: ") + e.what());
+        return shell::UniMatrix::kStatusInstallationError;
+    }
+    window::FontLibrary fonts;
+    skin::SkinPlatform platform;
+    platform.layer = layer.get();
+    platform.fonts = &fonts;
+    platform.messageBox = [](const std::string& text) { plainMessage("Vimba50", text); };
+    if (protocol.is_open()) platform.debugLog = [&protocol](const std::string& line) { protocol << line << '\n'; };
+    skin::ZkAppMaster2 engine(std::move(platform));
+
+    shell::EngineAdapter adapter(engine, *layer);
+    shell::SoundgateStandIn bridge((program / "libSoundgate.so").string());
+    shell::ShellState state;
+    state.engine = &adapter;
+    state.bridge = &bridge;
+    state.programFolder = program.string() + "/";
+    const window::Size screen = layer->screenSize();
+    state.screenWidth = screen.width;
+    state.screenHeight = screen.height;
+    const auto start = std::chrono::steady_clock::now();
+    state.now = [start] {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    };
+    shell::SceneObjects scenes(state);
+    shell::UniMatrix uni(state, scenes);
+    shell::Host host(uni);
+    engine.SetComObject(&host);
+    uni.fatalMessage = plainMessage;
+    uni.pump = [&layer, &state] {
+        const bool open = layer->pump();
+        if (terminateRequested) state.quit = true;
+        return open;
+    };
+    uni.sleep = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+
+    const int status = uni.Main();
+    for (const std::string& block : uni.failedBlocks()) {
+        std::fprintf(stderr, "Vimba50: start-up block failed: %s\n", block.c_str());
+        if (protocol.is_open()) protocol << "start-up block failed: " << block << '\n';
+    }
+    if (!bridge.error().empty()) std::fprintf(stderr, "Vimba50: %s\n", bridge.error().c_str());
+    if (status != shell::UniMatrix::kStatusOk) {
+        bridge.DoSoundgateCleanUp();
+        return status;
+    }
+    uni.RunMainLoop();
+    return uni.Shutdown();
+}
+
+}  // namespace
+
+int main() {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        plainMessage("Fatal Error", e.what());
+        return 1;
+    }
+}

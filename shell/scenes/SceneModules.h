@@ -1,0 +1,153 @@
+#pragma once
+// The scene modules: one class per module with the members the organizer, the
+// message box and the shell use. Every member has a default that answers
+// nothing (0, false, no effect); a module's own implementation overrides what
+// it handles. Until a module is written its stub (the class itself) stands in.
+#include <cstdint>
+#include <string>
+
+namespace kv::shell {
+
+class SceneModule {
+public:
+    virtual ~SceneModule() = default;
+    virtual void FirstInit() {}
+    virtual void SecondInit() {}
+    // 1 when the module claims the command, 0 not answered.
+    virtual int32_t TakeCommand(const std::string& /*befehl*/, const std::string& /*befehlvalue*/,
+                                const std::string& /*elementName*/, int32_t /*elementIndex*/, int32_t /*scrollValue*/) {
+        return 0;
+    }
+    // Fills the context menu for an element: 1 when the module did, 0 not answered.
+    virtual int32_t OrganizeContextMenu(const std::string& /*elementName*/, int32_t /*elementIndex*/) { return 0; }
+
+protected:
+    SceneModule() = default;
+};
+
+// A module that asks for a sample name in the message box (codes 1 to 8).
+class SampleNamer : public SceneModule {
+public:
+    virtual void DLT001_SampleName_Answer(int32_t /*answer*/, const std::string& /*newFile*/) {}
+};
+
+class Arranger : public SceneModule {
+public:
+    bool isPlaying = false;
+    bool isLooping = false;
+    double vertScrollVal = 0;
+    bool ichScrolleVertical = false;
+    virtual void TuStop() {}
+    virtual void ScrollTracksSilent(const std::string& /*scene*/, int32_t /*value*/, bool /*noGL*/, bool /*upDate*/,
+                                    bool /*paint*/) {}
+    virtual void HelpMe_Answer(int32_t /*answer*/, bool /*checked*/) {}
+    virtual void MixKiller_Answer_LM(int32_t /*answer*/) {}
+    virtual void MixKiller_Answer_RA(int32_t /*answer*/) {}
+};
+
+class Mixer : public SceneModule {
+public:
+    std::string actualSubScene;
+    int32_t mixerOffset = 0;
+    virtual void ScrollTracks(int32_t /*offset*/, bool /*paint*/, bool /*onlyMute*/) {}
+};
+
+class SampleEditor : public SampleNamer {
+public:
+    std::string actualSubScene;
+    bool playEditor = false;
+    bool isClicky = false;
+};
+
+class DrumPads : public SampleNamer {
+public:
+    std::string actualSubScene;
+};
+
+class DrumMatrix : public SceneModule {
+public:
+    bool matrixStop = false;
+    bool isClicky = false;
+};
+
+class HyperGenerator : public SampleNamer {
+public:
+    bool matrixStop = false;
+    bool isClicky = false;
+};
+
+class BassGenerator : public SampleNamer {
+public:
+    bool matrixStop = false;
+    bool isClicky = false;
+};
+
+class ChordGenerator : public SampleNamer {
+public:
+    bool matrixStop = false;
+};
+
+class RecordingStudio : public SampleNamer {
+public:
+    bool afterPlayBack = false;
+    bool fillList = false;
+    bool playing = false;
+    bool rec = false;
+    bool grabPlay = false;
+    bool isClicky = false;
+    virtual void DLS005_DeleteSample_Answer(int32_t /*answer*/) {}
+};
+
+class SamplePool : public SampleNamer {
+public:
+    bool firstPool = true;
+    virtual void ChangePool(const std::string& /*scene*/, bool /*flag*/) {}
+    virtual void SetPoolDefaults() {}
+    virtual void DLS005_DeleteSample_Answer(int32_t /*answer*/) {}
+    // The media player preview.
+    virtual void PlayerStop() {}
+};
+
+class VoiceGenerator : public SampleNamer {
+public:
+    bool gabEsMichSchon = false;
+    bool isSpeaking = false;
+};
+
+class VideoExport : public SceneModule {
+public:
+    bool gabEsMichSchon = false;
+};
+
+class Studio3D : public SceneModule {};
+
+class CdPlayer : public SceneModule {
+public:
+    virtual void EjectCDb4Play_Answer(int32_t /*answer*/) {}
+};
+
+class Impressum;
+class MessageBox;
+
+// The one object of each module, owned elsewhere; the organizer and the box
+// reach the modules through it.
+struct SceneModules {
+    Arranger* arranger = nullptr;
+    Mixer* mixer = nullptr;
+    SampleEditor* sampleEditor = nullptr;
+    DrumPads* drumPads = nullptr;
+    DrumMatrix* drumMatrix = nullptr;
+    HyperGenerator* hyperGenerator = nullptr;
+    BassGenerator* bassGenerator = nullptr;
+    ChordGenerator* chordGenerator = nullptr;
+    RecordingStudio* recordingStudio = nullptr;
+    SamplePool* samplePool = nullptr;
+    VoiceGenerator* voiceGenerator = nullptr;
+    VideoExport* videoExport = nullptr;
+    Studio3D* studio3D = nullptr;
+    CdPlayer* cdPlayer = nullptr;
+    Impressum* impressum = nullptr;
+    MessageBox* message = nullptr;
+};
+
+}  // namespace kv::shell

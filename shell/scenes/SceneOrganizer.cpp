@@ -1,0 +1,590 @@
+#include "shell/scenes/SceneOrganizer.h"
+
+#include <cmath>
+
+#include "shell/scenes/MessageBox.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+
+namespace kv::shell {
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool isAny(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (sameName(name, n)) return true;
+    return false;
+}
+
+bool isNoPlayScene(const std::string& name) {
+    return isAny(name, {"CHORDGENERATOR", "RECORDINGSTUDIO", "FXBOX", "VOICEGENERATOR"});
+}
+
+constexpr const char* kTransport[] = {"MA_START", "MA_END", "MA_LOOP", "MA_PLAY", "MA_REWIND", "MA_STOP", "MA_WIND"};
+
+// A whole number from an element special; 0 when it is none.
+int32_t wholeNumber(const std::string& text) {
+    try {
+        size_t used = 0;
+        const long v = std::stol(text, &used);
+        return static_cast<int32_t>(v);
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+SceneOrganizer::SceneOrganizer(ShellState& shell, SceneModules modules) : shell_(shell), m_(modules) {}
+
+// ---- scene list, loading, painting
+
+int32_t SceneOrganizer::GetScenes() {
+    const int32_t n = shell_.engine->SceneCount();
+    for (int32_t i = 1; i <= n; ++i) {
+        const std::string name = shell_.engine->SceneName(i);
+        if (index_.emplace(upper(name), i).second) {
+            if (static_cast<int32_t>(names_.size()) < i) names_.resize(static_cast<size_t>(i));
+            names_[static_cast<size_t>(i - 1)] = name;
+        }
+    }
+    loaded_.resize(names_.size(), false);
+    return n;
+}
+
+int32_t SceneOrganizer::GetSceneIndex(const std::string& sceneName) const {
+    const auto it = index_.find(upper(sceneName));
+    return it == index_.end() ? 0 : it->second;
+}
+
+bool SceneOrganizer::IsLoaded(int32_t sceneIndex) const {
+    return sceneIndex >= 1 && static_cast<size_t>(sceneIndex) <= loaded_.size() &&
+           loaded_[static_cast<size_t>(sceneIndex - 1)];
+}
+
+int32_t SceneOrganizer::LoadSceneSources(int32_t sceneIndex) { return shell_.engine->LoadSources(sceneIndex); }
+int32_t SceneOrganizer::PaintSzene(int32_t sceneIndex) { return shell_.engine->PaintScene(sceneIndex); }
+
+int32_t SceneOrganizer::LoadScene(const std::string& sceneName) {
+    const int32_t i = GetSceneIndex(sceneName);
+    if (i == 0) return 0;
+    LoadSceneSources(i);
+    loaded_[static_cast<size_t>(i - 1)] = true;
+    return i;
+}
+
+void SceneOrganizer::SzeneLaden(int32_t sceneIndex, bool init) {
+    // Only scenes of the list load; index 0 stands for a name the skin lacks.
+    if (sceneIndex < 1 || static_cast<size_t>(sceneIndex) > loaded_.size() || IsLoaded(sceneIndex)) return;
+    LoadSceneSources(sceneIndex);
+    PaintSzene(sceneIndex);
+    auto is = [&](const char* name) { return sceneIndex == GetSceneIndex(name); };
+    auto second = [](SceneModule* m) {
+        if (m) m->SecondInit();
+    };
+    if (is("ANIMATOR")) {
+        second(m_.studio3D);
+    } else if (is("MAIN")) {
+        second(m_.arranger);
+    } else if (is("BASSGENERATOR")) {
+        if (init) second(m_.bassGenerator);
+    } else if (is("CHORDGENERATOR")) {
+        if (init) second(m_.chordGenerator);
+    } else if (is("DRUMMATRIX")) {
+        if (init) second(m_.drumMatrix);
+    } else if (is("DRUMPADS")) {
+        second(m_.drumPads);
+    } else if (is("HYPERGENERATOR")) {
+        if (init) second(m_.hyperGenerator);
+    } else if (is("IMPRESSUM")) {
+        second(m_.impressum);
+    } else if (is("MIXER")) {
+        second(m_.mixer);
+    } else if (is("RECORDINGSTUDIO")) {
+        second(m_.recordingStudio);
+    } else if (is("FXBOX")) {
+        if (init) second(m_.sampleEditor);
+    } else if (is("SAMPLEPOOL")) {
+        second(m_.samplePool);
+    } else if (is("VIDEOEXPORT")) {
+        const int32_t advanced = GetSceneIndex("VIDEOEXPORTADVANCED");
+        if (advanced != 0) {
+            LoadSceneSources(advanced);
+            PaintSzene(advanced);
+            loaded_[static_cast<size_t>(advanced - 1)] = true;
+        }
+    }
+    loaded_[static_cast<size_t>(sceneIndex - 1)] = true;
+}
+
+// ---- scene sets and the modal return
+
+int32_t SceneOrganizer::SceneSwitch(int32_t indexParent, const Children& children, bool showTheMessage) {
+    if (shell_.resetKeyStates) shell_.resetKeyStates();
+    if (indexParent != -1) {
+        // A set shown over an open box would leave the box modal and in use
+        // with nothing on the screen to close it: close it first.
+        if (m_.message && m_.message->messageInUse) m_.message->CloseBox();
+        for (int32_t i = 0; i < kChildSlots; ++i) sceneSet_[static_cast<size_t>(i)] = children[static_cast<size_t>(i)];
+        sceneSet_[10] = indexParent;
+    } else if (showTheMessage) {
+        shell_.messageShown = true;
+        const int32_t dialog = GetSceneIndex("DIALOGBOX");
+        shell_.engine->SceneResetPos(dialog);
+        if (m_.message) m_.message->messageInUse = true;
+        sceneSet_[kMessageSlot] = dialog;
+    } else {
+        shell_.messageShown = false;
+        if (m_.message) m_.message->messageInUse = false;
+        sceneSet_[kMessageSlot] = 0;
+    }
+    if (sceneSet_[10] != 0) SzeneLaden(sceneSet_[10], true);
+    for (int32_t i = 0; i < kChildSlots; ++i)
+        if (sceneSet_[static_cast<size_t>(i)] != 0) SzeneLaden(sceneSet_[static_cast<size_t>(i)], true);
+    std::vector<int32_t> shown(sceneSet_.begin(), sceneSet_.begin() + kChildSlots);
+    shell_.engine->SetScene(sceneSet_[10], shown);
+    shell_.engine->UniversalBefehl("UB_SetFocus");
+    if (indexParent == -1 && !showTheMessage) shell_.engine->UniversalBefehl("UB_UpdateWindow");
+
+    SoundBridge* bridge = shell_.bridge;
+    if (isAny(actualScene, {"ANIMATOR"})) {
+        bridge->SendProxyCommand("Update3D", 0);
+        bridge->SendProxyCommand("UpdateArranger", 0);
+    } else if (isAny(actualScene, {"MAIN", "MIXER"})) {
+        bridge->SendProxyCommand("UpdateArranger", 0);
+    } else if (isAny(actualScene, {"HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})) {
+        bridge->SendProxyCommand("UpdateArranger", 0);
+        if (shell_.refreshMatrix) shell_.refreshMatrix();
+    }
+    if (poolInUse) bridge->SendProxyCommand("UpdateSampleWindow", 0);
+    if (scrollOff) {
+        if (!shell_.softScrollDone) {
+            for (int i = 0; i < 3; ++i) bridge->SendProxyCommand("UpdateArranger", 0);
+            shell_.engine->UniversalBefehl("UB_MausUhr");
+            bridge->SendProxyCommand("UpdateSampleWindow", 0);
+            shell_.softScrollDone = true;
+        }
+        bridge->SendProxyCommand("SoftScrollOn", 0);
+        scrollOff = false;
+    }
+    return 0;
+}
+
+// ---- helpers
+
+int32_t SceneOrganizer::element(const std::string& name) const { return shell_.engine->ElementIndex(name); }
+void SceneOrganizer::push(const std::string& name) { shell_.engine->PushButton(element(name)); }
+void SceneOrganizer::setVisible(const std::string& name, bool visible) {
+    shell_.engine->SetElementVisible(element(name), visible);
+}
+void SceneOrganizer::setSilent(const std::string& name, const std::string& state) {
+    shell_.engine->SetButtonStateSilent(element(name), state, true);
+}
+void SceneOrganizer::setPassive(const std::string& name) {
+    shell_.engine->SetButtonState(element(name), "passive", true);
+}
+
+void SceneOrganizer::closePool() {
+    if (!poolInUse) return;
+    setSilent("MA_SAMPLEPOOL", "passive");
+    poolInUse = false;
+}
+
+std::vector<int32_t> SceneOrganizer::workChildren() const {
+    if (sameName(actualScene, "MAIN")) return {};
+    if (sameName(actualScene, "MIXER"))
+        return {GetSceneIndex("MIXER"), GetSceneIndex(m_.mixer ? m_.mixer->actualSubScene : "")};
+    if (sameName(actualScene, "FXBOX"))
+        return {GetSceneIndex("FXBOX"), GetSceneIndex(m_.sampleEditor ? m_.sampleEditor->actualSubScene : "")};
+    if (isAny(actualScene, {"DRUMPADS", "DRUMMATRIX"}))
+        return {GetSceneIndex(m_.drumPads ? m_.drumPads->actualSubScene : "")};
+    return {GetSceneIndex(actualScene)};
+}
+
+void SceneOrganizer::showMainWith(std::vector<int32_t> children, bool withPool) {
+    if (withPool && poolInUse) children.push_back(GetSceneIndex("SAMPLEPOOL"));
+    Children slots{};
+    // Slot 9 is the message box's; a set never fills it.
+    for (size_t i = 0; i < children.size() && i < static_cast<size_t>(kMessageSlot); ++i) slots[i] = children[i];
+    SceneSwitch(GetSceneIndex("MAIN"), slots);
+}
+
+void SceneOrganizer::showWorkSet(std::vector<int32_t> extra, bool withPool) {
+    std::vector<int32_t> c = workChildren();
+    c.insert(c.end(), extra.begin(), extra.end());
+    showMainWith(std::move(c), withPool);
+}
+
+// ---- scene change
+
+void SceneOrganizer::StopAllPlayers(const std::string& target) {
+    if (poolInUse && m_.samplePool) m_.samplePool->PlayerStop();
+    if (sameName(target, "SAMPLEPOOL")) return;
+    Arranger* a = m_.arranger;
+    if (a && a->isPlaying && !(isAny(actualScene, {"MAIN", "MIXER"}) && isAny(target, {"MAIN", "MIXER"}))) {
+        if (isNoPlayScene(target))
+            a->TuStop();
+        else
+            push("MA_STOP");
+    }
+    if (sameName(actualScene, "RECORDINGSTUDIO")) {
+        if (RecordingStudio* r = m_.recordingStudio) {
+            r->fillList = false;
+            if (r->playing || r->rec) push("RS_STOP");
+            if (r->grabPlay) push("RS_GRABBING_STOP");
+            if (r->isClicky) setPassive("RS_METRO");
+        }
+    } else if (sameName(actualScene, "FXBOX")) {
+        if (SampleEditor* e = m_.sampleEditor; e && !sameName(target, "FXBOX")) {
+            if (e->playEditor) push("FX_STOP");
+            if (e->isClicky) setPassive("FX_METRO");
+        }
+    } else if (sameName(actualScene, "VOICEGENERATOR")) {
+        if (m_.voiceGenerator && m_.voiceGenerator->isSpeaking) push("VG_STOP");
+    } else if (sameName(actualScene, "ANIMATOR")) {
+        shell_.bridge->MainPlay(0);
+    } else if (sameName(actualScene, "BASSGENERATOR")) {
+        push("BG_STOP");
+        if (m_.bassGenerator && m_.bassGenerator->isClicky) setPassive("BG_METRO");
+    } else if (sameName(actualScene, "CHORDGENERATOR")) {
+        push("CG_STOP");
+    } else if (sameName(actualScene, "DRUMMATRIX")) {
+        push("DM_STOP");
+        if (m_.drumMatrix && m_.drumMatrix->isClicky) setPassive("DM_METRONOME");
+    } else if (sameName(actualScene, "HYPERGENERATOR")) {
+        push("HG_STOP");
+        if (m_.hyperGenerator && m_.hyperGenerator->isClicky) setPassive("HG_METRO");
+    }
+}
+
+void SceneOrganizer::workScene(const std::string& target) {
+    struct Row {
+        const char* target;
+        int32_t follow, page;  // 0: unchanged
+        bool layout, update;
+        const char* button;
+    };
+    static constexpr Row rows[] = {
+        {"ANIMATOR", 10, 16, true, true, "MA_ANIMATOR"},
+        {"MAIN", 11, 18, true, true, "MA_MAIN"},
+        {"BASSGENERATOR", 11, 18, true, true, "MA_BASSGENERATOR"},
+        {"HYPERGENERATOR", 11, 18, true, true, "MA_HYPERGENERATOR"},
+        {"CHORDGENERATOR", 0, 0, false, false, "MA_CHORDGENERATOR"},
+        {"FXBOX", 0, 0, false, false, "MA_EFFECTBAY"},
+    };
+    if (sameName(target, "MIXER")) {
+        shell_.followBars = 4;
+        shell_.pageBars = 5;
+        JustDoIt("MIXER");
+        actualScene = "MIXER";
+        shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex("MIXER")});
+        if (sameName(shell_.engine->GetButtonState(element("MA_MIXER")), "active")) {
+            closePool();
+            showMainWith(workChildren());
+            mixerInUse = true;
+            if (m_.mixer) m_.mixer->ScrollTracks(m_.mixer->mixerOffset, true, false);
+        } else {
+            showMainWith({});
+            mixerInUse = false;
+        }
+        ShowCaption(element("MA_MIXER"));
+        return;
+    }
+    if (sameName(target, "RECORDINGSTUDIO")) {
+        closePool();
+        actualScene = "RECORDINGSTUDIO";
+        showMainWith(workChildren());
+        ShowCaption(element("MA_RECORDINGSTUDIO"));
+        return;
+    }
+    if (sameName(target, "VOICEGENERATOR")) {
+        closePool();
+        actualScene = "VOICEGENERATOR";
+        if (m_.voiceGenerator && !m_.voiceGenerator->gabEsMichSchon) {
+            shell_.engine->UniversalBefehl("UB_UpdateWindow");
+            m_.voiceGenerator->SecondInit();
+        }
+        showMainWith(workChildren());
+        ShowCaption(element("MA_VOICEGENERATOR"));
+        return;
+    }
+    if (sameName(target, "GrooveGenerator")) {
+        const std::string sub = m_.drumPads ? m_.drumPads->actualSubScene : "";
+        shell_.followBars = 11;
+        shell_.pageBars = 18;
+        if (sameName(sub, "DRUMMATRIX")) JustDoIt("DRUMMATRIX");
+        actualScene = sub;
+        shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex(actualScene)});
+        showMainWith(workChildren(), true);
+        if (m_.samplePool) m_.samplePool->ChangePool("GrooveGenerator", false);
+        ShowCaption(element("MA_GROOVEGENERATOR"));
+        return;
+    }
+    for (const Row& r : rows) {
+        if (!sameName(target, r.target)) continue;
+        if (r.follow != 0) {
+            shell_.followBars = r.follow;
+            shell_.pageBars = r.page;
+        }
+        if (r.layout) JustDoIt(r.target);
+        actualScene = r.target;
+        if (r.update) shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex(actualScene)});
+        showMainWith(workChildren(), true);
+        if (poolInUse && m_.samplePool) m_.samplePool->ChangePool(r.target, false);
+        ShowCaption(element(r.button));
+        return;
+    }
+}
+
+int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
+    SkinEngine& e = *shell_.engine;
+    shell_.messageShown = false;
+    e.UniversalBefehl("UB_MausUhr");
+    StopAllPlayers(target);
+    if (m_.recordingStudio && m_.recordingStudio->afterPlayBack) m_.recordingStudio->afterPlayBack = false;
+    const bool poolButtonScene = isAny(target, {"MIXER", "RECORDINGSTUDIO", "VOICEGENERATOR"});
+    const bool toggle = isAny(target, {"SAMPLEPOOL", "IMPRESSUM"});
+    if (!poolButtonScene && poolButtonHidden) {
+        setVisible("MA_SAMPLEPOOL", true);
+        poolButtonHidden = false;
+    }
+    if (!toggle && !isNoPlayScene(target) && noPlay) {
+        for (const char* t : kTransport) setVisible(t, true);
+        if (m_.arranger && m_.arranger->isLooping) setSilent("MA_LOOP", "active");
+        noPlay = false;
+    }
+    if (sameName(actualScene, "HYPERGENERATOR") && m_.hyperGenerator) m_.hyperGenerator->matrixStop = true;
+    if (sameName(actualScene, "BASSGENERATOR") && m_.bassGenerator) m_.bassGenerator->matrixStop = true;
+    if (sameName(actualScene, "CHORDGENERATOR") && m_.chordGenerator) m_.chordGenerator->matrixStop = true;
+    if (sameName(actualScene, "DRUMMATRIX") && m_.drumMatrix) m_.drumMatrix->matrixStop = true;
+
+    if (shell_.isProduct()) {
+        if (sameName(target, "SAMPLEPOOL")) {
+            if (SamplePool* p = m_.samplePool; p && p->firstPool) {
+                const char* category = nullptr;
+                if (sameName(actualScene, "MAIN")) category = "SP_BEATS";
+                if (sameName(actualScene, "ANIMATOR")) category = "SP_SKYBOX";
+                if (sameName(actualScene, "BASSGENERATOR")) category = "SP_SAMPLES";
+                if (sameName(actualScene, "HYPERGENERATOR")) category = "SP_ACID";
+                if (isAny(actualScene, {"DRUMPADS", "DRUMMATRIX"})) category = "SP_KICK";
+                if (sameName(actualScene, "CHORDGENERATOR")) category = "SP_SOUNDS";
+                if (category) push(category);
+                p->SetPoolDefaults();
+                p->firstPool = false;
+            }
+            if (sameName(e.GetButtonState(element("MA_SAMPLEPOOL")), "active")) {
+                if (sameName(actualScene, "MAIN")) {
+                    showMainWith({GetSceneIndex("SAMPLEPOOL")});
+                    if (m_.samplePool) m_.samplePool->ChangePool(actualScene, false);
+                    poolInUse = true;
+                } else if (isAny(actualScene, {"MIXER", "VOICEGENERATOR", "RECORDINGSTUDIO"})) {
+                    showWorkSet();
+                    poolInUse = false;
+                    setSilent("MA_SAMPLEPOOL", "passive");
+                } else {
+                    showWorkSet({GetSceneIndex("SAMPLEPOOL")});
+                    if (m_.samplePool) m_.samplePool->ChangePool(actualScene, false);
+                    poolInUse = true;
+                }
+            } else {
+                if (m_.samplePool) m_.samplePool->PlayerStop();
+                showWorkSet();
+                poolInUse = false;
+            }
+        } else if (sameName(target, "IMPRESSUM")) {
+            closePool();
+            e.UniversalBefehl("UB_SetFocus");
+            if (shell_.creditsShown) {
+                showWorkSet();
+                shell_.creditsShown = false;
+                e.UniversalBefehl("UB_SetFocus");
+            } else {
+                showWorkSet({GetSceneIndex("IMPRESSUM")});
+                shell_.creditsShown = true;
+                e.CursorPos(lockX, lockY);
+                e.UniversalBefehl("UB_LockMousePos", {lockX, lockY, 50, 50});
+            }
+        } else if (sameName(target, "VIDEOEXPORT")) {
+            shell_.messageShown = true;
+            closePool();
+            showWorkSet({GetSceneIndex("VIDEOEXPORT")});
+            if (m_.videoExport && !m_.videoExport->gabEsMichSchon) {
+                e.UniversalBefehl("UB_UpdateWindow");
+                m_.videoExport->SecondInit();
+            }
+        } else if (sameName(target, "VIDEOEXPORTADVANCED")) {
+            shell_.messageShown = true;
+            showWorkSet({GetSceneIndex("VIDEOEXPORT"), GetSceneIndex("VIDEOEXPORTADVANCED")});
+        } else {
+            workScene(target);
+        }
+    }
+    if (poolButtonScene && !poolButtonHidden) {
+        setVisible("MA_SAMPLEPOOL", false);
+        poolButtonHidden = true;
+    }
+    if (!toggle && isNoPlayScene(target) && !noPlay) {
+        for (const char* t : kTransport) setVisible(t, false);
+        noPlay = true;
+    }
+    ShowDisplayTexts(actualScene);
+    if (poolInUse) e.UniversalBefehl("UB_SetFocus", {GetSceneIndex("SAMPLEPOOL")});
+    e.UniversalBefehl("UB_MausZeiger");
+    e.UniversalBefehl("UB_SetFocus");
+    return 0;
+}
+
+void SceneOrganizer::ShowCaption(int32_t button) {
+    lastButton = button;
+    SkinEngine& e = *shell_.engine;
+    const int32_t work = element("MA_WORKINGAREA_NAME");
+    const int32_t instruments = element("MA_INSTRUMENTS_NAME");
+    const std::string colour = e.ElementSpecial(work, "COLOR2");
+    const std::string caption = e.ElementSpecial(button, "CAPTION");
+    auto is = [&](std::initializer_list<const char*> names) {
+        if (button == 0) return false;
+        for (const char* n : names)
+            if (button == element(n)) return true;
+        return false;
+    };
+    int32_t captionTo = 0, emptied = 0;
+    if (is({"MA_ANIMATOR", "MA_RECORDINGSTUDIO", "MA_VOICEGENERATOR", "MA_MIXER", "MA_MAIN", "MA_EFFECTBAY"})) {
+        captionTo = work;
+        emptied = instruments;
+    } else if (is({"MA_BASSGENERATOR", "MA_CHORDGENERATOR", "MA_GROOVEGENERATOR", "MA_HYPERGENERATOR"})) {
+        captionTo = instruments;
+        emptied = work;
+    } else {
+        return;
+    }
+    e.SetText(captionTo, caption, colour, "");
+    e.RefreshElement(captionTo);
+    e.SetText(emptied, "", "", "");
+    e.RefreshElement(emptied);
+}
+
+void SceneOrganizer::ShowDisplayTexts(const std::string& sceneName) {
+    int32_t mode = 0;
+    if (isAny(sceneName, {"MAIN", "MIXER", "ANIMATOR", "DRUMPADS", "DRUMMATRIX", "CHORDGENERATOR"})) mode = 1;
+    if (sameName(sceneName, "FXBOX")) mode = 2;
+    if (sameName(sceneName, "RECORDINGSTUDIO")) mode = 3;
+    if (sameName(sceneName, "VOICEGENERATOR")) mode = 4;
+    if (sameName(sceneName, "HYPERGENERATOR")) mode = 5;
+    if (sameName(sceneName, "BASSGENERATOR")) mode = 6;
+    if (mode == displayMode) return;
+    displayMode = mode;
+    SkinEngine& e = *shell_.engine;
+    auto put = [&](const char* name, const std::string& text) {
+        const int32_t el = element(name);
+        e.SetText(el, text, "", "");
+        e.RefreshElement(el);
+    };
+    const auto& t = shell_.displayTexts;
+    put("MA_DISPLAY_NAME", t[static_cast<size_t>(mode)].name);
+    if (mode == 0) return;
+    const DisplayText& bar = (mode == 1 || mode == 2 || mode == 4) ? t[static_cast<size_t>(mode)] : t[1];
+    const DisplayText& time = (mode == 1 || mode == 2 || mode == 4) ? t[static_cast<size_t>(mode)]
+                              : mode == 3                           ? t[3]
+                                                                    : t[1];
+    put("MA_DISPLAY_TAKT", bar.bar);
+    put("MA_DISPLAY_TIME", time.time);
+}
+
+// ---- arranger layout
+
+int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
+    SkinEngine& e = *shell_.engine;
+    SoundBridge& b = *shell_.bridge;
+    b.SendProxyCommand("SoftScrollOff", 0);
+    scrollOff = true;
+    Arranger* a = m_.arranger;
+    const double vert = a ? a->vertScrollVal : 0;
+    const bool main = sameName(newScene, "MAIN");
+    if (main || sameName(newScene, "MIXER")) {
+        const char* hide1 = main ? "MA_SCROLL_HOR_S" : "MA_SCROLL_HOR";
+        const char* show1 = main ? "MA_SCROLL_HOR" : "MA_SCROLL_HOR_S";
+        const char* hide2 = main ? "MA_SCROLL_VERT_S" : "MA_SCROLL_VERT";
+        const char* show2 = main ? "MA_SCROLL_VERT" : "MA_SCROLL_VERT_S";
+        setVisible(hide1, false);
+        setVisible(show1, true);
+        setVisible(hide2, false);
+        setVisible(show2, true);
+        e.SetScrollerValueSilent(element(show2), static_cast<int32_t>(std::nearbyint(vert)), true);
+        if (a) a->ichScrolleVertical = true;
+        b.SetDisplayYPos(static_cast<int32_t>(std::nearbyint(vert)), 38);
+        Rect4 r = shell_.trackWindowRect;
+        if (!main) {
+            const int32_t track = element("MA_TRACKWINDOW");
+            r.left = wholeNumber(e.ElementSpecial(track, "MIXERLEFT"));
+            r.width = wholeNumber(e.ElementSpecial(track, "MIXERWIDTH"));
+        }
+        MoveArrangerToScene("MAIN", r.left, r.top, r.width, r.height);
+        HowToCallIt("MAIN");
+        if (m_.mixer) {
+            // Halves go to the even neighbour, as the scroll value's rounding does.
+            m_.mixer->mixerOffset = static_cast<int32_t>(std::nearbyint(vert));
+            m_.mixer->ScrollTracks(m_.mixer->mixerOffset, true, false);
+        }
+        return 0;
+    }
+    struct Row {
+        const char* scene;
+        const char* track;  // nullptr: the 3D rectangle
+        int32_t position, maximum;
+    };
+    static constexpr Row rows[] = {
+        {"ANIMATOR", nullptr, 51, 51},
+        {"DRUMMATRIX", "DM_DRUMTRACK", 50, 54},
+        {"HYPERGENERATOR", "HG_HYPERTRACK", 48, 54},
+        {"BASSGENERATOR", "BG_BASSTRACK", 49, 54},
+    };
+    for (const Row& row : rows) {
+        if (!sameName(newScene, row.scene)) continue;
+        Rect4 r = shell_.animatorTrackRect;
+        if (row.track) {
+            r = e.ElementRect(element(row.track));
+        }
+        MoveArrangerToScene(row.scene, r.left, r.top, r.width, r.height);
+        HowToCallIt(row.scene);
+        if (a) a->ichScrolleVertical = true;
+        b.SetDisplayYPos(row.position, row.maximum);
+    }
+    return 0;
+}
+
+void SceneOrganizer::MoveArrangerToScene(const std::string& sceneName, int32_t left, int32_t top, int32_t width,
+                                         int32_t height) {
+    SoundBridge& b = *shell_.bridge;
+    const uint64_t window = shell_.engine->SceneWindowHandle(GetSceneIndex(sceneName));
+    b.SetArrangerParent(0, 1);
+    b.MoveArranger(left, top, width, height);
+    b.SetArrangerParent(window, 1);
+}
+
+int32_t SceneOrganizer::HowToCallIt(const std::string& scene) {
+    // The ruler hand-over comes with the ruler glue; the view follows the
+    // arranger's horizontal scroller now.
+    const int32_t value = shell_.engine->GetScrollerValue(element("MA_SCROLL_HOR"));
+    if (m_.arranger) m_.arranger->ScrollTracksSilent(scene, value, false, true, false);
+    return 0;
+}
+
+// ---- credits
+
+int32_t SceneOrganizer::DestroyImpressum() {
+    SkinEngine& e = *shell_.engine;
+    e.UniversalBefehl("UB_MausUhr");
+    e.UniversalBefehl("UB_SetFocus");
+    showWorkSet();
+    shell_.creditsShown = false;
+    e.UniversalBefehl("UB_SetFocus");
+    e.UniversalBefehl("UB_MausZeiger");
+    return 0;
+}
+
+}  // namespace kv::shell

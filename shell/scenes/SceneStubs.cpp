@@ -1,0 +1,74 @@
+#include "shell/scenes/SceneStubs.h"
+
+#include "shell/state/SkinEngine.h"
+
+namespace kv::shell {
+
+int32_t ArrangerStub::TakeCommand(const std::string&, const std::string&, const std::string& elementName, int32_t,
+                                  int32_t) {
+    static constexpr const char* targets[][2] = {
+        {"MA_MAIN", "MAIN"},
+        {"MA_MIXER", "MIXER"},
+        {"MA_EFFECTBAY", "FXBOX"},
+        {"MA_RECORDINGSTUDIO", "RECORDINGSTUDIO"},
+        {"MA_ANIMATOR", "ANIMATOR"},
+        {"MA_VOICEGENERATOR", "VOICEGENERATOR"},
+        {"MA_HYPERGENERATOR", "HYPERGENERATOR"},
+        {"MA_BASSGENERATOR", "BASSGENERATOR"},
+        {"MA_GROOVEGENERATOR", "GrooveGenerator"},
+        {"MA_CHORDGENERATOR", "CHORDGENERATOR"},
+        {"MA_SAMPLEPOOL", "SAMPLEPOOL"},
+        {"MA_IMPRESSUM", "IMPRESSUM"},
+    };
+    for (const auto& t : targets) {
+        if (!sameName(elementName, t[0])) continue;
+        if (organizer_) organizer_->SzenenUmschalten(t[1]);
+        return 1;
+    }
+    if (sameName(elementName, "MA_MIN")) {
+        shell_.engine->Minimize();
+        return 1;
+    }
+    if (sameName(elementName, "MA_CLOSE")) {
+        if (shell_.askEndProgram) shell_.askEndProgram();
+        return 1;
+    }
+    return 0;
+}
+
+SceneObjects::SceneObjects(ShellState& shell)
+    : arranger_(std::make_unique<ArrangerStub>(shell, organizerRef_)), impressum_(std::make_unique<Impressum>(shell)) {
+    // The drum pads and the mixer start on their first sub-scenes.
+    drumPads_.actualSubScene = "DRUMPADS";
+    mixer_.actualSubScene = "MIXEREFFECTS";
+    sampleEditor_.actualSubScene = "EQ";
+    modules_.arranger = arranger_.get();
+    modules_.mixer = &mixer_;
+    modules_.sampleEditor = &sampleEditor_;
+    modules_.drumPads = &drumPads_;
+    modules_.drumMatrix = &drumMatrix_;
+    modules_.hyperGenerator = &hyper_;
+    modules_.bassGenerator = &bass_;
+    modules_.chordGenerator = &chord_;
+    modules_.recordingStudio = &recording_;
+    modules_.samplePool = &pool_;
+    modules_.voiceGenerator = &voice_;
+    modules_.videoExport = &video_;
+    modules_.studio3D = &studio3D_;
+    modules_.cdPlayer = &cd_;
+    modules_.impressum = impressum_.get();
+    organizer_ = std::make_unique<SceneOrganizer>(shell, modules_);
+    message_ = std::make_unique<MessageBox>(shell, modules_, *organizer_);
+    modules_.message = message_.get();
+    organizer_->SetMessageBox(message_.get());
+    organizerRef_ = organizer_.get();
+}
+
+std::vector<SceneModule*> SceneObjects::all() const {
+    return {modules_.studio3D,       modules_.arranger,        modules_.bassGenerator,  modules_.chordGenerator,
+            modules_.drumMatrix,     modules_.drumPads,        modules_.hyperGenerator, modules_.impressum,
+            modules_.mixer,          modules_.recordingStudio, modules_.sampleEditor,   modules_.samplePool,
+            modules_.voiceGenerator, modules_.videoExport,     modules_.cdPlayer,       modules_.message};
+}
+
+}  // namespace kv::shell

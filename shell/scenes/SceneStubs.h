@@ -1,0 +1,75 @@
+#pragma once
+// Stand-ins for the scene modules not written yet: each answers nothing. The
+// arranger's stand-in takes the scene buttons and the window buttons, so the
+// program can move between its scenes, show the credits and end.
+#include <memory>
+
+#include "shell/scenes/MessageBox.h"
+#include "shell/scenes/SceneModules.h"
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/state/ShellState.h"
+
+namespace kv::shell {
+
+class ArrangerStub final : public Arranger {
+public:
+    ArrangerStub(ShellState& shell, SceneOrganizer*& organizer) : shell_(shell), organizer_(organizer) {}
+    int32_t TakeCommand(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
+                        int32_t elementIndex, int32_t scrollValue) override;
+
+private:
+    ShellState& shell_;
+    SceneOrganizer*& organizer_;
+};
+
+class MixerStub final : public Mixer {};
+class SampleEditorStub final : public SampleEditor {};
+class DrumPadsStub final : public DrumPads {};
+class DrumMatrixStub final : public DrumMatrix {};
+class HyperGeneratorStub final : public HyperGenerator {};
+class BassGeneratorStub final : public BassGenerator {};
+class ChordGeneratorStub final : public ChordGenerator {};
+class RecordingStudioStub final : public RecordingStudio {};
+class SamplePoolStub final : public SamplePool {};
+class VoiceGeneratorStub final : public VoiceGenerator {};
+class VideoExportStub final : public VideoExport {};
+class Studio3DStub final : public Studio3D {};
+class CdPlayerStub final : public CdPlayer {};
+
+// Every scene object of the run: the modules (stubs where a module is not
+// written yet), the organizer, the message box and the credits.
+class SceneObjects {
+public:
+    explicit SceneObjects(ShellState& shell);
+    SceneObjects(const SceneObjects&) = delete;
+    SceneObjects& operator=(const SceneObjects&) = delete;
+
+    SceneModules modules() const { return modules_; }
+    SceneOrganizer& organizer() { return *organizer_; }
+    MessageBox& message() { return *message_; }
+    // Every module in start-up order (FirstInit runs in this order).
+    std::vector<SceneModule*> all() const;
+
+private:
+    SceneOrganizer* organizerRef_ = nullptr;
+    std::unique_ptr<ArrangerStub> arranger_;
+    MixerStub mixer_;
+    SampleEditorStub sampleEditor_;
+    DrumPadsStub drumPads_;
+    DrumMatrixStub drumMatrix_;
+    HyperGeneratorStub hyper_;
+    BassGeneratorStub bass_;
+    ChordGeneratorStub chord_;
+    RecordingStudioStub recording_;
+    SamplePoolStub pool_;
+    VoiceGeneratorStub voice_;
+    VideoExportStub video_;
+    Studio3DStub studio3D_;
+    CdPlayerStub cd_;
+    std::unique_ptr<Impressum> impressum_;
+    SceneModules modules_;
+    std::unique_ptr<SceneOrganizer> organizer_;
+    std::unique_ptr<MessageBox> message_;
+};
+
+}  // namespace kv::shell

@@ -1,0 +1,79 @@
+#pragma once
+// The program-wide state of the shell: the variables every scene module and
+// the organizer read and write, and the shell procedures they call back into.
+// One object lives for the whole run; everything runs on the user-interface
+// thread.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/state/SkinEngine.h"
+
+namespace kv::shell {
+
+class SoundBridge;
+
+// The product value the scene modules were made for; with any other skin
+// they resolve no elements.
+inline constexpr const char* kProductValue = "Vimba5";
+
+struct DisplayText {
+    std::string time, name, bar;
+};
+
+struct ShellState {
+    SkinEngine* engine = nullptr;
+    SoundBridge* bridge = nullptr;
+
+    // ---- start-up values
+    std::string programFolder;  // with a trailing "/"
+    std::string productValue;
+    // Every scene loads at start-up on this system.
+    std::string platformName = "WINNT";
+    int32_t screenWidth = 0, screenHeight = 0;
+    std::string barWord;
+    Rect4 trackWindowRect, animatorTrackRect;
+
+    // ---- song view
+    int32_t currentBar = 1;
+    int32_t followBars = 11, pageBars = 18;
+    std::array<DisplayText, 7> displayTexts{};
+
+    // ---- flags
+    bool messageShown = false;
+    bool creditsShown = false;
+    bool softScrollDone = false;
+    bool animatorFullScreen = false;
+    bool quit = false;
+    // The keyboard ignores Esc while the clock is below this (milliseconds).
+    uint32_t escBlockedUntil = 0;
+
+    // The millisecond clock (wraps like a 32-bit tick count).
+    std::function<uint32_t()> now = [] { return uint32_t{0}; };
+
+    // ---- shell procedures the scenes call
+    std::function<void()> resetKeyStates;
+    std::function<void()> refreshMatrix;
+    std::function<void(int32_t answer)> endProgramAnswer;
+    std::function<void(int32_t answer)> killMixOnQuitAnswer;
+    std::function<void()> askEndProgram;
+
+    bool isProduct() const;
+};
+
+// Name comparison without regard to case (ASCII letters).
+inline bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+inline bool ShellState::isProduct() const { return sameName(productValue, kProductValue); }
+
+}  // namespace kv::shell

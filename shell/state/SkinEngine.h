@@ -1,0 +1,74 @@
+#pragma once
+// The calls the shell makes on the skin engine, and nothing more: the shell
+// and the scene organizer see the engine only through this interface, so a
+// test can put a recording engine in its place. EngineAdapter maps it onto
+// the real engine. Scene and element indices are the engine's (1-based, 0:
+// none); every call on index 0 does nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv::shell {
+
+struct Rect4 {
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+class SkinEngine {
+public:
+    virtual ~SkinEngine() = default;
+
+    // ---- start-up
+    virtual int32_t SetFlags(const std::string& flags) = 0;
+    // 0 when the skin started; negative when there is nothing it could show.
+    virtual int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath,
+                         bool onBlack) = 0;
+    virtual std::string ApplicationSpecial(const std::string& key) = 0;
+    virtual std::string Text(const std::string& key) = 0;
+
+    // ---- scenes
+    virtual int32_t SceneCount() = 0;
+    virtual std::string SceneName(int32_t sceneIndex) = 0;
+    virtual int32_t LoadSources(int32_t sceneIndex) = 0;
+    virtual int32_t PaintScene(int32_t sceneIndex) = 0;
+    virtual void SetScene(int32_t parent, const std::vector<int32_t>& children) = 0;
+    virtual int32_t SceneSetModal(int32_t sceneIndex) = 0;
+    virtual int32_t SceneResetModal() = 0;
+    virtual int32_t SceneResetPos(int32_t sceneIndex) = 0;
+    // The scene's window (0: none) for the arranger window to live in.
+    virtual uint64_t SceneWindowHandle(int32_t sceneIndex) = 0;
+
+    // ---- elements
+    virtual int32_t ElementIndex(const std::string& name) = 0;
+    virtual void PushButton(int32_t element) = 0;
+    // Sets the state and reports the element's command, as a click does.
+    virtual void SetButtonState(int32_t element, const std::string& state, bool paint) = 0;
+    virtual void SetButtonStateSilent(int32_t element, const std::string& state, bool paint) = 0;
+    virtual std::string GetButtonState(int32_t element) = 0;
+    virtual void SetElementVisible(int32_t element, bool visible) = 0;
+    virtual void SetText(int32_t element, const std::string& text, const std::string& colour,
+                         const std::string& state) = 0;
+    virtual void RefreshElement(int32_t element) = 0;
+    virtual std::string TextEditGetText(int32_t element) = 0;
+    virtual void TextEditSetTextSilent(int32_t element, const std::string& text) = 0;
+    virtual std::string ElementSpecial(int32_t element, const std::string& key) = 0;
+    // Left, top, width, height in screen pixels of the skin's resolution.
+    virtual Rect4 ElementRect(int32_t element) = 0;
+    virtual int32_t GetScrollerValue(int32_t element) = 0;
+    virtual void SetScrollerValueSilent(int32_t element, int32_t value, bool paint) = 0;
+
+    // ---- run time
+    // A "UB_" command with its whole-number arguments.
+    virtual int32_t UniversalBefehl(const std::string& command, const std::vector<int32_t>& values = {}) = 0;
+    // One pass of the engine's own run time (fades, animations, timers).
+    virtual void MainLoop() = 0;
+    // The cursor in screen pixels.
+    virtual void CursorPos(int32_t& x, int32_t& y) = 0;
+    // Whether the key is down now (window-layer key code).
+    virtual bool KeyDown(int32_t keyCode) = 0;
+    // Writes the persistence sets: 1 written, 0 not.
+    virtual int32_t WritePersistence() = 0;
+    virtual void Minimize() = 0;
+};
+
+}  // namespace kv::shell

@@ -1,0 +1,35 @@
+#pragma once
+// The calls of the audio side the shell makes so far (the bridge client's
+// R_ wrappers). The stand-in binds the few the shell needs from the bridge
+// library; a test records them.
+#include <cstdint>
+#include <string>
+
+namespace kv::shell {
+
+struct SoundgateStart {
+    std::string modulesFolder;
+    std::string arrangerConstants;
+    std::string mixPath;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    double tempo = 140.0 / 60.0;  // beats per second
+    int32_t audioTracks = 48;
+    bool createHyper = true, createGroove = true, createBass = true;
+};
+
+class SoundBridge {
+public:
+    virtual ~SoundBridge() = default;
+    // The bridge's own result: 0 started, anything else failed.
+    virtual int32_t DoSoundgateInit(const SoundgateStart& start) = 0;
+    virtual int32_t DoSoundgateCleanUp() = 0;
+    virtual int32_t SendProxyCommand(const std::string& command, double value) = 0;
+    // Whether the song has changes that can be undone.
+    virtual bool MainCanUndo() = 0;
+    virtual int32_t MainPlay(int32_t play) = 0;
+    virtual int32_t SetDisplayYPos(int32_t position, int32_t maximum) = 0;
+    virtual int32_t SetArrangerParent(uint64_t parent, int32_t child) = 0;
+    virtual int32_t MoveArranger(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+};
+
+}  // namespace kv::shell

@@ -1,0 +1,228 @@
+#include "shell/state/UniMatrix.h"
+
+#include <cctype>
+
+#include "shell/scenes/MessageBox.h"
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+
+namespace kv::shell {
+namespace {
+
+constexpr int32_t kEnter = 13;
+constexpr int32_t kEsc = 27;
+
+std::string prefixOf(const std::string& name) {
+    std::string p = name.substr(0, 3);
+    for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return p;
+}
+
+// Enter answers these receivers through the first button.
+bool enterAnswers(int32_t code) { return MessageBox::HasReceiver(code); }
+// Esc answers these through the second button.
+bool escAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || code == 21; }
+
+}  // namespace
+
+UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), scenes_(scenes) {
+    shell_.resetKeyStates = [this] { ResetKeyStates(); };
+    shell_.endProgramAnswer = [this](int32_t a) { EndProgramAnswer(a); };
+    shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
+    shell_.askEndProgram = [this] { AskEndProgram(); };
+}
+
+int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
+
+void UniMatrix::ResetKeyStates() {
+    // The press latch comes with the transport keys; nothing is latched yet.
+}
+
+void UniMatrix::fatal() {
+    const std::string text = "Main Installation error";
+    if (fatalMessage) fatalMessage("Fatal Error", text);
+}
+
+bool UniMatrix::startModules() {
+    SkinEngine& e = *shell_.engine;
+    shell_.productValue = e.ApplicationSpecial("PRODUKT");
+    shell_.barWord = e.Text("T_TAKTTEXT");
+    for (SceneModule* m : scenes_.all())
+        if (m) m->FirstInit();
+    SceneOrganizer& o = scenes_.organizer();
+    o.actualScene = "MAIN";
+    shell_.trackWindowRect = e.ElementRect(e.ElementIndex("MA_TRACKWINDOW"));
+    shell_.animatorTrackRect = e.ElementRect(e.ElementIndex("AN_ANIMATORTRACK"));
+    // Modules of another product resolve no elements: nothing would answer.
+    return shell_.isProduct();
+}
+
+bool UniMatrix::loadScenes() {
+    SceneOrganizer& o = scenes_.organizer();
+    if (o.GetScenes() <= 0) return false;
+    for (const char* name : {"MAIN", "SAMPLEPOOL", "ANIMATOR", "DIALOGBOX"}) o.SzeneLaden(o.GetSceneIndex(name), true);
+    for (int32_t i = 1; i <= o.SceneCount(); ++i) o.SzeneLaden(i, false);
+    const SceneModules m = scenes_.modules();
+    for (SceneModule* s : {static_cast<SceneModule*>(m.bassGenerator), static_cast<SceneModule*>(m.chordGenerator),
+                           static_cast<SceneModule*>(m.drumMatrix), static_cast<SceneModule*>(m.hyperGenerator),
+                           static_cast<SceneModule*>(m.sampleEditor)})
+        if (s) s->SecondInit();
+    return o.GetSceneIndex("MAIN") != 0 && o.GetSceneIndex("DIALOGBOX") != 0;
+}
+
+int UniMatrix::Main() {
+    failed_.clear();
+    SkinEngine& e = *shell_.engine;
+    // A skin that does not start has nothing to show: end at once, seen.
+    e.SetFlags("UseContextList");
+    if (e.Init(skinIni, appName, shell_.programFolder, true) != 0) {
+        fail("skin engine");
+        fatal();
+        return kStatusInstallationError;
+    }
+    if (!startModules()) fail("scene modules");
+    if (!initSampleDatabase()) fail("sample database");
+    // The arranger window starts on its home rectangle; the audio side places
+    // it at x - 2000 for x above 2000.
+    SoundgateStart start = soundgateStart;
+    if (start.modulesFolder.empty()) start.modulesFolder = shell_.programFolder + "modules";
+    if (start.arrangerConstants.empty()) start.arrangerConstants = "ArrangerConstants_a.txt";
+    start.x = shell_.trackWindowRect.left + 2000;
+    start.y = shell_.trackWindowRect.top;
+    start.width = shell_.trackWindowRect.width;
+    start.height = shell_.trackWindowRect.height;
+    // The audio side's own result counts; a failure is never taken for a start.
+    audioStarted_ = shell_.bridge->DoSoundgateInit(start) == 0;
+    if (!audioStarted_) fail("audio side");
+    if (!loadScenes()) fail("scene loading");
+    if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
+        fatal();
+        return kStatusInstallationError;
+    }
+    shell_.softScrollDone = false;
+    e.PushButton(e.ElementIndex("MA_MAIN"));
+    // A skin whose arranger button does not switch (no such element, or no
+    // element object behind it) still gets its first screen.
+    if (scenes_.organizer().sceneSet()[10] == 0) scenes_.organizer().SzenenUmschalten("MAIN");
+    return kStatusOk;
+}
+
+bool UniMatrix::Pass() {
+    if (shell_.quit) return false;
+    if (!pump()) {
+        // The window system asks to close: the same question as the close button.
+        if (!shell_.messageShown) AskEndProgram();
+    }
+    if (shell_.quit) return false;
+    shell_.engine->MainLoop();
+    return !shell_.quit;
+}
+
+void UniMatrix::RunMainLoop() {
+    while (Pass()) sleep(playing_ ? 40 : 10);
+}
+
+int UniMatrix::Shutdown() {
+    shell_.engine->WritePersistence();
+    shell_.bridge->DoSoundgateCleanUp();
+    return kStatusOk;
+}
+
+void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& befehlvalue,
+                                const std::string& elementName, int32_t elementIndex, int32_t scrollValue) {
+    SceneOrganizer& o = scenes_.organizer();
+    if (shell_.creditsShown && sameName(befehl, "UB_MausPosLockOff")) o.DestroyImpressum();
+    if (prefixOf(befehl) == "UB_") {
+        shell_.engine->UniversalBefehl(befehl);
+        return;
+    }
+    const SceneModules m = scenes_.modules();
+    const std::string p = prefixOf(elementName);
+    SceneModule* target = nullptr;
+    if (p == "DB_") target = m.message;
+    if (p == "IM_") target = m.impressum;
+    if (p == "MA_") target = m.arranger;
+    if (p == "MI_") target = m.mixer;
+    if (p == "FX_") target = m.sampleEditor;
+    if (p == "DP_") target = m.drumPads;
+    if (p == "DM_") target = m.drumMatrix;
+    if (p == "HG_") target = m.hyperGenerator;
+    if (p == "BG_") target = m.bassGenerator;
+    if (p == "CG_") target = m.chordGenerator;
+    if (p == "RS_") target = m.recordingStudio;
+    if (p == "SP_") target = m.samplePool;
+    if (p == "VG_") target = m.voiceGenerator;
+    if (p == "VE_") target = m.videoExport;
+    if (p == "AN_") target = m.studio3D;
+    if (target) target->TakeCommand(befehl, befehlvalue, elementName, elementIndex, scrollValue);
+}
+
+void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
+    SceneOrganizer& o = scenes_.organizer();
+    MessageBox& box = scenes_.message();
+    SkinEngine& e = *shell_.engine;
+    if (keyCode == kEsc && shell_.creditsShown) {
+        o.DestroyImpressum();
+        return;
+    }
+    if (!shell_.messageShown) return;  // the transport keys come with the arranger
+    if (keyCode != kEnter && keyCode != kEsc) return;
+    if (!box.messageInUse || shift != 0) return;
+    if (keyCode == kEnter) {
+        if (box.escMessage) return;
+        if (enterAnswers(box.answerTo))
+            e.PushButton(box.BUTTON1_I);
+        else
+            box.CloseBox();
+        return;
+    }
+    // Esc: ignored while the clock is below the block time.
+    const uint32_t now = shell_.now();
+    if (now < shell_.escBlockedUntil) return;
+    if (box.escMessage) {
+        box.escMessage = false;
+        shell_.escBlockedUntil = now + 2000;
+        box.CloseBox();
+        e.UniversalBefehl("UB_MausZeiger");
+        return;
+    }
+    if (escAnswers(box.answerTo))
+        e.PushButton(box.BUTTON2_I);
+    else
+        box.CloseBox();
+}
+
+void UniMatrix::HandleMouseUp() {
+    // The wind repeats and the ruler frame come with the transport and the ruler.
+}
+
+void UniMatrix::AskEndProgram() {
+    SkinEngine& e = *shell_.engine;
+    MessageBox& box = scenes_.message();
+    box.answerTo = MessageBox::kEndProgram;
+    box.ShowMessage(e.Text("M_TITLE"), e.Text("M_ENDPROGRAM"), e.Text("M_YES"), e.Text("M_NO"));
+}
+
+void UniMatrix::setQuit() {
+    shell_.quit = true;
+    shell_.engine->UniversalBefehl("UB_MausUhr");
+}
+
+void UniMatrix::EndProgramAnswer(int32_t answer) {
+    if (answer != 1) return;
+    if (audioStarted_ && shell_.bridge->MainCanUndo()) {
+        SkinEngine& e = *shell_.engine;
+        MessageBox& box = scenes_.message();
+        box.answerTo = MessageBox::kKillMixOnQuit;
+        box.ShowMessage(e.Text("M_TITLE"), e.Text("M_KILLMIX"), e.Text("M_YES"), e.Text("M_NO"));
+        return;
+    }
+    setQuit();
+}
+
+void UniMatrix::KillMixOnQuitAnswer(int32_t answer) {
+    if (answer == 1) setQuit();
+}
+
+}  // namespace kv::shell

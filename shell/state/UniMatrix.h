@@ -1,0 +1,79 @@
+#pragma once
+// The shell's procedures: start-up in blocks, the main loop, the command
+// dispatch of the skin's element commands, the keyboard and the end of the
+// program. They work on the shell state, the scene objects and the two
+// interfaces; the program supplies the window pump and the sleep.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/scenes/SceneStubs.h"
+#include "shell/state/ShellState.h"
+#include "shell/state/SoundBridge.h"
+
+namespace kv::shell {
+
+class UniMatrix {
+public:
+    // Exit statuses of the program.
+    static constexpr int kStatusOk = 0;
+    static constexpr int kStatusInstallationError = 1;
+    // Failed start-up blocks the program runs on with; one more is fatal.
+    static constexpr int kBlocksTolerated = 2;
+
+    UniMatrix(ShellState& shell, SceneObjects& scenes);
+
+    // What the program gives the procedures.
+    std::function<bool()> pump = [] { return true; };  // false: the window system asks to quit
+    std::function<void(uint32_t ms)> sleep = [](uint32_t) {};
+    std::function<void(const std::string& title, const std::string& text)> fatalMessage;
+    // The sample database; false when it cannot be read (a stand-in so far).
+    std::function<bool()> initSampleDatabase = [] { return true; };
+    SoundgateStart soundgateStart;
+    std::string skinIni = "Kuvo_AM.ini";
+    std::string appName = "Vimba50";
+
+    // Start-up. 0 when the program can run; kStatusInstallationError after
+    // the fatal message (the skin did not start, or too many blocks failed).
+    int Main();
+    // The names of the start-up blocks that failed, in order.
+    const std::vector<std::string>& failedBlocks() const { return failed_; }
+    bool audioStarted() const { return audioStarted_; }
+
+    // Runs passes until the quit flag is set or the window system quits.
+    void RunMainLoop();
+    // One pass without the sleep; false once the loop is to end.
+    bool Pass();
+    // Ends the run: the persistence sets written, the audio side cleaned up last.
+    int Shutdown();
+
+    // ---- what the host hands on
+    void DispatchCommand(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
+                         int32_t elementIndex, int32_t scrollValue);
+    void HandleShortcutKey(int32_t keyCode, int32_t shift);
+    void HandleMouseUp();
+
+    // ---- end of the program
+    void AskEndProgram();
+    void EndProgramAnswer(int32_t answer);
+    void KillMixOnQuitAnswer(int32_t answer);
+
+    int32_t ElementIndex(const std::string& name);
+    void ResetKeyStates();
+
+private:
+    void fail(const std::string& block) { failed_.push_back(block); }
+    void fatal();
+    bool startModules();
+    bool loadScenes();
+    void setQuit();
+
+    ShellState& shell_;
+    SceneObjects& scenes_;
+    std::vector<std::string> failed_;
+    bool audioStarted_ = false;
+    bool playing_ = false;
+};
+
+}  // namespace kv::shell
