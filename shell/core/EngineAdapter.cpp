@@ -3,17 +3,6 @@
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
-namespace {
-
-// The element states of the skin's button protocol.
-int32_t stateNumber(const std::string& state) {
-    if (sameName(state, "active")) return skin::kActive;
-    if (sameName(state, "invisible")) return skin::kInvisible;
-    return skin::kPassive;
-}
-
-}  // namespace
-
 int32_t EngineAdapter::Init(const std::string& ini, const std::string& appName, const std::string& appPath,
                             bool onBlack) {
     return e_.init(ini, appName, appPath, {}, onBlack);
@@ -29,120 +18,69 @@ std::string EngineAdapter::SceneName(int32_t sceneIndex) {
     return r ? r->name : std::string{};
 }
 
-skin::ZkElement* EngineAdapter::element(int32_t index) const {
-    if (index < 1 || static_cast<size_t>(index) >= e_.Elements.size()) return nullptr;
-    return e_.Elements[static_cast<size_t>(index)].get();
-}
+int32_t EngineAdapter::ElementIndex(const std::string& name) { return e_.GetElementIndex(name); }
 
-const skin::ZkTransferbutton* EngineAdapter::record(int32_t index) const {
-    if (index < 1 || static_cast<size_t>(index) >= e_.ElementRecords.size()) return nullptr;
-    return e_.ElementRecords[static_cast<size_t>(index)].get();
-}
+int32_t EngineAdapter::LoadSources(int32_t sceneIndex) { return e_.LoadSources(sceneIndex); }
 
-int32_t EngineAdapter::ElementIndex(const std::string& name) {
-    auto& names = e_.GetNameIndexCollection();
-    return !name.empty() && names.has(name) ? names.get(name) : 0;
-}
-
-int32_t EngineAdapter::LoadSources(int32_t sceneIndex) {
-    // engine call pending: the scene's graphics load with the element classes.
-    (void)sceneIndex;
-    return 0;
-}
-
-int32_t EngineAdapter::PaintScene(int32_t sceneIndex) {
-    // engine call pending: painting a whole scene comes with the element classes.
-    (void)sceneIndex;
-    return 0;
-}
+int32_t EngineAdapter::PaintScene(int32_t sceneIndex) { return e_.PaintScene(sceneIndex); }
 
 uint64_t EngineAdapter::SceneWindowHandle(int32_t sceneIndex) {
     return static_cast<uint64_t>(e_.GetSceneWindowHwnd(sceneIndex));
 }
 
-void EngineAdapter::PushButton(int32_t index) {
-    if (skin::ZkElement* el = element(index)) el->PushMe(true);
-}
+void EngineAdapter::PushButton(int32_t index) { e_.PushButton(index); }
 
 void EngineAdapter::SetButtonState(int32_t index, const std::string& state, bool paint) {
-    int32_t s = stateNumber(state);
-    if (skin::ZkElement* el = element(index)) el->SetElementStateLoud(s, paint);
+    e_.SetButtonState(index, state, paint);
 }
 
 void EngineAdapter::SetButtonStateSilent(int32_t index, const std::string& state, bool paint) {
-    int32_t s = stateNumber(state);
-    if (skin::ZkElement* el = element(index)) el->SetElementState(s, paint);
+    e_.SetButtonStateSilent(index, state, paint);
 }
 
-std::string EngineAdapter::GetButtonState(int32_t index) {
-    const skin::ZkElement* el = element(index);
-    if (!el) return {};
-    switch (el->BStatus) {
-        case skin::kActive:
-        case skin::kActiveRollover:
-            return "active";
-        case skin::kInvisible:
-            return "invisible";
-        default:
-            return "passive";
-    }
-}
+std::string EngineAdapter::GetButtonState(int32_t index) { return e_.GetButtonState(index); }
 
-void EngineAdapter::SetElementVisible(int32_t index, bool visible) {
-    if (skin::ZkElement* el = element(index)) el->SetElementVisible(visible);
-}
+void EngineAdapter::SetElementVisible(int32_t index, bool visible) { e_.SetElementVisible(index, visible); }
 
 void EngineAdapter::SetText(int32_t index, const std::string& text, const std::string& colour,
                             const std::string& state) {
-    std::string t = text;
-    if (skin::ZkElement* el = element(index)) el->SetText(t, colour, state);
+    e_.SetText(index, text, colour, state);
 }
 
-void EngineAdapter::RefreshElement(int32_t index) {
-    if (skin::ZkElement* el = element(index)) el->Paint();
-}
+void EngineAdapter::RefreshElement(int32_t index) { e_.RefreshElement(index); }
 
 std::string EngineAdapter::TextEditGetText(int32_t) {
-    // engine call pending: the text field's forwarders come with the text field.
+    // The skin has no text fields yet: nothing to read or write.
     return {};
 }
 
 void EngineAdapter::TextEditSetTextSilent(int32_t, const std::string&) {
-    // engine call pending: the text field's forwarders come with the text field.
+    // The skin has no text fields yet: nothing to read or write.
 }
 
 std::string EngineAdapter::ElementSpecial(int32_t index, const std::string& key) {
-    const skin::ZkTransferbutton* r = record(index);
-    if (!r) return {};
-    std::string n, v;
-    for (int32_t i = 0; i <= r->GetSpecialNumber(); ++i)
-        if (r->GetSpecial(i, n, v) && sameName(n, key)) return v;
-    return {};
+    return e_.GetElemetSpecial(index, key);
 }
 
 Rect4 EngineAdapter::ElementRect(int32_t index) {
-    const skin::ZkTransferbutton* r = record(index);
-    if (!r) return {};
-    return {r->left, r->top, r->width, r->height};
+    return {e_.GetElemetLeft(index), e_.GetElemetTop(index), e_.GetElemetWidth(index), e_.GetElemetHeight(index)};
 }
 
-int32_t EngineAdapter::GetScrollerValue(int32_t) {
-    // engine call pending: scroller values come with the scroller elements.
+int32_t EngineAdapter::GetScrollerValue(int32_t index) { return e_.GetScrollerValue(index); }
+
+void EngineAdapter::SetScrollerValueSilent(int32_t index, int32_t value, bool paint) {
+    e_.SetScrollerValueSilent(index, value, paint);
+}
+
+int32_t EngineAdapter::UniversalBefehl(const std::string& name, const std::vector<int32_t>& values) {
+    std::vector<skin::ZkValue> v(values.begin(), values.end());
+    const skin::ZkValue r = e_.UniversalBefehl(name, v);
+    if (const auto* i = std::get_if<int32_t>(&r)) return *i;
+    if (const auto* b = std::get_if<bool>(&r)) return *b ? -1 : 0;
     return 0;
 }
 
-void EngineAdapter::SetScrollerValueSilent(int32_t, int32_t, bool) {
-    // engine call pending: scroller values come with the scroller elements.
-}
-
-int32_t EngineAdapter::UniversalBefehl(const std::string&, const std::vector<int32_t>&) {
-    // engine call pending: the universal commands come with the engine's run time.
-    return 0;
-}
-
-void EngineAdapter::MainLoop() {
-    // engine call pending: the engine's main-loop pass comes with its run time.
-}
+void EngineAdapter::MainLoop() { e_.MainLoop(); }
 
 void EngineAdapter::CursorPos(int32_t& x, int32_t& y) {
     const window::Point p = layer_.cursorPos();
@@ -151,7 +89,8 @@ void EngineAdapter::CursorPos(int32_t& x, int32_t& y) {
 }
 
 void EngineAdapter::Minimize() {
-    // engine call pending: "UB_Minimize" comes with the universal commands.
+    std::vector<skin::ZkValue> none;
+    e_.UniversalBefehl("UB_Minimize", none);
 }
 
 }  // namespace kv::shell

@@ -49,9 +49,6 @@ public:
     void Minimize() override;
 
 private:
-    skin::ZkElement* element(int32_t index) const;
-    const skin::ZkTransferbutton* record(int32_t index) const;
-
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;
 };
