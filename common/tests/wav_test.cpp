@@ -13,41 +13,13 @@
 #include "common/ByteReader.h"
 #include "common/WavFile.h"
 #include "testing/SyncCalls.h"
+#include "testing/WavBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Bytes {
-public:
-    Bytes& Id(const char* id) {
-        // Byte by byte: gcc 12 at -O1 takes a four-byte range insert for an
-        // overflow (a false stringop-overflow warning).
-        for (int i = 0; i < 4; ++i) b_.push_back(std::uint8_t(id[i]));
-        return *this;
-    }
-    Bytes& U16(std::uint16_t v) {
-        b_.push_back(std::uint8_t(v));
-        b_.push_back(std::uint8_t(v >> 8));
-        return *this;
-    }
-    Bytes& U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b_.push_back(std::uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& Raw(std::size_t n, std::uint8_t fill = 0) {
-        b_.insert(b_.end(), n, fill);
-        return *this;
-    }
-    Bytes& Fmt(std::uint16_t tag, std::uint16_t channels, std::uint16_t bits, std::uint16_t blockAlign) {
-        return Id("fmt ").U32(16).U16(tag).U16(channels).U32(44100).U32(44100u * blockAlign).U16(blockAlign).U16(bits);
-    }
-    Bytes& Riff() { return Id("RIFF").U32(0).Id("WAVE"); }
-    std::vector<std::uint8_t> Done() const { return b_; }
-
-private:
-    std::vector<std::uint8_t> b_;
-};
+using Bytes = kv::testing::WavBytes;
 
 constexpr std::uint64_t kLarge = std::uint64_t{1} << 40;
 
@@ -78,33 +50,33 @@ struct ParseCase {
 TEST(WavParse, LayoutsAndLimitsByTable) {
     const kv::WavLimits walk{kLarge, false, false};
     const kv::WavLimits canonical{kLarge, true, true};
-    const auto plain = Bytes().Riff().Fmt(1, 2, 16, 4).Id("data").U32(8).Raw(8).Done();
+    const auto plain = Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(8).Raw(8).Done();
     const std::vector<ParseCase> cases = {
         {"plain stereo", plain, walk, kv::WavStatus::Ok, 44, 2},
         {"plain stereo, canonical only", plain, canonical, kv::WavStatus::Ok, 44, 2},
         {"odd chunk without pad byte",
-         Bytes().Riff().Fmt(1, 1, 16, 2).Id("note").U32(3).Raw(3, 'n').Id("data").U32(4).Raw(4).Done(), walk,
+         Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("note").U32(3).Raw(3, 'n').Id("data").U32(4).Raw(4).Done(), walk,
          kv::WavStatus::Ok, 55, 2},
         {"odd chunk with its pad byte",
-         Bytes().Riff().Fmt(1, 1, 16, 2).Id("note").U32(3).Raw(3, 'n').Raw(1).Id("data").U32(4).Raw(4).Done(), walk,
-         kv::WavStatus::Ok, 56, 2},
+         Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("note").U32(3).Raw(3, 'n').Raw(1).Id("data").U32(4).Raw(4).Done(),
+         walk, kv::WavStatus::Ok, 56, 2},
         {"chunk before data, canonical only",
-         Bytes().Riff().Fmt(1, 1, 16, 2).Id("LIST").U32(4).Raw(4).Id("data").U32(4).Raw(4).Done(), canonical,
+         Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("LIST").U32(4).Raw(4).Id("data").U32(4).Raw(4).Done(), canonical,
          kv::WavStatus::NotWav, 0, 0},
-        {"block align not set", Bytes().Riff().Fmt(1, 2, 16, 0).Id("data").U32(8).Raw(8).Done(), walk,
+        {"block align not set", Bytes().Riff().Fmt(1, 2, 44100, 16, 0).Id("data").U32(8).Raw(8).Done(), walk,
          kv::WavStatus::Ok, 44, 2},
-        {"block align disagrees", Bytes().Riff().Fmt(1, 2, 16, 2).Id("data").U32(8).Raw(8).Done(), walk,
+        {"block align disagrees", Bytes().Riff().Fmt(1, 2, 44100, 16, 2).Id("data").U32(8).Raw(8).Done(), walk,
          kv::WavStatus::Unsupported, 0, 0},
-        {"float", Bytes().Riff().Fmt(3, 2, 16, 4).Id("data").U32(8).Raw(8).Done(), walk, kv::WavStatus::Unsupported, 0,
-         0},
-        {"data beyond the file is cut", Bytes().Riff().Fmt(1, 1, 16, 2).Id("data").U32(1000).Raw(6).Done(), walk,
+        {"float", Bytes().Riff().Fmt(3, 2, 44100, 16, 4).Id("data").U32(8).Raw(8).Done(), walk,
+         kv::WavStatus::Unsupported, 0, 0},
+        {"data beyond the file is cut", Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(1000).Raw(6).Done(), walk,
          kv::WavStatus::Ok, 44, 3},
-        {"data beyond the file refused", Bytes().Riff().Fmt(1, 1, 16, 2).Id("data").U32(1000).Raw(6).Done(), canonical,
-         kv::WavStatus::NotWav, 0, 0},
+        {"data beyond the file refused", Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(1000).Raw(6).Done(),
+         canonical, kv::WavStatus::NotWav, 0, 0},
         {"data at the limit", plain, {8, false, false}, kv::WavStatus::Ok, 44, 2},
         {"data beyond the limit", plain, {7, false, false}, kv::WavStatus::TooLong, 0, 0},
         {"not RIFF", Bytes().Id("RIFX").U32(0).Id("WAVE").Done(), walk, kv::WavStatus::NotWav, 0, 0},
-        {"no data", Bytes().Riff().Fmt(1, 1, 16, 2).Done(), walk, kv::WavStatus::NotWav, 0, 0},
+        {"no data", Bytes().Riff().Fmt(1, 1, 44100, 16, 2).Done(), walk, kv::WavStatus::NotWav, 0, 0},
     };
     for (const auto& c : cases) {
         kv::WavLayout layout;
@@ -147,7 +119,7 @@ long PeakRssKb() {
 // claims nearly 4 GiB.
 std::string SparseWav(const std::string& path, std::uint64_t size) {
     const auto header =
-        Bytes().Riff().Fmt(1, 2, 16, 4).Id("note").U32(1).Raw(1, 'n').Id("data").U32(0xFFFFFFF0u).Done();
+        Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("note").U32(1).Raw(1, 'n').Id("data").U32(0xFFFFFFF0u).Done();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
     EXPECT_EQ(::truncate(path.c_str(), off_t(size)), 0);
@@ -179,7 +151,7 @@ TEST_F(WavFiles, HugeDataAtAnOddOffsetIsReadInPlaceOrRefusedBeyondTheLimit) {
 TEST_F(WavFiles, SamplesAreReadWhereverTheDataStarts) {
     const std::vector<std::int16_t> samples = {1, -2, 300, -32768, 32767, 7};
     for (const bool padded : {false, true}) {
-        auto b = Bytes().Riff().Fmt(1, 2, 16, 4).Id("note").U32(1).Raw(1, 'n');
+        auto b = Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("note").U32(1).Raw(1, 'n');
         if (padded) b.Raw(1);
         b.Id("data").U32(std::uint32_t(samples.size() * 2));
         for (auto s : samples) b.U16(std::uint16_t(s));

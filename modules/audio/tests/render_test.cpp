@@ -10,6 +10,7 @@
 #include "modules/audio/Renderer.h"
 #include "modules/audio/SnapshotBuilder.h"
 #include "modules/audio/Sound.h"
+#include "testing/BlockSizes.h"
 
 namespace kv::audio::test {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(RenderTest, ClickLandsOnTheExactFrameOfItsBeat) {
     const ClickCase cases[] = {{7.0 / 3.0, 0.0}, {7.0 / 3.0, 1.0}, {7.0 / 3.0, 4.0}, {7.0 / 3.0, 7.5},
                                {2.0, 1.0},       {2.0, 4.0},       {1.5, 3.0},       {3.0, 6.25}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "tempo " << c.tempo << " beat " << c.beat);
+        SCOPED_TRACE(::testing::Message() << "tempo " << c.tempo << " beat " << c.beat);
         SetUp();
         const std::string click = MakeWav("click.wav", {kClick, 9000, 3000});
         IArrangeObj* track = AddTrack();
@@ -65,7 +66,7 @@ TEST_F(RenderTest, VolumeAndPanoramaFollowTheBalanceLaw) {
         {0.5, 0.5, 0.5, 2000, 4000},   {0.0, 0.0, 1.0, 0, 0},        {1.0, 3.0, 1.0, 0, 16000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan << " clip " << c.clipVolume);
+        SCOPED_TRACE(::testing::Message() << "volume " << c.volume << " pan " << c.pan << " clip " << c.clipVolume);
         SetUp();
         const std::string dc = MakeWav("dc.wav", std::vector<std::int16_t>(400, 16000));
         IArrangeObj* track = AddTrack();
@@ -416,11 +417,7 @@ TEST_F(RenderTest, OutputIsTheSameWhateverTheBlockSize) {
         r.SetLoop(true, 0.1, 2.9);
         r.Seek(0.0);
         std::vector<float> out(2 * kFrames);
-        for (int done = 0; done < kFrames;) {
-            const int n = std::min(nextBlock(), kFrames - done);
-            r.Render(out.data() + 2 * done, n);
-            done += n;
-        }
+        kv::testing::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) { r.Render(out.data() + 2 * done, n); });
         return out;
     };
     // What the export writes: 16 bits a sample.
@@ -429,22 +426,11 @@ TEST_F(RenderTest, OutputIsTheSameWhateverTheBlockSize) {
         FloatToPcm16(&x, &v, 1);
         return v;
     };
-    const auto reference = render([] { return 4096; });
-    std::mt19937 sizes(5);
-    std::uniform_int_distribution<int> anySize(1, 3000);
-    const struct {
-        const char* name;
-        std::function<int()> next;
-    } cases[] = {{"1", [] { return 1; }},
-                 {"64", [] { return 64; }},
-                 {"256", [] { return 256; }},
-                 {"2048", [] { return 2048; }},
-                 {"random", [&] { return anySize(sizes); }}};
-    for (const auto& c : cases) {
+    const auto reference = render([] { return kv::testing::kReferenceBlock; });
+    for (const auto& c : kv::testing::BlockSizeSweep(5)) {
         const auto out = render(c.next);
-        std::size_t first = out.size();
-        for (std::size_t k = 0; k < out.size() && first == out.size(); ++k)
-            if (Pcm(out[k]) != Pcm(reference[k])) first = k;
+        const std::size_t first =
+            kv::testing::FirstDifference(out, reference, [&](float a, float b) { return Pcm(a) == Pcm(b); });
         EXPECT_EQ(first, out.size()) << "block size " << c.name << ": first differing sample " << first;
     }
 }

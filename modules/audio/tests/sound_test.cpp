@@ -9,7 +9,7 @@
 
 #include "EngineFixture.h"
 #include "ZrkCodec.h"
-#include "legacy/tests/ArchiveChunkFixture.h"
+#include "testing/ArchiveChunks.h"
 
 namespace kv::audio::test {
 namespace {
@@ -144,8 +144,8 @@ TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
 // steps past full scale play the samples the bridge decodes from them (its
 // test uses the same chunks), mono and as the two channels of a stereo sound.
 TEST_F(SoundTest, ArchiveChunksPlayTheSamplesTheBridgeDecodes) {
-    for (const auto& [name, c] :
-         {std::pair{"wide codes", zrktest::WideCodeSample()}, std::pair{"overshoot", zrktest::OvershootSample()}}) {
+    for (const auto& [name, c] : {std::pair{"wide codes", kv::testing::WideCodeSample()},
+                                  std::pair{"overshoot", kv::testing::OvershootSample()}}) {
         SCOPED_TRACE(name);
         const std::string path = TempPath("archive.bin");
         {
