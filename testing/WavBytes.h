@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteReader.h"
+#include "common/ByteWriter.h"
+
 namespace kv::testing {
 
 class WavBytes {
@@ -19,12 +22,11 @@ public:
         return *this;
     }
     WavBytes& U16(std::uint16_t v) {
-        b_.push_back(std::uint8_t(v));
-        b_.push_back(std::uint8_t(v >> 8));
+        AppendLeU16(b_, v);
         return *this;
     }
     WavBytes& U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b_.push_back(std::uint8_t(v >> (8 * i)));
+        AppendLeU32(b_, v);
         return *this;
     }
     WavBytes& Raw(std::size_t n, std::uint8_t fill = 0) {
@@ -50,10 +52,7 @@ public:
     // The image, its RIFF size patched to the bytes written.
     std::vector<std::uint8_t> Done() const {
         auto out = b_;
-        if (out.size() >= 8) {
-            const std::uint32_t s = std::uint32_t(out.size() - 8);
-            for (int i = 0; i < 4; ++i) out[4 + i] = std::uint8_t(s >> (8 * i));
-        }
+        if (out.size() >= 8) PutLeU32(out.data() + 4, std::uint32_t(out.size() - 8));
         return out;
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ByteReader.h"
+#include "common/ByteWriter.h"
 #include "common/WavFile.h"
 #include "testing/SyncCalls.h"
 #include "testing/WavBytes.h"
@@ -36,6 +37,25 @@ TEST(ByteReader, FieldsAreLittleEndianAtAnyOffset) {
     unsigned char out[4] = {};
     kv::PutLeU32(out, 0x84838201u);
     EXPECT_TRUE(std::equal(out, out + 4, p));
+}
+
+// Fields appended by the writer lie in the image as the reader reads them,
+// into a byte string or a byte vector alike.
+TEST(ByteWriter, AppendsLittleEndianFieldsTheReaderReadsBack) {
+    std::string s = "x";
+    kv::AppendLeU16(s, 0x8201u);
+    kv::AppendLeU32(s, 0x86858483u);
+    kv::AppendU8(s, 0xF8);
+    ASSERT_EQ(s.size(), 8u);
+    EXPECT_EQ(s, std::string("x\x01\x82\x83\x84\x85\x86\xF8", 8));
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    EXPECT_EQ(kv::LeU16(p + 1), 0x8201u);
+    EXPECT_EQ(kv::LeU32(p + 3), 0x86858483u);
+
+    std::vector<std::uint8_t> v;
+    kv::AppendLeU32(v, 0xFFFFFFFEu);
+    kv::AppendLeU16(v, 0);
+    EXPECT_EQ(v, (std::vector<std::uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0, 0}));
 }
 
 struct ParseCase {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "common/ByteWriter.h"
 
 namespace kv::content {
 namespace {
@@ -18,11 +19,6 @@ char32_t fromWindows1252(unsigned code) {
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     if (code >= 0x80 && code < 0xA0) return high[code - 0x80];
     return code;
-}
-
-void put16(std::string& s, unsigned v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>((v >> 8) & 0xFF));
 }
 
 }  // namespace
@@ -58,11 +54,11 @@ std::string bitmapFontFile(const std::string& fontPath, int pixelSize) {
         const int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
         const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
         const int height = ascent + descent;
-        put16(out, static_cast<unsigned>(height));
+        kv::AppendLeU16(out, static_cast<std::uint16_t>(height));
         for (unsigned code = 33; code <= 255; ++code) {
             const char32_t cp = fromWindows1252(code);
             if (cp == 0 || FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
-                put16(out, 0);  // no glyph: the code takes no room
+                kv::AppendLeU16(out, 0);  // no glyph: the code takes no room
                 continue;
             }
             const FT_GlyphSlot g = face->glyph;
@@ -78,7 +74,7 @@ std::string bitmapFontFile(const std::string& fontPath, int pixelSize) {
                     cell[static_cast<std::size_t>(y) * width + x] = bm.buffer[row * bm.pitch + col];
                 }
             }
-            put16(out, static_cast<unsigned>(width));
+            kv::AppendLeU16(out, static_cast<std::uint16_t>(width));
             out.append(reinterpret_cast<const char*>(cell.data()), cell.size());
         }
     }

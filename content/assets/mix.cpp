@@ -1,21 +1,11 @@
 #include <cstdint>
 
 #include "assets/assets.h"
+#include "common/ByteWriter.h"
 #include "docmodel/Doc.h"
 
 namespace kv::content {
-namespace {
-
-void put16(std::string& s, std::uint32_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string emptyMix() {
     CDoc doc;
@@ -29,8 +19,8 @@ std::string emptyMix() {
     constexpr std::uint32_t kFormatId = 3569;
     constexpr std::uint32_t kHeader = 548;  // with three empty sets
     std::string out;
-    put16(out, kFormatId);
-    put32(out, kHeader);
+    kv::AppendLeU16(out, kFormatId);
+    kv::AppendLeU32(out, kHeader);
     out.append(10, '\0');
     std::string names;
     names += '\0';
@@ -41,11 +31,11 @@ std::string emptyMix() {
     names.resize(500, '\0');
     out += names;
     for (int set = 0; set < 3; ++set) {
-        put32(out, 0);  // length of the set's text
-        put32(out, 0);  // reserved
+        kv::AppendLeU32(out, 0);  // length of the set's text
+        kv::AppendLeU32(out, 0);  // reserved
     }
-    put32(out, static_cast<std::uint32_t>(engine.size() - 1));
-    put32(out, 0);
+    kv::AppendLeU32(out, static_cast<std::uint32_t>(engine.size() - 1));
+    kv::AppendLeU32(out, 0);
     out.append(reinterpret_cast<const char*>(engine.data()), engine.size());
     return out;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <system_error>
 
+#include "common/ByteWriter.h"
+
 namespace kv::content {
 namespace {
 
@@ -295,37 +297,26 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
     return p;
 }
 
-namespace {
-void put16(std::string& s, uint32_t v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-void put32(std::string& s, uint32_t v) {
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-}  // namespace
-
 std::string encodeBmp(const Picture& p) {
     const uint32_t rowBytes = (static_cast<uint32_t>(p.width) * 3 + 3) & ~3u;
     const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(p.height);
     std::string s;
     s.reserve(54 + dataBytes);
     s += "BM";
-    put32(s, 54 + dataBytes);
-    put32(s, 0);
-    put32(s, 54);
-    put32(s, 40);
-    put32(s, static_cast<uint32_t>(p.width));
-    put32(s, static_cast<uint32_t>(p.height));
-    put16(s, 1);
-    put16(s, 24);
-    put32(s, 0);
-    put32(s, dataBytes);
-    put32(s, 2835);  // 72 dpi
-    put32(s, 2835);
-    put32(s, 0);
-    put32(s, 0);
+    kv::AppendLeU32(s, 54 + dataBytes);
+    kv::AppendLeU32(s, 0);
+    kv::AppendLeU32(s, 54);
+    kv::AppendLeU32(s, 40);
+    kv::AppendLeU32(s, static_cast<uint32_t>(p.width));
+    kv::AppendLeU32(s, static_cast<uint32_t>(p.height));
+    kv::AppendLeU16(s, 1);
+    kv::AppendLeU16(s, 24);
+    kv::AppendLeU32(s, 0);
+    kv::AppendLeU32(s, dataBytes);
+    kv::AppendLeU32(s, 2835);  // 72 dpi
+    kv::AppendLeU32(s, 2835);
+    kv::AppendLeU32(s, 0);
+    kv::AppendLeU32(s, 0);
     for (int32_t y = p.height - 1; y >= 0; --y) {
         const auto* row = p.bgr.data() + static_cast<std::size_t>(y) * p.width * 3;
         s.append(reinterpret_cast<const char*>(row), static_cast<std::size_t>(p.width) * 3);
