@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/assets.h"
-#include "skin/paint.h"
-#include "skin/scene.h"
-#include "skin/writer.h"
+#include "content/assets/assets.h"
+#include "content/skin/paint.h"
+#include "content/skin/scene.h"
+#include "content/skin/writer.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

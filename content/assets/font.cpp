@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "assets/assets.h"
 #include "common/ByteWriter.h"
+#include "content/assets/assets.h"
 
 namespace kv::content {
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdint>
 
-#include "assets/assets.h"
 #include "common/ByteWriter.h"
+#include "content/assets/assets.h"
 #include "docmodel/Doc.h"
 
 namespace kv::content {

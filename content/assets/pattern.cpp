@@ -1,7 +1,7 @@
 #include <sstream>
 
-#include "assets/assets.h"
-#include "dsp/ReverbTables.h"
+#include "content/assets/assets.h"
+#include "effects/dsp/ReverbTables.h"
 
 namespace kv::content {
 

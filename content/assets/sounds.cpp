@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "assets/assets.h"
 #include "common/WavFile.h"
+#include "content/assets/assets.h"
 
 namespace kv::content {
 

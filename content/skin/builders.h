@@ -2,7 +2,7 @@
 // Short forms for the usual elements of the default skin's scenes.
 #include <string>
 
-#include "skin/scene.h"
+#include "content/skin/scene.h"
 
 namespace kv::content {
 

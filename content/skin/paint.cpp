@@ -1,4 +1,4 @@
-#include "skin/paint.h"
+#include "content/skin/paint.h"
 
 #include <cairo.h>
 

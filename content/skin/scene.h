@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/paint.h"
+#include "content/skin/paint.h"
 
 namespace kv::content {
 

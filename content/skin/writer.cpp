@@ -1,4 +1,4 @@
-#include "skin/writer.h"
+#include "content/skin/writer.h"
 
 #include <algorithm>
 #include <map>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/scene.h"
+#include "content/skin/scene.h"
 
 namespace kv::content {
 

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FakeIds.h"
-#include "FakeModule.h"
 #include "common/KvException.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
+#include "docmodel/tests/FakeIds.h"
+#include "docmodel/tests/FakeModule.h"
 
 namespace {
 struct Song {

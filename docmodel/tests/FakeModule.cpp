@@ -1,4 +1,4 @@
-#include "FakeModule.h"
+#include "docmodel/tests/FakeModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeIds.h"
 #include "common/KvIds.h"
+#include "docmodel/tests/FakeIds.h"
 
 namespace {
 struct Param {

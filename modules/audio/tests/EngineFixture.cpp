@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "modules/audio/tests/EngineFixture.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,40 @@
+// The whole default content, all six skin levels, written by one thread into
+// a fresh folder each time. Goal: under 10 s.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "content/assets/assets.h"
+#include "content/skin/paint.h"
+#include "content/skin/scene.h"
+#include "content/skin/writer.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+void BM_DefaultContentAllLevels(benchmark::State& state) {
+    std::string tmpl = (fs::temp_directory_path() / "kv-content-bench-XXXXXX").string();
+    const fs::path root = ::mkdtemp(tmpl.data());
+    int run = 0;
+    for (auto _ : state) {
+        const fs::path out = root / std::to_string(run++);
+        std::string error;
+        using namespace kv::content;
+        if (!writeSkin(out, allScenes(), englishTexts(), defaultIdentity(), {}, error))
+            state.SkipWithError(error.c_str());
+        writeStereoWav(out / "metro.wav", metronomeClick());
+        writeStereoWav(out / "TonA.Wav", tuningTone());
+        writeIfChanged(out / "Peakview.fnt", bitmapFontFile(dejaVuSansPath(), 12));
+        writeIfChanged(out / "effectbay.pat", reverbPattern());
+        writeIfChanged(out / "start.mix", emptyMix());
+        state.PauseTiming();
+        fs::remove_all(out);
+        state.ResumeTiming();
+    }
+    fs::remove_all(root);
+}
+BENCHMARK(BM_DefaultContentAllLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
