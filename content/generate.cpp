@@ -35,25 +35,25 @@ int main(int argc, char** argv) {
     }
     using namespace kv::content;
     std::string error;
-    if (!writeSkin(out, allScenes(), englishTexts(), defaultIdentity(), levels, error)) {
+    if (!WriteSkin(out, AllScenes(), EnglishTexts(), DefaultIdentity(), levels, error)) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
         return 1;
     }
     const std::filesystem::path dir = out;
-    const std::string font = bitmapFontFile(dejaVuSansPath(), 12);
-    const std::string mix = emptyMix();
+    const std::string font = BitmapFontFile(DejaVuSansPath(), 12);
+    const std::string mix = EmptyMix();
     if (font.empty() || mix.empty()) {
         std::fprintf(stderr, "content: %s\n",
                      font.empty() ? "cannot draw the bitmap font" : "cannot write the empty mix");
         return 1;
     }
-    if (!writeStereoWav(dir / "metro.wav", metronomeClick()) || !writeStereoWav(dir / "TonA.Wav", tuningTone()) ||
-        !writeIfChanged(dir / "Peakview.fnt", font) || !writeIfChanged(dir / "effectbay.pat", reverbPattern()) ||
-        !writeIfChanged(dir / "start.mix", mix)) {
+    if (!WriteStereoWav(dir / "metro.wav", MetronomeClick()) || !WriteStereoWav(dir / "TonA.Wav", TuningTone()) ||
+        !WriteIfChanged(dir / "Peakview.fnt", font) || !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) ||
+        !WriteIfChanged(dir / "start.mix", mix)) {
         std::fprintf(stderr, "content: cannot write the sounds, font, pattern or mix into %s\n", out.c_str());
         return 1;
     }
-    if (!gallery.empty() && !writeSkin(gallery, galleryScenes(), englishTexts(), defaultIdentity(), levels, error)) {
+    if (!gallery.empty() && !WriteSkin(gallery, GalleryScenes(), EnglishTexts(), DefaultIdentity(), levels, error)) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
         return 1;
     }

@@ -12,7 +12,7 @@ namespace kv::content {
 namespace {
 
 // Windows-1252 code -> Unicode; 0 for the five codes the page leaves open.
-char32_t fromWindows1252(unsigned code) {
+char32_t FromWindows1252(unsigned code) {
     static const char32_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -23,7 +23,7 @@ char32_t fromWindows1252(unsigned code) {
 
 }  // namespace
 
-std::string dejaVuSansPath() {
+std::string DejaVuSansPath() {
     std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return path;
@@ -45,7 +45,7 @@ std::string dejaVuSansPath() {
     return path;
 }
 
-std::string bitmapFontFile(const std::string& fontPath, int pixelSize) {
+std::string BitmapFontFile(const std::string& fontPath, int pixelSize) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) return {};
     FT_Face face = nullptr;
@@ -56,7 +56,7 @@ std::string bitmapFontFile(const std::string& fontPath, int pixelSize) {
         const int height = ascent + descent;
         kv::AppendLeU16(out, static_cast<std::uint16_t>(height));
         for (unsigned code = 33; code <= 255; ++code) {
-            const char32_t cp = fromWindows1252(code);
+            const char32_t cp = FromWindows1252(code);
             if (cp == 0 || FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
                 kv::AppendLeU16(out, 0);  // no glyph: the code takes no room
                 continue;

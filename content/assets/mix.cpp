@@ -7,7 +7,7 @@
 namespace kv::content {
 namespace {}  // namespace
 
-std::string emptyMix() {
+std::string EmptyMix() {
     CDoc doc;
     doc.NewDocument();
     const std::vector<unsigned char> engine = doc.SaveToBytes();

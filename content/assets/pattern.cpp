@@ -5,7 +5,7 @@
 
 namespace kv::content {
 
-std::string reverbPattern() {
+std::string ReverbPattern() {
     std::ostringstream out;
     kv::dsp::WriteReverbPattern(out, kv::dsp::DefaultReverbTables());
     return out.str();

@@ -5,7 +5,7 @@
 
 namespace kv::content {
 
-std::vector<std::int16_t> metronomeClick() {
+std::vector<std::int16_t> MetronomeClick() {
     // A 2 kHz burst that dies away within a few milliseconds: short enough to
     // mark the beat exactly, bright enough to cut through a mix.
     std::vector<std::int16_t> out(2 * kClickFrames);
@@ -18,7 +18,7 @@ std::vector<std::int16_t> metronomeClick() {
     return out;
 }
 
-std::vector<std::int16_t> tuningTone() {
+std::vector<std::int16_t> TuningTone() {
     // 50 ms raised-cosine ramps at both ends keep the start and end free of
     // clicks.
     constexpr int ramp = kSampleRate / 20;
@@ -34,7 +34,7 @@ std::vector<std::int16_t> tuningTone() {
     return out;
 }
 
-bool writeStereoWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+bool WriteStereoWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
     kv::WavWriter w(path.string(), 2, kSampleRate);
     if (!w.Open()) return false;
     if (!w.Write(samples)) return false;

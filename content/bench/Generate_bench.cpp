@@ -22,13 +22,13 @@ void BM_DefaultContentAllLevels(benchmark::State& state) {
         const fs::path out = root / std::to_string(run++);
         std::string error;
         using namespace kv::content;
-        if (!writeSkin(out, allScenes(), englishTexts(), defaultIdentity(), {}, error))
+        if (!WriteSkin(out, AllScenes(), EnglishTexts(), DefaultIdentity(), {}, error))
             state.SkipWithError(error.c_str());
-        writeStereoWav(out / "metro.wav", metronomeClick());
-        writeStereoWav(out / "TonA.Wav", tuningTone());
-        writeIfChanged(out / "Peakview.fnt", bitmapFontFile(dejaVuSansPath(), 12));
-        writeIfChanged(out / "effectbay.pat", reverbPattern());
-        writeIfChanged(out / "start.mix", emptyMix());
+        WriteStereoWav(out / "metro.wav", MetronomeClick());
+        WriteStereoWav(out / "TonA.Wav", TuningTone());
+        WriteIfChanged(out / "Peakview.fnt", BitmapFontFile(DejaVuSansPath(), 12));
+        WriteIfChanged(out / "effectbay.pat", ReverbPattern());
+        WriteIfChanged(out / "start.mix", EmptyMix());
         state.PauseTiming();
         fs::remove_all(out);
         state.ResumeTiming();

@@ -7,7 +7,7 @@
 namespace kv::content {
 
 // A clickable button with five state pictures; the command is its own name.
-inline Element button(std::string name, Rect r, std::string subtyp, std::string caption, std::string quicktip,
+inline Element Button(std::string name, Rect r, std::string subtyp, std::string caption, std::string quicktip,
                       Look look = Look::Button) {
     Element e;
     e.kind = "BUTTON";
@@ -24,7 +24,7 @@ inline Element button(std::string name, Rect r, std::string subtyp, std::string 
 
 // A text the program writes at run time, on a display field; caption is the
 // text shown until then.
-inline Element textField(std::string name, Rect r, std::string caption, std::string alignment = "left") {
+inline Element TextField(std::string name, Rect r, std::string caption, std::string alignment = "left") {
     Element e;
     e.kind = "BUTTON";
     e.subtyp = "BUTTON notouch";
@@ -51,7 +51,7 @@ inline Element surface(std::string name, Rect r, Look look, std::string order = 
 }
 
 // A slider with a track and a head; reports its value as its own command.
-inline Element scroller(std::string name, Rect r, std::string subtyp, int32_t min, int32_t max, std::string quicktip) {
+inline Element Scroller(std::string name, Rect r, std::string subtyp, int32_t min, int32_t max, std::string quicktip) {
     Element e;
     e.kind = "SCROLLER";
     e.subtyp = std::move(subtyp);
@@ -69,7 +69,7 @@ inline Element scroller(std::string name, Rect r, std::string subtyp, int32_t mi
 }
 
 // A level meter: a strip of phases shown one at a time, value 0..1000.
-inline Element meter(std::string name, Rect r, int32_t phases) {
+inline Element Meter(std::string name, Rect r, int32_t phases) {
     Element e;
     e.kind = "SCROLLER";
     e.subtyp = "MBMSCROLLER notouch";
@@ -87,7 +87,7 @@ inline Element meter(std::string name, Rect r, int32_t phases) {
 
 // An area the program uses without a picture of its own (a child window's
 // place, for instance).
-inline Element area(std::string name, Rect r) {
+inline Element Area(std::string name, Rect r) {
     Element e;
     e.kind = "SURFACEELEMENT";
     e.subtyp = "COMMON";

@@ -35,7 +35,7 @@ Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.
 
 void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::max(0.0, std::min(r, std::min(w, h) / 2));
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -45,7 +45,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
-void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
@@ -70,8 +70,8 @@ Rgb face(State s) {
     return kKey;
 }
 
-void paintPanel(cairo_t* cr, double w, double h) {
-    verticalGradient(cr, 0, h, kPanelTop, kPanelBottom);
+void PaintPanel(cairo_t* cr, double w, double h) {
+    VerticalGradient(cr, 0, h, kPanelTop, kPanelBottom);
     cairo_paint(cr);
     // A thin light line at the top edge and a dark one at the bottom give the
     // panel its edge without a texture.
@@ -83,7 +83,7 @@ void paintPanel(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
-void paintFrame(cairo_t* cr, double w, double h) {
+void PaintFrame(cairo_t* cr, double w, double h) {
     set(cr, kPanelBottom);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
@@ -97,21 +97,21 @@ void paintFrame(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-void paintButton(cairo_t* cr, State s, double w, double h) {
+void PaintButton(cairo_t* cr, State s, double w, double h) {
     set(cr, kPanelBottom);
     cairo_paint(cr);
     if (s == State::Invisible) return;
     const double r = std::min(w, h) * 0.18;
     const Rgb c = face(s);
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
-    verticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.12), mix(c, {0, 0, 0}, 0.18));
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
+    VerticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.12), mix(c, {0, 0, 0}, 0.18));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
     set(cr, kEdgeDark);
     cairo_stroke(cr);
 }
 
-void paintLed(cairo_t* cr, State s, double w, double h) {
+void PaintLed(cairo_t* cr, State s, double w, double h) {
     set(cr, kPanelBottom);
     cairo_paint(cr);
     if (s == State::Invisible) return;
@@ -128,7 +128,7 @@ void paintLed(cairo_t* cr, State s, double w, double h) {
     cairo_stroke(cr);
 }
 
-void paintDisplay(cairo_t* cr, double w, double h) {
+void PaintDisplay(cairo_t* cr, double w, double h) {
     set(cr, kDisplay);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
@@ -137,39 +137,39 @@ void paintDisplay(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-void paintTrack(cairo_t* cr, double w, double h) {
+void PaintTrack(cairo_t* cr, double w, double h) {
     set(cr, kPanelBottom);
     cairo_paint(cr);
     const bool horizontal = w >= h;
     const double t = std::max(2.0, std::min(w, h) / 3);
     set(cr, kDisplay);
     if (horizontal)
-        roundedRect(cr, 0, (h - t) / 2, w, t, t / 2);
+        RoundedRect(cr, 0, (h - t) / 2, w, t, t / 2);
     else
-        roundedRect(cr, (w - t) / 2, 0, t, h, t / 2);
+        RoundedRect(cr, (w - t) / 2, 0, t, h, t / 2);
     cairo_fill(cr);
 }
 
-void paintHead(cairo_t* cr, State s, double w, double h) {
+void PaintHead(cairo_t* cr, State s, double w, double h) {
     set(cr, kPanelBottom);
     cairo_paint(cr);
     const Rgb c = s == State::Passive ? kEdgeLight : face(s);
-    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.25);
-    verticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.15), mix(c, {0, 0, 0}, 0.2));
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.25);
+    VerticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.15), mix(c, {0, 0, 0}, 0.2));
     cairo_fill_preserve(cr);
     set(cr, kEdgeDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
 
-// Row i of a phase strip spans [rowTop(i), rowTop(i + 1)).
-double rowTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
+// Row i of a phase strip spans [RowTop(i), RowTop(i + 1)).
+double RowTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
 
-void paintMeter(cairo_t* cr, double w, double h, int32_t phases) {
+void PaintMeter(cairo_t* cr, double w, double h, int32_t phases) {
     set(cr, kDisplay);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
-        const double y0 = rowTop(i, phases, h), y1 = rowTop(i + 1, phases, h);
+        const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
         const double level = phases > 1 ? double(i) / (phases - 1) : 1.0;
         const bool horizontal = w >= (y1 - y0);
         cairo_pattern_t* g =
@@ -189,15 +189,15 @@ void paintMeter(cairo_t* cr, double w, double h, int32_t phases) {
     }
 }
 
-void paintKnob(cairo_t* cr, double w, double h, int32_t phases) {
+void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
     set(cr, kPanelBottom);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
-        const double y0 = rowTop(i, phases, h), y1 = rowTop(i + 1, phases, h);
+        const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
         const double cx = w / 2, cy = (y0 + y1) / 2;
         const double rad = std::max(1.0, std::min(w, y1 - y0) / 2 - 1);
         cairo_arc(cr, cx, cy, rad, 0, 2 * M_PI);
-        verticalGradient(cr, y0, y1, kKeyRollover, kKey);
+        VerticalGradient(cr, y0, y1, kKeyRollover, kKey);
         cairo_fill(cr);
         // The pointer sweeps 270 degrees from lower left to lower right.
         const double t = phases > 1 ? double(i) / (phases - 1) : 0.0;
@@ -210,7 +210,7 @@ void paintKnob(cairo_t* cr, double w, double h, int32_t phases) {
     }
 }
 
-void paintCell(cairo_t* cr, State s, double w, double h) {
+void PaintCell(cairo_t* cr, State s, double w, double h) {
     const Rgb c = s == State::Passive ? kPanelTop : face(s);
     set(cr, c);
     cairo_paint(cr);
@@ -219,12 +219,12 @@ void paintCell(cairo_t* cr, State s, double w, double h) {
     cairo_fill(cr);
 }
 
-void paintMask(cairo_t* cr, double w, double h) {
+void PaintMask(cairo_t* cr, double w, double h) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     // Hard edges: a mask pixel is either in the window or not.
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    roundedRect(cr, 0, 0, w, h, std::min(w, h) * 0.08);
+    RoundedRect(cr, 0, 0, w, h, std::min(w, h) * 0.08);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
 }
@@ -243,41 +243,41 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
     const double w = p.width, h = p.height;
     switch (look) {
         case Look::Panel:
-            paintPanel(cr, w, h);
+            PaintPanel(cr, w, h);
             break;
         case Look::Plain:
             set(cr, kPanelBottom);
             cairo_paint(cr);
             break;
         case Look::Frame:
-            paintFrame(cr, w, h);
+            PaintFrame(cr, w, h);
             break;
         case Look::Button:
-            paintButton(cr, state, w, h);
+            PaintButton(cr, state, w, h);
             break;
         case Look::Led:
-            paintLed(cr, state, w, h);
+            PaintLed(cr, state, w, h);
             break;
         case Look::Display:
-            paintDisplay(cr, w, h);
+            PaintDisplay(cr, w, h);
             break;
         case Look::Track:
-            paintTrack(cr, w, h);
+            PaintTrack(cr, w, h);
             break;
         case Look::Head:
-            paintHead(cr, state, w, h);
+            PaintHead(cr, state, w, h);
             break;
         case Look::Meter:
-            paintMeter(cr, w, h, phases);
+            PaintMeter(cr, w, h, phases);
             break;
         case Look::Knob:
-            paintKnob(cr, w, h, phases);
+            PaintKnob(cr, w, h, phases);
             break;
         case Look::Cell:
-            paintCell(cr, state, w, h);
+            PaintCell(cr, state, w, h);
             break;
         case Look::Mask:
-            paintMask(cr, w, h);
+            PaintMask(cr, w, h);
             break;
     }
     cairo_surface_flush(surface.get());
@@ -297,7 +297,7 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
     return p;
 }
 
-std::string encodeBmp(const Picture& p) {
+std::string EncodeBmp(const Picture& p) {
     const uint32_t rowBytes = (static_cast<uint32_t>(p.width) * 3 + 3) & ~3u;
     const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(p.height);
     std::string s;
@@ -325,7 +325,7 @@ std::string encodeBmp(const Picture& p) {
     return s;
 }
 
-bool writeIfChanged(const std::filesystem::path& path, const std::string& bytes) {
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes) {
     {
         std::ifstream in(path, std::ios::binary);
         if (in) {

@@ -43,11 +43,11 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
 
 // The picture as an uncompressed 24-bit BMP file (bottom-up rows padded to
 // four bytes).
-std::string encodeBmp(const Picture& p);
+std::string EncodeBmp(const Picture& p);
 
 // Writes bytes to path only when the file does not already hold them, so a
 // rerun leaves unchanged files (and their times) alone. False on failure.
-bool writeIfChanged(const std::filesystem::path& path, const std::string& bytes);
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes);
 
 // The colours of the look, as "&H" + BBGGRR texts for the skin's colour fields.
 namespace colours {

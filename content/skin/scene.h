@@ -68,15 +68,15 @@ struct Scene {
 
 // Every scene of the default skin, in the order the application file lists
 // them.
-std::vector<Scene> allScenes();
+std::vector<Scene> AllScenes();
 
 // The gallery for tests: one scene per look in each of its states.
-std::vector<Scene> galleryScenes();
+std::vector<Scene> GalleryScenes();
 
 // The English texts: (key, text) pairs; texts are Windows-1252.
-std::vector<Pair> englishTexts();
+std::vector<Pair> EnglishTexts();
 
 // The mask picture's file name for a scene.
-std::string maskFileName(const Scene& s);
+std::string MaskFileName(const Scene& s);
 
 }  // namespace kv::content

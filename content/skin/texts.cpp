@@ -6,7 +6,7 @@
 
 namespace kv::content {
 
-std::vector<Pair> englishTexts() {
+std::vector<Pair> EnglishTexts() {
     std::vector<Pair> t = {
         // Message box and program questions.
         {"M_TITLE", "Vimba5"},

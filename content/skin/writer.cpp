@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kFont = "DejaVu Sans";
 constexpr const char* kCrlf = "\r\n";
 
-std::string escape(const std::string& s) {
+std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
@@ -43,7 +43,7 @@ class Tag {
 public:
     explicit Tag(std::string name) : name_(std::move(name)) {}
     Tag& attr(const std::string& n, const std::string& v) {
-        attrs_ += " " + n + "=\"" + escape(v) + "\"";
+        attrs_ += " " + n + "=\"" + Escape(v) + "\"";
         return *this;
     }
     Tag& attr(const std::string& n, int32_t v) { return attr(n, std::to_string(v)); }
@@ -62,7 +62,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-const char* lookName(Look l) {
+const char* LookName(Look l) {
     switch (l) {
         case Look::Panel:
             return "panel";
@@ -92,7 +92,7 @@ const char* lookName(Look l) {
     return "picture";
 }
 
-const char* stateSuffix(State s) {
+const char* StateSuffix(State s) {
     switch (s) {
         case State::Passive:
             return "p";
@@ -118,7 +118,7 @@ struct BitmapDecl {
     std::string caption, captionColour, alignment;
     int32_t captionSize;
     std::string file() const {
-        std::string f = std::string(lookName(look)) + "_" + stateSuffix(state) + "_" + std::to_string(width) + "x" +
+        std::string f = std::string(LookName(look)) + "_" + StateSuffix(state) + "_" + std::to_string(width) + "x" +
                         std::to_string(height);
         if (phases > 1) f += "_" + std::to_string(phases);
         return f + ".bmp";
@@ -130,7 +130,7 @@ struct ElementPictures {
     std::vector<std::pair<std::string, BitmapDecl>> sources;  // SOURCE attribute -> bitmap
 };
 
-ElementPictures picturesOf(const Element& e) {
+ElementPictures PicturesOf(const Element& e) {
     ElementPictures p;
     const auto base = [&](const std::string& suffix, Look look, State state, int32_t w, int32_t h, int32_t phases,
                           bool withCaption) {
@@ -144,7 +144,7 @@ ElementPictures picturesOf(const Element& e) {
                      withCaption ? e.caption : std::string(),
                      e.captionColour,
                      e.captionAlignment,
-                     captionSize(e)};
+                     CaptionSize(e)};
         // Dark text on the accent colour.
         if (withCaption && (state == State::Active || state == State::ActiveRollover) && look != Look::Cell)
             b.captionColour = "&H202020";
@@ -179,14 +179,14 @@ ElementPictures picturesOf(const Element& e) {
     return p;
 }
 
-std::string sceneFile(const Scene& s) {
+std::string SceneFile(const Scene& s) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" << kCrlf;
     o << "<" << s.rootNode << ">" << kCrlf;
     // Bitmap records first, then the elements grouped by kind.
     o << "  <BITMAP>" << kCrlf;
     for (const Element& e : s.elements) {
-        for (const auto& [field, b] : picturesOf(e).sources) {
+        for (const auto& [field, b] : PicturesOf(e).sources) {
             (void)field;
             o << "    " << Tag(b.name).attr("SUBTYP", b.subtyp).open();
             o << Tag("SOURCEPOSITION")
@@ -229,7 +229,7 @@ std::string sceneFile(const Scene& s) {
                      .attr("HEIGHT", e.rect.height)
                      .empty()
               << kCrlf;
-            const auto pics = picturesOf(e);
+            const auto pics = PicturesOf(e);
             if (!pics.sources.empty()) {
                 Tag source("SOURCE");
                 for (const auto& [field, b] : pics.sources) source.attr(field, b.name);
@@ -268,7 +268,7 @@ std::string sceneFile(const Scene& s) {
     return o.str();
 }
 
-std::string applicationFile(const std::vector<Scene>& scenes, const SkinIdentity& id, const std::string& rawName) {
+std::string ApplicationFile(const std::vector<Scene>& scenes, const SkinIdentity& id, const std::string& rawName) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" << kCrlf;
     o << "<SKIN>" << kCrlf;
@@ -305,7 +305,7 @@ std::string applicationFile(const std::vector<Scene>& scenes, const SkinIdentity
             .attr("WIDTH", s.window.width)
             .attr("HEIGHT", s.window.height)
             .attr("WINDOWNAME", s.windowName);
-        if (s.masked) w.attr("MASK", maskFileName(s));
+        if (s.masked) w.attr("MASK", MaskFileName(s));
         o << "      " << w.empty() << kCrlf;
         o << "    " << Tag(s.name).close() << kCrlf;
     }
@@ -314,7 +314,7 @@ std::string applicationFile(const std::vector<Scene>& scenes, const SkinIdentity
     return o.str();
 }
 
-std::string textsFile(const std::vector<Pair>& texts) {
+std::string TextsFile(const std::vector<Pair>& texts) {
     std::string out;
     for (const Pair& t : texts) {
         out += t.name + kCrlf;
@@ -323,18 +323,18 @@ std::string textsFile(const std::vector<Pair>& texts) {
     return out;
 }
 
-int32_t scaled(int32_t value, int32_t factor) { return kv::skin::scaleCoordinate(value, factor).value_or(value); }
+int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::scaleCoordinate(value, factor).value_or(value); }
 
 }  // namespace
 
-std::string maskFileName(const Scene& s) { return lower(s.name) + "mask.bmp"; }
+std::string MaskFileName(const Scene& s) { return lower(s.name) + "mask.bmp"; }
 
-int32_t captionSize(const Element& e) {
+int32_t CaptionSize(const Element& e) {
     if (e.captionSize > 0) return e.captionSize;
     return std::clamp(e.rect.height * 2 / 5, 7, 12);
 }
 
-SkinIdentity defaultIdentity() {
+SkinIdentity DefaultIdentity() {
     SkinIdentity id;
     id.applicationSpecials = {
         {"PRODUKT", "Vimba5"},
@@ -354,18 +354,18 @@ SkinIdentity defaultIdentity() {
     return id;
 }
 
-bool writeSkin(const fs::path& folder, const std::vector<Scene>& scenes, const std::vector<Pair>& texts,
+bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const std::vector<Pair>& texts,
                const SkinIdentity& id, const std::vector<int>& levelsWanted, std::string& error) {
     auto put = [&](const fs::path& p, const std::string& bytes) {
-        if (writeIfChanged(p, bytes)) return true;
+        if (WriteIfChanged(p, bytes)) return true;
         error = "cannot write " + p.string();
         return false;
     };
     const std::string ini = "\"" + id.iniItem + "\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"" + id.prefix + "\"\r\n";
     if (!put(folder / "Kuvo_AM.ini", ini)) return false;
-    if (!put(folder / "skin" / "texts.txt", textsFile(texts))) return false;
+    if (!put(folder / "skin" / "texts.txt", TextsFile(texts))) return false;
     for (const Scene& s : scenes)
-        if (!put(folder / "skin" / s.file, sceneFile(s))) return false;
+        if (!put(folder / "skin" / s.file, SceneFile(s))) return false;
 
     const auto& levels = kv::skin::resolutionLevels();
     for (int k = 1; k <= static_cast<int>(levels.size()); ++k) {
@@ -374,28 +374,28 @@ bool writeSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         const auto& level = levels[static_cast<std::size_t>(k - 1)];
         const std::string xmlName = id.prefix + level.xmlSuffix;
         const std::string rawName = id.prefix + level.rawSuffix;
-        if (!put(folder / "skin" / xmlName, applicationFile(scenes, id, rawName))) return false;
+        if (!put(folder / "skin" / xmlName, ApplicationFile(scenes, id, rawName))) return false;
 
         std::string graphics = level.graphicsFolder;  // "grafike\"
         graphics.pop_back();
         const fs::path pics = folder / "pics" / graphics;
         // The level marker the skin database looks for.
-        if (!put(pics / "kuvo.bmp", encodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
+        if (!put(pics / "kuvo.bmp", EncodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
         std::set<std::string> drawn;
         for (const Scene& s : scenes) {
             if (s.masked) {
-                const Picture m = paint(Look::Mask, State::Passive, scaled(s.window.width, level.factor),
-                                        scaled(s.window.height, level.factor));
-                if (!put(pics / maskFileName(s), encodeBmp(m))) return false;
+                const Picture m = paint(Look::Mask, State::Passive, Scaled(s.window.width, level.factor),
+                                        Scaled(s.window.height, level.factor));
+                if (!put(pics / MaskFileName(s), EncodeBmp(m))) return false;
             }
             for (const Element& e : s.elements) {
-                for (const auto& [field, b] : picturesOf(e).sources) {
+                for (const auto& [field, b] : PicturesOf(e).sources) {
                     (void)field;
                     const std::string file = b.file();
                     if (!drawn.insert(file).second) continue;
                     const Picture p =
-                        paint(b.look, b.state, scaled(b.width, level.factor), scaled(b.height, level.factor), b.phases);
-                    if (!put(pics / file, encodeBmp(p))) return false;
+                        paint(b.look, b.state, Scaled(b.width, level.factor), Scaled(b.height, level.factor), b.phases);
+                    if (!put(pics / file, EncodeBmp(p))) return false;
                 }
             }
         }

@@ -17,15 +17,15 @@ struct SkinIdentity {
 };
 
 // The identity of the default skin, with its application specials.
-SkinIdentity defaultIdentity();
+SkinIdentity DefaultIdentity();
 
 // The caption size (at the 1280 level) an element's pictures get.
-int32_t captionSize(const Element& e);
+int32_t CaptionSize(const Element& e);
 
 // Writes the skin below folder. Files already holding the right bytes are
 // left alone. levels selects resolution levels (1..6); empty means all.
 // Returns false and names the problem in error on a failure.
-bool writeSkin(const std::filesystem::path& folder, const std::vector<Scene>& scenes, const std::vector<Pair>& texts,
+bool WriteSkin(const std::filesystem::path& folder, const std::vector<Scene>& scenes, const std::vector<Pair>& texts,
                const SkinIdentity& id, const std::vector<int>& levels, std::string& error);
 
 }  // namespace kv::content

@@ -24,7 +24,7 @@ namespace kv::content {
 namespace {
 namespace fs = std::filesystem;
 
-fs::path programDir() { return KV_PROGRAM_DIR; }
+fs::path ProgramDir() { return KV_PROGRAM_DIR; }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -34,7 +34,7 @@ std::string readFile(const fs::path& p) {
 TEST(DefaultSounds, BothWavsAre44100Hz16BitStereo) {
     for (const char* name : {"metro.wav", "TonA.Wav"}) {
         WaveFile w;
-        w.Load((programDir() / name).string());
+        w.Load((ProgramDir() / name).string());
         ASSERT_TRUE(w.IsLoaded()) << name << " " << w.LoadError();
         EXPECT_EQ(w.SampleRate(), 44100) << name;
         EXPECT_EQ(w.Channels(), 2) << name;
@@ -44,7 +44,7 @@ TEST(DefaultSounds, BothWavsAre44100Hz16BitStereo) {
 
 TEST(DefaultSounds, ClickStartsOnTheFirstFrameAndDiesAway) {
     WaveFile w;
-    w.Load((programDir() / "metro.wav").string());
+    w.Load((ProgramDir() / "metro.wav").string());
     ASSERT_TRUE(w.IsLoaded());
     ASSERT_EQ(w.Frames(), kClickFrames);
     const auto data = w.Data();
@@ -63,7 +63,7 @@ TEST(DefaultSounds, ClickStartsOnTheFirstFrameAndDiesAway) {
 
 TEST(DefaultSounds, ToneIs440HzWithSoftEnds) {
     WaveFile w;
-    w.Load((programDir() / "TonA.Wav").string());
+    w.Load((ProgramDir() / "TonA.Wav").string());
     ASSERT_TRUE(w.IsLoaded());
     ASSERT_EQ(w.Frames(), kToneFrames);
     const auto data = w.Data();
@@ -92,7 +92,7 @@ TEST(DefaultSounds, ToneIs440HzWithSoftEnds) {
 
 TEST(DefaultFont, LoadsThroughTheBitmapFontWithEveryPrintableGlyph) {
     kv::gfx::BitmapFont font;
-    ASSERT_TRUE(font.Load((programDir() / "Peakview.fnt").string().c_str()));
+    ASSERT_TRUE(font.Load((ProgramDir() / "Peakview.fnt").string().c_str()));
     EXPECT_GE(font.Height(), 10);
     EXPECT_LE(font.Height(), 20);
     for (int code = 33; code <= 255; ++code) {
@@ -114,19 +114,19 @@ TEST(DefaultFont, LoadsThroughTheBitmapFontWithEveryPrintableGlyph) {
 }
 
 TEST(DefaultPattern, EffectbayLoadsIt) {
-    void* lib = dlopen((programDir() / "libeffectbay.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen((ProgramDir() / "libeffectbay.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     using LoadPattern = int32_t (*)(const char*);
     auto load = reinterpret_cast<LoadPattern>(dlsym(lib, "FX_LoadPattern"));
     ASSERT_NE(load, nullptr);
     // Before any pattern is in, a missing file answers 0.
-    EXPECT_EQ(load((programDir() / "no such pattern").c_str()), 0);
-    EXPECT_EQ(load((programDir() / "effectbay.pat").c_str()), 1);
+    EXPECT_EQ(load((ProgramDir() / "no such pattern").c_str()), 0);
+    EXPECT_EQ(load((ProgramDir() / "effectbay.pat").c_str()), 1);
     dlclose(lib);
 }
 
 TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
-    const std::string mix = readFile(programDir() / "start.mix");
+    const std::string mix = readFile(ProgramDir() / "start.mix");
     ASSERT_GT(mix.size(), kMixDataOffset);
     auto u32 = [&](std::size_t at) {
         uint32_t v;
@@ -154,13 +154,13 @@ TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
 }
 
 TEST(DefaultContent, TwoRunsGiveTheSameBytes) {
-    EXPECT_EQ(emptyMix(), emptyMix());
-    EXPECT_EQ(bitmapFontFile(dejaVuSansPath(), 12), bitmapFontFile(dejaVuSansPath(), 12));
-    EXPECT_EQ(reverbPattern(), readFile(programDir() / "effectbay.pat"));
-    EXPECT_EQ(emptyMix(), readFile(programDir() / "start.mix"));
-    EXPECT_EQ(bitmapFontFile(dejaVuSansPath(), 12), readFile(programDir() / "Peakview.fnt"));
-    EXPECT_EQ(metronomeClick(), metronomeClick());
-    EXPECT_EQ(tuningTone(), tuningTone());
+    EXPECT_EQ(EmptyMix(), EmptyMix());
+    EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), BitmapFontFile(DejaVuSansPath(), 12));
+    EXPECT_EQ(ReverbPattern(), readFile(ProgramDir() / "effectbay.pat"));
+    EXPECT_EQ(EmptyMix(), readFile(ProgramDir() / "start.mix"));
+    EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), readFile(ProgramDir() / "Peakview.fnt"));
+    EXPECT_EQ(MetronomeClick(), MetronomeClick());
+    EXPECT_EQ(TuningTone(), TuningTone());
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ TEST(DefaultContent, TwoRunsGiveTheSameBytes) {
 namespace kv::content {
 namespace {
 
-std::map<std::string, std::string> treeOf(const fs::path& root) {
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
@@ -183,8 +183,8 @@ TEST(DefaultContent, TwoGeneratorRunsWriteTheSameFiles) {
         const std::string cmd = std::string(KV_CONTENT_GEN) + " '" + (base / run).string() + "' --levels 1,6";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
-    const auto a = treeOf(base / "a");
-    const auto b = treeOf(base / "b");
+    const auto a = TreeOf(base / "a");
+    const auto b = TreeOf(base / "b");
     EXPECT_GT(a.size(), 50u);
     EXPECT_TRUE(a.count("start.mix") && a.count("Peakview.fnt") && a.count("metro.wav") && a.count("TonA.Wav") &&
                 a.count("effectbay.pat") && a.count("Kuvo_AM.ini"));

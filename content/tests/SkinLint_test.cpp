@@ -51,7 +51,7 @@ struct BmpInfo {
     int32_t width = 0, height = 0, bits = 0;
 };
 
-BmpInfo readBmpHeader(const fs::path& p) {
+BmpInfo ReadBmpHeader(const fs::path& p) {
     const std::string b = readFile(p);
     BmpInfo info;
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return info;
@@ -71,7 +71,7 @@ BmpInfo readBmpHeader(const fs::path& p) {
 
 // The text table as the program reads it: a line whose second character is
 // "_" starts a key, the lines after it are its text.
-std::map<std::string, std::string> readTexts(const std::string& bytes) {
+std::map<std::string, std::string> ReadTexts(const std::string& bytes) {
     std::map<std::string, std::string> out;
     std::string key;
     std::size_t at = 0;
@@ -92,7 +92,7 @@ std::map<std::string, std::string> readTexts(const std::string& bytes) {
     return out;
 }
 
-fs::path programDir() { return KV_PROGRAM_DIR; }
+fs::path ProgramDir() { return KV_PROGRAM_DIR; }
 
 struct Loaded {
     std::unique_ptr<kv::skin::ZkDataBaseMaster> db;
@@ -114,7 +114,7 @@ Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
 
 // Loads the skin in folder at a level and checks it is whole: no message, no
 // error, every record resolves, every picture has its record's size.
-void lintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
+void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
     const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
     TempDir cache;
     Loaded l = load(folder, level.width, cache.path());
@@ -148,7 +148,7 @@ void lintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
         const auto path = kv::skin::resolveInside(picRoot, kv::skin::addPaths(db.GetPicPath(), b.Path));
         ASSERT_TRUE(path && kv::skin::isFile(*path)) << b.name << " " << b.Path;
-        const BmpInfo info = readBmpHeader(*path);
+        const BmpInfo info = ReadBmpHeader(*path);
         EXPECT_TRUE(info.ok) << b.Path;
         EXPECT_EQ(info.bits, 24) << b.Path;
         EXPECT_EQ(info.width, b.width) << b.name << " " << b.Path;
@@ -187,7 +187,7 @@ void lintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         const auto mask = kv::skin::resolveInside(
             picRoot, kv::skin::addPaths(kv::skin::addPaths(db.GetPicPath(), db.GetGrafikstring()), s.windowMask));
         ASSERT_TRUE(mask && kv::skin::isFile(*mask)) << s.windowMask;
-        const BmpInfo info = readBmpHeader(*mask);
+        const BmpInfo info = ReadBmpHeader(*mask);
         EXPECT_EQ(info.width, s.windowWidth) << s.name;
         EXPECT_EQ(info.height, s.windowHeight) << s.name;
     }
@@ -195,15 +195,15 @@ void lintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
 
 class SkinLevel : public ::testing::TestWithParam<int> {};
 
-TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) { lintSkin(programDir(), GetParam(), allScenes()); }
+TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) { LintSkin(ProgramDir(), GetParam(), AllScenes()); }
 
-TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { lintSkin(KV_GALLERY_DIR, GetParam(), galleryScenes()); }
+TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { LintSkin(KV_GALLERY_DIR, GetParam(), GalleryScenes()); }
 
 TEST_P(SkinLevel, EveryTextKeyIsDefined) {
     const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     TempDir cache;
-    Loaded l = load(programDir(), level.width, cache.path());
-    const auto texts = readTexts(readFile(programDir() / "skin" / "texts.txt"));
+    Loaded l = load(ProgramDir(), level.width, cache.path());
+    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
         const auto& e = db.elements()[static_cast<std::size_t>(i)];
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const 
 });
 
 TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
-    const std::string bytes = readFile(programDir() / "skin" / "texts.txt");
+    const std::string bytes = readFile(ProgramDir() / "skin" / "texts.txt");
     ASSERT_FALSE(bytes.empty());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<uint8_t>(bytes[i]);
@@ -242,8 +242,8 @@ TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     // Every declared text comes back under its own key, whole: no text line
     // is taken for a key.
-    const auto table = readTexts(bytes);
-    const auto declared = englishTexts();
+    const auto table = ReadTexts(bytes);
+    const auto declared = EnglishTexts();
     EXPECT_EQ(table.size(), declared.size());
     std::set<std::string> keys;
     for (const Pair& t : declared) {
@@ -257,7 +257,7 @@ TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
 }
 
 TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {
-    const Scene main = allScenes().front();
+    const Scene main = AllScenes().front();
     ASSERT_EQ(main.name, "MAIN");
     const kv::skin::ScreenSize screens[] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864}, {1280, 960},
                                             {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900}, {1600, 1200},

@@ -5,7 +5,7 @@
 
 namespace kv::content {
 
-Scene impressumScene() {
+Scene ImpressumScene() {
     Scene s;
     s.name = "IMPRESSUM";
     s.file = "impressum.xml";
@@ -17,14 +17,14 @@ Scene impressumScene() {
     el.push_back(surface("IM_BACKGROUND_OBEN", {0, 0, 640, 464}, Look::Plain));
     el.push_back(surface("IM_BACKGROUND_UNTEN", {0, 464, 640, 56}, Look::Frame));
     {
-        Element e = textField("IM_TEXT_OBEN", {24, 20, 592, 432}, "T_IMPRESSUM_TEXT");
+        Element e = TextField("IM_TEXT_OBEN", {24, 20, 592, 432}, "T_IMPRESSUM_TEXT");
         e.look = Look::Plain;
         e.captionSize = 10;
         e.specials.push_back({"multiLineText", "TRUE"});
         el.push_back(std::move(e));
     }
     {
-        Element e = textField("IM_VERSION", {24, 476, 592, 32}, "T_VERSION");
+        Element e = TextField("IM_VERSION", {24, 476, 592, 32}, "T_VERSION");
         e.look = Look::Frame;
         e.captionColour = colours::kTextDim;
         el.push_back(std::move(e));

@@ -12,7 +12,7 @@
 namespace kv::content {
 namespace {
 
-std::string twoDigits(int i) {
+std::string TwoDigits(int i) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", i);
     return buf;
@@ -20,7 +20,7 @@ std::string twoDigits(int i) {
 
 }  // namespace
 
-Scene mainScene() {
+Scene MainScene() {
     Scene s;
     s.name = "MAIN";
     s.file = "main.xml";
@@ -61,7 +61,7 @@ Scene mainScene() {
         // the sample pool and the credits open over the work scene and are
         // on/off buttons of their own.
         const bool overlay = key == "SAMPLEPOOL" || key == "IMPRESSUM";
-        Element e = button(b.name, {8 + i * 91, 8, 87, 32}, overlay ? "BUTTON" : "BUTTON radio", "T_SCENE_" + key,
+        Element e = Button(b.name, {8 + i * 91, 8, 87, 32}, overlay ? "BUTTON" : "BUTTON radio", "T_SCENE_" + key,
                            "T_QT_SCENE_" + key);
         if (!overlay) e.radioGroup = "MA_SCENES";
         e.specials.push_back({"CAPTION", b.caption});
@@ -80,25 +80,25 @@ Scene mainScene() {
     for (const auto& b : windowButtons) {
         const std::string name = b[0];
         el.push_back(
-            button(name, {1112 + i * 33, 8, 30, 32}, "BUTTON push", b[1], std::string("T_QT_") + name.substr(3)));
+            Button(name, {1112 + i * 33, 8, 30, 32}, "BUTTON push", b[1], std::string("T_QT_") + name.substr(3)));
         ++i;
     }
 
     // Display texts below the scene buttons.
-    el.push_back(textField("MA_DISPLAY_NAME", {8, 50, 320, 30}, "T_DISPLAY_NAME"));
-    el.push_back(textField("MA_DISPLAY_TIME", {334, 50, 130, 30}, "T_DISPLAY_TIME", "center"));
-    el.push_back(textField("MA_DISPLAY_TAKT", {470, 50, 90, 30}, "T_DISPLAY_TAKT", "center"));
+    el.push_back(TextField("MA_DISPLAY_NAME", {8, 50, 320, 30}, "T_DISPLAY_NAME"));
+    el.push_back(TextField("MA_DISPLAY_TIME", {334, 50, 130, 30}, "T_DISPLAY_TIME", "center"));
+    el.push_back(TextField("MA_DISPLAY_TAKT", {470, 50, 90, 30}, "T_DISPLAY_TAKT", "center"));
     {
-        Element e = textField("MA_WORKINGAREA_NAME", {566, 50, 260, 30}, "T_SCENE_ARRANGER");
+        Element e = TextField("MA_WORKINGAREA_NAME", {566, 50, 260, 30}, "T_SCENE_ARRANGER");
         // The colour of the scene name the program writes here.
         e.specials.push_back({"COLOR2", colours::kTextAccent});
         el.push_back(std::move(e));
     }
-    el.push_back(textField("MA_INSTRUMENTS_NAME", {832, 50, 260, 30}, "T_INSTRUMENTS_NAME"));
+    el.push_back(TextField("MA_INSTRUMENTS_NAME", {832, 50, 260, 30}, "T_INSTRUMENTS_NAME"));
 
     // Bar ruler above the song view, twenty cells.
     for (int k = 1; k <= 20; ++k) {
-        Element e = button("MA_TAKT_" + twoDigits(k), {168 + (k - 1) * 53, 88, 53, 24}, "BUTTON notouch", "T_TAKTTEXT",
+        Element e = Button("MA_TAKT_" + TwoDigits(k), {168 + (k - 1) * 53, 88, 53, 24}, "BUTTON notouch", "T_TAKTTEXT",
                            "", Look::Cell);
         e.captionColour = colours::kTextDim;
         e.captionAlignment = "left";
@@ -109,15 +109,15 @@ Scene mainScene() {
 
     // Track names to the left of the song view, seventeen rows.
     for (int k = 1; k <= 17; ++k) {
-        Element e = button("MA_TEXT_TRACK" + twoDigits(k), {8, 116 + (k - 1) * 38, 156, 36}, "BUTTON push",
-                           "T_TRACK" + twoDigits(k), "T_QT_TEXT_TRACK");
+        Element e = Button("MA_TEXT_TRACK" + TwoDigits(k), {8, 116 + (k - 1) * 38, 156, 36}, "BUTTON push",
+                           "T_TRACK" + TwoDigits(k), "T_QT_TEXT_TRACK");
         e.captionAlignment = "left";
         el.push_back(std::move(e));
     }
 
     // The engine's arranger window; the mixer strip takes the same height.
     {
-        Element e = area("MA_TRACKWINDOW", {168, 116, 1060, 646});
+        Element e = Area("MA_TRACKWINDOW", {168, 116, 1060, 646});
         e.specials.push_back({"MIXERLEFT", "168"});
         e.specials.push_back({"MIXERWIDTH", "1060"});
         el.push_back(std::move(e));
@@ -125,10 +125,10 @@ Scene mainScene() {
 
     // Song-view scrollers; the "_S" ones serve the mixer and lie on the same
     // place, the program shows one of each pair.
-    el.push_back(scroller("MA_SCROLL_VERT", {1232, 116, 40, 646}, "SCROLLER jump", 0, 38, "T_QT_SCROLL_VERT"));
-    el.push_back(scroller("MA_SCROLL_VERT_S", {1232, 116, 40, 646}, "SCROLLER invisible", 0, 38, "T_QT_SCROLL_VERT"));
-    el.push_back(scroller("MA_SCROLL_HOR", {168, 766, 1060, 16}, "SCROLLER jump", 0, 1000, "T_QT_SCROLL_HOR"));
-    el.push_back(scroller("MA_SCROLL_HOR_S", {168, 766, 1060, 16}, "SCROLLER invisible", 0, 1000, "T_QT_SCROLL_HOR"));
+    el.push_back(Scroller("MA_SCROLL_VERT", {1232, 116, 40, 646}, "SCROLLER jump", 0, 38, "T_QT_SCROLL_VERT"));
+    el.push_back(Scroller("MA_SCROLL_VERT_S", {1232, 116, 40, 646}, "SCROLLER invisible", 0, 38, "T_QT_SCROLL_VERT"));
+    el.push_back(Scroller("MA_SCROLL_HOR", {168, 766, 1060, 16}, "SCROLLER jump", 0, 1000, "T_QT_SCROLL_HOR"));
+    el.push_back(Scroller("MA_SCROLL_HOR_S", {168, 766, 1060, 16}, "SCROLLER invisible", 0, 1000, "T_QT_SCROLL_HOR"));
 
     // Transport along the bottom.
     const char* transport[] = {"MA_START", "MA_REWIND", "MA_PLAY", "MA_STOP", "MA_LOOP", "MA_WIND", "MA_END"};
@@ -138,25 +138,25 @@ Scene mainScene() {
         std::string subtyp = "BUTTON push";
         if (n == "MA_PLAY" || n == "MA_LOOP") subtyp = "BUTTON";
         if (n == "MA_REWIND" || n == "MA_WIND") subtyp = "BUTTON hold";
-        Element e = button(n, {8 + i * 52, 796, 48, 36}, subtyp, "T_" + n.substr(3), "T_QT_" + n.substr(3));
+        Element e = Button(n, {8 + i * 52, 796, 48, 36}, subtyp, "T_" + n.substr(3), "T_QT_" + n.substr(3));
         el.push_back(std::move(e));
         ++i;
     }
 
     // Master volume and tempo: a key that pops its scroller up, the scroller
     // and the value text.
-    el.push_back(button("MA_VOLUME", {390, 796, 60, 36}, "BUTTON push", "T_VOLUME", "T_QT_VOLUME"));
-    el.push_back(scroller("MA_VOLUME_SCROLL", {456, 802, 180, 24}, "SCROLLER popup", 0, 1000, "T_QT_VOLUME"));
-    el.push_back(textField("MA_VOLUME_TEXT", {642, 796, 56, 36}, "T_VOLUME_TEXT", "center"));
-    el.push_back(button("MA_PITCH", {710, 796, 60, 36}, "BUTTON push", "T_PITCH", "T_QT_PITCH"));
-    el.push_back(scroller("MA_PITCH_SCROLL", {776, 802, 180, 24}, "SCROLLER popup", 60, 220, "T_QT_PITCH"));
-    el.push_back(textField("MA_PITCH_TEXT", {962, 796, 56, 36}, "T_PITCH_TEXT", "center"));
+    el.push_back(Button("MA_VOLUME", {390, 796, 60, 36}, "BUTTON push", "T_VOLUME", "T_QT_VOLUME"));
+    el.push_back(Scroller("MA_VOLUME_SCROLL", {456, 802, 180, 24}, "SCROLLER popup", 0, 1000, "T_QT_VOLUME"));
+    el.push_back(TextField("MA_VOLUME_TEXT", {642, 796, 56, 36}, "T_VOLUME_TEXT", "center"));
+    el.push_back(Button("MA_PITCH", {710, 796, 60, 36}, "BUTTON push", "T_PITCH", "T_QT_PITCH"));
+    el.push_back(Scroller("MA_PITCH_SCROLL", {776, 802, 180, 24}, "SCROLLER popup", 60, 220, "T_QT_PITCH"));
+    el.push_back(TextField("MA_PITCH_TEXT", {962, 796, 56, 36}, "T_PITCH_TEXT", "center"));
     el.push_back(
-        scroller("MA_SAMPLEVOLUME_SCROLL", {1028, 802, 110, 24}, "SCROLLER", 0, 1000, "T_QT_SAMPLEVOLUME_SCROLL"));
+        Scroller("MA_SAMPLEVOLUME_SCROLL", {1028, 802, 110, 24}, "SCROLLER", 0, 1000, "T_QT_SAMPLEVOLUME_SCROLL"));
 
     // The two master level meters.
-    el.push_back(meter("MA_VOLUME_PEGEL01", {1146, 798, 126, 14}, 32));
-    el.push_back(meter("MA_VOLUME_PEGEL02", {1146, 816, 126, 14}, 32));
+    el.push_back(Meter("MA_VOLUME_PEGEL01", {1146, 798, 126, 14}, 32));
+    el.push_back(Meter("MA_VOLUME_PEGEL02", {1146, 816, 126, 14}, 32));
 
     // What the arranger module looks up on this screen. File dialogs and
     // context menus come with their element kinds.

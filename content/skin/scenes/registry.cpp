@@ -4,10 +4,10 @@
 
 namespace kv::content {
 
-Scene mainScene();
-Scene dialogBoxScene();
-Scene impressumScene();
+Scene MainScene();
+Scene DialogBoxScene();
+Scene ImpressumScene();
 
-std::vector<Scene> allScenes() { return {mainScene(), dialogBoxScene(), impressumScene()}; }
+std::vector<Scene> AllScenes() { return {MainScene(), DialogBoxScene(), ImpressumScene()}; }
 
 }  // namespace kv::content
