@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "content/assets/assets.h"
-#include "content/skin/paint.h"
-#include "content/skin/scene.h"
-#include "content/skin/writer.h"
+#include "content/assets/Assets.h"
+#include "content/skin/Paint.h"
+#include "content/skin/Scene.h"
+#include "content/skin/Writer.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The sounds, font, reverb pattern and empty mix the generator leaves in the
 // program folder, each read back through the code that uses it.
-#include "content/assets/assets.h"
+#include "content/assets/Assets.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

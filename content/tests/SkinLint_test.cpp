@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "content/skin/scene.h"
-#include "content/skin/writer.h"
+#include "content/skin/Scene.h"
+#include "content/skin/Writer.h"
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/text_rules.h"

@@ -2,7 +2,7 @@
 // no text line may have one there, or the text table would read it as a key.
 #include <cstdio>
 
-#include "content/skin/scene.h"
+#include "content/skin/Scene.h"
 
 namespace kv::content {
 

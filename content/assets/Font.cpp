@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/ByteWriter.h"
-#include "content/assets/assets.h"
+#include "content/assets/Assets.h"
 
 namespace kv::content {
 namespace {

@@ -1,7 +1,7 @@
 // DIALOGBOX: the program's message box. A free window that stays on top,
 // rounded by its mask. The program writes the title, the texts and the
 // button captions each time it shows the box, and hides what it does not use.
-#include "content/skin/builders.h"
+#include "content/skin/Builders.h"
 
 namespace kv::content {
 namespace {

@@ -1,6 +1,6 @@
 #include <sstream>
 
-#include "content/assets/assets.h"
+#include "content/assets/Assets.h"
 #include "effects/dsp/ReverbTables.h"
 
 namespace kv::content {

@@ -1,4 +1,4 @@
-#include "content/skin/paint.h"
+#include "content/skin/Paint.h"
 
 #include <cairo.h>
 

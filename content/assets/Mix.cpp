@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "common/ByteWriter.h"
-#include "content/assets/assets.h"
+#include "content/assets/Assets.h"
 #include "docmodel/Doc.h"
 
 namespace kv::content {

@@ -2,7 +2,7 @@
 // Short forms for the usual elements of the default skin's scenes.
 #include <string>
 
-#include "content/skin/scene.h"
+#include "content/skin/Scene.h"
 
 namespace kv::content {
 

@@ -1,4 +1,4 @@
-#include "content/skin/writer.h"
+#include "content/skin/Writer.h"
 
 #include <algorithm>
 #include <map>

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "content/assets/assets.h"
-#include "content/skin/paint.h"
-#include "content/skin/scene.h"
-#include "content/skin/writer.h"
+#include "content/assets/Assets.h"
+#include "content/skin/Paint.h"
+#include "content/skin/Scene.h"
+#include "content/skin/Writer.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

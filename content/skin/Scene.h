@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/skin/paint.h"
+#include "content/skin/Paint.h"
 
 namespace kv::content {
 

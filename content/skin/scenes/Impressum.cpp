@@ -1,7 +1,7 @@
 // IMPRESSUM: the credits, laid over the work scene. Everything it shows comes
 // from the skin: the project's name and the free packages the program and
 // its content are made with, with their licences.
-#include "content/skin/builders.h"
+#include "content/skin/Builders.h"
 
 namespace kv::content {
 

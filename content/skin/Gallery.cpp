@@ -1,7 +1,7 @@
 // The gallery skin for tests: one scene per element kind, each showing that
 // kind in every state it has, drawn by the same painters as the default
 // skin. It is never installed; element work adds its kinds here.
-#include "content/skin/builders.h"
+#include "content/skin/Builders.h"
 
 namespace kv::content {
 namespace {

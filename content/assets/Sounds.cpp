@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "common/WavFile.h"
-#include "content/assets/assets.h"
+#include "content/assets/Assets.h"
 
 namespace kv::content {
 

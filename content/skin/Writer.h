@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/skin/scene.h"
+#include "content/skin/Scene.h"
 
 namespace kv::content {
 

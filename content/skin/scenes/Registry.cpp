@@ -1,6 +1,6 @@
 // One line per scene of the default skin; each scene lives in a file of its
 // own in this folder.
-#include "content/skin/scene.h"
+#include "content/skin/Scene.h"
 
 namespace kv::content {
 

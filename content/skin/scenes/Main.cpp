@@ -7,7 +7,7 @@
 // 1280 x 840 fits the 1440 x 900 screens that get the 1280 level.
 #include <cstdio>
 
-#include "content/skin/builders.h"
+#include "content/skin/Builders.h"
 
 namespace kv::content {
 namespace {
