@@ -59,22 +59,7 @@ namespace {
 constexpr int kTracks = 48;
 constexpr int kWaves = 100;
 
-struct Song {
-    IModule* display = NewFakeModule(true);
-    IModule* engine = NewFakeModule(false);
-    CDoc doc;
-    Song() {
-        doc.AddDisplayModule(display);
-        doc.AddEngineModule(engine);
-        doc.SetMasterClock(engine);
-    }
-    ~Song() {
-        doc.EmptyAll();
-        doc.RemoveDisplayModule(display);
-        doc.RemoveEngineModule(engine);
-        DeleteFakeModule(display);
-        DeleteFakeModule(engine);
-    }
+struct Song : InProcessSong {
     void Fill(int clips) {
         std::vector<void*> waves;
         for (int w = 0; w < kWaves; ++w)
