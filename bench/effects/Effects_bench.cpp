@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/WavFile.h"
 #include "effects/dsp/Chorus.h"
 #include "effects/dsp/Distortion.h"
 #include "effects/dsp/Echo.h"
@@ -74,24 +75,10 @@ struct Material {
         std::filesystem::remove_all(dir, ec);
     }
 
-    static void Put32(std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); }
-    static void Put16(std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); }
+    // The effects' input, written with the program's own WAV writer.
     static void WriteWav(const std::string& path, const std::vector<std::int16_t>& s) {
-        std::ofstream o(path, std::ios::binary);
-        const auto bytes = static_cast<std::uint32_t>(s.size() * 2);
-        o.write("RIFF", 4);
-        Put32(o, bytes + 36);
-        o.write("WAVEfmt ", 8);
-        Put32(o, 16);
-        Put16(o, 1);
-        Put16(o, 2);
-        Put32(o, kRate);
-        Put32(o, kRate * 4);
-        Put16(o, 4);
-        Put16(o, 16);
-        o.write("data", 4);
-        Put32(o, bytes);
-        o.write(reinterpret_cast<const char*>(s.data()), bytes);
+        kv::WavWriter w(path, 2, kRate);
+        if (!w.Open() || !w.Write(s) || !w.Close()) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     }
 };
 
