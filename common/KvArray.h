@@ -22,14 +22,14 @@ public:
         if (this != &other) Assign(other);
         return *this;
     }
-    virtual ~CKvArray() { std::free(m_data); }
+    virtual ~CKvArray() { std::free(data_); }
 
-    int GetCount() const { return m_count; }
-    int GetCapacity() const { return m_capacity; }
-    T* GetData() { return m_data; }
-    const T* GetData() const { return m_data; }
-    T& operator[](int i) { return m_data[i]; }
-    const T& operator[](int i) const { return m_data[i]; }
+    int GetCount() const { return count_; }
+    int GetCapacity() const { return capacity_; }
+    T* GetData() { return data_; }
+    const T* GetData() const { return data_; }
+    T& operator[](int i) { return data_[i]; }
+    const T& operator[](int i) const { return data_[i]; }
 
     // Inserts one element before position (-1: at the end). Returns 1.
     int InsertAt(int position, const T& element) {
@@ -41,34 +41,33 @@ public:
     // Opens a gap of n elements before position (-1: at the end).
     T* MakeRoom(int position, int n) {
         if (n < 0) n = 0;
-        if (position < 0 || position > m_count) position = m_count;
-        if (n > INT_MAX - m_count) throw CKvNoMemoryException();
-        Reserve(m_count + n);
-        std::memmove(m_data + position + n, m_data + position,
-                     sizeof(T) * static_cast<std::size_t>(m_count - position));
-        m_count += n;
-        return m_data + position;
+        if (position < 0 || position > count_) position = count_;
+        if (n > INT_MAX - count_) throw CKvNoMemoryException();
+        Reserve(count_ + n);
+        std::memmove(data_ + position + n, data_ + position, sizeof(T) * static_cast<std::size_t>(count_ - position));
+        count_ += n;
+        return data_ + position;
     }
 
     // Replaces the contents with a copy of n elements. Returns 1.
     int Assign(const T* elements, int n) {
         if (n < 0) n = 0;
         Reallocate(RoundUp(n));
-        if (n > 0) std::memcpy(m_data, elements, sizeof(T) * static_cast<std::size_t>(n));
-        m_count = n;
+        if (n > 0) std::memcpy(data_, elements, sizeof(T) * static_cast<std::size_t>(n));
+        count_ = n;
         return 1;
     }
 
     void Assign(const CKvArray& other) {
         if (this == &other) return;
-        Reallocate(other.m_capacity);
-        if (other.m_count > 0) std::memcpy(m_data, other.m_data, sizeof(T) * static_cast<std::size_t>(other.m_count));
-        m_count = other.m_count;
+        Reallocate(other.capacity_);
+        if (other.count_ > 0) std::memcpy(data_, other.data_, sizeof(T) * static_cast<std::size_t>(other.count_));
+        count_ = other.count_;
     }
 
     // Drops elements from the end (count never grows here).
     void Truncate(int count) {
-        if (count >= 0 && count < m_count) m_count = count;
+        if (count >= 0 && count < count_) count_ = count;
     }
 
 private:
@@ -78,27 +77,27 @@ private:
     }
 
     void Reserve(int count) {
-        if (count > m_capacity) Reallocate(RoundUp(count));
+        if (count > capacity_) Reallocate(RoundUp(count));
     }
 
     // Allocates exactly `capacity` elements unless that is the present size;
     // on failure throws and leaves the array as it was.
     void Reallocate(int capacity) {
-        if (capacity == m_capacity) return;
+        if (capacity == capacity_) return;
         if (capacity == 0) {
-            std::free(m_data);
-            m_data = nullptr;
-            m_capacity = 0;
+            std::free(data_);
+            data_ = nullptr;
+            capacity_ = 0;
             return;
         }
-        void* fresh = std::realloc(m_data, sizeof(T) * static_cast<std::size_t>(capacity));
+        void* fresh = std::realloc(data_, sizeof(T) * static_cast<std::size_t>(capacity));
         if (fresh == nullptr) throw CKvNoMemoryException();
-        m_data = static_cast<T*>(fresh);
-        m_capacity = capacity;
-        if (m_count > capacity) m_count = capacity;
+        data_ = static_cast<T*>(fresh);
+        capacity_ = capacity;
+        if (count_ > capacity) count_ = capacity;
     }
 
-    T* m_data = nullptr;
-    int m_count = 0;
-    int m_capacity = 0;
+    T* data_ = nullptr;
+    int count_ = 0;
+    int capacity_ = 0;
 };

@@ -16,10 +16,10 @@ std::string SystemText(int errorNumber) {
 CKvSystemException::CKvSystemException() : CKvSystemException(errno) {}
 
 CKvSystemException::CKvSystemException(int errorNumber)
-    : m_text(errorNumber != 0 ? std::make_shared<const std::string>(SystemText(errorNumber)) : nullptr) {}
+    : text_(errorNumber != 0 ? std::make_shared<const std::string>(SystemText(errorNumber)) : nullptr) {}
 
 CKvSystemException::CKvSystemException(const char* text)
-    : m_text(text != nullptr ? std::make_shared<const std::string>(text) : nullptr) {}
+    : text_(text != nullptr ? std::make_shared<const std::string>(text) : nullptr) {}
 
 void ShowErrorMessage(int /*reserved*/, _CKvException* error) {
     if (error == nullptr) return;

@@ -23,13 +23,13 @@ public:
     // For failures whose text comes from elsewhere (the dynamic loader).
     explicit CKvSystemException(const char* text);
 
-    const char* GetErrorText() const override { return m_text ? m_text->c_str() : nullptr; }
+    const char* GetErrorText() const override { return text_ ? text_->c_str() : nullptr; }
     const char* GetErrorName() const override { return "SYSTEMERROR"; }
     int GetErrorCode() const override { return 0; }
 
 private:
     // Shared and immutable, so every copy keeps a valid text of its own.
-    std::shared_ptr<const std::string> m_text;
+    std::shared_ptr<const std::string> text_;
 };
 
 class CKvNoMemoryException : public _CKvException {

@@ -17,13 +17,13 @@ bool HasWildcard(const char* path) { return std::strpbrk(path, "*?[") != nullptr
 }  // namespace
 
 CKvFile::~CKvFile() {
-    if (m_handle >= 0) {
+    if (handle_ >= 0) {
         try {
             FlushWrites();
         } catch (const _CKvException&) {
             // A destructor cannot report; callers that care call Close.
         }
-        ::close(m_handle);
+        ::close(handle_);
     }
 }
 
@@ -45,7 +45,7 @@ void CKvFile::Open(const char* path, int mode, int attributes) {
     const mode_t permissions = (attributes & KV_ATTR_READONLY) ? 0444 : 0666;
     // What was written through the open file goes out first: the new open
     // may truncate that same file, and the bytes belong to it as it was.
-    if (m_handle >= 0) FlushWrites();
+    if (handle_ >= 0) FlushWrites();
     CKvString name(path);  // before the open: a throw must neither leak the new handle nor touch the old state
     const int fd = ::open(path, flags, permissions);
     if (fd < 0) throw CKvSystemException();
@@ -55,96 +55,96 @@ void CKvFile::Open(const char* path, int mode, int attributes) {
         throw CKvSystemException(EISDIR);
     }
 
-    if (m_handle >= 0) ::close(m_handle);
-    m_handle = fd;
-    m_mode = mode;
-    m_attributes = attributes;
-    m_endFlag = 0;
-    m_name = name;
-    m_state = BufferState::Idle;
-    m_bufferPos = m_bufferLen = 0;
+    if (handle_ >= 0) ::close(handle_);
+    handle_ = fd;
+    mode_ = mode;
+    attributes_ = attributes;
+    endFlag_ = 0;
+    name_ = name;
+    state_ = BufferState::Idle;
+    bufferPos_ = bufferLen_ = 0;
 }
 
 int CKvFile::Close() {
-    if (m_handle < 0) return -1;
-    const int fd = m_handle;
+    if (handle_ < 0) return -1;
+    const int fd = handle_;
     std::optional<CKvSystemException> flushError;
     try {
         FlushWrites();
     } catch (const CKvSystemException& e) {
         flushError = e;
     }
-    m_handle = -1;
-    m_endFlag = 1;
-    m_state = BufferState::Idle;
+    handle_ = -1;
+    endFlag_ = 1;
+    state_ = BufferState::Idle;
     if (::close(fd) != 0) throw CKvSystemException();
     if (flushError) throw *flushError;
     return 1;
 }
 
 void CKvFile::DropBuffer() {
-    if (m_state == BufferState::Reading) {
+    if (state_ == BufferState::Reading) {
         // Give back what was read ahead but not consumed.
-        const off_t unread = static_cast<off_t>(m_bufferLen - m_bufferPos);
-        if (unread > 0) ::lseek(m_handle, -unread, SEEK_CUR);
-    } else if (m_state == BufferState::Writing) {
+        const off_t unread = static_cast<off_t>(bufferLen_ - bufferPos_);
+        if (unread > 0) ::lseek(handle_, -unread, SEEK_CUR);
+    } else if (state_ == BufferState::Writing) {
         FlushWrites();
     }
-    m_state = BufferState::Idle;
-    m_bufferPos = m_bufferLen = 0;
+    state_ = BufferState::Idle;
+    bufferPos_ = bufferLen_ = 0;
 }
 
 void CKvFile::FlushWrites() {
-    if (m_state != BufferState::Writing) return;
+    if (state_ != BufferState::Writing) return;
     std::size_t done = 0;
-    while (done < m_bufferLen) {
-        const ssize_t n = ::write(m_handle, m_buffer.data() + done, m_bufferLen - done);
+    while (done < bufferLen_) {
+        const ssize_t n = ::write(handle_, buffer_.data() + done, bufferLen_ - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
-            m_state = BufferState::Idle;
-            m_bufferLen = 0;
+            state_ = BufferState::Idle;
+            bufferLen_ = 0;
             throw CKvSystemException(err);
         }
         done += static_cast<std::size_t>(n);
     }
-    m_state = BufferState::Idle;
-    m_bufferPos = m_bufferLen = 0;
+    state_ = BufferState::Idle;
+    bufferPos_ = bufferLen_ = 0;
 }
 
 int CKvFile::ReadByte() {
-    if (m_state != BufferState::Reading || m_bufferPos == m_bufferLen) {
+    if (state_ != BufferState::Reading || bufferPos_ == bufferLen_) {
         DropBuffer();
-        if (m_buffer.size() < kBufferSize) m_buffer.resize(kBufferSize);
+        if (buffer_.size() < kBufferSize) buffer_.resize(kBufferSize);
         ssize_t n;
         do {
-            n = ::read(m_handle, m_buffer.data(), kBufferSize);
+            n = ::read(handle_, buffer_.data(), kBufferSize);
         } while (n < 0 && errno == EINTR);
         if (n < 0) throw CKvSystemException();
         if (n == 0) return -1;
-        m_state = BufferState::Reading;
-        m_bufferPos = 0;
-        m_bufferLen = static_cast<std::size_t>(n);
+        state_ = BufferState::Reading;
+        bufferPos_ = 0;
+        bufferLen_ = static_cast<std::size_t>(n);
     }
-    return m_buffer[m_bufferPos++];
+    return buffer_[bufferPos_++];
 }
 
 int CKvFile::Read(void* buffer, int count) {
-    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
     if (count <= 0) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t want = static_cast<std::size_t>(count);
     std::size_t got = 0;
-    if (m_state == BufferState::Reading) {
-        const std::size_t take = std::min(want, m_bufferLen - m_bufferPos);
-        std::memcpy(out, m_buffer.data() + m_bufferPos, take);
-        m_bufferPos += take;
+    if (state_ == BufferState::Reading) {
+        const std::size_t take = std::min(want, bufferLen_ - bufferPos_);
+        std::memcpy(out, buffer_.data() + bufferPos_, take);
+        bufferPos_ += take;
         got = take;
     }
     if (got < want && want - got >= kBufferSize) {
         DropBuffer();
         while (got < want) {
-            const ssize_t n = ::read(m_handle, out + got, want - got);
+            const ssize_t n = ::read(handle_, out + got, want - got);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 throw CKvSystemException();
@@ -157,24 +157,24 @@ int CKvFile::Read(void* buffer, int count) {
             const int b = ReadByte();
             if (b < 0) break;
             out[got++] = static_cast<unsigned char>(b);
-            const std::size_t take = std::min(want - got, m_bufferLen - m_bufferPos);
-            std::memcpy(out + got, m_buffer.data() + m_bufferPos, take);
-            m_bufferPos += take;
+            const std::size_t take = std::min(want - got, bufferLen_ - bufferPos_);
+            std::memcpy(out + got, buffer_.data() + bufferPos_, take);
+            bufferPos_ += take;
             got += take;
         }
     }
-    if (got < want) m_endFlag = 1;
+    if (got < want) endFlag_ = 1;
     return static_cast<int>(got);
 }
 
 void CKvFile::ReadString(CKvString& out) {
     out.Clear();
-    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
     bool pendingReturn = false;
     for (;;) {
         const int b = ReadByte();
         if (b < 0) {
-            m_endFlag = 1;
+            endFlag_ = 1;
             return;
         }
         if (b == 0) return;
@@ -189,17 +189,17 @@ void CKvFile::ReadString(CKvString& out) {
 }
 
 int CKvFile::Write(const void* buffer, int count) {
-    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
     if (count <= 0) return 0;
-    if (m_state == BufferState::Reading) DropBuffer();
+    if (state_ == BufferState::Reading) DropBuffer();
     const auto* in = static_cast<const unsigned char*>(buffer);
     const std::size_t n = static_cast<std::size_t>(count);
-    if (m_buffer.size() < kBufferSize) m_buffer.resize(kBufferSize);
-    if (m_bufferLen + n > kBufferSize) FlushWrites();
+    if (buffer_.size() < kBufferSize) buffer_.resize(kBufferSize);
+    if (bufferLen_ + n > kBufferSize) FlushWrites();
     if (n >= kBufferSize) {
         std::size_t done = 0;
         while (done < n) {
-            const ssize_t w = ::write(m_handle, in + done, n - done);
+            const ssize_t w = ::write(handle_, in + done, n - done);
             if (w < 0) {
                 if (errno == EINTR) continue;
                 throw CKvSystemException();
@@ -208,9 +208,9 @@ int CKvFile::Write(const void* buffer, int count) {
         }
         return count;
     }
-    std::memcpy(m_buffer.data() + m_bufferLen, in, n);
-    m_bufferLen += n;
-    m_state = BufferState::Writing;
+    std::memcpy(buffer_.data() + bufferLen_, in, n);
+    bufferLen_ += n;
+    state_ = BufferState::Writing;
     return count;
 }
 
@@ -222,19 +222,19 @@ int CKvFile::WriteString(const char* text) {
 }
 
 int CKvFile::Seek(int distance, int origin) {
-    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
     DropBuffer();
     if (origin == 0) {
-        const off_t pos = ::lseek(m_handle, distance, SEEK_SET);
-        m_endFlag = 0;
+        const off_t pos = ::lseek(handle_, distance, SEEK_SET);
+        endFlag_ = 0;
         return static_cast<int>(pos);
     }
     if (origin == 2) {
-        ::lseek(m_handle, distance, SEEK_END);
-        m_endFlag = distance == 0 ? 1 : 0;
-        return m_endFlag;
+        ::lseek(handle_, distance, SEEK_END);
+        endFlag_ = distance == 0 ? 1 : 0;
+        return endFlag_;
     }
-    return static_cast<int>(::lseek(m_handle, distance, SEEK_CUR));
+    return static_cast<int>(::lseek(handle_, distance, SEEK_CUR));
 }
 
 int CKvFile::Rewind() {
@@ -243,27 +243,27 @@ int CKvFile::Rewind() {
 }
 
 int CKvFile::SeekToEnd() {
-    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
     DropBuffer();
-    const off_t pos = ::lseek(m_handle, 0, SEEK_END);
-    m_endFlag = 1;
+    const off_t pos = ::lseek(handle_, 0, SEEK_END);
+    endFlag_ = 1;
     return static_cast<int>(pos);
 }
 
 std::int64_t* CKvFile::Tell(std::int64_t* position) {
     if (position == nullptr) return nullptr;
-    if (m_handle < 0) throw CKvSystemException(EBADF);
-    std::int64_t pos = ::lseek(m_handle, 0, SEEK_CUR);
-    if (m_state == BufferState::Reading) pos -= static_cast<std::int64_t>(m_bufferLen - m_bufferPos);
-    if (m_state == BufferState::Writing) pos += static_cast<std::int64_t>(m_bufferLen);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
+    std::int64_t pos = ::lseek(handle_, 0, SEEK_CUR);
+    if (state_ == BufferState::Reading) pos -= static_cast<std::int64_t>(bufferLen_ - bufferPos_);
+    if (state_ == BufferState::Writing) pos += static_cast<std::int64_t>(bufferLen_);
     *position = pos;
     return position;
 }
 
 void CKvFile::Sync() {
-    if (m_handle < 0) throw CKvSystemException(EBADF);
+    if (handle_ < 0) throw CKvSystemException(EBADF);
     FlushWrites();
-    if (::fsync(m_handle) != 0) throw CKvSystemException();
+    if (::fsync(handle_) != 0) throw CKvSystemException();
 }
 
 CKvStream* CKvFile::OpenRelative(const char* name) {
@@ -271,8 +271,8 @@ CKvStream* CKvFile::OpenRelative(const char* name) {
     CKvString path;
     const bool absolute = name[0] == '/';
     if (!absolute && CKvString::DirectoryPart(name).GetLength() == 0) {
-        const CKvString ownDir = CKvString::DirectoryPart(m_name);
-        const bool ownHasSeparator = std::strpbrk(m_name.GetText(), "/\\") != nullptr;
+        const CKvString ownDir = CKvString::DirectoryPart(name_);
+        const bool ownHasSeparator = std::strpbrk(name_.GetText(), "/\\") != nullptr;
         // A file opened without a folder resolves its neighbours the same way.
         path = ownHasSeparator ? ownDir + CKvString("/") + CKvString(name) : CKvString(name);
     } else {
@@ -281,7 +281,7 @@ CKvStream* CKvFile::OpenRelative(const char* name) {
     CKvFile* file = nullptr;
     try {
         file = new CKvFile();
-        file->Open(path, m_mode, m_attributes);
+        file->Open(path, mode_, attributes_);
         return file;
     } catch (_CKvException& e) {
         KvReportError(e);
@@ -295,12 +295,12 @@ CKvStream* CKvFile::OpenRelative(const char* name) {
 }
 
 void CKvFindFile::Reset() {
-    m_findHandle = -1;
-    m_name[0] = '\0';
-    m_attributes = 0;
-    m_isDirectory = 0;
-    m_isDots = 0;
-    m_directory.Clear();
+    findHandle_ = -1;
+    name_[0] = '\0';
+    attributes_ = 0;
+    isDirectory_ = 0;
+    isDots_ = 0;
+    directory_.Clear();
 }
 
 int CKvFindFile::Find(const char* path) {
@@ -321,17 +321,17 @@ int CKvFindFile::Find(const char* path) {
     if (::stat(match.c_str(), &st) != 0) return 0;
 
     const CKvString name = CKvString::FileNamePart(match.c_str());
-    m_directory = CKvString::DirectoryPart(path);
-    m_isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
+    directory_ = CKvString::DirectoryPart(path);
+    isDirectory_ = S_ISDIR(st.st_mode) ? 1 : 0;
     const std::string_view n = name.View();
-    m_isDots = (n == "." || n == "..") ? 1 : 0;
+    isDots_ = (n == "." || n == "..") ? 1 : 0;
     int attributes = 0;
-    if (!m_isDots && !n.empty() && n.front() == '.') attributes |= KV_ATTR_HIDDEN;
+    if (!isDots_ && !n.empty() && n.front() == '.') attributes |= KV_ATTR_HIDDEN;
     if ((st.st_mode & S_IWUSR) == 0) attributes |= KV_ATTR_READONLY;
-    m_attributes = attributes;
+    attributes_ = attributes;
     const std::size_t len = std::min<std::size_t>(n.size(), kNameSize - 1);
-    std::memcpy(m_name, n.data(), len);
-    m_name[len] = '\0';
-    m_findHandle = 1;
+    std::memcpy(name_, n.data(), len);
+    name_[len] = '\0';
+    findHandle_ = 1;
     return 1;
 }

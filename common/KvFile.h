@@ -36,16 +36,16 @@ public:
     virtual int SeekToEnd() = 0;
     virtual int Write(const void* buffer, int count) = 0;
     virtual int WriteString(const char* text) = 0;
-    virtual int GetHandle() const { return m_handle; }
+    virtual int GetHandle() const { return handle_; }
 
-    const CKvString& GetName() const { return m_name; }
+    const CKvString& GetName() const { return name_; }
     // 1 when the last operation reached or set the end of the file.
-    int IsAtEnd() const { return m_endFlag; }
+    int IsAtEnd() const { return endFlag_; }
 
 protected:
-    CKvString m_name;
-    int m_handle = -1;
-    int m_endFlag = 1;
+    CKvString name_;
+    int handle_ = -1;
+    int endFlag_ = 1;
 };
 
 class CKvFile : public CKvStream {
@@ -71,8 +71,8 @@ public:
 
     // Pushes written bytes to the disk (fsync), for safe saving.
     void Sync();
-    int GetMode() const { return m_mode; }
-    int GetAttributes() const { return m_attributes; }
+    int GetMode() const { return mode_; }
+    int GetAttributes() const { return attributes_; }
 
 private:
     // Reads and writes go through one buffer: mix files are read and written
@@ -82,12 +82,12 @@ private:
     void FlushWrites();
     int ReadByte();  // -1 at the end of the file
 
-    int m_mode = 0;
-    int m_attributes = 0;
-    std::vector<unsigned char> m_buffer;
-    std::size_t m_bufferPos = 0;
-    std::size_t m_bufferLen = 0;
-    BufferState m_state = BufferState::Idle;
+    int mode_ = 0;
+    int attributes_ = 0;
+    std::vector<unsigned char> buffer_;
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferLen_ = 0;
+    BufferState state_ = BufferState::Idle;
 };
 
 // Looks a path (or the first match of a wildcard pattern) up.
@@ -101,17 +101,17 @@ public:
     int Find(const char* path);
     void Reset();
 
-    const CKvString& GetDirectory() const { return m_directory; }
-    int GetAttributes() const { return m_attributes; }
-    int IsDirectory() const { return m_isDirectory; }
-    int IsDots() const { return m_isDots; }
-    const char* GetName() const { return m_name; }
+    const CKvString& GetDirectory() const { return directory_; }
+    int GetAttributes() const { return attributes_; }
+    int IsDirectory() const { return isDirectory_; }
+    int IsDots() const { return isDots_; }
+    const char* GetName() const { return name_; }
 
 private:
-    CKvString m_directory;
-    int m_attributes = 0;
-    int m_isDirectory = 0;
-    int m_isDots = 0;
-    char m_name[kNameSize] = {0};
-    int m_findHandle = -1;
+    CKvString directory_;
+    int attributes_ = 0;
+    int isDirectory_ = 0;
+    int isDots_ = 0;
+    char name_[kNameSize] = {0};
+    int findHandle_ = -1;
 };

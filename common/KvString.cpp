@@ -12,7 +12,7 @@ const char* LastSeparator(const char* path) {
 }
 }  // namespace
 
-CKvString::CKvString() { m_array.InsertAt(-1, '\0'); }
+CKvString::CKvString() { array_.InsertAt(-1, '\0'); }
 
 CKvString::CKvString(const char* text) : CKvString(std::string_view(text != nullptr ? text : "")) {}
 
@@ -22,15 +22,15 @@ CKvString::CKvString(std::string_view text) {
     const std::size_t len =
         zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()) : text.size();
     if (len >= static_cast<std::size_t>(INT_MAX)) throw CKvNoMemoryException();
-    char* room = m_array.MakeRoom(-1, static_cast<int>(len) + 1);
+    char* room = array_.MakeRoom(-1, static_cast<int>(len) + 1);
     std::memcpy(room, text.data(), len);
     room[len] = '\0';
 }
 
 CKvString CKvString::operator+(const CKvString& other) const {
     CKvString result(*this);
-    result.m_array.Truncate(GetLength());
-    char* room = result.m_array.MakeRoom(-1, other.GetLength() + 1);
+    result.array_.Truncate(GetLength());
+    char* room = result.array_.MakeRoom(-1, other.GetLength() + 1);
     std::memcpy(room, other.GetText(), static_cast<std::size_t>(other.GetLength()) + 1);
     return result;
 }
@@ -41,9 +41,9 @@ CKvString CKvString::operator+(char c) const {
     return result;
 }
 
-void CKvString::Append(char c) { m_array.InsertAt(GetLength(), c); }
+void CKvString::Append(char c) { array_.InsertAt(GetLength(), c); }
 
-void CKvString::Clear() { m_array.Assign("", 1); }
+void CKvString::Clear() { array_.Assign("", 1); }
 
 CKvString CKvString::Left(int n) const {
     n = std::clamp(n, 0, GetLength());

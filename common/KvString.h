@@ -13,11 +13,11 @@ public:
     CKvString(std::string_view text);
     virtual ~CKvString() = default;
 
-    const char* GetText() const { return m_array.GetData(); }
+    const char* GetText() const { return array_.GetData(); }
     operator const char*() const { return GetText(); }
     std::string_view View() const { return {GetText(), static_cast<std::size_t>(GetLength())}; }
-    int GetLength() const { return m_array.GetCount() - 1; }
-    const CKvArray<char>& GetArray() const { return m_array; }
+    int GetLength() const { return array_.GetCount() - 1; }
+    const CKvArray<char>& GetArray() const { return array_; }
 
     CKvString operator+(const CKvString& other) const;
     CKvString operator+(char c) const;
@@ -35,5 +35,5 @@ public:
     static CKvString DirectoryPart(const char* path);
 
 private:
-    CKvArray<char> m_array;
+    CKvArray<char> array_;
 };

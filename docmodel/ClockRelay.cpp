@@ -5,11 +5,11 @@
 
 #include "common/ModuleInterfaces.h"
 
-CClockRelay::CClockRelay() : m_current(new Snapshot) {}
+CClockRelay::CClockRelay() : current_(new Snapshot) {}
 
 CClockRelay::~CClockRelay() {
     WaitForRelays();
-    delete m_current.exchange(nullptr);
+    delete current_.exchange(nullptr);
 }
 
 int CClockRelay::DivisorFor(float priority) {
@@ -20,12 +20,12 @@ int CClockRelay::DivisorFor(float priority) {
 
 void CClockRelay::WaitForRelays() const {
     // A relay only stores a time in each player: the wait is a few calls long.
-    while (m_inside.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    while (inside_.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
 }
 
 void CClockRelay::Publish(std::vector<Target> targets) {
     auto* fresh = new Snapshot{std::move(targets)};
-    Snapshot* old = m_current.exchange(fresh, std::memory_order_seq_cst);
+    Snapshot* old = current_.exchange(fresh, std::memory_order_seq_cst);
     // A relay that entered after the exchange reads the new list; one that is
     // still inside may hold the old one.
     WaitForRelays();
@@ -33,14 +33,14 @@ void CClockRelay::Publish(std::vector<Target> targets) {
 }
 
 void CClockRelay::Relay(double beats) {
-    m_inside.fetch_add(1, std::memory_order_seq_cst);
-    const Snapshot* snap = m_current.load(std::memory_order_seq_cst);
-    const int counter = m_counter.load(std::memory_order_relaxed);
+    inside_.fetch_add(1, std::memory_order_seq_cst);
+    const Snapshot* snap = current_.load(std::memory_order_seq_cst);
+    const int counter = counter_.load(std::memory_order_relaxed);
     if (snap != nullptr) {
         for (const Target& t : snap->targets)
             if (t.divisor != 0 && t.player != nullptr && counter % t.divisor == 0) t.player->TimeIs(beats);
     }
-    m_inside.fetch_sub(1, std::memory_order_seq_cst);
+    inside_.fetch_sub(1, std::memory_order_seq_cst);
     const int next = counter - 1;
-    m_counter.store(next <= 0 ? kCounterStart : next, std::memory_order_relaxed);
+    counter_.store(next <= 0 ? kCounterStart : next, std::memory_order_relaxed);
 }

@@ -31,7 +31,7 @@ public:
     // User-interface thread. Returns once no relay can reach a target that the
     // new list dropped, so the caller may destroy what it removed.
     void Publish(std::vector<Target> targets);
-    void ResetCounter() { m_counter.store(kCounterStart, std::memory_order_relaxed); }
+    void ResetCounter() { counter_.store(kCounterStart, std::memory_order_relaxed); }
 
     // Clock thread; never blocks.
     void Relay(double beats);
@@ -42,7 +42,7 @@ private:
     };
     void WaitForRelays() const;
 
-    std::atomic<Snapshot*> m_current;
-    std::atomic<int> m_inside{0};
-    std::atomic<int> m_counter{kCounterStart};
+    std::atomic<Snapshot*> current_;
+    std::atomic<int> inside_{0};
+    std::atomic<int> counter_{kCounterStart};
 };

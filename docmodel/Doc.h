@@ -61,18 +61,18 @@ public:
     // The info as texts of their own size.
     void GetInfoTexts(std::string& date, std::string& author, std::string& comment, KVGUID& app,
                       std::string& appName) const {
-        date = m_date;
-        author = m_author;
-        comment = m_comment;
-        app = m_app;
-        appName = m_appName;
+        date = date_;
+        author = author_;
+        comment = comment_;
+        app = app_;
+        appName = appName_;
     }
 
-    IModule* GetMasterClock() const { return m_clock; }
-    double GetTempo() const { return m_tempo; }
+    IModule* GetMasterClock() const { return clock_; }
+    double GetTempo() const { return tempo_; }
     void GetLoop(double& start, double& end) const {
-        start = m_loopStart;
-        end = m_loopEnd;
+        start = loopStart_;
+        end = loopEnd_;
     }
     double GetLength();
 
@@ -155,7 +155,7 @@ public:
 
     // Counts EmptyAll (and so NewDocument): what was recorded about objects
     // before belongs to a song that is gone.
-    unsigned GetGeneration() const { return m_generation; }
+    unsigned GetGeneration() const { return generation_; }
 
     // The whole document as a chunk stream, as SaveDocument writes it.
     std::vector<unsigned char> SaveToBytes();
@@ -172,7 +172,7 @@ private:
     CDocPropertyObj* FindProp(void* handle) const;
     CDocChildPos* FindChildPos(void* handle) const;
     static void* AsHandle(std::uintptr_t h) { return reinterpret_cast<void*>(h); }
-    std::uintptr_t NextHandle() { return m_nextHandle++; }
+    std::uintptr_t NextHandle() { return nextHandle_++; }
 
     CDocArrangeObj* NewObj();
     CDocChildPos* NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, double position);
@@ -206,30 +206,30 @@ private:
     std::string PropContent(CDocPropertyObj* prop);
 
     // modules
-    std::map<IModule*, float> m_displayModules;
-    std::map<IModule*, float> m_engineModules;
-    CModuleFactory* m_factory;
-    IModule* m_clock = nullptr;
-    CClockRelay m_relay;
+    std::map<IModule*, float> displayModules_;
+    std::map<IModule*, float> engineModules_;
+    CModuleFactory* factory_;
+    IModule* clock_ = nullptr;
+    CClockRelay relay_;
 
     // transport and info
-    int m_playing = 0;
-    int m_looping = 0;
-    double m_loopStart = 0.0;
-    double m_loopEnd = 0.0;
-    double m_tempo = 0.0;
-    std::string m_date, m_author, m_comment, m_appName;
-    KVGUID m_app{};
+    int playing_ = 0;
+    int looping_ = 0;
+    double loopStart_ = 0.0;
+    double loopEnd_ = 0.0;
+    double tempo_ = 0.0;
+    std::string date_, author_, comment_, appName_;
+    KVGUID app_{};
 
     // objects
-    std::uintptr_t m_nextHandle = 1;
-    unsigned m_generation = 0;
-    unsigned m_searchStamp = 0;
-    std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> m_arrangeObjs;
-    std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> m_propertyObjs;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> m_childPositions;
-    std::map<std::uintptr_t, CDocChildPos*> m_topLevel;
-    std::map<std::string, CDocPropertyObj*> m_propertyPaths;
+    std::uintptr_t nextHandle_ = 1;
+    unsigned generation_ = 0;
+    unsigned searchStamp_ = 0;
+    std::map<std::uintptr_t, std::unique_ptr<CDocArrangeObj>> arrangeObjs_;
+    std::map<std::uintptr_t, std::unique_ptr<CDocPropertyObj>> propertyObjs_;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<CDocChildPos>> childPositions_;
+    std::map<std::uintptr_t, CDocChildPos*> topLevel_;
+    std::map<std::string, CDocPropertyObj*> propertyPaths_;
 };
 
 // Defined here, since the parameter code and the writer both use it: a

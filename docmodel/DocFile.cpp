@@ -23,12 +23,12 @@
 #include "docmodel/MixLoader.h"
 
 void CDoc::EmptyAll() {
-    ++m_generation;
-    m_topLevel.clear();
-    m_childPositions.clear();
-    m_arrangeObjs.clear();
-    m_propertyPaths.clear();
-    m_propertyObjs.clear();
+    ++generation_;
+    topLevel_.clear();
+    childPositions_.clear();
+    arrangeObjs_.clear();
+    propertyPaths_.clear();
+    propertyObjs_.clear();
     for (IModule* m : EveryModule()) m->EmptyAll();
 }
 
@@ -61,7 +61,7 @@ void CDoc::WriteObjParams(CMixChunkWriter& w, const std::vector<IParamObj*>& par
 
 std::vector<CDocChildPos*> CDoc::ModuleOrder(IModule* m) {
     std::vector<CDocChildPos*> held;
-    for (const auto& [h, cp] : m_topLevel)
+    for (const auto& [h, cp] : topLevel_)
         if (cp->EntryOf(m) != nullptr) held.push_back(cp);
     if (held.empty()) return held;
     // One pass over the module's roots finds every track: asking each track
@@ -113,7 +113,7 @@ std::vector<CDocChildPos*> CDoc::TrackOrder() {
             where.emplace(cp, order.insert(next, cp));
         }
     }
-    for (const auto& [h, cp] : m_topLevel)
+    for (const auto& [h, cp] : topLevel_)
         if (where.count(cp) == 0) order.push_back(cp);
     return std::vector<CDocChildPos*>(order.begin(), order.end());
 }
@@ -216,19 +216,19 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
     CMixChunkWriter w;
 
     w.Open(KvChunk::InfoName);
-    w.PutText(m_date.c_str());
-    w.PutText(m_author.c_str());
-    w.PutText(m_comment.c_str());
-    w.PutGuid(m_app);
-    w.PutText(m_appName.c_str());
+    w.PutText(date_.c_str());
+    w.PutText(author_.c_str());
+    w.PutText(comment_.c_str());
+    w.PutGuid(app_);
+    w.PutText(appName_.c_str());
     w.Close();
 
     w.Open(KvChunk::PlayerParams);
     w.Close();
 
-    if (m_clock != nullptr) {
+    if (clock_ != nullptr) {
         KVGUID id{};
-        m_clock->GetGUID(id);
+        clock_->GetGUID(id);
         w.Open(KvChunk::Masterclock);
         w.PutGuid(id);
         w.Close();
@@ -274,17 +274,17 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
     for (CDocChildPos* cp : tracks) walk(cp->child);
     // Every object that is not in a track lies below one that is placed nowhere.
     std::vector<CDocArrangeObj*> unplaced;
-    for (const auto& [h, obj] : m_arrangeObjs)
+    for (const auto& [h, obj] : arrangeObjs_)
         if (obj->usages.empty() && seenObj.count(obj.get()) == 0) unplaced.push_back(obj.get());
     for (CDocArrangeObj* obj : UnplacedInContentOrder(unplaced)) walk(obj);
-    for (const auto& [h, obj] : m_arrangeObjs) walk(obj.get());
+    for (const auto& [h, obj] : arrangeObjs_) walk(obj.get());
     std::vector<CDocPropertyObj*> propOrder;
     std::unordered_set<CDocPropertyObj*> seenProp;
     for (CDocArrangeObj* obj : objOrder)
         for (const auto& [slot, prop] : obj->bindings)
             if (seenProp.insert(prop).second) propOrder.push_back(prop);
     std::vector<CDocPropertyObj*> unbound;
-    for (const auto& [h, prop] : m_propertyObjs)
+    for (const auto& [h, prop] : propertyObjs_)
         if (seenProp.count(prop.get()) == 0) unbound.push_back(prop.get());
     for (CDocPropertyObj* prop : PropsInContentOrder(unbound)) propOrder.push_back(prop);
 
@@ -360,12 +360,12 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
     w.Close();
 
     w.Open(KvChunk::Tempo);
-    w.PutDouble(m_tempo);
+    w.PutDouble(tempo_);
     w.Close();
     w.Open(KvChunk::Loop);
-    w.PutDouble(m_loopStart);
-    w.PutDouble(m_loopEnd);
-    w.PutU8(m_looping != 0 ? 1 : 0);
+    w.PutDouble(loopStart_);
+    w.PutDouble(loopEnd_);
+    w.PutU8(looping_ != 0 ? 1 : 0);
     w.Close();
     return w.Take();
 }

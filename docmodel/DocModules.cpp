@@ -5,15 +5,15 @@
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 
-CDoc::CDoc() : m_factory(&CModuleFactory::mps_cTheInstance) {}
+CDoc::CDoc() : factory_(&CModuleFactory::mps_cTheInstance) {}
 
 CDoc::~CDoc() = default;
 
 std::vector<IModule*> CDoc::EveryModule() const {
     std::vector<IModule*> all;
-    all.reserve(m_displayModules.size() + m_engineModules.size());
-    for (const auto& entry : m_displayModules) all.push_back(entry.first);
-    for (const auto& entry : m_engineModules) all.push_back(entry.first);
+    all.reserve(displayModules_.size() + engineModules_.size());
+    for (const auto& entry : displayModules_) all.push_back(entry.first);
+    for (const auto& entry : engineModules_) all.push_back(entry.first);
     return all;
 }
 
@@ -24,36 +24,36 @@ std::vector<IModule*> CDoc::DistinctModules() const {
     return all;
 }
 
-bool CDoc::IsModule(IModule* m) const { return m_displayModules.count(m) != 0 || m_engineModules.count(m) != 0; }
+bool CDoc::IsModule(IModule* m) const { return displayModules_.count(m) != 0 || engineModules_.count(m) != 0; }
 
 void CDoc::PublishClockTargets() {
     std::vector<CClockRelay::Target> targets;
-    for (const auto* map : {&m_displayModules, &m_engineModules})
+    for (const auto* map : {&displayModules_, &engineModules_})
         for (const auto& [module, priority] : *map)
             targets.push_back({module->GetPlayer(), CClockRelay::DivisorFor(priority)});
-    m_relay.Publish(std::move(targets));
+    relay_.Publish(std::move(targets));
 }
 
 void* CDoc::AddDisplayModule(IModule* module) {
     if (module == nullptr) return nullptr;
-    m_displayModules[module] = 1.0f;
+    displayModules_[module] = 1.0f;
     PublishClockTargets();
     return module;
 }
 
 void* CDoc::AddEngineModule(IModule* module) {
     if (module == nullptr) return nullptr;
-    m_engineModules[module] = 1.0f;
+    engineModules_[module] = 1.0f;
     PublishClockTargets();
     return module;
 }
 
 void CDoc::RemoveDisplayModule(void* module) {
-    if (m_displayModules.erase(static_cast<IModule*>(module)) != 0) PublishClockTargets();
+    if (displayModules_.erase(static_cast<IModule*>(module)) != 0) PublishClockTargets();
 }
 
 void CDoc::RemoveEngineModule(void* module) {
-    if (m_engineModules.erase(static_cast<IModule*>(module)) != 0) PublishClockTargets();
+    if (engineModules_.erase(static_cast<IModule*>(module)) != 0) PublishClockTargets();
 }
 
 void CDoc::GetModuleGUID(void* module, KVGUID& out) {
@@ -73,9 +73,9 @@ void* CDoc::GetModule(const KVGUID& id) {
 void CDoc::SetModulePriority(void* module, float priority) {
     auto* m = static_cast<IModule*>(module);
     if (priority > 1.0f) priority = 1.0f;
-    if (auto it = m_displayModules.find(m); it != m_displayModules.end())
+    if (auto it = displayModules_.find(m); it != displayModules_.end())
         it->second = priority;
-    else if (auto e = m_engineModules.find(m); e != m_engineModules.end())
+    else if (auto e = engineModules_.find(m); e != engineModules_.end())
         e->second = priority;
     else
         return;
@@ -84,11 +84,11 @@ void CDoc::SetModulePriority(void* module, float priority) {
 
 // ---------------------------------------------------------------- transport
 
-int CDoc::IsPlaying() { return m_playing; }
+int CDoc::IsPlaying() { return playing_; }
 
 void CDoc::Play(int on) {
     for (IModule* m : EveryModule()) m->GetPlayer()->Play(on);
-    m_playing = on;
+    playing_ = on;
 }
 
 void CDoc::Preview(void* context, void* obj) {
@@ -114,8 +114,8 @@ void CDoc::Export(void* from, void* to) {
 }
 
 double CDoc::GetPosition() {
-    if (m_clock == nullptr) return 0.0;
-    IPlayer* p = m_clock->GetPlayer();
+    if (clock_ == nullptr) return 0.0;
+    IPlayer* p = clock_->GetPlayer();
     return p != nullptr ? p->GetPosition() : 0.0;
 }
 
@@ -123,22 +123,22 @@ void CDoc::Seek(double time, MOVEMETHOD origin) {
     for (IModule* m : EveryModule()) m->GetPlayer()->Seek(time, origin);
 }
 
-int CDoc::IsLooping() { return m_looping; }
+int CDoc::IsLooping() { return looping_; }
 
 void CDoc::UseLoop(int on) {
     for (IModule* m : EveryModule()) m->GetPlayer()->UseLoop(on);
-    m_looping = on;
+    looping_ = on;
 }
 
 void CDoc::SetLoop(double start, double end) {
     for (IModule* m : EveryModule()) m->GetPlayer()->SetLoop(start, end);
-    m_loopStart = start;
-    m_loopEnd = end;
+    loopStart_ = start;
+    loopEnd_ = end;
 }
 
 void CDoc::SetTempo(double beatsPerSecond) {
     for (IModule* m : EveryModule()) m->GetPlayer()->SetTempo(beatsPerSecond);
-    m_tempo = beatsPerSecond;
+    tempo_ = beatsPerSecond;
 }
 
 double CDoc::GetLength() {
@@ -152,30 +152,30 @@ double CDoc::GetLength() {
 void CDoc::SetMasterClock(void* module) {
     auto* m = static_cast<IModule*>(module);
     if (m == nullptr) return;
-    if (m_clock != nullptr) {
-        if (IPlayer* old = m_clock->GetPlayer()) old->SetMasterClock(nullptr);
+    if (clock_ != nullptr) {
+        if (IPlayer* old = clock_->GetPlayer()) old->SetMasterClock(nullptr);
     }
-    m_clock = m;
-    m_relay.ResetCounter();
+    clock_ = m;
+    relay_.ResetCounter();
     if (IPlayer* p = m->GetPlayer()) p->SetMasterClock(this);
 }
 
-void CDoc::TimeIs(double beats) { m_relay.Relay(beats); }
+void CDoc::TimeIs(double beats) { relay_.Relay(beats); }
 
 // ---------------------------------------------------------------- info
 
 void CDoc::GetInfo(CDocInfo& info) {
-    KvCopyInfoText(info.date, m_date.c_str());
-    KvCopyInfoText(info.author, m_author.c_str());
-    KvCopyInfoText(info.comment, m_comment.c_str());
-    KvCopyInfoText(info.appName, m_appName.c_str());
-    info.app = m_app;
+    KvCopyInfoText(info.date, date_.c_str());
+    KvCopyInfoText(info.author, author_.c_str());
+    KvCopyInfoText(info.comment, comment_.c_str());
+    KvCopyInfoText(info.appName, appName_.c_str());
+    info.app = app_;
 }
 
 void CDoc::SetInfo(const char* date, const char* author, const char* comment, const KVGUID& app, const char* appName) {
-    m_date = date != nullptr ? date : "";
-    m_author = author != nullptr ? author : "";
-    m_comment = comment != nullptr ? comment : "";
-    m_appName = appName != nullptr ? appName : "";
-    m_app = app;
+    date_ = date != nullptr ? date : "";
+    author_ = author != nullptr ? author : "";
+    comment_ = comment != nullptr ? comment : "";
+    appName_ = appName != nullptr ? appName : "";
+    app_ = app;
 }

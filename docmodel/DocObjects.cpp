@@ -12,25 +12,25 @@
 // ---------------------------------------------------------------- records
 
 CDocArrangeObj* CDoc::FindObj(void* handle) const {
-    auto it = m_arrangeObjs.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != m_arrangeObjs.end() ? it->second.get() : nullptr;
+    auto it = arrangeObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it != arrangeObjs_.end() ? it->second.get() : nullptr;
 }
 
 CDocPropertyObj* CDoc::FindProp(void* handle) const {
-    auto it = m_propertyObjs.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != m_propertyObjs.end() ? it->second.get() : nullptr;
+    auto it = propertyObjs_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it != propertyObjs_.end() ? it->second.get() : nullptr;
 }
 
 CDocChildPos* CDoc::FindChildPos(void* handle) const {
-    auto it = m_childPositions.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it != m_childPositions.end() ? it->second.get() : nullptr;
+    auto it = childPositions_.find(reinterpret_cast<std::uintptr_t>(handle));
+    return it != childPositions_.end() ? it->second.get() : nullptr;
 }
 
 CDocArrangeObj* CDoc::NewObj() {
     auto rec = std::make_unique<CDocArrangeObj>();
     rec->handle = NextHandle();
     CDocArrangeObj* raw = rec.get();
-    m_arrangeObjs.emplace(raw->handle, std::move(rec));
+    arrangeObjs_.emplace(raw->handle, std::move(rec));
     return raw;
 }
 
@@ -43,12 +43,12 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     // compare false both ways and break that order, so it is listed at 0.
     rec->position = std::isnan(position) ? 0.0 : position;
     CDocChildPos* cp = rec.get();
-    m_childPositions.emplace(cp->handle, std::move(rec));
+    childPositions_.emplace(cp->handle, std::move(rec));
     child->usages.push_back(cp);
     if (parent != nullptr)
         parent->children.emplace(cp->position, cp);  // after equal positions
     else
-        m_topLevel.emplace(cp->handle, cp);
+        topLevel_.emplace(cp->handle, cp);
     return cp;
 }
 
@@ -63,9 +63,9 @@ void CDoc::DropChildPos(CDocChildPos* cp) {
                 break;
             }
     } else {
-        m_topLevel.erase(cp->handle);
+        topLevel_.erase(cp->handle);
     }
-    m_childPositions.erase(cp->handle);
+    childPositions_.erase(cp->handle);
 }
 
 bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
@@ -76,9 +76,9 @@ bool CDoc::IsWithin(CDocArrangeObj* root, CDocArrangeObj* target) {
     // constant time however large the tree is. Marks carry a number of their
     // own per search, so no set is built.
     if (root == target) return true;
-    const unsigned stamp = ++m_searchStamp;
+    const unsigned stamp = ++searchStamp_;
     if (stamp == 0) {  // the numbers wrapped: old marks could match again
-        for (const auto& [h, obj] : m_arrangeObjs) obj->downMark = obj->upMark = 0;
+        for (const auto& [h, obj] : arrangeObjs_) obj->downMark = obj->upMark = 0;
         return IsWithin(root, target);
     }
     using Children = std::multimap<double, CDocChildPos*>::const_iterator;
@@ -193,7 +193,7 @@ void CDoc::GetObjGUID(void* obj, KVGUID& out) {
 void* CDoc::CreateArrangeObj(const KVGUID& type) {
     CDocArrangeObj* rec = NewObj();
     for (IModule* m : DistinctModules()) {
-        IArrangeObj* part = m_factory->CreateArrangeObj(m, type);
+        IArrangeObj* part = factory_->CreateArrangeObj(m, type);
         if (part == nullptr) continue;
         part->SetDocHandle(AsHandle(rec->handle));
         rec->parts.emplace_back(m, part);
@@ -236,8 +236,8 @@ void CDoc::DestroyArrangeObj(void* obj) {
         --prop->useCount;
     }
     rec->bindings.clear();
-    for (const auto& [m, part] : rec->parts) m_factory->DestroyArrangeObj(m, part);
-    m_arrangeObjs.erase(rec->handle);
+    for (const auto& [m, part] : rec->parts) factory_->DestroyArrangeObj(m, part);
+    arrangeObjs_.erase(rec->handle);
 }
 
 void CDoc::PlayArrangeObj(void*) {}
@@ -409,7 +409,7 @@ bool CDoc::IsTopLevelHandle(void* handle) const {
 }
 
 int CDoc::GetChildPosCnt(void* obj) {
-    if (IsTopLevelHandle(obj)) return static_cast<int>(m_topLevel.size());
+    if (IsTopLevelHandle(obj)) return static_cast<int>(topLevel_.size());
     CDocArrangeObj* rec = FindObj(obj);
     return rec != nullptr ? static_cast<int>(rec->children.size()) : 0;
 }
@@ -417,8 +417,8 @@ int CDoc::GetChildPosCnt(void* obj) {
 void* CDoc::GetChildPos(void* obj, int index) {
     if (index < 0) index = 0;
     if (IsTopLevelHandle(obj)) {
-        if (index >= static_cast<int>(m_topLevel.size())) return nullptr;
-        return AsHandle(std::next(m_topLevel.begin(), index)->first);
+        if (index >= static_cast<int>(topLevel_.size())) return nullptr;
+        return AsHandle(std::next(topLevel_.begin(), index)->first);
     }
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr || index >= static_cast<int>(rec->children.size())) return nullptr;
@@ -488,7 +488,7 @@ int CDoc::ArrangeObjDropable(void* child, void* parent) {
     CDocArrangeObj* c = FindObj(child);
     CDocArrangeObj* p = FindObj(parent);
     if (c == nullptr || p == nullptr) return 0;
-    for (const auto& entry : m_engineModules) {
+    for (const auto& entry : engineModules_) {
         IArrangeObj* cpart = c->PartOf(entry.first);
         IArrangeObj* ppart = p->PartOf(entry.first);
         if (cpart == nullptr || ppart == nullptr) continue;
@@ -504,31 +504,31 @@ int CDoc::ArrangeObjDropable(void* child, void* parent) {
 void* CDoc::CreatePropertyObj(const KVGUID& type, const char* path) {
     const std::string key = path != nullptr ? path : "";
     if (!key.empty()) {
-        if (auto it = m_propertyPaths.find(key); it != m_propertyPaths.end()) return AsHandle(it->second->handle);
+        if (auto it = propertyPaths_.find(key); it != propertyPaths_.end()) return AsHandle(it->second->handle);
     }
     auto rec = std::make_unique<CDocPropertyObj>();
     rec->handle = NextHandle();
     CDocPropertyObj* prop = rec.get();
-    m_propertyObjs.emplace(prop->handle, std::move(rec));
+    propertyObjs_.emplace(prop->handle, std::move(rec));
     for (IModule* m : DistinctModules()) {
-        IPropertyObj* part = m_factory->CreatePropertyObj(m, type, path);
+        IPropertyObj* part = factory_->CreatePropertyObj(m, type, path);
         if (part == nullptr) continue;
         part->SetDocHandle(AsHandle(prop->handle));
         prop->parts.emplace_back(m, part);
     }
     if (!key.empty()) {
         prop->path = key;
-        m_propertyPaths[key] = prop;
+        propertyPaths_[key] = prop;
     }
     return AsHandle(prop->handle);
 }
 
 void CDoc::FreePropertyRecord(CDocPropertyObj* prop) {
     if (!prop->path.empty()) {
-        auto it = m_propertyPaths.find(prop->path);
-        if (it != m_propertyPaths.end() && it->second == prop) m_propertyPaths.erase(it);
+        auto it = propertyPaths_.find(prop->path);
+        if (it != propertyPaths_.end() && it->second == prop) propertyPaths_.erase(it);
     }
-    m_propertyObjs.erase(prop->handle);
+    propertyObjs_.erase(prop->handle);
 }
 
 void CDoc::DestroyPropertyObj(void* handle) {
@@ -541,20 +541,20 @@ void CDoc::DestroyPropertyObj(void* handle) {
                 break;
             }
     }
-    for (const auto& [m, part] : prop->parts) m_factory->DestroyPropertyObj(m, part);
+    for (const auto& [m, part] : prop->parts) factory_->DestroyPropertyObj(m, part);
     FreePropertyRecord(prop);
 }
 
 int CDoc::IsPropertyLoaded(const char* path) {
     if (path == nullptr) return -1;
-    auto it = m_propertyPaths.find(path);
-    return it != m_propertyPaths.end() ? it->second->useCount : -1;
+    auto it = propertyPaths_.find(path);
+    return it != propertyPaths_.end() ? it->second->useCount : -1;
 }
 
 void* CDoc::GetPropertyObj(const char* path) {
     if (path == nullptr) return nullptr;
-    auto it = m_propertyPaths.find(path);
-    return it != m_propertyPaths.end() ? AsHandle(it->second->handle) : nullptr;
+    auto it = propertyPaths_.find(path);
+    return it != propertyPaths_.end() ? AsHandle(it->second->handle) : nullptr;
 }
 
 const char* CDoc::GetPropertyFilePath(void* handle) {
@@ -569,12 +569,12 @@ void CDoc::SetPropertyFilePath(void* handle, const char* path) {
     // One path names one object: the old name is given up, and an object that
     // held the new name loses it.
     if (!prop->path.empty()) {
-        auto it = m_propertyPaths.find(prop->path);
-        if (it != m_propertyPaths.end() && it->second == prop) m_propertyPaths.erase(it);
+        auto it = propertyPaths_.find(prop->path);
+        if (it != propertyPaths_.end() && it->second == prop) propertyPaths_.erase(it);
     }
     prop->path = key;
     if (!key.empty()) {
-        auto [it, inserted] = m_propertyPaths.try_emplace(key, prop);
+        auto [it, inserted] = propertyPaths_.try_emplace(key, prop);
         if (!inserted) {
             if (it->second != prop) it->second->path.clear();
             it->second = prop;

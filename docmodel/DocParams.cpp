@@ -70,7 +70,7 @@ PARAMTYPE CDoc::GetPlayerParamType(const KVGUID& id) {
 }
 
 void CDoc::RealizePlayerParam() {
-    for (const auto& entry : m_displayModules)
+    for (const auto& entry : displayModules_)
         if (IPlayer* p = entry.first->GetPlayer()) p->RealizeParam();
 }
 
@@ -144,9 +144,9 @@ int CDoc::GetObjTypeParamCnt(const KVGUID& type) {
             arrange = g == type;
         }
         if (arrange) {
-            if (IArrangeObj* tmp = m_factory->CreateArrangeObj(m, type)) {
+            if (IArrangeObj* tmp = factory_->CreateArrangeObj(m, type)) {
                 const auto listed = ListedIds(std::vector<IParamObj*>{tmp});
-                m_factory->DestroyArrangeObj(m, tmp);
+                factory_->DestroyArrangeObj(m, tmp);
                 ids.insert(listed.begin(), listed.end());
             }
         }
@@ -157,9 +157,9 @@ int CDoc::GetObjTypeParamCnt(const KVGUID& type) {
             property = g == type;
         }
         if (property) {
-            if (IPropertyObj* tmp = m_factory->CreatePropertyObj(m, type, "")) {
+            if (IPropertyObj* tmp = factory_->CreatePropertyObj(m, type, "")) {
                 const auto listed = ListedIds(std::vector<IParamObj*>{tmp});
-                m_factory->DestroyPropertyObj(m, tmp);
+                factory_->DestroyPropertyObj(m, tmp);
                 ids.insert(listed.begin(), listed.end());
             }
         }

@@ -3,73 +3,73 @@
 #include "common/KvString.h"
 #include "docmodel/MixLoader.h"
 
-CDocProxy::CDocProxy(CDoc& doc) : m_doc(&doc), m_generation(doc.GetGeneration()) {
-    m_ctx.document = static_cast<ILoaderTarget*>(&doc);
-    m_ctx.owner = &doc;
+CDocProxy::CDocProxy(CDoc& doc) : doc_(&doc), generation_(doc.GetGeneration()) {
+    ctx_.document = static_cast<ILoaderTarget*>(&doc);
+    ctx_.owner = &doc;
 }
 
-CDocProxy::CDocProxy(const CDocProxy& other) : CDocProxy(*other.m_doc) {}
+CDocProxy::CDocProxy(const CDocProxy& other) : CDocProxy(*other.doc_) {}
 
 CDocProxy::~CDocProxy() = default;  // the list destroys every command
 
 int CDocProxy::GetUndoStart() {
-    const int start = m_stepStart;
-    m_stepStart = 0;
+    const int start = stepStart_;
+    stepStart_ = 0;
     return start;
 }
 
 void CDocProxy::DropStaleCommands() {
     if (!IsStale()) return;
-    m_ctx.current = nullptr;
-    m_ctx.list.Clear();
-    m_generation = m_doc->GetGeneration();
+    ctx_.current = nullptr;
+    ctx_.list.Clear();
+    generation_ = doc_->GetGeneration();
 }
 
 template <class Command>
 Command* CDocProxy::Record(Command* command) {
     DropStaleCommands();
     command->opensStep = GetUndoStart();
-    command->context = &m_ctx;
-    m_modified = 1;
-    return m_ctx.Record(command) == 1 ? command : nullptr;
+    command->context = &ctx_;
+    modified_ = 1;
+    return ctx_.Record(command) == 1 ? command : nullptr;
 }
 
 // ---------------------------------------------------------------- undo and redo
 
 void CDocProxy::Undo() {
     DropStaleCommands();
-    while (m_ctx.current != nullptr) {
-        CUndoCommand* cmd = m_ctx.current->command;
-        if (m_ctx.Run(m_ctx.current, true) != 1) break;
-        m_ctx.current = m_ctx.current->prev;
+    while (ctx_.current != nullptr) {
+        CUndoCommand* cmd = ctx_.current->command;
+        if (ctx_.Run(ctx_.current, true) != 1) break;
+        ctx_.current = ctx_.current->prev;
         if (cmd->opensStep) break;
     }
-    m_modified = 1;
+    modified_ = 1;
 }
 
 void CDocProxy::Redo() {
     DropStaleCommands();
-    UndoNode* node = m_ctx.current != nullptr ? m_ctx.current->next : m_ctx.list.first;
+    UndoNode* node = ctx_.current != nullptr ? ctx_.current->next : ctx_.list.first;
     while (node != nullptr) {
-        if (m_ctx.Run(node, false) != 1) break;
-        m_ctx.current = node;
+        if (ctx_.Run(node, false) != 1) break;
+        ctx_.current = node;
         node = node->next;
         if (node == nullptr || node->command->opensStep) break;
     }
-    m_modified = 1;
+    modified_ = 1;
 }
 
 int CDocProxy::CanRedo() const {
     if (IsStale()) return 0;
-    if (m_ctx.current != nullptr) return m_ctx.current->next != nullptr ? 1 : 0;
-    return m_ctx.list.count > 0 ? 1 : 0;
+    if (ctx_.current != nullptr) return ctx_.current->next != nullptr ? 1 : 0;
+    return ctx_.list.count > 0 ? 1 : 0;
 }
 
 void CDocProxy::EmptyUndoList() {
-    m_modified = 0;
-    m_ctx.current = nullptr;
-    m_ctx.list.Clear();
-    m_generation = m_doc->GetGeneration();
+    modified_ = 0;
+    ctx_.current = nullptr;
+    ctx_.list.Clear();
+    generation_ = doc_->GetGeneration();
 }
 
 // ---------------------------------------------------------------- recorded operations
@@ -98,14 +98,14 @@ void* CDocProxy::CreatePropertyObj(const KVGUID& type, const char* path) {
     return cmd != nullptr ? cmd->object : nullptr;
 }
 
-void CDocProxy::DestroyPropertyObj(void* prop) { Record(new CDestroyPropertyObjCommand(m_ctx.document, prop)); }
+void CDocProxy::DestroyPropertyObj(void* prop) { Record(new CDestroyPropertyObjCommand(ctx_.document, prop)); }
 
 void CDocProxy::SetArrangerParam(const KVGUID& id, const UNIPARAM& value) {
-    Record(new CSetArrangerParamCommand(m_ctx.document, id, value));
+    Record(new CSetArrangerParamCommand(ctx_.document, id, value));
 }
 
 void CDocProxy::SetObjParam(void* obj, const KVGUID& id, const UNIPARAM& value) {
-    Record(new CSetObjParamCommand(m_ctx.document, obj, id, value));
+    Record(new CSetObjParamCommand(ctx_.document, obj, id, value));
 }
 
 void* CDocProxy::InsertArrangeObj(void* child, void* parent, double position, double length, double offset) {
@@ -145,22 +145,22 @@ void CDocProxy::SetPropertyObj(void* obj, const KVGUID& slot, void* prop) {
 // ---------------------------------------------------------------- passed on, marking the document
 
 void CDocProxy::RealizeArrangerParam() {
-    m_doc->RealizeArrangerParam();
-    m_modified = 1;
+    doc_->RealizeArrangerParam();
+    modified_ = 1;
 }
 
 void CDocProxy::RealizeParam(void* obj) {
-    m_doc->RealizeParam(obj);
-    m_modified = 1;
+    doc_->RealizeParam(obj);
+    modified_ = 1;
 }
 
 void CDocProxy::EmptyAll() {
-    m_doc->EmptyAll();
+    doc_->EmptyAll();
     EmptyUndoList();
 }
 
 void CDocProxy::NewDocument() {
-    m_doc->NewDocument();
+    doc_->NewDocument();
     // The commands are about objects that are gone: undoing one would
     // rebuild an object of the old song in the new one.
     EmptyUndoList();
@@ -169,17 +169,17 @@ void CDocProxy::NewDocument() {
 int CDocProxy::OpenDocument(const char* path) {
     // The list goes in any case; the modified flag only when the read succeeds
     // (a failed or throwing read left the document as it was, changes and all).
-    const int wasModified = m_modified;
+    const int wasModified = modified_;
     EmptyUndoList();
-    m_modified = wasModified;
-    const int result = m_doc->OpenDocument(path);
-    if (result == 1) m_modified = 0;
+    modified_ = wasModified;
+    const int result = doc_->OpenDocument(path);
+    if (result == 1) modified_ = 0;
     return result;
 }
 
 int CDocProxy::SaveDocument(const char* path, int flags) {
-    const int result = m_doc->SaveDocument(path, flags);
-    if (result == 1) m_modified = 0;
+    const int result = doc_->SaveDocument(path, flags);
+    if (result == 1) modified_ = 0;
     return result;
 }
 
@@ -187,22 +187,22 @@ void* CDocProxy::OpenMiniMix(const char* path) {
     DropStaleCommands();
     // A failed read takes back what it made, and the commands it recorded on
     // the way go with it: the list, its redo part and the flags are as before.
-    UndoNode* const before = m_ctx.current;
-    UndoNode* const redo = m_ctx.list.DetachAfter(before);
-    const int stepStart = m_stepStart;
-    const int modified = m_modified;
+    UndoNode* const before = ctx_.current;
+    UndoNode* const redo = ctx_.list.DetachAfter(before);
+    const int stepStart = stepStart_;
+    const int modified = modified_;
     auto restore = [&] {
-        m_ctx.list.CutAfter(before);
-        m_ctx.current = before;
-        m_ctx.list.AttachAtEnd(redo);
-        m_stepStart = stepStart;
-        m_modified = modified;
+        ctx_.list.CutAfter(before);
+        ctx_.current = before;
+        ctx_.list.AttachAtEnd(redo);
+        stepStart_ = stepStart;
+        modified_ = modified;
     };
     void* last = nullptr;
     int result = 0;
     try {
         // Through the proxy itself: everything the file makes is recorded.
-        result = LoadMixFile(*this, path, &last, m_doc);
+        result = LoadMixFile(*this, path, &last, doc_);
     } catch (...) {
         restore();
         throw;
@@ -211,10 +211,10 @@ void* CDocProxy::OpenMiniMix(const char* path) {
         restore();
         return nullptr;
     }
-    if (m_ctx.current != before)
-        m_ctx.list.DestroyChain(redo);  // a new step replaces the redo part
+    if (ctx_.current != before)
+        ctx_.list.DestroyChain(redo);  // a new step replaces the redo part
     else
-        m_ctx.list.AttachAtEnd(redo);
-    m_modified = 1;
+        ctx_.list.AttachAtEnd(redo);
+    modified_ = 1;
     return last;
 }

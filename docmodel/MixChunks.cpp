@@ -9,37 +9,37 @@
 // ---------------------------------------------------------------- writer
 
 void CMixChunkWriter::Open(std::uint16_t id) {
-    m_open.push_back(m_bytes.size());
-    m_bytes.push_back(static_cast<unsigned char>(id));
-    m_bytes.push_back(static_cast<unsigned char>(id >> 8));
-    m_bytes.insert(m_bytes.end(), 4, 0);  // size, patched by Close
+    open_.push_back(bytes_.size());
+    bytes_.push_back(static_cast<unsigned char>(id));
+    bytes_.push_back(static_cast<unsigned char>(id >> 8));
+    bytes_.insert(bytes_.end(), 4, 0);  // size, patched by Close
 }
 
 void CMixChunkWriter::Close() {
-    if (m_open.empty()) return;
-    const std::size_t start = m_open.back();
-    m_open.pop_back();
-    const auto size = static_cast<std::uint32_t>(m_bytes.size() - start);
-    for (int b = 0; b < 4; ++b) m_bytes[start + 2 + b] = static_cast<unsigned char>(size >> (8 * b));
+    if (open_.empty()) return;
+    const std::size_t start = open_.back();
+    open_.pop_back();
+    const auto size = static_cast<std::uint32_t>(bytes_.size() - start);
+    for (int b = 0; b < 4; ++b) bytes_[start + 2 + b] = static_cast<unsigned char>(size >> (8 * b));
 }
 
-void CMixChunkWriter::PutU8(std::uint8_t v) { m_bytes.push_back(v); }
+void CMixChunkWriter::PutU8(std::uint8_t v) { bytes_.push_back(v); }
 
 void CMixChunkWriter::PutI32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    for (int b = 0; b < 4; ++b) m_bytes.push_back(static_cast<unsigned char>(u >> (8 * b)));
+    for (int b = 0; b < 4; ++b) bytes_.push_back(static_cast<unsigned char>(u >> (8 * b)));
 }
 
 void CMixChunkWriter::PutDouble(double v) {
     std::uint64_t u;
     std::memcpy(&u, &v, sizeof u);
-    for (int b = 0; b < 8; ++b) m_bytes.push_back(static_cast<unsigned char>(u >> (8 * b)));
+    for (int b = 0; b < 8; ++b) bytes_.push_back(static_cast<unsigned char>(u >> (8 * b)));
 }
 
 void CMixChunkWriter::PutGuid(const KVGUID& g) {
     unsigned char raw[16];
     g.ToBytes(raw);
-    m_bytes.insert(m_bytes.end(), raw, raw + 16);
+    bytes_.insert(bytes_.end(), raw, raw + 16);
 }
 
 void CMixChunkWriter::PutText(const char* text) {
@@ -48,12 +48,12 @@ void CMixChunkWriter::PutText(const char* text) {
     // What the reader would refuse is never written: the save fails instead.
     if (length > KvChunk::kMaxTextBytes) throw CKvSystemException("a text of the song is longer than 1 MiB");
     if (std::memchr(text, '\r', length) == nullptr) {
-        m_bytes.insert(m_bytes.end(), text, text + length + 1);
+        bytes_.insert(bytes_.end(), text, text + length + 1);
         return;
     }
     for (const char* c = text; *c != '\0'; ++c)
-        if (*c != '\r') m_bytes.push_back(static_cast<unsigned char>(*c));
-    m_bytes.push_back(0);
+        if (*c != '\r') bytes_.push_back(static_cast<unsigned char>(*c));
+    bytes_.push_back(0);
 }
 
 bool CMixChunkWriter::PutParameter(const KVGUID& id, PARAMTYPE type, const UNIPARAM& value) {
@@ -92,81 +92,81 @@ public:
     // Bytes actually read (fewer only at the end of the data).
     virtual std::size_t Read(void* out, std::size_t n) = 0;
     virtual void SeekTo(std::uint64_t position) = 0;
-    std::uint64_t Pos() const { return m_pos; }
-    std::uint64_t End() const { return m_end; }
+    std::uint64_t Pos() const { return pos_; }
+    std::uint64_t End() const { return end_; }
 
 protected:
-    std::uint64_t m_pos = 0;
-    std::uint64_t m_end = 0;
+    std::uint64_t pos_ = 0;
+    std::uint64_t end_ = 0;
 };
 
 class MemorySource final : public Source {
 public:
-    MemorySource(const unsigned char* data, std::size_t size) : m_data(data) { m_end = size; }
+    MemorySource(const unsigned char* data, std::size_t size) : data_(data) { end_ = size; }
     std::size_t Read(void* out, std::size_t n) override {
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_end - m_pos));
-        if (take > 0) std::memcpy(out, m_data + m_pos, take);
-        m_pos += take;
+        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, end_ - pos_));
+        if (take > 0) std::memcpy(out, data_ + pos_, take);
+        pos_ += take;
         return take;
     }
-    void SeekTo(std::uint64_t position) override { m_pos = std::min(position, m_end); }
+    void SeekTo(std::uint64_t position) override { pos_ = std::min(position, end_); }
 
 private:
-    const unsigned char* m_data;
+    const unsigned char* data_;
 };
 
 class FileSource final : public Source {
 public:
-    explicit FileSource(CKvFile& file) : m_file(file) {
+    explicit FileSource(CKvFile& file) : file_(file) {
         std::int64_t start = 0;
         std::int64_t end = 0;
-        m_file.Tell(&start);
+        file_.Tell(&start);
         // The file layer answers positions as int; Tell gives all 64 bits.
-        m_file.SeekToEnd();
-        m_file.Tell(&end);
+        file_.SeekToEnd();
+        file_.Tell(&end);
         if (start < 0) start = 0;
-        m_pos = static_cast<std::uint64_t>(start);
-        m_end = end > start ? static_cast<std::uint64_t>(end) : m_pos;
-        MoveTo(m_pos);
+        pos_ = static_cast<std::uint64_t>(start);
+        end_ = end > start ? static_cast<std::uint64_t>(end) : pos_;
+        MoveTo(pos_);
     }
     std::size_t Read(void* out, std::size_t n) override {
-        if (n > m_end - m_pos) n = static_cast<std::size_t>(m_end - m_pos);
-        const int got = m_file.Read(out, static_cast<int>(n));
+        if (n > end_ - pos_) n = static_cast<std::size_t>(end_ - pos_);
+        const int got = file_.Read(out, static_cast<int>(n));
         const std::size_t g = got > 0 ? static_cast<std::size_t>(got) : 0;
-        m_pos += g;
+        pos_ += g;
         return g;
     }
     void SeekTo(std::uint64_t position) override {
-        if (position > m_end) position = m_end;
+        if (position > end_) position = end_;
         MoveTo(position);
-        m_pos = position;
+        pos_ = position;
     }
 
 private:
     // Seeks take an int distance: a position beyond that is reached in steps.
     void MoveTo(std::uint64_t position) {
         std::uint64_t first = std::min<std::uint64_t>(position, INT_MAX);
-        m_file.Seek(static_cast<int>(first), 0);
+        file_.Seek(static_cast<int>(first), 0);
         for (std::uint64_t rest = position - first; rest > 0;) {
             const std::uint64_t step = std::min<std::uint64_t>(rest, INT_MAX);
-            m_file.Seek(static_cast<int>(step), 1);
+            file_.Seek(static_cast<int>(step), 1);
             rest -= step;
         }
     }
 
-    CKvFile& m_file;
+    CKvFile& file_;
 };
 
 class ChunkParser {
 public:
-    ChunkParser(Source& src, IMixChunkVisitor& visitor) : m_src(src), m_visitor(visitor) {}
+    ChunkParser(Source& src, IMixChunkVisitor& visitor) : src_(src), visitor_(visitor) {}
 
     // Reads every chunk up to the end or the Loop chunk.
     void Run() {
         for (;;) {
-            const std::uint64_t start = m_src.Pos();
-            if (m_src.End() - start < 2) return;  // no further header
-            m_limit = m_src.End();
+            const std::uint64_t start = src_.Pos();
+            if (src_.End() - start < 2) return;  // no further header
+            limit_ = src_.End();
             std::uint16_t id = 0;
             {
                 unsigned char raw[2];
@@ -174,9 +174,9 @@ public:
                 id = kv::LeU16(raw);
             }
             const std::uint32_t size = GetU32();
-            if (size < KvChunk::kHeaderSize || size > m_src.End() - start) throw Malformed{};
-            m_limit = start + size;
-            if (!ReadKnown(id)) m_src.SeekTo(m_limit);
+            if (size < KvChunk::kHeaderSize || size > src_.End() - start) throw Malformed{};
+            limit_ = start + size;
+            if (!ReadKnown(id)) src_.SeekTo(limit_);
             if (id == KvChunk::Loop) return;
         }
     }
@@ -190,14 +190,14 @@ private:
                 const KVGUID g = GetGuid();
                 UNIPARAM v{};
                 v.iVal = GetI32();
-                m_visitor.OnParameter(&g, &v, PT_INT);
+                visitor_.OnParameter(&g, &v, PT_INT);
                 return true;
             }
             case KvChunk::ParamDouble: {
                 const KVGUID g = GetGuid();
                 UNIPARAM v{};
                 v.dVal = GetDouble();
-                m_visitor.OnParameter(&g, &v, PT_DOUBLE);
+                visitor_.OnParameter(&g, &v, PT_DOUBLE);
                 return true;
             }
             case KvChunk::ParamString: {
@@ -205,7 +205,7 @@ private:
                 const std::string text = GetText();
                 UNIPARAM v{};
                 v.szVal = text.c_str();
-                m_visitor.OnParameter(&g, &v, PT_STRING);
+                visitor_.OnParameter(&g, &v, PT_STRING);
                 return true;
             }
             case KvChunk::InfoName: {
@@ -214,51 +214,51 @@ private:
                 const std::string comment = GetText();
                 const KVGUID app = GetGuid();
                 const std::string appName = GetText();
-                m_visitor.OnInfoName(date.c_str(), author.c_str(), comment.c_str(), &app, appName.c_str());
+                visitor_.OnInfoName(date.c_str(), author.c_str(), comment.c_str(), &app, appName.c_str());
                 return true;
             }
             case KvChunk::ViewParams:
-                m_visitor.OnViewParams();
+                visitor_.OnViewParams();
                 return true;
             case KvChunk::PlayerParams:
-                m_visitor.OnPlayerParams();
+                visitor_.OnPlayerParams();
                 return true;
             case KvChunk::Masterclock: {
                 const KVGUID g = GetGuid();
-                m_visitor.OnMasterclock(&g);
+                visitor_.OnMasterclock(&g);
                 return true;
             }
             case KvChunk::ModuleParams:
-                m_visitor.OnModuleParams();
+                visitor_.OnModuleParams();
                 return true;
             case KvChunk::InsertTrack: {
                 const std::uint64_t count = GetCount(4);
-                for (std::uint64_t i = 0; i < count; ++i) m_visitor.OnInsertTrack(GetI32());
+                for (std::uint64_t i = 0; i < count; ++i) visitor_.OnInsertTrack(GetI32());
                 return true;
             }
             case KvChunk::Tempo:
-                m_visitor.OnTempo(GetDouble());
+                visitor_.OnTempo(GetDouble());
                 return true;
             case KvChunk::Loop: {
                 const double start = GetDouble();
                 const double end = GetDouble();
                 unsigned char flag = 0;
                 Get(&flag, 1);
-                m_visitor.OnLoop(start, end, flag);
+                visitor_.OnLoop(start, end, flag);
                 return true;
             }
             case KvChunk::Locator: {
                 const std::uint64_t count = GetCount(12);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const double position = GetDouble();
-                    m_visitor.OnLocator(position, GetI32());
+                    visitor_.OnLocator(position, GetI32());
                 }
                 return true;
             }
             case KvChunk::ArrObj: {
                 const std::int32_t objId = GetI32();
                 const KVGUID type = GetGuid();
-                m_visitor.OnArrObj(objId, &type);
+                visitor_.OnArrObj(objId, &type);
                 return true;
             }
             case KvChunk::InsertArrObj: {
@@ -266,19 +266,19 @@ private:
                 const double position = GetDouble();
                 const double length = GetDouble();
                 const double offset = GetDouble();
-                m_visitor.OnInsertArrObj(child, position, length, offset);
+                visitor_.OnInsertArrObj(child, position, length, offset);
                 return true;
             }
             case KvChunk::SetProperty: {
                 const KVGUID slot = GetGuid();
-                m_visitor.OnSetProperty(&slot, GetI32());
+                visitor_.OnSetProperty(&slot, GetI32());
                 return true;
             }
             case KvChunk::PropObj: {
                 const std::int32_t objId = GetI32();
                 const KVGUID type = GetGuid();
                 const std::string path = GetText();
-                m_visitor.OnPropObj(objId, &type, path.c_str());
+                visitor_.OnPropObj(objId, &type, path.c_str());
                 return true;
             }
             default:
@@ -287,7 +287,7 @@ private:
     }
 
     void Get(void* out, std::size_t n) {
-        if (n > m_limit - m_src.Pos() || m_src.Read(out, n) != n) throw Malformed{};
+        if (n > limit_ - src_.Pos() || src_.Read(out, n) != n) throw Malformed{};
     }
     std::uint32_t GetU32() {
         unsigned char raw[4];
@@ -311,7 +311,7 @@ private:
     // A count of records of `width` bytes each that must fit in the rest of the chunk.
     std::uint64_t GetCount(std::uint64_t width) {
         const std::int32_t count = GetI32();
-        if (count < 0 || static_cast<std::uint64_t>(count) > (m_limit - m_src.Pos()) / width) throw Malformed{};
+        if (count < 0 || static_cast<std::uint64_t>(count) > (limit_ - src_.Pos()) / width) throw Malformed{};
         return static_cast<std::uint64_t>(count);
     }
     // Up to the zero byte; a carriage return is dropped, and a carriage return
@@ -319,9 +319,9 @@ private:
     std::string GetText() {
         std::string text;
         bool pendingReturn = false;
-        while (m_src.Pos() < m_limit) {
+        while (src_.Pos() < limit_) {
             unsigned char b = 0;
-            if (m_src.Read(&b, 1) != 1) break;
+            if (src_.Read(&b, 1) != 1) break;
             if (b == 0) break;
             if (b == '\r') {
                 pendingReturn = true;
@@ -336,9 +336,9 @@ private:
         return text;
     }
 
-    Source& m_src;
-    IMixChunkVisitor& m_visitor;
-    std::uint64_t m_limit = 0;
+    Source& src_;
+    IMixChunkVisitor& visitor_;
+    std::uint64_t limit_ = 0;
 };
 
 template <class MakeSource>

@@ -86,12 +86,12 @@ public:
     // One parameter chunk; false (nothing written) for a type that is not stored.
     bool PutParameter(const KVGUID& id, PARAMTYPE type, const UNIPARAM& value);
 
-    const std::vector<unsigned char>& Bytes() const { return m_bytes; }
-    std::vector<unsigned char> Take() { return std::move(m_bytes); }
+    const std::vector<unsigned char>& Bytes() const { return bytes_; }
+    std::vector<unsigned char> Take() { return std::move(bytes_); }
 
 private:
-    std::vector<unsigned char> m_bytes;
-    std::vector<std::size_t> m_open;
+    std::vector<unsigned char> bytes_;
+    std::vector<std::size_t> open_;
 };
 
 // Walks a chunk stream and calls the visitor. Sizes are never trusted: a chunk

@@ -20,19 +20,19 @@ class CMixLoader final : public IMixChunkVisitor {
 public:
     // types answers the type of player parameters, which the document
     // interface cannot tell; without it player parameters are not applied.
-    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr) : m_target(target), m_types(types) {}
+    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr) : target_(target), types_(types) {}
 
     void OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) override;
     void OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
                     const char* appName) override;
     void OnViewParams() override {}
-    void OnPlayerParams() override { m_section = Section::Player; }
+    void OnPlayerParams() override { section_ = Section::Player; }
     void OnMasterclock(const KVGUID* module) override;
-    void OnModuleParams() override { m_section = Section::Module; }
+    void OnModuleParams() override { section_ = Section::Module; }
     void OnInsertTrack(std::int32_t id) override;
     void OnTempo(double tempo) override {
-        m_tempo = tempo;
-        m_hasTempo = true;
+        tempo_ = tempo;
+        hasTempo_ = true;
     }
     void OnLoop(double start, double end, unsigned char flag) override;
     void OnLocator(double, std::int32_t) override {}
@@ -43,7 +43,7 @@ public:
     int OnFinish() override;
 
     // The last arrange object that an ArrObj chunk made, or null.
-    void* GetLastArrangeObj() const { return m_lastArrObj; }
+    void* GetLastArrangeObj() const { return lastArrObj_; }
     // Destroys what this read created and gives the objects it reused their
     // values back, so that a failed read leaves the document as it was.
     void Rollback();
@@ -61,33 +61,33 @@ private:
     // The song settings of the file: applied only once the whole read succeeded.
     void ApplySettings();
 
-    ILoaderTarget& m_target;
-    CDoc* m_types;
-    std::unordered_map<std::int32_t, void*> m_ids;
+    ILoaderTarget& target_;
+    CDoc* types_;
+    std::unordered_map<std::int32_t, void*> ids_;
     // Ordered by parent handle; equal parents keep the order received.
-    std::multimap<void*, PendingChild> m_pending;
-    void* m_current = nullptr;
-    bool m_currentRealized = false;
-    void* m_lastArrObj = nullptr;
-    Section m_section = Section::None;
-    int m_topLevelCount = 0;
-    std::vector<void*> m_createdObjs;
-    std::vector<void*> m_createdProps;
+    std::multimap<void*, PendingChild> pending_;
+    void* current_ = nullptr;
+    bool currentRealized_ = false;
+    void* lastArrObj_ = nullptr;
+    Section section_ = Section::None;
+    int topLevelCount_ = 0;
+    std::vector<void*> createdObjs_;
+    std::vector<void*> createdProps_;
     // Objects of the document that this read changed, with their values before.
-    std::vector<std::pair<void*, std::vector<std::pair<KVGUID, ParamValue>>>> m_reused;
-    std::unordered_set<void*> m_reusedSet;
+    std::vector<std::pair<void*, std::vector<std::pair<KVGUID, ParamValue>>>> reused_;
+    std::unordered_set<void*> reusedSet_;
 
     // Settings read so far, not yet applied.
-    bool m_hasInfo = false;
-    std::string m_info[4];  // date, author, comment, application name
-    KVGUID m_app{};
-    void* m_clock = nullptr;
-    bool m_hasTempo = false;
-    double m_tempo = 0.0;
-    bool m_hasLoop = false;
-    double m_loopStart = 0.0, m_loopEnd = 0.0;
-    unsigned char m_loopFlag = 0;
-    std::vector<std::pair<KVGUID, ParamValue>> m_playerParams;
+    bool hasInfo_ = false;
+    std::string info_[4];  // date, author, comment, application name
+    KVGUID app_{};
+    void* clock_ = nullptr;
+    bool hasTempo_ = false;
+    double tempo_ = 0.0;
+    bool hasLoop_ = false;
+    double loopStart_ = 0.0, loopEnd_ = 0.0;
+    unsigned char loopFlag_ = 0;
+    std::vector<std::pair<KVGUID, ParamValue>> playerParams_;
 };
 
 // Reads the mix file at path into the target. Returns 1 when the file was read

@@ -23,19 +23,19 @@ CKvSystemException LoaderError() {
 
 CModuleFactory::~CModuleFactory() {
     // Libraries stay loaded: modules made from them may still be alive.
-    for (LibraryRecord* r = m_first; r != nullptr;) {
+    for (LibraryRecord* r = first_; r != nullptr;) {
         LibraryRecord* next = r->next;
         delete r;
         r = next;
     }
-    m_first = m_last = nullptr;
-    m_count = 0;
+    first_ = last_ = nullptr;
+    count_ = 0;
 }
 
 CModuleFactory& CModuleFactory::GetTheInstance() { return mps_cTheInstance; }
 
 CModuleFactory::LibraryRecord* CModuleFactory::Find(const KVGUID& id) const {
-    for (LibraryRecord* r = m_first; r != nullptr; r = r->next)
+    for (LibraryRecord* r = first_; r != nullptr; r = r->next)
         if (r->id == id) return r;
     return nullptr;
 }
@@ -78,13 +78,13 @@ void CModuleFactory::Load(const char* path) {
     record->destroy = destroy;
     record->library = library;
     record->id = id;
-    record->prev = m_last;
-    if (m_last != nullptr)
-        m_last->next = record;
+    record->prev = last_;
+    if (last_ != nullptr)
+        last_->next = record;
     else
-        m_first = record;
-    m_last = record;
-    ++m_count;
+        first_ = record;
+    last_ = record;
+    ++count_;
 }
 
 IModule* CModuleFactory::CreateModule(const KVGUID& id) {

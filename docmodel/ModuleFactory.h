@@ -28,7 +28,7 @@ public:
     void DestroyPropertyObj(IModule* module, IPropertyObj* obj);
 
     // Number of libraries with a record.
-    int GetLibraryCount() const { return m_count; }
+    int GetLibraryCount() const { return count_; }
 
     static CModuleFactory mps_cTheInstance;
     static const char* mps_lpszGetGUID;
@@ -52,7 +52,7 @@ private:
     };
     LibraryRecord* Find(const KVGUID& id) const;
 
-    LibraryRecord* m_first = nullptr;
-    LibraryRecord* m_last = nullptr;
-    int m_count = 0;
+    LibraryRecord* first_ = nullptr;
+    LibraryRecord* last_ = nullptr;
+    int count_ = 0;
 };

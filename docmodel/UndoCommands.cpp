@@ -50,7 +50,7 @@ void CUndoList::InsertAt(UndoNode* node, int index) {
     if (at != nullptr)
         Renumber(node);
     else
-        node->seq = m_nextSeq++;
+        node->seq = nextSeq_++;
 }
 
 void CUndoList::Unlink(UndoNode* node) {
@@ -112,7 +112,7 @@ void CUndoList::AttachAtEnd(UndoNode* chain) {
     for (;; tail = tail->next) {
         ++count;
         tail->linked = true;
-        tail->seq = m_nextSeq++;
+        tail->seq = nextSeq_++;
         if (tail->next == nullptr) break;
     }
     chain->prev = last;
@@ -136,15 +136,15 @@ void CUndoList::DestroyChain(UndoNode* chain) {
 void CUndoList::Renumber(UndoNode* from) {
     // Only an insertion before the end comes here; numbers after the last
     // one handed out keep the order without touching the nodes before.
-    for (UndoNode* n = from; n != nullptr; n = n->next) n->seq = m_nextSeq++;
+    for (UndoNode* n = from; n != nullptr; n = n->next) n->seq = nextSeq_++;
 }
 
 void CUndoList::Forget(UndoNode* node) {
     for (void* h : node->keys) {
-        auto it = m_refs.find(h);
-        if (it == m_refs.end()) continue;
+        auto it = refs_.find(h);
+        if (it == refs_.end()) continue;
         it->second.erase(node);
-        if (it->second.empty()) m_refs.erase(it);
+        if (it->second.empty()) refs_.erase(it);
     }
     node->keys.clear();
 }
@@ -160,14 +160,14 @@ void CUndoList::Index(UndoNode* node) {
     const std::vector<void*>& was = node->keys;
     while (i < was.size() || j < now.size()) {
         if (j == now.size() || (i < was.size() && std::less<void*>()(was[i], now[j]))) {
-            auto it = m_refs.find(was[i]);
-            if (it != m_refs.end()) {
+            auto it = refs_.find(was[i]);
+            if (it != refs_.end()) {
                 it->second.erase(node);
-                if (it->second.empty()) m_refs.erase(it);
+                if (it->second.empty()) refs_.erase(it);
             }
             ++i;
         } else if (i == was.size() || std::less<void*>()(now[j], was[i])) {
-            m_refs[now[j]].insert(node);
+            refs_[now[j]].insert(node);
             ++j;
         } else {
             ++i;
@@ -180,8 +180,8 @@ void CUndoList::Index(UndoNode* node) {
 std::vector<UndoNode*> CUndoList::Referring(void* handle, std::uint64_t from, std::uint64_t to) const {
     std::vector<UndoNode*> out;
     if (handle == nullptr) return out;
-    auto it = m_refs.find(handle);
-    if (it == m_refs.end()) return out;
+    auto it = refs_.find(handle);
+    if (it == refs_.end()) return out;
     for (UndoNode* n : it->second)
         if (n->linked && n->seq >= from && n->seq < to) out.push_back(n);
     std::sort(out.begin(), out.end(), [](const UndoNode* a, const UndoNode* b) { return a->seq < b->seq; });
@@ -369,27 +369,27 @@ void CDocUndoCommand::RestoreBindings(ILoaderTarget* doc, void* obj) {
 
 CSetInfoCommand::CSetInfoCommand(const char* date, const char* author, const char* comment, const KVGUID& app,
                                  const char* appName)
-    : m_newApp(app) {
+    : newApp_(app) {
     const char* texts[4] = {date, author, comment, appName};
-    for (int i = 0; i < 4; ++i) m_new[i] = texts[i] != nullptr ? texts[i] : "";
+    for (int i = 0; i < 4; ++i) new_[i] = texts[i] != nullptr ? texts[i] : "";
 }
 
 int CSetInfoCommand::Do(ILoaderTarget* doc) {
     // The texts come out as strings of their own size, never through fixed buffers.
-    context->owner->GetInfoTexts(m_old[0], m_old[1], m_old[2], m_oldApp, m_old[3]);
-    doc->SetInfo(m_new[0].c_str(), m_new[1].c_str(), m_new[2].c_str(), m_newApp, m_new[3].c_str());
+    context->owner->GetInfoTexts(old_[0], old_[1], old_[2], oldApp_, old_[3]);
+    doc->SetInfo(new_[0].c_str(), new_[1].c_str(), new_[2].c_str(), newApp_, new_[3].c_str());
     return 1;
 }
 
 int CSetInfoCommand::Undo(ILoaderTarget* doc) {
-    doc->SetInfo(m_old[0].c_str(), m_old[1].c_str(), m_old[2].c_str(), m_oldApp, m_old[3].c_str());
+    doc->SetInfo(old_[0].c_str(), old_[1].c_str(), old_[2].c_str(), oldApp_, old_[3].c_str());
     return 1;
 }
 
 // ---------------------------------------------------------------- arrange objects
 
 int CCreateArrangeObjCommand::Do(ILoaderTarget* doc) {
-    void* h = doc->CreateArrangeObj(m_type);
+    void* h = doc->CreateArrangeObj(type_);
     prevObject = object;
     object = h;
     if (prevObject != nullptr) {
@@ -408,7 +408,7 @@ int CCreateArrangeObjCommand::Undo(ILoaderTarget* doc) {
 }
 
 int CDestroyArrangeObjCommand::Do(ILoaderTarget* doc) {
-    doc->GetObjGUID(object, m_type);
+    doc->GetObjGUID(object, type_);
     TakeParams(doc, object);
     TakeBindings(doc, object);
     doc->DestroyArrangeObj(object);
@@ -416,7 +416,7 @@ int CDestroyArrangeObjCommand::Do(ILoaderTarget* doc) {
 }
 
 int CDestroyArrangeObjCommand::Undo(ILoaderTarget* doc) {
-    void* h = doc->CreateArrangeObj(m_type);
+    void* h = doc->CreateArrangeObj(type_);
     prevObject = object;
     object = h;
     RestoreParams(doc, h);
@@ -426,15 +426,15 @@ int CDestroyArrangeObjCommand::Undo(ILoaderTarget* doc) {
 }
 
 int CCopyArrangeObjCommand::Do(ILoaderTarget* doc) {
-    if (m_source != nullptr) {
-        void* h = doc->CopyArrangeObj(m_source);
+    if (source_ != nullptr) {
+        void* h = doc->CopyArrangeObj(source_);
         prevObject = object;
         object = h;
-        doc->GetObjGUID(h, m_type);
-        m_source = nullptr;
+        doc->GetObjGUID(h, type_);
+        source_ = nullptr;
         return 1;
     }
-    void* h = doc->CreateArrangeObj(m_type);
+    void* h = doc->CreateArrangeObj(type_);
     prevObject = object;
     object = h;
     RestoreParams(doc, h);
@@ -452,13 +452,13 @@ int CCopyArrangeObjCommand::Undo(ILoaderTarget* doc) {
 
 int CEmptyArrangeObjCommand::Do(ILoaderTarget* doc) {
     children.clear();
-    m_positions.clear();
+    positions_.clear();
     const int n = doc->GetChildPosCnt(object);
     for (int i = 0; i < n; ++i) {
         void* c = doc->GetChildPos(object, i);
         children.push_back({doc->GetArrangeObjAt(object, c), doc->GetPosition(object, c), doc->GetLength(object, c),
                             doc->GetOffset(object, c)});
-        m_positions.push_back(c);
+        positions_.push_back(c);
     }
     doc->EmptyArrangeObj(object);
     return 1;
@@ -473,8 +473,8 @@ int CEmptyArrangeObjCommand::Undo(ILoaderTarget* doc) {
     for (std::size_t i = 0; i < children.size(); ++i) {
         const ChildRecord& c = children[i];
         void* placed = doc->InsertArrangeObj(c.child, object, c.position, c.length, c.offset);
-        if (i < m_positions.size() && m_positions[i] != nullptr)
-            context->ReplaceLocationBackward(m_positions[i], placed, this);
+        if (i < positions_.size() && positions_[i] != nullptr)
+            context->ReplaceLocationBackward(positions_[i], placed, this);
     }
     return 1;
 }
@@ -485,8 +485,8 @@ int CCreatePropertyObjCommand::Do(ILoaderTarget* doc) {
     // A path that is already loaded gives the object that has it: this
     // command made nothing, so its undo must destroy nothing.
     if (prevObject == nullptr && object == nullptr)
-        m_existed = !m_path.empty() && doc->IsPropertyLoaded(m_path.c_str()) != -1;
-    void* h = doc->CreatePropertyObj(m_type, m_path.c_str());
+        existed_ = !path_.empty() && doc->IsPropertyLoaded(path_.c_str()) != -1;
+    void* h = doc->CreatePropertyObj(type_, path_.c_str());
     prevObject = object;
     object = h;
     if (prevObject != nullptr && prevObject != h) {
@@ -497,7 +497,7 @@ int CCreatePropertyObjCommand::Do(ILoaderTarget* doc) {
 }
 
 int CCreatePropertyObjCommand::Undo(ILoaderTarget* doc) {
-    if (m_existed) return 1;
+    if (existed_) return 1;
     TakeParams(doc, object);
     doc->DestroyPropertyObj(object);
     return 1;
@@ -513,22 +513,22 @@ int CCreatePropertyObjCommand::ReplaceHandle(void* o, void* n, int, ILoaderTarge
 CDestroyPropertyObjCommand::CDestroyPropertyObjCommand(ILoaderTarget* doc, void* prop) {
     object = prop;
     const char* path = doc->GetPropertyFilePath(prop);
-    m_path = path != nullptr ? path : "";
-    doc->GetObjGUID(prop, m_type);
+    path_ = path != nullptr ? path : "";
+    doc->GetObjGUID(prop, type_);
 }
 
 int CDestroyPropertyObjCommand::Do(ILoaderTarget* doc) {
     // An object in use is not destroyed, and then there is nothing to rebuild.
-    m_refused = doc->GetNumPropertyObjRefs(object) != 0;
-    if (m_refused) return 1;
+    refused_ = doc->GetNumPropertyObjRefs(object) != 0;
+    if (refused_) return 1;
     TakeParams(doc, object);
     doc->DestroyPropertyObj(object);
     return 1;
 }
 
 int CDestroyPropertyObjCommand::Undo(ILoaderTarget* doc) {
-    if (m_refused) return 1;
-    void* h = doc->CreatePropertyObj(m_type, m_path.c_str());
+    if (refused_) return 1;
+    void* h = doc->CreatePropertyObj(type_, path_.c_str());
     prevObject = object;
     object = h;
     RestoreParams(doc, h);
@@ -546,41 +546,41 @@ int CDestroyPropertyObjCommand::ReplaceHandle(void* o, void* n, int, ILoaderTarg
 // ---------------------------------------------------------------- parameters
 
 CSetArrangerParamCommand::CSetArrangerParamCommand(ILoaderTarget* doc, const KVGUID& id, const UNIPARAM& value)
-    : m_param(id) {
-    m_new.Set(doc->GetArrangerParamType(id), value);
+    : param_(id) {
+    new_.Set(doc->GetArrangerParamType(id), value);
 }
 
 int CSetArrangerParamCommand::Do(ILoaderTarget* doc) {
     UNIPARAM v{};
-    doc->GetArrangerParam(m_param, v);
-    m_old.Set(doc->GetArrangerParamType(m_param), v);
-    doc->SetArrangerParam(m_param, m_new.Get());
+    doc->GetArrangerParam(param_, v);
+    old_.Set(doc->GetArrangerParamType(param_), v);
+    doc->SetArrangerParam(param_, new_.Get());
     return 1;
 }
 
 int CSetArrangerParamCommand::Undo(ILoaderTarget* doc) {
-    doc->SetArrangerParam(m_param, m_old.Get());
+    doc->SetArrangerParam(param_, old_.Get());
     return 1;
 }
 
 CSetObjParamCommand::CSetObjParamCommand(ILoaderTarget* doc, void* obj, const KVGUID& id, const UNIPARAM& value)
-    : m_param(id) {
+    : param_(id) {
     object = obj;
-    m_new.Set(doc->GetObjParamType(obj, id), value);
+    new_.Set(doc->GetObjParamType(obj, id), value);
 }
 
 int CSetObjParamCommand::Do(ILoaderTarget* doc) {
     UNIPARAM v{};
-    doc->GetObjParam(object, m_param, v);
-    m_old.Set(doc->GetObjParamType(object, m_param), v);
-    doc->SetObjParam(object, m_param, m_new.Get());
-    context->CallParamChanged(object, TypeOf(doc, object), m_param);
+    doc->GetObjParam(object, param_, v);
+    old_.Set(doc->GetObjParamType(object, param_), v);
+    doc->SetObjParam(object, param_, new_.Get());
+    context->CallParamChanged(object, TypeOf(doc, object), param_);
     return 1;
 }
 
 int CSetObjParamCommand::Undo(ILoaderTarget* doc) {
-    doc->SetObjParam(object, m_param, m_old.Get());
-    context->CallParamChanged(object, TypeOf(doc, object), m_param);
+    doc->SetObjParam(object, param_, old_.Get());
+    context->CallParamChanged(object, TypeOf(doc, object), param_);
     return 1;
 }
 
@@ -588,7 +588,7 @@ int CSetObjParamCommand::Undo(ILoaderTarget* doc) {
 
 int CInsertRootObjCommand::Do(ILoaderTarget* doc) {
     childPosBefore = childPos;
-    childPos = doc->InsertArrangeObj(object, m_index);
+    childPos = doc->InsertArrangeObj(object, index_);
     // A redone insert makes a new placement; the later commands that use the
     // old one must follow, or a redone move or removal would miss the track.
     if (childPosBefore != nullptr) context->ReplaceLocationForward(childPosBefore, childPos, this);
@@ -601,7 +601,7 @@ int CInsertRootObjCommand::Undo(ILoaderTarget* doc) {
 }
 
 int CRemoveRootObjCommand::Do(ILoaderTarget* doc) {
-    m_index = doc->GetPosition(childPos);
+    index_ = doc->GetPosition(childPos);
     prevObject = object;
     object = doc->GetArrangeObjAt(childPos);
     doc->RemoveArrangeObj(childPos);
@@ -610,7 +610,7 @@ int CRemoveRootObjCommand::Do(ILoaderTarget* doc) {
 
 int CRemoveRootObjCommand::Undo(ILoaderTarget* doc) {
     childPosBefore = childPos;
-    childPos = doc->InsertArrangeObj(object, m_index);
+    childPos = doc->InsertArrangeObj(object, index_);
     // The earlier commands that placed or moved the track now reach the new placement.
     context->ReplaceLocationBackward(childPosBefore, childPos, this);
     return 1;
@@ -623,15 +623,15 @@ int CRemoveRootObjCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*
 }
 
 int CMoveRootObjCommand::Do(ILoaderTarget* doc) {
-    m_oldIndex = doc->GetPosition(childPosBefore);
-    void* n = doc->MoveArrangeObj(childPosBefore, m_newIndex);
+    oldIndex_ = doc->GetPosition(childPosBefore);
+    void* n = doc->MoveArrangeObj(childPosBefore, newIndex_);
     childPosBefore = childPos != nullptr ? childPos : childPosBefore;
     childPos = n;
     return 1;
 }
 
 int CMoveRootObjCommand::Undo(ILoaderTarget* doc) {
-    childPosBefore = doc->MoveArrangeObj(childPos, m_oldIndex);
+    childPosBefore = doc->MoveArrangeObj(childPos, oldIndex_);
     return 1;
 }
 
@@ -649,7 +649,7 @@ int CMoveRootObjCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) 
 
 int CInsertChildCommand::Do(ILoaderTarget* doc) {
     childPosBefore = childPos;
-    childPos = doc->InsertArrangeObj(object, parent, m_position, m_length, m_offset);
+    childPos = doc->InsertArrangeObj(object, parent, position_, length_, offset_);
     if (childPosBefore != nullptr) context->ReplaceLocationForward(childPosBefore, childPos, this);
     context->CallReload(parent, TypeOf(doc, parent), childPos);
     return 1;
@@ -670,9 +670,9 @@ int CInsertChildCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) 
 int CRemoveChildCommand::Do(ILoaderTarget* doc) {
     prevObject = object;
     object = doc->GetArrangeObjAt(parent, childPos);
-    m_position = doc->GetPosition(parent, childPos);
-    m_length = doc->GetLength(parent, childPos);
-    m_offset = doc->GetOffset(parent, childPos);
+    position_ = doc->GetPosition(parent, childPos);
+    length_ = doc->GetLength(parent, childPos);
+    offset_ = doc->GetOffset(parent, childPos);
     doc->RemoveArrangeObj(parent, childPos);
     context->CallDispose(parent, TypeOf(doc, parent), object);
     return 1;
@@ -680,7 +680,7 @@ int CRemoveChildCommand::Do(ILoaderTarget* doc) {
 
 int CRemoveChildCommand::Undo(ILoaderTarget* doc) {
     childPosBefore = childPos;
-    childPos = doc->InsertArrangeObj(object, parent, m_position, m_length, m_offset);
+    childPos = doc->InsertArrangeObj(object, parent, position_, length_, offset_);
     context->ReplaceLocationBackward(childPosBefore, childPos, this);
     childPosBefore = nullptr;
     context->CallReload(parent, TypeOf(doc, parent), childPos);
@@ -694,10 +694,10 @@ int CRemoveChildCommand::ReplaceLocation(void* o, void* n, int, ILoaderTarget*) 
 }
 
 int CMoveChildCommand::Do(ILoaderTarget* doc) {
-    m_old = {doc->GetPosition(parent, childPosBefore), doc->GetLength(parent, childPosBefore),
-             doc->GetOffset(parent, childPosBefore)};
+    old_ = {doc->GetPosition(parent, childPosBefore), doc->GetLength(parent, childPosBefore),
+            doc->GetOffset(parent, childPosBefore)};
     void* child = doc->GetArrangeObjAt(parent, childPosBefore);
-    void* n = doc->MoveArrangeObj(parent, childPosBefore, m_new.position, m_new.length, m_new.offset);
+    void* n = doc->MoveArrangeObj(parent, childPosBefore, new_.position, new_.length, new_.offset);
     if (childPos != nullptr) context->ReplaceLocationForward(childPos, n, this);
     childPos = n;
     const KVGUID type = TypeOf(doc, parent);
@@ -708,7 +708,7 @@ int CMoveChildCommand::Do(ILoaderTarget* doc) {
 
 int CMoveChildCommand::Undo(ILoaderTarget* doc) {
     void* child = doc->GetArrangeObjAt(parent, childPos);
-    void* n = doc->MoveArrangeObj(parent, childPos, m_old.position, m_old.length, m_old.offset);
+    void* n = doc->MoveArrangeObj(parent, childPos, old_.position, old_.length, old_.offset);
     context->ReplaceLocationBackward(childPosBefore, n, this);
     childPosBefore = n;
     const KVGUID type = TypeOf(doc, parent);
@@ -718,11 +718,10 @@ int CMoveChildCommand::Undo(ILoaderTarget* doc) {
 }
 
 int CMoveChildToOtherCommand::Do(ILoaderTarget* doc) {
-    m_old = {doc->GetPosition(otherParent, childPosBefore), doc->GetLength(otherParent, childPosBefore),
-             doc->GetOffset(otherParent, childPosBefore)};
+    old_ = {doc->GetPosition(otherParent, childPosBefore), doc->GetLength(otherParent, childPosBefore),
+            doc->GetOffset(otherParent, childPosBefore)};
     void* child = doc->GetArrangeObjAt(otherParent, childPosBefore);
-    void* n =
-        doc->MoveArrangeObjToOther(otherParent, childPosBefore, parent, m_new.position, m_new.length, m_new.offset);
+    void* n = doc->MoveArrangeObjToOther(otherParent, childPosBefore, parent, new_.position, new_.length, new_.offset);
     if (childPos != nullptr) context->ReplaceLocationForward(childPos, n, this);
     childPos = n;
     context->CallDispose(otherParent, TypeOf(doc, otherParent), child);
@@ -732,7 +731,7 @@ int CMoveChildToOtherCommand::Do(ILoaderTarget* doc) {
 
 int CMoveChildToOtherCommand::Undo(ILoaderTarget* doc) {
     void* child = doc->GetArrangeObjAt(parent, childPos);
-    void* n = doc->MoveArrangeObjToOther(parent, childPos, otherParent, m_old.position, m_old.length, m_old.offset);
+    void* n = doc->MoveArrangeObjToOther(parent, childPos, otherParent, old_.position, old_.length, old_.offset);
     context->ReplaceLocationBackward(childPosBefore, n, this);
     childPosBefore = n;
     context->CallDispose(parent, TypeOf(doc, parent), child);
@@ -751,14 +750,14 @@ int CMoveChildToOtherCommand::ReplaceHandle(void* o, void* n, int, ILoaderTarget
 // ---------------------------------------------------------------- bindings
 
 int CSetPropertyObjCommand::Do(ILoaderTarget* doc) {
-    prevObject = doc->GetPropertyObj(parent, m_slot);
-    doc->SetPropertyObj(parent, m_slot, object);
-    context->CallPropChanged(parent, TypeOf(doc, parent), m_slot);
+    prevObject = doc->GetPropertyObj(parent, slot_);
+    doc->SetPropertyObj(parent, slot_, object);
+    context->CallPropChanged(parent, TypeOf(doc, parent), slot_);
     return 1;
 }
 
 int CSetPropertyObjCommand::Undo(ILoaderTarget* doc) {
-    doc->SetPropertyObj(parent, m_slot, prevObject);
-    context->CallPropChanged(parent, TypeOf(doc, parent), m_slot);
+    doc->SetPropertyObj(parent, slot_, prevObject);
+    context->CallPropChanged(parent, TypeOf(doc, parent), slot_);
     return 1;
 }

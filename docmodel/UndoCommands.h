@@ -99,8 +99,8 @@ private:
     void Forget(UndoNode* node);
     void Renumber(UndoNode* from);
 
-    std::uint64_t m_nextSeq = 1;
-    std::unordered_map<void*, std::unordered_set<UndoNode*>> m_refs;
+    std::uint64_t nextSeq_ = 1;
+    std::unordered_map<void*, std::unordered_set<UndoNode*>> refs_;
 };
 
 class CDocUndoCommand;
@@ -175,19 +175,19 @@ public:
     int Undo(ILoaderTarget* doc) override;
 
 private:
-    std::string m_new[4], m_old[4];  // date, author, comment, application name
-    KVGUID m_newApp{}, m_oldApp{};
+    std::string new_[4], old_[4];  // date, author, comment, application name
+    KVGUID newApp_{}, oldApp_{};
 };
 
 class CCreateArrangeObjCommand final : public CDocUndoCommand {
 public:
-    explicit CCreateArrangeObjCommand(const KVGUID& type) : m_type(type) {}
+    explicit CCreateArrangeObjCommand(const KVGUID& type) : type_(type) {}
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
     int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override { return ReplaceArrangeHandle(o, n); }
 
 private:
-    KVGUID m_type;
+    KVGUID type_;
 };
 
 class CDestroyArrangeObjCommand final : public CDocUndoCommand {
@@ -198,19 +198,19 @@ public:
     int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override { return ReplaceArrangeHandle(o, n); }
 
 private:
-    KVGUID m_type{};
+    KVGUID type_{};
 };
 
 class CCopyArrangeObjCommand final : public CDocUndoCommand {
 public:
-    explicit CCopyArrangeObjCommand(void* source) : m_source(source) {}
+    explicit CCopyArrangeObjCommand(void* source) : source_(source) {}
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
     int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override { return ReplaceArrangeHandle(o, n); }
 
 private:
-    void* m_source;
-    KVGUID m_type{};
+    void* source_;
+    KVGUID type_{};
 };
 
 class CEmptyArrangeObjCommand final : public CDocUndoCommand {
@@ -221,20 +221,20 @@ public:
 
 private:
     // The child position of each child record, as Do found it.
-    std::vector<void*> m_positions;
+    std::vector<void*> positions_;
 };
 
 class CCreatePropertyObjCommand final : public CDocUndoCommand {
 public:
-    CCreatePropertyObjCommand(const KVGUID& type, const char* path) : m_type(type), m_path(path ? path : "") {}
+    CCreatePropertyObjCommand(const KVGUID& type, const char* path) : type_(type), path_(path ? path : "") {}
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
     int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override;
 
 private:
-    KVGUID m_type;
-    std::string m_path;
-    bool m_existed = false;
+    KVGUID type_;
+    std::string path_;
+    bool existed_ = false;
 };
 
 class CDestroyPropertyObjCommand final : public CDocUndoCommand {
@@ -245,9 +245,9 @@ public:
     int ReplaceHandle(void* o, void* n, int, ILoaderTarget*) override;
 
 private:
-    KVGUID m_type{};
-    std::string m_path;
-    bool m_refused = false;
+    KVGUID type_{};
+    std::string path_;
+    bool refused_ = false;
 };
 
 class CSetArrangerParamCommand final : public CDocUndoCommand {
@@ -257,8 +257,8 @@ public:
     int Undo(ILoaderTarget* doc) override;
 
 private:
-    KVGUID m_param;
-    ParamValue m_new, m_old;
+    KVGUID param_;
+    ParamValue new_, old_;
 };
 
 class CSetObjParamCommand final : public CDocUndoCommand {
@@ -268,24 +268,24 @@ public:
     int Undo(ILoaderTarget* doc) override;
 
 private:
-    KVGUID m_param;
-    ParamValue m_new, m_old;
+    KVGUID param_;
+    ParamValue new_, old_;
 };
 
 class CInsertRootObjCommand final : public CDocUndoCommand {
 public:
-    CInsertRootObjCommand(void* obj, int index) : m_index(index) { object = obj; }
+    CInsertRootObjCommand(void* obj, int index) : index_(index) { object = obj; }
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
 
 private:
-    int m_index;
+    int index_;
 };
 
 class CInsertChildCommand final : public CDocUndoCommand {
 public:
     CInsertChildCommand(void* child, void* parentObj, double position, double length, double offset)
-        : m_position(position), m_length(length), m_offset(offset) {
+        : position_(position), length_(length), offset_(offset) {
         object = child;
         parent = parentObj;
     }
@@ -294,7 +294,7 @@ public:
     int ReplaceLocation(void* o, void* n, int, ILoaderTarget*) override;
 
 private:
-    double m_position, m_length, m_offset;
+    double position_, length_, offset_;
 };
 
 class CRemoveRootObjCommand final : public CDocUndoCommand {
@@ -305,7 +305,7 @@ public:
     int ReplaceLocation(void* o, void* n, int, ILoaderTarget*) override;
 
 private:
-    int m_index = 0;
+    int index_ = 0;
 };
 
 class CRemoveChildCommand final : public CDocUndoCommand {
@@ -319,25 +319,25 @@ public:
     int ReplaceLocation(void* o, void* n, int, ILoaderTarget*) override;
 
 private:
-    double m_position = 0, m_length = 0, m_offset = 0;
+    double position_ = 0, length_ = 0, offset_ = 0;
 };
 
 class CMoveRootObjCommand final : public CDocUndoCommand {
 public:
-    CMoveRootObjCommand(void* pos, int index) : m_newIndex(index) { childPosBefore = pos; }
+    CMoveRootObjCommand(void* pos, int index) : newIndex_(index) { childPosBefore = pos; }
     int Do(ILoaderTarget* doc) override;
     int Undo(ILoaderTarget* doc) override;
     int ReplaceLocation(void* o, void* n, int direction, ILoaderTarget* doc) override;
 
 private:
-    int m_newIndex;
-    int m_oldIndex = 0;
+    int newIndex_;
+    int oldIndex_ = 0;
 };
 
 class CMoveChildCommand final : public CDocUndoCommand {
 public:
     CMoveChildCommand(void* parentObj, void* pos, double position, double length, double offset)
-        : m_new{position, length, offset} {
+        : new_{position, length, offset} {
         parent = parentObj;
         childPosBefore = pos;
     }
@@ -348,14 +348,14 @@ private:
     struct Place {
         double position, length, offset;
     };
-    Place m_new;
-    Place m_old{};
+    Place new_;
+    Place old_{};
 };
 
 class CMoveChildToOtherCommand final : public CDocUndoCommand {
 public:
     CMoveChildToOtherCommand(void* source, void* pos, void* destination, double position, double length, double offset)
-        : m_new{position, length, offset} {
+        : new_{position, length, offset} {
         otherParent = source;
         parent = destination;
         childPosBefore = pos;
@@ -368,13 +368,13 @@ private:
     struct Place {
         double position, length, offset;
     };
-    Place m_new;
-    Place m_old{};
+    Place new_;
+    Place old_{};
 };
 
 class CSetPropertyObjCommand final : public CDocUndoCommand {
 public:
-    CSetPropertyObjCommand(void* obj, const KVGUID& slot, void* prop) : m_slot(slot) {
+    CSetPropertyObjCommand(void* obj, const KVGUID& slot, void* prop) : slot_(slot) {
         parent = obj;
         object = prop;
     }
@@ -382,5 +382,5 @@ public:
     int Undo(ILoaderTarget* doc) override;
 
 private:
-    KVGUID m_slot;
+    KVGUID slot_;
 };

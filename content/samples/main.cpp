@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "AppValues.h"
-#include "MappedFile.h"
-#include "samples/generate.h"
+#include "content/AppValues.h"
+#include "content/samples/Generate.h"
+#include "legacy/convert/MappedFile.h"
 
 int main(int argc, char** argv) {
     using namespace kv::content;

@@ -5,31 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FakeIds.h"
-#include "FakeModule.h"
 #include "common/KvException.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
+#include "docmodel/tests/FakeIds.h"
+#include "docmodel/tests/FakeModule.h"
 
 namespace {
-struct Song {
-    IModule* display = NewFakeModule(true);
-    IModule* engine = NewFakeModule(false);
-    CDoc doc;
-    Song() {
-        doc.AddDisplayModule(display);
-        doc.AddEngineModule(engine);
-        doc.SetMasterClock(engine);
-    }
-    ~Song() {
-        doc.EmptyAll();
-        doc.RemoveDisplayModule(display);
-        doc.RemoveEngineModule(engine);
-        DeleteFakeModule(display);
-        DeleteFakeModule(engine);
-    }
-};
+using Song = InProcessSong;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // The test display module as a plug-in library.
-#include "FakeIds.h"
-#include "FakeModule.h"
 #include "common/ModuleLibrary.h"
+#include "docmodel/tests/FakeIds.h"
+#include "docmodel/tests/FakeModule.h"
 
 KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {
     if (out != nullptr) *out = FakeId::Display;

@@ -1,4 +1,4 @@
-#include "FakeModule.h"
+#include "docmodel/tests/FakeModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeIds.h"
 #include "common/KvIds.h"
+#include "docmodel/tests/FakeIds.h"
 
 namespace {
 struct Param {
@@ -24,40 +24,40 @@ struct Param {
 template <class Base>
 class WithParams : public Base {
 public:
-    void GetGUID(KVGUID& out) override { out = m_type; }
-    int GetParamCnt() override { return static_cast<int>(m_params.size()); }
+    void GetGUID(KVGUID& out) override { out = type_; }
+    int GetParamCnt() override { return static_cast<int>(params_.size()); }
     void GetParamGUID(int index, KVGUID& out) override {
-        if (index >= 0 && index < GetParamCnt()) out = m_params[static_cast<size_t>(index)].id;
+        if (index >= 0 && index < GetParamCnt()) out = params_[static_cast<size_t>(index)].id;
     }
     void GetParam(const KVGUID& id, UNIPARAM& out) override {
         if (Hidden(id, out)) return;
         if (Param* p = Find(id)) out = Value(*p);
     }
     void GetParamByIndex(int index, UNIPARAM& out) override {
-        if (index >= 0 && index < GetParamCnt()) out = Value(m_params[static_cast<size_t>(index)]);
+        if (index >= 0 && index < GetParamCnt()) out = Value(params_[static_cast<size_t>(index)]);
     }
     PARAMTYPE GetParamType(int index) override {
-        return index >= 0 && index < GetParamCnt() ? m_params[static_cast<size_t>(index)].type : PT_INT;
+        return index >= 0 && index < GetParamCnt() ? params_[static_cast<size_t>(index)].type : PT_INT;
     }
     void RealizeParam() override { OnRealize(); }
-    void SetDocHandle(void* handle) override { m_docHandle = handle; }
+    void SetDocHandle(void* handle) override { docHandle_ = handle; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override {
         if (SetHidden(id, value)) return;
         if (Param* p = Find(id)) Store(*p, value);
     }
     void SetParamByIndex(int index, const UNIPARAM& value) override {
-        if (index >= 0 && index < GetParamCnt()) Store(m_params[static_cast<size_t>(index)], value);
+        if (index >= 0 && index < GetParamCnt()) Store(params_[static_cast<size_t>(index)], value);
     }
 
     void AddParam(const KVGUID& id, PARAMTYPE type) {
         Param p;
         p.id = id;
         p.type = type;
-        m_params.push_back(p);
+        params_.push_back(p);
     }
-    std::vector<Param> m_params;
-    KVGUID m_type{};
-    void* m_docHandle = nullptr;
+    std::vector<Param> params_;
+    KVGUID type_{};
+    void* docHandle_ = nullptr;
 
 protected:
     virtual bool Hidden(const KVGUID&, UNIPARAM&) { return false; }
@@ -66,7 +66,7 @@ protected:
 
 private:
     Param* Find(const KVGUID& id) {
-        for (Param& p : m_params)
+        for (Param& p : params_)
             if (p.id == id) return &p;
         return nullptr;
     }
@@ -104,26 +104,26 @@ class FakeModule;
 
 class Prop final : public WithParams<IPropertyObj> {
 public:
-    Prop(const KVGUID& type, const KVGUID& module, const char* path) : m_module(module) {
-        m_type = type;
-        m_path = path != nullptr ? path : "";
+    Prop(const KVGUID& type, const KVGUID& module, const char* path) : module_(module) {
+        type_ = type;
+        path_ = path != nullptr ? path : "";
         if (type == KvId::Wave) {
             AddParam(KvId::LoadZRK, PT_INT);  // the document clears the first parameter before realizing
             AddParam(KvId::ZRKFileName, PT_STRING);
             AddParam(KvId::ZRKByteLength, PT_INT);
         }
     }
-    void GetModuleGUID(KVGUID& out) override { out = m_module; }
-    int AddRef() override { return ++m_refs; }
-    int Release() override { return --m_refs; }
-    void SetFilePath(const char* path) override { m_path = path != nullptr ? path : ""; }
-    const char* GetFilePath() override { return m_path.c_str(); }
+    void GetModuleGUID(KVGUID& out) override { out = module_; }
+    int AddRef() override { return ++refs_; }
+    int Release() override { return --refs_; }
+    void SetFilePath(const char* path) override { path_ = path != nullptr ? path : ""; }
+    const char* GetFilePath() override { return path_.c_str(); }
 
-    int m_refs = 0;
+    int refs_ = 0;
 
 private:
-    KVGUID m_module;
-    std::string m_path;
+    KVGUID module_;
+    std::string path_;
 };
 
 class Part final : public WithParams<IArrangeObj> {
@@ -133,16 +133,16 @@ public:
         double position, length, offset;
     };
 
-    Part(const KVGUID& type, bool display, FakeModule* owner) : m_display(display), m_owner(owner) {
-        m_type = type;
+    Part(const KVGUID& type, bool display, FakeModule* owner) : display_(display), owner_(owner) {
+        type_ = type;
         const bool clip = IsClip(type);
         if (!display) {
             if (clip) {
                 AddParam(KvId::ClipVolume, PT_DOUBLE);
                 AddParam(KvId::ClipText, PT_STRING);
                 AddParam(KvId::ClipColour, PT_INT);
-                m_slot = KvId::WaveSlot;
-                m_slotType = KvId::Wave;
+                slot_ = KvId::WaveSlot;
+                slotType_ = KvId::Wave;
             } else {
                 AddParam(KvId::TrackVolume, PT_DOUBLE);
                 AddParam(KvId::TrackNumber, PT_INT);
@@ -150,71 +150,71 @@ public:
             }
         } else if (clip) {
             AddParam(KvId::ClipColour, PT_INT);
-            m_slot = KvId::Texture1;
-            m_slotType = KvId::Texture;
+            slot_ = KvId::Texture1;
+            slotType_ = KvId::Texture;
         }
     }
     static bool IsClip(const KVGUID& t) { return t == KvId::AudioClip || t == KvId::DrumClip; }
 
-    void GetModuleGUID(KVGUID& out) override { out = m_display ? FakeId::Display : FakeId::Engine; }
-    int AddRef() override { return ++m_refs; }
+    void GetModuleGUID(KVGUID& out) override { out = display_ ? FakeId::Display : FakeId::Engine; }
+    int AddRef() override { return ++refs_; }
     IArrangeObj* Clone() override;
-    void RemoveAllChildren() override { m_children.clear(); }
+    void RemoveAllChildren() override { children_.clear(); }
     IArrangeObj* GetChildObj(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->obj : nullptr; }
     void* GetChild(int i) override {
-        return i >= 0 && i < GetChildCnt() ? m_children[static_cast<size_t>(i)].get() : nullptr;
+        return i >= 0 && i < GetChildCnt() ? children_[static_cast<size_t>(i)].get() : nullptr;
     }
-    int GetChildCnt() override { return static_cast<int>(m_children.size()); }
+    int GetChildCnt() override { return static_cast<int>(children_.size()); }
     double GetLength(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->length : 0.0; }
     double GetTotalLength() override {
         double end = 0.0;
-        for (const auto& c : m_children) end = std::max(end, c->position + c->length);
+        for (const auto& c : children_) end = std::max(end, c->position + c->length);
         return end;
     }
     double GetPosition(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->position : -1.0; }
     double GetOffset(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->offset : 0.0; }
-    IPropertyObj* GetPropertyObj(const KVGUID& slot) override { return slot == m_slot ? m_bound : nullptr; }
-    IPropertyObj* GetPropertyObjByIndex(int index) override { return index == 0 ? m_bound : nullptr; }
-    int GetPropertySlotCnt() override { return m_slot == KVGUID{} ? 0 : 1; }
+    IPropertyObj* GetPropertyObj(const KVGUID& slot) override { return slot == slot_ ? bound_ : nullptr; }
+    IPropertyObj* GetPropertyObjByIndex(int index) override { return index == 0 ? bound_ : nullptr; }
+    int GetPropertySlotCnt() override { return slot_ == KVGUID{} ? 0 : 1; }
     const char* GetPropertySlotDescr(int) override { return "slot"; }
     void GetPropertySlotGUID(int index, KVGUID& out) override {
-        if (index == 0 && m_slot != KVGUID{}) out = m_slot;
+        if (index == 0 && slot_ != KVGUID{}) out = slot_;
     }
     void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) override {
         if (child == nullptr) return nullptr;
         auto entry = std::make_unique<Entry>(Entry{child, position, length, offset});
         Entry* raw = entry.get();
-        auto at = std::upper_bound(m_children.begin(), m_children.end(), position,
+        auto at = std::upper_bound(children_.begin(), children_.end(), position,
                                    [](double p, const std::unique_ptr<Entry>& e) { return p < e->position; });
-        m_children.insert(at, std::move(entry));
+        children_.insert(at, std::move(entry));
         return raw;
     }
     void* MoveArrangeObj(void* e, double position, double length, double offset) override {
         auto it = FindEntry(e);
-        if (it == m_children.end()) return nullptr;
+        if (it == children_.end()) return nullptr;
         std::unique_ptr<Entry> entry = std::move(*it);
-        m_children.erase(it);
+        children_.erase(it);
         entry->position = position;
         entry->length = length;
         entry->offset = offset;
         Entry* raw = entry.get();
-        auto at = std::upper_bound(m_children.begin(), m_children.end(), position,
+        auto at = std::upper_bound(children_.begin(), children_.end(), position,
                                    [](double p, const std::unique_ptr<Entry>& x) { return p < x->position; });
-        m_children.insert(at, std::move(entry));
+        children_.insert(at, std::move(entry));
         return raw;
     }
     void* MoveArrangeObjToOther(void* e, IArrangeObj* newParent, double position) override {
         auto it = FindEntry(e);
-        if (it == m_children.end() || newParent == nullptr) return nullptr;
+        if (it == children_.end() || newParent == nullptr) return nullptr;
         Entry* entry = it->get();
         if (newParent == this) return MoveArrangeObj(e, position, entry->length, entry->offset);
         void* moved = newParent->InsertArrangeObj(entry->obj, position, entry->length, entry->offset);
-        m_children.erase(it);
+        children_.erase(it);
         return moved;
     }
     int IsDropable(const KVGUID& type) override {
-        if (m_type == KvId::AudioTrack) return type == KvId::AudioClip ? 1 : 0;
-        if (m_type == KvId::DrumTrack) return type == KvId::DrumClip ? 1 : 0;
+        if (type_ == KvId::AudioTrack) return type == KvId::AudioClip ? 1 : 0;
+        if (type_ == KvId::DrumTrack) return type == KvId::DrumClip ? 1 : 0;
         return 0;
     }
     int IsChildDropable(void* e) override {
@@ -224,34 +224,34 @@ public:
         return IsDropable(t);
     }
     int AcceptsPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
-        if (prop == nullptr || slot != m_slot) return 0;
+        if (prop == nullptr || slot != slot_) return 0;
         KVGUID t{};
         prop->GetGUID(t);
-        return t == m_slotType ? 1 : 0;
+        return t == slotType_ ? 1 : 0;
     }
-    int Release() override { return --m_refs; }
+    int Release() override { return --refs_; }
     void RemoveArrangeObj(void* e) override {
         auto it = FindEntry(e);
-        if (it != m_children.end()) m_children.erase(it);
+        if (it != children_.end()) children_.erase(it);
     }
     void SetChildObj(void* e, IArrangeObj* obj) override {
         if (e != nullptr) static_cast<Entry*>(e)->obj = obj;
     }
     void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
-        if (slot == m_slot) m_bound = prop;
+        if (slot == slot_) bound_ = prop;
     }
     void SetPropertyObjByIndex(int index, IPropertyObj* prop) override {
-        if (index == 0) m_bound = prop;
+        if (index == 0) bound_ = prop;
     }
 
 protected:
     bool Hidden(const KVGUID& id, UNIPARAM& out) override {
         if (id == FakeId::UseCount) {
-            out = UniInt(m_refs);
+            out = UniInt(refs_);
             return true;
         }
         if (id == FakeId::BoundPath) {
-            out = UniText(m_bound != nullptr ? m_bound->GetFilePath() : "");
+            out = UniText(bound_ != nullptr ? bound_->GetFilePath() : "");
             return true;
         }
         return false;
@@ -260,27 +260,27 @@ protected:
 
 private:
     std::vector<std::unique_ptr<Entry>>::iterator FindEntry(void* e) {
-        return std::find_if(m_children.begin(), m_children.end(), [e](const auto& c) { return c.get() == e; });
+        return std::find_if(children_.begin(), children_.end(), [e](const auto& c) { return c.get() == e; });
     }
 
-    bool m_display;
-    FakeModule* m_owner;
-    int m_refs = 0;
-    KVGUID m_slot{};
-    KVGUID m_slotType{};
-    IPropertyObj* m_bound = nullptr;
-    std::vector<std::unique_ptr<Entry>> m_children;
+    bool display_;
+    FakeModule* owner_;
+    int refs_ = 0;
+    KVGUID slot_{};
+    KVGUID slotType_{};
+    IPropertyObj* bound_ = nullptr;
+    std::vector<std::unique_ptr<Entry>> children_;
     friend class FakeModule;
 };
 
 class Player final : public WithParams<IPlayer> {
 public:
     explicit Player(bool display) {
-        m_type = display ? FakeId::Display : FakeId::Engine;
+        type_ = display ? FakeId::Display : FakeId::Engine;
         AddParam(KvId::AudioPlayerExportFile, PT_STRING);
         if (!display) AddParam(KvId::AudioPlayerPosition, PT_POINTER);
     }
-    double GetPosition() override { return m_time.load(); }
+    double GetPosition() override { return time_.load(); }
     void Play(int on) override { Log("Play(" + std::to_string(on) + ")"); }
     void Preview(IArrangeObj* ctx, IArrangeObj* obj) override {
         Log(std::string("Preview(") + (ctx ? "ctx" : "null") + "," + (obj ? "obj" : "null") + ")");
@@ -290,40 +290,40 @@ public:
     }
     int GetPlayerFlag() override { return 1; }
     void Seek(double time, MOVEMETHOD origin) override {
-        m_time.store(time);
+        time_.store(time);
         Log("Seek(" + Num(time) + "," + std::to_string(origin) + ")");
     }
     void SetMasterClock(ITimeConsumer* consumer) override {
-        m_consumer = consumer;
+        consumer_ = consumer;
         Log(consumer != nullptr ? "SetMasterClock(doc)" : "SetMasterClock(null)");
     }
     void SetLoop(double s, double e) override { Log("SetLoop(" + Num(s) + "," + Num(e) + ")"); }
     void SetTempo(double t) override { Log("SetTempo(" + Num(t) + ")"); }
     void UseLoop(int on) override { Log("UseLoop(" + std::to_string(on) + ")"); }
     void TimeIs(double beats) override {
-        m_time.store(beats);
-        m_timeIs.fetch_add(1);
+        time_.store(beats);
+        timeIs_.fetch_add(1);
     }
 
 protected:
     bool Hidden(const KVGUID& id, UNIPARAM& out) override {
         if (id == FakeId::CallLog) {
-            out = UniText(m_log.c_str());
+            out = UniText(log_.c_str());
             return true;
         }
         if (id == FakeId::TimeIsCount) {
-            out = UniInt(m_timeIs.load());
+            out = UniInt(timeIs_.load());
             return true;
         }
         return false;
     }
     bool SetHidden(const KVGUID& id, const UNIPARAM&) override {
         if (id == FakeId::CallLog) {
-            m_log.clear();
+            log_.clear();
             return true;
         }
         if (id == FakeId::TimeIsCount) {
-            m_timeIs.store(0);
+            timeIs_.store(0);
             return true;
         }
         return false;
@@ -337,54 +337,54 @@ private:
         if (!s.empty() && s.back() == '.') s.pop_back();
         return s;
     }
-    void Log(const std::string& call) { m_log += call + ";"; }
+    void Log(const std::string& call) { log_ += call + ";"; }
 
-    std::string m_log;
-    std::atomic<int> m_timeIs{0};
-    std::atomic<double> m_time{0.0};
-    ITimeConsumer* m_consumer = nullptr;
+    std::string log_;
+    std::atomic<int> timeIs_{0};
+    std::atomic<double> time_{0.0};
+    ITimeConsumer* consumer_ = nullptr;
 };
 
 class FakeModule final : public WithParams<IModule> {
 public:
-    explicit FakeModule(bool display) : m_display(display), m_player(display) {
-        m_type = display ? FakeId::Display : FakeId::Engine;
+    explicit FakeModule(bool display) : display_(display), player_(display) {
+        type_ = display ? FakeId::Display : FakeId::Engine;
         if (!display) {
             AddParam(KvId::MasterVolume, PT_DOUBLE);
             AddParam(KvId::MasterEchoType, PT_INT);
             AddParam(KvId::LogFileName, PT_STRING);
             AddParam(KvId::MasterMixerControl, PT_POINTER);
         }
-        m_arrangeTypes = {KvId::AudioTrack, KvId::AudioClip};
+        arrangeTypes_ = {KvId::AudioTrack, KvId::AudioClip};
         if (!display) {
-            m_arrangeTypes.push_back(KvId::DrumTrack);
-            m_arrangeTypes.push_back(KvId::DrumClip);
+            arrangeTypes_.push_back(KvId::DrumTrack);
+            arrangeTypes_.push_back(KvId::DrumClip);
         }
-        m_propTypes = {display ? KvId::Texture : KvId::Wave};
+        propTypes_ = {display ? KvId::Texture : KvId::Wave};
     }
     ~FakeModule() override { EmptyAll(); }
 
     void EmptyAll() override {
-        m_roots.clear();
-        for (Part* p : m_parts) delete p;
-        for (Prop* p : m_props) delete p;
-        m_parts.clear();
-        m_props.clear();
+        roots_.clear();
+        for (Part* p : parts_) delete p;
+        for (Prop* p : props_) delete p;
+        parts_.clear();
+        props_.clear();
     }
-    int GetRootObjCnt() override { return static_cast<int>(m_roots.size()); }
+    int GetRootObjCnt() override { return static_cast<int>(roots_.size()); }
     IArrangeObj* GetRootObj(int index) override {
-        return index >= 0 && index < GetRootObjCnt() ? m_roots[static_cast<size_t>(index)]->obj : nullptr;
+        return index >= 0 && index < GetRootObjCnt() ? roots_[static_cast<size_t>(index)]->obj : nullptr;
     }
     IArrangeObj* ResolveRootObj(void* handle) override { return static_cast<IArrangeObj*>(handle); }
     int GetPosition(void* entry) override {
-        if (m_sameIndex) return 0;
-        for (size_t i = 0; i < m_roots.size(); ++i)
-            if (m_roots[i].get() == entry) return static_cast<int>(i);
+        if (sameIndex_) return 0;
+        for (size_t i = 0; i < roots_.size(); ++i)
+            if (roots_[i].get() == entry) return static_cast<int>(i);
         return -1;
     }
     double GetLength() override {
         double len = 0.0;
-        for (const auto& r : m_roots) len = std::max(len, r->obj->GetTotalLength());
+        for (const auto& r : roots_) len = std::max(len, r->obj->GetTotalLength());
         return len;
     }
     void* InsertArrangeObj(IArrangeObj* obj, int index) override {
@@ -392,77 +392,77 @@ public:
         auto root = std::make_unique<Root>(Root{obj});
         Root* raw = root.get();
         if (index < 0 || index > GetRootObjCnt()) index = GetRootObjCnt();
-        m_roots.insert(m_roots.begin() + index, std::move(root));
+        roots_.insert(roots_.begin() + index, std::move(root));
         return raw;
     }
     int MoveArrangeObj(void* entry, int index) override {
         auto it = FindRoot(entry);
-        if (it == m_roots.end()) return -1;
+        if (it == roots_.end()) return -1;
         std::unique_ptr<Root> root = std::move(*it);
-        m_roots.erase(it);
+        roots_.erase(it);
         if (index < 0 || index > GetRootObjCnt()) index = GetRootObjCnt();
-        m_roots.insert(m_roots.begin() + index, std::move(root));
+        roots_.insert(roots_.begin() + index, std::move(root));
         return index;
     }
     void RemoveArrangeObj(void* entry) override {
         auto it = FindRoot(entry);
-        if (it != m_roots.end()) m_roots.erase(it);
+        if (it != roots_.end()) roots_.erase(it);
     }
     void GetArrangeObjGUID(int index, KVGUID& out) override {
-        if (index >= 0 && index < GetArrangeObjCnt()) out = m_arrangeTypes[static_cast<size_t>(index)];
+        if (index >= 0 && index < GetArrangeObjCnt()) out = arrangeTypes_[static_cast<size_t>(index)];
     }
-    int GetArrangeObjCnt() override { return static_cast<int>(m_arrangeTypes.size()); }
+    int GetArrangeObjCnt() override { return static_cast<int>(arrangeTypes_.size()); }
     const char* GetGUIDDescription(const KVGUID& type) override {
-        m_description = std::string(m_display ? "display:" : "engine:") + (KvGuidName(type) ? KvGuidName(type) : "?");
-        return m_description.c_str();
+        description_ = std::string(display_ ? "display:" : "engine:") + (KvGuidName(type) ? KvGuidName(type) : "?");
+        return description_.c_str();
     }
     void GetPropertyGUID(int index, KVGUID& out) override {
-        if (index >= 0 && index < GetPropertyCnt()) out = m_propTypes[static_cast<size_t>(index)];
+        if (index >= 0 && index < GetPropertyCnt()) out = propTypes_[static_cast<size_t>(index)];
     }
-    int GetPropertyCnt() override { return static_cast<int>(m_propTypes.size()); }
-    IPlayer* GetPlayer() override { return &m_player; }
+    int GetPropertyCnt() override { return static_cast<int>(propTypes_.size()); }
+    IPlayer* GetPlayer() override { return &player_; }
     IArrangeObj* CreateArrangeObj(const KVGUID& type) override {
-        if (std::find(m_arrangeTypes.begin(), m_arrangeTypes.end(), type) == m_arrangeTypes.end()) return nullptr;
-        auto* part = new Part(type, m_display, this);
-        m_parts.insert(part);
+        if (std::find(arrangeTypes_.begin(), arrangeTypes_.end(), type) == arrangeTypes_.end()) return nullptr;
+        auto* part = new Part(type, display_, this);
+        parts_.insert(part);
         return part;
     }
     void DestroyArrangeObj(IArrangeObj* obj) override {
         auto* part = static_cast<Part*>(obj);
-        if (m_parts.erase(part) != 0) delete part;
+        if (parts_.erase(part) != 0) delete part;
     }
     IPropertyObj* CreatePropertyObj(const KVGUID& type, const char* path) override {
-        if (std::find(m_propTypes.begin(), m_propTypes.end(), type) == m_propTypes.end()) return nullptr;
-        auto* prop = new Prop(type, m_type, path);
-        m_props.insert(prop);
+        if (std::find(propTypes_.begin(), propTypes_.end(), type) == propTypes_.end()) return nullptr;
+        auto* prop = new Prop(type, type_, path);
+        props_.insert(prop);
         return prop;
     }
     void DestroyPropertyObj(IPropertyObj* obj) override {
         auto* prop = static_cast<Prop*>(obj);
-        if (m_props.erase(prop) != 0) delete prop;
+        if (props_.erase(prop) != 0) delete prop;
     }
 
     Part* Adopt(Part* part) {
-        m_parts.insert(part);
+        parts_.insert(part);
         return part;
     }
-    int m_realized = 0;
+    int realized_ = 0;
 
 protected:
     bool Hidden(const KVGUID& id, UNIPARAM& out) override {
         if (id == FakeId::LiveParts) {
-            out = UniInt(static_cast<int>(m_parts.size() + m_props.size()));
+            out = UniInt(static_cast<int>(parts_.size() + props_.size()));
             return true;
         }
         if (id == FakeId::RealizeCount) {
-            out = UniInt(m_realized);
+            out = UniInt(realized_);
             return true;
         }
         return false;
     }
     bool SetHidden(const KVGUID& id, const UNIPARAM& v) override {
         if (id == FakeId::SameIndex) {
-            m_sameIndex = v.iVal != 0;
+            sameIndex_ = v.iVal != 0;
             return true;
         }
         return false;
@@ -473,27 +473,27 @@ private:
         IArrangeObj* obj;
     };
     std::vector<std::unique_ptr<Root>>::iterator FindRoot(void* e) {
-        return std::find_if(m_roots.begin(), m_roots.end(), [e](const auto& r) { return r.get() == e; });
+        return std::find_if(roots_.begin(), roots_.end(), [e](const auto& r) { return r.get() == e; });
     }
 
-    bool m_display;
-    bool m_sameIndex = false;
-    Player m_player;
-    std::vector<KVGUID> m_arrangeTypes;
-    std::vector<KVGUID> m_propTypes;
-    std::vector<std::unique_ptr<Root>> m_roots;
-    std::set<Part*> m_parts;
-    std::set<Prop*> m_props;
-    std::string m_description;
+    bool display_;
+    bool sameIndex_ = false;
+    Player player_;
+    std::vector<KVGUID> arrangeTypes_;
+    std::vector<KVGUID> propTypes_;
+    std::vector<std::unique_ptr<Root>> roots_;
+    std::set<Part*> parts_;
+    std::set<Prop*> props_;
+    std::string description_;
 };
 
 IArrangeObj* Part::Clone() {
-    auto* copy = new Part(m_type, m_display, m_owner);
-    copy->m_params = m_params;
-    return m_owner->Adopt(copy);
+    auto* copy = new Part(type_, display_, owner_);
+    copy->params_ = params_;
+    return owner_->Adopt(copy);
 }
 
-void Part::OnRealize() { ++m_owner->m_realized; }
+void Part::OnRealize() { ++owner_->realized_; }
 }  // namespace
 
 IModule* NewFakeModule(bool display) { return new FakeModule(display); }

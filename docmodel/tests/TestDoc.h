@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "FakeIds.h"
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
+#include "docmodel/tests/FakeIds.h"
 
 struct TestDoc {
     CModuleFactory& factory = CModuleFactory::GetTheInstance();

@@ -1,10 +1,10 @@
-#include "Chorus.h"
+#include "effects/dsp/Chorus.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
-#include "Random.h"
+#include "effects/dsp/Random.h"
 
 namespace kv::dsp {
 namespace {

@@ -1,4 +1,4 @@
-#include "DelayLine.h"
+#include "effects/dsp/DelayLine.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Power-of-two ring with a list of tap delays.
 #include <vector>
 
-#include "DspObject.h"
+#include "effects/dsp/DspObject.h"
 
 namespace kv::dsp {
 

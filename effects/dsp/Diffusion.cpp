@@ -1,11 +1,11 @@
-#include "Diffusion.h"
+#include "effects/dsp/Diffusion.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-#include "Random.h"
+#include "effects/dsp/Random.h"
 
 namespace kv::dsp {
 namespace {

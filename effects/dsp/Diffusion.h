@@ -4,7 +4,7 @@
 // resonances.
 #include <vector>
 
-#include "DspObject.h"
+#include "effects/dsp/DspObject.h"
 
 namespace kv::dsp {
 

@@ -1,4 +1,4 @@
-#include "Distortion.h"
+#include "effects/dsp/Distortion.h"
 
 #include <algorithm>
 #include <cmath>

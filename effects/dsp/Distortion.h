@@ -3,7 +3,7 @@
 // transfer curve. The output is not clipped; the owner limits it to 16 bits.
 #include <cstdint>
 
-#include "Flavour.h"
+#include "effects/dsp/Flavour.h"
 
 namespace kv::dsp {
 

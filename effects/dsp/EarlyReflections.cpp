@@ -1,4 +1,4 @@
-#include "EarlyReflections.h"
+#include "effects/dsp/EarlyReflections.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // an optional one-pole smoothing of the result.
 #include <vector>
 
-#include "DelayLine.h"
+#include "effects/dsp/DelayLine.h"
 
 namespace kv::dsp {
 

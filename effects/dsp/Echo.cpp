@@ -1,4 +1,4 @@
-#include "Echo.h"
+#include "effects/dsp/Echo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Flavour.h"
+#include "effects/dsp/Flavour.h"
 
 namespace kv::dsp {
 

@@ -1,4 +1,4 @@
-#include "dsp/EqDesign.h"
+#include "effects/dsp/EqDesign.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "FilterLine.h"
+#include "effects/dsp/FilterLine.h"
 
 #include <algorithm>
 #include <cmath>

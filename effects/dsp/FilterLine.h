@@ -3,7 +3,7 @@
 // these for its lines and panners; no render path runs them per sample.
 #include <vector>
 
-#include "DelayLine.h"
+#include "effects/dsp/DelayLine.h"
 
 namespace kv::dsp {
 

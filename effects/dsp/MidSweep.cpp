@@ -1,4 +1,4 @@
-#include "MidSweep.h"
+#include "effects/dsp/MidSweep.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "effects/dsp/Random.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "Reverb.h"
+#include "effects/dsp/Reverb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "Random.h"
+#include "effects/dsp/Random.h"
 
 namespace kv::dsp {
 namespace {

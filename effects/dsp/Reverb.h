@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "Diffusion.h"
-#include "EarlyReflections.h"
-#include "ReverbTables.h"
+#include "effects/dsp/Diffusion.h"
+#include "effects/dsp/EarlyReflections.h"
+#include "effects/dsp/ReverbTables.h"
 
 namespace kv::dsp {
 

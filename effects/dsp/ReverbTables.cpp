@@ -1,4 +1,4 @@
-#include "ReverbTables.h"
+#include "effects/dsp/ReverbTables.h"
 
 #include <cmath>
 #include <cstdint>

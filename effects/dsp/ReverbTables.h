@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RoomModel.h"
+#include "effects/dsp/RoomModel.h"
 
 namespace kv::dsp {
 

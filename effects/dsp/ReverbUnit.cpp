@@ -1,4 +1,4 @@
-#include "ReverbUnit.h"
+#include "effects/dsp/ReverbUnit.h"
 
 #include <algorithm>
 #include <cmath>

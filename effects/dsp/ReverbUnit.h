@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Reverb.h"
+#include "effects/dsp/Reverb.h"
 
 namespace kv::dsp {
 

@@ -1,4 +1,4 @@
-#include "RoomModel.h"
+#include "effects/dsp/RoomModel.h"
 
 #include <cmath>
 #include <complex>

@@ -1,11 +1,11 @@
-#include "effectbay/BandEqualizer.h"
+#include "effects/effectbay/BandEqualizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <numbers>
 
-#include "dsp/EqDesign.h"
+#include "effects/dsp/EqDesign.h"
 
 namespace kv::rack {
 namespace {

@@ -1,4 +1,4 @@
-#include "effectbay/Chains.h"
+#include "effects/effectbay/Chains.h"
 
 #include <algorithm>
 #include <cmath>

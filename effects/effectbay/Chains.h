@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/Chorus.h"
-#include "dsp/Distortion.h"
-#include "dsp/Echo.h"
-#include "dsp/MidSweep.h"
-#include "effectbay/BandEqualizer.h"
-#include "effectbay/Compressor.h"
-#include "effectbay/MasterReverb.h"
-#include "effectbay/PitchResampler.h"
-#include "effectbay/StereoWidth.h"
+#include "effects/dsp/Chorus.h"
+#include "effects/dsp/Distortion.h"
+#include "effects/dsp/Echo.h"
+#include "effects/dsp/MidSweep.h"
+#include "effects/effectbay/BandEqualizer.h"
+#include "effects/effectbay/Compressor.h"
+#include "effects/effectbay/MasterReverb.h"
+#include "effects/effectbay/PitchResampler.h"
+#include "effects/effectbay/StereoWidth.h"
 
 namespace kv::rack {
 

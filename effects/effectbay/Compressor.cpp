@@ -1,4 +1,4 @@
-#include "effectbay/Compressor.h"
+#include "effects/effectbay/Compressor.h"
 
 #include <cmath>
 #include <numbers>

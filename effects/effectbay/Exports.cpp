@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effectbay/Rack.h"
-#include "effectbay/effectbay.h"
+#include "effects/effectbay/Rack.h"
+#include "effects/effectbay/effectbay.h"
 
 namespace kv::rack {
 

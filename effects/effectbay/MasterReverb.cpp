@@ -1,9 +1,9 @@
-#include "effectbay/MasterReverb.h"
+#include "effects/effectbay/MasterReverb.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "effectbay/PatternFile.h"
+#include "effects/effectbay/PatternFile.h"
 
 namespace kv::rack {
 

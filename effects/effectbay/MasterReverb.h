@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "dsp/ReverbUnit.h"
+#include "effects/dsp/ReverbUnit.h"
 
 namespace kv::rack {
 

@@ -1,12 +1,12 @@
-#include "effectbay/PatternFile.h"
+#include "effects/effectbay/PatternFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <istream>
 #include <locale>
 
-#include "dsp/Reverb.h"
-#include "dsp/ReverbUnit.h"
+#include "effects/dsp/Reverb.h"
+#include "effects/dsp/ReverbUnit.h"
 
 namespace kv::rack {
 namespace {

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "dsp/ReverbTables.h"
+#include "effects/dsp/ReverbTables.h"
 
 namespace kv::rack {
 

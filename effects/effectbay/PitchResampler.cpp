@@ -1,4 +1,4 @@
-#include "effectbay/PitchResampler.h"
+#include "effects/effectbay/PitchResampler.h"
 
 #include <algorithm>
 #include <cmath>

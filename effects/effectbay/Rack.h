@@ -1,6 +1,6 @@
 #pragma once
 // The rack's process-wide state behind the exports.
-#include "effectbay/Chains.h"
+#include "effects/effectbay/Chains.h"
 
 namespace kv::rack {
 

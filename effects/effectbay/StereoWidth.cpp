@@ -1,4 +1,4 @@
-#include "effectbay/StereoWidth.h"
+#include "effects/effectbay/StereoWidth.h"
 
 #include <algorithm>
 #include <iterator>

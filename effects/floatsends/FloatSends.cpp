@@ -1,4 +1,4 @@
-#include "floatsends/FloatSends.h"
+#include "effects/floatsends/FloatSends.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // mix. They differ from the DSP library's stages of the same kind (mono,
 // 16-bit values in integers, one sample per call) in that they work on the
 // engine's float stereo blocks directly, with no conversion around them, and
-// allocate only at construction; bench/effects/SendStageBench.cpp times them
+// allocate only at construction; bench/effects/SendStage_bench.cpp times them
 // next to the library's.
 //
 // Every stage runs at one fixed sample rate given at construction. Process

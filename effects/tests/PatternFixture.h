@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "dsp/ReverbTables.h"
+#include "effects/dsp/ReverbTables.h"
 
 namespace kv::test {
 

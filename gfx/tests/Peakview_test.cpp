@@ -13,6 +13,7 @@
 
 #include "gfx/waveform/TextPainter.h"
 #include "gfx/waveform/WaveDensityPainter.h"
+#include "testing/WavBytes.h"
 
 namespace kv::gfx {
 namespace {
@@ -31,26 +32,19 @@ struct WavSpec {
 };
 
 void writeWav(const fs::path& path, const WavSpec& w) {
-    std::vector<uint8_t> f(44, 0);
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) f[at + i] = uint8_t(v >> (8 * i));
-    };
-    std::memcpy(&f[0], w.riff, 4);
-    std::memcpy(&f[8], "WAVE", 4);
-    std::memcpy(&f[12], "fmt ", 4);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, uint16_t(w.channels), 2);
-    put(24, 44100, 4);
-    put(34, uint16_t(w.bits), 2);
-    std::memcpy(&f[36], w.data, 4);
     const uint32_t bytes = uint32_t(w.samples.size() * 2);
-    put(40, w.negativeSize ? 0x80000000u : w.sizeOverride >= 0 ? uint32_t(w.sizeOverride) : bytes, 4);
-    put(4, uint32_t(36 + bytes), 4);
-    for (int16_t s : w.samples) {
-        f.push_back(uint8_t(s));
-        f.push_back(uint8_t(uint16_t(s) >> 8));
-    }
+    // Byte rate and block align stay 0: the reader must not need them.
+    auto f = kv::testing::WavBytes()
+                 .Id(w.riff)
+                 .U32(0)
+                 .Id("WAVE")
+                 .Fmt(1, uint16_t(w.channels), 44100, uint16_t(w.bits), 0)
+                 .Id(w.data)
+                 .U32(w.negativeSize        ? 0x80000000u
+                      : w.sizeOverride >= 0 ? uint32_t(w.sizeOverride)
+                                            : bytes)
+                 .Samples(w.samples)
+                 .Done();
     f.resize(f.size() - w.dropBytes);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
 }

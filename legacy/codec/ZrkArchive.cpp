@@ -1,4 +1,4 @@
-#include "ZrkArchive.h"
+#include "legacy/codec/ZrkArchive.h"
 
 #include <algorithm>
 #include <array>

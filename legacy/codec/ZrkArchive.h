@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "ZrkCodec.h"
+#include "legacy/codec/ZrkCodec.h"
 
 namespace legacy {
 

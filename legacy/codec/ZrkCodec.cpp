@@ -1,4 +1,4 @@
-#include "ZrkCodec.h"
+#include "legacy/codec/ZrkCodec.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "MappedFile.h"
+#include "legacy/convert/MappedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
-#include "SampleView.h"
+#include "legacy/convert/SampleView.h"
 
-#include "ZrkCodec.h"
 #include "common/ByteReader.h"
+#include "legacy/codec/ZrkCodec.h"
 
 namespace legacy {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "MappedFile.h"
+#include "legacy/convert/MappedFile.h"
 
 namespace legacy {
 

@@ -1,15 +1,15 @@
-#include "ZrkConverter.h"
+#include "legacy/convert/ZrkConverter.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <vector>
 
-#include "MappedFile.h"
-#include "SampleView.h"
-#include "W2P.h"
-#include "ZrkCodec.h"
 #include "common/ByteReader.h"
+#include "legacy/codec/ZrkCodec.h"
+#include "legacy/convert/MappedFile.h"
+#include "legacy/convert/SampleView.h"
+#include "legacy/convert/W2P.h"
 
 namespace legacy {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "MappedFile.h"
-#include "SampleView.h"
-#include "W2P.h"
-#include "ZrkCodec.h"
-#include "ZrkConverter.h"
+#include "legacy/codec/ZrkCodec.h"
+#include "legacy/convert/MappedFile.h"
+#include "legacy/convert/SampleView.h"
+#include "legacy/convert/W2P.h"
+#include "legacy/convert/ZrkConverter.h"
 
 using namespace legacy;
 using Bytes = std::vector<std::uint8_t>;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "floatsends/FloatSends.h"
+#include "effects/floatsends/FloatSends.h"
 #include "modules/audio/EngineConstants.h"
 #include "modules/audio/Snapshot.h"
 

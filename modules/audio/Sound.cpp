@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "ZrkArchive.h"
+#include "legacy/codec/ZrkArchive.h"
 
 namespace kv::audio {
 

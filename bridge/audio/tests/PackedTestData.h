@@ -14,8 +14,14 @@
 #include <vector>
 
 #include "ZrkCodec.h"
+#include "testing/ArchiveChunks.h"
+#include "testing/WavBytes.h"
 
 namespace packedtest {
+
+// Hand-made chunks and plain WAV files come from the shared test support.
+using kv::testing::HandChunk;
+using kv::testing::WriteWav;
 
 inline std::vector<std::int16_t> Sine(std::size_t n, double hz, double amp = 20000) {
     std::vector<std::int16_t> x(n);
@@ -85,54 +91,6 @@ inline std::vector<Placed> WriteBlock(const std::string& path, const std::vector
         at += static_cast<std::int64_t>(c.size());
     }
     return placed;
-}
-
-}  // namespace packedtest
-
-namespace packedtest {
-
-// A canonical 16-bit PCM WAV file.
-inline void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels) {
-    auto le32 = [](std::ofstream& f, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) f.put(static_cast<char>(v >> (8 * i)));
-    };
-    auto le16 = [](std::ofstream& f, std::uint16_t v) {
-        f.put(static_cast<char>(v & 0xFF));
-        f.put(static_cast<char>(v >> 8));
-    };
-    std::ofstream f(path, std::ios::binary);
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    f.write("RIFF", 4);
-    le32(f, bytes + 36);
-    f.write("WAVEfmt ", 8);
-    le32(f, 16);
-    le16(f, 1);
-    le16(f, static_cast<std::uint16_t>(channels));
-    le32(f, 44100);
-    le32(f, 44100u * 2u * static_cast<std::uint32_t>(channels));
-    le16(f, static_cast<std::uint16_t>(2 * channels));
-    le16(f, 16);
-    f.write("data", 4);
-    le32(f, bytes);
-    f.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(bytes));
-}
-
-}  // namespace packedtest
-
-namespace packedtest {
-
-// A chunk written byte by byte: header, then the given code bytes.
-inline std::vector<std::uint8_t> HandChunk(std::int32_t samples, std::int16_t start,
-                                           const std::vector<std::uint8_t>& codes, const std::string& name = "") {
-    std::vector<std::uint8_t> h = {'t', 'Z', 'r', 'K', static_cast<std::uint8_t>(name.size() + 1)};
-    h.insert(h.end(), name.begin(), name.end());
-    h.push_back(0);
-    h.push_back(84);
-    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(samples) >> (8 * i)));
-    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) & 0xFF));
-    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) >> 8));
-    h.insert(h.end(), codes.begin(), codes.end());
-    return h;
 }
 
 }  // namespace packedtest

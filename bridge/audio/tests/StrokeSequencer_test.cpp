@@ -13,6 +13,7 @@
 #include "LocalTestObjects.h"
 #include "audio/RenderPlayer.h"
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/BlockSizes.h"
 
 using localtest::Sound;
 using localtest::Stroke;
@@ -340,35 +341,21 @@ TEST(ChordTrackBlocks, OutputIsTheSameWhateverTheBlockSize) {
             RenderContext ctx;
             ctx.SetTempo(7.0 / 3.0);
             ctx.sampleRate = kRate;
-            for (int done = 0; done < kFrames;) {
-                const int n = std::min(nextBlock(), kFrames - done);
+            kv::testing::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) {
                 ctx.begin = out.data() + done;
                 ctx.end = ctx.begin + n;
                 track.Transport().Process(ctx);
                 std::fill(std::clamp(ctx.end, out.data() + done, out.data() + done + n), out.data() + done + n,
                           StereoFrame{0.0f, 0.0f});
-                done += n;
-            }
+            });
             return out;
         };
-        const auto reference = render([] { return 4096; });
-        std::mt19937 sizes(3);
-        std::uniform_int_distribution<int> anySize(1, 3000);
-        const struct {
-            const char* name;
-            std::function<int()> next;
-        } cases[] = {{"1", [] { return 1; }},
-                     {"64", [] { return 64; }},
-                     {"256", [] { return 256; }},
-                     {"2048", [] { return 2048; }},
-                     {"random", [&] { return anySize(sizes); }}};
-        for (const auto& k : cases) {
+        const auto reference = render([] { return kv::testing::kReferenceBlock; });
+        for (const auto& k : kv::testing::BlockSizeSweep(3)) {
             const auto out = render(k.next);
-            std::size_t first = out.size();
-            for (std::size_t f = 0; f < out.size() && first == out.size(); ++f)
-                if (ToPcm16(out[f].left) != ToPcm16(reference[f].left) ||
-                    ToPcm16(out[f].right) != ToPcm16(reference[f].right))
-                    first = f;
+            const std::size_t first = kv::testing::FirstDifference(out, reference, [](StereoFrame a, StereoFrame b) {
+                return ToPcm16(a.left) == ToPcm16(b.left) && ToPcm16(a.right) == ToPcm16(b.right);
+            });
             EXPECT_EQ(first, out.size()) << s.name << ", block size " << k.name << ": first differing frame " << first;
         }
     }

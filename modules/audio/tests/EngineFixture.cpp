@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "modules/audio/tests/EngineFixture.h"
 
 #include <unistd.h>
 
@@ -7,29 +7,6 @@
 #include <fstream>
 
 namespace kv::audio::test {
-
-namespace {
-void Put32(std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
-void Put16(std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
-}  // namespace
-
-void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels) {
-    std::ofstream out(path, std::ios::binary);
-    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.write("RIFF", 4);
-    Put32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint16_t>(channels));
-    Put32(out, 44100);
-    Put32(out, 44100u * 2u * static_cast<std::uint32_t>(channels));
-    Put16(out, static_cast<std::uint16_t>(2 * channels));
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, bytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
-}
 
 WavData ReadWav(const std::string& path) {
     WavData w;

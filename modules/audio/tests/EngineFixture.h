@@ -13,6 +13,7 @@
 #include "common/KvIds.h"
 #include "modules/audio/AudioModule.h"
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/WavBytes.h"
 
 namespace kv::audio::test {
 
@@ -25,7 +26,7 @@ struct WavData {
     std::int16_t R(std::size_t f) const { return samples[f * 2 + 1]; }
 };
 
-void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels);
+using ::kv::testing::WriteWav;
 WavData ReadWav(const std::string& path);
 
 class EngineTest : public ::testing::Test {

@@ -1,0 +1,176 @@
+#include "content/samples/Archive.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "common/ByteReader.h"
+#include "legacy/codec/ZrkArchive.h"
+#include "legacy/codec/ZrkCodec.h"
+
+namespace kv::content::samples {
+
+namespace {
+
+double Db(double ratio) { return ratio <= 0 ? -200.0 : 20.0 * std::log10(ratio); }
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+bool IsLoopCategory(int category) { return category >= 1 && category <= 10; }
+
+LevelBand BandOf(int category) { return IsLoopCategory(category) ? kLoopBand : kHitBand; }
+
+std::string CheckSample(const std::vector<std::vector<std::int16_t>>& channels, int category, int bars) {
+    if (channels.empty() || channels[0].empty()) return "no samples";
+    const std::size_t n = channels[0].size();
+    double sum = 0, sumSq = 0;
+    int peak = 0;
+    std::size_t count = 0;
+    for (const auto& ch : channels) {
+        if (ch.size() != n) return "channels of different lengths";
+        for (const std::int16_t s : ch) {
+            if (s == 32767 || s == -32768) return "full-scale sample";
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+            sum += s;
+            sumSq += static_cast<double>(s) * s;
+        }
+        count += ch.size();
+    }
+    char buf[160];
+    const double rmsDb = Db(std::sqrt(sumSq / static_cast<double>(count)) / 32768.0);
+    const double peakDb = Db(peak / 32768.0);
+    const double dc = std::abs(sum / static_cast<double>(count)) / 32768.0;
+    if (rmsDb < kSilentDb) return "silent";
+    if (peakDb > kPeakCeilingDb) {
+        std::snprintf(buf, sizeof buf, "peak %.2f dBFS above %.1f", peakDb, kPeakCeilingDb);
+        return buf;
+    }
+    const LevelBand band = BandOf(category);
+    if (rmsDb < band.rmsLow || rmsDb > band.rmsHigh) {
+        std::snprintf(buf, sizeof buf, "RMS %.2f dBFS outside %.1f..%.1f", rmsDb, band.rmsLow, band.rmsHigh);
+        return buf;
+    }
+    if (dc >= kMaxDc) {
+        std::snprintf(buf, sizeof buf, "DC %.3f %% of full scale", 100 * dc);
+        return buf;
+    }
+    if (!IsLoopCategory(category)) return {};
+    if (n != static_cast<std::size_t>(bars) * kBarFrames) {
+        std::snprintf(buf, sizeof buf, "%zu frames, not %d bars", n, bars);
+        return buf;
+    }
+    // Across the seam the signal moves no further than it does between
+    // nearly all of its neighbouring samples.
+    std::vector<int> steps(n - 1);
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        const auto& x = channels[c];
+        for (std::size_t i = 0; i + 1 < n; ++i) steps[i] = std::abs(x[i + 1] - x[i]);
+        const auto at = static_cast<std::ptrdiff_t>(static_cast<double>(steps.size() - 1) * 0.999);
+        std::nth_element(steps.begin(), steps.begin() + at, steps.end());
+        const int limit = steps[static_cast<std::size_t>(at)];
+        const int seam = std::abs(x[n - 1] - x[0]);
+        if (seam > limit) {
+            std::snprintf(buf, sizeof buf,
+                          "seam step %d above the 99.9th percentile step %d (channel %zu: %d %d | %d %d)", seam, limit,
+                          c, x[n - 2], x[n - 1], x[0], x[1]);
+            return buf;
+        }
+    }
+    return {};
+}
+
+std::vector<std::int16_t> HalfLevelPcm(std::span<const float> x) {
+    std::vector<std::int16_t> out(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double v = std::round(static_cast<double>(x[i]) * 16384.0);
+        out[i] = static_cast<std::int16_t>(std::clamp(v, -16382.0, 16382.0));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> PackChannel(std::span<const float> x, const std::string& title) {
+    // The encoder codes samples in pairs after the first and leaves a last
+    // single one uncoded, which then decodes as 0: a click at the end of
+    // every loop of even length. So one more sample is coded (the loop's
+    // first again, where the signal goes on) and the header keeps the
+    // sample's own count; readers stop there.
+    std::vector<std::int16_t> pcm = HalfLevelPcm(x);
+    if (pcm.empty()) return {};
+    pcm.push_back(pcm.front());
+    std::vector<std::uint8_t> packed = legacy::ZrkEncode(pcm, title, 44100);
+    const std::size_t countAt = static_cast<std::size_t>(packed[4]) + 6;
+    kv::PutLeU32(packed.data() + countAt, static_cast<std::uint32_t>(x.size()));
+    return packed;
+}
+
+bool ArchiveWriter::Add(const std::string& name, char key, const std::string& title, int bars, int category,
+                        const std::vector<std::vector<float>>& channels, std::string& why) {
+    if (channels.empty() || channels.size() > 2) {
+        why = "one or two channels";
+        return false;
+    }
+    std::vector<std::vector<std::uint8_t>> packed;
+    std::vector<std::vector<std::int16_t>> decoded;
+    using Clock = std::chrono::steady_clock;
+    const auto encodeStart = Clock::now();
+    for (const auto& ch : channels) packed.push_back(PackChannel(ch, title));
+    const auto checkStart = Clock::now();
+    encodeSeconds_ += std::chrono::duration<double>(checkStart - encodeStart).count();
+    for (const auto& chunk : packed) {
+        // Decoded the way the program reads the archive.
+        const std::int32_t n = legacy::ZrkArchiveSamples(chunk);
+        std::vector<std::int16_t> out(n > 0 ? static_cast<std::size_t>(n) : 0u, 0);
+        if (n <= 0 || legacy::ZrkDecodeArchive(chunk, {}, out) != 2 * n) {
+            why = "does not decode";
+            return false;
+        }
+        decoded.push_back(std::move(out));
+    }
+    why = CheckSample(decoded, category, bars);
+    checkSeconds_ += std::chrono::duration<double>(Clock::now() - checkStart).count();
+    if (!why.empty()) return false;
+
+    const std::string marks = std::string(channels.size() == 2 ? "(L)" : "") + "$" + (key ? std::string(1, key) : "");
+    for (std::size_t c = 0; c < packed.size(); ++c) {
+        Record r;
+        r.number = nextNumber_++;
+        r.offset = static_cast<std::int64_t>(block_.size());
+        r.length = static_cast<std::int64_t>(packed[c].size());
+        r.bars = bars;
+        if (c == 0) {
+            r.fileName = name + marks;
+            r.title = title;
+            r.category = category;
+        } else {
+            // The right channel: never listed, never counted.
+            r.fileName = name + "(R)$" + (key ? std::string(1, key) : "");
+        }
+        block_.insert(block_.end(), packed[c].begin(), packed[c].end());
+        records_.push_back(std::move(r));
+    }
+    return true;
+}
+
+int ArchiveWriter::Count(int category) const {
+    return static_cast<int>(
+        std::count_if(records_.begin(), records_.end(), [&](const Record& r) { return r.category == category; }));
+}
+
+std::string ArchiveWriter::Database() const {
+    std::string out;
+    out += "\"Vimba5 sample archive\"\r\n";
+    out += "\"140 BPM, 44100 Hz\"\r\n";
+    out += std::to_string(records_.size()) + "\r\n";
+    out += "[SAMPLES]\r\n";
+    for (const Record& r : records_) {
+        out += std::to_string(r.number) + ",0," + Quoted(r.fileName) + "," + std::to_string(r.offset) + "," +
+               std::to_string(r.length) + "," + Quoted(r.title) + "," + Quoted(r.tail) + "," + std::to_string(r.bars) +
+               "," + std::to_string(r.category) + ",\"\",0,\"\"\r\n";
+    }
+    return out;
+}
+
+}  // namespace kv::content::samples

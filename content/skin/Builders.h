@@ -1,0 +1,100 @@
+#pragma once
+// Short forms for the usual elements of the default skin's scenes.
+#include <string>
+
+#include "content/skin/Scene.h"
+
+namespace kv::content {
+
+// A clickable button with five state pictures; the command is its own name.
+inline Element Button(std::string name, Rect r, std::string subtyp, std::string caption, std::string quicktip,
+                      Look look = Look::Button) {
+    Element e;
+    e.kind = "BUTTON";
+    e.subtyp = std::move(subtyp);
+    e.rect = r;
+    e.look = look;
+    e.caption = std::move(caption);
+    e.quicktip = std::move(quicktip);
+    e.command = name;
+    e.commandValue = std::string(1, '1');  // assigned so: GCC 12 misreads the literal (-Wrestrict)
+    e.name = std::move(name);
+    return e;
+}
+
+// A text the program writes at run time, on a display field; caption is the
+// text shown until then.
+inline Element TextField(std::string name, Rect r, std::string caption, std::string alignment = "left") {
+    Element e;
+    e.kind = "BUTTON";
+    e.subtyp = "BUTTON notouch";
+    e.rect = r;
+    e.look = Look::Display;
+    e.pictures = Pictures::Single;
+    e.caption = std::move(caption);
+    e.captionAlignment = std::move(alignment);
+    e.name = std::move(name);
+    return e;
+}
+
+// A picture under the other elements.
+inline Element surface(std::string name, Rect r, Look look, std::string order = "first") {
+    Element e;
+    e.kind = "SURFACEELEMENT";
+    e.subtyp = "COMMON";
+    e.rect = r;
+    e.look = look;
+    e.pictures = Pictures::Single;
+    e.order = std::move(order);
+    e.name = std::move(name);
+    return e;
+}
+
+// A slider with a track and a head; reports its value as its own command.
+inline Element Scroller(std::string name, Rect r, std::string subtyp, int32_t min, int32_t max, std::string quicktip) {
+    Element e;
+    e.kind = "SCROLLER";
+    e.subtyp = std::move(subtyp);
+    e.rect = r;
+    e.look = Look::Track;
+    e.pictures = Pictures::Scroller;
+    e.orientation = r.width >= r.height ? "horizontal" : "vertical";
+    e.min = min;
+    e.max = max;
+    e.head = e.orientation == "horizontal" ? std::max(12, r.height) : std::max(12, r.width);
+    e.quicktip = std::move(quicktip);
+    e.command = name;
+    e.name = std::move(name);
+    return e;
+}
+
+// A level meter: a strip of phases shown one at a time, value 0..1000.
+inline Element Meter(std::string name, Rect r, int32_t phases) {
+    Element e;
+    e.kind = "SCROLLER";
+    e.subtyp = "MBMSCROLLER notouch";
+    e.rect = r;
+    e.look = Look::Meter;
+    e.pictures = Pictures::Strip;
+    e.orientation = r.width >= r.height ? "horizontal" : "vertical";
+    e.min = 0;
+    e.max = 1000;
+    e.phases = phases;
+    e.command = name;
+    e.name = std::move(name);
+    return e;
+}
+
+// An area the program uses without a picture of its own (a child window's
+// place, for instance).
+inline Element Area(std::string name, Rect r) {
+    Element e;
+    e.kind = "SURFACEELEMENT";
+    e.subtyp = "COMMON";
+    e.rect = r;
+    e.pictures = Pictures::None;
+    e.name = std::move(name);
+    return e;
+}
+
+}  // namespace kv::content

@@ -1,0 +1,349 @@
+#include "content/skin/Paint.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "common/ByteWriter.h"
+
+namespace kv::content {
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+// The palette: graphite greys, one accent.
+constexpr Rgb kPanelTop{0.22, 0.23, 0.25};
+constexpr Rgb kPanelBottom{0.15, 0.16, 0.17};
+constexpr Rgb kKey{0.29, 0.30, 0.32};
+constexpr Rgb kKeyRollover{0.38, 0.39, 0.42};
+constexpr Rgb kAccent{1.00, 0.63, 0.13};
+constexpr Rgb kAccentRollover{1.00, 0.74, 0.38};
+constexpr Rgb kEdgeLight{0.45, 0.46, 0.49};
+constexpr Rgb kEdgeDark{0.08, 0.08, 0.09};
+constexpr Rgb kDisplay{0.07, 0.08, 0.09};
+constexpr Rgb kMeterLow{0.30, 0.78, 0.42};
+constexpr Rgb kMeterHigh{0.95, 0.30, 0.22};
+
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+
+void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::max(0.0, std::min(r, std::min(w, h) / 2));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g);
+}
+
+// The face colour of a five-state picture.
+Rgb face(State s) {
+    switch (s) {
+        case State::PassiveRollover:
+            return kKeyRollover;
+        case State::Active:
+            return kAccent;
+        case State::ActiveRollover:
+            return kAccentRollover;
+        case State::Invisible:
+            return kPanelBottom;
+        case State::Passive:
+            break;
+    }
+    return kKey;
+}
+
+void PaintPanel(cairo_t* cr, double w, double h) {
+    VerticalGradient(cr, 0, h, kPanelTop, kPanelBottom);
+    cairo_paint(cr);
+    // A thin light line at the top edge and a dark one at the bottom give the
+    // panel its edge without a texture.
+    set(cr, kEdgeLight);
+    cairo_rectangle(cr, 0, 0, w, 1);
+    cairo_fill(cr);
+    set(cr, kEdgeDark);
+    cairo_rectangle(cr, 0, h - 1, w, 1);
+    cairo_fill(cr);
+}
+
+void PaintFrame(cairo_t* cr, double w, double h) {
+    set(cr, kPanelBottom);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, 1);
+    set(cr, kEdgeDark);
+    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+    cairo_stroke(cr);
+    set(cr, kEdgeLight);
+    cairo_move_to(cr, 1.5, h - 1.5);
+    cairo_line_to(cr, w - 1.5, h - 1.5);
+    cairo_line_to(cr, w - 1.5, 1.5);
+    cairo_stroke(cr);
+}
+
+void PaintButton(cairo_t* cr, State s, double w, double h) {
+    set(cr, kPanelBottom);
+    cairo_paint(cr);
+    if (s == State::Invisible) return;
+    const double r = std::min(w, h) * 0.18;
+    const Rgb c = face(s);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
+    VerticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.12), mix(c, {0, 0, 0}, 0.18));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    set(cr, kEdgeDark);
+    cairo_stroke(cr);
+}
+
+void PaintLed(cairo_t* cr, State s, double w, double h) {
+    set(cr, kPanelBottom);
+    cairo_paint(cr);
+    if (s == State::Invisible) return;
+    const bool lit = s == State::Active || s == State::ActiveRollover;
+    const bool over = s == State::PassiveRollover || s == State::ActiveRollover;
+    Rgb c = lit ? kAccent : kKey;
+    if (over) c = mix(c, {1, 1, 1}, 0.2);
+    const double rad = std::max(1.0, std::min(w, h) / 2 - 1);
+    cairo_arc(cr, w / 2, h / 2, rad, 0, 2 * M_PI);
+    set(cr, c);
+    cairo_fill_preserve(cr);
+    set(cr, kEdgeDark);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void PaintDisplay(cairo_t* cr, double w, double h) {
+    set(cr, kDisplay);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, 1);
+    set(cr, kEdgeDark);
+    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+    cairo_stroke(cr);
+}
+
+void PaintTrack(cairo_t* cr, double w, double h) {
+    set(cr, kPanelBottom);
+    cairo_paint(cr);
+    const bool horizontal = w >= h;
+    const double t = std::max(2.0, std::min(w, h) / 3);
+    set(cr, kDisplay);
+    if (horizontal)
+        RoundedRect(cr, 0, (h - t) / 2, w, t, t / 2);
+    else
+        RoundedRect(cr, (w - t) / 2, 0, t, h, t / 2);
+    cairo_fill(cr);
+}
+
+void PaintHead(cairo_t* cr, State s, double w, double h) {
+    set(cr, kPanelBottom);
+    cairo_paint(cr);
+    const Rgb c = s == State::Passive ? kEdgeLight : face(s);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.25);
+    VerticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.15), mix(c, {0, 0, 0}, 0.2));
+    cairo_fill_preserve(cr);
+    set(cr, kEdgeDark);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// Row i of a phase strip spans [RowTop(i), RowTop(i + 1)).
+double RowTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
+
+void PaintMeter(cairo_t* cr, double w, double h, int32_t phases) {
+    set(cr, kDisplay);
+    cairo_paint(cr);
+    for (int32_t i = 0; i < phases; ++i) {
+        const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
+        const double level = phases > 1 ? double(i) / (phases - 1) : 1.0;
+        const bool horizontal = w >= (y1 - y0);
+        cairo_pattern_t* g =
+            horizontal ? cairo_pattern_create_linear(0, 0, w, 0) : cairo_pattern_create_linear(0, y1, 0, y0);
+        cairo_pattern_add_color_stop_rgb(g, 0, kMeterLow.r, kMeterLow.g, kMeterLow.b);
+        cairo_pattern_add_color_stop_rgb(g, 0.7, kAccent.r, kAccent.g, kAccent.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, kMeterHigh.r, kMeterHigh.g, kMeterHigh.b);
+        cairo_set_source(cr, g);
+        if (horizontal)
+            cairo_rectangle(cr, 0, y0, std::round(w * level), y1 - y0);
+        else {
+            const double fill = std::round((y1 - y0) * level);
+            cairo_rectangle(cr, 0, y1 - fill, w, fill);
+        }
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+}
+
+void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
+    set(cr, kPanelBottom);
+    cairo_paint(cr);
+    for (int32_t i = 0; i < phases; ++i) {
+        const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
+        const double cx = w / 2, cy = (y0 + y1) / 2;
+        const double rad = std::max(1.0, std::min(w, y1 - y0) / 2 - 1);
+        cairo_arc(cr, cx, cy, rad, 0, 2 * M_PI);
+        VerticalGradient(cr, y0, y1, kKeyRollover, kKey);
+        cairo_fill(cr);
+        // The pointer sweeps 270 degrees from lower left to lower right.
+        const double t = phases > 1 ? double(i) / (phases - 1) : 0.0;
+        const double a = M_PI * 0.75 + t * M_PI * 1.5;
+        set(cr, kAccent);
+        cairo_set_line_width(cr, std::max(1.0, rad / 5));
+        cairo_move_to(cr, cx + std::cos(a) * rad * 0.3, cy + std::sin(a) * rad * 0.3);
+        cairo_line_to(cr, cx + std::cos(a) * rad * 0.9, cy + std::sin(a) * rad * 0.9);
+        cairo_stroke(cr);
+    }
+}
+
+void PaintCell(cairo_t* cr, State s, double w, double h) {
+    const Rgb c = s == State::Passive ? kPanelTop : face(s);
+    set(cr, c);
+    cairo_paint(cr);
+    set(cr, kEdgeDark);
+    cairo_rectangle(cr, w - 1, 0, 1, h);
+    cairo_fill(cr);
+}
+
+void PaintMask(cairo_t* cr, double w, double h) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    // Hard edges: a mask pixel is either in the window or not.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    RoundedRect(cr, 0, 0, w, h, std::min(w, h) * 0.08);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+}  // namespace
+
+Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases) {
+    Picture p;
+    p.width = std::max<int32_t>(width, 1);
+    p.height = std::max<int32_t>(height, 1);
+    phases = std::max<int32_t>(phases, 1);
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width, p.height), &cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> ctx(cairo_create(surface.get()), &cairo_destroy);
+    cairo_t* cr = ctx.get();
+    const double w = p.width, h = p.height;
+    switch (look) {
+        case Look::Panel:
+            PaintPanel(cr, w, h);
+            break;
+        case Look::Plain:
+            set(cr, kPanelBottom);
+            cairo_paint(cr);
+            break;
+        case Look::Frame:
+            PaintFrame(cr, w, h);
+            break;
+        case Look::Button:
+            PaintButton(cr, state, w, h);
+            break;
+        case Look::Led:
+            PaintLed(cr, state, w, h);
+            break;
+        case Look::Display:
+            PaintDisplay(cr, w, h);
+            break;
+        case Look::Track:
+            PaintTrack(cr, w, h);
+            break;
+        case Look::Head:
+            PaintHead(cr, state, w, h);
+            break;
+        case Look::Meter:
+            PaintMeter(cr, w, h, phases);
+            break;
+        case Look::Knob:
+            PaintKnob(cr, w, h, phases);
+            break;
+        case Look::Cell:
+            PaintCell(cr, state, w, h);
+            break;
+        case Look::Mask:
+            PaintMask(cr, w, h);
+            break;
+    }
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    p.bgr.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    for (int32_t y = 0; y < p.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        uint8_t* out = p.bgr.data() + static_cast<std::size_t>(y) * p.width * 3;
+        for (int32_t x = 0; x < p.width; ++x) {
+            const uint32_t px = row[x];
+            out[x * 3 + 0] = static_cast<uint8_t>(px & 0xFF);
+            out[x * 3 + 1] = static_cast<uint8_t>((px >> 8) & 0xFF);
+            out[x * 3 + 2] = static_cast<uint8_t>((px >> 16) & 0xFF);
+        }
+    }
+    return p;
+}
+
+std::string EncodeBmp(const Picture& p) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(p.width) * 3 + 3) & ~3u;
+    const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(p.height);
+    std::string s;
+    s.reserve(54 + dataBytes);
+    s += "BM";
+    kv::AppendLeU32(s, 54 + dataBytes);
+    kv::AppendLeU32(s, 0);
+    kv::AppendLeU32(s, 54);
+    kv::AppendLeU32(s, 40);
+    kv::AppendLeU32(s, static_cast<uint32_t>(p.width));
+    kv::AppendLeU32(s, static_cast<uint32_t>(p.height));
+    kv::AppendLeU16(s, 1);
+    kv::AppendLeU16(s, 24);
+    kv::AppendLeU32(s, 0);
+    kv::AppendLeU32(s, dataBytes);
+    kv::AppendLeU32(s, 2835);  // 72 dpi
+    kv::AppendLeU32(s, 2835);
+    kv::AppendLeU32(s, 0);
+    kv::AppendLeU32(s, 0);
+    for (int32_t y = p.height - 1; y >= 0; --y) {
+        const auto* row = p.bgr.data() + static_cast<std::size_t>(y) * p.width * 3;
+        s.append(reinterpret_cast<const char*>(row), static_cast<std::size_t>(p.width) * 3);
+        s.append(rowBytes - static_cast<uint32_t>(p.width) * 3, '\0');
+    }
+    return s;
+}
+
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes) {
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (old == bytes) return true;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const auto tmp = path.string() + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return false;
+    }
+    std::filesystem::rename(tmp, path, ec);
+    return !ec;
+}
+
+}  // namespace kv::content

@@ -1,0 +1,59 @@
+#pragma once
+// The painters of the default skin's look: graphite panels, one accent colour
+// for the Active state, a lighter tone for rollover. Every painter draws one
+// picture at an exact pixel size, so each resolution level gets pictures drawn
+// at the size the skin database computes for it, never a scaled copy.
+// Captions are never drawn here: they are text keys the program draws.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kv::content {
+
+// The five states of a button picture, in the order the button numbers them.
+enum class State { Passive = 0, PassiveRollover = 1, Active = 2, ActiveRollover = 3, Invisible = 4 };
+
+// What a picture shows.
+enum class Look {
+    Panel,    // a scene background
+    Plain,    // a flat graphite field (under labels)
+    Frame,    // a sunken frame around a group or a display
+    Button,   // a raised key, five states
+    Led,      // a round lamp, five states
+    Display,  // a dark display field for texts
+    Track,    // a scroller's track
+    Head,     // a scroller's head
+    Meter,    // a level meter as a phase strip
+    Knob,     // a knob as a phase strip
+    Cell,     // a bar-ruler cell, five states
+    Mask,     // a window mask: white where the window is, black outside
+};
+
+// A 24-bit picture, rows top to bottom, pixels as blue, green, red.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bgr;  // width * height * 3
+};
+
+// Draws look in state at width x height. Phase strips (Meter, Knob) hold
+// phases rows stacked from top to bottom within height.
+Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1);
+
+// The picture as an uncompressed 24-bit BMP file (bottom-up rows padded to
+// four bytes).
+std::string EncodeBmp(const Picture& p);
+
+// Writes bytes to path only when the file does not already hold them, so a
+// rerun leaves unchanged files (and their times) alone. False on failure.
+bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes);
+
+// The colours of the look, as "&H" + BBGGRR texts for the skin's colour fields.
+namespace colours {
+constexpr const char* kText = "&HE6E2DC";        // light grey-white
+constexpr const char* kTextDim = "&HB4ACA4";     // secondary text
+constexpr const char* kTextAccent = "&H20A0FF";  // accent (orange) as BGR
+}  // namespace colours
+
+}  // namespace kv::content

@@ -1,0 +1,129 @@
+// The English texts of the default skin. A key's second character is "_";
+// no text line may have one there, or the text table would read it as a key.
+#include <cstdio>
+
+#include "content/skin/Scene.h"
+
+namespace kv::content {
+
+std::vector<Pair> EnglishTexts() {
+    std::vector<Pair> t = {
+        // Message box and program questions.
+        {"M_TITLE", "Vimba5"},
+        {"M_YES", "Yes"},
+        {"M_NO", "No"},
+        {"M_OK", "OK"},
+        {"M_QUIT", "Quit"},
+        {"M_CLOSE", "Close"},
+        {"M_KILLMIX", "The current song has changes that are not saved.\r\nDiscard them?"},
+        {"M_ENDPROGRAM", "Do you really want to end the program?"},
+        {"M_SAMPLE_NAME", "Sample name"},
+        {"M_CHANGE_SAMPLE_NAME_1", "Enter a new name for the sample."},
+        {"M_CHANGE_SAMPLE_NAME_2", "The name may hold letters, digits, blanks and hyphens."},
+        {"T_BLANK", " "},
+        {"T_TAKTTEXT", "Bar"},
+
+        // Scene buttons.
+        {"T_SCENE_ARRANGER", "Arranger"},
+        {"T_SCENE_MIXER", "Mixer"},
+        {"T_SCENE_EFFECTBAY", "Editor"},
+        {"T_SCENE_RECORDINGSTUDIO", "Record"},
+        {"T_SCENE_ANIMATOR", "Animator"},
+        {"T_SCENE_VOICEGENERATOR", "Voice"},
+        {"T_SCENE_HYPERGENERATOR", "Hyper"},
+        {"T_SCENE_BASSGENERATOR", "Bass"},
+        {"T_SCENE_GROOVEGENERATOR", "Groove"},
+        {"T_SCENE_CHORDGENERATOR", "Chords"},
+        {"T_SCENE_SAMPLEPOOL", "Samples"},
+        {"T_SCENE_IMPRESSUM", "Credits"},
+        {"T_QT_SCENE_ARRANGER", "Arrange the song"},
+        {"T_QT_SCENE_MIXER", "Mix the tracks"},
+        {"T_QT_SCENE_EFFECTBAY", "Edit samples and add effects"},
+        {"T_QT_SCENE_RECORDINGSTUDIO", "Record from a microphone or line input"},
+        {"T_QT_SCENE_ANIMATOR", "Animate the song in 3D"},
+        {"T_QT_SCENE_VOICEGENERATOR", "Make speech samples"},
+        {"T_QT_SCENE_HYPERGENERATOR", "Make synthesizer loops"},
+        {"T_QT_SCENE_BASSGENERATOR", "Make bass lines"},
+        {"T_QT_SCENE_GROOVEGENERATOR", "Make drum grooves"},
+        {"T_QT_SCENE_CHORDGENERATOR", "Make chord loops"},
+        {"T_QT_SCENE_SAMPLEPOOL", "Show the sample pool"},
+        {"T_QT_SCENE_IMPRESSUM", "Show the credits"},
+
+        // Window and help keys (symbols; the quick tips say what they do).
+        {"T_HELP", "?"},
+        {"T_WWW", "@"},
+        {"T_CONTEXT", "\x85"},  // an ellipsis in Windows-1252
+        {"T_MIN", "-"},
+        {"T_CLOSE", "x"},
+        {"T_QT_HELP", "Help"},
+        {"T_QT_WWW", "Web links"},
+        {"T_QT_CONTEXT", "Menu of this scene"},
+        {"T_QT_MIN", "Minimise"},
+        {"T_QT_CLOSE", "End the program"},
+
+        // Transport.
+        {"T_START", "|<"},
+        {"T_REWIND", "<<"},
+        {"T_PLAY", "Play"},
+        {"T_STOP", "Stop"},
+        {"T_LOOP", "Loop"},
+        {"T_WIND", ">>"},
+        {"T_END", ">|"},
+        {"T_QT_START", "To the song start"},
+        {"T_QT_REWIND", "Rewind (hold)"},
+        {"T_QT_PLAY", "Play the song"},
+        {"T_QT_STOP", "Stop"},
+        {"T_QT_LOOP", "Loop the marked bars"},
+        {"T_QT_WIND", "Wind forward (hold)"},
+        {"T_QT_END", "To the song end"},
+
+        // Master section and displays.
+        {"T_VOLUME", "Vol"},
+        {"T_PITCH", "BPM"},
+        {"T_VOLUME_TEXT", "100"},
+        {"T_PITCH_TEXT", "140"},
+        {"T_QT_VOLUME", "Master volume"},
+        {"T_QT_PITCH", "Master tempo"},
+        {"T_QT_SAMPLEVOLUME_SCROLL", "Volume of the selected sample"},
+        {"T_QT_SCROLL_HOR", "Scroll through the song"},
+        {"T_QT_SCROLL_VERT", "Scroll through the tracks"},
+        {"T_QT_TEXT_TRACK", "Track settings"},
+        {"T_DISPLAY_NAME", "New song"},
+        {"T_DISPLAY_TIME", "0:00.0"},
+        {"T_DISPLAY_TAKT", "1"},
+        {"T_INSTRUMENTS_NAME", " "},
+
+        // Credits.
+        {"T_IMPRESSUM_TEXT",
+         "Vimba5\r\n"
+         "A loop-based music workstation.\r\n"
+         "\r\n"
+         "The program and its content are made with these free packages:\r\n"
+         "SDL 2 - zlib licence\r\n"
+         "Cairo - LGPL 2.1 or MPL 1.1\r\n"
+         "FreeType - FreeType licence or GPL 2\r\n"
+         "Fontconfig - MIT licence\r\n"
+         "DejaVu fonts - Bitstream Vera licence\r\n"
+         "Liberation fonts - SIL Open Font Licence 1.1\r\n"
+         "pugixml - MIT licence\r\n"
+         "FFmpeg libraries - LGPL 2.1 or later\r\n"
+         "LAME - LGPL 2 or later\r\n"
+         "mpg123 - LGPL 2.1\r\n"
+         "DevIL - LGPL 2.1\r\n"
+         "eSpeak NG - GPL 3 or later\r\n"
+         "libcdio-paranoia - GPL 3 or later\r\n"
+         "libcurl - curl licence (MIT style)\r\n"
+         "ALSA library - LGPL 2.1 or later\r\n"
+         "Mesa - MIT licence"},
+        {"T_VERSION", "Vimba5 version 5.0"},
+    };
+    for (int k = 1; k <= 17; ++k) {
+        char key[16], text[16];
+        std::snprintf(key, sizeof key, "T_TRACK%02d", k);
+        std::snprintf(text, sizeof text, "Track %d", k);
+        t.push_back({key, text});
+    }
+    return t;
+}
+
+}  // namespace kv::content

@@ -1,0 +1,410 @@
+#include "content/skin/Writer.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "AppValues.h"
+#include "kv/skin/database.h"
+#include "kv/skin/text_rules.h"
+
+namespace kv::content {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kFont = "DejaVu Sans";
+constexpr const char* kCrlf = "\r\n";
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// An XML element with attributes in the order given.
+class Tag {
+public:
+    explicit Tag(std::string name) : name_(std::move(name)) {}
+    Tag& attr(const std::string& n, const std::string& v) {
+        attrs_ += " " + n + "=\"" + Escape(v) + "\"";
+        return *this;
+    }
+    Tag& attr(const std::string& n, int32_t v) { return attr(n, std::to_string(v)); }
+    std::string empty() const { return "<" + name_ + attrs_ + "/>"; }
+    std::string open() const { return "<" + name_ + attrs_ + ">"; }
+    std::string close() const { return "</" + name_ + ">"; }
+
+private:
+    std::string name_;
+    std::string attrs_;
+};
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const char* LookName(Look l) {
+    switch (l) {
+        case Look::Panel:
+            return "panel";
+        case Look::Plain:
+            return "plain";
+        case Look::Frame:
+            return "frame";
+        case Look::Button:
+            return "button";
+        case Look::Led:
+            return "led";
+        case Look::Display:
+            return "display";
+        case Look::Track:
+            return "track";
+        case Look::Head:
+            return "head";
+        case Look::Meter:
+            return "meter";
+        case Look::Knob:
+            return "knob";
+        case Look::Cell:
+            return "cell";
+        case Look::Mask:
+            return "mask";
+    }
+    return "picture";
+}
+
+const char* StateSuffix(State s) {
+    switch (s) {
+        case State::Passive:
+            return "p";
+        case State::PassiveRollover:
+            return "pr";
+        case State::Active:
+            return "a";
+        case State::ActiveRollover:
+            return "ar";
+        case State::Invisible:
+            return "i";
+    }
+    return "p";
+}
+
+// One bitmap record of a scene file and the picture it shows.
+struct BitmapDecl {
+    std::string name;
+    std::string subtyp;
+    Look look;
+    State state;
+    int32_t width, height, phases;
+    std::string caption, captionColour, alignment;
+    int32_t captionSize;
+    std::string file() const {
+        std::string f = std::string(LookName(look)) + "_" + StateSuffix(state) + "_" + std::to_string(width) + "x" +
+                        std::to_string(height);
+        if (phases > 1) f += "_" + std::to_string(phases);
+        return f + ".bmp";
+    }
+};
+
+// The bitmap records an element uses, with the record field each one fills.
+struct ElementPictures {
+    std::vector<std::pair<std::string, BitmapDecl>> sources;  // SOURCE attribute -> bitmap
+};
+
+ElementPictures PicturesOf(const Element& e) {
+    ElementPictures p;
+    const auto base = [&](const std::string& suffix, Look look, State state, int32_t w, int32_t h, int32_t phases,
+                          bool withCaption) {
+        BitmapDecl b{e.name + "_" + suffix,
+                     phases > 1 ? "MultiBitmap" : "Bitmap",
+                     look,
+                     state,
+                     w,
+                     h,
+                     phases,
+                     withCaption ? e.caption : std::string(),
+                     e.captionColour,
+                     e.captionAlignment,
+                     CaptionSize(e)};
+        // Dark text on the accent colour.
+        if (withCaption && (state == State::Active || state == State::ActiveRollover) && look != Look::Cell)
+            b.captionColour = "&H202020";
+        return b;
+    };
+    const int32_t w = e.rect.width, h = e.rect.height;
+    switch (e.pictures) {
+        case Pictures::None:
+            break;
+        case Pictures::Single:
+            p.sources.push_back({"PASSIVE", base("P", e.look, State::Passive, w, h, 1, true)});
+            break;
+        case Pictures::FiveStates:
+            p.sources.push_back({"PASSIVE", base("P", e.look, State::Passive, w, h, 1, true)});
+            p.sources.push_back({"PASSIVEROLLOVER", base("PR", e.look, State::PassiveRollover, w, h, 1, true)});
+            p.sources.push_back({"ACTIVE", base("A", e.look, State::Active, w, h, 1, true)});
+            p.sources.push_back({"ACTIVEROLLOVER", base("AR", e.look, State::ActiveRollover, w, h, 1, true)});
+            p.sources.push_back({"INVISIBLE", base("I", e.look, State::Invisible, w, h, 1, false)});
+            break;
+        case Pictures::Scroller: {
+            const bool horizontal = e.orientation == "horizontal";
+            p.sources.push_back({"SCROLLERBACKGROUND", base("BG", Look::Track, State::Passive, w, h, 1, false)});
+            p.sources.push_back({"SCROLLERHEAD", base("HEAD", Look::Head, State::Passive, horizontal ? e.head : w,
+                                                      horizontal ? h : e.head, 1, false)});
+            break;
+        }
+        case Pictures::Strip:
+            p.sources.push_back(
+                {"PASSIVE", base("P", e.look, State::Passive, w, h * std::max(1, e.phases), e.phases, false)});
+            break;
+    }
+    return p;
+}
+
+std::string SceneFile(const Scene& s) {
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" << kCrlf;
+    o << "<" << s.rootNode << ">" << kCrlf;
+    // Bitmap records first, then the elements grouped by kind.
+    o << "  <BITMAP>" << kCrlf;
+    for (const Element& e : s.elements) {
+        for (const auto& [field, b] : PicturesOf(e).sources) {
+            (void)field;
+            o << "    " << Tag(b.name).attr("SUBTYP", b.subtyp).open();
+            o << Tag("SOURCEPOSITION")
+                     .attr("LEFT", 0)
+                     .attr("TOP", 0)
+                     .attr("WIDTH", b.width)
+                     .attr("HEIGHT", b.height)
+                     .attr("PATH", b.file())
+                     .empty();
+            if (!b.caption.empty())
+                o << Tag("TEXT")
+                         .attr("FONT", kFont)
+                         .attr("SIZE", b.captionSize)
+                         .attr("COLOR", b.captionColour)
+                         .attr("ALIGNMENT", b.alignment)
+                         .attr("TEXT", b.caption)
+                         .empty();
+            o << Tag(b.name).close() << kCrlf;
+        }
+    }
+    o << "  </BITMAP>" << kCrlf;
+    for (const char* kind : {"BUTTON", "MULTIBITMAP", "SURFACEELEMENT", "SCROLLER", "SPECIAL"}) {
+        bool any = false;
+        for (const Element& e : s.elements) {
+            if (e.kind != kind) continue;
+            if (!any) o << "  <" << kind << ">" << kCrlf;
+            any = true;
+            Tag head(e.name);
+            head.attr("SUBTYP", e.subtyp);
+            if (!e.quicktip.empty()) head.attr("QUICKTIP", e.quicktip);
+            if (!e.state.empty()) head.attr("STATE", e.state);
+            if (!e.radioGroup.empty()) head.attr("RADIOGROUP", e.radioGroup);
+            head.attr("ORDER", e.order);
+            o << "    " << head.open() << kCrlf;
+            o << "      "
+              << Tag("POSITION")
+                     .attr("LEFT", e.rect.left)
+                     .attr("TOP", e.rect.top)
+                     .attr("WIDTH", e.rect.width)
+                     .attr("HEIGHT", e.rect.height)
+                     .empty()
+              << kCrlf;
+            const auto pics = PicturesOf(e);
+            if (!pics.sources.empty()) {
+                Tag source("SOURCE");
+                for (const auto& [field, b] : pics.sources) source.attr(field, b.name);
+                o << "      " << source.empty() << kCrlf;
+            }
+            if (!e.command.empty()) {
+                Tag f("FUNCTION");
+                f.attr("FUNCTIONNAME", e.command);
+                if (!e.commandValue.empty()) f.attr("FUNCTIONVALUE", e.commandValue);
+                o << "      " << f.empty() << kCrlf;
+            }
+            if (e.pictures == Pictures::Scroller || e.pictures == Pictures::Strip) {
+                Tag v("VALUES");
+                v.attr("MIN", e.min).attr("MAX", e.max).attr("ORIENTATION", e.orientation);
+                if (e.pictures == Pictures::Strip) {
+                    v.attr("PHASES", e.phases);
+                } else {
+                    const bool horizontal = e.orientation == "horizontal";
+                    const int32_t length = horizontal ? e.rect.width : e.rect.height;
+                    v.attr(horizontal ? "POINTERWIDTH" : "POINTERHEIGHT", e.head)
+                        .attr("POINTERMIN", e.head / 2)
+                        .attr("POINTERMAX", length - e.head / 2);
+                }
+                o << "      " << v.empty() << kCrlf;
+            }
+            if (!e.specials.empty()) {
+                Tag sp("SPECIAL");
+                for (const Pair& p : e.specials) sp.attr(p.name, p.value);
+                o << "      " << sp.empty() << kCrlf;
+            }
+            o << "    " << head.close() << kCrlf;
+        }
+        if (any) o << "  </" << kind << ">" << kCrlf;
+    }
+    o << "</" << s.rootNode << ">" << kCrlf;
+    return o.str();
+}
+
+std::string ApplicationFile(const std::vector<Scene>& scenes, const SkinIdentity& id, const std::string& rawName) {
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" << kCrlf;
+    o << "<SKIN>" << kCrlf;
+    o << "  "
+      << Tag("APPLICATION")
+             .attr("TITLE", id.title)
+             .attr("TEXTPATH", "skin\\texts.txt")
+             .attr("QUICKTIPBACKCOLOR", "&H2A2826")
+             .attr("QUICKTIPFORECOLOR", colours::kText)
+             .attr("QUICKTIPFONT", kFont)
+             .attr("QUICKTIPFONTSIZE", 9)
+             .attr("BPM", 140)
+             .attr("RAWPATH", "skin\\" + rawName)
+             .attr("INIPATH", "persist.ini")
+             .open()
+      << kCrlf;
+    if (!id.applicationSpecials.empty()) {
+        Tag sp("SPECIAL");
+        for (const Pair& p : id.applicationSpecials) sp.attr(p.name, p.value);
+        o << "    " << sp.empty() << kCrlf;
+    }
+    o << "  </APPLICATION>" << kCrlf;
+    o << "  <SCENES>" << kCrlf;
+    for (const Scene& s : scenes) {
+        o << "    " << Tag(s.name).attr("PATH", "skin\\" + s.file).open() << kCrlf;
+        if (!s.specials.empty()) {
+            Tag sp("SPECIAL");
+            for (const Pair& p : s.specials) sp.attr(p.name, p.value);
+            o << "      " << sp.empty() << kCrlf;
+        }
+        Tag w("WINDOW");
+        w.attr("LEFT", s.window.left)
+            .attr("TOP", s.window.top)
+            .attr("WIDTH", s.window.width)
+            .attr("HEIGHT", s.window.height)
+            .attr("WINDOWNAME", s.windowName);
+        if (s.masked) w.attr("MASK", MaskFileName(s));
+        o << "      " << w.empty() << kCrlf;
+        o << "    " << Tag(s.name).close() << kCrlf;
+    }
+    o << "  </SCENES>" << kCrlf;
+    o << "</SKIN>" << kCrlf;
+    return o.str();
+}
+
+std::string TextsFile(const std::vector<Pair>& texts) {
+    std::string out;
+    for (const Pair& t : texts) {
+        out += t.name + kCrlf;
+        out += t.value + kCrlf;
+    }
+    return out;
+}
+
+int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::scaleCoordinate(value, factor).value_or(value); }
+
+}  // namespace
+
+std::string MaskFileName(const Scene& s) { return lower(s.name) + "mask.bmp"; }
+
+int32_t CaptionSize(const Element& e) {
+    if (e.captionSize > 0) return e.captionSize;
+    return std::clamp(e.rect.height * 2 / 5, 7, 12);
+}
+
+SkinIdentity DefaultIdentity() {
+    SkinIdentity id;
+    id.applicationSpecials = {
+        {"PRODUKT", "Vimba5"},
+        {"BPMBASE", "140"},
+        // Where the sample archive lies, and where inserted samples are numbered from.
+        {"BLOCK", kBlockName},
+        {"INSERT_SAMPLE_NUMMER", std::to_string(kInsertSampleNumber)},
+        // Bar-ruler colours: a passive bar, the playing bar, a bar in the loop.
+        {"TAKTPASSIV", "&H5A534D"},
+        {"TAKTPLAY", colours::kTextAccent},
+        {"TAKTLOOP", "&H3C7A4C"},
+        // The look of the context menus.
+        {"contextFontName", kFont},
+        {"contextFontSize", "9"},
+        {"contextFontBold", "false"},
+        {"contextForeColor", colours::kText},
+        {"contextBackColor", "&H2A2826"},
+        {"contextSelectColor", colours::kTextAccent},
+    };
+    return id;
+}
+
+bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const std::vector<Pair>& texts,
+               const SkinIdentity& id, const std::vector<int>& levelsWanted, std::string& error) {
+    auto put = [&](const fs::path& p, const std::string& bytes) {
+        if (WriteIfChanged(p, bytes)) return true;
+        error = "cannot write " + p.string();
+        return false;
+    };
+    const std::string ini = "\"" + id.iniItem + "\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"" + id.prefix + "\"\r\n";
+    if (!put(folder / "Kuvo_AM.ini", ini)) return false;
+    if (!put(folder / "skin" / "texts.txt", TextsFile(texts))) return false;
+    for (const Scene& s : scenes)
+        if (!put(folder / "skin" / s.file, SceneFile(s))) return false;
+
+    const auto& levels = kv::skin::resolutionLevels();
+    for (int k = 1; k <= static_cast<int>(levels.size()); ++k) {
+        if (!levelsWanted.empty() && std::find(levelsWanted.begin(), levelsWanted.end(), k) == levelsWanted.end())
+            continue;
+        const auto& level = levels[static_cast<std::size_t>(k - 1)];
+        const std::string xmlName = id.prefix + level.xmlSuffix;
+        const std::string rawName = id.prefix + level.rawSuffix;
+        if (!put(folder / "skin" / xmlName, ApplicationFile(scenes, id, rawName))) return false;
+
+        std::string graphics = level.graphicsFolder;  // "grafike\"
+        graphics.pop_back();
+        const fs::path pics = folder / "pics" / graphics;
+        // The level marker the skin database looks for.
+        if (!put(pics / "kuvo.bmp", EncodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
+        std::set<std::string> drawn;
+        for (const Scene& s : scenes) {
+            if (s.masked) {
+                const Picture m = paint(Look::Mask, State::Passive, Scaled(s.window.width, level.factor),
+                                        Scaled(s.window.height, level.factor));
+                if (!put(pics / MaskFileName(s), EncodeBmp(m))) return false;
+            }
+            for (const Element& e : s.elements) {
+                for (const auto& [field, b] : PicturesOf(e).sources) {
+                    (void)field;
+                    const std::string file = b.file();
+                    if (!drawn.insert(file).second) continue;
+                    const Picture p =
+                        paint(b.look, b.state, Scaled(b.width, level.factor), Scaled(b.height, level.factor), b.phases);
+                    if (!put(pics / file, EncodeBmp(p))) return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace kv::content

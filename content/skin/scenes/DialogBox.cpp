@@ -1,0 +1,63 @@
+// DIALOGBOX: the program's message box. A free window that stays on top,
+// rounded by its mask. The program writes the title, the texts and the
+// button captions each time it shows the box, and hides what it does not use.
+#include "content/skin/Builders.h"
+
+namespace kv::content {
+namespace {
+
+// A text the program writes; it sits on the plain background.
+Element Label(std::string name, Rect r, std::string alignment = "left") {
+    Element e = TextField(std::move(name), r, "T_BLANK", std::move(alignment));
+    e.look = Look::Plain;
+    e.captionSize = 10;
+    e.specials.push_back({"multiLineText", "TRUE"});
+    return e;
+}
+
+}  // namespace
+
+Scene DialogBoxScene() {
+    Scene s;
+    s.name = "DIALOGBOX";
+    s.file = "dialogbox.xml";
+    s.rootNode = "DIALOGSCENE";
+    s.window = {440, 332, 400, 200};
+    s.windowName = "Message";
+    s.specials = {{"PARENT", "FALSE"}, {"AlwaysOnTop", "true"}};
+    s.masked = true;
+
+    auto& el = s.elements;
+    el.push_back(surface("DB_BACKGROUND", {0, 0, 400, 200}, Look::Plain));
+    {
+        Element e = Button("DB_TITLEMOVER", {0, 0, 400, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Frame);
+        e.pictures = Pictures::Single;
+        e.command.clear();
+        e.commandValue.clear();
+        e.captionAlignment = "left";
+        el.push_back(std::move(e));
+    }
+    el.push_back(Label("DB_LABEL2", {16, 36, 368, 60}));
+    el.push_back(Label("DB_LABEL1", {16, 98, 368, 24}));
+    {
+        Element e;
+        e.kind = "BUTTON";
+        e.name = "DB_TEXTEDIT";
+        e.subtyp = "TEXTEDIT";
+        e.rect = {16, 126, 368, 24};
+        e.look = Look::Display;
+        e.pictures = Pictures::Single;
+        e.command = "DB_TEXTEDIT";
+        el.push_back(std::move(e));
+    }
+    el.push_back(Button("DB_CHECKBOX", {16, 128, 20, 20}, "BUTTON", "", "", Look::Led));
+    el.push_back(Label("DB_LABEL3", {42, 126, 342, 24}));
+    el.push_back(Button("DB_BUTTON1", {196, 158, 90, 30}, "BUTTON push", "M_OK", ""));
+    el.push_back(Button("DB_BUTTON2", {294, 158, 90, 30}, "BUTTON push", "M_NO", ""));
+
+    s.requiredNames = {"DB_BUTTON1", "DB_BUTTON2", "DB_CHECKBOX", "DB_BACKGROUND", "DB_LABEL1",
+                       "DB_LABEL2",  "DB_LABEL3",  "DB_TEXTEDIT", "DB_TITLEMOVER"};
+    return s;
+}
+
+}  // namespace kv::content

@@ -1,0 +1,13 @@
+// One line per scene of the default skin; each scene lives in a file of its
+// own in this folder.
+#include "content/skin/Scene.h"
+
+namespace kv::content {
+
+Scene MainScene();
+Scene DialogBoxScene();
+Scene ImpressumScene();
+
+std::vector<Scene> AllScenes() { return {MainScene(), DialogBoxScene(), ImpressumScene()}; }
+
+}  // namespace kv::content

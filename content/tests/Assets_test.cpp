@@ -1,0 +1,200 @@
+// The sounds, font, reverb pattern and empty mix the generator leaves in the
+// program folder, each read back through the code that uses it.
+#include "content/assets/Assets.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "bridge/audio/WaveFile.h"
+#include "docmodel/Doc.h"
+#include "docmodel/MixLoader.h"
+#include "gfx/picturekit/BitmapFont.h"
+
+namespace kv::content {
+namespace {
+namespace fs = std::filesystem;
+
+fs::path ProgramDir() { return KV_PROGRAM_DIR; }
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(DefaultSounds, BothWavsAre44100Hz16BitStereo) {
+    for (const char* name : {"metro.wav", "TonA.Wav"}) {
+        WaveFile w;
+        w.Load((ProgramDir() / name).string());
+        ASSERT_TRUE(w.IsLoaded()) << name << " " << w.LoadError();
+        EXPECT_EQ(w.SampleRate(), 44100) << name;
+        EXPECT_EQ(w.Channels(), 2) << name;
+        EXPECT_EQ(w.Format().bitsPerSample, 16) << name;
+    }
+}
+
+TEST(DefaultSounds, ClickStartsOnTheFirstFrameAndDiesAway) {
+    WaveFile w;
+    w.Load((ProgramDir() / "metro.wav").string());
+    ASSERT_TRUE(w.IsLoaded());
+    ASSERT_EQ(w.Frames(), kClickFrames);
+    const auto data = w.Data();
+    int peakFrame = 0;
+    int peak = 0;
+    for (int i = 0; i < w.Frames(); ++i) {
+        const int v = std::abs(int(data[2 * i]));
+        EXPECT_EQ(data[2 * i], data[2 * i + 1]) << i;
+        if (v > peak) peak = v, peakFrame = i;
+    }
+    EXPECT_GT(peak, 16000);
+    EXPECT_EQ(peakFrame, 0);
+    // Silent (below -60 dB) after 40 ms.
+    for (int i = 44100 * 40 / 1000; i < w.Frames(); ++i) EXPECT_LT(std::abs(int(data[2 * i])), 33) << i;
+}
+
+TEST(DefaultSounds, ToneIs440HzWithSoftEnds) {
+    WaveFile w;
+    w.Load((ProgramDir() / "TonA.Wav").string());
+    ASSERT_TRUE(w.IsLoaded());
+    ASSERT_EQ(w.Frames(), kToneFrames);
+    const auto data = w.Data();
+    // Frequency from the rising zero crossings, placed between samples.
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (int i = 1; i < w.Frames(); ++i) {
+        const double a = data[2 * (i - 1)], b = data[2 * i];
+        if (a < 0 && b >= 0) {
+            const double at = (i - 1) + (-a) / (b - a);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    ASSERT_GT(crossings, 100);
+    const double hz = (crossings - 1) * 44100.0 / (last - first);
+    EXPECT_NEAR(hz, 440.0, 0.5);
+    // The ends start and stop at silence.
+    EXPECT_LT(std::abs(int(data[0])), 2);
+    EXPECT_LT(std::abs(int(data[2 * (w.Frames() - 1)])), 2);
+    int loudestEarly = 0;
+    for (int i = 0; i < 44; ++i) loudestEarly = std::max(loudestEarly, std::abs(int(data[2 * i])));
+    EXPECT_LT(loudestEarly, 200);
+}
+
+TEST(DefaultFont, LoadsThroughTheBitmapFontWithEveryPrintableGlyph) {
+    kv::gfx::BitmapFont font;
+    ASSERT_TRUE(font.Load((ProgramDir() / "Peakview.fnt").string().c_str()));
+    EXPECT_GE(font.Height(), 10);
+    EXPECT_LE(font.Height(), 20);
+    for (int code = 33; code <= 255; ++code) {
+        // The five codes Windows-1252 leaves open have no glyph.
+        const bool open = code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+        if (open) {
+            EXPECT_EQ(font.GlyphWidth(static_cast<unsigned char>(code)), 0) << code;
+        } else {
+            EXPECT_GT(font.GlyphWidth(static_cast<unsigned char>(code)), 0) << code;
+        }
+    }
+    // A letter has ink; "i" is narrower than "W".
+    const int w = font.GlyphWidth('W');
+    const uint8_t* px = font.GlyphPixels('W');
+    int ink = 0;
+    for (int i = 0; i < w * font.Height(); ++i) ink += px[i] > 128;
+    EXPECT_GT(ink, 10);
+    EXPECT_LT(font.GlyphWidth('i'), w);
+}
+
+TEST(DefaultPattern, EffectbayLoadsIt) {
+    void* lib = dlopen((ProgramDir() / "libeffectbay.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    using LoadPattern = int32_t (*)(const char*);
+    auto load = reinterpret_cast<LoadPattern>(dlsym(lib, "FX_LoadPattern"));
+    ASSERT_NE(load, nullptr);
+    // Before any pattern is in, a missing file answers 0.
+    EXPECT_EQ(load((ProgramDir() / "no such pattern").c_str()), 0);
+    EXPECT_EQ(load((ProgramDir() / "effectbay.pat").c_str()), 1);
+    dlclose(lib);
+}
+
+TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
+    const std::string mix = readFile(ProgramDir() / "start.mix");
+    ASSERT_GT(mix.size(), kMixDataOffset);
+    auto u32 = [&](std::size_t at) {
+        uint32_t v;
+        std::memcpy(&v, mix.data() + at, 4);
+        return v;
+    };
+    int16_t id;
+    std::memcpy(&id, mix.data(), 2);
+    EXPECT_EQ(id, 3569);
+    EXPECT_EQ(u32(2), kMixDataOffset);
+    EXPECT_EQ(u32(516), 0u);
+    EXPECT_EQ(u32(524), 0u);
+    EXPECT_EQ(u32(532), 0u);
+    EXPECT_EQ(u32(540) + 1, mix.size() - kMixDataOffset);
+    // The author and title area: empty author, the separator, empty title.
+    EXPECT_EQ(mix.substr(16, 5), std::string("\0\x01s\x01\0", 5));
+
+    // The engine data load into a document and leave it as a new one.
+    const auto* data = reinterpret_cast<const unsigned char*>(mix.data()) + kMixDataOffset;
+    CDoc loaded;
+    ASSERT_EQ(LoadMixBytes(loaded, data, mix.size() - kMixDataOffset, nullptr, &loaded), 1);
+    CDoc fresh;
+    fresh.NewDocument();
+    EXPECT_EQ(loaded.SaveToBytes(), fresh.SaveToBytes());
+}
+
+TEST(DefaultContent, TwoRunsGiveTheSameBytes) {
+    EXPECT_EQ(EmptyMix(), EmptyMix());
+    EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), BitmapFontFile(DejaVuSansPath(), 12));
+    EXPECT_EQ(ReverbPattern(), readFile(ProgramDir() / "effectbay.pat"));
+    EXPECT_EQ(EmptyMix(), readFile(ProgramDir() / "start.mix"));
+    EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), readFile(ProgramDir() / "Peakview.fnt"));
+    EXPECT_EQ(MetronomeClick(), MetronomeClick());
+    EXPECT_EQ(TuningTone(), TuningTone());
+}
+
+}  // namespace
+}  // namespace kv::content
+
+namespace kv::content {
+namespace {
+
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
+    return files;
+}
+
+TEST(DefaultContent, TwoGeneratorRunsWriteTheSameFiles) {
+    const fs::path base = fs::path(::testing::TempDir()) / ("kv-content-runs-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    for (const char* run : {"a", "b"}) {
+        const std::string cmd = std::string(KV_CONTENT_GEN) + " '" + (base / run).string() + "' --levels 1,6";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    const auto a = TreeOf(base / "a");
+    const auto b = TreeOf(base / "b");
+    EXPECT_GT(a.size(), 50u);
+    EXPECT_TRUE(a.count("start.mix") && a.count("Peakview.fnt") && a.count("metro.wav") && a.count("TonA.Wav") &&
+                a.count("effectbay.pat") && a.count("Kuvo_AM.ini"));
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_TRUE(bytes == b.at(name)) << name;
+    }
+    fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace kv::content

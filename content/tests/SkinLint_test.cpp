@@ -1,0 +1,277 @@
+// Lint of the generated default skin through the real skin database, at every
+// resolution level: it loads without a message or an error, every record it
+// names exists, every picture has the size the database scaled its record to,
+// every text key it uses is defined, and each scene holds the element names
+// its program module looks up.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/AppValues.h"
+#include "content/skin/Scene.h"
+#include "content/skin/Writer.h"
+#include "kv/skin/database.h"
+#include "kv/skin/skin_paths.h"
+#include "kv/skin/text_rules.h"
+
+namespace kv::content {
+namespace {
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "kv-content-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct BmpInfo {
+    bool ok = false;
+    int32_t width = 0, height = 0, bits = 0;
+};
+
+BmpInfo ReadBmpHeader(const fs::path& p) {
+    const std::string b = readFile(p);
+    BmpInfo info;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return info;
+    auto u32 = [&](std::size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+    };
+    info.width = static_cast<int32_t>(u32(18));
+    info.height = static_cast<int32_t>(u32(22));
+    info.bits = static_cast<int32_t>(static_cast<uint8_t>(b[28]) | static_cast<uint8_t>(b[29]) << 8);
+    const uint32_t row = (static_cast<uint32_t>(info.width) * 3 + 3) & ~3u;
+    info.ok = u32(10) == 54 && b.size() == 54 + static_cast<std::size_t>(row) * static_cast<uint32_t>(info.height);
+    return info;
+}
+
+// The text table as the program reads it: a line whose second character is
+// "_" starts a key, the lines after it are its text.
+std::map<std::string, std::string> ReadTexts(const std::string& bytes) {
+    std::map<std::string, std::string> out;
+    std::string key;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = bytes.substr(at, end - at);
+        at = end + 2;
+        if (line.size() >= 2 && line[1] == '_') {
+            key = line;
+            out.emplace(key, std::string());
+        } else if (!key.empty()) {
+            auto& text = out[key];
+            if (!text.empty()) text += "\r\n";
+            text += line;
+        }
+    }
+    return out;
+}
+
+fs::path ProgramDir() { return KV_PROGRAM_DIR; }
+
+struct Loaded {
+    std::unique_ptr<kv::skin::ZkDataBaseMaster> db;
+    std::vector<std::string> messages;
+    std::string returned;
+};
+
+Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
+    Loaded l;
+    kv::skin::DatabaseEnvironment env;
+    env.showMessage = [&l](const std::string& m) { l.messages.push_back(m); };
+    env.screenSize = [] { return kv::skin::ScreenSize{1920, 1200}; };
+    env.cacheRoot = cache;
+    l.db = std::make_unique<kv::skin::ZkDataBaseMaster>(env);
+    bool onlyRaw = false;
+    l.returned = l.db->ReadDataBase(folder.string(), "Kuvo_AM.ini", false, width, onlyRaw);
+    return l;
+}
+
+// Loads the skin in folder at a level and checks it is whole: no message, no
+// error, every record resolves, every picture has its record's size.
+void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
+    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
+    TempDir cache;
+    Loaded l = load(folder, level.width, cache.path());
+    auto& db = *l.db;
+    EXPECT_TRUE(l.messages.empty()) << l.messages.front();
+    EXPECT_FALSE(db.databaseError());
+    EXPECT_EQ(l.returned, "VIMBA5");
+    ASSERT_EQ(db.settings().LevelWidth, level.width);
+    EXPECT_TRUE(db.lastLoad().scenesFromXml);
+    ASSERT_EQ(db.GetSceneNumber(), static_cast<int32_t>(scenes.size()));
+    std::size_t declared = 0;
+    for (const Scene& s : scenes) declared += s.elements.size();
+    ASSERT_EQ(static_cast<std::size_t>(db.GetButtonNumber()), declared);
+    ASSERT_GT(db.GetBitmapNumber(), 0);
+
+    // The application specials the program reads at start-up.
+    std::map<std::string, std::string> specials;
+    for (int32_t i = 1; i <= db.application().SPECIAL.count(); ++i)
+        specials[db.application().SPECIAL.name(i)] = db.application().SPECIAL.value(i);
+    EXPECT_EQ(specials["PRODUKT"], "Vimba5");
+    EXPECT_EQ(specials["BPMBASE"], "140");
+    EXPECT_EQ(specials["BLOCK"], kv::content::kBlockName);
+    EXPECT_EQ(specials["INSERT_SAMPLE_NUMMER"], std::to_string(kv::content::kInsertSampleNumber));
+
+    // The level marker the level choice looks for.
+    EXPECT_TRUE(kv::skin::resolveInside(folder / "pics", level.marker).has_value() &&
+                kv::skin::isFile(*kv::skin::resolveInside(folder / "pics", level.marker)))
+        << level.marker;
+
+    // Every bitmap's picture exists as a 24-bit BMP of the record's size.
+    const fs::path picRoot = folder;
+    for (int32_t i = 1; i <= db.GetBitmapNumber(); ++i) {
+        const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
+        const auto path = kv::skin::resolveInside(picRoot, kv::skin::addPaths(db.GetPicPath(), b.Path));
+        ASSERT_TRUE(path && kv::skin::isFile(*path)) << b.name << " " << b.Path;
+        const BmpInfo info = ReadBmpHeader(*path);
+        EXPECT_TRUE(info.ok) << b.Path;
+        EXPECT_EQ(info.bits, 24) << b.Path;
+        EXPECT_EQ(info.width, b.width) << b.name << " " << b.Path;
+        EXPECT_EQ(info.height, b.height) << b.name << " " << b.Path;
+    }
+
+    // Every picture an element names is a bitmap record of the skin.
+    for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
+        const auto& e = db.elements()[static_cast<std::size_t>(i)];
+        for (const std::string* field : {&e.Passive, &e.PassiveRollover, &e.Active, &e.ActiveRollover, &e.Invisible,
+                                         &e.ScrollerBackground, &e.ScrollerHead, &e.ClickMaskPath})
+            if (!field->empty()) {
+                EXPECT_TRUE(db.bitmapNames().contains(*field)) << e.buttonname << " " << *field;
+            }
+        EXPECT_GT(e.width, 0) << e.buttonname;
+        EXPECT_GT(e.height, 0) << e.buttonname;
+    }
+
+    // Each scene holds the names asked of it.
+    for (const Scene& s : scenes) {
+        ASSERT_TRUE(db.sceneNames().contains(s.name)) << s.name;
+        for (const std::string& name : s.requiredNames) {
+            const auto index = db.elementNames().find(name);
+            ASSERT_TRUE(index.has_value()) << s.name << " lacks " << name;
+            EXPECT_EQ(db.elements()[static_cast<std::size_t>(*index)].scene, s.name) << name;
+        }
+    }
+
+    // Each scene window lies inside the level's screen; a mask has the
+    // window's size.
+    for (int32_t i = 1; i <= db.GetSceneNumber(); ++i) {
+        const auto& s = db.scenes()[static_cast<std::size_t>(i)];
+        EXPECT_LE(s.windowLeft + s.windowWidth, level.width) << s.name;
+        EXPECT_LE(s.windowTop + s.windowHeight, level.heightBound) << s.name;
+        if (s.windowMask.empty()) continue;
+        const auto mask = kv::skin::resolveInside(
+            picRoot, kv::skin::addPaths(kv::skin::addPaths(db.GetPicPath(), db.GetGrafikstring()), s.windowMask));
+        ASSERT_TRUE(mask && kv::skin::isFile(*mask)) << s.windowMask;
+        const BmpInfo info = ReadBmpHeader(*mask);
+        EXPECT_EQ(info.width, s.windowWidth) << s.name;
+        EXPECT_EQ(info.height, s.windowHeight) << s.name;
+    }
+}
+
+class SkinLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) { LintSkin(ProgramDir(), GetParam(), AllScenes()); }
+
+TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { LintSkin(KV_GALLERY_DIR, GetParam(), GalleryScenes()); }
+
+TEST_P(SkinLevel, EveryTextKeyIsDefined) {
+    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+    TempDir cache;
+    Loaded l = load(ProgramDir(), level.width, cache.path());
+    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    auto& db = *l.db;
+    for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
+        const auto& e = db.elements()[static_cast<std::size_t>(i)];
+        if (!e.QuickTip.empty()) {
+            EXPECT_TRUE(texts.count(e.QuickTip)) << e.buttonname << " " << e.QuickTip;
+        }
+    }
+    for (int32_t i = 1; i <= db.GetBitmapNumber(); ++i) {
+        const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
+        if (b.text.empty()) continue;
+        ASSERT_TRUE(texts.count(b.text)) << b.name << " " << b.text;
+        EXPECT_FALSE(texts.at(b.text).empty()) << b.text << ": an empty text would leave the picture without caption";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const auto& info) {
+    return std::to_string(kv::skin::resolutionLevels()[static_cast<std::size_t>(info.param - 1)].width);
+});
+
+TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
+    const std::string bytes = readFile(ProgramDir() / "skin" / "texts.txt");
+    ASSERT_FALSE(bytes.empty());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<uint8_t>(bytes[i]);
+        // Bytes Windows-1252 leaves undefined, and control characters other
+        // than the line ends.
+        EXPECT_FALSE(c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) << "byte " << i;
+        EXPECT_FALSE(c < 0x20 && c != '\r' && c != '\n') << "byte " << i;
+        if (c == '\n') {
+            EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (c == '\r') {
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at " << i;
+        }
+    }
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    // Every declared text comes back under its own key, whole: no text line
+    // is taken for a key.
+    const auto table = ReadTexts(bytes);
+    const auto declared = EnglishTexts();
+    EXPECT_EQ(table.size(), declared.size());
+    std::set<std::string> keys;
+    for (const Pair& t : declared) {
+        EXPECT_TRUE(keys.insert(t.name).second) << "twice: " << t.name;
+        ASSERT_TRUE(table.count(t.name)) << t.name;
+        EXPECT_EQ(table.at(t.name), t.value) << t.name;
+    }
+    for (const char* key : {"M_TITLE", "M_YES", "M_NO", "M_OK", "M_QUIT", "M_CLOSE", "M_KILLMIX", "M_ENDPROGRAM",
+                            "M_SAMPLE_NAME", "M_CHANGE_SAMPLE_NAME_1", "M_CHANGE_SAMPLE_NAME_2", "T_TAKTTEXT"})
+        EXPECT_TRUE(table.count(key)) << key;
+}
+
+TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {
+    const Scene main = AllScenes().front();
+    ASSERT_EQ(main.name, "MAIN");
+    const kv::skin::ScreenSize screens[] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864}, {1280, 960},
+                                            {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900}, {1600, 1200},
+                                            {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}};
+    for (const auto& screen : screens) {
+        const int level = kv::skin::chooseResolutionLevel(0, screen, [](int) { return true; });
+        const auto factor = kv::skin::resolutionLevels()[static_cast<std::size_t>(level - 1)].factor;
+        EXPECT_LE(*kv::skin::scaleCoordinate(main.window.width, factor), screen.width) << screen.width;
+        EXPECT_LE(*kv::skin::scaleCoordinate(main.window.height, factor), screen.height) << screen.height;
+    }
+}
+
+}  // namespace
+}  // namespace kv::content

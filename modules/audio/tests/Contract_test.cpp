@@ -1,0 +1,237 @@
+// The module contract: entry points, types, parameter listings.
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "common/ModuleLibrary.h"
+#include "modules/audio/tests/EngineFixture.h"
+
+namespace kv::audio::test {
+namespace {
+
+TEST(AudioLibrary, EntryPointsGiveTheEngineAndAWorkingModule) {
+    void* lib = dlopen(KV_AUDIO_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto getGuid = reinterpret_cast<KvGetDLLGUIDProc>(dlsym(lib, kKvGetDLLGUIDName));
+    auto create = reinterpret_cast<KvCreateModuleProc>(dlsym(lib, kKvCreateModuleName));
+    auto destroy = reinterpret_cast<KvDestroyModuleProc>(dlsym(lib, kKvDestroyModuleName));
+    ASSERT_TRUE(getGuid && create && destroy);
+    KVGUID id;
+    EXPECT_EQ(getGuid(&id), &id);
+    EXPECT_EQ(id, KvId::AudioEngine);
+    IModule* module = create();
+    ASSERT_NE(module, nullptr);
+    KVGUID own;
+    module->GetGUID(own);
+    EXPECT_EQ(own, KvId::AudioEngine);
+    EXPECT_NE(module->GetPlayer(), nullptr);
+    EXPECT_EQ(module->GetDisplayWindow(), nullptr);
+    destroy(module);
+    dlclose(lib);
+}
+
+using ContractTest = EngineTest;
+
+TEST_F(ContractTest, MakesPartsForEverySongTypeAndNoneForOthers) {
+    const KVGUID known[] = {KvId::AudioTrack,  KvId::HyperTrack, KvId::BassTrack,  KvId::DrumTrack,   KvId::ChordTrack,
+                            KvId::AudioClip,   KvId::HyperClip,  KvId::BassClip,   KvId::DrumClip,    KvId::ChordClip,
+                            KvId::HyperStroke, KvId::BassStroke, KvId::DrumStroke, KvId::ChordStroke, KvId::Pad};
+    EXPECT_EQ(module_->GetArrangeObjCnt(), static_cast<int>(std::size(known)));
+    for (const KVGUID& type : known) {
+        IArrangeObj* part = module_->CreateArrangeObj(type);
+        ASSERT_NE(part, nullptr) << KvGuidName(type);
+        KVGUID got;
+        part->GetGUID(got);
+        EXPECT_EQ(got, type);
+        module_->DestroyArrangeObj(part);
+    }
+    EXPECT_EQ(module_->CreateArrangeObj(KvId::_3DSClip), nullptr);
+    EXPECT_EQ(module_->CreateArrangeObj(KvId::ObjectTrack), nullptr);
+    EXPECT_NE(module_->CreatePropertyObj(KvId::Wave, ""), nullptr);
+    EXPECT_NE(module_->CreatePropertyObj(KvId::Pad, "SomeNameAini"), nullptr);
+    EXPECT_EQ(module_->CreatePropertyObj(KvId::Texture, "x.bmp"), nullptr);
+    EXPECT_EQ(module_->GetPropertyCnt(), 2);
+}
+
+struct ListingCase {
+    KVGUID type;
+    KVGUID param;
+    PARAMTYPE expected;
+};
+
+TEST_F(ContractTest, ListsParametersWithTheirTypes) {
+    const ListingCase cases[] = {
+        {KvId::AudioTrack, KvId::TrackNumber, PT_INT},  {KvId::AudioTrack, KvId::TrackVolume, PT_DOUBLE},
+        {KvId::AudioTrack, KvId::TrackMute, PT_INT},    {KvId::AudioTrack, KvId::TrackVU, PT_POINTER},
+        {KvId::HyperTrack, KvId::NoOfRows, PT_DOUBLE},  {KvId::DrumTrack, KvId::NoOfColumns, PT_DOUBLE},
+        {KvId::AudioClip, KvId::ClipVolume, PT_DOUBLE}, {KvId::Pad, KvId::PadNumber, PT_DOUBLE},
+        {KvId::Pad, KvId::PadReverse, PT_INT},
+    };
+    for (const auto& c : cases) {
+        IArrangeObj* part = module_->CreateArrangeObj(c.type);
+        int found = -1;
+        for (int i = 0; i < part->GetParamCnt(); ++i) {
+            KVGUID id;
+            part->GetParamGUID(i, id);
+            if (id == c.param) found = i;
+        }
+        ASSERT_GE(found, 0) << KvGuidName(c.param);
+        EXPECT_EQ(part->GetParamType(found), c.expected) << KvGuidName(c.param);
+    }
+    // The master settings, the mixer block pointer and the player's export file.
+    int listed = 0;
+    for (int i = 0; i < module_->GetParamCnt(); ++i) {
+        KVGUID id;
+        module_->GetParamGUID(i, id);
+        if (id == KvId::MasterMixerControl) {
+            EXPECT_EQ(module_->GetParamType(i), PT_POINTER);
+        }
+        if (id == KvId::MasterVolume) {
+            EXPECT_EQ(module_->GetParamType(i), PT_DOUBLE);
+        }
+        ++listed;
+    }
+    EXPECT_EQ(listed, 20);
+    KVGUID exportId;
+    player_->GetParamGUID(0, exportId);
+    EXPECT_EQ(exportId, KvId::AudioPlayerExportFile);
+    EXPECT_EQ(player_->GetParamType(0), PT_STRING);
+}
+
+TEST_F(ContractTest, SoundPropertiesListThePackedFieldsInOrder) {
+    const KVGUID order[] = {KvId::UsedAsPad,      KvId::ZRKLeftOffset, KvId::ZRKRightOffset, KvId::ZrkLeftLength,
+                            KvId::ZrkRightLength, KvId::ZRKByteLength, KvId::LoadZRK,        KvId::ZRKFileName,
+                            KvId::VimbaBlockId,   KvId::VimbaPath,     KvId::RelativePath};
+    IPropertyObj* wave = module_->CreatePropertyObj(KvId::Wave, "x");
+    IPropertyObj* pad = module_->CreatePropertyObj(KvId::Pad, "SomeNameBini");
+    EXPECT_EQ(wave->GetParamCnt(), 11);
+    EXPECT_EQ(pad->GetParamCnt(), 15);
+    for (int i = 0; i < 11; ++i) {
+        KVGUID a, b;
+        wave->GetParamGUID(i, a);
+        pad->GetParamGUID(i, b);
+        EXPECT_EQ(a, order[i]);
+        EXPECT_EQ(b, order[i]);
+    }
+    EXPECT_STREQ(pad->GetFilePath(), "SomeNameBini");
+}
+
+TEST_F(ContractTest, StrokesListOnlyWhatWasWritten) {
+    IArrangeObj* stroke = module_->CreateArrangeObj(KvId::BassStroke);
+    EXPECT_EQ(stroke->GetParamCnt(), 0);
+    UNIPARAM v = UniDouble(-1.0);
+    stroke->GetParam(KvId::StrokeAccent, v);
+    EXPECT_EQ(v.dVal, -1.0);  // a reader's preset survives: "no accent"
+    stroke->SetParam(KvId::StrokeAccent, UniDouble(1.5));
+    ASSERT_EQ(stroke->GetParamCnt(), 1);
+    KVGUID id;
+    stroke->GetParamGUID(0, id);
+    EXPECT_EQ(id, KvId::StrokeAccent);
+    stroke->GetParam(KvId::StrokeAccent, v);
+    EXPECT_EQ(v.dVal, 1.5);
+}
+
+TEST_F(ContractTest, UnknownParametersAreIgnoredAndKnownOnesReadBack) {
+    IArrangeObj* track = AddTrack();
+    const KVGUID foreign{{0x12345678, 1, 2, 3}};
+    track->SetParam(foreign, UniDouble(3.0));
+    module_->SetParam(foreign, UniInt(7));
+    UNIPARAM v = UniDouble(42.0);
+    track->GetParam(foreign, v);
+    EXPECT_EQ(v.dVal, 42.0);
+    module_->SetParam(KvId::MasterEchoTime, UniDouble(0.4));
+    module_->GetParam(KvId::MasterEchoTime, v);
+    EXPECT_EQ(v.dVal, 0.4);
+    module_->SetParam(KvId::MasterReverbType, UniInt(2));
+    module_->GetParam(KvId::MasterReverbType, v);
+    EXPECT_EQ(v.iVal, 2);
+}
+
+// Any double a mix file holds reaches SetParam; its integer view must be
+// defined for every one of them.
+TEST(ParamSetTest, DoublesOutsideTheIntRangeAreStoredSafely) {
+    static constexpr ParamSpec kSpecs[] = {{KvId::StrokePitch, PT_DOUBLE, "Pitch", 1.0}};
+    ParamSet set(kSpecs);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double in;
+        std::int32_t asInt;
+    } cases[] = {{1e300, INT32_MAX}, {-1e300, INT32_MIN}, {3e9, INT32_MAX}, {nan, 0}, {2.9, 2}, {-2.9, -2}};
+    for (const auto& c : cases) {
+        set.Set(KvId::StrokePitch, UniDouble(c.in));
+        EXPECT_EQ(set.Int(KvId::StrokePitch), c.asInt) << c.in;
+        UNIPARAM v = UniDouble(0.0);
+        set.Get(KvId::StrokePitch, v);
+        if (c.in == c.in) {
+            EXPECT_EQ(v.dVal, c.in);
+        }
+    }
+}
+
+TEST_F(ContractTest, MixerHandshakeHandsOutABlockWithRateAndBandwidth) {
+    float* block = nullptr;
+    module_->SetParam(KvId::MasterMixerControl, UniPointer(&block));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[1], 44100.0f);
+    EXPECT_GT(block[192], 0.0f);
+}
+
+TEST_F(ContractTest, TopLevelEntriesKeepTheirIndexAndLengthSkipsHolders) {
+    IArrangeObj* a = module_->CreateArrangeObj(KvId::AudioTrack);
+    IArrangeObj* b = module_->CreateArrangeObj(KvId::DrumTrack);
+    void* ea = module_->InsertArrangeObj(a, -1);
+    void* eb = module_->InsertArrangeObj(b, 0);
+    EXPECT_EQ(module_->GetPosition(eb), 0);
+    EXPECT_EQ(module_->GetPosition(ea), 1);
+    module_->MoveArrangeObj(eb, 5);
+    EXPECT_EQ(module_->GetPosition(eb), 1);
+    EXPECT_EQ(module_->GetRootObj(0), a);
+    AddClip(a, KvId::AudioClip, 8.0, 4.0);
+    AddClip(b, KvId::DrumClip, 4010.0, 4.0);  // the pads' holder clip
+    EXPECT_DOUBLE_EQ(module_->GetLength(), 12.0);
+    EXPECT_EQ(module_->InsertArrangeObj(module_->CreateArrangeObj(KvId::AudioClip), -1), nullptr);
+    module_->EmptyAll();
+    EXPECT_EQ(module_->GetRootObjCnt(), 0);
+    EXPECT_EQ(module_->GetLength(), 0.0);
+}
+
+TEST_F(ContractTest, ChildEntriesStayValidAcrossMovesAndCloneHasNoChildren) {
+    IArrangeObj* track = AddTrack();
+    IArrangeObj* c1 = AddClip(track, KvId::AudioClip, 4.0, 4.0);
+    IArrangeObj* c2 = module_->CreateArrangeObj(KvId::AudioClip);
+    void* e2 = track->InsertArrangeObj(c2, 0.0, 2.0, 0.5);
+    EXPECT_EQ(track->GetChild(0), e2);
+    EXPECT_EQ(track->MoveArrangeObj(e2, 8.0, 3.0, 1.0), e2);
+    EXPECT_EQ(track->GetChildObj(track->GetChild(1)), c2);
+    EXPECT_DOUBLE_EQ(track->GetPosition(e2), 8.0);
+    EXPECT_DOUBLE_EQ(track->GetOffset(e2), 1.0);
+    EXPECT_DOUBLE_EQ(track->GetTotalLength(), 11.0);
+    EXPECT_EQ(track->IsDropable(KvId::AudioClip), 1);
+    EXPECT_EQ(track->IsDropable(KvId::HyperClip), 0);
+    track->SetParam(KvId::TrackVolume, UniDouble(0.25));
+    float meter[2] = {};
+    track->SetParam(KvId::TrackVU, UniPointer(meter));
+    IArrangeObj* copy = track->Clone();
+    EXPECT_EQ(copy->GetChildCnt(), 0);
+    UNIPARAM v{};
+    copy->GetParam(KvId::TrackVolume, v);
+    EXPECT_EQ(v.dVal, 0.25);
+    // The meter pair belongs to the original's owner and goes with it: a
+    // copy that kept the address would write into freed memory.
+    v = UniPointer(meter);
+    copy->GetParam(KvId::TrackVU, v);
+    EXPECT_EQ(v.pVal, nullptr);
+    // A use count that reaches zero does not destroy.
+    EXPECT_EQ(c1->Release(), 0);
+    EXPECT_EQ(c1->Release(), 0);
+    KVGUID id;
+    c1->GetGUID(id);
+    EXPECT_EQ(id, KvId::AudioClip);
+    // Destroying a placed child leaves no entry behind.
+    module_->DestroyArrangeObj(c2);
+    EXPECT_EQ(track->GetChildCnt(), 1);
+}
+
+}  // namespace
+}  // namespace kv::audio::test

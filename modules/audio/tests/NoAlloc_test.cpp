@@ -1,0 +1,230 @@
+// The render path never allocates: every operator new on the rendering
+// thread is counted while a song with every effect on is rendered. The live
+// feeder loop neither allocates nor locks: on the feeder thread, operator new
+// and the lock and signal calls of the threads library are counted while a
+// song plays and loops.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "modules/audio/Renderer.h"
+#include "modules/audio/SnapshotBuilder.h"
+#include "modules/audio/tests/EngineFixture.h"
+
+// These replacements pair malloc with free; gcc cannot see that through the
+// inlined operator new at -O1 and warns of a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+thread_local bool tCounting = false;
+thread_local int tAllocations = 0;
+// Set on the feeder thread by the device it plays through.
+thread_local bool tFeeder = false;
+std::atomic<bool> gCountFeeder{false};
+std::atomic<int> gFeederAllocations{0};
+std::atomic<int> gFeederLocks{0};
+
+void CountFeederLock() {
+    if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederLocks.fetch_add(1);
+}
+
+// The next definition of a threads library call (the C library's, or a
+// sanitizer's in front of it). Looked up without a guard variable: the
+// lookup must not itself go through a lock of ours.
+template <typename Fn>
+Fn Next(Fn& cache, const char* name) {
+    if (cache == nullptr) cache = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+    return cache;
+}
+}  // namespace
+
+extern "C" {
+int pthread_mutex_lock(pthread_mutex_t* m) {
+    static int (*real)(pthread_mutex_t*) = nullptr;
+    CountFeederLock();
+    return Next(real, "pthread_mutex_lock")(m);
+}
+int pthread_mutex_trylock(pthread_mutex_t* m) {
+    static int (*real)(pthread_mutex_t*) = nullptr;
+    CountFeederLock();
+    return Next(real, "pthread_mutex_trylock")(m);
+}
+int pthread_cond_signal(pthread_cond_t* c) {
+    static int (*real)(pthread_cond_t*) = nullptr;
+    CountFeederLock();
+    return Next(real, "pthread_cond_signal")(c);
+}
+int pthread_cond_broadcast(pthread_cond_t* c) {
+    static int (*real)(pthread_cond_t*) = nullptr;
+    CountFeederLock();
+    return Next(real, "pthread_cond_broadcast")(c);
+}
+int pthread_rwlock_rdlock(pthread_rwlock_t* l) {
+    static int (*real)(pthread_rwlock_t*) = nullptr;
+    CountFeederLock();
+    return Next(real, "pthread_rwlock_rdlock")(l);
+}
+int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
+    static int (*real)(pthread_rwlock_t*) = nullptr;
+    CountFeederLock();
+    return Next(real, "pthread_rwlock_wrlock")(l);
+}
+}
+
+void* operator new(std::size_t size) {
+    if (tCounting) ++tAllocations;
+    if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederAllocations.fetch_add(1);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (tCounting) ++tAllocations;
+    if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederAllocations.fetch_add(1);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kv::audio::test {
+namespace {
+
+// The null device, manually clocked, that marks the thread feeding it.
+class FeederMarkingDevice : public sound::SoundDevice {
+public:
+    std::string Name() const override { return inner_.Name(); }
+    std::unique_ptr<sound::SoundOutput> CreateOutput(const sound::OutputFormat& format) override {
+        return inner_.CreateOutput(format);
+    }
+    void RaiseFeederPriority() override { tFeeder = true; }
+    void Advance(int frames) {
+        for (int done = 0; done < frames; done += 1024) inner_.Advance(std::min(1024, frames - done));
+        inner_.TakeCaptured();
+    }
+
+private:
+    sound::NullSoundDevice inner_{sound::NullSoundDevice::Clocking::Manual};
+};
+
+class NoAllocTest : public EngineTest {
+protected:
+    // Four tracks (three audio clips, a bass clip with a slide and a pitched
+    // stroke) with every send, every master effect and every equaliser band.
+    void BuildSongWithEveryEffect();
+    std::vector<IArrangeObj*> tracks_;
+    std::vector<IArrangeObj*> clips_;
+};
+
+void NoAllocTest::BuildSongWithEveryEffect() {
+    std::vector<std::int16_t> noise(30000);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
+    IPropertyObj* sound = Sound(MakeWav("n.wav", noise));
+    for (int t = 0; t < 4; ++t) {
+        IArrangeObj* track = AddTrack(t == 3 ? KvId::BassTrack : KvId::AudioTrack);
+        tracks_.push_back(track);
+        Set(track, KvId::TrackReverb, 0.5);
+        Set(track, KvId::TrackEcho, 0.5);
+        Set(track, KvId::TrackChorus, 0.5);
+        if (t < 3) {
+            clips_.push_back(AddClip(track, KvId::AudioClip, t, 2.0, 0.25, sound));
+        } else {
+            IArrangeObj* clip = AddClip(track, KvId::BassClip, 0.0, 4.0, 0.0, sound);
+            clips_.push_back(clip);
+            Set(AddStroke(clip, KvId::BassStroke, 0.5, 1.0), KvId::StrokeSlide, 1.0);
+            Set(AddStroke(clip, KvId::BassStroke, 1.5, 1.0), KvId::StrokePitch, 1.5);
+        }
+    }
+    for (const KVGUID& sw : {KvId::MasterReverbSwitch, KvId::MasterEchoSwitch, KvId::MasterChorusSwitch,
+                             KvId::MasterCompressorUse, KvId::StereoWideUse})
+        module_->SetParam(sw, UniInt(1));
+    float* block = nullptr;
+    module_->SetParam(KvId::MasterMixerControl, UniPointer(&block));
+    for (int b = 0; b < 10; ++b) {
+        block[2 + 19 * b + 2] = block[2 + 19 * b + 11] = 1.0f;
+        block[2 + 19 * b + 18] = 1.0f;
+    }
+    const std::int32_t on = 1;
+    std::memcpy(&block[196], &on, sizeof on);
+}
+
+TEST_F(NoAllocTest, RenderingASongWithEveryEffectAllocatesNothing) {
+    BuildSongWithEveryEffect();
+    Snapshot snap;
+    SnapshotBuilder builder(snap);
+    builder.AddSong(module_->Model());
+    builder.SetMaster(module_->Params());
+    builder.SetMetronome(module_->Metronome(), false);
+    builder.Finish();
+    Renderer renderer;
+    renderer.SetSong(&snap);
+    renderer.SetPlaying(true);
+    renderer.SetWriteMeters(true);
+    renderer.SetMixerBlock(&module_->MixerBlock());
+    renderer.SetLoop(true, 0.5, 3.5);
+    renderer.SetTempo(2.0);
+    renderer.StartPreview(&snap);
+    std::vector<float> out(2 * 3000);
+    // The counter sees allocations on this thread.
+    tCounting = true;
+    auto probe = std::make_unique<int>(1);
+    tCounting = false;
+    ASSERT_EQ(tAllocations, 1);
+    tAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < 200; ++i) renderer.Render(out.data(), 1 + (i * 37) % 3000);
+    tCounting = false;
+    EXPECT_EQ(tAllocations, 0);
+}
+
+TEST_F(NoAllocTest, LiveFeederLoopNeitherAllocatesNorLocks) {
+    BuildSongWithEveryEffect();
+    FeederMarkingDevice device;
+    module_->Player().Live().SetDevice(&device);
+    float meter[2] = {};
+    tracks_[0]->SetParam(KvId::TrackVU, UniPointer(meter));
+    player_->SetLoop(0.5, 1.5);
+    player_->UseLoop(1);
+    player_->Play(1);
+    // The counters see this thread's calls while they are on.
+    tFeeder = true;
+    gCountFeeder = true;
+    pthread_mutex_t probe = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&probe);
+    pthread_mutex_unlock(&probe);
+    // Called directly: a new-expression may be left out by the optimiser.
+    ::operator delete(::operator new(1));
+    gCountFeeder = false;
+    tFeeder = false;
+    ASSERT_EQ(gFeederLocks.load(), 1);
+    ASSERT_EQ(gFeederAllocations.load(), 1);
+    gFeederLocks = 0;
+    gFeederAllocations = 0;
+
+    device.Advance(4096);
+    gCountFeeder = true;
+    // Several loop wraps, a song edit, a tempo change, a seek and a preview.
+    device.Advance(3 * 18900);
+    Set(tracks_[1], KvId::TrackVolume, 0.5);
+    player_->SetTempo(2.0);
+    device.Advance(2 * 18900);
+    player_->Seek(1.0, MM_BEGIN);
+    player_->Preview(tracks_[0], clips_[0]);
+    device.Advance(3 * 18900);
+    gCountFeeder = false;
+    player_->Play(0);
+    EXPECT_EQ(gFeederAllocations.load(), 0);
+    EXPECT_EQ(gFeederLocks.load(), 0);
+    EXPECT_GT(module_->Player().Live().BlocksRendered(), 100u);
+}
+
+}  // namespace
+}  // namespace kv::audio::test
