@@ -66,6 +66,8 @@ public:
     // Raising without activation only restacks: the focus stays where it is.
     virtual void raiseTopLevel(WindowId id, bool activate) = 0;
     virtual void lowerTopLevel(WindowId id) = 0;
+    // Iconified by the window system; showing or raising it again restores it.
+    virtual void minimiseTopLevel(WindowId id) = 0;
     // The window system keeps the window above its owner (kNoWindow: none)
     // and may treat it as the owner's dialog.
     virtual void setTopLevelOwner(WindowId id, WindowId owner) = 0;

@@ -43,6 +43,7 @@ void HeadlessBackend::showTopLevel(WindowId id, bool shown) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.shown = shown;
+    if (shown) it->second.minimised = false;
     log_.push_back(std::string(shown ? "show " : "hide ") + std::to_string(id));
 }
 
@@ -60,6 +61,13 @@ void HeadlessBackend::lowerTopLevel(WindowId id) {
     order_.insert(order_.begin(), id);
     std::stable_partition(order_.begin(), order_.end(), [this](WindowId w) { return !natives_[w].onTop; });
     log_.push_back("lower " + std::to_string(id));
+}
+
+void HeadlessBackend::minimiseTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.minimised = true;
+    log_.push_back("minimise " + std::to_string(id));
 }
 
 void HeadlessBackend::setTopLevelOwner(WindowId id, WindowId owner) {

@@ -16,6 +16,7 @@ public:
     struct NativeWindow {
         Rect rect;
         bool shown = false;
+        bool minimised = false;
         bool onTop = false;
         bool shaped = false;
         std::string title;
@@ -33,6 +34,7 @@ public:
     void showTopLevel(WindowId id, bool shown) override;
     void raiseTopLevel(WindowId id, bool activate) override;
     void lowerTopLevel(WindowId id) override;
+    void minimiseTopLevel(WindowId id) override;
     void setTopLevelOwner(WindowId id, WindowId owner) override;
     void setAlwaysOnTop(WindowId id, bool onTop) override;
     void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;

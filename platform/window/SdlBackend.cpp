@@ -214,6 +214,12 @@ void SdlBackend::lowerTopLevel(WindowId id) {
     if (x11Of(it->second.window, display, xw)) x11::lower(display, xw);
 }
 
+void SdlBackend::minimiseTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window || !it->second.shown) return;
+    SDL_MinimizeWindow(it->second.window);
+}
+
 void SdlBackend::setTopLevelOwner(WindowId id, WindowId owner) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;

@@ -304,6 +304,12 @@ void WindowLayer::raise(WindowId id, bool activate) {
     markTopDirty(id);
 }
 
+void WindowLayer::minimise(WindowId id) {
+    Node* n = find(id);
+    if (n == nullptr || n->parent != kNoWindow || !n->native || !isVisible(id)) return;
+    backend_->minimiseTopLevel(id);
+}
+
 void WindowLayer::lower(WindowId id) {
     Node* n = find(id);
     if (n == nullptr) return;

@@ -68,6 +68,9 @@ public:
     bool isShown(WindowId id) const;                 // it and every ancestor visible
     void raise(WindowId id, bool activate = false);  // top of its siblings
     void lower(WindowId id);
+    // A shown top-level window goes to the window system's task bar (child
+    // windows are not minimised on their own).
+    void minimise(WindowId id);
     void setAlwaysOnTop(WindowId id, bool onTop);
     bool alwaysOnTop(WindowId id) const;
     // A window that lets input through to what lies below it (tips, bars).

@@ -382,7 +382,9 @@ struct UniversalCommandTable {
         KV_UB("UB_ShowHelp") { e.OpenDocumentFile(e.ApplicationRecord.Helppath); (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_Minimize") {
             a.i(0);
-            if (a.ok()) e.BackgroundState = window::WindowState::Minimised;
+            if (!a.ok()) return kOne;
+            e.BackgroundState = window::WindowState::Minimised;
+            if (e.background_) e.platform_.layer->minimise(e.background_->hWnd());
             return kOne;
         } KV_UB_END,
         KV_UB("UB_Maximize") {

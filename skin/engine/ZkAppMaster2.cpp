@@ -750,13 +750,35 @@ ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
     return element(ElementIndexByName.get(name));
 }
 
+// A key held down keeps quick tips away; every key restarts their delay.
 int32_t ZkAppMaster2::KeyDown(int32_t KeyCode, int32_t Shift) {
+    quicktipLock = true;
+    lastInputTime = now();
+    Quicktip_Control();
     if (host_) host_->KeyDownEvent(KeyCode, Shift);
     return 0;
 }
 
 int32_t ZkAppMaster2::KeyUp(int32_t KeyCode, int32_t Shift) {
+    quicktipLock = false;
+    lastInputTime = now();
+    Quicktip_Control();
     if (host_) host_->KeyUpEvent(KeyCode, Shift);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SendMatrixBefehl(const std::string& Elementname, int32_t elementindex, int32_t MatrixelementX,
+                                       int32_t MatrixelementY, int32_t ElementStatus) {
+    if (host_)
+        host_->MatrixEvent(Elementname, elementindex, MatrixelementX, MatrixelementY, ElementStatus, std::nullopt);
+    return 0;
+}
+
+int32_t ZkAppMaster2::SendMatrixBefehlEvent(const std::string& Elementname, int32_t elementindex,
+                                            int32_t MatrixelementX, int32_t MatrixelementY, int32_t ElementStatus,
+                                            int32_t ShortcutEvent) {
+    if (host_)
+        host_->MatrixEvent(Elementname, elementindex, MatrixelementX, MatrixelementY, ElementStatus, ShortcutEvent);
     return 0;
 }
 

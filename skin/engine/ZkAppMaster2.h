@@ -186,6 +186,12 @@ public:
                         int32_t sceneIndex);
     virtual int32_t KeyDown(int32_t KeyCode, int32_t Shift);
     virtual int32_t KeyUp(int32_t KeyCode, int32_t Shift);
+    // A drum or generator matrix cell changed: the host's MatrixEvent, with the
+    // shortcut that changed it in the second form.
+    int32_t SendMatrixBefehl(const std::string& Elementname, int32_t elementindex, int32_t MatrixelementX,
+                             int32_t MatrixelementY, int32_t ElementStatus);
+    int32_t SendMatrixBefehlEvent(const std::string& Elementname, int32_t elementindex, int32_t MatrixelementX,
+                                  int32_t MatrixelementY, int32_t ElementStatus, int32_t ShortcutEvent);
     int32_t SendMausDown(int16_t Button, int16_t Shift, float x, float y, const std::string& scenename,
                          int32_t sceneIndex);
     int32_t SendMausUp(int16_t Button, int16_t Shift, float x, float y, const std::string& scenename,
@@ -380,7 +386,7 @@ public:
     bool OpenWebAddress(const std::string& address);
     bool OpenDocumentFile(const std::string& relativePath);
     // The window state asked of the background window by "UB_Minimize" and
-    // "UB_Maximize" (the window layer has no minimised state to show).
+    // "UB_Maximize".
     window::WindowState BackgroundState = window::WindowState::Normal;
 
     // ---- scene and window members, scene geometry and engine queries

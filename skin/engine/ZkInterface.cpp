@@ -119,6 +119,16 @@ void ZkInterface::DragDropEvent(const std::string& FunctionName, std::vector<ZkV
     if (ZkCommunicationObject* host = engine_->ComObject()) host->Universalereignis(FunctionName, values);
 }
 
+void ZkInterface::MatrixEvent(const std::string& Elementname, int32_t elementindex, int32_t MatrixelementX,
+                              int32_t MatrixelementY, int32_t ElementStatus, int32_t ShortcutEvent) {
+    if (engine_ == nullptr) return;
+    if (ShortcutEvent != 0)
+        engine_->SendMatrixBefehlEvent(Elementname, elementindex, MatrixelementX, MatrixelementY, ElementStatus,
+                                       ShortcutEvent);
+    else
+        engine_->SendMatrixBefehl(Elementname, elementindex, MatrixelementX, MatrixelementY, ElementStatus);
+}
+
 void ZkInterface::MouseWheelEvent(int32_t wParam, int32_t lParam) {
     if (engine_) engine_->ResetQuickTipStartTime(MouseWheelElement);
     std::vector<ZkValue> values{MouseWheelElement, wParam, lParam};

@@ -82,6 +82,9 @@ public:
     // A wheel turn over the hooked scene window, as the universal event
     // "MouseWheelEvent" (MouseWheelElement, wParam, lParam).
     void MouseWheelEvent(int32_t wParam, int32_t lParam);
+    // A matrix element's changed cell; a shortcut of 0 means the mouse changed it.
+    void MatrixEvent(const std::string& Elementname, int32_t elementindex, int32_t MatrixelementX,
+                     int32_t MatrixelementY, int32_t ElementStatus, int32_t ShortcutEvent = 0);
 
     // Scene queries for elements; the empty name asks about the background.
     int32_t GetSceneIndex(const std::string& scenename) const;

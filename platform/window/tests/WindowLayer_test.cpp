@@ -177,3 +177,19 @@ TEST(Clock, ManualClockAndWrapSafeDifferences) {
     s.sleepMs(2);
     EXPECT_GE(elapsedMs(t0, s.nowMs()), 2u);
 }
+
+TEST_F(Fixture, OnlyAShownTopLevelWindowIsMinimisedAndShowingRestoresIt) {
+    const WindowId top = layer->create(kNoWindow, Rect::fromSize(0, 0, 400, 300), "top");
+    const WindowId child = layer->create(top, Rect::fromSize(10, 10, 50, 40), "child");
+    layer->minimise(top);  // hidden: nothing to iconify
+    EXPECT_TRUE(backend->natives().count(top) == 0 || !backend->natives().at(top).minimised);
+    layer->show(top, true);
+    layer->show(child, true);
+    layer->minimise(child);  // a child goes with its top-level window only
+    EXPECT_FALSE(backend->natives().at(top).minimised);
+    layer->minimise(top);
+    EXPECT_TRUE(backend->natives().at(top).minimised);
+    layer->show(top, false);
+    layer->show(top, true);
+    EXPECT_FALSE(backend->natives().at(top).minimised);
+}

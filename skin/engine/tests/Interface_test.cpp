@@ -58,6 +58,29 @@ TEST_F(EngineFixture, InterfaceCallsReachTheEngineAndTheHost) {
     EXPECT_EQ(i->Get_CenterX(), engine->GetCenterX());
 }
 
+TEST_F(EngineFixture, MatrixCellsReachTheHostWithTheShortcutOnlyWhenOneChangedThem) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ZkInterface* i = engine->InterfaceObject();
+    host.calls.clear();
+    i->MatrixEvent("DRUMS", 5, 3, 2, 1);
+    i->MatrixEvent("DRUMS", 5, 4, 2, 0, 0);
+    i->MatrixEvent("DRUMS", 5, 7, 1, 1, 65);
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"Matrix DRUMS 5 3,2 1", "Matrix DRUMS 5 4,2 0", "Matrix DRUMS 5 7,1 1 65"}));
+}
+
+TEST_F(EngineFixture, KeysLockQuicktipsWhileDownAndRestartTheirDelay) {
+    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    clock.advance(1000);
+    engine->KeyDown(65, 0);
+    EXPECT_TRUE(engine->quicktipLock);
+    EXPECT_EQ(engine->lastInputTime, clock.nowMs());
+    clock.advance(300);
+    engine->KeyUp(65, 0);
+    EXPECT_FALSE(engine->quicktipLock);
+    EXPECT_EQ(engine->lastInputTime, clock.nowMs());
+}
+
 TEST_F(EngineFixture, InterfaceShortcutsGoToTheirSceneWindow) {
     ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();

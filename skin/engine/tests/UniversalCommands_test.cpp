@@ -398,7 +398,12 @@ std::vector<Row> rows() {
          },
          [](T& t, const Values&) { EXPECT_TRUE(t.launched.empty()); }, "no program"},
         {"UB_Minimize", with([](T&) { return Values{12345}; }), one, nothing(),
-         [](T& t, const Values&) { EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised); }},
+         [](T& t, const Values&) {
+             EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised);
+             const window::WindowId bg = t.engine->Background().hWnd();
+             // Only a shown background window goes to the task bar.
+             if (t.engine->layer().isVisible(bg)) EXPECT_TRUE(t.backend->natives().at(bg).minimised);
+         }},
         {"UB_Maximize", with([](T&) { return Values{kMain}; }), one,
          [](T& t) { t.engine->Background().SetVisible(false); },
          [](T& t, const Values&) {
