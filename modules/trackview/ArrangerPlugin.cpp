@@ -66,6 +66,7 @@ std::string TextOf(const UNIPARAM& value) { return value.szVal ? std::string(val
 }  // namespace
 
 CArrangerPlugin::CArrangerPlugin() {
+    player_.SetLengthSource([this] { return stack_.GetRootLength(); });
     RegisterPrototypes();
     InitParamMap();
 }
@@ -163,6 +164,7 @@ void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
     switch (index) {
         case kParamIsArchive:
             settings_.archive = (value.iVal & 0xFFFF) != 0;
+            player_.SetArchive(settings_.archive);
             break;
         case kParamDocCommand:
             settings_.docCommand = value.pVal;

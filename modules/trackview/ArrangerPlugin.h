@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
+#include "modules/trackview/ViewPlayer.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
 
@@ -120,6 +121,8 @@ public:
     const char* GetGUIDDescription(const KVGUID&) override { return ""; }
     IArrangeObj* CreateArrangeObj(const KVGUID& type) override;
     void DestroyArrangeObj(IArrangeObj* obj) override;
+    // The view's player: the document calls it on every module it holds.
+    IPlayer* GetPlayer() override { return &player_; }
 
     // The index of a parameter identifier, -1 when it names none.
     virtual int GetParamIndex(const KVGUID& id);
@@ -127,6 +130,7 @@ public:
     const ArrangerSettings& Settings() const { return settings_; }
     const CSkinSettings& Look() const { return look_; }
     CTrackStack& Stack() { return stack_; }
+    CViewPlayer& Player() { return player_; }
     // Number of arrange objects made and not yet destroyed.
     int LiveObjectCount() const { return int(live_.size()); }
 
@@ -140,6 +144,7 @@ private:
     ArrangerSettings settings_;
     CSkinSettings look_;
     CTrackStack stack_{&look_};
+    CViewPlayer player_;
     std::vector<KVGUID> types_;
     std::map<KVGUID, std::unique_ptr<CArrangeObj>> prototypes_;
     std::map<KVGUID, int> params_;

@@ -109,9 +109,10 @@ TEST(TrackviewModule, AsDisplayModuleAddsNoDocumentParameter) {
     LoadedArranger a;
     CDoc doc;
     const int before = doc.GetArrangerParamCnt();
-    doc.AddDisplayModule(a.module);
+    void* handle = doc.AddDisplayModule(a.module);
+    ASSERT_NE(handle, nullptr);
     EXPECT_EQ(doc.GetArrangerParamCnt(), before);
-    doc.RemoveDisplayModule(a.module);
+    doc.RemoveDisplayModule(handle);
 }
 
 // Tracks and clips the document places, freed in any order or left to the
