@@ -1,6 +1,7 @@
 #pragma once
 // The millisecond clock of the user interface: unsigned 32-bit stamps that
 // wrap, so differences are taken with unsigned arithmetic (b - a).
+#include <atomic>
 #include <cstdint>
 
 namespace kv::window {
@@ -24,17 +25,18 @@ private:
     int64_t startNs_;
 };
 
-// Time that moves only when a test moves it (or sleeps on it).
+// Time that moves only when a test moves it (or sleeps on it). Other threads
+// may read it while the test moves it (a module's clock thread does).
 class ManualClock : public Clock {
 public:
     explicit ManualClock(uint32_t start = 0) : now_(start) {}
-    uint32_t nowMs() const override { return now_; }
+    uint32_t nowMs() const override { return now_.load(); }
     void sleepMs(uint32_t ms) override { now_ += ms; }
     void advance(uint32_t ms) { now_ += ms; }
     void set(uint32_t ms) { now_ = ms; }
 
 private:
-    uint32_t now_;
+    std::atomic<uint32_t> now_;
 };
 
 // Wrap-safe elapsed time from a to b.
