@@ -1,6 +1,6 @@
 // The run time end to end: the skin library on a private X server through the
 // SDL2 backend, its test skin's elements made by a recording factory, driven
-// by XTest moves, clicks and wheel turns while the test calls MainLoop as a
+// by XTest moves, clicks, wheel turns and keys while the test calls MainLoop as a
 // host does. Elements and host write into one log, so the order shows.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -74,6 +74,8 @@ struct Host : ZkCommunicationObject {
             if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
         log->push_back(s);
     }
+    void KeyDownEvent(int32_t key, int32_t) override { log->push_back("host KeyDown " + std::to_string(key)); }
+    void KeyUpEvent(int32_t key, int32_t) override { log->push_back("host KeyUp " + std::to_string(key)); }
 };
 
 size_t find(const Log& log, const std::string& line) {
@@ -140,11 +142,15 @@ TEST(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         const std::string wheel = "host MouseWheelEvent " + std::to_string(volume) + " " + std::to_string(wParam) +
                                   " " + std::to_string(lParam);
         ASSERT_TRUE(until(wheel)) << ::testing::PrintToString(log);
+        // The click gave the scene the focus: a key goes down and up through it.
+        x.key("a");
+        ASSERT_TRUE(until("host KeyUp 65")) << ::testing::PrintToString(log);
 
         const size_t a = find(log, "over RT_PLAY"), b = find(log, "over RT_STOP"), c = find(log, "down RT_STOP"),
                      d = find(log, "host RT_STOP"), e = find(log, "over RT_VOLUME"), f = find(log, "down RT_VOLUME"),
-                     g = find(log, "host RT_VOLUME"), h = find(log, "up RT_VOLUME"), i = find(log, wheel);
-        EXPECT_TRUE(a < b && b < c && c < d && d < e && e < f && f < g && g < h && h < i)
+                     g = find(log, "host RT_VOLUME"), h = find(log, "up RT_VOLUME"), i = find(log, wheel),
+                     j = find(log, "host KeyDown 65"), k = find(log, "host KeyUp 65");
+        EXPECT_TRUE(a < b && b < c && c < d && d < e && e < f && f < g && g < h && h < i && i < j && j < k)
             << ::testing::PrintToString(log);
         EXPECT_EQ(find(log, "down RT_PLAY"), log.size());
     }
