@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "AppValues.h"
+#include "content/AppValues.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
 
