@@ -16,8 +16,8 @@
 
 #include "ZrkArchive.h"
 #include "ZrkCodec.h"
-#include "samples/archive.h"
-#include "samples/generate.h"
+#include "content/samples/Archive.h"
+#include "content/samples/Generate.h"
 
 namespace {
 
