@@ -6,8 +6,10 @@
 #include <array>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
+#include "skin/elements/ZkImage.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -32,9 +34,9 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", nullptr, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", nullptr, A, Nothing, true, None},
-    {"IMAGE", nullptr, Equals, "ZkImage", nullptr, A, Nothing, true, None},
+    {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},
     {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", nullptr, A, Nothing, true, None},
-    {"STRIP", nullptr, Equals, "ZkAnimation", nullptr, AAnimationLists, Nothing, true, None},
+    {"STRIP", nullptr, Equals, "ZkAnimation", construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", nullptr, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
