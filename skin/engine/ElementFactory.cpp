@@ -12,6 +12,7 @@
 #include "skin/elements/ZkImage.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
+#include "skin/elements/ZkWindowMover.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
@@ -48,7 +49,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", nullptr, NoCreate, Nothing, false, None},
-    {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", nullptr, A, Nothing, true, None},
+    {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", construct<ZkWindowMover>, A, Nothing, true, None},
     {"kv_unidialog", nullptr, Equals, "ZkUnidialog", nullptr, ATextMaster, Nothing, false, None},
     {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", nullptr, A, Nothing, false, None},
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", nullptr, A, Nothing, false, None},

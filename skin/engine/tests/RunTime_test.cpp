@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "RunTimeFixture.h"
+#include "kv/skin/transfer.h"
+#include "skin/elements/ZkWindowMover.h"
 
 namespace kv::skin::test {
 namespace {
@@ -280,6 +282,41 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     EXPECT_FALSE(engine->mouseIsDown);
     EXPECT_EQ(layer->focus(), f.hwnd());
     EXPECT_EQ(layer->screenRect(f.hwnd()).left, 640);
+}
+
+TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
+    const int32_t free = build->scene("free", gfx2d::Rect::fromSize(600, 100, 200, 80));
+    ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
+    f.Free = true;
+    const int32_t i = static_cast<int32_t>(engine->Elements.size());
+    build->element(free, "MOVER", "WINDOWMOVER", gfx2d::Rect::fromSize(0, 0, 200, 28));
+    // The recording stand-in gives way to the real grip.
+    ZkTransferbutton r;
+    r.buttonname = "MOVER";
+    r.Buttonsubtyp = "WINDOWMOVER";
+    r.scene = f.mvarSceneName;
+    r.width = 200, r.height = 28;
+    auto mover = std::make_unique<ZkWindowMover>();
+    ZkElementContext c;
+    c.record = &r;
+    c.elementindex = i;
+    mover->CreateElement(c);
+    mover->SetLeinwand(&f);
+    engine->Elements[size_t(i)] = std::move(mover);
+    engine->BuildActiveElementLists();
+
+    backend->mouseDown({630, 112}, kButtonLeft);  // grab (30, 12)
+    layer->pump();
+    EXPECT_TRUE(engine->dragSceneColl.has(free));
+    backend->mouseMove({500, 300});
+    layer->pump();
+    engine->MainLoop();
+    EXPECT_EQ(layer->screenRect(f.hwnd()), gfx2d::Rect::fromSize(470, 288, 200, 80));
+    backend->mouseUp({500, 300}, kButtonLeft);
+    layer->pump();
+    engine->MainLoop();
+    EXPECT_EQ(engine->Elements[size_t(i)]->BStatus, kPassive);
+    for (const std::string& line : log.lines) EXPECT_EQ(line.find("host:Befehl"), std::string::npos) << line;
 }
 
 TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
