@@ -91,8 +91,8 @@ public:
     // ---- the button's own members
     // The state setter: stores the state and, when persisted, its word.
     void SetStatus(int32_t state);
-    void ResetRadioGroup(const std::string& RadioGroupName);
-    void ResetElement();
+    void ResetRadioGroup(const std::string& RadioGroupName) override;
+    void ResetElement() override;
     void SetDeadTime(int32_t msec) { deadTime_ = msec; }
     int32_t DeadTime() const { return deadTime_; }
     void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }

@@ -6,10 +6,13 @@
 #include <array>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
+#include "skin/elements/ZkImage.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
+#include "skin/elements/ZkWindowMover.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
@@ -32,9 +35,9 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", nullptr, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", nullptr, A, Nothing, true, None},
-    {"IMAGE", nullptr, Equals, "ZkImage", nullptr, A, Nothing, true, None},
+    {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},
     {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", nullptr, A, Nothing, true, None},
-    {"STRIP", nullptr, Equals, "ZkAnimation", nullptr, AAnimationLists, Nothing, true, None},
+    {"STRIP", nullptr, Equals, "ZkAnimation", construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", nullptr, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
@@ -46,7 +49,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", nullptr, NoCreate, Nothing, false, None},
-    {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", nullptr, A, Nothing, true, None},
+    {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", construct<ZkWindowMover>, A, Nothing, true, None},
     {"kv_unidialog", nullptr, Equals, "ZkUnidialog", nullptr, ATextMaster, Nothing, false, None},
     {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", nullptr, A, Nothing, false, None},
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", nullptr, A, Nothing, false, None},

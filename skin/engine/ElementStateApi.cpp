@@ -2,8 +2,12 @@
 // elements and scenes. Each is a thin layer: it finds the element or scene,
 // makes the checks of its kind, and lets the element do the work.
 #include <algorithm>
+#include <filesystem>
 
+#include "skin/elements/ZkAnimation.h"
+#include "skin/elements/ZkImage.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
 
@@ -244,6 +248,46 @@ int32_t ZkAppMaster2::LoadSources(int32_t sceneIndex) {
         if (GraphicsBlockWriter) GraphicsBlockWriter();
         BlockFilePresent = true;
     }
+    return 0;
+}
+
+// ---------------------------------------------------------------- strips and images
+
+int32_t ZkAppMaster2::Animation_SetFramesPerSecond(int32_t animationIndex, double frames) {
+    if (auto* s = dynamic_cast<ZkAnimation*>(element(animationIndex))) s->SetFramesPerSecond(frames);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Animation_ResetAnimation(int32_t elementindex, const std::string& State) {
+    if (auto* s = dynamic_cast<ZkAnimation*>(element(elementindex))) s->ResetAnimation(State);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Animation_ResetAnimationLoud(int32_t elementindex, const std::string& State) {
+    if (auto* s = dynamic_cast<ZkAnimation*>(element(elementindex))) s->ResetAnimationLoud(State);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Animation_GetPhases(int32_t elementindex) {
+    auto* s = dynamic_cast<ZkAnimation*>(element(elementindex));
+    return s ? s->GetPhases() : 0;
+}
+
+int32_t ZkAppMaster2::Animation_SetPhase(int32_t elementindex, int32_t phase) {
+    if (auto* s = dynamic_cast<ZkAnimation*>(element(elementindex))) s->SetPhase(phase);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Image_LoadPicture(int32_t elementindex, const std::string& picPath) {
+    std::error_code ec;
+    if (auto* i = dynamic_cast<ZkImage*>(element(elementindex)); i && std::filesystem::is_regular_file(picPath, ec))
+        i->Load_Picture(picPath);
+    return 0;
+}
+
+int32_t ZkAppMaster2::Image_SetBGColor(int32_t elementindex, const std::string& BGColor) {
+    if (BGColor.size() < 2 || BGColor[0] != '&' || (BGColor[1] != 'H' && BGColor[1] != 'h')) return 0;
+    if (auto* i = dynamic_cast<ZkImage*>(element(elementindex))) i->ImageSetBGColor(ZkToolBox2::RGBHexen(BGColor));
     return 0;
 }
 

@@ -325,6 +325,16 @@ public:
     std::string GetButtonState(int32_t buttonindex) const;
     void AddToPushColl(int32_t elementindex);
     int32_t Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore);
+    // Strips and images (any other element: nothing happens, 0). The frame
+    // rate, frame and state of a strip; a picture file that exists and a
+    // colour text "&H..." of an image.
+    int32_t Animation_SetFramesPerSecond(int32_t animationIndex, double frames);
+    int32_t Animation_ResetAnimation(int32_t elementindex, const std::string& State);
+    int32_t Animation_ResetAnimationLoud(int32_t elementindex, const std::string& State);
+    int32_t Animation_GetPhases(int32_t elementindex);
+    int32_t Animation_SetPhase(int32_t elementindex, int32_t phase);
+    int32_t Image_LoadPicture(int32_t elementindex, const std::string& picPath);
+    int32_t Image_SetBGColor(int32_t elementindex, const std::string& BGColor);
     // The scroller value rounded half to even (2.5 gives 2, 3.5 gives 4).
     int32_t GetScrollerValue(int32_t scrollerIndex);
     double GetScrollerValue_dbl(int32_t scrollerIndex);

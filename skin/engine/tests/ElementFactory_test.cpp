@@ -113,7 +113,7 @@ TEST_F(ElementFactoryTest, EveryRowMakesItsElementWithRecordCanvasAndLayer) {
 TEST_F(ElementFactoryTest, UnknownAndEmptyKeywordsGetABareButtonOutsideEveryLayer) {
     const int32_t empty = addElement("E_EMPTY", "");
     const int32_t unknown = addElement("E_UNKNOWN", "COMMONX");
-    const int32_t next = addElement("E_NEXT", "IMAGE");
+    const int32_t next = addElement("E_NEXT", "TIMEANDTUNE");
     build();
     for (int32_t i : {empty, unknown}) {
         // Never created: no record copied, no canvas, no layer.
@@ -133,7 +133,8 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
                                                             {"SECOND", 1}, {"", 2},        {"LAST", 2},
                                                             {"last", 2},   {"middle", -1}, {"FIRST ", -1}};
     std::vector<int32_t> index;
-    for (const auto& [order, layer] : cases) index.push_back(addElement("E_" + order + "_", "IMAGE", "MAIN", order));
+    for (const auto& [order, layer] : cases)
+        index.push_back(addElement("E_" + order + "_", "TIMEANDTUNE", "MAIN", order));
     build();
     std::vector<int32_t> expected[3];
     for (size_t c = 0; c < cases.size(); ++c)
@@ -146,9 +147,9 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
 }
 
 TEST_F(ElementFactoryTest, AnElementOfAMissingSceneIsCreatedWithoutCanvasOrLayer) {
-    const int32_t lost = addElement("E_LOST", "IMAGE", "NOWHERE");
-    const int32_t blank = addElement("E_BLANK", "IMAGE", "");
-    const int32_t other = addElement("E_OTHER", "IMAGE", "other", "first");
+    const int32_t lost = addElement("E_LOST", "TIMEANDTUNE", "NOWHERE");
+    const int32_t blank = addElement("E_BLANK", "TIMEANDTUNE", "");
+    const int32_t other = addElement("E_OTHER", "TIMEANDTUNE", "other", "first");
     build();
     for (int32_t i : {lost, blank}) {
         EXPECT_TRUE(placeholder(i)->Created());

@@ -6,6 +6,10 @@
 #include <filesystem>
 
 #include "RunTimeFixture.h"
+#include "kv/skin/transfer.h"
+#include "skin/elements/ZkAnimation.h"
+#include "skin/elements/ZkImage.h"
+#include "skin/elements/ZkWindowMover.h"
 
 namespace kv::skin::test {
 namespace {
@@ -280,6 +284,97 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     EXPECT_FALSE(engine->mouseIsDown);
     EXPECT_EQ(layer->focus(), f.hwnd());
     EXPECT_EQ(layer->screenRect(f.hwnd()).left, 640);
+}
+
+TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
+    const int32_t free = build->scene("free", gfx2d::Rect::fromSize(600, 100, 200, 80));
+    ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
+    f.Free = true;
+    const int32_t i = static_cast<int32_t>(engine->Elements.size());
+    build->element(free, "MOVER", "WINDOWMOVER", gfx2d::Rect::fromSize(0, 0, 200, 28));
+    // The recording stand-in gives way to the real grip.
+    ZkTransferbutton r;
+    r.buttonname = "MOVER";
+    r.Buttonsubtyp = "WINDOWMOVER";
+    r.scene = f.mvarSceneName;
+    r.width = 200, r.height = 28;
+    auto mover = std::make_unique<ZkWindowMover>();
+    ZkElementContext c;
+    c.record = &r;
+    c.elementindex = i;
+    mover->CreateElement(c);
+    mover->SetLeinwand(&f);
+    engine->Elements[size_t(i)] = std::move(mover);
+    engine->BuildActiveElementLists();
+
+    backend->mouseDown({630, 112}, kButtonLeft);  // grab (30, 12)
+    layer->pump();
+    EXPECT_TRUE(engine->dragSceneColl.has(free));
+    backend->mouseMove({500, 300});
+    layer->pump();
+    engine->MainLoop();
+    EXPECT_EQ(layer->screenRect(f.hwnd()), gfx2d::Rect::fromSize(470, 288, 200, 80));
+    backend->mouseUp({500, 300}, kButtonLeft);
+    layer->pump();
+    engine->MainLoop();
+    EXPECT_EQ(engine->Elements[size_t(i)]->BStatus, kPassive);
+    for (const std::string& line : log.lines) EXPECT_EQ(line.find("host:Befehl"), std::string::npos) << line;
+}
+
+TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
+    auto adopt = [&](std::unique_ptr<ZkElement> e, ZkTransferbutton& r) {
+        const int32_t i = static_cast<int32_t>(engine->Elements.size());
+        build->element(main, r.buttonname, r.Buttonsubtyp, gfx2d::Rect::fromSize(10, 10, 40, 20));
+        r.scene = engine->SceneWindows[size_t(main)]->mvarSceneName;
+        r.left = 10, r.top = 10, r.width = 40, r.height = 20;
+        ZkElementContext c;
+        c.record = &r;
+        c.interfaceobject = engine->InterfaceObject();
+        c.canvas = engine->SceneWindows[size_t(main)].get();
+        c.elementindex = i;
+        c.AnimationOnColl = &engine->AnimationOnElements;
+        c.AnimationOffColl = &engine->AnimationOffElements;
+        e->CreateElement(c);
+        engine->Elements[size_t(i)] = std::move(e);
+        return i;
+    };
+    ZkTransferbutton sr;
+    sr.buttonname = "LED";
+    sr.Buttonsubtyp = "STRIP";
+    sr.FunctionName = "Led";
+    sr.AddSpecial("Phases", "10");
+    sr.AddSpecial("ActivePhase", "10");
+    const int32_t strip = adopt(std::make_unique<ZkAnimation>(), sr);
+    ZkTransferbutton ir;
+    ir.buttonname = "COVER";
+    ir.Buttonsubtyp = "IMAGE";
+    const int32_t image = adopt(std::make_unique<ZkImage>(), ir);
+    auto& s = static_cast<ZkAnimation&>(*engine->Elements[size_t(strip)]);
+    auto& i = static_cast<ZkImage&>(*engine->Elements[size_t(image)]);
+
+    EXPECT_EQ(engine->Animation_GetPhases(strip), 10);
+    EXPECT_EQ(engine->Animation_GetPhases(image), 0);
+    engine->Animation_SetFramesPerSecond(strip, 5);
+    engine->Animation_SetFramesPerSecond(strip, -1);
+    EXPECT_DOUBLE_EQ(s.FramesPerSecond(), 5.0);
+    engine->Animation_SetPhase(strip, 7);
+    EXPECT_EQ(s.ActualPhase, 7);
+    EXPECT_EQ(s.BStatus, kPassive);
+    engine->Animation_ResetAnimationLoud(strip, "Active");
+    EXPECT_EQ(s.BStatus, kActive);
+    EXPECT_TRUE(log.has("host:Befehl Led  LED " + std::to_string(strip)));
+    engine->Animation_ResetAnimation(strip, "Passive");
+    EXPECT_EQ(s.BStatus, kPassive);
+
+    const uint32_t black = i.HostForm()->background();
+    engine->Image_SetBGColor(image, "ff");  // no "&H": nothing
+    EXPECT_EQ(i.HostForm()->background(), black);
+    engine->Image_SetBGColor(image, "&hff");
+    EXPECT_EQ(i.HostForm()->background(), 0xFFu);
+    engine->Image_LoadPicture(image, "/nonexistent/picture.bmp");
+    EXPECT_FALSE(i.HostForm()->hasPicture());
+    engine->Image_SetBGColor(strip, "&H00FF00");  // not an image: nothing
+    engine->Image_LoadPicture(0, "");
 }
 
 TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {

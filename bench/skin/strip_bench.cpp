@@ -1,0 +1,158 @@
+// One MainLoop pass of the skin engine while 100 strips of 10 frames each
+// play their switch-on animation at once: every pass polls each strip and
+// draws the ones whose frame changed. The clock moves 7 ms a pass, so at
+// 24 frames per second about every sixth strip poll draws a new frame; a
+// strip that arrives is pushed again so 100 keep running.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "kv/skin/transfer.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "skin/elements/ZkAnimation.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkSourceMaster.h"
+
+using namespace kv::skin;
+namespace window = kv::window;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kStrips = 100;
+
+// A 24-bit BMP of w x h, each 10th of its height one grey.
+void writeStripPicture(const fs::path& file, int32_t w, int32_t h) {
+    const int32_t stride = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> b(54 + size_t(stride) * size_t(h), 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    b[26] = 1, b[28] = 24;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w * 3; ++x) b[54 + size_t(y) * size_t(stride) + size_t(x)] = uint8_t(y * 250 / h);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+struct Skin {
+    window::ManualClock clock{1000};
+    std::unique_ptr<window::WindowLayer> layer;
+    std::unique_ptr<ZkAppMaster2> engine;
+    fs::path folder = fs::temp_directory_path() / ("kv-strip-bench-" + std::to_string(::getpid()));
+    ZkSourceMaster sources;
+    ZkTransferBitmap picture;
+    NameIndex<ZkTransferBitmap*> bitmaps;
+    std::vector<ZkAnimation*> strips;
+
+    Skin() {
+        layer = std::make_unique<window::WindowLayer>(
+            std::make_unique<window::HeadlessBackend>(window::Size{1600, 1200}), &clock);
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.libraryFolder = fs::temp_directory_path();
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->NoSleep = true;
+        ZkAppMaster2& e = *engine;
+        writeStripPicture(folder / "pics" / "led.bmp", 24, 240);
+        sources.SetAppPath(folder.string());
+        sources.SetPicPath("pics");
+        picture.name = "LED";
+        picture.Path = "led.bmp";
+        picture.SubTyp = "MBM";
+        bitmaps.add("LED", &picture);
+
+        e.SceneStates.resize(1);
+        e.SceneRecords.resize(1);
+        auto w = std::make_unique<ZkSceneWindow>(*layer, kTwipsPerPixel, kTwipsPerPixel);
+        w->SetApplicationMaster(&e);
+        w->SetInterface(e.InterfaceObject());
+        w->SetIndex("scene1", 1);
+        layer->setRect(w->hwnd(), window::Rect::fromSize(0, 0, 800, 600));
+        w->SetVisible(true);
+        w->UpdateRect();
+        ZkSceneWindow* scene = w.get();
+        e.SceneWindows.push_back(std::move(w));
+        e.FirstLists.emplace_back();
+        e.SecondLists.emplace_back();
+        e.LastLists.emplace_back();
+        e.SceneStates.emplace_back();
+        e.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
+        e.VisibleScenes.push_back(1);
+        e.Elements.resize(1);
+        for (int32_t k = 0; k < kStrips; ++k) {
+            ZkTransferbutton r;
+            r.buttonname = "LED" + std::to_string(k);
+            r.Buttonsubtyp = "STRIP";
+            r.scene = "scene1";
+            r.left = (k % 25) * 30, r.top = (k / 25) * 30, r.width = 24, r.height = 24;
+            r.AddSpecial("Animation", "LED");
+            r.AddSpecial("Phases", "10");
+            r.AddSpecial("ActivePhase", "10");
+            r.AddSpecial("PassivePhase", "1");
+            auto s = std::make_unique<ZkAnimation>();
+            const auto i = static_cast<int32_t>(e.Elements.size());
+            ZkElementContext c;
+            c.record = &r;
+            c.interfaceobject = e.InterfaceObject();
+            c.bitmaps = &bitmaps;
+            c.canvas = scene;
+            c.elementindex = i;
+            c.AnimationOnColl = &e.AnimationOnElements;
+            c.AnimationOffColl = &e.AnimationOffElements;
+            s->CreateElement(c);
+            s->SetLeinwand(scene);
+            s->LoadGraphics(&sources);
+            strips.push_back(s.get());
+            e.ElementIndexByName.add(r.buttonname, i);
+            e.Elements.push_back(std::move(s));
+            e.LastLists[1].push_back(i);
+        }
+        e.BuildActiveElementLists();
+        layer->render();
+    }
+    ~Skin() {
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    // Starts every strip that is not animating from Passive again.
+    void keepRunning() {
+        for (ZkAnimation* s : strips) {
+            if (engine->AnimationOnElements.has(std::to_string(s->GetDBIndex()))) continue;
+            int32_t passive = kPassive;
+            s->SetElementState(passive, false);
+            s->PushMe(false);
+        }
+    }
+};
+
+void BM_MainLoop100Strips(benchmark::State& state) {
+    Skin skin;
+    skin.keepRunning();
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        skin.clock.advance(7);
+        benchmark::DoNotOptimize(skin.engine->MainLoop());
+        state.PauseTiming();
+        drawn += int64_t(skin.engine->AnimationOnElements.size());
+        skin.keepRunning();
+        state.ResumeTiming();
+    }
+    state.counters["strips_running"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MainLoop100Strips)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "skin/elements/ZkImage.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+#include "kv/skin/transfer.h"
+#include "platform/gfx2d/Blit.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/ZkToolBox2.h"
+
+namespace kv::skin {
+
+namespace {
+
+constexpr uint32_t kFrameColour = 0x000000;  // the picture's single-line border
+
+// 0x00BBGGRR to the window surfaces' 0xAARRGGBB, opaque.
+gfx2d::Color toSurface(uint32_t bgr) {
+    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+}  // namespace
+
+uint32_t SystemColour(int32_t index) {
+    // The classic desktop scheme, 0x00BBGGRR.
+    static constexpr std::array<uint32_t, 25> kTable{
+        0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
+        0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
+        0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF};
+    return index >= 0 && size_t(index) < kTable.size() ? kTable[size_t(index)] : 0;
+}
+
+std::optional<uint32_t> ParseColourText(const std::string& text) {
+    if (text.size() < 3 || text[0] != '&' || (text[1] != 'H' && text[1] != 'h')) return std::nullopt;
+    std::string digits = text.substr(2);
+    if (!digits.empty() && digits.back() == '&') digits.pop_back();
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    for (char c : digits)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    const uint32_t v = uint32_t(std::strtoul(digits.c_str(), nullptr, 16));
+    if (v & 0x80000000u) return SystemColour(int32_t(v & 0xFF));
+    return v & 0xFFFFFF;
+}
+
+// ---------------------------------------------------------------- the form
+
+ZkImageForm::ZkImageForm(ZkImage& owner, window::WindowLayer& layer, window::WindowId parent, const gfx2d::Rect& rect)
+    : owner_(&owner), layer_(layer) {
+    id_ = layer_.create(parent, rect, "Zk_Image", toSurface(background_));
+    layer_.setHandler(id_, this);
+    Redraw();
+}
+
+ZkImageForm::~ZkImageForm() {
+    if (layer_.exists(id_)) {
+        layer_.setHandler(id_, nullptr);
+        layer_.destroy(id_);
+    }
+}
+
+void ZkImageForm::Place(const gfx2d::Rect& rect) {
+    if (!layer_.exists(id_)) return;
+    const gfx2d::Rect old = layer_.rect(id_);
+    layer_.setRect(id_, rect);
+    if (old.width() != rect.width() || old.height() != rect.height()) Redraw();
+}
+
+void ZkImageForm::Show(bool visible) {
+    if (layer_.exists(id_)) layer_.show(id_, visible);
+}
+
+bool ZkImageForm::SetBGColor(const std::string& colour) {
+    const std::optional<uint32_t> c = ParseColourText(colour);
+    if (!c) return false;
+    background_ = *c;
+    Redraw();
+    return true;
+}
+
+bool ZkImageForm::BitmapinPicture(const std::string& path) {
+    auto p = std::make_unique<gfx::PictureSurface>();
+    if (path.empty() || !p->LoadFile(path.c_str())) return false;
+    picture_ = std::move(p);
+    Redraw();
+    return true;
+}
+
+void ZkImageForm::Redraw() {
+    if (!layer_.exists(id_)) return;
+    const gfx2d::SurfaceView s = layer_.surface(id_);
+    const gfx2d::Rect all = gfx2d::Rect::fromSize(0, 0, s.width, s.height);
+    gfx2d::fill(s, all, toSurface(background_));
+    if (picture_ && s.width > 2 && s.height > 2)
+        gfx2d::stretch(s, gfx2d::Rect::fromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
+                       gfx2d::Rect::fromSize(0, 0, picture_->Width(), picture_->Height()));
+    const gfx2d::Color frame = toSurface(kFrameColour);
+    gfx2d::fill(s, gfx2d::Rect::fromSize(0, 0, s.width, 1), frame);
+    gfx2d::fill(s, gfx2d::Rect::fromSize(0, s.height - 1, s.width, 1), frame);
+    gfx2d::fill(s, gfx2d::Rect::fromSize(0, 0, 1, s.height), frame);
+    gfx2d::fill(s, gfx2d::Rect::fromSize(s.width - 1, 0, 1, s.height), frame);
+    layer_.invalidate(id_);
+}
+
+void ZkImageForm::onDrop(const window::DropEvent& e) {
+    // Not a drop target itself: the scene window beneath takes the drop, in
+    // its own coordinates.
+    if (owner_ == nullptr || owner_->SceneWindow() == nullptr) return;
+    const gfx2d::Rect r = layer_.rect(id_);
+    window::DropEvent moved = e;
+    moved.x += float(r.left);
+    moved.y += float(r.top);
+    owner_->SceneWindow()->onDrop(moved);
+}
+
+// ---------------------------------------------------------------- the element
+
+ZkImage::~ZkImage() = default;
+
+void ZkImage::CreateElement(ZkElementContext& c) {
+    interface_ = c.interfaceobject;
+    elementIndex_ = c.elementindex;
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    if (services_ == nullptr) services_ = ownServices_.get();
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    CopyTransferToElement(*this, r);
+    BStatus = StateNameToNumber(r.State);
+    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
+        std::string name, value;
+        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
+    }
+    BackgroundColor = "&H000000";
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
+        std::string name, value;
+        if (!r.GetSpecial(i, name, value)) continue;
+        AddSpecial(name, value);
+        if (equalsNoCase(name, "BGCOLOR") && value.size() > 1 && (value[0] == '&') &&
+            (value[1] == 'H' || value[1] == 'h'))
+            BackgroundColor = ZkToolBox2::RGBHexen(value);
+    }
+    if (c.canvas != nullptr) SetLeinwand(c.canvas);
+}
+
+void ZkImage::SetLeinwand(ZkSceneWindow* F) {
+    canvas_ = F;
+    if (F == nullptr) return;
+    if (ownServices_) ownServices_->setLayer(&F->layer());
+    if (form_ == nullptr) {
+        // Hidden until the scene is painted.
+        form_ = std::make_unique<ZkImageForm>(*this, F->layer(), F->hwnd(),
+                                              gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+        ImageSetBGColor(BackgroundColor);
+    } else if (F->layer().parent(form_->hwnd()) != F->hwnd()) {
+        F->layer().setParent(form_->hwnd(), F->hwnd());
+    }
+}
+
+void ZkImage::Paint() {
+    if (form_ == nullptr) return;
+    form_->Place(gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+    // The image has no rollover look: every state but Invisible shows it.
+    form_->Show(BStatus != kInvisible);
+}
+
+void ZkImage::Load_Picture(const std::string& picPath) {
+    if (form_) form_->BitmapinPicture(picPath);
+}
+
+void ZkImage::ImageSetBGColor(const std::string& newBGColor) {
+    if (form_) form_->SetBGColor(newBGColor);
+}
+
+void ZkImage::SetElementVisible(bool visiblestate) {
+    if (BStatus == kInvisible && visiblestate) {
+        BStatus = kPassive;
+        Paint();
+    } else if (!visiblestate && BStatus != kInvisible) {
+        BStatus = kInvisible;
+        Paint();
+    }
+}
+
+void ZkImage::SetElementState(int32_t& State, bool Paintforceflag, bool /*fromfade*/) {
+    if (!Paintforceflag && State == BStatus) return;
+    BStatus = State;
+    Paint();
+}
+
+void ZkImage::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
+    if (!Paintforceflag && State == BStatus) return;
+    BStatus = State;
+    Paint();
+    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
+}
+
+std::string ZkImage::GetSpecialValue(const std::string& key) {
+    for (size_t i = 1; i < specials_.size(); ++i)
+        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
+    return {};
+}
+
+ZkValue ZkImage::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (equalsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
+        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
+        six.resize(6);
+        interface_->DragDropEvent(FunctionName, six);
+    }
+    return {};
+}
+
+void ZkImage::UnloadAll() {
+    if (form_) form_->UnloadAll();
+    form_.reset();
+    interface_ = nullptr;
+    canvas_ = nullptr;
+    specials_.assign(1, {});
+    shortcuts_.assign(1, {});
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,232 @@
+#include "skin/elements/ZkWindowMover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "kv/skin/transfer.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkPersistanceMaster2.h"
+#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/ZkToolBox2.h"
+
+namespace kv::skin {
+
+namespace {
+
+// A skin coordinate special: a whole finite number, rounded halves to even.
+bool readCoordinate(const std::string& text, int32_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
+    out = roundHalfEven(v);
+    return true;
+}
+
+int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
+
+}  // namespace
+
+ZkWindowMover::~ZkWindowMover() = default;
+
+std::unique_ptr<ZkBitmap> ZkWindowMover::makeSurface(const std::string& name) {
+    if (name.empty() || bitmaps_ == nullptr) return nullptr;
+    ZkTransferBitmap* record = bitmaps_->get(name);
+    if (record == nullptr) return nullptr;
+    auto b = std::make_unique<ZkBitmap>();
+    b->CreateBitmap(*record, interface_, false);
+    return b;
+}
+
+void ZkWindowMover::CreateElement(ZkElementContext& c) {
+    interface_ = c.interfaceobject;
+    elementIndex_ = c.elementindex;
+    persistence_ = c.PersistanceMaster;
+    bitmaps_ = c.bitmaps;
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    if (services_ == nullptr) services_ = ownServices_.get();
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    CopyTransferToElement(*this, r);
+    StateFlags = ParseStateFileName(BSubTyp);
+    ActiveElement = true;
+    active_ = makeSurface(r.Active);
+    invisible_ = makeSurface(r.Invisible);
+    activeRollover_ = makeSurface(r.ActiveRollover);
+    passive_ = makeSurface(r.Passive);
+    passiveRollover_ = makeSurface(r.PassiveRollover);
+    std::string start = r.State;
+    if (!BPersistenz.empty() && persistence_ != nullptr) {
+        const std::string stored =
+            persistence_->GetPersistantValue(BName, ZkPersistanceMaster2::CPersistenz(BPersistenz));
+        if (!stored.empty()) start = stored;
+    }
+    BStatus = StateNameToNumber(start);
+    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
+        std::string name, value;
+        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
+    }
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
+        std::string name, value;
+        if (!r.GetSpecial(i, name, value)) continue;
+        AddSpecial(name, value);
+        int32_t n = 0;
+        if (equalsNoCase(name, "CONTEXTMENU")) {
+            hasContextMenu_ = true;
+            contextMenuName_ = value;
+        } else if (equalsNoCase(name, "ContextStartX") && readCoordinate(value, n)) {
+            const int32_t k = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
+            contextPointX_ = k + (interface_ ? interface_->GetSceneLeft(scene) : 0);
+        } else if (equalsNoCase(name, "ContextStartY") && readCoordinate(value, n)) {
+            const int32_t k = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
+            contextPointY_ = k + (interface_ ? interface_->GetSceneTop(scene) : 0);
+        }
+    }
+}
+
+void ZkWindowMover::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
+    radioGroup_ = RGroup;
+    radioIndex_ = mindex;
+    radioMember_ = true;
+}
+
+void ZkWindowMover::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
+    playerGroup_ = Group;
+    playerIndex_ = mindex;
+    playerMember_ = true;
+}
+
+ZkBitmap* ZkWindowMover::surfaceOf(int32_t state) const {
+    switch (state) {
+        case kPassive:
+            return passive_.get();
+        case kPassiveRollover:
+            return passiveRollover_.get();
+        case kActive:
+            return active_.get();
+        case kActiveRollover:
+            return activeRollover_.get();
+        case kInvisible:
+            return invisible_.get();
+        default:
+            return nullptr;
+    }
+}
+
+void ZkWindowMover::LoadGraphics(ZkSourceMaster* sourcemaster) {
+    for (ZkBitmap* b : {active_.get(), invisible_.get(), activeRollover_.get(), passive_.get(), passiveRollover_.get()})
+        if (b != nullptr) b->LoadGraphics(sourcemaster, false);
+}
+
+void ZkWindowMover::Paint() {
+    if (ZkBitmap* b = surfaceOf(BStatus)) b->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+}
+
+void ZkWindowMover::PaintSilent(int32_t& State) {
+    BStatus = State;
+    Paint();
+}
+
+bool ZkWindowMover::HitTest(int32_t x, int32_t y) const {
+    return BLeft < x && x < BLeft + BWidth && BTop < y && y < BTop + BHeight;
+}
+
+bool ZkWindowMover::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t /*Button*/, int32_t /*Shift*/) {
+    return HitTest(mausx, mausy);
+}
+
+bool ZkWindowMover::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t& /*Button*/, int32_t& /*Shift*/,
+                                  bool /*itsme*/) {
+    if (StateFlags.notouch) return false;
+    // The hit starts the engine's scene drag; the grip itself changes nothing.
+    return HitTest(mausx, mausy);
+}
+
+bool ZkWindowMover::MausUpCheck(int32_t& mausx, int32_t& mausy, bool /*itsme*/) { return HitTest(mausx, mausy); }
+
+void ZkWindowMover::SetElementState(int32_t& State, bool Paintforceflag, bool /*fromfade*/) {
+    if (!Paintforceflag && State == BStatus) return;
+    BStatus = State;
+    Paint();
+}
+
+void ZkWindowMover::SetElementVisible(bool visiblestate) {
+    if (!StateFlags.invisible) return;
+    int32_t s = BStatus;
+    if (visiblestate && BStatus == kInvisible)
+        s = kPassive;
+    else if (!visiblestate && BStatus != kInvisible)
+        s = kInvisible;
+    if (s != BStatus) SetElementState(s, true);
+}
+
+void ZkWindowMover::StartFade() {
+    int32_t s = BStatus;
+    if (BStatus == kActive) s = kActiveRollover;
+    if (BStatus == kPassive) s = kPassiveRollover;
+    if (s != BStatus) SetElementState(s, true);
+    BFadestarttime = int32_t(services_ ? services_->now() : 0);
+}
+
+bool ZkWindowMover::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
+    const uint32_t now = services_ ? services_->now() : 0;
+    if (HitTest(actualMouseX, actualMouseY)) {
+        BFadestarttime = int32_t(now);
+        return true;
+    }
+    if (StateFlags.nofade) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
+    const int32_t t = roundHalfEven((1.0 - double(elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
+    if (t >= 0) return true;
+    int32_t s = BStatus;
+    if (BStatus == kPassiveRollover) s = kPassive;
+    if (BStatus == kActiveRollover) s = kActive;
+    if (s != BStatus) SetElementState(s, true);
+    return false;
+}
+
+void ZkWindowMover::SetText(std::string& text, std::string Textcolor, std::string Buttonstate) {
+    if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
+    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", passive_.get()},
+                                                         {"passiverollover", passiveRollover_.get()},
+                                                         {"active", active_.get()},
+                                                         {"activerollover", activeRollover_.get()}};
+    for (const auto& [name, b] : targets)
+        if (b != nullptr && (Buttonstate.empty() || equalsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+}
+
+void ZkWindowMover::ResetElement() {
+    if (BStatus == kPassive) return;
+    int32_t s = kPassive;
+    SetElementState(s, true);
+}
+
+void ZkWindowMover::ResetRadioGroup(const std::string& RadioGroupName) {
+    if (equalsNoCase(BRadiogroup, RadioGroupName) && BStatus == kActive) ResetElement();
+}
+
+ZkValue ZkWindowMover::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (equalsNoCase(FunctionName, "OLEDragDrop") && DragDropActive && interface_ != nullptr) {
+        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
+        six.resize(6);
+        interface_->DragDropEvent(FunctionName, six);
+    }
+    return {};
+}
+
+void ZkWindowMover::UnloadAll() {
+    hasContextMenu_ = false;
+    radioGroup_ = playerGroup_ = nullptr;
+    interface_ = nullptr;
+    persistence_ = nullptr;
+    canvas_ = nullptr;
+    for (auto* b : {&active_, &invisible_, &activeRollover_, &passive_, &passiveRollover_}) {
+        if (*b) (*b)->UnloadAll();
+        b->reset();
+    }
+    specials_.assign(1, {});
+    shortcuts_.assign(1, {});
+}
+
+}  // namespace kv::skin
