@@ -493,7 +493,7 @@ void ZkScroller::SetPopUpPosition(int32_t pleft, int32_t pTop) {
         popupLayer_->setRect(popup_, gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
 }
 
-void ZkScroller::GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const {
+void ZkScroller::GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) {
     if (!PopUpScroller) return;
     left = popupOriginX_;
     top = popupOriginY_;

@@ -85,11 +85,11 @@ public:
     int32_t AddSpecial(const std::string& name, const std::string& value);
     int32_t AddShortCut(const std::string& name, const std::string& value);
     // Pop-up mode.
-    void PopScroller(int32_t xStart, int32_t yStart);
-    void ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor);
-    void HidePopUpScroller();
-    void SetPopUpPosition(int32_t pleft, int32_t pTop);
-    void GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) const;
+    void PopScroller(int32_t xStart, int32_t yStart) override;
+    void ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor) override;
+    void HidePopUpScroller() override;
+    void SetPopUpPosition(int32_t pleft, int32_t pTop) override;
+    void GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override;
     bool PopupShown() const;
     window::WindowId PopupWindow() const { return popup_; }
     bool HasMaster() const { return master_ != nullptr; }

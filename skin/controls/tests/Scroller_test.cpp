@@ -353,9 +353,10 @@ TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
     solid("TRACK", 110, 20, 0x0000FF);
     solid("HEAD", 10, 20, 0xFF0000);
     auto s = slider(Slider{.start = 0, .subtyp = "popupscroller"});
-    s->SetPopUpPosition(50, 60);
+    ZkElement& element = *s;  // as the engine reaches it
+    element.SetPopUpPosition(50, 60);
     int32_t l = 0, t = 0, w = 0, h = 0;
-    s->GetPopUpPosition(l, t, w, h);
+    element.GetPopUpPosition(l, t, w, h);
     EXPECT_EQ((std::vector<int32_t>{l, t, w, h}), (std::vector<int32_t>{50, 60, 110, 20}));
     EXPECT_EQ(layer->rect(s->PopupWindow()), gfx2d::Rect::fromSize(50, 60, 110, 20));
     EXPECT_EQ(layer->parent(s->PopupWindow()), sceneWindow->hwnd());
