@@ -6,6 +6,8 @@
 #include <array>
 
 #include "kv/skin/transfer.h"
+#include "skin/controls/ZkScroller.h"
+#include "skin/controls/ZkTurnButton.h"
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
@@ -26,12 +28,12 @@ using enum TypeList;
 // The classes of the rows whose constructor is null are still to come.
 constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"BUTTON", nullptr, Contains, "ZkButton", construct<ZkButton>, E, FadeCollection, true, None},
-    {"scroller", nullptr, Contains, "ZkScroller", nullptr, B, Nothing, true, None},
+    {"scroller", nullptr, Contains, "ZkScroller", construct<ZkScroller>, B, Nothing, true, None},
     {"COMMON", nullptr, Equals, "ZkCommon", construct<ZkCommon>, A, Nothing, true, None},
     {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", nullptr, AOpenLists, Nothing, true, ComboBoxes},
-    {"TURNER", nullptr, Equals, "ZkTurnButton", nullptr, B, Nothing, true, None},
+    {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", nullptr, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", nullptr, A, Nothing, true, None},

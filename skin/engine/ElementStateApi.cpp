@@ -144,6 +144,50 @@ int32_t ZkAppMaster2::SetScrollerPromilleSilent(int32_t Index, int32_t value, bo
     return 0;
 }
 
+// ---------------------------------------------------------------- pop-up sliders
+
+int32_t ZkAppMaster2::PopUpScroller_GetPopUpPosition(int32_t Index, int32_t& left, int32_t& top, int32_t& width,
+                                                     int32_t& height) {
+    if (ZkElement* e = element(Index)) e->GetPopUpPosition(left, top, width, height);
+    return 0;
+}
+
+int32_t ZkAppMaster2::PopupScroller_SetPopUpPosition(int32_t Index, int32_t pleft, int32_t pTop) {
+    if (ZkElement* e = element(Index)) e->SetPopUpPosition(pleft, pTop);
+    return 0;
+}
+
+// The position first, so the element, its window and the window's origin agree.
+int32_t ZkAppMaster2::PopupScroller_ShowPopUpScrollerAtPos(int32_t Index, int32_t left, int32_t top, bool stay,
+                                                           bool poscursor) {
+    if (ZkElement* e = element(Index)) e->SetPopUpPosition(left, top);
+    if (ZkElement* e = element(Index)) e->ShowPopUpScrollerAtPos(left, top, stay, poscursor);
+    return 0;
+}
+
+int32_t ZkAppMaster2::PopupScroller_Popup(int32_t Index) {
+    ZkElement* e = element(Index);
+    if (e == nullptr) return 0;
+    const window::Point at = platform_.layer ? platform_.layer->cursorPos() : window::Point{};
+    if (e->MouseInVisible) {
+        if (!cursorObject_) cursorObject_ = std::make_unique<ZkCursor>();
+        cursorObject_->NullMaus();
+    }
+    e->PopScroller(at.x, at.y);
+    if (element(Index) != nullptr) scrollControlColl.add(Index);
+    return 0;
+}
+
+int32_t ZkAppMaster2::PopupScroller_Popdown(int32_t Index) {
+    popdownScroller(Index);
+    return 0;
+}
+
+int32_t ZkAppMaster2::PopupScroller_HidePopUpScroller(int32_t Index) {
+    if (ZkElement* e = element(Index)) e->HidePopUpScroller();
+    return 0;
+}
+
 // ---------------------------------------------------------------- caption, tempo, playing, geometry
 
 std::string ZkAppMaster2::SetText(int32_t elementindex, const std::string& text, const std::string& Textcolor,

@@ -347,6 +347,15 @@ public:
     int32_t SetScrollerValueSilent(int32_t Index, double value, bool Paintforceflag = true);
     int32_t SetScrollerPercentSilent(int32_t Index, int32_t value, bool Paintforceflag = true);
     int32_t SetScrollerPromilleSilent(int32_t Index, int32_t value, bool Paintforceflag = true);
+    // Pop-up sliders: each answers 0 and leaves the work to the element.
+    int32_t PopUpScroller_GetPopUpPosition(int32_t Index, int32_t& left, int32_t& top, int32_t& width, int32_t& height);
+    int32_t PopupScroller_SetPopUpPosition(int32_t Index, int32_t pleft, int32_t pTop);
+    int32_t PopupScroller_ShowPopUpScrollerAtPos(int32_t Index, int32_t left, int32_t top, bool stay = false,
+                                                 bool poscursor = false);
+    // Opens the slider under the cursor and hands it to the main loop's drag list.
+    int32_t PopupScroller_Popup(int32_t Index);
+    int32_t PopupScroller_Popdown(int32_t Index);
+    int32_t PopupScroller_HidePopUpScroller(int32_t Index);
     std::string SetText(int32_t elementindex, const std::string& text, const std::string& Textcolor = {},
                         const std::string& Buttonstate = {});
     // Stores the tempo; with element index 0 every drum matrix and then every

@@ -219,6 +219,14 @@ public:
     virtual int32_t GetMemDCHeight(const std::string& /*bitmapName*/) { return 0; }
     virtual int32_t SetMatrixElement(int32_t /*x*/, int32_t /*y*/, int32_t /*status*/) { return 0; }
     virtual int32_t GetMatrixElement(int32_t /*x*/, int32_t /*y*/) { return 0; }
+
+    // ---- pop-up sliders (elements without a pop-up window do nothing and
+    // leave the position arguments as they are)
+    virtual void PopScroller(int32_t /*xStart*/, int32_t /*yStart*/) {}
+    virtual void ShowPopUpScrollerAtPos(int32_t /*left*/, int32_t /*top*/, bool /*stay*/, bool /*poscursor*/) {}
+    virtual void HidePopUpScroller() {}
+    virtual void SetPopUpPosition(int32_t /*pleft*/, int32_t /*pTop*/) {}
+    virtual void GetPopUpPosition(int32_t& /*left*/, int32_t& /*top*/, int32_t& /*width*/, int32_t& /*height*/) {}
 };
 
 // Writes an element record into the element's public fields, with the right

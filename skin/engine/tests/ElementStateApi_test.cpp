@@ -48,6 +48,18 @@ struct Recording : ZkElement {
     }
     void StopMe() override { add("StopMe"); }
     std::string GetSpecialValue(const std::string& key) override { return "special " + key; }
+    void PopScroller(int32_t x, int32_t y) override {
+        add("PopScroller " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void PopdownScroller() override { add("PopdownScroller"); }
+    void ShowPopUpScrollerAtPos(int32_t l, int32_t t, bool stay, bool pos) override {
+        add("ShowAt " + std::to_string(l) + " " + std::to_string(t) + " " + b(stay) + " " + b(pos));
+    }
+    void HidePopUpScroller() override { add("Hide"); }
+    void SetPopUpPosition(int32_t l, int32_t t) override {
+        add("SetPos " + std::to_string(l) + " " + std::to_string(t));
+    }
+    void GetPopUpPosition(int32_t& l, int32_t& t, int32_t& w, int32_t& h) override { l = 1, t = 2, w = 3, h = 4; }
 };
 
 struct StateApiTest : SkinTablesFixture {
@@ -306,4 +318,24 @@ TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
     engine->SetScene(2, {});
     for (int32_t s : {1, 3, 12}) EXPECT_FALSE(layer->isShown(engine->SceneWindows[size_t(s)]->hwnd())) << s;
     EXPECT_TRUE(layer->isShown(engine->SceneWindows[2]->hwnd()));
+}
+
+TEST_F(StateApiTest, PopUpSliderMembersReachTheElementAndTheDragList) {
+    const int32_t s = addElement("S", "popupscroller");
+    build();
+    take();
+    backend->mouseMove({30, 40});
+    EXPECT_EQ(engine->PopupScroller_Popup(s), 0);
+    EXPECT_TRUE(engine->scrollControlColl.has(s));
+    EXPECT_EQ(engine->PopupScroller_Popup(s), 0);  // still one entry
+    EXPECT_EQ(engine->scrollControlColl.items().size(), 1u);
+    EXPECT_EQ(engine->PopupScroller_ShowPopUpScrollerAtPos(s, 50, 60, true), 0);
+    EXPECT_EQ(engine->PopupScroller_HidePopUpScroller(s), 0);
+    EXPECT_EQ(engine->PopupScroller_Popdown(s), 0);
+    int32_t l = 0, t = 0, w = 0, h = 0;
+    EXPECT_EQ(engine->PopUpScroller_GetPopUpPosition(s, l, t, w, h), 0);
+    EXPECT_EQ((std::vector<int32_t>{l, t, w, h}), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(engine->PopupScroller_SetPopUpPosition(99, 1, 1), 0);  // no such element
+    EXPECT_EQ(take(), (std::vector<std::string>{"S PopScroller 30 40", "S PopScroller 30 40", "S SetPos 50 60",
+                                                "S ShowAt 50 60 1 0", "S Hide", "S PopdownScroller"}));
 }

@@ -1,0 +1,25 @@
+#include "skin/controls/ControlServices.h"
+
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkSceneWindow.h"
+
+namespace kv::skin {
+
+void EngineControlServices::command(const std::string& name, const std::string& value, const std::string& element,
+                                    int32_t elementindex, const std::string& valueText) {
+    if (interface_) interface_->BefehlDown(name, value, element, elementindex, valueText);
+}
+
+void EngineControlServices::setCursorPos(int32_t, int32_t) {}
+
+std::pair<int32_t, int32_t> EngineControlServices::sceneOrigin(const std::string& scene) {
+    if (interface_ == nullptr) return {0, 0};
+    return {interface_->Get_CenterX() + interface_->GetSceneLeft(scene) + interface_->GetSceneLeft(""),
+            interface_->Get_CenterY() + interface_->GetSceneTop(scene) + interface_->GetSceneTop("")};
+}
+
+void EngineControlServices::hookMouseWheel(ZkSceneWindow* canvas) {
+    if (interface_ && canvas) interface_->HookMouseWheel(canvas->hwnd());
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,42 @@
+#pragma once
+// What sliders and knobs call out to: the host's command with the value text,
+// the cursor and the screen origin of a scene (pop-up sliders), and the
+// run time's mouse-wheel slot. Tests replace it with a recording one.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace kv::skin {
+
+class ZkInterface;
+class ZkSceneWindow;
+
+class ControlServices {
+public:
+    virtual ~ControlServices() = default;
+    virtual void command(const std::string& name, const std::string& value, const std::string& element,
+                         int32_t elementindex, const std::string& valueText) = 0;
+    // Screen pixels.
+    virtual void setCursorPos(int32_t x, int32_t y) = 0;
+    // The screen position of the scene window's client origin.
+    virtual std::pair<int32_t, int32_t> sceneOrigin(const std::string& scene) = 0;
+    // Wheel messages of this scene window reach the host until the next press.
+    virtual void hookMouseWheel(ZkSceneWindow* canvas) = 0;
+};
+
+// The services over the shared interface object.
+class EngineControlServices : public ControlServices {
+public:
+    explicit EngineControlServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
+    void command(const std::string& name, const std::string& value, const std::string& element, int32_t elementindex,
+                 const std::string& valueText) override;
+    // The window layer cannot move the pointer yet; the cursor stays put.
+    void setCursorPos(int32_t x, int32_t y) override;
+    std::pair<int32_t, int32_t> sceneOrigin(const std::string& scene) override;
+    void hookMouseWheel(ZkSceneWindow* canvas) override;
+
+private:
+    ZkInterface* interface_;
+};
+
+}  // namespace kv::skin

@@ -1,0 +1,534 @@
+#include "skin/controls/ZkScroller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kv/skin/transfer.h"
+#include "skin/controls/ValueText.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkPersistanceMaster2.h"
+#include "skin/engine/ZkSceneWindow.h"
+
+namespace kv::skin {
+
+namespace {
+bool isTrue(const std::string& v) { return equalsNoCase(v, "TRUE"); }
+}  // namespace
+
+// The pop-up window goes with its scene window, which may outlive the layer's
+// use here; only UnloadAll destroys it itself.
+ZkScroller::~ZkScroller() = default;
+
+std::unique_ptr<ZkBitmap> ZkScroller::makeSurface(const std::string& name) {
+    if (name.empty() || bitmaps_ == nullptr) return nullptr;
+    ZkTransferBitmap* record = bitmaps_->get(name);
+    if (record == nullptr) return nullptr;
+    auto b = std::make_unique<ZkBitmap>();
+    b->CreateBitmap(*record, interface_, false);
+    return b;
+}
+
+bool ZkScroller::horizontal() const { return equalsNoCase(Orientation, "horizontal"); }
+bool ZkScroller::vertical() const { return equalsNoCase(Orientation, "vertical"); }
+
+void ZkScroller::SetStartWert(double value) {
+    value_ = value;
+    if (persistenceSet_ != 0 && persistence_ != nullptr)
+        persistence_->SetPersistantValue(persistenceSet_, BName, FormatControlValue(value_));
+}
+
+// ---------------------------------------------------------------- creation
+
+void ZkScroller::CreateElement(ZkElementContext& c) {
+    interface_ = c.interfaceobject;
+    engine_ = c.appmasterobject;
+    persistence_ = c.PersistanceMaster;
+    bitmaps_ = c.bitmaps;
+    elementIndex_ = c.elementindex;
+    if (services_ == nullptr) {
+        ownServices_ = std::make_unique<EngineControlServices>(interface_);
+        services_ = ownServices_.get();
+    }
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    CopyTransferToElement(*this, r);
+    ScrollerMin = r.min;
+    ScrollerMax = r.max;
+    ScrollerMed = r.Med;
+    Pointerwith = r.PoinerWidth;
+    Pointerheight = r.Pointerheight;
+    PointerMed = r.PointerMed;
+    Sliderbehave = r.Behave;
+    Orientation = r.orientation;
+    ScrollerDirection = r.Direction;
+    LowerCurve = r.LowerCurve;
+    UpperCurve = r.UpperCurve;
+    ScrollerMBMDefaultPhase = r.Defaultphase;
+    ScrollerHeadMinSize = r.ScrollerHeadMinSize;
+    ChildIndex = r.ChildIndex;
+
+    background_ = makeSurface(r.ScrollerBackground);
+    passive_ = makeSurface(r.Passive);
+    invisible_ = makeSurface(r.Invisible);
+    head_ = makeSurface(r.ScrollerHead);
+    for (const std::string* p : {&r.ScrollerCornerLT, &r.ScrollerCornerRB, &r.ScrollerHeadLT, &r.ScrollerHeadRB,
+                                 &r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR,
+                                 &r.ResizePattern_SCROLLHEAD, &r.ResizePattern_SCROLLBG})
+        if (auto b = makeSurface(*p)) unused_.push_back(std::move(b));
+
+    BStatus = StateNameToNumber(r.State);
+    if (ScrollerMax == 0 && ScrollerMin == 0) ScrollerMax = 1000;
+    mbmPhases_ = Phases;
+
+    // A stored value that is no finite number is ignored; another one is kept
+    // to the range, as the setters keep theirs.
+    double start = r.StartWert;
+    persistenceSet_ = ZkPersistanceMaster2::CPersistenz(BPersistenz);
+    if (persistenceSet_ != 0 && persistence_ != nullptr)
+        if (auto v = ParseControlValue(persistence_->GetPersistantValue(BName, persistenceSet_)))
+            start =
+                std::clamp(*v, double(std::min(ScrollerMin, ScrollerMax)), double(std::max(ScrollerMin, ScrollerMax)));
+    SetStartWert(start);
+
+    if (horizontal()) {
+        Pointermin = Pointerwith / 2;
+        Pointermax = BWidth - Pointerwith / 2;
+    } else if (vertical()) {
+        Pointermin = Pointerheight / 2;
+        Pointermax = BHeight - Pointerheight / 2;
+    }
+    if (horizontal() || vertical()) {
+        valueToPointer();
+        Pointerposition = std::max(std::min(Pointerposition, Pointermax), Pointermin);
+    }
+    JumpStep = 0;
+
+    const int32_t sceneIndex = interface_ ? interface_->GetSceneIndex(scene) : 0;
+    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
+        std::string name, key;
+        if (!r.GetShortcut(i, name, key)) continue;
+        AddShortCut(name, key);
+        if (interface_ != nullptr) interface_->SetShorcut(sceneIndex, elementIndex_, name, key);
+    }
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
+        std::string name, value;
+        if (!r.GetSpecial(i, name, value)) continue;
+        AddSpecial(name, value);
+        if (equalsNoCase(name, "MASTER")) {
+            if (!value.empty() && engine_ != nullptr) master_ = dynamic_cast<ZkButton*>(engine_->GetElement(value));
+        } else if (equalsNoCase(name, "jumpstep")) {
+            if (auto v = ParseControlValue(value)) JumpStep = *v;
+        } else if (equalsNoCase(name, "SCROLLERHEAD_PR")) {
+            headPR_ = makeSurface(value);
+        } else if (equalsNoCase(name, "SCROLLERBACKGROUND_PR")) {
+            backgroundPR_ = makeSurface(value);
+        } else if (equalsNoCase(name, "SCROLLERBACKGROUND_A")) {
+            backgroundA_ = makeSurface(value);
+        } else if (equalsNoCase(name, "SCROLLERHEAD_A")) {
+            headA_ = makeSurface(value);
+        } else if (equalsNoCase(name, "MOUSEWHEEL")) {
+            if (isTrue(value)) MousewheelEvents = true;
+        } else if (equalsNoCase(name, "MouseInVisible")) {
+            if (isTrue(value)) MouseInVisible = true;
+        } else if (equalsNoCase(name, "permanent")) {
+            if (isTrue(value)) permanentPopup_ = true;
+        }
+    }
+    // A zero range has no pixels per unit: jumps then move nothing.
+    if (range() != 0) {
+        if (horizontal()) pixelsPerUnit_ = (BWidth - Pointerwith) / range();
+        if (vertical()) pixelsPerUnit_ = (BHeight - Pointerheight) / range();
+    }
+    if (containsNoCase(BSubTyp, "popup")) {
+        PopUpScroller = true;
+        popupOriginX_ = BLeft;
+        popupOriginY_ = BTop;
+    }
+}
+
+void ZkScroller::SetLeinwand(ZkSceneWindow* F) {
+    canvas_ = F;
+    if (PopUpScroller) ensurePopup();
+}
+
+// The pop-up window: a hidden child of the scene window at the element's
+// rectangle. Clicks go through to the scene window, whose routing finds the
+// slider at the same place.
+void ZkScroller::ensurePopup() {
+    if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
+    popupLayer_ = &canvas_->layer();
+    popup_ =
+        popupLayer_->create(canvas_->hwnd(), gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
+    popupLayer_->setInputTransparent(popup_, true);
+}
+
+bool ZkScroller::PopupShown() const {
+    return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->exists(popup_) && popupLayer_->isVisible(popup_);
+}
+
+int32_t ZkScroller::AddSpecial(const std::string& name, const std::string& value) {
+    specials_.emplace_back(name, value);
+    return int32_t(specials_.size()) - 1;
+}
+
+int32_t ZkScroller::AddShortCut(const std::string& name, const std::string& value) {
+    shortcuts_.emplace_back(name, value);
+    return int32_t(shortcuts_.size()) - 1;
+}
+
+std::string ZkScroller::GetSpecialValue(const std::string& key) {
+    for (size_t i = 1; i < specials_.size(); ++i)
+        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
+    return {};
+}
+
+void ZkScroller::LoadGraphics(ZkSourceMaster* sourcemaster) {
+    for (ZkBitmap* b : {passive_.get(), invisible_.get(), background_.get(), head_.get(), backgroundPR_.get(),
+                        backgroundA_.get(), headPR_.get(), headA_.get()})
+        if (b) b->LoadGraphics(sourcemaster, false);
+    for (auto& b : unused_) b->LoadGraphics(sourcemaster, false);
+}
+
+// ---------------------------------------------------------------- geometry and values
+
+int32_t ZkScroller::trackPos(int32_t x, int32_t y) const { return horizontal() ? x - BLeft : y - BTop; }
+
+// Both conversions need a range and a track: without either the head and the
+// value stay as they are.
+void ZkScroller::pointerToValue() {
+    const double R = range();
+    const int32_t L = trackLength();
+    if (R == 0 || L == 0) return;
+    const double perUnit = double(L) / R;
+    if (horizontal())
+        SetStartWert((Pointerposition - Pointermin) / perUnit + ScrollerMin);
+    else
+        SetStartWert((Pointermax - Pointerposition) / perUnit + ScrollerMin);
+}
+
+void ZkScroller::valueToPointer() {
+    const double R = range();
+    if (R == 0 || !(horizontal() || vertical())) return;
+    const double L = trackLength();
+    if (horizontal())
+        Pointerposition = Pointermin + roundHalfEven((value_ - ScrollerMin) * L / R);
+    else
+        Pointerposition = roundHalfEven(Pointermax - (L / R) * (value_ - ScrollerMin));
+}
+
+bool ZkScroller::movePointerTo(int32_t t) {
+    if (!(horizontal() || vertical())) return false;
+    const int32_t o = ScrollerHeadOffset;
+    int32_t target = t - o;
+    if (int64_t(t) <= int64_t(Pointermin) + o)
+        target = Pointermin;
+    else if (int64_t(t) >= int64_t(Pointermax) + o)
+        target = Pointermax;
+    if (target == Pointerposition) return false;
+    Pointerposition = target;
+    pointerToValue();
+    return true;
+}
+
+int32_t ZkScroller::GetScrollerByPromille() {
+    const double R = range();
+    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 1000);
+}
+
+int32_t ZkScroller::GetScrollerByPercent() {
+    const double R = range();
+    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 100);
+}
+
+void ZkScroller::setValue(double v, bool silent, bool force, bool paintHidden) {
+    if (force || v != value_) {
+        SetStartWert(v);
+        valueToPointer();
+        if (force || paintHidden || BStatus != kInvisible) Paint();
+    }
+    if (!silent) PushMe();
+}
+
+void ZkScroller::SetScrollerByPromille(int32_t Promille, bool silent, bool Paintforceflag) {
+    const int32_t p = std::clamp(Promille, 0, 1000);
+    setValue(ScrollerMin + range() * p / 1000, silent, Paintforceflag, true);
+}
+
+void ZkScroller::SetScrollerByPercent(int32_t percent, bool silent, bool Paintforceflag) {
+    const int32_t p = std::clamp(percent, 0, 100);
+    setValue(ScrollerMin + range() * p / 100, silent, Paintforceflag, true);
+}
+
+void ZkScroller::SetScrollerByValue(double value, bool silent, bool Paintforceflag) {
+    if (std::isnan(value)) return;  // no place on the track
+    const double lo = std::min(ScrollerMin, ScrollerMax), hi = std::max(ScrollerMin, ScrollerMax);
+    setValue(std::clamp(value, lo, hi), silent, Paintforceflag, false);
+}
+
+// ---------------------------------------------------------------- mouse
+
+bool ZkScroller::onHead(int32_t x, int32_t y) const {
+    if (horizontal())
+        return BTop < y && y < BTop + BHeight && BLeft + Pointerposition - Pointerwith / 2.0 < x &&
+               x < BLeft + Pointerposition + Pointerwith / 2.0;
+    return BLeft < x && x < BLeft + BWidth && BTop + Pointerposition - Pointerheight / 2.0 < y &&
+           y < BTop + Pointerposition + Pointerheight / 2.0;
+}
+
+void ZkScroller::setGrabOffset(int32_t x, int32_t y) {
+    ScrollerHeadOffset = horizontal() ? x - BLeft - Pointerposition : y - BTop - Pointerposition;
+}
+
+bool ZkScroller::checkHit(int32_t x, int32_t y, bool wholeRect, bool down) {
+    const bool jump = equalsNoCase(Sliderbehave, "jump");
+    if (jump && JumpStep == 0) wholeRect = true;
+    const bool inside = BLeft < x && x < BLeft + BWidth && BTop < y && y < BTop + BHeight;
+    if (jump && JumpStep != 0 && down && inside && BStatus != kInvisible) {
+        if (onHead(x, y))
+            setGrabOffset(x, y);
+        else
+            jumpToMouse(x, y);
+    }
+    if (wholeRect) return inside && BStatus != kInvisible;
+    const bool hit = onHead(x, y) && BStatus != kInvisible;
+    if (hit) setGrabOffset(x, y);
+    return hit;
+}
+
+void ZkScroller::jumpToMouse(int32_t x, int32_t y) {
+    int32_t t = trackPos(x, y);
+    ScrollerHeadOffset = 0;
+    // A reversed range gives a negative scale; the step is a distance.
+    const double stepPixels = std::abs(JumpStep * pixelsPerUnit_);
+    const int32_t step = stepPixels < 1e9 ? roundHalfEven(stepPixels) : 1000000000;
+    if (t > Pointerposition)
+        t = int32_t(std::min<int64_t>(t, int64_t(Pointerposition) + step));
+    else if (t < Pointerposition)
+        t = int32_t(std::max<int64_t>(t, int64_t(Pointerposition) - step));
+    if (t != Pointerposition && movePointerTo(t)) Paint();
+    report();
+}
+
+bool ZkScroller::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t, int32_t) {
+    return checkHit(mausx, mausy, true, false);
+}
+
+bool ZkScroller::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t&, int32_t&, bool) {
+    if (!checkHit(mausx, mausy, false, true)) return false;
+    PushMe();
+    return true;
+}
+
+bool ZkScroller::MausUpCheck(int32_t& mausx, int32_t& mausy, bool) {
+    const bool hit = checkHit(mausx, mausy, false, false);
+    if (BStatus != kPassive) {
+        BStatus = kPassive;
+        Paint();
+    }
+    return hit;
+}
+
+void ZkScroller::report() {
+    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
+}
+
+// A hidden slider stays hidden when the host sets it loudly; only the
+// visibility call shows it again.
+void ZkScroller::PushMe(bool) {
+    if (BStatus != kInvisible) BStatus = BStatus == kActive ? kPassive : kActive;
+    Paint();
+    report();
+    if (master_ != nullptr && master_->BStatus != kActive && master_->BStatus != kActiveRollover) master_->PushMe(true);
+}
+
+void ZkScroller::DoScrollControl(int32_t mausx, int32_t mausy) {
+    if (!movePointerTo(trackPos(mausx, mausy))) return;
+    Paint();
+    if (sendToTarget_ && sendTarget_ != nullptr) {
+        std::vector<ZkValue> values{BFunctionName, BFunctionValue, BName, elementIndex_, value_};
+        sendTarget_->UniversalObjectBefehl("ScrollerChanged", values);
+    } else {
+        report();
+    }
+}
+
+// ---------------------------------------------------------------- state
+
+void ZkScroller::SetElementState(int32_t& State, bool, bool) {
+    BStatus = State;
+    Paint();
+}
+
+void ZkScroller::SetElementVisible(bool visiblestate) {
+    if (containsNoCase(BSubTyp, "invisible")) {
+        if (visiblestate && BStatus == kInvisible) {
+            BStatus = kPassive;
+            Paint();
+        } else if (!visiblestate && BStatus != kInvisible) {
+            BStatus = kInvisible;
+            Paint();
+        }
+    } else if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
+        popupLayer_->show(popup_, visiblestate);
+        if (visiblestate) Paint();
+    }
+}
+
+ZkValue ZkScroller::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (!equalsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
+    std::vector<ZkValue> drop(values.begin(),
+                              values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
+    interface_->DragDropEvent(FunctionName, drop);
+    return {};
+}
+
+// ---------------------------------------------------------------- painting
+
+void ZkScroller::Paint() {
+    if (PopUpScroller) {
+        paintPopup();
+        return;
+    }
+    const Canvas canvas = Canvas::of(canvas_);
+    if (!canvas) return;
+    if (containsNoCase(BSubTyp, "mbmscroller")) {
+        if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
+            b->Paint(canvas, *this, 0, 0, true);
+        return;
+    }
+    if (!containsNoCase(BSubTyp, "scroller")) return;
+    if (BStatus == kInvisible) {
+        if (invisible_) invisible_->Paint(canvas, *this, 0, 0, true);
+        return;
+    }
+    ZkBitmap* track = BStatus == kPassiveRollover && backgroundPR_ ? backgroundPR_.get()
+                      : BStatus == kActive && backgroundA_         ? backgroundA_.get()
+                                                                   : background_.get();
+    ZkBitmap* head = BStatus == kPassiveRollover && headPR_ ? headPR_.get()
+                     : BStatus == kActive && headA_         ? headA_.get()
+                                                            : head_.get();
+    if (track) track->Paint(canvas, *this, 0, 0, true);
+    if (head) {
+        if (horizontal())
+            head->PaintScrollhead(canvas, *this, roundHalfEven(Pointerposition - Pointerwith / 2.0), 0);
+        else
+            head->PaintScrollhead(canvas, *this, 0, roundHalfEven(Pointerposition - Pointerheight / 2.0));
+    }
+}
+
+// The pop-up window's client area holds the element's rectangle; the state
+// variants of track and head are not used there.
+void ZkScroller::paintPopup() {
+    ensurePopup();
+    if (popupLayer_ == nullptr || popup_ == window::kNoWindow || !popupLayer_->exists(popup_)) return;
+    const Canvas canvas{popupLayer_, popup_, false};
+    if (containsNoCase(BSubTyp, "mbmscroller")) {
+        if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
+            b->Paint(canvas, *this, -BLeft, -BTop, true);
+        return;
+    }
+    if (BStatus == kInvisible) {
+        if (invisible_) invisible_->Paint(canvas, *this, -BLeft, -BTop, true);
+        return;
+    }
+    if (background_) background_->Paint(canvas, *this, -BLeft, -BTop, true);
+    if (head_) {
+        if (horizontal())
+            head_->PaintScrollhead(canvas, *this, roundHalfEven((Pointerposition - BLeft) - Pointerwith / 2.0), -BTop);
+        else
+            head_->PaintScrollhead(canvas, *this, -BLeft,
+                                   roundHalfEven((Pointerposition - BTop) - Pointerheight / 2.0));
+    }
+}
+
+// ---------------------------------------------------------------- pop-up mode and wheel
+
+void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
+    popCursorX_ = xStart;
+    popCursorY_ = yStart;
+    if (services_) {
+        const auto [ox, oy] = services_->sceneOrigin(scene);
+        if (vertical())
+            services_->setCursorPos(roundHalfEven(BWidth / 2.0 + BLeft + ox), BTop + Pointerposition + oy);
+        else
+            services_->setCursorPos(BLeft + Pointerposition + ox, roundHalfEven(BHeight / 2.0 + BTop + oy));
+    }
+    if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
+        popupLayer_->show(popup_, true);
+        Paint();
+    }
+}
+
+void ZkScroller::PopdownScroller() {
+    if (services_) services_->setCursorPos(popCursorX_, popCursorY_);
+    if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) popupLayer_->show(popup_, false);
+}
+
+void ZkScroller::ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor) {
+    SetCurPos = poscursor;
+    letVisible = stay;
+    if (!(PopUpScroller && popupLayer_ && popup_ != window::kNoWindow)) return;
+    popupLayer_->setRect(popup_, gfx2d::Rect::fromSize(left, top, BWidth, BHeight));
+    popupLayer_->show(popup_, true);
+    Paint();
+}
+
+void ZkScroller::HidePopUpScroller() {
+    if (!PopUpScroller) return;
+    if (SetCurPos && services_) services_->setCursorPos(popCursorX_, popCursorY_);
+    if (popupLayer_ && popup_ != window::kNoWindow) popupLayer_->show(popup_, false);
+}
+
+void ZkScroller::SetPopUpPosition(int32_t pleft, int32_t pTop) {
+    BLeft = pleft;
+    BTop = pTop;
+    BRight = BLeft + BWidth;
+    BBottom = BTop + BHeight;
+    if (!PopUpScroller) return;
+    popupOriginX_ = pleft;
+    popupOriginY_ = pTop;
+    if (popupLayer_ && popup_ != window::kNoWindow)
+        popupLayer_->setRect(popup_, gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+}
+
+void ZkScroller::GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) {
+    if (!PopUpScroller) return;
+    left = popupOriginX_;
+    top = popupOriginY_;
+    width = BWidth;
+    height = BHeight;
+}
+
+void ZkScroller::ActivateMouseWheel() {
+    if (services_) services_->hookMouseWheel(canvas_);
+}
+
+// ---------------------------------------------------------------- unloading
+
+void ZkScroller::UnloadAll() {
+    interface_ = nullptr;
+    master_ = nullptr;
+    persistence_ = nullptr;
+    persistenceSet_ = 0;
+    canvas_ = nullptr;
+    if (popupLayer_ && popup_ != window::kNoWindow && popupLayer_->exists(popup_)) popupLayer_->destroy(popup_);
+    popup_ = window::kNoWindow;
+    popupLayer_ = nullptr;
+    sendTarget_ = nullptr;
+    sendToTarget_ = false;
+    for (auto* b : {&passive_, &invisible_, &background_, &head_, &backgroundPR_, &backgroundA_, &headPR_, &headA_})
+        if (*b) {
+            (*b)->UnloadAll();
+            b->reset();
+        }
+    for (auto& b : unused_) b->UnloadAll();
+    unused_.clear();
+    specials_.assign(1, {});
+    shortcuts_.assign(1, {});
+    if (ownServices_ && services_ == ownServices_.get()) services_ = nullptr;
+    ownServices_.reset();
+}
+
+}  // namespace kv::skin

@@ -1,0 +1,150 @@
+#pragma once
+// The skin's slider: a head dragged along a track (or one phase of a strip
+// for multi-bitmap sliders), its position standing for a value between two
+// whole-number bounds. Drags, jumps and the host's setters report the value
+// text to the host, or "ScrollerChanged" to an owner bound to the slider (a
+// combo box's list). A pop-up slider lives in a child window of its own that
+// the host pops up under the cursor; a slider with the wheel special passes
+// the scene's wheel turns to the host after a click on it.
+//
+// The engine's main loop calls DoScrollControl on every pass while the slider
+// is being dragged; the slider has no timer of its own.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/window/WindowLayer.h"
+#include "skin/controls/ControlServices.h"
+#include "skin/elements/ZkBitmap.h"
+#include "skin/engine/ZkElement.h"
+
+namespace kv::skin {
+
+class ZkButton;
+
+class ZkScroller : public ZkElement {
+public:
+    ZkScroller() = default;
+    ~ZkScroller() override;
+
+    // ---- record fields the slider uses (the others are only kept)
+    int32_t ScrollerMin = 0, ScrollerMax = 0;
+    int32_t Pointerwith = 0, Pointerheight = 0;
+    std::string Sliderbehave;
+    std::string Orientation;
+    int32_t ChildIndex = 0, ScrollerMBMDefaultPhase = 0, ScrollerMed = 0, PointerMed = 0;
+    std::string ScrollerDirection, LowerCurve, UpperCurve;
+    int32_t ScrollerHeadMinSize = 0;
+
+    // ---- state
+    int32_t Pointermin = 0, Pointermax = 0, Pointerposition = 0;
+    int32_t ScrollerHeadOffset = 0;
+    bool SetCurPos = false;
+    double StartWert() const { return value_; }
+    // Stores the value and, for a persistent slider, its text in its set.
+    void SetStartWert(double value);
+
+    // ---- the element protocol
+    void CreateElement(ZkElementContext& context) override;
+    void SetLeinwand(ZkSceneWindow* F) override;
+    int32_t GetDBIndex() override { return elementIndex_; }
+    void LoadGraphics(ZkSourceMaster* sourcemaster) override;
+    void Paint() override;
+    bool MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t Button = 0, int32_t Shift = 0) override;
+    bool MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t& Button, int32_t& Shift, bool itsme = false) override;
+    bool MausUpCheck(int32_t& mausx, int32_t& mausy, bool itsme = false) override;
+    void PushMe(bool DoCalls = true) override;
+    void DoScrollControl(int32_t mausx, int32_t mausy) override;
+    void ActivateDragDrop(bool dragdrop) override { dragDrop_ = dragdrop; }
+    void SetElementState(int32_t& State, bool Paintforceflag = false, bool fromfade = false) override;
+    void SetElementVisible(bool visiblestate) override;
+    std::string GetSpecialValue(const std::string& key) override;
+    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
+    void UnloadAll() override;
+    void ActivateMouseWheel() override;
+    void PopdownScroller() override;
+
+    bool HasScrollerPhases() const override { return true; }
+    int32_t MBMPhases() const override { return mbmPhases_; }
+    std::string ScrollerOrientation() const override { return Orientation; }
+
+    double GetScrollerByValue() override { return value_; }
+    int32_t GetScrollerByPercent() override;
+    int32_t GetScrollerByPromille() override;
+    void SetScrollerByValue(double value, bool silent = false, bool Paintforceflag = false) override;
+    void SetScrollerByPercent(int32_t percent, bool silent = false, bool Paintforceflag = false) override;
+    void SetScrollerByPromille(int32_t Promille, bool silent = false, bool Paintforceflag = false) override;
+
+    // ---- the slider's own members
+    void SetSendEventsToObject(ZkElement* target) {
+        sendTarget_ = target;
+        sendToTarget_ = target != nullptr;
+    }
+    int32_t AddSpecial(const std::string& name, const std::string& value);
+    int32_t AddShortCut(const std::string& name, const std::string& value);
+    // Pop-up mode.
+    void PopScroller(int32_t xStart, int32_t yStart) override;
+    void ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor) override;
+    void HidePopUpScroller() override;
+    void SetPopUpPosition(int32_t pleft, int32_t pTop) override;
+    void GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override;
+    bool PopupShown() const;
+    window::WindowId PopupWindow() const { return popup_; }
+    bool HasMaster() const { return master_ != nullptr; }
+    double PixelsPerUnit() const { return pixelsPerUnit_; }
+
+    // ---- what the surroundings provide (the engine's by default)
+    void SetServices(ControlServices* services) { services_ = services; }
+
+private:
+    bool horizontal() const;
+    bool vertical() const;
+    double range() const { return double(ScrollerMax) - double(ScrollerMin); }
+    int32_t trackLength() const { return Pointermax - Pointermin; }
+    int32_t trackPos(int32_t x, int32_t y) const;
+    bool onHead(int32_t x, int32_t y) const;
+    void setGrabOffset(int32_t x, int32_t y);
+    bool checkHit(int32_t x, int32_t y, bool wholeRect, bool down);
+    void jumpToMouse(int32_t x, int32_t y);
+    bool movePointerTo(int32_t t);
+    void pointerToValue();
+    void valueToPointer();
+    void setValue(double v, bool silent, bool force, bool paintHidden);
+    void report();
+    std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
+    void ensurePopup();
+    void paintPopup();
+
+    ZkInterface* interface_ = nullptr;
+    ZkAppMaster2* engine_ = nullptr;
+    ZkPersistanceMaster2* persistence_ = nullptr;
+    const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
+    ZkSceneWindow* canvas_ = nullptr;
+    int32_t elementIndex_ = 0;
+    int32_t persistenceSet_ = 0;
+    double value_ = 0;
+    double pixelsPerUnit_ = 0;
+    int32_t mbmPhases_ = 0;
+    ZkButton* master_ = nullptr;
+    ZkElement* sendTarget_ = nullptr;
+    bool sendToTarget_ = false;
+    bool dragDrop_ = false;
+    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
+
+    std::unique_ptr<ZkBitmap> passive_, invisible_, background_, head_, backgroundPR_, backgroundA_, headPR_, headA_;
+    std::vector<std::unique_ptr<ZkBitmap>> unused_;
+
+    // pop-up mode
+    bool permanentPopup_ = false;
+    window::WindowLayer* popupLayer_ = nullptr;
+    window::WindowId popup_ = window::kNoWindow;
+    int32_t popupOriginX_ = 0, popupOriginY_ = 0;
+    int32_t popCursorX_ = 0, popCursorY_ = 0;
+
+    std::unique_ptr<EngineControlServices> ownServices_;
+    ControlServices* services_ = nullptr;
+};
+
+}  // namespace kv::skin

@@ -1,0 +1,235 @@
+#include "skin/controls/ZkTurnButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kv/skin/transfer.h"
+#include "skin/controls/ValueText.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkPersistanceMaster2.h"
+#include "skin/engine/ZkSceneWindow.h"
+
+namespace kv::skin {
+
+void ZkTurnButton::SetStartWert(double value) {
+    value_ = value;
+    if (persistenceSet_ != 0 && persistence_ != nullptr)
+        persistence_->SetPersistantValue(persistenceSet_, BName, FormatControlValue(value_));
+}
+
+void ZkTurnButton::CreateElement(ZkElementContext& c) {
+    interface_ = c.interfaceobject;
+    engine_ = c.appmasterobject;
+    persistence_ = c.PersistanceMaster;
+    elementIndex_ = c.elementindex;
+    if (services_ == nullptr) {
+        ownServices_ = std::make_unique<EngineControlServices>(interface_);
+        services_ = ownServices_.get();
+    }
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    CopyTransferToElement(*this, r);
+    ScrollerMin = r.min;
+    ScrollerMax = r.max;
+    ScrollerMed = r.Med;
+    Pointerwith = r.PoinerWidth;
+    Pointerheight = r.Pointerheight;
+    Sliderbehave = r.Behave;
+    Orientation = r.orientation;
+    ChildIndex = r.ChildIndex;
+    if (!r.Passive.empty() && c.bitmaps != nullptr)
+        if (ZkTransferBitmap* record = c.bitmaps->get(r.Passive)) {
+            passive_ = std::make_unique<ZkBitmap>();
+            passive_->CreateBitmap(*record, interface_, false);
+        }
+    if (ScrollerMax == 0 && ScrollerMin == 0) ScrollerMax = 1000;
+    mbmPhases_ = Phases;
+
+    // A stored value that is no finite number is ignored; another one is kept
+    // to the range.
+    double start = r.StartWert;
+    persistenceSet_ = ZkPersistanceMaster2::CPersistenz(BPersistenz);
+    if (persistenceSet_ != 0 && persistence_ != nullptr)
+        if (auto v = ParseControlValue(persistence_->GetPersistantValue(BName, persistenceSet_)))
+            start =
+                std::clamp(*v, double(std::min(ScrollerMin, ScrollerMax)), double(std::max(ScrollerMin, ScrollerMax)));
+    SetStartWert(start);
+
+    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
+        std::string name, key;
+        if (r.GetShortcut(i, name, key)) AddShortCut(name, key);
+    }
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
+        std::string name, value;
+        if (!r.GetSpecial(i, name, value)) continue;
+        AddSpecial(name, value);
+        if (equalsNoCase(name, "MASTER")) {
+            if (!value.empty() && engine_ != nullptr) master_ = dynamic_cast<ZkButton*>(engine_->GetElement(value));
+            continue;
+        }
+        const auto number = ParseControlValue(value);
+        if (!number || std::abs(*number) > 1e9) continue;
+        const int32_t n = roundHalfEven(*number);
+        if (equalsNoCase(name, "centerx"))
+            TurnCenterX = n;
+        else if (equalsNoCase(name, "Centery"))
+            TurnCenterY = n;
+        else if (equalsNoCase(name, "Sense"))
+            TurnSense = n;
+        else if (equalsNoCase(name, "StartAngle"))
+            TurnStartAngle = n;
+        else if (equalsNoCase(name, "Range"))
+            TurnRange = n;
+    }
+}
+
+int32_t ZkTurnButton::AddSpecial(const std::string& name, const std::string& value) {
+    specials_.emplace_back(name, value);
+    return int32_t(specials_.size()) - 1;
+}
+
+int32_t ZkTurnButton::AddShortCut(const std::string& name, const std::string& value) {
+    shortcuts_.emplace_back(name, value);
+    return int32_t(shortcuts_.size()) - 1;
+}
+
+std::string ZkTurnButton::GetSpecialValue(const std::string& key) {
+    for (size_t i = 1; i < specials_.size(); ++i)
+        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
+    return {};
+}
+
+void ZkTurnButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
+    if (passive_) passive_->LoadGraphics(sourcemaster, false);
+}
+
+void ZkTurnButton::Paint() {
+    if (!equalsNoCase(BSubTyp, "turner") || !passive_) return;
+    const Canvas canvas = Canvas::of(canvas_);
+    if (canvas) passive_->Paint(canvas, *this, 0, 0, true);
+}
+
+// ---------------------------------------------------------------- mouse
+
+bool ZkTurnButton::MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) {
+    return BLeft < x && x < BLeft + BWidth && BTop < y && y < BTop + BHeight;
+}
+
+bool ZkTurnButton::MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool) {
+    if (!MausMoveCheck(x, y)) return false;
+    PushMe();
+    return true;
+}
+
+void ZkTurnButton::PushMe(bool) {
+    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
+    if (master_ != nullptr && master_->BStatus != kActive && master_->BStatus != kActiveRollover) master_->PushMe(true);
+}
+
+double ZkTurnButton::KnobAngle(int32_t dx, int32_t dy) {
+    constexpr double kDeg = 180 / 3.14159;
+    if (dx > 0 && dy > 0) return 270 + std::atan(double(dy) / dx) * kDeg;
+    if (dx > 0 && dy < 0) return 270 - std::atan(double(-dy) / dx) * kDeg;
+    if (dx < 0 && dy > 0) return 90 - std::atan(double(dy) / -dx) * kDeg;
+    if (dx < 0 && dy < 0) return 90 + std::atan(double(dy) / dx) * kDeg;
+    if (dx == 0 && dy > 0) return 0;
+    if (dx == 0 && dy < 0) return 180;
+    if (dy == 0 && dx > 0) return 270;
+    if (dy == 0 && dx < 0) return 90;
+    return -1;
+}
+
+int32_t ZkTurnButton::GetValueByPromille(int32_t x, int32_t y) const {
+    const int32_t dx = int32_t(std::clamp<int64_t>(int64_t(x) - BLeft - TurnCenterX, INT32_MIN, INT32_MAX));
+    const int32_t dy = int32_t(std::clamp<int64_t>(int64_t(y) - BTop - TurnCenterY, INT32_MIN, INT32_MAX));
+    const double a = KnobAngle(dx, dy);
+    if (a < 0 || TurnSense == 0) return 0;
+    const double S = TurnStartAngle, R = TurnRange;
+    const double E = std::fmod(S + R, 360.0);  // sign of S + R
+    // A zero range needs no division: the cases below never ask for it.
+    auto v = [&](double angle) {
+        return R == 0 ? 0 : std::clamp(roundHalfEven((angle - S) / R * 1000), -1000000, 1000000);
+    };
+    if (TurnSense > 0) {
+        if (E >= S) {
+            if (S < a && a < S + R) return v(a);
+            return (a > S || a <= S + R - 360) ? 1000 : 0;
+        }
+        if (a >= S) return v(a);
+        if (a <= E) return v(a + 360);
+        return 0;
+    }
+    if (E > S) return (S < a && a < E) ? v(a) : 0;
+    if (S + R < a && a < S) return v(a);
+    return (a >= S || a <= S + R - 360) ? 0 : 1000;
+}
+
+// Knob drags map per mille onto the record's range.
+void ZkTurnButton::DoScrollControl(int32_t mausx, int32_t mausy) {
+    const int32_t p = GetValueByPromille(mausx, mausy);
+    SetStartWert(ScrollerMin + range() * p / 1000);
+    Paint();
+    PushMe();
+}
+
+// ---------------------------------------------------------------- values
+
+int32_t ZkTurnButton::GetScrollerByPromille() {
+    const double R = range();
+    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 1000);
+}
+
+int32_t ZkTurnButton::GetScrollerByPercent() {
+    const double R = range();
+    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 100);
+}
+
+void ZkTurnButton::setValue(double v, bool silent, bool force) {
+    if (force || v != value_) {
+        SetStartWert(v);
+        Paint();
+    }
+    if (!silent) PushMe();
+}
+
+void ZkTurnButton::SetScrollerByPromille(int32_t Promille, bool silent, bool Paintforceflag) {
+    setValue(std::clamp(Promille, 0, 1000) / 1000.0 * range() + ScrollerMin, silent, Paintforceflag);
+}
+
+void ZkTurnButton::SetScrollerByPercent(int32_t percent, bool silent, bool Paintforceflag) {
+    setValue(std::clamp(percent, 0, 100) / 100.0 * range() + ScrollerMin, silent, Paintforceflag);
+}
+
+void ZkTurnButton::SetScrollerByValue(double value, bool silent, bool Paintforceflag) {
+    if (std::isnan(value)) return;
+    const double lo = std::min(ScrollerMin, ScrollerMax), hi = std::max(ScrollerMin, ScrollerMax);
+    setValue(std::clamp(value, lo, hi), silent, Paintforceflag);
+}
+
+ZkValue ZkTurnButton::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
+    if (!equalsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
+    std::vector<ZkValue> drop(values.begin(),
+                              values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
+    interface_->DragDropEvent(FunctionName, drop);
+    return {};
+}
+
+void ZkTurnButton::UnloadAll() {
+    interface_ = nullptr;
+    master_ = nullptr;
+    persistence_ = nullptr;
+    persistenceSet_ = 0;
+    canvas_ = nullptr;
+    if (passive_) {
+        passive_->UnloadAll();
+        passive_.reset();
+    }
+    specials_.assign(1, {});
+    shortcuts_.assign(1, {});
+    if (ownServices_ && services_ == ownServices_.get()) services_ = nullptr;
+    ownServices_.reset();
+}
+
+}  // namespace kv::skin

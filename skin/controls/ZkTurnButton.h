@@ -1,0 +1,95 @@
+#pragma once
+// The skin's rotary knob: one phase of a vertical strip, chosen by the value.
+// The user turns it by moving the pointer around its centre point while a
+// button is held; the pointer's angle against a start angle and a range gives
+// per mille of the knob's range, stored, shown and reported on every pass of
+// the engine's main loop. The host reads and sets the value like a slider's.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "skin/controls/ControlServices.h"
+#include "skin/elements/ZkBitmap.h"
+#include "skin/engine/ZkElement.h"
+
+namespace kv::skin {
+
+class ZkButton;
+
+class ZkTurnButton : public ZkElement {
+public:
+    // ---- record fields (only the range matters to the knob)
+    int32_t ScrollerMin = 0, ScrollerMax = 0;
+    int32_t Pointerwith = 0, Pointerheight = 0, ChildIndex = 0, ScrollerMed = 0;
+    std::string Sliderbehave, Orientation;
+
+    double StartWert() const { return value_; }
+    void SetStartWert(double value);
+
+    // The knob's specials.
+    int32_t TurnCenterX = 0, TurnCenterY = 0, TurnSense = 0, TurnStartAngle = 0, TurnRange = 0;
+
+    // ---- the element protocol
+    void CreateElement(ZkElementContext& context) override;
+    void SetLeinwand(ZkSceneWindow* F) override { canvas_ = F; }
+    int32_t GetDBIndex() override { return elementIndex_; }
+    void LoadGraphics(ZkSourceMaster* sourcemaster) override;
+    void Paint() override;
+    bool MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t Button = 0, int32_t Shift = 0) override;
+    bool MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t& Button, int32_t& Shift, bool itsme = false) override;
+    bool MausUpCheck(int32_t&, int32_t&, bool = false) override { return false; }
+    void PushMe(bool DoCalls = true) override;
+    void DoScrollControl(int32_t mausx, int32_t mausy) override;
+    void ActivateDragDrop(bool dragdrop) override { dragDrop_ = dragdrop; }
+    std::string GetSpecialValue(const std::string& key) override;
+    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
+    void UnloadAll() override;
+
+    bool HasScrollerPhases() const override { return true; }
+    int32_t MBMPhases() const override { return mbmPhases_; }
+    std::string ScrollerOrientation() const override { return Orientation; }
+
+    double GetScrollerByValue() override { return value_; }
+    int32_t GetScrollerByPercent() override;
+    int32_t GetScrollerByPromille() override;
+    void SetScrollerByValue(double value, bool silent = false, bool Paintforceflag = false) override;
+    void SetScrollerByPercent(int32_t percent, bool silent = false, bool Paintforceflag = false) override;
+    void SetScrollerByPromille(int32_t Promille, bool silent = false, bool Paintforceflag = false) override;
+
+    // ---- the knob's own members
+    // Per mille for a pointer at (x, y) in scene-window pixels.
+    int32_t GetValueByPromille(int32_t x, int32_t y) const;
+    // The pointer's angle around the centre in degrees, clockwise from straight
+    // down; -1 on the centre itself.
+    static double KnobAngle(int32_t dx, int32_t dy);
+    int32_t AddSpecial(const std::string& name, const std::string& value);
+    int32_t AddShortCut(const std::string& name, const std::string& value);
+    bool HasMaster() const { return master_ != nullptr; }
+    ZkBitmap* PassiveBitmap() const { return passive_.get(); }
+
+    void SetServices(ControlServices* services) { services_ = services; }
+
+private:
+    double range() const { return double(ScrollerMax) - double(ScrollerMin); }
+    void setValue(double v, bool silent, bool force);
+
+    ZkInterface* interface_ = nullptr;
+    ZkAppMaster2* engine_ = nullptr;
+    ZkPersistanceMaster2* persistence_ = nullptr;
+    ZkSceneWindow* canvas_ = nullptr;
+    int32_t elementIndex_ = 0;
+    int32_t persistenceSet_ = 0;
+    double value_ = 0;
+    int32_t mbmPhases_ = 0;
+    ZkButton* master_ = nullptr;
+    bool dragDrop_ = false;
+    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
+    std::unique_ptr<ZkBitmap> passive_;
+
+    std::unique_ptr<EngineControlServices> ownServices_;
+    ControlServices* services_ = nullptr;
+};
+
+}  // namespace kv::skin
