@@ -14,7 +14,7 @@ inline Element button(std::string name, Rect r, std::string subtyp, std::string 
     Element e;
     e.kind = "BUTTON";
     e.subtyp = std::move(subtyp);
-    if (e.subtyp.find("notouch") == std::string::npos) e.subtyp += " rollover";
+    if (e.subtyp.rfind("BUTTON", 0) == 0 && e.subtyp.find("notouch") == std::string::npos) e.subtyp += " rollover";
     e.rect = r;
     e.look = look;
     e.caption = std::move(caption);
