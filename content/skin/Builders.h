@@ -7,11 +7,14 @@
 namespace kv::content {
 
 // A clickable button with five state pictures; the command is its own name.
+// One the mouse can reach lights up under it: the engine shows the rollover
+// pictures only for a button whose type words say "rollover".
 inline Element Button(std::string name, Rect r, std::string subtyp, std::string caption, std::string quicktip,
                       Look look = Look::Button) {
     Element e;
     e.kind = "BUTTON";
     e.subtyp = std::move(subtyp);
+    if (e.subtyp.rfind("BUTTON", 0) == 0 && e.subtyp.find("notouch") == std::string::npos) e.subtyp += " rollover";
     e.rect = r;
     e.look = look;
     e.caption = std::move(caption);

@@ -259,6 +259,17 @@ TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
         EXPECT_TRUE(table.count(key)) << key;
 }
 
+// A button the mouse reaches and that has rollover pictures must say so in
+// its type words, or the engine never shows them.
+TEST(SkinScenes, EveryTouchableButtonWithRolloverPicturesRollsOver) {
+    for (const Scene& s : allScenes())
+        for (const Element& e : s.elements) {
+            if (e.kind != "BUTTON" || e.pictures != Pictures::FiveStates) continue;
+            if (e.subtyp.find("notouch") != std::string::npos) continue;
+            EXPECT_NE(e.subtyp.find("rollover"), std::string::npos) << s.name << " " << e.name << ": " << e.subtyp;
+        }
+}
+
 TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {
     const Scene main = AllScenes().front();
     ASSERT_EQ(main.name, "MAIN");

@@ -50,15 +50,14 @@ public:
     static constexpr int32_t kFadeMs = 500;
     static constexpr int32_t kAnimationRunMs = 240;
 
-    ZkButton() = default;
+    // A button takes the mouse unless its type words say otherwise; the
+    // engine reads this and the other run-time properties (AnimationActive,
+    // buttonlocked, Resizer, ignoreFindWindowCheck) through the element base,
+    // so the button keeps no copies of its own.
+    ZkButton() { ActiveElement = true; }
     ~ZkButton() override;
 
     // ---- public properties of the button
-    bool AnimationActive = false;
-    bool buttonlocked = false;
-    bool Resizer = false;
-    bool ActiveElement = true;
-    bool ignoreFindWindowCheck = false;
     ZkStateFlags StateFlags;
 
     // ---- the element protocol

@@ -1,7 +1,10 @@
 // The real program on a private X desktop, with its per-user folders in a
 // temporary folder: it starts on black, a second start ends at once, and a
 // termination ends it cleanly (status 0, the persistence written, the lock
-// released).
+// released). Driven by the mouse and the keyboard on the default skin, MAIN
+// shows the skin's own pictures where the skin database places its elements,
+// buttons light up under the mouse, the credits open and close, and the
+// end-program question closes on Esc and ends the program on Yes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,11 +12,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kv/skin/database.h"
+#include "kv/skin/skin_paths.h"
 #include "shell/core/Startup.h"
 #include "testing/XDesktop.h"
 
@@ -82,10 +92,14 @@ struct Box {
 // Every mapped window on the screen, in screen coordinates (frames and
 // clients alike, so whatever the window manager does with the program's
 // windows they are found).
+// A window that vanishes while it is walked (a box closing) is no error.
+extern "C" int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 std::vector<Box> mappedWindows(const std::string& display) {
     std::vector<Box> out;
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return out;
+    XSetErrorHandler(ignoreXError);
     const Window root = DefaultRootWindow(d);
     std::vector<Window> todo{root};
     while (!todo.empty()) {
@@ -154,6 +168,218 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
 
     ::kill(first.pid, SIGTERM);
     ASSERT_TRUE(first.waitEnd(5s));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
+    InstanceLock lock;
+    EXPECT_TRUE(lock.Acquire(home / "run" / "Vimba50.lock")) << "the lock was not released";
+    lock.Release();
+    fs::remove_all(home);
+}
+
+// A 24-bit BMP as the content generator writes it (bottom-up rows padded to
+// four bytes); 0xRRGGBB per pixel.
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Picture readBmp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture pic;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return pic;
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+               uint32_t(uint8_t(b[at + 3])) << 24;
+    };
+    const uint32_t offset = u32(10);
+    const int32_t w = int32_t(u32(18)), h = int32_t(u32(22));
+    if (uint8_t(b[28]) != 24 || w <= 0 || h == 0) return pic;
+    const bool bottomUp = h > 0;
+    const int32_t rows = bottomUp ? h : -h;
+    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    if (b.size() < offset + stride * size_t(rows)) return pic;
+    pic.width = w;
+    pic.height = rows;
+    pic.pixels.resize(size_t(w) * size_t(rows));
+    for (int32_t y = 0; y < rows; ++y) {
+        const size_t row = offset + stride * size_t(bottomUp ? rows - 1 - y : y);
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t at = row + size_t(x) * 3;
+            pic.pixels[size_t(y) * size_t(w) + size_t(x)] =
+                uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at]));
+        }
+    }
+    return pic;
+}
+
+// The default skin as the program reads it on a screen of the given size.
+struct SkinPlaces {
+    std::unique_ptr<kv::skin::ZkDataBaseMaster> db;
+    fs::path folder;
+    fs::path cache;
+    SkinPlaces(const fs::path& programFolder, int32_t screenW, int32_t screenH, const fs::path& cacheRoot)
+        : folder(programFolder), cache(cacheRoot) {
+        kv::skin::DatabaseEnvironment env;
+        env.screenSize = [screenW, screenH] { return kv::skin::ScreenSize{screenW, screenH}; };
+        env.cacheRoot = cache;
+        db = std::make_unique<kv::skin::ZkDataBaseMaster>(env);
+        const int level = kv::skin::chooseResolutionLevel(0, {screenW, screenH}, [](int) { return true; });
+        const int32_t width = kv::skin::resolutionLevels()[size_t(level - 1)].width;
+        bool onlyRaw = false;
+        db->ReadDataBase(folder.string(), "Kuvo_AM.ini", false, width, onlyRaw);
+    }
+    const kv::skin::ZkElementRecord* element(const std::string& name) const {
+        const auto i = db->elementNames().find(name);
+        return i ? &db->elements()[size_t(*i)] : nullptr;
+    }
+    const kv::skin::ZkSceneRecord* scene(const std::string& name) const {
+        const auto i = db->sceneNames().find(name);
+        return i ? &db->scenes()[size_t(*i)] : nullptr;
+    }
+    Picture picture(const std::string& bitmapName) const {
+        const auto i = db->bitmapNames().find(bitmapName);
+        if (!i) return {};
+        const auto path =
+            kv::skin::resolveInside(folder, kv::skin::addPaths(db->GetPicPath(), db->bitmaps()[size_t(*i)].Path));
+        return path ? readBmp(*path) : Picture{};
+    }
+};
+
+bool near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+}
+
+struct Place {
+    int32_t x, y, w, h;
+    int32_t cx() const { return x + w / 2; }
+    int32_t cy() const { return y + h / 2; }
+};
+
+TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
+    const fs::path program = fs::path(KV_VIMBA50).parent_path();
+    if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
+    constexpr int kW = 1700, kH = 1100;
+    kv::testing::XDesktop desk({kW, kH, true});
+    if (!desk.running()) GTEST_SKIP() << desk.why();
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-skin-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "skincache");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+
+    SkinPlaces skin(program, kW, kH, home / "skincache");
+    const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
+    const kv::skin::ZkSceneRecord* box = skin.scene("DIALOGBOX");
+    ASSERT_TRUE(main && box);
+    // MAIN is centred on the screen.
+    const int32_t ox = (kW - main->windowWidth) / 2, oy = (kH - main->windowHeight) / 2;
+    auto place = [&](const std::string& name) {
+        const kv::skin::ZkElementRecord* e = skin.element(name);
+        EXPECT_TRUE(e) << name;
+        return e ? Place{ox + e->left, oy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
+    };
+
+    Program first(home, desk.displayName());
+    ASSERT_GT(first.pid, 0);
+    const Place arranger = place("MA_MAIN");
+    const Picture arrangerActive = skin.picture(skin.element("MA_MAIN")->Active);
+    ASSERT_GT(arrangerActive.width, 4);
+    auto shows = [&](const Place& p, const Picture& pic, int32_t px, int32_t py) {
+        return near(desk.pixel(p.x + px, p.y + py), pic.at(px, py));
+    };
+    auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
+        return kv::testing::XDesktop::until(
+            done, [] { std::this_thread::sleep_for(50ms); }, t);
+    };
+    ASSERT_TRUE(wait([&] { return shows(arranger, arrangerActive, 3, 3); })) << "MAIN did not show";
+
+    // Sampled pixels of the start states' pictures, away from the captions
+    // drawn at run time: corners inset by three pixels and the middle of the
+    // left edge.
+    const std::pair<const char*, bool> sampled[] = {
+        {"MA_MAIN", true},          {"MA_MIXER", false},   {"MA_IMPRESSUM", false},   {"MA_CLOSE", false},
+        {"MA_TEXT_TRACK01", false}, {"MA_TAKT_01", false}, {"MA_DISPLAY_NAME", false}};
+    for (const auto& [name, active] : sampled) {
+        const kv::skin::ZkElementRecord* e = skin.element(name);
+        ASSERT_TRUE(e) << name;
+        const Picture pic = skin.picture(active ? e->Active : e->Passive);
+        ASSERT_EQ(pic.width, e->width) << name;
+        ASSERT_EQ(pic.height, e->height) << name;
+        const Place p = place(name);
+        for (const auto& [px, py] : {std::pair{3, 3},
+                                     {e->width - 4, 3},
+                                     {3, e->height - 4},
+                                     {e->width - 4, e->height - 4},
+                                     {1, e->height / 2}})
+            EXPECT_TRUE(shows(p, pic, px, py)) << name << " at " << px << "," << py << ": screen " << std::hex
+                                               << desk.pixel(p.x + px, p.y + py) << " picture " << pic.at(px, py);
+    }
+    EXPECT_EQ(desk.pixel(2, 2), 0u) << "MAIN lies on black";
+
+    // A button lights up under the mouse.
+    const Place mixer = place("MA_MIXER");
+    const Picture mixerOver = skin.picture(skin.element("MA_MIXER")->PassiveRollover);
+    ASSERT_GT(mixerOver.width, 4);
+    desk.moveTo(mixer.cx(), mixer.cy());
+    EXPECT_TRUE(wait([&] { return shows(mixer, mixerOver, 3, 3); }, 5s)) << "no rollover";
+
+    // The credits over MAIN, closed by their button, by Esc and by a move of
+    // 50 pixels.
+    const Place credits = place("MA_IMPRESSUM");
+    const int32_t mx = ox + main->windowWidth / 2, my = oy + main->windowHeight / 2;
+    ASSERT_EQ(desk.pixel(mx, my), 0u) << "the song view is not black";
+    auto open = [&] {
+        desk.click(credits.cx(), credits.cy());
+        return wait([&] { return desk.pixel(mx, my) != 0u; }, 10s);
+    };
+    auto closed = [&] { return wait([&] { return desk.pixel(mx, my) == 0u; }, 10s); };
+    ASSERT_TRUE(open()) << "the credits did not open";
+    desk.click(credits.cx(), credits.cy());
+    EXPECT_TRUE(closed()) << "the credits button did not close them";
+    ASSERT_TRUE(open());
+    desk.key("Escape");
+    EXPECT_TRUE(closed()) << "Esc did not close the credits";
+    ASSERT_TRUE(open());
+    desk.moveTo(credits.cx(), credits.cy() + 60);
+    EXPECT_TRUE(closed()) << "a move of 60 pixels did not close the credits";
+
+    // The end-program question in the skinned box: Esc returns, Yes ends.
+    const Place close = place("MA_CLOSE");
+    const kv::skin::ZkElementRecord* yes = skin.element("DB_BUTTON1");
+    ASSERT_TRUE(yes);
+    auto boxAt = [&](int32_t& bx, int32_t& by) {
+        for (const Box& b : mappedWindows(desk.displayName()))
+            if (b.w == box->windowWidth && b.h == box->windowHeight) {
+                bx = b.x, by = b.y;
+                return true;
+            }
+        return false;
+    };
+    int32_t bx = 0, by = 0;
+    desk.click(close.cx(), close.cy());
+    ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "no box";
+    const Picture yesPicture = skin.picture(yes->Passive);
+    const Place yesPlace{bx + yes->left, by + yes->top, yes->width, yes->height};
+    EXPECT_TRUE(wait([&] { return shows(yesPlace, yesPicture, 3, 3); }, 5s)) << "the box shows no Yes button";
+    desk.key("Escape");
+    EXPECT_TRUE(wait([&] { return !boxAt(bx, by); }, 10s)) << "Esc left the box open";
+    EXPECT_FALSE(first.waitEnd(200ms)) << "Esc ended the program";
+
+    // As a user does: off the button and back before asking again.
+    desk.moveTo(mx, my);
+    std::this_thread::sleep_for(500ms);
+    desk.click(close.cx(), close.cy());
+    ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "no box the second time";
+    const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
+    ASSERT_TRUE(wait([&] { return shows(yesAgain, yesPicture, 3, 3); }, 5s)) << "the box shows no Yes button";
+    desk.moveTo(yesAgain.cx(), yesAgain.cy());
+    std::this_thread::sleep_for(300ms);
+    desk.click(yesAgain.cx(), yesAgain.cy());
+    ASSERT_TRUE(first.waitEnd(5s)) << "Yes did not end the program";
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
     InstanceLock lock;

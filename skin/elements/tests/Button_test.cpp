@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ButtonFixture.h"
+#include "skin/engine/ActiveElementLists.h"
 
 using namespace kv;
 using namespace kv::skin;
@@ -134,6 +135,29 @@ TEST_F(ButtonFixture, HitTestBordersAreExclusive) {
     b->buttonlocked = true;
     int32_t x = 20, y = 20;
     EXPECT_FALSE(b->MausMoveCheck(x, y)) << "a locked button never hits";
+}
+
+// The engine reads and writes these through the element base: the mouse
+// lists take the buttons that take the mouse, the universal commands lock
+// them, the main loop ends their fades.
+TEST_F(ButtonFixture, TheEngineSeesTheButtonsRunTimePropertiesThroughTheBase) {
+    auto touchable = make(record("BUTTON push rollover"));
+    auto untouchable = make(record("BUTTON notouch"), 8);
+    const ZkElement& t = *touchable;
+    EXPECT_TRUE(t.ActiveElement);
+    EXPECT_TRUE(IsMouseActiveElement(*touchable));
+    EXPECT_FALSE(static_cast<const ZkElement&>(*untouchable).ActiveElement);
+    EXPECT_FALSE(IsMouseActiveElement(*untouchable));
+
+    ZkElement& base = *touchable;
+    base.buttonlocked = true;
+    int32_t x = 20, y = 20;
+    EXPECT_FALSE(touchable->MausMoveCheck(x, y)) << "locked through the base";
+    base.buttonlocked = false;
+    base.ActiveElement = false;
+    EXPECT_FALSE(touchable->MausMoveCheck(x, y)) << "taken off the mouse through the base";
+    base.AnimationActive = true;
+    EXPECT_TRUE(touchable->AnimationActive);
 }
 
 // The engine's main loop lets it fall back after 250 ms (its own tests).
