@@ -40,11 +40,12 @@ inline Element TextField(std::string name, Rect r, std::string caption, std::str
     return e;
 }
 
-// A picture under the other elements.
+// A picture under the other elements. A button the mouse cannot touch draws
+// it; a COMMON element would only hold the place and draw nothing.
 inline Element surface(std::string name, Rect r, Look look, std::string order = "first") {
     Element e;
     e.kind = "SURFACEELEMENT";
-    e.subtyp = "COMMON";
+    e.subtyp = "BUTTON notouch";
     e.rect = r;
     e.look = look;
     e.pictures = Pictures::Single;

@@ -157,6 +157,9 @@ ElementPictures PicturesOf(const Element& e) {
             break;
         case Pictures::Single:
             p.sources.push_back({"PASSIVE", base("P", e.look, State::Passive, w, h, 1, true)});
+            // An element the host may hide needs a picture to hide it with.
+            if (e.subtyp.find("invisible") != std::string::npos)
+                p.sources.push_back({"INVISIBLE", base("I", e.look, State::Invisible, w, h, 1, false)});
             break;
         case Pictures::FiveStates:
             p.sources.push_back({"PASSIVE", base("P", e.look, State::Passive, w, h, 1, true)});

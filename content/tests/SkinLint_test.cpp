@@ -262,7 +262,7 @@ TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
 // A button the mouse reaches and that has rollover pictures must say so in
 // its type words, or the engine never shows them.
 TEST(SkinScenes, EveryTouchableButtonWithRolloverPicturesRollsOver) {
-    for (const Scene& s : allScenes())
+    for (const Scene& s : AllScenes())
         for (const Element& e : s.elements) {
             if (e.kind != "BUTTON" || e.pictures != Pictures::FiveStates) continue;
             if (e.subtyp.find("notouch") != std::string::npos) continue;

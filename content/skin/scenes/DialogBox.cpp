@@ -9,6 +9,8 @@ namespace {
 // A text the program writes; it sits on the plain background.
 Element Label(std::string name, Rect r, std::string alignment = "left") {
     Element e = TextField(std::move(name), r, "T_BLANK", std::move(alignment));
+    // The box hides the labels a question does not use.
+    e.subtyp += " invisible";
     e.look = Look::Plain;
     e.captionSize = 10;
     e.specials.push_back({"multiLineText", "TRUE"});
@@ -50,10 +52,10 @@ Scene DialogBoxScene() {
         e.command = "DB_TEXTEDIT";
         el.push_back(std::move(e));
     }
-    el.push_back(Button("DB_CHECKBOX", {16, 128, 20, 20}, "BUTTON", "", "", Look::Led));
+    el.push_back(Button("DB_CHECKBOX", {16, 128, 20, 20}, "BUTTON invisible", "", "", Look::Led));
     el.push_back(Label("DB_LABEL3", {42, 126, 342, 24}));
-    el.push_back(Button("DB_BUTTON1", {196, 158, 90, 30}, "BUTTON push", "M_OK", ""));
-    el.push_back(Button("DB_BUTTON2", {294, 158, 90, 30}, "BUTTON push", "M_NO", ""));
+    el.push_back(Button("DB_BUTTON1", {196, 158, 90, 30}, "BUTTON push invisible", "M_OK", ""));
+    el.push_back(Button("DB_BUTTON2", {294, 158, 90, 30}, "BUTTON push invisible", "M_NO", ""));
 
     s.requiredNames = {"DB_BUTTON1", "DB_BUTTON2", "DB_CHECKBOX", "DB_BACKGROUND", "DB_LABEL1",
                        "DB_LABEL2",  "DB_LABEL3",  "DB_TEXTEDIT", "DB_TITLEMOVER"};

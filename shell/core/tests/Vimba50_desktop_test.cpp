@@ -331,12 +331,13 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     // 50 pixels.
     const Place credits = place("MA_IMPRESSUM");
     const int32_t mx = ox + main->windowWidth / 2, my = oy + main->windowHeight / 2;
-    ASSERT_EQ(desk.pixel(mx, my), 0u) << "the song view is not black";
+    // The middle of MAIN shows its background until the credits cover it.
+    const uint32_t songView = desk.pixel(mx, my);
     auto open = [&] {
         desk.click(credits.cx(), credits.cy());
-        return wait([&] { return desk.pixel(mx, my) != 0u; }, 10s);
+        return wait([&] { return desk.pixel(mx, my) != songView; }, 10s);
     };
-    auto closed = [&] { return wait([&] { return desk.pixel(mx, my) == 0u; }, 10s); };
+    auto closed = [&] { return wait([&] { return desk.pixel(mx, my) == songView; }, 10s); };
     ASSERT_TRUE(open()) << "the credits did not open";
     desk.click(credits.cx(), credits.cy());
     EXPECT_TRUE(closed()) << "the credits button did not close them";
