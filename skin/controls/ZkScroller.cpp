@@ -22,12 +22,7 @@ bool isTrue(const std::string& v) { return equalsNoCase(v, "TRUE"); }
 ZkScroller::~ZkScroller() = default;
 
 std::unique_ptr<ZkBitmap> ZkScroller::makeSurface(const std::string& name) {
-    if (name.empty() || bitmaps_ == nullptr) return nullptr;
-    ZkTransferBitmap* record = bitmaps_->get(name);
-    if (record == nullptr) return nullptr;
-    auto b = std::make_unique<ZkBitmap>();
-    b->CreateBitmap(*record, interface_, false);
-    return b;
+    return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
 bool ZkScroller::horizontal() const { return equalsNoCase(Orientation, "horizontal"); }

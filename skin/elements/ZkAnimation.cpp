@@ -38,12 +38,7 @@ bool readNumber(const std::string& text, int32_t& out) {
 ZkAnimation::~ZkAnimation() = default;
 
 std::unique_ptr<ZkBitmap> ZkAnimation::makeSurface(const std::string& name) {
-    if (name.empty() || bitmaps_ == nullptr) return nullptr;
-    ZkTransferBitmap* record = bitmaps_->get(name);
-    if (record == nullptr) return nullptr;
-    auto b = std::make_unique<ZkBitmap>();
-    b->CreateBitmap(*record, interface_, false);
-    return b;
+    return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
 void ZkAnimation::CreateElement(ZkElementContext& c) {

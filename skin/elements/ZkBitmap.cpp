@@ -293,4 +293,14 @@ bool ZkBitmap::UseMaskStanzen(const Canvas& canvas, const std::string& maskpath,
     return true;
 }
 
+std::unique_ptr<ZkBitmap> CreateBitmapObject(const NameIndex<ZkTransferBitmap*>* bitmaps, const std::string& name,
+                                             ZkInterface* interfaceobject) {
+    if (name.empty() || bitmaps == nullptr) return nullptr;
+    ZkTransferBitmap* record = bitmaps->get(name);
+    if (record == nullptr) return nullptr;
+    auto b = std::make_unique<ZkBitmap>();
+    b->CreateBitmap(*record, interfaceobject, false);
+    return b;
+}
+
 }  // namespace kv::skin

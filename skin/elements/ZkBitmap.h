@@ -17,6 +17,7 @@
 #include "platform/gfx2d/Surface.h"
 #include "skin/elements/ElementServices.h"
 #include "skin/elements/ZkText.h"
+#include "skin/engine/EngineTypes.h"
 
 namespace kv::skin {
 
@@ -106,5 +107,10 @@ private:
     int32_t phaseIndex_ = 0;
     std::optional<gfx2d::Mask1> region_;
 };
+
+// The surface of the bitmap record an element's field names: none for an
+// empty name, a missing table or a name the table does not hold.
+std::unique_ptr<ZkBitmap> CreateBitmapObject(const NameIndex<ZkTransferBitmap*>* bitmaps, const std::string& name,
+                                             ZkInterface* interfaceobject);
 
 }  // namespace kv::skin

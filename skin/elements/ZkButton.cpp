@@ -99,12 +99,7 @@ ZkButton::~ZkButton() = default;
 // ---------------------------------------------------------------- creation
 
 std::unique_ptr<ZkBitmap> ZkButton::makeSurface(const std::string& name) {
-    if (name.empty() || bitmaps_ == nullptr) return nullptr;
-    ZkTransferBitmap* record = bitmaps_->get(name);
-    if (record == nullptr) return nullptr;
-    auto b = std::make_unique<ZkBitmap>();
-    b->CreateBitmap(*record, interface_, false);
-    return b;
+    return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
 void ZkButton::CreateElement(ZkElementContext& c) {

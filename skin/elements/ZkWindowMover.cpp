@@ -32,12 +32,7 @@ int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from))
 ZkWindowMover::~ZkWindowMover() = default;
 
 std::unique_ptr<ZkBitmap> ZkWindowMover::makeSurface(const std::string& name) {
-    if (name.empty() || bitmaps_ == nullptr) return nullptr;
-    ZkTransferBitmap* record = bitmaps_->get(name);
-    if (record == nullptr) return nullptr;
-    auto b = std::make_unique<ZkBitmap>();
-    b->CreateBitmap(*record, interface_, false);
-    return b;
+    return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
 void ZkWindowMover::CreateElement(ZkElementContext& c) {

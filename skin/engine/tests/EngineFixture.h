@@ -83,8 +83,9 @@ struct EngineFixture : ::testing::Test {
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
     }
-    std::unique_ptr<ZkAppMaster2> makeEngine(
-        std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> factory = {}) {
+    // The fixture's layer, fonts, scratch folders and recorders; tests add
+    // what they need before making their engine.
+    SkinPlatform platform() {
         SkinPlatform p;
         p.layer = layer.get();
         p.fonts = &fonts;
@@ -95,6 +96,11 @@ struct EngineFixture : ::testing::Test {
         p.persistenceFolder = scratch / "config";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.regionLibrary = KV_REGION_LIBRARY;
+        return p;
+    }
+    std::unique_ptr<ZkAppMaster2> makeEngine(
+        std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> factory = {}) {
+        SkinPlatform p = platform();
         p.elementFactory = std::move(factory);
         return std::make_unique<ZkAppMaster2>(std::move(p));
     }

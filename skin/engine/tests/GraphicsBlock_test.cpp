@@ -156,16 +156,7 @@ struct BlockStartUp : EngineFixture {
         fs::copy(skinFolder(), skin, fs::copy_options::recursive);
     }
     std::unique_ptr<ZkAppMaster2> start() {
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.fonts = &fonts;
-        p.messageBox = [this](const std::string& m) { messages.push_back(m); };
-        p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
+        SkinPlatform p = platform();
         p.graphicsBlockFolder = blocks;
         p.elementFactory = [](const ZkTransferbutton&) { return std::make_unique<PictureElement>(); };
         auto e = std::make_unique<ZkAppMaster2>(std::move(p));

@@ -11,33 +11,7 @@ namespace {
 
 using window::kButtonLeft;
 
-struct Routing : ::testing::Test {
-    window::HeadlessBackend* backend = nullptr;
-    window::ManualClock clock{100000};
-    std::unique_ptr<window::WindowLayer> layer;
-    CallLog log;
-    HostLog host;
-    std::unique_ptr<ZkAppMaster2> engine;
-    std::unique_ptr<RunTimeBuilder> build;
-    int32_t main = 0;
-
-    void SetUp() override {
-        auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
-        backend = b.get();
-        layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.libraryFolder = std::filesystem::temp_directory_path();
-        engine = std::make_unique<ZkAppMaster2>(std::move(p));
-        engine->NoSleep = true;
-        host.log = &log;
-        engine->SetComObject(&host);
-        engine->InterfaceObject()->SetComObject(&host);
-        build = std::make_unique<RunTimeBuilder>(*engine, *layer, &log);
-        main = build->scene("main", gfx2d::Rect::fromSize(100, 100, 400, 300));
-    }
-    void TearDown() override { engine.reset(); }
-    RecordingElement& el(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }
+struct Routing : RunTimeTest {
     void press(int32_t x, int32_t y) { engine->MausDown(1, 0, x, y, "main", main); }
     void release(int32_t x, int32_t y) { engine->MausUp(1, 0, x, y, "main", main); }
 };

@@ -2,6 +2,9 @@
 // An engine over the headless layer with scenes and elements put in place by
 // hand (no skin files): recording elements log every run-time call into one
 // shared list, the host logs its calls, and the clock is a manual one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +204,37 @@ private:
     ZkAppMaster2& engine_;
     window::WindowLayer& layer_;
     CallLog* log_;
+};
+
+// A hand-made engine over the headless layer and a manual clock, with a
+// recording host and one shown scene "main" at (100, 100), 400 x 300.
+struct RunTimeTest : ::testing::Test {
+    window::HeadlessBackend* backend = nullptr;
+    window::ManualClock clock{100000};
+    std::unique_ptr<window::WindowLayer> layer;
+    CallLog log;
+    HostLog host;
+    std::unique_ptr<ZkAppMaster2> engine;
+    std::unique_ptr<RunTimeBuilder> build;
+    int32_t main = 0;
+
+    void SetUp() override {
+        auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
+        backend = b.get();
+        layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.libraryFolder = std::filesystem::temp_directory_path();
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->NoSleep = true;
+        host.log = &log;
+        engine->SetComObject(&host);
+        engine->InterfaceObject()->SetComObject(&host);
+        build = std::make_unique<RunTimeBuilder>(*engine, *layer, &log);
+        main = build->scene("main", gfx2d::Rect::fromSize(100, 100, 400, 300));
+    }
+    void TearDown() override { engine.reset(); }
+    RecordingElement& el(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }
 };
 
 }  // namespace kv::skin::test

@@ -60,16 +60,7 @@ struct UniversalCommands : EngineFixture {
         debugFolder = scratch / "debug";
         appFolder = scratch / "app";
         engine.reset();
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.fonts = &fonts;
-        p.messageBox = [this](const std::string& m) { messages.push_back(m); };
-        p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
+        SkinPlatform p = platform();
         p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<RecordingElement>(&elementLog); };
         p.debugFolder = debugFolder;
         p.launch = [this](const std::vector<std::string>& argv) { return launched.push_back(argv), true; };
