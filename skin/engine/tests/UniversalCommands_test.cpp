@@ -393,7 +393,9 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised);
              const window::WindowId bg = t.engine->Background().hWnd();
              // Only a shown background window goes to the task bar.
-             if (t.engine->layer().isVisible(bg)) EXPECT_TRUE(t.backend->natives().at(bg).minimised);
+             if (t.engine->layer().isVisible(bg)) {
+                 EXPECT_TRUE(t.backend->natives().at(bg).minimised);
+             }
          }},
         {"UB_Maximize", with([](T&) { return Values{kMain}; }), one,
          [](T& t) { t.engine->Background().SetVisible(false); },
