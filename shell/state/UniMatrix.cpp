@@ -50,6 +50,9 @@ bool UniMatrix::startModules() {
     shell_.barWord = e.Text("T_TAKTTEXT");
     for (SceneModule* m : scenes_.all())
         if (m) m->FirstInit();
+    // The box starts with every group marked shown, so the first question
+    // hides the groups it does not use.
+    scenes_.message().SecondInit();
     SceneOrganizer& o = scenes_.organizer();
     o.actualScene = "MAIN";
     shell_.trackWindowRect = e.ElementRect(e.ElementIndex("MA_TRACKWINDOW"));

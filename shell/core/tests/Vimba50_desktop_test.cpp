@@ -366,6 +366,14 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Picture yesPicture = skin.picture(yes->Passive);
     const Place yesPlace{bx + yes->left, by + yes->top, yes->width, yes->height};
     EXPECT_TRUE(wait([&] { return shows(yesPlace, yesPicture, 3, 3); }, 5s)) << "the box shows no Yes button";
+    // The question needs no check box: it is hidden, showing its invisible picture.
+    const kv::skin::ZkElementRecord* check = skin.element("DB_CHECKBOX");
+    ASSERT_TRUE(check);
+    const Picture checkHidden = skin.picture(check->Invisible);
+    ASSERT_EQ(checkHidden.width, check->width);
+    const Place checkPlace{bx + check->left, by + check->top, check->width, check->height};
+    EXPECT_TRUE(wait([&] { return shows(checkPlace, checkHidden, check->width / 2, check->height / 2); }, 5s))
+        << "the check box stays visible";
     desk.key("Escape");
     EXPECT_TRUE(wait([&] { return !boxAt(bx, by); }, 10s)) << "Esc left the box open";
     EXPECT_FALSE(first.waitEnd(200ms)) << "Esc ended the program";
