@@ -87,6 +87,8 @@ TEST(ArrangerLook, EveryPictureAndFontLoads) {
         const CLookTextureSet& set = resources.Set();
         for (int i = 0; i < CLookTextureSet::kCount; ++i) EXPECT_NE(set.textures[i], 0u) << i;
         for (int i = 0; i < CLookTextureSet::kCrossCount; ++i) EXPECT_NE(set.crosses[i], 0u) << i;
+        EXPECT_NE(set.waveTexture, 0u);
+        EXPECT_NE(set.bandTexture, 0u);
         ASSERT_NE(set.clipFont, nullptr);
         ASSERT_NE(set.trackFont, nullptr);
         ASSERT_NE(resources.ClipFont(), nullptr);

@@ -402,14 +402,31 @@ void* CGeneratorClip::GetTrackDocHandle() {
 
 bool CAnimationClip::OnCreate() {
     CGeneratorClip::OnCreate();
-    if (!leftGrip_) {
+    SyncGrips();
+    return true;
+}
+
+bool CAnimationClip::HasGrips() {
+    CTrackStack* stack = Stack();
+    return !(stack && stack->ArchiveMode());
+}
+
+void CAnimationClip::SyncGrips() {
+    if (HasGrips() && !leftGrip_) {
         leftGrip_ = new CEdgeHandle(kEdgeX0);
         rightGrip_ = new CEdgeHandle(kEdgeX1);
         AddChild(leftGrip_, true);
         AddChild(rightGrip_, true);
+    } else if (!HasGrips() && leftGrip_) {
+        // Through Detach, so that the tree forgets a hovered or captured
+        // grip before it is freed.
+        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) {
+            Detach(grip);
+            delete grip;
+        }
+        leftGrip_ = rightGrip_ = nullptr;
     }
     PlaceGrips();
-    return true;
 }
 
 void CAnimationClip::PlaceGrips() {

@@ -180,6 +180,11 @@ public:
     void OnEdgesDragged(int32_t edges, const CRectF& start) override;
     CEdgeHandle* LeftGrip() const { return leftGrip_; }
     CEdgeHandle* RightGrip() const { return rightGrip_; }
+    // Grips only outside the sample archive view, where clips are only
+    // picked, never resized.
+    bool HasGrips();
+    // Makes or drops the grips as HasGrips answers now.
+    void SyncGrips();
 
 protected:
     void PlaceGrips();

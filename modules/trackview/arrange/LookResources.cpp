@@ -89,6 +89,12 @@ bool CLookResources::Load(const CSkinSettings& look, CTextureManager& manager) {
     set_.textures[CLookTextureSet::kMarkFrame] = LoadPicture(look, look.clipTextureMarkFrame);
     set_.textures[CLookTextureSet::kLeftCap] = LoadPicture(look, look.clipTextureLeft);
     set_.textures[CLookTextureSet::kRightCap] = LoadPicture(look, look.clipTextureRight);
+
+    // The play line: the wave as drawn, the band's brightness as its alpha.
+    set_.waveTexture = LoadPicture(look, look.playLineWaveTexture);
+    manager.SetLuminanceMode(0.3f, 0.59f, 0.11f);
+    set_.bandTexture = LoadPicture(look, look.playLineBackAlphaBmp);
+    manager.SetPlainMode();
     return clipFont && trackFont && notes_.empty();
 }
 

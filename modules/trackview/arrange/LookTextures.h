@@ -1,8 +1,8 @@
 #pragma once
 // The textures the tracks and clips draw with, shared by the whole view:
 // 0 left cap, 1 right cap, 2 body, 3 glow, 4 mark frame, 5..13 the nine
-// crosses (three per strip style: left end, bar mark, right end), and the
-// glyph tables of the clip and track fonts. The scene fills them when it
+// crosses (three per strip style: left end, bar mark, right end), the
+// play-line wave and band, and the glyph tables of the clip and track fonts. The scene fills them when it
 // loads its resources; an entry of 0 draws untextured.
 #include <cstdint>
 
@@ -19,6 +19,10 @@ struct CLookTextureSet {
     enum : int { kCrossFirst = 5, kCrossCount = 9 };
     uint32_t crosses[kCrossCount] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     const CGlyphQuadTable* trackFont = nullptr;
+    // The play-line wave (drawn in the clip under the play position) and
+    // the band behind the play position.
+    uint32_t waveTexture = 0;
+    uint32_t bandTexture = 0;
     // The texture of entry 5..13 (a cross), 0 for any other entry.
     uint32_t Cross(int entry) const {
         const int k = entry - kCrossFirst;

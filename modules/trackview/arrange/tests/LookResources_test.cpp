@@ -48,8 +48,10 @@ protected:
         text +=
             "Mix_Track_Font = tracks.fnt\r\nMix_Track_Clip_Font = clips.fnt\r\n"
             "Mix_Track_Clip_Texture_MarkFrame = frame.bmp\r\nMix_Track_Clip_Texture_Left = left.bmp\r\n"
-            "Mix_Track_Clip_Texture_Back = body.bmp\r\nMix_Track_Clip_Texture_Rght = right.bmp\r\n";
-        for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp"}) dir.Write(name, Picture());
+            "Mix_Track_Clip_Texture_Back = body.bmp\r\nMix_Track_Clip_Texture_Rght = right.bmp\r\n"
+            "Screen_PlayLine_Texture_Wave = wave.bmp\r\nScreen_PlayLine_Texture_BackAlphaBmp = band.bmp\r\n";
+        for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp", "wave.bmp", "band.bmp"})
+            dir.Write(name, Picture());
         dir.Write("clips.fnt", Font());
         dir.Write("tracks.fnt", Font());
         path = dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
@@ -76,6 +78,8 @@ TEST_F(LookResourcesTest, EveryFilePresentLoadsEveryEntry) {
         }
         EXPECT_EQ(res.Set().Cross(4), 0u);
         EXPECT_EQ(res.Set().Cross(14), 0u);
+        EXPECT_NE(res.Set().waveTexture, 0u);
+        EXPECT_NE(res.Set().bandTexture, 0u);
         EXPECT_NE(res.Set().clipFont, nullptr);
         EXPECT_NE(res.Set().trackFont, nullptr);
         // A second load gives the first one's pictures back first.
@@ -99,6 +103,7 @@ TEST_F(LookResourcesTest, MissingOrCorruptFilesFallBackAndAreNamed) {
         {"left.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 1), 32), "unreadable"},
         {"tracks.fnt", {0, 0, 3, 0}, "font"},
         {"clips.fnt", {}, "font"},
+        {"band.bmp", {}, "missing picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -125,6 +130,8 @@ TEST_F(LookResourcesTest, MissingOrCorruptFilesFallBackAndAreNamed) {
     EXPECT_EQ(set.textures[CLookTextureSet::kLeftCap], 0u);
     EXPECT_NE(set.textures[CLookTextureSet::kRightCap], 0u);
     EXPECT_NE(set.textures[CLookTextureSet::kGlow], 0u);
+    EXPECT_NE(set.waveTexture, 0u);
+    EXPECT_EQ(set.bandTexture, 0u);
     EXPECT_EQ(set.clipFont, nullptr);
     EXPECT_EQ(set.trackFont, nullptr);
 
