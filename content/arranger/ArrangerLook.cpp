@@ -151,19 +151,18 @@ Picture Draw(int32_t w, int32_t h, const std::function<void(cairo_t*)>& paint) {
     return p;
 }
 
-void VerticalStops(cairo_t* cr, double h, std::initializer_list<std::pair<double, Rgb>> stops) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+using Stops = std::initializer_list<std::pair<double, Rgb>>;
+
+// A linear gradient from (0, 0) to (x, y) as the source.
+void LinearStops(cairo_t* cr, double x, double y, Stops stops) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, x, y);
     for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgb(g, at, c.r, c.g, c.b);
     cairo_set_source(cr, g);
     cairo_pattern_destroy(g);
 }
 
-void HorizontalStops(cairo_t* cr, double w, std::initializer_list<std::pair<double, Rgb>> stops) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-    for (const auto& [at, c] : stops) cairo_pattern_add_color_stop_rgb(g, at, c.r, c.g, c.b);
-    cairo_set_source(cr, g);
-    cairo_pattern_destroy(g);
-}
+void VerticalStops(cairo_t* cr, double h, Stops stops) { LinearStops(cr, 0, h, stops); }
+void HorizontalStops(cairo_t* cr, double w, Stops stops) { LinearStops(cr, w, 0, stops); }
 
 // The clip body: brushed light metal, bright at the top, a soft dark edge at
 // the bottom. The clip colour multiplies it, so it stays grey.
@@ -186,10 +185,8 @@ Picture Body() {
 // An end cap: a dark rounded end with a small lamp towards the clip body.
 Picture Cap(bool left) {
     return Draw(16, 32, [left](cairo_t* cr) {
-        HorizontalStops(
-            cr, 16,
-            left ? std::initializer_list<std::pair<double, Rgb>>{{0, {0.18, 0.19, 0.21}}, {1, {0.42, 0.44, 0.47}}}
-                 : std::initializer_list<std::pair<double, Rgb>>{{0, {0.42, 0.44, 0.47}}, {1, {0.18, 0.19, 0.21}}});
+        const Rgb dark{0.18, 0.19, 0.21}, light{0.42, 0.44, 0.47};
+        HorizontalStops(cr, 16, {{0, left ? dark : light}, {1, left ? light : dark}});
         cairo_paint(cr);
         const double cx = left ? 10 : 6;
         cairo_pattern_t* lamp = cairo_pattern_create_radial(cx, 16, 0, cx, 16, 5);
@@ -255,14 +252,16 @@ Picture Wave() {
     });
 }
 
-// A luminance picture read as alpha: grey levels fading from the middle
-// (across) or from the edge inwards.
-Picture Band() {
-    return Draw(32, 8, [](cairo_t* cr) {
-        HorizontalStops(cr, 32, {{0, {0, 0, 0}}, {0.5, {0.75, 0.75, 0.75}}, {1, {0, 0, 0}}});
+// Grey rising from black at both sides to the level in the middle: the band
+// behind the play position (read as alpha) and the second play line.
+Picture BrightCentre(int32_t w, int32_t h, double level) {
+    return Draw(w, h, [w, level](cairo_t* cr) {
+        HorizontalStops(cr, w, {{0, {0, 0, 0}}, {0.5, {level, level, level}}, {1, {0, 0, 0}}});
         cairo_paint(cr);
     });
 }
+
+// The edge fade, read as alpha: clear in the middle, grey towards the edges.
 
 Picture EdgeFade() {
     return Draw(64, 64, [](cairo_t* cr) {
@@ -272,14 +271,6 @@ Picture EdgeFade() {
         cairo_set_source(cr, g);
         cairo_paint(cr);
         cairo_pattern_destroy(g);
-    });
-}
-
-// The second play line: a thin bright centre, soft sides.
-Picture TopLine() {
-    return Draw(16, 4, [](cairo_t* cr) {
-        HorizontalStops(cr, 16, {{0, {0, 0, 0}}, {0.5, {1, 1, 1}}, {1, {0, 0, 0}}});
-        cairo_paint(cr);
     });
 }
 
@@ -356,8 +347,8 @@ std::vector<NamedPicture> ArrangerPictures() {
         {"Frame3.bmp", MarkFrame()},
         {"farbverlauf_samples_01.bmp", Front()},
         {"wav3.bmp", Wave()},
-        {"PlayLine_BackAlpha.bmp", Band()},
-        {"PlayLine_Top.bmp", TopLine()},
+        {"PlayLine_BackAlpha.bmp", BrightCentre(32, 8, 0.75)},
+        {"PlayLine_Top.bmp", BrightCentre(16, 4, 1.0)},
         {"randverlauf.bmp", EdgeFade()},
         {"vimba5logo2.bmp", Marker()},
         {"SwimmingPool.bmp", Background()},

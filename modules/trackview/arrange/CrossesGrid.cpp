@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
@@ -16,26 +17,6 @@ namespace {
 
 const CSkinSettings& LookOf(CTrackStack* stack) {
     return stack && stack->Settings() ? *stack->Settings() : DefaultLook();
-}
-
-void DrawMark(const CQuadRect& q) {
-    glColor4f(q.red, q.green, q.blue, q.alpha);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 1);
-    glVertex3f(q.x0, q.y0, q.z);
-    glTexCoord2f(0, 0);
-    glVertex3f(q.x0, q.y1, q.z);
-    glTexCoord2f(1, 0);
-    glVertex3f(q.x1, q.y1, q.z);
-    glTexCoord2f(1, 1);
-    glVertex3f(q.x1, q.y0, q.z);
-    glEnd();
-}
-
-void BindClamped(uint32_t texture) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 // The marks never outnumber this many per strip, whatever the view.
@@ -50,16 +31,12 @@ bool CCrossStrip::OnCreate() {
     const CSkinSettings& look = LookOf(grid ? grid->TrackStack() : nullptr);
     SetColour(look.crossesColourRgb, look.crossesColourAlpha);
     SetEnd(rect.x1 - rect.x0);
-    const CQuadRect m = MarkRect();
-    mark.x0 = m.x0;
-    mark.y0 = m.y0;
-    mark.x1 = m.x1;
-    mark.y1 = m.y1;
-    mark.z = 0;
+    OnMove(0, 0);
     return true;
 }
 
 void CCrossStrip::OnMove(float, float) {
+    // The mark keeps its colour; only its place follows the strip.
     const CQuadRect m = MarkRect();
     mark.x0 = m.x0;
     mark.y0 = m.y0;
@@ -113,17 +90,17 @@ void CCrossStrip::Draw() {
     const int first = CLookTextureSet::kCrossFirst + style_;
     glTranslatef(rect.x0, 0, 0);
     BindClamped(set->Cross(first));
-    DrawMark(mark);
+    DrawLookQuad(mark);
     BindClamped(set->Cross(first + 1));
     for (float x : MarkPositions(viewRect_.x0, viewRect_.x1, step_, end_)) {
         glLoadIdentity();
         glTranslatef(x, 0, 0);
-        DrawMark(mark);
+        DrawLookQuad(mark);
     }
     glLoadIdentity();
     glTranslatef(rect.x0 + end_, 0, 0);
     BindClamped(set->Cross(first + 2));
-    DrawMark(mark);
+    DrawLookQuad(mark);
     GLEnableCap(GL_TEXTURE_2D, false);
     glPopMatrix();
 }

@@ -17,12 +17,6 @@
 namespace kv::trackview {
 namespace {
 
-void BindClamped(uint32_t texture) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 // A horizontal texture coordinate for one vertex pair of a wave strip: the
 // wave shimmers by taking a new column each frame.
 float RandomColumn() { return float(std::rand()) / 32768.0f; }
@@ -116,24 +110,24 @@ void CPlayWave::Draw() {
     const float half = look.playLineBackWidth / 2;
     GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     BindClamped(set->bandTexture);
-    glColor4f(band.x, band.y, band.z, bandAlpha);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 1);
-    glVertex3f(p - half, rect.y0, 0);
-    glTexCoord2f(0, 0);
-    glVertex3f(p - half, rect.y1, 0);
-    glTexCoord2f(1, 0);
-    glVertex3f(p + half, rect.y1, 0);
-    glTexCoord2f(1, 1);
-    glVertex3f(p + half, rect.y0, 0);
-    glEnd();
+    CQuadRect quad{0};
+    quad.x0 = p - half;
+    quad.y0 = rect.y0;
+    quad.x1 = p + half;
+    quad.y1 = rect.y1;
+    quad.red = band.x;
+    quad.green = band.y;
+    quad.blue = band.z;
+    quad.alpha = bandAlpha;
+    DrawLookQuad(quad);
 
     // The wave, only inside the clip under the play position.
     CGeneratorClip* clip = owner_->ClipAt(p);
     if (!clip || !clip->shown) return;
     GLSetBlendFunc(GL_SRC_ALPHA, look.playLineBlendedAdded ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     BindClamped(set->waveTexture);
-    const auto [top, bottom] = WaveRows(owner_->GetLevel());
+    const std::pair<float, float> rows = WaveRows(owner_->GetLevel());
+    const float top = rows.first, bottom = rows.second;
     const CQuadRect& body = clip->body;
     const float reach = look.playLineWaveWidth / 2;
     auto strip = [&](float outer) {

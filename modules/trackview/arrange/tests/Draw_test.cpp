@@ -82,22 +82,38 @@ bool BlockFont(CTextureFont& font) {
     return font.LoadBytes(f, 4, 512, true);
 }
 
-TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
-    kv::window::OffscreenGlContext gl(kW, kH);
-    ASSERT_TRUE(gl.ok()) << gl.error();
-    kv::window::ManualClock clock(5000);
-    SetFrameworkClock(&clock);
+// A fresh frame showing the view: beats across, tracks down.
+void BeginFrame(const CRectF& view) {
     GLResetCapCache();
     GLResetState();
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // Beats across, tracks down.
-    glOrtho(0, kBeats, kRows, 0, -10, 10);
+    glOrtho(view.x0, view.x1, view.y1, view.y0, -10, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearColor(0.05f, 0.05f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The tracks leave the stack (the test owns them, as the document would) and
+// the module-wide state goes back.
+void EndFrame(CTrackStack& stack, std::vector<std::unique_ptr<CTrack>>& tracks) {
+    for (auto& t : tracks) {
+        t->RemoveAllChildren();
+        stack.RemoveTrack(CArrangeObj::EntryOf(t.get()));
+    }
+    ClipColourList().clear();
+    GLResetCapCache();
+    SetFrameworkClock(nullptr);
+}
+
+TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
+    kv::window::OffscreenGlContext gl(kW, kH);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    kv::window::ManualClock clock(5000);
+    SetFrameworkClock(&clock);
+    BeginFrame({0, 0, kBeats, kRows});
 
     CLookTextureSet textures;
     textures.textures[CLookTextureSet::kLeftCap] = Plain(255);
@@ -165,13 +181,7 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
 
     area.OnLeftUpAt(p.x + 3, p.y - look.trackHeight, 0);
     area.group->ClearMembers();
-    for (auto& t : tracks) {
-        t->RemoveAllChildren();
-        stack.RemoveTrack(CArrangeObj::EntryOf(t.get()));
-    }
-    ClipColourList().clear();
-    GLResetCapCache();
-    SetFrameworkClock(nullptr);
+    EndFrame(stack, tracks);
 }
 
 // An 8 x 8 RGBA picture: a plus of white, everything else see-through (as
@@ -208,17 +218,8 @@ TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
     ASSERT_TRUE(gl.ok()) << gl.error();
     kv::window::ManualClock clock(5000);
     SetFrameworkClock(&clock);
-    GLResetCapCache();
-    GLResetState();
     const CRectF view{4, -0.5f, 4 + kBeats, kRows - 0.5f};
-    glViewport(0, 0, kW, kH);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(view.x0, view.x1, view.y1, view.y0, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0.05f, 0.05f, 0.1f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BeginFrame(view);
 
     // The fixture text: numbers shown, waves added, a band at 0.4.
     CSkinSettings look;
@@ -277,13 +278,7 @@ TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
 
     stack.SetCrossesGrid(nullptr);
     stack.SetPlayLayer(nullptr);
-    for (auto& t : tracks) {
-        t->RemoveAllChildren();
-        stack.RemoveTrack(CArrangeObj::EntryOf(t.get()));
-    }
-    ClipColourList().clear();
-    GLResetCapCache();
-    SetFrameworkClock(nullptr);
+    EndFrame(stack, tracks);
 }
 
 // The transforms on the model-view matrix: where the centre of a unit
