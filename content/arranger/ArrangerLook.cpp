@@ -31,8 +31,8 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Mix_SpaceTopPixel", "5"},
     {"Mix_LengthTicks", "4000"},
     {"Mix_Crosses_Size", "0.5"},
-    {"Mix_Crosses_ColourRgb", "#6A7484"},
-    {"Mix_Crosses_ColourAlpha", "0.6"},
+    {"Mix_Crosses_ColourRgb", "#8894A8"},
+    {"Mix_Crosses_ColourAlpha", "0.7"},
     {"Screen_Marker_Picture", "vimba5logo2.bmp"},
     {"Screen_Marker_Colour", kAccent},
     {"Screen_Marker_Alpha", "0.25"},
@@ -227,7 +227,9 @@ Picture Front() {
 Picture Cross(int index) {
     const int row = index / 3, column = index % 3;
     return Draw(32, 32, [row, column](cairo_t* cr) {
-        const double c = 16, arm = 10, w = 2;
+        // Thick enough to stay visible when the cross is drawn a few pixels
+        // wide.
+        const double c = 16, arm = 14, w = 6;
         cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
         // The horizontal arm reaches left unless this is a left end, right
         // unless a right end; the vertical one up unless on top, down unless
