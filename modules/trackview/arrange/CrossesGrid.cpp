@@ -108,8 +108,10 @@ void CCrossStrip::Draw() {
 CCrossesGrid::CCrossesGrid(CTrackStack* stack) : stack_(stack) {}
 
 CCrossesGrid::~CCrossesGrid() {
-    // The rows are owned children; the base frees them.
+    // The rows are owned children; the base frees them. The stack stops
+    // telling a grid that is gone.
     moving_ = nullptr;
+    if (stack_ && stack_->CrossesGrid() == this) stack_->SetCrossesGrid(nullptr);
 }
 
 bool CCrossesGrid::OnCreate() {

@@ -63,6 +63,14 @@ CPlayLayer::CPlayLayer() = default;
 
 CPlayLayer::CPlayLayer(const CSkinSettings* look) : look_(look) {}
 
+CPlayLayer::~CPlayLayer() {
+    for (CScreenObj* c : children) {
+        if (!c->owned) c->parent = nullptr;
+    }
+    std::erase_if(children, [](CScreenObj* c) { return !c->owned; });
+    visibleChildren.clear();
+}
+
 void CPlayLayer::Draw() {
     if (!shown) return;
     const CSkinSettings& look = look_ ? *look_ : DefaultLook();

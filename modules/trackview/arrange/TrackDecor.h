@@ -48,6 +48,9 @@ public:
     CPlayLayer();
     // The look must outlive the layer; null uses the default look.
     explicit CPlayLayer(const class CSkinSettings* look);
+    // The captions are the tracks' members: they are let go, never freed,
+    // and forget the layer (the scene may go before the tracks).
+    ~CPlayLayer() override;
     bool Intersects(const CRectF&) const override { return true; }
     void Draw() override;
 

@@ -113,6 +113,7 @@ public:
     // (the caller keeps them; null for none).
     void SetCamera(IStackCamera* camera) { camera_ = camera; }
     void SetCrossesGrid(CCrossesGrid* grid);
+    CCrossesGrid* CrossesGrid() const { return crosses_; }
     // The tracks' captions (their play-line waves) go under this layer,
     // except in archive mode.
     void SetPlayLayer(CPlayLayer* layer);

@@ -155,6 +155,14 @@ TEST(CrossesGrid, OneRowPerTrackBorder) {
     EXPECT_EQ(late.RowCount(), 2);
     EXPECT_EQ(late.children.size(), 3u);
     s.stack.SetCrossesGrid(nullptr);
+    // A grid that goes before its stack is no longer told of tracks.
+    {
+        CCrossesGrid brief(&s.stack);
+        brief.Create(0, 0, s.look.lengthTicks, 0, nullptr, -1, false);
+        s.stack.SetCrossesGrid(&brief);
+    }
+    EXPECT_EQ(s.stack.CrossesGrid(), nullptr);
+    s.stack.RemoveTrack(E(s.tracks[1].get()));
 }
 
 TEST(CrossesGrid, MarksBrightnessAndShape) {
@@ -247,6 +255,21 @@ TEST(TrackDecor, CaptionsLiveInThePlayingLayerOutsideTheArchive) {
     EXPECT_EQ(layer.children.size(), 1u);
     ASSERT_NE(audio->LeftGrip(), nullptr);
     EXPECT_FLOAT_EQ(audio->LeftGrip()->rect.x0, clip->rect.x0);
+    // A layer that goes first lets its captions go: the tracks leave and
+    // are freed later without reaching it.
+    {
+        CTrack extra(TrackType::Bass);
+        {
+            CPlayLayer early(&s.look);
+            s.stack.SetPlayLayer(&early);
+            s.stack.InsertTrack(&extra, -1);
+            EXPECT_EQ(extra.Caption().parent, &early);
+        }
+        EXPECT_EQ(extra.Caption().parent, nullptr);
+        s.stack.SetPlayLayer(nullptr);
+        s.stack.RemoveTrack(E(&extra));
+    }
+    s.stack.SetPlayLayer(&layer);
     // A freed track leaves the layer.
     s.tracks[0]->RemoveAllChildren();
     s.stack.RemoveTrack(E(s.tracks[0].get()));
