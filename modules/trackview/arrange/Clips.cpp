@@ -235,9 +235,7 @@ void CGeneratorClip::LayOutTitle() {
     LayoutClipped(title, text.c_str(), *set->clipFont, 0, width);
 }
 
-namespace {
-
-void DrawQuad(const CQuadRect& q) {
+void DrawLookQuad(const CQuadRect& q) {
     glColor4f(q.red, q.green, q.blue, q.alpha);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 1);
@@ -251,11 +249,17 @@ void DrawQuad(const CQuadRect& q) {
     glEnd();
 }
 
-void Bind(const CLookTextureSet& set, int entry) {
-    glBindTexture(GL_TEXTURE_2D, set.textures[entry]);
+void BindClamped(uint32_t texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
+
+namespace {
+
+void DrawQuad(const CQuadRect& q) { DrawLookQuad(q); }
+
+void Bind(const CLookTextureSet& set, int entry) { BindClamped(set.textures[entry]); }
 
 void DrawTitle(const CTextLine& line) {
     if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
@@ -402,14 +406,31 @@ void* CGeneratorClip::GetTrackDocHandle() {
 
 bool CAnimationClip::OnCreate() {
     CGeneratorClip::OnCreate();
-    if (!leftGrip_) {
+    SyncGrips();
+    return true;
+}
+
+bool CAnimationClip::HasGrips() {
+    CTrackStack* stack = Stack();
+    return !(stack && stack->ArchiveMode());
+}
+
+void CAnimationClip::SyncGrips() {
+    if (HasGrips() && !leftGrip_) {
         leftGrip_ = new CEdgeHandle(kEdgeX0);
         rightGrip_ = new CEdgeHandle(kEdgeX1);
         AddChild(leftGrip_, true);
         AddChild(rightGrip_, true);
+    } else if (!HasGrips() && leftGrip_) {
+        // Through Detach, so that the tree forgets a hovered or captured
+        // grip before it is freed.
+        for (CEdgeHandle* grip : {leftGrip_, rightGrip_}) {
+            Detach(grip);
+            delete grip;
+        }
+        leftGrip_ = rightGrip_ = nullptr;
     }
     PlaceGrips();
-    return true;
 }
 
 void CAnimationClip::PlaceGrips() {

@@ -67,6 +67,11 @@ struct CLookTextureSet;
 // right caps, bodies, the mark frames of selected clips, glows (of glowing
 // clips, or of all), titles.
 void DrawClipPasses(const ScreenList& clips, const CLookTextureSet& set, bool allGlow);
+// One textured quad in its colour, the texture upright on it; and binding a
+// texture clamped at its edges. Shared by everything the view draws from
+// look textures.
+void DrawLookQuad(const CQuadRect& q);
+void BindClamped(uint32_t texture);
 
 class CGeneratorClip : public CArrangeObj {
 public:
@@ -180,6 +185,11 @@ public:
     void OnEdgesDragged(int32_t edges, const CRectF& start) override;
     CEdgeHandle* LeftGrip() const { return leftGrip_; }
     CEdgeHandle* RightGrip() const { return rightGrip_; }
+    // Grips only outside the sample archive view, where clips are only
+    // picked, never resized.
+    bool HasGrips();
+    // Makes or drops the grips as HasGrips answers now.
+    void SyncGrips();
 
 protected:
     void PlaceGrips();

@@ -6,8 +6,10 @@
 #include <cfloat>
 
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/CrossesGrid.h"
 #include "modules/trackview/arrange/Selection.h"
 #include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/arrange/TrackDecor.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/Services.h"
 
@@ -28,7 +30,10 @@ CTrackStack::CTrackStack(const CSkinSettings* settings) : settings_(settings) {
 
 CTrackStack::~CTrackStack() {
     // The document owns the tracks and frees them itself.
-    while (!children.empty()) Detach(children.back());
+    while (!children.empty()) {
+        if (auto* track = dynamic_cast<CTrack*>(children.back())) track->Caption().Leave();
+        Detach(children.back());
+    }
 }
 
 IArrangeObj* CTrackStack::GetRootObj(int index) {
@@ -55,8 +60,13 @@ double CTrackStack::GetRootLength() {
 }
 
 void CTrackStack::EmptyAll() {
-    while (!children.empty()) Detach(children.back());
+    while (!children.empty()) {
+        if (auto* track = dynamic_cast<CTrack*>(children.back())) track->Caption().Leave();
+        Detach(children.back());
+    }
     ChildrenChanged();
+    if (crosses_) crosses_->Rebuild();
+    resetCamera_ = true;
 }
 
 void* CTrackStack::InsertTrack(IArrangeObj* part, int index) {
@@ -66,6 +76,9 @@ void* CTrackStack::InsertTrack(IArrangeObj* part, int index) {
     if (index < 0 || index > count) index = count;
     const float h = Look().trackHeight;
     track->Create(rect.x0, float(index) * h, rect.x0 + width_, float(index) * h + h, this, index, false);
+    if (crosses_) crosses_->AddRow();
+    PlaceCaption(track);
+    if (archiveMode_) SyncGrips(track);
     LayOutRows();
     ChildrenChanged();
     return EntryOf(track);
@@ -86,9 +99,11 @@ int CTrackStack::MoveTrack(void* entry, int index) {
 void CTrackStack::RemoveTrack(void* entry) {
     CArrangeObj* track = ChildFromEntry(entry);
     if (!track) return;
+    if (auto* t = dynamic_cast<CTrack*>(track)) t->Caption().Leave();
     Detach(track);
     LayOutRows();
     ChildrenChanged();
+    if (crosses_) crosses_->RemoveRow();
 }
 
 void CTrackStack::LayOutRows() {
@@ -165,6 +180,60 @@ void CTrackStack::Refresh(int32_t flags) {
 void CTrackStack::SetViewRect(const CRectF& view) {
     viewRect_ = view;
     UpdateVisible(view);
+    if (!camera_) return;
+    // The camera looks at the centre of the view: it may go as far as keeps
+    // the view inside the scroll area. An area smaller than the view leaves
+    // that axis as it was.
+    const float halfW = (view.x1 - view.x0) / 2, halfH = (view.y1 - view.y0) / 2;
+    const float lowX = scrollArea_.x0 + halfW, highX = scrollArea_.x1 - halfW;
+    const float lowY = scrollArea_.y0 + halfH, highY = scrollArea_.y1 - halfH;
+    if (highX >= lowX) camera_->SetAxisBounds(0, lowX, highX);
+    if (highY >= lowY) camera_->SetAxisBounds(1, lowY, highY);
+    if (!children.empty()) {
+        camera_->SetGridStep(Look().beatsPerBar, Look().trackHeight, -1.0f);
+        camera_->SetGridOrigin(lowX, lowY, 0);
+    }
+    if (resetCamera_) {
+        camera_->SetScrollFraction(0, 0);
+        camera_->SetScrollFraction(1, 0);
+        camera_->FillRecentPositions();
+        resetCamera_ = false;
+    }
+}
+
+void CTrackStack::SetCrossesGrid(CCrossesGrid* grid) {
+    crosses_ = grid;
+    if (!grid) return;
+    grid->Rebuild();
+    for (int i = 0; i < GetRootObjCnt(); ++i) grid->AddRow();
+}
+
+void CTrackStack::SetPlayLayer(CPlayLayer* layer) {
+    for (int i = 0; i < GetRootObjCnt(); ++i) {
+        if (CTrack* track = TrackAt(i)) track->Caption().Leave();
+    }
+    playLayer_ = layer;
+    for (int i = 0; i < GetRootObjCnt(); ++i) PlaceCaption(TrackAt(i));
+}
+
+void CTrackStack::SetArchiveMode(bool on) {
+    if (on == archiveMode_) return;
+    archiveMode_ = on;
+    // Captions leave or come back; clips drop or grow their grips.
+    SetPlayLayer(playLayer_);
+    for (int i = 0; i < GetRootObjCnt(); ++i) SyncGrips(TrackAt(i));
+}
+
+void CTrackStack::SyncGrips(CTrack* track) {
+    if (!track) return;
+    for (CScreenObj* c : track->Lane()->children) {
+        if (auto* clip = dynamic_cast<CAnimationClip*>(c)) clip->SyncGrips();
+    }
+}
+
+void CTrackStack::PlaceCaption(CTrack* track) {
+    if (!track || !playLayer_ || archiveMode_) return;
+    track->Caption().Enter(*track, *playLayer_);
 }
 
 bool CTrackStack::HitTestPoint(float x, float y, void*& track, double& time, std::vector<HandlePair>& near) {

@@ -14,6 +14,25 @@
 namespace kv::trackview {
 
 class CTrack;
+class CCrossesGrid;
+class CPlayLayer;
+
+// What the stack tells the view's camera when the viewport changes: the
+// range its centre may scroll over, the grid it snaps to, and a return to
+// the start after the song was emptied. The camera implements it.
+class IStackCamera {
+public:
+    virtual ~IStackCamera() = default;
+    // Axis 0 across (beats), 1 down (tracks).
+    virtual void SetAxisBounds(int axis, float low, float high) = 0;
+    virtual void SetGridStep(float x, float y, float z) = 0;
+    virtual void SetGridOrigin(float x, float y, float z) = 0;
+    // 0 puts the camera at the low end of the axis.
+    virtual void SetScrollFraction(int axis, float fraction) = 0;
+    // Its recent positions all become the current one (no glide after a
+    // jump).
+    virtual void FillRecentPositions() = 0;
+};
 
 class CTrackStack : public CArrangeObj {
 public:
@@ -90,7 +109,26 @@ public:
     void SetTouchedList(std::vector<CArrangeObj*>* list) { touched_ = list; }
     void NoteTouched(CArrangeObj* object);
 
+    // The camera, crosses grid and playing layer the stack keeps in step
+    // (the caller keeps them; null for none).
+    void SetCamera(IStackCamera* camera) { camera_ = camera; }
+    void SetCrossesGrid(CCrossesGrid* grid);
+    CCrossesGrid* CrossesGrid() const { return crosses_; }
+    // The tracks' captions (their play-line waves) go under this layer,
+    // except in archive mode.
+    void SetPlayLayer(CPlayLayer* layer);
+    CPlayLayer* PlayLayer() const { return playLayer_; }
+    // The sample archive view: clips have no grips and tracks no captions.
+    void SetArchiveMode(bool on);
+    bool ArchiveMode() const { return archiveMode_; }
+    // The next SetViewRect puts the camera back to the start (set by
+    // EmptyAll).
+    bool CameraResetPending() const { return resetCamera_; }
+    const CRectF& ViewRect() const { return viewRect_; }
+
 private:
+    void PlaceCaption(CTrack* track);
+    void SyncGrips(CTrack* track);
     void LayOutRows();
     void ChildrenChanged() override;
 
@@ -103,6 +141,11 @@ private:
     TransitionRecord flyIn_;
     bool flyInRunning_ = false;
     CRectF viewRect_;
+    IStackCamera* camera_ = nullptr;
+    CCrossesGrid* crosses_ = nullptr;
+    CPlayLayer* playLayer_ = nullptr;
+    bool archiveMode_ = false;
+    bool resetCamera_ = false;
 };
 
 }  // namespace kv::trackview

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "common/KvIds.h"
+#include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/framework/ScreenRoot.h"
 #include "modules/trackview/framework/Services.h"
+#include "modules/trackview/framework/TextureFont.h"
 
 namespace kv::trackview {
 namespace {
@@ -104,6 +106,28 @@ void CTrack::Refresh(int32_t flags) {
 void CTrack::UpdateVisible(const CRectF& clip) {
     viewRect_ = clip;
     CArrangeObj::UpdateVisible(clip);
+    if (numberBox_) numberBox_->UpdateVisible(clip);
+}
+
+void CTrack::OnMove(float dx, float dy) {
+    if (caption_.parent) caption_.MoveBy(dx, dy);
+}
+
+void CTrack::DrawNumberBox() {
+    const CLookTextureSet* set = Textures();
+    if (!Look().trackShowNumber || !set || !set->trackFont) return;
+    if (!numberBox_) {
+        numberBox_ = std::make_unique<CTrackNumberBox>();
+        numberBox_->UpdateVisible(viewRect_);
+    }
+    // The label sits at the track's left edge, centred in its height; it is
+    // laid out again when the number, the font or the place changed.
+    const float x = rect.x0;
+    const float y = rect.y0 + ((rect.y1 - rect.y0) - set->trackFont->lineHeight) / 2;
+    const CVec3& at = numberBox_->textLine.start;
+    if (numberBox_->Label() != label_ || numberBox_->Font() != set->trackFont || at.x != x || at.y != y)
+        numberBox_->SetLabel(label_, *set->trackFont, x, y);
+    numberBox_->Draw();
 }
 
 void CTrack::StartTransition(const ObjectTransition& transition) {
@@ -124,6 +148,7 @@ void CTrack::Draw() {
         }
     }
     CArrangeObj::Draw();
+    DrawNumberBox();
 }
 
 void CTrack::SetNumber(int number) {

@@ -5,9 +5,11 @@
 // hands the child part of its IArrangeObj to it, so the document sees the
 // lane's clips as the track's children.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "modules/trackview/arrange/ArrangeObj.h"
+#include "modules/trackview/arrange/TrackDecor.h"
 #include "modules/trackview/arrange/TrackLane.h"
 #include "modules/trackview/arrange/Transitions.h"
 
@@ -90,7 +92,17 @@ public:
     int Number() const { return number_; }
     const std::string& Label() const { return label_; }
 
+    // The caption (the play-line wave) the stack places under its playing
+    // layer, and the number box drawn when the look shows numbers and the
+    // track font is loaded (null until first drawn so).
+    CPlayWave& Caption() { return caption_; }
+    CTrackNumberBox* NumberBox() { return numberBox_.get(); }
+    // The caption follows the track.
+    void OnMove(float dx, float dy) override;
+
 private:
+    void DrawNumberBox();
+
     TrackType type_;
     int serial_;
     int number_ = 0;
@@ -101,6 +113,9 @@ private:
     CRectF viewRect_;
     float ownLevel_ = 1.0f;
     const float* level_ = &ownLevel_;
+    std::unique_ptr<CTrackNumberBox> numberBox_;
+    // Last: it leaves the playing layer before the rest of the track goes.
+    CPlayWave caption_;
 };
 
 // A new track of the registered type, or null for an unknown GUID.

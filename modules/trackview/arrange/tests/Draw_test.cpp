@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/CrossesGrid.h"
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackArea.h"
+#include "modules/trackview/arrange/TrackDecor.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/arrange/Transitions.h"
 #include "modules/trackview/framework/GlState.h"
@@ -80,22 +82,38 @@ bool BlockFont(CTextureFont& font) {
     return font.LoadBytes(f, 4, 512, true);
 }
 
-TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
-    kv::window::OffscreenGlContext gl(kW, kH);
-    ASSERT_TRUE(gl.ok()) << gl.error();
-    kv::window::ManualClock clock(5000);
-    SetFrameworkClock(&clock);
+// A fresh frame showing the view: beats across, tracks down.
+void BeginFrame(const CRectF& view) {
     GLResetCapCache();
     GLResetState();
     glViewport(0, 0, kW, kH);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // Beats across, tracks down.
-    glOrtho(0, kBeats, kRows, 0, -10, 10);
+    glOrtho(view.x0, view.x1, view.y1, view.y0, -10, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearColor(0.05f, 0.05f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The tracks leave the stack (the test owns them, as the document would) and
+// the module-wide state goes back.
+void EndFrame(CTrackStack& stack, std::vector<std::unique_ptr<CTrack>>& tracks) {
+    for (auto& t : tracks) {
+        t->RemoveAllChildren();
+        stack.RemoveTrack(CArrangeObj::EntryOf(t.get()));
+    }
+    ClipColourList().clear();
+    GLResetCapCache();
+    SetFrameworkClock(nullptr);
+}
+
+TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
+    kv::window::OffscreenGlContext gl(kW, kH);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    kv::window::ManualClock clock(5000);
+    SetFrameworkClock(&clock);
+    BeginFrame({0, 0, kBeats, kRows});
 
     CLookTextureSet textures;
     textures.textures[CLookTextureSet::kLeftCap] = Plain(255);
@@ -163,13 +181,104 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
 
     area.OnLeftUpAt(p.x + 3, p.y - look.trackHeight, 0);
     area.group->ClearMembers();
-    for (auto& t : tracks) {
-        t->RemoveAllChildren();
-        stack.RemoveTrack(CArrangeObj::EntryOf(t.get()));
+    EndFrame(stack, tracks);
+}
+
+// An 8 x 8 RGBA picture: a plus of white, everything else see-through (as
+// a keyed cross picture loads).
+uint32_t Plus() {
+    std::vector<uint8_t> px(8 * 8 * 4, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            if (x != 3 && x != 4 && y != 3 && y != 4) continue;
+            uint8_t* p = &px[size_t(y * 8 + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
     }
-    ClipColourList().clear();
-    GLResetCapCache();
-    SetFrameworkClock(nullptr);
+    return UploadMipmapped(px.data(), 8, 8, 4, GL_RGBA);
+}
+
+// RGBA rows of one grey, the alpha rising to a peak in the middle row (the
+// play-line wave) or across (the band).
+uint32_t Ramp(bool across) {
+    std::vector<uint8_t> px(16 * 16 * 4, 255);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int d = across ? std::abs(2 * x - 15) : std::abs(2 * y - 15);
+            px[size_t(y * 16 + x) * 4 + 3] = uint8_t(255 - d * 17);
+        }
+    }
+    return UploadMipmapped(px.data(), 16, 16, 4, GL_RGBA);
+}
+
+// The crosses grid, the number boxes and the captions (play-line waves at
+// three levels) over three tracks, in a view scrolled four beats right.
+TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
+    kv::window::OffscreenGlContext gl(kW, kH);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    kv::window::ManualClock clock(5000);
+    SetFrameworkClock(&clock);
+    const CRectF view{4, -0.5f, 4 + kBeats, kRows - 0.5f};
+    BeginFrame(view);
+
+    // The fixture text: numbers shown, waves added, a band at 0.4.
+    CSkinSettings look;
+    ASSERT_TRUE(look.Load(std::string(KV_TEST_DATA) + "/ArrangerConstants_fixture.txt", true));
+    look.crossesColourRgb = 0x80A0FF;
+    CLookTextureSet textures;
+    textures.textures[CLookTextureSet::kLeftCap] = Plain(255);
+    textures.textures[CLookTextureSet::kRightCap] = Plain(160);
+    textures.textures[CLookTextureSet::kBody] = Plain(230);
+    textures.textures[CLookTextureSet::kMarkFrame] = Plain(200);
+    CTextureSet glowSet;
+    textures.textures[CLookTextureSet::kGlow] = uint32_t(glowSet.MakeWaveTexture(32, 32, 1, 1, {1, 1, 1}));
+    for (uint32_t& cross : textures.crosses) cross = Plus();
+    textures.waveTexture = Ramp(false);
+    textures.bandTexture = Ramp(true);
+    CTextureFont font;
+    ASSERT_TRUE(BlockFont(font));
+    CGlyphQuadTable glyphs;
+    ASSERT_TRUE(glyphs.Build(font, {2, 0, 0}, {0, 1.4f, 0}));
+    textures.trackFont = &glyphs;
+
+    ClipColourList() = {0xD04040, 0x40D040, 0x4060E0};
+    CTrackStack stack(&look);
+    stack.SetTextures(&textures);
+    CCrossesGrid grid(&stack);
+    grid.Create(0, 0, look.lengthTicks, 0, nullptr, -1, false);
+    stack.SetCrossesGrid(&grid);
+    CPlayLayer layer(&look);
+    stack.SetPlayLayer(&layer);
+    layer.playPosition = 20;
+
+    std::vector<std::unique_ptr<CTrack>> tracks;
+    std::vector<std::unique_ptr<CGeneratorClip>> clips;
+    float levels[3] = {0.0f, 1.0f / 12, 1.0f};
+    const TrackType types[] = {TrackType::Audio, TrackType::Drum, TrackType::Bass};
+    const ClipType clipTypes[] = {ClipType::Audio, ClipType::Drum, ClipType::Bass};
+    for (int t = 0; t < 3; ++t) {
+        tracks.emplace_back(new CTrack(types[t]));
+        stack.InsertTrack(tracks.back().get(), -1);
+        tracks.back()->SetParamByIndex(0, UniPointer(&levels[t]));
+        for (int c = 0; c < 2; ++c) {
+            clips.emplace_back(CreateClip(clipTypes[t]));
+            clips.back()->SetColourIndex(t);
+            tracks.back()->InsertArrangeObj(clips.back().get(), 6.0 + 12.0 * c, 8.0, 0.0);
+        }
+    }
+    grid.UpdateVisible(view);
+    grid.Draw();
+    stack.SetViewRect(view);
+    stack.Draw();
+    layer.UpdateVisible(view);
+    layer.Draw();
+    const auto px = gl.readRgba();
+    EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/grid-numbers-captions.png"));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    stack.SetCrossesGrid(nullptr);
+    stack.SetPlayLayer(nullptr);
+    EndFrame(stack, tracks);
 }
 
 // The transforms on the model-view matrix: where the centre of a unit
