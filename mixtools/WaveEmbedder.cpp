@@ -199,20 +199,24 @@ bool CWaveEmbedder::ReadWaveList() {
     unsigned char header[6];
     for (;;) {
         const std::uint64_t start = Position();
-        if (!ReadExact(header, 2)) return false;
+        if (!ReadExact(header, 2)) break;
         const bool found = kv::LeU16(header) == kWaveListChunk;
-        if (!ReadExact(header + 2, 4)) return false;
+        if (!ReadExact(header + 2, 4)) break;
         if (found) return true;
         const std::uint32_t chunkSize = kv::LeU32(header + 2);
         // A size that would stand still, go back or run past the file ends the walk.
-        if (chunkSize < 6 || chunkSize > size - start) return false;
+        if (chunkSize < 6 || chunkSize > size - start) break;
         SeekTo(start + chunkSize);
     }
+    // No wave is taken from a file whose list was not found.
+    mix_.SeekToEnd();
+    return false;
 }
 
 bool CWaveEmbedder::CreateNextWaveFile(char* songPath, char* diskPath, char* result, std::size_t bufferBytes) {
     if (songPath == nullptr || diskPath == nullptr || result == nullptr || bufferBytes == 0) return false;
-    result[0] = '\0';
+    // Every answer leaves three texts, empty ones when nothing was read.
+    songPath[0] = diskPath[0] = result[0] = '\0';
     if (mix_.GetHandle() < 0 || mix_.IsAtEnd()) return false;
     const std::uint64_t size = FileSize();
     const std::uint64_t start = Position();
