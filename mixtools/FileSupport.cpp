@@ -10,6 +10,16 @@
 
 namespace kv::mixtools {
 
+namespace {
+// The folder the file system puts a target in ("." for a bare name): the
+// temporary file goes there, so the move into place is a rename.
+std::string TargetFolder(const std::string& target) {
+    const std::size_t at = target.rfind('/');
+    if (at == std::string::npos) return std::string(1, '.');
+    return target.substr(0, at == 0 ? 1 : at);
+}
+}  // namespace
+
 std::string ProgramFolder() {
     std::vector<char> buffer(4096);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -56,9 +66,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool StagedFile::Create() {
     Abandon();
     failed_ = false;
-    std::string folder = FolderPart(target_);
-    if (folder == target_) folder = ".";
-    std::string pattern = folder + (folder == "/" ? "" : "/") + ".kvstage-XXXXXX";
+    std::string pattern = TargetFolder(target_);
+    if (pattern.back() != '/') pattern.push_back('/');
+    pattern.append(".kvstage-XXXXXX");
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) return false;
     temp_ = std::move(pattern);
@@ -103,9 +113,7 @@ bool StagedFile::Commit(bool sync, bool replace) {
     if (!ok || !replace) ::unlink(temp_.c_str());
     temp_.clear();
     if (ok && sync) {
-        std::string folder = FolderPart(target_);
-        if (folder == target_) folder = ".";
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dir = ::open(TargetFolder(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
             ::close(dir);
