@@ -163,6 +163,18 @@ TEST_F(CleanerLog, DamagedChunksEndTheDumpWithoutLooping) {
     }
 }
 
+TEST_F(CleanerLog, LongLinesAreCutToTheirBuffers) {
+    // A parameter line holds 199 characters, a property object line 511.
+    const std::string text(300, 't');
+    const std::string path(600, 'p');
+    const std::string log =
+        DumpLog(Join({TextParam(KvId::ClipText, text).Serialize(), PropObj(1, path), Loop()}), true);
+    const std::string parameter = "  (Parameter: ClipText) value = ";
+    const std::string property = "(PropObj : Wave) objId = 1  string = ";
+    EXPECT_NE(log.find(parameter + text.substr(0, 199 - parameter.size()) + "\nactualChunkSize"), std::string::npos);
+    EXPECT_NE(log.find(property + path.substr(0, 511 - property.size()) + "\nactualChunkSize"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- corrected files
 
 class CorrectedFile : public ToolTest {};
