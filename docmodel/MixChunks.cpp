@@ -403,17 +403,11 @@ MixChunkStep ReadMixChunkAt(const unsigned char* data, std::size_t size, std::si
     if (data == nullptr) size = 0;
     MemorySource source(data, size);
     ChunkParser parser(source, visitor);
-    try {
+    const bool read = KvGuarded(false, [&] {
         parser.ReadOne(position, step);
-        return step;
-    } catch (_CKvException& e) {
-        KvReportError(e);
-    } catch (const std::bad_alloc&) {
-        CKvNoMemoryException e;
-        KvReportError(e);
-    } catch (...) {
-    }
-    // The header was whole and its size fitted; the payload was not.
-    step.status = MixChunkStep::Status::Failed;
+        return true;
+    });
+    // Otherwise the header was whole and its size fitted; the payload was not.
+    if (!read) step.status = MixChunkStep::Status::Failed;
     return step;
 }

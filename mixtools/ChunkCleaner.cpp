@@ -128,6 +128,22 @@ void CChunkCleaner::SetTail(std::size_t offset, std::size_t length) {
 
 // ---------------------------------------------------------------- reports
 
+// A defining chunk: the object's record starts afresh (what referred to it
+// before no longer counts) under the next sequence number.
+template <class Record>
+std::int32_t CChunkCleaner::Define(std::map<std::int32_t, Record>& records,
+                                   std::map<std::int32_t, std::int32_t>& definitions, std::int32_t& sequence,
+                                   std::int32_t id, const KVGUID& type) {
+    Record& record = records[id];
+    record = Record{};
+    record.sequence = ++sequence;
+    record.type = type;
+    record.definition = visitCounter_;
+    currentObject_ = id;
+    definitions[visitCounter_] = id;
+    return record.sequence;
+}
+
 void CChunkCleaner::OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE) {
     Visit();
     if (!logOn_) return;
@@ -200,14 +216,8 @@ void CChunkCleaner::OnLocator(double position, std::int32_t number) {
 
 void CChunkCleaner::OnArrObj(std::int32_t id, const KVGUID* type) {
     Visit();
-    ArrangeObjRecord& record = arrangeRecords_[id];
-    record = ArrangeObjRecord{};
-    record.sequence = ++arrangeSequence_;
-    record.type = *type;
-    record.definition = visitCounter_;
-    currentObject_ = id;
-    arrangeDefinitions_[visitCounter_] = id;
-    LogLine(kLineBytes, "(ArrObj : %s) objId = %d", NameOrNull(type), record.sequence);
+    const std::int32_t sequence = Define(arrangeRecords_, arrangeDefinitions_, arrangeSequence_, id, *type);
+    LogLine(kLineBytes, "(ArrObj : %s) objId = %d", NameOrNull(type), sequence);
 }
 
 void CChunkCleaner::OnSetProperty(const KVGUID* slot, std::int32_t propId) {
@@ -226,14 +236,8 @@ void CChunkCleaner::OnInsertArrObj(std::int32_t childId, double position, double
 
 void CChunkCleaner::OnPropObj(std::int32_t id, const KVGUID* type, const char* path) {
     Visit();
-    PropertyObjRecord& record = propertyRecords_[id];
-    record = PropertyObjRecord{};
-    record.sequence = ++propertySequence_;
-    record.type = *type;
-    record.definition = visitCounter_;
-    currentObject_ = id;
-    propertyDefinitions_[visitCounter_] = id;
-    LogLine(kLongLineBytes, "(PropObj : %s) objId = %d  string = %s", NameOrNull(type), record.sequence, path);
+    const std::int32_t sequence = Define(propertyRecords_, propertyDefinitions_, propertySequence_, id, *type);
+    LogLine(kLongLineBytes, "(PropObj : %s) objId = %d  string = %s", NameOrNull(type), sequence, path);
 }
 
 int CChunkCleaner::OnFinish() {

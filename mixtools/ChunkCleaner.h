@@ -102,6 +102,9 @@ private:
     // longer text is cut), then a line end and a flush.
     void LogLine(std::size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void Visit();
+    template <class Record>
+    std::int32_t Define(std::map<std::int32_t, Record>& records, std::map<std::int32_t, std::int32_t>& definitions,
+                        std::int32_t& sequence, std::int32_t id, const KVGUID& type);
     static const char* NameOrNull(const KVGUID* id);
 
     std::FILE* log_ = nullptr;

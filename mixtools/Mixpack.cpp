@@ -1,6 +1,6 @@
 #include "mixtools/Mixpack.h"
 
-#include "mixtools/ExportGuard.h"
+#include "common/KvException.h"
 #include "mixtools/WaveEmbedder.h"
 
 namespace {
@@ -10,36 +10,35 @@ kv::mixtools::CWaveEmbedder library;
 int32_t Truth(bool value) { return value ? -1 : 0; }
 }  // namespace
 
-using kv::mixtools::Guarded;
-
 int32_t fnOpenMixFile(const char* path) {
-    return Guarded(0, [&] { return Truth(library.Open(path)); });
+    return KvGuarded(0, [&] { return Truth(library.Open(path)); });
 }
 
 int32_t fnCloseMixFile() {
-    return Guarded(0, [] { return static_cast<int32_t>(library.Close()); });
+    return KvGuarded(0, [] { return static_cast<int32_t>(library.Close()); });
 }
 
 int32_t fnWriteWaveList() {
-    return Guarded(0, [] { return static_cast<int32_t>(library.WriteWaveList()); });
+    return KvGuarded(0, [] { return static_cast<int32_t>(library.WriteWaveList()); });
 }
 
 int32_t fnWriteNextWave(const char* songPath, const char* diskPath) {
-    return Guarded(0, [&] { return Truth(library.WriteNextWave(songPath, diskPath)); });
+    return KvGuarded(0, [&] { return Truth(library.WriteNextWave(songPath, diskPath)); });
 }
 
 int32_t fnSetDefaultDestination(const char* folder) {
-    return Guarded(0, [&] { return Truth(library.SetDefaultDestination(folder)); });
+    return KvGuarded(0, [&] { return Truth(library.SetDefaultDestination(folder)); });
 }
 
 int32_t fnReadWaveList() {
-    return Guarded(0, [] { return Truth(library.ReadWaveList()); });
+    return KvGuarded(0, [] { return Truth(library.ReadWaveList()); });
 }
 
 int32_t fnCreateNextWaveFile(char* songPath, char* diskPath, char* result) {
-    return Guarded(0, [&] { return Truth(library.CreateNextWaveFile(songPath, diskPath, result, kMixpackPathBytes)); });
+    return KvGuarded(0,
+                     [&] { return Truth(library.CreateNextWaveFile(songPath, diskPath, result, kMixpackPathBytes)); });
 }
 
 int32_t fnConvert22KTo44K(const char* source, const char* target) {
-    return Guarded(0, [&] { return Truth(kv::mixtools::Convert22KTo44K(source, target)); });
+    return KvGuarded(0, [&] { return Truth(kv::mixtools::Convert22KTo44K(source, target)); });
 }

@@ -2,9 +2,7 @@
 
 #include <locale.h>
 
-#include <clocale>
-
-#include "mixtools/ExportGuard.h"
+#include "common/KvException.h"
 #include "mixtools/FileSupport.h"
 #include "mixtools/MixCleaning.h"
 
@@ -31,7 +29,7 @@ private:
 
 int32_t fnCleanMixFile(const char* source, const char* target, const char* logFolder, int32_t logSwitch) {
     CLocaleScope c;
-    return kv::mixtools::Guarded(0, [&] {
+    return KvGuarded(0, [&] {
         const bool done =
             kv::mixtools::CleanMixFile(source, target, logFolder, logSwitch, kv::mixtools::ProgramFolder());
         return done ? -1 : 0;

@@ -325,7 +325,9 @@ TEST(MixChunkReader, OneChunkAtAPositionReadsItsOwnPayloadOnly) {
         const MixChunkStep step = ReadMixChunkAt(c.bytes.data(), c.bytes.size(), c.at, r);
         EXPECT_EQ(step.status, c.status) << c.what;
         EXPECT_EQ(step.id, c.id) << c.what;
-        if (c.status == Status::Read || c.status == Status::Unknown) EXPECT_EQ(step.end, c.end) << c.what;
+        if (c.status == Status::Read || c.status == Status::Unknown) {
+            EXPECT_EQ(step.end, c.end) << c.what;
+        }
         EXPECT_EQ(r.log, c.log) << c.what;
     }
 }

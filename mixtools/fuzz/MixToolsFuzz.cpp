@@ -16,7 +16,6 @@
 
 #include "common/KvException.h"
 #include "mixtools/ChunkCleaner.h"
-#include "mixtools/ExportGuard.h"
 #include "mixtools/FileSupport.h"
 #include "mixtools/WaveEmbedder.h"
 
@@ -63,7 +62,7 @@ void Extract(const std::uint8_t* data, std::size_t size) {
     fs::create_directories(dest);
     {
         CWaveEmbedder embedder;
-        kv::mixtools::Guarded(false, [&] {
+        KvGuarded(false, [&] {
             if (!embedder.Open(mix.c_str()) || !embedder.SetDefaultDestination(dest.c_str()) ||
                 !embedder.ReadWaveList())
                 return false;
