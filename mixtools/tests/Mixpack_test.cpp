@@ -199,6 +199,25 @@ TEST_F(Mixpack, DestinationAndWaveListEdges) {
     EXPECT_EQ(ReadBytes(mix), Join({SmallSong(), WaveList()}));
 }
 
+TEST_F(Mixpack, StoredPathsFitTheBuffersOrTheCallAnswersFalse) {
+    const Bytes wave = Noise(10, 1);
+    for (const std::size_t length : {std::size_t{1023}, std::size_t{1024}}) {
+        const std::string dest = Folder("dest");
+        const std::string song(length, 's');
+        const std::string mix = MakeMix(Join({SmallSong(), WaveList(), WaveChunk(song, "/gone/x.wav", wave)}));
+        ASSERT_EQ(fnOpenMixFile(mix.c_str()), -1);
+        ASSERT_EQ(fnSetDefaultDestination(dest.c_str()), -1);
+        ASSERT_EQ(fnReadWaveList(), -1);
+        const Extracted e = Next();
+        const bool fits = length < static_cast<std::size_t>(kMixpackPathBytes);
+        EXPECT_EQ(e.result, fits ? -1 : 0) << length;
+        EXPECT_EQ(e.song, fits ? song : "") << length;
+        EXPECT_EQ(fs::exists(dest + "/x.wav"), fits) << length;
+        fnCloseMixFile();
+        fs::remove_all(dest);
+    }
+}
+
 TEST_F(Mixpack, HostileMixesChangeNothingOutsideTheDestination) {
     const Bytes wave = Noise(64, 1);
     const std::string longPath(2000, 'p');
