@@ -4,6 +4,7 @@
 // Both are thrown by value and caught by reference to the base.
 
 #include <memory>
+#include <new>
 #include <string>
 
 class _CKvException {
@@ -48,3 +49,20 @@ extern KvErrorReportProc ErrorReportHook;
 
 // Calls ErrorReportHook (if set) with reserved = 0.
 void KvReportError(_CKvException& error);
+
+// Runs work for code that no exception may leave, and answers its result. A
+// failure of the shared kinds (a failed allocation as CKvNoMemoryException)
+// goes to KvReportError first; any exception makes the answer `failed`.
+template <class Result, class Work>
+Result KvGuarded(Result failed, Work&& work) noexcept {
+    try {
+        return work();
+    } catch (_CKvException& e) {
+        KvReportError(e);
+    } catch (const std::bad_alloc&) {
+        CKvNoMemoryException e;
+        KvReportError(e);
+    } catch (...) {
+    }
+    return failed;
+}

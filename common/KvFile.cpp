@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
+
+#include "common/KvException.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
@@ -278,20 +281,11 @@ CKvStream* CKvFile::OpenRelative(const char* name) {
     } else {
         path = CKvString(name);
     }
-    CKvFile* file = nullptr;
-    try {
-        file = new CKvFile();
+    return KvGuarded<CKvStream*>(nullptr, [&] {
+        auto file = std::make_unique<CKvFile>();
         file->Open(path, mode_, attributes_);
-        return file;
-    } catch (_CKvException& e) {
-        KvReportError(e);
-    } catch (const std::bad_alloc&) {
-        CKvNoMemoryException e;
-        KvReportError(e);
-    } catch (...) {
-    }
-    delete file;
-    return nullptr;
+        return file.release();
+    });
 }
 
 void CKvFindFile::Reset() {

@@ -181,6 +181,34 @@ public:
         }
     }
 
+    // Reads the one chunk at the position into step; a short or malformed
+    // payload throws (step then holds the header).
+    void ReadOne(std::uint64_t position, MixChunkStep& step) {
+        src_.SeekTo(position);
+        limit_ = src_.End();
+        unsigned char raw[4];
+        if (src_.End() - src_.Pos() < 2 || src_.Read(raw, 2) != 2) return;
+        step.id = kv::LeU16(raw);
+        if (src_.Read(raw, 4) != 4) {
+            step.status = MixChunkStep::Status::NoSize;
+            return;
+        }
+        step.size = kv::LeU32(raw);
+        if (step.size < KvChunk::kHeaderSize || step.size > src_.End() - position) {
+            step.status = MixChunkStep::Status::BadSize;
+            return;
+        }
+        limit_ = position + step.size;
+        step.status = MixChunkStep::Status::Failed;
+        if (ReadKnown(step.id)) {
+            step.status = MixChunkStep::Status::Read;
+            step.end = static_cast<std::size_t>(src_.Pos());
+        } else {
+            step.status = MixChunkStep::Status::Unknown;
+            step.end = static_cast<std::size_t>(limit_);
+        }
+    }
+
 private:
     // Reads the chunk's own payload and calls the visitor; false for an id the
     // document does not know.
@@ -367,4 +395,19 @@ int ReadMixChunks(const unsigned char* data, std::size_t size, IMixChunkVisitor&
 
 int ReadMixChunks(CKvFile& file, IMixChunkVisitor& visitor) {
     return ReadWith([&] { return FileSource(file); }, visitor);
+}
+
+MixChunkStep ReadMixChunkAt(const unsigned char* data, std::size_t size, std::size_t position,
+                            IMixChunkVisitor& visitor) {
+    MixChunkStep step;
+    if (data == nullptr) size = 0;
+    MemorySource source(data, size);
+    ChunkParser parser(source, visitor);
+    const bool read = KvGuarded(false, [&] {
+        parser.ReadOne(position, step);
+        return true;
+    });
+    // Otherwise the header was whole and its size fitted; the payload was not.
+    if (!read) step.status = MixChunkStep::Status::Failed;
+    return step;
 }

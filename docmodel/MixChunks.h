@@ -103,3 +103,25 @@ private:
 int ReadMixChunks(const unsigned char* data, std::size_t size, IMixChunkVisitor& visitor);
 // Reads from the file's current position to its end.
 int ReadMixChunks(CKvFile& file, IMixChunkVisitor& visitor);
+
+// One chunk of a stream held in memory, read at a position: its header and,
+// for an id the document knows, its own payload (the visitor is called as by
+// ReadMixChunks; chunks nested in it are not read). For tools that walk a
+// stream chunk by chunk and keep what lies between.
+struct MixChunkStep {
+    enum class Status {
+        Read,     // a known chunk; end is just past its own payload
+        Unknown,  // an id the document does not know; end is past the whole chunk
+        NoId,     // fewer than 2 bytes left at the position
+        NoSize,   // the stream ends inside the size field
+        BadSize,  // the size is below the header's or runs past the stream
+        Failed,   // the payload is short or malformed (a failure of the
+                  // library's own kinds is reported through ErrorReportHook)
+    };
+    Status status = Status::NoId;
+    std::uint16_t id = 0;
+    std::uint32_t size = 0;  // the size field as stored
+    std::size_t end = 0;
+};
+MixChunkStep ReadMixChunkAt(const unsigned char* data, std::size_t size, std::size_t position,
+                            IMixChunkVisitor& visitor);

@@ -292,3 +292,42 @@ TEST(MixChunkWriter, TextsAreWrittenAsTheReaderReadsThem) {
     CMixChunkWriter w;
     EXPECT_THROW(w.PutText(std::string(KvChunk::kMaxTextBytes + 1, 'a').c_str()), CKvSystemException);
 }
+
+TEST(MixChunkReader, OneChunkAtAPositionReadsItsOwnPayloadOnly) {
+    QuietErrors quiet;
+    const Bytes view = Chunk{0x4000, Payload(), {IntParam(KvId::Red, 7)}}.Serialize();
+    const Bytes unknown = Payload().U16(0x1234).U32(10).U32(0).b;
+    Bytes stream = view;
+    stream.insert(stream.end(), unknown.begin(), unknown.end());
+    using Status = MixChunkStep::Status;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::size_t at;
+        Status status;
+        std::uint16_t id;
+        std::size_t end;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"known chunk: nested chunks stay unread", stream, 0, Status::Read, 0x4000, 6, "View;"},
+        {"nested chunk on its own", stream, 6, Status::Read, 0x0010, 32, "P:Red=7;"},
+        {"unknown chunk: past its size", stream, 32, Status::Unknown, 0x1234, 42, ""},
+        {"nothing left", stream, 42, Status::NoId, 0, 0, ""},
+        {"one byte left", Bytes{0x00}, 0, Status::NoId, 0, 0, ""},
+        {"end inside the size", Bytes{0x00, 0xA1, 0x0E}, 0, Status::NoSize, 0xA100, 0, ""},
+        {"size below the header", Payload().U16(0x1234).U32(5).b, 0, Status::BadSize, 0x1234, 0, ""},
+        {"size past the end", Payload().U16(0x1234).U32(11).U32(0).b, 0, Status::BadSize, 0x1234, 0, ""},
+        {"payload cut short", Payload().U16(0xA100).U32(10).U32(0).b, 0, Status::Failed, 0xA100, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        const MixChunkStep step = ReadMixChunkAt(c.bytes.data(), c.bytes.size(), c.at, r);
+        EXPECT_EQ(step.status, c.status) << c.what;
+        EXPECT_EQ(step.id, c.id) << c.what;
+        if (c.status == Status::Read || c.status == Status::Unknown) {
+            EXPECT_EQ(step.end, c.end) << c.what;
+        }
+        EXPECT_EQ(r.log, c.log) << c.what;
+    }
+}
