@@ -21,7 +21,7 @@ namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
 // Stops a child and collects it; a child that ignores the request is killed.
-void stopChild(pid_t& pid) {
+void StopChild(pid_t& pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     for (int i = 0; i < 200; ++i) {
@@ -53,7 +53,7 @@ std::vector<unsigned long> cardinals(Display* d, Window w, const char* name, Ato
     return out;
 }
 
-std::string textProperty(Display* d, Window w, const char* name, Atom type) {
+std::string TextProperty(Display* d, Window w, const char* name, Atom type) {
     Atom actual = 0;
     int format = 0;
     unsigned long n = 0, after = 0;
@@ -121,21 +121,21 @@ void XDesktop::start(const Options& o) {
     close(fds[0]);
     if (number.empty()) {
         why_ = "Xvfb did not start";
-        stopChild(xvfb_);
+        StopChild(xvfb_);
         return;
     }
     name_ = ":" + number;
     Display* d = XOpenDisplay(name_.c_str());
     if (d == nullptr) {
         why_ = "cannot connect to " + name_;
-        stopChild(xvfb_);
+        StopChild(xvfb_);
         return;
     }
     int ev = 0, err = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
         why_ = "no XTest on " + name_;
         XCloseDisplay(d);
-        stopChild(xvfb_);
+        StopChild(xvfb_);
         return;
     }
     if (const char* old = std::getenv("DISPLAY")) {
@@ -179,15 +179,15 @@ void XDesktop::start(const Options& o) {
 void XDesktop::stop() {
     if (display_) XCloseDisplay(dpy(display_));
     display_ = nullptr;
-    stopChild(wm_);
-    stopChild(xvfb_);
+    StopChild(wm_);
+    StopChild(xvfb_);
     if (hadDisplay_)
         setenv("DISPLAY", oldDisplay_.c_str(), 1);
     else if (!name_.empty())
         unsetenv("DISPLAY");
 }
 
-void XDesktop::moveTo(int x, int y) {
+void XDesktop::MoveTo(int x, int y) {
     if (!display_) return;
     XTestFakeMotionEvent(dpy(display_), -1, x, y, CurrentTime);
     XFlush(dpy(display_));
@@ -206,7 +206,7 @@ void XDesktop::release(int button) {
 }
 
 void XDesktop::click(int x, int y, int button) {
-    moveTo(x, y);
+    MoveTo(x, y);
     press(button);
     release(button);
 }
@@ -232,7 +232,7 @@ uint32_t XDesktop::pixel(int x, int y) {
     return p;
 }
 
-unsigned long XDesktop::activeWindow() {
+unsigned long XDesktop::ActiveWindow() {
     if (!display_) return 0;
     Display* d = dpy(display_);
     const auto w = cardinals(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
@@ -243,12 +243,12 @@ std::string XDesktop::title(unsigned long window) {
     if (!display_) return {};
     Display* d = dpy(display_);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    std::string t = textProperty(d, window, "_NET_WM_VISIBLE_NAME", utf8);
-    if (t.empty()) t = textProperty(d, window, "_NET_WM_NAME", utf8);
+    std::string t = TextProperty(d, window, "_NET_WM_VISIBLE_NAME", utf8);
+    if (t.empty()) t = TextProperty(d, window, "_NET_WM_NAME", utf8);
     return t;
 }
 
-std::string XDesktop::plainTitle(unsigned long window) {
+std::string XDesktop::PlainTitle(unsigned long window) {
     if (!display_) return {};
     Display* d = dpy(display_);
     XTextProperty p;

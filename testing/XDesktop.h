@@ -34,10 +34,10 @@ public:
     bool running() const { return display_ != nullptr; }
     const std::string& why() const { return why_; }
     // ":N", also set as DISPLAY for the process while the desktop runs.
-    const std::string& displayName() const { return name_; }
+    const std::string& DisplayName() const { return name_; }
 
     // ---- input, in screen pixels
-    void moveTo(int x, int y);
+    void MoveTo(int x, int y);
     void press(int button);
     void release(int button);
     void click(int x, int y, int button = 1);
@@ -50,12 +50,12 @@ public:
     uint32_t pixel(int x, int y);
     // The window the window manager reports as active (0: none), and the
     // title it shows for a window (its visible name, else the name it set).
-    unsigned long activeWindow();
+    unsigned long ActiveWindow();
     std::string title(unsigned long window);
     // The window's older title property (WM_NAME), which window managers
     // without the newer one read, as UTF-8 ("" when it is in neither Latin-1
     // nor UTF-8).
-    std::string plainTitle(unsigned long window);
+    std::string PlainTitle(unsigned long window);
     // The top-level windows the window manager manages, bottom to top.
     std::vector<unsigned long> stacking();
     // Where a window is on the screen, and whether it is mapped.

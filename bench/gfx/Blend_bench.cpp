@@ -17,11 +17,11 @@ void blendFrame(benchmark::State& state, int32_t mode) {
     }
     kv::gfx::ClockSeededRandom random;
     kv::gfx::TransitionBlender blender(random);
-    blender.setDimensions(kWidth, kHeight);
-    blender.setSource0(a.data(), kPitch, 0, 0);
-    blender.setSource1(b.data(), kPitch, 0, 0);
-    blender.setDestination(d.data(), kPitch, 0, 0);
-    blender.setParam("Mode", mode);
+    blender.SetDimensions(kWidth, kHeight);
+    blender.SetSource0(a.data(), kPitch, 0, 0);
+    blender.SetSource1(b.data(), kPitch, 0, 0);
+    blender.SetDestination(d.data(), kPitch, 0, 0);
+    blender.SetParam("Mode", mode);
     blender.begin();
     float position = 0.0f;
     for (auto _ : state) {
@@ -39,8 +39,8 @@ void BM_PatternFade1024x768(benchmark::State& state) { blendFrame(state, 14); }
 void BM_BuildMask1024x768(benchmark::State& state) {
     kv::gfx::ClockSeededRandom random;
     kv::gfx::TransitionBlender blender(random);
-    blender.setDimensions(kWidth, kHeight);
-    blender.setParam("Mode", int32_t(state.range(0)));
+    blender.SetDimensions(kWidth, kHeight);
+    blender.SetParam("Mode", int32_t(state.range(0)));
     for (auto _ : state) blender.begin();
 }
 

@@ -50,7 +50,7 @@ void BM_PolygonRegion10000Points(benchmark::State& state) {
         outline.push_back({int32_t(512 + r * std::cos(t)), int32_t(384 + r * std::sin(t))});
     }
     for (auto _ : state) {
-        Region r = Region::fromPolygon(outline);
+        Region r = Region::FromPolygon(outline);
         benchmark::DoNotOptimize(r.spans().data());
     }
 }

@@ -53,7 +53,7 @@ struct Stage {
     explicit Stage(int32_t count) {
         layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);
         scene = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->setRect(scene->hwnd(), gfx2d::Rect{0, 0, 1280, 800});
+        layer->SetRect(scene->hwnd(), gfx2d::Rect{0, 0, 1280, 800});
         folder = std::filesystem::temp_directory_path() / ("kv-button-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / "pics");
         sources.SetAppPath(folder.string());
@@ -104,7 +104,7 @@ void BM_ButtonFadeStep(benchmark::State& state) {
     ZkButton& b = *stage.buttons[0];
     for (auto _ : state) {
         benchmark::DoNotOptimize(b.DoFadeControl(-1, -1));
-        b.BFadestarttime = int32_t(stage.clock.nowMs() - 250);
+        b.BFadestarttime = int32_t(stage.clock.NowMs() - 250);
     }
 }
 BENCHMARK(BM_ButtonFadeStep)->Unit(benchmark::kMicrosecond);
@@ -118,7 +118,7 @@ void BM_TwentyFadingButtonsPass(benchmark::State& state) {
     for (auto _ : state) {
         for (auto& b : stage.buttons) {
             benchmark::DoNotOptimize(b->DoFadeControl(-1, -1));
-            b->BFadestarttime = int32_t(stage.clock.nowMs() - 250);
+            b->BFadestarttime = int32_t(stage.clock.NowMs() - 250);
         }
     }
 }

@@ -20,7 +20,7 @@ namespace {
 class PointerBackend : public window::HeadlessBackend {
 public:
     using HeadlessBackend::HeadlessBackend;
-    window::Point cursorPos() const override { return at; }
+    window::Point CursorPos() const override { return at; }
     window::Point at{0, 0};
 };
 
@@ -58,12 +58,12 @@ struct Skin {
             // Small scenes in a row along the top; the big one below them.
             const bool big = s == kScenes;
             const auto rect =
-                big ? window::Rect::fromSize(100, 400, 800, 600) : window::Rect::fromSize((s - 1) * 40, 0, 40, 300);
+                big ? window::Rect::FromSize(100, 400, 800, 600) : window::Rect::FromSize((s - 1) * 40, 0, 40, 300);
             auto w = std::make_unique<ZkSceneWindow>(*layer, kTwipsPerPixel, kTwipsPerPixel);
             w->SetApplicationMaster(&e);
             w->SetInterface(e.InterfaceObject());
             w->SetIndex("scene" + std::to_string(s), s);
-            layer->setRect(w->hwnd(), rect);
+            layer->SetRect(w->hwnd(), rect);
             w->SetVisible(true);
             w->UpdateRect();
             e.SceneWindows.push_back(std::move(w));

@@ -97,7 +97,7 @@ void BM_LoadFromXml(benchmark::State& state) {
         fs::remove_all(cache);
         state.ResumeTiming();
         auto db = load(cache);
-        if (!db->lastLoad().scenesFromXml || db->GetButtonNumber() != kScenes * kElementsPerScene)
+        if (!db->LastLoad().scenesFromXml || db->GetButtonNumber() != kScenes * kElementsPerScene)
             state.SkipWithError("skin did not parse");
         benchmark::DoNotOptimize(db);
     }
@@ -109,7 +109,7 @@ void BM_LoadFromRawCache(benchmark::State& state) {
     load(cache);
     for (auto _ : state) {
         auto db = load(cache);
-        if (!db->lastLoad().elementsFromRaw || db->GetButtonNumber() != kScenes * kElementsPerScene)
+        if (!db->LastLoad().elementsFromRaw || db->GetButtonNumber() != kScenes * kElementsPerScene)
             state.SkipWithError("cache not used");
         benchmark::DoNotOptimize(db);
     }
@@ -153,7 +153,7 @@ void BM_LoadSharedSceneFile(benchmark::State& state) {
         ZkDataBaseMaster db(env);
         bool only = false;
         db.ReadDataBase(skin.string(), "Kuvo_AM.ini", false, 1280, only);
-        if (db.lastLoad().sceneFilesRead != 1 || db.GetButtonNumber() != scenes * elements)
+        if (db.LastLoad().sceneFilesRead != 1 || db.GetButtonNumber() != scenes * elements)
             state.SkipWithError("shared file not read once");
     }
     state.SetItemsProcessed(state.iterations() * scenes * elements);

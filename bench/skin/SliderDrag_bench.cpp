@@ -54,7 +54,7 @@ void BM_SliderDragStep(benchmark::State& state) {
     window::ManualClock clock{1000};
     auto layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);
     auto scene = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-    layer->setRect(scene->hwnd(), gfx2d::Rect::fromSize(0, 0, 640, 480));
+    layer->SetRect(scene->hwnd(), gfx2d::Rect::FromSize(0, 0, 640, 480));
     const auto folder = std::filesystem::temp_directory_path() / ("kv-slider-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "pics");
     writeBmp(folder / "pics" / "track.bmp", 200, 24, 3);

@@ -80,7 +80,7 @@ struct Skin {
         w->SetApplicationMaster(&e);
         w->SetInterface(e.InterfaceObject());
         w->SetIndex("scene1", 1);
-        layer->setRect(w->hwnd(), window::Rect::fromSize(0, 0, 800, 600));
+        layer->SetRect(w->hwnd(), window::Rect::FromSize(0, 0, 800, 600));
         w->SetVisible(true);
         w->UpdateRect();
         ZkSceneWindow* scene = w.get();

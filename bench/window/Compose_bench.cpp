@@ -20,18 +20,18 @@ constexpr int kWindows = 40;
 // A background, 8 scenes of 4 children each, 7 more on the background: 40.
 std::vector<WindowId> buildTree(WindowLayer& layer, WindowId& top) {
     std::vector<WindowId> all;
-    top = layer.create(kNoWindow, Rect::fromSize(0, 0, 1024, 768), "bg", 0xFF101010);
+    top = layer.create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg", 0xFF101010);
     all.push_back(top);
     for (int s = 0; s < 8 && int(all.size()) < kWindows; ++s) {
-        const WindowId scene = layer.create(top, Rect::fromSize(20 + (s % 4) * 250, 20 + (s / 4) * 370, 230, 350),
+        const WindowId scene = layer.create(top, Rect::FromSize(20 + (s % 4) * 250, 20 + (s / 4) * 370, 230, 350),
                                             "scene", 0xFF000000u | uint32_t(0x203040 * (s + 1)));
         all.push_back(scene);
         for (int c = 0; c < 4 && int(all.size()) < kWindows; ++c)
-            all.push_back(layer.create(scene, Rect::fromSize(10 + c * 50, 10 + c * 60, 40, 40), "child",
+            all.push_back(layer.create(scene, Rect::FromSize(10 + c * 50, 10 + c * 60, 40, 40), "child",
                                        0xFF00FF00u | uint32_t(c * 40)));
     }
     while (int(all.size()) < kWindows)
-        all.push_back(layer.create(top, Rect::fromSize(int(all.size()) * 20, 740, 16, 16), "tile", 0xFFFFFFFF));
+        all.push_back(layer.create(top, Rect::FromSize(int(all.size()) * 20, 740, 16, 16), "tile", 0xFFFFFFFF));
     for (WindowId w : all) layer.show(w, true);
     return all;
 }
@@ -42,9 +42,9 @@ void composeOneChange(benchmark::State& state, WindowLayer& layer, const std::ve
     uint32_t colour = 0;
     for (auto _ : state) {
         const auto s = layer.surface(small);
-        s.setPixel(int32_t(colour % 40), int32_t(colour / 40 % 40), 0xFF000000u | colour);
+        s.SetPixel(int32_t(colour % 40), int32_t(colour / 40 % 40), 0xFF000000u | colour);
         ++colour;
-        layer.invalidate(small, Rect::fromSize(0, 0, 8, 8));
+        layer.invalidate(small, Rect::FromSize(0, 0, 8, 8));
         layer.render();
     }
 }
@@ -63,7 +63,7 @@ void BM_ComposeGl(benchmark::State& state) {
     const auto all = buildTree(layer, top);
     composeOneChange(state, layer, all);
     state.counters["uploaded_bytes_per_frame"] =
-        benchmark::Counter(double(backend->compositor().bytesUploaded()), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(backend->compositor().BytesUploaded()), benchmark::Counter::kAvgIterations);
 }
 
 // The floor under every GL frame: one window, one changed pixel, presented.
@@ -76,11 +76,11 @@ void BM_PresentOnlyGl(benchmark::State& state) {
         return;
     }
     WindowLayer layer(std::move(b));
-    const WindowId top = layer.create(kNoWindow, Rect::fromSize(0, 0, 1024, 768), "bg");
+    const WindowId top = layer.create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg");
     layer.show(top, true);
     layer.render();
     for (auto _ : state) {
-        layer.invalidate(top, Rect::fromSize(0, 0, 1, 1));
+        layer.invalidate(top, Rect::FromSize(0, 0, 1, 1));
         layer.render();
     }
 }
@@ -97,7 +97,7 @@ void shapeScenes(WindowLayer& layer, WindowId top) {
                 const double dx = (x - cx) / cx, dy = (y - cy) / cy;
                 if (dx * dx + dy * dy <= 1.0) m.set(x, y);
             }
-        layer.setShape(scene, std::move(m));
+        layer.SetShape(scene, std::move(m));
     }
 }
 

@@ -327,7 +327,7 @@ std::string TextsFile(const std::vector<Pair>& texts) {
     return out;
 }
 
-int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::scaleCoordinate(value, factor).value_or(value); }
+int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::ScaleCoordinate(value, factor).value_or(value); }
 
 }  // namespace
 
@@ -374,7 +374,7 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
     for (const Scene& s : scenes)
         if (!put(folder / "skin" / s.file, SceneFile(s))) return false;
 
-    const auto& levels = kv::skin::resolutionLevels();
+    const auto& levels = kv::skin::ResolutionLevels();
     for (int k = 1; k <= static_cast<int>(levels.size()); ++k) {
         if (!levelsWanted.empty() && std::find(levelsWanted.begin(), levelsWanted.end(), k) == levelsWanted.end())
             continue;

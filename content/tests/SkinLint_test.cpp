@@ -116,15 +116,15 @@ Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
 // Loads the skin in folder at a level and checks it is whole: no message, no
 // error, every record resolves, every picture has its record's size.
 void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
-    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
+    const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
     TempDir cache;
     Loaded l = load(folder, level.width, cache.path());
     auto& db = *l.db;
     EXPECT_TRUE(l.messages.empty()) << l.messages.front();
-    EXPECT_FALSE(db.databaseError());
+    EXPECT_FALSE(db.DatabaseError());
     EXPECT_EQ(l.returned, "VIMBA5");
     ASSERT_EQ(db.settings().LevelWidth, level.width);
-    EXPECT_TRUE(db.lastLoad().scenesFromXml);
+    EXPECT_TRUE(db.LastLoad().scenesFromXml);
     ASSERT_EQ(db.GetSceneNumber(), static_cast<int32_t>(scenes.size()));
     std::size_t declared = 0;
     for (const Scene& s : scenes) declared += s.elements.size();
@@ -141,16 +141,16 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
     EXPECT_EQ(specials["INSERT_SAMPLE_NUMMER"], std::to_string(kv::content::kInsertSampleNumber));
 
     // The level marker the level choice looks for.
-    EXPECT_TRUE(kv::skin::resolveInside(folder / "pics", level.marker).has_value() &&
-                kv::skin::isFile(*kv::skin::resolveInside(folder / "pics", level.marker)))
+    EXPECT_TRUE(kv::skin::ResolveInside(folder / "pics", level.marker).has_value() &&
+                kv::skin::IsFile(*kv::skin::ResolveInside(folder / "pics", level.marker)))
         << level.marker;
 
     // Every bitmap's picture exists as a 24-bit BMP of the record's size.
     const fs::path picRoot = folder;
     for (int32_t i = 1; i <= db.GetBitmapNumber(); ++i) {
         const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
-        const auto path = kv::skin::resolveInside(picRoot, kv::skin::addPaths(db.GetPicPath(), b.Path));
-        ASSERT_TRUE(path && kv::skin::isFile(*path)) << b.name << " " << b.Path;
+        const auto path = kv::skin::ResolveInside(picRoot, kv::skin::AddPaths(db.GetPicPath(), b.Path));
+        ASSERT_TRUE(path && kv::skin::IsFile(*path)) << b.name << " " << b.Path;
         const BmpInfo info = ReadBmpHeader(*path);
         EXPECT_TRUE(info.ok) << b.Path;
         EXPECT_EQ(info.bits, 24) << b.Path;
@@ -164,7 +164,7 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         for (const std::string* field : {&e.Passive, &e.PassiveRollover, &e.Active, &e.ActiveRollover, &e.Invisible,
                                          &e.ScrollerBackground, &e.ScrollerHead, &e.ClickMaskPath})
             if (!field->empty()) {
-                EXPECT_TRUE(db.bitmapNames().contains(*field)) << e.buttonname << " " << *field;
+                EXPECT_TRUE(db.BitmapNames().contains(*field)) << e.buttonname << " " << *field;
             }
         EXPECT_GT(e.width, 0) << e.buttonname;
         EXPECT_GT(e.height, 0) << e.buttonname;
@@ -172,9 +172,9 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
 
     // Each scene holds the names asked of it.
     for (const Scene& s : scenes) {
-        ASSERT_TRUE(db.sceneNames().contains(s.name)) << s.name;
+        ASSERT_TRUE(db.SceneNames().contains(s.name)) << s.name;
         for (const std::string& name : s.requiredNames) {
-            const auto index = db.elementNames().find(name);
+            const auto index = db.ElementNames().find(name);
             ASSERT_TRUE(index.has_value()) << s.name << " lacks " << name;
             EXPECT_EQ(db.elements()[static_cast<std::size_t>(*index)].scene, s.name) << name;
         }
@@ -187,9 +187,9 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         EXPECT_LE(s.windowLeft + s.windowWidth, level.width) << s.name;
         EXPECT_LE(s.windowTop + s.windowHeight, level.heightBound) << s.name;
         if (s.windowMask.empty()) continue;
-        const auto mask = kv::skin::resolveInside(
-            picRoot, kv::skin::addPaths(kv::skin::addPaths(db.GetPicPath(), db.GetGrafikstring()), s.windowMask));
-        ASSERT_TRUE(mask && kv::skin::isFile(*mask)) << s.windowMask;
+        const auto mask = kv::skin::ResolveInside(
+            picRoot, kv::skin::AddPaths(kv::skin::AddPaths(db.GetPicPath(), db.GetGrafikstring()), s.windowMask));
+        ASSERT_TRUE(mask && kv::skin::IsFile(*mask)) << s.windowMask;
         const BmpInfo info = ReadBmpHeader(*mask);
         EXPECT_EQ(info.width, s.windowWidth) << s.name;
         EXPECT_EQ(info.height, s.windowHeight) << s.name;
@@ -203,7 +203,7 @@ TEST_P(SkinLevel, LoadsCleanAndEveryRecordResolves) { LintSkin(ProgramDir(), Get
 TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { LintSkin(KV_GALLERY_DIR, GetParam(), GalleryScenes()); }
 
 TEST_P(SkinLevel, EveryTextKeyIsDefined) {
-    const auto& level = kv::skin::resolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+    const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     TempDir cache;
     Loaded l = load(ProgramDir(), level.width, cache.path());
     const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
@@ -223,7 +223,7 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const auto& info) {
-    return std::to_string(kv::skin::resolutionLevels()[static_cast<std::size_t>(info.param - 1)].width);
+    return std::to_string(kv::skin::ResolutionLevels()[static_cast<std::size_t>(info.param - 1)].width);
 });
 
 TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
@@ -277,10 +277,10 @@ TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {
                                             {1280, 1024}, {1366, 768},  {1440, 900},  {1600, 900}, {1600, 1200},
                                             {1680, 1050}, {1920, 1080}, {1920, 1200}, {2560, 1440}};
     for (const auto& screen : screens) {
-        const int level = kv::skin::chooseResolutionLevel(0, screen, [](int) { return true; });
-        const auto factor = kv::skin::resolutionLevels()[static_cast<std::size_t>(level - 1)].factor;
-        EXPECT_LE(*kv::skin::scaleCoordinate(main.window.width, factor), screen.width) << screen.width;
-        EXPECT_LE(*kv::skin::scaleCoordinate(main.window.height, factor), screen.height) << screen.height;
+        const int level = kv::skin::ChooseResolutionLevel(0, screen, [](int) { return true; });
+        const auto factor = kv::skin::ResolutionLevels()[static_cast<std::size_t>(level - 1)].factor;
+        EXPECT_LE(*kv::skin::ScaleCoordinate(main.window.width, factor), screen.width) << screen.width;
+        EXPECT_LE(*kv::skin::ScaleCoordinate(main.window.height, factor), screen.height) << screen.height;
     }
 }
 

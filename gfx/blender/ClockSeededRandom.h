@@ -17,11 +17,11 @@ public:
     ClockSeededRandom();
 
     void seed(uint32_t seed) { state_ = seed; }
-    void seedFromClock() { state_ = clock_(); }
+    void SeedFromClock() { state_ = clock_(); }
     int next();
-    // The millisecond clock that seedFromClock reads; a null clock restores
+    // The millisecond clock that SeedFromClock reads; a null clock restores
     // the real one.
-    void setClock(Clock clock);
+    void SetClock(Clock clock);
 
 private:
     uint32_t state_ = 1;
@@ -29,6 +29,6 @@ private:
 };
 
 // The process-wide generator.
-ClockSeededRandom& processRandom();
+ClockSeededRandom& ProcessRandom();
 
 }  // namespace kv::gfx

@@ -25,21 +25,21 @@ float bend(float v, int32_t kind) {
 
 // Low 8 bits of the integer part (toward zero); values no integer can hold
 // (never produced by the patterns, but NaN must not reach a conversion) give 0.
-uint8_t maskByte(float v) {
+uint8_t MaskByte(float v) {
     if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
     return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(v)) & 0xFFu);
 }
 
 // (second * u + first * (128 - u)) >> 7 for each byte of a 32-bit word, two
 // bytes per multiplication.
-inline uint32_t mixWord(uint32_t first, uint32_t second, uint32_t u) {
+inline uint32_t MixWord(uint32_t first, uint32_t second, uint32_t u) {
     const uint32_t v = TransitionBlender::kFullWeight - u;
     const uint32_t even = (((second & 0x00FF00FFu) * u + (first & 0x00FF00FFu) * v) >> 7) & 0x00FF00FFu;
     const uint32_t odd = (((second >> 7) & 0x01FE01FEu) * u + ((first >> 7) & 0x01FE01FEu) * v) & 0xFF00FF00u;
     return even | odd;
 }
 
-inline void mixWords(uint8_t* d, const uint8_t* a, const uint8_t* b, int32_t words, uint32_t u) {
+inline void MixWords(uint8_t* d, const uint8_t* a, const uint8_t* b, int32_t words, uint32_t u) {
     if (u == 0) {
         std::memcpy(d, a, size_t(words) * 4);
         return;
@@ -52,19 +52,19 @@ inline void mixWords(uint8_t* d, const uint8_t* a, const uint8_t* b, int32_t wor
         uint32_t wa, wb;
         std::memcpy(&wa, a + 4 * i, 4);
         std::memcpy(&wb, b + 4 * i, 4);
-        const uint32_t r = mixWord(wa, wb, u);
+        const uint32_t r = MixWord(wa, wb, u);
         std::memcpy(d + 4 * i, &r, 4);
     }
 }
 
 }  // namespace
 
-void TransitionBlender::setDimensions(int32_t width, int32_t height) {
+void TransitionBlender::SetDimensions(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
 }
 
-void TransitionBlender::setParam(const char* name, int32_t value) {
+void TransitionBlender::SetParam(const char* name, int32_t value) {
     if (name == nullptr) return;
     const auto is = [name](const char* n) { return std::strcmp(name, n) == 0; };
     if (is("Mode")) {
@@ -80,14 +80,14 @@ void TransitionBlender::setParam(const char* name, int32_t value) {
     } else if (is("BendZ")) {
         bendZ_ = std::clamp(value, 0, kMaxBend);
     } else if (is("Update")) {
-        if (hasMask_) buildMask();  // same random sequence, no reseeding
+        if (hasMask_) BuildMask();  // same random sequence, no reseeding
     }
 }
 
 void TransitionBlender::begin() {
     end();
-    random_.seedFromClock();
-    buildMask();
+    random_.SeedFromClock();
+    BuildMask();
 }
 
 void TransitionBlender::end() {
@@ -96,7 +96,7 @@ void TransitionBlender::end() {
     maskRowLength_ = 0;
 }
 
-float TransitionBlender::patternValue(float x, float y) {
+float TransitionBlender::PatternValue(float x, float y) {
     float X = dirX_ == 1 ? 1.0f - x : x;
     float Y = dirY_ == 1 ? 1.0f - y : y;
     X = bend(X, bendX_);
@@ -170,7 +170,7 @@ float TransitionBlender::patternValue(float x, float y) {
     return bend(u, bendZ_);
 }
 
-void TransitionBlender::buildMask() {
+void TransitionBlender::BuildMask() {
     hasMask_ = false;
     maskRowLength_ = 0;
     if (width_ > kMaxDimension || height_ > kMaxDimension) {
@@ -201,7 +201,7 @@ void TransitionBlender::buildMask() {
     for (int32_t row = 0; row < height_; ++row) {
         float x = 0.0f;
         for (int32_t i = 0; i < rowLength; ++i) {
-            *out++ = maskByte(patternValue(x, y) * 128.0f);
+            *out++ = MaskByte(PatternValue(x, y) * 128.0f);
             x += dx;
         }
         y += dy;
@@ -244,7 +244,7 @@ int32_t TransitionBlender::blend(float position) {
             int32_t e = g + 1;
             while (e < groups && weight(m[e]) == u) ++e;
             const size_t at = size_t(g) * kGroupBytes;
-            mixWords(d + at, a + at, b + at, (e - g) * (kGroupBytes / 4), u);
+            MixWords(d + at, a + at, b + at, (e - g) * (kGroupBytes / 4), u);
             g = e;
         }
         if (rest != 0) {
@@ -252,7 +252,7 @@ int32_t TransitionBlender::blend(float position) {
             // after them, so no pixel of the row is left stale.
             const uint32_t u = weight(m[groups]);
             const size_t at = size_t(groups) * kGroupBytes;
-            mixWords(d + at, a + at, b + at, rest / 4, u);
+            MixWords(d + at, a + at, b + at, rest / 4, u);
             for (int32_t i = rest & ~3; i < rest; ++i)
                 d[at + i] = uint8_t((b[at + i] * u + a[at + i] * (kFullWeight - u)) >> 7);
         }
@@ -264,8 +264,8 @@ int32_t TransitionBlender::blend(float position) {
     return 1;
 }
 
-TransitionBlender& processBlender() {
-    static TransitionBlender blender(processRandom());
+TransitionBlender& ProcessBlender() {
+    static TransitionBlender blender(ProcessRandom());
     return blender;
 }
 

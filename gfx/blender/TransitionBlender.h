@@ -24,28 +24,28 @@ public:
 
     explicit TransitionBlender(ClockSeededRandom& random) : random_(random) {}
 
-    void setDimensions(int32_t width, int32_t height);
-    void setSource0(void* data, int32_t pitch, int32_t left, int32_t top) { source0_ = {data, pitch, left, top}; }
-    void setSource1(void* data, int32_t pitch, int32_t left, int32_t top) { source1_ = {data, pitch, left, top}; }
-    void setDestination(void* data, int32_t pitch, int32_t left, int32_t top) {
+    void SetDimensions(int32_t width, int32_t height);
+    void SetSource0(void* data, int32_t pitch, int32_t left, int32_t top) { source0_ = {data, pitch, left, top}; }
+    void SetSource1(void* data, int32_t pitch, int32_t left, int32_t top) { source1_ = {data, pitch, left, top}; }
+    void SetDestination(void* data, int32_t pitch, int32_t left, int32_t top) {
         destination_ = {data, pitch, left, top};
     }
     // Unknown names are ignored; values are clamped.
-    void setParam(const char* name, int32_t value);
+    void SetParam(const char* name, int32_t value);
     void begin();
     int32_t blend(float position);
     void end();
 
     // Read-only views for callers that draw the mask and for tests.
-    bool hasMask() const { return hasMask_; }
+    bool HasMask() const { return hasMask_; }
     std::span<const uint8_t> mask() const { return mask_; }
-    int32_t maskRowLength() const { return maskRowLength_; }
+    int32_t MaskRowLength() const { return maskRowLength_; }
     int32_t mode() const { return mode_; }
-    int32_t dirX() const { return dirX_; }
-    int32_t dirY() const { return dirY_; }
-    int32_t bendX() const { return bendX_; }
-    int32_t bendY() const { return bendY_; }
-    int32_t bendZ() const { return bendZ_; }
+    int32_t DirX() const { return dirX_; }
+    int32_t DirY() const { return dirY_; }
+    int32_t BendX() const { return bendX_; }
+    int32_t BendY() const { return bendY_; }
+    int32_t BendZ() const { return bendZ_; }
 
 private:
     struct Image {
@@ -55,8 +55,8 @@ private:
         int32_t top = 0;
     };
 
-    void buildMask();
-    float patternValue(float x, float y);
+    void BuildMask();
+    float PatternValue(float x, float y);
 
     ClockSeededRandom& random_;
     int32_t width_ = 0;
@@ -74,6 +74,6 @@ private:
 };
 
 // The process-wide blender behind the library's exports.
-TransitionBlender& processBlender();
+TransitionBlender& ProcessBlender();
 
 }  // namespace kv::gfx

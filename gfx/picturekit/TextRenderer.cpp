@@ -38,7 +38,7 @@ int32_t TextRenderer::Measure(const char* text) const {
 
 void TextRenderer::Draw(PictureSurface& target, const char* text) const {
     if (text == nullptr || font_ == nullptr || !font_->Loaded() || !target.IsValid()) return;
-    const gfx2d::Rect box = gfx2d::Rect::fromSize(x_, y_, boxWidth_, boxHeight_);
+    const gfx2d::Rect box = gfx2d::Rect::FromSize(x_, y_, boxWidth_, boxHeight_);
     const gfx2d::Rect clip = box.intersect(target.View().bounds());
     if (clip.empty()) return;
     const auto* s = reinterpret_cast<const unsigned char*>(text);

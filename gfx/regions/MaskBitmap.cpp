@@ -30,24 +30,24 @@ std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
 
     std::vector<uint8_t> header;
     if (!readExactly(in, header, gfx2d::DibInfo::kHeaderBytes)) return std::nullopt;
-    const auto info = gfx2d::parseDibInfo(header);
+    const auto info = gfx2d::ParseDibInfo(header);
     if (!info || !info->supported()) return std::nullopt;
     // Longer information headers (later versions of the format) carry the
     // same first 40 bytes; their extra fields are skipped.
     const uint64_t tableAt = uint64_t(kFileHeaderBytes) + info->headerSize;
-    const uint64_t paletteBytes = uint64_t(info->paletteEntries()) * 4;
-    if (tableAt + paletteBytes + info->pixelBytes() > uint64_t(fileSize)) return std::nullopt;
+    const uint64_t paletteBytes = uint64_t(info->PaletteEntries()) * 4;
+    if (tableAt + paletteBytes + info->PixelBytes() > uint64_t(fileSize)) return std::nullopt;
     in.seekg(std::streamoff(tableAt), std::ios::beg);
 
     std::vector<uint8_t> palette, pixels;
-    if (!readExactly(in, palette, paletteBytes) || !readExactly(in, pixels, info->pixelBytes())) return std::nullopt;
+    if (!readExactly(in, palette, paletteBytes) || !readExactly(in, pixels, info->PixelBytes())) return std::nullopt;
     gfx2d::Surface work(info->width, info->rows(), gfx2d::PixelFormat::Bgr24);
-    if (work.empty() || !gfx2d::drawDib(*info, palette, pixels, work)) return std::nullopt;
+    if (work.empty() || !gfx2d::DrawDib(*info, palette, pixels, work)) return std::nullopt;
     return work;
 }
 
 gfx2d::Mask1 setPixelsOf(const gfx2d::SurfaceView& workImage) {
-    return gfx2d::Mask1::fromSurface(workImage, [](gfx2d::Color c) { return (c & 0xFFu) != 0; });
+    return gfx2d::Mask1::FromSurface(workImage, [](gfx2d::Color c) { return (c & 0xFFu) != 0; });
 }
 
 }  // namespace kv::gfx

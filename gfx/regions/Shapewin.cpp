@@ -31,8 +31,8 @@ int32_t applyPointFile(kv::gfx2d::RegionTarget* window, const char* pointFile, R
     if (resize == Resize::Absolute) kv::gfx::resizeOutline(*points, a, b);
     if (points->size() < kMinRegionPoints) return kNoRegion;
     if (window == nullptr) return kRefused;
-    auto region = kv::gfx2d::Region::fromPolygon(*points, window->regionLimit());
-    if (!window->applyRegion(std::move(region), true)) return kRefused;
+    auto region = kv::gfx2d::Region::FromPolygon(*points, window->RegionLimit());
+    if (!window->ApplyRegion(std::move(region), true)) return kRefused;
     return kOk;
 }
 

@@ -246,21 +246,21 @@ TEST_F(PeakviewFiles, LongFilesAreReadInPlaceAndRefusedBeyondTheLimit) {
 }
 
 TEST(WaveDensityPainter, ColourRampFollowsTheContrast) {
-    const auto twoColour = WaveDensityPainter::colorRamp({0xFF8000, 0, 0x000010, 0.0f});
+    const auto twoColour = WaveDensityPainter::ColorRamp({0xFF8000, 0, 0x000010, 0.0f});
     EXPECT_EQ(twoColour[0], 0x000010u);
     for (int i = 1; i <= 254; ++i) ASSERT_EQ(twoColour[size_t(i)], 0xFF8000u) << i;
-    const auto linear = WaveDensityPainter::colorRamp({0xFEFEFE, 0, 0, 1.0f});
+    const auto linear = WaveDensityPainter::ColorRamp({0xFEFEFE, 0, 0, 1.0f});
     EXPECT_EQ(linear[127], 0x7F7F7Fu);
     EXPECT_EQ(linear[254], 0xFEFEFEu);
     EXPECT_EQ(linear[255], 0xFFFFFFu);  // 255/254 of the way, capped at 255
-    const auto falling = WaveDensityPainter::colorRamp({0x000000, 0, 0xFFFFFF, -2.0f});
+    const auto falling = WaveDensityPainter::ColorRamp({0x000000, 0, 0xFFFFFF, -2.0f});
     EXPECT_EQ(falling[1], 0x000000u) << "a negative contrast overshoots and is clamped";
-    const auto nan = WaveDensityPainter::colorRamp({0xFFFFFF, 0, 0x101010, NAN});
+    const auto nan = WaveDensityPainter::ColorRamp({0xFFFFFF, 0, 0x101010, NAN});
     EXPECT_EQ(nan[0], 0x101010u);
     EXPECT_EQ(nan[100], 0u);
-    EXPECT_EQ(WaveDensityPainter::rowOf(32767, 100), 0);
-    EXPECT_EQ(WaveDensityPainter::rowOf(-32768, 100), 99);
-    EXPECT_EQ(WaveDensityPainter::rowOf(0, 100), 49);
+    EXPECT_EQ(WaveDensityPainter::RowOf(32767, 100), 0);
+    EXPECT_EQ(WaveDensityPainter::RowOf(-32768, 100), 99);
+    EXPECT_EQ(WaveDensityPainter::RowOf(0, 100), 49);
 }
 
 // A font of height 3 whose glyphs are all 2 pixels wide and fully covered,
@@ -277,17 +277,17 @@ void writeFont(const fs::path& path, size_t glyphs = 223) {
 }
 
 TEST_F(PeakviewFiles, TextAnzeigeDrawsInTheFixedBoxWithTheFont) {
-    TextPainter& painter = processTextPainter();
-    const std::string before = painter.fontPath();
+    TextPainter& painter = ProcessTextPainter();
+    const std::string before = painter.FontPath();
     EXPECT_NE(before.find("Peakview.fnt"), std::string::npos);
     Target t(300, 100);
     const auto blank = t.bytes;
-    painter.setFontPath((dir / "none.fnt").string());
+    painter.SetFontPath((dir / "none.fnt").string());
     TextAnzeige("AB", t.bytes.data(), t.width, t.height, t.pitch);
     EXPECT_EQ(t.bytes, blank) << "no font, no text";
 
     writeFont(dir / "f.fnt");
-    painter.setFontPath((dir / "f.fnt").string());
+    painter.SetFontPath((dir / "f.fnt").string());
     TextAnzeige("A B", t.bytes.data(), t.width, t.height, t.pitch);
     EXPECT_EQ(t.at(20, 20), 0x1280FFu);
     EXPECT_EQ(t.at(21, 22), 0x1280FFu);
@@ -298,7 +298,7 @@ TEST_F(PeakviewFiles, TextAnzeigeDrawsInTheFixedBoxWithTheFont) {
 
     // A font cut short is not loaded: nothing is drawn.
     writeFont(dir / "short.fnt", 100);
-    painter.setFontPath((dir / "short.fnt").string());
+    painter.SetFontPath((dir / "short.fnt").string());
     Target u(300, 100);
     const auto ublank = u.bytes;
     TextAnzeige("A", u.bytes.data(), u.width, u.height, u.pitch);
@@ -306,7 +306,7 @@ TEST_F(PeakviewFiles, TextAnzeigeDrawsInTheFixedBoxWithTheFont) {
     EXPECT_FALSE(painter.font().Loaded());
     TextAnzeige(nullptr, u.bytes.data(), u.width, u.height, u.pitch);
     TextAnzeige("A", nullptr, u.width, u.height, u.pitch);
-    painter.setFontPath(before);
+    painter.SetFontPath(before);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ gfx2d::Mask1 maskOf(const std::vector<std::string>& rows) {
 
 gfx2d::Mask1 rectMask(int32_t w, int32_t h, gfx2d::Rect r) {
     gfx2d::Mask1 m(w, h);
-    for (int32_t y = r.top; y < r.bottom; ++y) m.setSpan(y, r.left, r.right);
+    for (int32_t y = r.top; y < r.bottom; ++y) m.SetSpan(y, r.left, r.right);
     return m;
 }
 
@@ -57,7 +57,7 @@ TEST(OutlineTracer, CornerPointsOfSimpleShapes) {
 TEST(OutlineTracer, LongOutlinesStopAtTheLimit) {
     // A comb: every tooth adds four corners, 4000 teeth exceed 10000 points.
     gfx2d::Mask1 comb(8000, 2);
-    comb.setSpan(1, 0, 8000);
+    comb.SetSpan(1, 0, 8000);
     for (int32_t x = 0; x < 8000; x += 2) comb.set(x, 0);
     const Points points = traceOutline(comb);
     EXPECT_EQ(points.size(), kMaxOutlinePoints);
@@ -125,10 +125,10 @@ std::vector<uint8_t> pointBytes(const Points& points) {
 struct FakeWindow : gfx2d::RegionTarget {
     bool accept = true;
     gfx2d::Rect limit = gfx2d::Region::kCoordinateLimit;
-    gfx2d::Rect regionLimit() const override { return limit; }
+    gfx2d::Rect RegionLimit() const override { return limit; }
     int calls = 0;
     gfx2d::Region last;
-    bool applyRegion(gfx2d::Region region, bool redraw) override {
+    bool ApplyRegion(gfx2d::Region region, bool redraw) override {
         ++calls;
         EXPECT_TRUE(redraw);
         last = std::move(region);

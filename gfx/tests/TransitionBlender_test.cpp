@@ -29,10 +29,10 @@ struct Images {
     }
     size_t at(int32_t x, int32_t y) const { return size_t(pitch) * (y + kTop) + size_t(x + kLeft) * 3; }
     void attach(TransitionBlender& b) {
-        b.setDimensions(width, height);
-        b.setSource0(first.data(), pitch, kLeft, kTop);
-        b.setSource1(second.data(), pitch, kLeft, kTop);
-        b.setDestination(dest.data(), pitch, kLeft, kTop);
+        b.SetDimensions(width, height);
+        b.SetSource0(first.data(), pitch, kLeft, kTop);
+        b.SetSource1(second.data(), pitch, kLeft, kTop);
+        b.SetDestination(dest.data(), pitch, kLeft, kTop);
     }
     // Every byte of the image is (second * u + first * (128 - u)) >> 7, and
     // no byte outside it was written.
@@ -56,7 +56,7 @@ struct Fixture : ::testing::Test {
     ClockSeededRandom random;
     TransitionBlender blender{random};
     Fixture() {
-        random.setClock([] { return 1234u; });
+        random.SetClock([] { return 1234u; });
     }
 };
 
@@ -65,7 +65,7 @@ using Blender = Fixture;
 TEST_F(Blender, CrossFadeAtStartMiddleAndEnd) {
     Images im(9, 3);
     im.attach(blender);
-    blender.setParam("Mode", 16);
+    blender.SetParam("Mode", 16);
     blender.begin();
     struct Case {
         float position;
@@ -80,7 +80,7 @@ TEST_F(Blender, CrossFadeAtStartMiddleAndEnd) {
 TEST_F(Blender, EveryWeightMatchesTheByteFormula) {
     Images im(7, 2);  // 21 row bytes: one full group and a 9-byte remainder
     im.attach(blender);
-    blender.setParam("Mode", 16);
+    blender.SetParam("Mode", 16);
     blender.begin();
     for (int32_t u = 0; u <= 128; ++u) {
         // Mode 16 maps position p to weight (p + 1) / 2 * 256; an all-zero
@@ -94,7 +94,7 @@ TEST_F(Blender, EveryWeightMatchesTheByteFormula) {
 TEST_F(Blender, PositionsOutsideTheRangeClampTheWeight) {
     Images im(4, 2);
     im.attach(blender);
-    blender.setParam("Mode", 7);  // mask bytes of a left-to-right gradient
+    blender.SetParam("Mode", 7);  // mask bytes of a left-to-right gradient
     blender.begin();
     for (float p : {0.0f, -3.0f, -INFINITY, NAN}) {
         blender.blend(p);
@@ -116,55 +116,55 @@ TEST_F(Blender, SetParamClampsValuesAndMatchesNamesExactly) {
     const Case cases[] = {
         {"Mode", 20, &TransitionBlender::mode, 16}, {"Mode", -3, &TransitionBlender::mode, 0},
         {"Mode", 9, &TransitionBlender::mode, 9},   {"mode", 5, &TransitionBlender::mode, 9},
-        {"BendY", 5, &TransitionBlender::bendY, 2}, {"BendY", -1, &TransitionBlender::bendY, 0},
-        {"BendX", 1, &TransitionBlender::bendX, 1}, {"BendZ", 2, &TransitionBlender::bendZ, 2},
-        {"DirX", 7, &TransitionBlender::dirX, 1},   {"DirX", 0, &TransitionBlender::dirX, 0},
-        {"DirY", 1, &TransitionBlender::dirY, 1},   {"DirY", -4, &TransitionBlender::dirY, 0},
-        {"DIRY", 1, &TransitionBlender::dirY, 0},   {"Mode ", 3, &TransitionBlender::mode, 9},
+        {"BendY", 5, &TransitionBlender::BendY, 2}, {"BendY", -1, &TransitionBlender::BendY, 0},
+        {"BendX", 1, &TransitionBlender::BendX, 1}, {"BendZ", 2, &TransitionBlender::BendZ, 2},
+        {"DirX", 7, &TransitionBlender::DirX, 1},   {"DirX", 0, &TransitionBlender::DirX, 0},
+        {"DirY", 1, &TransitionBlender::DirY, 1},   {"DirY", -4, &TransitionBlender::DirY, 0},
+        {"DIRY", 1, &TransitionBlender::DirY, 0},   {"Mode ", 3, &TransitionBlender::mode, 9},
     };
     for (const Case& c : cases) {
-        blender.setParam(c.name, c.value);
+        blender.SetParam(c.name, c.value);
         EXPECT_EQ((blender.*c.get)(), c.expect) << c.name << " " << c.value;
     }
-    blender.setParam(nullptr, 1);
+    blender.SetParam(nullptr, 1);
     EXPECT_EQ(blender.mode(), 9);
-    EXPECT_FALSE(blender.hasMask()) << "no setting builds a mask";
+    EXPECT_FALSE(blender.HasMask()) << "no setting builds a mask";
 }
 
 TEST_F(Blender, MaskGeometryAndKnownPatternValues) {
     // 16 pixels: 48 row bytes, 4 mask bytes a row at x = 0, .25, .5, .75.
-    blender.setDimensions(16, 4);
-    blender.setParam("Mode", 7);
+    blender.SetDimensions(16, 4);
+    blender.SetParam("Mode", 7);
     blender.begin();
-    ASSERT_EQ(blender.maskRowLength(), 4);
+    ASSERT_EQ(blender.MaskRowLength(), 4);
     ASSERT_EQ(blender.mask().size(), 16u);
     EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().begin() + 4),
               (std::vector<uint8_t>{0, 32, 64, 96}));
-    blender.setParam("DirX", 1);
-    blender.setParam("Update", 0);
+    blender.SetParam("DirX", 1);
+    blender.SetParam("Update", 0);
     EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().begin() + 4),
               (std::vector<uint8_t>{128, 96, 64, 32}));
-    blender.setParam("DirX", 0);
+    blender.SetParam("DirX", 0);
 
     // Mode 13 peaks at u = 2 at (0.75, 0.25): 256 keeps its low 8 bits, 0.
-    blender.setParam("Mode", 13);
-    blender.setParam("Update", 0);
+    blender.SetParam("Mode", 13);
+    blender.SetParam("Update", 0);
     EXPECT_EQ(blender.mask()[1 * 4 + 3], 0);
     const float h = std::exp(-3.0f * 1.4142f * 0.25f);  // r = 0.25 at (0.5, 0.25)
     EXPECT_NEAR(blender.mask()[1 * 4 + 2], int(h * (h + 1.0f) * 128.0f), 1);
 
     // Mode 12 stores 128 at X = 0, the first byte of every row.
-    blender.setParam("Mode", 12);
-    blender.setParam("Update", 0);
+    blender.SetParam("Mode", 12);
+    blender.SetParam("Update", 0);
     for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(blender.mask()[row * 4], 128) << row;
-    blender.setParam("DirX", 1);
-    blender.setParam("Update", 0);
+    blender.SetParam("DirX", 1);
+    blender.SetParam("Update", 0);
     EXPECT_NE(blender.mask()[4], 128);
 
     // Width 5: 15 row bytes, two mask bytes a row.
-    blender.setDimensions(5, 3);
+    blender.SetDimensions(5, 3);
     blender.begin();
-    EXPECT_EQ(blender.maskRowLength(), 2);
+    EXPECT_EQ(blender.MaskRowLength(), 2);
     EXPECT_EQ(blender.mask().size(), 6u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(Blender, RemainderGroupsAreBlendedToTheLastByte) {
     for (int32_t width : {5, 6, 7}) {
         Images im(width, 2);
         im.attach(blender);
-        blender.setParam("Mode", 16);
+        blender.SetParam("Mode", 16);
         blender.begin();
         blender.blend(0.5f);
         im.expectMix(64);
@@ -182,8 +182,8 @@ TEST_F(Blender, RemainderGroupsAreBlendedToTheLastByte) {
 }
 
 TEST_F(Blender, RandomPatternFollowsTheSeededSequence) {
-    blender.setDimensions(8, 2);  // 2 mask bytes a row, 4 in all
-    blender.setParam("Mode", 15);
+    blender.SetDimensions(8, 2);  // 2 mask bytes a row, 4 in all
+    blender.SetParam("Mode", 15);
     blender.begin();
     ClockSeededRandom reference;
     reference.seed(1234);
@@ -191,12 +191,12 @@ TEST_F(Blender, RandomPatternFollowsTheSeededSequence) {
     for (int i = 0; i < 4; ++i) expect.push_back(uint8_t(reference.next() * 128 / 32768));
     EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().end()), expect);
     // "Update" continues the sequence instead of starting it again.
-    blender.setParam("Update", 0);
+    blender.SetParam("Update", 0);
     for (int i = 0; i < 4; ++i) expect[i] = uint8_t(reference.next() * 128 / 32768);
     EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().end()), expect);
     // Another clock reading, another pattern.
     const std::vector<uint8_t> before(blender.mask().begin(), blender.mask().end());
-    random.setClock([] { return 99u; });
+    random.SetClock([] { return 99u; });
     blender.begin();
     EXPECT_NE(std::vector<uint8_t>(blender.mask().begin(), blender.mask().end()), before);
 }
@@ -206,29 +206,29 @@ TEST_F(Blender, WithoutAUsableMaskNothingIsWritten) {
     const std::vector<uint8_t> untouched = im.dest;
     im.attach(blender);
     EXPECT_EQ(blender.blend(0.5f), 1);  // never begun
-    blender.setParam("Update", 0);
-    EXPECT_FALSE(blender.hasMask());
+    blender.SetParam("Update", 0);
+    EXPECT_FALSE(blender.HasMask());
     blender.begin();
     blender.end();
     EXPECT_EQ(blender.blend(0.5f), 1);  // after End
     // Dimensions changed after Begin: the mask no longer fits the images.
     blender.begin();
-    blender.setDimensions(7, 2);
+    blender.SetDimensions(7, 2);
     EXPECT_EQ(blender.blend(0.5f), 1);
     EXPECT_EQ(im.dest, untouched);
     // "Update" rebuilds it for the new size.
-    blender.setParam("Update", 0);
-    EXPECT_EQ(blender.maskRowLength(), 2);
+    blender.SetParam("Update", 0);
+    EXPECT_EQ(blender.MaskRowLength(), 2);
     // Empty and absurd sizes.
     for (auto [w, h] : {std::pair{0, 2}, {6, -1}, {1 << 20, 2}}) {
-        blender.setDimensions(w, h);
+        blender.SetDimensions(w, h);
         blender.begin();
         EXPECT_TRUE(blender.mask().empty());
         EXPECT_EQ(blender.blend(1.0f), 1);
     }
-    blender.setDimensions(6, 2);
+    blender.SetDimensions(6, 2);
     blender.begin();
-    blender.setDestination(nullptr, 0, 0, 0);
+    blender.SetDestination(nullptr, 0, 0, 0);
     EXPECT_EQ(blender.blend(1.0f), 1);
     EXPECT_EQ(im.dest, untouched);
 }
@@ -245,7 +245,7 @@ TEST(FaderExports, DriveTheProcessBlender) {
     EXPECT_EQ(Blend(0.5f), 1);
     im.expectMix(64);
     End();
-    EXPECT_FALSE(processBlender().hasMask());
+    EXPECT_FALSE(ProcessBlender().HasMask());
 }
 
 }  // namespace

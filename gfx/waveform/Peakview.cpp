@@ -25,6 +25,6 @@ void WaveAnzeige(const char* path, void* data, int32_t width, int32_t height, in
 }
 
 void TextAnzeige(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
-    kv::gfx::processTextPainter().draw(text, data, width, height, pitch);
+    kv::gfx::ProcessTextPainter().draw(text, data, width, height, pitch);
 }
 }

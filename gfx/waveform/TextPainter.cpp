@@ -9,7 +9,7 @@
 namespace kv::gfx {
 namespace {
 
-std::string programFolder() {
+std::string ProgramFolder() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";
@@ -20,7 +20,7 @@ std::string programFolder() {
 
 }  // namespace
 
-TextPainter::TextPainter() : fontPath_(programFolder() + "/" + kFontFileName) {}
+TextPainter::TextPainter() : fontPath_(ProgramFolder() + "/" + kFontFileName) {}
 
 void TextPainter::draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
     // A font file that cannot be opened keeps the previous font; one that
@@ -39,7 +39,7 @@ void TextPainter::draw(const char* text, void* data, int32_t width, int32_t heig
     renderer_.Draw(target, text);
 }
 
-TextPainter& processTextPainter() {
+TextPainter& ProcessTextPainter() {
     static TextPainter painter;
     return painter;
 }

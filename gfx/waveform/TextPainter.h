@@ -18,8 +18,8 @@ public:
     static constexpr int32_t kLeft = 20, kTop = 20, kBoxWidth = 200, kBoxHeight = 50;
 
     TextPainter();
-    void setFontPath(std::string path) { fontPath_ = std::move(path); }
-    const std::string& fontPath() const { return fontPath_; }
+    void SetFontPath(std::string path) { fontPath_ = std::move(path); }
+    const std::string& FontPath() const { return fontPath_; }
     const BitmapFont& font() const { return font_; }
 
     void draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch);
@@ -30,6 +30,6 @@ private:
     TextRenderer renderer_;
 };
 
-TextPainter& processTextPainter();
+TextPainter& ProcessTextPainter();
 
 }  // namespace kv::gfx

@@ -9,9 +9,9 @@ namespace {
 
 constexpr int kScaleBits = 8;  // the count scale keeps 8 bits below the largest count's power of two
 
-uint32_t channelOf(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFFu; }
+uint32_t ChannelOf(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFFu; }
 
-void putPixel(uint8_t* p, uint32_t rgb) {
+void PutPixel(uint8_t* p, uint32_t rgb) {
     p[0] = uint8_t(rgb);
     p[1] = uint8_t(rgb >> 8);
     p[2] = uint8_t(rgb >> 16);
@@ -19,14 +19,14 @@ void putPixel(uint8_t* p, uint32_t rgb) {
 
 }  // namespace
 
-std::array<uint32_t, WaveDensityPainter::kRampEntries> WaveDensityPainter::colorRamp(const WaveColors& c) {
+std::array<uint32_t, WaveDensityPainter::kRampEntries> WaveDensityPainter::ColorRamp(const WaveColors& c) {
     std::array<uint32_t, kRampEntries> ramp{};
     for (int i = 0; i < kRampEntries; ++i) {
         double t = double(i) / kTopEntry;
         if (t != 0.0) t = std::pow(t, double(c.contrast));
         uint32_t rgb = 0;
         for (int shift : {16, 8, 0}) {
-            const double bg = channelOf(c.background, shift), fg = channelOf(c.foreground, shift);
+            const double bg = ChannelOf(c.background, shift), fg = ChannelOf(c.foreground, shift);
             const double v = std::trunc(bg + (fg - bg) * t);
             // A contrast of NaN or below 0 must not turn into an out-of-range conversion.
             const uint32_t byte = !(v > 0.0) ? 0u : v >= 255.0 ? 255u : uint32_t(v);
@@ -37,17 +37,17 @@ std::array<uint32_t, WaveDensityPainter::kRampEntries> WaveDensityPainter::color
     return ramp;
 }
 
-void WaveDensityPainter::countColumn(int channel, int64_t first, int64_t end, int32_t rows, int32_t* counts,
+void WaveDensityPainter::CountColumn(int channel, int64_t first, int64_t end, int32_t rows, int32_t* counts,
                                      std::vector<int32_t>& diff) const {
     std::fill(diff.begin(), diff.end(), 0);
     const int64_t last = std::min(end, wave_.frames - 1);  // frames with a successor
     if (first < last) {
         const int channels = wave_.channels;
         kv::Pcm16Ptr s = wave_.data() + first * channels + channel;
-        int32_t a = rowOf(*s, rows);
+        int32_t a = RowOf(*s, rows);
         for (int64_t j = first; j < last; ++j) {
             s += channels;
-            const int32_t b = rowOf(*s, rows);
+            const int32_t b = RowOf(*s, rows);
             // Down the picture (a < b) counts rows a .. b - 1, up (a > b)
             // rows b + 1 .. a; equal rows add and remove at the same entry.
             // Without branches: real waves go up and down at random.
@@ -80,14 +80,14 @@ bool WaveDensityPainter::paint(const gfx2d::SurfaceView& target) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const auto ramp = colorRamp(colors_);
+    const auto ramp = ColorRamp(colors_);
 
     const double framesPerColumn = double(wave_.frames) / width;
     for (int band = 0; band < bands; ++band)
         for (int32_t col = 0; col < width; ++col) {
             const auto first = int64_t(std::floor(framesPerColumn * col));
             const auto end = std::min<int64_t>(int64_t(std::floor(framesPerColumn * (col + 1))), wave_.frames);
-            countColumn(band, first, end, rows, &counts[(size_t(band) * width + size_t(col)) * size_t(rows)], diff);
+            CountColumn(band, first, end, rows, &counts[(size_t(band) * width + size_t(col)) * size_t(rows)], diff);
         }
 
     const int32_t largest = std::max(1, *std::max_element(counts.begin(), counts.end()));
@@ -103,7 +103,7 @@ bool WaveDensityPainter::paint(const gfx2d::SurfaceView& target) {
             const int32_t* c = &counts[size_t(band) * width * size_t(rows) + size_t(r)];
             for (int32_t col = 0; col < width; ++col, p += 3, c += rows) {
                 const uint64_t entry = (uint64_t(kTopEntry) * uint64_t(*c) * scale) >> shift;
-                putPixel(p, ramp[size_t(entry)]);
+                PutPixel(p, ramp[size_t(entry)]);
             }
         }
         // Zero line: each byte the larger of the pixel's and the line colour's.

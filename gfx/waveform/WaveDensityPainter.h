@@ -35,15 +35,15 @@ public:
 
     // Ramp entry i: t = i / 254 raised to the contrast, each channel
     // background + (foreground - background) x t, truncated, capped at 255.
-    static std::array<uint32_t, kRampEntries> colorRamp(const WaveColors& colors);
+    static std::array<uint32_t, kRampEntries> ColorRamp(const WaveColors& colors);
     // Row of a sample in a band of `rows` rows: 32767 at the top, -32768 at
     // the bottom.
-    static int32_t rowOf(int32_t sample, int32_t rows) {
+    static int32_t RowOf(int32_t sample, int32_t rows) {
         return rows - 1 - int32_t((int64_t(sample) + 32768) * rows >> 16);
     }
 
 private:
-    void countColumn(int channel, int64_t first, int64_t end, int32_t rows, int32_t* counts,
+    void CountColumn(int channel, int64_t first, int64_t end, int32_t rows, int32_t* counts,
                      std::vector<int32_t>& diff) const;
 
     const WaveFile16& wave_;

@@ -12,15 +12,15 @@ CViewPlayer::~CViewPlayer() = default;
 
 void CViewPlayer::SetClock(window::Clock* clock) {
     std::lock_guard lock(mutex_);
-    const uint32_t before = clock_->nowMs();
+    const uint32_t before = clock_->NowMs();
     clock_ = clock ? clock : ownClock_.get();
     // The estimate goes on from where it stood, on the new clock's time.
-    const uint32_t now = clock_->nowMs();
+    const uint32_t now = clock_->NowMs();
     base_.baseTime += double(uint32_t(before - base_.baseTick)) * 0.001 * base_.tempo;
     base_.baseTick = now;
 }
 
-uint32_t CViewPlayer::Now() const { return clock_->nowMs(); }
+uint32_t CViewPlayer::Now() const { return clock_->NowMs(); }
 
 void CViewPlayer::GetGUID(KVGUID& out) { out = archive_ ? KvId::SentByArchive : KvId::SentByArranger; }
 
@@ -77,7 +77,7 @@ CViewPlayer::TimeBase CViewPlayer::Snapshot() const {
 
 double CViewPlayer::CurrentTime() const {
     std::lock_guard lock(mutex_);
-    const uint32_t elapsed = window::elapsedMs(base_.baseTick, Now());
+    const uint32_t elapsed = window::ElapsedMs(base_.baseTick, Now());
     return double(elapsed) * 0.001 * base_.tempo + base_.baseTime;
 }
 

@@ -26,9 +26,9 @@ bool overlaps(const SurfaceView& a, const SurfaceView& b) {
 }
 
 // Converts n pixels of format sf into format df.
-void convertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, int32_t n) {
+void ConvertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, int32_t n) {
     if (sf == df) {
-        std::memcpy(d, s, size_t(n) * size_t(bytesPerPixel(sf)));
+        std::memcpy(d, s, size_t(n) * size_t(BytesPerPixel(sf)));
     } else if (sf == PixelFormat::Bgr24) {
         for (int32_t i = 0; i < n; ++i, s += 3, d += 4) {
             d[0] = s[0];
@@ -45,7 +45,7 @@ void convertRow(const uint8_t* s, PixelFormat sf, uint8_t* d, PixelFormat df, in
     }
 }
 
-void applyRow(uint8_t* d, const uint8_t* s, size_t bytes, RasterOp op) {
+void ApplyRow(uint8_t* d, const uint8_t* s, size_t bytes, RasterOp op) {
     switch (op) {
         case RasterOp::Copy:
             std::memmove(d, s, bytes);
@@ -65,7 +65,7 @@ struct Clip {
     bool ok = false;
 };
 
-Clip clipTransfer(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from) {
+Clip ClipTransfer(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from) {
     if (!dst.valid() || !src.valid()) return {};
     const Rect f = from.intersect(src.bounds());
     if (f.empty()) return {};
@@ -120,7 +120,7 @@ void fill(const SurfaceView& dst, const Rect& area, Color c) {
 }
 
 void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op) {
-    const Clip c = clipTransfer(dst, at, src, from);
+    const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
     const SourceCopy s = detach(dst, src, c.from);
     const int32_t w = c.from.width();
@@ -129,10 +129,10 @@ void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& 
     for (int32_t y = 0; y < c.from.height(); ++y) {
         const uint8_t* sp = s.view.at(s.from.left, s.from.top + y);
         if (!conv.empty()) {
-            convertRow(sp, s.view.format, conv.data(), dst.format, w);
+            ConvertRow(sp, s.view.format, conv.data(), dst.format, w);
             sp = conv.data();
         }
-        applyRow(dst.at(c.at.x, c.at.y + y), sp, bytes, op);
+        ApplyRow(dst.at(c.at.x, c.at.y + y), sp, bytes, op);
     }
 }
 
@@ -141,8 +141,8 @@ namespace {
 // Copies the source pixels for which keep(x, y, colour) holds, x and y in
 // source coordinates of the caller's view.
 template <class Keep>
-void blitWhere(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Keep keep) {
-    const Clip c = clipTransfer(dst, at, src, from);
+void BlitWhere(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Keep keep) {
+    const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
     const SourceCopy s = detach(dst, src, c.from);
     const int32_t sbpp = s.view.bpp(), dbpp = dst.bpp();
@@ -152,20 +152,20 @@ void blitWhere(const SurfaceView& dst, Point at, const SurfaceView& src, const R
         for (int32_t x = 0; x < c.from.width(); ++x, sp += sbpp, dp += dbpp) {
             const Color rgb = uint32_t(sp[0]) | uint32_t(sp[1]) << 8 | uint32_t(sp[2]) << 16;
             if (!keep(c.from.left + x, c.from.top + y, rgb)) continue;
-            convertRow(sp, s.view.format, dp, dst.format, 1);
+            ConvertRow(sp, s.view.format, dp, dst.format, 1);
         }
     }
 }
 
 }  // namespace
 
-void blitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key) {
+void BlitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key) {
     const Color k = key & 0x00FFFFFFu;
-    blitWhere(dst, at, src, from, [k](int32_t, int32_t, Color rgb) { return rgb != k; });
+    BlitWhere(dst, at, src, from, [k](int32_t, int32_t, Color rgb) { return rgb != k; });
 }
 
-void blitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask) {
-    blitWhere(dst, at, src, from, [&mask](int32_t x, int32_t y, Color) { return mask.test(x, y); });
+void BlitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask) {
+    BlitWhere(dst, at, src, from, [&mask](int32_t x, int32_t y, Color) { return mask.test(x, y); });
 }
 
 namespace {
@@ -173,7 +173,7 @@ namespace {
 // Picks the pixels at byte offsets offs[0..n) of a source row into out,
 // converting between formats.
 template <int SrcBpp, int DstBpp>
-void sampleRow(const uint8_t* row, const ptrdiff_t* offs, int32_t n, uint8_t* out) {
+void SampleRow(const uint8_t* row, const ptrdiff_t* offs, int32_t n, uint8_t* out) {
     for (int32_t i = 0; i < n; ++i, out += DstBpp) {
         const uint8_t* p = row + offs[i];
         if constexpr (SrcBpp == 4 && DstBpp == 4) {
@@ -190,8 +190,8 @@ void sampleRow(const uint8_t* row, const ptrdiff_t* offs, int32_t n, uint8_t* ou
 using SampleRowFn = void (*)(const uint8_t*, const ptrdiff_t*, int32_t, uint8_t*);
 
 SampleRowFn sampler(PixelFormat from, PixelFormat to) {
-    if (from == PixelFormat::Bgra32) return to == PixelFormat::Bgra32 ? sampleRow<4, 4> : sampleRow<4, 3>;
-    return to == PixelFormat::Bgra32 ? sampleRow<3, 4> : sampleRow<3, 3>;
+    if (from == PixelFormat::Bgra32) return to == PixelFormat::Bgra32 ? SampleRow<4, 4> : SampleRow<4, 3>;
+    return to == PixelFormat::Bgra32 ? SampleRow<3, 4> : SampleRow<3, 3>;
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, con
             pick(s.view.row(sy - sb.top + s.from.top), offs.data() + first, last - first, line.data());
             sampledRow = sy;
         }
-        applyRow(dst.at(d.left + first, y), line.data(), line.size(), op);
+        ApplyRow(dst.at(d.left + first, y), line.data(), line.size(), op);
     }
 }
 

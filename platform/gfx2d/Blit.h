@@ -25,10 +25,10 @@ void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& 
 
 // As blit with Copy, leaving out source pixels whose red, green and blue
 // equal the key's.
-void blitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key);
+void BlitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key);
 
 // As blit with Copy, only where `mask` (in source coordinates) is set.
-void blitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask);
+void BlitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask);
 
 // Nearest-pixel scaling of `from` in src onto `to` in dst.
 void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from,

@@ -9,7 +9,7 @@ namespace kv::gfx2d {
 namespace {
 
 // 5-bit channel to 8 bits, top bits repeated into the bottom ones.
-uint8_t expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
+uint8_t Expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
 
 }  // namespace
 
@@ -17,7 +17,7 @@ std::string DibInfo::problem() const {
     if (compression != 0) return "compressed bitmaps are not read";
     // The height may be any 32-bit number here, its negation included.
     const int64_t h = height < 0 ? -int64_t{height} : int64_t{height};
-    if (h > kMaxDimension || !sizeAllowed(width, static_cast<int32_t>(h)))
+    if (h > kMaxDimension || !SizeAllowed(width, static_cast<int32_t>(h)))
         return "a picture of " + std::to_string(width) + " x " + std::to_string(h) + " pixels is beyond the limit of " +
                std::to_string(kMaxDimension) + " pixels a side and " + std::to_string(kMaxPixels) + " pixels in all";
     switch (bitCount) {
@@ -37,14 +37,14 @@ std::string DibInfo::problem() const {
     }
 }
 
-size_t DibInfo::paletteEntries() const {
+size_t DibInfo::PaletteEntries() const {
     if (bitCount > 8) return 0;
     return colorsUsed != 0 ? colorsUsed : size_t(1) << bitCount;
 }
 
-size_t DibInfo::rowBytes() const { return (size_t(width) * bitCount + 31) / 32 * 4; }
+size_t DibInfo::RowBytes() const { return (size_t(width) * bitCount + 31) / 32 * 4; }
 
-std::optional<DibInfo> parseDibInfo(std::span<const uint8_t> h) {
+std::optional<DibInfo> ParseDibInfo(std::span<const uint8_t> h) {
     if (h.size() < DibInfo::kHeaderBytes) return std::nullopt;
     DibInfo i;
     i.headerSize = LeU32(h.data());
@@ -57,11 +57,11 @@ std::optional<DibInfo> parseDibInfo(std::span<const uint8_t> h) {
     return i;
 }
 
-bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<const uint8_t> pixels,
+bool DrawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<const uint8_t> pixels,
              const SurfaceView& dst) {
-    if (!info.supported() || pixels.size() < info.pixelBytes()) return false;
+    if (!info.supported() || pixels.size() < info.PixelBytes()) return false;
     if (!dst.valid()) return true;
-    const size_t entries = std::min(info.paletteEntries(), palette.size() / 4);
+    const size_t entries = std::min(info.PaletteEntries(), palette.size() / 4);
     auto paletteColor = [&](uint32_t index) -> Color {
         if (index >= entries) return 0;
         const uint8_t* e = palette.data() + size_t(index) * 4;
@@ -71,8 +71,8 @@ bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<co
     const int32_t cols = std::min(info.width, dst.width);
     const int32_t bpp = dst.bpp();
     for (int32_t y = 0; y < rows; ++y) {
-        const int32_t stored = info.bottomUp() ? info.rows() - 1 - y : y;
-        const uint8_t* s = pixels.data() + size_t(stored) * info.rowBytes();
+        const int32_t stored = info.BottomUp() ? info.rows() - 1 - y : y;
+        const uint8_t* s = pixels.data() + size_t(stored) * info.RowBytes();
         uint8_t* d = dst.row(y);
         for (int32_t x = 0; x < cols; ++x, d += bpp) {
             Color c = 0;
@@ -88,8 +88,8 @@ bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<co
                     break;
                 case 16: {
                     const uint32_t v = LeU16(s + 2 * x);
-                    c = expand5(v & 0x1F) | uint32_t(expand5((v >> 5) & 0x1F)) << 8 |
-                        uint32_t(expand5((v >> 10) & 0x1F)) << 16;
+                    c = Expand5(v & 0x1F) | uint32_t(Expand5((v >> 5) & 0x1F)) << 8 |
+                        uint32_t(Expand5((v >> 10) & 0x1F)) << 16;
                     break;
                 }
                 case 24:

@@ -24,26 +24,26 @@ struct DibInfo {
     static constexpr uint32_t kMaxPaletteEntries = 256;
 
     int32_t rows() const { return height < 0 ? -height : height; }
-    bool bottomUp() const { return height > 0; }
-    // Uncompressed, 1/4/8/16/24/32 bits, a size that sizeAllowed accepts,
+    bool BottomUp() const { return height > 0; }
+    // Uncompressed, 1/4/8/16/24/32 bits, a size that SizeAllowed accepts,
     // colour table of at most 256 entries.
     bool supported() const { return problem().empty(); }
     // Why the bitmap is not supported, in words for a message; empty when it is.
     std::string problem() const;
-    size_t paletteEntries() const;  // 0 above 8 bits per pixel
-    size_t rowBytes() const;        // padded to 32 bits
-    size_t pixelBytes() const { return rowBytes() * size_t(rows()); }
+    size_t PaletteEntries() const;  // 0 above 8 bits per pixel
+    size_t RowBytes() const;        // padded to 32 bits
+    size_t PixelBytes() const { return RowBytes() * size_t(rows()); }
 };
 
 // Reads the little-endian information header; nothing when it is shorter
 // than 40 bytes or declares itself shorter.
-std::optional<DibInfo> parseDibInfo(std::span<const uint8_t> header);
+std::optional<DibInfo> ParseDibInfo(std::span<const uint8_t> header);
 
 // Draws the bitmap into dst with its top row at row 0 (clipped to dst).
 // palette holds the colour table as stored (blue, green, red, unused per
 // entry); indexes beyond it draw black. False, drawing nothing, when the
 // bitmap is not supported or the pixel data is short.
-bool drawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<const uint8_t> pixels,
+bool DrawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<const uint8_t> pixels,
              const SurfaceView& dst);
 
 }  // namespace kv::gfx2d

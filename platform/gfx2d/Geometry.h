@@ -19,7 +19,7 @@ struct Rect {
     int32_t right = 0;
     int32_t bottom = 0;
 
-    static constexpr Rect fromSize(int32_t x, int32_t y, int32_t w, int32_t h) { return Rect{x, y, x + w, y + h}; }
+    static constexpr Rect FromSize(int32_t x, int32_t y, int32_t w, int32_t h) { return Rect{x, y, x + w, y + h}; }
     constexpr int32_t width() const { return right - left; }
     constexpr int32_t height() const { return bottom - top; }
     constexpr bool empty() const { return right <= left || bottom <= top; }

@@ -6,7 +6,7 @@
 namespace kv::gfx2d {
 
 Mask1::Mask1(int32_t width, int32_t height) {
-    if (!sizeAllowed(width, height)) return;
+    if (!SizeAllowed(width, height)) return;
     width_ = width;
     height_ = height;
     words_ = (width + 31) / 32;
@@ -20,7 +20,7 @@ void Mask1::set(int32_t x, int32_t y, bool on) {
     w = on ? (w | bit) : (w & ~bit);
 }
 
-void Mask1::setSpan(int32_t y, int32_t x0, int32_t x1) {
+void Mask1::SetSpan(int32_t y, int32_t x0, int32_t x1) {
     if (y < 0 || y >= height_) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);

@@ -13,12 +13,12 @@ namespace kv::gfx2d {
 class Mask1 {
 public:
     Mask1() = default;
-    // All bits clear; a size that sizeAllowed refuses gives an empty mask.
+    // All bits clear; a size that SizeAllowed refuses gives an empty mask.
     Mask1(int32_t width, int32_t height);
 
     // Bit set where pred(pixel colour) holds, for every pixel of the surface.
     template <class Pred>
-    static Mask1 fromSurface(const SurfaceView& s, Pred pred) {
+    static Mask1 FromSurface(const SurfaceView& s, Pred pred) {
         if (!s.valid()) return {};
         Mask1 m(s.width, s.height);
         for (int32_t y = 0; y < s.height; ++y) {
@@ -36,7 +36,7 @@ public:
 
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
-    int32_t wordsPerRow() const { return words_; }
+    int32_t WordsPerRow() const { return words_; }
     bool empty() const { return bits_.empty(); }
 
     bool test(int32_t x, int32_t y) const {  // false outside the mask
@@ -45,7 +45,7 @@ public:
     }
     void set(int32_t x, int32_t y, bool on = true);  // ignored outside the mask
     // Sets the bits x0 <= x < x1 of row y (clipped).
-    void setSpan(int32_t y, int32_t x0, int32_t x1);
+    void SetSpan(int32_t y, int32_t x0, int32_t x1);
     uint32_t* row(int32_t y) { return bits_.data() + size_t(y) * words_; }
     const uint32_t* row(int32_t y) const { return bits_.data() + size_t(y) * words_; }
     int64_t count() const;

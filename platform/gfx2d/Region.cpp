@@ -11,7 +11,7 @@ struct Edge {
 };
 
 // Smallest integer >= num / den, den > 0.
-__int128 ceilDiv(__int128 num, __int128 den) {
+__int128 CeilDiv(__int128 num, __int128 den) {
     const __int128 q = num / den;
     return (num % den != 0 && num > 0) ? q + 1 : q;
 }
@@ -23,14 +23,14 @@ int64_t crossing(const Edge& e, int64_t y) {
     // Wide arithmetic: int32 coordinates make products beyond 64 bits.
     const __int128 dy = e.y1 - e.y0;
     const __int128 num = 2 * __int128(e.x0) * dy + (2 * __int128(y) + 1 - 2 * e.y0) * (e.x1 - e.x0) - dy;
-    return int64_t(ceilDiv(num, 2 * dy));
+    return int64_t(CeilDiv(num, 2 * dy));
 }
 
-int32_t clampCoord(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); }
+int32_t ClampCoord(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); }
 
 }  // namespace
 
-Region Region::fromRect(const Rect& r) {
+Region Region::FromRect(const Rect& r) {
     Region g;
     const Rect c = r.intersect(kCoordinateLimit);
     if (c.empty()) return g;
@@ -40,7 +40,7 @@ Region Region::fromRect(const Rect& r) {
     return g;
 }
 
-Region Region::fromPolygon(std::span<const Point> points, const Rect& clipTo) {
+Region Region::FromPolygon(std::span<const Point> points, const Rect& clipTo) {
     Region g;
     const size_t n = points.size();
     if (n < 3) return g;
@@ -85,7 +85,7 @@ Region Region::fromPolygon(std::span<const Point> points, const Rect& clipTo) {
             if (before == 0 && winding != 0) {
                 start = x;
             } else if (before != 0 && winding == 0) {
-                const int32_t x0 = clampCoord(start, clip.left, clip.right), x1 = clampCoord(x, clip.left, clip.right);
+                const int32_t x0 = ClampCoord(start, clip.left, clip.right), x1 = ClampCoord(x, clip.left, clip.right);
                 if (x1 <= x0) continue;
                 Span s{int32_t(y), x0, x1};
                 if (!g.spans_.empty() && g.spans_.back().y == s.y && g.spans_.back().x1 >= s.x0) {
@@ -108,9 +108,9 @@ bool Region::contains(int32_t x, int32_t y) const {
     return it != spans_.end() && it->y == y && it->x0 <= x && x < it->x1;
 }
 
-Mask1 Region::toMask(int32_t width, int32_t height) const {
+Mask1 Region::ToMask(int32_t width, int32_t height) const {
     Mask1 m(width, height);
-    for (const Span& s : spans_) m.setSpan(s.y, s.x0, s.x1);
+    for (const Span& s : spans_) m.SetSpan(s.y, s.x0, s.x1);
     return m;
 }
 

@@ -27,11 +27,11 @@ public:
     static constexpr Rect kCoordinateLimit{-(1 << 16), -(1 << 16), 1 << 16, 1 << 16};
 
     Region() = default;
-    static Region fromRect(const Rect& r);
+    static Region FromRect(const Rect& r);
     // Closed polygon (the last point joins the first), non-zero winding,
     // keeping only the pixels inside `clip` (the part where the region is
     // used, such as a window's area): the work grows with the rows kept.
-    static Region fromPolygon(std::span<const Point> points, const Rect& clip = kCoordinateLimit);
+    static Region FromPolygon(std::span<const Point> points, const Rect& clip = kCoordinateLimit);
 
     bool empty() const { return spans_.empty(); }
     Rect bounds() const { return bounds_; }
@@ -39,7 +39,7 @@ public:
     // Spans sorted by row and then by x, never touching or overlapping.
     const std::vector<Span>& spans() const { return spans_; }
     // Mask of the given size whose pixel (x, y) is set when the region holds it.
-    Mask1 toMask(int32_t width, int32_t height) const;
+    Mask1 ToMask(int32_t width, int32_t height) const;
 
 private:
     std::vector<Span> spans_;

@@ -12,10 +12,10 @@ public:
     virtual ~RegionTarget() = default;
     // Takes over the region, in the target's own pixel coordinates; false
     // when the target refuses it (the region is then dropped).
-    virtual bool applyRegion(Region region, bool redraw) = 0;
+    virtual bool ApplyRegion(Region region, bool redraw) = 0;
     // The part of the target's coordinates where a region matters (a
     // window's own area, say); shapes are computed only there.
-    virtual Rect regionLimit() const { return Region::kCoordinateLimit; }
+    virtual Rect RegionLimit() const { return Region::kCoordinateLimit; }
 };
 
 }  // namespace kv::gfx2d

@@ -12,7 +12,7 @@ Color SurfaceView::pixel(int32_t x, int32_t y) const {
     return c;
 }
 
-void SurfaceView::setPixel(int32_t x, int32_t y, Color c) const {
+void SurfaceView::SetPixel(int32_t x, int32_t y, Color c) const {
     if (!valid() || !bounds().contains(x, y)) return;
     uint8_t* p = at(x, y);
     p[0] = uint8_t(c);
@@ -29,8 +29,8 @@ SurfaceView SurfaceView::sub(const Rect& r) const {
 
 Surface::Surface(int32_t width, int32_t height, PixelFormat format) {
     view_.format = format;
-    if (!sizeAllowed(width, height)) return;
-    const ptrdiff_t pitch = (ptrdiff_t(width) * bytesPerPixel(format) + 3) & ~ptrdiff_t(3);
+    if (!SizeAllowed(width, height)) return;
+    const ptrdiff_t pitch = (ptrdiff_t(width) * BytesPerPixel(format) + 3) & ~ptrdiff_t(3);
     pixels_.assign(size_t(pitch) * size_t(height), 0);
     view_ = SurfaceView{pixels_.data(), width, height, pitch, format};
 }

@@ -17,7 +17,7 @@ using Color = uint32_t;
 
 enum class PixelFormat : uint8_t { Bgr24 = 3, Bgra32 = 4 };
 
-constexpr int32_t bytesPerPixel(PixelFormat f) { return static_cast<int32_t>(f); }
+constexpr int32_t BytesPerPixel(PixelFormat f) { return static_cast<int32_t>(f); }
 
 // Largest width or height a surface may have; larger sizes come only from
 // damaged files or arithmetic faults.
@@ -29,7 +29,7 @@ inline constexpr int32_t kMaxDimension = 32768;
 inline constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
 
 // Whether width x height is a size a surface, mask or picture may have.
-constexpr bool sizeAllowed(int32_t width, int32_t height) {
+constexpr bool SizeAllowed(int32_t width, int32_t height) {
     return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
            int64_t{width} * height <= kMaxPixels;
 }
@@ -41,7 +41,7 @@ struct SurfaceView {
     ptrdiff_t pitch = 0;  // bytes from one row to the next; negative for bottom-up rows
     PixelFormat format = PixelFormat::Bgra32;
 
-    int32_t bpp() const { return bytesPerPixel(format); }
+    int32_t bpp() const { return BytesPerPixel(format); }
     Rect bounds() const { return Rect{0, 0, width, height}; }
     // Usable when it has memory, a size, and rows that do not overlap.
     bool valid() const {
@@ -53,7 +53,7 @@ struct SurfaceView {
     uint8_t* at(int32_t x, int32_t y) const { return row(y) + static_cast<ptrdiff_t>(x) * bpp(); }
 
     Color pixel(int32_t x, int32_t y) const;             // 0 outside the surface
-    void setPixel(int32_t x, int32_t y, Color c) const;  // ignored outside the surface
+    void SetPixel(int32_t x, int32_t y, Color c) const;  // ignored outside the surface
     // The part of this view inside r (clipped), sharing the memory.
     SurfaceView sub(const Rect& r) const;
 };
@@ -62,7 +62,7 @@ class Surface {
 public:
     Surface() = default;
     // Rows are padded to a multiple of 4 bytes, like device-independent
-    // bitmaps, and start zeroed. A size that sizeAllowed refuses gives an
+    // bitmaps, and start zeroed. A size that SizeAllowed refuses gives an
     // empty surface.
     Surface(int32_t width, int32_t height, PixelFormat format);
 

@@ -59,35 +59,35 @@ public:
     virtual const char* name() const = 0;
 
     // Real windows, created hidden, in screen pixels.
-    virtual void createTopLevel(WindowId id, const Rect& screenRect, WindowKind kind) = 0;
-    virtual void destroyTopLevel(WindowId id) = 0;
-    virtual void setTopLevelRect(WindowId id, const Rect& screenRect) = 0;
-    virtual void showTopLevel(WindowId id, bool shown) = 0;
+    virtual void CreateTopLevel(WindowId id, const Rect& screenRect, WindowKind kind) = 0;
+    virtual void DestroyTopLevel(WindowId id) = 0;
+    virtual void SetTopLevelRect(WindowId id, const Rect& screenRect) = 0;
+    virtual void ShowTopLevel(WindowId id, bool shown) = 0;
     // Raising without activation only restacks: the focus stays where it is.
-    virtual void raiseTopLevel(WindowId id, bool activate) = 0;
-    virtual void lowerTopLevel(WindowId id) = 0;
+    virtual void RaiseTopLevel(WindowId id, bool activate) = 0;
+    virtual void LowerTopLevel(WindowId id) = 0;
     // Iconified by the window system; showing or raising it again restores it.
-    virtual void minimiseTopLevel(WindowId id) = 0;
+    virtual void MinimiseTopLevel(WindowId id) = 0;
     // The window system keeps the window above its owner (kNoWindow: none)
     // and may treat it as the owner's dialog.
-    virtual void setTopLevelOwner(WindowId id, WindowId owner) = 0;
-    virtual void setAlwaysOnTop(WindowId id, bool onTop) = 0;
+    virtual void SetTopLevelOwner(WindowId id, WindowId owner) = 0;
+    virtual void SetAlwaysOnTop(WindowId id, bool onTop) = 0;
     // null: rectangular again.
-    virtual void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) = 0;
-    virtual void setTitle(WindowId id, const std::string& utf8) = 0;
-    virtual void setIcon(WindowId id, const gfx2d::SurfaceView& icon) = 0;
-    virtual void focusTopLevel(WindowId id) = 0;
+    virtual void SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) = 0;
+    virtual void SetTitle(WindowId id, const std::string& utf8) = 0;
+    virtual void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) = 0;
+    virtual void FocusTopLevel(WindowId id) = 0;
 
     // Appends the events that arrived since the last call.
     virtual void poll(std::vector<RawEvent>& out) = 0;
-    virtual Size screenSize() const = 0;
-    virtual Point cursorPos() const = 0;      // screen pixels
-    virtual int32_t buttonState() const = 0;  // MouseButton bits held now
-    virtual bool keyDown(int32_t keyCode) const = 0;
+    virtual Size ScreenSize() const = 0;
+    virtual Point CursorPos() const = 0;      // screen pixels
+    virtual int32_t ButtonState() const = 0;  // MouseButton bits held now
+    virtual bool KeyDown(int32_t keyCode) const = 0;
     virtual int32_t modifiers() const = 0;  // Modifier bits held now
-    virtual void setCursor(CursorKind kind) = 0;
+    virtual void SetCursor(CursorKind kind) = 0;
     // A colour cursor from a 32-bit picture (alpha 0 is transparent).
-    virtual void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) = 0;
+    virtual void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) = 0;
 
     // Shows the composed frame of one top-level window.
     virtual void present(const Composition& frame) = 0;

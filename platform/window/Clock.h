@@ -9,17 +9,17 @@ namespace kv::window {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual uint32_t nowMs() const = 0;
+    virtual uint32_t NowMs() const = 0;
     // Waits; a manual clock just advances.
-    virtual void sleepMs(uint32_t ms) = 0;
+    virtual void SleepMs(uint32_t ms) = 0;
 };
 
 // Monotonic system time since the clock was made.
 class SteadyClock : public Clock {
 public:
     SteadyClock();
-    uint32_t nowMs() const override;
-    void sleepMs(uint32_t ms) override;
+    uint32_t NowMs() const override;
+    void SleepMs(uint32_t ms) override;
 
 private:
     int64_t startNs_;
@@ -30,8 +30,8 @@ private:
 class ManualClock : public Clock {
 public:
     explicit ManualClock(uint32_t start = 0) : now_(start) {}
-    uint32_t nowMs() const override { return now_.load(); }
-    void sleepMs(uint32_t ms) override { now_ += ms; }
+    uint32_t NowMs() const override { return now_.load(); }
+    void SleepMs(uint32_t ms) override { now_ += ms; }
     void advance(uint32_t ms) { now_ += ms; }
     void set(uint32_t ms) { now_ = ms; }
 
@@ -40,6 +40,6 @@ private:
 };
 
 // Wrap-safe elapsed time from a to b.
-inline uint32_t elapsedMs(uint32_t a, uint32_t b) { return b - a; }
+inline uint32_t ElapsedMs(uint32_t a, uint32_t b) { return b - a; }
 
 }  // namespace kv::window

@@ -36,7 +36,7 @@ constexpr Substitute kSubstitutes[] = {
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.
-std::u32string decodeUtf8(std::string_view s) {
+std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -95,7 +95,7 @@ FontLibrary::~FontLibrary() {
     if (impl_->ft) FT_Done_FreeType(impl_->ft);
 }
 
-int32_t FontLibrary::addFontFile(const std::string& path) {
+int32_t FontLibrary::AddFontFile(const std::string& path) {
     std::error_code ec;
     if (impl_->config == nullptr || !std::filesystem::is_regular_file(path, ec)) return 0;
     int count = 0;
@@ -113,7 +113,7 @@ int32_t FontLibrary::addFontFile(const std::string& path) {
     return count;
 }
 
-bool FontLibrary::removeFontFile(const std::string& path) {
+bool FontLibrary::RemoveFontFile(const std::string& path) {
     auto& list = impl_->appFonts;
     auto it = std::find(list.begin(), list.end(), path);
     if (it == list.end()) return false;
@@ -126,7 +126,7 @@ bool FontLibrary::removeFontFile(const std::string& path) {
     return true;
 }
 
-void FontLibrary::refreshFamilies() {
+void FontLibrary::RefreshFamilies() {
     if (!impl_->familiesStale) return;
     impl_->families.clear();
     FcPattern* pat = FcPatternCreate();
@@ -148,12 +148,12 @@ void FontLibrary::refreshFamilies() {
 }
 
 std::vector<std::string> FontLibrary::families() {
-    refreshFamilies();
+    RefreshFamilies();
     return impl_->families;
 }
 
-std::string FontLibrary::substituteFor(const std::string& family) {
-    refreshFamilies();
+std::string FontLibrary::SubstituteFor(const std::string& family) {
+    RefreshFamilies();
     const std::string key = lower(family);
     for (const std::string& f : impl_->families)
         if (lower(f) == key) return f;
@@ -162,18 +162,18 @@ std::string FontLibrary::substituteFor(const std::string& family) {
     return family;
 }
 
-bool FontLibrary::isInstalled(const std::string& family) {
+bool FontLibrary::IsInstalled(const std::string& family) {
     if (family.empty()) return false;
-    refreshFamilies();
-    const std::string key = lower(substituteFor(family));
+    RefreshFamilies();
+    const std::string key = lower(SubstituteFor(family));
     for (const std::string& f : impl_->families)
         if (lower(f) == key) return true;
     return false;
 }
 
-std::string FontLibrary::resolveFile(const FontSpec& spec) {
+std::string FontLibrary::ResolveFile(const FontSpec& spec) {
     if (impl_->config == nullptr) return {};
-    const std::string family = substituteFor(spec.family);
+    const std::string family = SubstituteFor(spec.family);
     FcPattern* pat = FcPatternCreate();
     if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, spec.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -199,14 +199,14 @@ std::string FontLibrary::resolveFile(const FontSpec& spec) {
 }
 
 FontLibrary::Face* FontLibrary::face(const FontSpec& spec) {
-    std::string file = resolveFile(spec);
+    std::string file = ResolveFile(spec);
     if (file.empty() || impl_->ft == nullptr) return nullptr;
     int index = 0;
     if (auto hash = file.rfind('#'); hash != std::string::npos && file.find('/', hash) == std::string::npos) {
         index = std::atoi(file.c_str() + hash + 1);
         file.resize(hash);
     }
-    const int32_t px = std::clamp(pixelSize(spec.pointSize), 1, 1000);
+    const int32_t px = std::clamp(PixelSize(spec.pointSize), 1, 1000);
     const std::string key = file + "|" + std::to_string(index) + "|" + std::to_string(px);
     auto it = impl_->faces.find(key);
     if (it != impl_->faces.end()) return it->second.ft ? &it->second : nullptr;
@@ -225,7 +225,7 @@ TextExtent FontLibrary::measure(const FontSpec& spec, std::string_view utf8) {
     Face* f = face(spec);
     if (f == nullptr) return {};
     int64_t width = 0;
-    for (char32_t cp : decodeUtf8(utf8)) {
+    for (char32_t cp : DecodeUtf8(utf8)) {
         if (FT_Load_Char(f->ft, cp, FT_LOAD_DEFAULT) != 0) continue;
         width += f->ft->glyph->advance.x;
     }
@@ -240,7 +240,7 @@ void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, cons
     const uint8_t cb = color & 0xFF, cg = (color >> 8) & 0xFF, cr = (color >> 16) & 0xFF;
     int64_t penX = int64_t(x) << 6;
     const int32_t baseline = y + f->ascender;
-    for (char32_t cp : decodeUtf8(utf8)) {
+    for (char32_t cp : DecodeUtf8(utf8)) {
         if (FT_Load_Char(f->ft, cp, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot g = f->ft->glyph;
         const FT_Bitmap& bm = g->bitmap;
@@ -266,7 +266,7 @@ void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, cons
     }
 }
 
-std::string FontLibrary::cp1252ToUtf8(std::string_view text) {
+std::string FontLibrary::Cp1252ToUtf8(std::string_view text) {
     // 0x80..0x9F of Windows-1252; 0 marks the five unassigned bytes.
     static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,

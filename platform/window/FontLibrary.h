@@ -37,19 +37,19 @@ public:
 
     // Installs a font file for this process; the number of faces it brought
     // (0 when the file is missing or no font).
-    int32_t addFontFile(const std::string& path);
-    // Uninstalls a file that addFontFile installed; false when it did not.
-    bool removeFontFile(const std::string& path);
+    int32_t AddFontFile(const std::string& path);
+    // Uninstalls a file that AddFontFile installed; false when it did not.
+    bool RemoveFontFile(const std::string& path);
     std::vector<std::string> families();
     // The family is installed, or its substitute is.
-    bool isInstalled(const std::string& family);
+    bool IsInstalled(const std::string& family);
     // The family used for a name: the substitute of a classic desktop font the
     // system lacks, else the name itself.
-    std::string substituteFor(const std::string& family);
+    std::string SubstituteFor(const std::string& family);
     // The file fontconfig picks for the request (empty when there is none).
-    std::string resolveFile(const FontSpec& spec);
+    std::string ResolveFile(const FontSpec& spec);
 
-    static int32_t pixelSize(int32_t pointSize) { return (pointSize * 96 + 36) / 72; }
+    static int32_t PixelSize(int32_t pointSize) { return (pointSize * 96 + 36) / 72; }
     // Width is the sum of the advances; height is the font's line height.
     TextExtent measure(const FontSpec& spec, std::string_view utf8);
     // Text with the top of its line at (x, y), anti-aliased over what is there.
@@ -57,12 +57,12 @@ public:
               gfx2d::Color color);
 
     // Skin texts are 8-bit Windows-1252; the window layer speaks UTF-8.
-    static std::string cp1252ToUtf8(std::string_view text);
+    static std::string Cp1252ToUtf8(std::string_view text);
 
 private:
     struct Face;
     Face* face(const FontSpec& spec);
-    void refreshFamilies();
+    void RefreshFamilies();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -72,7 +72,7 @@ void GlCompositor::upload(Texture& t, const CompositionItem& item) {
     uploaded_ += staging_.size();
 }
 
-void GlCompositor::renderGlView(Texture& t, const CompositionItem& item) {
+void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
     const int32_t w = item.dest.width(), h = item.dest.height();
     if (w <= 0 || h <= 0) return;
     if (t.tex == 0 || t.width != w || t.height != h) {
@@ -116,7 +116,7 @@ Rect unite(const Rect& a, const Rect& b) {
 }  // namespace
 
 Rect GlCompositor::damage(Frame& f, const Composition& c) {
-    const Rect all = Rect::fromSize(0, 0, c.width, c.height);
+    const Rect all = Rect::FromSize(0, 0, c.width, c.height);
     std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
     layout.reserve(c.items.size());
     for (const CompositionItem& item : c.items)
@@ -138,7 +138,7 @@ Rect GlCompositor::damage(Frame& f, const Composition& c) {
     return d.intersect(all);
 }
 
-void GlCompositor::drawItems(const Composition& c, const Rect& area) {
+void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     glViewport(0, 0, c.width, c.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -186,7 +186,7 @@ void GlCompositor::compose(const Composition& c) {
     if (c.width <= 0 || c.height <= 0) return;
     // GL views first: their framebuffers must be drawn before the window is.
     for (const CompositionItem& item : c.items)
-        if (item.gl != nullptr) renderGlView(textures_[item.id], item);
+        if (item.gl != nullptr) RenderGlView(textures_[item.id], item);
     for (const CompositionItem& item : c.items)
         if (item.gl == nullptr && item.surface != nullptr && !item.surface->empty() && !item.clip.empty())
             upload(textures_[item.id], item);
@@ -207,11 +207,11 @@ void GlCompositor::compose(const Composition& c) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
         t.width = c.width;
         t.height = c.height;
-        area = Rect::fromSize(0, 0, c.width, c.height);
+        area = Rect::FromSize(0, 0, c.width, c.height);
     }
     if (!area.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        drawItems(c, area);
+        DrawItems(c, area);
     }
     // The window's own buffer is not kept between frames: copy the whole
     // picture, turning it the right way up.
@@ -222,7 +222,7 @@ void GlCompositor::compose(const Composition& c) {
     glDisable(GL_TEXTURE_2D);
 }
 
-void GlCompositor::readPixels(int32_t width, int32_t height, gfx2d::Surface& out) {
+void GlCompositor::ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out) {
     out = gfx2d::Surface(width, height, gfx2d::PixelFormat::Bgra32);
     if (out.empty()) return;
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);

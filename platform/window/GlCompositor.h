@@ -26,13 +26,13 @@ public:
     // The window is gone: its texture and framebuffer go too.
     void forget(WindowId id);
     // The current framebuffer's pixels, top row first, as 32-bit pixels.
-    static void readPixels(int32_t width, int32_t height, gfx2d::Surface& out);
+    static void ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out);
     // Texel bytes sent to textures so far (for tests and benchmarks).
-    uint64_t bytesUploaded() const { return uploaded_; }
+    uint64_t BytesUploaded() const { return uploaded_; }
     // Pixels redrawn into the kept pictures so far.
-    uint64_t pixelsRedrawn() const { return redrawn_; }
+    uint64_t PixelsRedrawn() const { return redrawn_; }
     // Windows whose textures or kept pictures are held (for tests).
-    size_t windowsHeld() const { return textures_.size() + frames_.size(); }
+    size_t WindowsHeld() const { return textures_.size() + frames_.size(); }
 
 private:
     struct Texture {
@@ -48,9 +48,9 @@ private:
         std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;  // id, place, clip, shaped
     };
     void upload(Texture& t, const CompositionItem& item);
-    void renderGlView(Texture& t, const CompositionItem& item);
+    void RenderGlView(Texture& t, const CompositionItem& item);
     Rect damage(Frame& f, const Composition& c);
-    void drawItems(const Composition& c, const Rect& area);
+    void DrawItems(const Composition& c, const Rect& area);
 
     std::map<WindowId, Texture> textures_;
     std::map<WindowId, Frame> frames_;

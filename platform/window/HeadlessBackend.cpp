@@ -8,13 +8,13 @@
 namespace kv::window {
 
 namespace {
-std::string rectText(const Rect& r) {
+std::string RectText(const Rect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width()) + "x" +
            std::to_string(r.height());
 }
 }  // namespace
 
-void HeadlessBackend::createTopLevel(WindowId id, const Rect& r, WindowKind kind) {
+void HeadlessBackend::CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) {
     NativeWindow w;
     w.rect = r;
     w.kind = kind;
@@ -22,24 +22,24 @@ void HeadlessBackend::createTopLevel(WindowId id, const Rect& r, WindowKind kind
     order_.push_back(id);
     // A new window opens below the always-on-top ones, as on a real desktop.
     std::stable_partition(order_.begin(), order_.end(), [this](WindowId x) { return !natives_[x].onTop; });
-    log_.push_back("create " + std::to_string(id) + " " + rectText(r) + (kind == WindowKind::Popup ? " popup" : ""));
+    log_.push_back("create " + std::to_string(id) + " " + RectText(r) + (kind == WindowKind::Popup ? " popup" : ""));
 }
 
-void HeadlessBackend::destroyTopLevel(WindowId id) {
+void HeadlessBackend::DestroyTopLevel(WindowId id) {
     natives_.erase(id);
     shapes_.erase(id);
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     log_.push_back("destroy " + std::to_string(id));
 }
 
-void HeadlessBackend::setTopLevelRect(WindowId id, const Rect& r) {
+void HeadlessBackend::SetTopLevelRect(WindowId id, const Rect& r) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.rect = r;
-    log_.push_back("rect " + std::to_string(id) + " " + rectText(r));
+    log_.push_back("rect " + std::to_string(id) + " " + RectText(r));
 }
 
-void HeadlessBackend::showTopLevel(WindowId id, bool shown) {
+void HeadlessBackend::ShowTopLevel(WindowId id, bool shown) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.shown = shown;
@@ -47,7 +47,7 @@ void HeadlessBackend::showTopLevel(WindowId id, bool shown) {
     log_.push_back(std::string(shown ? "show " : "hide ") + std::to_string(id));
 }
 
-void HeadlessBackend::raiseTopLevel(WindowId id, bool activate) {
+void HeadlessBackend::RaiseTopLevel(WindowId id, bool activate) {
     if (natives_.count(id) == 0) return;
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     order_.push_back(id);
@@ -55,7 +55,7 @@ void HeadlessBackend::raiseTopLevel(WindowId id, bool activate) {
     log_.push_back("raise " + std::to_string(id) + (activate ? " activate" : ""));
 }
 
-void HeadlessBackend::lowerTopLevel(WindowId id) {
+void HeadlessBackend::LowerTopLevel(WindowId id) {
     if (natives_.count(id) == 0) return;
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     order_.insert(order_.begin(), id);
@@ -63,21 +63,21 @@ void HeadlessBackend::lowerTopLevel(WindowId id) {
     log_.push_back("lower " + std::to_string(id));
 }
 
-void HeadlessBackend::minimiseTopLevel(WindowId id) {
+void HeadlessBackend::MinimiseTopLevel(WindowId id) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.minimised = true;
     log_.push_back("minimise " + std::to_string(id));
 }
 
-void HeadlessBackend::setTopLevelOwner(WindowId id, WindowId owner) {
+void HeadlessBackend::SetTopLevelOwner(WindowId id, WindowId owner) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.owner = owner;
     log_.push_back("owner " + std::to_string(id) + " " + std::to_string(owner));
 }
 
-void HeadlessBackend::setAlwaysOnTop(WindowId id, bool onTop) {
+void HeadlessBackend::SetAlwaysOnTop(WindowId id, bool onTop) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.onTop = onTop;
@@ -85,7 +85,7 @@ void HeadlessBackend::setAlwaysOnTop(WindowId id, bool onTop) {
     log_.push_back("on-top " + std::to_string(id) + (onTop ? " 1" : " 0"));
 }
 
-void HeadlessBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
+void HeadlessBackend::SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.shaped = shape != nullptr;
@@ -96,21 +96,21 @@ void HeadlessBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
     log_.push_back("shape " + std::to_string(id) + " " + (shape ? std::to_string(shape->count()) : "none"));
 }
 
-void HeadlessBackend::setTitle(WindowId id, const std::string& utf8) {
+void HeadlessBackend::SetTitle(WindowId id, const std::string& utf8) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.title = utf8;
     log_.push_back("title " + std::to_string(id) + " " + utf8);
 }
 
-void HeadlessBackend::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
+void HeadlessBackend::SetIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     it->second.hasIcon = true;
     log_.push_back("icon " + std::to_string(id) + " " + std::to_string(icon.width) + "x" + std::to_string(icon.height));
 }
 
-void HeadlessBackend::focusTopLevel(WindowId id) {
+void HeadlessBackend::FocusTopLevel(WindowId id) {
     focused_ = id;
     log_.push_back("focus " + std::to_string(id));
 }
@@ -128,12 +128,12 @@ int32_t HeadlessBackend::modifiers() const {
     return m;
 }
 
-void HeadlessBackend::setCursor(CursorKind kind) {
+void HeadlessBackend::SetCursor(CursorKind kind) {
     cursorKind_ = kind;
     log_.push_back("cursor " + std::to_string(static_cast<int>(kind)));
 }
 
-void HeadlessBackend::setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
+void HeadlessBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
     if (!picture.valid()) return;
     cursorPicture_ = gfx2d::Surface(picture.width, picture.height, gfx2d::PixelFormat::Bgra32);
     gfx2d::blit(cursorPicture_.view(), Point{0, 0}, picture, picture.bounds());
@@ -155,7 +155,7 @@ const gfx2d::Surface& HeadlessBackend::frame(WindowId id) const {
     return it == frames_.end() ? kNone : it->second;
 }
 
-WindowId HeadlessBackend::nativeAt(Point p) const {
+WindowId HeadlessBackend::NativeAt(Point p) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         const NativeWindow& w = natives_.at(*it);
         if (!w.shown || !w.rect.contains(p.x, p.y)) continue;
@@ -168,7 +168,7 @@ WindowId HeadlessBackend::nativeAt(Point p) const {
 
 void HeadlessBackend::pointer(RawEvent::Type t, Point screen, int32_t button) {
     cursor_ = screen;
-    const WindowId id = nativeAt(screen);
+    const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
     const Rect& r = natives_.at(id).rect;
     RawEvent e;
@@ -181,20 +181,20 @@ void HeadlessBackend::pointer(RawEvent::Type t, Point screen, int32_t button) {
     queue_.push_back(std::move(e));
 }
 
-void HeadlessBackend::mouseMove(Point screen) { pointer(RawEvent::Type::MouseMove, screen, buttons_); }
+void HeadlessBackend::MouseMove(Point screen) { pointer(RawEvent::Type::MouseMove, screen, buttons_); }
 
-void HeadlessBackend::mouseDown(Point screen, int32_t button) {
+void HeadlessBackend::MouseDown(Point screen, int32_t button) {
     buttons_ |= button;
     pointer(RawEvent::Type::MouseDown, screen, button);
 }
 
-void HeadlessBackend::mouseUp(Point screen, int32_t button) {
+void HeadlessBackend::MouseUp(Point screen, int32_t button) {
     buttons_ &= ~button;
     pointer(RawEvent::Type::MouseUp, screen, button);
 }
 
 void HeadlessBackend::wheel(Point screen, int32_t delta) {
-    const WindowId id = nativeAt(screen);
+    const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
     RawEvent e;
     e.type = RawEvent::Type::Wheel;
@@ -206,7 +206,7 @@ void HeadlessBackend::wheel(Point screen, int32_t delta) {
     queue_.push_back(std::move(e));
 }
 
-void HeadlessBackend::keyPress(int32_t keyCode, int32_t character) {
+void HeadlessBackend::KeyPress(int32_t keyCode, int32_t character) {
     keys_.insert(keyCode);
     RawEvent e;
     e.type = RawEvent::Type::KeyDown;
@@ -217,7 +217,7 @@ void HeadlessBackend::keyPress(int32_t keyCode, int32_t character) {
     queue_.push_back(std::move(e));
 }
 
-void HeadlessBackend::keyRelease(int32_t keyCode) {
+void HeadlessBackend::KeyRelease(int32_t keyCode) {
     keys_.erase(keyCode);
     RawEvent e;
     e.type = RawEvent::Type::KeyUp;
@@ -228,7 +228,7 @@ void HeadlessBackend::keyRelease(int32_t keyCode) {
 }
 
 void HeadlessBackend::drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls) {
-    const WindowId id = nativeAt(screen);
+    const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
     RawEvent e;
     e.type = RawEvent::Type::Drop;

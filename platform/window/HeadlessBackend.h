@@ -28,60 +28,60 @@ public:
     explicit HeadlessBackend(Size screen = {1024, 768}) : screen_(screen) {}
 
     const char* name() const override { return "headless"; }
-    void createTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
-    void destroyTopLevel(WindowId id) override;
-    void setTopLevelRect(WindowId id, const Rect& r) override;
-    void showTopLevel(WindowId id, bool shown) override;
-    void raiseTopLevel(WindowId id, bool activate) override;
-    void lowerTopLevel(WindowId id) override;
-    void minimiseTopLevel(WindowId id) override;
-    void setTopLevelOwner(WindowId id, WindowId owner) override;
-    void setAlwaysOnTop(WindowId id, bool onTop) override;
-    void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;
-    void setTitle(WindowId id, const std::string& utf8) override;
-    void setIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
-    void focusTopLevel(WindowId id) override;
+    void CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
+    void DestroyTopLevel(WindowId id) override;
+    void SetTopLevelRect(WindowId id, const Rect& r) override;
+    void ShowTopLevel(WindowId id, bool shown) override;
+    void RaiseTopLevel(WindowId id, bool activate) override;
+    void LowerTopLevel(WindowId id) override;
+    void MinimiseTopLevel(WindowId id) override;
+    void SetTopLevelOwner(WindowId id, WindowId owner) override;
+    void SetAlwaysOnTop(WindowId id, bool onTop) override;
+    void SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;
+    void SetTitle(WindowId id, const std::string& utf8) override;
+    void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
+    void FocusTopLevel(WindowId id) override;
     void poll(std::vector<RawEvent>& out) override;
-    Size screenSize() const override { return screen_; }
-    Point cursorPos() const override { return cursor_; }
-    int32_t buttonState() const override { return buttons_; }
-    bool keyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
+    Size ScreenSize() const override { return screen_; }
+    Point CursorPos() const override { return cursor_; }
+    int32_t ButtonState() const override { return buttons_; }
+    bool KeyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
     int32_t modifiers() const override;
-    void setCursor(CursorKind kind) override;
-    void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
+    void SetCursor(CursorKind kind) override;
+    void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
     void present(const Composition& frame) override;
     void forget(WindowId id) override;
 
     // ---- for tests
-    void setScreenSize(Size s) { screen_ = s; }
+    void SetScreenSize(Size s) { screen_ = s; }
     // Input at a screen point goes to the topmost shown real window holding
     // it, as the window system would deliver it (shapes respected).
-    void mouseMove(Point screen);
-    void mouseDown(Point screen, int32_t button);
-    void mouseUp(Point screen, int32_t button);
+    void MouseMove(Point screen);
+    void MouseDown(Point screen, int32_t button);
+    void MouseUp(Point screen, int32_t button);
     void wheel(Point screen, int32_t delta);
-    void keyPress(int32_t keyCode, int32_t character = 0);
-    void keyRelease(int32_t keyCode);
+    void KeyPress(int32_t keyCode, int32_t character = 0);
+    void KeyRelease(int32_t keyCode);
     void drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls = {});
     // An event for one real window, queued as it is.
     void queue(RawEvent e) { queue_.push_back(std::move(e)); }
 
     const std::vector<std::string>& log() const { return log_; }
-    void clearLog() { log_.clear(); }
+    void ClearLog() { log_.clear(); }
     const std::map<WindowId, NativeWindow>& natives() const { return natives_; }
     // The last frame presented for a real window (empty surface if none).
     const gfx2d::Surface& frame(WindowId id) const;
-    int32_t presentCount() const { return presents_; }
+    int32_t PresentCount() const { return presents_; }
     CursorKind cursor() const { return cursorKind_; }
     // The last colour cursor set (empty before any).
-    const gfx2d::Surface& cursorPicture() const { return cursorPicture_; }
-    Point cursorHotSpot() const { return cursorHot_; }
+    const gfx2d::Surface& CursorPicture() const { return cursorPicture_; }
+    Point CursorHotSpot() const { return cursorHot_; }
     // Bottom to top, always-on-top windows last.
     const std::vector<WindowId>& stacking() const { return order_; }
     WindowId focused() const { return focused_; }
 
 private:
-    WindowId nativeAt(Point screen) const;
+    WindowId NativeAt(Point screen) const;
     void pointer(RawEvent::Type t, Point screen, int32_t button);
 
     Size screen_;

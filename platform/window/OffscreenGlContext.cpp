@@ -66,7 +66,7 @@ OffscreenGlContext::OffscreenGlContext(int width, int height)
         error_ = "eglCreateContext failed";
         return;
     }
-    if (!makeCurrent()) {
+    if (!MakeCurrent()) {
         error_ = "surfaceless eglMakeCurrent failed";
         return;
     }
@@ -102,7 +102,7 @@ OffscreenGlContext::OffscreenGlContext(int width, int height)
 
 OffscreenGlContext::~OffscreenGlContext() {
     Impl& i = *impl_;
-    if (i.context != EGL_NO_CONTEXT && makeCurrent()) {
+    if (i.context != EGL_NO_CONTEXT && MakeCurrent()) {
         if (i.bindFramebuffer) i.bindFramebuffer(GL_FRAMEBUFFER, 0);
         if (i.fbo && i.deleteFramebuffers) i.deleteFramebuffers(1, &i.fbo);
         if (i.deleteRenderbuffers) {
@@ -118,14 +118,14 @@ OffscreenGlContext::~OffscreenGlContext() {
     }
 }
 
-bool OffscreenGlContext::makeCurrent() {
+bool OffscreenGlContext::MakeCurrent() {
     if (impl_->context == EGL_NO_CONTEXT) return false;
     if (!eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context)) return false;
     if (impl_->fbo && impl_->bindFramebuffer) impl_->bindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     return true;
 }
 
-std::vector<uint8_t> OffscreenGlContext::readRgba() const {
+std::vector<uint8_t> OffscreenGlContext::ReadRgba() const {
     std::vector<uint8_t> out;
     if (!ok_) return out;
     out.resize(size_t(width_) * size_t(height_) * 4);

@@ -22,9 +22,9 @@ public:
     const std::string& error() const { return error_; }
     int width() const { return width_; }
     int height() const { return height_; }
-    bool makeCurrent();
+    bool MakeCurrent();
     // The framebuffer's pixels, RGBA, rows from the bottom.
-    std::vector<uint8_t> readRgba() const;
+    std::vector<uint8_t> ReadRgba() const;
 
 private:
     struct Impl;

@@ -15,7 +15,7 @@
 namespace kv::window {
 
 namespace {
-int32_t buttonFromSdl(uint8_t b) {
+int32_t ButtonFromSdl(uint8_t b) {
     switch (b) {
         case SDL_BUTTON_LEFT:
             return kButtonLeft;
@@ -28,7 +28,7 @@ int32_t buttonFromSdl(uint8_t b) {
     }
 }
 // The X display and window behind an SDL window, or false off X.
-bool x11Of(SDL_Window* w, void*& display, unsigned long& window) {
+bool X11Of(SDL_Window* w, void*& display, unsigned long& window) {
     if (w == nullptr) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -45,7 +45,7 @@ bool x11Of(SDL_Window* w, void*& display, unsigned long& window) {
 }
 
 // The first code point of UTF-8 text (0 when there is none or it is malformed).
-uint32_t firstCodePoint(const char* text) {
+uint32_t FirstCodePoint(const char* text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     if (p[0] < 0x80) return p[0];
     int more = 0;
@@ -70,7 +70,7 @@ uint32_t firstCodePoint(const char* text) {
 }
 
 // Upper case of a Windows-1252 letter (other characters as they are).
-int32_t upper1252(int32_t c) {
+int32_t Upper1252(int32_t c) {
     if (c >= 'a' && c <= 'z') return c - 0x20;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
     if (c == 0x9A || c == 0x9C || c == 0x9E) return c - 0x10;
@@ -80,18 +80,18 @@ int32_t upper1252(int32_t c) {
 
 // The character a key types by itself, before the text input refines it
 // (shifted digits and the like): none while Ctrl or Alt is held.
-int32_t characterOfKey(int32_t sym, uint16_t mod) {
+int32_t CharacterOfKey(int32_t sym, uint16_t mod) {
     if (mod & (KMOD_CTRL | KMOD_ALT)) return 0;
     if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return '\r';
     if (sym == SDLK_BACKSPACE || sym == SDLK_TAB || sym == SDLK_ESCAPE) return sym;
     if (sym < 0x20 || sym == 0x7F || (sym & SDLK_SCANCODE_MASK)) return 0;
-    int32_t c = SdlBackend::cp1252FromUnicode(static_cast<uint32_t>(sym));
+    int32_t c = SdlBackend::Cp1252FromUnicode(static_cast<uint32_t>(sym));
     const bool shifted = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
-    if (shifted) c = upper1252(c);
+    if (shifted) c = Upper1252(c);
     return c;
 }
 
-int32_t modsFromSdl(SDL_Keymod m) {
+int32_t ModsFromSdl(SDL_Keymod m) {
     int32_t r = 0;
     if (m & KMOD_SHIFT) r |= kModShift;
     if (m & KMOD_CTRL) r |= kModCtrl;
@@ -137,7 +137,7 @@ SdlBackend::~SdlBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SDL_Window* SdlBackend::makeWindow(WindowId id, const Rect& r, WindowKind kind) {
+SDL_Window* SdlBackend::MakeWindow(WindowId id, const Rect& r, WindowKind kind) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     // A popup menu window is left alone by the window manager: it takes no
     // focus and has no task-bar entry.
@@ -153,22 +153,22 @@ SDL_Window* SdlBackend::makeWindow(WindowId id, const Rect& r, WindowKind kind) 
     return win;
 }
 
-void SdlBackend::createTopLevel(WindowId id, const Rect& r, WindowKind kind) {
+void SdlBackend::CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) {
     Native n;
     n.rect = r;
     n.kind = kind;
-    n.window = makeWindow(id, r, kind);
+    n.window = MakeWindow(id, r, kind);
     natives_[id] = n;
 }
 
-void SdlBackend::destroyTopLevel(WindowId id) {
+void SdlBackend::DestroyTopLevel(WindowId id) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;
     if (it->second.window) SDL_DestroyWindow(it->second.window);
     natives_.erase(it);
 }
 
-void SdlBackend::setTopLevelRect(WindowId id, const Rect& r) {
+void SdlBackend::SetTopLevelRect(WindowId id, const Rect& r) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     it->second.rect = r;
@@ -176,7 +176,7 @@ void SdlBackend::setTopLevelRect(WindowId id, const Rect& r) {
     SDL_SetWindowSize(it->second.window, std::max(r.width(), 1), std::max(r.height(), 1));
 }
 
-void SdlBackend::showTopLevel(WindowId id, bool shown) {
+void SdlBackend::ShowTopLevel(WindowId id, bool shown) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     it->second.shown = shown;
@@ -186,13 +186,13 @@ void SdlBackend::showTopLevel(WindowId id, bool shown) {
         // again, now that it is shown (SDL asks only when the flag changes).
         void* display = nullptr;
         unsigned long xw = 0;
-        if (it->second.onTop && x11Of(it->second.window, display, xw)) x11::setAbove(display, xw, true);
+        if (it->second.onTop && X11Of(it->second.window, display, xw)) x11::SetAbove(display, xw, true);
     } else {
         SDL_HideWindow(it->second.window);
     }
 }
 
-void SdlBackend::raiseTopLevel(WindowId id, bool activate) {
+void SdlBackend::RaiseTopLevel(WindowId id, bool activate) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     if (!it->second.shown) return;
@@ -203,49 +203,49 @@ void SdlBackend::raiseTopLevel(WindowId id, bool activate) {
     }
     void* display = nullptr;
     unsigned long xw = 0;
-    if (x11Of(it->second.window, display, xw)) x11::raise(display, xw);
+    if (X11Of(it->second.window, display, xw)) x11::raise(display, xw);
 }
 
-void SdlBackend::lowerTopLevel(WindowId id) {
+void SdlBackend::LowerTopLevel(WindowId id) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window || !it->second.shown) return;
     void* display = nullptr;
     unsigned long xw = 0;
-    if (x11Of(it->second.window, display, xw)) x11::lower(display, xw);
+    if (X11Of(it->second.window, display, xw)) x11::lower(display, xw);
 }
 
-void SdlBackend::minimiseTopLevel(WindowId id) {
+void SdlBackend::MinimiseTopLevel(WindowId id) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window || !it->second.shown) return;
     SDL_MinimizeWindow(it->second.window);
 }
 
-void SdlBackend::setTopLevelOwner(WindowId id, WindowId owner) {
+void SdlBackend::SetTopLevelOwner(WindowId id, WindowId owner) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     void* display = nullptr;
     unsigned long xw = 0, ownerXw = 0;
-    if (!x11Of(it->second.window, display, xw)) return;
+    if (!X11Of(it->second.window, display, xw)) return;
     if (auto o = natives_.find(owner); o != natives_.end() && o->second.window) {
         void* ownerDisplay = nullptr;
-        if (!x11Of(o->second.window, ownerDisplay, ownerXw)) ownerXw = 0;
+        if (!X11Of(o->second.window, ownerDisplay, ownerXw)) ownerXw = 0;
     }
-    x11::setTransientFor(display, xw, ownerXw);
+    x11::SetTransientFor(display, xw, ownerXw);
 }
 
-void SdlBackend::setAlwaysOnTop(WindowId id, bool onTop) {
+void SdlBackend::SetAlwaysOnTop(WindowId id, bool onTop) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     it->second.onTop = onTop;
     SDL_SetWindowAlwaysOnTop(it->second.window, onTop ? SDL_TRUE : SDL_FALSE);
 }
 
-bool SdlBackend::x11Handles(WindowId id, void*& display, unsigned long& window) const {
+bool SdlBackend::X11Handles(WindowId id, void*& display, unsigned long& window) const {
     auto it = natives_.find(id);
-    return it != natives_.end() && x11Of(it->second.window, display, window);
+    return it != natives_.end() && X11Of(it->second.window, display, window);
 }
 
-void SdlBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
+void SdlBackend::SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
     Native& n = it->second;
@@ -254,18 +254,18 @@ void SdlBackend::setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
     // shape. Off X the compositor still cuts the picture.
     void* display = nullptr;
     unsigned long xw = 0;
-    if (x11Of(n.window, display, xw)) x11::setShape(display, xw, shape);
+    if (X11Of(n.window, display, xw)) x11::SetShape(display, xw, shape);
     // Shaping may make the window system place the window anew: keep it
     // where it belongs, also at left or top 0.
     SDL_SetWindowPosition(n.window, n.rect.left, n.rect.top);
 }
 
-void SdlBackend::setTitle(WindowId id, const std::string& utf8) {
+void SdlBackend::SetTitle(WindowId id, const std::string& utf8) {
     auto it = natives_.find(id);
     if (it != natives_.end() && it->second.window) SDL_SetWindowTitle(it->second.window, utf8.c_str());
 }
 
-void SdlBackend::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
+void SdlBackend::SetIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window || !icon.valid()) return;
     const Uint32 fmt = icon.format == gfx2d::PixelFormat::Bgra32 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24;
@@ -276,12 +276,12 @@ void SdlBackend::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     SDL_FreeSurface(s);
 }
 
-void SdlBackend::focusTopLevel(WindowId id) {
+void SdlBackend::FocusTopLevel(WindowId id) {
     auto it = natives_.find(id);
     if (it != natives_.end() && it->second.window && it->second.shown) SDL_SetWindowInputFocus(it->second.window);
 }
 
-WindowId SdlBackend::idOf(uint32_t sdlWindowId) const {
+WindowId SdlBackend::IdOf(uint32_t sdlWindowId) const {
     SDL_Window* w = SDL_GetWindowFromID(sdlWindowId);
     if (w == nullptr) return kNoWindow;
     return static_cast<WindowId>(reinterpret_cast<uintptr_t>(SDL_GetWindowData(w, "kv.id")));
@@ -299,42 +299,42 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 e.type = ev.type == SDL_MOUSEBUTTONDOWN ? RawEvent::Type::MouseDown : RawEvent::Type::MouseUp;
-                e.topLevel = idOf(ev.button.windowID);
-                e.button = buttonFromSdl(ev.button.button);
+                e.topLevel = IdOf(ev.button.windowID);
+                e.button = ButtonFromSdl(ev.button.button);
                 e.x = float(ev.button.x);
                 e.y = float(ev.button.y);
-                e.shift = modsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(SDL_GetModState());
                 if (e.topLevel != kNoWindow && e.button != kButtonNone) out.push_back(e);
                 break;
             case SDL_MOUSEMOTION:
                 e.type = RawEvent::Type::MouseMove;
-                e.topLevel = idOf(ev.motion.windowID);
+                e.topLevel = IdOf(ev.motion.windowID);
                 e.x = float(ev.motion.x);
                 e.y = float(ev.motion.y);
-                e.button = buttonState();
-                e.shift = modsFromSdl(SDL_GetModState());
+                e.button = ButtonState();
+                e.shift = ModsFromSdl(SDL_GetModState());
                 if (e.topLevel != kNoWindow) out.push_back(e);
                 break;
             case SDL_MOUSEWHEEL: {
                 e.type = RawEvent::Type::Wheel;
-                e.topLevel = idOf(ev.wheel.windowID);
+                e.topLevel = IdOf(ev.wheel.windowID);
                 constexpr int32_t kWheelStep = 120;
                 e.delta = ev.wheel.y * kWheelStep;
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
                 e.x = float(mx);
                 e.y = float(my);
-                e.shift = modsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(SDL_GetModState());
                 if (e.topLevel != kNoWindow) out.push_back(e);
                 break;
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 e.type = ev.type == SDL_KEYDOWN ? RawEvent::Type::KeyDown : RawEvent::Type::KeyUp;
-                e.topLevel = idOf(ev.key.windowID);
-                e.keyCode = keyCodeFromSdl(ev.key.keysym.sym);
-                e.shift = modsFromSdl(static_cast<SDL_Keymod>(ev.key.keysym.mod));
-                e.character = characterOfKey(ev.key.keysym.sym, ev.key.keysym.mod);
+                e.topLevel = IdOf(ev.key.windowID);
+                e.keyCode = KeyCodeFromSdl(ev.key.keysym.sym);
+                e.shift = ModsFromSdl(static_cast<SDL_Keymod>(ev.key.keysym.mod));
+                e.character = CharacterOfKey(ev.key.keysym.sym, ev.key.keysym.mod);
                 if (e.keyCode != 0) {
                     if (ev.type == SDL_KEYDOWN)
                         keys_.insert(e.keyCode);
@@ -346,16 +346,16 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
             case SDL_TEXTINPUT: {
                 // The character the key just pressed typed, with shift and
                 // dead keys applied: it belongs to that key's event.
-                const int32_t c = cp1252FromUnicode(firstCodePoint(ev.text.text));
+                const int32_t c = Cp1252FromUnicode(FirstCodePoint(ev.text.text));
                 if (c != 0 && !out.empty() && out.back().type == RawEvent::Type::KeyDown &&
-                    out.back().topLevel == idOf(ev.text.windowID))
+                    out.back().topLevel == IdOf(ev.text.windowID))
                     out.back().character = c;
                 break;
             }
             case SDL_DROPFILE:
             case SDL_DROPTEXT: {
                 e.type = RawEvent::Type::Drop;
-                e.topLevel = idOf(ev.drop.windowID);
+                e.topLevel = IdOf(ev.drop.windowID);
                 const std::string item = ev.drop.file ? ev.drop.file : "";
                 SDL_free(ev.drop.file);
                 if (ev.type == SDL_DROPFILE)
@@ -367,12 +367,12 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
                 if (SDL_Window* w = SDL_GetWindowFromID(ev.drop.windowID)) SDL_GetWindowPosition(w, &wx, &wy);
                 e.x = float(gx - wx);
                 e.y = float(gy - wy);
-                e.shift = modsFromSdl(SDL_GetModState());
+                e.shift = ModsFromSdl(SDL_GetModState());
                 if (e.topLevel != kNoWindow) out.push_back(e);
                 break;
             }
             case SDL_WINDOWEVENT:
-                e.topLevel = idOf(ev.window.windowID);
+                e.topLevel = IdOf(ev.window.windowID);
                 if (e.topLevel == kNoWindow) break;
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -415,19 +415,19 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
     }
 }
 
-Size SdlBackend::screenSize() const {
+Size SdlBackend::ScreenSize() const {
     SDL_DisplayMode m;
     if (SDL_GetDesktopDisplayMode(0, &m) != 0) return Size{1024, 768};
     return Size{m.w, m.h};
 }
 
-Point SdlBackend::cursorPos() const {
+Point SdlBackend::CursorPos() const {
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return Point{x, y};
 }
 
-int32_t SdlBackend::buttonState() const {
+int32_t SdlBackend::ButtonState() const {
     const Uint32 b = SDL_GetGlobalMouseState(nullptr, nullptr);
     int32_t r = 0;
     if (b & SDL_BUTTON(SDL_BUTTON_LEFT)) r |= kButtonLeft;
@@ -436,9 +436,9 @@ int32_t SdlBackend::buttonState() const {
     return r;
 }
 
-int32_t SdlBackend::modifiers() const { return modsFromSdl(SDL_GetModState()); }
+int32_t SdlBackend::modifiers() const { return ModsFromSdl(SDL_GetModState()); }
 
-void SdlBackend::setCursor(CursorKind kind) {
+void SdlBackend::SetCursor(CursorKind kind) {
     SDL_SystemCursor sys = SDL_SYSTEM_CURSOR_ARROW;
     switch (kind) {
         case CursorKind::Arrow:
@@ -474,7 +474,7 @@ void SdlBackend::setCursor(CursorKind kind) {
     if (c) SDL_SetCursor(c);
 }
 
-void SdlBackend::setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
+void SdlBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
     if (!picture.valid() || picture.format != gfx2d::PixelFormat::Bgra32) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr) return;
@@ -496,7 +496,7 @@ void SdlBackend::present(const Composition& frame) {
     for (WindowId gone : pendingForget_) compositor_->forget(gone);
     pendingForget_.clear();
     compositor_->compose(frame);
-    if (capture_) GlCompositor::readPixels(frame.width, frame.height, frames_[frame.topLevel]);
+    if (capture_) GlCompositor::ReadPixels(frame.width, frame.height, frames_[frame.topLevel]);
     SDL_GL_SwapWindow(it->second.window);
 }
 
@@ -513,12 +513,12 @@ void SdlBackend::forget(WindowId id) {
     pendingForget_.push_back(id);
 }
 
-const gfx2d::Surface* SdlBackend::capturedFrame(WindowId id) const {
+const gfx2d::Surface* SdlBackend::CapturedFrame(WindowId id) const {
     auto it = frames_.find(id);
     return it == frames_.end() ? nullptr : &it->second;
 }
 
-int32_t SdlBackend::cp1252FromUnicode(uint32_t cp) {
+int32_t SdlBackend::Cp1252FromUnicode(uint32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int32_t>(cp);
     // 0x80..0x9F hold typographic characters in Windows-1252.
     static constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -530,7 +530,7 @@ int32_t SdlBackend::cp1252FromUnicode(uint32_t cp) {
     return 0;
 }
 
-int32_t SdlBackend::keyCodeFromSdl(int32_t k) {
+int32_t SdlBackend::KeyCodeFromSdl(int32_t k) {
     if (k >= SDLK_a && k <= SDLK_z) return vk::kLetterA + (k - SDLK_a);
     if (k >= SDLK_0 && k <= SDLK_9) return vk::kDigit0 + (k - SDLK_0);
     if (k >= SDLK_F1 && k <= SDLK_F12) return vk::kF1 + (k - SDLK_F1);
@@ -621,7 +621,7 @@ int32_t SdlBackend::keyCodeFromSdl(int32_t k) {
         default:
             break;
     }
-    if (k >= 0x80 && !(k & SDLK_SCANCODE_MASK)) return upper1252(cp1252FromUnicode(static_cast<uint32_t>(k)));
+    if (k >= 0x80 && !(k & SDLK_SCANCODE_MASK)) return Upper1252(Cp1252FromUnicode(static_cast<uint32_t>(k)));
     return 0;
 }
 

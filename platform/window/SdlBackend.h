@@ -25,42 +25,42 @@ public:
     ~SdlBackend() override;
 
     const char* name() const override { return "sdl2"; }
-    void createTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
-    void destroyTopLevel(WindowId id) override;
-    void setTopLevelRect(WindowId id, const Rect& r) override;
-    void showTopLevel(WindowId id, bool shown) override;
-    void raiseTopLevel(WindowId id, bool activate) override;
-    void lowerTopLevel(WindowId id) override;
-    void minimiseTopLevel(WindowId id) override;
-    void setTopLevelOwner(WindowId id, WindowId owner) override;
-    void setAlwaysOnTop(WindowId id, bool onTop) override;
-    void setTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;
-    void setTitle(WindowId id, const std::string& utf8) override;
-    void setIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
-    void focusTopLevel(WindowId id) override;
+    void CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
+    void DestroyTopLevel(WindowId id) override;
+    void SetTopLevelRect(WindowId id, const Rect& r) override;
+    void ShowTopLevel(WindowId id, bool shown) override;
+    void RaiseTopLevel(WindowId id, bool activate) override;
+    void LowerTopLevel(WindowId id) override;
+    void MinimiseTopLevel(WindowId id) override;
+    void SetTopLevelOwner(WindowId id, WindowId owner) override;
+    void SetAlwaysOnTop(WindowId id, bool onTop) override;
+    void SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;
+    void SetTitle(WindowId id, const std::string& utf8) override;
+    void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
+    void FocusTopLevel(WindowId id) override;
     void poll(std::vector<RawEvent>& out) override;
-    Size screenSize() const override;
-    Point cursorPos() const override;
-    int32_t buttonState() const override;
-    bool keyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
+    Size ScreenSize() const override;
+    Point CursorPos() const override;
+    int32_t ButtonState() const override;
+    bool KeyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
     int32_t modifiers() const override;
-    void setCursor(CursorKind kind) override;
-    void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
+    void SetCursor(CursorKind kind) override;
+    void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
     void present(const Composition& frame) override;
     void forget(WindowId id) override;
 
     // Keeps a copy of every presented frame (read back from GL) for screenshots.
-    void setCaptureFrames(bool on) { capture_ = on; }
-    const gfx2d::Surface* capturedFrame(WindowId id) const;
+    void SetCaptureFrames(bool on) { capture_ = on; }
+    const gfx2d::Surface* CapturedFrame(WindowId id) const;
     GlCompositor& compositor() { return *compositor_; }
     // SDL key symbol to virtual key code. A key with no code of its own that
     // types a Windows-1252 character gets that character, upper case (as the
     // letters have theirs); 0 for the rest.
-    static int32_t keyCodeFromSdl(int32_t sdlKey);
+    static int32_t KeyCodeFromSdl(int32_t sdlKey);
     // A Unicode code point as Windows-1252, 0 when the set has no such character.
-    static int32_t cp1252FromUnicode(uint32_t codePoint);
+    static int32_t Cp1252FromUnicode(uint32_t codePoint);
     // The X display and window of a real window (nothing off X), for tests.
-    bool x11Handles(WindowId id, void*& display, unsigned long& window) const;
+    bool X11Handles(WindowId id, void*& display, unsigned long& window) const;
 
 private:
     struct Native {
@@ -70,8 +70,8 @@ private:
         bool onTop = false;
         WindowKind kind = WindowKind::Normal;
     };
-    SDL_Window* makeWindow(WindowId id, const Rect& r, WindowKind kind);
-    WindowId idOf(uint32_t sdlWindowId) const;
+    SDL_Window* MakeWindow(WindowId id, const Rect& r, WindowKind kind);
+    WindowId IdOf(uint32_t sdlWindowId) const;
 
     std::map<WindowId, Native> natives_;
     void* context_ = nullptr;  // SDL_GLContext

@@ -69,19 +69,19 @@ enum class WindowKind : int32_t { Normal = 0, Popup = 1 };
 class WindowHandler {
 public:
     virtual ~WindowHandler() = default;
-    virtual void onMouseDown(const MouseEvent&) {}
-    virtual void onMouseUp(const MouseEvent&) {}
-    virtual void onMouseMove(const MouseEvent&) {}
-    virtual void onWheel(const WheelEvent&) {}
-    virtual void onKeyDown(const KeyEvent&) {}
-    virtual void onKeyUp(const KeyEvent&) {}
-    virtual void onDragOver(const DropEvent&) {}
-    virtual void onDrop(const DropEvent&) {}
-    virtual void onActivate(bool /*active*/) {}
-    virtual void onStateChange(WindowState) {}
-    virtual void onCloseRequest() {}
+    virtual void OnMouseDown(const MouseEvent&) {}
+    virtual void OnMouseUp(const MouseEvent&) {}
+    virtual void OnMouseMove(const MouseEvent&) {}
+    virtual void OnWheel(const WheelEvent&) {}
+    virtual void OnKeyDown(const KeyEvent&) {}
+    virtual void OnKeyUp(const KeyEvent&) {}
+    virtual void OnDragOver(const DropEvent&) {}
+    virtual void OnDrop(const DropEvent&) {}
+    virtual void OnActivate(bool /*active*/) {}
+    virtual void OnStateChange(WindowState) {}
+    virtual void OnCloseRequest() {}
     // A popup was hidden because the program lost the focus.
-    virtual void onPopupClosed() {}
+    virtual void OnPopupClosed() {}
 };
 
 // A view drawn with OpenGL by its owner. The compositor binds a framebuffer of

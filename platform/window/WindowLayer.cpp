@@ -17,10 +17,10 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 
 // 32 bits of row y of m from column x on (bits outside the mask clear).
-uint32_t bitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
+uint32_t BitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
     if (y < 0 || y >= m.height() || x >= m.width() || x <= -32) return 0;
     const uint32_t* row = m.row(y);
-    auto word = [&](int32_t w) -> uint64_t { return w >= 0 && w < m.wordsPerRow() ? row[w] : 0u; };
+    auto word = [&](int32_t w) -> uint64_t { return w >= 0 && w < m.WordsPerRow() ? row[w] : 0u; };
     const int32_t w0 = x >= 0 ? x / 32 : -((31 - x) / 32);
     const int32_t shift = x - w0 * 32;
     const uint64_t both = word(w0) | word(w0 + 1) << 32;
@@ -32,16 +32,16 @@ uint32_t bitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
 }
 
 // own (null: all set) cut by clip moved to (dx, dy), as a mask of w x h.
-gfx2d::Mask1 cutByParent(const gfx2d::Mask1* own, const gfx2d::Mask1& clip, int32_t dx, int32_t dy, int32_t w,
+gfx2d::Mask1 CutByParent(const gfx2d::Mask1* own, const gfx2d::Mask1& clip, int32_t dx, int32_t dy, int32_t w,
                          int32_t h) {
     gfx2d::Mask1 cut(w, h);
     if (cut.empty()) return cut;
-    const int32_t words = cut.wordsPerRow();
+    const int32_t words = cut.WordsPerRow();
     for (int32_t y = 0; y < h; ++y) {
         uint32_t* out = cut.row(y);
         for (int32_t k = 0; k < words; ++k) {
-            uint32_t bits = bitsAt(clip, y + dy, k * 32 + dx);
-            if (own != nullptr) bits &= bitsAt(*own, y, k * 32);
+            uint32_t bits = BitsAt(clip, y + dy, k * 32 + dx);
+            if (own != nullptr) bits &= BitsAt(*own, y, k * 32);
             out[k] = bits;
         }
         // Nothing past the mask's own width.
@@ -83,12 +83,12 @@ WindowId WindowLayer::create(WindowId parent, const Rect& rect, const std::strin
     n.name = name;
     n.rect = rect;
     n.background = background;
-    resizeSurface(n);
-    attachOnTop(n, parent);
+    ResizeSurface(n);
+    AttachOnTop(n, parent);
     return id;
 }
 
-void WindowLayer::resizeSurface(Node& n) {
+void WindowLayer::ResizeSurface(Node& n) {
     const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
     if (n.surface.width() == w && n.surface.height() == h && !n.surface.empty()) return;
     gfx2d::Surface fresh(w, h, gfx2d::PixelFormat::Bgra32);
@@ -105,14 +105,14 @@ void WindowLayer::destroy(WindowId id) {
     Node* n = find(id);
     if (n == nullptr) return;
     detach(*n);
-    destroyRec(id);
+    DestroyRec(id);
 }
 
-void WindowLayer::destroyRec(WindowId id) {
+void WindowLayer::DestroyRec(WindowId id) {
     Node* n = find(id);
     if (n == nullptr) return;
     const std::vector<WindowId> kids = n->children;
-    for (WindowId k : kids) destroyRec(k);
+    for (WindowId k : kids) DestroyRec(k);
     if (focus_ == id) focus_ = kNoWindow;
     if (capture_ == id) capture_ = kNoWindow;
     if (pressCapture_ == id) pressCapture_ = kNoWindow;
@@ -128,58 +128,58 @@ void WindowLayer::detach(Node& n) {
         auto it = std::find(topOrder_.begin(), topOrder_.end(), n.id);
         if (it != topOrder_.end()) {
             topOrder_.erase(it);
-            if (n.native) backend_->destroyTopLevel(n.id);
+            if (n.native) backend_->DestroyTopLevel(n.id);
             n.native = false;
             topDirty_.erase(n.id);
         }
     } else if (Node* p = find(n.parent)) {
         auto& c = p->children;
         c.erase(std::remove(c.begin(), c.end(), n.id), c.end());
-        if (n.visible) markTopDirty(p->id);
+        if (n.visible) MarkTopDirty(p->id);
     }
     n.parent = kNoWindow;
 }
 
-void WindowLayer::attachOnTop(Node& n, WindowId parent) {
+void WindowLayer::AttachOnTop(Node& n, WindowId parent) {
     n.parent = parent;
     if (parent == kNoWindow) {
         topOrder_.push_back(n.id);
-        sortTopOrder();
+        SortTopOrder();
         // Hidden top-level windows stay virtual until first shown: a skin
         // keeps many hidden windows and the window system need not hold them.
-        if (n.visible) makeNative(n);
+        if (n.visible) MakeNative(n);
     } else {
         find(parent)->children.push_back(n.id);
-        if (n.visible) markTopDirty(n.id);
+        if (n.visible) MarkTopDirty(n.id);
     }
 }
 
-void WindowLayer::makeNative(Node& n) {
+void WindowLayer::MakeNative(Node& n) {
     if (n.native) return;
     n.native = true;
     n.active = false;
-    backend_->createTopLevel(n.id, n.rect, n.kind);
-    if (n.shaped) backend_->setTopLevelShape(n.id, &n.shape);
-    if (n.alwaysOnTop) backend_->setAlwaysOnTop(n.id, true);
-    if (const Node* o = find(n.owner); o != nullptr && o->native) backend_->setTopLevelOwner(n.id, n.owner);
-    if (!n.title.empty()) backend_->setTitle(n.id, n.title);
-    if (!n.icon.empty()) backend_->setIcon(n.id, n.icon.view());
-    if (n.visible) backend_->showTopLevel(n.id, true);
+    backend_->CreateTopLevel(n.id, n.rect, n.kind);
+    if (n.shaped) backend_->SetTopLevelShape(n.id, &n.shape);
+    if (n.alwaysOnTop) backend_->SetAlwaysOnTop(n.id, true);
+    if (const Node* o = find(n.owner); o != nullptr && o->native) backend_->SetTopLevelOwner(n.id, n.owner);
+    if (!n.title.empty()) backend_->SetTitle(n.id, n.title);
+    if (!n.icon.empty()) backend_->SetIcon(n.id, n.icon.view());
+    if (n.visible) backend_->ShowTopLevel(n.id, true);
     // Windows that wait for this one as their owner get it now that it is
     // shown: a window manager may not follow an owner it does not manage yet.
     for (WindowId t : topOrder_)
         if (const Node* w = find(t); w != nullptr && w->native && w->owner == n.id && w->id != n.id)
-            backend_->setTopLevelOwner(w->id, n.id);
-    markTopDirty(n.id);
+            backend_->SetTopLevelOwner(w->id, n.id);
+    MarkTopDirty(n.id);
 }
 
-void WindowLayer::markSubtreeFull(Node& n) {
+void WindowLayer::MarkSubtreeFull(Node& n) {
     n.fullUpload = true;
     for (WindowId k : n.children)
-        if (Node* c = find(k)) markSubtreeFull(*c);
+        if (Node* c = find(k)) MarkSubtreeFull(*c);
 }
 
-void WindowLayer::sortTopOrder() {
+void WindowLayer::SortTopOrder() {
     std::stable_partition(topOrder_.begin(), topOrder_.end(), [this](WindowId id) { return !find(id)->alwaysOnTop; });
 }
 
@@ -193,13 +193,13 @@ std::vector<WindowId> WindowLayer::children(WindowId id) const {
     return n ? n->children : std::vector<WindowId>{};
 }
 
-WindowId WindowLayer::topLevelOf(WindowId id) const {
+WindowId WindowLayer::TopLevelOf(WindowId id) const {
     const Node* n = find(id);
     while (n != nullptr && n->parent != kNoWindow) n = find(n->parent);
     return n ? n->id : kNoWindow;
 }
 
-void WindowLayer::setParent(WindowId id, WindowId newParent) {
+void WindowLayer::SetParent(WindowId id, WindowId newParent) {
     Node* n = find(id);
     if (n == nullptr || (newParent != kNoWindow && find(newParent) == nullptr)) return;
     // A window can never become its own ancestor.
@@ -211,12 +211,12 @@ void WindowLayer::setParent(WindowId id, WindowId newParent) {
     }
     if (n->parent == kNoWindow && newParent == kNoWindow) return;
     detach(*n);
-    markSubtreeFull(*n);
-    attachOnTop(*n, newParent);
-    if (n->visible) markTopDirty(id);
+    MarkSubtreeFull(*n);
+    AttachOnTop(*n, newParent);
+    if (n->visible) MarkTopDirty(id);
 }
 
-void WindowLayer::setName(WindowId id, const std::string& name) {
+void WindowLayer::SetName(WindowId id, const std::string& name) {
     if (Node* n = find(id)) n->name = name;
 }
 
@@ -227,18 +227,18 @@ std::string WindowLayer::name(WindowId id) const {
 
 // ---------------------------------------------------------------- place, order, visibility
 
-void WindowLayer::setRect(WindowId id, const Rect& rect) {
+void WindowLayer::SetRect(WindowId id, const Rect& rect) {
     Node* n = find(id);
     if (n == nullptr || n->rect == rect) return;
-    if (n->visible && n->parent != kNoWindow) markTopDirty(id);
+    if (n->visible && n->parent != kNoWindow) MarkTopDirty(id);
     const bool moved = n->rect.left != rect.left || n->rect.top != rect.top;
     n->rect = rect;
-    resizeSurface(*n);
+    ResizeSurface(*n);
     if (n->parent == kNoWindow)
-        backend_->setTopLevelRect(id, rect);
+        backend_->SetTopLevelRect(id, rect);
     else if (moved)
-        markSubtreeFull(*n);  // the parents' shapes now cut it elsewhere
-    markTopDirty(id);
+        MarkSubtreeFull(*n);  // the parents' shapes now cut it elsewhere
+    MarkTopDirty(id);
 }
 
 Rect WindowLayer::rect(WindowId id) const {
@@ -246,7 +246,7 @@ Rect WindowLayer::rect(WindowId id) const {
     return n ? n->rect : Rect{};
 }
 
-Point WindowLayer::clientToScreen(WindowId id, Point p) const {
+Point WindowLayer::ClientToScreen(WindowId id, Point p) const {
     for (const Node* n = find(id); n != nullptr; n = find(n->parent)) {
         p.x += n->rect.left;
         p.y += n->rect.top;
@@ -254,11 +254,11 @@ Point WindowLayer::clientToScreen(WindowId id, Point p) const {
     return p;
 }
 
-Rect WindowLayer::screenRect(WindowId id) const {
+Rect WindowLayer::ScreenRect(WindowId id) const {
     const Node* n = find(id);
     if (n == nullptr) return Rect{};
-    const Point o = clientToScreen(id, Point{0, 0});
-    return Rect::fromSize(o.x, o.y, n->rect.width(), n->rect.height());
+    const Point o = ClientToScreen(id, Point{0, 0});
+    return Rect::FromSize(o.x, o.y, n->rect.width(), n->rect.height());
 }
 
 void WindowLayer::show(WindowId id, bool visible) {
@@ -267,20 +267,20 @@ void WindowLayer::show(WindowId id, bool visible) {
     n->visible = visible;
     if (n->parent == kNoWindow) {
         if (visible && !n->native)
-            makeNative(*n);  // shows it too
+            MakeNative(*n);  // shows it too
         else if (n->native)
-            backend_->showTopLevel(id, visible);
+            backend_->ShowTopLevel(id, visible);
     }
     n->fullUpload = true;
-    markTopDirty(id);
+    MarkTopDirty(id);
 }
 
-bool WindowLayer::isVisible(WindowId id) const {
+bool WindowLayer::IsVisible(WindowId id) const {
     const Node* n = find(id);
     return n && n->visible;
 }
 
-bool WindowLayer::isShown(WindowId id) const {
+bool WindowLayer::IsShown(WindowId id) const {
     const Node* n = find(id);
     if (n == nullptr) return false;
     for (; n != nullptr; n = find(n->parent))
@@ -294,20 +294,20 @@ void WindowLayer::raise(WindowId id, bool activate) {
     if (n->parent == kNoWindow) {
         topOrder_.erase(std::remove(topOrder_.begin(), topOrder_.end(), id), topOrder_.end());
         topOrder_.push_back(id);
-        sortTopOrder();
-        if (n->native) backend_->raiseTopLevel(id, activate);
+        SortTopOrder();
+        if (n->native) backend_->RaiseTopLevel(id, activate);
         return;
     }
     auto& c = find(n->parent)->children;
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
     c.push_back(id);
-    markTopDirty(id);
+    MarkTopDirty(id);
 }
 
 void WindowLayer::minimise(WindowId id) {
     Node* n = find(id);
-    if (n == nullptr || n->parent != kNoWindow || !n->native || !isVisible(id)) return;
-    backend_->minimiseTopLevel(id);
+    if (n == nullptr || n->parent != kNoWindow || !n->native || !IsVisible(id)) return;
+    backend_->MinimiseTopLevel(id);
 }
 
 void WindowLayer::lower(WindowId id) {
@@ -317,47 +317,47 @@ void WindowLayer::lower(WindowId id) {
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
     c.insert(c.begin(), id);
     if (n->parent == kNoWindow) {
-        sortTopOrder();
-        if (n->native) backend_->lowerTopLevel(id);
+        SortTopOrder();
+        if (n->native) backend_->LowerTopLevel(id);
         return;
     }
-    markTopDirty(id);
+    MarkTopDirty(id);
 }
 
-void WindowLayer::setAlwaysOnTop(WindowId id, bool onTop) {
+void WindowLayer::SetAlwaysOnTop(WindowId id, bool onTop) {
     Node* n = find(id);
     if (n == nullptr || n->alwaysOnTop == onTop) return;
     n->alwaysOnTop = onTop;
     if (n->parent == kNoWindow) {
-        sortTopOrder();
-        backend_->setAlwaysOnTop(id, onTop);
+        SortTopOrder();
+        backend_->SetAlwaysOnTop(id, onTop);
     }
 }
 
-bool WindowLayer::alwaysOnTop(WindowId id) const {
+bool WindowLayer::AlwaysOnTop(WindowId id) const {
     const Node* n = find(id);
     return n && n->alwaysOnTop;
 }
 
-void WindowLayer::setInputTransparent(WindowId id, bool transparent) {
+void WindowLayer::SetInputTransparent(WindowId id, bool transparent) {
     if (Node* n = find(id)) n->inputTransparent = transparent;
 }
 
-void WindowLayer::setFocusOnClick(WindowId id, bool takesFocus) {
+void WindowLayer::SetFocusOnClick(WindowId id, bool takesFocus) {
     if (Node* n = find(id)) n->takesFocus = takesFocus;
 }
 
-void WindowLayer::setKind(WindowId id, WindowKind kind) {
+void WindowLayer::SetKind(WindowId id, WindowKind kind) {
     Node* n = find(id);
     if (n == nullptr || n->kind == kind) return;
     n->kind = kind;
     if (n->parent != kNoWindow || !n->native) return;
     // The window system fixes a window's kind when it is made: make it again.
-    backend_->destroyTopLevel(id);
+    backend_->DestroyTopLevel(id);
     backend_->forget(id);
     n->native = false;
     n->fullUpload = true;
-    if (n->visible) makeNative(*n);
+    if (n->visible) MakeNative(*n);
 }
 
 WindowKind WindowLayer::kind(WindowId id) const {
@@ -365,12 +365,12 @@ WindowKind WindowLayer::kind(WindowId id) const {
     return n ? n->kind : WindowKind::Normal;
 }
 
-void WindowLayer::setOwner(WindowId id, WindowId owner) {
+void WindowLayer::SetOwner(WindowId id, WindowId owner) {
     Node* n = find(id);
     if (n == nullptr || owner == id || (owner != kNoWindow && find(owner) == nullptr)) return;
     n->owner = owner;
     const Node* o = find(owner);
-    if (n->native && (owner == kNoWindow || (o != nullptr && o->native))) backend_->setTopLevelOwner(id, owner);
+    if (n->native && (owner == kNoWindow || (o != nullptr && o->native))) backend_->SetTopLevelOwner(id, owner);
 }
 
 WindowId WindowLayer::owner(WindowId id) const {
@@ -378,17 +378,17 @@ WindowId WindowLayer::owner(WindowId id) const {
     return n ? n->owner : kNoWindow;
 }
 
-bool WindowLayer::programActive() const {
+bool WindowLayer::ProgramActive() const {
     for (WindowId t : topOrder_)
         if (const Node* n = find(t); n != nullptr && n->active) return true;
     return false;
 }
 
-void WindowLayer::setTitle(WindowId id, const std::string& utf8) {
+void WindowLayer::SetTitle(WindowId id, const std::string& utf8) {
     Node* n = find(id);
     if (n == nullptr) return;
     n->title = utf8;
-    if (n->parent == kNoWindow) backend_->setTitle(id, utf8);
+    if (n->parent == kNoWindow) backend_->SetTitle(id, utf8);
 }
 
 std::string WindowLayer::title(WindowId id) const {
@@ -396,40 +396,40 @@ std::string WindowLayer::title(WindowId id) const {
     return n ? n->title : std::string{};
 }
 
-void WindowLayer::setIcon(WindowId id, const gfx2d::SurfaceView& icon) {
+void WindowLayer::SetIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     Node* n = find(id);
     if (n == nullptr || !icon.valid()) return;
     n->icon = gfx2d::Surface(icon.width, icon.height, icon.format);
     gfx2d::blit(n->icon.view(), Point{0, 0}, icon, icon.bounds());
-    if (n->native) backend_->setIcon(id, n->icon.view());
+    if (n->native) backend_->SetIcon(id, n->icon.view());
 }
 
 // ---------------------------------------------------------------- shape
 
-void WindowLayer::setShape(WindowId id, gfx2d::Mask1 mask) {
+void WindowLayer::SetShape(WindowId id, gfx2d::Mask1 mask) {
     Node* n = find(id);
     if (n == nullptr) return;
     n->shape = std::move(mask);
     n->shaped = true;
-    markSubtreeFull(*n);
-    if (n->parent == kNoWindow) backend_->setTopLevelShape(id, &n->shape);
-    markTopDirty(id);
+    MarkSubtreeFull(*n);
+    if (n->parent == kNoWindow) backend_->SetTopLevelShape(id, &n->shape);
+    MarkTopDirty(id);
 }
 
-void WindowLayer::setShape(WindowId id, const gfx2d::Region& region) {
+void WindowLayer::SetShape(WindowId id, const gfx2d::Region& region) {
     const Node* n = find(id);
     if (n == nullptr) return;
-    setShape(id, region.toMask(std::max(n->rect.width(), 0), std::max(n->rect.height(), 0)));
+    SetShape(id, region.ToMask(std::max(n->rect.width(), 0), std::max(n->rect.height(), 0)));
 }
 
-void WindowLayer::clearShape(WindowId id) {
+void WindowLayer::ClearShape(WindowId id) {
     Node* n = find(id);
     if (n == nullptr || !n->shaped) return;
     n->shape = gfx2d::Mask1{};
     n->shaped = false;
-    markSubtreeFull(*n);
-    if (n->parent == kNoWindow) backend_->setTopLevelShape(id, nullptr);
-    markTopDirty(id);
+    MarkSubtreeFull(*n);
+    if (n->parent == kNoWindow) backend_->SetTopLevelShape(id, nullptr);
+    MarkTopDirty(id);
 }
 
 const gfx2d::Mask1* WindowLayer::shape(WindowId id) const {
@@ -452,34 +452,34 @@ gfx2d::SurfaceView WindowLayer::surface(WindowId id) {
 
 void WindowLayer::invalidate(WindowId id) {
     const Node* n = find(id);
-    if (n) invalidate(id, Rect::fromSize(0, 0, n->rect.width(), n->rect.height()));
+    if (n) invalidate(id, Rect::FromSize(0, 0, n->rect.width(), n->rect.height()));
 }
 
 void WindowLayer::invalidate(WindowId id, const Rect& local) {
     Node* n = find(id);
     if (n == nullptr) return;
-    const Rect r = local.intersect(Rect::fromSize(0, 0, n->rect.width(), n->rect.height()));
+    const Rect r = local.intersect(Rect::FromSize(0, 0, n->rect.width(), n->rect.height()));
     if (r.empty()) return;
     n->dirty = unite(n->dirty, r);
-    if (isShown(id)) markTopDirty(id);
+    if (IsShown(id)) MarkTopDirty(id);
 }
 
-void WindowLayer::setGlView(WindowId id, GlView* view) {
+void WindowLayer::SetGlView(WindowId id, GlView* view) {
     Node* n = find(id);
     if (n == nullptr) return;
     n->gl = view;
-    markTopDirty(id);
+    MarkTopDirty(id);
 }
 
-void WindowLayer::markTopDirty(WindowId id) {
-    const WindowId top = topLevelOf(id);
+void WindowLayer::MarkTopDirty(WindowId id) {
+    const WindowId top = TopLevelOf(id);
     if (top != kNoWindow) topDirty_[top] = true;
 }
 
 void WindowLayer::collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
                           Composition& out) const {
     if (!n.visible) return;
-    const Rect dest = Rect::fromSize(origin.x, origin.y, n.rect.width(), n.rect.height());
+    const Rect dest = Rect::FromSize(origin.x, origin.y, n.rect.width(), n.rect.height());
     const Rect myClip = clip.intersect(dest);
     if (myClip.empty() && n.children.empty()) return;
     // The parents' shapes cut this window too: what lies in a cut-away part
@@ -488,7 +488,7 @@ void WindowLayer::collect(const Node& n, Point origin, Rect clip, const gfx2d::M
     if (clipShape != nullptr) {
         const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
         auto cut = std::make_shared<gfx2d::Mask1>(
-            cutByParent(shape, *clipShape, origin.x - clipOrigin.x, origin.y - clipOrigin.y, w, h));
+            CutByParent(shape, *clipShape, origin.x - clipOrigin.x, origin.y - clipOrigin.y, w, h));
         out.madeShapes.push_back(cut);
         shape = cut.get();
     }
@@ -516,12 +516,12 @@ Composition WindowLayer::composition(WindowId topLevel) const {
     c.topLevel = topLevel;
     c.width = n->rect.width();
     c.height = n->rect.height();
-    collect(*n, Point{0, 0}, Rect::fromSize(0, 0, c.width, c.height), nullptr, Point{0, 0}, c);
+    collect(*n, Point{0, 0}, Rect::FromSize(0, 0, c.width, c.height), nullptr, Point{0, 0}, c);
     return c;
 }
 
-void WindowLayer::repaintNow(WindowId id) {
-    const WindowId top = topLevelOf(id);
+void WindowLayer::RepaintNow(WindowId id) {
+    const WindowId top = TopLevelOf(id);
     Node* t = find(top);
     if (t == nullptr || !t->visible) return;
     const Composition c = composition(top);
@@ -539,49 +539,49 @@ void WindowLayer::render() {
     std::vector<WindowId> tops;
     for (auto& [id, dirty] : topDirty_)
         if (dirty) tops.push_back(id);
-    for (WindowId id : tops) repaintNow(id);
+    for (WindowId id : tops) RepaintNow(id);
 }
 
 // ---------------------------------------------------------------- input
 
-void WindowLayer::setHandler(WindowId id, WindowHandler* handler) {
+void WindowLayer::SetHandler(WindowId id, WindowHandler* handler) {
     if (Node* n = find(id)) n->handler = handler;
 }
 
-WindowId WindowLayer::hitTest(WindowId id, Point local) const {
+WindowId WindowLayer::HitTest(WindowId id, Point local) const {
     const Node* n = find(id);
     if (n == nullptr || !n->visible || !covers(id, local.x, local.y)) return kNoWindow;
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
         const Node* c = find(*it);
         if (c == nullptr || c->inputTransparent) continue;
-        const WindowId hit = hitTest(*it, Point{local.x - c->rect.left, local.y - c->rect.top});
+        const WindowId hit = HitTest(*it, Point{local.x - c->rect.left, local.y - c->rect.top});
         if (hit != kNoWindow) return hit;
     }
     return id;
 }
 
-WindowId WindowLayer::windowAt(Point screen) const {
+WindowId WindowLayer::WindowAt(Point screen) const {
     for (auto it = topOrder_.rbegin(); it != topOrder_.rend(); ++it) {
         const Node* t = find(*it);
         if (t == nullptr || t->inputTransparent) continue;
-        const WindowId hit = hitTest(*it, Point{screen.x - t->rect.left, screen.y - t->rect.top});
+        const WindowId hit = HitTest(*it, Point{screen.x - t->rect.left, screen.y - t->rect.top});
         if (hit != kNoWindow) return hit;
     }
     return kNoWindow;
 }
 
-void WindowLayer::setFocus(WindowId id) {
+void WindowLayer::SetFocus(WindowId id) {
     if (id != kNoWindow && find(id) == nullptr) return;
     focus_ = id;
-    const WindowId top = topLevelOf(id);
-    if (const Node* t = find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->focusTopLevel(top);
+    const WindowId top = TopLevelOf(id);
+    if (const Node* t = find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->FocusTopLevel(top);
 }
 
-void WindowLayer::setCapture(WindowId id) {
+void WindowLayer::SetCapture(WindowId id) {
     if (find(id) != nullptr) capture_ = id;
 }
 
-void WindowLayer::releaseCapture() { capture_ = kNoWindow; }
+void WindowLayer::ReleaseCapture() { capture_ = kNoWindow; }
 
 bool WindowLayer::pump() {
     std::vector<RawEvent> events;
@@ -594,18 +594,18 @@ bool WindowLayer::pump() {
         }
         dispatch(e);
     }
-    closePopupsIfInactive();
+    ClosePopupsIfInactive();
     render();
     return !quit;
 }
 
-void WindowLayer::closePopupsIfInactive() {
+void WindowLayer::ClosePopupsIfInactive() {
     if (!inactiveSince_) return;
-    if (programActive()) {
+    if (ProgramActive()) {
         inactiveSince_ = false;
         return;
     }
-    if (clock_->nowMs() - inactiveSinceMs_ < kPopupCloseDelayMs) return;
+    if (clock_->NowMs() - inactiveSinceMs_ < kPopupCloseDelayMs) return;
     inactiveSince_ = false;
     const std::vector<WindowId> tops = topOrder_;
     for (WindowId t : tops) {
@@ -613,7 +613,7 @@ void WindowLayer::closePopupsIfInactive() {
         if (n == nullptr || n->kind != WindowKind::Popup || !n->visible) continue;
         show(t, false);
         // The handler may destroy the popup; nothing of it is touched after.
-        if (Node* again = find(t); again != nullptr && again->handler != nullptr) again->handler->onPopupClosed();
+        if (Node* again = find(t); again != nullptr && again->handler != nullptr) again->handler->OnPopupClosed();
     }
 }
 
@@ -625,10 +625,10 @@ void WindowLayer::dispatch(const RawEvent& e) {
     auto pointerTarget = [&]() -> WindowId {
         if (capture_ != kNoWindow) return capture_;
         if (pressCapture_ != kNoWindow) return pressCapture_;
-        return hitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
+        return HitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
     };
     auto localOf = [&](WindowId target, float& x, float& y) {
-        const Point o = clientToScreen(target, Point{0, 0});
+        const Point o = ClientToScreen(target, Point{0, 0});
         x = static_cast<float>(top->rect.left - o.x) + e.x;
         y = static_cast<float>(top->rect.top - o.y) + e.y;
     };
@@ -641,7 +641,7 @@ void WindowLayer::dispatch(const RawEvent& e) {
             if (e.type == T::MouseDown) {
                 if (buttonsHeld_ == 0) pressCapture_ = target;
                 buttonsHeld_ |= e.button;
-                const uint32_t now = clock_->nowMs();
+                const uint32_t now = clock_->NowMs();
                 const bool again = target == lastPressTarget_ && e.button == lastPressButton_ &&
                                    now - lastPressMs_ <= kMultiClickMs &&
                                    std::abs(screen.x - lastPressAt_.x) <= kMultiClickSlop &&
@@ -670,45 +670,45 @@ void WindowLayer::dispatch(const RawEvent& e) {
             MouseEvent m{e.button, e.shift, 0, 0, clicks};
             localOf(target, m.x, m.y);
             if (e.type == T::MouseDown)
-                n->handler->onMouseDown(m);
+                n->handler->OnMouseDown(m);
             else if (e.type == T::MouseUp)
-                n->handler->onMouseUp(m);
+                n->handler->OnMouseUp(m);
             else
-                n->handler->onMouseMove(m);
+                n->handler->OnMouseMove(m);
             return;
         }
         case T::Wheel: {
-            WindowId target = focus_ != kNoWindow && topLevelOf(focus_) == top->id ? focus_ : pointerTarget();
+            WindowId target = focus_ != kNoWindow && TopLevelOf(focus_) == top->id ? focus_ : pointerTarget();
             Node* n = find(target);
             if (n == nullptr || n->handler == nullptr) return;
             WheelEvent w{e.delta, e.shift, 0, 0};
             localOf(target, w.x, w.y);
-            n->handler->onWheel(w);
+            n->handler->OnWheel(w);
             return;
         }
         case T::KeyDown:
         case T::KeyUp: {
-            WindowId target = focus_ != kNoWindow && topLevelOf(focus_) == top->id ? focus_ : top->id;
+            WindowId target = focus_ != kNoWindow && TopLevelOf(focus_) == top->id ? focus_ : top->id;
             Node* n = find(target);
             if (n == nullptr || n->handler == nullptr) return;
             const KeyEvent k{e.keyCode, e.shift, e.character};
             if (e.type == T::KeyDown)
-                n->handler->onKeyDown(k);
+                n->handler->OnKeyDown(k);
             else
-                n->handler->onKeyUp(k);
+                n->handler->OnKeyUp(k);
             return;
         }
         case T::DragOver:
         case T::Drop: {
-            const WindowId target = hitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
+            const WindowId target = HitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
             Node* n = find(target);
             if (n == nullptr || n->handler == nullptr) return;
             DropEvent d{e.files, e.urls, e.button, e.shift, 0, 0};
             localOf(target, d.x, d.y);
             if (e.type == T::Drop)
-                n->handler->onDrop(d);
+                n->handler->OnDrop(d);
             else
-                n->handler->onDragOver(d);
+                n->handler->OnDragOver(d);
             return;
         }
         case T::Activate:
@@ -716,22 +716,22 @@ void WindowLayer::dispatch(const RawEvent& e) {
             top->active = e.type == T::Activate;
             if (e.type == T::Deactivate && !inactiveSince_) {
                 inactiveSince_ = true;
-                inactiveSinceMs_ = clock_->nowMs();
+                inactiveSinceMs_ = clock_->NowMs();
             }
-            if (top->handler) top->handler->onActivate(e.type == T::Activate);
+            if (top->handler) top->handler->OnActivate(e.type == T::Activate);
             return;
         case T::StateChange:
-            if (top->handler) top->handler->onStateChange(e.state);
+            if (top->handler) top->handler->OnStateChange(e.state);
             return;
         case T::CloseRequest:
-            if (top->handler) top->handler->onCloseRequest();
+            if (top->handler) top->handler->OnCloseRequest();
             return;
         case T::Expose:
             top->fullUpload = true;
-            markTopDirty(top->id);
+            MarkTopDirty(top->id);
             return;
         case T::Moved:
-            top->rect = Rect::fromSize(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), top->rect.width(),
+            top->rect = Rect::FromSize(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), top->rect.width(),
                                        top->rect.height());
             return;
         case T::Quit:
@@ -741,8 +741,8 @@ void WindowLayer::dispatch(const RawEvent& e) {
 
 // ---------------------------------------------------------------- dump
 
-void WindowLayer::dumpRec(const Node& n, int depth, std::string& out) const {
-    const Rect s = screenRect(n.id);
+void WindowLayer::DumpRec(const Node& n, int depth, std::string& out) const {
+    const Rect s = ScreenRect(n.id);
     char line[256];
     std::snprintf(line, sizeof line, "%*s%s rect=%d,%d,%dx%d screen=%d,%d %s%s", depth * 2, "",
                   n.name.empty() ? "(unnamed)" : n.name.c_str(), n.rect.left, n.rect.top, n.rect.width(),
@@ -752,13 +752,13 @@ void WindowLayer::dumpRec(const Node& n, int depth, std::string& out) const {
     if (n.gl) out += " gl";
     out += '\n';
     for (WindowId k : n.children)
-        if (const Node* c = find(k)) dumpRec(*c, depth + 1, out);
+        if (const Node* c = find(k)) DumpRec(*c, depth + 1, out);
 }
 
 std::string WindowLayer::dump() const {
     std::string out;
     for (WindowId id : topOrder_)
-        if (const Node* n = find(id)) dumpRec(*n, 0, out);
+        if (const Node* n = find(id)) DumpRec(*n, 0, out);
     return out;
 }
 

@@ -34,7 +34,7 @@ public:
 
     Backend& backend() { return *backend_; }
     Clock& clock() { return *clock_; }
-    uint32_t nowMs() const { return clock_->nowMs(); }
+    uint32_t NowMs() const { return clock_->NowMs(); }
 
     // ---- the tree
     // A hidden window; parent kNoWindow makes a top-level window, whose rect is
@@ -49,53 +49,53 @@ public:
     // Children bottom to top.
     std::vector<WindowId> children(WindowId id) const;
     // Top-level windows bottom to top (always-on-top ones last).
-    const std::vector<WindowId>& topLevels() const { return topOrder_; }
-    WindowId topLevelOf(WindowId id) const;
+    const std::vector<WindowId>& TopLevels() const { return topOrder_; }
+    WindowId TopLevelOf(WindowId id) const;
     // New parent (kNoWindow: top level). The rectangle keeps its numbers, now
     // read in the new parent's coordinates; the window goes on top of its new
     // siblings.
-    void setParent(WindowId id, WindowId newParent);
-    void setName(WindowId id, const std::string& name);
+    void SetParent(WindowId id, WindowId newParent);
+    void SetName(WindowId id, const std::string& name);
     std::string name(WindowId id) const;
 
     // ---- place, order, visibility
-    void setRect(WindowId id, const Rect& rect);
+    void SetRect(WindowId id, const Rect& rect);
     Rect rect(WindowId id) const;
-    Rect screenRect(WindowId id) const;
-    Point clientToScreen(WindowId id, Point p) const;
+    Rect ScreenRect(WindowId id) const;
+    Point ClientToScreen(WindowId id, Point p) const;
     void show(WindowId id, bool visible);
-    bool isVisible(WindowId id) const;               // its own flag
-    bool isShown(WindowId id) const;                 // it and every ancestor visible
+    bool IsVisible(WindowId id) const;               // its own flag
+    bool IsShown(WindowId id) const;                 // it and every ancestor visible
     void raise(WindowId id, bool activate = false);  // top of its siblings
     void lower(WindowId id);
     // A shown top-level window goes to the window system's task bar (child
     // windows are not minimised on their own).
     void minimise(WindowId id);
-    void setAlwaysOnTop(WindowId id, bool onTop);
-    bool alwaysOnTop(WindowId id) const;
+    void SetAlwaysOnTop(WindowId id, bool onTop);
+    bool AlwaysOnTop(WindowId id) const;
     // A window that lets input through to what lies below it (tips, bars).
-    void setInputTransparent(WindowId id, bool transparent);
+    void SetInputTransparent(WindowId id, bool transparent);
     // A click into the window or one of its descendants that do not take the
     // focus themselves gives it the focus (scene windows, as a click
     // activates a form).
-    void setFocusOnClick(WindowId id, bool takesFocus);
+    void SetFocusOnClick(WindowId id, bool takesFocus);
     // Top-level windows only; set before the window is first shown (a real
     // window is made again for a change later).
-    void setKind(WindowId id, WindowKind kind);
+    void SetKind(WindowId id, WindowKind kind);
     WindowKind kind(WindowId id) const;
     // Top-level windows: kept above their owner by the window system, which
     // never needs the window raised (and so activated) to keep it there.
-    void setOwner(WindowId id, WindowId owner);
+    void SetOwner(WindowId id, WindowId owner);
     WindowId owner(WindowId id) const;
-    void setTitle(WindowId id, const std::string& utf8);
+    void SetTitle(WindowId id, const std::string& utf8);
     std::string title(WindowId id) const;
-    void setIcon(WindowId id, const gfx2d::SurfaceView& icon);
+    void SetIcon(WindowId id, const gfx2d::SurfaceView& icon);
 
     // ---- shape
     // The window covers only the set bits of the mask (window-local pixels).
-    void setShape(WindowId id, gfx2d::Mask1 mask);
-    void setShape(WindowId id, const gfx2d::Region& region);
-    void clearShape(WindowId id);
+    void SetShape(WindowId id, gfx2d::Mask1 mask);
+    void SetShape(WindowId id, const gfx2d::Region& region);
+    void ClearShape(WindowId id);
     const gfx2d::Mask1* shape(WindowId id) const;
     // In the window's rectangle and its shape (window-local pixels).
     bool covers(WindowId id, int32_t x, int32_t y) const;
@@ -105,37 +105,37 @@ public:
     gfx2d::SurfaceView surface(WindowId id);
     void invalidate(WindowId id);
     void invalidate(WindowId id, const Rect& local);
-    void setGlView(WindowId id, GlView* view);
+    void SetGlView(WindowId id, GlView* view);
     // Composes and presents every top-level window that changed.
     void render();
     // Composes and presents this window's top-level window now.
-    void repaintNow(WindowId id);
+    void RepaintNow(WindowId id);
     // What a top-level window shows, for backends and tests.
     Composition composition(WindowId topLevel) const;
 
     // ---- input
-    void setHandler(WindowId id, WindowHandler* handler);
+    void SetHandler(WindowId id, WindowHandler* handler);
     // Handles every pending event, then renders. Returns false after a quit
     // request of the window system.
     bool pump();
-    WindowId windowAt(Point screen) const;
+    WindowId WindowAt(Point screen) const;
     WindowId focus() const { return focus_; }
-    void setFocus(WindowId id);
+    void SetFocus(WindowId id);
     WindowId capture() const { return capture_; }
-    void setCapture(WindowId id);
-    void releaseCapture();
-    Size screenSize() const { return backend_->screenSize(); }
-    Point cursorPos() const { return backend_->cursorPos(); }
-    int32_t buttonState() const { return backend_->buttonState(); }
-    bool keyDown(int32_t keyCode) const { return backend_->keyDown(keyCode); }
+    void SetCapture(WindowId id);
+    void ReleaseCapture();
+    Size ScreenSize() const { return backend_->ScreenSize(); }
+    Point CursorPos() const { return backend_->CursorPos(); }
+    int32_t ButtonState() const { return backend_->ButtonState(); }
+    bool KeyDown(int32_t keyCode) const { return backend_->KeyDown(keyCode); }
     int32_t modifiers() const { return backend_->modifiers(); }
-    void setCursor(CursorKind kind) { backend_->setCursor(kind); }
+    void SetCursor(CursorKind kind) { backend_->SetCursor(kind); }
     // A colour cursor for every window of the program (alpha 0 transparent).
-    void setCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
-        backend_->setCursorPicture(picture, hotSpot);
+    void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
+        backend_->SetCursorPicture(picture, hotSpot);
     }
     // True while one of the program's real windows has the focus.
-    bool programActive() const;
+    bool ProgramActive() const;
 
     // Presses closer than this in time and place count as one multiple click.
     static constexpr uint32_t kMultiClickMs = 500;
@@ -178,19 +178,19 @@ private:
     Node* find(WindowId id);
     const Node* find(WindowId id) const;
     void detach(Node& n);
-    void attachOnTop(Node& n, WindowId parent);
-    void makeNative(Node& n);
-    void sortTopOrder();
-    void markTopDirty(WindowId id);
-    void resizeSurface(Node& n);
+    void AttachOnTop(Node& n, WindowId parent);
+    void MakeNative(Node& n);
+    void SortTopOrder();
+    void MarkTopDirty(WindowId id);
+    void ResizeSurface(Node& n);
     void collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
                  Composition& out) const;
-    void markSubtreeFull(Node& n);
-    void closePopupsIfInactive();
-    WindowId hitTest(WindowId id, Point local) const;
+    void MarkSubtreeFull(Node& n);
+    void ClosePopupsIfInactive();
+    WindowId HitTest(WindowId id, Point local) const;
     void dispatch(const RawEvent& e);
-    void destroyRec(WindowId id);
-    void dumpRec(const Node& n, int depth, std::string& out) const;
+    void DestroyRec(WindowId id);
+    void DumpRec(const Node& n, int depth, std::string& out) const;
 
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Clock> ownClock_;

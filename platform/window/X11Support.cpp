@@ -9,7 +9,7 @@
 
 namespace kv::window::x11 {
 
-bool setShape(void* display, unsigned long window, const gfx2d::Mask1* mask) {
+bool SetShape(void* display, unsigned long window, const gfx2d::Mask1* mask) {
     Display* d = static_cast<Display*>(display);
     int eventBase = 0, errorBase = 0;
     if (d == nullptr || !XShapeQueryExtension(d, &eventBase, &errorBase)) return false;
@@ -53,7 +53,7 @@ void lower(void* display, unsigned long window) {
     XFlush(d);
 }
 
-void setAbove(void* display, unsigned long window, bool above) {
+void SetAbove(void* display, unsigned long window, bool above) {
     Display* d = static_cast<Display*>(display);
     if (d == nullptr) return;
     constexpr long kRemove = 0, kAdd = 1, kFromApplication = 1;
@@ -70,7 +70,7 @@ void setAbove(void* display, unsigned long window, bool above) {
     XFlush(d);
 }
 
-void setTransientFor(void* display, unsigned long window, unsigned long owner) {
+void SetTransientFor(void* display, unsigned long window, unsigned long owner) {
     Display* d = static_cast<Display*>(display);
     if (d == nullptr) return;
     if (owner != 0)

@@ -12,13 +12,13 @@ namespace kv::window::x11 {
 // makes the window rectangular again. Input follows the shape: clicks on the
 // cut-away parts reach what lies below. False when the server has no shape
 // extension.
-bool setShape(void* display, unsigned long window, const gfx2d::Mask1* mask);
+bool SetShape(void* display, unsigned long window, const gfx2d::Mask1* mask);
 void raise(void* display, unsigned long window);
 void lower(void* display, unsigned long window);
 // Asks the window manager to keep a mapped window above the others (or to
 // stop); the state a window had is lost when it is hidden.
-void setAbove(void* display, unsigned long window, bool above);
+void SetAbove(void* display, unsigned long window, bool above);
 // owner 0: none.
-void setTransientFor(void* display, unsigned long window, unsigned long owner);
+void SetTransientFor(void* display, unsigned long window, unsigned long owner);
 
 }  // namespace kv::window::x11

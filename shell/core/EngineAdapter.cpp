@@ -83,7 +83,7 @@ int32_t EngineAdapter::UniversalBefehl(const std::string& name, const std::vecto
 void EngineAdapter::MainLoop() { e_.MainLoop(); }
 
 void EngineAdapter::CursorPos(int32_t& x, int32_t& y) {
-    const window::Point p = layer_.cursorPos();
+    const window::Point p = layer_.CursorPos();
     x = p.x;
     y = p.y;
 }

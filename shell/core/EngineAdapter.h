@@ -44,7 +44,7 @@ public:
     int32_t UniversalBefehl(const std::string& command, const std::vector<int32_t>& values) override;
     void MainLoop() override;
     void CursorPos(int32_t& x, int32_t& y) override;
-    bool KeyDown(int32_t keyCode) override { return layer_.keyDown(keyCode); }
+    bool KeyDown(int32_t keyCode) override { return layer_.KeyDown(keyCode); }
     int32_t WritePersistence() override { return e_.PersistenzSchreiben(); }
     void Minimize() override;
 

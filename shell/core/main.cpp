@@ -90,7 +90,7 @@ int run() {
     state.engine = &adapter;
     state.bridge = &bridge;
     state.programFolder = program.string() + "/";
-    const window::Size screen = layer->screenSize();
+    const window::Size screen = layer->ScreenSize();
     state.screenWidth = screen.width;
     state.screenHeight = screen.height;
     const auto start = std::chrono::steady_clock::now();

@@ -14,7 +14,7 @@
 namespace kv::skin {
 
 namespace {
-bool isTrue(const std::string& v) { return equalsNoCase(v, "TRUE"); }
+bool isTrue(const std::string& v) { return EqualsNoCase(v, "TRUE"); }
 }  // namespace
 
 // The pop-up window goes with its scene window, which may outlive the layer's
@@ -25,8 +25,8 @@ std::unique_ptr<ZkBitmap> ZkScroller::makeSurface(const std::string& name) {
     return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
-bool ZkScroller::horizontal() const { return equalsNoCase(Orientation, "horizontal"); }
-bool ZkScroller::vertical() const { return equalsNoCase(Orientation, "vertical"); }
+bool ZkScroller::horizontal() const { return EqualsNoCase(Orientation, "horizontal"); }
+bool ZkScroller::vertical() const { return EqualsNoCase(Orientation, "vertical"); }
 
 void ZkScroller::SetStartWert(double value) {
     value_ = value;
@@ -111,23 +111,23 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        if (equalsNoCase(name, "MASTER")) {
+        if (EqualsNoCase(name, "MASTER")) {
             if (!value.empty() && engine_ != nullptr) master_ = dynamic_cast<ZkButton*>(engine_->GetElement(value));
-        } else if (equalsNoCase(name, "jumpstep")) {
+        } else if (EqualsNoCase(name, "jumpstep")) {
             if (auto v = ParseControlValue(value)) JumpStep = *v;
-        } else if (equalsNoCase(name, "SCROLLERHEAD_PR")) {
+        } else if (EqualsNoCase(name, "SCROLLERHEAD_PR")) {
             headPR_ = makeSurface(value);
-        } else if (equalsNoCase(name, "SCROLLERBACKGROUND_PR")) {
+        } else if (EqualsNoCase(name, "SCROLLERBACKGROUND_PR")) {
             backgroundPR_ = makeSurface(value);
-        } else if (equalsNoCase(name, "SCROLLERBACKGROUND_A")) {
+        } else if (EqualsNoCase(name, "SCROLLERBACKGROUND_A")) {
             backgroundA_ = makeSurface(value);
-        } else if (equalsNoCase(name, "SCROLLERHEAD_A")) {
+        } else if (EqualsNoCase(name, "SCROLLERHEAD_A")) {
             headA_ = makeSurface(value);
-        } else if (equalsNoCase(name, "MOUSEWHEEL")) {
+        } else if (EqualsNoCase(name, "MOUSEWHEEL")) {
             if (isTrue(value)) MousewheelEvents = true;
-        } else if (equalsNoCase(name, "MouseInVisible")) {
+        } else if (EqualsNoCase(name, "MouseInVisible")) {
             if (isTrue(value)) MouseInVisible = true;
-        } else if (equalsNoCase(name, "permanent")) {
+        } else if (EqualsNoCase(name, "permanent")) {
             if (isTrue(value)) permanentPopup_ = true;
         }
     }
@@ -136,7 +136,7 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         if (horizontal()) pixelsPerUnit_ = (BWidth - Pointerwith) / range();
         if (vertical()) pixelsPerUnit_ = (BHeight - Pointerheight) / range();
     }
-    if (containsNoCase(BSubTyp, "popup")) {
+    if (ContainsNoCase(BSubTyp, "popup")) {
         PopUpScroller = true;
         popupOriginX_ = BLeft;
         popupOriginY_ = BTop;
@@ -155,12 +155,12 @@ void ZkScroller::ensurePopup() {
     if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
     popupLayer_ = &canvas_->layer();
     popup_ =
-        popupLayer_->create(canvas_->hwnd(), gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
-    popupLayer_->setInputTransparent(popup_, true);
+        popupLayer_->create(canvas_->hwnd(), gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
+    popupLayer_->SetInputTransparent(popup_, true);
 }
 
 bool ZkScroller::PopupShown() const {
-    return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->exists(popup_) && popupLayer_->isVisible(popup_);
+    return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->exists(popup_) && popupLayer_->IsVisible(popup_);
 }
 
 int32_t ZkScroller::AddSpecial(const std::string& name, const std::string& value) {
@@ -175,7 +175,7 @@ int32_t ZkScroller::AddShortCut(const std::string& name, const std::string& valu
 
 std::string ZkScroller::GetSpecialValue(const std::string& key) {
     for (size_t i = 1; i < specials_.size(); ++i)
-        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
+        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
     return {};
 }
 
@@ -277,7 +277,7 @@ void ZkScroller::setGrabOffset(int32_t x, int32_t y) {
 }
 
 bool ZkScroller::checkHit(int32_t x, int32_t y, bool wholeRect, bool down) {
-    const bool jump = equalsNoCase(Sliderbehave, "jump");
+    const bool jump = EqualsNoCase(Sliderbehave, "jump");
     if (jump && JumpStep == 0) wholeRect = true;
     const bool inside = BLeft < x && x < BLeft + BWidth && BTop < y && y < BTop + BHeight;
     if (jump && JumpStep != 0 && down && inside && BStatus != kInvisible) {
@@ -357,7 +357,7 @@ void ZkScroller::SetElementState(int32_t& State, bool, bool) {
 }
 
 void ZkScroller::SetElementVisible(bool visiblestate) {
-    if (containsNoCase(BSubTyp, "invisible")) {
+    if (ContainsNoCase(BSubTyp, "invisible")) {
         if (visiblestate && BStatus == kInvisible) {
             BStatus = kPassive;
             Paint();
@@ -372,7 +372,7 @@ void ZkScroller::SetElementVisible(bool visiblestate) {
 }
 
 ZkValue ZkScroller::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!equalsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
+    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
     std::vector<ZkValue> drop(values.begin(),
                               values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
     interface_->DragDropEvent(FunctionName, drop);
@@ -388,12 +388,12 @@ void ZkScroller::Paint() {
     }
     const Canvas canvas = Canvas::of(canvas_);
     if (!canvas) return;
-    if (containsNoCase(BSubTyp, "mbmscroller")) {
+    if (ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
             b->Paint(canvas, *this, 0, 0, true);
         return;
     }
-    if (!containsNoCase(BSubTyp, "scroller")) return;
+    if (!ContainsNoCase(BSubTyp, "scroller")) return;
     if (BStatus == kInvisible) {
         if (invisible_) invisible_->Paint(canvas, *this, 0, 0, true);
         return;
@@ -419,7 +419,7 @@ void ZkScroller::paintPopup() {
     ensurePopup();
     if (popupLayer_ == nullptr || popup_ == window::kNoWindow || !popupLayer_->exists(popup_)) return;
     const Canvas canvas{popupLayer_, popup_, false};
-    if (containsNoCase(BSubTyp, "mbmscroller")) {
+    if (ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
             b->Paint(canvas, *this, -BLeft, -BTop, true);
         return;
@@ -465,7 +465,7 @@ void ZkScroller::ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bo
     SetCurPos = poscursor;
     letVisible = stay;
     if (!(PopUpScroller && popupLayer_ && popup_ != window::kNoWindow)) return;
-    popupLayer_->setRect(popup_, gfx2d::Rect::fromSize(left, top, BWidth, BHeight));
+    popupLayer_->SetRect(popup_, gfx2d::Rect::FromSize(left, top, BWidth, BHeight));
     popupLayer_->show(popup_, true);
     Paint();
 }
@@ -485,7 +485,7 @@ void ZkScroller::SetPopUpPosition(int32_t pleft, int32_t pTop) {
     popupOriginX_ = pleft;
     popupOriginY_ = pTop;
     if (popupLayer_ && popup_ != window::kNoWindow)
-        popupLayer_->setRect(popup_, gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+        popupLayer_->SetRect(popup_, gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
 }
 
 void ZkScroller::GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) {

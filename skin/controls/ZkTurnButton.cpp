@@ -65,22 +65,22 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        if (equalsNoCase(name, "MASTER")) {
+        if (EqualsNoCase(name, "MASTER")) {
             if (!value.empty() && engine_ != nullptr) master_ = dynamic_cast<ZkButton*>(engine_->GetElement(value));
             continue;
         }
         const auto number = ParseControlValue(value);
         if (!number || std::abs(*number) > 1e9) continue;
         const int32_t n = roundHalfEven(*number);
-        if (equalsNoCase(name, "centerx"))
+        if (EqualsNoCase(name, "centerx"))
             TurnCenterX = n;
-        else if (equalsNoCase(name, "Centery"))
+        else if (EqualsNoCase(name, "Centery"))
             TurnCenterY = n;
-        else if (equalsNoCase(name, "Sense"))
+        else if (EqualsNoCase(name, "Sense"))
             TurnSense = n;
-        else if (equalsNoCase(name, "StartAngle"))
+        else if (EqualsNoCase(name, "StartAngle"))
             TurnStartAngle = n;
-        else if (equalsNoCase(name, "Range"))
+        else if (EqualsNoCase(name, "Range"))
             TurnRange = n;
     }
 }
@@ -97,7 +97,7 @@ int32_t ZkTurnButton::AddShortCut(const std::string& name, const std::string& va
 
 std::string ZkTurnButton::GetSpecialValue(const std::string& key) {
     for (size_t i = 1; i < specials_.size(); ++i)
-        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
+        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
     return {};
 }
 
@@ -106,7 +106,7 @@ void ZkTurnButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
 }
 
 void ZkTurnButton::Paint() {
-    if (!equalsNoCase(BSubTyp, "turner") || !passive_) return;
+    if (!EqualsNoCase(BSubTyp, "turner") || !passive_) return;
     const Canvas canvas = Canvas::of(canvas_);
     if (canvas) passive_->Paint(canvas, *this, 0, 0, true);
 }
@@ -209,7 +209,7 @@ void ZkTurnButton::SetScrollerByValue(double value, bool silent, bool Paintforce
 }
 
 ZkValue ZkTurnButton::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!equalsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
+    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
     std::vector<ZkValue> drop(values.begin(),
                               values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
     interface_->DragDropEvent(FunctionName, drop);

@@ -16,7 +16,7 @@ public:
     // The value of the first row whose name equals the key; "" when none does.
     std::string ValueOf(const std::string& key) const {
         for (const auto& [name, value] : rows_)
-            if (equalsNoCase(name, key)) return value;
+            if (EqualsNoCase(name, key)) return value;
         return {};
     }
     int32_t Count() const { return int32_t(rows_.size()); }

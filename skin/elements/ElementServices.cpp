@@ -25,7 +25,7 @@ void Canvas::refresh(const gfx2d::Rect& area) const {
 }
 
 uint32_t EngineServices::now() {
-    if (layer_ != nullptr) return layer_->nowMs();
+    if (layer_ != nullptr) return layer_->NowMs();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
@@ -46,7 +46,7 @@ void EngineServices::addToPushCollection(int32_t elementindex) {
 }
 
 void EngineServices::updateWindow(const Canvas& canvas) {
-    if (canvas) canvas.layer->repaintNow(canvas.id);
+    if (canvas) canvas.layer->RepaintNow(canvas.id);
 }
 
 FaderLibrary loadFaderLibrary(const fs::path& file) {

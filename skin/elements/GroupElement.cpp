@@ -29,10 +29,10 @@ void ZkGroupElement::TakeRecord(ZkElementContext& c) {
 ZkElement* ZkGroupElement::FindButton(const std::string& name) const {
     if (engine_ == nullptr || name.empty()) return nullptr;
     ZkElement* e = engine_->GetElement(name);
-    return e && containsNoCase(e->BSubTyp, "BUTTON") ? e : nullptr;
+    return e && ContainsNoCase(e->BSubTyp, "BUTTON") ? e : nullptr;
 }
 
-uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->layer().clock().nowMs() : 0; }
+uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->layer().clock().NowMs() : 0; }
 
 int32_t ZkGroupElement::CurrentStep(int32_t count) const {
     if (StepLength <= 0 || count < 1) return 0;
@@ -60,7 +60,7 @@ void ZkGroupElement::ResetElement() {
 }
 
 void ZkGroupElement::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (equalsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 void ZkGroupElement::StartFade() {
@@ -74,7 +74,7 @@ bool ZkGroupElement::DoFadeControl(int32_t x, int32_t y) {
         BFadestarttime = int32_t(Now());
         return true;
     }
-    if (containsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - kNoFadeHeadStartMs);
+    if (ContainsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - kNoFadeHeadStartMs);
     // Elapsed time modulo 2^32, so a wrap of the millisecond clock fades on.
     const uint32_t elapsed = Now() - uint32_t(BFadestarttime);
     const int32_t level = roundHalfEven((1.0 - double(elapsed) / kFadeMs) * 1000.0);

@@ -65,20 +65,20 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        const bool yes = equalsNoCase(value, "TRUE");
-        if (equalsNoCase(name, "Animation")) {
+        const bool yes = EqualsNoCase(value, "TRUE");
+        if (EqualsNoCase(name, "Animation")) {
             if (!value.empty()) strip_ = makeSurface(value);
-        } else if (equalsNoCase(name, "Phases")) {
+        } else if (EqualsNoCase(name, "Phases")) {
             readNumber(value, Phases);
-        } else if (equalsNoCase(name, "ActivePhase")) {
+        } else if (EqualsNoCase(name, "ActivePhase")) {
             if (readNumber(value, ActivePhase)) ActiveElement = true;
-        } else if (equalsNoCase(name, "PassivePhase")) {
+        } else if (EqualsNoCase(name, "PassivePhase")) {
             readNumber(value, PassivePhase);
-        } else if (equalsNoCase(name, "REMOTED")) {
+        } else if (EqualsNoCase(name, "REMOTED")) {
             Remoted = yes;
-        } else if (equalsNoCase(name, "NOTOUCH")) {
+        } else if (EqualsNoCase(name, "NOTOUCH")) {
             NoTouch = yes;
-        } else if (equalsNoCase(name, "ONEWAY")) {
+        } else if (EqualsNoCase(name, "ONEWAY")) {
             OneWay = yes;
         }
     }
@@ -190,7 +190,7 @@ void ZkAnimation::ResetElement() {
 }
 
 void ZkAnimation::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (equalsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 // ---------------------------------------------------------------- mouse
@@ -309,7 +309,7 @@ bool ZkAnimation::DoAnimControl(int32_t mausx, int32_t mausy) {
 // ---------------------------------------------------------------- host calls and shutdown
 
 ZkValue ZkAnimation::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (equalsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
+    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
         std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
         six.resize(6);
         interface_->DragDropEvent(FunctionName, six);

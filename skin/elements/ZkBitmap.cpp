@@ -64,7 +64,7 @@ gfx2d::Mask1 maskOfRuns(const std::vector<MaskRect>& runs, int32_t width, int32_
         const int32_t top = std::max<int32_t>(r.Top, 0), bottom = std::min<int32_t>(r.Bottom, height);
         const int32_t left = std::max<int32_t>(r.Left, 0), right = std::min<int32_t>(r.Right, width);
         if (left >= right) continue;
-        for (int32_t y = top; y < bottom; ++y) m.setSpan(y, left, right);
+        for (int32_t y = top; y < bottom; ++y) m.SetSpan(y, left, right);
     }
     return m;
 }
@@ -105,14 +105,14 @@ bool writeMaskFile(const std::string& path, const std::vector<MaskRect>& runs) {
 
 std::optional<gfx2d::Mask1> readMaskFile(const std::string& path, int32_t width, int32_t height) {
     std::error_code ec;
-    if (path.empty() || !gfx2d::sizeAllowed(width, height) || !fs::is_regular_file(path, ec)) return std::nullopt;
+    if (path.empty() || !gfx2d::SizeAllowed(width, height) || !fs::is_regular_file(path, ec)) return std::nullopt;
     const uintmax_t size = fs::file_size(path, ec);
     if (ec || size < kHeaderBytes + kRecordBytes || size > kMaxMaskFileBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < kHeaderBytes + kRecordBytes) return std::nullopt;
     if (LeU16(bytes.data()) != 8) return std::nullopt;
-    if (!equalsNoCase(std::string(bytes.begin() + 2, bytes.begin() + 10), kMarker)) return std::nullopt;
+    if (!EqualsNoCase(std::string(bytes.begin() + 2, bytes.begin() + 10), kMarker)) return std::nullopt;
     const int32_t count = LeI32(bytes.data() + 10);
     const size_t held = (bytes.size() - kHeaderBytes) / kRecordBytes - 1;  // records after record 0
     if (count < 0 || size_t(count) > held) return std::nullopt;
@@ -135,7 +135,7 @@ int32_t ZkBitmap::GetSourceType(const std::string& k) {
         {"MultiBmp", 1},     {"MBmp", 1},     {"SingleJpeg", 2}, {"Jpeg", 2},        {"Jpg", 2},
         {"MultiJpeg", 3},    {"MultiJpg", 3}, {"MJpeg", 3},      {"MJpg", 3}};
     for (const auto& [word, n] : table)
-        if (equalsNoCase(k, word)) return n;
+        if (EqualsNoCase(k, word)) return n;
     return 0;
 }
 
@@ -202,7 +202,7 @@ void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t 
 void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32_t Y_Offset, bool paintText) {
     if (!loaded) return;
     if (isMulti()) {
-        if (equalsNoCase(b.BSubTyp, "STRIP") || containsNoCase(b.BSubTyp, "animated")) {
+        if (EqualsNoCase(b.BSubTyp, "STRIP") || ContainsNoCase(b.BSubTyp, "animated")) {
             if (b.Phases > 0) {
                 phaseIndex_ = std::clamp(b.ActualPhase, 1, b.Phases);
                 BMPTop = roundHalfEven(double(phaseIndex_ - 1) * BMPheight / b.Phases);
@@ -214,13 +214,13 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
                 std::clamp(std::nearbyint((n - 1) * double(b.GetScrollerByPromille())), 0.0, (n - 1) * 1000.0);
             int32_t phase = scaled >= 0 ? std::min(int32_t(scaled / 1000.0), n - 1) : 0;  // NaN: the first row
             const std::string orientation = b.ScrollerOrientation();
-            if (equalsNoCase(orientation, "horizontal") || equalsNoCase(b.BSubTyp, "turner")) {
+            if (EqualsNoCase(orientation, "horizontal") || EqualsNoCase(b.BSubTyp, "turner")) {
                 phaseIndex_ = phase;
                 BMPTop = roundHalfEven(double(phase) * BMPheight / n);
-            } else if (equalsNoCase(orientation, "vertical")) {
+            } else if (EqualsNoCase(orientation, "vertical")) {
                 phaseIndex_ = phase;
                 BMPLeft = roundHalfEven(double(phase) * BMPwidth / n);
-            } else if (equalsNoCase(b.BSubTyp, "turntable")) {
+            } else if (EqualsNoCase(b.BSubTyp, "turntable")) {
                 phase = roundHalfEven(std::clamp(b.phasenOffset(), -1e9, 1e9) + phase);
                 if (phase > n - 1) phase -= n;
                 if (phase < 0) phase += n;
@@ -238,7 +238,7 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
 void ZkBitmap::PaintScrollhead(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32_t Y_Offset) {
     if (!loaded) return;
     const std::string o = b.ScrollerOrientation();
-    if (!equalsNoCase(o, "horizontal") && !equalsNoCase(o, "vertical")) return;
+    if (!EqualsNoCase(o, "horizontal") && !EqualsNoCase(o, "vertical")) return;
     BlitToCanvas(canvas, clampToInt(int64_t(b.BLeft) + X_Offset), clampToInt(int64_t(b.BTop) + Y_Offset), BMPwidth,
                  BMPheight, BMPLeft, clampToInt(int64_t(BMPTop) + memTop));
 }
@@ -269,7 +269,7 @@ void ZkBitmap::applyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhand
         region_.reset();
     else
         region_ = mask;
-    canvas.layer->setShape(canvas.id, std::move(mask));
+    canvas.layer->SetShape(canvas.id, std::move(mask));
 }
 
 void ZkBitmap::Stanzen(const Canvas& canvas, uint32_t transparency, bool killhandle, const std::string& maskpath) {
@@ -285,7 +285,7 @@ bool ZkBitmap::UseMaskStanzen(const Canvas& canvas, const std::string& maskpath,
     std::optional<gfx2d::Mask1> mask = readMaskFile(maskpath, pic.width, pic.height);
     if (!mask) {
         // No shape rather than a hidden window.
-        if (canvas) canvas.layer->clearShape(canvas.id);
+        if (canvas) canvas.layer->ClearShape(canvas.id);
         region_.reset();
         return false;
     }

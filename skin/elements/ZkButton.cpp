@@ -61,10 +61,10 @@ ZkStateFlags ParseStateFileName(const std::string& text) {
 }
 
 int32_t StateNameToNumber(const std::string& name) {
-    if (equalsNoCase(name, "PassiveRollover")) return kPassiveRollover;
-    if (equalsNoCase(name, "Active")) return kActive;
-    if (equalsNoCase(name, "ActiveRollover")) return kActiveRollover;
-    if (equalsNoCase(name, "Invisible")) return kInvisible;
+    if (EqualsNoCase(name, "PassiveRollover")) return kPassiveRollover;
+    if (EqualsNoCase(name, "Active")) return kActive;
+    if (EqualsNoCase(name, "ActiveRollover")) return kActiveRollover;
+    if (EqualsNoCase(name, "Invisible")) return kInvisible;
     return kPassive;
 }
 
@@ -147,21 +147,21 @@ void ZkButton::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        const bool yes = equalsNoCase(value, "TRUE");
-        if (equalsNoCase(name, "RESIZER")) {
+        const bool yes = EqualsNoCase(value, "TRUE");
+        if (EqualsNoCase(name, "RESIZER")) {
             if (yes) Resizer = true;
-        } else if (equalsNoCase(name, "CONTEXTMENU")) {
+        } else if (EqualsNoCase(name, "CONTEXTMENU")) {
             hasContextMenu_ = !value.empty();
-        } else if (equalsNoCase(name, "TRANSPARENCY")) {
+        } else if (EqualsNoCase(name, "TRANSPARENCY")) {
             if (!value.empty()) {
                 const std::string hex = ZkToolBox2::RGBHexen(value);
                 transparency_ = uint32_t(std::strtoul(hex.size() > 2 ? hex.c_str() + 2 : "0", nullptr, 16)) & 0xFFFFFF;
             }
-        } else if (equalsNoCase(name, "MOUSEOVEREVENTS")) {
+        } else if (EqualsNoCase(name, "MOUSEOVEREVENTS")) {
             if (yes) sendMouseOver_ = true;
-        } else if (equalsNoCase(name, "MOUSEOUTEVENTS")) {
+        } else if (EqualsNoCase(name, "MOUSEOUTEVENTS")) {
             if (yes) sendMouseOut_ = true;
-        } else if (equalsNoCase(name, "multiLineText")) {
+        } else if (EqualsNoCase(name, "multiLineText")) {
             if (yes) multiLine_ = true;
         }
     }
@@ -237,7 +237,7 @@ void ZkButton::buildShape(ZkSourceMaster* sourcemaster) {
     const Canvas box = boxCanvas();
     if (!box) return;
     passive_->Paint(box, *this, -BLeft, -BTop, true);
-    killRegionHandle_ = !(interface_ != nullptr && equalsNoCase(interface_->WindowsVersion, "win95"));
+    killRegionHandle_ = !(interface_ != nullptr && EqualsNoCase(interface_->WindowsVersion, "win95"));
     const fs::path cache = maskCache_ ? *maskCache_ : userCacheFolder();
     std::string picture = passive_->BMPSourcePath;
     std::optional<fs::path> pictureFile;
@@ -285,8 +285,8 @@ void ZkButton::Paint() {
     if (b != nullptr && box) b->Paint(box, *this, -BLeft, -BTop, true);
     if (!shapeBoxAttached_ && box) {
         window::WindowLayer& layer = *box.layer;
-        layer.setRect(box.id, gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
-        if (layer.parent(box.id) != canvas_->hwnd()) layer.setParent(box.id, canvas_->hwnd());
+        layer.SetRect(box.id, gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
+        if (layer.parent(box.id) != canvas_->hwnd()) layer.SetParent(box.id, canvas_->hwnd());
         layer.raise(box.id);
         canvas_->ChildHwnds.add(std::to_string(box.id), box.id);
         layer.show(box.id, true);
@@ -311,7 +311,7 @@ bool ZkButton::HitTest(int32_t x, int32_t y) {
     // Shaped: only where the shape box is the window under the point.
     if (shapeBox_ == nullptr || canvas_ == nullptr) return false;
     window::WindowLayer& layer = canvas_->layer();
-    return layer.windowAt(layer.clientToScreen(canvas_->hwnd(), gfx2d::Point{x, y})) == shapeBox_->hwnd();
+    return layer.WindowAt(layer.ClientToScreen(canvas_->hwnd(), gfx2d::Point{x, y})) == shapeBox_->hwnd();
 }
 
 bool ZkButton::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t, int32_t) { return HitTest(mausx, mausy); }
@@ -412,7 +412,7 @@ void ZkButton::SetElementVisible(bool visiblestate) {
 }
 
 void ZkButton::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (equalsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 void ZkButton::ResetElement() {
@@ -428,12 +428,12 @@ void ZkButton::SetText(std::string& text, std::string Textcolor, std::string But
                                                          {"active", active_.get()},
                                                          {"activerollover", activeRollover_.get()}};
     for (const auto& [name, b] : targets)
-        if (b != nullptr && (Buttonstate.empty() || equalsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+        if (b != nullptr && (Buttonstate.empty() || EqualsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
 }
 
 std::string ZkButton::GetSpecialValue(const std::string& key) {
     for (const auto& [name, value] : specials_)
-        if (equalsNoCase(name, key)) return value;
+        if (EqualsNoCase(name, key)) return value;
     return {};
 }
 

@@ -23,7 +23,7 @@ void ZkCommon::CreateElement(ZkElementContext& c) {
 }
 
 ZkValue ZkCommon::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!equalsNoCase(FunctionName, "OLEDragDrop") || !dragDropActive_ || interface_ == nullptr) return {};
+    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDropActive_ || interface_ == nullptr) return {};
     // The data object, effect, button, shift, x and y of the drop.
     std::vector<ZkValue> drop(values.begin(),
                               values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));

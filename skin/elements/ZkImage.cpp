@@ -51,13 +51,13 @@ std::optional<uint32_t> ParseColourText(const std::string& text) {
 ZkImageForm::ZkImageForm(ZkImage& owner, window::WindowLayer& layer, window::WindowId parent, const gfx2d::Rect& rect)
     : owner_(&owner), layer_(layer) {
     id_ = layer_.create(parent, rect, "Zk_Image", toSurface(background_));
-    layer_.setHandler(id_, this);
+    layer_.SetHandler(id_, this);
     Redraw();
 }
 
 ZkImageForm::~ZkImageForm() {
     if (layer_.exists(id_)) {
-        layer_.setHandler(id_, nullptr);
+        layer_.SetHandler(id_, nullptr);
         layer_.destroy(id_);
     }
 }
@@ -65,7 +65,7 @@ ZkImageForm::~ZkImageForm() {
 void ZkImageForm::Place(const gfx2d::Rect& rect) {
     if (!layer_.exists(id_)) return;
     const gfx2d::Rect old = layer_.rect(id_);
-    layer_.setRect(id_, rect);
+    layer_.SetRect(id_, rect);
     if (old.width() != rect.width() || old.height() != rect.height()) Redraw();
 }
 
@@ -92,20 +92,20 @@ bool ZkImageForm::BitmapinPicture(const std::string& path) {
 void ZkImageForm::Redraw() {
     if (!layer_.exists(id_)) return;
     const gfx2d::SurfaceView s = layer_.surface(id_);
-    const gfx2d::Rect all = gfx2d::Rect::fromSize(0, 0, s.width, s.height);
+    const gfx2d::Rect all = gfx2d::Rect::FromSize(0, 0, s.width, s.height);
     gfx2d::fill(s, all, toSurface(background_));
     if (picture_ && s.width > 2 && s.height > 2)
-        gfx2d::stretch(s, gfx2d::Rect::fromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
-                       gfx2d::Rect::fromSize(0, 0, picture_->Width(), picture_->Height()));
+        gfx2d::stretch(s, gfx2d::Rect::FromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
+                       gfx2d::Rect::FromSize(0, 0, picture_->Width(), picture_->Height()));
     const gfx2d::Color frame = toSurface(kFrameColour);
-    gfx2d::fill(s, gfx2d::Rect::fromSize(0, 0, s.width, 1), frame);
-    gfx2d::fill(s, gfx2d::Rect::fromSize(0, s.height - 1, s.width, 1), frame);
-    gfx2d::fill(s, gfx2d::Rect::fromSize(0, 0, 1, s.height), frame);
-    gfx2d::fill(s, gfx2d::Rect::fromSize(s.width - 1, 0, 1, s.height), frame);
+    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, s.width, 1), frame);
+    gfx2d::fill(s, gfx2d::Rect::FromSize(0, s.height - 1, s.width, 1), frame);
+    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, 1, s.height), frame);
+    gfx2d::fill(s, gfx2d::Rect::FromSize(s.width - 1, 0, 1, s.height), frame);
     layer_.invalidate(id_);
 }
 
-void ZkImageForm::onDrop(const window::DropEvent& e) {
+void ZkImageForm::OnDrop(const window::DropEvent& e) {
     // Not a drop target itself: the scene window beneath takes the drop, in
     // its own coordinates.
     if (owner_ == nullptr || owner_->SceneWindow() == nullptr) return;
@@ -113,7 +113,7 @@ void ZkImageForm::onDrop(const window::DropEvent& e) {
     window::DropEvent moved = e;
     moved.x += float(r.left);
     moved.y += float(r.top);
-    owner_->SceneWindow()->onDrop(moved);
+    owner_->SceneWindow()->OnDrop(moved);
 }
 
 // ---------------------------------------------------------------- the element
@@ -138,7 +138,7 @@ void ZkImage::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        if (equalsNoCase(name, "BGCOLOR") && value.size() > 1 && (value[0] == '&') &&
+        if (EqualsNoCase(name, "BGCOLOR") && value.size() > 1 && (value[0] == '&') &&
             (value[1] == 'H' || value[1] == 'h'))
             BackgroundColor = ZkToolBox2::RGBHexen(value);
     }
@@ -152,16 +152,16 @@ void ZkImage::SetLeinwand(ZkSceneWindow* F) {
     if (form_ == nullptr) {
         // Hidden until the scene is painted.
         form_ = std::make_unique<ZkImageForm>(*this, F->layer(), F->hwnd(),
-                                              gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+                                              gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
         ImageSetBGColor(BackgroundColor);
     } else if (F->layer().parent(form_->hwnd()) != F->hwnd()) {
-        F->layer().setParent(form_->hwnd(), F->hwnd());
+        F->layer().SetParent(form_->hwnd(), F->hwnd());
     }
 }
 
 void ZkImage::Paint() {
     if (form_ == nullptr) return;
-    form_->Place(gfx2d::Rect::fromSize(BLeft, BTop, BWidth, BHeight));
+    form_->Place(gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
     // The image has no rollover look: every state but Invisible shows it.
     form_->Show(BStatus != kInvisible);
 }
@@ -199,12 +199,12 @@ void ZkImage::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
 
 std::string ZkImage::GetSpecialValue(const std::string& key) {
     for (size_t i = 1; i < specials_.size(); ++i)
-        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
+        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
     return {};
 }
 
 ZkValue ZkImage::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (equalsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
+    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
         std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
         six.resize(6);
         interface_->DragDropEvent(FunctionName, six);

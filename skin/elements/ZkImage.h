@@ -51,7 +51,7 @@ public:
     uint32_t background() const { return background_; }
     bool hasPicture() const { return picture_ != nullptr; }
 
-    void onDrop(const window::DropEvent& e) override;
+    void OnDrop(const window::DropEvent& e) override;
 
 private:
     void Redraw();

@@ -111,12 +111,12 @@ window::TextExtent FontLibraryMeasurer::measure(const window::FontSpec& spec, st
         e.width = 0;
         return e;
     }
-    return fonts_.measure(spec, window::FontLibrary::cp1252ToUtf8(text));
+    return fonts_.measure(spec, window::FontLibrary::Cp1252ToUtf8(text));
 }
 
 void FontLibraryMeasurer::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec,
                                std::string_view text, gfx2d::Color color) {
-    fonts_.draw(dst, x, y, spec, window::FontLibrary::cp1252ToUtf8(text), color);
+    fonts_.draw(dst, x, y, spec, window::FontLibrary::Cp1252ToUtf8(text), color);
 }
 
 double CanvasFont::points() const { return pixels * kTpp / 20.0; }
@@ -172,7 +172,7 @@ int32_t drawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::F
         if (prefixAt >= 0 && lines.size() == 1) {
             const int32_t from = x + m.measure(spec, shown.substr(0, size_t(prefixAt))).width;
             const int32_t to = x + m.measure(spec, shown.substr(0, size_t(prefixAt) + 1)).width;
-            for (int32_t px = from; px < to; ++px) view.setPixel(px - clip.left, y + lineHeight - 2 - clip.top, color);
+            for (int32_t px = from; px < to; ++px) view.SetPixel(px - clip.left, y + lineHeight - 2 - clip.top, color);
         }
     }
     return height;
@@ -186,7 +186,7 @@ int32_t ZkText::AlignmentOf(const std::string& k) {
                                                             {"Left", 4},         {"LeftBottom", 5}, {"RightTop", 6},
                                                             {"RightCenter", 7},  {"Right", 7},      {"RightBottom", 8}};
     for (const auto& [word, n] : table)
-        if (equalsNoCase(k, word)) return n;
+        if (EqualsNoCase(k, word)) return n;
     return 0;
 }
 
@@ -201,7 +201,7 @@ int32_t ZkText::StyleOf(const std::string& k, int32_t* weight, bool* italic, boo
                                 {"BoldUnderline", 5, 700, -1, 1}, {"BoldItalicUnderline", 6, 700, 1, 1},
                                 {"ItalicUnderline", 7, 400, 1, 1}};
     for (const Row& row : table) {
-        if (!equalsNoCase(k, row.word)) continue;
+        if (!EqualsNoCase(k, row.word)) continue;
         if (weight) *weight = row.weight;
         if (italic && row.italic >= 0) *italic = row.italic != 0;
         if (underline && row.underline >= 0) *underline = row.underline != 0;
@@ -212,11 +212,11 @@ int32_t ZkText::StyleOf(const std::string& k, int32_t* weight, bool* italic, boo
     return 0;
 }
 
-int32_t ZkText::OrientationOf(const std::string& k) { return equalsNoCase(k, "Vertical") ? 1 : 0; }
+int32_t ZkText::OrientationOf(const std::string& k) { return EqualsNoCase(k, "Vertical") ? 1 : 0; }
 
 std::string ZkText::NormalizeColor(const std::string& c) {
     std::string s = c;
-    const bool both = containsNoCase(s, "&H") && containsNoCase(s, "0x");
+    const bool both = ContainsNoCase(s, "&H") && ContainsNoCase(s, "0x");
     if (!both && s.size() >= 2) s = s.substr(2);
     const std::string pad(s.size() < 6 ? 6 - s.size() : 0, '0');
     return "&H" + pad + s;

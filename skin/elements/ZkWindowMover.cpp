@@ -68,13 +68,13 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
         int32_t n = 0;
-        if (equalsNoCase(name, "CONTEXTMENU")) {
+        if (EqualsNoCase(name, "CONTEXTMENU")) {
             hasContextMenu_ = true;
             contextMenuName_ = value;
-        } else if (equalsNoCase(name, "ContextStartX") && readCoordinate(value, n)) {
+        } else if (EqualsNoCase(name, "ContextStartX") && readCoordinate(value, n)) {
             const int32_t k = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
             contextPointX_ = k + (interface_ ? interface_->GetSceneLeft(scene) : 0);
-        } else if (equalsNoCase(name, "ContextStartY") && readCoordinate(value, n)) {
+        } else if (EqualsNoCase(name, "ContextStartY") && readCoordinate(value, n)) {
             const int32_t k = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
             contextPointY_ = k + (interface_ ? interface_->GetSceneTop(scene) : 0);
         }
@@ -188,7 +188,7 @@ void ZkWindowMover::SetText(std::string& text, std::string Textcolor, std::strin
                                                          {"active", active_.get()},
                                                          {"activerollover", activeRollover_.get()}};
     for (const auto& [name, b] : targets)
-        if (b != nullptr && (Buttonstate.empty() || equalsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+        if (b != nullptr && (Buttonstate.empty() || EqualsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
 }
 
 void ZkWindowMover::ResetElement() {
@@ -198,11 +198,11 @@ void ZkWindowMover::ResetElement() {
 }
 
 void ZkWindowMover::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (equalsNoCase(BRadiogroup, RadioGroupName) && BStatus == kActive) ResetElement();
+    if (EqualsNoCase(BRadiogroup, RadioGroupName) && BStatus == kActive) ResetElement();
 }
 
 ZkValue ZkWindowMover::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (equalsNoCase(FunctionName, "OLEDragDrop") && DragDropActive && interface_ != nullptr) {
+    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropActive && interface_ != nullptr) {
         std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
         six.resize(6);
         interface_->DragDropEvent(FunctionName, six);

@@ -10,12 +10,12 @@
 namespace kv::skin {
 
 bool IsMouseActiveElement(const ZkElement& e) {
-    if (e.ActiveElement && containsNoCase(e.BSubTyp, "BUTTON")) return true;
-    if (containsNoCase(e.BSubTyp, "scroller")) return true;
+    if (e.ActiveElement && ContainsNoCase(e.BSubTyp, "BUTTON")) return true;
+    if (ContainsNoCase(e.BSubTyp, "scroller")) return true;
     static constexpr const char* kAlwaysActive[] = {"TURNER",    "TURNTABLE",  "STRIP",     "WINDOWMOVER",
                                                     "COMBOBOX",  "SAMPLEPOOL", "ANIMATION", "EQUALIZER",
                                                     "WAVEGRAPH", "drummatrix"};
-    return std::ranges::any_of(kAlwaysActive, [&](const char* k) { return equalsNoCase(e.BSubTyp, k); });
+    return std::ranges::any_of(kAlwaysActive, [&](const char* k) { return EqualsNoCase(e.BSubTyp, k); });
 }
 
 void ZkAppMaster2::BuildActiveElementLists() {

@@ -61,8 +61,8 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
 }};
 
 bool matches(const ElementKind& kind, const std::string& keyword) {
-    if (kind.test == Contains) return containsNoCase(keyword, kind.keyword);
-    return equalsNoCase(keyword, kind.keyword) || (kind.alsoEquals && equalsNoCase(keyword, kind.alsoEquals));
+    if (kind.test == Contains) return ContainsNoCase(keyword, kind.keyword);
+    return EqualsNoCase(keyword, kind.keyword) || (kind.alsoEquals && EqualsNoCase(keyword, kind.alsoEquals));
 }
 }  // namespace
 
@@ -93,11 +93,11 @@ void ZkAppMaster2::FileInLayer(int32_t elementIndex, int32_t sceneIndex, const s
     if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size() || size_t(sceneIndex) >= SecondLists.size() ||
         size_t(sceneIndex) >= FirstLists.size())
         return;
-    if (order.empty() || equalsNoCase(order, "LAST"))
+    if (order.empty() || EqualsNoCase(order, "LAST"))
         LastLists[size_t(sceneIndex)].push_back(elementIndex);
-    else if (equalsNoCase(order, "SECOND"))
+    else if (EqualsNoCase(order, "SECOND"))
         SecondLists[size_t(sceneIndex)].push_back(elementIndex);
-    else if (equalsNoCase(order, "FIRST"))
+    else if (EqualsNoCase(order, "FIRST"))
         FirstLists[size_t(sceneIndex)].push_back(elementIndex);
 }
 

@@ -13,15 +13,15 @@ namespace kv::skin {
 
 namespace {
 bool isScrollerOrTurner(const ZkElement& e) {
-    return containsNoCase(e.BSubTyp, "scroller") || containsNoCase(e.BSubTyp, "turner");
+    return ContainsNoCase(e.BSubTyp, "scroller") || ContainsNoCase(e.BSubTyp, "turner");
 }
 }  // namespace
 
 int32_t ZkAppMaster2::StateNameToNumber(const std::string& State) {
-    if (equalsNoCase(State, "PassiveRollover")) return kPassiveRollover;
-    if (equalsNoCase(State, "Active")) return kActive;
-    if (equalsNoCase(State, "ActiveRollover")) return kActiveRollover;
-    if (equalsNoCase(State, "Invisible")) return kInvisible;
+    if (EqualsNoCase(State, "PassiveRollover")) return kPassiveRollover;
+    if (EqualsNoCase(State, "Active")) return kActive;
+    if (EqualsNoCase(State, "ActiveRollover")) return kActiveRollover;
+    if (EqualsNoCase(State, "Invisible")) return kInvisible;
     return kPassive;
 }
 
@@ -70,7 +70,7 @@ int32_t ZkAppMaster2::RefreshElement(int32_t Index) {
 std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
     const ZkElement* e = element(buttonindex);
     if (e == nullptr) return "passive";
-    if (!containsNoCase(e->BSubTyp, "BUTTON") && !equalsNoCase(e->BSubTyp, "strip")) return {};
+    if (!ContainsNoCase(e->BSubTyp, "BUTTON") && !EqualsNoCase(e->BSubTyp, "strip")) return {};
     if (e->BStatus == kPassive || e->BStatus == kPassiveRollover) return "passive";
     if (e->BStatus == kActive || e->BStatus == kActiveRollover) return "active";
     return {};
@@ -80,7 +80,7 @@ void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.add(elementind
 
 int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
     ZkElement* e = element(elementindex);
-    if (e && containsNoCase(e->BSubTyp, "shaped")) e->ignoreFindWindowCheck = ignore;
+    if (e && ContainsNoCase(e->BSubTyp, "shaped")) e->ignoreFindWindowCheck = ignore;
     return 0;
 }
 
@@ -122,7 +122,7 @@ int32_t ZkAppMaster2::SetScrollerPercent(int32_t Index, int32_t value) {
 
 int32_t ZkAppMaster2::SetScrollerPromille(int32_t Index, int32_t value) {
     ZkElement* e = element(Index);
-    if (e && (isScrollerOrTurner(*e) || containsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
+    if (e && (isScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
     return 0;
 }
 
@@ -168,7 +168,7 @@ int32_t ZkAppMaster2::PopupScroller_ShowPopUpScrollerAtPos(int32_t Index, int32_
 int32_t ZkAppMaster2::PopupScroller_Popup(int32_t Index) {
     ZkElement* e = element(Index);
     if (e == nullptr) return 0;
-    const window::Point at = platform_.layer ? platform_.layer->cursorPos() : window::Point{};
+    const window::Point at = platform_.layer ? platform_.layer->CursorPos() : window::Point{};
     if (e->MouseInVisible) {
         if (!cursorObject_) cursorObject_ = std::make_unique<ZkCursor>();
         cursorObject_->NullMaus();

@@ -8,14 +8,14 @@ namespace kv::skin {
 
 // The skin database's case folding (Windows-1252 letters as well as ASCII),
 // so a name the database takes for one is one name here too.
-std::string toLower(std::string s) { return foldCase(s); }
+std::string toLower(std::string s) { return FoldCase(s); }
 
-bool equalsNoCase(const std::string& a, const std::string& b) {
-    return equalsNoCase(std::string_view(a), std::string_view(b));
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    return EqualsNoCase(std::string_view(a), std::string_view(b));
 }
 
-bool containsNoCase(const std::string& text, const std::string& part) {
-    return containsNoCase(std::string_view(text), std::string_view(part));
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+    return ContainsNoCase(std::string_view(text), std::string_view(part));
 }
 
 }  // namespace kv::skin

@@ -21,8 +21,8 @@ inline int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearby
 // Case folding of Windows-1252 names, the skin database's (foldCase and its
 // companions in kv/skin/text_rules.h).
 std::string toLower(std::string s);
-bool equalsNoCase(const std::string& a, const std::string& b);
-bool containsNoCase(const std::string& text, const std::string& part);
+bool EqualsNoCase(const std::string& a, const std::string& b);
+bool ContainsNoCase(const std::string& text, const std::string& part);
 
 // Name to value, keys compared without regard to case (Windows-1252 letters
 // included, as in the skin database's name collections); adding a key that is

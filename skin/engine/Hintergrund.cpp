@@ -38,16 +38,16 @@ gfx2d::Surface loadIconPicture(const std::filesystem::path& file) {
     } else {
         return {};
     }
-    auto info = gfx2d::parseDibInfo(all.subspan(dibAt, dibEnd - dibAt));
+    auto info = gfx2d::ParseDibInfo(all.subspan(dibAt, dibEnd - dibAt));
     if (!info) return {};
     if (halfHeight) info->height /= 2;
     if (!info->supported()) return {};
     const size_t paletteAt = dibAt + info->headerSize;
     if (!halfHeight && (pixelsAt < paletteAt || pixelsAt > dibEnd)) return {};
-    if (halfHeight) pixelsAt = paletteAt + info->paletteEntries() * 4;
+    if (halfHeight) pixelsAt = paletteAt + info->PaletteEntries() * 4;
     if (pixelsAt > dibEnd) return {};
     gfx2d::Surface s(info->width, info->rows(), gfx2d::PixelFormat::Bgra32);
-    if (s.empty() || !gfx2d::drawDib(*info, all.subspan(paletteAt, pixelsAt - paletteAt),
+    if (s.empty() || !gfx2d::DrawDib(*info, all.subspan(paletteAt, pixelsAt - paletteAt),
                                      all.subspan(pixelsAt, dibEnd - pixelsAt), s.view()))
         return {};
     return s;
@@ -57,22 +57,22 @@ gfx2d::Surface loadIconPicture(const std::filesystem::path& file) {
 Hintergrund::Hintergrund(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
     : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
     id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, kSceneName, ZkSceneWindow::kFrameColour);
-    layer_.setHandler(id_, this);
-    layer_.setFocusOnClick(id_, true);
+    layer_.SetHandler(id_, this);
+    layer_.SetFocusOnClick(id_, true);
 }
 
 Hintergrund::~Hintergrund() { layer_.destroy(id_); }
 
 void Hintergrund::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
-    layer_.setRect(id_, gfx2d::Rect::fromSize(roundHalfEven(double(left) / tppX_), roundHalfEven(double(top) / tppY_),
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(roundHalfEven(double(left) / tppX_), roundHalfEven(double(top) / tppY_),
                                               std::max(roundHalfEven(double(width) / tppX_), 0),
                                               std::max(roundHalfEven(double(height) / tppY_), 0)));
 }
 
-void Hintergrund::SetCaption(const std::string& text) { layer_.setTitle(id_, window::FontLibrary::cp1252ToUtf8(text)); }
+void Hintergrund::SetCaption(const std::string& text) { layer_.SetTitle(id_, window::FontLibrary::Cp1252ToUtf8(text)); }
 
 int32_t Hintergrund::init(bool, int32_t x, int32_t y, int32_t Breite, int32_t height) {
-    const window::Size screen = layer_.screenSize();
+    const window::Size screen = layer_.ScreenSize();
     if (Breite < 0) Breite = screen.width * tppX_;
     if (height < 0) height = screen.height * tppY_;
     Move(x, y, Breite, height);
@@ -84,7 +84,7 @@ bool Hintergrund::SetIcon(const std::string& path) {
     if (!file) return false;
     gfx2d::Surface icon = loadIconPicture(*file);
     if (icon.empty()) return false;
-    layer_.setIcon(id_, icon.view());
+    layer_.SetIcon(id_, icon.view());
     return true;
 }
 
@@ -98,22 +98,22 @@ void Hintergrund::UnloadAll() {
     QT.reset();
 }
 
-void Hintergrund::onMouseDown(const window::MouseEvent& e) {
+void Hintergrund::OnMouseDown(const window::MouseEvent& e) {
     if (mouseEvents_ && engine_) engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, kSceneName, 0);
 }
-void Hintergrund::onMouseUp(const window::MouseEvent& e) {
+void Hintergrund::OnMouseUp(const window::MouseEvent& e) {
     if (mouseEvents_ && engine_) engine_->SendMausUp(int16_t(e.button), int16_t(e.shift), e.x, e.y, kSceneName, 0);
 }
-void Hintergrund::onMouseMove(const window::MouseEvent& e) {
+void Hintergrund::OnMouseMove(const window::MouseEvent& e) {
     if (mouseEvents_ && engine_) engine_->SendMausMove(int16_t(e.button), int16_t(e.shift), e.x, e.y, kSceneName, 0);
 }
-void Hintergrund::onKeyDown(const window::KeyEvent& e) {
+void Hintergrund::OnKeyDown(const window::KeyEvent& e) {
     if (engine_) engine_->KeyDown(e.keyCode, e.shift);
 }
-void Hintergrund::onKeyUp(const window::KeyEvent& e) {
+void Hintergrund::OnKeyUp(const window::KeyEvent& e) {
     if (engine_) engine_->KeyUp(e.keyCode, e.shift);
 }
-void Hintergrund::onStateChange(window::WindowState s) {
+void Hintergrund::OnStateChange(window::WindowState s) {
     if (s != window::WindowState::Normal || engine_ == nullptr) return;
     std::vector<ZkValue> values{int32_t{0}};
     engine_->Universalereignis("ResizeEvent", values);

@@ -26,7 +26,7 @@ public:
     std::optional<QuicktipLook> QT;
 
     window::WindowId hWnd() const { return id_; }
-    bool Visible() const { return layer_.isVisible(id_); }
+    bool Visible() const { return layer_.IsVisible(id_); }
     void SetVisible(bool v) { layer_.show(id_, v); }
     int32_t Left() const { return layer_.rect(id_).left * tppX_; }
     int32_t Top() const { return layer_.rect(id_).top * tppY_; }
@@ -40,7 +40,7 @@ public:
     // Loads a bitmap or icon file as the window's icon; false when it cannot.
     bool SetIcon(const std::string& path);
     void SetApplicationMaster(ZkAppMaster2* engine) { engine_ = engine; }
-    void UpdateRect() { rect_ = layer_.screenRect(id_); }
+    void UpdateRect() { rect_ = layer_.ScreenRect(id_); }
     const gfx2d::Rect& cachedRect() const { return rect_; }
     void ActivateEvents() { mouseEvents_ = true; }
     void DeActivateEvents() { mouseEvents_ = false; }
@@ -48,12 +48,12 @@ public:
     void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
     void UnloadAll();
 
-    void onMouseDown(const window::MouseEvent& e) override;
-    void onMouseUp(const window::MouseEvent& e) override;
-    void onMouseMove(const window::MouseEvent& e) override;
-    void onKeyDown(const window::KeyEvent& e) override;
-    void onKeyUp(const window::KeyEvent& e) override;
-    void onStateChange(window::WindowState s) override;
+    void OnMouseDown(const window::MouseEvent& e) override;
+    void OnMouseUp(const window::MouseEvent& e) override;
+    void OnMouseMove(const window::MouseEvent& e) override;
+    void OnKeyDown(const window::KeyEvent& e) override;
+    void OnKeyUp(const window::KeyEvent& e) override;
+    void OnStateChange(window::WindowState s) override;
 
 private:
     window::WindowLayer& layer_;

@@ -30,7 +30,7 @@ std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.re
 }  // namespace
 
 bool ZkAppMaster2::MainLoop() {
-    if (!NoSleep) platform_.layer->clock().sleepMs(kPassPauseMs);
+    if (!NoSleep) platform_.layer->clock().SleepMs(kPassPauseMs);
     takePendingDialog();
     if (!surfaceLocked) followCursor();
     prevCursorX = cursorX;
@@ -45,7 +45,7 @@ int32_t ZkAppMaster2::StartMainLoop() {
     mainLoopStop = false;
     while (!mainLoopStop) {
         MainLoop();
-        if (!NoSleep) platform_.layer->clock().sleepMs(kLoopPauseMs);
+        if (!NoSleep) platform_.layer->clock().SleepMs(kLoopPauseMs);
     }
     return 0;
 }
@@ -62,7 +62,7 @@ void ZkAppMaster2::takePendingDialog() {
     if (!interface_ || interface_->findDialogName.empty()) return;
     window::WindowLayer& layer = *platform_.layer;
     WindowId found = kNoWindow;
-    for (WindowId w : layer.topLevels())
+    for (WindowId w : layer.TopLevels())
         if (layer.title(w) == interface_->findDialogName) {
             found = w;
             break;
@@ -71,17 +71,17 @@ void ZkAppMaster2::takePendingDialog() {
     interface_->findDialogName.clear();
     const WindowId bg = background_ ? background_->hWnd() : kNoWindow;
     if (bg == kNoWindow || found == bg) return;
-    const window::Rect r = layer.screenRect(found);
-    const window::Rect parent = layer.screenRect(bg);
-    layer.setParent(found, bg);
-    layer.setRect(found, window::Rect::fromSize(r.left - parent.left, r.top - parent.top, r.width(), r.height()));
-    layer.setFocus(found);
-    layer.repaintNow(bg);
+    const window::Rect r = layer.ScreenRect(found);
+    const window::Rect parent = layer.ScreenRect(bg);
+    layer.SetParent(found, bg);
+    layer.SetRect(found, window::Rect::FromSize(r.left - parent.left, r.top - parent.top, r.width(), r.height()));
+    layer.SetFocus(found);
+    layer.RepaintNow(bg);
 }
 
 void ZkAppMaster2::followCursor() {
     window::WindowLayer& layer = *platform_.layer;
-    const window::Point p = layer.cursorPos();
+    const window::Point p = layer.CursorPos();
     cursorX = p.x;
     cursorY = p.y;
     if (mousePosLockArmed) checkMousePosLock();
@@ -91,7 +91,7 @@ void ZkAppMaster2::followCursor() {
     // The first shown scene whose rectangle holds the cursor and whose window
     // is the one under it; else the last shown one whose rectangle holds it.
     int32_t found = 0;
-    const WindowId under = layer.windowAt(p);
+    const WindowId under = layer.WindowAt(p);
     const WindowId underParent = under == kNoWindow ? kNoWindow : layer.parent(under);
     for (int32_t s : VisibleScenes) {
         ZkSceneWindow* w = window(s);
@@ -109,7 +109,7 @@ void ZkAppMaster2::followCursor() {
     if (found != sceneUnderCursor && quicktipShown) Quicktip_Hide(-1);
     sceneUnderCursor = found;
 
-    if (!dragSceneColl.empty() && (layer.buttonState() & window::kButtonLeft) == 0) endWindowDrags();
+    if (!dragSceneColl.empty() && (layer.ButtonState() & window::kButtonLeft) == 0) endWindowDrags();
     if (!dragSceneColl.empty()) moveDraggedWindows();
 }
 
@@ -129,7 +129,7 @@ void ZkAppMaster2::endWindowDrags() {
         const int32_t s = dragSceneColl.front();
         if (ZkSceneWindow* w = window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
         UpdateSceneRect(-1);
-        if (ZkSceneWindow* w = window(s)) platform_.layer->setFocus(w->hwnd());
+        if (ZkSceneWindow* w = window(s)) platform_.layer->SetFocus(w->hwnd());
         dragSceneColl.remove(s);
         mouseIsDown = false;
     }
@@ -147,7 +147,7 @@ void ZkAppMaster2::moveDraggedWindows() {
         const window::Rect r = layer.rect(w->hwnd());
         const int32_t width = r.width(), height = r.height();
         if (w->Free) {
-            layer.setRect(w->hwnd(), window::Rect::fromSize(cursorX - dragGrabX, cursorY - dragGrabY, width, height));
+            layer.SetRect(w->hwnd(), window::Rect::FromSize(cursorX - dragGrabX, cursorY - dragGrabY, width, height));
             UpdateSceneRect(s);
         } else if (w->freeMoveable) {
             int32_t x = cursorX - dragGrabX - GetCenterX();
@@ -158,13 +158,13 @@ void ZkAppMaster2::moveDraggedWindows() {
             if (y < 0) y = 0;
             if (x + width > pr.width()) x = pr.width() - width;
             if (y + height > pr.height()) y = pr.height() - height;
-            layer.setRect(w->hwnd(), window::Rect::fromSize(x, y, width, height));
+            layer.SetRect(w->hwnd(), window::Rect::FromSize(x, y, width, height));
             UpdateSceneRect(s);
         } else if (background_) {
             const WindowId bg = background_->hWnd();
             const window::Rect br = layer.rect(bg);
-            layer.setRect(bg,
-                          window::Rect::fromSize(cursorX - dragGrabX, cursorY - dragGrabY, br.width(), br.height()));
+            layer.SetRect(bg,
+                          window::Rect::FromSize(cursorX - dragGrabX, cursorY - dragGrabY, br.width(), br.height()));
             UpdateSceneRect(-1);
         }
     }
@@ -176,7 +176,7 @@ void ZkAppMaster2::runWorkSteps() {
 
     // 1. Pop-up scrollers follow the mouse while a button is held.
     if (!surfaceLocked && !scrollControlColl.empty()) {
-        const bool down = (layer.buttonState() & kAnyButton) != 0;
+        const bool down = (layer.ButtonState() & kAnyButton) != 0;
         for (int32_t i : reversed(scrollControlColl.items())) {
             if (!scrollControlColl.has(i)) continue;
             ZkElement* e = element(i);
@@ -239,7 +239,7 @@ void ZkAppMaster2::runWorkSteps() {
         }
     // 7. A drum matrix painted with the mouse.
     if (!matrixColl.empty()) {
-        const bool down = (layer.buttonState() & kAnyButton) != 0;
+        const bool down = (layer.ButtonState() & kAnyButton) != 0;
         for (int32_t i : reversed(matrixColl.items())) {
             if (!matrixColl.has(i)) continue;
             if (!down) {
@@ -267,7 +267,7 @@ void ZkAppMaster2::runWorkSteps() {
     runPhase(AnimationOffElements, &ZkElement::DoAnimationOffControl, &ZkElement::animationOffActive);
     // 11. Pushed buttons fall back once 250 ms have passed and the left button is up.
     if (!pushColl.empty()) {
-        const bool leftDown = (layer.buttonState() & window::kButtonLeft) != 0;
+        const bool leftDown = (layer.ButtonState() & window::kButtonLeft) != 0;
         for (int32_t i : reversed(pushColl.items())) {
             if (!pushColl.has(i)) continue;
             ZkElement* e = element(i);
@@ -308,7 +308,7 @@ void ZkAppMaster2::popdownScroller(int32_t i) {
     if (e == nullptr) return;
     e->PopdownScroller();
     if (ZkElement* still = element(i); still != nullptr && still->MouseInVisible)
-        platform_.layer->setCursor(window::CursorKind::Arrow);
+        platform_.layer->SetCursor(window::CursorKind::Arrow);
 }
 
 void ZkAppMaster2::releaseButtonSilently(int32_t i) {

@@ -17,8 +17,8 @@ constexpr uint32_t kPushReleaseMs = 250;
 
 std::string key(int32_t i) { return std::to_string(i); }
 
-bool is(const std::string& subtype, const char* word) { return equalsNoCase(subtype, word); }
-bool has(const std::string& subtype, const char* word) { return containsNoCase(subtype, word); }
+bool is(const std::string& subtype, const char* word) { return EqualsNoCase(subtype, word); }
+bool has(const std::string& subtype, const char* word) { return ContainsNoCase(subtype, word); }
 
 // The elements a scene press may ask; the rest (lists, images, equalisers,
 // ...) take their mouse input themselves.

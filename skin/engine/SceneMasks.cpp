@@ -29,11 +29,11 @@ uint64_t fnv1a(const std::string& s) {
 class MaskTarget : public gfx2d::RegionTarget {
 public:
     MaskTarget(int32_t width, int32_t height) : width_(width), height_(height) {}
-    bool applyRegion(gfx2d::Region region, bool) override {
-        mask = region.toMask(width_, height_);
+    bool ApplyRegion(gfx2d::Region region, bool) override {
+        mask = region.ToMask(width_, height_);
         return true;
     }
-    gfx2d::Rect regionLimit() const override { return gfx2d::Rect::fromSize(0, 0, width_, height_); }
+    gfx2d::Rect RegionLimit() const override { return gfx2d::Rect::FromSize(0, 0, width_, height_); }
     std::optional<gfx2d::Mask1> mask;
 
 private:

@@ -76,10 +76,10 @@ int32_t ZkAppMaster2::SetAlwaysOnTopState(int32_t sceneIndex, bool alwaysOnTop) 
     w->alwaysOnTop = alwaysOnTop;
     // The window system keeps it above the program's windows without the
     // window raising (and so activating) itself.
-    platform_.layer->setAlwaysOnTop(w->hwnd(), alwaysOnTop);
+    platform_.layer->SetAlwaysOnTop(w->hwnd(), alwaysOnTop);
     if (alwaysOnTop) {
         w->BGHwnd = background_->hWnd();
-        platform_.layer->setOwner(w->hwnd(), background_->hWnd());
+        platform_.layer->SetOwner(w->hwnd(), background_->hWnd());
     }
     return 1;
 }

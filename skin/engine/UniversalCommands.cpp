@@ -135,7 +135,7 @@ struct UniversalCommandTable {
         if (!e.cursorObject_) e.cursorObject_ = std::make_unique<ZkCursor>();
         return *e.cursorObject_;
     }
-    static void updateBackground(ZkAppMaster2& e) { e.platform_.layer->repaintNow(e.background_->hWnd()); }
+    static void updateBackground(ZkAppMaster2& e) { e.platform_.layer->RepaintNow(e.background_->hWnd()); }
     // The window of a scene index; 0 is the background window.
     static window::WindowId sceneOrBackground(ZkAppMaster2& e, int32_t index) {
         if (index == 0) return e.background_->hWnd();
@@ -219,8 +219,8 @@ struct UniversalCommandTable {
             // Only the layer's own windows can be taken in.
             if (hwnd <= 0 || !layer.exists(id) || !layer.exists(parent) || id == parent) return kOne;
             layer.raise(id, false);
-            layer.setParent(id, parent);
-            layer.setFocus(id);
+            layer.SetParent(id, parent);
+            layer.SetFocus(id);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_FadeButtonOut") {
@@ -237,13 +237,13 @@ struct UniversalCommandTable {
         KV_UB("UB_UpdateWindow") {
             const int32_t idx = a.i(0, 0);
             if (!a.ok()) return kOne;
-            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->repaintNow(id);
+            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->RepaintNow(id);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetFocus") {
             const int32_t idx = a.i(0, 0);
             if (!a.ok()) return kOne;
-            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->setFocus(id);
+            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->SetFocus(id);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_QuicktipsOn") { e.quicktipsOff = false; e.QuicktipLockOff(); (void)a; return kOne; } KV_UB_END,
@@ -390,13 +390,13 @@ struct UniversalCommandTable {
         KV_UB("UB_Maximize") {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
-            const window::Size screen = e.platform_.layer->screenSize();
+            const window::Size screen = e.platform_.layer->ScreenSize();
             if (e.OnBlack) {
                 e.BackgroundState = window::WindowState::Maximised;
-                e.platform_.layer->setRect(e.background_->hWnd(), gfx2d::Rect::fromSize(0, 0, screen.width, screen.height));
+                e.platform_.layer->SetRect(e.background_->hWnd(), gfx2d::Rect::FromSize(0, 0, screen.width, screen.height));
                 e.background_->SetVisible(true);
             } else if (ZkSceneWindow* w = e.window(idx)) {
-                e.platform_.layer->setRect(w->hwnd(), gfx2d::Rect::fromSize(0, 0, screen.width, screen.height));
+                e.platform_.layer->SetRect(w->hwnd(), gfx2d::Rect::FromSize(0, 0, screen.width, screen.height));
                 w->SetVisible(true);
                 w->LoadPictureBoxes();
             }
@@ -464,7 +464,7 @@ struct UniversalCommandTable {
 
 ZkValue ZkAppMaster2::UniversalBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
     for (const auto& c : UniversalCommandTable::kCommands) {
-        if (!equalsNoCase(FunctionName, c.name)) continue;
+        if (!EqualsNoCase(FunctionName, c.name)) continue;
         Args args(values);
         return c.body(*this, args);
     }
@@ -502,8 +502,8 @@ bool ZkAppMaster2::OpenDocumentFile(const std::string& relativePath) {
     std::string root = ApplicationPath;
     for (char& c : root)
         if (c == '\\') c = '/';
-    const std::optional<fs::path> file = resolveInside(root, rel);
-    if (!file || !isDocumentFile(*file) || !isFile(*file)) return false;
+    const std::optional<fs::path> file = ResolveInside(root, rel);
+    if (!file || !isDocumentFile(*file) || !IsFile(*file)) return false;
     const std::vector<std::string> argv{kDesktopOpener, file->string()};
     return platform_.launch ? platform_.launch(argv) : LaunchDetached(argv);
 }

@@ -88,27 +88,27 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     background_ = std::make_unique<Hintergrund>(*platform_.layer, TwipsPerPixelX, TwipsPerPixelY);
     // The skin's cursor shapes (hourglass, hand, none) show on the windows at once.
     window::WindowLayer* layer = platform_.layer;
-    setCursorListener([layer](const CursorState& state) { ShowCursorOnLayer(*layer, state); });
+    SetCursorListener([layer](const CursorState& state) { ShowCursorOnLayer(*layer, state); });
 }
 
 ZkAppMaster2::~ZkAppMaster2() {
-    setCursorListener({});
+    SetCursorListener({});
     UnloadAll();
 }
 
 int32_t ZkAppMaster2::SetFlags(const std::string& flagString) {
     int32_t found = 0;
-    if (containsNoCase(flagString, "Nointro")) Nointro = true, ++found;
-    if (containsNoCase(flagString, "Grafikblockbearbeitung")) Grafikblockbearbeitung = true, ++found;
-    if (containsNoCase(flagString, "NoLoadBreakEvents")) sourceMaster_.NoLoadBreakEvents = true;
-    if (containsNoCase(flagString, "NoSleep")) NoSleep = true, ++found;
-    if (containsNoCase(flagString, "useRaw")) UseRaw = true, ++found;
-    if (containsNoCase(flagString, "useNoSkin")) {
+    if (ContainsNoCase(flagString, "Nointro")) Nointro = true, ++found;
+    if (ContainsNoCase(flagString, "Grafikblockbearbeitung")) Grafikblockbearbeitung = true, ++found;
+    if (ContainsNoCase(flagString, "NoLoadBreakEvents")) sourceMaster_.NoLoadBreakEvents = true;
+    if (ContainsNoCase(flagString, "NoSleep")) NoSleep = true, ++found;
+    if (ContainsNoCase(flagString, "useRaw")) UseRaw = true, ++found;
+    if (ContainsNoCase(flagString, "useNoSkin")) {
         interface_->useNoSkin = true;
         interface_->useContextList = false;
         ++found;
     }
-    if (containsNoCase(flagString, "useContextList")) {
+    if (ContainsNoCase(flagString, "useContextList")) {
         interface_->useContextList = true;
         interface_->useNoSkin = false;
         ++found;
@@ -143,11 +143,11 @@ int32_t ZkAppMaster2::Pause(int32_t ms) {
     window::Clock& clock = platform_.layer->clock();
     constexpr uint32_t kHalfPause = 10;
     if (ms < 0) {
-        clock.sleepMs(kHalfPause);
+        clock.SleepMs(kHalfPause);
         platform_.layer->pump();
-        clock.sleepMs(kHalfPause);
+        clock.SleepMs(kHalfPause);
     } else {
-        clock.sleepMs(static_cast<uint32_t>(ms));
+        clock.SleepMs(static_cast<uint32_t>(ms));
         platform_.layer->pump();
     }
     return 0;
@@ -208,7 +208,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     Pause(-1);
     if (onblack) {
         OnBlack = true;
-        const window::Size screen = platform_.layer->screenSize();
+        const window::Size screen = platform_.layer->ScreenSize();
         background_->init(false, 0, 0, screen.width * TwipsPerPixelX, screen.height * TwipsPerPixelY);
     } else {
         OnBlack = false;
@@ -216,7 +216,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
         if (!mainSceneName.empty()) {
             for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
                 if (SceneRecords.size() > size_t(i) && SceneRecords[i] &&
-                    equalsNoCase(SceneRecords[i]->name, mainSceneName)) {
+                    EqualsNoCase(SceneRecords[i]->name, mainSceneName)) {
                     main = i;
                     break;
                 }
@@ -265,7 +265,7 @@ void ZkAppMaster2::LoadDataBase(const std::string& applicationPath, const std::s
     if (!env.screenSize) {
         window::WindowLayer* layer = platform_.layer;
         env.screenSize = [layer] {
-            const window::Size s = layer->screenSize();
+            const window::Size s = layer->ScreenSize();
             return ScreenSize{s.width, s.height};
         };
     }
@@ -338,7 +338,7 @@ int32_t ZkAppMaster2::LoadPersistence() {
     persistance_ = std::make_shared<ZkPersistanceMaster2>();
     const std::filesystem::path user = UserPersistencePath();
     int32_t result = -1;
-    if (!user.empty() && isFile(user)) result = persistance_->ReadIni(user.string());
+    if (!user.empty() && IsFile(user)) result = persistance_->ReadIni(user.string());
     if (result < 0)
         result = staysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
     if (database_) database_->SetPersistanceMaster(persistance_);
@@ -396,7 +396,7 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
         if (!staysInSkinFolder(entry)) continue;
         const auto file = findSkinFile(ApplicationPath + entry);
         if (!file || platform_.fonts == nullptr) continue;
-        if (platform_.fonts->addFontFile(file->string()) == 1) RegisteredFonts.push_back(entry);
+        if (platform_.fonts->AddFontFile(file->string()) == 1) RegisteredFonts.push_back(entry);
     }
     // Fonts the skin brought are part of the installed fonts from now on.
     if (!RegisteredFonts.empty()) interface_->FillFontCollection();
@@ -404,8 +404,8 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
     ZkInterface& i = *interface_;
     const std::string bg = ApplicationRecord.GetSpecialValue("contextBgColor");
     i.contextBgColor = bg.empty() ? "&HFFFFFF" : bg;
-    if (equalsNoCase(ApplicationRecord.GetSpecialValue("contextFontBold"), "TRUE")) i.contextFontBold = true;
-    if (equalsNoCase(ApplicationRecord.GetSpecialValue("contextFontItalic"), "TRUE")) i.contextFontItalic = true;
+    if (EqualsNoCase(ApplicationRecord.GetSpecialValue("contextFontBold"), "TRUE")) i.contextFontBold = true;
+    if (EqualsNoCase(ApplicationRecord.GetSpecialValue("contextFontItalic"), "TRUE")) i.contextFontItalic = true;
     const std::string fontName = ApplicationRecord.GetSpecialValue("contextFontName");
     if (!fontName.empty()) i.contextFontName = fontName;
     if (fontName.empty() || !i.CheckFont(i.contextFontName)) i.contextFontName = i.NotSchrift;
@@ -469,30 +469,30 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         if (staysInSkinFolder(rel))
             mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, regionLibrary_);
         if (mask.shape)
-            platform_.layer->setShape(win.hwnd(), std::move(*mask.shape));
+            platform_.layer->SetShape(win.hwnd(), std::move(*mask.shape));
         else
             log("no Mask found: " + base);
     }
     win.SetVisible(false);
-    if (equalsNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
+    if (EqualsNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
         win.Free = true;
         if (!interface_->CheckFont(ApplicationRecord.quicktipFont))
             ApplicationRecord.quicktipFont = interface_->NotSchrift;
         win.LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
                          ApplicationRecord.QuicktipBackColor, ApplicationRecord.QuicktipForeColor);
     }
-    if (equalsNoCase(rec->GetSpecialValue("AlwaysOnTop"), "true")) {
+    if (EqualsNoCase(rec->GetSpecialValue("AlwaysOnTop"), "true")) {
         win.alwaysOnTop = true;
         win.BGHwnd = background_->hWnd();
         // A free window is kept above the program's windows by the window
         // system's stacking hints, so it never has to raise (and with that
         // activate) itself.
         if (win.Free) {
-            platform_.layer->setAlwaysOnTop(win.hwnd(), true);
-            platform_.layer->setOwner(win.hwnd(), background_->hWnd());
+            platform_.layer->SetAlwaysOnTop(win.hwnd(), true);
+            platform_.layer->SetOwner(win.hwnd(), background_->hWnd());
         }
     }
-    if (equalsNoCase(rec->GetSpecialValue("FREEMOVEABLE"), "true")) {
+    if (EqualsNoCase(rec->GetSpecialValue("FREEMOVEABLE"), "true")) {
         win.freeMoveable = true;
         win.BGHwnd = background_->hWnd();
     }
@@ -506,14 +506,14 @@ namespace {
 class LayerRegionTarget : public gfx2d::RegionTarget {
 public:
     LayerRegionTarget(window::WindowLayer& layer, WindowId id) : layer_(layer), id_(id) {}
-    bool applyRegion(gfx2d::Region region, bool) override {
+    bool ApplyRegion(gfx2d::Region region, bool) override {
         if (!layer_.exists(id_)) return false;
-        layer_.setShape(id_, region);
+        layer_.SetShape(id_, region);
         return true;
     }
-    gfx2d::Rect regionLimit() const override {
+    gfx2d::Rect RegionLimit() const override {
         const gfx2d::Rect r = layer_.rect(id_);
-        return gfx2d::Rect::fromSize(0, 0, r.width(), r.height());
+        return gfx2d::Rect::FromSize(0, 0, r.width(), r.height());
     }
 
 private:
@@ -569,7 +569,7 @@ void ZkAppMaster2::HideAllScenes() {
         if (w == nullptr) continue;
         w->SetVisible(false);
         w->UnloadPictureBoxes();
-        platform_.layer->setParent(w->hwnd(), kNoWindow);
+        platform_.layer->SetParent(w->hwnd(), kNoWindow);
         w->parent_Hwnd = kNoWindow;
     }
     CloseOpenLists(false);
@@ -578,7 +578,7 @@ void ZkAppMaster2::HideAllScenes() {
 void ZkAppMaster2::ShowSceneWindow(int32_t p) {
     ZkSceneWindow* main = window(p);
     window::WindowLayer& layer = *platform_.layer;
-    const window::Size screen = layer.screenSize();
+    const window::Size screen = layer.ScreenSize();
     const int32_t screenW = screen.width * TwipsPerPixelX, screenH = screen.height * TwipsPerPixelY;
     VisibleScenes.clear();
     MainSceneIndex = p;
@@ -600,10 +600,10 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         if (!w->Free) {
             const ZkTransferScene* rec = SceneRecords[i].get();
             if (!w->freeMoveable && rec)
-                layer.setRect(w->hwnd(), gfx2d::Rect::fromSize(rec->windowLeft, rec->windowTop, rec->windowWidth,
+                layer.SetRect(w->hwnd(), gfx2d::Rect::FromSize(rec->windowLeft, rec->windowTop, rec->windowWidth,
                                                                rec->windowHeight));
             const WindowId parent = SceneStates[i].parentHwnd;
-            if (parent == kNoWindow || layer.exists(parent)) layer.setParent(w->hwnd(), parent);
+            if (parent == kNoWindow || layer.exists(parent)) layer.SetParent(w->hwnd(), parent);
             w->parent_Hwnd = parent;
         }
         w->SetVisible(true);
@@ -621,8 +621,8 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
     const ZkTransferScene* rec = SceneRecords[p].get();
     if (OnBlack) {
         if (rec)
-            layer.setRect(main->hwnd(),
-                          gfx2d::Rect::fromSize(rec->windowLeft + roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
+            layer.SetRect(main->hwnd(),
+                          gfx2d::Rect::FromSize(rec->windowLeft + roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
                                                 rec->windowTop + roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY),
                                                 rec->windowWidth, rec->windowHeight));
     } else {
@@ -634,10 +634,10 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         }
         background_->Move(background_->Left(), background_->Top(), main->width(), main->height());
         if (rec)
-            layer.setRect(main->hwnd(),
-                          gfx2d::Rect::fromSize(rec->windowLeft, rec->windowTop, rec->windowWidth, rec->windowHeight));
+            layer.SetRect(main->hwnd(),
+                          gfx2d::Rect::FromSize(rec->windowLeft, rec->windowTop, rec->windowWidth, rec->windowHeight));
     }
-    layer.setParent(main->hwnd(), background_->hWnd());
+    layer.SetParent(main->hwnd(), background_->hWnd());
     main->parent_Hwnd = background_->hWnd();
     main->SetVisible(true);
     main->LoadPictureBoxes();
@@ -653,7 +653,7 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
 
 void ZkAppMaster2::focusModalScene() {
     ZkSceneWindow* w = window(modalScene_);
-    if (w != nullptr && platform_.layer->isShown(w->hwnd())) platform_.layer->setFocus(w->hwnd());
+    if (w != nullptr && platform_.layer->IsShown(w->hwnd())) platform_.layer->SetFocus(w->hwnd());
 }
 
 void ZkAppMaster2::AttachSceneWindows(int32_t p) {
@@ -661,7 +661,7 @@ void ZkAppMaster2::AttachSceneWindows(int32_t p) {
     const std::vector<int32_t> shown = VisibleScenes;
     for (int32_t s : shown)
         if (s != p)
-            if (ZkSceneWindow* w = window(s)) platform_.layer->setParent(w->hwnd(), kNoWindow);
+            if (ZkSceneWindow* w = window(s)) platform_.layer->SetParent(w->hwnd(), kNoWindow);
     ShowSceneWindow(p);
 }
 
@@ -726,8 +726,8 @@ int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
     if (SceneRecords.size() <= size_t(sceneIndex)) SceneRecords.resize(size_t(sceneIndex) + 1);
     if (!SceneRecords[sceneIndex]) SceneRecords[sceneIndex] = std::make_unique<ZkTransferScene>();
     const ZkTransferScene& rec = *SceneRecords[sceneIndex];
-    platform_.layer->setRect(w->hwnd(),
-                             gfx2d::Rect::fromSize(rec.windowLeft, rec.windowTop, rec.windowWidth, rec.windowHeight));
+    platform_.layer->SetRect(w->hwnd(),
+                             gfx2d::Rect::FromSize(rec.windowLeft, rec.windowTop, rec.windowWidth, rec.windowHeight));
     platform_.layer->raise(w->hwnd(), false);
     return 0;
 }
@@ -851,7 +851,7 @@ void ZkAppMaster2::UnloadAll() {
     // 1, 2. Fonts the start-up registered, then the running effects.
     if (platform_.fonts)
         for (const std::string& f : RegisteredFonts)
-            if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->removeFontFile(file->string());
+            if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->RemoveFontFile(file->string());
     FontFiles.clear();
     RegisteredFonts.clear();
     for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->clear();

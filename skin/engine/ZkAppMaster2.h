@@ -474,7 +474,7 @@ private:
     void Quicktip_Hide(int32_t sceneIndex);
     void Quicktip_Reset();
     void Quicktip_GetElementText(int32_t i, int32_t x, int32_t y);
-    uint32_t now() const { return platform_.layer->nowMs(); }
+    uint32_t now() const { return platform_.layer->NowMs(); }
 
     SkinPlatform platform_;
     std::unique_ptr<ZkInterface> interface_;

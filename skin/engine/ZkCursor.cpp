@@ -4,11 +4,11 @@ namespace kv::skin {
 
 void ShowCursorOnLayer(window::WindowLayer& layer, const CursorState& state) {
     if (state.shape == CursorShape::Hourglass) {
-        layer.setCursor(window::CursorKind::Wait);
+        layer.SetCursor(window::CursorKind::Wait);
         return;
     }
     if (state.shape != CursorShape::Custom || state.picture == nullptr) {
-        layer.setCursor(window::CursorKind::Arrow);
+        layer.SetCursor(window::CursorKind::Arrow);
         return;
     }
     const CursorPicture& pic = *state.picture;
@@ -16,12 +16,12 @@ void ShowCursorOnLayer(window::WindowLayer& layer, const CursorState& state) {
     for (int32_t y = 0; y < CursorPicture::kSize; ++y)
         for (int32_t x = 0; x < CursorPicture::kSize; ++x) {
             const CursorPicture::Pixel p = pic.pixels[size_t(y)][size_t(x)];
-            s.view().setPixel(x, y,
+            s.view().SetPixel(x, y,
                               p == CursorPicture::Pixel::Black   ? 0xFF000000u
                               : p == CursorPicture::Pixel::White ? 0xFFFFFFFFu
                                                                  : 0x00000000u);
         }
-    layer.setCursorPicture(s.view(), gfx2d::Point{pic.hotX, pic.hotY});
+    layer.SetCursorPicture(s.view(), gfx2d::Point{pic.hotX, pic.hotY});
 }
 
 }  // namespace kv::skin

@@ -15,13 +15,13 @@ bool ZkInterface::CheckFont(const std::string& name) {
     constexpr const char* kJoin = "$%$";
     constexpr int32_t kPoints = 10, kMaxWidth = 100, kMaxHeight = 50;
     auto listed = [&](const std::string& list) {
-        return containsNoCase(kJoin + list + kJoin, std::string(kJoin) + name + kJoin);
+        return ContainsNoCase(kJoin + list + kJoin, std::string(kJoin) + name + kJoin);
     };
     if (name.empty()) return false;
     if (listed(working_)) return true;
     if (listed(failing_)) return false;
     bool ok = false;
-    if (fonts_ != nullptr && (fontCollection_.has(name) || fonts_->isInstalled(name))) {
+    if (fonts_ != nullptr && (fontCollection_.has(name) || fonts_->IsInstalled(name))) {
         const window::TextExtent e = fonts_->measure({name, kPoints}, "test");
         ok = e.width >= 1 && e.width <= kMaxWidth && e.height >= 1 && e.height <= kMaxHeight;
     }
@@ -55,7 +55,7 @@ constexpr KeyName kKeyNames[] = {
 
 int16_t keyCode(const std::string& name) {
     for (const KeyName& k : kKeyNames)
-        if (equalsNoCase(name, k.name)) return k.code;
+        if (EqualsNoCase(name, k.name)) return k.code;
     if (name.size() == 1) {
         const char c = name[0];
         if (c >= '0' && c <= '9') return int16_t(c);
@@ -84,9 +84,9 @@ ZkInterface::ShortcutKey ZkInterface::ParseShortcut(const std::string& keystring
     k.key = keyCode(keystring.substr(0, plus));
     if (plus != std::string::npos) {
         const std::string mods = keystring.substr(plus + 1);
-        if (containsNoCase(mods, "Shift")) k.shift += 1;
-        if (containsNoCase(mods, "Control")) k.shift += 2;
-        if (containsNoCase(mods, "ALT")) k.shift += 4;
+        if (ContainsNoCase(mods, "Shift")) k.shift += 1;
+        if (ContainsNoCase(mods, "Control")) k.shift += 2;
+        if (ContainsNoCase(mods, "ALT")) k.shift += 4;
     }
     return k;
 }

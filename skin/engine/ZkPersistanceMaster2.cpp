@@ -63,7 +63,7 @@ bool writeAll(int fd, const std::string& data) {
 
 int32_t ZkPersistanceMaster2::CPersistenz(const std::string& name) {
     for (int32_t i = 0; i < kSets; ++i)
-        if (equalsNoCase(name, kSetNames[i])) return i + 1;
+        if (EqualsNoCase(name, kSetNames[i])) return i + 1;
     return 0;
 }
 
@@ -114,7 +114,7 @@ std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int
     if (!validSet(set)) return {};
     std::string found;
     forEachRecord(sets_[size_t(set - 1)], [&](const Record& r) {
-        if (!equalsNoCase(r.key, key)) return true;
+        if (!EqualsNoCase(r.key, key)) return true;
         found = r.value;
         return false;
     });
@@ -130,9 +130,9 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
     bool unchanged = false, found = false;
     Record old{};
     forEachRecord(text, [&](const Record& r) {
-        if (!equalsNoCase(r.key, key)) return true;
+        if (!EqualsNoCase(r.key, key)) return true;
         found = true;
-        unchanged = equalsNoCase(r.value, value);
+        unchanged = EqualsNoCase(r.value, value);
         old = r;
         return false;
     });

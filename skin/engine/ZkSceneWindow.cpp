@@ -13,9 +13,9 @@ using window::WindowId;
 ZkSceneWindow::ZkSceneWindow(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
     : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
     id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, "scene", kFrameColour);
-    layer_.setHandler(id_, this);
+    layer_.SetHandler(id_, this);
     // A click into the scene (or one of its shape boxes) gives it the focus.
-    layer_.setFocusOnClick(id_, true);
+    layer_.SetFocusOnClick(id_, true);
     // Entry 0 is a placeholder that never matches.
     shortcuts_.push_back(ShortcutTarget{});
 }
@@ -34,28 +34,28 @@ int32_t ZkSceneWindow::height() const { return toTwipsY(layer_.rect(id_).height(
 
 void ZkSceneWindow::setLeft(int32_t twips) {
     gfx2d::Rect r = layer_.rect(id_);
-    layer_.setRect(id_, gfx2d::Rect::fromSize(toPixelsX(twips), r.top, r.width(), r.height()));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(toPixelsX(twips), r.top, r.width(), r.height()));
 }
 void ZkSceneWindow::setTop(int32_t twips) {
     gfx2d::Rect r = layer_.rect(id_);
-    layer_.setRect(id_, gfx2d::Rect::fromSize(r.left, toPixelsY(twips), r.width(), r.height()));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, toPixelsY(twips), r.width(), r.height()));
 }
 void ZkSceneWindow::setWidth(int32_t twips) {
     gfx2d::Rect r = layer_.rect(id_);
-    layer_.setRect(id_, gfx2d::Rect::fromSize(r.left, r.top, std::max(toPixelsX(twips), 0), r.height()));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, std::max(toPixelsX(twips), 0), r.height()));
 }
 void ZkSceneWindow::setHeight(int32_t twips) {
     gfx2d::Rect r = layer_.rect(id_);
-    layer_.setRect(id_, gfx2d::Rect::fromSize(r.left, r.top, r.width(), std::max(toPixelsY(twips), 0)));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, r.width(), std::max(toPixelsY(twips), 0)));
 }
 
 void ZkSceneWindow::SetIndex(const std::string& scenename, int32_t sceneIndex) {
     mvarSceneName = scenename;
     mvarSceneIndex = sceneIndex;
-    layer_.setName(id_, scenename);
+    layer_.SetName(id_, scenename);
 }
 
-void ZkSceneWindow::UpdateRect() { rect_ = layer_.screenRect(id_); }
+void ZkSceneWindow::UpdateRect() { rect_ = layer_.ScreenRect(id_); }
 
 bool ZkSceneWindow::CheckRect(int32_t x, int32_t y) {
     if (rect_.left == rect_.right) UpdateRect();
@@ -100,10 +100,10 @@ int32_t ZkSceneWindow::CreateShapeBox(ZkElement* parentobject) {
     const WindowId box = layer_.create(id_, gfx2d::Rect{}, mvarSceneName + ".shapebox" + std::to_string(n));
     boxes_.push_back(std::make_unique<ZkShapeBox>(*this, box, n));
     owners_.push_back(parentobject);
-    layer_.setHandler(box, boxes_.back().get());
+    layer_.SetHandler(box, boxes_.back().get());
     if (parentobject == nullptr) return 0;
     parentobject->SetShapeBox(boxes_.back().get());
-    layer_.setRect(box, gfx2d::Rect::fromSize(parentobject->BLeft, parentobject->BTop, parentobject->BWidth,
+    layer_.SetRect(box, gfx2d::Rect::FromSize(parentobject->BLeft, parentobject->BTop, parentobject->BWidth,
                                               parentobject->BHeight));
     layer_.raise(box);
     return 0;
@@ -133,7 +133,7 @@ void ZkSceneWindow::UnloadAll() {
 
 // ---------------------------------------------------------------- input
 
-void ZkSceneWindow::onMouseDown(const window::MouseEvent& e) {
+void ZkSceneWindow::OnMouseDown(const window::MouseEvent& e) {
     if (ichDarfNichtSenden) return;
     const std::weak_ptr<bool> alive = alive_;
     shortcutHandled_ = false;
@@ -145,22 +145,22 @@ void ZkSceneWindow::onMouseDown(const window::MouseEvent& e) {
         engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
 }
 
-void ZkSceneWindow::onMouseMove(const window::MouseEvent& e) {
+void ZkSceneWindow::OnMouseMove(const window::MouseEvent& e) {
     // Moves pass even under the modal block: the host may follow the pointer.
     if (SendMausEvents && engine_)
         engine_->SendMausMove(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
 }
 
-void ZkSceneWindow::onWheel(const window::WheelEvent& e) {
+void ZkSceneWindow::OnWheel(const window::WheelEvent& e) {
     if (interface_ == nullptr || interface_->WheelHookWindow != id_) return;
     // Packed as the wheel message of the skins' home platform: wParam holds
     // the delta (120 a notch) above the held buttons and keys (left 1,
     // right 2, Shift 4, Control 8, middle 16); lParam holds the screen point,
     // y above x.
-    const window::Rect r = layer_.screenRect(id_);
+    const window::Rect r = layer_.ScreenRect(id_);
     const int32_t sx = r.left + static_cast<int32_t>(std::lround(e.x));
     const int32_t sy = r.top + static_cast<int32_t>(std::lround(e.y));
-    const int32_t buttons = layer_.buttonState();
+    const int32_t buttons = layer_.ButtonState();
     uint32_t keys = 0;
     if (buttons & window::kButtonLeft) keys |= 0x01;
     if (buttons & window::kButtonRight) keys |= 0x02;
@@ -173,7 +173,7 @@ void ZkSceneWindow::onWheel(const window::WheelEvent& e) {
     interface_->MouseWheelEvent(wParam, lParam);
 }
 
-void ZkSceneWindow::onMouseUp(const window::MouseEvent& e) {
+void ZkSceneWindow::OnMouseUp(const window::MouseEvent& e) {
     if (ichDarfNichtSenden || engine_ == nullptr) return;
     const std::weak_ptr<bool> alive = alive_;
     engine_->MausUp(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
@@ -182,7 +182,7 @@ void ZkSceneWindow::onMouseUp(const window::MouseEvent& e) {
         engine_->SendMausUp(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
 }
 
-void ZkSceneWindow::onKeyDown(const window::KeyEvent& e) {
+void ZkSceneWindow::OnKeyDown(const window::KeyEvent& e) {
     if (ichDarfNichtSenden) return;
     const std::weak_ptr<bool> alive = alive_;
     shortcutHandled_ = false;
@@ -191,12 +191,12 @@ void ZkSceneWindow::onKeyDown(const window::KeyEvent& e) {
     if (!shortcutHandled_ && engine_) engine_->KeyDown(e.keyCode, e.shift);
 }
 
-void ZkSceneWindow::onKeyUp(const window::KeyEvent& e) {
+void ZkSceneWindow::OnKeyUp(const window::KeyEvent& e) {
     if (ichDarfNichtSenden || engine_ == nullptr) return;
     engine_->KeyUp(e.keyCode, e.shift);
 }
 
-void ZkSceneWindow::onDragOver(const window::DropEvent& e) {
+void ZkSceneWindow::OnDragOver(const window::DropEvent& e) {
     if (ichDarfNichtSenden || !dragEvents_ || engine_ == nullptr) return;
     ZkDropData data{e.files, e.urls};
     int32_t effect = 0;
@@ -205,7 +205,7 @@ void ZkSceneWindow::onDragOver(const window::DropEvent& e) {
                          mvarSceneIndex);
 }
 
-void ZkSceneWindow::onDrop(const window::DropEvent& e) {
+void ZkSceneWindow::OnDrop(const window::DropEvent& e) {
     if (ichDarfNichtSenden || !dragEvents_ || engine_ == nullptr) return;
     ZkDropData data{e.files, e.urls};
     int32_t effect = 0;
@@ -214,7 +214,7 @@ void ZkSceneWindow::onDrop(const window::DropEvent& e) {
 
 // ---------------------------------------------------------------- shape boxes
 
-void ZkShapeBox::onMouseDown(const window::MouseEvent& e) {
+void ZkShapeBox::OnMouseDown(const window::MouseEvent& e) {
     if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
     ZkElement* el = owner_.shapeBoxOwner(index_);
     const gfx2d::Rect r = owner_.layer().rect(id_);
@@ -223,7 +223,7 @@ void ZkShapeBox::onMouseDown(const window::MouseEvent& e) {
                                                 owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
 }
 
-void ZkShapeBox::onMouseUp(const window::MouseEvent& e) {
+void ZkShapeBox::OnMouseUp(const window::MouseEvent& e) {
     if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
     ZkElement* el = owner_.shapeBoxOwner(index_);
     const gfx2d::Rect r = owner_.layer().rect(id_);
@@ -232,7 +232,7 @@ void ZkShapeBox::onMouseUp(const window::MouseEvent& e) {
                                               owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
 }
 
-void ZkShapeBox::onDrop(const window::DropEvent& e) {
+void ZkShapeBox::OnDrop(const window::DropEvent& e) {
     if (owner_.ichDarfNichtSenden) return;
     ZkElement* el = owner_.shapeBoxOwner(index_);
     if (el == nullptr) return;

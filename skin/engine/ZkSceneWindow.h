@@ -26,9 +26,9 @@ public:
     ZkShapeBox(ZkSceneWindow& owner, window::WindowId id, int32_t index) : owner_(owner), id_(id), index_(index) {}
     window::WindowId hwnd() const { return id_; }
     int32_t index() const { return index_; }
-    void onMouseDown(const window::MouseEvent& e) override;
-    void onMouseUp(const window::MouseEvent& e) override;
-    void onDrop(const window::DropEvent& e) override;
+    void OnMouseDown(const window::MouseEvent& e) override;
+    void OnMouseUp(const window::MouseEvent& e) override;
+    void OnDrop(const window::DropEvent& e) override;
 
 private:
     ZkSceneWindow& owner_;
@@ -76,7 +76,7 @@ public:
     // ---- the window
     window::WindowId hwnd() const { return id_; }
     window::WindowLayer& layer() { return layer_; }
-    bool Visible() const { return layer_.isVisible(id_); }
+    bool Visible() const { return layer_.IsVisible(id_); }
     void SetVisible(bool v);
     // Place and size in twips (stored as whole pixels).
     int32_t left() const;
@@ -129,16 +129,16 @@ public:
     ZkInterface* interfaceObject() const { return interface_; }
 
     // ---- input from the window layer
-    void onMouseDown(const window::MouseEvent& e) override;
-    void onMouseUp(const window::MouseEvent& e) override;
-    void onMouseMove(const window::MouseEvent& e) override;
+    void OnMouseDown(const window::MouseEvent& e) override;
+    void OnMouseUp(const window::MouseEvent& e) override;
+    void OnMouseMove(const window::MouseEvent& e) override;
     // Wheel turns reach the interface object while this window holds the
     // wheel slot.
-    void onWheel(const window::WheelEvent& e) override;
-    void onKeyDown(const window::KeyEvent& e) override;
-    void onKeyUp(const window::KeyEvent& e) override;
-    void onDragOver(const window::DropEvent& e) override;
-    void onDrop(const window::DropEvent& e) override;
+    void OnWheel(const window::WheelEvent& e) override;
+    void OnKeyDown(const window::KeyEvent& e) override;
+    void OnKeyUp(const window::KeyEvent& e) override;
+    void OnDragOver(const window::DropEvent& e) override;
+    void OnDrop(const window::DropEvent& e) override;
 
 private:
     // True when an entry matched (and its element was told).

@@ -29,11 +29,11 @@ void ZkSourceMaster::BMPBlockbearbeitung(bool present, const std::string& folder
 int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
     if (!exclusive)
         for (size_t i = 0; i < sources_.size(); ++i)
-            if (!sources_[i].exclusive && equalsNoCase(sources_[i].key, path)) return int32_t(i) + 1;
+            if (!sources_[i].exclusive && EqualsNoCase(sources_[i].key, path)) return int32_t(i) + 1;
     const std::string full = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(appPath_, picPath_), path);
     if (blockPresent_)
         for (const GraphicsBlockPicture& p : blockPictures_) {
-            if (!equalsNoCase(p.key, path)) continue;
+            if (!EqualsNoCase(p.key, path)) continue;
             auto picture = std::make_unique<gfx::PictureSurface>();
             if (!picture->Create(p.width, p.height)) break;
             const size_t row = size_t(p.width) * 3;
@@ -105,7 +105,7 @@ std::vector<GraphicsBlockPicture> ZkSourceMaster::BlockPictures() const {
         if (s.exclusive || !s.picture || !s.picture->IsValid()) continue;
         if (s.picture->View().format != gfx2d::PixelFormat::Bgr24) continue;
         if (std::any_of(out.begin(), out.end(),
-                        [&](const GraphicsBlockPicture& p) { return equalsNoCase(p.key, s.key); }))
+                        [&](const GraphicsBlockPicture& p) { return EqualsNoCase(p.key, s.key); }))
             continue;
         GraphicsBlockPicture p;
         p.key = s.key;

@@ -28,14 +28,14 @@ std::pair<fs::path, std::string> splitRoot(const std::string& path) {
 std::optional<fs::path> findSkinFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
     auto [root, rest] = splitRoot(path);
-    auto found = resolveInside(root, rest);
-    if (!found || !isFile(*found)) return std::nullopt;
+    auto found = ResolveInside(root, rest);
+    if (!found || !IsFile(*found)) return std::nullopt;
     return found;
 }
 
 fs::path nativeSkinPath(const std::string& path) {
     auto [root, rest] = splitRoot(path);
-    auto found = resolveInside(root, rest);
+    auto found = ResolveInside(root, rest);
     return found ? *found : root / rest;
 }
 
@@ -89,7 +89,7 @@ std::string ZkToolBox2::FindFile(const std::string& path) {
 
 std::string ZkToolBox2::RGBHexen(const std::string& colour) {
     std::string rest = colour;
-    if (rest.size() >= 2 && (containsNoCase(rest, "&H") || containsNoCase(rest, "0x"))) rest.erase(0, 2);
+    if (rest.size() >= 2 && (ContainsNoCase(rest, "&H") || ContainsNoCase(rest, "0x"))) rest.erase(0, 2);
     if (rest.size() < 6) rest.insert(0, 6 - rest.size(), '0');
     return "&H" + rest;
 }

@@ -18,7 +18,7 @@ bool CPixelImage::LoadBmp(CFileStream& stream, ShadeFunc shade) {
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return false;
     std::array<uint8_t, 40> infoBytes{};
     if (stream.Read(infoBytes.data(), 40) != 40) return false;
-    const auto info = kv::gfx2d::parseDibInfo(infoBytes);
+    const auto info = kv::gfx2d::ParseDibInfo(infoBytes);
     if (!info) return false;
     if (info->bitCount != 24 || info->compression != 0) return false;
     if (info->width < 1 || info->width > kMaxSide || info->height < 1 || info->height > kMaxSide) return false;

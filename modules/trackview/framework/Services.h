@@ -16,7 +16,7 @@ kv::window::Clock& FrameworkClock();
 // ownership and must outlive its use.
 void SetFrameworkClock(kv::window::Clock* clock);
 // Milliseconds of the framework clock.
-inline uint32_t TickCount() { return FrameworkClock().nowMs(); }
+inline uint32_t TickCount() { return FrameworkClock().NowMs(); }
 
 constexpr int kRandMax = 32767;
 // Next value 0..kRandMax of the framework generator.

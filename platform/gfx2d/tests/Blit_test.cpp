@@ -41,7 +41,7 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
 TEST(Blit, ClipsAgainstBothSurfaces) {
     Surface src(4, 4, PixelFormat::Bgr24);
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x) src.view().setPixel(x, y, Color(y * 16 + x + 1));
+        for (int32_t x = 0; x < 4; ++x) src.view().SetPixel(x, y, Color(y * 16 + x + 1));
     Surface dst(3, 3, PixelFormat::Bgr24);
     // Sticking out on every side: source rectangle beyond the source, target
     // point left of and above the destination.
@@ -57,11 +57,11 @@ TEST(Blit, ClipsAgainstBothSurfaces) {
 
 TEST(Blit, OverlappingCopyWithinOneSurfaceReadsTheOriginal) {
     Surface s(6, 1, PixelFormat::Bgra32);
-    for (int32_t x = 0; x < 6; ++x) s.view().setPixel(x, 0, Color(x + 1));
+    for (int32_t x = 0; x < 6; ++x) s.view().SetPixel(x, 0, Color(x + 1));
     blit(s, Point{1, 0}, s, Rect{0, 0, 5, 1});  // scroll right by one
     for (int32_t x = 1; x < 6; ++x) EXPECT_EQ(s.view().pixel(x, 0), Color(x)) << x;
     Surface t(4, 4, PixelFormat::Bgr24);
-    for (int32_t y = 0; y < 4; ++y) t.view().setPixel(0, y, Color(y + 1));
+    for (int32_t y = 0; y < 4; ++y) t.view().SetPixel(0, y, Color(y + 1));
     blit(t, Point{0, 1}, t, Rect{0, 0, 1, 3}, RasterOp::Or);  // scroll down, OR
     EXPECT_EQ(t.view().pixel(0, 1), Color(2 | 1));
     EXPECT_EQ(t.view().pixel(0, 3), Color(4 | 3));
@@ -80,26 +80,26 @@ TEST(Blit, FillClipsAndWritesAlphaOnlyInto32Bit) {
 
 TEST(Blit, KeyedAndMaskedCopiesLeaveOutPixels) {
     Surface src(2, 1, PixelFormat::Bgra32), dst = filled(2, 1, PixelFormat::Bgr24, 0x111111);
-    src.view().setPixel(0, 0, 0x00FF00FF);  // the key, whatever its alpha
-    src.view().setPixel(1, 0, 0xFF00FF00);
-    blitKeyed(dst, Point{0, 0}, src, src.view().bounds(), 0x55FF00FF);
+    src.view().SetPixel(0, 0, 0x00FF00FF);  // the key, whatever its alpha
+    src.view().SetPixel(1, 0, 0xFF00FF00);
+    BlitKeyed(dst, Point{0, 0}, src, src.view().bounds(), 0x55FF00FF);
     EXPECT_EQ(dst.view().pixel(0, 0), 0x111111u);
     EXPECT_EQ(dst.view().pixel(1, 0), 0x00FF00u);
 
     Surface d2 = filled(2, 1, PixelFormat::Bgr24, 0x111111);
     Mask1 m(2, 1);
     m.set(0, 0);
-    blitMasked(d2, Point{0, 0}, src, src.view().bounds(), m);
+    BlitMasked(d2, Point{0, 0}, src, src.view().bounds(), m);
     EXPECT_EQ(d2.view().pixel(0, 0), 0xFF00FFu);
     EXPECT_EQ(d2.view().pixel(1, 0), 0x111111u);
 }
 
 TEST(Blit, StretchPicksTheNearestSourcePixel) {
     Surface src(2, 2, PixelFormat::Bgr24);
-    src.view().setPixel(0, 0, 1);
-    src.view().setPixel(1, 0, 2);
-    src.view().setPixel(0, 1, 3);
-    src.view().setPixel(1, 1, 4);
+    src.view().SetPixel(0, 0, 1);
+    src.view().SetPixel(1, 0, 2);
+    src.view().SetPixel(0, 1, 3);
+    src.view().SetPixel(1, 1, 4);
     Surface big(4, 4, PixelFormat::Bgra32);
     stretch(big, big.view().bounds(), src, src.view().bounds());
     const Color expect[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};

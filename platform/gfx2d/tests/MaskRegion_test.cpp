@@ -21,10 +21,10 @@ std::vector<std::string> rows(const Mask1& m) {
 
 TEST(Mask1, SpansAcrossWordBoundariesAndCount) {
     Mask1 m(70, 2);
-    m.setSpan(0, 30, 65);
-    m.setSpan(1, -10, 3);
-    m.setSpan(1, 69, 200);
-    m.setSpan(5, 0, 10);  // outside: ignored
+    m.SetSpan(0, 30, 65);
+    m.SetSpan(1, -10, 3);
+    m.SetSpan(1, 69, 200);
+    m.SetSpan(5, 0, 10);  // outside: ignored
     EXPECT_EQ(m.count(), 35 + 3 + 1);
     EXPECT_FALSE(m.test(29, 0));
     EXPECT_TRUE(m.test(30, 0));
@@ -38,21 +38,21 @@ TEST(Mask1, SpansAcrossWordBoundariesAndCount) {
 
 TEST(Mask1, FromSurfaceTestsEachPixel) {
     Surface s(3, 1, PixelFormat::Bgr24);
-    s.view().setPixel(0, 0, 0x000001);  // blue set
-    s.view().setPixel(1, 0, 0xFF0000);  // pure red
-    s.view().setPixel(2, 0, 0x00FF00);  // pure green
-    Mask1 m = Mask1::fromSurface(s, [](Color c) { return (c & 0xFF) != 0; });
+    s.view().SetPixel(0, 0, 0x000001);  // blue set
+    s.view().SetPixel(1, 0, 0xFF0000);  // pure red
+    s.view().SetPixel(2, 0, 0x00FF00);  // pure green
+    Mask1 m = Mask1::FromSurface(s, [](Color c) { return (c & 0xFF) != 0; });
     EXPECT_EQ(rows(m), std::vector<std::string>{"#.."});
 }
 
 TEST(Region, PolygonOnRectangleCornersCoversTheRectangle) {
     const std::vector<Point> pts{{2, 3}, {5, 3}, {5, 6}, {2, 6}};
-    Region r = Region::fromPolygon(pts);
+    Region r = Region::FromPolygon(pts);
     EXPECT_EQ(r.bounds(), (Rect{2, 3, 5, 6}));
-    EXPECT_EQ(r.toMask(7, 7), Region::fromRect(Rect{2, 3, 5, 6}).toMask(7, 7));
+    EXPECT_EQ(r.ToMask(7, 7), Region::FromRect(Rect{2, 3, 5, 6}).ToMask(7, 7));
     // Counter-clockwise gives the same pixels.
     const std::vector<Point> ccw{{2, 3}, {2, 6}, {5, 6}, {5, 3}};
-    EXPECT_EQ(Region::fromPolygon(ccw).spans(), r.spans());
+    EXPECT_EQ(Region::FromPolygon(ccw).spans(), r.spans());
     EXPECT_TRUE(r.contains(4, 5));
     EXPECT_FALSE(r.contains(5, 5));
     EXPECT_FALSE(r.contains(4, 6));
@@ -62,14 +62,14 @@ TEST(Region, NonZeroWindingFillsSelfOverlaps) {
     // A five-pointed star drawn in one stroke: the centre pentagon has
     // winding 2 and is filled (it would be a hole under the even-odd rule).
     const std::vector<Point> star{{5, 0}, {8, 9}, {0, 3}, {10, 3}, {2, 9}};
-    Region r = Region::fromPolygon(star);
+    Region r = Region::FromPolygon(star);
     EXPECT_TRUE(r.contains(5, 4));
     EXPECT_FALSE(r.contains(0, 8));
     // Two squares wound in opposite senses, overlapping in the middle, cancel
     // there (winding 0).
     const std::vector<Point> twice{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {2, 2}, {2, 6}, {6, 6}, {6, 2}, {2, 2}};
-    Region o = Region::fromPolygon(twice);
-    EXPECT_EQ(rows(o.toMask(6, 6)), (std::vector<std::string>{
+    Region o = Region::FromPolygon(twice);
+    EXPECT_EQ(rows(o.ToMask(6, 6)), (std::vector<std::string>{
                                         "####..",
                                         "####..",
                                         "##..##",
@@ -83,7 +83,7 @@ TEST(Region, TriangleTakesPixelCentresInside) {
     // Row 0's centre line meets the slanted edge at x = 3.5: pixel 3's centre
     // lies on it and stays outside, like the right edge of a rectangle.
     const std::vector<Point> tri{{0, 0}, {4, 0}, {0, 4}};
-    EXPECT_EQ(rows(Region::fromPolygon(tri).toMask(4, 4)), (std::vector<std::string>{
+    EXPECT_EQ(rows(Region::FromPolygon(tri).ToMask(4, 4)), (std::vector<std::string>{
                                                                "###.",
                                                                "##..",
                                                                "#...",
@@ -92,28 +92,28 @@ TEST(Region, TriangleTakesPixelCentresInside) {
 }
 
 TEST(Region, DegenerateAndHugePolygons) {
-    EXPECT_TRUE(Region::fromPolygon(std::vector<Point>{}).empty());
-    EXPECT_TRUE(Region::fromPolygon(std::vector<Point>{{1, 1}, {1, 1}, {0, 1}}).empty());
-    EXPECT_TRUE(Region::fromPolygon(std::vector<Point>{{0, 0}, {5, 0}, {9, 0}}).empty());
+    EXPECT_TRUE(Region::FromPolygon(std::vector<Point>{}).empty());
+    EXPECT_TRUE(Region::FromPolygon(std::vector<Point>{{1, 1}, {1, 1}, {0, 1}}).empty());
+    EXPECT_TRUE(Region::FromPolygon(std::vector<Point>{{0, 0}, {5, 0}, {9, 0}}).empty());
     // Coordinates at the ends of int32 neither overflow nor take forever.
     const std::vector<Point> huge{
         {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
-    Region r = Region::fromPolygon(huge);
+    Region r = Region::FromPolygon(huge);
     EXPECT_EQ(r.bounds(), Region::kCoordinateLimit);
     EXPECT_TRUE(r.contains(0, 0));
-    EXPECT_EQ(r.toMask(3, 2).count(), 6);
+    EXPECT_EQ(r.ToMask(3, 2).count(), 6);
     // Clipped to where it is used, the same polygon costs a few rows.
-    Region c = Region::fromPolygon(huge, Rect{-1, 0, 3, 2});
+    Region c = Region::FromPolygon(huge, Rect{-1, 0, 3, 2});
     EXPECT_EQ(c.bounds(), (Rect{-1, 0, 3, 2}));
     EXPECT_EQ(c.spans().size(), 2u);
-    EXPECT_TRUE(Region::fromPolygon(huge, Rect{}).empty());
+    EXPECT_TRUE(Region::FromPolygon(huge, Rect{}).empty());
 }
 
 TEST(Region, ClippingKeepsTheSamePixels) {
     const std::vector<Point> star{{5, 0}, {8, 9}, {0, 3}, {10, 3}, {2, 9}};
     const Rect clip{2, 2, 7, 6};
-    const Mask1 whole = Region::fromPolygon(star).toMask(10, 10);
-    const Mask1 part = Region::fromPolygon(star, clip).toMask(10, 10);
+    const Mask1 whole = Region::FromPolygon(star).ToMask(10, 10);
+    const Mask1 part = Region::FromPolygon(star, clip).ToMask(10, 10);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 10; ++x)
             EXPECT_EQ(part.test(x, y), clip.contains(x, y) && whole.test(x, y)) << x << "," << y;

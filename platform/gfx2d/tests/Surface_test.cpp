@@ -31,15 +31,15 @@ TEST(Surface, SizesOutsideTheLimitsGiveAnEmptySurface) {
 
 TEST(Surface, PixelsKeepTheirChannelOrderAndIgnoreOutsideWrites) {
     Surface s24(2, 2, PixelFormat::Bgr24), s32(2, 2, PixelFormat::Bgra32);
-    s24.view().setPixel(1, 1, 0x80112233);
-    s32.view().setPixel(1, 1, 0x80112233);
+    s24.view().SetPixel(1, 1, 0x80112233);
+    s32.view().SetPixel(1, 1, 0x80112233);
     EXPECT_EQ(s24.view().pixel(1, 1), 0x00112233u);
     EXPECT_EQ(s32.view().pixel(1, 1), 0x80112233u);
     const uint8_t* p = s24.view().at(1, 1);
     EXPECT_EQ(p[0], 0x33);  // blue first
     EXPECT_EQ(p[2], 0x11);
-    s24.view().setPixel(2, 0, 0xFFFFFF);
-    s24.view().setPixel(-1, 0, 0xFFFFFF);
+    s24.view().SetPixel(2, 0, 0xFFFFFF);
+    s24.view().SetPixel(-1, 0, 0xFFFFFF);
     EXPECT_EQ(s24.view().pixel(2, 0), 0u);
 }
 
@@ -48,12 +48,12 @@ TEST(Surface, ViewsOverBottomUpRowsAndSubViews) {
     // Bottom-up: row 0 is the last row in memory.
     SurfaceView v{&mem[1][0], 2, 2, -8, PixelFormat::Bgr24};
     ASSERT_TRUE(v.valid());
-    v.setPixel(0, 0, 0x0000FF);
+    v.SetPixel(0, 0, 0x0000FF);
     EXPECT_EQ(mem[1][0], 0xFF);
     SurfaceView sub = v.sub(Rect{1, 1, 5, 5});
     EXPECT_EQ(sub.width, 1);
     EXPECT_EQ(sub.height, 1);
-    sub.setPixel(0, 0, 0x00FF00);
+    sub.SetPixel(0, 0, 0x00FF00);
     EXPECT_EQ(mem[0][4], 0xFF);
     // Rows overlapping each other are refused.
     EXPECT_FALSE((SurfaceView{&mem[0][0], 3, 2, 8, PixelFormat::Bgr24}.valid()));
@@ -61,7 +61,7 @@ TEST(Surface, ViewsOverBottomUpRowsAndSubViews) {
 
 TEST(Surface, MovingKeepsThePixels) {
     Surface a(3, 3, PixelFormat::Bgra32);
-    a.view().setPixel(2, 2, 0xAABBCCDD);
+    a.view().SetPixel(2, 2, 0xAABBCCDD);
     Surface b = std::move(a);
     EXPECT_EQ(b.view().pixel(2, 2), 0xAABBCCDDu);
     EXPECT_TRUE(a.empty());

@@ -15,13 +15,13 @@ TEST(SoftwareCompositor, ChildrenOverParentsClippedAndCutByTheirShape) {
     HeadlessBackend* backend = b.get();
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId bg = layer.create(kNoWindow, Rect::fromSize(0, 0, 200, 100), "bg", 0xFF000000);
-    const WindowId red = layer.create(bg, Rect::fromSize(10, 10, 80, 80), "red", 0xFFFF0000);
+    const WindowId bg = layer.create(kNoWindow, Rect::FromSize(0, 0, 200, 100), "bg", 0xFF000000);
+    const WindowId red = layer.create(bg, Rect::FromSize(10, 10, 80, 80), "red", 0xFFFF0000);
     // Sticks out of red: the part outside red is clipped away.
-    const WindowId green = layer.create(red, Rect::fromSize(60, 60, 40, 40), "green", 0xFF00FF00);
-    const WindowId blue = layer.create(bg, Rect::fromSize(100, 0, 100, 100), "blue", 0xFF0000FF);
+    const WindowId green = layer.create(red, Rect::FromSize(60, 60, 40, 40), "green", 0xFF00FF00);
+    const WindowId blue = layer.create(bg, Rect::FromSize(100, 0, 100, 100), "blue", 0xFF0000FF);
     const Point tri[] = {{0, 0}, {100, 0}, {0, 100}};
-    layer.setShape(blue, Region::fromPolygon(tri));
+    layer.SetShape(blue, Region::FromPolygon(tri));
     for (WindowId w : {bg, red, green, blue}) layer.show(w, true);
     layer.render();
     const auto& f = backend->frame(bg).view();

@@ -35,13 +35,13 @@ struct WindowDesktop : ::testing::Test {
     }
     WindowId window(Rect r, uint32_t colour, WindowKind kind = WindowKind::Normal) {
         const WindowId id = layer->create(kNoWindow, r, "w", 0xFF000000u | colour);
-        layer->setKind(id, kind);
+        layer->SetKind(id, kind);
         return id;
     }
     unsigned long xWindow(WindowId id) {
         void* d = nullptr;
         unsigned long w = 0;
-        return backend->x11Handles(id, d, w) ? w : 0;
+        return backend->X11Handles(id, d, w) ? w : 0;
     }
     bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
         return XDesktop::until(
@@ -52,9 +52,9 @@ struct WindowDesktop : ::testing::Test {
 }  // namespace
 
 TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
-    const WindowId big = window(Rect::fromSize(0, 0, 600, 400), 0xFF0000);
-    const WindowId tool = window(Rect::fromSize(100, 100, 100, 100), 0x00FF00);
-    layer->setAlwaysOnTop(tool, true);
+    const WindowId big = window(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
+    const WindowId tool = window(Rect::FromSize(100, 100, 100, 100), 0x00FF00);
+    layer->SetAlwaysOnTop(tool, true);
     layer->show(big, true);
     layer->show(tool, true);
     ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0x00FF00; }));
@@ -65,30 +65,30 @@ TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
     layer->show(tool, true);
     ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0x00FF00; }));
     x->click(400, 300);
-    ASSERT_TRUE(until([&] { return x->activeWindow() == xWindow(big); }));
+    ASSERT_TRUE(until([&] { return x->ActiveWindow() == xWindow(big); }));
     EXPECT_FALSE(until([&] { return x->pixel(150, 150) != 0x00FF00; }, std::chrono::milliseconds(300)));
     // Raising the tool restacks it without taking the focus from the big one.
     layer->raise(tool);
-    EXPECT_FALSE(until([&] { return x->activeWindow() != xWindow(big); }, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(until([&] { return x->ActiveWindow() != xWindow(big); }, std::chrono::milliseconds(300)));
     // Lowering a window puts it below without activating anything either.
-    const WindowId other = window(Rect::fromSize(300, 200, 100, 100), 0x0000FF);
+    const WindowId other = window(Rect::FromSize(300, 200, 100, 100), 0x0000FF);
     layer->show(other, true);
     ASSERT_TRUE(until([&] { return x->pixel(350, 250) == 0x0000FF; }));
-    const unsigned long active = x->activeWindow();
+    const unsigned long active = x->ActiveWindow();
     layer->lower(other);
     EXPECT_TRUE(until([&] { return x->pixel(350, 250) == 0xFF0000; }));
-    EXPECT_EQ(x->activeWindow(), active);
+    EXPECT_EQ(x->ActiveWindow(), active);
 }
 
 TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
-    const WindowId main = window(Rect::fromSize(0, 0, 600, 400), 0xFF0000);
+    const WindowId main = window(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
     layer->show(main, true);
     x->click(300, 300);
-    ASSERT_TRUE(until([&] { return x->activeWindow() == xWindow(main); }));
-    const WindowId popup = window(Rect::fromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
+    ASSERT_TRUE(until([&] { return x->ActiveWindow() == xWindow(main); }));
+    const WindowId popup = window(Rect::FromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
     layer->show(popup, true);
     ASSERT_TRUE(until([&] { return x->pixel(100, 100) == 0x00FF00; }));
-    EXPECT_FALSE(until([&] { return x->activeWindow() != xWindow(main); }, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(until([&] { return x->ActiveWindow() != xWindow(main); }, std::chrono::milliseconds(300)));
     const auto managed = x->stacking();
     EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(popup)), 0);
     EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(main)), 1);

@@ -12,9 +12,9 @@ const std::string kFont = "data/DejaVuSansMono.ttf";
 
 TEST(FontLibrary, ShippedFontInstallsForTheProcessAndMeasures) {
     FontLibrary fonts;
-    ASSERT_EQ(fonts.addFontFile(kFont), 1);
-    EXPECT_TRUE(fonts.isInstalled("dejavu sans mono"));
-    EXPECT_NE(fonts.resolveFile({"DejaVu Sans Mono", 10}).find("DejaVuSansMono"), std::string::npos);
+    ASSERT_EQ(fonts.AddFontFile(kFont), 1);
+    EXPECT_TRUE(fonts.IsInstalled("dejavu sans mono"));
+    EXPECT_NE(fonts.ResolveFile({"DejaVu Sans Mono", 10}).find("DejaVuSansMono"), std::string::npos);
     // Fixed pitch: every character advances the same, so widths add up.
     const TextExtent one = fonts.measure({"DejaVu Sans Mono", 10}, "t");
     const TextExtent four = fonts.measure({"DejaVu Sans Mono", 10}, "test");
@@ -23,24 +23,24 @@ TEST(FontLibrary, ShippedFontInstallsForTheProcessAndMeasures) {
     EXPECT_GE(four.height, 13);
     EXPECT_LE(four.height, 18);
     EXPECT_EQ(fonts.measure({"DejaVu Sans Mono", 20}, "").width, 0);
-    EXPECT_TRUE(fonts.removeFontFile(kFont));
-    EXPECT_FALSE(fonts.removeFontFile(kFont));
+    EXPECT_TRUE(fonts.RemoveFontFile(kFont));
+    EXPECT_FALSE(fonts.RemoveFontFile(kFont));
 }
 
 TEST(FontLibrary, MissingFileInstallsNothing) {
     FontLibrary fonts;
-    EXPECT_EQ(fonts.addFontFile("data/no-such-font.ttf"), 0);
-    EXPECT_EQ(fonts.addFontFile("data/README.txt"), 0);
-    EXPECT_FALSE(fonts.isInstalled(""));
-    EXPECT_FALSE(fonts.isInstalled("No Such Family 12345"));
+    EXPECT_EQ(fonts.AddFontFile("data/no-such-font.ttf"), 0);
+    EXPECT_EQ(fonts.AddFontFile("data/README.txt"), 0);
+    EXPECT_FALSE(fonts.IsInstalled(""));
+    EXPECT_FALSE(fonts.IsInstalled("No Such Family 12345"));
 }
 
 TEST(FontLibrary, ClassicDesktopNamesResolveToMetricCompatibleFamilies) {
     FontLibrary fonts;
-    if (!fonts.isInstalled("Liberation Sans")) GTEST_SKIP() << "Liberation fonts not installed";
-    EXPECT_EQ(fonts.substituteFor("Arial"), "Liberation Sans");
-    EXPECT_EQ(fonts.substituteFor("COURIER NEW"), "Liberation Mono");
-    EXPECT_TRUE(fonts.isInstalled("arial"));
+    if (!fonts.IsInstalled("Liberation Sans")) GTEST_SKIP() << "Liberation fonts not installed";
+    EXPECT_EQ(fonts.SubstituteFor("Arial"), "Liberation Sans");
+    EXPECT_EQ(fonts.SubstituteFor("COURIER NEW"), "Liberation Mono");
+    EXPECT_TRUE(fonts.IsInstalled("arial"));
     const TextExtent t = fonts.measure({"Arial", 10}, "test");
     EXPECT_GE(t.width, 1);
     EXPECT_LE(t.width, 100);
@@ -48,7 +48,7 @@ TEST(FontLibrary, ClassicDesktopNamesResolveToMetricCompatibleFamilies) {
 
 TEST(FontLibrary, DrawsTextInTheGivenColourInsideTheMeasuredBox) {
     FontLibrary fonts;
-    ASSERT_EQ(fonts.addFontFile(kFont), 1);
+    ASSERT_EQ(fonts.AddFontFile(kFont), 1);
     kv::gfx2d::Surface s(80, 30, kv::gfx2d::PixelFormat::Bgra32);
     kv::gfx2d::fill(s.view(), s.view().bounds(), 0xFFFFFFFF);
     const FontSpec spec{"DejaVu Sans Mono", 12, true, false};
@@ -66,8 +66,8 @@ TEST(FontLibrary, DrawsTextInTheGivenColourInsideTheMeasuredBox) {
 }
 
 TEST(FontLibrary, Windows1252TextBecomesUtf8) {
-    EXPECT_EQ(FontLibrary::cp1252ToUtf8("abc"), "abc");
-    EXPECT_EQ(FontLibrary::cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
-    EXPECT_EQ(FontLibrary::cp1252ToUtf8("\xE4"), "\xC3\xA4");
-    EXPECT_EQ(FontLibrary::cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");
+    EXPECT_EQ(FontLibrary::Cp1252ToUtf8("abc"), "abc");
+    EXPECT_EQ(FontLibrary::Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
+    EXPECT_EQ(FontLibrary::Cp1252ToUtf8("\xE4"), "\xC3\xA4");
+    EXPECT_EQ(FontLibrary::Cp1252ToUtf8("\x81"), "\xEF\xBF\xBD");
 }

@@ -21,17 +21,17 @@ TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
         GTEST_SKIP() << e.what();
     }
     SdlBackend* backend = b.get();
-    backend->setCaptureFrames(true);
+    backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId bg = layer.create(kNoWindow, Rect::fromSize(0, 0, 160, 120), "bg", 0xFF102030);
-    const WindowId a = layer.create(bg, Rect::fromSize(10, 10, 60, 60), "a", 0xFFFF0000);
-    const WindowId s = layer.create(bg, Rect::fromSize(80, 10, 60, 60), "s", 0xFF00FF00);
+    const WindowId bg = layer.create(kNoWindow, Rect::FromSize(0, 0, 160, 120), "bg", 0xFF102030);
+    const WindowId a = layer.create(bg, Rect::FromSize(10, 10, 60, 60), "a", 0xFFFF0000);
+    const WindowId s = layer.create(bg, Rect::FromSize(80, 10, 60, 60), "s", 0xFF00FF00);
     const Point tri[] = {{0, 0}, {60, 0}, {0, 60}};
-    layer.setShape(s, kv::gfx2d::Region::fromPolygon(tri));
+    layer.SetShape(s, kv::gfx2d::Region::FromPolygon(tri));
     for (WindowId w : {bg, a, s}) layer.show(w, true);
     layer.render();
-    const kv::gfx2d::Surface* frame = backend->capturedFrame(bg);
+    const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
     kv::gfx2d::Surface expect;
     SoftwareCompositor::compose(layer.composition(bg), expect);
@@ -40,10 +40,10 @@ TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
         for (int x = 0; x < 160; ++x)
             if ((frame->view().pixel(x, y) & 0xFFFFFF) != (expect.view().pixel(x, y) & 0xFFFFFF)) ++diff;
     EXPECT_EQ(diff, 0);
-    const uint64_t before = backend->compositor().bytesUploaded();
-    layer.invalidate(a, Rect::fromSize(0, 0, 4, 4));
+    const uint64_t before = backend->compositor().BytesUploaded();
+    layer.invalidate(a, Rect::FromSize(0, 0, 4, 4));
     layer.render();
-    EXPECT_EQ(backend->compositor().bytesUploaded() - before, 4u * 4u * 4u);
+    EXPECT_EQ(backend->compositor().BytesUploaded() - before, 4u * 4u * 4u);
 }
 
 namespace {
@@ -71,17 +71,17 @@ TEST(GlCompositor, GlViewsAreRenderedByTheirOwnersTheRightWayUp) {
         GTEST_SKIP() << e.what();
     }
     SdlBackend* backend = b.get();
-    backend->setCaptureFrames(true);
+    backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId bg = layer.create(kNoWindow, Rect::fromSize(0, 0, 100, 100), "bg", 0xFF000000);
-    const WindowId view = layer.create(bg, Rect::fromSize(20, 20, 40, 40), "view");
+    const WindowId bg = layer.create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000000);
+    const WindowId view = layer.create(bg, Rect::FromSize(20, 20, 40, 40), "view");
     TwoBands bands;
-    layer.setGlView(view, &bands);
+    layer.SetGlView(view, &bands);
     layer.show(bg, true);
     layer.show(view, true);
     layer.render();
-    const kv::gfx2d::Surface* frame = backend->capturedFrame(bg);
+    const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
     EXPECT_GE(bands.renders, 1);
     EXPECT_EQ(frame->view().pixel(30, 25) & 0xFFFFFF, 0xFF0000u);  // top of the view
@@ -104,21 +104,21 @@ TEST(GlCompositor, NamesOfTheLastRealWindowGoWithTheNextFrame) {
         GTEST_SKIP() << e.what();
     }
     SdlBackend* backend = b.get();
-    backend->setCaptureFrames(true);
+    backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId intro = layer.create(kNoWindow, Rect::fromSize(0, 0, 64, 48), "intro", 0xFF102030);
-    const WindowId pic = layer.create(intro, Rect::fromSize(4, 4, 16, 16), "pic", 0xFFFF0000);
+    const WindowId intro = layer.create(kNoWindow, Rect::FromSize(0, 0, 64, 48), "intro", 0xFF102030);
+    const WindowId pic = layer.create(intro, Rect::FromSize(4, 4, 16, 16), "pic", 0xFFFF0000);
     layer.show(intro, true);
     layer.show(pic, true);
     layer.render();
-    const kv::gfx2d::Surface* frame = backend->capturedFrame(intro);
+    const kv::gfx2d::Surface* frame = backend->CapturedFrame(intro);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
-    EXPECT_EQ(backend->compositor().windowsHeld(), 3u);  // two textures and one kept picture
+    EXPECT_EQ(backend->compositor().WindowsHeld(), 3u);  // two textures and one kept picture
     // The only real window goes (as an intro does before the main window comes).
     layer.destroy(intro);
-    const WindowId main = layer.create(kNoWindow, Rect::fromSize(0, 0, 32, 32), "main", 0xFF00FF00);
+    const WindowId main = layer.create(kNoWindow, Rect::FromSize(0, 0, 32, 32), "main", 0xFF00FF00);
     layer.show(main, true);
     layer.render();
-    EXPECT_EQ(backend->compositor().windowsHeld(), 2u);  // the new window's texture and picture only
+    EXPECT_EQ(backend->compositor().WindowsHeld(), 2u);  // the new window's texture and picture only
 }

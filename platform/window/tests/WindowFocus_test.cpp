@@ -16,16 +16,16 @@ struct Log : WindowHandler {
     std::string name;
     std::vector<std::string>* out;
     Log(std::string n, std::vector<std::string>* o) : name(std::move(n)), out(o) {}
-    void onMouseDown(const MouseEvent& e) override {
+    void OnMouseDown(const MouseEvent& e) override {
         out->push_back(name + " down" + std::to_string(e.button) + " x" + std::to_string(e.clicks));
     }
-    void onMouseUp(const MouseEvent& e) override {
+    void OnMouseUp(const MouseEvent& e) override {
         out->push_back(name + " up" + std::to_string(e.button) + " x" + std::to_string(e.clicks));
     }
-    void onKeyDown(const KeyEvent& e) override {
+    void OnKeyDown(const KeyEvent& e) override {
         out->push_back(name + " key " + std::to_string(e.keyCode) + " char " + std::to_string(e.character));
     }
-    void onPopupClosed() override { out->push_back(name + " popup closed"); }
+    void OnPopupClosed() override { out->push_back(name + " popup closed"); }
 };
 
 struct LayerInput : ::testing::Test {
@@ -44,8 +44,8 @@ struct LayerInput : ::testing::Test {
         return id;
     }
     void click(Point p) {
-        backend->mouseDown(p, kButtonLeft);
-        backend->mouseUp(p, kButtonLeft);
+        backend->MouseDown(p, kButtonLeft);
+        backend->MouseUp(p, kButtonLeft);
         layer->pump();
     }
 };
@@ -54,16 +54,16 @@ struct LayerInput : ::testing::Test {
 
 TEST_F(LayerInput, AClickGivesTheFocusToTheNearestWindowThatTakesItAndKeysFollow) {
     // top (takes focus) > scene A (takes focus) > box (does not); scene B takes it.
-    const WindowId top = make(kNoWindow, Rect::fromSize(0, 0, 400, 300), "top");
-    const WindowId a = make(top, Rect::fromSize(10, 10, 100, 100), "a");
-    const WindowId box = make(a, Rect::fromSize(10, 10, 20, 20), "box");
-    const WindowId b = make(top, Rect::fromSize(200, 10, 100, 100), "b");
+    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+    const WindowId a = make(top, Rect::FromSize(10, 10, 100, 100), "a");
+    const WindowId box = make(a, Rect::FromSize(10, 10, 20, 20), "box");
+    const WindowId b = make(top, Rect::FromSize(200, 10, 100, 100), "b");
     Log lt("top", &events), la("a", &events), lbox("box", &events), lb("b", &events);
-    layer->setHandler(top, &lt);
-    layer->setHandler(a, &la);
-    layer->setHandler(box, &lbox);
-    layer->setHandler(b, &lb);
-    for (WindowId w : {top, a, b}) layer->setFocusOnClick(w, true);
+    layer->SetHandler(top, &lt);
+    layer->SetHandler(a, &la);
+    layer->SetHandler(box, &lbox);
+    layer->SetHandler(b, &lb);
+    for (WindowId w : {top, a, b}) layer->SetFocusOnClick(w, true);
     const struct {
         Point at;
         WindowId focus;
@@ -78,28 +78,28 @@ TEST_F(LayerInput, AClickGivesTheFocusToTheNearestWindowThatTakesItAndKeysFollow
         click(c.at);
         EXPECT_EQ(layer->focus(), c.focus) << c.keyTo;
         events.clear();
-        backend->keyPress(vk::kLetterA, 'a');
+        backend->KeyPress(vk::kLetterA, 'a');
         layer->pump();
         ASSERT_EQ(events.size(), 1u) << c.keyTo;
         EXPECT_EQ(events[0], std::string(c.keyTo) + " key 65 char 97");
-        backend->keyRelease(vk::kLetterA);
+        backend->KeyRelease(vk::kLetterA);
         layer->pump();
     }
     // A window destroyed with the focus leaves keys to its top-level window.
     click({250, 50});
     layer->destroy(b);
     events.clear();
-    backend->keyPress(vk::kReturn, '\r');
+    backend->KeyPress(vk::kReturn, '\r');
     layer->pump();
     EXPECT_EQ(events, (std::vector<std::string>{"top key 13 char 13"}));
 }
 
 TEST_F(LayerInput, PressesInQuickSuccessionAtOnePlaceCountAsMultipleClicks) {
-    const WindowId top = make(kNoWindow, Rect::fromSize(0, 0, 400, 300), "top");
-    const WindowId other = make(top, Rect::fromSize(300, 0, 100, 100), "other");
+    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+    const WindowId other = make(top, Rect::FromSize(300, 0, 100, 100), "other");
     Log lt("top", &events), lo("other", &events);
-    layer->setHandler(top, &lt);
-    layer->setHandler(other, &lo);
+    layer->SetHandler(top, &lt);
+    layer->SetHandler(other, &lo);
     const struct {
         const char* what;
         uint32_t waitMs;
@@ -118,8 +118,8 @@ TEST_F(LayerInput, PressesInQuickSuccessionAtOnePlaceCountAsMultipleClicks) {
     for (const auto& c : cases) {
         clock.advance(c.waitMs);
         events.clear();
-        backend->mouseDown(c.at, c.button);
-        backend->mouseUp(c.at, c.button);
+        backend->MouseDown(c.at, c.button);
+        backend->MouseUp(c.at, c.button);
         layer->pump();
         ASSERT_EQ(events.size(), 2u) << c.what;
         EXPECT_EQ(events[0], c.expect) << c.what;
@@ -129,18 +129,18 @@ TEST_F(LayerInput, PressesInQuickSuccessionAtOnePlaceCountAsMultipleClicks) {
 }
 
 TEST_F(LayerInput, ChildrenAreCutByTheirParentsShapesWhenDrawn) {
-    const WindowId top = make(kNoWindow, Rect::fromSize(0, 0, 100, 100), "top");
-    const WindowId parent = make(top, Rect::fromSize(0, 0, 100, 100), "parent");
-    const WindowId child = make(parent, Rect::fromSize(0, 0, 100, 100), "child");
-    const WindowId grandchild = make(child, Rect::fromSize(40, 0, 60, 100), "grandchild");
+    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 100, 100), "top");
+    const WindowId parent = make(top, Rect::FromSize(0, 0, 100, 100), "parent");
+    const WindowId child = make(parent, Rect::FromSize(0, 0, 100, 100), "child");
+    const WindowId grandchild = make(child, Rect::FromSize(40, 0, 60, 100), "grandchild");
     // The parent covers the left half only.
     Mask1 half(100, 100);
-    for (int32_t y = 0; y < 100; ++y) half.setSpan(y, 0, 50);
-    layer->setShape(parent, half);
+    for (int32_t y = 0; y < 100; ++y) half.SetSpan(y, 0, 50);
+    layer->SetShape(parent, half);
     auto paint = [&](WindowId w, uint32_t colour) {
         const auto s = layer->surface(w);
         for (int32_t y = 0; y < s.height; ++y)
-            for (int32_t x = 0; x < s.width; ++x) s.setPixel(x, y, colour);
+            for (int32_t x = 0; x < s.width; ++x) s.SetPixel(x, y, colour);
         layer->invalidate(w);
     };
     paint(top, 0xFF000000);
@@ -154,28 +154,28 @@ TEST_F(LayerInput, ChildrenAreCutByTheirParentsShapesWhenDrawn) {
     EXPECT_EQ(f.pixel(60, 50), 0xFF000000u);  // cut away: the top-level window shows
     EXPECT_EQ(f.pixel(95, 5), 0xFF000000u);
     // Hits agree with the picture.
-    EXPECT_EQ(layer->windowAt(Point{45, 50}), grandchild);
-    EXPECT_EQ(layer->windowAt(Point{60, 50}), top);
+    EXPECT_EQ(layer->WindowAt(Point{45, 50}), grandchild);
+    EXPECT_EQ(layer->WindowAt(Point{60, 50}), top);
     // Moving the child moves it under the parent's shape: drawn anew.
-    layer->setRect(child, Rect::fromSize(-30, 0, 100, 100));
+    layer->SetRect(child, Rect::FromSize(-30, 0, 100, 100));
     layer->render();
     EXPECT_EQ(backend->frame(top).view().pixel(15, 50), 0xFF0000FFu);  // grandchild now at 10..70
     EXPECT_EQ(backend->frame(top).view().pixel(55, 50), 0xFF000000u);
     // The parent's shape cleared: all of the child shows again.
-    layer->clearShape(parent);
+    layer->ClearShape(parent);
     layer->render();
     EXPECT_EQ(backend->frame(top).view().pixel(60, 50), 0xFF0000FFu);
     EXPECT_EQ(backend->frame(top).view().pixel(75, 50), 0xFFFF0000u);
 }
 
 TEST_F(LayerInput, PopupsCloseWhenTheProgramLosesTheFocusOnly) {
-    const WindowId main = make(kNoWindow, Rect::fromSize(0, 0, 400, 300), "main");
-    const WindowId other = make(kNoWindow, Rect::fromSize(500, 0, 100, 100), "other");
-    const WindowId popup = layer->create(kNoWindow, Rect::fromSize(50, 50, 80, 120), "popup");
-    layer->setKind(popup, WindowKind::Popup);
+    const WindowId main = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId other = make(kNoWindow, Rect::FromSize(500, 0, 100, 100), "other");
+    const WindowId popup = layer->create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
+    layer->SetKind(popup, WindowKind::Popup);
     layer->show(popup, true);
     Log lp("popup", &events);
-    layer->setHandler(popup, &lp);
+    layer->SetHandler(popup, &lp);
     EXPECT_EQ(backend->natives().at(popup).kind, WindowKind::Popup);
     auto focusEvent = [&](WindowId w, bool active) {
         RawEvent e;
@@ -194,19 +194,19 @@ TEST_F(LayerInput, PopupsCloseWhenTheProgramLosesTheFocusOnly) {
     layer->pump();
     clock.advance(500);
     layer->pump();
-    EXPECT_TRUE(layer->isVisible(popup));
+    EXPECT_TRUE(layer->IsVisible(popup));
     EXPECT_TRUE(events.empty());
     // Setting the focus never activates a popup's real window.
-    backend->clearLog();
-    layer->setFocus(popup);
+    backend->ClearLog();
+    layer->SetFocus(popup);
     EXPECT_TRUE(backend->log().empty());
     // The program loses the focus: the popup closes once, a moment later.
     focusEvent(other, false);
     layer->pump();
-    EXPECT_TRUE(layer->isVisible(popup));
+    EXPECT_TRUE(layer->IsVisible(popup));
     clock.advance(WindowLayer::kPopupCloseDelayMs);
     layer->pump();
-    EXPECT_FALSE(layer->isVisible(popup));
+    EXPECT_FALSE(layer->IsVisible(popup));
     EXPECT_FALSE(backend->natives().at(popup).shown);
     clock.advance(1000);
     layer->pump();
@@ -214,15 +214,15 @@ TEST_F(LayerInput, PopupsCloseWhenTheProgramLosesTheFocusOnly) {
 }
 
 TEST_F(LayerInput, StackingGoesToTheWindowSystemWithoutActivation) {
-    const WindowId main = make(kNoWindow, Rect::fromSize(0, 0, 400, 300), "main");
-    const WindowId tool = layer->create(kNoWindow, Rect::fromSize(0, 0, 100, 100), "tool");
+    const WindowId main = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId tool = layer->create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "tool");
     // The owner is named while the tool has no real window yet; it gets it when shown.
-    layer->setOwner(tool, main);
-    layer->setAlwaysOnTop(tool, true);
+    layer->SetOwner(tool, main);
+    layer->SetAlwaysOnTop(tool, true);
     layer->show(tool, true);
     EXPECT_EQ(backend->natives().at(tool).owner, main);
     EXPECT_TRUE(backend->natives().at(tool).onTop);
-    backend->clearLog();
+    backend->ClearLog();
     layer->raise(main);
     layer->lower(tool);
     layer->raise(tool);
@@ -231,9 +231,9 @@ TEST_F(LayerInput, StackingGoesToTheWindowSystemWithoutActivation) {
                                         "raise " + std::to_string(tool)}));
     EXPECT_EQ(backend->stacking(), (std::vector<WindowId>{main, tool}));
     // An owner shown after its window is handed over when it gets its real window.
-    const WindowId owner2 = layer->create(kNoWindow, Rect::fromSize(0, 0, 10, 10), "owner2");
-    const WindowId owned = make(kNoWindow, Rect::fromSize(0, 0, 10, 10), "owned");
-    layer->setOwner(owned, owner2);
+    const WindowId owner2 = layer->create(kNoWindow, Rect::FromSize(0, 0, 10, 10), "owner2");
+    const WindowId owned = make(kNoWindow, Rect::FromSize(0, 0, 10, 10), "owned");
+    layer->SetOwner(owned, owner2);
     EXPECT_EQ(backend->natives().at(owned).owner, kNoWindow);
     layer->show(owner2, true);
     EXPECT_EQ(backend->natives().at(owned).owner, owner2);
@@ -243,11 +243,11 @@ TEST_F(LayerInput, StackingGoesToTheWindowSystemWithoutActivation) {
 
 TEST_F(LayerInput, ColourCursorPicturesReachTheBackend) {
     kv::gfx2d::Surface pic(32, 32, kv::gfx2d::PixelFormat::Bgra32);
-    pic.view().setPixel(6, 0, 0xFF000000);
-    layer->setCursorPicture(pic.view(), Point{6, 0});
-    ASSERT_EQ(backend->cursorPicture().width(), 32);
-    EXPECT_EQ(backend->cursorPicture().view().pixel(6, 0), 0xFF000000u);
-    EXPECT_EQ(backend->cursorHotSpot(), (Point{6, 0}));
+    pic.view().SetPixel(6, 0, 0xFF000000);
+    layer->SetCursorPicture(pic.view(), Point{6, 0});
+    ASSERT_EQ(backend->CursorPicture().width(), 32);
+    EXPECT_EQ(backend->CursorPicture().view().pixel(6, 0), 0xFF000000u);
+    EXPECT_EQ(backend->CursorHotSpot(), (Point{6, 0}));
 }
 
 TEST(SdlKeys, KeysTranslateToCodesAndWindows1252Characters) {
@@ -255,7 +255,7 @@ TEST(SdlKeys, KeysTranslateToCodesAndWindows1252Characters) {
         uint32_t unicode;
         int32_t cp1252;
     } chars[] = {{'a', 'a'}, {0xE4, 0xE4}, {0x20AC, 0x80}, {0x0161, 0x9A}, {0x0178, 0x9F}, {0x0100, 0}, {0x81, 0}};
-    for (const auto& c : chars) EXPECT_EQ(SdlBackend::cp1252FromUnicode(c.unicode), c.cp1252) << c.unicode;
+    for (const auto& c : chars) EXPECT_EQ(SdlBackend::Cp1252FromUnicode(c.unicode), c.cp1252) << c.unicode;
     const struct {
         int32_t sdlKey;
         int32_t code;
@@ -266,13 +266,13 @@ TEST(SdlKeys, KeysTranslateToCodesAndWindows1252Characters) {
                 {0x0161, 0x8A},
                 {0x0100, 0},
                 {0x40000039 /* caps lock */, vk::kCapital}};
-    for (const auto& k : keys) EXPECT_EQ(SdlBackend::keyCodeFromSdl(k.sdlKey), k.code) << k.sdlKey;
+    for (const auto& k : keys) EXPECT_EQ(SdlBackend::KeyCodeFromSdl(k.sdlKey), k.code) << k.sdlKey;
 }
 
 TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
-    const WindowId top = make(kNoWindow, Rect::fromSize(0, 0, 200, 200), "top");
-    const WindowId parent = make(top, Rect::fromSize(10, 10, 150, 120), "parent");
-    const WindowId child = make(parent, Rect::fromSize(0, 0, 70, 45), "child");
+    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 200, 200), "top");
+    const WindowId parent = make(top, Rect::FromSize(10, 10, 150, 120), "parent");
+    const WindowId child = make(parent, Rect::FromSize(0, 0, 70, 45), "child");
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     Mask1 pm(150, 120), cm(70, 45);
@@ -282,13 +282,13 @@ TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
     for (int32_t y = 0; y < 45; ++y)
         for (int32_t x = 0; x < 70; ++x)
             if (next() >> 16 & 3) cm.set(x, y);
-    layer->setShape(parent, pm);
+    layer->SetShape(parent, pm);
     // Offsets on and off word boundaries, partly outside the parent on every side.
     const Point places[] = {{0, 0}, {1, 3}, {31, 5}, {32, 0}, {33, 7}, {-5, -4}, {-33, 10}, {100, 90}, {140, 110}};
     for (bool ownShape : {false, true}) {
-        if (ownShape) layer->setShape(child, cm);
+        if (ownShape) layer->SetShape(child, cm);
         for (const Point p : places) {
-            layer->setRect(child, Rect::fromSize(p.x, p.y, 70, 45));
+            layer->SetRect(child, Rect::FromSize(p.x, p.y, 70, 45));
             const Composition c = layer->composition(top);
             const CompositionItem* item = nullptr;
             for (const auto& i : c.items)

@@ -18,11 +18,11 @@ struct Recorder : WindowHandler {
     void add(const std::string& what, float x, float y) {
         log->push_back(name + " " + what + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     }
-    void onMouseDown(const MouseEvent& e) override { add("down" + std::to_string(e.button), e.x, e.y); }
-    void onMouseUp(const MouseEvent& e) override { add("up" + std::to_string(e.button), e.x, e.y); }
-    void onMouseMove(const MouseEvent& e) override { add("move", e.x, e.y); }
-    void onKeyDown(const KeyEvent& e) override { log->push_back(name + " key " + std::to_string(e.keyCode)); }
-    void onDrop(const DropEvent& e) override { add("drop " + (e.files.empty() ? e.urls[0] : e.files[0]), e.x, e.y); }
+    void OnMouseDown(const MouseEvent& e) override { add("down" + std::to_string(e.button), e.x, e.y); }
+    void OnMouseUp(const MouseEvent& e) override { add("up" + std::to_string(e.button), e.x, e.y); }
+    void OnMouseMove(const MouseEvent& e) override { add("move", e.x, e.y); }
+    void OnKeyDown(const KeyEvent& e) override { log->push_back(name + " key " + std::to_string(e.keyCode)); }
+    void OnDrop(const DropEvent& e) override { add("drop " + (e.files.empty() ? e.urls[0] : e.files[0]), e.x, e.y); }
 };
 
 struct Fixture : ::testing::Test {
@@ -39,63 +39,63 @@ struct Fixture : ::testing::Test {
 // A diamond in a 100 x 100 window: the corners are outside.
 Region diamond() {
     const Point pts[] = {{50, 0}, {100, 50}, {50, 100}, {0, 50}};
-    return Region::fromPolygon(pts);
+    return Region::FromPolygon(pts);
 }
 
 }  // namespace
 
 TEST_F(Fixture, TreeDumpShowsParentsRectanglesVisibilityAndOrder) {
-    const WindowId bg = layer->create(kNoWindow, Rect::fromSize(0, 0, 800, 600), "bg");
-    const WindowId a = layer->create(bg, Rect::fromSize(10, 20, 300, 200), "a");
-    const WindowId b = layer->create(a, Rect::fromSize(5, 5, 50, 40), "b");
-    const WindowId c = layer->create(bg, Rect::fromSize(400, 20, 100, 100), "c");
+    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId a = layer->create(bg, Rect::FromSize(10, 20, 300, 200), "a");
+    const WindowId b = layer->create(a, Rect::FromSize(5, 5, 50, 40), "b");
+    const WindowId c = layer->create(bg, Rect::FromSize(400, 20, 100, 100), "c");
     layer->show(bg, true);
     layer->show(a, true);
     layer->show(b, true);
-    layer->setShape(c, diamond());
+    layer->SetShape(c, diamond());
     layer->raise(a);
     EXPECT_EQ(layer->dump(),
               "bg rect=0,0,800x600 screen=0,0 visible\n"
               "  c rect=400,20,100x100 screen=400,20 hidden shape=5000\n"
               "  a rect=10,20,300x200 screen=10,20 visible\n"
               "    b rect=5,5,50x40 screen=15,25 visible\n");
-    EXPECT_EQ(layer->topLevelOf(b), bg);
-    EXPECT_TRUE(layer->isShown(b));
+    EXPECT_EQ(layer->TopLevelOf(b), bg);
+    EXPECT_TRUE(layer->IsShown(b));
     layer->show(a, false);
-    EXPECT_FALSE(layer->isShown(b));
-    EXPECT_TRUE(layer->isVisible(b));
+    EXPECT_FALSE(layer->IsShown(b));
+    EXPECT_TRUE(layer->IsVisible(b));
 }
 
 TEST_F(Fixture, ReparentingToTopLevelAndBackMakesAndDropsTheRealWindow) {
-    const WindowId bg = layer->create(kNoWindow, Rect::fromSize(0, 0, 800, 600), "bg");
-    const WindowId s = layer->create(bg, Rect::fromSize(100, 100, 200, 150), "scene");
+    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId s = layer->create(bg, Rect::FromSize(100, 100, 200, 150), "scene");
     layer->show(s, true);
     EXPECT_EQ(backend->natives().count(s), 0u);
-    layer->setParent(s, kNoWindow);
+    layer->SetParent(s, kNoWindow);
     ASSERT_EQ(backend->natives().count(s), 1u);
-    EXPECT_EQ(backend->natives().at(s).rect, Rect::fromSize(100, 100, 200, 150));
+    EXPECT_EQ(backend->natives().at(s).rect, Rect::FromSize(100, 100, 200, 150));
     EXPECT_TRUE(backend->natives().at(s).shown);
     EXPECT_EQ(layer->parent(s), kNoWindow);
-    EXPECT_EQ(layer->topLevels().back(), s);
-    layer->setParent(s, bg);
+    EXPECT_EQ(layer->TopLevels().back(), s);
+    layer->SetParent(s, bg);
     EXPECT_EQ(backend->natives().count(s), 0u);
     EXPECT_EQ(layer->parent(s), bg);
     EXPECT_EQ(layer->children(bg), std::vector<WindowId>{s});
     // A window never becomes its own ancestor.
-    layer->setParent(bg, s);
+    layer->SetParent(bg, s);
     EXPECT_EQ(layer->parent(bg), kNoWindow);
 }
 
 TEST_F(Fixture, WindowUnderAPointRespectsShapesZOrderAndVisibility) {
-    const WindowId bg = layer->create(kNoWindow, Rect::fromSize(0, 0, 800, 600), "bg");
-    const WindowId low = layer->create(bg, Rect::fromSize(100, 100, 100, 100), "low");
-    const WindowId high = layer->create(bg, Rect::fromSize(100, 100, 100, 100), "high");
-    const WindowId hidden = layer->create(bg, Rect::fromSize(300, 300, 50, 50), "hidden");
-    const WindowId free = layer->create(kNoWindow, Rect::fromSize(500, 100, 100, 100), "free");
-    const WindowId onTop = layer->create(kNoWindow, Rect::fromSize(550, 150, 100, 100), "ontop");
+    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId low = layer->create(bg, Rect::FromSize(100, 100, 100, 100), "low");
+    const WindowId high = layer->create(bg, Rect::FromSize(100, 100, 100, 100), "high");
+    const WindowId hidden = layer->create(bg, Rect::FromSize(300, 300, 50, 50), "hidden");
+    const WindowId free = layer->create(kNoWindow, Rect::FromSize(500, 100, 100, 100), "free");
+    const WindowId onTop = layer->create(kNoWindow, Rect::FromSize(550, 150, 100, 100), "ontop");
     for (WindowId w : {bg, low, high, free, onTop}) layer->show(w, true);
-    layer->setShape(high, diamond());
-    layer->setAlwaysOnTop(onTop, true);
+    layer->SetShape(high, diamond());
+    layer->SetAlwaysOnTop(onTop, true);
     layer->raise(free);  // raising stays below the always-on-top window
     const struct {
         Point p;
@@ -109,57 +109,57 @@ TEST_F(Fixture, WindowUnderAPointRespectsShapesZOrderAndVisibility) {
         {{900, 700}, kNoWindow},
     };
     (void)hidden;
-    for (const auto& c : cases) EXPECT_EQ(layer->windowAt(c.p), c.expect) << c.p.x << "," << c.p.y;
+    for (const auto& c : cases) EXPECT_EQ(layer->WindowAt(c.p), c.expect) << c.p.x << "," << c.p.y;
 }
 
 TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
     std::vector<std::string> log;
-    const WindowId bg = layer->create(kNoWindow, Rect::fromSize(0, 0, 800, 600), "bg");
-    const WindowId scene = layer->create(bg, Rect::fromSize(100, 50, 300, 200), "scene");
-    const WindowId box = layer->create(scene, Rect::fromSize(20, 30, 40, 40), "box");
+    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId scene = layer->create(bg, Rect::FromSize(100, 50, 300, 200), "scene");
+    const WindowId box = layer->create(scene, Rect::FromSize(20, 30, 40, 40), "box");
     for (WindowId w : {bg, scene, box}) layer->show(w, true);
     Recorder rb("bg", &log), rs("scene", &log), rx("box", &log);
-    layer->setHandler(bg, &rb);
-    layer->setHandler(scene, &rs);
-    layer->setHandler(box, &rx);
-    backend->mouseMove({110, 60});
-    backend->mouseDown({125, 85}, kButtonLeft);
-    backend->mouseMove({500, 500});  // held button: the pressed window keeps the pointer
-    backend->mouseUp({500, 500}, kButtonLeft);
-    backend->mouseDown({5, 5}, kButtonRight);
-    backend->mouseUp({5, 5}, kButtonRight);
+    layer->SetHandler(bg, &rb);
+    layer->SetHandler(scene, &rs);
+    layer->SetHandler(box, &rx);
+    backend->MouseMove({110, 60});
+    backend->MouseDown({125, 85}, kButtonLeft);
+    backend->MouseMove({500, 500});  // held button: the pressed window keeps the pointer
+    backend->MouseUp({500, 500}, kButtonLeft);
+    backend->MouseDown({5, 5}, kButtonRight);
+    backend->MouseUp({5, 5}, kButtonRight);
     backend->drop({130, 90}, {"/tmp/a.wav"});
-    layer->setFocus(scene);
-    backend->keyPress(vk::kReturn);
+    layer->SetFocus(scene);
+    backend->KeyPress(vk::kReturn);
     layer->pump();
     EXPECT_EQ(log,
               (std::vector<std::string>{"scene move 10,10", "box down1 5,5", "box move 380,420", "box up1 380,420",
                                         "bg down2 5,5", "bg up2 5,5", "box drop /tmp/a.wav 10,10", "scene key 13"}));
-    EXPECT_EQ(layer->cursorPos(), (Point{5, 5}));
+    EXPECT_EQ(layer->CursorPos(), (Point{5, 5}));
 }
 
 TEST_F(Fixture, OnlyChangedTopLevelWindowsArePresentedAgain) {
-    const WindowId a = layer->create(kNoWindow, Rect::fromSize(0, 0, 100, 100), "a", 0xFF0000FF);
-    const WindowId b = layer->create(kNoWindow, Rect::fromSize(200, 0, 100, 100), "b");
+    const WindowId a = layer->create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "a", 0xFF0000FF);
+    const WindowId b = layer->create(kNoWindow, Rect::FromSize(200, 0, 100, 100), "b");
     layer->show(a, true);
     layer->show(b, true);
     layer->render();
-    const int32_t after = backend->presentCount();
+    const int32_t after = backend->PresentCount();
     EXPECT_EQ(after, 2);
     layer->render();
-    EXPECT_EQ(backend->presentCount(), after);
-    layer->invalidate(a, Rect::fromSize(1, 1, 2, 2));
+    EXPECT_EQ(backend->PresentCount(), after);
+    layer->invalidate(a, Rect::FromSize(1, 1, 2, 2));
     layer->pump();
-    EXPECT_EQ(backend->presentCount(), after + 1);
+    EXPECT_EQ(backend->PresentCount(), after + 1);
     EXPECT_EQ(backend->frame(a).view().pixel(50, 50), 0xFF0000FFu);
 }
 
 TEST_F(Fixture, DestroyingAWindowForgetsFocusCaptureAndDescendants) {
-    const WindowId bg = layer->create(kNoWindow, Rect::fromSize(0, 0, 100, 100), "bg");
-    const WindowId c = layer->create(bg, Rect::fromSize(0, 0, 10, 10), "c");
-    const WindowId g = layer->create(c, Rect::fromSize(0, 0, 5, 5), "g");
-    layer->setFocus(g);
-    layer->setCapture(g);
+    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg");
+    const WindowId c = layer->create(bg, Rect::FromSize(0, 0, 10, 10), "c");
+    const WindowId g = layer->create(c, Rect::FromSize(0, 0, 5, 5), "g");
+    layer->SetFocus(g);
+    layer->SetCapture(g);
     layer->destroy(c);
     EXPECT_FALSE(layer->exists(g));
     EXPECT_EQ(layer->focus(), kNoWindow);
@@ -169,18 +169,18 @@ TEST_F(Fixture, DestroyingAWindowForgetsFocusCaptureAndDescendants) {
 
 TEST(Clock, ManualClockAndWrapSafeDifferences) {
     ManualClock c(0xFFFFFFF0u);
-    const uint32_t start = c.nowMs();
-    c.sleepMs(0x20);
-    EXPECT_EQ(elapsedMs(start, c.nowMs()), 0x20u);
+    const uint32_t start = c.NowMs();
+    c.SleepMs(0x20);
+    EXPECT_EQ(ElapsedMs(start, c.NowMs()), 0x20u);
     SteadyClock s;
-    const uint32_t t0 = s.nowMs();
-    s.sleepMs(2);
-    EXPECT_GE(elapsedMs(t0, s.nowMs()), 2u);
+    const uint32_t t0 = s.NowMs();
+    s.SleepMs(2);
+    EXPECT_GE(ElapsedMs(t0, s.NowMs()), 2u);
 }
 
 TEST_F(Fixture, OnlyAShownTopLevelWindowIsMinimisedAndShowingRestoresIt) {
-    const WindowId top = layer->create(kNoWindow, Rect::fromSize(0, 0, 400, 300), "top");
-    const WindowId child = layer->create(top, Rect::fromSize(10, 10, 50, 40), "child");
+    const WindowId top = layer->create(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+    const WindowId child = layer->create(top, Rect::FromSize(10, 10, 50, 40), "child");
     layer->minimise(top);  // hidden: nothing to iconify
     EXPECT_TRUE(backend->natives().count(top) == 0 || !backend->natives().at(top).minimised);
     layer->show(top, true);

@@ -15,7 +15,7 @@ constexpr std::array<char32_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x01
 
 constexpr char kReplacement = '?';
 
-char codePointToByte(char32_t cp) {
+char CodePointToByte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
     if (cp >= 0x80 && cp <= 0x9F) return static_cast<char>(cp);  // Latin-1 decoded bytes
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
@@ -23,7 +23,7 @@ char codePointToByte(char32_t cp) {
     return kReplacement;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -43,7 +43,7 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 // Length of the UTF-8 sequence starting at s[i] and its code point; 0 when
 // the bytes there are not a well-formed sequence.
-std::size_t decodeOne(std::string_view s, std::size_t i, char32_t& cp) {
+std::size_t DecodeOne(std::string_view s, std::size_t i, char32_t& cp) {
     const auto b0 = static_cast<std::uint8_t>(s[i]);
     std::size_t len = 0;
     if (b0 < 0x80) {
@@ -72,7 +72,7 @@ std::size_t decodeOne(std::string_view s, std::size_t i, char32_t& cp) {
     return len;
 }
 
-bool isAscii(std::string_view s) {
+bool IsAscii(std::string_view s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
@@ -80,42 +80,42 @@ bool isAscii(std::string_view s) {
 
 }  // namespace
 
-std::string utf8ToCp1252(std::string_view utf8) {
-    if (isAscii(utf8)) return std::string(utf8);
+std::string Utf8ToCp1252(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        const std::size_t len = decodeOne(utf8, i, cp);
+        const std::size_t len = DecodeOne(utf8, i, cp);
         if (len == 0) {
             out += kReplacement;
             ++i;
             continue;
         }
-        out += codePointToByte(cp);
+        out += CodePointToByte(cp);
         i += len;
     }
     return out;
 }
 
-std::string cp1252ToUtf8(std::string_view text) {
-    if (isAscii(text)) return std::string(text);
+std::string Cp1252ToUtf8(std::string_view text) {
+    if (IsAscii(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (char c : text) {
         const auto b = static_cast<std::uint8_t>(c);
         if (b >= 0x80 && b <= 0x9F)
-            appendUtf8(out, kHighControls[b - 0x80]);
+            AppendUtf8(out, kHighControls[b - 0x80]);
         else
-            appendUtf8(out, b);
+            AppendUtf8(out, b);
     }
     return out;
 }
 
-bool isValidUtf8(std::string_view bytes) {
+bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t cp = 0;
-        const std::size_t len = decodeOne(bytes, i, cp);
+        const std::size_t len = DecodeOne(bytes, i, cp);
         if (len == 0) return false;
         i += len;
     }

@@ -15,14 +15,14 @@ namespace {
 
 constexpr std::size_t kDeclarationScan = 512;  // an XML declaration is short
 
-pugi::xml_node toPugi(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
+pugi::xml_node ToPugi(void* n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n)); }
 
-std::string_view baseNameOf(std::string_view qualified) {
+std::string_view BaseNameOf(std::string_view qualified) {
     const auto colon = qualified.rfind(':');
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
 }
 
-bool hasByteOrderMark(std::string_view b) {
+bool HasByteOrderMark(std::string_view b) {
     auto starts = [&](std::initializer_list<unsigned char> p) {
         if (b.size() < p.size()) return false;
         std::size_t i = 0;
@@ -36,9 +36,9 @@ bool hasByteOrderMark(std::string_view b) {
 
 // Skin files are written in Windows-1252 and say so (or say nothing); files in
 // a Unicode encoding are decoded as such. Windows-1252 bytes go through the
-// Latin-1 decoder and come back unchanged from utf8ToCp1252.
-pugi::xml_encoding chooseEncoding(std::string_view bytes) {
-    if (hasByteOrderMark(bytes)) return pugi::encoding_auto;
+// Latin-1 decoder and come back unchanged from Utf8ToCp1252.
+pugi::xml_encoding ChooseEncoding(std::string_view bytes) {
+    if (HasByteOrderMark(bytes)) return pugi::encoding_auto;
     const std::string_view head = bytes.substr(0, std::min(bytes.size(), kDeclarationScan));
     if (head.starts_with("<?xml")) {
         const auto end = head.find("?>");
@@ -56,7 +56,7 @@ pugi::xml_encoding chooseEncoding(std::string_view bytes) {
             }
         }
     }
-    return isValidUtf8(bytes) ? pugi::encoding_utf8 : pugi::encoding_latin1;
+    return IsValidUtf8(bytes) ? pugi::encoding_utf8 : pugi::encoding_latin1;
 }
 
 void collect(pugi::xml_node from, const std::vector<std::string_view>& steps, std::vector<void*>& raw) {
@@ -80,7 +80,7 @@ void collect(pugi::xml_node from, const std::vector<std::string_view>& steps, st
     }
 }
 
-std::vector<std::string_view> splitTag(std::string_view tag) {
+std::vector<std::string_view> SplitTag(std::string_view tag) {
     std::vector<std::string_view> steps;
     std::size_t start = 0;
     for (;;) {
@@ -96,45 +96,45 @@ std::vector<std::string_view> splitTag(std::string_view tag) {
 
 // ---------------------------------------------------------------------------
 
-std::string Node::baseName() const {
+std::string Node::BaseName() const {
     if (!node_) return {};
-    return utf8ToCp1252(baseNameOf(toPugi(node_).name()));
+    return Utf8ToCp1252(BaseNameOf(ToPugi(node_).name()));
 }
 
-std::optional<std::string> Node::getAttribute(std::string_view name) const {
+std::optional<std::string> Node::GetAttribute(std::string_view name) const {
     if (!node_) return std::nullopt;
-    for (pugi::xml_attribute a = toPugi(node_).first_attribute(); a; a = a.next_attribute())
-        if (std::string_view(a.name()) == name) return utf8ToCp1252(a.value());
+    for (pugi::xml_attribute a = ToPugi(node_).first_attribute(); a; a = a.next_attribute())
+        if (std::string_view(a.name()) == name) return Utf8ToCp1252(a.value());
     return std::nullopt;
 }
 
 std::vector<Attribute> Node::attributes() const {
     std::vector<Attribute> out;
     if (!node_) return out;
-    for (pugi::xml_attribute a = toPugi(node_).first_attribute(); a; a = a.next_attribute())
-        out.push_back({utf8ToCp1252(baseNameOf(a.name())), utf8ToCp1252(a.value())});
+    for (pugi::xml_attribute a = ToPugi(node_).first_attribute(); a; a = a.next_attribute())
+        out.push_back({Utf8ToCp1252(BaseNameOf(a.name())), Utf8ToCp1252(a.value())});
     return out;
 }
 
-std::vector<Node> Node::childNodes() const {
+std::vector<Node> Node::ChildNodes() const {
     std::vector<Node> out;
     if (!node_) return out;
-    for (pugi::xml_node c = toPugi(node_).first_child(); c; c = c.next_sibling())
+    for (pugi::xml_node c = ToPugi(node_).first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element) out.push_back(Node(c.internal_object()));
     return out;
 }
 
-Node Node::parentNode() const {
+Node Node::ParentNode() const {
     if (!node_) return {};
-    pugi::xml_node p = toPugi(node_).parent();
+    pugi::xml_node p = ToPugi(node_).parent();
     return p.type() == pugi::node_element ? Node(p.internal_object()) : Node();
 }
 
-std::vector<Node> Node::elementsByTagName(std::string_view tag) const {
+std::vector<Node> Node::ElementsByTagName(std::string_view tag) const {
     std::vector<Node> out;
     if (!node_) return out;
     std::vector<void*> raw;
-    collect(toPugi(node_), splitTag(tag), raw);
+    collect(ToPugi(node_), SplitTag(tag), raw);
     out.reserve(raw.size());
     for (void* r : raw) out.push_back(Node(r));
     return out;
@@ -167,14 +167,14 @@ bool Document::load(const std::filesystem::path& path) {
         error_ = "cannot be read";
         return false;
     }
-    return loadString(bytes);
+    return LoadString(bytes);
 }
 
-bool Document::loadString(std::string_view bytes) {
+bool Document::LoadString(std::string_view bytes) {
     doc_->reset();
     error_.clear();
     const pugi::xml_parse_result r =
-        doc_->load_buffer(bytes.data(), bytes.size(), pugi::parse_default, chooseEncoding(bytes));
+        doc_->load_buffer(bytes.data(), bytes.size(), pugi::parse_default, ChooseEncoding(bytes));
     if (!r) {
         doc_->reset();
         error_ = std::string("is not well-formed XML: ") + r.description() + " at byte " + std::to_string(r.offset);
@@ -183,7 +183,7 @@ bool Document::loadString(std::string_view bytes) {
     return true;
 }
 
-std::vector<std::string> Document::dropLongTexts(std::size_t maxChars) {
+std::vector<std::string> Document::DropLongTexts(std::size_t maxChars) {
     std::vector<std::string> dropped;
     // Every Windows-1252 character is one UTF-8 sequence: its length in
     // characters is the number of bytes that do not continue a sequence.
@@ -195,7 +195,7 @@ std::vector<std::string> Document::dropLongTexts(std::size_t maxChars) {
     };
     auto shown = [](const char* utf8) {
         constexpr std::size_t kShown = 40;
-        std::string s = utf8ToCp1252(utf8);
+        std::string s = Utf8ToCp1252(utf8);
         if (s.size() > kShown) s = s.substr(0, kShown) + "...";
         return s;
     };
@@ -224,16 +224,16 @@ std::vector<std::string> Document::dropLongTexts(std::size_t maxChars) {
     return dropped;
 }
 
-std::vector<Node> Document::elementsByTagName(std::string_view tag) const {
+std::vector<Node> Document::ElementsByTagName(std::string_view tag) const {
     std::vector<Node> out;
     std::vector<void*> raw;
-    collect(*doc_, splitTag(tag), raw);
+    collect(*doc_, SplitTag(tag), raw);
     out.reserve(raw.size());
     for (void* r : raw) out.push_back(Node(r));
     return out;
 }
 
-Node Document::documentElement() const {
+Node Document::DocumentElement() const {
     pugi::xml_node e = doc_->document_element();
     return e ? Node(e.internal_object()) : Node();
 }

@@ -7,9 +7,9 @@ using namespace kv::xml;
 TEST(Cp1252, RoundTripOfEveryByte) {
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    const std::string utf8 = cp1252ToUtf8(all);
-    EXPECT_TRUE(isValidUtf8(utf8));
-    EXPECT_EQ(utf8ToCp1252(utf8), all);
+    const std::string utf8 = Cp1252ToUtf8(all);
+    EXPECT_TRUE(IsValidUtf8(utf8));
+    EXPECT_EQ(Utf8ToCp1252(utf8), all);
 }
 
 TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
@@ -24,5 +24,5 @@ TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
         {"a\xC3", "a?"},        // truncated sequence
         {"\xC0\x80", "??"},     // overlong
     };
-    for (const auto& c : cases) EXPECT_EQ(utf8ToCp1252(c.in), c.out);
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.in), c.out);
 }

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> names(const std::vector<Node>& nodes) {
     std::vector<std::string> out;
-    for (const Node& n : nodes) out.push_back(n.baseName());
+    for (const Node& n : nodes) out.push_back(n.BaseName());
     return out;
 }
 
@@ -30,34 +30,34 @@ constexpr const char* kSkin = R"(<?xml version="1.0"?>
 
 TEST(XmlDocument, TagSelectionPlainAndParentStep) {
     Document d;
-    ASSERT_TRUE(d.loadString(kSkin));
-    const auto all = d.elementsByTagName("BITMAP");
+    ASSERT_TRUE(d.LoadString(kSkin));
+    const auto all = d.ElementsByTagName("BITMAP");
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(names(all[0].childNodes()), (std::vector<std::string>{"DEFAULT", "EXTRA"}));
-    EXPECT_EQ(names(all[1].childNodes()), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(names(all[2].childNodes()), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(names(all[0].ChildNodes()), (std::vector<std::string>{"DEFAULT", "EXTRA"}));
+    EXPECT_EQ(names(all[1].ChildNodes()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(names(all[2].ChildNodes()), (std::vector<std::string>{"C"}));
 
-    const auto templates = d.elementsByTagName("DEFAULT/BITMAP");
+    const auto templates = d.ElementsByTagName("DEFAULT/BITMAP");
     ASSERT_EQ(templates.size(), 1u);
-    EXPECT_EQ(templates[0].parentNode().baseName(), "DEFAULT");
-    EXPECT_TRUE(d.elementsByTagName("bitmap").empty()) << "tag names match exactly";
-    EXPECT_TRUE(d.elementsByTagName("GROUP/DEFAULT").empty());
+    EXPECT_EQ(templates[0].ParentNode().BaseName(), "DEFAULT");
+    EXPECT_TRUE(d.ElementsByTagName("bitmap").empty()) << "tag names match exactly";
+    EXPECT_TRUE(d.ElementsByTagName("GROUP/DEFAULT").empty());
 }
 
 TEST(XmlDocument, AttributesExactNamesAndOrder) {
     Document d;
-    ASSERT_TRUE(d.loadString(kSkin));
-    const Node a = d.elementsByTagName("BITMAP")[1].childNodes()[0];
-    EXPECT_EQ(a.getAttribute("LEFT"), "1");
-    EXPECT_EQ(a.getAttribute("left"), "2");
-    EXPECT_EQ(a.getAttribute("TOP"), std::nullopt);
+    ASSERT_TRUE(d.LoadString(kSkin));
+    const Node a = d.ElementsByTagName("BITMAP")[1].ChildNodes()[0];
+    EXPECT_EQ(a.GetAttribute("LEFT"), "1");
+    EXPECT_EQ(a.GetAttribute("left"), "2");
+    EXPECT_EQ(a.GetAttribute("TOP"), std::nullopt);
     const auto attrs = a.attributes();
     ASSERT_EQ(attrs.size(), 3u);
     EXPECT_EQ(attrs[0].baseName, "SUBTYP");
     EXPECT_EQ(attrs[2].baseName, "left");
 
-    const Node item = d.elementsByTagName("ns:ITEM")[0];
-    EXPECT_EQ(item.baseName(), "ITEM");
+    const Node item = d.ElementsByTagName("ns:ITEM")[0];
+    EXPECT_EQ(item.BaseName(), "ITEM");
     const auto itemAttrs = item.attributes();
     ASSERT_EQ(itemAttrs.size(), 3u);
     EXPECT_EQ(itemAttrs[1].baseName, "KEY");
@@ -66,23 +66,23 @@ TEST(XmlDocument, AttributesExactNamesAndOrder) {
 
 TEST(XmlDocument, DescendantSearchBelowAnElement) {
     Document d;
-    ASSERT_TRUE(d.loadString(kSkin));
-    const Node group = d.elementsByTagName("GROUP")[0];
-    EXPECT_EQ(names(group.elementsByTagName("C")), (std::vector<std::string>{"C"}));
-    EXPECT_TRUE(group.elementsByTagName("A").empty());
-    EXPECT_TRUE(group.elementsByTagName("GROUP").empty()) << "the element itself is not a descendant";
+    ASSERT_TRUE(d.LoadString(kSkin));
+    const Node group = d.ElementsByTagName("GROUP")[0];
+    EXPECT_EQ(names(group.ElementsByTagName("C")), (std::vector<std::string>{"C"}));
+    EXPECT_TRUE(group.ElementsByTagName("A").empty());
+    EXPECT_TRUE(group.ElementsByTagName("GROUP").empty()) << "the element itself is not a descendant";
 }
 
 TEST(XmlDocument, BrokenOrMissingFileGivesEmptyDocument) {
     Document d;
-    ASSERT_TRUE(d.loadString("<A><B/></A>"));
-    EXPECT_FALSE(d.loadString("<A><B></A>"));
-    EXPECT_TRUE(d.elementsByTagName("B").empty());
+    ASSERT_TRUE(d.LoadString("<A><B/></A>"));
+    EXPECT_FALSE(d.LoadString("<A><B></A>"));
+    EXPECT_TRUE(d.ElementsByTagName("B").empty());
     EXPECT_FALSE(d.load("/nonexistent/file.xml"));
-    EXPECT_FALSE(d.documentElement().valid());
+    EXPECT_FALSE(d.DocumentElement().valid());
     Node none;
-    EXPECT_TRUE(none.childNodes().empty());
-    EXPECT_EQ(none.getAttribute("X"), std::nullopt);
+    EXPECT_TRUE(none.ChildNodes().empty());
+    EXPECT_EQ(none.GetAttribute("X"), std::nullopt);
 }
 
 // Skin text stays Windows-1252 whatever the file's encoding.
@@ -102,8 +102,8 @@ TEST(XmlDocument, TextComesBackAsWindows1252) {
     };
     for (const Case& c : cases) {
         Document d;
-        ASSERT_TRUE(d.loadString(c.bytes)) << c.label;
-        EXPECT_EQ(d.documentElement().getAttribute("T"), expected) << c.label;
+        ASSERT_TRUE(d.LoadString(c.bytes)) << c.label;
+        EXPECT_EQ(d.DocumentElement().GetAttribute("T"), expected) << c.label;
     }
 }
 
@@ -113,7 +113,7 @@ TEST(XmlDocument, LoadsFromFile) {
     { std::ofstream(path, std::ios::binary) << kSkin; }
     Document d;
     EXPECT_TRUE(d.load(path));
-    EXPECT_EQ(d.documentElement().baseName(), "ROOT");
+    EXPECT_EQ(d.DocumentElement().BaseName(), "ROOT");
     std::filesystem::remove(path);
 }
 
@@ -128,16 +128,16 @@ TEST(XmlDocument, FileBeyondTheLimitIsRefusedWithAReason) {
         Document d;
         EXPECT_FALSE(d.load(path)) << size;
         EXPECT_NE(d.error().find("too large"), std::string::npos) << d.error();
-        EXPECT_FALSE(d.documentElement().valid());
+        EXPECT_FALSE(d.DocumentElement().valid());
     }
     std::filesystem::remove(path);
 
     Document d;
     EXPECT_FALSE(d.load("/nonexistent/file.xml"));
     EXPECT_NE(d.error().find("cannot be read"), std::string::npos) << d.error();
-    EXPECT_FALSE(d.loadString("<A><B></A>"));
+    EXPECT_FALSE(d.LoadString("<A><B></A>"));
     EXPECT_NE(d.error().find("not well-formed"), std::string::npos) << d.error();
-    EXPECT_TRUE(d.loadString("<A/>"));
+    EXPECT_TRUE(d.LoadString("<A/>"));
     EXPECT_EQ(d.error(), "");
 }
 
@@ -145,18 +145,18 @@ TEST(XmlDocument, LongTextsAreTakenOutAndNamed) {
     const std::string longText(70000, 'x');
     const std::string atLimit(65535, '\xE9');  // two UTF-8 bytes each, one character
     Document d;
-    ASSERT_TRUE(d.loadString("<R><A KEEP=\"" + atLimit + "\" LONG=\"" + longText + "\" B=\"b\"/><" + longText +
+    ASSERT_TRUE(d.LoadString("<R><A KEEP=\"" + atLimit + "\" LONG=\"" + longText + "\" B=\"b\"/><" + longText +
                              " X=\"1\"><IN/></" + longText + "><C " + longText + "=\"v\"/><D/></R>"));
-    const auto dropped = d.dropLongTexts(65535);
+    const auto dropped = d.DropLongTexts(65535);
     ASSERT_EQ(dropped.size(), 3u);
     EXPECT_EQ(dropped[0], "attribute LONG of A");
     EXPECT_EQ(dropped[1], "element " + std::string(40, 'x') + "...");
     EXPECT_EQ(dropped[2], "attribute " + std::string(40, 'x') + "... of C");
-    const Node a = d.elementsByTagName("A")[0];
-    EXPECT_EQ(a.getAttribute("KEEP"), atLimit);
-    EXPECT_EQ(a.getAttribute("LONG"), std::nullopt);
-    EXPECT_EQ(a.getAttribute("B"), "b");
-    EXPECT_EQ(names(d.documentElement().childNodes()), (std::vector<std::string>{"A", "C", "D"}));
-    EXPECT_TRUE(d.elementsByTagName("IN").empty());
-    EXPECT_TRUE(d.dropLongTexts(65535).empty());
+    const Node a = d.ElementsByTagName("A")[0];
+    EXPECT_EQ(a.GetAttribute("KEEP"), atLimit);
+    EXPECT_EQ(a.GetAttribute("LONG"), std::nullopt);
+    EXPECT_EQ(a.GetAttribute("B"), "b");
+    EXPECT_EQ(names(d.DocumentElement().ChildNodes()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_TRUE(d.ElementsByTagName("IN").empty());
+    EXPECT_TRUE(d.DropLongTexts(65535).empty());
 }

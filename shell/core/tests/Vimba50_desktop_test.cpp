@@ -133,14 +133,14 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
 
-    Program first(home, desk.displayName());
+    Program first(home, desk.DisplayName());
     ASSERT_GT(first.pid, 0);
     // The black background window over the whole screen; the scenes are
     // composed into it.
     int x = 0, y = 0, w = 0, h = 0;
     const bool shown = kv::testing::XDesktop::until(
         [&] {
-            for (const Box& b : mappedWindows(desk.displayName()))
+            for (const Box& b : mappedWindows(desk.DisplayName()))
                 if (b.x == 0 && b.y == 0 && b.w == kW && b.h == kH) {
                     x = b.x, y = b.y, w = b.w, h = b.h;
                     return true;
@@ -149,7 +149,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
         },
         [] { std::this_thread::sleep_for(50ms); }, 20s);
     if (!shown) {
-        for (const Box& b : mappedWindows(desk.displayName()))
+        for (const Box& b : mappedWindows(desk.DisplayName()))
             ADD_FAILURE() << "window " << b.x << "," << b.y << " " << b.w << "x" << b.h;
     }
     ASSERT_TRUE(shown) << "no window appeared";
@@ -159,7 +159,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     EXPECT_TRUE(fs::exists(home / "data" / "Vimba50" / "Mix" / "start.mix"));
 
     {
-        Program second(home, desk.displayName());
+        Program second(home, desk.DisplayName());
         ASSERT_GT(second.pid, 0);
         ASSERT_TRUE(second.waitEnd(5s)) << "a second start kept running";
         EXPECT_EQ(second.exitCode(), 0);
@@ -225,24 +225,24 @@ struct SkinPlaces {
         env.screenSize = [screenW, screenH] { return kv::skin::ScreenSize{screenW, screenH}; };
         env.cacheRoot = cache;
         db = std::make_unique<kv::skin::ZkDataBaseMaster>(env);
-        const int level = kv::skin::chooseResolutionLevel(0, {screenW, screenH}, [](int) { return true; });
-        const int32_t width = kv::skin::resolutionLevels()[size_t(level - 1)].width;
+        const int level = kv::skin::ChooseResolutionLevel(0, {screenW, screenH}, [](int) { return true; });
+        const int32_t width = kv::skin::ResolutionLevels()[size_t(level - 1)].width;
         bool onlyRaw = false;
         db->ReadDataBase(folder.string(), "Kuvo_AM.ini", false, width, onlyRaw);
     }
     const kv::skin::ZkElementRecord* element(const std::string& name) const {
-        const auto i = db->elementNames().find(name);
+        const auto i = db->ElementNames().find(name);
         return i ? &db->elements()[size_t(*i)] : nullptr;
     }
     const kv::skin::ZkSceneRecord* scene(const std::string& name) const {
-        const auto i = db->sceneNames().find(name);
+        const auto i = db->SceneNames().find(name);
         return i ? &db->scenes()[size_t(*i)] : nullptr;
     }
     Picture picture(const std::string& bitmapName) const {
-        const auto i = db->bitmapNames().find(bitmapName);
+        const auto i = db->BitmapNames().find(bitmapName);
         if (!i) return {};
         const auto path =
-            kv::skin::resolveInside(folder, kv::skin::addPaths(db->GetPicPath(), db->bitmaps()[size_t(*i)].Path));
+            kv::skin::ResolveInside(folder, kv::skin::AddPaths(db->GetPicPath(), db->bitmaps()[size_t(*i)].Path));
         return path ? readBmp(*path) : Picture{};
     }
 };
@@ -283,7 +283,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
         return e ? Place{ox + e->left, oy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
     };
 
-    Program first(home, desk.displayName());
+    Program first(home, desk.DisplayName());
     ASSERT_GT(first.pid, 0);
     const Place arranger = place("MA_MAIN");
     const Picture arrangerActive = skin.picture(skin.element("MA_MAIN")->Active);
@@ -324,7 +324,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Place mixer = place("MA_MIXER");
     const Picture mixerOver = skin.picture(skin.element("MA_MIXER")->PassiveRollover);
     ASSERT_GT(mixerOver.width, 4);
-    desk.moveTo(mixer.cx(), mixer.cy());
+    desk.MoveTo(mixer.cx(), mixer.cy());
     EXPECT_TRUE(wait([&] { return shows(mixer, mixerOver, 3, 3); }, 5s)) << "no rollover";
 
     // The credits over MAIN, closed by their button, by Esc and by a move of
@@ -345,7 +345,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     desk.key("Escape");
     EXPECT_TRUE(closed()) << "Esc did not close the credits";
     ASSERT_TRUE(open());
-    desk.moveTo(credits.cx(), credits.cy() + 60);
+    desk.MoveTo(credits.cx(), credits.cy() + 60);
     EXPECT_TRUE(closed()) << "a move of 60 pixels did not close the credits";
 
     // The end-program question in the skinned box: Esc returns, Yes ends.
@@ -353,7 +353,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const kv::skin::ZkElementRecord* yes = skin.element("DB_BUTTON1");
     ASSERT_TRUE(yes);
     auto boxAt = [&](int32_t& bx, int32_t& by) {
-        for (const Box& b : mappedWindows(desk.displayName()))
+        for (const Box& b : mappedWindows(desk.DisplayName()))
             if (b.w == box->windowWidth && b.h == box->windowHeight) {
                 bx = b.x, by = b.y;
                 return true;
@@ -379,13 +379,13 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     EXPECT_FALSE(first.waitEnd(200ms)) << "Esc ended the program";
 
     // As a user does: off the button and back before asking again.
-    desk.moveTo(mx, my);
+    desk.MoveTo(mx, my);
     std::this_thread::sleep_for(500ms);
     desk.click(close.cx(), close.cy());
     ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "no box the second time";
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
     ASSERT_TRUE(wait([&] { return shows(yesAgain, yesPicture, 3, 3); }, 5s)) << "the box shows no Yes button";
-    desk.moveTo(yesAgain.cx(), yesAgain.cy());
+    desk.MoveTo(yesAgain.cx(), yesAgain.cy());
     std::this_thread::sleep_for(300ms);
     desk.click(yesAgain.cx(), yesAgain.cy());
     ASSERT_TRUE(first.waitEnd(5s)) << "Yes did not end the program";

@@ -41,7 +41,7 @@ struct ControlsFixture : ElementsFixture {
     void SetUp() override {
         ElementsFixture::SetUp();
         sceneWindow = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->setRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 300, 200});
+        layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 300, 200});
         sceneWindow->SetVisible(true);
         sceneWindow->mvarSceneName = "MAIN";
     }

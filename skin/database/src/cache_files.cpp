@@ -24,7 +24,7 @@ constexpr int kStampFormat = 1;
 // Tables for the reflected IEEE 802.3 polynomial, eight bytes at a time
 // ("slicing by eight"): table k gives the CRC of a byte followed by k zeros.
 using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
-CrcTables makeCrcTables() {
+CrcTables MakeCrcTables() {
     constexpr uint32_t kPolynomial = 0xEDB88320u;
     CrcTables t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -37,7 +37,7 @@ CrcTables makeCrcTables() {
     return t;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -51,7 +51,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<Fingerprint> fingerprintOf(const fs::path& p) {
+std::optional<Fingerprint> FingerprintOf(const fs::path& p) {
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return std::nullopt;
     const auto size = fs::file_size(p, ec);
@@ -62,8 +62,8 @@ std::optional<Fingerprint> fingerprintOf(const fs::path& p) {
     return Fingerprint{size, static_cast<int64_t>(ns)};
 }
 
-uint32_t crc32(std::string_view bytes) {
-    static const CrcTables t = makeCrcTables();
+uint32_t Crc32(std::string_view bytes) {
+    static const CrcTables t = MakeCrcTables();
     auto byteAt = [&bytes](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])); };
     uint32_t c = 0xFFFFFFFFu;
     std::size_t i = 0;
@@ -76,7 +76,7 @@ uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-uint64_t fnv1a64(std::string_view bytes) {
+uint64_t Fnv1a64(std::string_view bytes) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (char ch : bytes) {
         h ^= static_cast<unsigned char>(ch);
@@ -85,7 +85,7 @@ uint64_t fnv1a64(std::string_view bytes) {
     return h;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& p, std::uintmax_t maxBytes) {
+std::optional<std::string> ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes) {
     std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     const std::streamoff size = in.tellg();
@@ -96,12 +96,12 @@ std::optional<std::string> readWholeFile(const fs::path& p, std::uintmax_t maxBy
     return bytes;
 }
 
-bool writeFileAtomically(const fs::path& p, std::string_view bytes) {
+bool WriteFileAtomically(const fs::path& p, std::string_view bytes) {
     fs::path tmp = p;
     tmp += ".tmp" + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(tmp.c_str(), p.c_str()) == 0) return true;
     std::error_code ec;
@@ -109,7 +109,7 @@ bool writeFileAtomically(const fs::path& p, std::string_view bytes) {
     return false;
 }
 
-void removeStaleTemporaries(const fs::path& folder) {
+void RemoveStaleTemporaries(const fs::path& folder) {
     constexpr std::string_view kMarker = ".tmp";
     constexpr auto kSurelyStale = std::chrono::hours(1);
     const auto now = fs::file_time_type::clock::now();
@@ -148,7 +148,7 @@ std::string serialize(const Stamp& s) {
     return o.str();
 }
 
-std::optional<Stamp> parseStamp(std::string_view text) {
+std::optional<Stamp> ParseStamp(std::string_view text) {
     std::istringstream in{std::string(text)};
     std::string line;
     Stamp s;
@@ -192,11 +192,11 @@ std::optional<Stamp> parseStamp(std::string_view text) {
     return s;
 }
 
-std::optional<std::string> readVerified(const fs::path& folder, const CacheFileEntry& entry) {
+std::optional<std::string> ReadVerified(const fs::path& folder, const CacheFileEntry& entry) {
     if (entry.fileName.empty()) return std::nullopt;
     if (entry.fileName.find('/') != std::string::npos) return std::nullopt;
-    auto bytes = readWholeFile(folder / entry.fileName, entry.size);
-    if (!bytes || bytes->size() != entry.size || crc32(*bytes) != entry.crc) return std::nullopt;
+    auto bytes = ReadWholeFile(folder / entry.fileName, entry.size);
+    if (!bytes || bytes->size() != entry.size || Crc32(*bytes) != entry.crc) return std::nullopt;
     return bytes;
 }
 

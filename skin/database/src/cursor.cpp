@@ -18,7 +18,7 @@ constexpr const char* kHandOutline[] = {
     "...X.........X..", "....X........X..", "....X........X..", "....XXXXXXXXXX..",
 };
 
-CursorPicture makeHand() {
+CursorPicture MakeHand() {
     using P = CursorPicture::Pixel;
     constexpr int rows = static_cast<int>(std::size(kHandOutline));
     constexpr int cols = 16;
@@ -63,29 +63,29 @@ void apply(CursorState s) {
 
 }  // namespace
 
-const CursorPicture& handCursorPicture() {
-    static const CursorPicture hand = makeHand();
+const CursorPicture& HandCursorPicture() {
+    static const CursorPicture hand = MakeHand();
     return hand;
 }
 
-const CursorPicture& nullCursorPicture() {
+const CursorPicture& NullCursorPicture() {
     static const CursorPicture none{};
     return none;
 }
 
-CursorState currentCursor() {
+CursorState CurrentCursor() {
     std::lock_guard lock(gMutex);
     return gState;
 }
 
-void setCursorListener(std::function<void(const CursorState&)> listener) {
+void SetCursorListener(std::function<void(const CursorState&)> listener) {
     std::lock_guard lock(gMutex);
     gListener = std::move(listener);
 }
 
 void ZkCursor::MausUhr() { apply({CursorShape::Hourglass, nullptr}); }
 void ZkCursor::MausZeiger() { apply({CursorShape::Default, nullptr}); }
-void ZkCursor::MausHand() { apply({CursorShape::Custom, &handCursorPicture()}); }
-void ZkCursor::NullMaus() { apply({CursorShape::Custom, &nullCursorPicture()}); }
+void ZkCursor::MausHand() { apply({CursorShape::Custom, &HandCursorPicture()}); }
+void ZkCursor::NullMaus() { apply({CursorShape::Custom, &NullCursorPicture()}); }
 
 }  // namespace kv::skin

@@ -1,9 +1,9 @@
 // Skin database: settings, resolution level, the XML-or-cache decision, the
 // cache files and the copies into transfer records.
 //
-//   resolution levels      chooseResolutionLevel, CalcCoordinate
+//   resolution levels      ChooseResolutionLevel, CalcCoordinate
 //   ReadDataBase           ini, level, load, write
-//   cache files            ReadApplicationRaw, ReadElementRaw, writeRawFiles
+//   cache files            ReadApplicationRaw, ReadElementRaw, WriteRawFiles
 //   transfer copies        GetApplication, GetScene, GetButton, GetBitmap
 #include "kv/skin/database.h"
 
@@ -41,7 +41,7 @@ const std::array<ResolutionLevel, 6> kLevels = {{
 
 // Fields of the application ini: a quoted field without its quotes, an
 // unquoted one up to a comma or the line end, leading blanks skipped.
-std::vector<std::string> readIniFields(std::string_view text, int wanted) {
+std::vector<std::string> ReadIniFields(std::string_view text, int wanted) {
     std::vector<std::string> fields;
     std::size_t i = 0;
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
@@ -73,7 +73,7 @@ std::vector<std::string> readIniFields(std::string_view text, int wanted) {
 }
 
 // The file-name part of a skin path, safe as a name inside the cache folder.
-std::string cacheFileName(std::string_view skinPath) {
+std::string CacheFileName(std::string_view skinPath) {
     const auto sep = skinPath.find_last_of("\\/");
     std::string name(sep == std::string_view::npos ? skinPath : skinPath.substr(sep + 1));
     if (name == "." || name == "..") name.clear();
@@ -83,7 +83,7 @@ std::string cacheFileName(std::string_view skinPath) {
 // The cache folder of one way of reading the skin: its files, the scale of
 // its coordinates and the graphics folder in its paths (noResize reads the
 // level's files unscaled with the 1280-pixel graphics).
-std::string levelKey(const ZkDataBaseSettings& s) {
+std::string LevelKey(const ZkDataBaseSettings& s) {
     std::string graphics;
     for (char c : s.Grafikstring) {
         if (c == '\\' || c == '/') continue;
@@ -93,7 +93,7 @@ std::string levelKey(const ZkDataBaseSettings& s) {
     return std::to_string(s.LevelWidth) + "-" + std::to_string(s.Factor) + "-" + graphics;
 }
 
-std::string hex64(uint64_t v) {
+std::string Hex64(uint64_t v) {
     char buf[17];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
     return buf;
@@ -101,9 +101,9 @@ std::string hex64(uint64_t v) {
 
 }  // namespace
 
-const std::array<ResolutionLevel, 6>& resolutionLevels() { return kLevels; }
+const std::array<ResolutionLevel, 6>& ResolutionLevels() { return kLevels; }
 
-int chooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std::function<bool(int)>& markerExists) {
+int ChooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std::function<bool(int)>& markerExists) {
     if (forceResolution != 0) {
         for (std::size_t k = 0; k < kLevels.size(); ++k)
             if (kLevels[k].width == forceResolution) return static_cast<int>(k) + 1;
@@ -141,7 +141,7 @@ int32_t ZkDataBaseMaster::CalcCoordinate(int32_t koordinateValue, int32_t XResol
         for (const ResolutionLevel& l : kLevels)
             if (l.width == XResolution) factor = l.factor;
     }
-    return scaleCoordinate(koordinateValue, factor).value_or(0);
+    return ScaleCoordinate(koordinateValue, factor).value_or(0);
 }
 
 void ZkDataBaseMaster::UnloadAll() {
@@ -169,9 +169,9 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     try {
         readDataBase(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
     } catch (const std::bad_alloc&) {
-        outOfMemory();
+        OutOfMemory();
     } catch (const std::length_error&) {
-        outOfMemory();
+        OutOfMemory();
     }
     return settings_.IniItem1;
 }
@@ -182,19 +182,19 @@ void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const s
     // Windows-1252 text, which is rarely valid UTF-8, is converted.
     if (applikationspfad.empty())
         folder_ = env_.libraryFolder.empty() ? programFolder() : env_.libraryFolder;
-    else if (kv::xml::isValidUtf8(applikationspfad))
+    else if (kv::xml::IsValidUtf8(applikationspfad))
         folder_ = fs::path(applikationspfad);
     else
-        folder_ = fs::path(kv::xml::cp1252ToUtf8(applikationspfad));
-    readIni(appIniPath);
-    chooseLevel(noResize, forceResolution);
+        folder_ = fs::path(kv::xml::Cp1252ToUtf8(applikationspfad));
+    ReadIni(appIniPath);
+    ChooseLevel(noResize, forceResolution);
     const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;
     cacheFolder_ =
-        cacheRoot / hex64(cache::fnv1a64(fs::absolute(folder_).lexically_normal().string())) / levelKey(settings_);
-    if (loadDatabaseFiles(UseOnlyRaw)) writeRawFiles();
+        cacheRoot / Hex64(cache::Fnv1a64(fs::absolute(folder_).lexically_normal().string())) / LevelKey(settings_);
+    if (LoadDatabaseFiles(UseOnlyRaw)) WriteRawFiles();
 }
 
-void ZkDataBaseMaster::outOfMemory() {
+void ZkDataBaseMaster::OutOfMemory() {
     application_ = {};
     scenes_ = RecordTable<ZkSceneRecord>(1);
     elements_ = RecordTable<ZkElementRecord>(1);
@@ -208,30 +208,30 @@ void ZkDataBaseMaster::outOfMemory() {
     message(kOutOfMemory);
 }
 
-void ZkDataBaseMaster::readIni(const std::string& appIniPath) {
-    const auto path = resolveInside(folder_, appIniPath);
-    if (!path || !isFile(*path)) return;
-    const auto print = cache::fingerprintOf(*path);
+void ZkDataBaseMaster::ReadIni(const std::string& appIniPath) {
+    const auto path = ResolveInside(folder_, appIniPath);
+    if (!path || !IsFile(*path)) return;
+    const auto print = cache::FingerprintOf(*path);
     if (print && print->size > kMaxIniBytes) {
         message("Application ini too large: " + path->string() + " has " + std::to_string(print->size) +
                 " bytes, at most " + std::to_string(kMaxIniBytes) + " are read");
         return;
     }
-    const auto text = cache::readWholeFile(*path, kMaxIniBytes);
+    const auto text = cache::ReadWholeFile(*path, kMaxIniBytes);
     if (!text) return;
-    std::vector<std::string> f = readIniFields(*text, kIniFields);
+    std::vector<std::string> f = ReadIniFields(*text, kIniFields);
     f.resize(kIniFields);
     settings_.IniItem1 = f[0];
-    settings_.PicPath = normalizePath(f[1]);
-    settings_.AppXmlFile = normalizePath(f[2]);
+    settings_.PicPath = NormalizePath(f[1]);
+    settings_.AppXmlFile = NormalizePath(f[2]);
     settings_.FilePrefix = f[3];
 }
 
-void ZkDataBaseMaster::chooseLevel(bool noResize, int32_t forceResolution) {
+void ZkDataBaseMaster::ChooseLevel(bool noResize, int32_t forceResolution) {
     const ScreenSize screen = env_.screenSize ? env_.screenSize() : kDefaultScreen;
-    const int level = chooseResolutionLevel(forceResolution, screen, [this](int k) {
-        const auto marker = resolveInside(folder_, addPaths(settings_.PicPath, kLevels[k - 1].marker));
-        return marker && isFile(*marker);
+    const int level = ChooseResolutionLevel(forceResolution, screen, [this](int k) {
+        const auto marker = ResolveInside(folder_, AddPaths(settings_.PicPath, kLevels[k - 1].marker));
+        return marker && IsFile(*marker);
     });
     const ResolutionLevel& l = kLevels[static_cast<std::size_t>(level - 1)];
     const std::string databasePath = settings_.AppXmlFile;
@@ -258,33 +258,33 @@ struct RawSources {
     std::optional<fs::path> shippedElements;
 };
 
-std::optional<fs::path> existingInside(const fs::path& root, const std::string& rel) {
-    auto p = resolveInside(root, rel);
-    if (p && isFile(*p)) return p;
+std::optional<fs::path> ExistingInside(const fs::path& root, const std::string& rel) {
+    auto p = ResolveInside(root, rel);
+    if (p && IsFile(*p)) return p;
     return std::nullopt;
 }
 
 }  // namespace
 
-bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
+bool ZkDataBaseMaster::LoadDatabaseFiles(bool& useOnlyRaw) {
     bool parsed = false;
     std::map<std::string, cache::Fingerprint> prints;  // of the sources, taken before they are read
     auto fingerprint = [&prints](const fs::path& p) -> std::optional<cache::Fingerprint> {
-        const auto fp = cache::fingerprintOf(p);
+        const auto fp = cache::FingerprintOf(p);
         if (fp) prints.emplace(p.string(), *fp);
         return fp;
     };
 
     RawSources raw;
-    if (auto text = cache::readWholeFile(cacheFolder_ / kStampFile, kMaxStampBytes)) {
-        raw.stamp = cache::parseStamp(*text);
+    if (auto text = cache::ReadWholeFile(cacheFolder_ / kStampFile, kMaxStampBytes)) {
+        raw.stamp = cache::ParseStamp(*text);
         if (raw.stamp && raw.stamp->version != env_.libraryVersion) raw.stamp.reset();
     }
     if (raw.stamp) {
-        raw.cachedApplication = cache::readVerified(cacheFolder_, raw.stamp->applicationRaw);
-        raw.cachedElements = cache::readVerified(cacheFolder_, raw.stamp->elementRaw);
+        raw.cachedApplication = cache::ReadVerified(cacheFolder_, raw.stamp->applicationRaw);
+        raw.cachedElements = cache::ReadVerified(cacheFolder_, raw.stamp->elementRaw);
     }
-    raw.shippedApplication = existingInside(folder_, settings_.AppRawFile);
+    raw.shippedApplication = ExistingInside(folder_, settings_.AppRawFile);
 
     // A source matches the cache when the stamp holds its size and time as now.
     auto sourceMatches = [&](const fs::path& src) {
@@ -299,7 +299,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
     };
 
     // ---- application record and scene table
-    const auto appXml = existingInside(folder_, settings_.AppXmlFile);
+    const auto appXml = ExistingInside(folder_, settings_.AppXmlFile);
     if (!appXml) useOnlyRaw = true;
     bool appUsable;
     if (appXml) {
@@ -310,7 +310,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
     }
     enum class AppSource { Xml, Cache, Shipped, None } appSource = AppSource::None;
     if (appUsable || useOnlyRaw) {
-        if (raw.cachedApplication && decodeApplication(*raw.cachedApplication))
+        if (raw.cachedApplication && DecodeApplication(*raw.cachedApplication))
             appSource = AppSource::Cache;
         else if (raw.shippedApplication && (!appXml || useOnlyRaw) && ReadApplicationRaw(*raw.shippedApplication))
             appSource = AppSource::Shipped;
@@ -325,7 +325,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
     report_.applicationFromRaw = appSource == AppSource::Cache || appSource == AppSource::Shipped;
 
     // ---- element and bitmap tables
-    raw.shippedElements = existingInside(folder_, application_.RawPath);
+    raw.shippedElements = ExistingInside(folder_, application_.RawPath);
     const bool haveCachedElements = raw.cachedElements.has_value();
     const bool haveAnyElements = haveCachedElements || raw.shippedElements.has_value();
     // The scenes' layer lists are made by the application reader and the
@@ -348,7 +348,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
         }
         bool pairScene = false;
         if (pairApp || useOnlyRaw) {
-            const auto sceneXml = existingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath);
+            const auto sceneXml = ExistingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath);
             if (sceneXml) {
                 pairScene = haveCachedElements && sourceMatches(*sceneXml);
             } else {
@@ -361,7 +361,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
 
     if (!parseScenes) {
         bool read = false;
-        if (haveCachedElements && appSource != AppSource::Shipped) read = decodeElements(*raw.cachedElements);
+        if (haveCachedElements && appSource != AppSource::Shipped) read = DecodeElements(*raw.cachedElements);
         if (!read && raw.shippedElements) read = ReadElementRaw(*raw.shippedElements);
         if (read) {
             report_.elementsFromRaw = true;
@@ -385,7 +385,7 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
     }
     if (parseScenes) {
         for (int32_t i = 1; i <= GetSceneNumber(); ++i)
-            if (const auto p = existingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath)) fingerprint(*p);
+            if (const auto p = ExistingInside(folder_, scenes_[static_cast<std::size_t>(i)].XMLpath)) fingerprint(*p);
         ParseSceneXmls();
         parsed = true;
         report_.scenesFromXml = true;
@@ -397,42 +397,42 @@ bool ZkDataBaseMaster::loadDatabaseFiles(bool& useOnlyRaw) {
 // ---------------------------------------------------------------------------
 // cache files
 
-std::optional<std::string> ZkDataBaseMaster::readShippedRaw(const fs::path& path) {
-    const auto print = cache::fingerprintOf(path);
+std::optional<std::string> ZkDataBaseMaster::ReadShippedRaw(const fs::path& path) {
+    const auto print = cache::FingerprintOf(path);
     if (print && print->size > kMaxRawFileBytes) {
         message("RAW file too large: " + path.string() + " has " + std::to_string(print->size) + " bytes, at most " +
                 std::to_string(kMaxRawFileBytes) + " are read");
         return std::nullopt;
     }
-    return cache::readWholeFile(path, kMaxRawFileBytes);
+    return cache::ReadWholeFile(path, kMaxRawFileBytes);
 }
 
 bool ZkDataBaseMaster::ReadApplicationRaw(const fs::path& path) {
-    const auto bytes = readShippedRaw(path);
-    return bytes && decodeApplication(*bytes);
+    const auto bytes = ReadShippedRaw(path);
+    return bytes && DecodeApplication(*bytes);
 }
 
 bool ZkDataBaseMaster::ReadElementRaw(const fs::path& path) {
-    const auto bytes = readShippedRaw(path);
-    return bytes && decodeElements(*bytes);
+    const auto bytes = ReadShippedRaw(path);
+    return bytes && DecodeElements(*bytes);
 }
 
-bool ZkDataBaseMaster::decodeApplication(std::string_view bytes) {
+bool ZkDataBaseMaster::DecodeApplication(std::string_view bytes) {
     LibraryVersion version{};
     ZkApplicationRecord app;
     RecordTable<ZkSceneRecord> scenes;
-    if (!decodeApplicationRaw(bytes, version, app, scenes)) return false;
+    if (!DecodeApplicationRaw(bytes, version, app, scenes)) return false;
     application_ = std::move(app);
     scenes_ = std::move(scenes);
     for (int32_t i = 1; i <= GetSceneNumber(); ++i) sceneNames_.add(scenes_[static_cast<std::size_t>(i)].name, i);
     return true;
 }
 
-bool ZkDataBaseMaster::decodeElements(std::string_view bytes) {
+bool ZkDataBaseMaster::DecodeElements(std::string_view bytes) {
     LibraryVersion version{};
     RecordTable<ZkElementRecord> elements;
     RecordTable<ZkBitmapRecord> bitmaps;
-    if (!decodeElementRaw(bytes, version, elements, bitmaps)) return false;
+    if (!DecodeElementRaw(bytes, version, elements, bitmaps)) return false;
     elements_ = std::move(elements);
     bitmaps_ = std::move(bitmaps);
     RebuildButtonCollection();
@@ -451,7 +451,7 @@ void ZkDataBaseMaster::RebuildBitmapCollection() {
     for (int32_t i = 1; i <= GetBitmapNumber(); ++i) bitmapNames_.add(bitmaps_[static_cast<std::size_t>(i)].name, i);
 }
 
-void ZkDataBaseMaster::writeRawFiles() {
+void ZkDataBaseMaster::WriteRawFiles() {
     const fs::path failedMarker =
         cacheFolder_.parent_path() / (cacheFolder_.filename().string() + "." + kWriteFailedFile);
     // What the cache would be made from; a failure is reported once for it.
@@ -460,37 +460,37 @@ void ZkDataBaseMaster::writeRawFiles() {
     stamp.sources = sourcePrints_;
     const std::string situation = cache::serialize(stamp);
     auto reportOnce = [&] {
-        const auto previous = cache::readWholeFile(failedMarker, kMaxStampBytes);
+        const auto previous = cache::ReadWholeFile(failedMarker, kMaxStampBytes);
         if (previous && *previous == situation) return;
         message("could not write RawFiles");
         std::error_code ec;
         fs::create_directories(failedMarker.parent_path(), ec);
-        cache::writeFileAtomically(failedMarker, situation);
+        cache::WriteFileAtomically(failedMarker, situation);
     };
     if (errorFlag_) return reportOnce();
 
-    const auto appBytes = encodeApplicationRaw(env_.libraryVersion, application_, scenes_);
-    const auto elementBytes = encodeElementRaw(env_.libraryVersion, elements_, bitmaps_);
-    std::string appName = cacheFileName(settings_.AppRawFile);
+    const auto appBytes = EncodeApplicationRaw(env_.libraryVersion, application_, scenes_);
+    const auto elementBytes = EncodeElementRaw(env_.libraryVersion, elements_, bitmaps_);
+    std::string appName = CacheFileName(settings_.AppRawFile);
     if (appName.empty()) appName = "application.raw";
-    std::string elementName = cacheFileName(application_.RawPath);
-    if (elementName.empty() || equalsNoCase(elementName, appName)) elementName = "elements-" + appName;
+    std::string elementName = CacheFileName(application_.RawPath);
+    if (elementName.empty() || EqualsNoCase(elementName, appName)) elementName = "elements-" + appName;
     std::error_code ec;
     fs::create_directories(cacheFolder_, ec);
     bool ok = appBytes && elementBytes && !ec;
     // Writers killed half-way left their temporaries here.
-    cache::removeStaleTemporaries(cacheFolder_);
-    cache::removeStaleTemporaries(cacheFolder_.parent_path());
+    cache::RemoveStaleTemporaries(cacheFolder_);
+    cache::RemoveStaleTemporaries(cacheFolder_.parent_path());
     // The old stamp goes first: whatever happens next, no half-replaced cache
     // is ever taken for a good one.
     fs::remove(cacheFolder_ / kStampFile, ec);
     ok = ok && !ec;
-    ok = ok && cache::writeFileAtomically(cacheFolder_ / appName, *appBytes);
-    ok = ok && cache::writeFileAtomically(cacheFolder_ / elementName, *elementBytes);
+    ok = ok && cache::WriteFileAtomically(cacheFolder_ / appName, *appBytes);
+    ok = ok && cache::WriteFileAtomically(cacheFolder_ / elementName, *elementBytes);
     if (ok) {
-        stamp.applicationRaw = {appName, appBytes->size(), cache::crc32(*appBytes)};
-        stamp.elementRaw = {elementName, elementBytes->size(), cache::crc32(*elementBytes)};
-        ok = cache::writeFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
+        stamp.applicationRaw = {appName, appBytes->size(), cache::Crc32(*appBytes)};
+        stamp.elementRaw = {elementName, elementBytes->size(), cache::Crc32(*elementBytes)};
+        ok = cache::WriteFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
     }
     if (!ok) {
         // Without its stamp a cache file is never read; one written before the
@@ -506,7 +506,7 @@ void ZkDataBaseMaster::writeRawFiles() {
 // ---------------------------------------------------------------------------
 // transfer copies
 
-std::string ZkDataBaseMaster::resolveText(const std::string& key) const { return texts_->GetText(key); }
+std::string ZkDataBaseMaster::ResolveText(const std::string& key) const { return texts_->GetText(key); }
 
 void ZkDataBaseMaster::GetApplication(ZkTransferApplication& out) const {
     const ZkApplicationRecord& r = application_;
@@ -544,7 +544,7 @@ void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
     // Element templates put "DEFAULT" into the lists; no scene shows them.
     auto copyList = [](const TextList& l, auto&& add) {
         for (int32_t i = 1; i <= l.count(); ++i)
-            if (!equalsNoCase(l.at(i), "DEFAULT")) add(l.at(i));
+            if (!EqualsNoCase(l.at(i), "DEFAULT")) add(l.at(i));
     };
     copyList(r.FIRSTELEMENTS, [&out](const std::string& n) { out.AddFirstElement(n); });
     copyList(r.SECONDELEMENTS, [&out](const std::string& n) { out.AddSecondElement(n); });
@@ -559,7 +559,7 @@ void ZkDataBaseMaster::GetButton(ZkTransferbutton& out, int32_t index) const {
     out.buttonname = r.buttonname;
     out.scene = r.scene;
     out.Buttonsubtyp = r.Buttonsubtyp;
-    if (texts_) out.QuickTip = resolveText(r.QuickTip);
+    if (texts_) out.QuickTip = ResolveText(r.QuickTip);
     out.QuicktipWait = r.QuicktipWait;
     out.Cursor = r.Cursor;
     out.State = r.State;
@@ -633,7 +633,7 @@ void ZkDataBaseMaster::GetBitmap(ZkTransferBitmap& out, int32_t index) const {
     out.Alignment = r.Alignment;
     out.style = r.style;
     out.orientation = r.orientation;
-    if (texts_) out.text = resolveText(r.text);
+    if (texts_) out.text = ResolveText(r.text);
     out.left = r.left;
     out.top = r.top;
     out.width = r.width;

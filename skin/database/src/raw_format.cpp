@@ -20,11 +20,11 @@ public:
     bool ok = true;
     std::string out;
 
-    void u16(uint16_t v) {
+    void U16(uint16_t v) {
         out += static_cast<char>(v & 0xFF);
         out += static_cast<char>(v >> 8);
     }
-    void i32(int32_t v) {
+    void I32(int32_t v) {
         const auto u = static_cast<uint32_t>(v);
         for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
     }
@@ -33,32 +33,32 @@ public:
             ok = false;
             return;
         }
-        u16(static_cast<uint16_t>(s.size()));
+        U16(static_cast<uint16_t>(s.size()));
         out += s;
     }
     void list(const TextList& l) {
-        u16(kListDimensions);
-        i32(static_cast<int32_t>(l.raw().size()));
-        i32(0);
+        U16(kListDimensions);
+        I32(static_cast<int32_t>(l.raw().size()));
+        I32(0);
         for (const std::string& s : l.raw()) text(s);
     }
     void pairs(const PairArray& p) {
-        u16(kPairDimensions);
-        i32(kPairRows);
-        i32(0);
-        i32(static_cast<int32_t>(p.raw().size()));
-        i32(0);
+        U16(kPairDimensions);
+        I32(kPairRows);
+        I32(0);
+        I32(static_cast<int32_t>(p.raw().size()));
+        I32(0);
         for (const auto& col : p.raw())
             for (const std::string& s : col) text(s);
     }
     template <typename R>
     void record(const R& r) {
-        forEachField(r, [this](const char*, const auto& field) {
+        ForEachField(r, [this](const char*, const auto& field) {
             using F = std::decay_t<decltype(field)>;
             if constexpr (std::is_same_v<F, std::string>)
                 text(field);
             else if constexpr (std::is_same_v<F, int32_t>)
-                i32(field);
+                I32(field);
             else if constexpr (std::is_same_v<F, TextList>)
                 list(field);
             else
@@ -69,7 +69,7 @@ public:
     void table(const RecordTable<R>& t) {
         // The table always holds its entry 0; an empty vector still writes it.
         const int32_t n = t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
-        i32(n);
+        I32(n);
         if (t.empty()) record(R{});
         for (const R& r : t) record(r);
     }
@@ -81,67 +81,67 @@ public:
     bool ok = true;
 
     std::size_t left() const { return bytes_.size() - pos_; }
-    bool atEnd() const { return pos_ == bytes_.size(); }
+    bool AtEnd() const { return pos_ == bytes_.size(); }
 
-    uint16_t u16() {
+    uint16_t U16() {
         if (!need(2)) return 0;
         const uint16_t v = kv::LeU16(at());
         pos_ += 2;
         return v;
     }
-    int32_t i32() {
+    int32_t I32() {
         if (!need(4)) return 0;
         const int32_t v = kv::LeI32(at());
         pos_ += 4;
         return v;
     }
     void text(std::string& s) {
-        const uint16_t n = u16();
+        const uint16_t n = U16();
         if (!need(n)) return;
         s.assign(bytes_.substr(pos_, n));
         pos_ += n;
     }
     // Element count of one dimension, checked against the bytes left.
     int32_t count(std::size_t minBytesEach) {
-        const int32_t c = i32();
+        const int32_t c = I32();
         if (!ok || c < 0 || static_cast<std::size_t>(c) > left() / minBytesEach) ok = false;
         return ok ? c : 0;
     }
     void list(TextList& l) {
-        const uint16_t dims = u16();
+        const uint16_t dims = U16();
         if (dims == 0) {  // an array without storage reads back empty
             l = TextList();
             return;
         }
         if (dims != kListDimensions) return fail();
         const int32_t n = count(kMinTextBytes + 4);
-        if (i32() != 0 || n < 1) return fail();
+        if (I32() != 0 || n < 1) return fail();
         l.raw().assign(static_cast<std::size_t>(n), std::string());
         for (std::string& s : l.raw()) text(s);
     }
     void pairs(PairArray& p) {
-        const uint16_t dims = u16();
+        const uint16_t dims = U16();
         if (dims == 0) {
             p = PairArray();
             return;
         }
         if (dims != kPairDimensions) return fail();
-        if (i32() != kPairRows || i32() != 0) return fail();
+        if (I32() != kPairRows || I32() != 0) return fail();
         const int32_t n = count(kPairRows * kMinTextBytes + 4);
-        if (i32() != 0 || n < 1) return fail();
+        if (I32() != 0 || n < 1) return fail();
         p.raw().assign(static_cast<std::size_t>(n), PairArray::Column{});
         for (auto& col : p.raw())
             for (std::string& s : col) text(s);
     }
     template <typename R>
     void record(R& r) {
-        forEachField(r, [this](const char*, auto& field) {
+        ForEachField(r, [this](const char*, auto& field) {
             if (!ok) return;
             using F = std::decay_t<decltype(field)>;
             if constexpr (std::is_same_v<F, std::string>)
                 text(field);
             else if constexpr (std::is_same_v<F, int32_t>)
-                field = i32();
+                field = I32();
             else if constexpr (std::is_same_v<F, TextList>)
                 list(field);
             else
@@ -152,8 +152,8 @@ public:
     void table(RecordTable<R>& t) {
         std::size_t fields = 0;
         R probe;
-        forEachField(probe, [&fields](const char*, auto&) { ++fields; });
-        const int32_t n = i32();
+        ForEachField(probe, [&fields](const char*, auto&) { ++fields; });
+        const int32_t n = I32();
         if (!ok || n < 0 || static_cast<std::size_t>(n) > kMaxRecords ||
             static_cast<std::size_t>(n) + 1 > left() / (fields * kMinTextBytes))
             return fail();
@@ -176,62 +176,62 @@ private:
     std::size_t pos_ = 0;
 };
 
-void writeVersion(Writer& w, const LibraryVersion& v) {
-    for (int32_t part : v) w.i32(part);
+void WriteVersion(Writer& w, const LibraryVersion& v) {
+    for (int32_t part : v) w.I32(part);
 }
 
-void readVersion(Reader& r, LibraryVersion& v) {
-    for (int32_t& part : v) part = r.i32();
+void ReadVersion(Reader& r, LibraryVersion& v) {
+    for (int32_t& part : v) part = r.I32();
 }
 
 }  // namespace
 
-std::optional<std::string> encodeApplicationRaw(const LibraryVersion& version, const ZkApplicationRecord& app,
+std::optional<std::string> EncodeApplicationRaw(const LibraryVersion& version, const ZkApplicationRecord& app,
                                                 const RecordTable<ZkSceneRecord>& scenes) {
     Writer w;
-    writeVersion(w, version);
+    WriteVersion(w, version);
     w.record(app);
     w.table(scenes);
     if (!w.ok) return std::nullopt;
     return std::move(w.out);
 }
 
-std::optional<std::string> encodeElementRaw(const LibraryVersion& version, const RecordTable<ZkElementRecord>& elements,
+std::optional<std::string> EncodeElementRaw(const LibraryVersion& version, const RecordTable<ZkElementRecord>& elements,
                                             const RecordTable<ZkBitmapRecord>& bitmaps) {
     Writer w;
-    writeVersion(w, version);
+    WriteVersion(w, version);
     w.table(elements);
     w.table(bitmaps);
     if (!w.ok) return std::nullopt;
     return std::move(w.out);
 }
 
-bool decodeApplicationRaw(std::string_view bytes, LibraryVersion& version, ZkApplicationRecord& app,
+bool DecodeApplicationRaw(std::string_view bytes, LibraryVersion& version, ZkApplicationRecord& app,
                           RecordTable<ZkSceneRecord>& scenes) {
     Reader r(bytes);
     LibraryVersion v{};
     ZkApplicationRecord a;
     RecordTable<ZkSceneRecord> s;
-    readVersion(r, v);
+    ReadVersion(r, v);
     r.record(a);
     r.table(s);
-    if (!r.ok || !r.atEnd()) return false;
+    if (!r.ok || !r.AtEnd()) return false;
     version = v;
     app = std::move(a);
     scenes = std::move(s);
     return true;
 }
 
-bool decodeElementRaw(std::string_view bytes, LibraryVersion& version, RecordTable<ZkElementRecord>& elements,
+bool DecodeElementRaw(std::string_view bytes, LibraryVersion& version, RecordTable<ZkElementRecord>& elements,
                       RecordTable<ZkBitmapRecord>& bitmaps) {
     Reader r(bytes);
     LibraryVersion v{};
     RecordTable<ZkElementRecord> e;
     RecordTable<ZkBitmapRecord> b;
-    readVersion(r, v);
+    ReadVersion(r, v);
     r.table(e);
     r.table(b);
-    if (!r.ok || !r.atEnd()) return false;
+    if (!r.ok || !r.AtEnd()) return false;
     version = v;
     elements = std::move(e);
     bitmaps = std::move(b);

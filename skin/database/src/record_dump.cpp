@@ -25,8 +25,8 @@ std::string escaped(const std::string& s) {
 }
 
 template <typename R>
-void dumpRecord(std::ostringstream& o, const R& r) {
-    forEachField(r, [&o](const char* name, const auto& field) {
+void DumpRecord(std::ostringstream& o, const R& r) {
+    ForEachField(r, [&o](const char* name, const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (std::is_same_v<F, std::string>) {
             o << name << '=' << escaped(field) << '\n';
@@ -46,25 +46,25 @@ void dumpRecord(std::ostringstream& o, const R& r) {
 }
 
 template <typename R>
-void dumpTable(std::ostringstream& o, const char* kind, const RecordTable<R>& t) {
+void DumpTable(std::ostringstream& o, const char* kind, const RecordTable<R>& t) {
     const std::size_t n = t.empty() ? 0 : t.size() - 1;
     o << "# " << kind << " count=" << n << '\n';
     for (std::size_t i = 1; i < t.size(); ++i) {
         o << "[" << kind << ' ' << i << "]\n";
-        dumpRecord(o, t[i]);
+        DumpRecord(o, t[i]);
     }
 }
 
 }  // namespace
 
-std::string dumpRecords(const ZkApplicationRecord& app, const RecordTable<ZkSceneRecord>& scenes,
+std::string DumpRecords(const ZkApplicationRecord& app, const RecordTable<ZkSceneRecord>& scenes,
                         const RecordTable<ZkElementRecord>& elements, const RecordTable<ZkBitmapRecord>& bitmaps) {
     std::ostringstream o;
     o << "[application]\n";
-    dumpRecord(o, app);
-    dumpTable(o, "scene", scenes);
-    dumpTable(o, "element", elements);
-    dumpTable(o, "bitmap", bitmaps);
+    DumpRecord(o, app);
+    DumpTable(o, "scene", scenes);
+    DumpTable(o, "element", elements);
+    DumpTable(o, "bitmap", bitmaps);
     return o.str();
 }
 

@@ -10,7 +10,7 @@ namespace kv::skin {
 namespace fs = std::filesystem;
 namespace {
 
-std::vector<std::string> splitComponents(std::string_view rel, bool& refused) {
+std::vector<std::string> SplitComponents(std::string_view rel, bool& refused) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= rel.size()) {
@@ -37,20 +37,20 @@ std::vector<std::string> splitComponents(std::string_view rel, bool& refused) {
 }
 
 // The entry of dir whose name equals name without case; the exact name first.
-std::string matchEntry(const fs::path& dir, const std::string& name) {
+std::string MatchEntry(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     if (fs::exists(dir / name, ec)) return name;
-    const std::string wanted = foldCase(name);
+    const std::string wanted = FoldCase(name);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (foldCase(entry) == wanted) return entry;
+        if (FoldCase(entry) == wanted) return entry;
     }
     return name;
 }
 
 // Whether inner lies in outer or is outer, both taken as the file system
 // resolves them: every symbolic link followed, every ".." applied.
-bool staysWithin(const fs::path& outer, const fs::path& inner) {
+bool StaysWithin(const fs::path& outer, const fs::path& inner) {
     std::error_code ec;
     fs::path realOuter = fs::weakly_canonical(outer, ec);
     if (ec) return false;
@@ -66,17 +66,17 @@ bool staysWithin(const fs::path& outer, const fs::path& inner) {
 
 }  // namespace
 
-std::optional<fs::path> resolveInside(const fs::path& root, std::string_view relative) {
+std::optional<fs::path> ResolveInside(const fs::path& root, std::string_view relative) {
     bool refused = false;
-    const std::vector<std::string> parts = splitComponents(relative, refused);
+    const std::vector<std::string> parts = SplitComponents(relative, refused);
     if (refused) return std::nullopt;
     fs::path p = root;
     bool exists = true;
     for (const std::string& part : parts) {
         // File names on disk are UTF-8; skin text is Windows-1252.
-        const std::string native = kv::xml::cp1252ToUtf8(part);
+        const std::string native = kv::xml::Cp1252ToUtf8(part);
         if (exists) {
-            const std::string entry = matchEntry(p, native);
+            const std::string entry = MatchEntry(p, native);
             p /= entry;
             std::error_code ec;
             exists = fs::exists(p, ec);
@@ -86,11 +86,11 @@ std::optional<fs::path> resolveInside(const fs::path& root, std::string_view rel
     }
     // A symbolic link below root may point anywhere: what the path finally
     // names must lie inside root as well.
-    if (!staysWithin(root, p)) return std::nullopt;
+    if (!StaysWithin(root, p)) return std::nullopt;
     return p;
 }
 
-bool isFile(const fs::path& p) {
+bool IsFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
 }

@@ -5,7 +5,7 @@
 namespace kv::skin {
 namespace {
 
-char foldChar(char c) {
+char FoldChar(char c) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 'A' && b <= 'Z') return static_cast<char>(b + ('a' - 'A'));
     // Latin-1 capitals except the multiplication sign.
@@ -24,39 +24,39 @@ char foldChar(char c) {
     }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::string foldCase(std::string_view s) {
+std::string FoldCase(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = foldChar(c);
+    for (char& c : out) c = FoldChar(c);
     return out;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
+bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (foldChar(a[i]) != foldChar(b[i])) return false;
+        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
     return true;
 }
 
-bool containsNoCase(std::string_view haystack, std::string_view needle) {
-    return foldCase(haystack).find(foldCase(needle)) != std::string::npos;
+bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
+    return FoldCase(haystack).find(FoldCase(needle)) != std::string::npos;
 }
 
-bool NameCollection::add(std::string_view key, int32_t index) { return map_.emplace(foldCase(key), index).second; }
+bool NameCollection::add(std::string_view key, int32_t index) { return map_.emplace(FoldCase(key), index).second; }
 
 std::optional<int32_t> NameCollection::find(std::string_view key) const {
-    const auto it = map_.find(foldCase(key));
+    const auto it = map_.find(FoldCase(key));
     if (it == map_.end()) return std::nullopt;
     return it->second;
 }
 
-std::optional<int32_t> parseSkinNumber(std::string_view text) {
+std::optional<int32_t> ParseSkinNumber(std::string_view text) {
     std::size_t i = 0, end = text.size();
-    while (i < end && isBlank(text[i])) ++i;
-    while (end > i && isBlank(text[end - 1])) --end;
+    while (i < end && IsBlank(text[i])) ++i;
+    while (end > i && IsBlank(text[end - 1])) --end;
     if (i == end) return std::nullopt;
     bool negative = false;
     if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
@@ -96,7 +96,7 @@ std::optional<int32_t> parseSkinNumber(std::string_view text) {
     return static_cast<int32_t>(v);
 }
 
-std::optional<int32_t> scaleCoordinate(int32_t value, int32_t factor) {
+std::optional<int32_t> ScaleCoordinate(int32_t value, int32_t factor) {
     constexpr int64_t kRounding = 18;
     constexpr int64_t kBaseFactor = 40;
     const int64_t product = int64_t{value} * factor;
@@ -106,15 +106,15 @@ std::optional<int32_t> scaleCoordinate(int32_t value, int32_t factor) {
     return static_cast<int32_t>(sum / kBaseFactor);  // C++ division truncates toward zero
 }
 
-std::string rgbHexen(std::string_view colour) {
+std::string RgbHexen(std::string_view colour) {
     constexpr std::size_t kDigits = 6;
     std::string rest(colour);
-    if (rest.size() >= 2 && (containsNoCase(rest, "&H") || containsNoCase(rest, "0x"))) rest.erase(0, 2);
+    if (rest.size() >= 2 && (ContainsNoCase(rest, "&H") || ContainsNoCase(rest, "0x"))) rest.erase(0, 2);
     if (rest.size() < kDigits) rest.insert(0, kDigits - rest.size(), '0');
     return "&H" + rest;
 }
 
-std::string addPaths(std::string_view folder, std::string_view relative) {
+std::string AddPaths(std::string_view folder, std::string_view relative) {
     std::string out(folder);
     if (out.empty() || out.back() != '\\') out += '\\';
     if (!relative.empty() && relative.front() == '\\') relative.remove_prefix(1);
@@ -122,11 +122,11 @@ std::string addPaths(std::string_view folder, std::string_view relative) {
     return out;
 }
 
-std::string normalizePath(std::string_view path) {
+std::string NormalizePath(std::string_view path) {
     std::string p(path);
     if (p.empty() || p.back() != '\\') p += '\\';
     for (;;) {
-        const std::string folded = foldCase(p);
+        const std::string folded = FoldCase(p);
         const auto at = folded.find("\\..");
         if (at == std::string::npos) break;
         // The component in front of "\.." starts after the previous "\" (or at 0).
@@ -138,20 +138,20 @@ std::string normalizePath(std::string_view path) {
     return p;
 }
 
-int32_t findLast(std::string_view text, std::string_view searched) {
+int32_t FindLast(std::string_view text, std::string_view searched) {
     if (searched.empty()) return 0;
-    const auto at = foldCase(text).rfind(foldCase(searched));
+    const auto at = FoldCase(text).rfind(FoldCase(searched));
     return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 
-std::string leadingBackslashUnlessTrailing(std::string_view value) {
+std::string LeadingBackslashUnlessTrailing(std::string_view value) {
     std::string out;
     if (value.empty() || value.back() != '\\') out += '\\';
     out += value;
     return out;
 }
 
-std::string insertGraphicsFolder(std::string_view path, std::string_view graphicsFolder) {
+std::string InsertGraphicsFolder(std::string_view path, std::string_view graphicsFolder) {
     const auto slash = path.rfind('\\');
     if (slash == std::string_view::npos) return std::string(graphicsFolder) + std::string(path);
     return std::string(path.substr(0, slash + 1)) + std::string(graphicsFolder) + std::string(path.substr(slash + 1));

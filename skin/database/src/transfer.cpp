@@ -14,7 +14,7 @@ bool TransferPairs::Get(int32_t index, std::string& name, std::string& value) co
 
 std::string TransferPairs::ValueOf(const std::string& name) const {
     for (const auto& p : pairs_)
-        if (equalsNoCase(p.first, name)) return p.second;
+        if (EqualsNoCase(p.first, name)) return p.second;
     return {};
 }
 

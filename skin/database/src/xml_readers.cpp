@@ -24,25 +24,25 @@ constexpr const char* kTemplateParent = "DEFAULT/";
 
 // An attribute counts as given when it is present and not empty.
 std::optional<std::string> given(const Node& n, const char* name) {
-    auto v = n.getAttribute(name);
+    auto v = n.GetAttribute(name);
     if (v && v->empty()) return std::nullopt;
     return v;
 }
 
 // A number that converts replaces the field; anything else leaves it.
-void readNumber(const Node& n, const char* name, int32_t& field) {
+void ReadNumber(const Node& n, const char* name, int32_t& field) {
     if (const auto v = given(n, name))
-        if (const auto number = parseSkinNumber(*v)) field = *number;
+        if (const auto number = ParseSkinNumber(*v)) field = *number;
 }
 
 // Only a value read here is scaled: a field that keeps an earlier value (from
 // a template or an earlier node) was scaled when that value was read.
-void readScaled(const Node& n, const char* name, int32_t factor, int32_t& field) {
+void ReadScaled(const Node& n, const char* name, int32_t factor, int32_t& field) {
     if (const auto v = given(n, name))
-        if (const auto number = parseSkinNumber(*v)) field = scaleCoordinate(*number, factor).value_or(*number);
+        if (const auto number = ParseSkinNumber(*v)) field = ScaleCoordinate(*number, factor).value_or(*number);
 }
 
-void readText(const Node& n, const char* name, std::string& field) {
+void ReadText(const Node& n, const char* name, std::string& field) {
     if (auto v = given(n, name)) field = std::move(*v);
 }
 
@@ -50,7 +50,7 @@ void readText(const Node& n, const char* name, std::string& field) {
 // as wide as its own attribute count, keeping the columns that still fit. A
 // name or value the node leaves empty keeps what an earlier node put in that
 // cell, so a later node can set a key without repeating every value.
-void applySpecialNode(PairArray& table, const Node& node) {
+void ApplySpecialNode(PairArray& table, const Node& node) {
     const auto attrs = node.attributes();
     if (attrs.empty()) return;
     table.resize(static_cast<int32_t>(attrs.size()));
@@ -61,7 +61,7 @@ void applySpecialNode(PairArray& table, const Node& node) {
     }
 }
 
-void applyListNode(TextList& list, const Node& node) {
+void ApplyListNode(TextList& list, const Node& node) {
     const auto attrs = node.attributes();
     if (attrs.empty()) return;
     list.resize(static_cast<int32_t>(attrs.size()));
@@ -149,17 +149,17 @@ void store(RecordTable<R>& records, int32_t count, R&& rec) {
 // scene name.
 class ZkDataBaseMaster::SceneFile {
 public:
-    SceneFile(const fs::path& folder, const std::string& relative) : shown_(addPaths(folder.string(), relative)) {
-        const auto p = resolveInside(folder, relative);
-        if (p && isFile(*p)) path_ = *p;
+    SceneFile(const fs::path& folder, const std::string& relative) : shown_(AddPaths(folder.string(), relative)) {
+        const auto p = ResolveInside(folder, relative);
+        if (p && IsFile(*p)) path_ = *p;
     }
     bool exists() const { return path_.has_value(); }
     const fs::path& path() const { return *path_; }
-    const std::string& shownPath() const { return shown_; }
+    const std::string& ShownPath() const { return shown_; }
     kv::xml::Document& document() { return doc_; }
     const std::vector<Node>& select(const std::string& tag) {
         auto it = selections_.find(tag);
-        if (it == selections_.end()) it = selections_.emplace(tag, doc_.elementsByTagName(tag)).first;
+        if (it == selections_.end()) it = selections_.emplace(tag, doc_.ElementsByTagName(tag)).first;
         return it->second;
     }
     // The document is not needed once its records are made.
@@ -192,49 +192,49 @@ private:
 
 int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
     kv::xml::Document doc;
-    loadXml(doc, xmlPath, addPaths(folder_.string(), settings_.AppXmlFile));
+    LoadXml(doc, xmlPath, AddPaths(folder_.string(), settings_.AppXmlFile));
     ZkApplicationRecord& a = application_;
-    const auto apps = doc.elementsByTagName("APPLICATION");
+    const auto apps = doc.ElementsByTagName("APPLICATION");
     const Node app = apps.empty() ? Node() : apps.front();
 
-    readText(app, "TITLE", a.name);
-    a.TextPath = leadingBackslashUnlessTrailing(given(app, "TEXTPATH").value_or(""));
+    ReadText(app, "TITLE", a.name);
+    a.TextPath = LeadingBackslashUnlessTrailing(given(app, "TEXTPATH").value_or(""));
     a.Mypath = settings_.AppXmlFile;
-    if (const auto v = app.getAttribute("QUICKTIPBACKCOLOR")) a.QuicktipBackColor = rgbHexen(*v);
-    if (const auto v = app.getAttribute("QUICKTIPFORECOLOR")) a.QuicktipForeColor = rgbHexen(*v);
-    readText(app, "QUICKTIPFONT", a.quicktipFont);
-    readNumber(app, "QUICKTIPFONTSIZE", a.quicktipfontsize);
-    readNumber(app, "BPM", a.BPM);
-    a.RawPath = leadingBackslashUnlessTrailing(given(app, "RAWPATH").value_or(""));
-    readText(app, "HELPPATH", a.Helppath);
+    if (const auto v = app.GetAttribute("QUICKTIPBACKCOLOR")) a.QuicktipBackColor = RgbHexen(*v);
+    if (const auto v = app.GetAttribute("QUICKTIPFORECOLOR")) a.QuicktipForeColor = RgbHexen(*v);
+    ReadText(app, "QUICKTIPFONT", a.quicktipFont);
+    ReadNumber(app, "QUICKTIPFONTSIZE", a.quicktipfontsize);
+    ReadNumber(app, "BPM", a.BPM);
+    a.RawPath = LeadingBackslashUnlessTrailing(given(app, "RAWPATH").value_or(""));
+    ReadText(app, "HELPPATH", a.Helppath);
     if (a.Helppath.size() > 1 && a.Helppath.front() == '\\') a.Helppath.erase(0, 1);
-    a.PersistancePath = leadingBackslashUnlessTrailing(given(app, "INIPATH").value_or(""));
+    a.PersistancePath = LeadingBackslashUnlessTrailing(given(app, "INIPATH").value_or(""));
 
     a.SPECIAL.clear();
-    for (const Node& special : doc.elementsByTagName("SPECIAL"))
-        if (equalsNoCase(special.parentNode().baseName(), "APPLICATION")) applySpecialNode(a.SPECIAL, special);
+    for (const Node& special : doc.ElementsByTagName("SPECIAL"))
+        if (EqualsNoCase(special.ParentNode().BaseName(), "APPLICATION")) ApplySpecialNode(a.SPECIAL, special);
 
     int32_t count = 0;
-    for (const Node& group : doc.elementsByTagName("SCENES")) {
-        for (const Node& node : group.childNodes()) {
+    for (const Node& group : doc.ElementsByTagName("SCENES")) {
+        for (const Node& node : group.ChildNodes()) {
             ++count;
             ZkSceneRecord s;
-            s.name = node.baseName();
+            s.name = node.BaseName();
             sceneNames_.add(s.name, count);
-            s.XMLpath = "\\" + node.getAttribute("PATH").value_or("");
-            s.iniFile = "\\" + node.getAttribute("INIFILE").value_or("");
-            for (const Node& special : node.elementsByTagName("SPECIAL")) applySpecialNode(s.SPECIAL, special);
-            for (const Node& n : node.elementsByTagName("FIRSTELEMENTS")) applyListNode(s.FIRSTELEMENTS, n);
-            for (const Node& n : node.elementsByTagName("SECONDELEMENTS")) applyListNode(s.SECONDELEMENTS, n);
-            for (const Node& n : node.elementsByTagName("LASTELEMENTS")) applyListNode(s.LASTELEMENTS, n);
-            for (const Node& w : node.elementsByTagName("WINDOW")) {
-                readScaled(w, "LEFT", settings_.Factor, s.windowLeft);
-                readScaled(w, "HEIGHT", settings_.Factor, s.windowHeight);
-                readText(w, "WINDOWNAME", s.windowName);
-                readScaled(w, "TOP", settings_.Factor, s.windowTop);
-                readScaled(w, "WIDTH", settings_.Factor, s.windowWidth);
-                if (const auto mask = w.getAttribute("MASK"))
-                    s.windowMask = mask->empty() ? std::string() : leadingBackslashUnlessTrailing(*mask);
+            s.XMLpath = "\\" + node.GetAttribute("PATH").value_or("");
+            s.iniFile = "\\" + node.GetAttribute("INIFILE").value_or("");
+            for (const Node& special : node.ElementsByTagName("SPECIAL")) ApplySpecialNode(s.SPECIAL, special);
+            for (const Node& n : node.ElementsByTagName("FIRSTELEMENTS")) ApplyListNode(s.FIRSTELEMENTS, n);
+            for (const Node& n : node.ElementsByTagName("SECONDELEMENTS")) ApplyListNode(s.SECONDELEMENTS, n);
+            for (const Node& n : node.ElementsByTagName("LASTELEMENTS")) ApplyListNode(s.LASTELEMENTS, n);
+            for (const Node& w : node.ElementsByTagName("WINDOW")) {
+                ReadScaled(w, "LEFT", settings_.Factor, s.windowLeft);
+                ReadScaled(w, "HEIGHT", settings_.Factor, s.windowHeight);
+                ReadText(w, "WINDOWNAME", s.windowName);
+                ReadScaled(w, "TOP", settings_.Factor, s.windowTop);
+                ReadScaled(w, "WIDTH", settings_.Factor, s.windowWidth);
+                if (const auto mask = w.GetAttribute("MASK"))
+                    s.windowMask = mask->empty() ? std::string() : LeadingBackslashUnlessTrailing(*mask);
             }
             s.State = 0;
             store(scenes_, count, std::move(s));
@@ -246,7 +246,7 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
 // ---------------------------------------------------------------------------
 // scene XML
 
-bool ZkDataBaseMaster::loadXml(kv::xml::Document& doc, const fs::path& path, const std::string& shownPath) {
+bool ZkDataBaseMaster::LoadXml(kv::xml::Document& doc, const fs::path& path, const std::string& shownPath) {
     if (!doc.load(path)) {
         // Never cached: a skin that cannot be read is read again next time.
         message(kUnreadableXml + shownPath + " " + doc.error());
@@ -254,14 +254,14 @@ bool ZkDataBaseMaster::loadXml(kv::xml::Document& doc, const fs::path& path, con
         return false;
     }
     // A text the cache cannot hold is left out, so the rest is cached.
-    for (const std::string& what : doc.dropLongTexts(kMaxTextChars))
+    for (const std::string& what : doc.DropLongTexts(kMaxTextChars))
         message(kLongText + std::to_string(kMaxTextChars) + " characters, left out: " + shownPath + ": " + what);
     return true;
 }
 
 void ZkDataBaseMaster::ParseSceneFile(SceneFile& file) {
     ++report_.sceneFilesRead;
-    if (!loadXml(file.document(), file.path(), file.shownPath())) {
+    if (!LoadXml(file.document(), file.path(), file.ShownPath())) {
         file.state = SceneFile::State::Failed;
         return;
     }
@@ -297,7 +297,7 @@ void ZkDataBaseMaster::ParseSceneXmls() {
         files.push_back(file.get());
         if (!file->exists()) {
             // One message for a missing file, however many scenes name it.
-            if (!file->missingReported) message(kMissingSceneFile + file->shownPath());
+            if (!file->missingReported) message(kMissingSceneFile + file->ShownPath());
             file->missingReported = true;
             errorFlag_ = true;
             continue;
@@ -355,37 +355,37 @@ void ZkDataBaseMaster::ParseSceneXmls() {
 
 void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRecord>& records, int32_t& count,
                                         const std::string& tag) {
-    const bool templatePass = containsNoCase(tag, "default");
+    const bool templatePass = ContainsNoCase(tag, "default");
     // Every template pass starts from nothing, so a kind's first template never
     // inherits fields from another kind's or another file's template.
     if (templatePass) records.assign(1, {});
     const int32_t factor = settings_.Factor;
     for (const Node& kindNode : file.select(tag)) {
-        for (const Node& child : kindNode.childNodes()) {
-            const std::string childName = child.baseName();
-            if (!templatePass && equalsNoCase(childName, "DEFAULT")) continue;
+        for (const Node& child : kindNode.ChildNodes()) {
+            const std::string childName = child.BaseName();
+            if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
             ++count;
             ZkBitmapRecord rec = file.bitmapTemplates.size() > 1 ? file.bitmapTemplates[1] : ZkBitmapRecord{};
             rec.name = childName;
             rec.loaded = 0;
-            readText(child, "SUBTYP", rec.SubTyp);
-            for (const Node& part : child.childNodes()) {
-                const std::string partName = part.baseName();
-                if (equalsNoCase(partName, "SOURCEPOSITION")) {
-                    readScaled(part, "LEFT", factor, rec.left);
-                    readScaled(part, "TOP", factor, rec.top);
-                    readScaled(part, "WIDTH", factor, rec.width);
-                    readScaled(part, "HEIGHT", factor, rec.height);
+            ReadText(child, "SUBTYP", rec.SubTyp);
+            for (const Node& part : child.ChildNodes()) {
+                const std::string partName = part.BaseName();
+                if (EqualsNoCase(partName, "SOURCEPOSITION")) {
+                    ReadScaled(part, "LEFT", factor, rec.left);
+                    ReadScaled(part, "TOP", factor, rec.top);
+                    ReadScaled(part, "WIDTH", factor, rec.width);
+                    ReadScaled(part, "HEIGHT", factor, rec.height);
                     if (const auto path = given(part, "PATH"))
-                        rec.Path = insertGraphicsFolder(*path, settings_.Grafikstring);
-                } else if (equalsNoCase(partName, "TEXT")) {
-                    readScaled(part, "SIZE", factor, rec.Size);
-                    readText(part, "FONT", rec.Font);
-                    readText(part, "COLOR", rec.Color);
-                    readText(part, "ALIGNMENT", rec.Alignment);
-                    readText(part, "STYLE", rec.style);
-                    readText(part, "ORIENTATION", rec.orientation);
-                    readText(part, "TEXT", rec.text);
+                        rec.Path = InsertGraphicsFolder(*path, settings_.Grafikstring);
+                } else if (EqualsNoCase(partName, "TEXT")) {
+                    ReadScaled(part, "SIZE", factor, rec.Size);
+                    ReadText(part, "FONT", rec.Font);
+                    ReadText(part, "COLOR", rec.Color);
+                    ReadText(part, "ALIGNMENT", rec.Alignment);
+                    ReadText(part, "STYLE", rec.style);
+                    ReadText(part, "ORIENTATION", rec.orientation);
+                    ReadText(part, "TEXT", rec.text);
                 }
             }
             store(records, count, std::move(rec));
@@ -396,55 +396,55 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
 
 void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementRecord>& records, int32_t& count,
                                          const std::string& tag) {
-    const bool templatePass = containsNoCase(tag, "default");
+    const bool templatePass = ContainsNoCase(tag, "default");
     const int32_t factor = settings_.Factor;
     for (const Node& kindNode : file.select(tag)) {
-        for (const Node& child : kindNode.childNodes()) {
-            const std::string childName = child.baseName();
-            if (!templatePass && equalsNoCase(childName, "DEFAULT")) continue;
+        for (const Node& child : kindNode.ChildNodes()) {
+            const std::string childName = child.BaseName();
+            if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
             ++count;
             ZkElementRecord rec;
             rec.buttonname = childName;
 
-            readText(child, "SUBTYP", rec.Buttonsubtyp);
-            readText(child, "QUICKTIP", rec.QuickTip);
+            ReadText(child, "SUBTYP", rec.Buttonsubtyp);
+            ReadText(child, "QUICKTIP", rec.QuickTip);
             if (given(child, "QUICKTIPWAIT"))
-                readNumber(child, "QUICKTIPWAIT", rec.QuicktipWait);
+                ReadNumber(child, "QUICKTIPWAIT", rec.QuicktipWait);
             else
                 rec.QuicktipWait = kDefaultQuicktipWait;
-            readText(child, "CURSOR", rec.Cursor);
-            readText(child, "STATE", rec.State);
-            readText(child, "RADIOGROUP", rec.RadioGroup);
-            readText(child, "PERSISTENT", rec.Persistent);
-            readText(child, "ORDER", rec.Order);
+            ReadText(child, "CURSOR", rec.Cursor);
+            ReadText(child, "STATE", rec.State);
+            ReadText(child, "RADIOGROUP", rec.RadioGroup);
+            ReadText(child, "PERSISTENT", rec.Persistent);
+            ReadText(child, "ORDER", rec.Order);
             if (rec.State.empty()) rec.State = "passive";
             if (rec.Order.empty()) rec.Order = "last";
 
             using Layer = SceneFile::LayerList;
-            if (equalsNoCase(rec.Order, "first"))
+            if (EqualsNoCase(rec.Order, "first"))
                 file.layerNames.emplace_back(Layer::First, childName);
-            else if (equalsNoCase(rec.Order, "second"))
+            else if (EqualsNoCase(rec.Order, "second"))
                 file.layerNames.emplace_back(Layer::Second, childName);
-            else if (equalsNoCase(rec.Order, "last"))
+            else if (EqualsNoCase(rec.Order, "last"))
                 file.layerNames.emplace_back(Layer::Last, childName);
 
-            for (const Node& part : child.childNodes()) {
-                const std::string partName = part.baseName();
-                if (equalsNoCase(partName, "SHORTCUT")) {
+            for (const Node& part : child.ChildNodes()) {
+                const std::string partName = part.BaseName();
+                if (EqualsNoCase(partName, "SHORTCUT")) {
                     for (auto& attr : part.attributes())
                         rec.SHORTCUT.append(std::move(attr.baseName), std::move(attr.value));
-                } else if (equalsNoCase(partName, "SPECIAL")) {
+                } else if (EqualsNoCase(partName, "SPECIAL")) {
                     for (auto& attr : part.attributes())
                         rec.SPECIAL.append(std::move(attr.baseName), std::move(attr.value));
                 } else {
                     for (const TextAttribute& t : kElementTexts)
-                        if (equalsNoCase(partName, t.node)) readText(part, t.attribute, rec.*t.field);
+                        if (EqualsNoCase(partName, t.node)) ReadText(part, t.attribute, rec.*t.field);
                     for (const NumberAttribute& n : kElementNumbers) {
-                        if (!equalsNoCase(partName, n.node)) continue;
+                        if (!EqualsNoCase(partName, n.node)) continue;
                         if (n.scaled)
-                            readScaled(part, n.attribute, factor, rec.*n.field);
+                            ReadScaled(part, n.attribute, factor, rec.*n.field);
                         else
-                            readNumber(part, n.attribute, rec.*n.field);
+                            ReadNumber(part, n.attribute, rec.*n.field);
                     }
                 }
             }

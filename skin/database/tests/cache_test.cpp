@@ -13,7 +13,7 @@ namespace kv::skin::test {
 namespace {
 
 std::string dumpOf(const ZkDataBaseMaster& db) {
-    return dumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
+    return DumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
 }
 
 void touch(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3)); }
@@ -30,20 +30,20 @@ TEST(RawCache, SecondStartReadsTheCacheAndGetsTheSameRecords) {
     SkinFixture f;
     const auto parsed = f.load(1280);
     const auto cached = f.load(1280);
-    EXPECT_TRUE(cached->lastLoad().applicationFromRaw);
-    EXPECT_TRUE(cached->lastLoad().elementsFromRaw);
-    EXPECT_FALSE(cached->lastLoad().applicationFromXml);
-    EXPECT_FALSE(cached->lastLoad().scenesFromXml);
-    EXPECT_FALSE(cached->lastLoad().cacheWritten);
+    EXPECT_TRUE(cached->LastLoad().applicationFromRaw);
+    EXPECT_TRUE(cached->LastLoad().elementsFromRaw);
+    EXPECT_FALSE(cached->LastLoad().applicationFromXml);
+    EXPECT_FALSE(cached->LastLoad().scenesFromXml);
+    EXPECT_FALSE(cached->LastLoad().cacheWritten);
     EXPECT_EQ(cached->application(), parsed->application());
     EXPECT_EQ(cached->scenes(), parsed->scenes());
     EXPECT_EQ(cached->elements(), parsed->elements());
     EXPECT_EQ(cached->bitmaps(), parsed->bitmaps());
     for (const char* name : {"MA_PLAY", "ma_stop", "PO_LIST", "DB_OK"})
-        EXPECT_EQ(cached->elementNames().find(name), parsed->elementNames().find(name)) << name;
+        EXPECT_EQ(cached->ElementNames().find(name), parsed->ElementNames().find(name)) << name;
     for (const char* name : {"MA_BG_BMP", "PO_ICON", "DB_FRAME"})
-        EXPECT_EQ(cached->bitmapNames().find(name), parsed->bitmapNames().find(name)) << name;
-    EXPECT_EQ(cached->sceneNames().find("POOL"), 2);
+        EXPECT_EQ(cached->BitmapNames().find(name), parsed->BitmapNames().find(name)) << name;
+    EXPECT_EQ(cached->SceneNames().find("POOL"), 2);
     EXPECT_TRUE(f.messages.empty());
 }
 
@@ -64,10 +64,10 @@ TEST(RawCache, ChangedSceneFileReparsesAllScenes) {
     touch(f.skin() / "skin" / "pool.xml");
     const auto db = f.load(1280);
     EXPECT_EQ(dumpOf(*db), first);
-    EXPECT_TRUE(db->lastLoad().applicationFromXml);
-    EXPECT_TRUE(db->lastLoad().scenesFromXml);
-    EXPECT_TRUE(db->lastLoad().cacheWritten);
-    EXPECT_TRUE(f.load(1280)->lastLoad().elementsFromRaw);
+    EXPECT_TRUE(db->LastLoad().applicationFromXml);
+    EXPECT_TRUE(db->LastLoad().scenesFromXml);
+    EXPECT_TRUE(db->LastLoad().cacheWritten);
+    EXPECT_TRUE(f.load(1280)->LastLoad().elementsFromRaw);
 }
 
 TEST(RawCache, ChangedApplicationFileReparsesEverything) {
@@ -77,8 +77,8 @@ TEST(RawCache, ChangedApplicationFileReparsesEverything) {
     app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
     writeFile(f.skin() / "skin" / "kv1280.xml", app);
     const auto db = f.load(1280);
-    EXPECT_TRUE(db->lastLoad().applicationFromXml);
-    EXPECT_TRUE(db->lastLoad().scenesFromXml);
+    EXPECT_TRUE(db->LastLoad().applicationFromXml);
+    EXPECT_TRUE(db->LastLoad().scenesFromXml);
     EXPECT_EQ(db->application().BPM, 150);
     EXPECT_TRUE(f.messages.empty());
 }
@@ -91,12 +91,12 @@ TEST(RawCache, MissingApplicationCacheRebuildsBothWithoutComplaint) {
     const std::string first = dumpOf(*f.load(1280));
     fs::remove(onlyFile(f.cache(), "kv1280.raw"));
     const auto db = f.load(1280);
-    EXPECT_TRUE(db->lastLoad().applicationFromXml);
-    EXPECT_TRUE(db->lastLoad().scenesFromXml);
-    EXPECT_TRUE(db->lastLoad().cacheWritten);
+    EXPECT_TRUE(db->LastLoad().applicationFromXml);
+    EXPECT_TRUE(db->LastLoad().scenesFromXml);
+    EXPECT_TRUE(db->LastLoad().cacheWritten);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(dumpOf(*db), first);
-    EXPECT_TRUE(f.load(1280)->lastLoad().applicationFromRaw);
+    EXPECT_TRUE(f.load(1280)->LastLoad().applicationFromRaw);
 }
 
 TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
@@ -128,11 +128,11 @@ TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
         ASSERT_FALSE(victim.empty());
         c.damage(victim);
         const auto db = f.load(1280);
-        EXPECT_TRUE(db->lastLoad().scenesFromXml);
-        EXPECT_TRUE(db->lastLoad().cacheWritten);
+        EXPECT_TRUE(db->LastLoad().scenesFromXml);
+        EXPECT_TRUE(db->LastLoad().cacheWritten);
         EXPECT_EQ(dumpOf(*db), expected);
         EXPECT_TRUE(f.messages.empty());
-        EXPECT_TRUE(f.load(1280)->lastLoad().elementsFromRaw) << "the rebuilt cache is used";
+        EXPECT_TRUE(f.load(1280)->LastLoad().elementsFromRaw) << "the rebuilt cache is used";
     }
 }
 
@@ -141,8 +141,8 @@ TEST(RawCache, CacheOfAnotherLibraryVersionIsRebuilt) {
     f.load(1280);
     f.version = {1, 1, 0};
     const auto db = f.load(1280);
-    EXPECT_TRUE(db->lastLoad().applicationFromXml);
-    EXPECT_TRUE(db->lastLoad().scenesFromXml);
+    EXPECT_TRUE(db->LastLoad().applicationFromXml);
+    EXPECT_TRUE(db->LastLoad().scenesFromXml);
 }
 
 TEST(RawCache, UseOnlyRawReadsAStaleCache) {
@@ -153,8 +153,8 @@ TEST(RawCache, UseOnlyRawReadsAStaleCache) {
     writeFile(f.skin() / "skin" / "kv1280.xml", app);
     bool only = true;
     const auto db = f.load(1280, &only);
-    EXPECT_TRUE(db->lastLoad().applicationFromRaw);
-    EXPECT_TRUE(db->lastLoad().elementsFromRaw);
+    EXPECT_TRUE(db->LastLoad().applicationFromRaw);
+    EXPECT_TRUE(db->LastLoad().elementsFromRaw);
     EXPECT_EQ(db->application().BPM, 140);
     EXPECT_EQ(dumpOf(*db), first);
 }
@@ -165,7 +165,7 @@ TEST(RawCache, UnwritableCacheIsReportedOnce) {
     SkinFixture f;
     const fs::path levelFolder = [&] {
         auto db = f.load(1280);
-        return db->cacheFolder();
+        return db->CacheFolder();
     }();
     fs::remove_all(levelFolder);
     writeFile(levelFolder, "in the way");
@@ -199,8 +199,8 @@ TEST(RawCache, ShippedRawFilesWithoutXmlAreRead) {
 namespace kv::skin::test {
 
 TEST(RawCache, ChecksumAndStampFile) {
-    EXPECT_EQ(cache::crc32(""), 0u);
-    EXPECT_EQ(cache::crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(cache::Crc32(""), 0u);
+    EXPECT_EQ(cache::Crc32("123456789"), 0xCBF43926u);
     std::string long_(1000, '\0');
     for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<char>(i * 7);
     // Any split of the input gives the same result as the byte-wise definition.
@@ -209,14 +209,14 @@ TEST(RawCache, ChecksumAndStampFile) {
         c ^= static_cast<unsigned char>(ch);
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     }
-    EXPECT_EQ(cache::crc32(long_), c ^ 0xFFFFFFFFu);
+    EXPECT_EQ(cache::Crc32(long_), c ^ 0xFFFFFFFFu);
 
     cache::Stamp s;
     s.version = {1, 2, 3};
     s.applicationRaw = {"kv1280.raw", 310, 0xDEADBEEF};
     s.elementRaw = {"kv 1280e.raw", 625, 0x00000001};
     s.sources["/skin folder/skin/Main.XML"] = {2614, 1765900000123456789};
-    const auto back = cache::parseStamp(cache::serialize(s));
+    const auto back = cache::ParseStamp(cache::serialize(s));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->version, s.version);
     EXPECT_EQ(back->applicationRaw, s.applicationRaw);
@@ -224,8 +224,8 @@ TEST(RawCache, ChecksumAndStampFile) {
     EXPECT_EQ(back->sources, s.sources);
     std::string cut = cache::serialize(s);
     cut.resize(cut.size() - 4);  // the closing line is missing: a half-written stamp
-    EXPECT_FALSE(cache::parseStamp(cut));
-    EXPECT_FALSE(cache::parseStamp(""));
+    EXPECT_FALSE(cache::ParseStamp(cut));
+    EXPECT_FALSE(cache::ParseStamp(""));
 }
 
 }  // namespace kv::skin::test
@@ -255,7 +255,7 @@ pid_t endedProcess() {
 // one of a writer that is still alive, and files of other names, stay.
 TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     SkinFixture f;
-    const fs::path folder = f.load(1280)->cacheFolder();
+    const fs::path folder = f.load(1280)->CacheFolder();
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
     writeFile(folder / ("kv1280.raw.tmp" + dead), "half");
@@ -269,7 +269,7 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
 
     fs::last_write_time(f.skin() / "skin" / "pool.xml",
                         fs::last_write_time(f.skin() / "skin" / "pool.xml") + std::chrono::seconds(3));
-    ASSERT_TRUE(f.load(1280)->lastLoad().cacheWritten);
+    ASSERT_TRUE(f.load(1280)->LastLoad().cacheWritten);
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"cache.stamp", "kv1280.raw", "kv1280e.raw",
                                                          "kv1280e.raw.tmp" + alive, "notes.tmpx"}));
     for (const auto& name : namesIn(folder.parent_path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
@@ -279,13 +279,13 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
 // it did write: only what a good stamp vouches for stays.
 TEST(RawCache, FailedWriteLeavesNoPartialFiles) {
     SkinFixture f;
-    const fs::path folder = f.load(1280)->cacheFolder();
+    const fs::path folder = f.load(1280)->CacheFolder();
     fs::remove_all(folder);
     fs::create_directories(folder / "kv1280e.raw" / "in the way");
     f.messages.clear();
     const auto db = f.load(1280);
     EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
-    EXPECT_FALSE(db->lastLoad().cacheWritten);
+    EXPECT_FALSE(db->LastLoad().cacheWritten);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kv1280e.raw"});
 }
 
@@ -296,17 +296,17 @@ TEST(RawCache, NoResizeAndScaledLoadsOfOneLevelKeepSeparateCaches) {
     const std::string scaled = dumpOf(*f.load(1024));
     f.noResize = true;
     const auto unscaled = f.load(1024);
-    EXPECT_TRUE(unscaled->lastLoad().scenesFromXml) << "records scaled for the other setting are not read";
+    EXPECT_TRUE(unscaled->LastLoad().scenesFromXml) << "records scaled for the other setting are not read";
     EXPECT_EQ(unscaled->scenes()[1].windowWidth, 1280);
     EXPECT_EQ(unscaled->GetGrafikstring(), "grafiki\\");
     const std::string unscaledDump = dumpOf(*unscaled);
     EXPECT_NE(unscaledDump, scaled);
     const auto again = f.load(1024);
-    EXPECT_TRUE(again->lastLoad().elementsFromRaw);
+    EXPECT_TRUE(again->LastLoad().elementsFromRaw);
     EXPECT_EQ(dumpOf(*again), unscaledDump);
     f.noResize = false;
     const auto scaledAgain = f.load(1024);
-    EXPECT_TRUE(scaledAgain->lastLoad().elementsFromRaw);
+    EXPECT_TRUE(scaledAgain->LastLoad().elementsFromRaw);
     EXPECT_EQ(dumpOf(*scaledAgain), scaled);
     EXPECT_TRUE(f.messages.empty());
 }

@@ -6,26 +6,26 @@ namespace kv::skin {
 
 TEST(Cursor, ShapesAreApplicationWide) {
     std::vector<CursorShape> seen;
-    setCursorListener([&seen](const CursorState& s) { seen.push_back(s.shape); });
+    SetCursorListener([&seen](const CursorState& s) { seen.push_back(s.shape); });
     ZkCursor c;
     c.NullMaus();
-    EXPECT_EQ(currentCursor().picture, &nullCursorPicture());
+    EXPECT_EQ(CurrentCursor().picture, &NullCursorPicture());
     c.MausZeiger();
-    EXPECT_EQ(currentCursor().shape, CursorShape::Default);
-    EXPECT_EQ(currentCursor().picture, nullptr);
+    EXPECT_EQ(CurrentCursor().shape, CursorShape::Default);
+    EXPECT_EQ(CurrentCursor().picture, nullptr);
     c.MausHand();
     c.MausHand();
-    EXPECT_EQ(currentCursor().picture, &handCursorPicture());
+    EXPECT_EQ(CurrentCursor().picture, &HandCursorPicture());
     c.MausUhr();
     EXPECT_EQ(seen, (std::vector<CursorShape>{CursorShape::Custom, CursorShape::Default, CursorShape::Custom,
                                               CursorShape::Custom, CursorShape::Hourglass}));
-    setCursorListener(nullptr);
+    SetCursorListener(nullptr);
     c.MausZeiger();
 }
 
 TEST(Cursor, HandPicture) {
     using P = CursorPicture::Pixel;
-    const CursorPicture& hand = handCursorPicture();
+    const CursorPicture& hand = HandCursorPicture();
     EXPECT_EQ(hand.hotX, 6);
     EXPECT_EQ(hand.hotY, 0);
     EXPECT_EQ(hand.pixels[0][6], P::Black) << "the hot spot is the fingertip";
@@ -41,7 +41,7 @@ TEST(Cursor, HandPicture) {
     EXPECT_EQ(minY, 0);
     EXPECT_EQ(maxY, 18);
     EXPECT_GT(white, 100) << "the hand is filled";
-    for (const auto& row : nullCursorPicture().pixels)
+    for (const auto& row : NullCursorPicture().pixels)
         for (P p : row) EXPECT_EQ(p, P::Transparent);
 }
 

@@ -10,7 +10,7 @@ namespace kv::skin::test {
 namespace {
 
 std::string dumpOf(const ZkDataBaseMaster& db) {
-    return dumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
+    return DumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
 }
 
 // Set KV_UPDATE_GOLDEN=1 to rewrite a golden file after a deliberate change.
@@ -48,9 +48,9 @@ TEST(DatabaseLoad, RecordsMatchGoldenDumpAtTwoLevels) {
         EXPECT_EQ(db->settings().Factor, level.factor);
         EXPECT_EQ(db->GetGrafikstring(), level.graphics);
         EXPECT_EQ(db->GetPicPath(), "pics\\");
-        EXPECT_TRUE(db->lastLoad().applicationFromXml);
-        EXPECT_TRUE(db->lastLoad().scenesFromXml);
-        EXPECT_TRUE(db->lastLoad().cacheWritten);
+        EXPECT_TRUE(db->LastLoad().applicationFromXml);
+        EXPECT_TRUE(db->LastLoad().scenesFromXml);
+        EXPECT_TRUE(db->LastLoad().cacheWritten);
         expectGolden(dumpOf(*db), level.golden);
     }
 }
@@ -58,15 +58,15 @@ TEST(DatabaseLoad, RecordsMatchGoldenDumpAtTwoLevels) {
 TEST(DatabaseLoad, NameCollectionsKeepTheFirstOfANameWhateverItsCase) {
     SkinFixture f;
     const auto db = f.load(1280);
-    EXPECT_EQ(db->sceneNames().find("main"), 1);
-    EXPECT_EQ(db->sceneNames().find("Dialog"), 3);
-    const auto play = db->elementNames().find("ma_play");
+    EXPECT_EQ(db->SceneNames().find("main"), 1);
+    EXPECT_EQ(db->SceneNames().find("Dialog"), 3);
+    const auto play = db->ElementNames().find("ma_play");
     ASSERT_TRUE(play);
     EXPECT_EQ(db->elements()[static_cast<std::size_t>(*play)].Buttonsubtyp, "BUTTON push");
-    const auto bg = db->bitmapNames().find("MA_BG_BMP");
+    const auto bg = db->BitmapNames().find("MA_BG_BMP");
     ASSERT_TRUE(bg);
     EXPECT_EQ(db->bitmaps()[static_cast<std::size_t>(*bg)].scene, "MAIN");
-    EXPECT_FALSE(db->elementNames().find("DEFAULT")) << "templates enter no collection";
+    EXPECT_FALSE(db->ElementNames().find("DEFAULT")) << "templates enter no collection";
 }
 
 // The screen decides the level from the markers that are installed; the
@@ -106,7 +106,7 @@ TEST(DatabaseLoad, MissingApplicationXmlSetsUseOnlyRawAndReadsNothingWithoutCach
     EXPECT_TRUE(only);
     EXPECT_EQ(f.messages.front(), "DataBase is missing");
     EXPECT_EQ(db->GetSceneNumber(), 0);
-    EXPECT_TRUE(db->databaseError());
+    EXPECT_TRUE(db->DatabaseError());
 }
 
 TEST(DatabaseLoad, MissingApplicationXmlReadsTheCacheOfAnEarlierStart) {
@@ -116,8 +116,8 @@ TEST(DatabaseLoad, MissingApplicationXmlReadsTheCacheOfAnEarlierStart) {
     bool only = false;
     const auto db = f.load(1280, &only);
     EXPECT_TRUE(only);
-    EXPECT_TRUE(db->lastLoad().applicationFromRaw);
-    EXPECT_TRUE(db->lastLoad().elementsFromRaw);
+    EXPECT_TRUE(db->LastLoad().applicationFromRaw);
+    EXPECT_TRUE(db->LastLoad().elementsFromRaw);
     EXPECT_EQ(dumpOf(*db), first);
 }
 
@@ -135,11 +135,11 @@ TEST(DatabaseLoad, MissingSceneXmlIsReportedOnceAndWriteFailureOnce) {
     const std::string expected =
         "XML-DataBase missing or RAW-FileTimes inconsistent: " + (f.skin().string() + "\\skin\\pool.xml");
     EXPECT_EQ(f.messages, (std::vector<std::string>{expected, "could not write RawFiles"}));
-    EXPECT_TRUE(db->databaseError());
-    EXPECT_FALSE(db->lastLoad().cacheWritten);
-    EXPECT_TRUE(db->elementNames().find("MA_PLAY"));
-    EXPECT_TRUE(db->elementNames().find("DB_OK"));
-    EXPECT_FALSE(db->elementNames().find("PO_LIST"));
+    EXPECT_TRUE(db->DatabaseError());
+    EXPECT_FALSE(db->LastLoad().cacheWritten);
+    EXPECT_TRUE(db->ElementNames().find("MA_PLAY"));
+    EXPECT_TRUE(db->ElementNames().find("DB_OK"));
+    EXPECT_FALSE(db->ElementNames().find("PO_LIST"));
 
     f.messages.clear();
     f.load(1280);
@@ -148,14 +148,14 @@ TEST(DatabaseLoad, MissingSceneXmlIsReportedOnceAndWriteFailureOnce) {
     // Once the skin is whole again the cache is written and the note forgotten.
     fs::copy_file(dataDir() / "testskin" / "skin" / "pool.xml", f.skin() / "skin" / "pool.xml");
     f.messages.clear();
-    EXPECT_TRUE(f.load(1280)->lastLoad().cacheWritten);
+    EXPECT_TRUE(f.load(1280)->LastLoad().cacheWritten);
     EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(DatabaseLoad, MissingBitmapFileIsKeptAsNamed) {
     SkinFixture f;
     const auto db = f.load(1280);
-    const auto i = db->bitmapNames().find("MA_HAND_CUR");
+    const auto i = db->BitmapNames().find("MA_HAND_CUR");
     ASSERT_TRUE(i);
     EXPECT_EQ(db->bitmaps()[static_cast<std::size_t>(*i)].Path, "grafiki\\hand.bmp");
     EXPECT_FALSE(fs::exists(f.skin() / "pics" / "grafiki" / "hand.bmp"));
@@ -182,17 +182,17 @@ TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
                   0u)
             << f.messages[0];
         EXPECT_EQ(f.messages[1], "could not write RawFiles");
-        EXPECT_TRUE(db->databaseError());
-        EXPECT_FALSE(db->lastLoad().cacheWritten);
-        EXPECT_FALSE(db->elementNames().find(c.element));
+        EXPECT_TRUE(db->DatabaseError());
+        EXPECT_FALSE(db->LastLoad().cacheWritten);
+        EXPECT_FALSE(db->ElementNames().find(c.element));
 
         writeFile(f.skin() / "skin" / c.file, good);
         f.messages.clear();
         const auto mended = f.load(1280);
         EXPECT_TRUE(f.messages.empty());
-        EXPECT_TRUE(mended->lastLoad().scenesFromXml);
-        EXPECT_TRUE(mended->elementNames().find(c.element));
-        EXPECT_TRUE(mended->lastLoad().cacheWritten);
+        EXPECT_TRUE(mended->LastLoad().scenesFromXml);
+        EXPECT_TRUE(mended->ElementNames().find(c.element));
+        EXPECT_TRUE(mended->LastLoad().cacheWritten);
     }
 }
 
@@ -209,11 +209,11 @@ TEST(DatabaseLoad, OverLongAttributeIsLeftOutAndTheCacheWritten) {
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_EQ(f.messages[0], "XML-DataBase text longer than 65535 characters, left out: " + f.skin().string() +
                                  "\\skin\\pool.xml: attribute QUICKTIP of PO_LIST");
-    const auto list = db->elementNames().find("PO_LIST");
+    const auto list = db->ElementNames().find("PO_LIST");
     ASSERT_TRUE(list);
     EXPECT_EQ(db->elements()[static_cast<std::size_t>(*list)].QuickTip, "");
-    EXPECT_TRUE(db->lastLoad().cacheWritten);
-    EXPECT_FALSE(db->databaseError());
+    EXPECT_TRUE(db->LastLoad().cacheWritten);
+    EXPECT_FALSE(db->DatabaseError());
 }
 
 // The skin folder may be read-only: loading writes nothing into it.
@@ -238,7 +238,7 @@ TEST(DatabaseLoad, SkinPathsCannotLeaveTheSkinFolder) {
     app.replace(app.find("skin\\kv1280e.raw"), 16, "..\\..\\evil.raw");
     writeFile(f.skin() / "skin" / "kv1280.xml", app);
     const auto db = f.load(1280);
-    EXPECT_FALSE(db->elementNames().find("EVIL"));
+    EXPECT_FALSE(db->ElementNames().find("EVIL"));
     ASSERT_EQ(f.messages.size(), 2u);
     EXPECT_EQ(db->scenes()[2].XMLpath, "\\..\\outside.xml");
     EXPECT_FALSE(fs::exists(f.skin().parent_path().parent_path() / "evil.raw"));
@@ -268,11 +268,11 @@ TEST(DatabaseLoad, SkinWithoutScenes) {
     const auto first = f.load(1280);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(first->GetSceneNumber(), 0);
-    EXPECT_TRUE(first->lastLoad().cacheWritten);
+    EXPECT_TRUE(first->LastLoad().cacheWritten);
     const auto second = f.load(1280);
     EXPECT_TRUE(f.messages.empty());
-    EXPECT_TRUE(second->lastLoad().applicationFromRaw);
-    EXPECT_TRUE(second->lastLoad().elementsFromRaw);
+    EXPECT_TRUE(second->LastLoad().applicationFromRaw);
+    EXPECT_TRUE(second->LastLoad().elementsFromRaw);
     EXPECT_EQ(second->application().name, "Empty");
 }
 
@@ -288,7 +288,7 @@ TEST(DatabaseLoad, DamagedShippedRawWithoutXmlIsADatabaseError) {
     EXPECT_EQ(db->GetButtonNumber(), 0);
     ASSERT_FALSE(f.messages.empty());
     EXPECT_EQ(f.messages.back(), "Database Error");
-    EXPECT_TRUE(db->databaseError());
+    EXPECT_TRUE(db->DatabaseError());
 }
 
 }  // namespace kv::skin::test
@@ -366,17 +366,17 @@ TEST(DatabaseLoad, SceneFileSharedByManyScenesIsReadOnce) {
     writeSharedSkin(f.skin(), 1000, 20);
     const auto db = f.load(1280);
     EXPECT_TRUE(f.messages.empty());
-    EXPECT_EQ(db->lastLoad().sceneFilesRead, 1);
+    EXPECT_EQ(db->LastLoad().sceneFilesRead, 1);
     ASSERT_EQ(db->GetButtonNumber(), 20000);
     EXPECT_EQ(db->GetBitmapNumber(), 1000);
     EXPECT_EQ(db->elements()[1].scene, "S0");
     EXPECT_EQ(db->elements()[20000].scene, "S999");
     EXPECT_EQ(db->elements()[20000].buttonname, "E19");
     EXPECT_EQ(db->bitmaps()[1000].scene, "S999");
-    EXPECT_EQ(db->elementNames().find("e19"), 20);
+    EXPECT_EQ(db->ElementNames().find("e19"), 20);
     EXPECT_EQ(db->scenes()[1000].LASTELEMENTS.count(), 20);
     EXPECT_EQ(db->scenes()[1000].LASTELEMENTS.at(20), "E19");
-    EXPECT_TRUE(db->lastLoad().cacheWritten);
+    EXPECT_TRUE(db->LastLoad().cacheWritten);
 }
 
 // Beyond the record limit the skin is refused with one message before its
@@ -388,10 +388,10 @@ TEST(DatabaseLoad, SkinBeyondTheRecordLimitIsRefused) {
     ASSERT_FALSE(f.messages.empty());
     EXPECT_EQ(f.messages[0], "Skin too large: 300000 elements and 3000 bitmaps, at most " +
                                  std::to_string(kMaxRecords) + " of each are read");
-    EXPECT_TRUE(db->databaseError());
+    EXPECT_TRUE(db->DatabaseError());
     EXPECT_EQ(db->GetButtonNumber(), 0);
     EXPECT_EQ(db->GetBitmapNumber(), 0);
-    EXPECT_FALSE(db->lastLoad().cacheWritten);
+    EXPECT_FALSE(db->LastLoad().cacheWritten);
 }
 
 // An allocation that fails while the skin is read is the database's error:
@@ -406,7 +406,7 @@ TEST(DatabaseLoad, AllocationFailureIsADatabaseError) {
     bool only = false;
     EXPECT_NO_THROW(db.ReadDataBase(f.skin().string(), "Kuvo_AM.ini", false, 0, only));
     EXPECT_EQ(f.messages, std::vector<std::string>{"Database Error: not enough memory to read the skin"});
-    EXPECT_TRUE(db.databaseError());
+    EXPECT_TRUE(db.DatabaseError());
     EXPECT_EQ(db.GetSceneNumber(), 0);
     EXPECT_EQ(db.GetButtonNumber(), 0);
 }
@@ -465,8 +465,8 @@ TEST(DatabaseLoad, LinksOutOfTheSkinFolderAreNotFollowed) {
     writeFile(f.skin() / "skin" / "kv1280.xml", withInnerLink);
 
     const auto db = f.load(1280);
-    EXPECT_FALSE(db->elementNames().find("EVIL"));
-    EXPECT_TRUE(db->elementNames().find("MA_PLAY")) << "a link inside the folder is followed";
+    EXPECT_FALSE(db->ElementNames().find("EVIL"));
+    EXPECT_TRUE(db->ElementNames().find("MA_PLAY")) << "a link inside the folder is followed";
     ASSERT_EQ(f.messages.size(), 3u);
     EXPECT_NE(f.messages[0].find("link.xml"), std::string::npos) << f.messages[0];
     EXPECT_NE(f.messages[1].find("evil.xml"), std::string::npos) << f.messages[1];

@@ -29,13 +29,13 @@ TEST(ResolutionLevel, ScreenAndInstalledMarkersDecide) {
         {1000, {1024, 768}, {1, 2, 3}, 3},
     };
     for (const auto& c : cases) {
-        const int level = chooseResolutionLevel(c.force, c.screen, [&c](int k) { return c.markers.count(k) > 0; });
+        const int level = ChooseResolutionLevel(c.force, c.screen, [&c](int k) { return c.markers.count(k) > 0; });
         EXPECT_EQ(level, c.level) << c.force << " " << c.screen.width << "x" << c.screen.height;
     }
 }
 
 TEST(ResolutionLevel, TableOfLevels) {
-    const auto& l = resolutionLevels();
+    const auto& l = ResolutionLevels();
     ASSERT_EQ(l.size(), 6u);
     for (const auto& level : l) EXPECT_EQ(level.factor, 40 * level.width / 1280) << level.width;
     EXPECT_STREQ(l[2].marker, "Grafike\\kuvo.bmp");

@@ -11,18 +11,18 @@ namespace {
 // Builds expected bytes field by field, independently of the writer.
 struct Bytes {
     std::string b;
-    Bytes& u16(uint16_t v) {
+    Bytes& U16(uint16_t v) {
         b += static_cast<char>(v & 0xFF);
         b += static_cast<char>(v >> 8);
         return *this;
     }
-    Bytes& i32(int32_t v) {
+    Bytes& I32(int32_t v) {
         const auto u = static_cast<uint32_t>(v);
         for (int s = 0; s < 32; s += 8) b += static_cast<char>((u >> s) & 0xFF);
         return *this;
     }
     Bytes& s(const std::string& t) {
-        u16(static_cast<uint16_t>(t.size()));
+        U16(static_cast<uint16_t>(t.size()));
         b += t;
         return *this;
     }
@@ -30,14 +30,14 @@ struct Bytes {
         for (int i = 0; i < n; ++i) s("");
         return *this;
     }
-    Bytes& emptyList() { return u16(1).i32(1).i32(0).s(""); }
-    Bytes& emptyPairs() { return u16(2).i32(3).i32(0).i32(1).i32(0).emptyTexts(3); }
+    Bytes& emptyList() { return U16(1).I32(1).I32(0).s(""); }
+    Bytes& emptyPairs() { return U16(2).I32(3).I32(0).I32(1).I32(0).emptyTexts(3); }
 };
 
 ZkElementRecord fullElement() {
     ZkElementRecord e;
     int32_t n = 1;
-    forEachField(e, [&n](const char* name, auto& field) {
+    ForEachField(e, [&n](const char* name, auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (std::is_same_v<F, std::string>)
             field = std::string(name) + "\xE9";
@@ -57,18 +57,18 @@ TEST(RawFormat, DatabaseWithoutScenesIsVersionRecordZeroAndOneEmptyScene) {
     const ZkApplicationRecord app;
     const RecordTable<ZkSceneRecord> scenes(1);
     Bytes expected;
-    expected.i32(3).i32(2).i32(1);
-    expected.emptyTexts(4).i32(0).emptyTexts(5).i32(0).emptyPairs();
-    expected.i32(0);
-    expected.emptyTexts(4).i32(0).emptyList().emptyList().emptyList().emptyTexts(2);
-    expected.i32(0).i32(0).i32(0).i32(0).emptyTexts(3).emptyPairs();
-    EXPECT_EQ(encodeApplicationRaw({3, 2, 1}, app, scenes), expected.b);
+    expected.I32(3).I32(2).I32(1);
+    expected.emptyTexts(4).I32(0).emptyTexts(5).I32(0).emptyPairs();
+    expected.I32(0);
+    expected.emptyTexts(4).I32(0).emptyList().emptyList().emptyList().emptyTexts(2);
+    expected.I32(0).I32(0).I32(0).I32(0).emptyTexts(3).emptyPairs();
+    EXPECT_EQ(EncodeApplicationRaw({3, 2, 1}, app, scenes), expected.b);
 }
 
 TEST(RawFormat, ElementWithoutShortcutsStoresOneEmptyColumn) {
     RecordTable<ZkElementRecord> elements(2);
     elements[1].buttonname = "A";
-    const auto bytes = encodeElementRaw({1, 0, 0}, elements, RecordTable<ZkBitmapRecord>(1));
+    const auto bytes = EncodeElementRaw({1, 0, 0}, elements, RecordTable<ZkBitmapRecord>(1));
     ASSERT_TRUE(bytes);
     // Version, N = 1, record 0 ... The SHORTCUT of record 1 follows its
     // FunctionValue: find it behind the 29th field by decoding the prefix.
@@ -78,7 +78,7 @@ TEST(RawFormat, ElementWithoutShortcutsStoresOneEmptyColumn) {
     LibraryVersion v{};
     RecordTable<ZkElementRecord> e;
     RecordTable<ZkBitmapRecord> b;
-    ASSERT_TRUE(decodeElementRaw(*bytes, v, e, b));
+    ASSERT_TRUE(DecodeElementRaw(*bytes, v, e, b));
     EXPECT_EQ(e[1].SHORTCUT.count(), 0);
     EXPECT_EQ(e[1].SHORTCUT.raw().size(), 1u);
 }
@@ -103,14 +103,14 @@ TEST(RawFormat, RoundTripKeepsEveryField) {
     LibraryVersion v{};
     ZkApplicationRecord app2;
     RecordTable<ZkSceneRecord> scenes2;
-    ASSERT_TRUE(decodeApplicationRaw(*encodeApplicationRaw({1, 2, 3}, app, scenes), v, app2, scenes2));
+    ASSERT_TRUE(DecodeApplicationRaw(*EncodeApplicationRaw({1, 2, 3}, app, scenes), v, app2, scenes2));
     EXPECT_EQ(v, (LibraryVersion{1, 2, 3}));
     EXPECT_EQ(app2, app);
     EXPECT_EQ(scenes2, scenes);
 
     RecordTable<ZkElementRecord> elements2;
     RecordTable<ZkBitmapRecord> bitmaps2;
-    ASSERT_TRUE(decodeElementRaw(*encodeElementRaw({1, 2, 3}, elements, bitmaps), v, elements2, bitmaps2));
+    ASSERT_TRUE(DecodeElementRaw(*EncodeElementRaw({1, 2, 3}, elements, bitmaps), v, elements2, bitmaps2));
     EXPECT_EQ(elements2, elements);
     EXPECT_EQ(bitmaps2, bitmaps);
 }
@@ -118,7 +118,7 @@ TEST(RawFormat, RoundTripKeepsEveryField) {
 TEST(RawFormat, TextTooLongForItsCountIsNotWritten) {
     RecordTable<ZkBitmapRecord> bitmaps(2);
     bitmaps[1].text = std::string(65536, 'x');
-    EXPECT_FALSE(encodeElementRaw({1, 0, 0}, RecordTable<ZkElementRecord>(1), bitmaps));
+    EXPECT_FALSE(EncodeElementRaw({1, 0, 0}, RecordTable<ZkElementRecord>(1), bitmaps));
 }
 
 // Every proper prefix and a file with bytes added are refused, and a refused
@@ -127,20 +127,20 @@ TEST(RawFormat, TruncatedOrPaddedFilesAreRefused) {
     RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement()};
     RecordTable<ZkBitmapRecord> bitmaps(2);
     bitmaps[1].name = "B";
-    const std::string bytes = *encodeElementRaw({1, 0, 0}, elements, bitmaps);
+    const std::string bytes = *EncodeElementRaw({1, 0, 0}, elements, bitmaps);
     LibraryVersion v{9, 9, 9};
     RecordTable<ZkElementRecord> e(5);
     RecordTable<ZkBitmapRecord> b(7);
     for (std::size_t len = 0; len < bytes.size(); ++len)
-        ASSERT_FALSE(decodeElementRaw(std::string_view(bytes).substr(0, len), v, e, b)) << len;
-    EXPECT_FALSE(decodeElementRaw(bytes + '\0', v, e, b));
+        ASSERT_FALSE(DecodeElementRaw(std::string_view(bytes).substr(0, len), v, e, b)) << len;
+    EXPECT_FALSE(DecodeElementRaw(bytes + '\0', v, e, b));
     EXPECT_EQ(v, (LibraryVersion{9, 9, 9}));
     EXPECT_EQ(e.size(), 5u);
     EXPECT_EQ(b.size(), 7u);
 }
 
 TEST(RawFormat, ImpossibleCountsAndBoundsAreRefused) {
-    const std::string good = *encodeApplicationRaw({1, 0, 0}, ZkApplicationRecord{}, RecordTable<ZkSceneRecord>(1));
+    const std::string good = *EncodeApplicationRaw({1, 0, 0}, ZkApplicationRecord{}, RecordTable<ZkSceneRecord>(1));
     // Offsets inside the empty database of the first test: the application's
     // SPECIAL starts at 12 + 9 * 2 + 2 * 4 = 38.
     constexpr std::size_t kSpecial = 38;
@@ -164,12 +164,12 @@ TEST(RawFormat, ImpossibleCountsAndBoundsAreRefused) {
         LibraryVersion v{};
         ZkApplicationRecord a;
         RecordTable<ZkSceneRecord> s;
-        EXPECT_FALSE(decodeApplicationRaw(bad, v, a, s)) << c.label;
+        EXPECT_FALSE(DecodeApplicationRaw(bad, v, a, s)) << c.label;
     }
     LibraryVersion v{};
     ZkApplicationRecord a;
     RecordTable<ZkSceneRecord> s;
-    EXPECT_TRUE(decodeApplicationRaw(good, v, a, s));
+    EXPECT_TRUE(DecodeApplicationRaw(good, v, a, s));
 }
 
 // Golden cache files of a tiny skin: any change of the layout shows here.
@@ -184,9 +184,9 @@ TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
     bool only = false;
     EXPECT_EQ(db.ReadDataBase((tmp.path() / "tiny").string(), "tiny.ini", false, 1280, only), "TINY");
     EXPECT_TRUE(messages.empty());
-    ASSERT_TRUE(db.lastLoad().cacheWritten);
-    const std::string app = readFile(db.cacheFolder() / "t1280.raw");
-    const std::string elements = readFile(db.cacheFolder() / "te.raw");
+    ASSERT_TRUE(db.LastLoad().cacheWritten);
+    const std::string app = readFile(db.CacheFolder() / "t1280.raw");
+    const std::string elements = readFile(db.CacheFolder() / "te.raw");
     if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
         writeFile(dataDir() / "golden" / "tiny-application.raw", app);
         writeFile(dataDir() / "golden" / "tiny-elements.raw", elements);
@@ -207,7 +207,7 @@ TEST(RawFormat, RecordLayouts) {
     };
     auto count = [](auto record) {
         Count c;
-        forEachField(record, [&c](const char* name, const auto& field) {
+        ForEachField(record, [&c](const char* name, const auto& field) {
             using F = std::decay_t<decltype(field)>;
             if constexpr (std::is_same_v<F, std::string>)
                 ++c.texts;
@@ -249,7 +249,7 @@ namespace kv::skin::test {
 TEST(RawFormat, RandomDamageNeverCrashes) {
     RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
     RecordTable<ZkBitmapRecord> bitmaps(3);
-    const std::string good = *encodeElementRaw({1, 0, 0}, elements, bitmaps);
+    const std::string good = *EncodeElementRaw({1, 0, 0}, elements, bitmaps);
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;  // fixed sequence: the same damage every run
@@ -265,7 +265,7 @@ TEST(RawFormat, RandomDamageNeverCrashes) {
         LibraryVersion v{};
         RecordTable<ZkElementRecord> e;
         RecordTable<ZkBitmapRecord> b;
-        refused += decodeElementRaw(bad, v, e, b) ? 0 : 1;
+        refused += DecodeElementRaw(bad, v, e, b) ? 0 : 1;
     }
     EXPECT_GT(refused, kTrials / 2);
 }

@@ -22,7 +22,7 @@ TEST(SkinPaths, LookupIgnoresCaseAndAcceptsBothSeparators) {
         {"C:\\windows\\x.ini", nullptr},
     };
     for (const auto& c : cases) {
-        const auto p = resolveInside(tmp.path(), c.relative);
+        const auto p = ResolveInside(tmp.path(), c.relative);
         if (!c.expected) {
             EXPECT_FALSE(p) << c.relative;
             continue;
@@ -31,16 +31,16 @@ TEST(SkinPaths, LookupIgnoresCaseAndAcceptsBothSeparators) {
         const fs::path want = std::string(c.expected).empty() ? tmp.path() : tmp.path() / c.expected;
         EXPECT_EQ(*p, want) << c.relative;
     }
-    EXPECT_TRUE(isFile(*resolveInside(tmp.path(), "PICS\\GRAFIKI\\KUVO.bmp")));
-    EXPECT_FALSE(isFile(*resolveInside(tmp.path(), "pics")));
+    EXPECT_TRUE(IsFile(*ResolveInside(tmp.path(), "PICS\\GRAFIKI\\KUVO.bmp")));
+    EXPECT_FALSE(IsFile(*ResolveInside(tmp.path(), "pics")));
 }
 
 TEST(SkinPaths, WindowsTextNamesFilesInUtf8) {
     TempDir tmp;
     writeFile(tmp.path() / "caf\xC3\xA9.xml", "x");
-    const auto p = resolveInside(tmp.path(), "caf\xE9.xml");
+    const auto p = ResolveInside(tmp.path(), "caf\xE9.xml");
     ASSERT_TRUE(p);
-    EXPECT_TRUE(isFile(*p));
+    EXPECT_TRUE(IsFile(*p));
 }
 
 TEST(SkinPaths, UserFoldersFollowXdg) {
@@ -93,14 +93,14 @@ TEST(SkinPaths, SymbolicLinksCannotLeaveTheRoot) {
         {"", true},
     };
     for (const auto& c : cases) {
-        const auto p = resolveInside(root, c.relative);
+        const auto p = ResolveInside(root, c.relative);
         EXPECT_EQ(p.has_value(), c.allowed) << c.relative;
     }
     // A root that is itself reached through a link is no reason to refuse.
     fs::create_directory_symlink(root, tmp.path() / "rootlink");
-    EXPECT_TRUE(resolveInside(tmp.path() / "rootlink", "inside\\scene.xml"));
-    EXPECT_TRUE(resolveInside(tmp.path() / "rootlink" / "", "inside\\scene.xml"));
-    EXPECT_FALSE(resolveInside(tmp.path() / "rootlink", "scenelink.xml"));
+    EXPECT_TRUE(ResolveInside(tmp.path() / "rootlink", "inside\\scene.xml"));
+    EXPECT_TRUE(ResolveInside(tmp.path() / "rootlink" / "", "inside\\scene.xml"));
+    EXPECT_FALSE(ResolveInside(tmp.path() / "rootlink", "scenelink.xml"));
 }
 
 }  // namespace kv::skin::test

@@ -23,7 +23,7 @@ TEST(TextRules, NumberRuleRoundsHalvesToEven) {
         {"2147483648", {}},  {"-2147483648", INT32_MIN},
         {"-2147483649", {}}, {"99999999999999999999", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseSkinNumber(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(ParseSkinNumber(c.text), c.value) << c.text;
 }
 
 // (v x f + 18) \ 40, truncating toward zero, through CalcCoordinate.
@@ -37,8 +37,8 @@ TEST(TextRules, CoordinateScaling) {
     };
     ZkDataBaseMaster db;
     for (const auto& c : cases) EXPECT_EQ(db.CalcCoordinate(c.value, c.width), c.result) << c.value << "@" << c.width;
-    EXPECT_EQ(scaleCoordinate(INT32_MAX, 40), std::nullopt);
-    EXPECT_EQ(scaleCoordinate(100, 32), 80);
+    EXPECT_EQ(ScaleCoordinate(INT32_MAX, 40), std::nullopt);
+    EXPECT_EQ(ScaleCoordinate(100, 32), 80);
 }
 
 TEST(TextRules, Colours) {
@@ -47,23 +47,23 @@ TEST(TextRules, Colours) {
         const char* out;
     } cases[] = {{"&HFFFFE1", "&HFFFFE1"}, {"0x00FF00", "&H00FF00"}, {"&H5", "&H000005"},       {"0x5", "&H000005"},
                  {"", "&H000000"},         {"FFFFE1", "&HFFFFE1"},   {"&h1234567", "&H1234567"}};
-    for (const auto& c : cases) EXPECT_EQ(rgbHexen(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(RgbHexen(c.in), c.out) << c.in;
 }
 
 TEST(TextRules, BackslashPaths) {
-    EXPECT_EQ(addPaths("C:\\a", "\\b.xml"), "C:\\a\\b.xml");
-    EXPECT_EQ(addPaths("a\\", "b"), "a\\b");
-    EXPECT_EQ(addPaths("", "b"), "\\b");
-    EXPECT_EQ(normalizePath("pics"), "pics\\");
-    EXPECT_EQ(normalizePath("a\\b\\..\\c"), "a\\c\\");
-    EXPECT_EQ(normalizePath("a\\b\\..\\..\\c\\"), "\\c\\");
-    EXPECT_EQ(insertGraphicsFolder("a\\b.bmp", "grafike\\"), "a\\grafike\\b.bmp");
-    EXPECT_EQ(insertGraphicsFolder("b.bmp", "grafike\\"), "grafike\\b.bmp");
-    EXPECT_EQ(leadingBackslashUnlessTrailing("x.txt"), "\\x.txt");
-    EXPECT_EQ(leadingBackslashUnlessTrailing("dir\\"), "dir\\");
-    EXPECT_EQ(leadingBackslashUnlessTrailing(""), "\\");
-    EXPECT_EQ(findLast("a\\B\\c", "b"), 3);
-    EXPECT_EQ(findLast("abc", "x"), 0);
+    EXPECT_EQ(AddPaths("C:\\a", "\\b.xml"), "C:\\a\\b.xml");
+    EXPECT_EQ(AddPaths("a\\", "b"), "a\\b");
+    EXPECT_EQ(AddPaths("", "b"), "\\b");
+    EXPECT_EQ(NormalizePath("pics"), "pics\\");
+    EXPECT_EQ(NormalizePath("a\\b\\..\\c"), "a\\c\\");
+    EXPECT_EQ(NormalizePath("a\\b\\..\\..\\c\\"), "\\c\\");
+    EXPECT_EQ(InsertGraphicsFolder("a\\b.bmp", "grafike\\"), "a\\grafike\\b.bmp");
+    EXPECT_EQ(InsertGraphicsFolder("b.bmp", "grafike\\"), "grafike\\b.bmp");
+    EXPECT_EQ(LeadingBackslashUnlessTrailing("x.txt"), "\\x.txt");
+    EXPECT_EQ(LeadingBackslashUnlessTrailing("dir\\"), "dir\\");
+    EXPECT_EQ(LeadingBackslashUnlessTrailing(""), "\\");
+    EXPECT_EQ(FindLast("a\\B\\c", "b"), 3);
+    EXPECT_EQ(FindLast("abc", "x"), 0);
 }
 
 TEST(TextRules, NamesCompareWithoutCaseAndTheFirstWins) {
@@ -74,7 +74,7 @@ TEST(TextRules, NamesCompareWithoutCaseAndTheFirstWins) {
     EXPECT_TRUE(c.add("\xC9t\xE9", 3));  // Windows-1252 letters fold too
     EXPECT_EQ(c.find("\xE9T\xC9"), 3);
     EXPECT_FALSE(c.find("other"));
-    EXPECT_TRUE(containsNoCase("DEFAULT/BUTTON", "default"));
+    EXPECT_TRUE(ContainsNoCase("DEFAULT/BUTTON", "default"));
 }
 
 }  // namespace kv::skin

@@ -31,7 +31,7 @@ TEST(Transfer, ButtonCopiesMembersShortcutsSpecialsAndResolvesTheQuickTip) {
     auto texts = std::make_shared<Texts>();
     db->SetTextMaster(texts);
     ZkTransferbutton b;
-    db->GetButton(b, indexOf(db->elementNames(), "MA_PLAY"));
+    db->GetButton(b, indexOf(db->ElementNames(), "MA_PLAY"));
     EXPECT_EQ(b.buttonname, "MA_PLAY");
     EXPECT_EQ(b.QuickTip, "Play");
     EXPECT_EQ(b.QuicktipWait, 250);
@@ -49,14 +49,14 @@ TEST(Transfer, ButtonCopiesMembersShortcutsSpecialsAndResolvesTheQuickTip) {
 
     // A key the table lacks arrives as the key itself.
     ZkTransferbutton ok;
-    db->GetButton(ok, indexOf(db->elementNames(), "DB_OK"));
+    db->GetButton(ok, indexOf(db->ElementNames(), "DB_OK"));
     EXPECT_EQ(ok.QuickTip, "T_QT_OK");
     EXPECT_EQ(ok.GetShortcutNumber(), 0);
     EXPECT_EQ(ok.GetSpecialNumber(), 0);
     EXPECT_EQ(texts->asked, (std::vector<std::string>{"T_QT_PLAY", "T_QT_OK"}));
 
     // Filled twice, a transfer object holds the entries of both fills.
-    db->GetButton(b, indexOf(db->elementNames(), "MA_PLAY"));
+    db->GetButton(b, indexOf(db->ElementNames(), "MA_PLAY"));
     EXPECT_EQ(b.GetShortcutNumber(), 6);
 
     db->UnloadAll();
@@ -87,12 +87,12 @@ TEST(Transfer, BitmapAndApplication) {
     ZkTransferBitmap b;
     b.memTop = 77;
     b.text = "unchanged without a text table";
-    db->GetBitmap(b, indexOf(db->bitmapNames(), "MA_PLAY_A"));
+    db->GetBitmap(b, indexOf(db->BitmapNames(), "MA_PLAY_A"));
     EXPECT_EQ(b.memTop, 77);
     EXPECT_EQ(b.text, "unchanged without a text table");
     EXPECT_EQ(b.Color, "&HFF0000");
     db->SetTextMaster(std::make_shared<Texts>());
-    db->GetBitmap(b, indexOf(db->bitmapNames(), "MA_PLAY_A"));
+    db->GetBitmap(b, indexOf(db->BitmapNames(), "MA_PLAY_A"));
     EXPECT_EQ(b.text, "Caption");
 
     ZkTransferApplication a;

@@ -11,7 +11,7 @@ struct MiniSkin {
 
     explicit MiniSkin(const std::string& app) {
         writeFile(tmp.path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
-        for (const ResolutionLevel& level : resolutionLevels())
+        for (const ResolutionLevel& level : ResolutionLevels())
             writeFile(tmp.path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
     }
     void scene(const std::string& name, const std::string& xml) { writeFile(tmp.path() / name, xml); }
@@ -104,7 +104,7 @@ TEST(XmlRules, SceneNodes) {
     s.scene("a.xml", "<A><BITMAP><B1/></BITMAP></A>");
     const auto db = s.load(1024);
     ASSERT_EQ(db->GetSceneNumber(), 3);
-    EXPECT_EQ(db->sceneNames().find("MAIN"), 1);
+    EXPECT_EQ(db->SceneNames().find("MAIN"), 1);
     const auto& twin = db->scenes()[2];
     EXPECT_EQ(twin.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "A", "", "C"}));
     const auto& nopath = db->scenes()[3];

@@ -51,7 +51,7 @@ struct Bitmap : ElementsFixture {
     void clear(uint32_t c = 0x123456) {
         const auto v = picture();
         for (int32_t y = 0; y < v.height; ++y)
-            for (int32_t x = 0; x < v.width; ++x) v.setPixel(x, y, 0xFF000000 | c);
+            for (int32_t x = 0; x < v.width; ++x) v.SetPixel(x, y, 0xFF000000 | c);
     }
 };
 
@@ -246,7 +246,7 @@ TEST(MaskRuns, RowsBecomeRunsOfOpaquePixelsEndingWithAnEmptyOneAfterTransparency
         gfx2d::Surface s(5, 1, gfx2d::PixelFormat::Bgra32);
         for (int32_t x = 0; x < 5; ++x) {
             const uint32_t bgr = row.pixels[size_t(x)];
-            s.view().setPixel(x, 0, 0xFF000000 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16));
+            s.view().SetPixel(x, 0, 0xFF000000 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16));
         }
         EXPECT_EQ(scanMaskRuns(s.view(), T), row.runs);
     }
@@ -319,7 +319,7 @@ TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
     clear(0xFF00FF);  // transparent everywhere (0x00BBGGRR 0xFF00FF is magenta too)
     const auto v = picture();
     for (int32_t y = 10; y < 20; ++y)
-        for (int32_t x = 30; x < 50; ++x) v.setPixel(x, y, 0xFF102030);
+        for (int32_t x = 30; x < 50; ++x) v.SetPixel(x, y, 0xFF102030);
     ZkBitmap bmp;
     const std::string maskpath = (scratch / "cache" / "b.msk").string();
     bmp.Stanzen(canvas(), 0xFF00FF, false, maskpath);
@@ -329,7 +329,7 @@ TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
     EXPECT_FALSE(layer->covers(scene, 29, 10));
     ASSERT_TRUE(bmp.region());
     // The written file gives the same shape back.
-    layer->clearShape(scene);
+    layer->ClearShape(scene);
     ZkBitmap again;
     EXPECT_TRUE(again.UseMaskStanzen(canvas(), maskpath, true));
     EXPECT_EQ(layer->shape(scene)->count(), 200);

@@ -20,7 +20,7 @@ struct RecordingServices : ElementServices {
     window::ManualClock& clock;
     std::vector<std::string> log;
     explicit RecordingServices(window::ManualClock& c) : clock(c) {}
-    uint32_t now() override { return clock.nowMs(); }
+    uint32_t now() override { return clock.NowMs(); }
     void command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t index) override {
         log.push_back("command " + name + " " + value + " " + element + " " + std::to_string(index));
@@ -52,7 +52,7 @@ struct ButtonFixture : ElementsFixture {
     void SetUp() override {
         ElementsFixture::SetUp();
         sceneWindow = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->setRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 200, 100});
+        layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 200, 100});
         sceneWindow->SetVisible(true);
         sceneWindow->mvarSceneName = "MAIN";
         const std::pair<const char*, uint32_t> pics[] = {

@@ -165,7 +165,7 @@ TEST_F(ButtonFixture, APushButtonStampsItsPushAndJoinsThePushCollection) {
     auto b = make(record("BUTTON push on"));
     ASSERT_TRUE(click(*b));
     EXPECT_EQ(b->BStatus, kActive);
-    EXPECT_EQ(b->PushStartTime, int32_t(clock.nowMs()));
+    EXPECT_EQ(b->PushStartTime, int32_t(clock.NowMs()));
     EXPECT_NE(std::ranges::find(services.log, "push " + std::to_string(b->GetDBIndex())), services.log.end());
 }
 

@@ -35,7 +35,7 @@ TEST_F(Fade, TheRolloverBlendsBackOver500msWithByteExactEndPictures) {
     auto b = rollover();
     b->Paint();
     EXPECT_EQ(sceneAt(20, 20), kRed);
-    const uint32_t t0 = clock.nowMs();
+    const uint32_t t0 = clock.NowMs();
     b->StartFade();
     EXPECT_EQ(b->BStatus, kPassiveRollover);
     EXPECT_EQ(sceneAt(20, 20), kBlue);
@@ -72,7 +72,7 @@ TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) 
     b->StartFade();
     clock.advance(400);
     EXPECT_TRUE(b->DoFadeControl(20, 20));
-    EXPECT_EQ(b->BFadestarttime, int32_t(clock.nowMs())) << "restamped while the pointer is on the button";
+    EXPECT_EQ(b->BFadestarttime, int32_t(clock.NowMs())) << "restamped while the pointer is on the button";
     int32_t active = kActive;
     b->SetElementState(active, true);
     b->StartFade();
@@ -148,7 +148,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
     ZkTransferbutton r = record("BUTTON animated rollover on off");
     r.Phases = 4;
     auto b = make(r);
-    const uint32_t t0 = clock.nowMs();
+    const uint32_t t0 = clock.NowMs();
     b->StartAnim();
     EXPECT_EQ(b->BStatus, kPassiveRollover);
     struct Step {
@@ -171,7 +171,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
     EXPECT_EQ(sceneAt(20, 20), phaseColour[3]);
     EXPECT_TRUE(b->AnimationActive);
     // The engine moves it into the fade collection and stamps the time.
-    const uint32_t tb = clock.nowMs();
+    const uint32_t tb = clock.NowMs();
     b->BFadestarttime = int32_t(tb);
     const Step backward[] = {{0, false, true, 4}, {120, false, true, 3}, {240, false, true, 1}, {241, false, false, 1}};
     for (const Step& s : backward) {
@@ -184,7 +184,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
 
     // Leaving within the dead time ends at once, without a backward run.
     b->AnimationActive = false;
-    const uint32_t t1 = clock.nowMs();
+    const uint32_t t1 = clock.NowMs();
     b->StartAnim();
     clock.set(t1 + 50);
     EXPECT_FALSE(b->DoAnimControl(0, 0));
@@ -239,10 +239,10 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     EXPECT_TRUE(layer->covers(box, 20, 5));
     EXPECT_EQ(rgbAt(layer->surface(box), 30, 5), kRed);
     // The first paint places, parents and shows the box.
-    EXPECT_FALSE(layer->isVisible(box));
+    EXPECT_FALSE(layer->IsVisible(box));
     b->Paint();
     EXPECT_TRUE(b->ShapeBoxAttached());
-    EXPECT_TRUE(layer->isVisible(box));
+    EXPECT_TRUE(layer->IsVisible(box));
     EXPECT_EQ(layer->rect(box), (gfx2d::Rect{10, 10, 50, 30}));
     EXPECT_TRUE(sceneWindow->ChildHwnds.has(std::to_string(box)));
     // Clicks come only through the box's own routing, and only on the shape.
@@ -255,7 +255,7 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     b->ignoreFindWindowCheck = true;
     EXPECT_TRUE(b->MausMoveCheck(x, y));
     b->UnloadAll();
-    EXPECT_FALSE(layer->isVisible(box));
+    EXPECT_FALSE(layer->IsVisible(box));
 }
 
 TEST_F(Shaped, HostileOrStaleMaskFilesAreRebuiltFromTheTransparency) {

@@ -74,7 +74,7 @@ struct GroupFixture : SkinTablesFixture {
         host.calls.clear();
         // Fake buttons for the button keywords, the keyword table for the rest.
         engine = makeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
-            if (containsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
+            if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
             const ElementKind* kind = FindElementKind(r.Buttonsubtyp);
             return kind ? MakeElement(*kind) : MakeBareButton();
         });

@@ -12,7 +12,7 @@ namespace {
 struct DropScene : ZkSceneWindow {
     using ZkSceneWindow::ZkSceneWindow;
     std::vector<std::string> drops;
-    void onDrop(const window::DropEvent& e) override {
+    void OnDrop(const window::DropEvent& e) override {
         drops.push_back(e.files.empty() ? "" : e.files[0]);
         drops.push_back(std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
     }
@@ -24,7 +24,7 @@ struct ImageFixture : ButtonFixture {
     void SetUp() override {
         ButtonFixture::SetUp();
         dropScene = std::make_unique<DropScene>(*layer, 15, 15);
-        layer->setRect(dropScene->hwnd(), gfx2d::Rect{0, 0, 200, 100});
+        layer->SetRect(dropScene->hwnd(), gfx2d::Rect{0, 0, 200, 100});
         dropScene->SetVisible(true);
     }
     void TearDown() override {
@@ -106,25 +106,25 @@ TEST_F(ImageFixture, BackgroundColourFromTheRecord) {
 TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
     auto i = makeImage(image());
     const window::WindowId f = i->HostForm()->hwnd();
-    EXPECT_FALSE(layer->isVisible(f));
+    EXPECT_FALSE(layer->IsVisible(f));
     i->Paint();
-    EXPECT_TRUE(layer->isVisible(f));
+    EXPECT_TRUE(layer->IsVisible(f));
     EXPECT_EQ(layer->parent(f), dropScene->hwnd());
-    EXPECT_EQ(layer->rect(f), gfx2d::Rect::fromSize(10, 10, 40, 20));
+    EXPECT_EQ(layer->rect(f), gfx2d::Rect::FromSize(10, 10, 40, 20));
     // The picture takes the mouse: it reaches neither the element nor the scene.
-    EXPECT_EQ(layer->windowAt(layer->clientToScreen(dropScene->hwnd(), {20, 20})), f);
+    EXPECT_EQ(layer->WindowAt(layer->ClientToScreen(dropScene->hwnd(), {20, 20})), f);
     int32_t x = 20, y = 20, button = 1, shift = 0;
     EXPECT_FALSE(i->MausDownCheck(x, y, button, shift));
 
     auto hidden = makeImage(image({}, "Invisible"));
     hidden->Paint();
-    EXPECT_FALSE(layer->isVisible(hidden->HostForm()->hwnd()));
+    EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->hwnd()));
     hidden->SetElementVisible(true);
     EXPECT_EQ(hidden->BStatus, kPassive);
-    EXPECT_TRUE(layer->isVisible(hidden->HostForm()->hwnd()));
+    EXPECT_TRUE(layer->IsVisible(hidden->HostForm()->hwnd()));
     hidden->SetElementVisible(false);
     EXPECT_EQ(hidden->BStatus, kInvisible);
-    EXPECT_FALSE(layer->isVisible(hidden->HostForm()->hwnd()));
+    EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->hwnd()));
 }
 
 TEST_F(ImageFixture, PicturesStretchAndAnUnreadableFileKeepsTheOldOne) {
@@ -154,7 +154,7 @@ TEST_F(ImageFixture, CommandsAndDrops) {
     window::DropEvent e;
     e.files = {"/tmp/loop.wav"};
     e.x = 3, e.y = 4;
-    i->HostForm()->onDrop(e);
+    i->HostForm()->OnDrop(e);
     EXPECT_EQ(dropScene->drops, (std::vector<std::string>{"/tmp/loop.wav", "13,14"}));
     // Without an interface the element's drop command goes nowhere and does not crash.
     std::vector<ZkValue> values(6);

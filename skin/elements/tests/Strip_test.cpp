@@ -69,7 +69,7 @@ TEST_F(StripFixture, SwitchOnPlaysTheFramesAtTheirRateAndEndsActive) {
     auto s = makeStrip(strip());
     s->Paint();
     EXPECT_EQ(shown(), frameColour(1));
-    const uint32_t t0 = clock.nowMs();
+    const uint32_t t0 = clock.NowMs();
     ASSERT_TRUE(press(*s));
     // The command goes out when the animation starts, the state still the old one.
     EXPECT_EQ(services.log, (std::vector<std::string>{"command Play 1 MA_LED 7"}));
@@ -101,7 +101,7 @@ TEST_F(StripFixture, SwitchOffPlaysBackwardToThePassiveFrame) {
     auto s = makeStrip(r);
     s->Paint();
     EXPECT_EQ(shown(), frameColour(10));
-    const uint32_t t0 = clock.nowMs();
+    const uint32_t t0 = clock.NowMs();
     ASSERT_TRUE(press(*s));
     EXPECT_EQ(services.log.size(), 1u);
     const std::pair<uint32_t, int32_t> steps[] = {{0, 10}, {41, 10}, {42, 9}, {416, 1}};
@@ -123,7 +123,7 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
         auto s = makeStrip(strip());
         s->SetFramesPerSecond(5);
         EXPECT_DOUBLE_EQ(s->Duration(), 2000.0);
-        const uint32_t t0 = clock.nowMs();
+        const uint32_t t0 = clock.NowMs();
         s->PushMe();
         clock.set(t0 + 190);
         pass(*s);
@@ -139,7 +139,7 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
     {  // a second click 100 ms in starts over at frame 1 and sends again
         services.log.clear();
         auto s = makeStrip(strip());
-        const uint32_t t0 = clock.nowMs();
+        const uint32_t t0 = clock.NowMs();
         press(*s);
         clock.set(t0 + 100);
         pass(*s);

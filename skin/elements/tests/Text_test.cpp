@@ -209,7 +209,7 @@ TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
         ZkText t = text(r);
         t.Paint(canvas(), Rect(0, 0, 50, 20));
         EXPECT_EQ(canvasFontOf(canvas()).pixels, pixels) << points;
-        EXPECT_EQ(window::FontLibrary::pixelSize(fake.specs.back().pointSize), pixels) << points;
+        EXPECT_EQ(window::FontLibrary::PixelSize(fake.specs.back().pointSize), pixels) << points;
     }
     ZkTransferBitmap r = captionRecord("x");
     r.Size = 0;

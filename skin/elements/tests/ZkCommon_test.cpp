@@ -83,7 +83,7 @@ struct HitButton : FakeButton {
 
 TEST_F(CommonTest, APressOverThePlaceHolderGoesOnToTheButtonBelow) {
     engine = makeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
-        if (containsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
+        if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
         return MakeElement(*FindElementKind(r.Buttonsubtyp));
     });
     addScene("MAIN");

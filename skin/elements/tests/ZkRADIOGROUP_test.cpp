@@ -150,7 +150,7 @@ TEST_F(RadioGroupTest, TheStepSequenceIsInertWithoutAStepLength) {
     build();
     ZkRADIOGROUP& rg = group<ZkRADIOGROUP>(g);
     take();
-    EXPECT_EQ(rg.StartMe(0), int32_t(clock.nowMs()));
+    EXPECT_EQ(rg.StartMe(0), int32_t(clock.NowMs()));
     clock.advance(1000);
     rg.PlayMe();
     EXPECT_TRUE(take().empty());

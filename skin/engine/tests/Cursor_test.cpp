@@ -29,16 +29,16 @@ ZkValue run(ZkAppMaster2& e, const std::string& name) {
 
 TEST_F(EngineFixture, TheCursorCommandsSwitchTheLayersCursorForEveryWindow) {
     run(*engine, "UB_NullMaus");
-    EXPECT_TRUE(allTransparent(backend->cursorPicture()));
+    EXPECT_TRUE(allTransparent(backend->CursorPicture()));
     run(*engine, "UB_MausZeiger");
     EXPECT_EQ(backend->cursor(), window::CursorKind::Arrow);
     run(*engine, "UB_MausHand");
     run(*engine, "UB_MausHand");
-    EXPECT_FALSE(allTransparent(backend->cursorPicture()));
-    EXPECT_EQ(backend->cursorHotSpot().x, 6);
-    EXPECT_EQ(backend->cursorHotSpot().y, 0);
+    EXPECT_FALSE(allTransparent(backend->CursorPicture()));
+    EXPECT_EQ(backend->CursorHotSpot().x, 6);
+    EXPECT_EQ(backend->CursorHotSpot().y, 0);
     // The fingertip is drawn: the hot spot's pixel is black and opaque.
-    EXPECT_EQ(backend->cursorPicture().view().pixel(6, 0), 0xFF000000u);
+    EXPECT_EQ(backend->CursorPicture().view().pixel(6, 0), 0xFF000000u);
     run(*engine, "UB_MausUhr");
     EXPECT_EQ(backend->cursor(), window::CursorKind::Wait);
     // The shape stays the application's after the engine unloads.

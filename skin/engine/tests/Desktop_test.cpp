@@ -124,7 +124,7 @@ struct DesktopFixture : ::testing::Test {
         const WindowId id = engine->GetSceneWindowHwnd(scene);
         const auto s = layer->surface(id);
         for (int32_t yy = 0; yy < s.height; ++yy)
-            for (int32_t xx = 0; xx < s.width; ++xx) s.setPixel(xx, yy, 0xFF000000u | colour);
+            for (int32_t xx = 0; xx < s.width; ++xx) s.SetPixel(xx, yy, 0xFF000000u | colour);
         layer->invalidate(id);
     }
     bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
@@ -134,14 +134,14 @@ struct DesktopFixture : ::testing::Test {
     unsigned long xWindow(WindowId id) {
         void* d = nullptr;
         unsigned long w = 0;
-        return backend->x11Handles(id, d, w) ? w : 0;
+        return backend->X11Handles(id, d, w) ? w : 0;
     }
     // The main scene red with the free dialog green above it, on the screen.
     void showMainAndDialog() {
         engine->SetScene(kMain, {kDialog});
         paint(kMain, kRed);
         paint(kDialog, kGreen);
-        const auto d = layer->screenRect(engine->GetSceneWindowHwnd(kDialog));
+        const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
         ASSERT_TRUE(until([&] {
             return x->pixel(d.left + d.width() / 2, d.top + d.height() / 2) == kGreen && x->pixel(250, 550) == kRed;
         })) << std::hex
@@ -167,11 +167,11 @@ TEST_F(DesktopFixture, ClicksOnTheMainSceneArriveWhileAnAlwaysOnTopSceneIsShownA
     x->click(260, 560);
     ASSERT_TRUE(until([&] { return mouseDowns() == 2; })) << mouseDowns();
     EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(kMain));
-    EXPECT_TRUE(until([&] { return x->activeWindow() == background; }));
+    EXPECT_TRUE(until([&] { return x->ActiveWindow() == background; }));
     // The focus does not bounce back to the free scene afterwards.
-    EXPECT_FALSE(until([&] { return x->activeWindow() != background; }, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(until([&] { return x->ActiveWindow() != background; }, std::chrono::milliseconds(300)));
     // ...which stays above the main window all the while.
-    const auto d = layer->screenRect(engine->GetSceneWindowHwnd(kDialog));
+    const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
     EXPECT_EQ(x->pixel(d.left + d.width() / 2, d.top + d.height() / 2), kGreen);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
     ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
     showMainAndDialog();
     // The dialog's diamond leaves its corners to the main scene below.
-    const auto d = layer->screenRect(engine->GetSceneWindowHwnd(kDialog));
+    const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
     EXPECT_EQ(x->pixel(d.left + 2, d.top + 2), kRed);
     EXPECT_EQ(x->pixel(d.right - 3, d.bottom - 3), kRed);
     // A click there goes to the main scene too.
@@ -235,7 +235,7 @@ TEST_F(DesktopFixture, AKeyPressReachesTheShortcutOfTheSceneClickedLast) {
     engine->SetScene(kMain, {kChild});
     paint(kMain, kRed);
     paint(kChild, kGreen);
-    const auto c = layer->screenRect(engine->GetSceneWindowHwnd(kChild));
+    const auto c = layer->ScreenRect(engine->GetSceneWindowHwnd(kChild));
     ASSERT_TRUE(until([&] { return x->pixel(c.left + 50, c.top + 50) == kGreen; }));
     x->click(c.left + 50, c.top + 50);
     ASSERT_TRUE(until([&] { return layer->focus() == engine->GetSceneWindowHwnd(kChild); }));
@@ -256,5 +256,5 @@ TEST_F(DesktopFixture, ANonAsciiTitleReadsBackFromTheWindowManager) {
     std::string shown, plain;
     EXPECT_TRUE(until([&] { return (shown = x->title(background)) == expected; })) << shown;
     // Also in the title property that older window managers read.
-    EXPECT_TRUE(until([&] { return (plain = x->plainTitle(background)) == expected; })) << plain;
+    EXPECT_TRUE(until([&] { return (plain = x->PlainTitle(background)) == expected; })) << plain;
 }

@@ -307,7 +307,7 @@ TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
         SCOPED_TRACE(s);
         const bool shown = s == 1 || s == 3 || s == 12;
         EXPECT_EQ(engine->SceneStates[size_t(s)].visible, shown);
-        EXPECT_EQ(layer->isShown(engine->SceneWindows[size_t(s)]->hwnd()), shown);
+        EXPECT_EQ(layer->IsShown(engine->SceneWindows[size_t(s)]->hwnd()), shown);
     }
     EXPECT_EQ(engine->SceneStates[3].parentIndex, 1);
     EXPECT_EQ(engine->SceneStates[12].parentIndex, 3);
@@ -316,15 +316,15 @@ TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
     EXPECT_EQ(layer->parent(engine->SceneWindows[3]->hwnd()), engine->SceneWindows[1]->hwnd());
     // Switching to another scene set hides the first one.
     engine->SetScene(2, {});
-    for (int32_t s : {1, 3, 12}) EXPECT_FALSE(layer->isShown(engine->SceneWindows[size_t(s)]->hwnd())) << s;
-    EXPECT_TRUE(layer->isShown(engine->SceneWindows[2]->hwnd()));
+    for (int32_t s : {1, 3, 12}) EXPECT_FALSE(layer->IsShown(engine->SceneWindows[size_t(s)]->hwnd())) << s;
+    EXPECT_TRUE(layer->IsShown(engine->SceneWindows[2]->hwnd()));
 }
 
 TEST_F(StateApiTest, PopUpSliderMembersReachTheElementAndTheDragList) {
     const int32_t s = addElement("S", "popupscroller");
     build();
     take();
-    backend->mouseMove({30, 40});
+    backend->MouseMove({30, 40});
     EXPECT_EQ(engine->PopupScroller_Popup(s), 0);
     EXPECT_TRUE(engine->scrollControlColl.has(s));
     EXPECT_EQ(engine->PopupScroller_Popup(s), 0);  // still one entry

@@ -37,12 +37,12 @@ struct FocusFixture : EngineFixture {
         layer->pump();
     }
     kv::gfx2d::Point centreOf(int32_t scene) {
-        const auto r = layer->screenRect(engine->GetSceneWindowHwnd(scene));
+        const auto r = layer->ScreenRect(engine->GetSceneWindowHwnd(scene));
         return {r.left + r.width() / 2, r.top + r.height() / 2};
     }
     void press(int32_t key, int32_t character = 0) {
-        backend->keyPress(key, character);
-        backend->keyRelease(key);
+        backend->KeyPress(key, character);
+        backend->KeyRelease(key);
         layer->pump();
     }
 };
@@ -70,12 +70,12 @@ TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
     };
     for (const auto& c : cases) {
         const auto at = centreOf(c.clickScene);
-        backend->mouseDown(at, kButtonLeft);
-        backend->mouseUp(at, kButtonLeft);
+        backend->MouseDown(at, kButtonLeft);
+        backend->MouseUp(at, kButtonLeft);
         layer->pump();
         EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(c.clickScene)) << c.clickScene;
         // The window system gives the clicked real window the keyboard.
-        backend->focusTopLevel(layer->topLevelOf(layer->focus()));
+        backend->FocusTopLevel(layer->TopLevelOf(layer->focus()));
         fired.clear();
         host.calls.clear();
         press(c.key, c.character);
@@ -98,7 +98,7 @@ TEST_F(FocusFixture, AModalSceneTakesTheFocusWhenShown) {
     // Made modal while hidden: when it is shown.
     engine->Scene_ResetSceneModal();
     engine->SetScene(kMain, {});
-    layer->setFocus(kv::window::kNoWindow);
+    layer->SetFocus(kv::window::kNoWindow);
     engine->Scene_SetSceneModal(kChild);
     EXPECT_EQ(layer->focus(), kv::window::kNoWindow);
     engine->SetScene(kMain, {kChild});
@@ -108,18 +108,18 @@ TEST_F(FocusFixture, AModalSceneTakesTheFocusWhenShown) {
 TEST_F(EngineFixture, TheSkinsCursorShapesReachTheWindowLayer) {
     ZkCursor cursor;
     cursor.MausHand();
-    ASSERT_EQ(backend->cursorPicture().width(), CursorPicture::kSize);
-    const CursorPicture& hand = handCursorPicture();
-    EXPECT_EQ(backend->cursorHotSpot(), (kv::gfx2d::Point{hand.hotX, hand.hotY}));
+    ASSERT_EQ(backend->CursorPicture().width(), CursorPicture::kSize);
+    const CursorPicture& hand = HandCursorPicture();
+    EXPECT_EQ(backend->CursorHotSpot(), (kv::gfx2d::Point{hand.hotX, hand.hotY}));
     int32_t opaque = 0;
     for (int32_t y = 0; y < CursorPicture::kSize; ++y)
         for (int32_t x = 0; x < CursorPicture::kSize; ++x)
-            if (backend->cursorPicture().view().pixel(x, y) >> 24) ++opaque;
+            if (backend->CursorPicture().view().pixel(x, y) >> 24) ++opaque;
     EXPECT_GT(opaque, 20);
     cursor.NullMaus();
     for (int32_t y = 0; y < CursorPicture::kSize; ++y)
         for (int32_t x = 0; x < CursorPicture::kSize; ++x)
-            ASSERT_EQ(backend->cursorPicture().view().pixel(x, y) >> 24, 0u);
+            ASSERT_EQ(backend->CursorPicture().view().pixel(x, y) >> 24, 0u);
     cursor.MausUhr();
     EXPECT_EQ(backend->cursor(), kv::window::CursorKind::Wait);
     cursor.MausZeiger();

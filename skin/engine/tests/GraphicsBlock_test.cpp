@@ -180,7 +180,7 @@ TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
 
     // The loose picture is gone: the block still has it.
     for (const auto& f : fs::recursive_directory_iterator(skin))
-        if (equalsNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
+        if (EqualsNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
     auto second = start();
     EXPECT_TRUE(second->BlockFilePresent);
     ASSERT_EQ(second->SourceMaster()->sourceCount(), 1);

@@ -74,11 +74,11 @@ TEST_F(EngineFixture, KeysLockQuicktipsWhileDownAndRestartTheirDelay) {
     clock.advance(1000);
     engine->KeyDown(65, 0);
     EXPECT_TRUE(engine->quicktipLock);
-    EXPECT_EQ(engine->lastInputTime, clock.nowMs());
+    EXPECT_EQ(engine->lastInputTime, clock.NowMs());
     clock.advance(300);
     engine->KeyUp(65, 0);
     EXPECT_FALSE(engine->quicktipLock);
-    EXPECT_EQ(engine->lastInputTime, clock.nowMs());
+    EXPECT_EQ(engine->lastInputTime, clock.NowMs());
 }
 
 TEST_F(EngineFixture, InterfaceShortcutsGoToTheirSceneWindow) {

@@ -17,12 +17,12 @@ struct Routing : RunTimeTest {
 };
 
 TEST_F(Routing, PressGoesToLastThenSecondThenFirstAndFirstAddedWithinAList) {
-    const gfx2d::Rect r = gfx2d::Rect::fromSize(10, 10, 50, 20);
+    const gfx2d::Rect r = gfx2d::Rect::FromSize(10, 10, 50, 20);
     build->element(main, "F1", "BUTTON", r, "first");
     build->element(main, "S1", "BUTTON", r, "second");
     build->element(main, "L1", "BUTTON", r, "last");
     build->element(main, "L2", "BUTTON", r, "last");
-    build->element(main, "IMG", "IMAGE", gfx2d::Rect::fromSize(0, 0, 400, 300), "last");
+    build->element(main, "IMG", "IMAGE", gfx2d::Rect::FromSize(0, 0, 400, 300), "last");
     press(20, 20);
     EXPECT_EQ(log.lines, std::vector<std::string>{"L1:Down 20,20"});
     release(20, 20);
@@ -65,7 +65,7 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
         {"BUTTON", "", ""},
         {"COMBOBOX", "", ""},
     };
-    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype);
         log.lines.clear();
@@ -93,8 +93,8 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
 }
 
 TEST_F(Routing, ASecondSliderReleasesTheFirstAndATurntableHearsTheReleaseTwice) {
-    RecordingElement& a = build->element(main, "A", "scrollerpopup", gfx2d::Rect::fromSize(10, 10, 50, 20));
-    build->element(main, "T", "TURNTABLE", gfx2d::Rect::fromSize(100, 10, 50, 50));
+    RecordingElement& a = build->element(main, "A", "scrollerpopup", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->element(main, "T", "TURNTABLE", gfx2d::Rect::FromSize(100, 10, 50, 50));
     a.PopUpScroller = true;
     press(20, 20);
     log.lines.clear();
@@ -107,10 +107,10 @@ TEST_F(Routing, ASecondSliderReleasesTheFirstAndATurntableHearsTheReleaseTwice) 
 }
 
 TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
-    build->element(main, "P", "BUTTON push", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "P", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const auto& [age, released] : {std::pair{100u, false}, std::pair{250u, false}, std::pair{300u, true}}) {
         SCOPED_TRACE(age);
-        el(1).PushStartTime = static_cast<int32_t>(clock.nowMs());
+        el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
         engine->pushColl.add(1);
         clock.advance(age);
         release(0, 0);
@@ -120,13 +120,13 @@ TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
 }
 
 TEST_F(Routing, APressOnALockedSurfaceAsksNoElement) {
-    build->element(main, "B", "BUTTON HOLD", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "B", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->surfaceLocked = true;
     clock.advance(77);
     press(20, 20);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(engine->quicktipLock);
-    EXPECT_EQ(engine->lastInputTime, clock.nowMs());
+    EXPECT_EQ(engine->lastInputTime, clock.NowMs());
     EXPECT_FALSE(engine->mouseIsDown);
     EXPECT_TRUE(engine->holdColl.empty());
     release(20, 20);
@@ -151,7 +151,7 @@ TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
         {"scrollerpopup", false, false, false, true},      // not asked, counts as hit
         {"COMBOBOX", true, true, false, false},            // ignored
     };
-    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype + (c.answer ? " answers" : " refuses"));
         log.lines.clear();
@@ -165,14 +165,14 @@ TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
         EXPECT_TRUE(engine->mouseIsDown);
         // A held HOLD button repeats its command only when it started.
         engine->MainLoop();
-        EXPECT_EQ(log.has("host:Befehl E_CMD 1 E 1"), c.started && containsNoCase(c.subtype, "HOLD"));
+        EXPECT_EQ(log.has("host:Befehl E_CMD 1 E 1"), c.started && ContainsNoCase(c.subtype, "HOLD"));
         engine->ElementMausUp(1, 0, 15, 15, "main", main, 1);
         EXPECT_FALSE(engine->mouseIsDown);
     }
 }
 
 TEST_F(Routing, ElementWindowReleaseReachesTheHostOnlyWhenTheSceneSendsMouseEvents) {
-    build->element(main, "E", "BUTTON", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "E", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->ElementMausUp(1, 0, 15, 16, "main", main, 1);
     EXPECT_FALSE(log.has("host:MausUp 1 15,16 main"));
     engine->SceneWindows[size_t(main)]->SendMausEvents = true;
@@ -181,8 +181,8 @@ TEST_F(Routing, ElementWindowReleaseReachesTheHostOnlyWhenTheSceneSendsMouseEven
 }
 
 TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
-    RecordingElement& f = build->element(main, "F", "BUTTON rollover", gfx2d::Rect::fromSize(10, 10, 50, 20));
-    build->element(main, "A", "BUTTON rollover animated", gfx2d::Rect::fromSize(100, 10, 50, 20));
+    RecordingElement& f = build->element(main, "F", "BUTTON rollover", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->element(main, "A", "BUTTON rollover animated", gfx2d::Rect::FromSize(100, 10, 50, 20));
     f.QuickTip = "tip";
     engine->MausMove(0, 0, 20, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 1);
@@ -213,7 +213,7 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
 }
 
 TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
-    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 20));
     s.MousewheelEvents = true;
     press(20, 20);
     release(20, 20);

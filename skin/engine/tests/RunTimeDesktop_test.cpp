@@ -37,7 +37,7 @@ struct SkinElement : ZkElement {
         iface = c.interfaceobject;
         index = c.elementindex;
         ActiveElement = true;
-        MousewheelEvents = containsNoCase(BSubTyp, "scroller");
+        MousewheelEvents = ContainsNoCase(BSubTyp, "scroller");
     }
     void SetLeinwand(ZkSceneWindow* w) override { canvas = w; }
     bool inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
@@ -117,9 +117,9 @@ TEST(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
             return XDesktop::until([&] { return find(log, line) < log.size(); }, pass);
         };
         ZkSceneWindow& main = *engine.SceneWindows[1];
-        ASSERT_TRUE(XDesktop::until([&] { return layer.isShown(main.hwnd()); }, pass));
-        const kv::window::Rect r = layer.screenRect(main.hwnd());
-        const auto at = [&](int32_t sx, int32_t sy) { x.moveTo(r.left + sx, r.top + sy); };
+        ASSERT_TRUE(XDesktop::until([&] { return layer.IsShown(main.hwnd()); }, pass));
+        const kv::window::Rect r = layer.ScreenRect(main.hwnd());
+        const auto at = [&](int32_t sx, int32_t sy) { x.MoveTo(r.left + sx, r.top + sy); };
 
         at(80, 60);  // over RT_PLAY
         ASSERT_TRUE(until("over RT_PLAY"));

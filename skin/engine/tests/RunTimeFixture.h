@@ -103,7 +103,7 @@ struct RecordingElement : ZkElement {
     void List_SetListFocus() override { add("ListFocus"); }
     ZkValue UniversalObjectBefehl(const std::string& name, std::vector<ZkValue>&) override {
         add("Befehl " + name);
-        if (equalsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.remove(index);
+        if (EqualsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.remove(index);
         return {};
     }
 };
@@ -146,7 +146,7 @@ public:
         w->SetApplicationMaster(&engine_);
         w->SetInterface(engine_.InterfaceObject());
         w->SetIndex(name, i);
-        layer_.setRect(w->hwnd(), rect);
+        layer_.SetRect(w->hwnd(), rect);
         w->SetVisible(true);
         w->UpdateRect();
         engine_.SceneWindows.push_back(std::move(w));
@@ -231,7 +231,7 @@ struct RunTimeTest : ::testing::Test {
         engine->SetComObject(&host);
         engine->InterfaceObject()->SetComObject(&host);
         build = std::make_unique<RunTimeBuilder>(*engine, *layer, &log);
-        main = build->scene("main", gfx2d::Rect::fromSize(100, 100, 400, 300));
+        main = build->scene("main", gfx2d::Rect::FromSize(100, 100, 400, 300));
     }
     void TearDown() override { engine.reset(); }
     RecordingElement& el(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }

@@ -19,7 +19,7 @@ using window::kButtonLeft;
 struct RunTime : RunTimeTest {
     // Puts the cursor at a screen point without delivering the move.
     void cursorAt(int32_t x, int32_t y) {
-        backend->mouseMove({x, y});
+        backend->MouseMove({x, y});
         layer->pump();
     }
 };
@@ -35,13 +35,13 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         {false, true, true, true, false, false},
         {true, true, false, false, false, false},
     };
-    build->element(main, "SLIDER", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 10));
-    build->element(main, "FADER", "BUTTON rollover", gfx2d::Rect::fromSize(100, 10, 50, 10));
-    build->element(main, "ANIM", "BUTTON rollover animated", gfx2d::Rect::fromSize(200, 10, 50, 10));
-    build->element(main, "MATRIX", "DRUMMATRIX", gfx2d::Rect::fromSize(10, 100, 50, 50));
-    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::fromSize(100, 100, 50, 50));
-    build->element(main, "STRIP", "STRIP", gfx2d::Rect::fromSize(200, 100, 50, 50));
-    build->element(main, "TURN", "TURNTABLE", gfx2d::Rect::fromSize(300, 100, 50, 50));
+    build->element(main, "SLIDER", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 10));
+    build->element(main, "FADER", "BUTTON rollover", gfx2d::Rect::FromSize(100, 10, 50, 10));
+    build->element(main, "ANIM", "BUTTON rollover animated", gfx2d::Rect::FromSize(200, 10, 50, 10));
+    build->element(main, "MATRIX", "DRUMMATRIX", gfx2d::Rect::FromSize(10, 100, 50, 50));
+    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 100, 50, 50));
+    build->element(main, "STRIP", "STRIP", gfx2d::Rect::FromSize(200, 100, 50, 50));
+    build->element(main, "TURN", "TURNTABLE", gfx2d::Rect::FromSize(300, 100, 50, 50));
     int step = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(step);
@@ -59,7 +59,7 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         for (auto i : {2, 3, 6, 7}) {
             el(i).fadeSteps = el(i).animSteps = el(i).onSteps = el(i).playSteps = 5;
         }
-        backend->mouseDown({300 + step * 7, 400}, kButtonLeft);  // held, not delivered
+        backend->MouseDown({300 + step * 7, 400}, kButtonLeft);  // held, not delivered
         ++step;
         const uint64_t before = engine->cursorPasses;
         engine->MainLoop();
@@ -74,7 +74,7 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         EXPECT_TRUE(log.has("TURN:PlayControl"));
         // The matrix is painted at the cursor the last unlocked pass read.
         EXPECT_TRUE(log.has("MATRIX:Matrix " + std::to_string(engine->cursorX - 100) + ",300"));
-        backend->mouseUp({0, 0}, kButtonLeft);
+        backend->MouseUp({0, 0}, kButtonLeft);
         layer->pump();
         engine->scrollControlColl.clear();
         engine->FadingElements.clear();
@@ -85,7 +85,7 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
 }
 
 TEST_F(RunTime, CursorThatDoesNotMoveCausesNoSearch) {
-    build->element(main, "B", "BUTTON", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "B", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
     cursorAt(130, 120);
     engine->MainLoop();
     EXPECT_EQ(engine->cursorPasses, 1u);
@@ -108,30 +108,30 @@ TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
         bool released;
     };
     const Case cases[] = {{250, false, false}, {251, false, true}, {251, true, false}, {4000, false, true}};
-    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
         log.lines.clear();
         el(1).BStatus = kActive;
-        el(1).PushStartTime = static_cast<int32_t>(clock.nowMs());
+        el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
         engine->pushColl.add(1);
         clock.advance(c.elapsed);
-        if (c.leftDown) backend->mouseDown({0, 0}, kButtonLeft);
+        if (c.leftDown) backend->MouseDown({0, 0}, kButtonLeft);
         engine->MainLoop();
         EXPECT_EQ(engine->pushColl.has(1), !c.released);
         EXPECT_EQ(log.has("PUSH:State 0"), c.released);
         // Silent: the host hears nothing.
         EXPECT_FALSE(log.has("host:Befehl PUSH_CMD 1 PUSH 1"));
-        if (c.leftDown) backend->mouseUp({0, 0}, kButtonLeft);
+        if (c.leftDown) backend->MouseUp({0, 0}, kButtonLeft);
         layer->pump();
         engine->pushColl.clear();
     }
 }
 
 TEST_F(RunTime, PushedButtonAcrossTheClockWrap) {
-    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     clock.set(0xFFFFFF00u);
-    el(1).PushStartTime = static_cast<int32_t>(clock.nowMs());
+    el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
     engine->pushColl.add(1);
     clock.advance(0x100 + 10);  // 266 ms later, past zero
     engine->MainLoop();
@@ -169,9 +169,9 @@ TEST_F(RunTime, MousePositionLockFiresOnceOnePixelPastItsBorder) {
 }
 
 TEST_F(RunTime, OlderOpenListsCloseOnceAndTheNewestStays) {
-    auto& a = build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::fromSize(10, 10, 50, 20));
-    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::fromSize(10, 40, 50, 20));
-    build->element(main, "LIST_C", "COMBOBOX", gfx2d::Rect::fromSize(10, 70, 50, 20));
+    auto& a = build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
+    build->element(main, "LIST_C", "COMBOBOX", gfx2d::Rect::FromSize(10, 70, 50, 20));
     a.closesItself = false;  // a list that stays behind must not hang the pass
     for (int32_t i : {1, 2, 3}) engine->openListColl.add(i);
     engine->MainLoop();
@@ -184,8 +184,8 @@ TEST_F(RunTime, OlderOpenListsCloseOnceAndTheNewestStays) {
 }
 
 TEST_F(RunTime, HidingAllScenesClosesEveryOpenListOnce) {
-    build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::fromSize(10, 10, 50, 20));
-    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::fromSize(10, 40, 50, 20));
+    build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
     engine->openListColl.add(1);
     engine->openListColl.add(2);
     engine->HideAllScenes();
@@ -196,16 +196,16 @@ TEST_F(RunTime, HidingAllScenesClosesEveryOpenListOnce) {
 
 TEST_F(RunTime, PendingDialogIsTakenOnlyOnceItsWindowExists) {
     engine->Background().SetVisible(true);
-    const window::WindowId other = layer->create(window::kNoWindow, gfx2d::Rect::fromSize(0, 0, 50, 50), "other");
+    const window::WindowId other = layer->create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 50, 50), "other");
     layer->show(other, true);
-    layer->setFocus(other);
+    layer->SetFocus(other);
     engine->InterfaceObject()->findDialogName = "Open sample";
     engine->MainLoop();
     EXPECT_EQ(layer->focus(), other);
     EXPECT_EQ(engine->InterfaceObject()->findDialogName, "Open sample");
 
-    const window::WindowId dlg = layer->create(window::kNoWindow, gfx2d::Rect::fromSize(300, 200, 80, 60), "dlg");
-    layer->setTitle(dlg, "Open sample");
+    const window::WindowId dlg = layer->create(window::kNoWindow, gfx2d::Rect::FromSize(300, 200, 80, 60), "dlg");
+    layer->SetTitle(dlg, "Open sample");
     layer->show(dlg, true);
     engine->MainLoop();
     EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
@@ -214,7 +214,7 @@ TEST_F(RunTime, PendingDialogIsTakenOnlyOnceItsWindowExists) {
 }
 
 TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
-    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::fromSize(10, 10, 50, 20));
+    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->holdColl.add(1);
     struct Stopper : HostLog {
         ZkAppMaster2* engine = nullptr;
@@ -227,45 +227,45 @@ TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
     stopper.engine = engine.get();
     engine->SetComObject(&stopper);
     engine->NoSleep = false;
-    const uint32_t t0 = clock.nowMs();
+    const uint32_t t0 = clock.NowMs();
     EXPECT_EQ(engine->StartMainLoop(), 0);
     EXPECT_EQ(stopper.calls, 3);
     // Two milliseconds a pass and one between passes.
-    EXPECT_EQ(clock.nowMs() - t0, 3u * 2 + 3u * 1);
+    EXPECT_EQ(clock.NowMs() - t0, 3u * 2 + 3u * 1);
 }
 
 TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     // A free scene moves with the cursor, keeping the grab point.
-    const int32_t free = build->scene("free", gfx2d::Rect::fromSize(600, 100, 100, 80));
+    const int32_t free = build->scene("free", gfx2d::Rect::FromSize(600, 100, 100, 80));
     ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
     f.Free = true;
     engine->dragSceneColl.add(free);
     engine->dragGrabX = 10;
     engine->dragGrabY = 5;
-    backend->mouseDown({610, 105}, kButtonLeft);
-    backend->mouseMove({650, 300});
+    backend->MouseDown({610, 105}, kButtonLeft);
+    backend->MouseMove({650, 300});
     engine->MainLoop();
-    EXPECT_EQ(layer->screenRect(f.hwnd()), gfx2d::Rect::fromSize(640, 295, 100, 80));
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(640, 295, 100, 80));
     EXPECT_EQ(f.GetMyLeft(), 640);
 
     // The left button went up where the engine never heard of it: the next
     // pass that sees the cursor move ends the drag and focuses the window.
     engine->mouseIsDown = true;
-    backend->mouseUp({650, 300}, kButtonLeft);
-    backend->mouseMove({660, 310});
+    backend->MouseUp({650, 300}, kButtonLeft);
+    backend->MouseMove({660, 310});
     engine->MainLoop();
     EXPECT_TRUE(engine->dragSceneColl.empty());
     EXPECT_FALSE(engine->mouseIsDown);
     EXPECT_EQ(layer->focus(), f.hwnd());
-    EXPECT_EQ(layer->screenRect(f.hwnd()).left, 640);
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()).left, 640);
 }
 
 TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
-    const int32_t free = build->scene("free", gfx2d::Rect::fromSize(600, 100, 200, 80));
+    const int32_t free = build->scene("free", gfx2d::Rect::FromSize(600, 100, 200, 80));
     ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
     f.Free = true;
     const int32_t i = static_cast<int32_t>(engine->Elements.size());
-    build->element(free, "MOVER", "WINDOWMOVER", gfx2d::Rect::fromSize(0, 0, 200, 28));
+    build->element(free, "MOVER", "WINDOWMOVER", gfx2d::Rect::FromSize(0, 0, 200, 28));
     // The recording stand-in gives way to the real grip.
     ZkTransferbutton r;
     r.buttonname = "MOVER";
@@ -281,14 +281,14 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     engine->Elements[size_t(i)] = std::move(mover);
     engine->BuildActiveElementLists();
 
-    backend->mouseDown({630, 112}, kButtonLeft);  // grab (30, 12)
+    backend->MouseDown({630, 112}, kButtonLeft);  // grab (30, 12)
     layer->pump();
     EXPECT_TRUE(engine->dragSceneColl.has(free));
-    backend->mouseMove({500, 300});
+    backend->MouseMove({500, 300});
     layer->pump();
     engine->MainLoop();
-    EXPECT_EQ(layer->screenRect(f.hwnd()), gfx2d::Rect::fromSize(470, 288, 200, 80));
-    backend->mouseUp({500, 300}, kButtonLeft);
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(470, 288, 200, 80));
+    backend->MouseUp({500, 300}, kButtonLeft);
     layer->pump();
     engine->MainLoop();
     EXPECT_EQ(engine->Elements[size_t(i)]->BStatus, kPassive);
@@ -298,7 +298,7 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
 TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
     auto adopt = [&](std::unique_ptr<ZkElement> e, ZkTransferbutton& r) {
         const int32_t i = static_cast<int32_t>(engine->Elements.size());
-        build->element(main, r.buttonname, r.Buttonsubtyp, gfx2d::Rect::fromSize(10, 10, 40, 20));
+        build->element(main, r.buttonname, r.Buttonsubtyp, gfx2d::Rect::FromSize(10, 10, 40, 20));
         r.scene = engine->SceneWindows[size_t(main)]->mvarSceneName;
         r.left = 10, r.top = 10, r.width = 40, r.height = 20;
         ZkElementContext c;
@@ -352,10 +352,10 @@ TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
 }
 
 TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
-    const int32_t child = build->scene("child", gfx2d::Rect::fromSize(0, 0, 100, 50));
+    const int32_t child = build->scene("child", gfx2d::Rect::FromSize(0, 0, 100, 50));
     ZkSceneWindow& c = *engine->SceneWindows[size_t(child)];
     const window::WindowId parent = engine->SceneWindows[size_t(main)]->hwnd();
-    layer->setParent(c.hwnd(), parent);
+    layer->SetParent(c.hwnd(), parent);
     c.parent_Hwnd = parent;
     c.freeMoveable = true;
     struct Case {
@@ -369,11 +369,11 @@ TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cursor.x) + "," + std::to_string(k.cursor.y));
         engine->dragSceneColl.add(child);
-        backend->mouseDown({0, 0}, kButtonLeft);
-        backend->mouseMove(k.cursor);
+        backend->MouseDown({0, 0}, kButtonLeft);
+        backend->MouseMove(k.cursor);
         engine->MainLoop();
-        EXPECT_EQ(layer->rect(c.hwnd()), gfx2d::Rect::fromSize(k.place.x, k.place.y, 100, 50));
-        backend->mouseUp({1, 1}, kButtonLeft);
+        EXPECT_EQ(layer->rect(c.hwnd()), gfx2d::Rect::FromSize(k.place.x, k.place.y, 100, 50));
+        backend->MouseUp({1, 1}, kButtonLeft);
         engine->MainLoop();
         layer->pump();
     }
@@ -390,7 +390,7 @@ TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
     ZkAppMaster2 engine(std::move(p));
     engine.UnloadAll();
     engine.UnloadAll();
-    backend->mouseMove({10, 10});
+    backend->MouseMove({10, 10});
     layer.pump();
     EXPECT_FALSE(engine.MainLoop());
     engine.MausDown(1, 0, 5, 5, "main", 1);
@@ -401,8 +401,8 @@ TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
 }
 
 TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
-    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::fromSize(10, 10, 50, 20));
-    build->element(main, "H", "BUTTON HOLD", gfx2d::Rect::fromSize(100, 10, 50, 20));
+    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->element(main, "H", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 10, 50, 20));
     s.MousewheelEvents = true;
     engine->MausDown(1, 0, 20, 20, "main", main);
     engine->holdColl.add(2);

@@ -39,8 +39,8 @@ struct SceneQueries : EngineFixture {
         stop = engine->GetNameIndexCollection().get("MA_STOP");
     }
     void press(int32_t key) {
-        backend->keyPress(key);
-        backend->keyRelease(key);
+        backend->KeyPress(key);
+        backend->KeyRelease(key);
         layer->pump();
     }
 };
@@ -69,7 +69,7 @@ TEST_F(SceneQueries, TheSkinsPlaceAndTheWindowsPlaceAreTwoAnswers) {
     start();
     ZkSceneWindow& child = *engine->GetSceneWindow(kChild);
     // The user moves the child scene: its window is elsewhere, the skin's place stays.
-    layer->setRect(child.hwnd(), kv::gfx2d::Rect::fromSize(70, 80, 200, 100));
+    layer->SetRect(child.hwnd(), kv::gfx2d::Rect::FromSize(70, 80, 200, 100));
     const struct {
         int32_t index;
         int32_t skinLeft, skinTop;      // GetSceneLeft / GetSceneTop, pixels
@@ -92,7 +92,7 @@ TEST_F(SceneQueries, TheSkinsPlaceAndTheWindowsPlaceAreTwoAnswers) {
         EXPECT_EQ(engine->Scene_GetSceneHeight(c.index), c.height);
     }
     // Index 0: the background window where it is, in pixels; it has no scene window.
-    layer->setRect(engine->Background().hWnd(), kv::gfx2d::Rect::fromSize(11, 12, 640, 480));
+    layer->SetRect(engine->Background().hWnd(), kv::gfx2d::Rect::FromSize(11, 12, 640, 480));
     EXPECT_EQ(engine->GetSceneLeft(0), 11);
     EXPECT_EQ(engine->GetSceneTop(0), 12);
     EXPECT_EQ(engine->Scene_GetSceneLeft(0), 0);
@@ -136,12 +136,12 @@ TEST_F(SceneQueries, TheFirstMatchingShortcutTakesTheKeyAndAnyShiftMatchesMinusO
     engine->SetShortcut(kMain, stop, "second", int16_t('P'), 0);
     engine->SetShortcut(kMain, stop, "any", int16_t('Q'), -1);
     engine->SetShortcut(99, stop, "nowhere", int16_t('R'), 0);
-    layer->setFocus(engine->GetSceneWindowHwnd(kMain));
+    layer->SetFocus(engine->GetSceneWindowHwnd(kMain));
     press('P');
-    backend->keyPress(window::vk::kShift);
+    backend->KeyPress(window::vk::kShift);
     press('Q');
     press('P');  // shift held: no target for P with shift
-    backend->keyRelease(window::vk::kShift);
+    backend->KeyRelease(window::vk::kShift);
     layer->pump();
     press('Q');
     EXPECT_EQ(fired, (std::vector<std::string>{"MA_PLAY first 80 0 -1,-1", "MA_STOP any 81 1 -1,-1",
@@ -166,10 +166,10 @@ TEST_F(SceneQueries, OnlyAFreeSceneKeepsItselfInFront) {
     ASSERT_TRUE(dialog.Free);
     EXPECT_EQ(engine->SetAlwaysOnTopState(kDialog, false), 1);
     EXPECT_FALSE(dialog.alwaysOnTop);
-    EXPECT_FALSE(layer->alwaysOnTop(dialog.hwnd()));
+    EXPECT_FALSE(layer->AlwaysOnTop(dialog.hwnd()));
     EXPECT_EQ(engine->SetAlwaysOnTopState(kDialog, true), 1);
     EXPECT_TRUE(dialog.alwaysOnTop);
-    EXPECT_TRUE(layer->alwaysOnTop(dialog.hwnd()));
+    EXPECT_TRUE(layer->AlwaysOnTop(dialog.hwnd()));
     const bool before = child.alwaysOnTop;
     EXPECT_EQ(engine->SetAlwaysOnTopState(kChild, !before), -1);
     EXPECT_EQ(child.alwaysOnTop, before);
@@ -201,25 +201,25 @@ TEST_F(SceneQueries, ElementQueriesReachTheElementAndWrongIndicesAnswerEmpty) {
 
 TEST_F(SceneQueries, PauseSleepsThenLetsWaitingMessagesThrough) {
     start();
-    layer->setFocus(engine->GetSceneWindowHwnd(kMain));
-    const uint32_t t0 = clock.nowMs();
+    layer->SetFocus(engine->GetSceneWindowHwnd(kMain));
+    const uint32_t t0 = clock.NowMs();
     host.calls.clear();
-    backend->keyPress('Z');
+    backend->KeyPress('Z');
     EXPECT_EQ(engine->Pause(), 0);
-    EXPECT_EQ(clock.nowMs() - t0, 20u);
+    EXPECT_EQ(clock.NowMs() - t0, 20u);
     EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 90 0"});
-    backend->keyRelease('Z');
+    backend->KeyRelease('Z');
     EXPECT_EQ(engine->Pause(0), 0);
-    EXPECT_EQ(clock.nowMs() - t0, 20u);
+    EXPECT_EQ(clock.NowMs() - t0, 20u);
     EXPECT_EQ(host.calls.back(), "KeyUp 90 0");
     engine->Pause(35);
-    EXPECT_EQ(clock.nowMs() - t0, 55u);
+    EXPECT_EQ(clock.NowMs() - t0, 55u);
 }
 
 TEST_F(SceneQueries, ElementsAskThroughTheInterfaceObjectByName) {
     start();
     ZkInterface& i = *engine->InterfaceObject();
-    layer->setRect(engine->Background().hWnd(), kv::gfx2d::Rect::fromSize(11, 12, 640, 480));
+    layer->SetRect(engine->Background().hWnd(), kv::gfx2d::Rect::FromSize(11, 12, 640, 480));
     const struct {
         const char* scene;
         int32_t left, top;

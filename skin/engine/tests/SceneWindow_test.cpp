@@ -53,12 +53,12 @@ TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
         host.calls.clear();
         main->ichDarfNichtSenden = c.modal;
         main->SendMausEvents = c.mouseEvents;
-        layer->setFocus(main->hwnd());
-        backend->mouseMove(at(10, 20));
-        backend->mouseDown(at(10, 20), kButtonLeft);
-        backend->mouseUp(at(10, 20), kButtonLeft);
-        backend->keyPress('A');
-        backend->keyRelease('A');
+        layer->SetFocus(main->hwnd());
+        backend->MouseMove(at(10, 20));
+        backend->MouseDown(at(10, 20), kButtonLeft);
+        backend->MouseUp(at(10, 20), kButtonLeft);
+        backend->KeyPress('A');
+        backend->KeyRelease('A');
         layer->pump();
         std::vector<std::string> got;
         for (const auto& s : host.calls)
@@ -83,8 +83,8 @@ TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceW
     const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
     main->SendMausEvents = true;
     // Without targets nothing matches; entry 0 is never matched.
-    layer->setFocus(main->hwnd());
-    backend->keyPress(0);
+    layer->SetFocus(main->hwnd());
+    backend->KeyPress(0);
     layer->pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 0 0"});
     main->AddShortcutTarget(play, "play", vk::kReturn, -1);
@@ -103,23 +103,23 @@ TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceW
     for (const auto& c : cases) {
         host.calls.clear();
         if (c.key) {
-            backend->keyPress(c.code);
-            backend->keyRelease(c.code);
+            backend->KeyPress(c.code);
+            backend->KeyRelease(c.code);
         } else {
-            backend->mouseDown(at(10, 20), c.code);
+            backend->MouseDown(at(10, 20), c.code);
         }
         layer->pump();
         ASSERT_FALSE(host.calls.empty()) << c.expect;
         EXPECT_EQ(host.calls[0], c.expect);
         if (!c.key) {
-            backend->mouseUp(at(10, 20), c.code);
+            backend->MouseUp(at(10, 20), c.code);
             layer->pump();
         }
     }
     // A matched mouse-down reaches neither the engine nor the host; its up still does.
     host.calls.clear();
-    backend->mouseDown(at(10, 20), kButtonRight);
-    backend->mouseUp(at(10, 20), kButtonRight);
+    backend->MouseDown(at(10, 20), kButtonRight);
+    backend->MouseUp(at(10, 20), kButtonRight);
     layer->pump();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"shortcut menu 2 0 10,20", "MausUp 2 10,20 MAIN 1"}));
     // Under the block the switch cannot be changed.
@@ -141,15 +141,15 @@ TEST_F(SceneWindowFixture, UniversalEventsStopAtTheFirstMissingValue) {
 
 TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) {
     auto& bg = engine->Background();
-    layer->setFocus(bg.hWnd());
-    backend->mouseDown({5, 5}, kButtonLeft);
-    backend->mouseUp({5, 5}, kButtonLeft);
-    backend->keyPress('K');
+    layer->SetFocus(bg.hWnd());
+    backend->MouseDown({5, 5}, kButtonLeft);
+    backend->MouseUp({5, 5}, kButtonLeft);
+    backend->KeyPress('K');
     layer->pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 75 0"});
     host.calls.clear();
     bg.ActivateEvents();
-    backend->mouseDown({5, 6}, kButtonLeft);
+    backend->MouseDown({5, 6}, kButtonLeft);
     layer->pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"MausDown 1 5,6 Hintergrund 0"});
     // Only the return to the normal state is an event.
@@ -165,7 +165,7 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
     layer->pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Universal ResizeEvent 1"});
     bg.init(false, 0, 0, -1, 500 * 15);
-    EXPECT_EQ(layer->rect(bg.hWnd()), kv::gfx2d::Rect::fromSize(0, 0, 1024, 500));
+    EXPECT_EQ(layer->rect(bg.hWnd()), kv::gfx2d::Rect::FromSize(0, 0, 1024, 500));
 }
 
 TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsStayAboveThroughStackingHintsNotByRaising) {
@@ -175,22 +175,22 @@ TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsStayAboveThroughStackingHintsNo
     EXPECT_TRUE(native.onTop);
     EXPECT_EQ(native.owner, engine->Background().hWnd());
     layer->raise(engine->Background().hWnd());
-    backend->clearLog();
+    backend->ClearLog();
     // Losing the activation raises nothing: a raise would take the focus back.
     kv::window::RawEvent e;
     e.type = kv::window::RawEvent::Type::Deactivate;
     e.topLevel = dialog.hwnd();
     backend->queue(e);
     layer->pump();
-    EXPECT_EQ(layer->topLevels().back(), dialog.hwnd());
+    EXPECT_EQ(layer->TopLevels().back(), dialog.hwnd());
     EXPECT_TRUE(backend->log().empty());
 }
 
 TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {
     const auto pic = main->Picture();
     ASSERT_EQ(pic.width, 640);
-    pic.setPixel(10, 10, 0xFF123456);
-    main->Refresh(kv::gfx2d::Rect::fromSize(10, 10, 1, 1));
+    pic.SetPixel(10, 10, 0xFF123456);
+    main->Refresh(kv::gfx2d::Rect::FromSize(10, 10, 1, 1));
     layer->render();
     const auto& frame = backend->frame(engine->Background().hWnd()).view();
     EXPECT_EQ(frame.pixel(192 + 10, 144 + 10), 0xFF123456u);
@@ -241,22 +241,22 @@ TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
         const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
         if (c.trigger == Trigger::Key) main->AddShortcutTarget(play, "play", vk::kReturn, -1);
         if (c.trigger == Trigger::ButtonShortcut) main->AddShortcutTarget(play, "menu", kButtonRight, 0);
-        layer->setFocus(main->hwnd());
+        layer->SetFocus(main->hwnd());
         const kv::gfx2d::Point p{192 + 10, 144 + 20};
         switch (c.trigger) {
             case Trigger::Down:
-                backend->mouseDown(p, kButtonLeft);
+                backend->MouseDown(p, kButtonLeft);
                 break;
             case Trigger::Up:
-                backend->mouseDown(p, kButtonLeft);
+                backend->MouseDown(p, kButtonLeft);
                 layer->pump();
-                backend->mouseUp(p, kButtonLeft);
+                backend->MouseUp(p, kButtonLeft);
                 break;
             case Trigger::Key:
-                backend->keyPress(vk::kReturn);
+                backend->KeyPress(vk::kReturn);
                 break;
             case Trigger::ButtonShortcut:
-                backend->mouseDown(p, kButtonRight);
+                backend->MouseDown(p, kButtonRight);
                 break;
         }
         layer->pump();

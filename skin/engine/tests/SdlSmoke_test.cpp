@@ -34,7 +34,7 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         FAIL() << e.what();
     }
     kv::window::SdlBackend* backend = b.get();
-    backend->setCaptureFrames(true);
+    backend->SetCaptureFrames(true);
     {
         kv::window::WindowLayer layer(std::move(b));
         kv::window::FontLibrary fonts;
@@ -50,13 +50,13 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         ASSERT_EQ(
             engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false, 1280),
             ZkAppMaster2::kInitDone);
-        ASSERT_EQ(layer.screenSize(), (kv::window::Size{1024, 768}));
+        ASSERT_EQ(layer.ScreenSize(), (kv::window::Size{1024, 768}));
         // Paint the scenes' pictures: the main scene red, the child green.
         auto paint = [&](int32_t scene, uint32_t colour) {
             const auto id = engine.GetSceneWindowHwnd(scene);
             const auto s = layer.surface(id);
             for (int32_t y = 0; y < s.height; ++y)
-                for (int32_t x = 0; x < s.width; ++x) s.setPixel(x, y, colour);
+                for (int32_t x = 0; x < s.width; ++x) s.SetPixel(x, y, colour);
             layer.invalidate(id);
         };
         engine.SetScene(1, {2});
@@ -66,7 +66,7 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
             layer.pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const kv::gfx2d::Surface* shot = backend->capturedFrame(engine.Background().hWnd());
+        const kv::gfx2d::Surface* shot = backend->CapturedFrame(engine.Background().hWnd());
         ASSERT_NE(shot, nullptr);
         ASSERT_EQ(shot->width(), 1024);
         const auto& v = shot->view();

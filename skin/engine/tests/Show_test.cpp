@@ -42,8 +42,8 @@ TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
     EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kInner)), engine->GetSceneWindowHwnd(kChild));
     // The free dialog stays a top-level window of its own, always on top.
     EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kDialog)), kNoWindow);
-    EXPECT_TRUE(layer->alwaysOnTop(engine->GetSceneWindowHwnd(kDialog)));
-    EXPECT_FALSE(layer->isVisible(engine->GetSceneWindowHwnd(kPool)));
+    EXPECT_TRUE(layer->AlwaysOnTop(engine->GetSceneWindowHwnd(kDialog)));
+    EXPECT_FALSE(layer->IsVisible(engine->GetSceneWindowHwnd(kPool)));
     EXPECT_FALSE(engine->SceneWindows[kPool]->pictureBoxesLoaded());
     EXPECT_TRUE(engine->SceneWindows[kChild]->pictureBoxesLoaded());
 }
@@ -51,15 +51,15 @@ TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
 TEST_F(EngineFixture, OnBlackCentresTheMainSceneOnTheScreen) {
     ASSERT_EQ(initSkin(true), ZkAppMaster2::kInitDone);
     const auto bg = engine->Background().hWnd();
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(0, 0, 1024, 768));
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(0, 0, 1024, 768));
     engine->SetScene(kMain, {});
     // (1024 - 640) / 2 = 192 pixels, 2880 twips; (768 - 480) / 2 = 144, 2160 twips.
     EXPECT_EQ(engine->CenterOffsetX, 2880);
     EXPECT_EQ(engine->CenterOffsetY, 2160);
     EXPECT_EQ(engine->GetCenterX(), 192);
     EXPECT_EQ(engine->GetCenterY(), 144);
-    EXPECT_EQ(layer->screenRect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::fromSize(192, 144, 640, 480));
-    EXPECT_TRUE(layer->isVisible(bg));
+    EXPECT_EQ(layer->ScreenRect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::FromSize(192, 144, 640, 480));
+    EXPECT_TRUE(layer->IsVisible(bg));
     // The cached rectangles follow.
     EXPECT_EQ(engine->SceneWindows[kMain]->GetMyLeft(), 192);
     EXPECT_TRUE(engine->SceneWindows[kMain]->CheckRect(193, 145));
@@ -71,13 +71,13 @@ TEST_F(EngineFixture, OutsideOnBlackTheBackgroundTakesTheCentredMainScenePlace) 
     ASSERT_EQ(initSkin(false, "child"), ZkAppMaster2::kInitDone);
     const auto bg = engine->Background().hWnd();
     // Before the first show the background has the named scene's rectangle.
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(20, 30, 200, 100));
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(20, 30, 200, 100));
     engine->SetScene(kMain, {});
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(192, 144, 640, 480));
-    EXPECT_EQ(layer->rect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::fromSize(0, 0, 640, 480));
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(192, 144, 640, 480));
+    EXPECT_EQ(layer->rect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::FromSize(0, 0, 640, 480));
     // A later, smaller main scene keeps the background's place.
     engine->SetScene(kChild, {});
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::fromSize(192, 144, 200, 100));
+    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(192, 144, 200, 100));
 }
 
 TEST_F(EngineFixture, HidingDetachesEveryScenAndShowingNestsThemAgain) {
@@ -87,23 +87,23 @@ TEST_F(EngineFixture, HidingDetachesEveryScenAndShowingNestsThemAgain) {
     EXPECT_EQ(layer->parent(child), engine->GetSceneWindowHwnd(kMain));
     engine->HideAllScenes();
     EXPECT_EQ(layer->parent(child), kNoWindow);
-    EXPECT_FALSE(layer->isVisible(child));
+    EXPECT_FALSE(layer->IsVisible(child));
     EXPECT_TRUE(engine->VisibleScenes.empty());
     engine->SetScene(kMain, {kChild});
     EXPECT_EQ(layer->parent(child), engine->GetSceneWindowHwnd(kMain));
-    EXPECT_EQ(layer->screenRect(child), kv::gfx2d::Rect::fromSize(192 + 20, 144 + 30, 200, 100));
+    EXPECT_EQ(layer->ScreenRect(child), kv::gfx2d::Rect::FromSize(192 + 20, 144 + 30, 200, 100));
 }
 
 TEST_F(EngineFixture, FreeMoveableScenesKeepTheirPlace) {
     ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kPool});
     const auto pool = engine->GetSceneWindowHwnd(kPool);
-    layer->setRect(pool, kv::gfx2d::Rect::fromSize(77, 66, 200, 100));  // the user dragged it
+    layer->SetRect(pool, kv::gfx2d::Rect::FromSize(77, 66, 200, 100));  // the user dragged it
     engine->SetScene(kMain, {kPool});
-    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::fromSize(77, 66, 200, 100));
+    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::FromSize(77, 66, 200, 100));
     EXPECT_EQ(layer->parent(pool), engine->GetSceneWindowHwnd(kMain));
     engine->Scene_ResetScenePos(kPool);
-    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::fromSize(0, 380, 200, 100));
+    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::FromSize(0, 380, 200, 100));
 }
 
 TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
@@ -121,7 +121,7 @@ TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
         {{5, 5}, 0},
     };
     for (const auto& c : cases) {
-        const auto hit = layer->windowAt(c.p);
+        const auto hit = layer->WindowAt(c.p);
         const auto expect = c.scene == 0 ? engine->Background().hWnd() : engine->GetSceneWindowHwnd(c.scene);
         EXPECT_EQ(hit, expect) << c.p.x << "," << c.p.y << " got " << layer->name(hit);
     }
@@ -214,7 +214,7 @@ TEST_F(EngineFixture, VisibleScenesListTheMainSceneFirstThenAscending) {
     EXPECT_EQ(engine->MainSceneIndex, kChild);
     EXPECT_EQ(engine->SceneStates[kPool].parentIndex, kChild);
     EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kPool)), engine->GetSceneWindowHwnd(kChild));
-    EXPECT_FALSE(layer->isVisible(engine->GetSceneWindowHwnd(kMain)));
+    EXPECT_FALSE(layer->IsVisible(engine->GetSceneWindowHwnd(kMain)));
     EXPECT_TRUE(engine->FirstShowDone);
     EXPECT_FALSE(engine->RelayoutPending);
     // Set by the first show; only a show outside OnBlack mode moves the background and clears it.

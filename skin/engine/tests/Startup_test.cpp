@@ -156,7 +156,7 @@ TEST_F(EngineFixture, ApplyWindowMaskStretchesARegionFileToTheWindow) {
         std::ofstream out(file, std::ios::binary);
         for (int32_t v : {0, 0, 10, 0, 0, 10}) out.write(reinterpret_cast<const char*>(&v), 4);
     }
-    const auto w = layer->create(kv::window::kNoWindow, kv::gfx2d::Rect::fromSize(0, 0, 40, 20), "w");
+    const auto w = layer->create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 40, 20), "w");
     engine->ApplyWindowMask(w, file.string(), 40 * 15, 20 * 15);
     ASSERT_NE(layer->shape(w), nullptr);
     EXPECT_TRUE(layer->covers(w, 1, 1));
@@ -184,7 +184,7 @@ TEST_F(EngineFixture, SceneWindowNumbersBeyondAnyScreenAreHeldInRange) {
     // Both are shown; windows wider than a surface can be get no picture.
     for (int32_t i = 1; i <= 2; ++i) {
         const auto w = engine->SceneWindows[i]->hwnd();
-        EXPECT_TRUE(layer->isVisible(w)) << i;
+        EXPECT_TRUE(layer->IsVisible(w)) << i;
         EXPECT_EQ(layer->surface(w).data, nullptr) << i;
     }
 }
@@ -304,8 +304,8 @@ TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
         databaseNames.add(c.a, 1);
         EXPECT_EQ(engineNames.has(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(databaseNames.contains(c.b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(equalsNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(containsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(EqualsNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same) << c.a << " / " << c.b;
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(EngineFixture, UseRawComesBackFromTheDatabase) {
     ASSERT_EQ(engine->init("Kuvo_AM.ini", "A", skin.string(), "", true, "", false, 1280), ZkAppMaster2::kInitDone);
     EXPECT_TRUE(engine->UseRaw);
     EXPECT_EQ(engine->GetSceneNumber(), scenes);
-    EXPECT_TRUE(engine->DataBase()->lastLoad().applicationFromRaw);
+    EXPECT_TRUE(engine->DataBase()->LastLoad().applicationFromRaw);
 }
 
 // One version number: the engine reports the one the database stamps its

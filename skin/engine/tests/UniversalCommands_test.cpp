@@ -146,7 +146,7 @@ std::vector<Row> rows() {
         {"UB_UniDialog_Gethwnd", with([](T&) { return Values{999}; }), int32_t{0}, nothing(),
          logIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
         {"UB_UniDialog_SetParent", with([](T& t) { return Values{int32_t(t.scene(kChild).hwnd())}; }), one,
-         [](T& t) { t.layer->setParent(t.scene(kChild).hwnd(), window::kNoWindow); },
+         [](T& t) { t.layer->SetParent(t.scene(kChild).hwnd(), window::kNoWindow); },
          [](T& t, const Values&) {
              EXPECT_EQ(t.layer->parent(t.scene(kChild).hwnd()), t.bgHwnd());
              EXPECT_EQ(t.layer->focus(), t.scene(kChild).hwnd());
@@ -155,26 +155,26 @@ std::vector<Row> rows() {
          logIs([](T&) { return std::vector<std::string>{"MA_PLAY FadeButtonOut "}; })},
         {"UB_MausUhr", none(), one, nothing(),
          [](T& t, const Values&) { EXPECT_EQ(t.backend->cursor(), window::CursorKind::Wait); }},
-        {"UB_MausZeiger", none(), one, [](T& t) { t.backend->setCursor(window::CursorKind::Wait); },
+        {"UB_MausZeiger", none(), one, [](T& t) { t.backend->SetCursor(window::CursorKind::Wait); },
          [](T& t, const Values&) { EXPECT_EQ(t.backend->cursor(), window::CursorKind::Arrow); }},
         {"UB_NullMaus", none(), one, nothing(),
          [](T& t, const Values&) {
-             const auto& pic = t.backend->cursorPicture();
+             const auto& pic = t.backend->CursorPicture();
              ASSERT_EQ(pic.width(), 32);
              for (int32_t y = 0; y < 32; ++y)
                  for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(pic.view().pixel(x, y) >> 24, 0u) << x << "," << y;
          }},
         {"UB_MausHand", none(), one, nothing(),
          [](T& t, const Values&) {
-             EXPECT_EQ(t.backend->cursorPicture().width(), 32);
-             EXPECT_EQ(t.backend->cursorHotSpot().x, 6);
-             EXPECT_EQ(t.backend->cursorHotSpot().y, 0);
+             EXPECT_EQ(t.backend->CursorPicture().width(), 32);
+             EXPECT_EQ(t.backend->CursorHotSpot().x, 6);
+             EXPECT_EQ(t.backend->CursorHotSpot().y, 0);
          }},
-        {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->presentCount(); },
-         [](T& t, const Values&) { EXPECT_EQ(t.backend->presentCount(), t.presentsBefore + 1); }},
-        {"UB_SetFocus", none(), one, [](T& t) { t.layer->setFocus(t.scene(kMain).hwnd()); },
+        {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->PresentCount(); },
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->PresentCount(), t.presentsBefore + 1); }},
+        {"UB_SetFocus", none(), one, [](T& t) { t.layer->SetFocus(t.scene(kMain).hwnd()); },
          [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.bgHwnd()); }},
-        {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->setFocus(t.bgHwnd()); },
+        {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->SetFocus(t.bgHwnd()); },
          [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.scene(kMain).hwnd()); }, "scene"},
         {"UB_QuicktipsOn", none(), one, [](T& t) { t.engine->quicktipsOff = t.engine->quicktipLock = true; },
          [](T& t, const Values&) {
@@ -393,7 +393,7 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised);
              const window::WindowId bg = t.engine->Background().hWnd();
              // Only a shown background window goes to the task bar.
-             if (t.engine->layer().isVisible(bg)) {
+             if (t.engine->layer().IsVisible(bg)) {
                  EXPECT_TRUE(t.backend->natives().at(bg).minimised);
              }
          }},

@@ -221,7 +221,7 @@ TEST(ArrangeDoc, EditedAndUndoneSongsMatchTheirGoldens) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         UNIPARAM v = UniInt(0);
         s.arranger->GetParam(kArrangeTestDrawParam, v);
-        return gl.readRgba();
+        return gl.ReadRgba();
     };
     const std::string data = KV_ARRANGE_TEST_DATA;
     const std::string before = s.View();

@@ -479,7 +479,7 @@ TEST(Transitions, ProgressOnTheFrameClock) {
         TransitionRecord r;
         r.duration = c.duration;
         r.delay = c.delay;
-        r.startTick = clock.nowMs() - c.elapsedMs;
+        r.startTick = clock.NowMs() - c.elapsedMs;
         EXPECT_FLOAT_EQ(CTransition::Progress(r), c.progress) << c.duration << " " << c.elapsedMs;
     }
     SetFrameworkClock(nullptr);

@@ -175,7 +175,7 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
 
     area.UpdateVisible(area.viewRect);
     area.Draw();
-    const auto px = gl.readRgba();
+    const auto px = gl.ReadRgba();
     EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/three-tracks.png"));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 

@@ -41,7 +41,7 @@ protected:
 TEST_F(GlTest, ClearsAndReadsBack) {
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const auto px = gl->readRgba();
+    const auto px = gl->ReadRgba();
     ASSERT_EQ(px.size(), size_t(kW) * kH * 4);
     EXPECT_EQ(px[0], 255);
     EXPECT_EQ(px[1], 0);

@@ -147,7 +147,7 @@ TEST_F(SceneTest, BorderFrameStrips) {
     const float widths[4] = {0.1f, 0.1f, 0.9f, 0.9f};
     const float red[3] = {1, 0, 0};
     frame.Draw(widths, red);
-    const auto px = gl->readRgba();
+    const auto px = gl->ReadRgba();
     const auto at = [&](int x, int y) { return px[(size_t(y) * kW + size_t(x)) * 4]; };
     struct Case {
         int x, y;
@@ -307,7 +307,7 @@ TEST_F(SceneTest, SmallSceneMatchesGolden) {
     pane.SetOutline(true, 1, 1, 0, 1);
     pane.DrawSelf();
 
-    const auto px = gl->readRgba();
+    const auto px = gl->ReadRgba();
     EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/small-scene.png"));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

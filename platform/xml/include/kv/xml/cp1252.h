@@ -9,8 +9,8 @@ namespace kv::xml {
 // Code points without a Windows-1252 byte become '?'. U+0080..U+009F map back
 // to the bytes 0x80..0x9F, so text that went through a Latin-1 decoder comes
 // back byte for byte.
-std::string utf8ToCp1252(std::string_view utf8);
-std::string cp1252ToUtf8(std::string_view text);
-bool isValidUtf8(std::string_view bytes);
+std::string Utf8ToCp1252(std::string_view utf8);
+std::string Cp1252ToUtf8(std::string_view text);
+bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace kv::xml

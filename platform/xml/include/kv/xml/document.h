@@ -27,18 +27,18 @@ public:
     Node() = default;
 
     bool valid() const { return node_ != nullptr; }
-    std::string baseName() const;
+    std::string BaseName() const;
     // Exact (case-sensitive) attribute name; nullopt when the attribute is absent.
-    std::optional<std::string> getAttribute(std::string_view name) const;
+    std::optional<std::string> GetAttribute(std::string_view name) const;
     // Attributes in document order.
     std::vector<Attribute> attributes() const;
     // Element children in document order. Comments, processing instructions and
     // text are not returned: no reader gives them a meaning.
-    std::vector<Node> childNodes() const;
-    Node parentNode() const;
+    std::vector<Node> ChildNodes() const;
+    Node ParentNode() const;
     // Descendant elements (not this one) matching tag, in document order; see
-    // Document::elementsByTagName for the tag syntax.
-    std::vector<Node> elementsByTagName(std::string_view tag) const;
+    // Document::ElementsByTagName for the tag syntax.
+    std::vector<Node> ElementsByTagName(std::string_view tag) const;
 
 private:
     friend class Document;
@@ -62,19 +62,19 @@ public:
     // the file cannot be read, is larger than kMaxFileBytes or is not
     // well-formed; error() then says which, in words.
     bool load(const std::filesystem::path& path);
-    bool loadString(std::string_view bytes);
+    bool LoadString(std::string_view bytes);
     // Why the last load failed; empty after a load that succeeded.
     const std::string& error() const { return error_; }
 
     // Takes out every attribute whose name or value, and every element (with
     // what it holds) whose name, is longer than maxChars Windows-1252
     // characters, and says what was taken, one line each, in document order.
-    std::vector<std::string> dropLongTexts(std::size_t maxChars);
+    std::vector<std::string> DropLongTexts(std::size_t maxChars);
 
     // A plain name selects every element of that name; "PARENT/NAME" selects the
     // NAME elements whose parent element is named PARENT. Names match exactly.
-    std::vector<Node> elementsByTagName(std::string_view tag) const;
-    Node documentElement() const;
+    std::vector<Node> ElementsByTagName(std::string_view tag) const;
+    Node DocumentElement() const;
 
 private:
     std::unique_ptr<pugi::xml_document> doc_;

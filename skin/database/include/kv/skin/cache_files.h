@@ -17,21 +17,21 @@ struct Fingerprint {
     int64_t mtimeNs = 0;
     bool operator==(const Fingerprint&) const = default;
 };
-std::optional<Fingerprint> fingerprintOf(const std::filesystem::path& p);
+std::optional<Fingerprint> FingerprintOf(const std::filesystem::path& p);
 
-uint32_t crc32(std::string_view bytes);
-uint64_t fnv1a64(std::string_view bytes);
+uint32_t Crc32(std::string_view bytes);
+uint64_t Fnv1a64(std::string_view bytes);
 
 // nullopt when the file cannot be read or holds more than maxBytes; nothing
 // is allocated for a file beyond the limit.
-std::optional<std::string> readWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
 // Written to a temporary file beside p (p's name, ".tmp" and the process id),
 // flushed to disk and renamed over p; the temporary is removed on failure.
-bool writeFileAtomically(const std::filesystem::path& p, std::string_view bytes);
-// Removes the temporaries writeFileAtomically left in folder when a writer was
+bool WriteFileAtomically(const std::filesystem::path& p, std::string_view bytes);
+// Removes the temporaries WriteFileAtomically left in folder when a writer was
 // killed: those of processes that have ended, and any older than an hour.
 // Another process's temporary that is still being written stays.
-void removeStaleTemporaries(const std::filesystem::path& folder);
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 struct CacheFileEntry {
     std::string fileName;
@@ -49,10 +49,10 @@ struct Stamp {
 };
 
 std::string serialize(const Stamp& s);
-std::optional<Stamp> parseStamp(std::string_view text);
+std::optional<Stamp> ParseStamp(std::string_view text);
 
 // The bytes of the cache file described by entry, when the file in folder is
 // exactly that one (name, size and checksum).
-std::optional<std::string> readVerified(const std::filesystem::path& folder, const CacheFileEntry& entry);
+std::optional<std::string> ReadVerified(const std::filesystem::path& folder, const CacheFileEntry& entry);
 
 }  // namespace kv::skin::cache

@@ -25,9 +25,9 @@ struct CursorPicture {
 };
 
 // A pointing hand, index finger up, hot spot at the fingertip.
-const CursorPicture& handCursorPicture();
+const CursorPicture& HandCursorPicture();
 // All pixels transparent.
-const CursorPicture& nullCursorPicture();
+const CursorPicture& NullCursorPicture();
 
 // What the window layer shows; Custom comes with its picture.
 struct CursorState {
@@ -37,8 +37,8 @@ struct CursorState {
 
 // The application-wide cursor setting that the window layer reads, and an
 // optional listener it installs to apply changes at once.
-CursorState currentCursor();
-void setCursorListener(std::function<void(const CursorState&)> listener);
+CursorState CurrentCursor();
+void SetCursorListener(std::function<void(const CursorState&)> listener);
 
 class ZkCursor {
 public:

@@ -81,10 +81,10 @@ struct ResolutionLevel {
     const char* graphicsFolder;
     int32_t factor;
 };
-const std::array<ResolutionLevel, 6>& resolutionLevels();
+const std::array<ResolutionLevel, 6>& ResolutionLevels();
 // 1..6, or 0 when forceResolution names no level. markerExists(level) says
 // whether that level's marker file is installed.
-int chooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std::function<bool(int)>& markerExists);
+int ChooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std::function<bool(int)>& markerExists);
 
 // How the last ReadDataBase went, for callers that report and for tests.
 struct LoadReport {
@@ -111,9 +111,9 @@ public:
 
     // ---- records
     void SetTextMaster(std::shared_ptr<TextKeyResolver> texts) { texts_ = std::move(texts); }
-    int32_t GetSceneNumber() const { return countOf(scenes_); }
-    int32_t GetButtonNumber() const { return countOf(elements_); }
-    int32_t GetBitmapNumber() const { return countOf(bitmaps_); }
+    int32_t GetSceneNumber() const { return CountOf(scenes_); }
+    int32_t GetButtonNumber() const { return CountOf(elements_); }
+    int32_t GetBitmapNumber() const { return CountOf(bitmaps_); }
     void GetApplication(ZkTransferApplication& out) const;
     void GetScene(ZkTransferScene& out, int32_t index) const;
     void GetButton(ZkTransferbutton& out, int32_t index) const;
@@ -125,29 +125,29 @@ public:
     const RecordTable<ZkSceneRecord>& scenes() const { return scenes_; }
     const RecordTable<ZkElementRecord>& elements() const { return elements_; }
     const RecordTable<ZkBitmapRecord>& bitmaps() const { return bitmaps_; }
-    const RecordTable<ZkElementRecord>& elementTemplates() const { return elementTemplates_; }
-    const RecordTable<ZkBitmapRecord>& bitmapTemplates() const { return bitmapTemplates_; }
-    const NameCollection& sceneNames() const { return sceneNames_; }
-    const NameCollection& elementNames() const { return elementNames_; }
-    const NameCollection& bitmapNames() const { return bitmapNames_; }
-    bool databaseError() const { return errorFlag_; }
-    const std::filesystem::path& databaseFolder() const { return folder_; }
-    const std::filesystem::path& cacheFolder() const { return cacheFolder_; }
-    const LoadReport& lastLoad() const { return report_; }
+    const RecordTable<ZkElementRecord>& ElementTemplates() const { return elementTemplates_; }
+    const RecordTable<ZkBitmapRecord>& BitmapTemplates() const { return bitmapTemplates_; }
+    const NameCollection& SceneNames() const { return sceneNames_; }
+    const NameCollection& ElementNames() const { return elementNames_; }
+    const NameCollection& BitmapNames() const { return bitmapNames_; }
+    bool DatabaseError() const { return errorFlag_; }
+    const std::filesystem::path& DatabaseFolder() const { return folder_; }
+    const std::filesystem::path& CacheFolder() const { return cacheFolder_; }
+    const LoadReport& LastLoad() const { return report_; }
 
 private:
     template <typename R>
-    static int32_t countOf(const RecordTable<R>& t) {
+    static int32_t CountOf(const RecordTable<R>& t) {
         return t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
     }
     void message(const std::string& text) const;
-    std::string resolveText(const std::string& key) const;
+    std::string ResolveText(const std::string& key) const;
 
     // ReadDataBase steps.
-    void readIni(const std::string& appIniPath);
-    void chooseLevel(bool noResize, int32_t forceResolution);
-    bool loadDatabaseFiles(bool& useOnlyRaw);
-    void writeRawFiles();
+    void ReadIni(const std::string& appIniPath);
+    void ChooseLevel(bool noResize, int32_t forceResolution);
+    bool LoadDatabaseFiles(bool& useOnlyRaw);
+    void WriteRawFiles();
 
     // Application XML and scene XML readers.
     int32_t ParseApplicationXml(const std::filesystem::path& xmlPath);
@@ -155,7 +155,7 @@ private:
     class SceneFile;
     // Loads an XML file of the skin; a failure, and every text too long to be
     // cached, is reported once.
-    bool loadXml(kv::xml::Document& doc, const std::filesystem::path& path, const std::string& shownPath);
+    bool LoadXml(kv::xml::Document& doc, const std::filesystem::path& path, const std::string& shownPath);
     void ParseSceneFile(SceneFile& file);
     void ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRecord>& records, int32_t& count,
                           const std::string& tag);
@@ -164,14 +164,14 @@ private:
 
     void readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
                       int32_t forceResolution, bool& UseOnlyRaw);
-    void outOfMemory();
+    void OutOfMemory();
 
     // RAW cache.
-    std::optional<std::string> readShippedRaw(const std::filesystem::path& path);
+    std::optional<std::string> ReadShippedRaw(const std::filesystem::path& path);
     bool ReadApplicationRaw(const std::filesystem::path& path);
     bool ReadElementRaw(const std::filesystem::path& path);
-    bool decodeApplication(std::string_view bytes);
-    bool decodeElements(std::string_view bytes);
+    bool DecodeApplication(std::string_view bytes);
+    bool DecodeElements(std::string_view bytes);
     void RebuildButtonCollection();
     void RebuildBitmapCollection();
 

@@ -21,18 +21,18 @@ using LibraryVersion = std::array<int32_t, 3>;  // Major, Minor, Revision
 inline constexpr LibraryVersion kLibraryVersion{1, 0, 0};
 
 // nullopt when a text is too long for its 16-bit count.
-std::optional<std::string> encodeApplicationRaw(const LibraryVersion& version, const ZkApplicationRecord& app,
+std::optional<std::string> EncodeApplicationRaw(const LibraryVersion& version, const ZkApplicationRecord& app,
                                                 const RecordTable<ZkSceneRecord>& scenes);
-std::optional<std::string> encodeElementRaw(const LibraryVersion& version, const RecordTable<ZkElementRecord>& elements,
+std::optional<std::string> EncodeElementRaw(const LibraryVersion& version, const RecordTable<ZkElementRecord>& elements,
                                             const RecordTable<ZkBitmapRecord>& bitmaps);
 
 // False, with the outputs untouched, for content that does not match the
 // format exactly: a count that cannot fit in what is left, bounds other than
 // the ones written, a file ending early or bytes left over. The version is
 // read and handed back, not judged.
-bool decodeApplicationRaw(std::string_view bytes, LibraryVersion& version, ZkApplicationRecord& app,
+bool DecodeApplicationRaw(std::string_view bytes, LibraryVersion& version, ZkApplicationRecord& app,
                           RecordTable<ZkSceneRecord>& scenes);
-bool decodeElementRaw(std::string_view bytes, LibraryVersion& version, RecordTable<ZkElementRecord>& elements,
+bool DecodeElementRaw(std::string_view bytes, LibraryVersion& version, RecordTable<ZkElementRecord>& elements,
                       RecordTable<ZkBitmapRecord>& bitmaps);
 
 }  // namespace kv::skin

@@ -7,7 +7,7 @@
 
 namespace kv::skin {
 
-std::string dumpRecords(const ZkApplicationRecord& app, const RecordTable<ZkSceneRecord>& scenes,
+std::string DumpRecords(const ZkApplicationRecord& app, const RecordTable<ZkSceneRecord>& scenes,
                         const RecordTable<ZkElementRecord>& elements, const RecordTable<ZkBitmapRecord>& bitmaps);
 
 }  // namespace kv::skin

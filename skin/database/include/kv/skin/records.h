@@ -189,7 +189,7 @@ using RecordTable = std::vector<Record>;
 
 // One table per record kind, one row per field in the record's fixed order:
 // the field's name and where it lives. The RAW codec and the text dump both
-// walk records through forEachField, so the order lives in this one place;
+// walk records through ForEachField, so the order lives in this one place;
 // a static check below keeps each table as long as its record.
 template <typename R, typename F>
 struct RecordField {
@@ -197,7 +197,7 @@ struct RecordField {
     F R::*member;
 };
 template <typename R, typename F>
-constexpr RecordField<R, F> fieldOf(const char* name, F R::*member) {
+constexpr RecordField<R, F> FieldOf(const char* name, F R::*member) {
     return {name, member};
 }
 template <typename R>
@@ -207,131 +207,131 @@ template <>
 struct RecordFields<ZkApplicationRecord> {
     using R = ZkApplicationRecord;
     static constexpr auto kList = std::tuple{
-        fieldOf("name", &R::name),
-        fieldOf("TextPath", &R::TextPath),
-        fieldOf("Mypath", &R::Mypath),
-        fieldOf("quicktipFont", &R::quicktipFont),
-        fieldOf("quicktipfontsize", &R::quicktipfontsize),
-        fieldOf("QuicktipBackColor", &R::QuicktipBackColor),
-        fieldOf("QuicktipForeColor", &R::QuicktipForeColor),
-        fieldOf("RawPath", &R::RawPath),
-        fieldOf("PersistancePath", &R::PersistancePath),
-        fieldOf("Helppath", &R::Helppath),
-        fieldOf("BPM", &R::BPM),
-        fieldOf("SPECIAL", &R::SPECIAL),
+        FieldOf("name", &R::name),
+        FieldOf("TextPath", &R::TextPath),
+        FieldOf("Mypath", &R::Mypath),
+        FieldOf("quicktipFont", &R::quicktipFont),
+        FieldOf("quicktipfontsize", &R::quicktipfontsize),
+        FieldOf("QuicktipBackColor", &R::QuicktipBackColor),
+        FieldOf("QuicktipForeColor", &R::QuicktipForeColor),
+        FieldOf("RawPath", &R::RawPath),
+        FieldOf("PersistancePath", &R::PersistancePath),
+        FieldOf("Helppath", &R::Helppath),
+        FieldOf("BPM", &R::BPM),
+        FieldOf("SPECIAL", &R::SPECIAL),
     };
 };
 template <>
 struct RecordFields<ZkSceneRecord> {
     using R = ZkSceneRecord;
     static constexpr auto kList = std::tuple{
-        fieldOf("name", &R::name),
-        fieldOf("XMLpath", &R::XMLpath),
-        fieldOf("RawButtonsPath", &R::RawButtonsPath),
-        fieldOf("RawBitmapPath", &R::RawBitmapPath),
-        fieldOf("State", &R::State),
-        fieldOf("FIRSTELEMENTS", &R::FIRSTELEMENTS),
-        fieldOf("SECONDELEMENTS", &R::SECONDELEMENTS),
-        fieldOf("LASTELEMENTS", &R::LASTELEMENTS),
-        fieldOf("windowName", &R::windowName),
-        fieldOf("windowMask", &R::windowMask),
-        fieldOf("windowWidth", &R::windowWidth),
-        fieldOf("windowTop", &R::windowTop),
-        fieldOf("windowHeight", &R::windowHeight),
-        fieldOf("windowLeft", &R::windowLeft),
-        fieldOf("TextFile", &R::TextFile),
-        fieldOf("iniFile", &R::iniFile),
-        fieldOf("Slide", &R::Slide),
-        fieldOf("SPECIAL", &R::SPECIAL),
+        FieldOf("name", &R::name),
+        FieldOf("XMLpath", &R::XMLpath),
+        FieldOf("RawButtonsPath", &R::RawButtonsPath),
+        FieldOf("RawBitmapPath", &R::RawBitmapPath),
+        FieldOf("State", &R::State),
+        FieldOf("FIRSTELEMENTS", &R::FIRSTELEMENTS),
+        FieldOf("SECONDELEMENTS", &R::SECONDELEMENTS),
+        FieldOf("LASTELEMENTS", &R::LASTELEMENTS),
+        FieldOf("windowName", &R::windowName),
+        FieldOf("windowMask", &R::windowMask),
+        FieldOf("windowWidth", &R::windowWidth),
+        FieldOf("windowTop", &R::windowTop),
+        FieldOf("windowHeight", &R::windowHeight),
+        FieldOf("windowLeft", &R::windowLeft),
+        FieldOf("TextFile", &R::TextFile),
+        FieldOf("iniFile", &R::iniFile),
+        FieldOf("Slide", &R::Slide),
+        FieldOf("SPECIAL", &R::SPECIAL),
     };
 };
 template <>
 struct RecordFields<ZkElementRecord> {
     using R = ZkElementRecord;
     static constexpr auto kList = std::tuple{
-        fieldOf("Slide", &R::Slide),
-        fieldOf("buttonname", &R::buttonname),
-        fieldOf("scene", &R::scene),
-        fieldOf("Buttonsubtyp", &R::Buttonsubtyp),
-        fieldOf("QuickTip", &R::QuickTip),
-        fieldOf("QuicktipWait", &R::QuicktipWait),
-        fieldOf("Cursor", &R::Cursor),
-        fieldOf("State", &R::State),
-        fieldOf("ResizeAlignment", &R::ResizeAlignment),
-        fieldOf("ResizeDirection", &R::ResizeDirection),
-        fieldOf("ResizeMode", &R::ResizeMode),
-        fieldOf("ResizePattern_P", &R::ResizePattern_P),
-        fieldOf("ResizePattern_A", &R::ResizePattern_A),
-        fieldOf("ResizePattern_PR", &R::ResizePattern_PR),
-        fieldOf("ResizePattern_AR", &R::ResizePattern_AR),
-        fieldOf("ResizePattern_SCROLLHEAD", &R::ResizePattern_SCROLLHEAD),
-        fieldOf("ResizePattern_SCROLLBG", &R::ResizePattern_SCROLLBG),
-        fieldOf("ClickMaskPath", &R::ClickMaskPath),
-        fieldOf("Invisible", &R::Invisible),
-        fieldOf("Active", &R::Active),
-        fieldOf("Passive", &R::Passive),
-        fieldOf("PassiveRollover", &R::PassiveRollover),
-        fieldOf("ActiveRollover", &R::ActiveRollover),
-        fieldOf("left", &R::left),
-        fieldOf("top", &R::top),
-        fieldOf("width", &R::width),
-        fieldOf("height", &R::height),
-        fieldOf("FunctionName", &R::FunctionName),
-        fieldOf("FunctionValue", &R::FunctionValue),
-        fieldOf("SHORTCUT", &R::SHORTCUT),
-        fieldOf("Pointerposition", &R::Pointerposition),
-        fieldOf("Phases", &R::Phases),
-        fieldOf("Defaultphase", &R::Defaultphase),
-        fieldOf("min", &R::min),
-        fieldOf("max", &R::max),
-        fieldOf("Med", &R::Med),
-        fieldOf("Pointermin", &R::Pointermin),
-        fieldOf("Pointermax", &R::Pointermax),
-        fieldOf("PointerMed", &R::PointerMed),
-        fieldOf("orientation", &R::orientation),
-        fieldOf("PoinerWidth", &R::PoinerWidth),
-        fieldOf("Pointerheight", &R::Pointerheight),
-        fieldOf("UpperCurve", &R::UpperCurve),
-        fieldOf("LowerCurve", &R::LowerCurve),
-        fieldOf("SPECIAL", &R::SPECIAL),
-        fieldOf("RadioGroup", &R::RadioGroup),
-        fieldOf("Direction", &R::Direction),
-        fieldOf("StartWert", &R::StartWert),
-        fieldOf("Persistent", &R::Persistent),
-        fieldOf("Behave", &R::Behave),
-        fieldOf("Order", &R::Order),
-        fieldOf("MausPos", &R::MausPos),
-        fieldOf("MausPosX", &R::MausPosX),
-        fieldOf("MausPosY", &R::MausPosY),
-        fieldOf("fadeStartTime", &R::fadeStartTime),
-        fieldOf("ScrollerCornerLT", &R::ScrollerCornerLT),
-        fieldOf("ScrollerCornerRB", &R::ScrollerCornerRB),
-        fieldOf("ScrollerBackground", &R::ScrollerBackground),
-        fieldOf("ScrollerHeadLT", &R::ScrollerHeadLT),
-        fieldOf("ScrollerHeadRB", &R::ScrollerHeadRB),
-        fieldOf("ScrollerHead", &R::ScrollerHead),
-        fieldOf("ScrollerHeadOffset", &R::ScrollerHeadOffset),
-        fieldOf("ScrollerHeadMinSize", &R::ScrollerHeadMinSize),
-        fieldOf("ChildIndex", &R::ChildIndex),
+        FieldOf("Slide", &R::Slide),
+        FieldOf("buttonname", &R::buttonname),
+        FieldOf("scene", &R::scene),
+        FieldOf("Buttonsubtyp", &R::Buttonsubtyp),
+        FieldOf("QuickTip", &R::QuickTip),
+        FieldOf("QuicktipWait", &R::QuicktipWait),
+        FieldOf("Cursor", &R::Cursor),
+        FieldOf("State", &R::State),
+        FieldOf("ResizeAlignment", &R::ResizeAlignment),
+        FieldOf("ResizeDirection", &R::ResizeDirection),
+        FieldOf("ResizeMode", &R::ResizeMode),
+        FieldOf("ResizePattern_P", &R::ResizePattern_P),
+        FieldOf("ResizePattern_A", &R::ResizePattern_A),
+        FieldOf("ResizePattern_PR", &R::ResizePattern_PR),
+        FieldOf("ResizePattern_AR", &R::ResizePattern_AR),
+        FieldOf("ResizePattern_SCROLLHEAD", &R::ResizePattern_SCROLLHEAD),
+        FieldOf("ResizePattern_SCROLLBG", &R::ResizePattern_SCROLLBG),
+        FieldOf("ClickMaskPath", &R::ClickMaskPath),
+        FieldOf("Invisible", &R::Invisible),
+        FieldOf("Active", &R::Active),
+        FieldOf("Passive", &R::Passive),
+        FieldOf("PassiveRollover", &R::PassiveRollover),
+        FieldOf("ActiveRollover", &R::ActiveRollover),
+        FieldOf("left", &R::left),
+        FieldOf("top", &R::top),
+        FieldOf("width", &R::width),
+        FieldOf("height", &R::height),
+        FieldOf("FunctionName", &R::FunctionName),
+        FieldOf("FunctionValue", &R::FunctionValue),
+        FieldOf("SHORTCUT", &R::SHORTCUT),
+        FieldOf("Pointerposition", &R::Pointerposition),
+        FieldOf("Phases", &R::Phases),
+        FieldOf("Defaultphase", &R::Defaultphase),
+        FieldOf("min", &R::min),
+        FieldOf("max", &R::max),
+        FieldOf("Med", &R::Med),
+        FieldOf("Pointermin", &R::Pointermin),
+        FieldOf("Pointermax", &R::Pointermax),
+        FieldOf("PointerMed", &R::PointerMed),
+        FieldOf("orientation", &R::orientation),
+        FieldOf("PoinerWidth", &R::PoinerWidth),
+        FieldOf("Pointerheight", &R::Pointerheight),
+        FieldOf("UpperCurve", &R::UpperCurve),
+        FieldOf("LowerCurve", &R::LowerCurve),
+        FieldOf("SPECIAL", &R::SPECIAL),
+        FieldOf("RadioGroup", &R::RadioGroup),
+        FieldOf("Direction", &R::Direction),
+        FieldOf("StartWert", &R::StartWert),
+        FieldOf("Persistent", &R::Persistent),
+        FieldOf("Behave", &R::Behave),
+        FieldOf("Order", &R::Order),
+        FieldOf("MausPos", &R::MausPos),
+        FieldOf("MausPosX", &R::MausPosX),
+        FieldOf("MausPosY", &R::MausPosY),
+        FieldOf("fadeStartTime", &R::fadeStartTime),
+        FieldOf("ScrollerCornerLT", &R::ScrollerCornerLT),
+        FieldOf("ScrollerCornerRB", &R::ScrollerCornerRB),
+        FieldOf("ScrollerBackground", &R::ScrollerBackground),
+        FieldOf("ScrollerHeadLT", &R::ScrollerHeadLT),
+        FieldOf("ScrollerHeadRB", &R::ScrollerHeadRB),
+        FieldOf("ScrollerHead", &R::ScrollerHead),
+        FieldOf("ScrollerHeadOffset", &R::ScrollerHeadOffset),
+        FieldOf("ScrollerHeadMinSize", &R::ScrollerHeadMinSize),
+        FieldOf("ChildIndex", &R::ChildIndex),
     };
 };
 template <>
 struct RecordFields<ZkBitmapRecord> {
     using R = ZkBitmapRecord;
     static constexpr auto kList = std::tuple{
-        fieldOf("scene", &R::scene),         fieldOf("SubTyp", &R::SubTyp), fieldOf("name", &R::name),
-        fieldOf("Font", &R::Font),           fieldOf("Size", &R::Size),     fieldOf("Color", &R::Color),
-        fieldOf("Alignment", &R::Alignment), fieldOf("style", &R::style),   fieldOf("orientation", &R::orientation),
-        fieldOf("text", &R::text),           fieldOf("left", &R::left),     fieldOf("top", &R::top),
-        fieldOf("width", &R::width),         fieldOf("height", &R::height), fieldOf("Path", &R::Path),
-        fieldOf("loaded", &R::loaded),       fieldOf("memdc", &R::memdc),   fieldOf("data", &R::data),
-        fieldOf("pitch", &R::pitch),
+        FieldOf("scene", &R::scene),         FieldOf("SubTyp", &R::SubTyp), FieldOf("name", &R::name),
+        FieldOf("Font", &R::Font),           FieldOf("Size", &R::Size),     FieldOf("Color", &R::Color),
+        FieldOf("Alignment", &R::Alignment), FieldOf("style", &R::style),   FieldOf("orientation", &R::orientation),
+        FieldOf("text", &R::text),           FieldOf("left", &R::left),     FieldOf("top", &R::top),
+        FieldOf("width", &R::width),         FieldOf("height", &R::height), FieldOf("Path", &R::Path),
+        FieldOf("loaded", &R::loaded),       FieldOf("memdc", &R::memdc),   FieldOf("data", &R::data),
+        FieldOf("pitch", &R::pitch),
     };
 };
 
 // Visits every field of a record in its fixed order with (name, field&).
 template <typename R, typename F>
-void forEachField(R& r, F&& f) {
+void ForEachField(R& r, F&& f) {
     std::apply([&](const auto&... field) { (f(field.name, r.*(field.member)), ...); },
                RecordFields<std::remove_const_t<R>>::kList);
 }
@@ -344,14 +344,14 @@ struct AnyField {
 };
 // How many members a record has: the most initialisers it takes.
 template <typename T, typename... A>
-consteval std::size_t memberCount() {
+consteval std::size_t MemberCount() {
     if constexpr (requires { T{A{}..., AnyField{}}; })
-        return memberCount<T, A..., AnyField>();
+        return MemberCount<T, A..., AnyField>();
     else
         return sizeof...(A);
 }
 template <typename R>
-constexpr bool tableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> == memberCount<R>();
+constexpr bool tableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> == MemberCount<R>();
 }  // namespace detail
 
 static_assert(detail::tableCoversRecord<ZkApplicationRecord>, "a field of the application record is not in its table");

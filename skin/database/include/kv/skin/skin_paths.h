@@ -18,10 +18,10 @@ namespace kv::skin {
 // component is matched without regard to case; missing components keep the
 // spelling given. nullopt when the path would leave root, also through a
 // symbolic link below root (links that stay inside root are followed).
-std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& root, std::string_view relative);
+std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root, std::string_view relative);
 
 // True for an existing regular file (symbolic links followed).
-bool isFile(const std::filesystem::path& p);
+bool IsFile(const std::filesystem::path& p);
 
 // Per-user folders and the program folder come from the platform layer the
 // shell uses too.

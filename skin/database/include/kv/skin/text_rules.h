@@ -11,9 +11,9 @@
 namespace kv::skin {
 
 // Upper/lower case folding for Windows-1252 (ASCII and the Latin letters).
-std::string foldCase(std::string_view s);
-bool equalsNoCase(std::string_view a, std::string_view b);
-bool containsNoCase(std::string_view haystack, std::string_view needle);
+std::string FoldCase(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool ContainsNoCase(std::string_view haystack, std::string_view needle);
 
 // Name -> 1-based index; keys compare without regard to case and the first
 // entry of a name keeps it.
@@ -33,27 +33,27 @@ private:
 // A decimal text (optional sign, optional fraction, surrounding blanks) as a
 // signed 32-bit number, a fraction rounded to nearest with halves to even;
 // nullopt for anything else or a value outside 32 bits.
-std::optional<int32_t> parseSkinNumber(std::string_view text);
+std::optional<int32_t> ParseSkinNumber(std::string_view text);
 
 // (value * factor + 18) / 40 truncated toward zero; nullopt when a step leaves
 // the signed 32-bit range.
-std::optional<int32_t> scaleCoordinate(int32_t value, int32_t factor);
+std::optional<int32_t> ScaleCoordinate(int32_t value, int32_t factor);
 
 // "&H" or "0x" prefix dropped, padded to six digits, returned behind "&H".
-std::string rgbHexen(std::string_view colour);
+std::string RgbHexen(std::string_view colour);
 
 // The folder with "\" appended when missing, then the relative path without
 // one leading "\".
-std::string addPaths(std::string_view folder, std::string_view relative);
+std::string AddPaths(std::string_view folder, std::string_view relative);
 // "\" appended when missing; every "\.." removed with the component before it.
-std::string normalizePath(std::string_view path);
+std::string NormalizePath(std::string_view path);
 // 1-based position of the last occurrence (case ignored), 0 when none.
-int32_t findLast(std::string_view text, std::string_view searched);
+int32_t FindLast(std::string_view text, std::string_view searched);
 
 // Path rule of the application XML: a value not ending in "\" gets one in
 // front; so an empty value becomes "\".
-std::string leadingBackslashUnlessTrailing(std::string_view value);
+std::string LeadingBackslashUnlessTrailing(std::string_view value);
 // The graphics folder inserted behind the last "\" (or in front).
-std::string insertGraphicsFolder(std::string_view path, std::string_view graphicsFolder);
+std::string InsertGraphicsFolder(std::string_view path, std::string_view graphicsFolder);
 
 }  // namespace kv::skin
