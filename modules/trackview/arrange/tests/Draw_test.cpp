@@ -272,7 +272,7 @@ TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
     stack.Draw();
     layer.UpdateVisible(view);
     layer.Draw();
-    const auto px = gl.readRgba();
+    const auto px = gl.ReadRgba();
     EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/grid-numbers-captions.png"));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
