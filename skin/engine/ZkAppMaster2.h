@@ -491,6 +491,12 @@ private:
     int32_t modalScene_ = 0;
     // Made on the first cursor command, released by UnloadAll.
     std::unique_ptr<ZkCursor> cursorObject_;
+
+public:
+    // ---- context menus (ContextMenus.cpp)
+    // Closes every open combo box list, then has the element show its main
+    // menu (0) or numbered menu contextIndex; 0.
+    int32_t ContextMenu_PopupContextMenu(int32_t elementindex, int32_t contextIndex);
 };
 
 }  // namespace kv::skin
