@@ -10,6 +10,7 @@
 #include "platform/window/KeyCodes.h"
 #include "skin/elements/ZkContextMenu.h"
 #include "skin/elements/ZkWindowMover.h"
+#include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"
 
@@ -107,12 +108,17 @@ TEST_F(MenuFixture, EntriesComeFromTheRecordThroughTheTextTable) {
     EXPECT_FALSE(m.NoSkinFlag());  // only "TRUE" sets a switch
     EXPECT_TRUE(m.ContextListFlag());
     EXPECT_EQ(m.BName, "CM_EDIT");
-    // The factory's own instance stays empty and draws nothing.
-    ZkContextMenu filed;
+    // The factory's own instance of the record stays empty and draws nothing.
+    const ElementKind* kind = FindElementKind("contextmenu");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->args, ElementArgs::NoCreate);
+    std::unique_ptr<ZkElement> made = MakeElement(*kind);
+    auto* filed = dynamic_cast<ZkContextMenu*>(made.get());
+    ASSERT_NE(filed, nullptr);
     int32_t x = 5, y = 5, b = 1, s = 0;
-    EXPECT_FALSE(filed.MausDownCheck(x, y, b, s));
-    EXPECT_FALSE(filed.Built());
-    EXPECT_EQ(filed.ShowContext(10, 10), -1);
+    EXPECT_FALSE(filed->MausDownCheck(x, y, b, s));
+    EXPECT_FALSE(filed->Built());
+    EXPECT_EQ(filed->ShowContext(10, 10), -1);
 }
 
 TEST_F(MenuFixture, PresentationChoiceByEngineAndRecord) {
