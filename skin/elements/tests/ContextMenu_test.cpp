@@ -147,13 +147,13 @@ TEST_F(MenuFixture, PresentationChoiceByEngineAndRecord) {
 }
 
 TEST_F(MenuFixture, PopupCodesMapBackToKeys) {
-    ContextMenuTable t{};
+    ContextMenuTable t;
     for (size_t n = 1; n <= 10; ++n) t[n][2] = "K" + std::to_string(n);
     const std::pair<int32_t, std::string> cases[] = {{-1, ""},  {0, ""},     {1, "K1"}, {2, "K1"}, {3, "K2"},
                                                      {7, "K6"}, {11, "K10"}, {12, ""},  {-7, ""}};
     for (const auto& [code, key] : cases) EXPECT_EQ(KontextSkin2::GetMenuS(t, code), key) << code;
     // Items keep their entry's place: entries 1 and 3 give codes 1 and 4.
-    ContextMenuTable gap{};
+    ContextMenuTable gap;
     gap[1] = {"", "One", "K_ONE"};
     gap[3] = {"", "Three", "K_THREE"};
     KontextSkin2 popup(*layer, nullptr);
@@ -168,7 +168,7 @@ TEST_F(MenuFixture, PopupCodesMapBackToKeys) {
 
 TEST_F(MenuFixture, ListGeometryRowsAndPlace) {
     ZkContextListForm list(*layer, nullptr);
-    ContextMenuTable t{};
+    ContextMenuTable t;
     t[1] = {"", "Copy", "K_COPY"};
     t[3] = {"", "Paste", "K_PASTE"};
     list.CreateElement("", t);
@@ -294,7 +294,6 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
     input->mouseMove({50, 60});
     own.pump();
 
-    ContextMenuTable unused{};
     ZkInterface i;
     i.useNoSkin = true;
     auto m = std::make_unique<ZkContextMenu>();
