@@ -2,6 +2,7 @@
 // no text line may have one there, or the text table would read it as a key.
 #include <cstdio>
 
+#include "content/skin/ContextMenus.h"
 #include "content/skin/Scene.h"
 
 namespace kv::content {
@@ -123,6 +124,7 @@ std::vector<Pair> EnglishTexts() {
         std::snprintf(text, sizeof text, "Track %d", k);
         t.push_back({key, text});
     }
+    for (Pair& p : ContextMenuTexts()) t.push_back(std::move(p));
     return t;
 }
 

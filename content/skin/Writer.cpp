@@ -355,7 +355,7 @@ SkinIdentity DefaultIdentity() {
         {"contextFontSize", "9"},
         {"contextFontBold", "false"},
         {"contextForeColor", colours::kText},
-        {"contextBackColor", "&H2A2826"},
+        {"contextBgColor", "&H2A2826"},
         {"contextSelectColor", colours::kTextAccent},
     };
     return id;

@@ -139,6 +139,9 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
     EXPECT_EQ(specials["BPMBASE"], "140");
     EXPECT_EQ(specials["BLOCK"], kv::content::kBlockName);
     EXPECT_EQ(specials["INSERT_SAMPLE_NUMMER"], std::to_string(kv::content::kInsertSampleNumber));
+    // The context menus' look under the names the engine reads.
+    EXPECT_EQ(specials["contextBgColor"], "&H2A2826");
+    EXPECT_FALSE(specials["contextForeColor"].empty());
 
     // The level marker the level choice looks for.
     EXPECT_TRUE(kv::skin::ResolveInside(folder / "pics", level.marker).has_value() &&
@@ -220,6 +223,40 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
         ASSERT_TRUE(texts.count(b.text)) << b.name << " " << b.text;
         EXPECT_FALSE(texts.at(b.text).empty()) << b.text << ": an empty text would leave the picture without caption";
     }
+}
+
+TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
+    const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+    TempDir cache;
+    Loaded l = load(ProgramDir(), level.width, cache.path());
+    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    auto& db = *l.db;
+    auto special = [](const auto& record, const std::string& name) {
+        for (int32_t k = 1; k <= record.SPECIAL.count(); ++k)
+            if (record.SPECIAL.name(k) == name) return record.SPECIAL.value(k);
+        return std::string();
+    };
+    int32_t opened = 0;
+    for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
+        const auto& e = db.elements()[static_cast<std::size_t>(i)];
+        const std::string menu = special(e, "CONTEXTMENU");
+        if (menu.empty()) continue;
+        ++opened;
+        const auto index = db.ElementNames().find(menu);
+        ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << menu;
+        const auto& m = db.elements()[static_cast<std::size_t>(*index)];
+        EXPECT_EQ(m.Buttonsubtyp, "CONTEXTMENU") << menu;
+        EXPECT_EQ(m.scene, e.scene) << menu;
+        int32_t entries = 0;
+        for (int32_t n = 1; n <= 10; ++n) {
+            const std::string key = special(m, (n < 10 ? "context0" : "context") + std::to_string(n));
+            if (key.empty()) continue;
+            ++entries;
+            EXPECT_TRUE(texts.count(key)) << menu << " " << key;
+        }
+        EXPECT_GT(entries, 0) << menu;
+    }
+    EXPECT_GE(opened, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const auto& info) {

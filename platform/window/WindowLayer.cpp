@@ -689,6 +689,11 @@ void WindowLayer::dispatch(const RawEvent& e) {
         case T::KeyDown:
         case T::KeyUp: {
             WindowId target = focus_ != kNoWindow && TopLevelOf(focus_) == top->id ? focus_ : top->id;
+            // The window system never gives a popup the keyboard: a shown
+            // popup holding the layer's focus takes the keys of every window.
+            if (const Node* p = find(TopLevelOf(focus_));
+                p != nullptr && p->kind == WindowKind::Popup && IsShown(focus_))
+                target = focus_;
             Node* n = find(target);
             if (n == nullptr || n->handler == nullptr) return;
             const KeyEvent k{e.keyCode, e.shift, e.character};

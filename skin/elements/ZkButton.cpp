@@ -152,6 +152,17 @@ void ZkButton::CreateElement(ZkElementContext& c) {
             if (yes) Resizer = true;
         } else if (EqualsNoCase(name, "CONTEXTMENU")) {
             hasContextMenu_ = !value.empty();
+            if (hasContextMenu_) contextMenu_ = BuildContextMenu(c, value, this, services_);
+        } else if (EqualsNoCase(name, "ContextStartX")) {
+            if (int32_t n = 0; ReadSkinCoordinate(value, n)) {
+                contextSceneX_ = engine_ ? engine_->CalcKoordinate(n) : n;
+                contextPointX_ = contextSceneX_ + (interface_ ? interface_->GetSceneLeft(scene) : 0);
+            }
+        } else if (EqualsNoCase(name, "ContextStartY")) {
+            if (int32_t n = 0; ReadSkinCoordinate(value, n)) {
+                contextSceneY_ = engine_ ? engine_->CalcKoordinate(n) : n;
+                contextPointY_ = contextSceneY_ + (interface_ ? interface_->GetSceneTop(scene) : 0);
+            }
         } else if (EqualsNoCase(name, "TRANSPARENCY")) {
             if (!value.empty()) {
                 const std::string hex = ZkToolBox2::RGBHexen(value);
@@ -164,6 +175,20 @@ void ZkButton::CreateElement(ZkElementContext& c) {
         } else if (EqualsNoCase(name, "multiLineText")) {
             if (yes) multiLine_ = true;
         }
+    }
+    // Numbered menus 1, 2, ... up to the first number without one.
+    for (int32_t n = 1; n <= 100; ++n) {
+        const std::string number = std::to_string(n);
+        const std::string value = GetSpecialValue(number + "CONTEXTMENU");
+        if (value.empty()) break;
+        MenuPlace place;
+        place.menu = BuildContextMenu(c, value, this, services_);
+        int32_t k = 0;
+        if (ReadSkinCoordinate(GetSpecialValue(number + "ContextStartX"), k))
+            place.x = engine_ ? engine_->CalcKoordinate(k) : k;
+        if (ReadSkinCoordinate(GetSpecialValue(number + "ContextStartY"), k))
+            place.y = engine_ ? engine_->CalcKoordinate(k) : k;
+        numberedMenus_.push_back(std::move(place));
     }
     if (StateFlags.shaped) {
         if (engine_ != nullptr)
@@ -363,7 +388,33 @@ void ZkButton::PushMe(bool DoCalls) {
     if (DoCalls) sendCommand();
 }
 
-void ZkButton::PopUpContextmenu(int32_t) {}
+ZkContextMenu* ZkButton::NumberedMenu(int32_t n) const {
+    return n >= 1 && size_t(n) <= numberedMenus_.size() ? numberedMenus_[size_t(n - 1)].menu.get() : nullptr;
+}
+
+void ZkButton::showMenu(ZkContextMenu* menu, int32_t x, int32_t y) {
+    if (menu == nullptr) return;
+    // Without a start point the menu opens where the pointer is.
+    gfx2d::Point at{};
+    if (x < 0 || y < 0) {
+        if (canvas_ == nullptr) return;
+        at = canvas_->layer().CursorPos();
+    } else {
+        at = ContextMenuScreenPoint(canvas_, interface_, scene, x, y);
+    }
+    if (canvas_ != nullptr) menu->SetLayer(&canvas_->layer());
+    menu->ShowContext(at.x, at.y);
+}
+
+void ZkButton::PopUpContextmenu(int32_t contextIndex) {
+    if (contextIndex == 0) {
+        if (hasContextMenu_) showMenu(contextMenu_.get(), contextSceneX_, contextSceneY_);
+        return;
+    }
+    if (contextIndex < 1 || size_t(contextIndex) > numberedMenus_.size()) return;
+    const MenuPlace& place = numberedMenus_[size_t(contextIndex - 1)];
+    showMenu(place.menu.get(), place.x, place.y);
+}
 
 // ---------------------------------------------------------------- state
 
@@ -442,6 +493,11 @@ void ZkButton::UnloadAll() {
     if (playerMember_) playerGroup_ = nullptr;
     if (radioMember_) radioGroup_ = nullptr;
     hasContextMenu_ = false;
+    if (contextMenu_) contextMenu_->UnloadAll();
+    contextMenu_.reset();
+    for (MenuPlace& place : numberedMenus_)
+        if (place.menu) place.menu->UnloadAll();
+    numberedMenus_.clear();
     if (StateFlags.shaped) {
         if (!killRegionHandle_ && passive_) passive_->DestroyRegion();
         if (const Canvas box = boxCanvas()) box.layer->show(box.id, false);

@@ -20,6 +20,7 @@
 
 #include "skin/elements/ElementServices.h"
 #include "skin/elements/ZkBitmap.h"
+#include "skin/elements/ZkContextMenu.h"
 #include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
@@ -96,10 +97,15 @@ public:
     int32_t DeadTime() const { return deadTime_; }
     void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
     void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
-    // Context menus come with their own element family; until then a button
-    // naming one shows nothing.
-    void PopUpContextmenu(int32_t contextIndex);
+    // Shows the main menu (0) or numbered menu n at its start point on the
+    // screen, or at the cursor when the skin gives none.
+    void PopUpContextmenu(int32_t contextIndex) override;
     bool HasContextMenu() const { return hasContextMenu_; }
+    ZkContextMenu* ContextMenuElement() const { return contextMenu_.get(); }
+    // Numbered menu n (1..), null when there is none.
+    ZkContextMenu* NumberedMenu(int32_t n) const;
+    int32_t ContextPointX() const { return contextPointX_; }
+    int32_t ContextPointY() const { return contextPointY_; }
     uint32_t TransparencyColor() const { return transparency_; }
     bool SendMouseOver() const { return sendMouseOver_; }
     bool SendMouseOut() const { return sendMouseOut_; }
@@ -162,6 +168,15 @@ private:
 
     bool hasContextMenu_ = false;
     int32_t contextPointX_ = -1, contextPointY_ = -1;
+    // The start points as skin coordinates of the scene (-1: none given).
+    struct MenuPlace {
+        std::unique_ptr<ZkContextMenu> menu;
+        int32_t x = -1, y = -1;
+    };
+    std::unique_ptr<ZkContextMenu> contextMenu_;
+    int32_t contextSceneX_ = -1, contextSceneY_ = -1;
+    std::vector<MenuPlace> numberedMenus_;  // index n - 1 is menu n
+    void showMenu(ZkContextMenu* menu, int32_t x, int32_t y);
     uint32_t transparency_ = 0;
     bool sendMouseOver_ = false, sendMouseOut_ = false, multiLine_ = false;
     bool dragDropEnabled_ = false;

@@ -15,16 +15,6 @@ namespace kv::skin {
 
 namespace {
 
-// A skin coordinate special: a whole finite number, rounded halves to even.
-bool readCoordinate(const std::string& text, int32_t& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
-    out = roundHalfEven(v);
-    return true;
-}
-
 int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
 
 }  // namespace
@@ -71,12 +61,13 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
         if (EqualsNoCase(name, "CONTEXTMENU")) {
             hasContextMenu_ = true;
             contextMenuName_ = value;
-        } else if (EqualsNoCase(name, "ContextStartX") && readCoordinate(value, n)) {
-            const int32_t k = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
-            contextPointX_ = k + (interface_ ? interface_->GetSceneLeft(scene) : 0);
-        } else if (EqualsNoCase(name, "ContextStartY") && readCoordinate(value, n)) {
-            const int32_t k = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
-            contextPointY_ = k + (interface_ ? interface_->GetSceneTop(scene) : 0);
+            contextMenu_ = BuildContextMenu(c, value, this, services_);
+        } else if (EqualsNoCase(name, "ContextStartX") && ReadSkinCoordinate(value, n)) {
+            contextSceneX_ = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
+            contextPointX_ = contextSceneX_ + (interface_ ? interface_->GetSceneLeft(scene) : 0);
+        } else if (EqualsNoCase(name, "ContextStartY") && ReadSkinCoordinate(value, n)) {
+            contextSceneY_ = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
+            contextPointY_ = contextSceneY_ + (interface_ ? interface_->GetSceneTop(scene) : 0);
         }
     }
 }
@@ -135,8 +126,21 @@ bool ZkWindowMover::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t /*Butt
 bool ZkWindowMover::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t& /*Button*/, int32_t& /*Shift*/,
                                   bool /*itsme*/) {
     if (StateFlags.notouch) return false;
-    // The hit starts the engine's scene drag; the grip itself changes nothing.
-    return HitTest(mausx, mausy);
+    // The hit starts the engine's scene drag (after a menu has closed); the
+    // grip itself changes nothing.
+    if (!HitTest(mausx, mausy)) return false;
+    if (hasContextMenu_ && contextMenu_) {
+        // Without a start point the menu opens where the pointer is.
+        gfx2d::Point at{};
+        if (contextSceneX_ < 0 || contextSceneY_ < 0) {
+            if (canvas_ != nullptr) at = canvas_->layer().CursorPos();
+        } else {
+            at = ContextMenuScreenPoint(canvas_, interface_, scene, contextSceneX_, contextSceneY_);
+        }
+        if (canvas_ != nullptr) contextMenu_->SetLayer(&canvas_->layer());
+        contextMenu_->ShowContext(at.x, at.y);
+    }
+    return true;
 }
 
 bool ZkWindowMover::MausUpCheck(int32_t& mausx, int32_t& mausy, bool /*itsme*/) { return HitTest(mausx, mausy); }
@@ -212,6 +216,8 @@ ZkValue ZkWindowMover::UniversalObjectBefehl(const std::string& FunctionName, st
 
 void ZkWindowMover::UnloadAll() {
     hasContextMenu_ = false;
+    if (contextMenu_) contextMenu_->UnloadAll();
+    contextMenu_.reset();
     radioGroup_ = playerGroup_ = nullptr;
     interface_ = nullptr;
     persistence_ = nullptr;

@@ -13,6 +13,7 @@
 #include "skin/elements/ElementServices.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkButton.h"
+#include "skin/elements/ZkContextMenu.h"
 #include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
@@ -53,6 +54,7 @@ public:
     const std::string& ContextMenuName() const { return contextMenuName_; }
     int32_t ContextPointX() const { return contextPointX_; }
     int32_t ContextPointY() const { return contextPointY_; }
+    ZkContextMenu* ContextMenuElement() const { return contextMenu_.get(); }
     ZkBitmap* surfaceOf(int32_t state) const;
 
     void SetServices(ElementServices* services) { services_ = services; }
@@ -73,6 +75,9 @@ private:
     bool hasContextMenu_ = false;
     std::string contextMenuName_;
     int32_t contextPointX_ = 0, contextPointY_ = 0;
+    // The start point as a skin coordinate of the scene (-1: none given).
+    int32_t contextSceneX_ = -1, contextSceneY_ = -1;
+    std::unique_ptr<ZkContextMenu> contextMenu_;
     std::unique_ptr<ZkBitmap> active_, invisible_, activeRollover_, passive_, passiveRollover_;
     std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
     std::unique_ptr<EngineServices> ownServices_;

@@ -11,6 +11,7 @@
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
+#include "skin/elements/ZkContextMenu.h"
 #include "skin/elements/ZkImage.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
@@ -50,7 +51,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", nullptr, J, Nothing, true, DrumMatrices},
     {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
-    {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", nullptr, NoCreate, Nothing, false, None},
+    {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", construct<ZkContextMenu>, NoCreate, Nothing, false, None},
     {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", construct<ZkWindowMover>, A, Nothing, true, None},
     {"kv_unidialog", nullptr, Equals, "ZkUnidialog", nullptr, ATextMaster, Nothing, false, None},
     {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", nullptr, A, Nothing, false, None},

@@ -4,6 +4,7 @@
 // mouse events reach the host as raw events only while switched on; coming
 // back to the normal window state is the universal event "ResizeEvent".
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "skin/engine/ZkSceneWindow.h"
 
 namespace kv::skin {
+
+class QuicktipForm;
 
 class ZkAppMaster2;
 
@@ -62,6 +65,19 @@ private:
     ZkAppMaster2* engine_ = nullptr;
     bool mouseEvents_ = false;
     gfx2d::Rect rect_{};
+
+public:
+    // ---- quick tips (QuicktipForm.cpp)
+    // Shows the text above the pointer (screen pixels) in this window's tip
+    // box; nothing before LoadQuicktip. startX and startY are not used.
+    int32_t ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t startX = -1,
+                         int32_t startY = -1);
+    int32_t HideQuickTip();
+    bool QuicktipVisible() const;
+    QuicktipForm* QuicktipBox() const { return tipBox_.get(); }
+
+private:
+    std::shared_ptr<QuicktipForm> tipBox_;  // made on the first tip shown
 };
 
 }  // namespace kv::skin

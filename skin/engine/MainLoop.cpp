@@ -35,8 +35,10 @@ bool ZkAppMaster2::MainLoop() {
     if (!surfaceLocked) followCursor();
     prevCursorX = cursorX;
     prevCursorY = cursorY;
-    // The quicktip windows show nothing yet; only the pending tip is timed.
-    if (!(animationsOff || quicktipsOff || quicktipLock) && !quicktipText.empty()) Quicktip_Control();
+    if (animationsOff || quicktipsOff || quicktipLock)
+        HideVisibleQuicktips(false);
+    else if (!quicktipText.empty())
+        Quicktip_Control();
     runWorkSteps();
     return false;
 }
@@ -318,32 +320,69 @@ void ZkAppMaster2::releaseButtonSilently(int32_t i) {
     }
 }
 
-// ---- quicktip state: the control times the pending tip; nothing is drawn.
+// ---- quick tips: a 500 ms rest on an element shows its tip in the tip box
+// of its scene's host (a free scene's own window, else the background window).
 
 void ZkAppMaster2::Quicktip_Control() {
-    if (quicktipsSuppressed) {
+    if (quicktipsSuppressed || quicktipLock) {
+        HideVisibleQuicktips(true);
         quicktipText.clear();
         quicktipScene = -1;
         quicktipShown = false;
         return;
     }
     if (quicktipScene <= 0) return;
-    if (now() - lastInputTime > kQuicktipDelayMs) {
-        if (!quicktipText.empty() && !quicktipShown) quicktipShown = true;
-    } else {
+    ZkSceneWindow* scene = window(quicktipScene);
+    const bool free = scene != nullptr && scene->Free;
+    if (now() - lastInputTime <= kQuicktipDelayMs) {
+        // Within the rest the tip goes, and its text stays for later.
+        if (free ? scene->QuicktipVisible() : (background_ && background_->QuicktipVisible())) {
+            if (free)
+                scene->HideQuickTip();
+            else
+                background_->HideQuickTip();
+            RefocusOpenList();
+        }
         quicktipShown = false;
+        return;
     }
+    if (quicktipText.empty() || scene == nullptr) return;
+    if (free ? scene->QuicktipVisible() : (!background_ || background_->QuicktipVisible())) return;
+    // Only where the scene is what the pointer sees: a covered scene shows none.
+    window::WindowLayer& layer = *platform_.layer;
+    bool onScene = false;
+    for (WindowId w = layer.WindowAt(window::Point{cursorX, cursorY}); w != kNoWindow && !onScene; w = layer.parent(w))
+        onScene = w == scene->hwnd();
+    if (!onScene) return;
+    if (free)
+        scene->ShowQuicktip(quicktipText, cursorX, cursorY);
+    else
+        background_->ShowQuicktip(quicktipText, cursorX, cursorY, -1, -1);
+    quicktipShown = true;
 }
 
-void ZkAppMaster2::Quicktip_Hide(int32_t) {
+void ZkAppMaster2::Quicktip_Hide(int32_t sceneIndex) {
+    if (sceneIndex == -1) {
+        HideVisibleQuicktips(true);
+    } else if (ZkSceneWindow* w = window(sceneIndex); w != nullptr && w->Free) {
+        w->HideQuickTip();
+    } else if (background_) {
+        background_->HideQuickTip();
+    }
+    RefocusOpenList();
+    quicktipText.clear();
+    quicktipScene = -1;
+    lastInputTime = now();
+    quicktipShown = false;
+}
+
+void ZkAppMaster2::Quicktip_Reset() {
+    if (now() - lastInputTime > kQuicktipDelayMs && !quicktipShown) return;
+    HideVisibleQuicktips(true);
     quicktipShown = false;
     quicktipText.clear();
     quicktipScene = -1;
     lastInputTime = now();
-}
-
-void ZkAppMaster2::Quicktip_Reset() {
-    if (now() - lastInputTime <= kQuicktipDelayMs || quicktipShown) quicktipShown = false;
 }
 
 void ZkAppMaster2::Quicktip_GetElementText(int32_t i, int32_t x, int32_t y) {

@@ -491,6 +491,19 @@ private:
     int32_t modalScene_ = 0;
     // Made on the first cursor command, released by UnloadAll.
     std::unique_ptr<ZkCursor> cursorObject_;
+
+public:
+    // ---- context menus (ContextMenus.cpp)
+    // Closes every open combo box list, then has the element show its main
+    // menu (0) or numbered menu contextIndex; 0.
+    int32_t ContextMenu_PopupContextMenu(int32_t elementindex, int32_t contextIndex);
+
+    // ---- quick tip windows (QuicktipControl.cpp)
+    // Hides the tip of every shown free scene and the background's where
+    // visible (each followed by giving an open list its focus back when asked).
+    void HideVisibleQuicktips(bool refocus);
+    // The newest open combo box list gets the keyboard focus back.
+    void RefocusOpenList();
 };
 
 }  // namespace kv::skin

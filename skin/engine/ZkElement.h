@@ -227,6 +227,10 @@ public:
     virtual void HidePopUpScroller() {}
     virtual void SetPopUpPosition(int32_t /*pleft*/, int32_t /*pTop*/) {}
     virtual void GetPopUpPosition(int32_t& /*left*/, int32_t& /*top*/, int32_t& /*width*/, int32_t& /*height*/) {}
+
+    // ---- context menus: an element that owns menus shows its main one (0)
+    // or numbered menu n; any other element shows nothing
+    virtual void PopUpContextmenu(int32_t /*contextIndex*/) {}
 };
 
 // Writes an element record into the element's public fields, with the right

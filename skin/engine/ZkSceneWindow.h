@@ -15,6 +15,8 @@
 
 namespace kv::skin {
 
+class QuicktipForm;
+
 class ZkAppMaster2;
 class ZkElement;
 class ZkInterface;
@@ -164,6 +166,19 @@ private:
     // A call out to the engine may unload the skin and delete this window
     // (a quit button): handlers hold a weak reference and stop once it lapses.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+public:
+    // ---- quick tips (QuicktipForm.cpp)
+    // Shows the text above the pointer (screen pixels) in this window's tip
+    // box; nothing before LoadQuicktip. startX and startY are not used.
+    int32_t ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t startX = -1,
+                         int32_t startY = -1);
+    int32_t HideQuickTip();
+    bool QuicktipVisible() const;
+    QuicktipForm* QuicktipBox() const { return tipBox_.get(); }
+
+private:
+    std::shared_ptr<QuicktipForm> tipBox_;  // made on the first tip shown
 };
 
 }  // namespace kv::skin

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "content/skin/Builders.h"
+#include "content/skin/ContextMenus.h"
 
 namespace kv::content {
 namespace {
@@ -81,8 +82,13 @@ Scene MainScene() {
         const std::string name = b[0];
         el.push_back(
             Button(name, {1112 + i * 33, 8, 30, 32}, "BUTTON push", b[1], std::string("T_QT_") + name.substr(3)));
+        if (name == "MA_CONTEXT") {
+            const std::vector<Pair> opener = ArrangerMenuOpener();
+            el.back().specials.insert(el.back().specials.end(), opener.begin(), opener.end());
+        }
         ++i;
     }
+    for (Element& menu : MainContextMenus()) el.push_back(std::move(menu));
 
     // Display texts below the scene buttons.
     el.push_back(TextField("MA_DISPLAY_NAME", {8, 50, 320, 30}, "T_DISPLAY_NAME"));

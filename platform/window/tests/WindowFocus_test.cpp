@@ -305,3 +305,37 @@ TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
         }
     }
 }
+
+TEST_F(LayerInput, AShownPopupHoldingTheFocusTakesTheKeysOfEveryWindow) {
+    const WindowId main = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId popup = layer->create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
+    layer->SetKind(popup, WindowKind::Popup);
+    Log lm("main", &events), lp("popup", &events);
+    layer->SetHandler(main, &lm);
+    layer->SetHandler(popup, &lp);
+    auto keyToMain = [&] {
+        // The window system gives the keyboard to the program's normal window.
+        RawEvent e;
+        e.type = RawEvent::Type::KeyDown;
+        e.topLevel = main;
+        e.keyCode = vk::kEscape;
+        backend->queue(e);
+        layer->pump();
+    };
+    const struct {
+        bool shown;
+        WindowId focus;
+        const char* expected;
+    } cases[] = {
+        {true, popup, "popup key 27 char 0"},
+        {false, popup, "main key 27 char 0"},  // a hidden popup takes nothing
+        {true, main, "main key 27 char 0"},    // nor one without the focus
+    };
+    for (const auto& c : cases) {
+        layer->show(popup, c.shown);
+        layer->SetFocus(c.focus);
+        events.clear();
+        keyToMain();
+        EXPECT_EQ(events, std::vector<std::string>{c.expected}) << c.expected;
+    }
+}

@@ -1,0 +1,137 @@
+// Context menus and quick tips end to end: the skin library with its real
+// elements on a small test skin, on a private X server through the SDL2
+// backend, driven by XTest while the test runs the main loop as a host does.
+// What the screen shows is read back from the X server.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/window/SdlBackend.h"
+#include "skin/engine/QuicktipForm.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "testing/XDesktop.h"
+
+using namespace kv::skin;
+using kv::testing::XDesktop;
+namespace fs = std::filesystem;
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct Host : ZkCommunicationObject {
+    Log* log = nullptr;
+    void ZkBefehl(const std::string& name, const std::string& value, const std::string& element, int32_t,
+                  const std::optional<std::string>&) override {
+        log->push_back(name + " " + value + " " + element);
+    }
+};
+
+// The shown pop-up window of the layer, kNoWindow when none is shown.
+kv::window::WindowId shownPopup(const kv::window::WindowLayer& layer) {
+    for (kv::window::WindowId w : layer.TopLevels())
+        if (layer.kind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) return w;
+    return kv::window::kNoWindow;
+}
+
+TEST(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
+    if (__lsan_disable) __lsan_disable();
+    XDesktop x;
+    if (!x.running()) GTEST_SKIP() << x.why();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const fs::path scratch = fs::temp_directory_path() / ("kv-menus-desktop-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    Log log;
+    Host host;
+    host.log = &log;
+    {
+        kv::window::FontLibrary fonts;
+        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
+        SkinPlatform p;
+        p.layer = &layer;
+        p.fonts = &fonts;
+        p.libraryFolder = scratch / "lib";
+        p.maskCacheFolder = scratch / "masks";
+        p.persistenceFolder = scratch / "config";
+        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        ZkAppMaster2 engine(std::move(p));
+        // As the program starts the engine: menus show as lists.
+        engine.SetFlags("NoSleep UseContextList");
+        ASSERT_EQ(
+            engine.init("Kuvo_AM.ini", "Menus", fs::absolute("data/menuskin").string(), "", true, "", false, 1280),
+            ZkAppMaster2::kInitDone);
+        engine.SetComObject(&host);
+        engine.InterfaceObject()->SetComObject(&host);
+        engine.SetScene(1, {});
+        const auto pass = [&] {
+            layer.pump();
+            engine.MainLoop();
+        };
+        const auto until = [&](const std::function<bool()>& done) { return XDesktop::until(done, pass); };
+        const auto logged = [&](const std::string& line) {
+            return until([&] { return std::find(log.begin(), log.end(), line) != log.end(); });
+        };
+        ZkSceneWindow& main = *engine.SceneWindows[1];
+        ASSERT_TRUE(until([&] { return layer.IsShown(main.hwnd()); }));
+        const kv::window::Rect r = layer.ScreenRect(main.hwnd());
+        const auto at = [&](int32_t sx, int32_t sy) { x.MoveTo(r.left + sx, r.top + sy); };
+        Hintergrund& background = *engine.GetBGWindow();
+        const auto tipShown = [&] { return main.QuicktipVisible() || background.QuicktipVisible(); };
+        const auto tipBox = [&] { return main.QuicktipVisible() ? main.QuicktipBox() : background.QuicktipBox(); };
+
+        // A rest on the button shows its tip above the pointer, in the tip's
+        // back colour (yellow); a move off the button takes it away.
+        at(100, 60);
+        ASSERT_TRUE(until(tipShown)) << "no quick tip";
+        const kv::window::Rect tip = layer.ScreenRect(tipBox()->Id());
+        EXPECT_EQ(tip.bottom, r.top + 60 - 10);
+        ASSERT_TRUE(until([&] { return x.pixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }))
+            << std::hex << x.pixel(tip.left + 1, tip.top + 1);
+        at(300, 250);
+        ASSERT_TRUE(until([&] { return !tipShown(); }));
+        ASSERT_TRUE(until([&] { return x.pixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }));
+
+        // A right click on the button: its own command, then its menu as a
+        // list at its start point, in the menu's colours (blue behind white).
+        at(100, 60);
+        x.press(3);
+        x.release(3);
+        ASSERT_TRUE(logged("MU_EDIT 1 MU_EDIT")) << ::testing::PrintToString(log);
+        ASSERT_TRUE(until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
+        const kv::window::Rect menu = layer.ScreenRect(shownPopup(layer));
+        EXPECT_EQ(menu.left, r.left + 40);
+        EXPECT_EQ(menu.top, r.top + 100);
+        ASSERT_TRUE(until([&] { return x.pixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
+            << std::hex << x.pixel(menu.right - 2, menu.top + 2);
+        // The second row sends its entry's key, once.
+        const int32_t rowHeight = menu.height() / 2;
+        x.click(menu.left + 10, menu.top + rowHeight + rowHeight / 2);
+        ASSERT_TRUE(logged("Kontextmenu K_PASTE MU_EDIT_CM")) << ::testing::PrintToString(log);
+        ASSERT_TRUE(until([&] { return shownPopup(layer) == kv::window::kNoWindow; }));
+
+        // Opened again and closed by Esc: the empty choice, and the menu's
+        // pixels give way to the scene's again.
+        log.clear();
+        at(100, 60);
+        x.press(1);
+        x.release(1);
+        ASSERT_TRUE(until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
+        x.key("Escape");
+        ASSERT_TRUE(logged("Kontextmenu  MU_EDIT_CM")) << ::testing::PrintToString(log);
+        ASSERT_TRUE(until([&] { return x.pixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));
+        for (int k = 0; k < 20; ++k) pass();
+        EXPECT_EQ(
+            std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Kontext", 0) == 0; }), 1)
+            << ::testing::PrintToString(log);
+        engine.UnloadAll();
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Quick tips on a hand-made engine with a manual clock: the 500 ms rest, what
+// hides a tip (move, key, click) and what shows it again, the box's place, a
+// covered scene, spy mode; and the host's way to open an element's menu.
+#include <gtest/gtest.h>
+
+#include "RunTimeFixture.h"
+#include "skin/engine/QuicktipForm.h"
+
+namespace kv::skin::test {
+namespace {
+
+struct Quicktips : RunTimeTest {
+    int32_t tipElement = 0;
+    ZkSceneWindow* scene = nullptr;
+
+    void SetUp() override {
+        RunTimeTest::SetUp();
+        scene = engine->SceneWindows[size_t(main)].get();
+        scene->Free = true;
+        scene->LoadQuicktip("Arial", 9, "&H2A2826", "&HFFFFFF");
+        build->element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(10, 10, 80, 40));
+        tipElement = engine->ElementIndexByName.get("MA_PLAY");
+        el(tipElement).QuickTip = "Play";
+        // The scene's own window takes the pointer's moves but no command.
+        pass();
+    }
+    void pass() { engine->MainLoop(); }
+    // Moves the pointer to a screen point and runs one pass there.
+    void MoveTo(int32_t x, int32_t y) {
+        backend->MouseMove({x, y});
+        layer->pump();
+        pass();
+    }
+    // Lets time pass in steps of 20 ms, a main-loop pass after each.
+    void rest(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 20) {
+            clock.advance(std::min<uint32_t>(20, ms - t));
+            pass();
+        }
+    }
+    bool tipShown() const { return scene->QuicktipVisible(); }
+};
+
+}  // namespace
+
+TEST(QuicktipPlace, AboveThePointerInsideTheHost) {
+    const gfx2d::Rect host = gfx2d::Rect::FromSize(100, 100, 400, 300);
+    struct Case {
+        int32_t w, h, x, y;
+        gfx2d::Rect expected;
+    };
+    const Case cases[] = {
+        {50, 15, 200, 200, gfx2d::Rect::FromSize(100, 75, 50, 15)},     // 10 pixels above the pointer
+        {50, 15, 480, 200, gfx2d::Rect::FromSize(350, 75, 50, 15)},     // ends at the host's right edge
+        {500, 15, 200, 200, gfx2d::Rect::FromSize(-100, 75, 500, 15)},  // wider: right-aligned, starts left
+        {50, 15, 200, 105, gfx2d::Rect::FromSize(100, 25, 50, 15)},     // near the top: 20 pixels below
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuicktipForm::Place(host, c.w, c.h, c.x, c.y), c.expected) << c.x << "," << c.y;
+    const std::pair<const char*, std::optional<uint32_t>> colours[] = {
+        {"&H2A2826", 0x2A2826}, {"&hff&", 0xFF}, {"255", 255}, {"", std::nullopt}, {"#FF0000", std::nullopt}};
+    for (const auto& [text, value] : colours) EXPECT_EQ(QuicktipForm::ColourNumber(text), value) << text;
+}
+
+TEST_F(Quicktips, ARestOf500MsShowsTheTipAndAMoveHidesIt) {
+    MoveTo(150, 130);  // (50, 30) in the scene: on the element
+    rest(480);
+    EXPECT_FALSE(tipShown());
+    EXPECT_EQ(engine->quicktipText, "Play");
+    clock.advance(19);  // 499 ms
+    pass();
+    EXPECT_FALSE(tipShown());
+    clock.advance(1);  // 500 ms
+    pass();
+    ASSERT_TRUE(tipShown());
+    EXPECT_TRUE(engine->quicktipShown);
+    // The box lies just above the pointer, lets the input through and shows
+    // its back colour.
+    const window::WindowId box = scene->QuicktipBox()->Id();
+    const gfx2d::Rect r = layer->ScreenRect(box);
+    EXPECT_EQ(r.bottom, 130 - 10);
+    EXPECT_LE(r.left, 150);
+    EXPECT_EQ(layer->WindowAt({r.left + 1, r.top + 1}), scene->hwnd());
+    EXPECT_EQ(layer->surface(box).pixel(1, 1) & 0xFFFFFF, 0x26282Au);
+    // A move within the element hides it; the rest starts again.
+    MoveTo(152, 131);
+    EXPECT_FALSE(tipShown());
+    rest(520);
+    EXPECT_TRUE(tipShown());
+    // Off the element: hidden, nothing pending.
+    MoveTo(400, 300);
+    EXPECT_FALSE(tipShown());
+    rest(1000);
+    EXPECT_FALSE(tipShown());
+    EXPECT_EQ(engine->quicktipText, "");
+}
+
+TEST_F(Quicktips, AKeyLocksTheTipsAClickShowsItAgainAfterTheRelease) {
+    MoveTo(150, 130);
+    rest(520);
+    ASSERT_TRUE(tipShown());
+    // A key: hidden, and the text goes; nothing shows until the pointer
+    // moves onto an element again.
+    engine->InterfaceObject()->KeyDown(65, 0);
+    EXPECT_FALSE(tipShown());
+    rest(100);
+    engine->InterfaceObject()->KeyUp(65, 0);
+    rest(1000);
+    EXPECT_FALSE(tipShown());
+    MoveTo(151, 130);
+    rest(520);
+    ASSERT_TRUE(tipShown());
+    // A click: hidden while the button is down, shown 500 ms after the release.
+    backend->MouseDown({151, 130}, window::kButtonLeft);
+    layer->pump();
+    EXPECT_FALSE(tipShown());
+    rest(1000);
+    EXPECT_FALSE(tipShown());
+    backend->MouseUp({151, 130}, window::kButtonLeft);
+    layer->pump();
+    rest(480);
+    EXPECT_FALSE(tipShown());
+    rest(40);
+    EXPECT_TRUE(tipShown());
+    // Switched off by the host: hidden on the next pass.
+    engine->quicktipsOff = true;
+    pass();
+    EXPECT_FALSE(tipShown());
+}
+
+TEST_F(Quicktips, ACoveredSceneShowsNoTipSpyModeShowsNamesAndFixedScenesUseTheBackground) {
+    const window::WindowId cover = layer->create(window::kNoWindow, gfx2d::Rect::FromSize(140, 120, 40, 40), "cover");
+    layer->show(cover, true);
+    MoveTo(150, 130);
+    rest(1000);
+    EXPECT_FALSE(tipShown());
+    layer->destroy(cover);
+
+    engine->Spy = true;
+    el(tipElement).QuickTip.clear();
+    MoveTo(152, 132);
+    rest(520);
+    EXPECT_TRUE(tipShown());
+    EXPECT_EQ(engine->quicktipText, "MA_PLAY");
+    engine->Spy = false;
+    MoveTo(400, 300);
+
+    // A scene inside the background window: its tips show in the background's box.
+    scene->Free = false;
+    engine->GetBGWindow()->LoadQuicktip("Arial", 9, "&H000000", "&HFFFFFF");
+    el(tipElement).QuickTip = "Play";
+    MoveTo(150, 130);
+    rest(520);
+    EXPECT_FALSE(tipShown());
+    EXPECT_TRUE(engine->GetBGWindow()->QuicktipVisible());
+    MoveTo(400, 300);
+    EXPECT_FALSE(engine->GetBGWindow()->QuicktipVisible());
+}
+
+TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
+    struct MenuOwner : RecordingElement {
+        void PopUpContextmenu(int32_t n) override { add("Menu " + std::to_string(n)); }
+    };
+    const int32_t list = build->element(main, "LIST", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20)).index;
+    build->element(main, "OWNER", "BUTTON", gfx2d::Rect::FromSize(100, 10, 50, 20));
+    const int32_t owner = engine->ElementIndexByName.get("OWNER");
+    auto replacement = std::make_unique<MenuOwner>();
+    replacement->log = &log;
+    replacement->BName = "OWNER";
+    engine->Elements[size_t(owner)] = std::move(replacement);
+    engine->openListColl.add(list);
+    log.lines.clear();
+    EXPECT_EQ(engine->ContextMenu_PopupContextMenu(owner, 2), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"LIST:Befehl CloseList", "OWNER:Menu 2"}));
+    EXPECT_TRUE(engine->openListColl.empty());
+    // An index without an element: nothing, 0.
+    EXPECT_EQ(engine->ContextMenu_PopupContextMenu(999, 0), 0);
+}
+
+}  // namespace kv::skin::test
