@@ -491,6 +491,16 @@ private:
     int32_t modalScene_ = 0;
     // Made on the first cursor command, released by UnloadAll.
     std::unique_ptr<ZkCursor> cursorObject_;
+
+    // ---- scene window handles and the animator element
+public:
+    // The handle of the scene window's drawing surface (the layer's handle of
+    // the window, whose retained surface it names); 0 for index 0 and for an
+    // index that names no scene window.
+    int32_t GetsceneWindowHdc(int32_t Index) const;
+    // The element of that name when the keyword table's animation row made
+    // it; null when the skin lacks the name or the element is another kind.
+    ZkElement* GetAnimatorElement(const std::string& name) const;
 };
 
 }  // namespace kv::skin
