@@ -25,16 +25,14 @@ struct LevelSkin {
             std::ofstream(folder / "kuvo.bmp") << "marker";
         }
         std::ofstream(root / "Kuvo_AM.ini") << "\"LEVELS\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n";
-        std::ofstream(root / "skin" / "kv1280.xml") << R"(<?xml version="1.0" encoding="windows-1252"?>
-<SKIN>
-  <APPLICATION TITLE="Levels" RAWPATH="skin\kv1280i.raw"/>
-  <SCENES>
-    <MAIN PATH="skin\main.xml">
-      <WINDOW LEFT="0" TOP="0" WIDTH="1280" HEIGHT="864" WINDOWNAME="Main"/>
-    </MAIN>
-  </SCENES>
-</SKIN>
-)";
+        // One application file per level, all in the skin's own coordinates.
+        for (const char* width : {"640", "800", "1024", "1152", "1280", "1600"})
+            std::ofstream(root / "skin" / (std::string("kv") + width + ".xml"))
+                << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n  <APPLICATION TITLE=\"Levels\" "
+                   "RAWPATH=\"skin\\kv"
+                << width
+                << ".raw\"/>\n  <SCENES>\n    <MAIN PATH=\"skin\\main.xml\">\n      <WINDOW LEFT=\"0\" TOP=\"0\" "
+                   "WIDTH=\"1280\" HEIGHT=\"864\" WINDOWNAME=\"Main\"/>\n    </MAIN>\n  </SCENES>\n</SKIN>\n";
         std::ofstream(root / "skin" / "main.xml")
             << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<MAINSCENE>\n</MAINSCENE>\n";
     }
