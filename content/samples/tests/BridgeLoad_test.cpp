@@ -51,6 +51,21 @@ std::vector<std::vector<std::string>> ReadRecords(const std::string& path) {
     return records;
 }
 
+// The first loop of each main category (1 to 10): the index of its left
+// channel's record, whose right channel is the next one.
+std::vector<std::size_t> FirstLoopPerCategory(const std::vector<std::vector<std::string>>& records) {
+    std::vector<std::size_t> loops;
+    std::map<int, bool> seen;
+    for (std::size_t r = 0; r + 1 < records.size(); ++r) {
+        if (records[r].size() != 12u) continue;
+        const int category = std::stoi(records[r][8]);
+        if (category < 1 || category > 10 || seen[category]) continue;
+        seen[category] = true;
+        loops.push_back(r);
+    }
+    return loops;
+}
+
 }  // namespace
 
 TEST(SampleArchiveBridgeTest, OneLoopOfEachMainCategoryLoadsAsTheBridgeLoadsIt) {
@@ -60,13 +75,10 @@ TEST(SampleArchiveBridgeTest, OneLoopOfEachMainCategoryLoadsAsTheBridgeLoadsIt) 
     std::ifstream bf(blockPath, std::ios::binary);
     const std::vector<std::uint8_t> block((std::istreambuf_iterator<char>(bf)), std::istreambuf_iterator<char>());
     const auto records = ReadRecords(dir + "/" + kv::content::kSampleDatabaseName);
-    std::map<int, bool> seen;
-    for (std::size_t r = 0; r + 1 < records.size(); ++r) {
+    for (std::size_t r = 0; r + 1 < records.size(); ++r) ASSERT_EQ(records[r].size(), 12u) << "record " << r;
+    const auto loops = FirstLoopPerCategory(records);
+    for (const std::size_t r : loops) {
         const auto& left = records[r];
-        ASSERT_EQ(left.size(), 12u);
-        const int category = std::stoi(left[8]);
-        if (category < 1 || category > 10 || seen[category]) continue;
-        seen[category] = true;
         SCOPED_TRACE(left[5]);
         const auto& right = records[r + 1];
         const int frames = std::stoi(left[7]) * 75600;
@@ -93,7 +105,7 @@ TEST(SampleArchiveBridgeTest, OneLoopOfEachMainCategoryLoadsAsTheBridgeLoadsIt) 
         EXPECT_TRUE(std::equal(expect.begin(), expect.end(), p.Data()));
         p.Release();
     }
-    EXPECT_EQ(seen.size(), 9u);  // 1 and 3 to 10
+    EXPECT_EQ(loops.size(), 9u);  // 1 and 3 to 10
     BlockFiles::CloseAll();
 }
 
@@ -123,14 +135,9 @@ TEST(SampleArchiveBridgeTest, ASongOfOneLoopPerCategoryExportsThroughTheEngine) 
         doc.AddEngineModule(engine);
         doc.SetMasterClock(engine);
         doc.SetTempo(140.0 / 60.0);
-        std::map<int, bool> seen;
         double beat = 0.0;
-        for (std::size_t r = 0; r + 1 < records.size(); ++r) {
+        for (const std::size_t r : FirstLoopPerCategory(records)) {
             const auto& left = records[r];
-            ASSERT_EQ(left.size(), 12u);
-            const int category = std::stoi(left[8]);
-            if (category < 1 || category > 10 || seen[category]) continue;
-            seen[category] = true;
             const auto& right = records[r + 1];
             const int bars = std::stoi(left[7]);
             void* track = doc.CreateArrangeObj(KvId::AudioTrack);

@@ -18,6 +18,7 @@
 #include "skin/elements/tests/ElementsFixture.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/RunTimeFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -118,13 +119,7 @@ TEST(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetCl
     Host host;
     {
         kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
-        SkinPlatform p;
-        p.layer = &layer;
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        ZkAppMaster2 engine(std::move(p));
+        ZkAppMaster2 engine(kv::skin::test::ScratchPlatform(layer, scratch));
         engine.SetFlags("NoSleep");
         ASSERT_EQ(engine.init("Kuvo_AM.ini", "LibraryDesktop", (scratch / "skin").string(), "", true, "", false, 1280),
                   ZkAppMaster2::kInitDone);
