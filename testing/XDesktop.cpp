@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -298,6 +299,30 @@ bool XDesktop::until(const std::function<bool()>& done, const std::function<void
         if (step) step();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+bool XDesktop::SaveScreen(const std::string& path) {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, root, &a) || a.width <= 0 || a.height <= 0) return false;
+    XImage* img = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (img == nullptr) return false;
+    std::string bytes = "P6\n" + std::to_string(a.width) + " " + std::to_string(a.height) + "\n255\n";
+    bytes.reserve(bytes.size() + size_t(a.width) * size_t(a.height) * 3);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(img, x, y);
+            bytes.push_back(char((p >> 16) & 0xFF));
+            bytes.push_back(char((p >> 8) & 0xFF));
+            bytes.push_back(char(p & 0xFF));
+        }
+    XDestroyImage(img);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
 }  // namespace kv::testing

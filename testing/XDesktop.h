@@ -75,6 +75,12 @@ private:
     std::string why_;
     std::string oldDisplay_;
     bool hadDisplay_ = false;
+
+    // ---- screen grabs
+public:
+    // Writes the whole screen as a binary PPM (P6) file, for a test to keep
+    // what it saw; false when nothing could be read or written.
+    bool SaveScreen(const std::string& path);
 };
 
 }  // namespace kv::testing

@@ -1,6 +1,7 @@
 // The English texts of the default skin. A key's second character is "_";
 // no text line may have one there, or the text table would read it as a key.
 #include <cstdio>
+#include <string>
 
 #include "content/skin/ContextMenus.h"
 #include "content/skin/Scene.h"
@@ -125,6 +126,13 @@ std::vector<Pair> EnglishTexts() {
         t.push_back({key, text});
     }
     for (Pair& p : ContextMenuTexts()) t.push_back(std::move(p));
+    // The bar ruler's cells show their bar numbers from the start (the song
+    // view starts at bar 1); the program rewrites them as the view scrolls.
+    for (int k = 1; k <= 20; ++k) {
+        char key[16];
+        std::snprintf(key, sizeof key, "T_TAKT_%02d", k);
+        t.push_back({key, std::to_string(k)});
+    }
     return t;
 }
 

@@ -259,6 +259,27 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
     EXPECT_GE(opened, 1);
 }
 
+// The bar ruler's cells start numbered: cell k shows bar k (the song view
+// starts at bar 1), in each of its pictures that carries a caption.
+TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
+    const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+    TempDir cache;
+    Loaded l = load(ProgramDir(), level.width, cache.path());
+    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    auto& db = *l.db;
+    for (int k = 1; k <= 20; ++k) {
+        const std::string name = std::string("MA_TAKT_") + (k < 10 ? "0" : "") + std::to_string(k);
+        const auto e = db.ElementNames().find(name);
+        ASSERT_TRUE(e) << name;
+        const auto& record = db.elements()[static_cast<std::size_t>(*e)];
+        const auto b = db.BitmapNames().find(record.Passive);
+        ASSERT_TRUE(b) << name;
+        const std::string& key = db.bitmaps()[static_cast<std::size_t>(*b)].text;
+        ASSERT_TRUE(texts.count(key)) << name << " " << key;
+        EXPECT_EQ(texts.at(key), std::to_string(k)) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const auto& info) {
     return std::to_string(kv::skin::ResolutionLevels()[static_cast<std::size_t>(info.param - 1)].width);
 });

@@ -81,6 +81,10 @@ struct FontLibrary::Impl {
     std::vector<std::string> families;
     bool familiesStale = true;
     std::map<std::string, Face> faces;  // key: file|index|pixels
+    // The font file each asked-for family and style resolved to: asking
+    // fontconfig costs far more than drawing a caption. Emptied whenever the
+    // application's own fonts change.
+    std::map<std::string, std::string> resolved;  // key: family|bold|italic
 };
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
@@ -110,6 +114,7 @@ int32_t FontLibrary::AddFontFile(const std::string& path) {
     if (!FcConfigAppFontAddFile(impl_->config, reinterpret_cast<const FcChar8*>(path.c_str()))) return 0;
     impl_->appFonts.push_back(path);
     impl_->familiesStale = true;
+    impl_->resolved.clear();
     return count;
 }
 
@@ -123,6 +128,7 @@ bool FontLibrary::RemoveFontFile(const std::string& path) {
     for (const std::string& p : list)
         FcConfigAppFontAddFile(impl_->config, reinterpret_cast<const FcChar8*>(p.c_str()));
     impl_->familiesStale = true;
+    impl_->resolved.clear();
     return true;
 }
 
@@ -173,6 +179,8 @@ bool FontLibrary::IsInstalled(const std::string& family) {
 
 std::string FontLibrary::ResolveFile(const FontSpec& spec) {
     if (impl_->config == nullptr) return {};
+    const std::string cacheKey = spec.family + (spec.bold ? "|b" : "|-") + (spec.italic ? "i" : "-");
+    if (auto known = impl_->resolved.find(cacheKey); known != impl_->resolved.end()) return known->second;
     const std::string family = SubstituteFor(spec.family);
     FcPattern* pat = FcPatternCreate();
     if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -195,6 +203,7 @@ std::string FontLibrary::ResolveFile(const FontSpec& spec) {
         file.push_back('#');
         file += std::to_string(index);
     }
+    impl_->resolved.emplace(cacheKey, file);
     return file;
 }
 

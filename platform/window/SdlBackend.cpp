@@ -106,6 +106,11 @@ SdlBackend::SdlBackend() {
     // text handling is set up once, with the locale of that moment). Numbers
     // keep the C locale.
     std::setlocale(LC_CTYPE, "");
+    // A click that gives a window the focus counts like any other: a window
+    // manager that focuses on click would otherwise swallow the first click
+    // on a box that has just appeared, or on the scene under one that has
+    // just closed.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     // The GL driver stays loaded for the life of the process: unloading it
     // with the last window and loading it again with the next costs time and

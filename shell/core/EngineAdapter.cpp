@@ -1,11 +1,15 @@
 #include "shell/core/EngineAdapter.h"
 
+#include "shell/core/ScreenLevel.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
 int32_t EngineAdapter::Init(const std::string& ini, const std::string& appName, const std::string& appPath,
                             bool onBlack) {
-    return e_.init(ini, appName, appPath, {}, onBlack);
+    // The level the screen picks, unless MAIN would be cut there.
+    const window::Size screen = layer_.ScreenSize();
+    const int32_t force = FittingLevelWidth(appPath, ini, "MAIN", {screen.width, screen.height});
+    return e_.init(ini, appName, appPath, {}, onBlack, {}, false, force);
 }
 
 std::string EngineAdapter::ApplicationSpecial(const std::string& key) {

@@ -48,6 +48,9 @@ public:
     int32_t WritePersistence() override { return e_.PersistenzSchreiben(); }
     void Minimize() override;
 
+    // ---- the chosen screen level
+    std::string GetGrafikStr() override { return e_.GetGrafikStr(); }
+
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;

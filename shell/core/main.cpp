@@ -2,6 +2,9 @@
 // black, the scene modules and the audio side, the main loop, and a clean end
 // (persistence written, audio side cleaned up, the lock released).
 #include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +28,8 @@
 #include "shell/state/UniMatrix.h"
 #include "skin/engine/ZkAppMaster2.h"
 
+extern char** environ;
+
 namespace {
 namespace fs = std::filesystem;
 using namespace kv;
@@ -34,12 +39,48 @@ using namespace kv;
 std::atomic<bool> terminateRequested{false};
 extern "C" void onTerminate(int) { terminateRequested = true; }
 
+// The plain message box runs its own event loop until it is answered, deaf
+// to the termination flag (and the window system's box may run in a process
+// of its own); so it is shown by a second process of this program in a
+// process group of its own, which a termination signal ends as a whole.
+constexpr const char* kPlainMessageSwitch = "--plain-message";
+
 void plainMessage(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "Vimba50: %s: %s\n", title.c_str(), text.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    std::string self = "/proc/self/exe", switchWord = kPlainMessageSwitch, t = title, m = text;
+    char* argv[] = {self.data(), switchWord.data(), t.data(), m.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t box = 0;
+    const int spawned = posix_spawn(&box, self.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        // No second process: the box is shown here, as answerable as ever.
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+        return;
+    }
+    while (::waitpid(box, nullptr, WNOHANG) == 0) {
+        if (terminateRequested) {
+            ::kill(-box, SIGTERM);
+            ::waitpid(box, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 int run() {
+    // From the start, so that a plain message box also ends on a signal.
+    // SDL would turn the signals into a close request, which asks first.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+
     const fs::path program = settings::programFolder();
     const fs::path config = settings::userConfigFolder();
     const fs::path cache = settings::userCacheFolder();
@@ -60,14 +101,6 @@ int run() {
         fs::create_directories(cache, ec);
         protocol.open(cache / "Protokoll.txt", std::ios::app);
     }
-
-    // SDL would turn the signals into a close request, which asks first.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action = {};
-    action.sa_handler = onTerminate;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
 
     std::unique_ptr<window::WindowLayer> layer;
     try {
@@ -126,7 +159,11 @@ int run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == kPlainMessageSwitch) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], argv[3], nullptr);
+        return 0;
+    }
     try {
         return run();
     } catch (const std::exception& e) {

@@ -69,6 +69,11 @@ public:
     // Writes the persistence sets: 1 written, 0 not.
     virtual int32_t WritePersistence() = 0;
     virtual void Minimize() = 0;
+
+    // ---- the chosen screen level
+    // The graphics folder of the level the skin was read at ("grafika\\" to
+    // "grafikk\\"); empty when the skin has none.
+    virtual std::string GetGrafikStr() { return {}; }
 };
 
 }  // namespace kv::shell

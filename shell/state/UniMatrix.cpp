@@ -24,6 +24,15 @@ bool enterAnswers(int32_t code) { return MessageBox::HasReceiver(code); }
 // Esc answers these through the second button.
 bool escAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || code == 21; }
 
+// The arranger's look file of the skin's level, by its graphics folder; ""
+// for a folder of no level.
+std::string ArrangerConstantsFile(const std::string& graphicsFolder) {
+    for (const char letter : {'a', 'c', 'e', 'g', 'i', 'k'})
+        if (sameName(graphicsFolder, std::string("grafik") + letter + "\\"))
+            return std::string("ArrangerConstants_") + letter + ".txt";
+    return {};
+}
+
 }  // namespace
 
 UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), scenes_(scenes) {
@@ -90,7 +99,7 @@ int UniMatrix::Main() {
     // it at x - 2000 for x above 2000.
     SoundgateStart start = soundgateStart;
     if (start.modulesFolder.empty()) start.modulesFolder = shell_.programFolder + "modules";
-    if (start.arrangerConstants.empty()) start.arrangerConstants = "ArrangerConstants_a.txt";
+    if (start.arrangerConstants.empty()) start.arrangerConstants = ArrangerConstantsFile(e.GetGrafikStr());
     start.x = shell_.trackWindowRect.left + 2000;
     start.y = shell_.trackWindowRect.top;
     start.width = shell_.trackWindowRect.width;

@@ -191,6 +191,12 @@ private:
     ElementServices* services_ = nullptr;
     std::optional<FaderLibrary> fader_;
     std::optional<std::filesystem::path> maskCache_;
+
+    // ---- presses through the button's own window
+public:
+    // A shaped button hears presses on its shape box only with itsme set, so
+    // the engine must ask it that way.
+    bool TakesItsme() const override { return true; }
 };
 
 }  // namespace kv::skin

@@ -726,8 +726,12 @@ int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
     if (SceneRecords.size() <= size_t(sceneIndex)) SceneRecords.resize(size_t(sceneIndex) + 1);
     if (!SceneRecords[sceneIndex]) SceneRecords[sceneIndex] = std::make_unique<ZkTransferScene>();
     const ZkTransferScene& rec = *SceneRecords[sceneIndex];
-    platform_.layer->SetRect(w->hwnd(),
-                             gfx2d::Rect::FromSize(rec.windowLeft, rec.windowTop, rec.windowWidth, rec.windowHeight));
+    // A free scene is a window of its own on the screen, while its record
+    // places it in the skin's area; on black that area is centred.
+    const bool centred = w->Free && OnBlack;
+    const int32_t dx = centred ? GetCenterX() : 0, dy = centred ? GetCenterY() : 0;
+    platform_.layer->SetRect(
+        w->hwnd(), gfx2d::Rect::FromSize(rec.windowLeft + dx, rec.windowTop + dy, rec.windowWidth, rec.windowHeight));
     platform_.layer->raise(w->hwnd(), false);
     return 0;
 }

@@ -504,6 +504,15 @@ public:
     void HideVisibleQuicktips(bool refocus);
     // The newest open combo box list gets the keyboard focus back.
     void RefocusOpenList();
+    // ---- scene window handles and the animator element
+public:
+    // The handle of the scene window's drawing surface (the layer's handle of
+    // the window, whose retained surface it names); 0 for index 0 and for an
+    // index that names no scene window.
+    int32_t GetsceneWindowHdc(int32_t Index) const;
+    // The element of that name when the keyword table's animation row made
+    // it; null when the skin lacks the name or the element is another kind.
+    ZkElement* GetAnimatorElement(const std::string& name) const;
 };
 
 }  // namespace kv::skin

@@ -104,8 +104,8 @@ Scene MainScene() {
 
     // Bar ruler above the song view, twenty cells.
     for (int k = 1; k <= 20; ++k) {
-        Element e = Button("MA_TAKT_" + TwoDigits(k), {168 + (k - 1) * 53, 88, 53, 24}, "BUTTON notouch", "T_TAKTTEXT",
-                           "", Look::Cell);
+        Element e = Button("MA_TAKT_" + TwoDigits(k), {168 + (k - 1) * 53, 88, 53, 24}, "BUTTON notouch",
+                           "T_TAKT_" + TwoDigits(k), "", Look::Cell);
         e.captionColour = colours::kTextDim;
         e.captionAlignment = "left";
         e.command.clear();

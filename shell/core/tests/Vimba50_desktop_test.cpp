@@ -24,6 +24,7 @@
 
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
+#include "shell/core/ScreenLevel.h"
 #include "shell/core/Startup.h"
 #include "testing/XDesktop.h"
 
@@ -42,7 +43,7 @@ struct Program {
     int status = -1;
     bool ended = false;
 
-    Program(const fs::path& home, const std::string& display) {
+    Program(const fs::path& home, const std::string& display, std::string path = KV_VIMBA50) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
@@ -61,7 +62,6 @@ struct Program {
         std::vector<char*> envp;
         for (auto& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::string path = KV_VIMBA50;
         char* argv[] = {path.data(), nullptr};
         if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid = 0;
     }
@@ -225,8 +225,12 @@ struct SkinPlaces {
         env.screenSize = [screenW, screenH] { return kv::skin::ScreenSize{screenW, screenH}; };
         env.cacheRoot = cache;
         db = std::make_unique<kv::skin::ZkDataBaseMaster>(env);
-        const int level = kv::skin::ChooseResolutionLevel(0, {screenW, screenH}, [](int) { return true; });
-        const int32_t width = kv::skin::ResolutionLevels()[size_t(level - 1)].width;
+        // The level the program picks: the screen's, unless MAIN would be cut.
+        int32_t width = FittingLevelWidth(programFolder, "Kuvo_AM.ini", "MAIN", {screenW, screenH}, cacheRoot);
+        if (width == 0) {
+            const int level = kv::skin::ChooseResolutionLevel(0, {screenW, screenH}, [](int) { return true; });
+            width = kv::skin::ResolutionLevels()[size_t(level - 1)].width;
+        }
         bool onlyRaw = false;
         db->ReadDataBase(folder.string(), "Kuvo_AM.ini", false, width, onlyRaw);
     }
@@ -378,15 +382,11 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     EXPECT_TRUE(wait([&] { return !boxAt(bx, by); }, 10s)) << "Esc left the box open";
     EXPECT_FALSE(first.waitEnd(200ms)) << "Esc ended the program";
 
-    // As a user does: off the button and back before asking again.
-    desk.MoveTo(mx, my);
-    std::this_thread::sleep_for(500ms);
+    // A click on the same spot right after the box closed is taken, and so is
+    // a click on Yes the moment the box is there.
     desk.click(close.cx(), close.cy());
-    ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "no box the second time";
+    ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "the click right after the box closed was lost";
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
-    ASSERT_TRUE(wait([&] { return shows(yesAgain, yesPicture, 3, 3); }, 5s)) << "the box shows no Yes button";
-    desk.MoveTo(yesAgain.cx(), yesAgain.cy());
-    std::this_thread::sleep_for(300ms);
     desk.click(yesAgain.cx(), yesAgain.cy());
     ASSERT_TRUE(first.waitEnd(5s)) << "Yes did not end the program";
     EXPECT_EQ(first.exitCode(), 0);
@@ -394,6 +394,158 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     InstanceLock lock;
     EXPECT_TRUE(lock.Acquire(home / "run" / "Vimba50.lock")) << "the lock was not released";
     lock.Release();
+    fs::remove_all(home);
+}
+
+// ---- screenshots at the common screen sizes
+// MAIN, the credits and the message box on screens of several sizes: each
+// lies wholly on the screen, MAIN centred and the others over it, showing the
+// skin's own pictures where the skin database places their elements. The
+// grabs stay in the build's artefact folder.
+struct ScreenCase {
+    int width, height;
+};
+
+class Vimba50Screens : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
+    const fs::path program = fs::path(KV_VIMBA50).parent_path();
+    if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
+    const int kW = GetParam().width, kH = GetParam().height;
+    kv::testing::XDesktop desk({kW, kH, true});
+    if (!desk.running()) GTEST_SKIP() << desk.why();
+    const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-screens-" + size + "-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "skincache");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path grabs = KV_ARTEFACTS_DIR;
+    fs::create_directories(grabs);
+
+    SkinPlaces skin(program, kW, kH, home / "skincache");
+    const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
+    const kv::skin::ZkSceneRecord* credits = skin.scene("IMPRESSUM");
+    const kv::skin::ZkSceneRecord* box = skin.scene("DIALOGBOX");
+    ASSERT_TRUE(main && credits && box);
+    ASSERT_LE(main->windowWidth, kW) << "MAIN is wider than the screen";
+    ASSERT_LE(main->windowHeight, kH) << "MAIN is higher than the screen";
+    const int32_t ox = (kW - main->windowWidth) / 2, oy = (kH - main->windowHeight) / 2;
+
+    Program first(home, desk.DisplayName());
+    ASSERT_GT(first.pid, 0);
+    auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
+        return kv::testing::XDesktop::until(
+            done, [] { std::this_thread::sleep_for(50ms); }, t);
+    };
+    // Samples a picture's inset corners and the middle of its left edge (away
+    // from captions drawn at run time) where the element lies on the screen.
+    auto showsElement = [&](const std::string& name, int32_t left, int32_t top, bool active) {
+        const kv::skin::ZkElementRecord* e = skin.element(name);
+        if (!e) return ::testing::AssertionFailure() << name << " is not in the skin";
+        const Picture pic = skin.picture(active ? e->Active : e->Passive);
+        if (pic.width != e->width || pic.height != e->height)
+            return ::testing::AssertionFailure() << name << ": no picture of the element's size";
+        for (const auto& [px, py] : {std::pair{3, 3},
+                                     {e->width - 4, 3},
+                                     {3, e->height - 4},
+                                     {e->width - 4, e->height - 4},
+                                     {1, e->height / 2}}) {
+            const uint32_t screen = desk.pixel(left + e->left + px, top + e->top + py);
+            if (!near(screen, pic.at(px, py)))
+                return ::testing::AssertionFailure() << name << " at " << px << "," << py << ": screen " << std::hex
+                                                     << screen << " picture " << pic.at(px, py);
+        }
+        return ::testing::AssertionSuccess();
+    };
+    auto place = [&](const std::string& name) {
+        const kv::skin::ZkElementRecord* e = skin.element(name);
+        EXPECT_TRUE(e) << name;
+        return e ? Place{ox + e->left, oy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
+    };
+
+    // MAIN, centred on black.
+    ASSERT_TRUE(wait([&] { return bool(showsElement("MA_MAIN", ox, oy, true)); })) << "MAIN did not show";
+    for (const char* name :
+         {"MA_MIXER", "MA_IMPRESSUM", "MA_CLOSE", "MA_TEXT_TRACK01", "MA_TAKT_01", "MA_TAKT_20", "MA_DISPLAY_NAME"})
+        EXPECT_TRUE(showsElement(name, ox, oy, false));
+    EXPECT_EQ(desk.pixel(0, 0), 0u);
+    EXPECT_TRUE(desk.SaveScreen((grabs / (size + "-main.ppm")).string()));
+
+    // The credits over MAIN.
+    const Place open = place("MA_IMPRESSUM");
+    desk.click(open.cx(), open.cy());
+    const int32_t cx = ox + credits->windowLeft, cy = oy + credits->windowTop;
+    EXPECT_TRUE(wait([&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); }, 10s))
+        << showsElement("IM_BACKGROUND_OBEN", cx, cy, false).message();
+    EXPECT_TRUE(showsElement("IM_BACKGROUND_UNTEN", cx, cy, false));
+    EXPECT_TRUE(desk.SaveScreen((grabs / (size + "-impressum.ppm")).string()));
+    desk.key("Escape");
+    ASSERT_TRUE(wait([&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }, 10s));
+
+    // The end-program question in the message box, over MAIN.
+    const Place close = place("MA_CLOSE");
+    desk.click(close.cx(), close.cy());
+    const int32_t bx = ox + box->windowLeft, by = oy + box->windowTop;
+    EXPECT_TRUE(wait([&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); }, 10s))
+        << "no box over MAIN: " << showsElement("DB_BUTTON1", bx, by, false).message();
+    EXPECT_TRUE(showsElement("DB_BUTTON2", bx, by, false));
+    const kv::skin::ZkElementRecord* background = skin.element("DB_BACKGROUND");
+    ASSERT_TRUE(background);
+    const Picture backgroundPicture = skin.picture(background->Passive);
+    ASSERT_EQ(backgroundPicture.width, background->width);
+    const int32_t inside = background->height / 2;
+    EXPECT_TRUE(near(desk.pixel(bx + 8, by + inside), backgroundPicture.at(8, inside)));
+    EXPECT_TRUE(desk.SaveScreen((grabs / (size + "-dialogbox.ppm")).string()));
+    desk.key("Escape");
+    EXPECT_TRUE(wait([&] { return !showsElement("DB_BUTTON1", bx, by, false); }, 10s));
+
+    ::kill(first.pid, SIGTERM);
+    EXPECT_TRUE(first.waitEnd(5s));
+    EXPECT_EQ(first.exitCode(), 0);
+    fs::remove_all(home);
+}
+
+// 1600 x 1000: the level the screen picks would make MAIN higher than it.
+INSTANTIATE_TEST_SUITE_P(CommonSizes, Vimba50Screens,
+                         ::testing::Values(ScreenCase{1024, 768}, ScreenCase{1280, 1024}, ScreenCase{1920, 1080},
+                                           ScreenCase{1600, 1000}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// A start-up that fails shows a plain message box; a termination signal
+// still ends the program while it is up, and the box goes with it.
+TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
+    const fs::path built = fs::path(KV_VIMBA50).parent_path();
+    kv::testing::XDesktop desk({1024, 768, true});
+    if (!desk.running()) GTEST_SKIP() << desk.why();
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-plainbox-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // A program folder with the program and its libraries but no skin.
+    const fs::path folder = home / "program";
+    fs::create_directories(folder);
+    fs::copy_file(KV_VIMBA50, folder / "Vimba50");
+    for (const auto& entry : fs::directory_iterator(built))
+        if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), folder / entry.path().filename());
+
+    Program failing(home, desk.DisplayName(), (folder / "Vimba50").string());
+    ASSERT_GT(failing.pid, 0);
+    auto boxUp = [&] {
+        for (unsigned long w : desk.stacking())
+            if (desk.title(w) == "Fatal Error") return true;
+        return false;
+    };
+    ASSERT_TRUE(kv::testing::XDesktop::until(
+        boxUp, [] { std::this_thread::sleep_for(50ms); }, 20s))
+        << "no plain message box";
+    EXPECT_FALSE(failing.waitEnd(200ms)) << "the program did not wait for the box";
+    ::kill(failing.pid, SIGTERM);
+    ASSERT_TRUE(failing.waitEnd(5s)) << "the signal did not end the program";
+    EXPECT_TRUE(kv::testing::XDesktop::until([&] { return !boxUp(); }, [] { std::this_thread::sleep_for(50ms); }, 5s))
+        << "the box stayed";
     fs::remove_all(home);
 }
 

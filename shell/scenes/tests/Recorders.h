@@ -66,6 +66,8 @@ public:
         log("SetFlags " + f);
         return 0;
     }
+    std::string grafikStr = "grafiki\\";
+    std::string GetGrafikStr() override { return grafikStr; }
     int32_t Init(const std::string& ini, const std::string& app, const std::string&, bool onBlack) override {
         log("Init " + ini + " " + app + (onBlack ? " OnBlack" : ""));
         return initResult;
@@ -192,7 +194,9 @@ public:
             if (c.rfind("Proxy ", 0) == 0) out.push_back(c.substr(6));
         return out;
     }
-    int32_t DoSoundgateInit(const SoundgateStart&) override {
+    SoundgateStart lastStart;
+    int32_t DoSoundgateInit(const SoundgateStart& start) override {
+        lastStart = start;
         calls.push_back("Init");
         return initResult;
     }

@@ -65,6 +65,24 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     EXPECT_TRUE(rig.fatal.empty());
 }
 
+// The arranger's look file follows the level the skin was read at.
+TEST(UniMatrix, TheArrangerConstantsFileIsTheSkinLevels) {
+    const std::pair<const char*, const char*> cases[] = {{"grafika\\", "ArrangerConstants_a.txt"},
+                                                         {"grafikc\\", "ArrangerConstants_c.txt"},
+                                                         {"grafike\\", "ArrangerConstants_e.txt"},
+                                                         {"GRAFIKG\\", "ArrangerConstants_g.txt"},
+                                                         {"grafiki\\", "ArrangerConstants_i.txt"},
+                                                         {"grafikk\\", "ArrangerConstants_k.txt"},
+                                                         {"grafikb\\", ""},
+                                                         {"", ""}};
+    for (const auto& [folder, file] : cases) {
+        ShellRig rig;
+        rig.engine.grafikStr = folder;
+        EXPECT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+        EXPECT_EQ(rig.bridge.lastStart.arrangerConstants, file) << folder;
+    }
+}
+
 TEST(UniMatrix, TheFirstScreenShowsAlsoWhenTheMainButtonDoesNotSwitch) {
     ShellRig rig;
     rig.engine.onPush = nullptr;  // the press reaches no element

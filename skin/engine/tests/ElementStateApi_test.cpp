@@ -339,3 +339,22 @@ TEST_F(StateApiTest, PopUpSliderMembersReachTheElementAndTheDragList) {
     EXPECT_EQ(take(), (std::vector<std::string>{"S PopScroller 30 40", "S PopScroller 30 40", "S SetPos 50 60",
                                                 "S ShowAt 50 60 1 0", "S Hide", "S PopdownScroller"}));
 }
+
+TEST_F(StateApiTest, SceneSurfaceHandlesAndTheAnimatorByName) {
+    const int32_t animator = addElement("AN_ANIMATOR", "ANIMATION");
+    addElement("MA_PLAY", "BUTTON");
+    addElement("MA_STRIP", "STRIP");
+    build();
+    ASSERT_NE(engine->GetElement("AN_ANIMATOR"), nullptr);
+    EXPECT_EQ(engine->GetAnimatorElement("AN_ANIMATOR"), engine->Elements[size_t(animator)].get());
+    EXPECT_EQ(engine->GetAnimatorElement("an_animator"), engine->Elements[size_t(animator)].get());
+    for (const char* other : {"MA_PLAY", "MA_STRIP", "MA_NONE", ""})
+        EXPECT_EQ(engine->GetAnimatorElement(other), nullptr) << other;
+
+    // A scene's handle names the window whose surface it draws on.
+    const int32_t hdc = engine->GetsceneWindowHdc(2);
+    ASSERT_NE(hdc, 0);
+    EXPECT_EQ(kv::window::WindowId(hdc), engine->GetSceneWindowHwnd(2));
+    EXPECT_NE(engine->GetsceneWindowHdc(1), hdc);
+    for (int32_t none : {0, -1, 4, 1000}) EXPECT_EQ(engine->GetsceneWindowHdc(none), 0) << none;
+}

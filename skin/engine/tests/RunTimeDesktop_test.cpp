@@ -11,6 +11,7 @@
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/RunTimeFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -94,12 +95,7 @@ TEST(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
     host.log = &log;
     {
         kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
-        SkinPlatform p;
-        p.layer = &layer;
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
+        SkinPlatform p = kv::skin::test::ScratchPlatform(layer, scratch);
         p.elementFactory = [&log](const ZkTransferbutton&) { return std::make_unique<SkinElement>(&log); };
         ZkAppMaster2 engine(std::move(p));
         engine.SetFlags("NoSleep");

@@ -106,6 +106,23 @@ TEST_F(EngineFixture, FreeMoveableScenesKeepTheirPlace) {
     EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::FromSize(0, 380, 200, 100));
 }
 
+// A free scene's record places it in the skin's area, which on black is
+// centred on the screen; outside that mode the screen and the skin agree.
+TEST_F(EngineFixture, ResettingAFreeSceneFindsItsPlaceInTheSkinsArea) {
+    for (const bool onBlack : {true, false}) {
+        SCOPED_TRACE(onBlack);
+        engine = makeEngine();
+        engine->SetComObject(&host);
+        ASSERT_EQ(initSkin(onBlack), ZkAppMaster2::kInitDone);
+        engine->SetScene(kMain, {kDialog});
+        const auto dialog = engine->GetSceneWindowHwnd(kDialog);
+        layer->SetRect(dialog, kv::gfx2d::Rect::FromSize(5, 6, 200, 100));  // the user dragged it
+        engine->Scene_ResetScenePos(kDialog);
+        const int32_t dx = onBlack ? 192 : 0, dy = onBlack ? 144 : 0;
+        EXPECT_EQ(layer->ScreenRect(dialog), kv::gfx2d::Rect::FromSize(300 + dx, 200 + dy, 200, 100));
+    }
+}
+
 TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
     ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kChild, kDialog, kPool});

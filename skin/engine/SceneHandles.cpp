@@ -1,0 +1,25 @@
+// The host's handles of scene windows' drawing surfaces, and the animator
+// element by name.
+#include <cstring>
+
+#include "skin/engine/ElementFactory.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::skin {
+
+int32_t ZkAppMaster2::GetsceneWindowHdc(int32_t Index) const {
+    // The background window has no scene surface of its own to draw on.
+    if (Index == 0) return 0;
+    const ZkSceneWindow* w = window(Index);
+    if (w == nullptr || w->hwnd() == window::kNoWindow || w->hwnd() > window::WindowId(INT32_MAX)) return 0;
+    return int32_t(w->hwnd());
+}
+
+ZkElement* ZkAppMaster2::GetAnimatorElement(const std::string& name) const {
+    ZkElement* e = GetElement(name);
+    if (e == nullptr) return nullptr;
+    const ElementKind* kind = FindElementKind(e->BSubTyp);
+    return kind != nullptr && std::strcmp(kind->className, "ZkAnimator2") == 0 ? e : nullptr;
+}
+
+}  // namespace kv::skin

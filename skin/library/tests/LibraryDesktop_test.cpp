@@ -1,0 +1,200 @@
+// The skin library end to end on a private X desktop: a small skin of plain
+// coloured buttons, its elements made by the library's own keyword table,
+// shown through the SDL2 backend and driven by XTest input while the test
+// runs the main loop as a host does. What the screen shows is read back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/window/SdlBackend.h"
+#include "skin/elements/ElementServices.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/elements/tests/ElementsFixture.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/RunTimeFixture.h"
+#include "testing/XDesktop.h"
+
+using namespace kv::skin;
+using kv::testing::XDesktop;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+constexpr uint32_t kRed = 0xC02020, kGreen = 0x20C020, kBlue = 0x2020C0, kYellow = 0xC0C020, kGrey = 0x606060,
+                   kMagenta = 0xFF00FF;
+
+// The fixture skin: one 400 x 200 scene. Every button has a plain picture
+// per state; the shaped one is magenta (its transparency colour) on its left
+// half, so that half lets clicks through to the button below.
+void WriteFixtureSkin(const fs::path& root) {
+    const fs::path pics = root / "pics" / "grafiki";
+    kv::skin::test::writeBmp(pics / "kuvo.bmp", 2, 2, [](int32_t, int32_t) { return 0u; });
+    const std::pair<const char*, uint32_t> plain[] = {
+        {"red", kRed}, {"green", kGreen}, {"blue", kBlue}, {"yellow", kYellow}, {"grey", kGrey}};
+    for (const auto& [name, colour] : plain)
+        kv::skin::test::writeBmp(pics / (std::string(name) + ".bmp"), 160, 80,
+                                 [c = colour](int32_t, int32_t) { return c; });
+    for (const auto& [name, colour] : {std::pair{"shapeP", kRed}, std::pair{"shapeA", kGreen}})
+        kv::skin::test::writeBmp(pics / (std::string(name) + ".bmp"), 80, 60,
+                                 [c = colour](int32_t x, int32_t) { return x < 40 ? kMagenta : c; });
+    std::ofstream(root / "Kuvo_AM.ini") << "\"LIBRARYDESKTOP\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n";
+    fs::create_directories(root / "skin");
+    std::ofstream(root / "skin" / "texts.txt") << "T_NONE\r\nnothing\r\n";
+    std::ofstream(root / "skin" / "kv1280.xml") << R"(<?xml version="1.0" encoding="windows-1252"?>
+<SKIN>
+  <APPLICATION TITLE="Library Test" TEXTPATH="skin\texts.txt" BPM="120" RAWPATH="skin\kv1280i.raw"/>
+  <SCENES>
+    <MAIN PATH="skin\main.xml">
+      <WINDOW LEFT="0" TOP="0" WIDTH="400" HEIGHT="200" WINDOWNAME="Main"/>
+    </MAIN>
+  </SCENES>
+</SKIN>
+)";
+    std::string bitmaps;
+    for (const char* name : {"red", "green", "blue", "yellow", "grey", "shapeP", "shapeA"}) {
+        const bool shape = name[0] == 's';
+        bitmaps += std::string("    <PIC_") + name +
+                   " SUBTYP=\"Bitmap\"><SOURCEPOSITION LEFT=\"0\" TOP=\"0\" WIDTH=\"" + (shape ? "80" : "160") +
+                   "\" HEIGHT=\"" + (shape ? "60" : "80") + "\" PATH=\"" + name + ".bmp\"/></PIC_" + name + ">\n";
+    }
+    const auto button = [](const std::string& name, const std::string& subtyp, const std::string& order, int x, int y,
+                           int w, int h, const std::string& sources, const std::string& special = {}) {
+        return "    <" + name + " SUBTYP=\"" + subtyp + "\" ORDER=\"" + order + "\">\n      <POSITION LEFT=\"" +
+               std::to_string(x) + "\" TOP=\"" + std::to_string(y) + "\" WIDTH=\"" + std::to_string(w) +
+               "\" HEIGHT=\"" + std::to_string(h) + "\"/>\n      <SOURCE " + sources +
+               "/>\n      <FUNCTION FUNCTIONNAME=\"" + name + "\" FUNCTIONVALUE=\"1\"/>\n" + special + "    </" + name +
+               ">\n";
+    };
+    const std::string onOff = R"(PASSIVE="PIC_red" ACTIVE="PIC_green")";
+    const std::string fiveStates =
+        R"(PASSIVE="PIC_red" PASSIVEROLLOVER="PIC_blue" ACTIVE="PIC_green" ACTIVEROLLOVER="PIC_yellow")";
+    std::ofstream(root / "skin" / "main.xml")
+        << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<MAINSCENE>\n  <BITMAP>\n"
+        << bitmaps << "  </BITMAP>\n  <BUTTON>\n"
+        << button("LD_ON", "BUTTON on off", "last", 20, 20, 80, 40, onOff)
+        << button("LD_PUSH", "BUTTON push on", "last", 120, 20, 80, 40, onOff)
+        << button("LD_HOVER", "BUTTON on off rollover", "last", 220, 20, 80, 40, fiveStates)
+        << button("LD_UNDER", "BUTTON on off", "first", 20, 100, 160, 80, R"(PASSIVE="PIC_grey" ACTIVE="PIC_green")")
+        << button("LD_SHAPED", "BUTTON on off shaped", "last", 60, 110, 80, 60,
+                  R"(PASSIVE="PIC_shapeP" ACTIVE="PIC_shapeA")", "      <SPECIAL TRANSPARENCY=\"&amp;HFF00FF\"/>\n")
+        << "  </BUTTON>\n</MAINSCENE>\n";
+}
+
+struct Host : ZkCommunicationObject {
+    std::vector<std::string> commands;
+    void ZkBefehl(const std::string& name, const std::string&, const std::string&, int32_t,
+                  const std::optional<std::string>&) override {
+        commands.push_back(name);
+    }
+    bool got(const std::string& name) const {
+        return std::find(commands.begin(), commands.end(), name) != commands.end();
+    }
+};
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+}
+
+TEST(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetClicksThrough) {
+    if (__lsan_disable) __lsan_disable();
+    XDesktop x;
+    if (!x.running()) GTEST_SKIP() << x.why();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const fs::path scratch = fs::temp_directory_path() / ("kv-library-desktop-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    WriteFixtureSkin(scratch / "skin");
+    setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
+    Host host;
+    {
+        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
+        ZkAppMaster2 engine(kv::skin::test::ScratchPlatform(layer, scratch));
+        engine.SetFlags("NoSleep");
+        ASSERT_EQ(engine.init("Kuvo_AM.ini", "LibraryDesktop", (scratch / "skin").string(), "", true, "", false, 1280),
+                  ZkAppMaster2::kInitDone);
+        engine.SetComObject(&host);
+        engine.InterfaceObject()->SetComObject(&host);
+        // The test binary is not in the program folder: the buttons get the
+        // fader library the build made.
+        const FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
+        ASSERT_TRUE(fader);
+        auto* hover = dynamic_cast<ZkButton*>(engine.GetElement("LD_HOVER"));
+        ASSERT_NE(hover, nullptr) << "the keyword table made no button";
+        hover->SetFader(fader);
+        // As a host loads a scene: its pictures, then one paint, then show it.
+        engine.LoadSources(1);
+        engine.PaintScene(1);
+        engine.SetScene(1, {});
+
+        const auto pass = [&] {
+            layer.pump();
+            engine.MainLoop();
+        };
+        ZkSceneWindow& main = *engine.SceneWindows[1];
+        ASSERT_TRUE(XDesktop::until([&] { return layer.IsShown(main.hwnd()); }, pass));
+        const kv::window::Rect r = layer.ScreenRect(main.hwnd());
+        const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour, std::chrono::milliseconds t = 5s) {
+            return XDesktop::until([&] { return Near(x.pixel(r.left + sx, r.top + sy), colour); }, pass, t);
+        };
+        const auto click = [&](int32_t sx, int32_t sy) {
+            x.MoveTo(r.left + sx, r.top + sy);
+            for (int i = 0; i < 5; ++i) pass();
+            x.press(1);
+            x.release(1);
+        };
+        ASSERT_TRUE(shows(60, 40, kRed)) << "the scene did not show its pictures";
+        EXPECT_TRUE(shows(100, 140, kRed)) << "the shaped button's own half";
+        EXPECT_TRUE(shows(70, 140, kGrey)) << "the button under the shaped one's transparent half";
+
+        // A click turns an on/off button Active and the host gets its command.
+        click(60, 40);
+        EXPECT_TRUE(shows(60, 40, kGreen)) << "no Active picture";
+        EXPECT_TRUE(XDesktop::until([&] { return host.got("LD_ON"); }, pass));
+
+        // A push button shows Active and falls back 250 ms after the press.
+        x.MoveTo(r.left + 160, r.top + 40);
+        for (int i = 0; i < 5; ++i) pass();
+        const auto pressed = std::chrono::steady_clock::now();
+        x.press(1);
+        x.release(1);
+        EXPECT_TRUE(shows(160, 40, kGreen)) << "the push button showed no Active picture";
+        EXPECT_TRUE(shows(160, 40, kRed)) << "the push button did not fall back";
+        EXPECT_GE(std::chrono::steady_clock::now() - pressed, 250ms) << "it fell back early";
+        EXPECT_TRUE(host.got("LD_PUSH"));
+
+        // Hovering shows the rollover picture; leaving fades back to Passive.
+        x.MoveTo(r.left + 260, r.top + 40);
+        EXPECT_TRUE(shows(260, 40, kBlue)) << "no rollover";
+        x.MoveTo(r.left + 260, r.top + 90);
+        EXPECT_TRUE(shows(260, 40, kRed)) << "the rollover did not fade back";
+        EXPECT_FALSE(host.got("LD_HOVER"));
+
+        // A click on the shaped button's transparent pixel reaches the button
+        // below; one on its opaque half is its own.
+        click(70, 140);
+        EXPECT_TRUE(shows(70, 140, kGreen)) << "the click did not go through";
+        EXPECT_TRUE(XDesktop::until([&] { return host.got("LD_UNDER"); }, pass));
+        EXPECT_FALSE(host.got("LD_SHAPED"));
+        EXPECT_TRUE(shows(100, 140, kRed)) << "the shaped button changed";
+        click(100, 140);
+        EXPECT_TRUE(shows(100, 140, kGreen)) << "the shaped button did not take its click";
+        EXPECT_TRUE(XDesktop::until([&] { return host.got("LD_SHAPED"); }, pass));
+        engine.UnloadAll();
+    }
+    unsetenv("XDG_CACHE_HOME");
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+}
+
+}  // namespace
