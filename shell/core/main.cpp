@@ -21,8 +21,8 @@
 #include "shell/core/Host.h"
 #include "shell/core/Startup.h"
 #include "shell/scenes/SceneStubs.h"
-#include "shell/state/SoundgateStandIn.h"
 #include "shell/state/UniMatrix.h"
+#include "shell/state/kv_Soundgate.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace {
@@ -85,7 +85,7 @@ int run() {
     skin::ZkAppMaster2 engine(std::move(platform));
 
     shell::EngineAdapter adapter(engine, *layer);
-    shell::SoundgateStandIn bridge((program / "libSoundgate.so").string());
+    shell::kv_Soundgate bridge((program / "libSoundgate.so").string());
     shell::ShellState state;
     state.engine = &adapter;
     state.bridge = &bridge;
@@ -115,7 +115,7 @@ int run() {
         std::fprintf(stderr, "Vimba50: start-up block failed: %s\n", block.c_str());
         if (protocol.is_open()) protocol << "start-up block failed: " << block << '\n';
     }
-    if (!bridge.error().empty()) std::fprintf(stderr, "Vimba50: %s\n", bridge.error().c_str());
+    if (!bridge.Error().empty()) std::fprintf(stderr, "Vimba50: %s\n", bridge.Error().c_str());
     if (status != shell::UniMatrix::kStatusOk) {
         bridge.DoSoundgateCleanUp();
         return status;

@@ -1,7 +1,7 @@
 #pragma once
-// The calls of the audio side the shell makes so far (the bridge client's
-// R_ wrappers). The stand-in binds the few the shell needs from the bridge
-// library; a test records them.
+// The calls of the audio side the shell and the scene organizer make; the
+// bridge client kv_Soundgate answers them through its R_ wrappers, a test
+// records them.
 #include <cstdint>
 #include <string>
 
