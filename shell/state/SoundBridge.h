@@ -30,6 +30,16 @@ public:
     virtual int32_t SetDisplayYPos(int32_t position, int32_t maximum) = 0;
     virtual int32_t SetArrangerParent(uint64_t parent, int32_t child) = 0;
     virtual int32_t MoveArranger(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+
+    // ---- transport and song position (rulers, repeats, time display)
+    // The song loop on or off, from start to end (beats).
+    virtual int32_t ToggleMainLoop(int32_t /*use*/, int32_t /*start*/, int32_t /*end*/) { return 0; }
+    // The song position to that bar (counted from 0).
+    virtual int32_t AudioSeekToBar(double /*bar*/) { return 0; }
+    // The arranger view to that bar (counted from 0).
+    virtual int32_t SeekToBar(double /*bar*/) { return 0; }
+    // The play position in beats; false when it could not be read.
+    virtual bool GetPlayPos(double& /*beats*/) { return false; }
 };
 
 }  // namespace kv::shell

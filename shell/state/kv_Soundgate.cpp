@@ -108,6 +108,12 @@ int32_t kv_Soundgate::R_SetArrangerParent(uint64_t parent, int32_t isChild) {
     return Plain<SetArrangerParentExport>("SetArrangerParent", parent, isChild);
 }
 
+bool kv_Soundgate::GetPlayPos(double& beats) {
+    if (!audioPI) return false;
+    const auto fn = Bound<decltype(&::GetPlayPos)>("GetPlayPos");
+    return fn && fn(&beats) == 0;
+}
+
 // ---- plain wrappers
 
 int32_t kv_Soundgate::R_SetScrollFlags(int32_t* xFlag, int32_t* yFlag) {

@@ -228,6 +228,12 @@ public:
     int32_t MoveArranger(int32_t left, int32_t top, int32_t width, int32_t height) override {
         return R_MoveArranger(left, top, width, height);
     }
+    int32_t ToggleMainLoop(int32_t use, int32_t start, int32_t end) override {
+        return R_ToggleMainLoop(use, start, end);
+    }
+    int32_t AudioSeekToBar(double bar) override { return R_AudioSeekToBar(bar); }
+    int32_t SeekToBar(double bar) override { return R_SeekToBar(bar); }
+    bool GetPlayPos(double& beats) override;
 
 private:
     template <class Fn>
