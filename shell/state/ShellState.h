@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
+#include "shell/state/RulerGlue.h"
 #include "shell/state/SkinEngine.h"
 
 namespace kv::shell {
@@ -60,6 +62,20 @@ struct ShellState {
     std::function<void()> askEndProgram;
 
     bool isProduct() const;
+
+    // ---- song state: rulers, transport repeats, time display
+    RulerGlue rulers;
+    // Bar offset of the song view (first visible bar - 1).
+    int32_t scrollPosition = 0;
+    // Beats per minute now and the skin's base ("BPMBASE").
+    double tempo = 140, baseTempo = 140;
+    bool windFlag = false, rewindFlag = false, arrowForward = false, arrowBack = false;
+    bool wasPlaying = false;
+    // One step count and next step time serve all four repeats.
+    int32_t stepCount = 0;
+    uint32_t nextStepTime = 0;
+    // Keys pressed since their last query (the key latch).
+    std::set<int32_t> keysPressed;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -69,6 +69,10 @@ public:
     // Writes the persistence sets: 1 written, 0 not.
     virtual int32_t WritePersistence() = 0;
     virtual void Minimize() = 0;
+
+    // ---- transport repeats
+    // Whether the left mouse button is down now.
+    virtual bool LeftButtonDown() { return false; }
 };
 
 }  // namespace kv::shell

@@ -40,6 +40,8 @@ public:
     virtual int32_t SeekToBar(double /*bar*/) { return 0; }
     // The play position in beats; false when it could not be read.
     virtual bool GetPlayPos(double& /*beats*/) { return false; }
+    // The song's length in bars.
+    virtual double MixLength() { return 0; }
 };
 
 }  // namespace kv::shell

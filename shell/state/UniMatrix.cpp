@@ -1,6 +1,8 @@
 #include "shell/state/UniMatrix.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
@@ -36,7 +38,8 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
 
 void UniMatrix::ResetKeyStates() {
-    // The press latch comes with the transport keys; nothing is latched yet.
+    // Presses made before now no longer count.
+    shell_.keysPressed.clear();
 }
 
 void UniMatrix::fatal() {
@@ -99,6 +102,10 @@ int UniMatrix::Main() {
     audioStarted_ = shell_.bridge->DoSoundgateInit(start) == 0;
     if (!audioStarted_) fail("audio side");
     if (!loadScenes()) fail("scene loading");
+    // The base tempo for the time display; the song starts at it.
+    if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
+        shell_.baseTempo = shell_.tempo = base;
+    shell_.rulers.InitRulers(e);
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
         fatal();
         return kStatusInstallationError;
@@ -118,6 +125,7 @@ bool UniMatrix::Pass() {
         if (!shell_.messageShown) AskEndProgram();
     }
     if (shell_.quit) return false;
+    TransportPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -169,7 +177,14 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         o.DestroyImpressum();
         return;
     }
-    if (!shell_.messageShown) return;  // the transport keys come with the arranger
+    if (!shell_.messageShown) {
+        // Noted for the repeats, which poll the keys once per pass.
+        if (keyCode == kKeyLeft || keyCode == kKeyRight || keyCode == kKeyPad4 || keyCode == kKeyPad6)
+            shell_.keysPressed.insert(keyCode);
+        if (!o.noPlay && keyCode == kKeyPageUp) ScrollArrangerLeft();
+        if (!o.noPlay && keyCode == kKeyPageDown) ScrollArrangerRight();
+        return;
+    }
     if (keyCode != kEnter && keyCode != kEsc) return;
     if (!box.messageInUse || shift != 0) return;
     if (keyCode == kEnter) {
@@ -197,7 +212,14 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 }
 
 void UniMatrix::HandleMouseUp() {
-    // The wind repeats and the ruler frame come with the transport and the ruler.
+    // The end of a held wind or rewind button: playback resumes if a repeat stopped it.
+    if (!shell_.windFlag && !shell_.rewindFlag) return;
+    SkinEngine& e = *shell_.engine;
+    const int32_t play = e.ElementIndex("MA_PLAY");
+    if (shell_.wasPlaying && !sameName(e.GetButtonState(play), "active")) e.SetButtonState(play, "active", true);
+    shell_.wasPlaying = false;
+    shell_.windFlag = shell_.rewindFlag = false;
+    shell_.stepCount = 0;
 }
 
 void UniMatrix::AskEndProgram() {

@@ -62,7 +62,43 @@ public:
     int32_t ElementIndex(const std::string& name);
     void ResetKeyStates();
 
+    // ---- rulers, transport repeats and time display
+    // Window-layer key codes of the keys the repeats watch.
+    static constexpr int32_t kKeyLeft = 37, kKeyRight = 39, kKeyPad4 = 100, kKeyPad6 = 102;
+    static constexpr int32_t kKeyPageUp = 33, kKeyPageDown = 34;
+    // "->" or "<-" (or its pad twin) down now, or pressed since the last query.
+    bool IsKeyPressed(const std::string& key);
+    void RepeatWindKeys(int32_t windButton, int32_t rewindButton);
+    void WindStep();
+    void RewindStep();
+    void FastForwardStep();
+    void FastRewindStep();
+    void ScrollArrangerLeft();
+    void ScrollArrangerRight();
+    // The song time at that position (bars from 1.0); negative: zero time.
+    void ShowTimeDisplay(int32_t unused, double bars);
+    // The song to that bar (from 0): ruler, time and bar displays follow.
+    void AudioSeekToBar(double bar, bool upDate);
+    // A press and release in a scene (scene pixels): a press on the ruler
+    // row starts a click or frame that the release applies.
+    void HandleMouseDown(int32_t x, int32_t y, const std::string& scene);
+    void HandleMouseUp(int32_t x, int32_t y, const std::string& scene);
+    // "m:ss".
+    static std::string TimeToString2(int64_t milliseconds);
+    // The song time at a position in bars (1.0 the start) at a tempo.
+    static int64_t SongMilliseconds(double bars, double tempo, double baseTempo);
+
 private:
+    void SeekAndFollow();
+    void StartMainLoop();
+    bool DueNow() const;
+    void TransportPass();
+    struct RulerPress {
+        bool active = false;
+        int32_t x = 0, y = 0, scrollPos = 0;
+        std::string scene;
+    } rulerPress_;
+
     void fail(const std::string& block) { failed_.push_back(block); }
     void fatal();
     bool startModules();

@@ -234,6 +234,7 @@ public:
     int32_t AudioSeekToBar(double bar) override { return R_AudioSeekToBar(bar); }
     int32_t SeekToBar(double bar) override { return R_SeekToBar(bar); }
     bool GetPlayPos(double& beats) override;
+    double MixLength() override { return R_GetMixLength(); }
 
 private:
     template <class Fn>

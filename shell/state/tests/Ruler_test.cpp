@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Recorders.h"
+#include "PlacedEngine.h"
 #include "shell/state/RulerGlue.h"
 #include "shell/state/kv_TaktLeiste.h"
 
@@ -117,26 +117,8 @@ TEST(TaktLeiste, DrawsOnlyWhatChanged) {
     EXPECT_EQ(texts[19].rfind("Text MA_TAKT_20 ''", 0), 0u);
 }
 
-class RulerEngine : public RecordingEngine {
-public:
-    std::map<std::string, Rect4> rects;
-    Rect4 ElementRect(int32_t e) override {
-        const auto it = rects.find(nameOf(e));
-        return it == rects.end() ? Rect4{} : it->second;
-    }
-};
-
-class LoopBridge : public RecordingBridge {
-public:
-    std::vector<std::string> loops;
-    int32_t ToggleMainLoop(int32_t use, int32_t start, int32_t end) override {
-        loops.push_back(std::to_string(use) + " " + std::to_string(start) + " " + std::to_string(end));
-        return 0;
-    }
-};
-
 TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
-    RulerEngine engine;
+    PlacedEngine engine;
     engine.appSpecials = {{"TAKTPASSIV", "&H808080"}, {"TAKTPLAY", "&H00FF00"}, {"TAKTLOOP", "&H0000FF"}};
     engine.rects = {{"MA_TAKT_01", {100, 40, 10, 12}},
                     {"AN_TAKT_03", {50, 40, 20, 12}},
@@ -156,18 +138,18 @@ TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
     EXPECT_TRUE(engine.only({"Text"}).empty());
     glue.mainLoopStarted = true;
 
-    LoopBridge bridge;
+    TransportBridge bridge;
     int32_t l = 120, t = 40, r = 155, b = 50, down = 0, up = 0;
     // Not looping: the ruler changes, nothing is sent.
     EXPECT_EQ(glue.RulerFrameCheck(l, t, r, b, down, up, false, &bridge), 3);
-    EXPECT_TRUE(bridge.loops.empty());
+    EXPECT_TRUE(bridge.transport.empty());
     // Looping: a frame over bars 3..6 sends 8 and 20 beats.
     l = 120, r = 155;
     glue.RulerFrameCheck(l, t, r, b, down, up, true, &bridge);
     // A click outside the range clears it: both sent as -4.
     l = r = 185;
     EXPECT_EQ(glue.RulerFrameCheck(l, t, r, b, down, up, true, &bridge), 9);
-    EXPECT_EQ(bridge.loops, (std::vector<std::string>{"1 8 20", "1 -4 -4"}));
+    EXPECT_EQ(bridge.transport, (std::vector<std::string>{"Loop 1 8 20", "Loop 1 -4 -4"}));
 
     // The hand-over to the mixer's ruler keeps the state, drawn with "MA_".
     l = 120, r = 155;
