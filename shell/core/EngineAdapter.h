@@ -48,6 +48,9 @@ public:
     int32_t WritePersistence() override { return e_.PersistenzSchreiben(); }
     void Minimize() override;
 
+    // ---- transport repeats
+    bool LeftButtonDown() override { return (layer_.buttonState() & window::kButtonLeft) != 0; }
+
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;

@@ -106,6 +106,10 @@ int UniMatrix::Main() {
     if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
         shell_.baseTempo = shell_.tempo = base;
     shell_.rulers.InitRulers(e);
+    // The scenes with a ruler report their presses and releases to the host.
+    for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
+        if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)
+            e.UniversalBefehl("UB_SendMausEventsToCom", {index});
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
         fatal();
         return kStatusInstallationError;

@@ -385,6 +385,12 @@ TEST(UniMatrix, AClickOnTheRulerMovesThePlayMark) {
     rig.uni->HandleMouseUp(145, 45, "MAIN");
     EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 5);
     EXPECT_TRUE(has(rig.engine.calls, "Text MA_TAKT_05 '5' &H00FF00"));
+    // The scene change hands the ruler on; a scene without one keeps it.
+    rig.organizer().JustDoIt("MIXER");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
+    EXPECT_EQ(rig.shell.rulers.mixerRuler.PlayPos(), 5);
+    rig.organizer().JustDoIt("SAMPLEPOOL");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
 }
 
 }  // namespace
