@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/state/RulerGlue.h"
 #include "shell/state/SkinEngine.h"
@@ -76,6 +77,17 @@ struct ShellState {
     uint32_t nextStepTime = 0;
     // Keys pressed since their last query (the key latch).
     std::set<int32_t> keysPressed;
+
+    // ---- mix state, presets and start settings
+    // The user's data folder ($XDG_DATA_HOME/Vimba50), without a trailing "/".
+    std::string userDataFolder;
+    std::string currentMixPath;
+    int32_t updateCount = 0;
+    bool quickTips = true;
+    std::array<std::string, 8> fxPresets{}, mxPresets{};
+    // The lit effect pages of the mixer and the FX box, and the soloed
+    // tracks ("01", ...), each in the order they came.
+    std::vector<std::string> mixerLeds, fxLeds, soloList;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -106,6 +106,7 @@ int UniMatrix::Main() {
     if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
         shell_.baseTempo = shell_.tempo = base;
     shell_.rulers.InitRulers(e);
+    LoadStartSettings();
     // The scenes with a ruler report their presses and releases to the host.
     for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
         if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)
@@ -139,6 +140,7 @@ void UniMatrix::RunMainLoop() {
 }
 
 int UniMatrix::Shutdown() {
+    SavePresetsGlobal();
     shell_.engine->WritePersistence();
     shell_.bridge->DoSoundgateCleanUp();
     return kStatusOk;

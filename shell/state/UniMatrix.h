@@ -88,6 +88,20 @@ public:
     // The song time at a position in bars (1.0 the start) at a tempo.
     static int64_t SongMilliseconds(double bars, double tempo, double baseTempo);
 
+    // ---- mix state, presets and start settings
+    // "$%$" lists: a two-digit count, "$%$", then each entry and "$%$".
+    static std::string JoinList(const std::vector<std::string>& entries);
+    // Adds the list's entries (each once; a solo entry is two characters).
+    static void SplitList(std::string& list, std::vector<std::string>& into, bool twoCharacterEntries);
+    void SetMixerPageLeds(int32_t button, const std::string& key);
+    void SetFxPageLeds(int32_t button, const std::string& key);
+    // Sets 5 and 6 before a save; the song-state back after a load.
+    void CollectMixState();
+    void RestoreMixState();
+    // Set 2 at exit and at start-up.
+    void SavePresetsGlobal();
+    void LoadStartSettings();
+
 private:
     void SeekAndFollow();
     void StartMainLoop();

@@ -18,6 +18,21 @@ public:
         return it == rects.end() ? RecordingEngine::ElementRect(e) : it->second;
     }
     bool LeftButtonDown() override { return leftButton; }
+
+    // Persistence sets as key/value maps (keys as written).
+    std::map<int32_t, std::map<std::string, std::string>> persisted;
+    std::vector<std::string> phases;
+    std::string GetPersistantValue(const std::string& key, int32_t set) override {
+        for (const auto& [k, v] : persisted[set])
+            if (sameName(k, key)) return v;
+        return {};
+    }
+    void SetPersistantValue(int32_t set, const std::string& key, const std::string& value) override {
+        persisted[set][key] = value;
+    }
+    void AnimationSetPhase(int32_t element, int32_t phase) override {
+        phases.push_back(nameOf(element) + " " + std::to_string(phase));
+    }
 };
 
 class TransportBridge : public RecordingBridge {
@@ -25,6 +40,11 @@ public:
     std::vector<std::string> transport;
     int32_t ToggleMainLoop(int32_t use, int32_t start, int32_t end) override {
         transport.push_back("Loop " + std::to_string(use) + " " + std::to_string(start) + " " + std::to_string(end));
+        return 0;
+    }
+    int32_t SetBackground(const std::string& path, int32_t view, double x, double y) override {
+        transport.push_back("Background " + path + " " + std::to_string(view) + " " + std::to_string(int(x)) + "x" +
+                            std::to_string(int(y)));
         return 0;
     }
     int32_t AudioSeekToBar(double bar) override {
