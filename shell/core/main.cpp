@@ -21,6 +21,7 @@
 #include "shell/core/Host.h"
 #include "shell/core/Startup.h"
 #include "shell/scenes/SceneStubs.h"
+#include "shell/state/MixServices.h"
 #include "shell/state/UniMatrix.h"
 #include "shell/state/kv_Soundgate.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -86,10 +87,19 @@ int run() {
 
     shell::EngineAdapter adapter(engine, *layer);
     shell::kv_Soundgate bridge((program / "libSoundgate.so").string());
+    // The mix container and the mix tools, bound by name when first used.
+    shell::LateLibrary mixpack((program / "libMixpack.so").string());
+    shell::LateLibrary songscrub((program / "libSongscrub.so").string());
+    std::error_code folderError;
+    fs::create_directories(cache, folderError);
+    shell::kv_Mix mix(shell::MixServicesFor(bridge, adapter), cache.string(),
+                      (settings::userDataFolder() / "MIXWAVES").string(), mixpack, songscrub);
     shell::ShellState state;
     state.engine = &adapter;
     state.bridge = &bridge;
     state.programFolder = program.string() + "/";
+    state.userDataFolder = settings::userDataFolder().string();
+    state.mix = &mix;
     const window::Size screen = layer->screenSize();
     state.screenWidth = screen.width;
     state.screenHeight = screen.height;

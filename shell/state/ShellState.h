@@ -12,6 +12,7 @@
 
 #include "shell/state/RulerGlue.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/kv_Mix.h"
 
 namespace kv::shell {
 
@@ -88,6 +89,11 @@ struct ShellState {
     // The lit effect pages of the mixer and the FX box, and the soloed
     // tracks ("01", ...), each in the order they came.
     std::vector<std::string> mixerLeds, fxLeds, soloList;
+    // The mix container; a set request loads the current mix on the next pass.
+    kv_Mix* mix = nullptr;
+    bool mixLoadRequest = false;
+    // What the last save or load answered, for the file dialog.
+    MixStatus lastMixStatus = MixStatus::Ok;
 };
 
 // Name comparison without regard to case (ASCII letters).

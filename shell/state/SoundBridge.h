@@ -42,6 +42,8 @@ public:
     virtual bool GetPlayPos(double& /*beats*/) { return false; }
     // The song's length in bars.
     virtual double MixLength() { return 0; }
+    // The song's undo list emptied.
+    virtual int32_t ClearUndoStack() { return 0; }
     // The background picture of the arranger (0) or the archive view (1).
     virtual int32_t SetBackground(const std::string& /*path*/, int32_t /*view*/, double /*xRepeat*/,
                                   double /*yRepeat*/) {

@@ -107,6 +107,8 @@ int UniMatrix::Main() {
         shell_.baseTempo = shell_.tempo = base;
     shell_.rulers.InitRulers(e);
     LoadStartSettings();
+    // The mix of the last run (or the start mix) loads on the first pass.
+    shell_.mixLoadRequest = true;
     // The scenes with a ruler report their presses and releases to the host.
     for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
         if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)

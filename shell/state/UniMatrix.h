@@ -101,6 +101,9 @@ public:
     // Set 2 at exit and at start-up.
     void SavePresetsGlobal();
     void LoadStartSettings();
+    // The load the main loop does when asked: the current mix read, its
+    // state restored, the undo list emptied. Answers the read's status.
+    MixStatus LoadRequestedMix();
 
 private:
     void SeekAndFollow();

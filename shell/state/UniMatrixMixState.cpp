@@ -202,4 +202,18 @@ void UniMatrix::LoadStartSettings() {
     }
 }
 
+MixStatus UniMatrix::LoadRequestedMix() {
+    shell_.mixLoadRequest = false;
+    if (!shell_.mix) return MixStatus::CannotRead;
+    const MixStatus status = shell_.mix->ReadPersistenz(shell_.currentMixPath, false);
+    shell_.lastMixStatus = status;
+    // A mix that was refused left the song and the sets as they were.
+    if (status != MixStatus::Ok) return status;
+    RestoreMixState();
+    shell_.bridge->ClearUndoStack();
+    shell_.engine->UniversalBefehl("UB_MausZeiger");
+    shell_.engine->UniversalBefehl("UB_SetFocus");
+    return status;
+}
+
 }  // namespace kv::shell

@@ -263,6 +263,7 @@ void UniMatrix::StartMainLoop() {
 
 void UniMatrix::TransportPass() {
     if (!shell_.rulers.mainLoopStarted) StartMainLoop();
+    if (shell_.mixLoadRequest) LoadRequestedMix();
     SkinEngine& e = *shell_.engine;
     RepeatWindKeys(e.ElementIndex("MA_WIND"), e.ElementIndex("MA_REWIND"));
     if (shell_.arrowForward) FastForwardStep();

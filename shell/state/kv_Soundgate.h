@@ -235,6 +235,7 @@ public:
     int32_t SeekToBar(double bar) override { return R_SeekToBar(bar); }
     bool GetPlayPos(double& beats) override;
     double MixLength() override { return R_GetMixLength(); }
+    int32_t ClearUndoStack() override { return R_ClearUndoStack(); }
     int32_t SetBackground(const std::string& path, int32_t view, double xRepeat, double yRepeat) override {
         return R_SetBackground(path, view, xRepeat, yRepeat);
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "PlacedEngine.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
@@ -138,6 +141,31 @@ TEST(MixState, StartSettingsAndPresets) {
     // The remembered mix is gone: the start mix instead.
     EXPECT_EQ(next.shell.currentMixPath, data + "/Mix/start.mix");
     EXPECT_EQ(next.bridge.transport, (Entries{"Background /pics/wood.png 0 3x3", "Background /pics/wood.png 1 6x6"}));
+}
+
+TEST(MixState, TheRequestedMixLoadsOnTheFirstPassAndARefusedOneChangesNothing) {
+    const std::string dir = ::testing::TempDir() + "/requested_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    LateLibrary none{LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
+    for (const bool good : {true, false}) {
+        Rig r;
+        std::vector<std::string> loaded;
+        MixServices s;
+        s.loadMix = [&](const std::string& path) { loaded.push_back(path); };
+        s.setSet = [](int32_t, const std::string&) { return true; };
+        kv_Mix mix(s, dir, dir, none, none);
+        r.shell.mix = &mix;
+        r.shell.currentMixPath = dir + "/song.mix";
+        std::ofstream(r.shell.currentMixPath, std::ios::binary)
+            << (good ? kv_Mix::BuildContainer("", "", "", "", "", "SONG") : std::string("not a mix"));
+        r.shell.mixLoadRequest = true;
+        EXPECT_EQ(r.uni->LoadRequestedMix(), good ? MixStatus::Ok : MixStatus::NotAMix);
+        EXPECT_FALSE(r.shell.mixLoadRequest);
+        EXPECT_EQ(loaded.size(), good ? 1u : 0u);
+        EXPECT_EQ(r.bridge.transport, good ? (Entries{"Seek 1", "Seek 0"}) : Entries{});
+        EXPECT_EQ(r.shell.lastMixStatus, good ? MixStatus::Ok : MixStatus::NotAMix);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

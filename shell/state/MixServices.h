@@ -1,0 +1,14 @@
+#pragma once
+// The mix container's services in the program: the bridge client for the
+// engine data and the song's samples, the skin engine's persistence sets,
+// and a stand-in of the sample database until it lands (no records; an
+// inserted file becomes a user sample named after its file).
+#include "shell/state/SkinEngine.h"
+#include "shell/state/kv_Mix.h"
+#include "shell/state/kv_Soundgate.h"
+
+namespace kv::shell {
+
+MixServices MixServicesFor(kv_Soundgate& bridge, SkinEngine& engine);
+
+}  // namespace kv::shell
