@@ -100,6 +100,8 @@ int run() {
     state.programFolder = program.string() + "/";
     state.userDataFolder = settings::userDataFolder().string();
     state.mix = &mix;
+    state.downloadFolder = cache.string();
+    state.insertSample = shell::StandInInsertSample;
     const window::Size screen = layer->screenSize();
     state.screenWidth = screen.width;
     state.screenHeight = screen.height;

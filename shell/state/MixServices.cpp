@@ -1,5 +1,7 @@
 #include "shell/state/MixServices.h"
 
+#include "common/WavFile.h"
+
 namespace kv::shell {
 
 MixServices MixServicesFor(kv_Soundgate& bridge, SkinEngine& engine) {
@@ -27,6 +29,17 @@ MixServices MixServicesFor(kv_Soundgate& bridge, SkinEngine& engine) {
         return MixSample{1, kv_Mix::kUserWaves, name, path};
     };
     return s;
+}
+
+ShellState::InsertedSample StandInInsertSample(const std::string& path) {
+    MappedWav wav;
+    WavLimits limits;
+    limits.maxDataBytes = uint64_t{1} << 31;
+    if (wav.Open(path, limits) != WavStatus::Ok || wav.Frames() == 0) return {};
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return {1, name, path, static_cast<double>(wav.Frames()) * 4.0 / 75600.0, 0};
 }
 
 }  // namespace kv::shell

@@ -94,6 +94,22 @@ struct ShellState {
     bool mixLoadRequest = false;
     // What the last save or load answered, for the file dialog.
     MixStatus lastMixStatus = MixStatus::Ok;
+
+    // ---- drops and generator matrices
+    // The hyper, bass and groove flags the bridge sets when a pattern changed.
+    std::array<int32_t, 3> sceneClipFlags{};
+    // Where dropped links are downloaded (the user's cache folder).
+    std::string downloadFolder;
+    // The sample database until it lands: a dropped wave becomes a user
+    // sample (record index, display name, length in beats, colour); index 0
+    // when it cannot be inserted.
+    struct InsertedSample {
+        int32_t index = 0;
+        std::string displayName, path;
+        double lengthBeats = 0;
+        int32_t colour = 0;
+    };
+    std::function<InsertedSample(const std::string& path)> insertSample;
 };
 
 // Name comparison without regard to case (ASCII letters).

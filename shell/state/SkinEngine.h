@@ -81,6 +81,8 @@ public:
     virtual std::string GetPersistanceString(int32_t /*set*/) { return {}; }
     virtual bool SetPersistanceString(int32_t /*set*/, const std::string& /*text*/) { return false; }
     virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
+    // One cell of a matrix element (x, y from 1).
+    virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
 };
 
 }  // namespace kv::shell

@@ -44,6 +44,21 @@ public:
     virtual double MixLength() { return 0; }
     // The song's undo list emptied.
     virtual int32_t ClearUndoStack() { return 0; }
+    // ---- drops and generator matrices
+    // The three flags the bridge sets when the hyper, bass or groove pattern changed.
+    virtual int32_t SetSceneClipFlags(int32_t* /*hyper*/, int32_t* /*bass*/, int32_t* /*groove*/) { return 0; }
+    // A generator's sound by its sample name ("HYPER", "BASS", "CHORD").
+    virtual int32_t GeneratorSetSound(const std::string& /*generator*/, const std::string& /*name*/) { return 0; }
+    // A generator's cells (rows x columns, row by row); false when not read.
+    virtual bool GetMatrixState(const std::string& /*generator*/, int32_t* /*cells*/, int32_t /*rows*/,
+                                int32_t /*columns*/) {
+        return false;
+    }
+    // A wave file as a clip at a point of the arranger window.
+    virtual int32_t CreateClipAt(int32_t /*x*/, int32_t /*y*/, int32_t /*length*/, const std::string& /*name*/,
+                                 const std::string& /*path*/, int32_t /*colour*/) {
+        return 0;
+    }
     // The background picture of the arranger (0) or the archive view (1).
     virtual int32_t SetBackground(const std::string& /*path*/, int32_t /*view*/, double /*xRepeat*/,
                                   double /*yRepeat*/) {

@@ -30,6 +30,7 @@ bool escAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || 
 
 UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), scenes_(scenes) {
     shell_.resetKeyStates = [this] { ResetKeyStates(); };
+    shell_.refreshMatrix = [this] { RefreshMatrix(); };
     shell_.endProgramAnswer = [this](int32_t a) { EndProgramAnswer(a); };
     shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
     shell_.askEndProgram = [this] { AskEndProgram(); };
@@ -101,6 +102,9 @@ int UniMatrix::Main() {
     // The audio side's own result counts; a failure is never taken for a start.
     audioStarted_ = shell_.bridge->DoSoundgateInit(start) == 0;
     if (!audioStarted_) fail("audio side");
+    shell_.sceneClipFlags = {};
+    shell_.bridge->SetSceneClipFlags(&shell_.sceneClipFlags[0], &shell_.sceneClipFlags[1], &shell_.sceneClipFlags[2]);
+    effectBayRect = e.ElementRect(e.ElementIndex("MA_EFFECTBAY"));
     if (!loadScenes()) fail("scene loading");
     // The base tempo for the time display; the song starts at it.
     if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))

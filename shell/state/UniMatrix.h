@@ -105,7 +105,29 @@ public:
     // state restored, the undo list emptied. Answers the read's status.
     MixStatus LoadRequestedMix();
 
+    // ---- drops and generator matrices
+    // True when a scene took the archive sample (else the shell drops it
+    // into the arranger). x, y in screen pixels.
+    bool DispatchDrop(int32_t x, int32_t y, std::string& name);
+    bool IsInDropRect(int32_t x, int32_t y);
+    // A dropped wave file or web link becomes a user sample and a clip
+    // under the cursor; anything else is ignored. Links are downloaded into
+    // the download folder unless a test puts its own downloader here (it
+    // answers the local file, "" when it failed).
+    void ImportDroppedFile(std::string& path);
+    std::function<std::string(const std::string& url)> download;
+    void ShowMatrixState(int32_t element, const std::vector<int32_t>& cells, int32_t rows, int32_t mode);
+    void RefreshPendingMatrix();
+    void RefreshMatrix();
+    // The screen rectangle of the sample pool scene, the effect bay button
+    // and the scene centre, measured at start-up.
+    Rect4 poolSceneRect, effectBayRect;
+    int32_t centerX = 0, centerY = 0;
+    // The grab offset of the drag icon.
+    int32_t xSample = 0, ySample = 0;
+
 private:
+    void RefreshGeneratorMatrix(bool pendingOnly);
     void SeekAndFollow();
     void StartMainLoop();
     bool DueNow() const;

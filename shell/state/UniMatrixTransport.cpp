@@ -270,6 +270,7 @@ void UniMatrix::TransportPass() {
     if (shell_.windFlag) WindStep();
     if (shell_.arrowBack) FastRewindStep();
     if (shell_.rewindFlag) RewindStep();
+    RefreshPendingMatrix();
     const Arranger* a = scenes_.modules().arranger;
     double beats = 0;
     if (a && a->isPlaying && shell_.bridge->GetPlayPos(beats) && std::isfinite(beats) && beats >= 0) {

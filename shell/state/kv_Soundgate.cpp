@@ -114,6 +114,17 @@ bool kv_Soundgate::GetPlayPos(double& beats) {
     return fn && fn(&beats) == 0;
 }
 
+bool kv_Soundgate::GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) {
+    if (!audioPI) return false;
+    using MatrixFn = decltype(&::HyperGetMatrixState);
+    const char* name = generator == "HYPER"    ? "HyperGetMatrixState"
+                       : generator == "BASS"   ? "BassGetMatrixState"
+                       : generator == "GROOVE" ? "GrooveGetMatrixState"
+                                               : nullptr;
+    const auto fn = name ? Bound<MatrixFn>(name) : nullptr;
+    return fn && fn(cells, rows, columns) == 0;
+}
+
 // ---- plain wrappers
 
 int32_t kv_Soundgate::R_SetScrollFlags(int32_t* xFlag, int32_t* yFlag) {

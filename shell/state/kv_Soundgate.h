@@ -236,6 +236,14 @@ public:
     bool GetPlayPos(double& beats) override;
     double MixLength() override { return R_GetMixLength(); }
     int32_t ClearUndoStack() override { return R_ClearUndoStack(); }
+    int32_t SetSceneClipFlags(int32_t* hyper, int32_t* bass, int32_t* groove) override {
+        return R_SetSceneClipFlags(hyper, bass, groove);
+    }
+    bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override;
+    int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
+                         int32_t colour) override {
+        return R_ArrangerCreateNewClipAt(x, y, length, name, path, 1, colour, 0, 0, 0, 0, -1);
+    }
     int32_t SetBackground(const std::string& path, int32_t view, double xRepeat, double yRepeat) override {
         return R_SetBackground(path, view, xRepeat, yRepeat);
     }

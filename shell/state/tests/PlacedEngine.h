@@ -30,6 +30,11 @@ public:
     void SetPersistantValue(int32_t set, const std::string& key, const std::string& value) override {
         persisted[set][key] = value;
     }
+    std::vector<std::string> cells;
+    void SetDrumMatrixElement(int32_t element, int32_t x, int32_t y, int32_t state) override {
+        cells.push_back(nameOf(element) + " " + std::to_string(x) + "," + std::to_string(y) + "=" +
+                        std::to_string(state));
+    }
     void AnimationSetPhase(int32_t element, int32_t phase) override {
         phases.push_back(nameOf(element) + " " + std::to_string(phase));
     }
@@ -45,6 +50,21 @@ public:
     int32_t SetBackground(const std::string& path, int32_t view, double x, double y) override {
         transport.push_back("Background " + path + " " + std::to_string(view) + " " + std::to_string(int(x)) + "x" +
                             std::to_string(int(y)));
+        return 0;
+    }
+    int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override {
+        transport.push_back("Sound " + generator + " " + name);
+        return 0;
+    }
+    bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override {
+        transport.push_back("Matrix " + generator + " " + std::to_string(rows) + "x" + std::to_string(columns));
+        cells[0] = 9;
+        return true;
+    }
+    int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
+                         int32_t colour) override {
+        transport.push_back("Clip " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(length) + " " +
+                            name + " " + path + " " + std::to_string(colour));
         return 0;
     }
     int32_t AudioSeekToBar(double bar) override {
