@@ -102,6 +102,8 @@ int run() {
     state.mix = &mix;
     state.downloadFolder = cache.string();
     state.insertSample = shell::StandInInsertSample;
+    if (protocol.is_open())
+        state.spyLog = [&protocol](const std::string& line) { protocol << line << '\n' << std::flush; };
     const window::Size screen = layer->screenSize();
     state.screenWidth = screen.width;
     state.screenHeight = screen.height;

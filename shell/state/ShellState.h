@@ -110,6 +110,9 @@ struct ShellState {
         int32_t colour = 0;
     };
     std::function<InsertedSample(const std::string& path)> insertSample;
+
+    // The debug log ("spy" switch): one line each, without its line break.
+    std::function<void(const std::string& line)> spyLog;
 };
 
 // Name comparison without regard to case (ASCII letters).

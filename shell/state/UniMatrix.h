@@ -85,6 +85,8 @@ public:
     void HandleMouseUp(int32_t x, int32_t y, const std::string& scene);
     // "m:ss".
     static std::string TimeToString2(int64_t milliseconds);
+    // The debug log's time stamp, "hh:mm:ss:mmm" of the time of day in UTC.
+    static std::string SpyStamp();
     // The song time at a position in bars (1.0 the start) at a tempo.
     static int64_t SongMilliseconds(double bars, double tempo, double baseTempo);
 

@@ -1,6 +1,7 @@
 // The shell's transport: the wind and arrow-key repeats, page scrolling, the
 // song time and bar displays, and clicks and frames on the bar ruler.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,18 @@ constexpr double kBarMilliseconds = 75600.0 / 44100.0 * 1000.0;
 constexpr uint32_t kFirstRepeat = 900, kWindRepeat = 700, kArrowRepeat = 125;
 
 }  // namespace
+
+std::string UniMatrix::SpyStamp() {
+    // The time of day in UTC: hh:mm:ss:mmm.
+    const auto now = std::chrono::system_clock::now();
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const int64_t day = ms % 86400000;
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02lld:%02lld:%02lld:%03lld", static_cast<long long>(day / 3600000),
+                  static_cast<long long>(day / 60000 % 60), static_cast<long long>(day / 1000 % 60),
+                  static_cast<long long>(day % 1000));
+    return stamp;
+}
 
 std::string UniMatrix::TimeToString2(int64_t milliseconds) {
     const int64_t seconds = std::max<int64_t>(milliseconds, 0) / 1000;
@@ -232,6 +245,11 @@ void UniMatrix::AudioSeekToBar(double bar, bool upDate) {
     const int32_t display = e.ElementIndex("MA_DISPLAY_TAKT");
     e.SetText(display, text, "", "");
     e.RefreshElement(display);
+    if (shell_.spyLog) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", bar);
+        shell_.spyLog(SpyStamp() + "   AudioSeekToBar: " + number);
+    }
 }
 
 void UniMatrix::HandleMouseDown(int32_t x, int32_t y, const std::string& scene) {
