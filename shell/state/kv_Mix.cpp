@@ -27,6 +27,8 @@ constexpr int kToolTrue = -1;
 constexpr size_t kToolTextSize = 1024;
 // A mix's engine data is addressed with signed 32-bit lengths.
 constexpr uint64_t kMixMaxBytes = 0x7fffffffu;
+// A set's text is a few records; more is no mix of this program.
+constexpr int32_t kMaxSetBytes = 64 << 20;
 constexpr const char* kNameEnd = "$#$";
 constexpr const char* kEntryEnd = "$%$";
 
@@ -93,28 +95,8 @@ const char* MixStatusText(MixStatus status) {
     return "";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    bool ok = size >= 0 && static_cast<uint64_t>(size) <= maxBytes && ::lseek(fd, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.assign(static_cast<size_t>(size), '\0');
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        // A file that shrank meanwhile is taken as far as it goes.
-        out.resize(done);
-    }
-    ::close(fd);
-    return ok;
-}
-
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+bool WriteReplacing(const std::string& path, const std::string& head, int sourceFd, uint64_t sourceOffset,
+                    uint64_t sourceBytes, bool sync) {
     if (path.empty()) return false;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
@@ -123,23 +105,61 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
     if (fd < 0) return false;
     bool ok = ::fchmod(fd, 0644) == 0;
     size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (ok && done < head.size()) {
+        const ssize_t n = ::write(fd, head.data() + done, head.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) ok = false;
         if (n > 0) done += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    // The engine data goes from file to file in the kernel, as a copy does.
+    off_t in = static_cast<off_t>(sourceOffset);
+    uint64_t left = sourceFd >= 0 ? sourceBytes : 0;
+    bool kernelCopy = true;
+    std::vector<char> buffer;
+    while (ok && left > 0) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(sourceFd, &in, fd, nullptr, static_cast<size_t>(std::min<uint64_t>(left, 1u << 30)),
+                                  0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            buffer.resize(1u << 20);
+            n = ::pread(sourceFd, buffer.data(), static_cast<size_t>(std::min<uint64_t>(left, buffer.size())), in);
+            for (ssize_t w = 0; n > 0 && w < n;) {
+                const ssize_t m = ::write(fd, buffer.data() + w, static_cast<size_t>(n - w));
+                if (m < 0 && errno == EINTR) continue;
+                if (m <= 0) {
+                    n = -1;
+                    break;
+                }
+                w += m;
+            }
+            if (n > 0) in += n;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // The source ending early is a failure: the mix would be cut short.
+        if (n <= 0) ok = false;
+        if (n > 0) left -= static_cast<uint64_t>(n);
+    }
+    ok = ok && (!sync || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
+    if (!sync) return true;
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+    return WriteReplacing(path, bytes, -1, 0, 0, true);
 }
 
 kv_Mix::kv_Mix(MixServices services, std::string workFolder, std::string wavesFolder, LateLibrary& mixpack,
@@ -153,8 +173,8 @@ kv_Mix::kv_Mix(MixServices services, std::string workFolder, std::string wavesFo
       mix5_(work_ + "/mix5.mix"),
       mix4_(work_ + "/mix4.tmp") {}
 
-std::string kv_Mix::BuildContainer(const std::string& author, const std::string& title, const std::string& set5,
-                                   const std::string& set6, const std::string& set7, const std::string& engineData) {
+std::string kv_Mix::BuildHeader(const std::string& author, const std::string& title, const std::string& set5,
+                                const std::string& set6, const std::string& set7, uint64_t engineBytes) {
     // A zero byte would end the text early; together both keep the area's
     // 500 bytes (the title gives way first).
     std::string a = author.substr(0, author.find('\0'));
@@ -162,8 +182,7 @@ std::string kv_Mix::BuildContainer(const std::string& author, const std::string&
     if (a.size() > static_cast<size_t>(kTextsMax)) a.resize(static_cast<size_t>(kTextsMax));
     if (a.size() + t.size() > static_cast<size_t>(kTextsMax)) t.resize(static_cast<size_t>(kTextsMax) - a.size());
 
-    const size_t l5 = set5.size(), l6 = set6.size(), l7 = set7.size();
-    const size_t dataAt = static_cast<size_t>(kHeaderSize) + l5 + l6 + l7;
+    const size_t dataAt = static_cast<size_t>(kHeaderSize) + set5.size() + set6.size() + set7.size();
     std::string b(dataAt, '\0');
     PutU16(b, 0, static_cast<uint16_t>(kFormatId));
     PutU32(b, 2, static_cast<uint32_t>(dataAt));
@@ -175,33 +194,52 @@ std::string kv_Mix::BuildContainer(const std::string& author, const std::string&
         std::copy(set->begin(), set->end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
         at += 8 + set->size();
     }
-    PutU32(b, at, static_cast<uint32_t>(engineData.size()) - 1u);
-    b += engineData;
+    PutU32(b, at, static_cast<uint32_t>(engineBytes) - 1u);
     return b;
 }
 
-bool kv_Mix::ParseContainer(const std::string& bytes, Parsed& out) {
-    if (bytes.size() < static_cast<size_t>(kHeaderSize) || bytes.size() > kMixMaxBytes) return false;
-    const int16_t id = GetI16(bytes, 0);
+std::string kv_Mix::BuildContainer(const std::string& author, const std::string& title, const std::string& set5,
+                                   const std::string& set6, const std::string& set7, const std::string& engineData) {
+    return BuildHeader(author, title, set5, set6, set7, engineData.size()) + engineData;
+}
+
+bool kv_Mix::ParseHead(const std::function<bool(uint64_t at, size_t size, std::string& out)>& read, uint64_t fileSize,
+                       Parsed& out, uint64_t& dataAt, uint64_t& dataBytes) {
+    if (fileSize < static_cast<uint64_t>(kHeaderSize) || fileSize > kMixMaxBytes) return false;
+    std::string field;
+    if (!read(0, 2, field)) return false;
+    const int16_t id = GetI16(field, 0);
     if (id != kFormatId && id != kOlderFormatId) return false;
     Parsed p;
-    size_t at = 516;
+    uint64_t at = 516;
     for (std::string* set : {&p.set5, &p.set6, &p.set7}) {
         // The length field and its reserved word, then the text, then room
         // for what follows.
-        if (at + 8 > bytes.size()) return false;
-        const int32_t length = GetI32(bytes, at);
-        if (length < 0 || static_cast<uint64_t>(length) > bytes.size() - at - 8) return false;
-        set->assign(bytes, at + 8, static_cast<size_t>(length));
-        if (!FitsASet(*set)) return false;
-        at += 8 + static_cast<size_t>(length);
+        if (at + 8 > fileSize || !read(at, 4, field)) return false;
+        const int32_t length = GetI32(field, 0);
+        if (length < 0 || length > kMaxSetBytes || static_cast<uint64_t>(length) > fileSize - at - 8) return false;
+        if (!read(at + 8, static_cast<size_t>(length), *set) || !FitsASet(*set)) return false;
+        at += 8 + static_cast<uint64_t>(length);
     }
-    if (at + 8 > bytes.size()) return false;
-    const int32_t n = GetI32(bytes, at);
+    if (at + 8 > fileSize || !read(at, 4, field)) return false;
+    const int32_t n = GetI32(field, 0);
     // No engine data at all is no song; the data must be exactly the rest.
-    if (n < 0 || static_cast<uint64_t>(n) + 1 != bytes.size() - at - 8) return false;
-    p.engineData.assign(bytes, at + 8, static_cast<size_t>(n) + 1);
+    if (n < 0 || static_cast<uint64_t>(n) + 1 != fileSize - at - 8) return false;
     out = std::move(p);
+    dataAt = at + 8;
+    dataBytes = static_cast<uint64_t>(n) + 1;
+    return true;
+}
+
+bool kv_Mix::ParseContainer(const std::string& bytes, Parsed& out) {
+    uint64_t dataAt = 0, dataBytes = 0;
+    const auto read = [&bytes](uint64_t at, size_t size, std::string& to) {
+        if (at > bytes.size() || size > bytes.size() - at) return false;
+        to.assign(bytes, static_cast<size_t>(at), size);
+        return true;
+    };
+    if (!ParseHead(read, bytes.size(), out, dataAt, dataBytes)) return false;
+    out.engineData.assign(bytes, static_cast<size_t>(dataAt), static_cast<size_t>(dataBytes));
     return true;
 }
 
@@ -235,8 +273,8 @@ MixStatus kv_Mix::SaveFinalMix(const std::string& path, const std::string& autor
     ::unlink(mix1_.c_str());
     ::unlink(mix5_.c_str());
     if (s_.saveMix) s_.saveMix(mix1_, newMix == 1 ? 1 : 0);
-    std::string engine;
-    if (!ReadWholeFile(mix1_, engine, kMixMaxBytes) || engine.empty()) {
+    struct stat written {};
+    if (::stat(mix1_.c_str(), &written) != 0 || written.st_size <= 0) {
         ::unlink(mix1_.c_str());
         return MixStatus::NoEngineData;
     }
@@ -248,18 +286,28 @@ MixStatus kv_Mix::SaveFinalMix(const std::string& path, const std::string& autor
         const std::string list = EmbedWaves(engineFile);
         if (s_.setValue) s_.setValue(5, "ImportSamples", list);
     }
-    const bool read = ReadWholeFile(engineFile, engine, kMixMaxBytes) && !engine.empty();
-    ::unlink(mix1_.c_str());
-    ::unlink(mix5_.c_str());
-    if (!read) return MixStatus::NoEngineData;
     std::string sets[3];
     for (int i = 0; i < 3; ++i)
         if (s_.getSet) sets[i] = s_.getSet(5 + i);
-    if (static_cast<uint64_t>(kHeaderSize) + sets[0].size() + sets[1].size() + sets[2].size() + engine.size() >
-        kMixMaxBytes)
-        return MixStatus::WriteFailed;
-    const std::string bytes = BuildContainer(autor, Titel, sets[0], sets[1], sets[2], engine);
-    return ReplaceFileContents(path, bytes) ? MixStatus::Ok : MixStatus::WriteFailed;
+    const int fd = ::open(engineFile.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const bool read = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
+    MixStatus status = MixStatus::Ok;
+    if (!read) {
+        status = MixStatus::NoEngineData;
+    } else if (static_cast<uint64_t>(kHeaderSize) + sets[0].size() + sets[1].size() + sets[2].size() +
+                   static_cast<uint64_t>(st.st_size) >
+               kMixMaxBytes) {
+        status = MixStatus::WriteFailed;
+    } else {
+        const uint64_t bytes = static_cast<uint64_t>(st.st_size);
+        const std::string head = BuildHeader(autor, Titel, sets[0], sets[1], sets[2], bytes);
+        if (!WriteReplacing(path, head, fd, 0, bytes, true)) status = MixStatus::WriteFailed;
+    }
+    if (fd >= 0) ::close(fd);
+    ::unlink(mix1_.c_str());
+    ::unlink(mix5_.c_str());
+    return status;
 }
 
 void kv_Mix::ExtractWaves(const std::string& engineFile) {
@@ -322,13 +370,33 @@ void kv_Mix::ExtractWaves(const std::string& engineFile) {
 
 MixStatus kv_Mix::ReadPersistenz(const std::string& fileName, bool noLoading) {
     if (fileName.empty()) return MixStatus::EmptyPath;
-    std::string bytes;
-    if (!ReadWholeFile(fileName, bytes, kMixMaxBytes + 1)) return MixStatus::CannotRead;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return MixStatus::CannotRead;
+    }
+    const auto read = [fd](uint64_t at, size_t size, std::string& to) {
+        to.assign(size, '\0');
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(fd, to.data() + done, size - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    };
     Parsed p;
-    if (!ParseContainer(bytes, p)) return MixStatus::NotAMix;
-    bytes.clear();
-    bytes.shrink_to_fit();
-    if (!ReplaceFileContents(mix4_, p.engineData)) return MixStatus::WorkFileFailed;
+    uint64_t dataAt = 0, dataBytes = 0;
+    if (!ParseHead(read, static_cast<uint64_t>(st.st_size), p, dataAt, dataBytes)) {
+        ::close(fd);
+        return MixStatus::NotAMix;
+    }
+    // A work file for the bridge, made again at the next load: no sync.
+    const bool handed = WriteReplacing(mix4_, "", fd, dataAt, dataBytes, false);
+    ::close(fd);
+    if (!handed) return MixStatus::WorkFileFailed;
     if (s_.setSet) {
         s_.setSet(5, p.set5);
         s_.setSet(6, p.set6);

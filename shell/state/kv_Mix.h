@@ -105,6 +105,13 @@ public:
     };
     // False for anything but a whole, consistent mix of this program.
     static bool ParseContainer(const std::string& bytes, Parsed& out);
+    // The container up to the engine data, for engine data of that size.
+    static std::string BuildHeader(const std::string& author, const std::string& title, const std::string& set5,
+                                   const std::string& set6, const std::string& set7, uint64_t engineBytes);
+    // Checks a container of fileSize bytes read through read (false when the
+    // bytes cannot be read) and gives the sets and where the engine data lies.
+    static bool ParseHead(const std::function<bool(uint64_t at, size_t size, std::string& out)>& read,
+                          uint64_t fileSize, Parsed& out, uint64_t& dataAt, uint64_t& dataBytes);
 
 private:
     std::string EmbedWaves(const std::string& engineFile);
@@ -121,7 +128,10 @@ private:
 // renames it over path (then syncs the folder). False on any failure, with
 // the temporary file removed and path untouched.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes);
-// The whole file; false when it cannot be read or is larger than maxBytes.
-bool ReadWholeFile(const std::string& path, std::string& out, uint64_t maxBytes);
+// As ReplaceFileContents with head followed by sourceBytes of the open file
+// sourceFd from sourceOffset (none for a negative sourceFd); without sync
+// for work files nothing depends on after a crash.
+bool WriteReplacing(const std::string& path, const std::string& head, int sourceFd, uint64_t sourceOffset,
+                    uint64_t sourceBytes, bool sync);
 
 }  // namespace kv::shell
