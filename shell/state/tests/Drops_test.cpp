@@ -8,23 +8,15 @@
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
+#include "testing/WavBytes.h"
 
 namespace kv::shell::test {
 namespace {
 
 using Entries = std::vector<std::string>;
 
-struct Rig {
-    PlacedEngine engine;
-    TransportBridge bridge;
-    ShellState shell;
-    std::unique_ptr<SceneObjects> scenes;
-    std::unique_ptr<UniMatrix> uni;
+struct Rig : StateRig {
     Rig() {
-        shell.engine = &engine;
-        shell.bridge = &bridge;
-        scenes = std::make_unique<SceneObjects>(shell);
-        uni = std::make_unique<UniMatrix>(shell, *scenes);
         uni->poolSceneRect = {600, 100, 200, 300};
         uni->effectBayRect = {50, 50, 40, 20};
     }
@@ -98,20 +90,12 @@ TEST(Drops, MatrixFlagsWaitForTheirScene) {
     EXPECT_EQ(r.shell.sceneClipFlags[2], 1);
 }
 
-// A 16-bit stereo 44100 Hz wave of some frames.
-std::string Wave(uint32_t frames) {
-    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    const uint32_t data = frames * 4;
-    return "RIFF" + u32(36 + data) + "WAVEfmt " + u32(16) + std::string("\x01\x00\x02\x00", 4) + u32(44100) +
-           u32(44100 * 4) + std::string("\x04\x00\x10\x00", 4) + "data" + u32(data) + std::string(data, '\x01');
-}
-
 TEST(Drops, DroppedFilesAndLinks) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(::testing::TempDir()) / ("drops_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "loop.WAV", std::ios::binary) << Wave(1000);
-    std::ofstream(dir / "tiny.wav", std::ios::binary) << Wave(10);
+    kv::testing::WriteWav((dir / "loop.WAV").string(), std::vector<int16_t>(2000, 1), 2);
+    kv::testing::WriteWav((dir / "tiny.wav").string(), std::vector<int16_t>(20, 1), 2);
     std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(500, 'm');
 
     Rig r;

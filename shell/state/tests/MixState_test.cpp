@@ -36,19 +36,7 @@ TEST(MixState, ListsJoinAndSplit) {
     }
 }
 
-struct Rig {
-    PlacedEngine engine;
-    TransportBridge bridge;
-    ShellState shell;
-    std::unique_ptr<SceneObjects> scenes;
-    std::unique_ptr<UniMatrix> uni;
-    Rig() {
-        shell.engine = &engine;
-        shell.bridge = &bridge;
-        scenes = std::make_unique<SceneObjects>(shell);
-        uni = std::make_unique<UniMatrix>(shell, *scenes);
-    }
-};
+using Rig = StateRig;
 
 TEST(MixState, ASavedStateComesBackAndReplacesTheOneBefore) {
     Rig a;

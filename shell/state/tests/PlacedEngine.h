@@ -2,10 +2,13 @@
 // The recording engine with elements placed where a test puts them (others
 // where the recorder puts them) and a bridge that records the transport.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Recorders.h"
+#include "shell/scenes/SceneStubs.h"
+#include "shell/state/UniMatrix.h"
 
 namespace kv::shell::test {
 
@@ -70,6 +73,21 @@ public:
     int32_t AudioSeekToBar(double bar) override {
         transport.push_back("Seek " + std::to_string(static_cast<int>(bar)));
         return 0;
+    }
+};
+
+// The shell's procedures over the placed engine and the transport bridge.
+struct StateRig {
+    PlacedEngine engine;
+    TransportBridge bridge;
+    ShellState shell;
+    std::unique_ptr<SceneObjects> scenes;
+    std::unique_ptr<UniMatrix> uni;
+    StateRig() {
+        shell.engine = &engine;
+        shell.bridge = &bridge;
+        scenes = std::make_unique<SceneObjects>(shell);
+        uni = std::make_unique<UniMatrix>(shell, *scenes);
     }
 };
 

@@ -9,17 +9,11 @@
 #include <sstream>
 #include <vector>
 
+#include "MixFiles.h"
+
 namespace kv::shell::test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void Spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // ---- the wave embedding and cleaning libraries as tables
 

@@ -11,19 +11,12 @@
 #include <sstream>
 #include <vector>
 
+#include "MixFiles.h"
 #include "shell/state/kv_Mix.h"
 
 namespace kv::shell::test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-void Spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("mixtools_" + std::to_string(::getpid()));
