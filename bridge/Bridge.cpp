@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "bridge/EditController.h"
+#include "bridge/OldPaths.h"
 #ifdef KV_SOUNDGATE_AUDIO
 #include "audio/DecoderService.h"
 #include "bridge/ChordPattern.h"
@@ -138,6 +139,15 @@ void EmptySong(bool animateEmptying) {
 // Loads a mix. A file that is missing, empty or cannot be read leaves a new
 // song with that many audio tracks instead, so that the program always has a
 // consistent one, and answers false.
+// Paths of a mix saved on the old platform, before the block folders apply.
+static void TranslateLoadedPaths() {
+    std::vector<void*> sounds;
+    for (int i = 0; i < Tracks()->Size(); ++i)
+        if (const TrackObject* t = Tracks()->Track(i))
+            for (const auto& c : t->clips) sounds.push_back(c->sound);
+    kv::bridge::TranslateOldPaths(CurrentDoc(), sounds, kv::bridge::UserWaveFolders());
+}
+
 bool LoadMixFile(const char* path, int audioTracks) {
     BridgeState& b = g_bridge;
     EmptySong(false);
@@ -162,6 +172,7 @@ bool LoadMixFile(const char* path, int audioTracks) {
     LoadedMixLayout();
     {
         DocEditScope edit(true);
+        TranslateLoadedPaths();
         Tracks()->RefreshPaths();
     }
     b.proxy->EmptyUndoList();

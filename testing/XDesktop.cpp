@@ -212,6 +212,17 @@ void XDesktop::click(int x, int y, int button) {
     release(button);
 }
 
+// One key event by its key symbol name; nothing for a symbol the keyboard lacks.
+static void SendKey(void* display, const std::string& keysymName, bool down) {
+    if (!display) return;
+    Display* d = dpy(display);
+    const KeySym sym = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (code == 0) return;
+    XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+    XFlush(d);
+}
+
 void XDesktop::key(const std::string& keysymName) {
     if (!display_) return;
     Display* d = dpy(display_);
@@ -222,6 +233,10 @@ void XDesktop::key(const std::string& keysymName) {
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     XFlush(d);
 }
+
+void XDesktop::KeyDown(const std::string& keysymName) { SendKey(display_, keysymName, true); }
+
+void XDesktop::KeyUp(const std::string& keysymName) { SendKey(display_, keysymName, false); }
 
 uint32_t XDesktop::pixel(int x, int y) {
     if (!display_) return 0;

@@ -44,6 +44,9 @@ public:
     // A key by its X key symbol name ("p", "Return"); nothing for a symbol
     // the keyboard lacks.
     void key(const std::string& keysymName);
+    // A key held down and let go (held keys repeat as the program polls them).
+    void KeyDown(const std::string& keysymName);
+    void KeyUp(const std::string& keysymName);
 
     // ---- the screen
     // 0xRRGGBB of a screen pixel (0 outside the screen).

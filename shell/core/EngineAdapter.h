@@ -51,6 +51,15 @@ public:
     // ---- the chosen screen level
     std::string GetGrafikStr() override { return e_.GetGrafikStr(); }
 
+    // ---- transport repeats
+    bool LeftButtonDown() override { return (layer_.ButtonState() & window::kButtonLeft) != 0; }
+    // (EngineAdapterSongState.cpp)
+    std::string GetPersistantValue(const std::string& key, int32_t set) override;
+    void SetPersistantValue(int32_t set, const std::string& key, const std::string& value) override;
+    std::string GetPersistanceString(int32_t set) override;
+    bool SetPersistanceString(int32_t set, const std::string& text) override;
+    void AnimationSetPhase(int32_t element, int32_t phase) override;
+
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;

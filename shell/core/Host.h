@@ -15,7 +15,13 @@ public:
     void ZkBefehl(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
                   int32_t elementIndex, const std::optional<std::string>& scrollerValue) override;
     void KeyDownEvent(int32_t keyCode, int32_t shift) override { uni_.HandleShortcutKey(keyCode, shift); }
-    void MausUp(int16_t, int16_t, float, float, const std::string&, int32_t) override { uni_.HandleMouseUp(); }
+    void MausUp(int16_t, int16_t, float x, float y, const std::string& scene, int32_t) override {
+        uni_.HandleMouseUp(static_cast<int32_t>(x), static_cast<int32_t>(y), scene);
+    }
+    // A press on a scene: the bar ruler takes clicks and frames.
+    void MausDown(int16_t, int16_t, float x, float y, const std::string& scene, int32_t) override {
+        uni_.HandleMouseDown(static_cast<int32_t>(x), static_cast<int32_t>(y), scene);
+    }
 
 private:
     UniMatrix& uni_;

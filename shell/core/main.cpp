@@ -24,8 +24,9 @@
 #include "shell/core/Host.h"
 #include "shell/core/Startup.h"
 #include "shell/scenes/SceneStubs.h"
-#include "shell/state/SoundgateStandIn.h"
+#include "shell/state/MixServices.h"
 #include "shell/state/UniMatrix.h"
+#include "shell/state/kv_Soundgate.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 extern char** environ;
@@ -118,11 +119,24 @@ int run() {
     skin::ZkAppMaster2 engine(std::move(platform));
 
     shell::EngineAdapter adapter(engine, *layer);
-    shell::SoundgateStandIn bridge((program / "libSoundgate.so").string());
+    shell::kv_Soundgate bridge((program / "libSoundgate.so").string());
+    // The mix container and the mix tools, bound by name when first used.
+    shell::LateLibrary mixpack((program / "libMixpack.so").string());
+    shell::LateLibrary songscrub((program / "libSongscrub.so").string());
+    std::error_code folderError;
+    fs::create_directories(cache, folderError);
+    shell::kv_Mix mix(shell::MixServicesFor(bridge, adapter), cache.string(),
+                      (settings::userDataFolder() / "MIXWAVES").string(), mixpack, songscrub);
     shell::ShellState state;
     state.engine = &adapter;
     state.bridge = &bridge;
     state.programFolder = program.string() + "/";
+    state.userDataFolder = settings::userDataFolder().string();
+    state.mix = &mix;
+    state.downloadFolder = cache.string();
+    state.insertSample = shell::StandInInsertSample;
+    if (protocol.is_open())
+        state.spyLog = [&protocol](const std::string& line) { protocol << line << '\n' << std::flush; };
     const window::Size screen = layer->ScreenSize();
     state.screenWidth = screen.width;
     state.screenHeight = screen.height;
@@ -148,7 +162,7 @@ int run() {
         std::fprintf(stderr, "Vimba50: start-up block failed: %s\n", block.c_str());
         if (protocol.is_open()) protocol << "start-up block failed: " << block << '\n';
     }
-    if (!bridge.error().empty()) std::fprintf(stderr, "Vimba50: %s\n", bridge.error().c_str());
+    if (!bridge.Error().empty()) std::fprintf(stderr, "Vimba50: %s\n", bridge.Error().c_str());
     if (status != shell::UniMatrix::kStatusOk) {
         bridge.DoSoundgateCleanUp();
         return status;

@@ -20,6 +20,8 @@ public:
     }
     // Fills the context menu for an element: 1 when the module did, 0 not answered.
     virtual int32_t OrganizeContextMenu(const std::string& /*elementName*/, int32_t /*elementIndex*/) { return 0; }
+    // A sample dropped from the archive view at a screen point (its record index).
+    virtual void TakeDropEvent(int32_t /*x*/, int32_t /*y*/, const std::string& /*name*/, int32_t /*index*/) {}
 
 protected:
     SceneModule() = default;
@@ -85,6 +87,7 @@ public:
 class ChordGenerator : public SampleNamer {
 public:
     bool matrixStop = false;
+    std::string soundSample, patternSample;
 };
 
 class RecordingStudio : public SampleNamer {
@@ -101,6 +104,8 @@ public:
 class SamplePool : public SampleNamer {
 public:
     bool firstPool = true;
+    // The category the pool shows (22: chord patterns).
+    int32_t actualGroupNum = 0;
     virtual void ChangePool(const std::string& /*scene*/, bool /*flag*/) {}
     virtual void SetPoolDefaults() {}
     virtual void DLS005_DeleteSample_Answer(int32_t /*answer*/) {}

@@ -524,6 +524,7 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
             r.width = wholeNumber(e.ElementSpecial(track, "MIXERWIDTH"));
         }
         MoveArrangerToScene("MAIN", r.left, r.top, r.width, r.height);
+        shell_.rulers.CopyRulerState(*shell_.rulers.sharedRuler, shell_.rulers.RulerOf(newScene));
         HowToCallIt("MAIN");
         if (m_.mixer) {
             // Halves go to the even neighbour, as the scroll value's rounding does.
@@ -550,6 +551,7 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
             r = e.ElementRect(element(row.track));
         }
         MoveArrangerToScene(row.scene, r.left, r.top, r.width, r.height);
+        shell_.rulers.CopyRulerState(*shell_.rulers.sharedRuler, shell_.rulers.RulerOf(row.scene));
         HowToCallIt(row.scene);
         if (a) a->ichScrolleVertical = true;
         b.SetDisplayYPos(row.position, row.maximum);
@@ -567,8 +569,8 @@ void SceneOrganizer::MoveArrangerToScene(const std::string& sceneName, int32_t l
 }
 
 int32_t SceneOrganizer::HowToCallIt(const std::string& scene) {
-    // The ruler hand-over comes with the ruler glue; the view follows the
-    // arranger's horizontal scroller now.
+    // The ruler hand-over happens before the call (the caller knows the
+    // target ruler); the view follows the arranger's horizontal scroller.
     const int32_t value = shell_.engine->GetScrollerValue(element("MA_SCROLL_HOR"));
     if (m_.arranger) m_.arranger->ScrollTracksSilent(scene, value, false, true, false);
     return 0;

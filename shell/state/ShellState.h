@@ -6,9 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "shell/state/RulerGlue.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/kv_Mix.h"
 
 namespace kv::shell {
 
@@ -60,6 +64,55 @@ struct ShellState {
     std::function<void()> askEndProgram;
 
     bool isProduct() const;
+
+    // ---- song state: rulers, transport repeats, time display
+    RulerGlue rulers;
+    // Bar offset of the song view (first visible bar - 1).
+    int32_t scrollPosition = 0;
+    // Beats per minute now and the skin's base ("BPMBASE").
+    double tempo = 140, baseTempo = 140;
+    bool windFlag = false, rewindFlag = false, arrowForward = false, arrowBack = false;
+    bool wasPlaying = false;
+    // One step count and next step time serve all four repeats.
+    int32_t stepCount = 0;
+    uint32_t nextStepTime = 0;
+    // Keys pressed since their last query (the key latch).
+    std::set<int32_t> keysPressed;
+
+    // ---- mix state, presets and start settings
+    // The user's data folder ($XDG_DATA_HOME/Vimba50), without a trailing "/".
+    std::string userDataFolder;
+    std::string currentMixPath;
+    int32_t updateCount = 0;
+    bool quickTips = true;
+    std::array<std::string, 8> fxPresets{}, mxPresets{};
+    // The lit effect pages of the mixer and the FX box, and the soloed
+    // tracks ("01", ...), each in the order they came.
+    std::vector<std::string> mixerLeds, fxLeds, soloList;
+    // The mix container; a set request loads the current mix on the next pass.
+    kv_Mix* mix = nullptr;
+    bool mixLoadRequest = false;
+    // What the last save or load answered, for the file dialog.
+    MixStatus lastMixStatus = MixStatus::Ok;
+
+    // ---- drops and generator matrices
+    // The hyper, bass and groove flags the bridge sets when a pattern changed.
+    std::array<int32_t, 3> sceneClipFlags{};
+    // Where dropped links are downloaded (the user's cache folder).
+    std::string downloadFolder;
+    // The sample database until it lands: a dropped wave becomes a user
+    // sample (record index, display name, length in beats, colour); index 0
+    // when it cannot be inserted.
+    struct InsertedSample {
+        int32_t index = 0;
+        std::string displayName, path;
+        double lengthBeats = 0;
+        int32_t colour = 0;
+    };
+    std::function<InsertedSample(const std::string& path)> insertSample;
+
+    // The debug log ("spy" switch): one line each, without its line break.
+    std::function<void(const std::string& line)> spyLog;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -74,6 +74,20 @@ public:
     // The graphics folder of the level the skin was read at ("grafika\\" to
     // "grafikk\\"); empty when the skin has none.
     virtual std::string GetGrafikStr() { return {}; }
+
+    // ---- transport repeats
+    // Whether the left mouse button is down now.
+    virtual bool LeftButtonDown() { return false; }
+
+    // ---- persistence sets (1..10) and animation phases for the song state
+    // The value under the key (case ignored); "" when missing.
+    virtual std::string GetPersistantValue(const std::string& /*key*/, int32_t /*set*/) { return {}; }
+    virtual void SetPersistantValue(int32_t /*set*/, const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual std::string GetPersistanceString(int32_t /*set*/) { return {}; }
+    virtual bool SetPersistanceString(int32_t /*set*/, const std::string& /*text*/) { return false; }
+    virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
+    // One cell of a matrix element (x, y from 1).
+    virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
 };
 
 }  // namespace kv::shell

@@ -1,7 +1,7 @@
 #pragma once
-// The calls of the audio side the shell makes so far (the bridge client's
-// R_ wrappers). The stand-in binds the few the shell needs from the bridge
-// library; a test records them.
+// The calls of the audio side the shell and the scene organizer make; the
+// bridge client kv_Soundgate answers them through its R_ wrappers, a test
+// records them.
 #include <cstdint>
 #include <string>
 
@@ -30,6 +30,40 @@ public:
     virtual int32_t SetDisplayYPos(int32_t position, int32_t maximum) = 0;
     virtual int32_t SetArrangerParent(uint64_t parent, int32_t child) = 0;
     virtual int32_t MoveArranger(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+
+    // ---- transport and song position (rulers, repeats, time display)
+    // The song loop on or off, from start to end (beats).
+    virtual int32_t ToggleMainLoop(int32_t /*use*/, int32_t /*start*/, int32_t /*end*/) { return 0; }
+    // The song position to that bar (counted from 0).
+    virtual int32_t AudioSeekToBar(double /*bar*/) { return 0; }
+    // The arranger view to that bar (counted from 0).
+    virtual int32_t SeekToBar(double /*bar*/) { return 0; }
+    // The play position in beats; false when it could not be read.
+    virtual bool GetPlayPos(double& /*beats*/) { return false; }
+    // The song's length in bars.
+    virtual double MixLength() { return 0; }
+    // The song's undo list emptied.
+    virtual int32_t ClearUndoStack() { return 0; }
+    // ---- drops and generator matrices
+    // The three flags the bridge sets when the hyper, bass or groove pattern changed.
+    virtual int32_t SetSceneClipFlags(int32_t* /*hyper*/, int32_t* /*bass*/, int32_t* /*groove*/) { return 0; }
+    // A generator's sound by its sample name ("HYPER", "BASS", "CHORD").
+    virtual int32_t GeneratorSetSound(const std::string& /*generator*/, const std::string& /*name*/) { return 0; }
+    // A generator's cells (rows x columns, row by row); false when not read.
+    virtual bool GetMatrixState(const std::string& /*generator*/, int32_t* /*cells*/, int32_t /*rows*/,
+                                int32_t /*columns*/) {
+        return false;
+    }
+    // A wave file as a clip at a point of the arranger window.
+    virtual int32_t CreateClipAt(int32_t /*x*/, int32_t /*y*/, int32_t /*length*/, const std::string& /*name*/,
+                                 const std::string& /*path*/, int32_t /*colour*/) {
+        return 0;
+    }
+    // The background picture of the arranger (0) or the archive view (1).
+    virtual int32_t SetBackground(const std::string& /*path*/, int32_t /*view*/, double /*xRepeat*/,
+                                  double /*yRepeat*/) {
+        return 0;
+    }
 };
 
 }  // namespace kv::shell

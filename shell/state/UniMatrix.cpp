@@ -1,6 +1,8 @@
 #include "shell/state/UniMatrix.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
@@ -37,6 +39,7 @@ std::string ArrangerConstantsFile(const std::string& graphicsFolder) {
 
 UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), scenes_(scenes) {
     shell_.resetKeyStates = [this] { ResetKeyStates(); };
+    shell_.refreshMatrix = [this] { RefreshMatrix(); };
     shell_.endProgramAnswer = [this](int32_t a) { EndProgramAnswer(a); };
     shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
     shell_.askEndProgram = [this] { AskEndProgram(); };
@@ -45,7 +48,8 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
 
 void UniMatrix::ResetKeyStates() {
-    // The press latch comes with the transport keys; nothing is latched yet.
+    // Presses made before now no longer count.
+    shell_.keysPressed.clear();
 }
 
 void UniMatrix::fatal() {
@@ -107,7 +111,21 @@ int UniMatrix::Main() {
     // The audio side's own result counts; a failure is never taken for a start.
     audioStarted_ = shell_.bridge->DoSoundgateInit(start) == 0;
     if (!audioStarted_) fail("audio side");
+    shell_.sceneClipFlags = {};
+    shell_.bridge->SetSceneClipFlags(&shell_.sceneClipFlags[0], &shell_.sceneClipFlags[1], &shell_.sceneClipFlags[2]);
+    effectBayRect = e.ElementRect(e.ElementIndex("MA_EFFECTBAY"));
     if (!loadScenes()) fail("scene loading");
+    // The base tempo for the time display; the song starts at it.
+    if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
+        shell_.baseTempo = shell_.tempo = base;
+    shell_.rulers.InitRulers(e);
+    LoadStartSettings();
+    // The mix of the last run (or the start mix) loads on the first pass.
+    shell_.mixLoadRequest = true;
+    // The scenes with a ruler report their presses and releases to the host.
+    for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
+        if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)
+            e.UniversalBefehl("UB_SendMausEventsToCom", {index});
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
         fatal();
         return kStatusInstallationError;
@@ -127,6 +145,7 @@ bool UniMatrix::Pass() {
         if (!shell_.messageShown) AskEndProgram();
     }
     if (shell_.quit) return false;
+    TransportPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -136,6 +155,7 @@ void UniMatrix::RunMainLoop() {
 }
 
 int UniMatrix::Shutdown() {
+    SavePresetsGlobal();
     shell_.engine->WritePersistence();
     shell_.bridge->DoSoundgateCleanUp();
     return kStatusOk;
@@ -178,7 +198,14 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         o.DestroyImpressum();
         return;
     }
-    if (!shell_.messageShown) return;  // the transport keys come with the arranger
+    if (!shell_.messageShown) {
+        // Noted for the repeats, which poll the keys once per pass.
+        if (keyCode == kKeyLeft || keyCode == kKeyRight || keyCode == kKeyPad4 || keyCode == kKeyPad6)
+            shell_.keysPressed.insert(keyCode);
+        if (!o.noPlay && keyCode == kKeyPageUp) ScrollArrangerLeft();
+        if (!o.noPlay && keyCode == kKeyPageDown) ScrollArrangerRight();
+        return;
+    }
     if (keyCode != kEnter && keyCode != kEsc) return;
     if (!box.messageInUse || shift != 0) return;
     if (keyCode == kEnter) {
@@ -206,7 +233,14 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 }
 
 void UniMatrix::HandleMouseUp() {
-    // The wind repeats and the ruler frame come with the transport and the ruler.
+    // The end of a held wind or rewind button: playback resumes if a repeat stopped it.
+    if (!shell_.windFlag && !shell_.rewindFlag) return;
+    SkinEngine& e = *shell_.engine;
+    const int32_t play = e.ElementIndex("MA_PLAY");
+    if (shell_.wasPlaying && !sameName(e.GetButtonState(play), "active")) e.SetButtonState(play, "active", true);
+    shell_.wasPlaying = false;
+    shell_.windFlag = shell_.rewindFlag = false;
+    shell_.stepCount = 0;
 }
 
 void UniMatrix::AskEndProgram() {

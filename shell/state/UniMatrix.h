@@ -62,7 +62,84 @@ public:
     int32_t ElementIndex(const std::string& name);
     void ResetKeyStates();
 
+    // ---- rulers, transport repeats and time display
+    // Window-layer key codes of the keys the repeats watch.
+    static constexpr int32_t kKeyLeft = 37, kKeyRight = 39, kKeyPad4 = 100, kKeyPad6 = 102;
+    static constexpr int32_t kKeyPageUp = 33, kKeyPageDown = 34;
+    // "->" or "<-" (or its pad twin) down now, or pressed since the last query.
+    bool IsKeyPressed(const std::string& key);
+    void RepeatWindKeys(int32_t windButton, int32_t rewindButton);
+    void WindStep();
+    void RewindStep();
+    void FastForwardStep();
+    void FastRewindStep();
+    void ScrollArrangerLeft();
+    void ScrollArrangerRight();
+    // The song time at that position (bars from 1.0); negative: zero time.
+    void ShowTimeDisplay(int32_t unused, double bars);
+    // The song to that bar (from 0): ruler, time and bar displays follow.
+    void AudioSeekToBar(double bar, bool upDate);
+    // A press and release in a scene (scene pixels): a press on the ruler
+    // row starts a click or frame that the release applies.
+    void HandleMouseDown(int32_t x, int32_t y, const std::string& scene);
+    void HandleMouseUp(int32_t x, int32_t y, const std::string& scene);
+    // "m:ss".
+    static std::string TimeToString2(int64_t milliseconds);
+    // The debug log's time stamp, "hh:mm:ss:mmm" of the time of day in UTC.
+    static std::string SpyStamp();
+    // The song time at a position in bars (1.0 the start) at a tempo.
+    static int64_t SongMilliseconds(double bars, double tempo, double baseTempo);
+
+    // ---- mix state, presets and start settings
+    // "$%$" lists: a two-digit count, "$%$", then each entry and "$%$".
+    static std::string JoinList(const std::vector<std::string>& entries);
+    // Adds the list's entries (each once; a solo entry is two characters).
+    static void SplitList(std::string& list, std::vector<std::string>& into, bool twoCharacterEntries);
+    void SetMixerPageLeds(int32_t button, const std::string& key);
+    void SetFxPageLeds(int32_t button, const std::string& key);
+    // Sets 5 and 6 before a save; the song-state back after a load.
+    void CollectMixState();
+    void RestoreMixState();
+    // Set 2 at exit and at start-up.
+    void SavePresetsGlobal();
+    void LoadStartSettings();
+    // The load the main loop does when asked: the current mix read, its
+    // state restored, the undo list emptied. Answers the read's status.
+    MixStatus LoadRequestedMix();
+
+    // ---- drops and generator matrices
+    // True when a scene took the archive sample (else the shell drops it
+    // into the arranger). x, y in screen pixels.
+    bool DispatchDrop(int32_t x, int32_t y, std::string& name);
+    bool IsInDropRect(int32_t x, int32_t y);
+    // A dropped wave file or web link becomes a user sample and a clip
+    // under the cursor; anything else is ignored. Links are downloaded into
+    // the download folder unless a test puts its own downloader here (it
+    // answers the local file, "" when it failed).
+    void ImportDroppedFile(std::string& path);
+    std::function<std::string(const std::string& url)> download;
+    void ShowMatrixState(int32_t element, const std::vector<int32_t>& cells, int32_t rows, int32_t mode);
+    void RefreshPendingMatrix();
+    void RefreshMatrix();
+    // The screen rectangle of the sample pool scene, the effect bay button
+    // and the scene centre, measured at start-up.
+    Rect4 poolSceneRect, effectBayRect;
+    int32_t centerX = 0, centerY = 0;
+    // The grab offset of the drag icon.
+    int32_t xSample = 0, ySample = 0;
+
 private:
+    void RefreshGeneratorMatrix(bool pendingOnly);
+    void SeekAndFollow();
+    void StartMainLoop();
+    bool DueNow() const;
+    void TransportPass();
+    struct RulerPress {
+        bool active = false;
+        int32_t x = 0, y = 0, scrollPos = 0;
+        std::string scene;
+    } rulerPress_;
+
     void fail(const std::string& block) { failed_.push_back(block); }
     void fatal();
     bool startModules();

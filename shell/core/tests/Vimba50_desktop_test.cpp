@@ -549,5 +549,83 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     fs::remove_all(home);
 }
 
+// ---- song state: the bar ruler and the wind keys on the real program
+
+// Pixels of the ruler's play colour (the default skin's orange) in a place.
+int playColouredPixels(kv::testing::XDesktop& desk, const Place& p) {
+    int n = 0;
+    for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
+        for (int32_t x = p.x + 2; x < p.x + p.w - 2; ++x) {
+            const uint32_t c = desk.pixel(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > 200 && g > 120 && g < 200 && b < 90) ++n;
+        }
+    return n;
+}
+
+TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
+    const fs::path program = fs::path(KV_VIMBA50).parent_path();
+    if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
+    constexpr int kW = 1700, kH = 1100;
+    kv::testing::XDesktop desk({kW, kH, true});
+    if (!desk.running()) GTEST_SKIP() << desk.why();
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-ruler-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "skincache");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // The debug log tells which bar the song was wound to.
+    fs::create_directories(home / "config" / "Vimba50");
+    std::ofstream(home / "config" / "Vimba50" / "spy") << "";
+
+    SkinPlaces skin(program, kW, kH, home / "skincache");
+    const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
+    ASSERT_TRUE(main);
+    const int32_t ox = (kW - main->windowWidth) / 2, oy = (kH - main->windowHeight) / 2;
+    auto place = [&](const std::string& name) {
+        const kv::skin::ZkElementRecord* e = skin.element(name);
+        EXPECT_TRUE(e) << name;
+        return e ? Place{ox + e->left, oy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
+    };
+    auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
+        return kv::testing::XDesktop::until(
+            done, [] { std::this_thread::sleep_for(50ms); }, t);
+    };
+
+    Program first(home, desk.DisplayName());
+    ASSERT_GT(first.pid, 0);
+    const Place cell1 = place("MA_TAKT_01"), cell5 = place("MA_TAKT_05");
+    // The song starts on bar 1: its cell shows the play colour.
+    ASSERT_TRUE(wait([&] { return playColouredPixels(desk, cell1) > 0; })) << "bar 1 is not marked";
+    EXPECT_EQ(playColouredPixels(desk, cell5), 0);
+
+    desk.MoveTo(cell5.cx(), cell5.cy());
+    std::this_thread::sleep_for(200ms);
+    desk.click(cell5.cx(), cell5.cy());
+    EXPECT_TRUE(wait([&] { return playColouredPixels(desk, cell5) > 0; }, 5s)) << "cell 5 is not in the play colour";
+    EXPECT_TRUE(wait([&] { return playColouredPixels(desk, cell1) == 0; }, 5s)) << "bar 1 kept the play colour";
+
+    // "->" held for a second: a bar at once and one at 900 ms (then one
+    // every 125 ms), so the song stands on bar 3, engine bar 2.
+    desk.MoveTo(ox + main->windowWidth / 2, oy + main->windowHeight / 2);
+    desk.KeyDown("Right");
+    std::this_thread::sleep_for(1000ms);
+    desk.KeyUp("Right");
+    std::this_thread::sleep_for(300ms);
+    const fs::path log = home / "cache" / "Vimba50" / "Protokoll.txt";
+    auto logged = [&](const std::string& text) {
+        std::ifstream in(log);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(wait([&] { return logged("AudioSeekToBar: 2"); }, 5s)) << "the song did not reach bar 3";
+    EXPECT_FALSE(logged("AudioSeekToBar: 4")) << "the key repeated too fast or too long";
+
+    ::kill(first.pid, SIGTERM);
+    ASSERT_TRUE(first.waitEnd(5s));
+    EXPECT_EQ(first.exitCode(), 0);
+    fs::remove_all(home);
+}
+
 }  // namespace
 }  // namespace kv::shell::test

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Recorders.h"
+#include "PlacedEngine.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 
@@ -17,8 +17,8 @@ bool has(const std::vector<std::string>& lines, const std::string& line) {
 
 // The shell over the recorders, with the stand-in modules of the program.
 struct ShellRig {
-    RecordingEngine engine;
-    RecordingBridge bridge;
+    PlacedEngine engine;
+    TransportBridge bridge;
     ShellState shell;
     std::unique_ptr<SceneObjects> scenes;
     std::unique_ptr<UniMatrix> uni;
@@ -281,6 +281,134 @@ TEST(UniMatrix, CommandsGoByTheFirstThreeLetters) {
     rig.engine.calls.clear();
     rig.uni->DispatchCommand("Click", "", "MA_MIN", rig.engine.ElementIndex("MA_MIN"), 0);
     EXPECT_EQ(rig.engine.calls, std::vector<std::string>{"Minimize"});
+}
+
+TEST(UniMatrix, ArrowKeyRepeatsOnTheClock) {
+    ShellRig rig;
+    rig.engine.texts["T_TAKTTEXT"] = "Bar";
+    rig.start();
+    rig.uni->Pass();  // the main loop's first pass: play mark on bar 1
+    rig.bridge.transport.clear();
+    const uint32_t t0 = rig.clock;
+    rig.engine.keys[UniMatrix::kKeyRight] = true;
+    // (time after the press, bar after the pass)
+    const std::pair<uint32_t, int32_t> steps[] = {{0, 2},    {100, 2},  {899, 2}, {900, 3},
+                                                  {1024, 3}, {1025, 4}, {1150, 5}};
+    for (const auto& [after, bar] : steps) {
+        rig.clock = t0 + after;
+        rig.uni->Pass();
+        EXPECT_EQ(rig.shell.currentBar, bar) << after;
+    }
+    EXPECT_EQ(rig.bridge.transport, (std::vector<std::string>{"Seek 1", "Seek 2", "Seek 3", "Seek 4"}));
+    EXPECT_EQ(rig.engine.states["MA_WIND"], "active");
+    EXPECT_EQ(rig.shell.displayTexts[1].bar, "Bar 5");
+    EXPECT_TRUE(has(rig.engine.calls, "Text MA_DISPLAY_TAKT 'Bar 3'"));
+    EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 5);
+    // Released: the button goes back, the repeat ends.
+    rig.engine.keys[UniMatrix::kKeyRight] = false;
+    rig.clock += 125;
+    rig.uni->Pass();
+    EXPECT_EQ(rig.engine.states["MA_WIND"], "passive");
+    EXPECT_FALSE(rig.shell.arrowForward);
+    EXPECT_EQ(rig.shell.currentBar, 5);
+    // A press too short to be seen down still counts once (the key latch).
+    rig.uni->HandleShortcutKey(UniMatrix::kKeyLeft, 0);
+    rig.uni->Pass();
+    EXPECT_EQ(rig.shell.currentBar, 4);
+    rig.uni->Pass();
+    EXPECT_FALSE(rig.shell.arrowBack);
+    EXPECT_EQ(rig.shell.currentBar, 4);
+}
+
+TEST(UniMatrix, WindAndRewindButtonSteps) {
+    ShellRig rig;
+    rig.start();
+    rig.shell.currentBar = 1;
+    rig.shell.windFlag = true;
+    rig.shell.nextStepTime = rig.clock;
+    const uint32_t t0 = rig.clock;
+    const std::pair<uint32_t, int32_t> wind[] = {{0, 2},    {899, 2},  {900, 3},  {1600, 4},
+                                                 {2300, 5}, {3000, 6}, {3699, 6}, {3700, 11}};
+    for (const auto& [after, bar] : wind) {
+        rig.clock = t0 + after;
+        rig.uni->WindStep();
+        EXPECT_EQ(rig.shell.currentBar, bar) << after;
+    }
+    // Near the end the 5-bar phase goes to 1000 at once.
+    rig.shell.currentBar = 996;
+    rig.uni->WindStep();
+    EXPECT_EQ(rig.shell.currentBar, 1000);
+    // The view keeps followBars before the bar, never below 0.
+    rig.shell.followBars = 11;
+    EXPECT_EQ(rig.shell.scrollPosition, 989);
+    // Rewinding at bar 4 after five steps: bar 1 at once, the repeat ends.
+    rig.shell.currentBar = 4;
+    rig.shell.stepCount = 5;
+    rig.shell.rewindFlag = true;
+    rig.uni->RewindStep();
+    EXPECT_EQ(rig.shell.currentBar, 1);
+    EXPECT_FALSE(rig.shell.rewindFlag);
+    EXPECT_EQ(rig.shell.scrollPosition, 0);
+    // The mouse-up ends the wind repeat and resumes playback stopped by it.
+    rig.shell.windFlag = true;
+    rig.shell.wasPlaying = true;
+    rig.uni->HandleMouseUp();
+    EXPECT_EQ(rig.engine.states["MA_PLAY"], "active");
+    EXPECT_FALSE(rig.shell.windFlag);
+    EXPECT_EQ(rig.shell.stepCount, 0);
+}
+
+TEST(UniMatrix, SongTimeAndPageScrolling) {
+    const struct {
+        double bars, tempo;
+        int64_t ms;
+    } times[] = {{3.0, 140, 3429}, {3.0, 280, 1714}, {1.0, 140, 0}, {0.5, 140, 0}, {2.0, 70, 3429}};
+    for (const auto& t : times) EXPECT_EQ(UniMatrix::SongMilliseconds(t.bars, t.tempo, 140), t.ms) << t.bars;
+    EXPECT_EQ(UniMatrix::TimeToString2(0), "0:00");
+    EXPECT_EQ(UniMatrix::TimeToString2(61999), "1:01");
+
+    ShellRig rig;
+    rig.start();
+    rig.uni->ShowTimeDisplay(-1, 30.0);
+    EXPECT_EQ(rig.engine.take(), "Text MA_DISPLAY_TIME '0:49'\nRefresh MA_DISPLAY_TIME\n");
+    rig.uni->ShowTimeDisplay(-1, 30.0);  // unchanged: nothing drawn
+    EXPECT_EQ(rig.engine.take(), "");
+    // The recording studio's display shows other things: remembered, not drawn.
+    rig.organizer().actualScene = "RECORDINGSTUDIO";
+    rig.uni->ShowTimeDisplay(-1, 3.0);
+    EXPECT_EQ(rig.shell.displayTexts[1].time, "0:03");
+    EXPECT_EQ(rig.engine.take(), "");
+
+    rig.shell.pageBars = 18;
+    rig.shell.scrollPosition = 990;
+    rig.uni->HandleShortcutKey(UniMatrix::kKeyPageDown, 0);
+    EXPECT_EQ(rig.shell.scrollPosition, 980);
+    rig.shell.scrollPosition = 5;
+    rig.uni->HandleShortcutKey(UniMatrix::kKeyPageUp, 0);
+    EXPECT_EQ(rig.shell.scrollPosition, 0);
+}
+
+TEST(UniMatrix, AClickOnTheRulerMovesThePlayMark) {
+    ShellRig rig;
+    rig.engine.appSpecials["TAKTPLAY"] = "&H00FF00";
+    rig.engine.rects["MA_TAKT_01"] = {100, 40, 10, 12};
+    rig.start();
+    rig.uni->Pass();
+    rig.engine.calls.clear();
+    // A press below the ruler's row is not on it.
+    rig.uni->HandleMouseDown(145, 60, "MAIN");
+    rig.uni->HandleMouseUp(145, 60, "MAIN");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 1);
+    rig.uni->HandleMouseDown(145, 45, "MAIN");
+    rig.uni->HandleMouseUp(145, 45, "MAIN");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 5);
+    EXPECT_TRUE(has(rig.engine.calls, "Text MA_TAKT_05 '5' &H00FF00"));
+    // The scene change hands the ruler on; a scene without one keeps it.
+    rig.organizer().JustDoIt("MIXER");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
+    EXPECT_EQ(rig.shell.rulers.mixerRuler.PlayPos(), 5);
+    rig.organizer().JustDoIt("SAMPLEPOOL");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
 }
 
 }  // namespace

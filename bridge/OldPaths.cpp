@@ -1,0 +1,79 @@
+#include "bridge/OldPaths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "bridge/patterns/BlockFolders.h"
+#include "bridge/patterns/DocCell.h"
+#include "common/KvIds.h"
+#include "common/UniParam.h"
+#include "kv/settings/UserFolders.h"
+
+namespace kv::bridge {
+namespace {
+namespace fs = std::filesystem;
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::string TranslateOldPath(const std::string& stored) {
+    std::string p = stored;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') p.erase(0, 2);
+    return p;
+}
+
+std::string FileNamePart(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string FindWaveByName(const std::string& fileName, const std::vector<std::string>& folders) {
+    if (fileName.empty() || fileName == "." || fileName == "..") return {};
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            if (SameNoCase(it->path().filename().string(), fileName)) return it->path().string();
+        }
+    }
+    return {};
+}
+
+void TranslateOldPaths(ILoaderTarget& doc, const std::vector<void*>& sounds, const std::vector<std::string>& folders) {
+    for (void* sound : sounds) {
+        if (sound == nullptr) continue;
+        if (ObjDouble(doc, sound, KvId::LoadZRK, 0.0) != 0.0) {
+            // A packed sound: with a block folder only the file name counts.
+            const int blockId = ObjInt(doc, sound, KvId::VimbaBlockId, -1);
+            const std::string stored = ObjText(doc, sound, KvId::VimbaPath);
+            const std::string name = FileNamePart(TranslateOldPath(stored));
+            if (BlockFolders::Has(blockId) && name != stored)
+                doc.SetObjParam(sound, KvId::VimbaPath, UniText(name.c_str()));
+            continue;
+        }
+        const char* current = doc.GetPropertyFilePath(sound);
+        if (current == nullptr || *current == '\0') continue;
+        const std::string stored = current;
+        std::string path = TranslateOldPath(stored);
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            const std::string found = FindWaveByName(FileNamePart(path), folders);
+            if (!found.empty()) path = found;
+        }
+        if (path != stored) doc.SetPropertyFilePath(sound, path.c_str());
+    }
+}
+
+std::vector<std::string> UserWaveFolders() {
+    const fs::path data = settings::userDataFolder();
+    return {(data / "MIXWAVES").string(), (data / "WEBWAVES").string()};
+}
+
+}  // namespace kv::bridge

@@ -1,0 +1,47 @@
+#include "bridge/OldPaths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kv::bridge::test {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(OldPaths, Translation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Programme\\Vimba\\Mix\\a.wav", "/Programme/Vimba/Mix/a.wav"},
+        {"d:\\a.wav", "/a.wav"},
+        {"\\\\server\\share\\b.wav", "//server/share/b.wav"},
+        {"Waves\\c.wav", "Waves/c.wav"},
+        {"/home/u/d.wav", "/home/u/d.wav"},
+        {"e.wav", "e.wav"},
+        {"1:\\x.wav", "1:/x.wav"},  // not a drive letter
+        {"", ""},
+    };
+    for (const auto& [stored, translated] : cases) EXPECT_EQ(TranslateOldPath(stored), translated) << stored;
+    EXPECT_EQ(FileNamePart("C:\\ZRK\\Vimba50D"), "Vimba50D");
+    EXPECT_EQ(FileNamePart("/a/b.wav"), "b.wav");
+    EXPECT_EQ(FileNamePart("b.wav"), "b.wav");
+}
+
+TEST(OldPaths, AMissingWaveIsFoundByItsNameIgnoringCase) {
+    const fs::path root = fs::path(::testing::TempDir()) / ("oldpaths_" + std::to_string(::getpid()));
+    fs::create_directories(root / "MIXWAVES");
+    fs::create_directories(root / "WEBWAVES" / "Kick.WAV");  // a folder, not a wave
+    std::ofstream(root / "WEBWAVES" / "kick.wav") << "k";
+    std::ofstream(root / "MIXWAVES" / "Snare.Wav") << "s";
+    const std::vector<std::string> folders = {(root / "MIXWAVES").string(), (root / "WEBWAVES").string(),
+                                              (root / "missing").string()};
+    EXPECT_EQ(FindWaveByName("SNARE.WAV", folders), (root / "MIXWAVES" / "Snare.Wav").string());
+    EXPECT_EQ(FindWaveByName("kick.wav", folders), (root / "WEBWAVES" / "kick.wav").string());
+    EXPECT_EQ(FindWaveByName("hat.wav", folders), "");
+    EXPECT_EQ(FindWaveByName("..", folders), "");
+    EXPECT_EQ(FindWaveByName("", folders), "");
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace kv::bridge::test

@@ -1,0 +1,45 @@
+#include "shell/state/MixServices.h"
+
+#include "common/WavFile.h"
+
+namespace kv::shell {
+
+MixServices MixServicesFor(kv_Soundgate& bridge, SkinEngine& engine) {
+    MixServices s;
+    s.saveMix = [&bridge](const std::string& path, int32_t newMix) { bridge.R_SaveMix(path, newMix); };
+    s.loadMix = [&bridge](const std::string& path) { bridge.R_LoadMix(path); };
+    s.nextImportSample = [&bridge](std::string& name) {
+        std::string text = name;
+        bridge.R_GetImportSample(text);
+        name = text;
+    };
+    s.replaceText = [&bridge](const std::string& a, const std::string& b) { bridge.R_ReplaceText(a, b); };
+    s.replacePathForText = [&bridge](const std::string& a, const std::string& b) { bridge.R_ReplacePathForText(a, b); };
+    s.getSet = [&engine](int32_t set) { return engine.GetPersistanceString(set); };
+    s.setSet = [&engine](int32_t set, const std::string& text) { return engine.SetPersistanceString(set, text); };
+    s.getValue = [&engine](int32_t set, const std::string& key) { return engine.GetPersistantValue(key, set); };
+    s.setValue = [&engine](int32_t set, const std::string& key, const std::string& value) {
+        engine.SetPersistantValue(set, key, value);
+    };
+    s.findSample = [](const std::string&) { return MixSample{}; };
+    s.insertSample = [](const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+        return MixSample{1, kv_Mix::kUserWaves, name, path};
+    };
+    return s;
+}
+
+ShellState::InsertedSample StandInInsertSample(const std::string& path) {
+    MappedWav wav;
+    WavLimits limits;
+    limits.maxDataBytes = uint64_t{1} << 31;
+    if (wav.Open(path, limits) != WavStatus::Ok || wav.Frames() == 0) return {};
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    return {1, name, path, static_cast<double>(wav.Frames()) * 4.0 / 75600.0, 0};
+}
+
+}  // namespace kv::shell

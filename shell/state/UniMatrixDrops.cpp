@@ -1,0 +1,170 @@
+// Drops from the archive view onto the scenes, files and links dropped onto
+// the program, and the generators' matrices shown from the audio side.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cmath>
+
+#include "platform/net/Download.h"
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/ToolBox.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell {
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+    if (text.size() < end.size()) return false;
+    return sameName(text.substr(text.size() - end.size()), end);
+}
+
+bool StrictlyInside(const Rect4& r, int32_t x, int32_t y) {
+    return r.left < x && x < r.left + r.width && r.top < y && y < r.top + r.height;
+}
+
+void ShowName(SkinEngine& e, const std::string& name) {
+    const int32_t display = e.ElementIndex("MA_DISPLAY_NAME");
+    e.SetText(display, name, "", "");
+    e.RefreshElement(display);
+}
+
+}  // namespace
+
+bool UniMatrix::IsInDropRect(int32_t x, int32_t y) { return StrictlyInside(effectBayRect, x, y); }
+
+bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
+    // A sample dropped back onto the pool.
+    if (StrictlyInside(poolSceneRect, x, y)) return true;
+    name = name.substr(0, name.find('\0'));
+    SkinEngine& e = *shell_.engine;
+    const SceneModules m = scenes_.modules();
+    const std::string& scene = scenes_.organizer().actualScene;
+    // The sample database is a stand-in: no record indexes yet.
+    const int32_t record = 0;
+    auto is = [&](const char* s) { return sameName(scene, s); };
+    if (is("DRUMMATRIX") || is("DRUMPADS")) {
+        if (m.drumPads) m.drumPads->TakeDropEvent(x, y, name, record);
+        return true;
+    }
+    if (is("ANIMATOR")) {
+        if (m.studio3D) m.studio3D->TakeDropEvent(x, y, name, 0);
+        return false;
+    }
+    if (is("FXBOX")) {
+        if (m.sampleEditor) m.sampleEditor->TakeDropEvent(x, y, name, record);
+        return true;
+    }
+    if (is("MAIN")) {
+        if (!IsInDropRect(x, y)) return false;
+        if (m.sampleEditor) m.sampleEditor->TakeDropEvent(x, y, name, record);
+        e.PushButton(e.ElementIndex("MA_EFFECTBAY"));
+        return true;
+    }
+    if (is("BASSGENERATOR") || is("HYPERGENERATOR")) {
+        const bool bass = is("BASSGENERATOR");
+        shell_.bridge->GeneratorSetSound(bass ? "BASS" : "HYPER", name);
+        ShowName(e, name);
+        shell_.displayTexts[bass ? 6 : 5].name = name;
+        return true;
+    }
+    if (is("CHORDGENERATOR")) {
+        ChordGenerator* chord = m.chordGenerator;
+        const bool pattern = m.samplePool && m.samplePool->actualGroupNum == 22;
+        if (pattern) {
+            if (chord) chord->patternSample = name;
+        } else {
+            shell_.bridge->GeneratorSetSound("CHORD", name);
+            if (chord) chord->soundSample = name;
+        }
+        const int32_t element = e.ElementIndex(pattern ? "CG_PATTERNNAME" : "CG_SOUNDNAME");
+        e.SetText(element, name, "", "");
+        e.RefreshElement(element);
+        return true;
+    }
+    return false;
+}
+
+void UniMatrix::ImportDroppedFile(std::string& path) {
+    SkinEngine& e = *shell_.engine;
+    e.UniversalBefehl("UB_MausUhr");
+    const size_t web = [&] {
+        for (size_t i = 1; i + 4 <= path.size(); ++i)
+            if (sameName(path.substr(i, 4), "ttp:")) return i;
+        return std::string::npos;
+    }();
+    if (web != std::string::npos) {
+        const std::string file = path.substr(path.rfind('/') + 1);
+        const bool plain =
+            !file.empty() && file.find_first_of("\\:") == std::string::npos && file.find("..") == std::string::npos;
+        if (!plain || !(EndsWithNoCase(file, ".wav") || EndsWithNoCase(file, ".mp3"))) return;
+        // Into a fresh file of the cache: never over a file of the program.
+        if (download) {
+            path = download(path);
+        } else {
+            std::string saved;
+            const bool ok = !shell_.downloadFolder.empty() &&
+                            net::Download(path, shell_.downloadFolder, saved) == net::DownloadStatus::Ok;
+            path = ok ? saved : std::string();
+        }
+        if (path.empty()) return;
+    }
+    // MP3 files wait for the sample pool's decoder.
+    if (!EndsWithNoCase(path, ".wav")) return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_size <= 199 || !WavCheck(path)) return;
+    const ShellState::InsertedSample r = shell_.insertSample ? shell_.insertSample(path) : ShellState::InsertedSample{};
+    if (r.index == 0) return;
+    int32_t cx = 0, cy = 0;
+    e.CursorPos(cx, cy);
+    const int32_t x = cx - shell_.trackWindowRect.left - centerX - xSample;
+    const int32_t y = cy - shell_.trackWindowRect.top - centerY - ySample;
+    const double beats = std::nearbyint(r.lengthBeats);
+    shell_.bridge->CreateClipAt(x, y, std::isfinite(beats) ? static_cast<int32_t>(std::clamp(beats, 0.0, 1e9)) : 0,
+                                r.displayName, r.path, r.colour);
+    e.UniversalBefehl("UB_MausZeiger");
+}
+
+void UniMatrix::ShowMatrixState(int32_t element, const std::vector<int32_t>& cells, int32_t rows, int32_t mode) {
+    SkinEngine& e = *shell_.engine;
+    e.UniversalBefehl("UB_ResetDrumMatrix", {element});
+    if (mode != 16) return;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < 16; ++c) {
+            const size_t at = static_cast<size_t>(r) * 16 + static_cast<size_t>(c);
+            e.SetDrumMatrixElement(element, c + 1, r + 1, at < cells.size() ? cells[at] : 0);
+        }
+}
+
+void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
+    struct Generator {
+        const char* scene;
+        const char* generator;
+        const char* element;
+        int32_t rows;
+        size_t flag;
+    };
+    static constexpr Generator generators[] = {
+        {"HYPERGENERATOR", "HYPER", "HG_MATRIX", 25, 0},
+        {"BASSGENERATOR", "BASS", "BG_MATRIX", 25, 1},
+        {"DRUMMATRIX", "GROOVE", "DM_MATRIX", 16, 2},
+    };
+    const std::string& scene = scenes_.organizer().actualScene;
+    for (const Generator& g : generators) {
+        if (!sameName(scene, g.scene)) continue;
+        int32_t& flag = shell_.sceneClipFlags[g.flag];
+        if (pendingOnly && flag != 1) return;
+        std::vector<int32_t> cells(static_cast<size_t>(g.rows) * 16, 0);
+        shell_.bridge->GetMatrixState(g.generator, cells.data(), g.rows, 16);
+        ShowMatrixState(shell_.engine->ElementIndex(g.element), cells, g.rows, 16);
+        if (pendingOnly) flag = 0;
+        return;
+    }
+}
+
+void UniMatrix::RefreshPendingMatrix() { RefreshGeneratorMatrix(true); }
+
+void UniMatrix::RefreshMatrix() { RefreshGeneratorMatrix(false); }
+
+}  // namespace kv::shell

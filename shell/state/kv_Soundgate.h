@@ -1,0 +1,279 @@
+#pragma once
+// The shell's one client of the audio side: a method R_<export> for the
+// bridge library's exports, each bound by name on its first call (see
+// LateLibrary) and guarded by audioPI. A wrapper whose export cannot be bound,
+// or that is called before the start-up wrapper ran, does nothing: it answers
+// 0 (0.0), writes no output and leaves the caller's texts as they were.
+// Text answers come through a buffer of kSoundgateTextSize bytes, cut at the
+// first zero byte; texts are passed as bytes, unconverted.
+// Everything runs on the user-interface thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/state/LateLibrary.h"
+#include "shell/state/SoundBridge.h"
+
+namespace kv::shell {
+
+class kv_Soundgate : public SoundBridge {
+public:
+    // The bridge library at that absolute path (normally in the program folder).
+    explicit kv_Soundgate(std::string libraryPath);
+    // A table of exports in place of the library (tests).
+    explicit kv_Soundgate(LateLibrary::Lookup table);
+
+    // True once the start-up wrapper has run, whatever it answered.
+    bool audioPI = false;
+
+    LateLibrary& Library() { return library_; }
+    // Why the bridge did not start or a lookup failed (empty when none did).
+    const std::string& Error() const { return error_; }
+
+    // The result of the start-up when the library or its init cannot be bound.
+    static constexpr int32_t kNotBound = -1000;
+
+    // ---- life cycle
+    // Starts the audio side and sets audioPI; answers the bridge's own result
+    // (kNotBound when it could not be called), so a failed start is seen.
+    int32_t R_DoSoundgateInit(const SoundgateStart& start);
+    int32_t R_DoSoundgateCleanUp();
+    // Usable before the start-up.
+    int32_t R_SetPathForBlockType(const std::string& path, int32_t blockIndex);
+    // 1 with an undo step, 0 without, -1 on failure.
+    int32_t R_MainCanUndo();
+
+    // ---- wrappers that convert their values
+    int32_t R_SendProxyCommand(const std::string& command, int32_t value);
+    int32_t R_ToggleMainLoop(int32_t use, int32_t startLoop, int32_t endLoop);
+    // The block index is not used: a clip always goes as -1.
+    int32_t R_ArrangerCreateNewClip(int32_t track, float pos, int32_t length, const std::string& sampleName,
+                                    const std::string& filepath, int32_t isWave, int32_t color, int32_t zrkOffsetLeft,
+                                    int32_t zrkLengthLeft, int32_t zrkOffsetRight, int32_t zrkLengthRight,
+                                    int32_t blockIndex);
+    int32_t R_ArrangerCreateNewClipAt(int32_t x, int32_t y, int32_t length, const std::string& sampleName,
+                                      const std::string& filepath, int32_t isWave, int32_t color, int32_t zrkOffsetLeft,
+                                      int32_t zrkLengthLeft, int32_t zrkOffsetRight, int32_t zrkLengthRight,
+                                      int32_t blockIndex);
+    // The arranger shows the bar rounded to a whole one (halves to even).
+    int32_t R_SeekToBar(double bar);
+    int32_t R_AudioSeekToBar(double bar);
+    // The vertical scroll position as the fraction pos / max.
+    int32_t R_SetDisplayYPos(double pos, double max);
+    int32_t R_GrooveRecordPads(int32_t on);
+    int32_t R_SetArrangerParent(uint64_t parent, int32_t isChild);
+    // Empty: neither reaches the bridge.
+    int32_t R_SetArchiveParent(uint64_t, int32_t) { return 0; }
+    int32_t R_SetMainMixPos(double, int32_t) { return 0; }
+    // The bridge offers no such export.
+    int32_t R_Stop3DPreview() { return 0; }
+
+    // ---- plain wrappers: the export's arguments, answering 0 (getters the
+    // export's own answer)
+    int32_t R_SetScrollFlags(int32_t* xFlag, int32_t* yFlag);
+    int32_t R_GetNewScrollPos(float* x, float* y);
+    int32_t R_SetPositionFlags(int32_t* barFlag, int32_t* trackFlag);
+    int32_t R_GetNewPositions(int32_t* bar, int32_t* track);
+    int32_t R_SetArrangerMouseFlags(int32_t* leftFlag, int32_t* rightFlag, int32_t* unused);
+    int32_t R_SetArchiveMouseFlags(int32_t* leftFlag, int32_t* rightFlag, int32_t* previewFlag);
+    int32_t R_SetDragAndDropFlags(int32_t* draggingFlag, int32_t* droppedFlag);
+    int32_t R_SetContexMenuFlags(int32_t* clipClickedFlag, int32_t* archiveClickedFlag);
+    int32_t R_SetSceneClipFlags(int32_t* hyperFlag, int32_t* bassFlag, int32_t* grooveFlag);
+    int32_t R_SoloTrack(int32_t track, int32_t solo);
+    int32_t R_MuteTrack(int32_t track, int32_t mute);
+    int32_t R_SetTrackVol(int32_t track, double volume);
+    int32_t R_SetTrackPan(int32_t track, double panorama);
+    int32_t R_SetTrackChorus(int32_t track, double send);
+    int32_t R_SetTrackReverb(int32_t track, double send);
+    int32_t R_SetTrackEcho(int32_t track, double send);
+    double R_GetTrackVol(int32_t track);
+    double R_GetTrackPan(int32_t track);
+    double R_GetTrackChorus(int32_t track);
+    double R_GetTrackReverb(int32_t track);
+    double R_GetTrackEcho(int32_t track);
+    int32_t R_SetClickedClipVolume(double volume);
+    double R_GetClickedClipVolume();
+    int32_t R_CopyClips();
+    int32_t R_CutClips();
+    int32_t R_PasteClips(double position);
+    int32_t R_DeleteClips();
+    int32_t R_ReplacePath(const std::string& oldPath, const std::string& newPath);
+    int32_t R_ReplaceText(const std::string& oldName, const std::string& newName);
+    int32_t R_ReplacePathForText(const std::string& sampleName, const std::string& newPath);
+    int32_t R_DeleteSound(const std::string& sampleName);
+    int32_t R_GetImportSample(std::string& out);
+    int32_t R_SetMatrixDefaultColor(int32_t generator, int32_t colourIndex);
+    int32_t R_HyperKeyToggle(int32_t row, int32_t column, int32_t on);
+    int32_t R_HyperKeyConnect(int32_t row, int32_t column, int32_t connect);
+    int32_t R_HyperKeyAccentToggle(int32_t row, int32_t column);
+    int32_t R_HyperGetKeyAccent(int32_t row, int32_t column, int32_t* accent);
+    int32_t R_HyperClearMatrix();
+    int32_t R_HyperGetMatrixState(int32_t* destination, int32_t rows, int32_t columns);
+    int32_t R_HyperPlay(int32_t on);
+    int32_t R_HyperStop();
+    int32_t R_HyperPreview();
+    int32_t R_HyperExportClip(const std::string& path);
+    int32_t R_HyperPlayKey(int32_t key);
+    int32_t R_HyperCreateNewClip(float position, const std::string& sampleName, const std::string& samplePath,
+                                 int32_t isFile, int32_t colourIndex, int32_t leftOffset, int32_t leftLength,
+                                 int32_t rightOffset, int32_t rightLength);
+    int32_t R_BassKeyToggle(int32_t row, int32_t column, int32_t on);
+    int32_t R_BassKeyConnect(int32_t row, int32_t column, int32_t connect);
+    int32_t R_BassKeyAccentToggle(int32_t row, int32_t column);
+    int32_t R_BassGetKeyAccent(int32_t row, int32_t column, int32_t* accent);
+    int32_t R_BassGetKeySlide(int32_t row, int32_t column, int32_t* slide);
+    int32_t R_BassKeySlideUpToggle(int32_t row, int32_t column);
+    int32_t R_BassKeySlideDownToggle(int32_t row, int32_t column);
+    int32_t R_BassClearMatrix();
+    int32_t R_BassGetMatrixState(int32_t* destination, int32_t rows, int32_t columns);
+    int32_t R_BassSetCurrentSample(int32_t position);
+    int32_t R_BassPlay(int32_t on);
+    int32_t R_BassPreview();
+    int32_t R_BassExportClip(const std::string& path);
+    int32_t R_BassPlayKey(int32_t key);
+    int32_t R_BassCreateNewClip(float position, const std::string& sampleName, const std::string& samplePath,
+                                int32_t isFile, int32_t colourIndex, int32_t leftOffset, int32_t leftLength,
+                                int32_t rightOffset, int32_t rightLength);
+    int32_t R_GroovePadInMatrixToggle(int32_t row, int32_t column, int32_t on);
+    int32_t R_GrooveClearMatrix();
+    int32_t R_GrooveGetMatrixState(int32_t* destination, int32_t rows, int32_t columns);
+    int32_t R_GroovePlay(int32_t on);
+    int32_t R_GrooveStop();
+    int32_t R_GroovePreview();
+    int32_t R_GrooveExportClip(const std::string& path);
+    int32_t R_GrooveCreateNewClip(float position, int32_t colourIndex);
+    int32_t R_GroovePadFx(int32_t pad, int32_t on);
+    int32_t R_GrooveGetPadFX(int32_t pad);
+    int32_t R_GrooveSetPadVolume(int32_t pad, double volume);
+    double R_GrooveGetPadVolume(int32_t pad);
+    int32_t R_GrooveSetPadPitch(int32_t pad, double x);
+    double R_GrooveGetPadPitch(int32_t pad);
+    int32_t R_GrooveSetPadPanorama(int32_t pad, double x);
+    double R_GrooveGetPadPanorama(int32_t pad);
+    int32_t R_GroovePadReverse(int32_t pad, int32_t on);
+    int32_t R_GrooveGetPadReverse(int32_t pad);
+    int32_t R_GroovePlayPad(int32_t pad);
+    int32_t R_ChordCreateNewClip();
+    int32_t R_ChordCreateStroke(int32_t key, int32_t position, int32_t length);
+    int32_t R_ChordSetEffect(int32_t effect);
+    int32_t R_ChordPlay(int32_t play);
+    int32_t R_ChordLoop(int32_t on);
+    int32_t R_ChordSave(const std::string& path);
+    double R_GetChordPlayPos();
+    int32_t R_ChordGetMatrixState(int32_t* destination, int32_t rows, int32_t columns);
+    int32_t R_SetMasterVolume(double volume);
+    int32_t R_SetStereoWide(double intensity);
+    int32_t R_UseStereoWide(int32_t on);
+    int32_t R_UseComperssor(int32_t on);
+    int32_t R_SetCompressorDrive(double drive);
+    int32_t R_SetCompressorGain(double gain);
+    int32_t R_MChorusUse(int32_t on);
+    int32_t R_MChorusUsage();
+    int32_t R_MChorusSetSpeed(double speed);
+    double R_MChorusGetSpeed();
+    int32_t R_MChorusSetVolume(double volume);
+    int32_t R_MChorusSetDrive(double drive);
+    double R_MChorusGetVolume();
+    int32_t R_MEchoUse(int32_t on);
+    int32_t R_MSetEchoType(int32_t type);
+    int32_t R_MEchoUsage();
+    int32_t R_MEchoSetTime(double time);
+    double R_MEchoGetTime();
+    int32_t R_MEchoSetFeedback(double feedback);
+    double R_MEchoGetFeedback();
+    int32_t R_MEchoSetVolume(double volume);
+    double R_MEchoGetVolume(std::int32_t unused1, std::int32_t unused2);
+    int32_t R_MReverbUse(int32_t on);
+    int32_t R_MSetReverbType(int32_t type);
+    int32_t R_MReverbUsage();
+    int32_t R_MReverbSetTime(double time);
+    double R_MReverbGetTime();
+    int32_t R_MReverbSetPredelay(double predelay);
+    double R_MReverbGetPredelay();
+    int32_t R_MReverbSetVolume(double volume);
+    double R_MReverbGetVolume();
+    int32_t R_MEQUse(int32_t on);
+    int32_t R_MEQSetFader(int32_t band, double value);
+    int32_t R_GetMasterVolume(double* left, double* right);
+    int32_t R_MainPlay(int32_t play);
+    int32_t R_SetMasterPitch(double factor);
+    int32_t R_GetPlayPos(double* position);
+    int32_t R_GetOfflinePlayPos(double* position);
+    double R_GetMixLength();
+    int32_t R_AudioUseMetronome(int32_t on);
+    int32_t R_SetMetronomeWave(const std::string& path);
+    int32_t R_LoadMix(const std::string& path);
+    int32_t R_SaveMix(const std::string& path, int32_t flag);
+    int32_t R_ClearAll();
+    int32_t R_ClearAudio();
+    int32_t R_MoveArranger(int32_t x, int32_t y, int32_t width, int32_t height);
+    int32_t R_UpdateDisplayWindows();
+    int32_t R_SetBackground(const std::string& path, int32_t archive, double xRepeats, double yRepeats);
+    int32_t R_SeekToTrack(int32_t track);
+    int32_t R_SetDisplayXPos(double position);
+    int32_t R_GetExplorerFile(std::string& out);
+    int32_t R_MainBeginUndo();
+    int32_t R_MainUndo();
+    int32_t R_MainRedo();
+    int32_t R_ClearUndoStack();
+
+    // ---- the shell's view of the audio side
+    int32_t DoSoundgateInit(const SoundgateStart& start) override { return R_DoSoundgateInit(start); }
+    int32_t DoSoundgateCleanUp() override { return R_DoSoundgateCleanUp(); }
+    int32_t SendProxyCommand(const std::string& command, double value) override;
+    bool MainCanUndo() override { return R_MainCanUndo() == 1; }
+    int32_t MainPlay(int32_t play) override { return R_MainPlay(play); }
+    int32_t SetDisplayYPos(int32_t position, int32_t maximum) override { return R_SetDisplayYPos(position, maximum); }
+    int32_t SetArrangerParent(uint64_t parent, int32_t child) override { return R_SetArrangerParent(parent, child); }
+    int32_t MoveArranger(int32_t left, int32_t top, int32_t width, int32_t height) override {
+        return R_MoveArranger(left, top, width, height);
+    }
+    int32_t ToggleMainLoop(int32_t use, int32_t start, int32_t end) override {
+        return R_ToggleMainLoop(use, start, end);
+    }
+    int32_t AudioSeekToBar(double bar) override { return R_AudioSeekToBar(bar); }
+    int32_t SeekToBar(double bar) override { return R_SeekToBar(bar); }
+    bool GetPlayPos(double& beats) override;
+    double MixLength() override { return R_GetMixLength(); }
+    int32_t ClearUndoStack() override { return R_ClearUndoStack(); }
+    int32_t SetSceneClipFlags(int32_t* hyper, int32_t* bass, int32_t* groove) override {
+        return R_SetSceneClipFlags(hyper, bass, groove);
+    }
+    bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override;
+    int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
+                         int32_t colour) override {
+        return R_ArrangerCreateNewClipAt(x, y, length, name, path, 1, colour, 0, 0, 0, 0, -1);
+    }
+    int32_t SetBackground(const std::string& path, int32_t view, double xRepeat, double yRepeat) override {
+        return R_SetBackground(path, view, xRepeat, yRepeat);
+    }
+
+private:
+    template <class Fn>
+    Fn Bound(const char* name) {
+        return library_.Bind<Fn>(name);
+    }
+    // Calls the export under the guard and answers 0.
+    template <class Fn, class... Args>
+    int32_t Plain(const char* name, Args... args) {
+        if (!audioPI) return 0;
+        if (Fn fn = Bound<Fn>(name)) fn(args...);
+        return 0;
+    }
+    // Calls the export under the guard and answers its result.
+    template <class Fn, class Result, class... Args>
+    Result Pass(const char* name, Result fallback, Args... args) {
+        if (!audioPI) return fallback;
+        if (Fn fn = Bound<Fn>(name)) return static_cast<Result>(fn(args...));
+        return fallback;
+    }
+    // An export that writes a text answer: the caller's text is replaced only
+    // when the export was called.
+    template <class Fn>
+    int32_t Text(const char* name, std::string& text);
+
+    LateLibrary library_;
+    std::string error_;
+};
+
+}  // namespace kv::shell

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PlacedEngine.h"
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/SceneStubs.h"
+#include "shell/state/UniMatrix.h"
+#include "testing/WavBytes.h"
+
+namespace kv::shell::test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+struct Rig : StateRig {
+    Rig() {
+        uni->poolSceneRect = {600, 100, 200, 300};
+        uni->effectBayRect = {50, 50, 40, 20};
+    }
+};
+
+TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
+    const struct {
+        const char* scene;
+        int32_t x, y;
+        bool consumed;
+        Entries engine, bridge;
+    } cases[] = {
+        {"MAIN", 700, 200, true, {}, {}},  // back onto the pool
+        {"MAIN", 60, 60, true, {"Push MA_EFFECTBAY"}, {}},
+        {"MAIN", 50, 60, false, {}, {}},  // on the button's left edge: outside
+        {"MAIN", 300, 300, false, {}, {}},
+        {"DRUMPADS", 10, 10, true, {}, {}},
+        {"ANIMATOR", 10, 10, false, {}, {}},
+        {"HYPERGENERATOR",
+         10,
+         10,
+         true,
+         {"Text MA_DISPLAY_NAME 'Loop'", "Refresh MA_DISPLAY_NAME"},
+         {"Sound HYPER Loop"}},
+        {"BASSGENERATOR",
+         10,
+         10,
+         true,
+         {"Text MA_DISPLAY_NAME 'Loop'", "Refresh MA_DISPLAY_NAME"},
+         {"Sound BASS Loop"}},
+        {"CHORDGENERATOR", 10, 10, true, {"Text CG_SOUNDNAME 'Loop'", "Refresh CG_SOUNDNAME"}, {"Sound CHORD Loop"}},
+        {"SAMPLEPOOL", 10, 10, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        r.scenes->organizer().actualScene = c.scene;
+        std::string name = std::string("Loop\0junk", 9);
+        EXPECT_EQ(r.uni->DispatchDrop(c.x, c.y, name), c.consumed) << c.scene << " " << c.x;
+        EXPECT_EQ(r.engine.calls, c.engine) << c.scene << " " << c.x;
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.scene;
+    }
+    // A chord pattern while the pool shows the patterns.
+    Rig r;
+    r.scenes->organizer().actualScene = "CHORDGENERATOR";
+    r.scenes->modules().samplePool->actualGroupNum = 22;
+    std::string name = "Pattern";
+    EXPECT_TRUE(r.uni->DispatchDrop(1, 1, name));
+    EXPECT_EQ(r.scenes->modules().chordGenerator->patternSample, "Pattern");
+    EXPECT_TRUE(r.bridge.transport.empty());
+}
+
+TEST(Drops, MatrixFlagsWaitForTheirScene) {
+    Rig r;
+    r.shell.sceneClipFlags = {1, 0, 1};
+    r.scenes->organizer().actualScene = "MIXER";
+    r.uni->RefreshPendingMatrix();
+    EXPECT_TRUE(r.bridge.transport.empty());
+    r.scenes->organizer().actualScene = "HYPERGENERATOR";
+    r.uni->RefreshPendingMatrix();
+    EXPECT_EQ(r.bridge.transport, Entries{"Matrix HYPER 25x16"});
+    EXPECT_EQ(r.engine.cells.size(), 400u);
+    EXPECT_EQ(r.engine.cells[0], "HG_MATRIX 1,1=9");
+    EXPECT_EQ(r.engine.cells[399], "HG_MATRIX 16,25=0");
+    EXPECT_EQ(r.shell.sceneClipFlags[0], 0);
+    r.uni->RefreshPendingMatrix();  // nothing pending any more
+    EXPECT_EQ(r.bridge.transport.size(), 1u);
+    // After a scene switch the matrix is drawn whatever the flag.
+    r.scenes->organizer().actualScene = "DRUMMATRIX";
+    r.uni->RefreshMatrix();
+    EXPECT_EQ(r.bridge.transport.back(), "Matrix GROOVE 16x16");
+    EXPECT_EQ(r.shell.sceneClipFlags[2], 1);
+}
+
+TEST(Drops, DroppedFilesAndLinks) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("drops_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    kv::testing::WriteWav((dir / "loop.WAV").string(), std::vector<int16_t>(2000, 1), 2);
+    kv::testing::WriteWav((dir / "tiny.wav").string(), std::vector<int16_t>(20, 1), 2);
+    std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(500, 'm');
+
+    Rig r;
+    r.shell.trackWindowRect = {100, 50, 800, 400};
+    r.uni->centerX = 10;
+    r.uni->centerY = 5;
+    r.engine.cursorX = 400;
+    r.engine.cursorY = 300;
+    r.shell.insertSample = [](const std::string& path) {
+        return ShellState::InsertedSample{7, fs::path(path).stem().string(), path, 3.6, 2};
+    };
+    Entries downloads;
+    r.uni->download = [&](const std::string& url) {
+        downloads.push_back(url);
+        return (dir / "loop.WAV").string();
+    };
+    const struct {
+        std::string path;
+        Entries bridge;
+        size_t downloads;
+    } cases[] = {
+        {(dir / "loop.WAV").string(), {"Clip 290,245 4 loop " + (dir / "loop.WAV").string() + " 2"}, 0},
+        {(dir / "tiny.wav").string(), {}, 0},  // 199 bytes or fewer
+        {(dir / "song.mp3").string(), {}, 0},  // waits for the decoder
+        {(dir / "missing.wav").string(), {}, 0},
+        {"http://host/sounds/drum.wav", {"Clip 290,245 4 loop " + (dir / "loop.WAV").string() + " 2"}, 1},
+        {"https://host/a/..%2f/x.txt", {}, 0},
+        {"http://host/a\\b.wav", {}, 0},
+        {"http://host/..wav", {}, 0},
+    };
+    for (const auto& c : cases) {
+        r.bridge.transport.clear();
+        downloads.clear();
+        std::string path = c.path;
+        r.uni->ImportDroppedFile(path);
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.path;
+        EXPECT_EQ(downloads.size(), c.downloads) << c.path;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kv::shell::test

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PlacedEngine.h"
+#include "shell/scenes/SceneStubs.h"
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell::test {
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(MixState, ListsJoinAndSplit) {
+    EXPECT_EQ(UniMatrix::JoinList({}), "00$%$");
+    EXPECT_EQ(UniMatrix::JoinList({"mxEffects1", "mxBooster2"}), "02$%$mxEffects1$%$mxBooster2$%$");
+    const struct {
+        const char* list;
+        bool two;
+        Entries before, after;
+    } cases[] = {
+        {"02$%$mxEffects1$%$mxBooster2$%$", false, {}, {"mxEffects1", "mxBooster2"}},
+        {"03$%$a$%$b$%$", false, {}, {"a", "b"}},          // the count says more than there is
+        {"02$%$a$%$b", false, {}, {"a"}},                  // no separator after the last
+        {"02$%$a$%$b$%$", false, {"A"}, {"A", "b"}},       // already there (case ignored)
+        {"xx$%$a$%$", false, {}, {}},                      // no count
+        {"03$%$01$%$05$%$1", true, {"05"}, {"05", "01"}},  // solo entries: two characters
+        {"", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string list = c.list;
+        Entries into = c.before;
+        UniMatrix::SplitList(list, into, c.two);
+        EXPECT_EQ(into, c.after) << c.list;
+    }
+}
+
+using Rig = StateRig;
+
+TEST(MixState, ASavedStateComesBackAndReplacesTheOneBefore) {
+    Rig a;
+    a.shell.mixerLeds = {"mxEffects1"};
+    a.shell.soloList = {"03", "07"};
+    a.uni->CollectMixState();
+    EXPECT_EQ(a.engine.persisted[5]["maPitch"], "7");  // the recorder's scroller value
+    EXPECT_EQ(a.engine.persisted[5]["ledCollMX"], "01$%$mxEffects1$%$");
+    EXPECT_EQ(a.engine.persisted[6]["soloColl"], "02$%$03$%$07$%$");
+
+    Rig b;
+    b.engine.persisted = a.engine.persisted;
+    b.shell.barWord = "Bar";
+    b.shell.currentMixPath = "/home/u/Mix/song.mix";
+    b.shell.currentBar = 9;
+    b.shell.mixerLeds = {"mxBooster3"};  // from the mix before
+    b.shell.soloList = {"01"};
+    b.uni->RestoreMixState();
+    EXPECT_EQ(b.shell.mixerLeds, Entries{"mxEffects1"});
+    EXPECT_EQ(b.shell.soloList, (Entries{"03", "07"}));
+    EXPECT_EQ(b.shell.displayTexts[1].name, "song.mix");
+    EXPECT_EQ(b.shell.currentBar, 1);
+    EXPECT_EQ(b.bridge.transport, (Entries{"Seek 1", "Seek 0"}));
+    EXPECT_EQ(b.engine.only({"Text MA_PITCH_TEXT"}), Entries{"Text MA_PITCH_TEXT '7'"});
+
+    // A tempo of 0 (or below) restores 140; a missing one leaves the controls.
+    for (const auto& [stored, shown] : std::vector<std::pair<std::string, Entries>>{
+             {"0", {"Text MA_PITCH_TEXT '140'"}}, {"-3", {"Text MA_PITCH_TEXT '140'"}}, {"", {}}}) {
+        Rig c;
+        if (!stored.empty()) c.engine.persisted[5]["maPitch"] = stored;
+        c.uni->RestoreMixState();
+        EXPECT_EQ(c.engine.only({"Text MA_PITCH_TEXT"}), shown) << stored;
+    }
+}
+
+TEST(MixState, PageLedsFollowTheirSwitches) {
+    Rig r;
+    r.engine.states["MX_FX1"] = "active";
+    r.uni->SetMixerPageLeds(r.engine.ElementIndex("MX_FX1"), "mxEffects1");
+    r.uni->SetMixerPageLeds(r.engine.ElementIndex("MX_FX1"), "mxEffects2");
+    EXPECT_EQ(r.shell.mixerLeds, (Entries{"mxEffects1", "mxEffects2"}));
+    r.engine.states["MX_FX1"] = "passive";
+    r.uni->SetMixerPageLeds(r.engine.ElementIndex("MX_FX1"), "MXEFFECTS1");
+    EXPECT_EQ(r.shell.mixerLeds, Entries{"mxEffects2"});
+    EXPECT_EQ(r.engine.phases, (Entries{"MX_BO_LED_ACTIVE01 1", "MX_EFF_LED_ACTIVE01 1"}));
+    r.uni->SetFxPageLeds(r.engine.ElementIndex("FX_T"), "fxTime");
+    EXPECT_EQ(r.engine.phases.back(), "FX_LED_ACTIVE05 1");
+}
+
+TEST(MixState, StartSettingsAndPresets) {
+    const std::string data = ::testing::TempDir() + "/startsettings_" + std::to_string(::getpid());
+    {
+        // A first run: quick tips on, counter 0, the start mix in the Mix folder.
+        Rig r;
+        r.shell.userDataFolder = data;
+        r.uni->LoadStartSettings();
+        EXPECT_TRUE(r.shell.quickTips);
+        EXPECT_EQ(r.shell.updateCount, 0);
+        EXPECT_EQ(r.shell.currentMixPath, data + "/Mix/start.mix");
+        EXPECT_TRUE(r.engine.calls.back().find("UB_QuickTipsOn") != std::string::npos) << r.engine.calls.back();
+        EXPECT_TRUE(r.bridge.transport.empty());
+    }
+    Rig r;
+    r.shell.userDataFolder = data;
+    r.shell.currentMixPath = "/gone/old.mix";
+    r.shell.updateCount = 12;
+    r.shell.quickTips = false;
+    r.shell.fxPresets[1] = "fx low";
+    r.shell.mxPresets[7] = "mx user 5";
+    r.shell.fxLeds = {"fxEQ"};
+    r.uni->SavePresetsGlobal();
+    auto& set2 = r.engine.persisted[2];
+    EXPECT_EQ(set2["maName"], "/gone/old.mix");
+    EXPECT_EQ(set2["maUpDateCount"], "12");
+    EXPECT_EQ(set2["maQuickies"], "0");
+    EXPECT_EQ(set2["FXLOPass"], "fx low");
+    EXPECT_EQ(set2["MXUser5"], "mx user 5");
+    EXPECT_EQ(set2["ledCollFX"], "01$%$fxEQ$%$");
+    EXPECT_EQ(set2["dmMetro"], "passive");
+
+    Rig next;
+    next.engine.persisted[2] = set2;
+    next.engine.persisted[2]["HinBild"] = "/pics/wood.png";
+    next.shell.userDataFolder = data;
+    next.uni->LoadStartSettings();
+    EXPECT_EQ(next.shell.fxPresets[1], "fx low");  // written "FXLOPass", read "FXLoPass"
+    EXPECT_EQ(next.shell.mxPresets[7], "mx user 5");
+    EXPECT_EQ(next.shell.updateCount, 12);
+    EXPECT_FALSE(next.shell.quickTips);
+    // The remembered mix is gone: the start mix instead.
+    EXPECT_EQ(next.shell.currentMixPath, data + "/Mix/start.mix");
+    EXPECT_EQ(next.bridge.transport, (Entries{"Background /pics/wood.png 0 3x3", "Background /pics/wood.png 1 6x6"}));
+}
+
+TEST(MixState, TheRequestedMixLoadsOnTheFirstPassAndARefusedOneChangesNothing) {
+    const std::string dir = ::testing::TempDir() + "/requested_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    LateLibrary none{LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
+    for (const bool good : {true, false}) {
+        Rig r;
+        std::vector<std::string> loaded;
+        MixServices s;
+        s.loadMix = [&](const std::string& path) { loaded.push_back(path); };
+        s.setSet = [](int32_t, const std::string&) { return true; };
+        kv_Mix mix(s, dir, dir, none, none);
+        r.shell.mix = &mix;
+        r.shell.currentMixPath = dir + "/song.mix";
+        std::ofstream(r.shell.currentMixPath, std::ios::binary)
+            << (good ? kv_Mix::BuildContainer("", "", "", "", "", "SONG") : std::string("not a mix"));
+        r.shell.mixLoadRequest = true;
+        EXPECT_EQ(r.uni->LoadRequestedMix(), good ? MixStatus::Ok : MixStatus::NotAMix);
+        EXPECT_FALSE(r.shell.mixLoadRequest);
+        EXPECT_EQ(loaded.size(), good ? 1u : 0u);
+        EXPECT_EQ(r.bridge.transport, good ? (Entries{"Seek 1", "Seek 0"}) : Entries{});
+        EXPECT_EQ(r.shell.lastMixStatus, good ? MixStatus::Ok : MixStatus::NotAMix);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kv::shell::test

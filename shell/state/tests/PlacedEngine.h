@@ -1,0 +1,94 @@
+#pragma once
+// The recording engine with elements placed where a test puts them (others
+// where the recorder puts them) and a bridge that records the transport.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Recorders.h"
+#include "shell/scenes/SceneStubs.h"
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell::test {
+
+class PlacedEngine : public RecordingEngine {
+public:
+    std::map<std::string, Rect4> rects;
+    bool leftButton = false;
+    Rect4 ElementRect(int32_t e) override {
+        const auto it = rects.find(nameOf(e));
+        return it == rects.end() ? RecordingEngine::ElementRect(e) : it->second;
+    }
+    bool LeftButtonDown() override { return leftButton; }
+
+    // Persistence sets as key/value maps (keys as written).
+    std::map<int32_t, std::map<std::string, std::string>> persisted;
+    std::vector<std::string> phases;
+    std::string GetPersistantValue(const std::string& key, int32_t set) override {
+        for (const auto& [k, v] : persisted[set])
+            if (sameName(k, key)) return v;
+        return {};
+    }
+    void SetPersistantValue(int32_t set, const std::string& key, const std::string& value) override {
+        persisted[set][key] = value;
+    }
+    std::vector<std::string> cells;
+    void SetDrumMatrixElement(int32_t element, int32_t x, int32_t y, int32_t state) override {
+        cells.push_back(nameOf(element) + " " + std::to_string(x) + "," + std::to_string(y) + "=" +
+                        std::to_string(state));
+    }
+    void AnimationSetPhase(int32_t element, int32_t phase) override {
+        phases.push_back(nameOf(element) + " " + std::to_string(phase));
+    }
+};
+
+class TransportBridge : public RecordingBridge {
+public:
+    std::vector<std::string> transport;
+    int32_t ToggleMainLoop(int32_t use, int32_t start, int32_t end) override {
+        transport.push_back("Loop " + std::to_string(use) + " " + std::to_string(start) + " " + std::to_string(end));
+        return 0;
+    }
+    int32_t SetBackground(const std::string& path, int32_t view, double x, double y) override {
+        transport.push_back("Background " + path + " " + std::to_string(view) + " " + std::to_string(int(x)) + "x" +
+                            std::to_string(int(y)));
+        return 0;
+    }
+    int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override {
+        transport.push_back("Sound " + generator + " " + name);
+        return 0;
+    }
+    bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override {
+        transport.push_back("Matrix " + generator + " " + std::to_string(rows) + "x" + std::to_string(columns));
+        cells[0] = 9;
+        return true;
+    }
+    int32_t CreateClipAt(int32_t x, int32_t y, int32_t length, const std::string& name, const std::string& path,
+                         int32_t colour) override {
+        transport.push_back("Clip " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(length) + " " +
+                            name + " " + path + " " + std::to_string(colour));
+        return 0;
+    }
+    int32_t AudioSeekToBar(double bar) override {
+        transport.push_back("Seek " + std::to_string(static_cast<int>(bar)));
+        return 0;
+    }
+};
+
+// The shell's procedures over the placed engine and the transport bridge.
+struct StateRig {
+    PlacedEngine engine;
+    TransportBridge bridge;
+    ShellState shell;
+    std::unique_ptr<SceneObjects> scenes;
+    std::unique_ptr<UniMatrix> uni;
+    StateRig() {
+        shell.engine = &engine;
+        shell.bridge = &bridge;
+        scenes = std::make_unique<SceneObjects>(shell);
+        uni = std::make_unique<UniMatrix>(shell, *scenes);
+    }
+};
+
+}  // namespace kv::shell::test
