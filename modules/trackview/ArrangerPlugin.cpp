@@ -69,9 +69,11 @@ CArrangerPlugin::CArrangerPlugin() {
     player_.SetLengthSource([this] { return stack_.GetRootLength(); });
     RegisterPrototypes();
     InitParamMap();
+    window_ = std::make_unique<CArrangerWindow>(*this);
 }
 
 CArrangerPlugin::~CArrangerPlugin() {
+    window_.reset();
     // Objects the document did not hand back: out of the stack first, then
     // freed (a track leaves its clips without a parent, so the order of the
     // deletions does not matter).
@@ -144,10 +146,11 @@ void CArrangerPlugin::GetParamByIndex(int index, UNIPARAM& out) {
             out = UniDouble(double(settings_.scroll[index - kParamScrollX]));
             break;
         case kParamShownTrack:
-            out = UniInt(settings_.shownTrack);
+            // What the window shows once it has a size.
+            out = UniInt(window_->Camera().Width() > 0 ? window_->Camera().FirstTrack() : settings_.shownTrack);
             break;
         case kParamShownBar:
-            out = UniInt(settings_.shownBar);
+            out = UniInt(window_->Camera().Width() > 0 ? window_->Camera().FirstBar() : settings_.shownBar);
             break;
         case kParamAutoScrollX:
             out = UniInt(settings_.autoScrollX ? 1 : 0);
@@ -182,11 +185,20 @@ void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
         case kParamScrollY:
         case kParamScrollZ:
             // A fraction that is no number says nothing about where to go.
-            if (!std::isnan(value.dVal))
+            if (!std::isnan(value.dVal)) {
                 settings_.scroll[index - kParamScrollX] = float(std::clamp(value.dVal, 0.0, 1.0));
+                if (index != kParamScrollZ)
+                    window_->SetScrollFraction(index - kParamScrollX, settings_.scroll[index - kParamScrollX]);
+            }
             break;
         case kParamOnScrollPos:
             settings_.onScrollPos = value.pVal;
+            break;
+        case kParamShownTrack:
+            window_->ShowTrack(value.dVal);
+            break;
+        case kParamShownBar:
+            window_->ShowBar(value.dVal);
             break;
         case kParamOnDisplayNumbers:
             settings_.onDisplayNumbers = value.pVal;
@@ -251,17 +263,11 @@ void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
 }
 
 void CArrangerPlugin::AnswerDrop(ArrangerDropRequest* request) {
-    if (!request) return;
-    // Until a view maps window points into the song, no point lies on a track.
-    request->track = nullptr;
+    if (request) window_->AnswerDropRequest(*request);
 }
 
-void CArrangerPlugin::SelectEverything(bool select) {
-    for (int i = 0; i < stack_.GetRootObjCnt(); ++i) {
-        CTrack* track = stack_.TrackAt(i);
-        if (!track) continue;
-        for (CScreenObj* clip : track->Lane()->children) select ? clip->Select() : clip->Deselect();
-    }
-}
+void CArrangerPlugin::SelectEverything(bool select) { window_->SelectAll(select); }
+
+void CArrangerPlugin::LoadLook(const std::string& path) { look_.Load(path, true); }
 
 }  // namespace kv::trackview
