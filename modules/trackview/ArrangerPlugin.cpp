@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <iterator>
 #include <utility>
 
@@ -118,15 +120,26 @@ IArrangeObj* CArrangerPlugin::CreateArrangeObj(const KVGUID& type) {
     CArrangeObj* object = it->second->CreateNew();
     if (!object) return nullptr;
     live_[object] = object;
+    freed_.erase(object);
     return object;
 }
 
 void CArrangerPlugin::DestroyArrangeObj(IArrangeObj* obj) {
-    // Only what this module made and has not freed yet.
-    auto it = live_.find(obj);
-    if (it == live_.end()) return;
-    CArrangeObj* object = it->second;
-    live_.erase(it);
+    if (obj == nullptr) return;
+    CArrangeObj* object = nullptr;
+    if (auto it = live_.find(obj); it != live_.end()) {
+        object = it->second;
+        live_.erase(it);
+    } else {
+        // A copy the document made with Clone is this module's too, though
+        // it never passed CreateArrangeObj; one freed already is refused.
+        if (freed_.count(obj) != 0) return;
+        object = CArrangeObj::FromPart(obj);
+        if (object == nullptr) return;
+        for (const auto& [type, prototype] : prototypes_)
+            if (prototype.get() == object) return;
+    }
+    freed_.insert(obj);
     if (CArrangeObj* parent = object->GetParentObj()) parent->RemoveArrangeObj(CArrangeObj::EntryOf(object));
     delete object;
 }
@@ -268,6 +281,18 @@ void CArrangerPlugin::AnswerDrop(ArrangerDropRequest* request) {
 
 void CArrangerPlugin::SelectEverything(bool select) { window_->SelectAll(select); }
 
-void CArrangerPlugin::LoadLook(const std::string& path) { look_.Load(path, true); }
+void CArrangerPlugin::LoadLook(const std::string& path) {
+    // A folder or anything else that is no readable file leaves the look as
+    // it is (reading a folder as a stream throws).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    try {
+        look_.Load(path, true);
+    } catch (const std::exception&) {
+        return;
+    }
+    // The clips of every view draw from one colour list.
+    if (!look_.clipColours.empty()) ClipColourList() = look_.clipColours;
+}
 
 }  // namespace kv::trackview

@@ -7,6 +7,7 @@
 // so the document never saves a value on its behalf.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,9 @@ private:
     // What the module made and has not freed, by the part the document holds:
     // a part not listed here is never looked into.
     std::map<IArrangeObj*, CArrangeObj*> live_;
+    // Parts freed here (until an object is made at the same address again),
+    // so that a second destruction is refused before the part is looked into.
+    std::set<IArrangeObj*> freed_;
     // Last: it refers to the stack, the look and the player.
     std::unique_ptr<CArrangerWindow> window_;
 };

@@ -206,6 +206,17 @@ TEST_F(ArrangerWindowTest, LivesInTheModuleUntilItHasAParent) {
     EXPECT_EQ(layer->children(top).size(), 1u);
 }
 
+// The bridge passes its constants folder joined with the name it was given,
+// which is the folder itself when the name is empty.
+TEST_F(ArrangerWindowTest, AConstantsPathThatIsNoFileKeepsTheDefaultLook) {
+    for (const char* path : {"/tmp", "/nonexistent/ArrangerConstants.txt"}) {
+        module->SetParam(KvId::ArrangerConstantsFile, UniText(path));
+        Open();
+        EXPECT_FLOAT_EQ(module->Look().barLengthPixel, 60.0f) << path;
+        Window().Destroy();
+    }
+}
+
 TEST_F(ArrangerWindowTest, FullScreenIsATopLevelWindowOverTheDesktop) {
     Open();
     const window::WindowId id = module->View().Window()->id;
