@@ -3,15 +3,14 @@
 // shows the song, a clip dragged through the layer moves in the document
 // (and back with the undo, copied with Ctrl), and the archive view is fed by
 // its exports and answers what was clicked and selected.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "modules/trackview/tests/SoundgateLibrary.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
@@ -21,28 +20,7 @@ namespace {
 using kv::window::Point;
 using kv::window::Rect;
 
-class Library {
-public:
-    explicit Library(const std::string& path) {
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) throw std::runtime_error(dlerror());
-    }
-    ~Library() {
-        if (handle_ != nullptr) dlclose(handle_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    template <class Result, class... Args>
-    Result Call(const char* name, Args... args) {
-        void* f = dlsym(handle_, name);
-        if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
-        return reinterpret_cast<Result (*)(Args...)>(f)(args...);
-    }
-
-private:
-    void* handle_;
-};
+using Library = kv::trackview::test::SoundgateLibrary;
 
 // The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
 constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;
