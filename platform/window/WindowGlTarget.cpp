@@ -135,7 +135,9 @@ void WindowGlTarget::End() {
         gfx2d::SurfaceView s = layer.surface(window_.id);
         const int32_t w = std::min(s.width, width_), h = std::min(s.height, height_);
         if (w > 0 && h > 0) {
-            std::vector<uint8_t> rows(size_t(width_) * size_t(height_) * 4);
+            // Kept between frames: a fresh buffer per frame costs its clearing.
+            std::vector<uint8_t>& rows = rows_;
+            rows.resize(size_t(width_) * size_t(height_) * 4);
             GLint alignment = 4;
             glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
             glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -10,6 +10,7 @@
 // The target must go (or Detach) before its layer does; its GL names are
 // deleted with the context current.
 #include <cstdint>
+#include <vector>
 
 #include "platform/window/Types.h"
 #include "platform/window/WindowRef.h"
@@ -58,6 +59,7 @@ private:
     bool bound_ = false;
     bool viewSet_ = false;
     uint64_t frames_ = 0;
+    std::vector<uint8_t> rows_;  // read-back of a headless frame
 };
 
 }  // namespace kv::window

@@ -10,17 +10,17 @@
 #include <memory>
 #include <string>
 
-#include "modules/trackview/tests/SoundgateLibrary.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/LoadedLibrary.h"
 
 namespace {
 
 using kv::window::Point;
 using kv::window::Rect;
 
-using Library = kv::trackview::test::SoundgateLibrary;
+using Library = kv::testing::LoadedLibrary;
 
 // The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
 constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "modules/trackview/tests/SoundgateLibrary.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/LoadedLibrary.h"
 #include "testing/XDesktop.h"
 
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -42,7 +42,7 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
     layer->show(scene, true);
 
     std::ofstream(std::string(KV_TRACKVIEW_MODULES) + "/" + kConstants) << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf();
-    kv::trackview::test::SoundgateLibrary sg{KV_SOUNDGATE_LIB};
+    kv::testing::LoadedLibrary sg{KV_SOUNDGATE_LIB};
     ASSERT_EQ(
         sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, kConstants, "", 0, 0, 480, 240, 140.0 / 60.0, 4, 0, 0, 0),
         0);

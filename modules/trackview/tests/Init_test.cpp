@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "modules/trackview/tests/SoundgateLibrary.h"
+#include "testing/LoadedLibrary.h"
 
 namespace {
 
-using Library = kv::trackview::test::SoundgateLibrary;
+using Library = kv::testing::LoadedLibrary;
 
 TEST(TrackviewInit, BridgeComesUpWithTheRealArranger) {
     Library sg{KV_SOUNDGATE_LIB};

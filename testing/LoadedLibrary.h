@@ -1,24 +1,24 @@
 #pragma once
-// The bridge library opened by its file name, its exports called by name, as
-// the main program binds them.
+// A shared library opened by its file name and its exports called by name, as
+// the main program binds the libraries it loads.
 #include <dlfcn.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace kv::trackview::test {
+namespace kv::testing {
 
-class SoundgateLibrary {
+class LoadedLibrary {
 public:
-    explicit SoundgateLibrary(const std::string& path) {
+    explicit LoadedLibrary(const std::string& path) {
         handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle_ == nullptr) throw std::runtime_error(dlerror());
     }
-    ~SoundgateLibrary() {
+    ~LoadedLibrary() {
         if (handle_ != nullptr) dlclose(handle_);
     }
-    SoundgateLibrary(const SoundgateLibrary&) = delete;
-    SoundgateLibrary& operator=(const SoundgateLibrary&) = delete;
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
     template <class Result, class... Args>
     Result Call(const char* name, Args... args) {
@@ -31,4 +31,4 @@ private:
     void* handle_;
 };
 
-}  // namespace kv::trackview::test
+}  // namespace kv::testing
