@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "bridge/ArchiveView.h"
 #include "bridge/EditController.h"
 #include "bridge/OldPaths.h"
 #ifdef KV_SOUNDGATE_AUDIO
@@ -261,6 +262,8 @@ bool TearDown() {
         b.engineHandle = nullptr;
         b.enginePlayer = nullptr;
     }
+    // The archive view's objects go with their records, before its module.
+    ok &= Guarded([] { ClearArchiveRecords(); });
     for (IDisplayWindow** w : {&b.arrangerWindow, &b.archiveWindow}) {
         if (*w == nullptr) continue;
         ok &= Guarded([&] {

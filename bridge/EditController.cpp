@@ -235,7 +235,10 @@ public:
     }
 
     void ClipClicked(const KVGUID& sender, const KVGUID& type, void* clip, void* track) override {
-        if (!FromArranger(sender)) return;
+        if (!FromArranger(sender)) {
+            archiveClicked_ = clip;
+            return;
+        }
         if (type == KvId::AudioClip) {
             clicked_ = {clip, track};
             RaiseFlag(Bridge().clipClickedFlag);
@@ -418,6 +421,21 @@ private:
     std::vector<ClipPair> arrangerSelection_;
     std::vector<ClipPair> archiveSelection_;
     std::vector<ClipboardEntry> clipboard_;
+
+public:
+    void* ArchiveClicked() const { return archiveClicked_; }
+    std::vector<void*> ArchiveClips() const {
+        std::vector<void*> clips;
+        for (const ClipPair& p : archiveSelection_) clips.push_back(p.clip);
+        return clips;
+    }
+    void ForgetArchive() {
+        archiveClicked_ = nullptr;
+        archiveSelection_.clear();
+    }
+
+private:
+    void* archiveClicked_ = nullptr;
     ClipPair clicked_{nullptr, nullptr};
     double earliest_ = kNoEarliest;
 };
@@ -428,3 +446,6 @@ Controller g_controller;
 CDocCommandInterpreter& Interpreter() { return g_controller; }
 void ForgetClipboard() { g_controller.Forget(); }
 std::string ExplorerFile() { return g_controller.ExplorerFile(); }
+void* ArchiveClickedClip() { return g_controller.ArchiveClicked(); }
+std::vector<void*> ArchiveSelection() { return g_controller.ArchiveClips(); }
+void ForgetArchiveSelection() { g_controller.ForgetArchive(); }

@@ -6,6 +6,7 @@
 // is cleared (QuietListener), so that its own changes are not answered again.
 
 #include <string>
+#include <vector>
 
 #include "common/KvGuid.h"
 
@@ -32,3 +33,11 @@ CDocCommandInterpreter& Interpreter();
 void ForgetClipboard();
 // The file last dropped on the arranger from the file explorer (empty: none).
 std::string ExplorerFile();
+
+// ---- the archive view
+// The archive clip clicked last (null after a click on no clip), and the
+// archive view's selection in selection order.
+void* ArchiveClickedClip();
+std::vector<void*> ArchiveSelection();
+// The archive's clips are gone: nothing of them is kept.
+void ForgetArchiveSelection();

@@ -294,6 +294,39 @@ SOUNDGATE_EXPORT int UpdateArrangerWindow();
 // exists; other texts do nothing and answer 0.
 SOUNDGATE_EXPORT int SendProxyCommand(const char* command, double value);
 
+// ---- arranger and archive view windows
+// The parent of a module window is a window of the caller's window layer:
+// the handle is the address of the layer's WindowRef of that window (null:
+// none). As child 0 (or without a parent) the window is a top-level one.
+SOUNDGATE_EXPORT int SetArrangerParent(void* parentWindow, int asChild);
+SOUNDGATE_EXPORT int SetArchiveParent(void* parentWindow, int asChild);
+// The sample archive view: a second arranger module that never joins the
+// song; its constants file lies in the constants folder of the init. 0 also
+// when the view exists; -1 when the module cannot be made.
+SOUNDGATE_EXPORT int CreateArchiveView(const char* constantsFile, int x, int y, int width, int height,
+                                       void* parentWindow, int unused);
+// A new archive track; the clips made from now on go into it.
+SOUNDGATE_EXPORT int CreateArchiveTrack();
+// A clip of the current archive track, at a place and of a length of the
+// view's own (positionInView, lengthInView); lengthBeats is what it is long
+// when dropped into the song. -1 without an archive track.
+SOUNDGATE_EXPORT int CreateArchiveClip(int isWave, int isMiniMix, const char* name, const char* file,
+                                       float positionInView, double lengthBeats, int lengthInView, int colour,
+                                       int packedOffsetLeft, int packedLengthLeft, int packedOffsetRight,
+                                       int packedLengthRight, int sampleBlockId);
+SOUNDGATE_EXPORT int ArchiveSeekToTrak(int track);
+// Every archive track and clip goes.
+SOUNDGATE_EXPORT int ClearArchive();
+// The file the archive view writes the drag picture to.
+SOUNDGATE_EXPORT int SetRawClipName(const char* path);
+// out: kSoundgateTextSize bytes. The name of the archive clip clicked last
+// (the empty text after a click on no clip).
+SOUNDGATE_EXPORT int GetArchiveSampleName(char* out);
+// out: kSoundgateTextSize bytes. One call per selected archive clip of a wave
+// file, in selection order; after the last the empty text and -1, and the
+// next call starts again with the selection as it is then.
+SOUNDGATE_EXPORT int GetArchiveSelectedWave(char* out);
+
 // ---- undo
 SOUNDGATE_EXPORT int MainBeginUndo();
 SOUNDGATE_EXPORT int MainUndo();

@@ -11,29 +11,9 @@
 #include <string>
 
 #include "common/KvIds.h"
+#include "testing/LoadedLibrary.h"
 
-class Library {
-public:
-    explicit Library(const std::string& path) {
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) throw std::runtime_error(dlerror());
-    }
-    ~Library() {
-        if (handle_ != nullptr) dlclose(handle_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    template <class Result, class... Args>
-    Result Call(const char* name, Args... args) {
-        void* f = dlsym(handle_, name);
-        if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
-        return reinterpret_cast<Result (*)(Args...)>(f)(args...);
-    }
-
-private:
-    void* handle_;
-};
+using Library = kv::testing::LoadedLibrary;
 
 inline std::string EnginePath() { return std::string(KV_BRIDGE_MODULES) + "/Audio.so"; }
 inline std::string ArrangerPath() { return std::string(KV_BRIDGE_MODULES) + "/Trackview.so"; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <filesystem>
 #include <iterator>
 #include <utility>
 
@@ -69,9 +71,11 @@ CArrangerPlugin::CArrangerPlugin() {
     player_.SetLengthSource([this] { return stack_.GetRootLength(); });
     RegisterPrototypes();
     InitParamMap();
+    window_ = std::make_unique<CArrangerWindow>(*this);
 }
 
 CArrangerPlugin::~CArrangerPlugin() {
+    window_.reset();
     // Objects the document did not hand back: out of the stack first, then
     // freed (a track leaves its clips without a parent, so the order of the
     // deletions does not matter).
@@ -116,15 +120,26 @@ IArrangeObj* CArrangerPlugin::CreateArrangeObj(const KVGUID& type) {
     CArrangeObj* object = it->second->CreateNew();
     if (!object) return nullptr;
     live_[object] = object;
+    freed_.erase(object);
     return object;
 }
 
 void CArrangerPlugin::DestroyArrangeObj(IArrangeObj* obj) {
-    // Only what this module made and has not freed yet.
-    auto it = live_.find(obj);
-    if (it == live_.end()) return;
-    CArrangeObj* object = it->second;
-    live_.erase(it);
+    if (obj == nullptr) return;
+    CArrangeObj* object = nullptr;
+    if (auto it = live_.find(obj); it != live_.end()) {
+        object = it->second;
+        live_.erase(it);
+    } else {
+        // A copy the document made with Clone is this module's too, though
+        // it never passed CreateArrangeObj; one freed already is refused.
+        if (freed_.count(obj) != 0) return;
+        object = CArrangeObj::FromPart(obj);
+        if (object == nullptr) return;
+        for (const auto& [type, prototype] : prototypes_)
+            if (prototype.get() == object) return;
+    }
+    freed_.insert(obj);
     if (CArrangeObj* parent = object->GetParentObj()) parent->RemoveArrangeObj(CArrangeObj::EntryOf(object));
     delete object;
 }
@@ -144,10 +159,11 @@ void CArrangerPlugin::GetParamByIndex(int index, UNIPARAM& out) {
             out = UniDouble(double(settings_.scroll[index - kParamScrollX]));
             break;
         case kParamShownTrack:
-            out = UniInt(settings_.shownTrack);
+            // What the window shows once it has a size.
+            out = UniInt(window_->Camera().Width() > 0 ? window_->Camera().FirstTrack() : settings_.shownTrack);
             break;
         case kParamShownBar:
-            out = UniInt(settings_.shownBar);
+            out = UniInt(window_->Camera().Width() > 0 ? window_->Camera().FirstBar() : settings_.shownBar);
             break;
         case kParamAutoScrollX:
             out = UniInt(settings_.autoScrollX ? 1 : 0);
@@ -182,11 +198,20 @@ void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
         case kParamScrollY:
         case kParamScrollZ:
             // A fraction that is no number says nothing about where to go.
-            if (!std::isnan(value.dVal))
+            if (!std::isnan(value.dVal)) {
                 settings_.scroll[index - kParamScrollX] = float(std::clamp(value.dVal, 0.0, 1.0));
+                if (index != kParamScrollZ)
+                    window_->SetScrollFraction(index - kParamScrollX, settings_.scroll[index - kParamScrollX]);
+            }
             break;
         case kParamOnScrollPos:
             settings_.onScrollPos = value.pVal;
+            break;
+        case kParamShownTrack:
+            window_->ShowTrack(value.dVal);
+            break;
+        case kParamShownBar:
+            window_->ShowBar(value.dVal);
             break;
         case kParamOnDisplayNumbers:
             settings_.onDisplayNumbers = value.pVal;
@@ -251,17 +276,23 @@ void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
 }
 
 void CArrangerPlugin::AnswerDrop(ArrangerDropRequest* request) {
-    if (!request) return;
-    // Until a view maps window points into the song, no point lies on a track.
-    request->track = nullptr;
+    if (request) window_->AnswerDropRequest(*request);
 }
 
-void CArrangerPlugin::SelectEverything(bool select) {
-    for (int i = 0; i < stack_.GetRootObjCnt(); ++i) {
-        CTrack* track = stack_.TrackAt(i);
-        if (!track) continue;
-        for (CScreenObj* clip : track->Lane()->children) select ? clip->Select() : clip->Deselect();
+void CArrangerPlugin::SelectEverything(bool select) { window_->SelectAll(select); }
+
+void CArrangerPlugin::LoadLook(const std::string& path) {
+    // A folder or anything else that is no readable file leaves the look as
+    // it is (reading a folder as a stream throws).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    try {
+        look_.Load(path, true);
+    } catch (const std::exception&) {
+        return;
     }
+    // The clips of every view draw from one colour list.
+    if (!look_.clipColours.empty()) ClipColourList() = look_.clipColours;
 }
 
 }  // namespace kv::trackview

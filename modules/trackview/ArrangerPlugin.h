@@ -7,10 +7,12 @@
 // so the document never saves a value on its behalf.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
+#include "modules/trackview/ArrangerWindow.h"
 #include "modules/trackview/ViewPlayer.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
@@ -123,6 +125,8 @@ public:
     void DestroyArrangeObj(IArrangeObj* obj) override;
     // The view's player: the document calls it on every module it holds.
     IPlayer* GetPlayer() override { return &player_; }
+    // The module's window (it exists before it has a window of the layer).
+    IDisplayWindow* GetDisplayWindow() override { return window_.get(); }
 
     // The index of a parameter identifier, -1 when it names none.
     virtual int GetParamIndex(const KVGUID& id);
@@ -131,6 +135,10 @@ public:
     const CSkinSettings& Look() const { return look_; }
     CTrackStack& Stack() { return stack_; }
     CViewPlayer& Player() { return player_; }
+    CArrangerWindow& View() { return *window_; }
+    // Reads the arranger constants text (the defaults stay where it cannot be
+    // read); the window does so when it is made.
+    void LoadLook(const std::string& path);
     // Number of arrange objects made and not yet destroyed.
     int LiveObjectCount() const { return int(live_.size()); }
 
@@ -151,6 +159,11 @@ private:
     // What the module made and has not freed, by the part the document holds:
     // a part not listed here is never looked into.
     std::map<IArrangeObj*, CArrangeObj*> live_;
+    // Parts freed here (until an object is made at the same address again),
+    // so that a second destruction is refused before the part is looked into.
+    std::set<IArrangeObj*> freed_;
+    // Last: it refers to the stack, the look and the player.
+    std::unique_ptr<CArrangerWindow> window_;
 };
 
 }  // namespace kv::trackview

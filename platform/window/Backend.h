@@ -93,6 +93,15 @@ public:
     virtual void present(const Composition& frame) = 0;
     // The window is gone: drop what was kept for it (textures, frames).
     virtual void forget(WindowId id) = 0;
+
+    // ---- GL for module windows
+    // Makes the layer's one GL context current on the calling thread; false
+    // when the window system has none (yet).
+    virtual bool MakeGlCurrent() { return false; }
+    // True when frames are composed with GL in that context, so a window's GL
+    // view is shown from a texture; otherwise a module puts its pixels into
+    // the window's surface.
+    virtual bool ComposesWithGl() const { return false; }
 };
 
 }  // namespace kv::window

@@ -75,7 +75,9 @@ void GlCompositor::upload(Texture& t, const CompositionItem& item) {
 void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
     const int32_t w = item.dest.width(), h = item.dest.height();
     if (w <= 0 || h <= 0) return;
-    if (t.tex == 0 || t.width != w || t.height != h) {
+    // A window that showed its surface until now has a texture but no
+    // framebuffer yet.
+    if (t.tex == 0 || t.fbo == 0 || t.width != w || t.height != h) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         if (t.tex) glDeleteTextures(1, &t.tex);
         glGenTextures(1, &t.tex);

@@ -3,11 +3,13 @@
 // windows as a log and as state, composes every presented frame in memory, and
 // replays input that a test queues in screen pixels.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/window/Backend.h"
+#include "platform/window/OffscreenGlContext.h"
 
 namespace kv::window {
 
@@ -99,6 +101,13 @@ private:
     gfx2d::Surface cursorPicture_;
     Point cursorHot_{};
     WindowId focused_ = kNoWindow;
+
+public:
+    // ---- GL for module windows: a display-less context, made on first use.
+    bool MakeGlCurrent() override;
+
+private:
+    std::unique_ptr<OffscreenGlContext> gl_;
 };
 
 }  // namespace kv::window

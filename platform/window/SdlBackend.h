@@ -84,6 +84,11 @@ private:
     // Windows gone while no real window was left to make the context current
     // on: their GL names are deleted with the next frame.
     std::vector<WindowId> pendingForget_;
+
+public:
+    // ---- GL for module windows: the context every real window shares.
+    bool MakeGlCurrent() override;
+    bool ComposesWithGl() const override { return true; }
 };
 
 }  // namespace kv::window

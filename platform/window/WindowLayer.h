@@ -21,6 +21,7 @@
 #include "platform/window/Backend.h"
 #include "platform/window/Clock.h"
 #include "platform/window/Types.h"
+#include "platform/window/WindowRef.h"
 
 namespace kv::window {
 
@@ -211,6 +212,18 @@ private:
     int32_t clicks_ = 0;
     bool inactiveSince_ = false;  // a real window lost the focus; popups close if none regains it
     uint32_t inactiveSinceMs_ = 0;
+
+    // ---- references and GL for module windows
+public:
+    // The layer's reference to a window, kept for the layer's life (null for
+    // a window that does not exist); the same address for every call.
+    const WindowRef* Ref(WindowId id);
+    // The layer's one GL context current on the calling thread (see Backend).
+    bool MakeGlCurrent() { return backend_->MakeGlCurrent(); }
+    bool ComposesWithGl() const { return backend_->ComposesWithGl(); }
+
+private:
+    std::map<WindowId, std::unique_ptr<WindowRef>> refs_;
 };
 
 }  // namespace kv::window

@@ -1,35 +1,14 @@
 // The bridge over the real engine and the real arranger module: it comes
 // up, places clips into the arranger and goes down again.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "testing/LoadedLibrary.h"
 
 namespace {
 
-class Library {
-public:
-    explicit Library(const std::string& path) {
-        handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) throw std::runtime_error(dlerror());
-    }
-    ~Library() {
-        if (handle_ != nullptr) dlclose(handle_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    template <class Result, class... Args>
-    Result Call(const char* name, Args... args) {
-        void* f = dlsym(handle_, name);
-        if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
-        return reinterpret_cast<Result (*)(Args...)>(f)(args...);
-    }
-
-private:
-    void* handle_;
-};
+using Library = kv::testing::LoadedLibrary;
 
 TEST(TrackviewInit, BridgeComesUpWithTheRealArranger) {
     Library sg{KV_SOUNDGATE_LIB};

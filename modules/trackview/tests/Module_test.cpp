@@ -77,6 +77,22 @@ TEST(TrackviewModule, EveryTypeMakesDistinctNewObjectsOfItsOwnType) {
     }
 }
 
+// The document copies a clip or a track with Clone (a paste, a Ctrl drag) and
+// later hands the copy back to be destroyed: the module frees it (leak
+// checker), once.
+TEST(TrackviewModule, FreesTheCopiesTheDocumentMadeOnce) {
+    LoadedArranger a;
+    for (const KVGUID* type : {&KvId::AudioClip, &KvId::AudioTrack}) {
+        IArrangeObj* original = a.factory.CreateArrangeObj(a.module, *type);
+        ASSERT_NE(original, nullptr);
+        IArrangeObj* copy = original->Clone();
+        ASSERT_NE(copy, nullptr) << KvGuidName(*type);
+        a.factory.DestroyArrangeObj(a.module, copy);
+        a.module->DestroyArrangeObj(copy);  // refused, not repeated
+        a.factory.DestroyArrangeObj(a.module, original);
+    }
+}
+
 TEST(TrackviewModule, RefusesTypesItDoesNotMakeAndMakesNoProperties) {
     LoadedArranger a;
     for (const KVGUID* type : {&KvId::Texture, &KvId::Arranger, &KvId::AudioEngine}) {

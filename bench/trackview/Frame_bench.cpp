@@ -1,0 +1,92 @@
+// One frame of the arranger module's window: 1024 x 560 pixels, 48 tracks of
+// 200 one-bar clips with titles, the song playing and followed, drawn on the
+// display-less GL context of a headless window layer and finished (glFinish)
+// before the frame counts. Goal: under 8 ms a frame on average; the 99th
+// percentile is reported beside it. A second run compares the heap in use
+// after 100 frames and after many more: it must not grow.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/KvIds.h"
+#include "modules/trackview/ArrangerPlugin.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+
+namespace {
+
+using namespace kv::trackview;
+
+constexpr int kTracks = 48, kClipsPerTrack = 200, kW = 1024, kH = 560;
+
+struct PlayingSong {
+    kv::window::ManualClock clock{1000};
+    std::unique_ptr<kv::window::WindowLayer> layer;
+    kv::window::WindowId top = kv::window::kNoWindow;
+    std::unique_ptr<CArrangerPlugin> module;
+
+    PlayingSong() {
+        layer = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::HeadlessBackend>(), &clock);
+        top = layer->create(kv::window::kNoWindow, kv::window::Rect::FromSize(0, 0, kW, kH), "scene");
+        layer->show(top, true);
+        module = std::make_unique<CArrangerPlugin>();
+        for (int t = 0; t < kTracks; ++t) {
+            IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+            track->SetDocHandle(track);
+            module->InsertArrangeObj(track, -1);
+            for (int c = 0; c < kClipsPerTrack; ++c) {
+                IArrangeObj* clip = module->CreateArrangeObj(KvId::AudioClip);
+                clip->SetDocHandle(clip);
+                const std::string title = "Loop " + std::to_string(c);
+                clip->SetParam(KvId::ClipText, UniText(title.c_str()));
+                clip->SetParam(KvId::ClipColourByIndex, UniInt(c % 4));
+                track->InsertArrangeObj(clip, 4.0 * c, 4.0, 0.0);
+            }
+        }
+        module->GetDisplayWindow()->Create(0, 0, kW, kH, kv::window::HandleOf(layer->Ref(top)), 1, 1);
+        module->Player().Play(1);
+        module->Player().TimeIs(16.0);
+    }
+    ~PlayingSong() { module.reset(); }
+
+    void Frame() {
+        clock.advance(16);
+        module->GetDisplayWindow()->Update();
+        glFinish();
+    }
+};
+
+void BM_ArrangerFrame(benchmark::State& state) {
+    PlayingSong song;
+    song.Frame();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        song.Frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_ArrangerFrame)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_ArrangerFrameHeap(benchmark::State& state) {
+    PlayingSong song;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) song.Frame();
+        const double early = double(mallinfo2().uordblks);
+        for (int i = 0; i < int(state.range(0)); ++i) song.Frame();
+        const double late = double(mallinfo2().uordblks);
+        state.counters["heap_after_100_kb"] = early / 1024.0;
+        state.counters["heap_after_more_kb"] = late / 1024.0;
+    }
+}
+BENCHMARK(BM_ArrangerFrameHeap)->Arg(1900)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// The part of the arrangement a window shows. The plane of the song is shown
+// flat and pixel-exact: a bar is the look's bar length in pixels, a track its
+// track height, so one pixel is beatsPerBar / barLengthPixel world units on
+// both axes. Time runs to the right, tracks downwards; the camera is the
+// visible rectangle's top-left corner, kept inside the song's scroll range
+// (the arrangement's length and the track stack's height with the look's
+// margins).
+#include <cstdint>
+
+#include "modules/trackview/arrange/SkinSettings.h"
+#include "modules/trackview/framework/ScreenObj.h"
+#include "modules/trackview/framework/Vec.h"
+
+namespace kv::trackview {
+
+class CArrangerCamera {
+public:
+    // The look must outlive the camera.
+    explicit CArrangerCamera(const CSkinSettings* look) : look_(look) {}
+
+    void SetViewport(int32_t width, int32_t height);
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    // The number of tracks, for the vertical range; the camera stays inside.
+    void SetTrackCount(int count);
+    int TrackCount() const { return tracks_; }
+
+    // World units per pixel.
+    float Scale() const;
+    // The visible world rectangle: x0 left, y0 top, x1 right, y1 bottom.
+    CRectF Visible() const;
+    float Left() const { return left_; }
+    float Top() const { return top_; }
+    // The ranges of the camera's corner.
+    float MinLeft() const;
+    float MaxLeft() const;
+    float MinTop() const;
+    float MaxTop() const;
+    // Moves the corner, clamped into its range.
+    void MoveTo(float left, float top);
+    void Push(float dx, float dy) { MoveTo(left_ + dx, top_ + dy); }
+    // Axis 0 x, 1 y: the corner's place as a fraction 0..1 of its range.
+    void SetScrollFraction(int axis, float fraction);
+    float ScrollFraction(int axis) const;
+    // The first shown track row and bar.
+    void ShowTrack(double track);
+    void ShowBar(double bar);
+    // Window pixels (y from the top) to the world.
+    CPointF ToWorld(float x, float y) const;
+    // Keeps the play line at partOfScreen of the width from the left.
+    void Follow(double time, float partOfScreen);
+
+    // The first bar and track row shown (rounded, kept inside the song).
+    int FirstBar() const;
+    int FirstTrack() const;
+
+private:
+    const CSkinSettings& Look() const { return *look_; }
+
+    const CSkinSettings* look_;
+    int32_t width_ = 0, height_ = 0;
+    int tracks_ = 0;
+    float left_ = 0, top_ = 0;
+    bool placed_ = false;
+};
+
+}  // namespace kv::trackview

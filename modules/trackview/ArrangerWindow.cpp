@@ -1,0 +1,430 @@
+#include "modules/trackview/ArrangerWindow.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/ArrangerRecords.h"
+#include "common/DocCommandInterpreter.h"
+#include "common/KvIds.h"
+#include "modules/trackview/ArrangerPlugin.h"
+#include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/GlState.h"
+#include "modules/trackview/framework/Services.h"
+#include "modules/trackview/framework/TextureSet.h"
+#include "platform/window/KeyCodes.h"
+#include "platform/window/WindowLayer.h"
+
+namespace kv::trackview {
+namespace {
+
+// The layer's modifier bits (1 Shift, 2 Ctrl, 4 Alt) as the track area reads
+// them.
+int32_t ViewModifiers(int32_t layerMask) {
+    int32_t flags = 0;
+    if (layerMask & window::kModAlt) flags |= kModAlt;
+    if (layerMask & window::kModCtrl) flags |= kModCtrl;
+    if (layerMask & window::kModShift) flags |= kModShift;
+    return flags;
+}
+
+using MouseDownProc = void (*)();
+
+}  // namespace
+
+CArrangerWindow::CArrangerWindow(CArrangerPlugin& module)
+    : module_(module), camera_(&module.Look()), area_(&module.Look()) {
+    host_.SetPixelSize(1, 1);
+    area_.SetHost(&host_);
+    area_.SetStack(&module.Stack());
+    area_.Tracker()->SetSink([this](const DropLists& lists) {
+        if (CDocCommandInterpreter* c = Controller(); c != nullptr && !module_.Settings().archive)
+            c->MoveClips(lists.changes, lists.copies);
+    });
+    module.Stack().SetClipChangeReporter([this](CArrangeObj& clip, double position, double length, double offset) {
+        if (CDocCommandInterpreter* c = Controller())
+            c->ChangeClip(Sender(), clip.GetDocHandle(), clip.GetParentDocHandle(), position, length, offset);
+    });
+    module.Stack().SetTextures(&textures_);
+}
+
+CArrangerWindow::~CArrangerWindow() {
+    Destroy();
+    module_.Stack().SetClipChangeReporter(nullptr);
+    module_.Stack().SetTextures(nullptr);
+    area_.group->ClearMembers();
+}
+
+CDocCommandInterpreter* CArrangerWindow::Controller() const {
+    return static_cast<CDocCommandInterpreter*>(module_.Settings().docCommand);
+}
+
+KVGUID CArrangerWindow::Sender() const {
+    return module_.Settings().archive ? KvId::SentByArchive : KvId::SentByArranger;
+}
+
+// ---------------------------------------------------------------- the window
+
+void CArrangerWindow::Create(int x, int y, int width, int height, KvWindowHandle parent, int asChild, int visible) {
+    Destroy();
+    x_ = x;
+    y_ = y;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    visible_ = visible != 0;
+    const window::WindowRef* ref = window::RefOf(parent);
+    // Without a parent the window waits in the module for one.
+    if (ref == nullptr || !ref->Valid()) return;
+    MakeWindow(*ref->layer, asChild != 0 ? ref->id : window::kNoWindow, visible_);
+}
+
+void CArrangerWindow::MakeWindow(window::WindowLayer& layer, window::WindowId parent, bool visible) {
+    const window::WindowId id =
+        layer.create(parent, window::Rect::FromSize(x_, y_, width_, height_), kWindowName, 0xFF000000);
+    if (id == window::kNoWindow) return;
+    window_ = layer.Ref(id);
+    layer.SetHandler(id, this);
+    // The module's clock is its layer's: play line, fades and fly-ins follow
+    // the same time as the rest of the program (and a test's manual clock).
+    SetFrameworkClock(&layer.clock());
+    module_.Player().SetClock(&layer.clock());
+    if (!module_.Settings().constantsFile.empty()) module_.LoadLook(module_.Settings().constantsFile);
+    Resized();
+    layer.show(id, visible);
+}
+
+void CArrangerWindow::Destroy() {
+    if (window_ == nullptr) return;
+    target_.Detach();
+    if (window_->Valid()) {
+        window::WindowLayer& layer = *window_->layer;
+        layer.SetHandler(window_->id, nullptr);
+        layer.destroy(window_->id);
+    }
+    window_ = nullptr;
+    fullScreen_ = false;
+    // Textures of the old context are gone with the window's frames.
+    texturesMade_ = false;
+    SetFrameworkClock(nullptr);
+    module_.Player().SetClock(nullptr);
+}
+
+void CArrangerWindow::SetParent(KvWindowHandle parent, int asChild) {
+    const window::WindowRef* ref = window::RefOf(parent);
+    if (window_ == nullptr || !window_->Valid()) {
+        if (ref != nullptr && ref->Valid()) Create(x_, y_, width_, height_, parent, asChild, visible_ ? 1 : 0);
+        return;
+    }
+    window::WindowLayer& layer = *window_->layer;
+    if (ref != nullptr && ref->Valid() && ref->layer != &layer) {
+        // Another layer: the window moves there as a new one.
+        Create(x_, y_, width_, height_, parent, asChild, visible_ ? 1 : 0);
+        return;
+    }
+    const bool child = ref != nullptr && ref->Valid() && asChild != 0;
+    layer.SetParent(window_->id, child ? ref->id : window::kNoWindow);
+}
+
+void CArrangerWindow::Move(int x, int y, int width, int height) {
+    x_ = x;
+    y_ = y;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    if (window_ == nullptr || !window_->Valid()) return;
+    window_->layer->SetRect(window_->id, window::Rect::FromSize(x_, y_, width_, height_));
+    Resized();
+}
+
+void CArrangerWindow::Show(int show) {
+    visible_ = show != 0;
+    if (window_ != nullptr && window_->Valid()) window_->layer->show(window_->id, visible_);
+}
+
+void CArrangerWindow::EnterFullScreen(int, int) {
+    if (window_ == nullptr || !window_->Valid()) return;
+    window::WindowLayer& layer = *window_->layer;
+    if (!fullScreen_) {
+        savedRect_[0] = x_;
+        savedRect_[1] = y_;
+        savedRect_[2] = width_;
+        savedRect_[3] = height_;
+    }
+    // No display mode changes: the window becomes a top-level window over
+    // the whole desktop.
+    const window::Size screen = layer.ScreenSize();
+    layer.SetParent(window_->id, window::kNoWindow);
+    Move(0, 0, screen.width, screen.height);
+    layer.show(window_->id, true);
+    layer.raise(window_->id);
+    visible_ = true;
+    fullScreen_ = true;
+}
+
+void CArrangerWindow::LeaveFullScreen() {
+    if (!fullScreen_) return;
+    fullScreen_ = false;
+    // The parent stays as it is now.
+    Move(savedRect_[0], savedRect_[1], savedRect_[2], savedRect_[3]);
+}
+
+void CArrangerWindow::Resized() {
+    camera_.SetViewport(width_, height_);
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    host_.SetPixelSize(std::max(width_, 1), std::max(height_, 1));
+    ReportDisplayNumbers();
+}
+
+// ---------------------------------------------------------------- camera
+
+void CArrangerWindow::SetScrollFraction(int axis, float fraction) {
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    camera_.SetScrollFraction(axis, fraction);
+    ReportDisplayNumbers();
+}
+
+void CArrangerWindow::ShowTrack(double track) {
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    camera_.ShowTrack(track);
+    ReportDisplayNumbers();
+}
+
+void CArrangerWindow::ShowBar(double bar) {
+    camera_.ShowBar(bar);
+    ReportDisplayNumbers();
+}
+
+void CArrangerWindow::ReportDisplayNumbers() {
+    if (width_ <= 0 || height_ <= 0) return;
+    const int bar = camera_.FirstBar(), track = camera_.FirstTrack();
+    const bool barChanged = bar != reportedBar_, trackChanged = track != reportedTrack_;
+    if (!barChanged && !trackChanged) return;
+    reportedBar_ = bar;
+    reportedTrack_ = track;
+    using Proc = void (*)(int, int, unsigned char, unsigned char);
+    if (void* callback = module_.Settings().onDisplayNumbers)
+        reinterpret_cast<Proc>(callback)(bar, track, barChanged ? 1 : 0, trackChanged ? 1 : 0);
+}
+
+void CArrangerWindow::AnswerDropRequest(ArrangerDropRequest& request) {
+    request.track = nullptr;
+    if (width_ <= 0 || height_ <= 0) return;
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    const CPointF p = ToWorld(float(request.x), float(request.y));
+    const CRectF visible = camera_.Visible();
+    module_.Stack().SetViewRect(visible);
+    void* track = nullptr;
+    double time = 0.0;
+    std::vector<CTrackStack::HandlePair> near;
+    // Only a point on a track row counts (the hit test pulls points from the
+    // margins onto the nearest row).
+    if (p.y < 0 || p.y >= float(module_.Stack().GetRootObjCnt()) * module_.Look().trackHeight) return;
+    if (!module_.Stack().HitTestPoint(p.x, p.y, track, time, near)) return;
+    request.track = track;
+    request.position = time;
+}
+
+void CArrangerWindow::SelectAll(bool select) {
+    area_.group->DeselectMembers();
+    area_.group->ClearMembers();
+    if (select) {
+        for (int i = 0; i < module_.Stack().GetRootObjCnt(); ++i) {
+            CTrack* track = module_.Stack().TrackAt(i);
+            if (track == nullptr) continue;
+            for (CScreenObj* clip : track->Lane()->children) {
+                clip->Select();
+                area_.group->AddMember(clip);
+            }
+        }
+    }
+    ReportSelection();
+}
+
+void CArrangerWindow::ReportSelection() {
+    CDocCommandInterpreter* c = Controller();
+    if (c == nullptr) return;
+    const KVGUID sender = Sender();
+    c->BeginSelection(sender);
+    for (CScreenObj* member : area_.group->Members())
+        if (auto* o = dynamic_cast<CArrangeObj*>(member))
+            c->AddToSelection(sender, o->GetDocHandle(), o->GetParentDocHandle());
+}
+
+// ---------------------------------------------------------------- frames
+
+void CArrangerWindow::Update() {
+    if (window_ == nullptr || !window_->Valid() || !window_->layer->IsShown(window_->id)) return;
+    const window::Rect r = window_->layer->rect(window_->id);
+    if (r.width() != width_ || r.height() != height_) {
+        width_ = r.width();
+        height_ = r.height();
+        Resized();
+    }
+    if (width_ <= 0 || height_ <= 0 || !target_.Begin(*window_)) return;
+    Draw();
+    target_.End();
+    ++frames_;
+}
+
+void CArrangerWindow::EnsureTextures() {
+    if (texturesMade_) return;
+    // Plain grey levels until the look's pictures are loaded: left cap,
+    // right cap, body, glow, mark frame.
+    const uint8_t levels[CLookTextureSet::kCount] = {255, 160, 230, 120, 200};
+    for (int i = 0; i < CLookTextureSet::kCount; ++i) {
+        std::vector<uint8_t> px(12, levels[i]);
+        textures_.textures[i] = UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
+    }
+    texturesMade_ = true;
+}
+
+void CArrangerWindow::Draw() {
+    GLResetCapCache();
+    GLResetState();
+    EnsureTextures();
+    CTrackStack& stack = module_.Stack();
+    camera_.SetTrackCount(stack.GetRootObjCnt());
+    CViewPlayer& player = module_.Player();
+    const bool following = player.Following();
+    const double now = player.CurrentTime();
+    if (following && module_.Settings().centerPlayline && !module_.Settings().archive)
+        camera_.Follow(now, kPlayLinePart);
+    const CRectF visible = camera_.Visible();
+
+    glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(visible.x0, visible.x1, visible.y1, visible.y0, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+
+    host_.hostViewRect = visible;
+    area_.viewRect = visible;
+    stack.SetViewRect(visible);
+    area_.UpdateVisible(visible);
+    area_.TickTimers();
+    area_.Draw();
+    if (player.Playing() && !module_.Settings().archive) DrawPlayLine(following ? now : player.Snapshot().baseTime);
+    GLResetCapCache();
+    ReportDisplayNumbers();
+}
+
+void CArrangerWindow::DrawPlayLine(double time) {
+    const CRectF visible = camera_.Visible();
+    const float x = float(time), w = 2.0f * camera_.Scale();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(x, visible.y0);
+    glVertex2f(x + w, visible.y0);
+    glVertex2f(x + w, visible.y1);
+    glVertex2f(x, visible.y1);
+    glEnd();
+}
+
+// ---------------------------------------------------------------- input
+
+void CArrangerWindow::CallMouseCallback(bool left) {
+    void* callback = left ? module_.Settings().onLeftDown : module_.Settings().onRightDown;
+    if (callback != nullptr) reinterpret_cast<MouseDownProc>(callback)();
+}
+
+void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
+    const CPointF p = ToWorld(e.x, e.y);
+    const int32_t flags = ViewModifiers(e.shift);
+    if (e.button == window::kButtonLeft) {
+        area_.OnLeftDownAt(p.x, p.y, flags);
+        // A press on a clip tells the controller which one.
+        if (CDocCommandInterpreter* c = Controller()) {
+            if (auto* clip = dynamic_cast<CGeneratorClip*>(module_.Stack().FindDeepestAt(p.x, p.y))) {
+                KVGUID type{};
+                clip->GetGUID(type);
+                c->ClipClicked(Sender(), type, clip->GetDocHandle(), clip->GetParentDocHandle());
+            }
+        }
+        CallMouseCallback(true);
+    } else if (e.button == window::kButtonRight) {
+        area_.OnRightDownAt(p.x, p.y, flags);
+        CallMouseCallback(false);
+    }
+}
+
+void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
+    const CPointF p = ToWorld(e.x, e.y);
+    const int32_t flags = ViewModifiers(e.shift);
+    if (e.button == window::kButtonLeft)
+        area_.OnLeftUpAt(p.x, p.y, flags);
+    else if (e.button == window::kButtonRight)
+        area_.OnRightUpAt(p.x, p.y, flags, false);
+}
+
+void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {
+    const CPointF p = ToWorld(e.x, e.y);
+    area_.OnMouseMoveAt(p.x, p.y, ViewModifiers(e.shift));
+}
+
+void CArrangerWindow::OnWheel(const window::WheelEvent& e) {
+    // A notch away from the user (120) scrolls two units towards the first
+    // track, one towards the user two units further down.
+    const int step = int(int16_t(e.delta)) / -50;
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    camera_.Push(0.0f, float(step));
+    ReportDisplayNumbers();
+}
+
+void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
+    namespace vk = window::vk;
+    CViewPlayer& player = module_.Player();
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    switch (e.keyCode) {
+        case vk::kLetterA + ('P' - 'A'):
+            player.Seek(0.0, MM_BEGIN);
+            player.Play(1);
+            break;
+        case vk::kLetterA + ('S' - 'A'):
+            player.Play(0);
+            break;
+        case vk::kLetterA + ('O' - 'A'):
+            SelectAll(true);
+            break;
+        case vk::kLetterA + ('Z' - 'A'):
+            SelectAll(false);
+            break;
+        case vk::kDelete:
+            if (CDocCommandInterpreter* c = Controller()) {
+                c->DeleteSelection(Sender());
+                area_.group->DeselectMembers();
+                area_.group->ClearMembers();
+            }
+            break;
+        case vk::kLeft:
+            camera_.Push(-1.0f, 0.0f);
+            break;
+        case vk::kRight:
+            camera_.Push(1.0f, 0.0f);
+            break;
+        case vk::kUp:
+            camera_.Push(0.0f, -1.0f);
+            break;
+        case vk::kDown:
+            camera_.Push(0.0f, 1.0f);
+            break;
+        default:
+            return;
+    }
+    ReportDisplayNumbers();
+}
+
+void CArrangerWindow::OnDrop(const window::DropEvent& e) {
+    // The archive view takes no files; the arranger passes the first one whole.
+    if (module_.Settings().archive || e.files.empty()) return;
+    if (CDocCommandInterpreter* c = Controller())
+        c->ExplorerFileDropped(Sender(), e.files.front().c_str(), int32_t(e.x), int32_t(e.y));
+}
+
+}  // namespace kv::trackview

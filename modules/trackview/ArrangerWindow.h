@@ -1,0 +1,118 @@
+#pragma once
+// The window of one arranger module instance: a child (or top-level) window
+// of the host's window layer, reached through the layer's WindowRef the host
+// passes as the parent handle. The module draws its frames with GL into a
+// framebuffer of the layer's one context on Update (never in answer to the
+// layer), following the song time of the module's player; pointer input
+// goes to the track area (selection, drags, drops), whose edits are
+// reported to the host's edit controller, which tells the document.
+//
+// Without a parent the window lives only in the module (its rectangle and
+// visibility) until it gets one. The window must be destroyed (or the module
+// freed) before the layer that holds it.
+#include <cstdint>
+#include <string>
+
+#include "common/ModuleInterfaces.h"
+#include "modules/trackview/ArrangerCamera.h"
+#include "modules/trackview/arrange/LookTextures.h"
+#include "modules/trackview/arrange/TrackArea.h"
+#include "platform/window/Types.h"
+#include "platform/window/WindowGlTarget.h"
+#include "platform/window/WindowRef.h"
+
+class CDocCommandInterpreter;
+struct ArrangerDropRequest;
+
+namespace kv::trackview {
+
+class CArrangerPlugin;
+
+class CArrangerWindow : public IDisplayWindow, public window::WindowHandler {
+public:
+    // The window's name in the layer.
+    static constexpr const char* kWindowName = "Trackview";
+    // Where the play line stands when it is followed, as a part of the width.
+    static constexpr float kPlayLinePart = 0.525f;
+
+    explicit CArrangerWindow(CArrangerPlugin& module);
+    ~CArrangerWindow() override;
+    CArrangerWindow(const CArrangerWindow&) = delete;
+    CArrangerWindow& operator=(const CArrangerWindow&) = delete;
+
+    // IDisplayWindow
+    void Update() override;
+    void Create(int x, int y, int width, int height, KvWindowHandle parent, int asChild, int visible) override;
+    void Destroy() override;
+    void EnterFullScreen(int width, int height) override;
+    void Move(int x, int y, int width, int height) override;
+    void LeaveFullScreen() override;
+    void SetParent(KvWindowHandle parent, int asChild) override;
+    void Show(int show) override;
+
+    // WindowHandler: the layer's input.
+    void OnMouseDown(const window::MouseEvent& e) override;
+    void OnMouseUp(const window::MouseEvent& e) override;
+    void OnMouseMove(const window::MouseEvent& e) override;
+    void OnWheel(const window::WheelEvent& e) override;
+    void OnKeyDown(const window::KeyEvent& e) override;
+    void OnDrop(const window::DropEvent& e) override;
+
+    // The layer's reference of the window; null while it has none.
+    const window::WindowRef* Window() const { return window_; }
+    bool FullScreen() const { return fullScreen_; }
+    CArrangerCamera& Camera() { return camera_; }
+    CTrackArea& Area() { return area_; }
+    // The scroll parameters and the shown track and bar act on the camera.
+    void SetScrollFraction(int axis, float fraction);
+    void ShowTrack(double track);
+    void ShowBar(double bar);
+    // Which track lies under a window point, and the song time there.
+    void AnswerDropRequest(ArrangerDropRequest& request);
+    void SelectAll(bool select);
+    // The first bar and track reported last (-1 before the first report).
+    int ReportedBar() const { return reportedBar_; }
+    int ReportedTrack() const { return reportedTrack_; }
+    uint64_t FramesDrawn() const { return frames_; }
+
+private:
+    class Host : public CScreenHost {
+    public:
+        explicit Host(CArrangerWindow& w) : window_(w) {}
+        void OnSelectionChanged() override { window_.ReportSelection(); }
+
+    private:
+        CArrangerWindow& window_;
+    };
+
+    CDocCommandInterpreter* Controller() const;
+    KVGUID Sender() const;
+    void MakeWindow(window::WindowLayer& layer, window::WindowId parent, bool visible);
+    void Resized();
+    void Draw();
+    void DrawPlayLine(double time);
+    void EnsureTextures();
+    void ReportSelection();
+    void ReportDisplayNumbers();
+    void CallMouseCallback(bool left);
+    CPointF ToWorld(float x, float y) const { return camera_.ToWorld(x, y); }
+
+    CArrangerPlugin& module_;
+    CArrangerCamera camera_;
+    Host host_{*this};
+    CTrackArea area_;
+    CLookTextureSet textures_;
+    bool texturesMade_ = false;
+    window::WindowGlTarget target_;
+    const window::WindowRef* window_ = nullptr;
+    // As last created or moved (parent client pixels, or screen pixels for a
+    // top-level window), and kept while there is no window.
+    int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = false;
+    bool fullScreen_ = false;
+    int32_t savedRect_[4] = {0, 0, 0, 0};
+    int reportedBar_ = -1, reportedTrack_ = -1;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace kv::trackview

@@ -1,0 +1,160 @@
+// The bridge over the real engine and the real arranger module, its windows
+// parented into a headless window layer (display-less GL): the arranger
+// shows the song, a clip dragged through the layer moves in the document
+// (and back with the undo, copied with Ctrl), and the archive view is fed by
+// its exports and answers what was clicked and selected.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/KeyCodes.h"
+#include "platform/window/WindowLayer.h"
+#include "testing/LoadedLibrary.h"
+
+namespace {
+
+using kv::window::Point;
+using kv::window::Rect;
+
+using Library = kv::testing::LoadedLibrary;
+
+// The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
+constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;
+constexpr int kW = 420, kH = 200;
+constexpr const char* kConstants = "ArrangerConstants_test.txt";
+
+class TrackviewBridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{800, 600});
+        backend = owned.get();
+        layer = std::make_unique<kv::window::WindowLayer>(std::move(owned), &clock);
+        top = layer->create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
+        layer->show(top, true);
+        // The arranger's fixture look beside the modules, as the program keeps its own.
+        std::ofstream(std::string(KV_TRACKVIEW_MODULES) + "/" + kConstants)
+            << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf();
+        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, kConstants, "", 10, 20, kW, kH, 140.0 / 60.0, 8,
+                               0, 0, 0),
+                  0);
+    }
+    void TearDown() override {
+        // The module windows leave the layer before it goes.
+        EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
+    }
+    void* Handle() { return kv::window::HandleOf(layer->Ref(top)); }
+    // The screen point of beat b on track t of a window at (x, y) that shows
+    // the song from its start.
+    static Point At(Point window, double beat, int track) {
+        return {window.x + kMarginX + int(beat * kBar / 4), window.y + kMarginY + track * kTrack + kTrack / 2};
+    }
+    uint32_t Pixel(Point p) {
+        layer->render();
+        return *reinterpret_cast<const uint32_t*>(backend->frame(top).view().at(p.x, p.y)) & 0xFFFFFF;
+    }
+    // No clip body there: every channel dark (a glow around clips stays dim).
+    static bool Background(uint32_t px) { return std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF}) < 0x90; }
+    void Drag(Point from, Point to, bool ctrl) {
+        if (ctrl) backend->KeyPress(kv::window::vk::kControl);
+        backend->MouseDown(from, kv::window::kButtonLeft);
+        layer->pump();
+        for (int step = 1; step <= 4; ++step) {
+            backend->MouseMove({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+            layer->pump();
+            sg.Call<int>("UpdateArrangerWindow");
+        }
+        backend->MouseUp(to, kv::window::kButtonLeft);
+        layer->pump();
+        if (ctrl) backend->KeyRelease(kv::window::vk::kControl);
+        sg.Call<int>("UpdateArrangerWindow");
+    }
+
+    Library sg{KV_SOUNDGATE_LIB};
+    kv::window::ManualClock clock{1000};
+    kv::window::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<kv::window::WindowLayer> layer;
+    kv::window::WindowId top = kv::window::kNoWindow;
+};
+
+TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
+    const Point window{20, 30};
+    ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
+    ASSERT_EQ(sg.Call<int>("MoveArranger", window.x, window.y, kW, kH), 0);
+    for (int t = 0; t < 8; ++t)
+        ASSERT_EQ(
+            sg.Call<int>("ArrangerCreateNewClip", t, float(4 * (t % 3)), 4.0, ("Loop " + std::to_string(t)).c_str(),
+                         "/nonexistent/loop.wav", 1, t % 4, 0, 0, 0, 0, -1),
+            0);
+    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+    ASSERT_EQ(sg.Call<int>("UpdateArrangerWindow"), 0);
+    // Track 0's clip covers beats 0-4; beats 16-20 are empty.
+    const Point clip = At(window, 2.0, 0), moved = At(window, 14.0, 0);
+    ASSERT_FALSE(Background(Pixel(clip)));
+    ASSERT_TRUE(Background(Pixel(moved)));
+
+    Drag(clip, {clip.x + 3 * kBar, clip.y}, false);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
+    EXPECT_TRUE(Background(Pixel(clip)));
+    EXPECT_FALSE(Background(Pixel(moved)));
+    // The undo puts the document, and with it the picture, back.
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    sg.Call<int>("UpdateArrangerWindow");
+    EXPECT_FALSE(Background(Pixel(clip)));
+    EXPECT_TRUE(Background(Pixel(moved)));
+    // With Ctrl held the clip is copied: both places show one.
+    Drag(clip, {clip.x + 3 * kBar, clip.y}, true);
+    EXPECT_FALSE(Background(Pixel(clip)));
+    EXPECT_FALSE(Background(Pixel(moved)));
+}
+
+TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
+    const Point window{20, 260};
+    EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "early", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveView", kConstants, window.x, window.y, kW, kH, Handle(), 0), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveView", "", 0, 0, 10, 10, Handle(), 0), 0);  // made once
+    EXPECT_EQ(layer->children(top).size(), 1u);
+    EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "early", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveTrack"), 0);
+    const char* names[] = {"Kick", "Packed", "Snare"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sg.Call<int>("CreateArchiveClip", i == 1 ? 0 : 1, 0, names[i], "/x.wav", float(8 * i), 4.0, 4, i, 0,
+                               0, 0, 0, -1),
+                  0);
+    EXPECT_EQ(sg.Call<int>("SetRawClipName", "Clip.raw"), 0);
+    EXPECT_EQ(sg.Call<int>("ArchiveSeekToTrak", 0), 0);
+    ASSERT_EQ(sg.Call<int>("UpdateDisplayWindows"), 0);
+    EXPECT_FALSE(Background(Pixel(At(window, 2.0, 0))));
+
+    char out[1024] = "x";
+    EXPECT_EQ(sg.Call<int>("GetArchiveSampleName", out), 0);
+    EXPECT_STREQ(out, "");
+    backend->MouseDown(At(window, 18.0, 0), kv::window::kButtonLeft);
+    backend->MouseUp(At(window, 18.0, 0), kv::window::kButtonLeft);
+    layer->pump();
+    EXPECT_EQ(sg.Call<int>("GetArchiveSampleName", out), 0);
+    EXPECT_STREQ(out, "Snare");
+
+    // Every clip selected: the wave clips come out one per call, in order,
+    // then the end, then the first again.
+    layer->SetFocus(layer->children(top).front());
+    backend->KeyPress('O');
+    layer->pump();
+    const char* expected[] = {"Kick", "Snare", "", "Kick"};
+    const int results[] = {0, 0, -1, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sg.Call<int>("GetArchiveSelectedWave", out), results[i]) << i;
+        EXPECT_STREQ(out, expected[i]) << i;
+    }
+    EXPECT_EQ(sg.Call<int>("ClearArchive"), 0);
+    EXPECT_EQ(sg.Call<int>("GetArchiveSelectedWave", out), -1);
+    EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "late", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
+    // The archive view's window can be given another parent.
+    EXPECT_EQ(sg.Call<int>("SetArchiveParent", nullptr, 0), 0);
+    EXPECT_EQ(layer->children(top).size(), 0u);
+}
+
+}  // namespace

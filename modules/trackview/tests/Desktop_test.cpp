@@ -1,0 +1,87 @@
+// The real arranger module in a real window: the bridge over the real engine
+// and Trackview.so, its arranger parented into a scene window of the SDL
+// window layer on a private X desktop. A clip dragged with the pointer moves
+// on the screen, the document took the move (it can be undone), and the
+// undo puts it back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/window/SdlBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "testing/LoadedLibrary.h"
+#include "testing/XDesktop.h"
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace {
+
+using kv::testing::XDesktop;
+using kv::window::Rect;
+
+// The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
+constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;
+constexpr int kLeft = 40, kTop = 30;  // the arranger in the scene window
+constexpr const char* kConstants = "ArrangerConstants_test.txt";
+
+bool Lit(uint32_t px) { return std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF}) >= 0x90; }
+
+TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
+    // SDL's X and GL libraries keep allocations for the life of the process.
+    if (__lsan_disable) __lsan_disable();
+    auto x = std::make_unique<XDesktop>();
+    if (!x->running()) GTEST_SKIP() << x->why();
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    auto layer = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
+    const kv::window::WindowId scene =
+        layer->create(kv::window::kNoWindow, Rect::FromSize(0, 0, 600, 320), "scene", 0xFF204020);
+    layer->show(scene, true);
+
+    std::ofstream(std::string(KV_TRACKVIEW_MODULES) + "/" + kConstants) << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf();
+    kv::testing::LoadedLibrary sg{KV_SOUNDGATE_LIB};
+    ASSERT_EQ(
+        sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, kConstants, "", 0, 0, 480, 240, 140.0 / 60.0, 4, 0, 0, 0),
+        0);
+    ASSERT_EQ(sg.Call<int>("SetArrangerParent", kv::window::HandleOf(layer->Ref(scene)), 1), 0);
+    ASSERT_EQ(sg.Call<int>("MoveArranger", kLeft, kTop, 480, 240), 0);
+    ASSERT_EQ(
+        sg.Call<int>("ArrangerCreateNewClip", 1, 0.0f, 4.0, "Loop", "/nonexistent/loop.wav", 1, 0, 0, 0, 0, 0, -1), 0);
+    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+    auto frame = [&] {
+        layer->pump();
+        sg.Call<int>("UpdateArrangerWindow");
+        layer->render();
+    };
+    // Track 1's clip covers beats 0-4 (its body in the lower part of the
+    // track's row); beats 12-16 are empty.
+    const int y = kTop + kMarginY + kTrack + kTrack * 3 / 4;
+    const int from = kLeft + kMarginX + 2 * kBar / 4, to = from + 3 * kBar;
+    EXPECT_TRUE(XDesktop::until([&] { return Lit(x->pixel(from, y)); }, frame));
+    EXPECT_FALSE(Lit(x->pixel(to, y)));
+
+    x->MoveTo(from, y);
+    frame();
+    x->press(1);
+    frame();
+    for (int step = 1; step <= 6; ++step) {
+        x->MoveTo(from + (to - from) * step / 6, y);
+        frame();
+    }
+    x->release(1);
+    // The release reaches the module, which reports the move; the document
+    // takes it as an undo step and the view follows the document.
+    EXPECT_TRUE(XDesktop::until([&] { return sg.Call<int>("MainCanUndo") == 1; }, frame));
+    EXPECT_TRUE(XDesktop::until([&] { return Lit(x->pixel(to, y)) && !Lit(x->pixel(from, y)); }, frame));
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_TRUE(XDesktop::until([&] { return Lit(x->pixel(from, y)) && !Lit(x->pixel(to, y)); }, frame));
+
+    // The module's window leaves the layer before the layer goes.
+    EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
+    layer.reset();
+}
+
+}  // namespace

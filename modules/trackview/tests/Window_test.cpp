@@ -1,0 +1,461 @@
+// The arranger's window in a headless window layer with a display-less GL
+// context and a manual clock: where it lives, what it shows, where the camera
+// goes, and what the mouse reports to the edit controller.
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/DocCommandInterpreter.h"
+#include "common/KvIds.h"
+#include "modules/trackview/ArrangerPlugin.h"
+#include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/Tracks.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/KeyCodes.h"
+#include "platform/window/WindowLayer.h"
+
+namespace kv::trackview {
+namespace {
+
+using window::Point;
+using window::Rect;
+
+// What the module reported, one line per call.
+class RecordingController : public CDocCommandInterpreter {
+public:
+    void Reserved0(int32_t, int32_t, int32_t, int32_t) override {}
+    void BeginSelection(const KVGUID&) override { calls.push_back("begin"); }
+    void AddToSelection(const KVGUID&, void* clip, void*) override { selected.push_back(clip); }
+    void MoveClips(const std::vector<KvDropRecord>& m, const std::vector<KvDropRecord>& c) override {
+        moved = m;
+        copied = c;
+        calls.push_back("move");
+    }
+    void ArchiveDragStarted(const KvArchiveDragEvent&) override {}
+    void ArchiveDropped(int32_t, int32_t) override {}
+    void ChangeClip(const KVGUID&, void*, void*, double, double, double) override { calls.push_back("change"); }
+    void PreviewClip(const KVGUID&, void*, void*) override {}
+    void Reserved8(int32_t, int32_t) override {}
+    void ClipClicked(const KVGUID&, const KVGUID&, void* clip, void*) override { clicked = clip; }
+    void ExplorerFileDropped(const KVGUID&, const char* file, int32_t, int32_t) override { dropped = file; }
+    void CopySelection(const KVGUID&) override {}
+    void CutSelection(const KVGUID&) override {}
+    void DeleteSelection(const KVGUID&) override { calls.push_back("delete"); }
+    void PasteClipboard(const KVGUID&, double) override {}
+
+    std::vector<std::string> calls;
+    std::vector<void*> selected;
+    std::vector<KvDropRecord> moved, copied;
+    void* clicked = nullptr;
+    std::string dropped;
+};
+
+struct Numbers {
+    int calls = 0, bar = -1, track = -1, barChanged = 0, trackChanged = 0;
+};
+Numbers* g_numbers = nullptr;
+void OnNumbers(int bar, int track, unsigned char barChanged, unsigned char trackChanged) {
+    ++g_numbers->calls;
+    g_numbers->bar = bar;
+    g_numbers->track = track;
+    g_numbers->barChanged = barChanged;
+    g_numbers->trackChanged = trackChanged;
+}
+
+// The window's part of the top-level frame against a golden PNG: at most
+// 0.5 % of the pixels with a channel more than 8 off. KV_UPDATE_GOLDEN=1
+// writes the golden first.
+::testing::AssertionResult MatchesGolden(const gfx2d::Surface& frame, Rect area, const std::string& path) {
+    const int w = area.width(), h = area.height();
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = frame.view().at(area.left + x, area.top + y);     // B, G, R, A
+            uint8_t* q = &rgb[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 3];  // bottom row first
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+        }
+    ilInit();
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    if (std::getenv("KV_UPDATE_GOLDEN")) {
+        ilTexImage(ILuint(w), ILuint(h), 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data());
+        ilEnable(IL_FILE_OVERWRITE);
+        ilSaveImage(path.c_str());
+    }
+    const bool loaded = ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
+    std::vector<uint8_t> golden(rgb.size());
+    const bool sized = loaded && ilGetInteger(IL_IMAGE_WIDTH) == w && ilGetInteger(IL_IMAGE_HEIGHT) == h;
+    if (sized) ilCopyPixels(0, 0, 0, ILuint(w), ILuint(h), 1, IL_RGB, IL_UNSIGNED_BYTE, golden.data());
+    ilDeleteImages(1, &image);
+    if (!sized) return ::testing::AssertionFailure() << "no golden of " << w << "x" << h << " at " << path;
+    size_t off = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(rgb[i + c]) - int(golden[i + c])) > 8) {
+                ++off;
+                break;
+            }
+    if (off * 200 > size_t(w) * size_t(h)) return ::testing::AssertionFailure() << off << " pixels differ";
+    return ::testing::AssertionSuccess();
+}
+
+constexpr int kW = 420, kH = 200;
+constexpr Point kChildAt{10, 20};
+
+// A module with three audio tracks of two clips each, its window a child of
+// a shown top-level window of a headless layer.
+class ArrangerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<window::HeadlessBackend>(window::Size{800, 600});
+        backend = owned.get();
+        layer = std::make_unique<window::WindowLayer>(std::move(owned), &clock);
+        top = layer->create(window::kNoWindow, Rect::FromSize(0, 0, 440, 240), "scene", 0xFF00FF00);
+        layer->show(top, true);
+        module = std::make_unique<CArrangerPlugin>();
+        savedColours = ClipColourList();
+        ClipColourList() = {0xD04040, 0x40D040, 0x4060E0};
+        module->SetParam(KvId::CDocCommandInterpreterAdresse,
+                         UniPointer(static_cast<CDocCommandInterpreter*>(&controller)));
+        g_numbers = &numbers;
+        module->SetParam(KvId::OnChangedDisplayNumbersAdresse, UniPointer(reinterpret_cast<void*>(&OnNumbers)));
+        for (int t = 0; t < 3; ++t) {
+            IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+            track->SetDocHandle(track);
+            module->InsertArrangeObj(track, -1);
+            tracks.push_back(track);
+            for (int c = 0; c < 2; ++c) {
+                IArrangeObj* clip = module->CreateArrangeObj(KvId::AudioClip);
+                clip->SetDocHandle(clip);
+                clip->SetParam(KvId::ClipColourByIndex, UniInt(t));
+                track->InsertArrangeObj(clip, 4.0 + 20.0 * c, 4.0, 0.0);
+                clips.push_back(clip);
+            }
+        }
+    }
+    void TearDown() override {
+        module.reset();
+        ClipColourList() = savedColours;
+        g_numbers = nullptr;
+    }
+    IDisplayWindow& Window() { return *module->GetDisplayWindow(); }
+    void Open() {
+        Window().Create(kChildAt.x, kChildAt.y, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
+        ASSERT_NE(module->View().Window(), nullptr);
+    }
+    // The screen point of a clip's middle (or of a point in it).
+    Point ScreenOf(IArrangeObj* clip, float along = 0.5f) {
+        const CScreenObj* o = CArrangeObj::FromPart(clip);
+        CArrangerCamera& cam = module->View().Camera();
+        const float x = o->rect.x0 + along * (o->rect.x1 - o->rect.x0), y = (o->rect.y0 + o->rect.y1) / 2;
+        return {kChildAt.x + int((x - cam.Left()) / cam.Scale()), kChildAt.y + int((y - cam.Top()) / cam.Scale())};
+    }
+    uint32_t FramePixel(Point screen) {
+        layer->render();
+        const auto& f = backend->frame(top);
+        return *reinterpret_cast<const uint32_t*>(f.view().at(screen.x, screen.y)) & 0xFFFFFF;
+    }
+
+    window::ManualClock clock{1000};
+    window::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<window::WindowLayer> layer;
+    window::WindowId top = window::kNoWindow;
+    RecordingController controller;
+    Numbers numbers;
+    std::unique_ptr<CArrangerPlugin> module;
+    std::vector<IArrangeObj*> tracks, clips;
+    std::vector<int32_t> savedColours;
+};
+
+TEST_F(ArrangerWindowTest, LivesInTheModuleUntilItHasAParent) {
+    ASSERT_NE(module->GetDisplayWindow(), nullptr);
+    // The bridge's init: no parent, hidden.
+    Window().Create(5, 6, kW, kH, nullptr, 0, 0);
+    EXPECT_EQ(module->View().Window(), nullptr);
+    Window().Update();  // nothing to draw into
+    EXPECT_EQ(module->View().FramesDrawn(), 0u);
+    Window().Show(1);
+    Window().SetParent(window::HandleOf(layer->Ref(top)), 1);
+    const window::WindowRef* ref = module->View().Window();
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(layer->parent(ref->id), top);
+    EXPECT_EQ(layer->rect(ref->id), Rect::FromSize(5, 6, kW, kH));
+    EXPECT_TRUE(layer->IsShown(ref->id));
+    // Without a parent (or not as a child) it becomes a top-level window.
+    Window().SetParent(nullptr, 0);
+    EXPECT_EQ(layer->parent(ref->id), window::kNoWindow);
+    Window().SetParent(window::HandleOf(layer->Ref(top)), 1);
+    EXPECT_EQ(layer->parent(ref->id), top);
+    // Destroying it takes it out of the layer and never ends the host's loop.
+    const window::WindowId id = ref->id;
+    Window().Destroy();
+    EXPECT_FALSE(layer->exists(id));
+    EXPECT_TRUE(layer->pump());
+    // Created again as a child, not as a second window.
+    Open();
+    EXPECT_EQ(layer->children(top).size(), 1u);
+}
+
+// The bridge passes its constants folder joined with the name it was given,
+// which is the folder itself when the name is empty.
+TEST_F(ArrangerWindowTest, AConstantsPathThatIsNoFileKeepsTheDefaultLook) {
+    for (const char* path : {"/tmp", "/nonexistent/ArrangerConstants.txt"}) {
+        module->SetParam(KvId::ArrangerConstantsFile, UniText(path));
+        Open();
+        EXPECT_FLOAT_EQ(module->Look().barLengthPixel, 60.0f) << path;
+        Window().Destroy();
+    }
+}
+
+TEST_F(ArrangerWindowTest, FullScreenIsATopLevelWindowOverTheDesktop) {
+    Open();
+    const window::WindowId id = module->View().Window()->id;
+    Window().EnterFullScreen(640, 480);
+    Window().EnterFullScreen(640, 480);
+    EXPECT_EQ(layer->parent(id), window::kNoWindow);
+    EXPECT_EQ(layer->rect(id), Rect::FromSize(0, 0, 800, 600));
+    Window().LeaveFullScreen();
+    // The rectangle the first call saved; the parent is not given back.
+    EXPECT_EQ(layer->rect(id), Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
+    EXPECT_FALSE(module->View().FullScreen());
+}
+
+TEST_F(ArrangerWindowTest, UpdateDrawsTheSongIntoTheWindowOnlyWhileShown) {
+    Open();
+    Window().Show(0);
+    Window().Update();
+    EXPECT_EQ(module->View().FramesDrawn(), 0u);
+    Window().Show(1);
+    Window().Update();
+    ASSERT_EQ(module->View().FramesDrawn(), 1u);
+    // Each track's clips in their colour (tinted by the body texture), the
+    // background dark, the scene window around it untouched.
+    for (int t = 0; t < 3; ++t) {
+        const uint32_t px = FramePixel(ScreenOf(clips[size_t(2 * t)]));
+        const int r = int(px >> 16 & 0xFF), g = int(px >> 8 & 0xFF), b = int(px & 0xFF);
+        const int want = t == 0 ? r : t == 1 ? g : b;
+        EXPECT_GT(want, 90) << "track " << t << " " << std::hex << px;
+        EXPECT_GT(want, std::max({r, g, b}) - 1) << "track " << t << " " << std::hex << px;
+    }
+    EXPECT_LT(FramePixel({kChildAt.x + 2, kChildAt.y + kH - 3}) & 0xFF, 0x40u);
+    EXPECT_EQ(FramePixel({3, 3}), 0x00FF00u);
+}
+
+// A small song as the window shows it: three tracks of two clips, one
+// selected, the play line standing at beat 10.
+TEST_F(ArrangerWindowTest, TheSongMatchesTheGolden) {
+    Open();
+    const Point at = ScreenOf(clips[2]);
+    backend->MouseDown(at, window::kButtonLeft);
+    backend->MouseUp(at, window::kButtonLeft);
+    backend->MouseMove({kChildAt.x + kW - 5, kChildAt.y + kH - 5});
+    layer->pump();
+    module->Player().Play(1);
+    module->Player().Seek(10.0, MM_BEGIN);
+    Window().Update();
+    layer->render();
+    EXPECT_TRUE(MatchesGolden(backend->frame(top), Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH),
+                              std::string(KV_TEST_DATA) + "/small-song.png"));
+    module->Player().Play(0);
+}
+
+TEST_F(ArrangerWindowTest, DisplayNumbersAreReportedOncePerChange) {
+    Open();
+    EXPECT_EQ(numbers.calls, 1);  // the first size
+    EXPECT_EQ(numbers.bar, 0);
+    EXPECT_EQ(numbers.track, 0);
+    module->SetParam(KvId::ViewShownBar, UniDouble(4));
+    EXPECT_EQ(numbers.calls, 2);
+    module->SetParam(KvId::ViewShownBar, UniDouble(5));
+    EXPECT_EQ(numbers.calls, 3);
+    EXPECT_EQ(numbers.bar, 5);
+    EXPECT_EQ(numbers.barChanged, 1);
+    EXPECT_EQ(numbers.trackChanged, 0);
+    // The same place again, and a frame there: nothing new.
+    module->SetParam(KvId::ViewShownBar, UniDouble(5));
+    Window().Update();
+    EXPECT_EQ(numbers.calls, 3);
+    UNIPARAM v{};
+    module->GetParam(KvId::ViewShownBar, v);
+    EXPECT_EQ(v.iVal, 5);
+}
+
+TEST_F(ArrangerWindowTest, ThePlayLineIsFollowedOnTheLayersClock) {
+    Open();
+    CViewPlayer& player = module->Player();
+    player.Play(1);
+    player.TimeIs(80.0);
+    clock.advance(6000);
+    Window().Update();
+    const double t = 80.0 + 6.0 * CViewPlayer::kDefaultTempo;
+    CArrangerCamera& cam = module->View().Camera();
+    EXPECT_NEAR(cam.Left(), t - kW * cam.Scale() * CArrangerWindow::kPlayLinePart, 1e-3);
+    // The play line itself: a white column at the time.
+    const int x = kChildAt.x + int(std::lround((t - cam.Left()) / cam.Scale()));
+    EXPECT_EQ(FramePixel({x, kChildAt.y + 5}), 0xFFFFFFu);
+    player.Play(0);
+}
+
+TEST_F(ArrangerWindowTest, DraggingAClipReportsItsNewPlaceToTheController) {
+    Open();
+    Window().Update();
+    const Point from = ScreenOf(clips[0]);
+    const float barPixels = module->Look().barLengthPixel;
+    struct Case {
+        const char* what;
+        bool ctrl;
+    } const cases[] = {{"move", false}, {"ctrl copies", true}};
+    for (const Case& c : cases) {
+        controller = RecordingController{};
+        if (c.ctrl) backend->KeyPress(window::vk::kControl);
+        backend->MouseDown(from, window::kButtonLeft);
+        layer->pump();
+        EXPECT_EQ(controller.clicked, clips[0]) << c.what;
+        for (int step = 1; step <= 6; ++step) {
+            backend->MouseMove({from.x + int(step * barPixels / 2), from.y});
+            layer->pump();
+            Window().Update();
+        }
+        backend->MouseUp({from.x + int(3 * barPixels), from.y}, window::kButtonLeft);
+        layer->pump();
+        if (c.ctrl) backend->KeyRelease(window::vk::kControl);
+        const auto& records = c.ctrl ? controller.copied : controller.moved;
+        ASSERT_EQ(records.size(), 1u) << c.what;
+        EXPECT_EQ(records[0].clip, clips[0]) << c.what;
+        EXPECT_EQ(records[0].sourceTrack, tracks[0]) << c.what;
+        EXPECT_EQ(records[0].destinationTrack, tracks[0]) << c.what;
+        EXPECT_NEAR(records[0].position, 4.0 + 12.0, 0.01) << c.what;
+        EXPECT_TRUE((c.ctrl ? controller.moved : controller.copied).empty()) << c.what;
+        // The selection went to the controller on the press.
+        ASSERT_FALSE(controller.selected.empty()) << c.what;
+        EXPECT_EQ(controller.selected.back(), clips[0]) << c.what;
+    }
+}
+
+TEST_F(ArrangerWindowTest, WindowPointsAnswerDropRequestsAndFileDrops) {
+    Open();
+    const Point p = ScreenOf(clips[3], 0.0f);  // track 1, left end of its second clip
+    ArrangerDropRequest request;
+    request.x = p.x - kChildAt.x;
+    request.y = p.y - kChildAt.y;
+    module->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
+    EXPECT_EQ(request.track, tracks[1]);
+    EXPECT_NEAR(request.position, 24.0, 0.5);
+    request.y = kH - 2;  // below the last track
+    module->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
+    EXPECT_EQ(request.track, nullptr);
+
+    backend->drop(p, {"/tmp/a.wav", "/tmp/b.wav"});
+    layer->pump();
+    EXPECT_EQ(controller.dropped, "/tmp/a.wav");
+    // The archive view takes no files.
+    controller.dropped.clear();
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    backend->drop(p, {"/tmp/a.wav"});
+    layer->pump();
+    EXPECT_EQ(controller.dropped, "");
+}
+
+TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
+    // Enough tracks to scroll down.
+    for (int t = 0; t < 20; ++t) {
+        IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+        track->SetDocHandle(track);
+        module->InsertArrangeObj(track, -1);
+    }
+    Open();
+    CArrangerCamera& cam = module->View().Camera();
+    const float top0 = cam.Top();
+    struct Case {
+        const char* what;
+        int wheel;  // 0: the key instead
+        int key;
+        float dx, dy;
+    } const cases[] = {
+        {"wheel towards the user", -120, 0, 0, 2}, {"wheel away", 120, 0, 0, -2},
+        {"down", 0, window::vk::kDown, 0, 1},      {"right", 0, window::vk::kRight, 1, 0},
+        {"left", 0, window::vk::kLeft, -1, 0},     {"up", 0, window::vk::kUp, 0, -1},
+    };
+    cam.MoveTo(cam.Left() + 4, top0 + 4);
+    for (const Case& c : cases) {
+        const float x = cam.Left(), y = cam.Top();
+        if (c.wheel != 0) {
+            backend->wheel({kChildAt.x + kW / 2, kChildAt.y + kH / 2}, c.wheel);
+        } else {
+            layer->SetFocus(module->View().Window()->id);
+            backend->KeyPress(c.key);
+            backend->KeyRelease(c.key);
+        }
+        layer->pump();
+        EXPECT_NEAR(cam.Left() - x, c.dx, 1e-4) << c.what;
+        EXPECT_NEAR(cam.Top() - y, c.dy, 1e-4) << c.what;
+    }
+    layer->SetFocus(module->View().Window()->id);
+    backend->KeyPress('O');
+    layer->pump();
+    EXPECT_EQ(controller.selected.size(), clips.size());
+    backend->KeyPress(window::vk::kDelete);
+    layer->pump();
+    EXPECT_EQ(controller.calls.back(), "delete");
+}
+
+// The camera on its own: the default look (60 pixels a bar, 37 a track, 5
+// pixels of margin) in a window of 420 x 200.
+TEST(ArrangerCamera, ScrollRangesAndFirstNumbers) {
+    CSkinSettings look;
+    CArrangerCamera cam(&look);
+    cam.SetViewport(kW, kH);
+    cam.SetTrackCount(10);
+    const float s = 4.0f / 60.0f;
+    EXPECT_FLOAT_EQ(cam.Scale(), s);
+    EXPECT_FLOAT_EQ(cam.Left(), -5 * s);
+    EXPECT_FLOAT_EQ(cam.Top(), -5 * s);
+    struct Case {
+        const char* what;
+        int axis;
+        float fraction;
+        float left, top;
+        int bar, track;
+    } const cases[] = {
+        {"start", 0, 0.0f, -5 * s, -5 * s, 0, 0},
+        {"end of the song", 0, 1.0f, 4000 + 5 * s - kW * s, -5 * s, int((4000 - kW * s) / 4), 0},
+        {"last tracks", 1, 1.0f, 4000 + 5 * s - kW * s, 10 * 37 * s + 5 * s - kH * s, int((4000 - kW * s) / 4), 5},
+    };
+    for (const Case& c : cases) {
+        cam.SetScrollFraction(c.axis, c.fraction);
+        EXPECT_NEAR(cam.Left(), c.left, 1e-3) << c.what;
+        EXPECT_NEAR(cam.Top(), c.top, 1e-3) << c.what;
+        EXPECT_EQ(cam.FirstBar(), c.bar) << c.what;
+        EXPECT_EQ(cam.FirstTrack(), c.track) << c.what;
+        EXPECT_NEAR(cam.ScrollFraction(c.axis), c.fraction, 1e-4) << c.what;
+    }
+    cam.ShowBar(7);
+    cam.ShowTrack(2);
+    EXPECT_EQ(cam.FirstBar(), 7);
+    EXPECT_EQ(cam.FirstTrack(), 2);
+    // A window point and the world: pixel-exact on both axes.
+    const CPointF p = cam.ToWorld(60, 37);
+    EXPECT_NEAR(p.x, cam.Left() + 4, 1e-4);
+    EXPECT_NEAR(p.y, cam.Top() + 37 * s, 1e-4);
+    // Numbers that are no numbers leave the camera where it is.
+    cam.ShowBar(std::nan(""));
+    cam.SetScrollFraction(0, std::nanf(""));
+    EXPECT_EQ(cam.FirstBar(), 7);
+    // Fewer tracks than rows: no vertical range.
+    cam.SetTrackCount(2);
+    EXPECT_FLOAT_EQ(cam.MaxTop(), cam.MinTop());
+    EXPECT_EQ(cam.FirstTrack(), 0);
+}
+
+}  // namespace
+}  // namespace kv::trackview

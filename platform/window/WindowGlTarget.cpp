@@ -1,0 +1,187 @@
+#define GL_GLEXT_PROTOTYPES 1
+#include "platform/window/WindowGlTarget.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/window/WindowLayer.h"
+
+namespace kv::window {
+
+WindowGlTarget::~WindowGlTarget() { Detach(); }
+
+void WindowGlTarget::DeleteNames() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colour_) glDeleteTextures(1, &colour_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    fbo_ = colour_ = depth_ = 0;
+    width_ = height_ = 0;
+}
+
+void WindowGlTarget::Detach() {
+    if (inFrame_) End();
+    if (bound_) Release();
+    if (!window_.Valid()) {
+        // The window (or its context) is gone; the names went with it or are
+        // unreachable now.
+        fbo_ = colour_ = depth_ = 0;
+        window_ = WindowRef{};
+        viewSet_ = false;
+        return;
+    }
+    if (viewSet_) window_.layer->SetGlView(window_.id, nullptr);
+    viewSet_ = false;
+    if (fbo_ && window_.layer->MakeGlCurrent()) DeleteNames();
+    window_ = WindowRef{};
+}
+
+bool WindowGlTarget::Bind(const WindowRef& window) {
+    if (!window.Valid() || !window.layer->MakeGlCurrent()) return false;
+    if (window.layer != window_.layer || window.id != window_.id) {
+        // Another window: the old one stops showing this target.
+        if (viewSet_ && window_.Valid()) window_.layer->SetGlView(window_.id, nullptr);
+        viewSet_ = false;
+        window_ = window;
+    }
+    const Rect r = window.layer->rect(window.id);
+    const int32_t w = r.width() > 0 ? r.width() : 1, h = r.height() > 0 ? r.height() : 1;
+    GLint fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    savedFbo_ = fbo;
+    glGetIntegerv(GL_VIEWPORT, savedViewport_);
+    if (fbo_ == 0 || w != width_ || h != height_) {
+        DeleteNames();
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFbo_));
+            DeleteNames();
+            return false;
+        }
+        width_ = w;
+        height_ = h;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    bound_ = true;
+    return true;
+}
+
+void WindowGlTarget::Unbind() {
+    if (!bound_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFbo_));
+    glViewport(savedViewport_[0], savedViewport_[1], savedViewport_[2], savedViewport_[3]);
+    bound_ = false;
+}
+
+bool WindowGlTarget::MakeCurrent(const WindowRef& window) {
+    if (inFrame_ || bound_) return bound_;
+    return Bind(window);
+}
+
+void WindowGlTarget::Release() {
+    if (!inFrame_) Unbind();
+}
+
+bool WindowGlTarget::Begin(const WindowRef& window) {
+    if (inFrame_) return true;
+    if (!Bind(window)) return false;
+    // The layer's state is kept aside; the module draws on a clean slate of
+    // its own.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    inFrame_ = true;
+    return true;
+}
+
+void WindowGlTarget::End() {
+    if (!inFrame_) return;
+    inFrame_ = false;
+    for (GLenum m : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(m);
+        glPopMatrix();
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+    WindowLayer& layer = *window_.layer;
+    if (layer.ComposesWithGl()) {
+        glFlush();
+        if (!viewSet_) layer.SetGlView(window_.id, this);
+        viewSet_ = true;
+    } else {
+        // The window's surface takes the frame, top row first.
+        gfx2d::SurfaceView s = layer.surface(window_.id);
+        const int32_t w = std::min(s.width, width_), h = std::min(s.height, height_);
+        if (w > 0 && h > 0) {
+            // Kept between frames: a fresh buffer per frame costs its clearing.
+            std::vector<uint8_t>& rows = rows_;
+            rows.resize(size_t(width_) * size_t(height_) * 4);
+            GLint alignment = 4;
+            glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+            glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+            for (int32_t y = 0; y < h; ++y) {
+                uint8_t* dst = s.row(y);
+                const uint8_t* src = rows.data() + size_t(height_ - 1 - y) * size_t(width_) * 4;
+                std::memcpy(dst, src, size_t(w) * 4);
+                // The surface is opaque wherever the frame is.
+                for (int32_t x = 0; x < w; ++x) dst[size_t(x) * 4 + 3] = 0xFF;
+            }
+        }
+    }
+    Unbind();
+    layer.invalidate(window_.id);
+    ++frames_;
+}
+
+void WindowGlTarget::render(int32_t width, int32_t height) {
+    if (colour_ == 0 || width <= 0 || height <= 0) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 1);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace kv::window
