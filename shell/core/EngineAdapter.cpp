@@ -29,7 +29,9 @@ int32_t EngineAdapter::LoadSources(int32_t sceneIndex) { return e_.LoadSources(s
 int32_t EngineAdapter::PaintScene(int32_t sceneIndex) { return e_.PaintScene(sceneIndex); }
 
 uint64_t EngineAdapter::SceneWindowHandle(int32_t sceneIndex) {
-    return static_cast<uint64_t>(e_.GetSceneWindowHwnd(sceneIndex));
+    // Modules are given a window as the layer's reference to it (kept for the
+    // layer's life), never as a bare id they could not check.
+    return reinterpret_cast<uint64_t>(layer_.Ref(e_.GetSceneWindowHwnd(sceneIndex)));
 }
 
 void EngineAdapter::PushButton(int32_t index) { e_.PushButton(index); }

@@ -8,7 +8,6 @@
 
 // Exports the shell binds that the bridge's header does not declare (yet):
 // their calling form as the client passes them.
-using SetArrangerParentExport = int (*)(std::uint64_t parent, int isChild);
 
 namespace kv::shell {
 
@@ -105,7 +104,9 @@ int32_t kv_Soundgate::R_SetDisplayYPos(double pos, double max) {
 int32_t kv_Soundgate::R_GrooveRecordPads(int32_t on) { return Plain<decltype(&::RecordPads)>("RecordPads", on); }
 
 int32_t kv_Soundgate::R_SetArrangerParent(uint64_t parent, int32_t isChild) {
-    return Plain<SetArrangerParentExport>("SetArrangerParent", parent, isChild);
+    // The shell carries window handles as numbers; the bridge takes the
+    // layer's window reference they name.
+    return Plain<decltype(&::SetArrangerParent)>("SetArrangerParent", reinterpret_cast<void*>(parent), isChild);
 }
 
 bool kv_Soundgate::GetPlayPos(double& beats) {
