@@ -264,6 +264,27 @@ void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, cons
         }
         penX += g->advance.x;
     }
+    if (spec.underline || spec.strikeOut) {
+        // Lines from the font's own metrics, at least one pixel thick.
+        const FT_Fixed scale = f->ft->size->metrics.y_scale;
+        const int32_t thick =
+            std::max<int32_t>(1, static_cast<int32_t>((FT_MulFix(f->ft->underline_thickness, scale) + 32) >> 6));
+        const int32_t x1 = std::max(0, x), x2 = std::min<int32_t>(dst.width, static_cast<int32_t>((penX + 63) >> 6));
+        auto line = [&](int32_t top) {
+            for (int32_t py = std::max(0, top); py < std::min(dst.height, top + thick); ++py)
+                for (int32_t px = x1; px < x2; ++px) {
+                    uint8_t* p = dst.row(py) + static_cast<ptrdiff_t>(px) * bpp;
+                    p[0] = cb;
+                    p[1] = cg;
+                    p[2] = cr;
+                }
+        };
+        if (spec.underline) {
+            const int32_t below = static_cast<int32_t>((-FT_MulFix(f->ft->underline_position, scale) + 32) >> 6);
+            line(baseline + std::max(1, below) - thick / 2);
+        }
+        if (spec.strikeOut) line(baseline - f->ascender / 3 - thick / 2);
+    }
 }
 
 std::string FontLibrary::cp1252ToUtf8(std::string_view text) {
@@ -290,6 +311,20 @@ std::string FontLibrary::cp1252ToUtf8(std::string_view text) {
         }
     }
     return out;
+}
+
+std::vector<int32_t> FontLibrary::Advances(const FontSpec& spec, std::u32string_view text) {
+    std::vector<int32_t> out(text.size(), 0);
+    Face* f = face(spec);
+    if (f == nullptr) return out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (FT_Load_Char(f->ft, text[i], FT_LOAD_DEFAULT) == 0) out[i] = static_cast<int32_t>(f->ft->glyph->advance.x);
+    return out;
+}
+
+int32_t FontLibrary::Ascender(const FontSpec& spec) {
+    Face* f = face(spec);
+    return f == nullptr ? 0 : f->ascender;
 }
 
 }  // namespace kv::window

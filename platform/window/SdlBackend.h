@@ -84,6 +84,13 @@ private:
     // Windows gone while no real window was left to make the context current
     // on: their GL names are deleted with the next frame.
     std::vector<WindowId> pendingForget_;
+
+    // ---- text input, clipboard and pointer warp (SdlTextInput.cpp)
+public:
+    void SetTextInput(WindowId topLevel, bool on, const Rect& caret) override;
+    void SetClipboardText(const std::string& utf8) override;
+    std::string ClipboardText() const override;
+    void WarpPointer(Point screen) override;
 };
 
 }  // namespace kv::window
