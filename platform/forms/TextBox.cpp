@@ -26,15 +26,15 @@ void TextBox::SetText(const std::string& utf8) {
     std::u32string t = DecodeUtf8(utf8);
     std::erase(t, U'\r');
     if (!multiLine_) t = t.substr(0, t.find(U'\n'));
+    if (t == text_) return;  // as a text box does: nothing changes, nothing is reported
     composition_.clear();
-    const bool differs = t != text_;
     text_ = std::move(t);
     caret_ = anchor_ = 0;
     scrollX_ = scrollY_ = 0;
     Layout();
     KeepCaretInView();
     Repaint();
-    if (differs) Changed();
+    Changed();
 }
 
 std::string TextBox::SelectedText() const {

@@ -34,7 +34,8 @@ public:
     // ---- text, caret and selection (positions count characters)
     std::string Text() const;
     // Replaces the whole text (unfiltered; a single-line box keeps the first
-    // line); the caret goes to the start. OnChange only when it differs.
+    // line) and puts the caret at the start, then raises OnChange; the same
+    // text again changes nothing.
     void SetText(const std::string& utf8);
     int32_t Length() const { return static_cast<int32_t>(text_.size()); }
     std::string SelectedText() const;

@@ -7,6 +7,7 @@
 
 #include "kv/skin/transfer.h"
 #include "skin/controls/ZkScroller.h"
+#include "skin/controls/ZkTextEdit.h"
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
@@ -34,7 +35,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", nullptr, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
-    {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", nullptr, A, Nothing, true, None},
+    {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", construct<ZkTextEdit>, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", nullptr, A, Nothing, true, None},
     {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},

@@ -491,6 +491,15 @@ private:
     int32_t modalScene_ = 0;
     // Made on the first cursor command, released by UnloadAll.
     std::unique_ptr<ZkCursor> cursorObject_;
+
+    // ---- text fields (TextEditApi.cpp): each reaches the element's field; an
+    // index that names no element answers empty or 0
+public:
+    std::string TextEdit_GetText(int32_t Index);
+    std::string TextEdit_GetSelectedText(int32_t Index);
+    int32_t TextEdit_SetTextSilent(int32_t Index, const std::string& text);
+    int32_t TextEdit_SetSignString(int32_t Index, const std::string& signstring);
+    int32_t TextEdit_SetMaxLength(int32_t Index, int32_t length);
 };
 
 }  // namespace kv::skin

@@ -227,6 +227,14 @@ public:
     virtual void HidePopUpScroller() {}
     virtual void SetPopUpPosition(int32_t /*pleft*/, int32_t /*pTop*/) {}
     virtual void GetPopUpPosition(int32_t& /*left*/, int32_t& /*top*/, int32_t& /*width*/, int32_t& /*height*/) {}
+
+    // ---- text fields (elements without a text field answer empty and change nothing)
+    virtual std::string GetEditText() { return {}; }
+    virtual std::string GetEditSelectedText() { return {}; }
+    virtual int32_t SetEditTextSilent(const std::string& /*text*/) { return 0; }
+    virtual void SetSignString(const std::string& /*signstring*/) {}
+    virtual int32_t SetMaxLength(int32_t /*length*/) { return 0; }
+    virtual std::string GetTEText() { return {}; }
 };
 
 // Writes an element record into the element's public fields, with the right
