@@ -21,14 +21,6 @@ namespace kv::skin {
 
 namespace {
 
-// 0x00BBGGRR of a colour text to the surfaces' 0xAARRGGBB; nothing for a
-// text that is no colour.
-std::optional<gfx2d::Color> SurfaceColour(const std::string& text) {
-    const std::optional<uint32_t> c = ParseColourText(ZkToolBox2::RGBHexen(text));
-    if (!c) return std::nullopt;
-    return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
-}
-
 // The fonts of the process when the engine gives none (tests, a bare element).
 window::FontLibrary& FallbackFonts() {
     static window::FontLibrary fonts;
@@ -55,6 +47,12 @@ void EngineTextEditServices::lostFocus(int32_t elementindex) {
     if (interface_ == nullptr) return;
     std::vector<ZkValue> values{ZkValue{elementindex}};
     interface_->SendUniversalereignis("LostFocus", values);
+}
+
+std::optional<gfx2d::Color> FormColour(const std::string& text) {
+    const std::optional<uint32_t> c = ParseColourText(ZkToolBox2::RGBHexen(text));
+    if (!c) return std::nullopt;
+    return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
 }
 
 std::string Cp1252ToUtf8(const std::string& text) { return window::FontLibrary::cp1252ToUtf8(text); }
@@ -97,7 +95,7 @@ void ZkTextEditHost::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.bound
 void ZkTextEditHost::ApplyLook(bool checkFont) {
     forms::Look look = text1_->GetLook();
     TEBackcolor = ZkToolBox2::RGBHexen(TEBackcolor);
-    if (auto c = SurfaceColour(TEBackcolor)) look.back = *c;
+    if (auto c = FormColour(TEBackcolor)) look.back = *c;
     if (checkFont) {
         const bool usable = interface_ ? interface_->CheckFont(TEFont) : fonts_.isInstalled(TEFont);
         if (!usable && interface_ && !interface_->NotSchrift.empty()) TEFont = interface_->NotSchrift;
@@ -106,7 +104,7 @@ void ZkTextEditHost::ApplyLook(bool checkFont) {
     ApplyStyleWords(TEStyle, look.font);
     look.font.pointSize = TEFontSize;
     TEForeColor = ZkToolBox2::RGBHexen(TEForeColor);
-    if (auto c = SurfaceColour(TEForeColor)) look.fore = *c;
+    if (auto c = FormColour(TEForeColor)) look.fore = *c;
     text1_->SetLook(look);
 }
 
@@ -119,7 +117,7 @@ void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobjec
     ownerName_ = owner.BName;
     ownerFunction_ = owner.BFunctionName;
     // The form's own background keeps this colour; RefreshTE recolours only the box.
-    if (auto c = SurfaceColour(TEBackcolor)) formBack_ = *c;
+    if (auto c = FormColour(TEBackcolor)) formBack_ = *c;
     Create(sceneWindow, gfx2d::Rect::fromSize(owner.BLeft, owner.BTop, owner.BWidth, owner.BHeight), owner.BName);
     ApplyLook(true);
 

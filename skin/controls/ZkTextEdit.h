@@ -10,6 +10,7 @@
 // the members convert, and typed characters the set lacks are refused.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,9 @@ std::string Utf8ToCp1252(const std::string& utf8);
 // found one switching its attribute on, until the first one missing.
 // Attributes not switched on keep what they had.
 void ApplyStyleWords(const std::string& words, window::FontSpec& font);
+// A form's colour text ("&H" and hex digits, 0x00BBGGRR after RGBHexen) as
+// an opaque surface colour; nothing for a text that is no colour.
+std::optional<gfx2d::Color> FormColour(const std::string& text);
 
 // The host form: a window in the field's back colour with the text box.
 class ZkTextEditHost : public forms::Form {
