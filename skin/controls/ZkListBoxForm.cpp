@@ -28,18 +28,8 @@ void ZkListBoxForm::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.bounds
 
 void ZkListBoxForm::ApplyLook(bool checkFont, double size) {
     forms::Look look = list_->GetLook();
-    TEBackcolor = ZkToolBox2::RGBHexen(TEBackcolor);
-    if (auto c = FormColour(TEBackcolor)) look.back = *c;
-    if (checkFont) {
-        const bool usable = interface_ ? interface_->CheckFont(TEFont) : fonts_.isInstalled(TEFont);
-        if (!usable && interface_ && !interface_->NotSchrift.empty()) TEFont = interface_->NotSchrift;
-    }
-    look.font.family = TEFont;
-    ApplyStyleWords(TEStyle, look.font);
+    ApplyFormLook({TEBackcolor, TEFont, TEStyle, TEForeColor}, size, checkFont, interface_, fonts_, look);
     fontSize_ = size;
-    look.font.pointSize = std::max(1, static_cast<int32_t>(std::lround(size)));
-    TEForeColor = ZkToolBox2::RGBHexen(TEForeColor);
-    if (auto c = FormColour(TEForeColor)) look.fore = *c;
     list_->SetLook(look);
 }
 

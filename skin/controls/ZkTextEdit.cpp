@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kv/skin/transfer.h"
-#include "platform/forms/Utf8.h"
+#include "kv/xml/cp1252.h"
 #include "platform/gfx2d/Blit.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/SdlBackend.h"
@@ -55,17 +55,6 @@ std::optional<gfx2d::Color> FormColour(const std::string& text) {
     return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
 }
 
-std::string Cp1252ToUtf8(const std::string& text) { return window::FontLibrary::cp1252ToUtf8(text); }
-
-std::string Utf8ToCp1252(const std::string& utf8) {
-    std::string out;
-    for (char32_t c : forms::DecodeUtf8(utf8)) {
-        const int32_t b = window::SdlBackend::cp1252FromUnicode(static_cast<uint32_t>(c));
-        out.push_back(b != 0 || c == 0 ? static_cast<char>(b) : '?');
-    }
-    return out;
-}
-
 void ApplyStyleWords(const std::string& words, window::FontSpec& font) {
     if (words.empty() || equalsNoCase(words, "Normal") || equalsNoCase(words, "Standard")) {
         font.bold = font.italic = font.strikeOut = font.underline = false;
@@ -78,6 +67,23 @@ void ApplyStyleWords(const std::string& words, window::FontSpec& font) {
     if (!containsNoCase(words, "Strikethru")) return;
     font.strikeOut = true;
     if (containsNoCase(words, "underline")) font.underline = true;
+}
+
+void ApplyFormLook(FormLookSettings settings, double pointSize, bool checkFont, ZkInterface* interfaceobject,
+                   window::FontLibrary& fonts, forms::Look& look) {
+    settings.backcolor = ZkToolBox2::RGBHexen(settings.backcolor);
+    if (auto c = FormColour(settings.backcolor)) look.back = *c;
+    if (checkFont) {
+        const bool usable =
+            interfaceobject ? interfaceobject->CheckFont(settings.font) : fonts.isInstalled(settings.font);
+        if (!usable && interfaceobject && !interfaceobject->NotSchrift.empty())
+            settings.font = interfaceobject->NotSchrift;
+    }
+    look.font.family = settings.font;
+    ApplyStyleWords(settings.style, look.font);
+    look.font.pointSize = std::max(1, static_cast<int32_t>(std::lround(pointSize)));
+    settings.forecolor = ZkToolBox2::RGBHexen(settings.forecolor);
+    if (auto c = FormColour(settings.forecolor)) look.fore = *c;
 }
 
 // ---------------------------------------------------------------- the host form
@@ -94,17 +100,7 @@ void ZkTextEditHost::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.bound
 
 void ZkTextEditHost::ApplyLook(bool checkFont) {
     forms::Look look = text1_->GetLook();
-    TEBackcolor = ZkToolBox2::RGBHexen(TEBackcolor);
-    if (auto c = FormColour(TEBackcolor)) look.back = *c;
-    if (checkFont) {
-        const bool usable = interface_ ? interface_->CheckFont(TEFont) : fonts_.isInstalled(TEFont);
-        if (!usable && interface_ && !interface_->NotSchrift.empty()) TEFont = interface_->NotSchrift;
-    }
-    look.font.family = TEFont;
-    ApplyStyleWords(TEStyle, look.font);
-    look.font.pointSize = TEFontSize;
-    TEForeColor = ZkToolBox2::RGBHexen(TEForeColor);
-    if (auto c = FormColour(TEForeColor)) look.fore = *c;
+    ApplyFormLook({TEBackcolor, TEFont, TEStyle, TEForeColor}, TEFontSize, checkFont, interface_, fonts_, look);
     text1_->SetLook(look);
 }
 
@@ -149,7 +145,7 @@ void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobjec
         const std::string resolved = texts->GetText(TEText);
         if (!resolved.empty()) TEText = resolved;
     }
-    box.SetText(Cp1252ToUtf8(TEText));
+    box.SetText(xml::cp1252ToUtf8(TEText));
 }
 
 void ZkTextEditHost::TextChanged() {
@@ -168,13 +164,13 @@ void ZkTextEditHost::RefreshTE() {
     TEText = Get_EditText();
 }
 
-std::string ZkTextEditHost::Get_EditText() const { return Utf8ToCp1252(text1_->Text()); }
+std::string ZkTextEditHost::Get_EditText() const { return xml::utf8ToCp1252(text1_->Text()); }
 
-std::string ZkTextEditHost::Get_EditSelectedText() const { return Utf8ToCp1252(text1_->SelectedText()); }
+std::string ZkTextEditHost::Get_EditSelectedText() const { return xml::utf8ToCp1252(text1_->SelectedText()); }
 
 int32_t ZkTextEditHost::Set_EditTextSilent(const std::string& TextString) {
     silentChange_ = true;
-    text1_->SetText(Cp1252ToUtf8(TextString));
+    text1_->SetText(xml::cp1252ToUtf8(TextString));
     // The same text again raises no change; the next one by the user must
     // still be reported.
     silentChange_ = false;

@@ -47,10 +47,6 @@ private:
     ZkInterface* interface_;
 };
 
-// Windows-1252 and UTF-8; a character the set lacks becomes '?'.
-std::string Cp1252ToUtf8(const std::string& text);
-std::string Utf8ToCp1252(const std::string& utf8);
-
 // Bold, italic, strike-out and underline from style words: "Normal",
 // "Standard" or nothing switch all off; otherwise the words "Bold",
 // "Italic", "Strikethru", "underline" are looked for in that order, each
@@ -60,6 +56,18 @@ void ApplyStyleWords(const std::string& words, window::FontSpec& font);
 // A form's colour text ("&H" and hex digits, 0x00BBGGRR after RGBHexen) as
 // an opaque surface colour; nothing for a text that is no colour.
 std::optional<gfx2d::Color> FormColour(const std::string& text);
+
+// A form's display settings as the skin writes them; ApplyFormLook
+// normalises the colour texts it reads and may replace an unusable font by
+// the interface's fallback (checkFont).
+struct FormLookSettings {
+    std::string& backcolor;
+    std::string& font;
+    const std::string& style;
+    std::string& forecolor;
+};
+void ApplyFormLook(FormLookSettings settings, double pointSize, bool checkFont, ZkInterface* interfaceobject,
+                   window::FontLibrary& fonts, forms::Look& look);
 
 // The host form: a window in the field's back colour with the text box.
 class ZkTextEditHost : public forms::Form {
