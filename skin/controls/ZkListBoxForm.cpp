@@ -9,19 +9,6 @@
 
 namespace kv::skin {
 
-void EngineListFormServices::command(const std::string& name, const std::string& value, const std::string& element,
-                                     int32_t elementindex) {
-    if (interface_) interface_->BefehlDown(name, value, element, elementindex, std::string{});
-}
-
-void EngineListFormServices::keyDown(int32_t keyCode, int32_t shift) {
-    if (interface_) interface_->KeyDown(keyCode, shift);
-}
-
-int32_t EngineListFormServices::sceneIndex(const std::string& scene) {
-    return interface_ ? interface_->GetSceneIndex(scene) : 0;
-}
-
 ZkListBoxForm::~ZkListBoxForm() { list_.reset(); }
 
 void ZkListBoxForm::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.bounds(), look_.back); }
@@ -39,7 +26,7 @@ std::vector<ZkValue> ZkListBoxForm::OwnerValues(int32_t first) {
             ZkValue{owner_ ? owner_->BName : std::string{}}};
 }
 
-void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject, ListFormServices* services,
+void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject, FormServices* services,
                                   int32_t elementindex, window::WindowId parentWindow, int32_t xOffset, int32_t yOffset,
                                   int32_t wOffset, int32_t hOffset, int32_t twipsPerPixelY) {
     owner_ = &owner;

@@ -12,31 +12,10 @@
 #include <string>
 
 #include "platform/forms/ListBox.h"
+#include "skin/controls/ZkTextEdit.h"
 #include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
-
-// What the form reports; tests replace it with a recording one.
-class ListFormServices {
-public:
-    virtual ~ListFormServices() = default;
-    virtual void command(const std::string& name, const std::string& value, const std::string& element,
-                         int32_t elementindex) = 0;
-    virtual void keyDown(int32_t keyCode, int32_t shift) = 0;
-    virtual int32_t sceneIndex(const std::string& scene) = 0;
-};
-
-class EngineListFormServices : public ListFormServices {
-public:
-    explicit EngineListFormServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
-    void command(const std::string& name, const std::string& value, const std::string& element,
-                 int32_t elementindex) override;
-    void keyDown(int32_t keyCode, int32_t shift) override;
-    int32_t sceneIndex(const std::string& scene) override;
-
-private:
-    ZkInterface* interface_;
-};
 
 class ZkListBoxForm : public forms::Form {
 public:
@@ -59,7 +38,7 @@ public:
 
     // A hidden child of parentWindow at the owner's place plus the offsets.
     // twipsPerPixelY scales the font size (15 at 96 pixels per inch).
-    void CreateElement(ZkElement& owner, ZkInterface* interfaceobject, ListFormServices* services, int32_t elementindex,
+    void CreateElement(ZkElement& owner, ZkInterface* interfaceobject, FormServices* services, int32_t elementindex,
                        window::WindowId parentWindow, int32_t xOffset = 0, int32_t yOffset = 0, int32_t wOffset = 0,
                        int32_t hOffset = 0, int32_t twipsPerPixelY = 15);
     // Colours, style, the font without the installed-font check and the size
@@ -84,7 +63,7 @@ private:
     std::unique_ptr<forms::ListBox> list_;
     ZkElement* owner_ = nullptr;
     ZkInterface* interface_ = nullptr;
-    ListFormServices* services_ = nullptr;
+    FormServices* services_ = nullptr;
     std::string ownerName_, ownerFunction_;
     int32_t ownerIndex_ = 0;
     bool suppressClick_ = false;

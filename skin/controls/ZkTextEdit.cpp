@@ -34,16 +34,20 @@ constexpr const char* kProbeFont = "Arial";
 
 // ---------------------------------------------------------------- services and texts
 
-void EngineTextEditServices::command(const std::string& name, const std::string& value, const std::string& element,
-                                     int32_t elementindex) {
+void EngineFormServices::command(const std::string& name, const std::string& value, const std::string& element,
+                                 int32_t elementindex) {
     if (interface_) interface_->BefehlDown(name, value, element, elementindex, std::string{});
 }
 
-void EngineTextEditServices::keyDown(int32_t keyCode, int32_t shift) {
+void EngineFormServices::keyDown(int32_t keyCode, int32_t shift) {
     if (interface_) interface_->KeyDown(keyCode, shift);
 }
 
-void EngineTextEditServices::lostFocus(int32_t elementindex) {
+int32_t EngineFormServices::sceneIndex(const std::string& scene) {
+    return interface_ ? interface_->GetSceneIndex(scene) : 0;
+}
+
+void EngineFormServices::lostFocus(int32_t elementindex) {
     if (interface_ == nullptr) return;
     std::vector<ZkValue> values{ZkValue{elementindex}};
     interface_->SendUniversalereignis("LostFocus", values);
@@ -104,7 +108,7 @@ void ZkTextEditHost::ApplyLook(bool checkFont) {
     text1_->SetLook(look);
 }
 
-void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobject, TextEditServices* services,
+void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobject, FormServices* services,
                                    TextKeyResolver* texts, int32_t elementindex, window::WindowId sceneWindow) {
     MaxTextLength = kDefaultMaxLength;
     interface_ = interfaceobject;
@@ -193,7 +197,7 @@ void ZkTextEdit::CreateElement(ZkElementContext& c) {
     texts_ = c.textMasterobject;
     elementIndex_ = c.elementindex;
     if (services_ == nullptr) {
-        ownServices_ = std::make_unique<EngineTextEditServices>(interface_);
+        ownServices_ = std::make_unique<EngineFormServices>(interface_);
         services_ = ownServices_.get();
     }
     if (c.record == nullptr) return;

@@ -23,25 +23,28 @@ namespace kv::skin {
 
 class ZkBitmap;
 
-// What a text field reports; tests replace it with a recording one.
-class TextEditServices {
+// What the skin's forms (text fields, list forms) report; tests replace it
+// with a recording one.
+class FormServices {
 public:
-    virtual ~TextEditServices() = default;
+    virtual ~FormServices() = default;
     // The element's command (empty scroller value).
     virtual void command(const std::string& name, const std::string& value, const std::string& element,
                          int32_t elementindex) = 0;
     virtual void keyDown(int32_t keyCode, int32_t shift) = 0;
     // The universal event "LostFocus" with the element index.
     virtual void lostFocus(int32_t elementindex) = 0;
+    virtual int32_t sceneIndex(const std::string& scene) = 0;
 };
 
-class EngineTextEditServices : public TextEditServices {
+class EngineFormServices : public FormServices {
 public:
-    explicit EngineTextEditServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
+    explicit EngineFormServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
     void command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t elementindex) override;
     void keyDown(int32_t keyCode, int32_t shift) override;
     void lostFocus(int32_t elementindex) override;
+    int32_t sceneIndex(const std::string& scene) override;
 
 private:
     ZkInterface* interface_;
@@ -88,8 +91,8 @@ public:
 
     // Builds the field in the scene window (hidden) and shows the initial
     // text, which reports "textChanged" when there is one.
-    void CreateElement(ZkElement& owner, ZkInterface* interfaceobject, TextEditServices* services,
-                       TextKeyResolver* texts, int32_t elementindex, window::WindowId sceneWindow);
+    void CreateElement(ZkElement& owner, ZkInterface* interfaceobject, FormServices* services, TextKeyResolver* texts,
+                       int32_t elementindex, window::WindowId sceneWindow);
     void RefreshTE();
     void Set_SignString(const std::string& signstring) { SignString = signstring; }
     std::string Get_EditText() const;
@@ -117,7 +120,7 @@ private:
     bool multiLine_;
     std::unique_ptr<forms::TextBox> text1_;
     ZkInterface* interface_ = nullptr;
-    TextEditServices* services_ = nullptr;
+    FormServices* services_ = nullptr;
     std::string ownerName_, ownerFunction_;
     int32_t ownerIndex_ = 0;
     bool silentChange_ = false;
@@ -170,7 +173,7 @@ public:
     void SetSignString(const std::string& signstring) override;
     int32_t SetMaxLength(int32_t length) override;
 
-    void SetServices(TextEditServices* services) { services_ = services; }
+    void SetServices(FormServices* services) { services_ = services; }
     ZkTextEditHost* HostForm() const { return host_.get(); }
     void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
     void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
@@ -189,8 +192,8 @@ private:
     std::unique_ptr<ZkTextEditHost> host_;
     std::unique_ptr<ZkBitmap> invisible_;
     std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
-    std::unique_ptr<EngineTextEditServices> ownServices_;
-    TextEditServices* services_ = nullptr;
+    std::unique_ptr<EngineFormServices> ownServices_;
+    FormServices* services_ = nullptr;
     std::string alignment_, backcolor_, font_, style_, forecolor_, text_;
     int32_t fontSize_ = 0;
 };

@@ -13,16 +13,6 @@ using namespace kv::window;
 
 namespace {
 
-struct RecordingListServices : ListFormServices {
-    std::vector<std::string> log;
-    void command(const std::string& name, const std::string& value, const std::string& element,
-                 int32_t index) override {
-        log.push_back(name + " " + value + " " + element + " " + std::to_string(index));
-    }
-    void keyDown(int32_t key, int32_t) override { log.push_back("key " + std::to_string(key)); }
-    int32_t sceneIndex(const std::string&) override { return 3; }
-};
-
 // An owner that records what the form calls on it.
 struct Owner : ZkElement {
     std::vector<std::string>* log;
@@ -39,13 +29,13 @@ struct Owner : ZkElement {
 };
 
 struct ListBoxFormTest : ControlsFixture {
-    RecordingListServices services;
+    RecordingFormServices formServices;
     std::unique_ptr<Owner> owner;
     std::unique_ptr<ZkListBoxForm> form;
     FontLibrary fonts;
 
     void Make(bool combo, bool toParent, int32_t size = 9, int32_t tpp = 15) {
-        owner = std::make_unique<Owner>(&services.log);
+        owner = std::make_unique<Owner>(&formServices.log);
         owner->BName = "LB_FILES";
         owner->BFunctionName = "Files";
         owner->scene = "MAIN";
@@ -57,7 +47,7 @@ struct ListBoxFormTest : ControlsFixture {
         form->TEFontSize = size;
         form->TEBackcolor = "&HFFFFFF";
         form->TEForeColor = "&H000000";
-        form->CreateElement(*owner, nullptr, &services, 5, sceneWindow->hwnd(), 0, 0, 0, 0, tpp);
+        form->CreateElement(*owner, nullptr, &formServices, 5, sceneWindow->hwnd(), 0, 0, 0, 0, tpp);
         for (int i = 0; i < 10; ++i) form->List1()->AddItem("file " + std::to_string(i));
         form->Show(true);
         layer->pump();
@@ -75,7 +65,7 @@ struct ListBoxFormTest : ControlsFixture {
         layer->pump();
         clock.advance(1000);
     }
-    std::vector<std::string> Take() { return std::exchange(services.log, {}); }
+    std::vector<std::string> Take() { return formServices.take(); }
     // The form's window goes before the layer.
     void TearDown() override {
         form.reset();
@@ -116,7 +106,7 @@ TEST_F(ListBoxFormTest, AComboListsNavigationKeySwallowsOnlyItsOwnClick) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"ListClick 5 MAIN 3 LB_FILES"}));
     Key(vk::kDown);  // moves the selection; its click is swallowed
     EXPECT_EQ(form->List1()->ListIndex(), 1);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"key 40", "ListKeyDown 5 40 0 MAIN 3 LB_FILES"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"key 40 0", "ListKeyDown 5 40 0 MAIN 3 LB_FILES"}));
     Key(vk::kLeft);  // moves nothing: disarmed again
     Take();
     EXPECT_FALSE(form->ClickSuppressed());

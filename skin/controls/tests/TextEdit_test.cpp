@@ -14,21 +14,8 @@ using namespace kv::window;
 
 namespace {
 
-struct RecordingTextServices : TextEditServices {
-    std::vector<std::string> log;
-    void command(const std::string& name, const std::string& value, const std::string& element,
-                 int32_t index) override {
-        log.push_back(name + " " + value + " " + element + " " + std::to_string(index));
-    }
-    void keyDown(int32_t key, int32_t shift) override {
-        log.push_back("key " + std::to_string(key) + " " + std::to_string(shift));
-    }
-    void lostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-};
-
 struct TextEditTest : ControlsFixture {
-    RecordingTextServices texts;
+    RecordingFormServices texts;
 
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> specials = {}, int32_t height = 20) {
         ZkTransferbutton r;
