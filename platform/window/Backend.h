@@ -38,6 +38,8 @@ struct RawEvent {
         Expose,
         Moved,  // the window system moved the window: x, y are its new screen place
         Quit,
+        TextInput,    // text: committed UTF-8 text
+        Composition,  // text: the pre-edit text, delta: the cursor in characters
     };
     Type type = Type::MouseMove;
     WindowId topLevel = kNoWindow;
@@ -51,6 +53,7 @@ struct RawEvent {
     WindowState state = WindowState::Normal;
     std::vector<std::string> files;
     std::vector<std::string> urls;
+    std::string text;  // TextInput and Composition only
 };
 
 class Backend {
@@ -102,6 +105,17 @@ public:
     // view is shown from a texture; otherwise a module puts its pixels into
     // the window's surface.
     virtual bool ComposesWithGl() const { return false; }
+
+    // ---- text input, clipboard and pointer warp (a backend without them
+    // takes no text, keeps no clipboard and leaves the pointer where it is)
+    // Text input for a real window: its committed text and pre-edit arrive as
+    // TextInput and Composition events; the input method's window is placed
+    // at the caret (client pixels of that window).
+    virtual void SetTextInput(WindowId /*topLevel*/, bool /*on*/, const Rect& /*caret*/) {}
+    virtual void SetClipboardText(const std::string& /*utf8*/) {}
+    virtual std::string ClipboardText() const { return {}; }
+    // Moves the pointer to a screen point, as if the user had moved it.
+    virtual void WarpPointer(Point /*screen*/) {}
 };
 
 }  // namespace kv::window

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_map>
 
 namespace kv::window {
 
@@ -72,7 +73,37 @@ struct FontLibrary::Face {
     FT_Face ft = nullptr;
     int32_t ascender = 0;
     int32_t lineHeight = 0;
+    // Rendered glyphs, kept: rendering a glyph again costs more than its copy.
+    struct Glyph {
+        bool ok = false;
+        int32_t left = 0, top = 0, width = 0, rows = 0;
+        int64_t advance = 0;            // 1/64 pixels
+        std::vector<uint8_t> coverage;  // rows x width, 8-bit grey
+    };
+    std::unordered_map<char32_t, Glyph> glyphs;
+    const Glyph& glyph(char32_t cp);
 };
+
+const FontLibrary::Face::Glyph& FontLibrary::Face::glyph(char32_t cp) {
+    auto it = glyphs.find(cp);
+    if (it != glyphs.end()) return it->second;
+    Glyph& g = glyphs[cp];
+    if (FT_Load_Char(ft, cp, FT_LOAD_RENDER) != 0) return g;
+    const FT_GlyphSlot slot = ft->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.ok = true;
+    g.advance = slot->advance.x;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return g;
+    g.width = static_cast<int32_t>(bm.width);
+    g.rows = static_cast<int32_t>(bm.rows);
+    g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+    for (int32_t r = 0; r < g.rows; ++r)
+        std::copy_n(bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch, g.width,
+                    g.coverage.begin() + static_cast<ptrdiff_t>(r) * g.width);
+    return g;
+}
 
 struct FontLibrary::Impl {
     FT_Library ft = nullptr;
@@ -81,10 +112,9 @@ struct FontLibrary::Impl {
     std::vector<std::string> families;
     bool familiesStale = true;
     std::map<std::string, Face> faces;  // key: file|index|pixels
-    // The font file each asked-for family and style resolved to: asking
-    // fontconfig costs far more than drawing a caption. Emptied whenever the
-    // application's own fonts change.
-    std::map<std::string, std::string> resolved;  // key: family|bold|italic
+    // fontconfig's answers by family|bold|italic, until the fonts change:
+    // asking it again for every text drawn costs more than the drawing.
+    std::map<std::string, std::string> resolved;
 };
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
@@ -179,8 +209,8 @@ bool FontLibrary::IsInstalled(const std::string& family) {
 
 std::string FontLibrary::ResolveFile(const FontSpec& spec) {
     if (impl_->config == nullptr) return {};
-    const std::string cacheKey = spec.family + (spec.bold ? "|b" : "|-") + (spec.italic ? "i" : "-");
-    if (auto known = impl_->resolved.find(cacheKey); known != impl_->resolved.end()) return known->second;
+    const std::string key = spec.family + (spec.bold ? "|b" : "|") + (spec.italic ? "i" : "");
+    if (auto it = impl_->resolved.find(key); it != impl_->resolved.end()) return it->second;
     const std::string family = SubstituteFor(spec.family);
     FcPattern* pat = FcPatternCreate();
     if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -203,7 +233,7 @@ std::string FontLibrary::ResolveFile(const FontSpec& spec) {
         file.push_back('#');
         file += std::to_string(index);
     }
-    impl_->resolved.emplace(cacheKey, file);
+    impl_->resolved[key] = file;
     return file;
 }
 
@@ -250,28 +280,46 @@ void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, cons
     int64_t penX = int64_t(x) << 6;
     const int32_t baseline = y + f->ascender;
     for (char32_t cp : DecodeUtf8(utf8)) {
-        if (FT_Load_Char(f->ft, cp, FT_LOAD_RENDER) != 0) continue;
-        const FT_GlyphSlot g = f->ft->glyph;
-        const FT_Bitmap& bm = g->bitmap;
-        const int32_t gx = static_cast<int32_t>(penX >> 6) + g->bitmap_left;
-        const int32_t gy = baseline - g->bitmap_top;
-        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            for (uint32_t row = 0; row < bm.rows; ++row) {
-                const int32_t py = gy + static_cast<int32_t>(row);
-                if (py < 0 || py >= dst.height) continue;
-                const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-                for (uint32_t col = 0; col < bm.width; ++col) {
-                    const int32_t px = gx + static_cast<int32_t>(col);
-                    const uint32_t a = src[col];
-                    if (px < 0 || px >= dst.width || a == 0) continue;
-                    uint8_t* p = dst.row(py) + static_cast<ptrdiff_t>(px) * bpp;
-                    p[0] = static_cast<uint8_t>((p[0] * (255 - a) + cb * a + 127) / 255);
-                    p[1] = static_cast<uint8_t>((p[1] * (255 - a) + cg * a + 127) / 255);
-                    p[2] = static_cast<uint8_t>((p[2] * (255 - a) + cr * a + 127) / 255);
-                }
+        const Face::Glyph& g = f->glyph(cp);
+        if (!g.ok) continue;
+        const int32_t gx = static_cast<int32_t>(penX >> 6) + g.left;
+        const int32_t gy = baseline - g.top;
+        for (int32_t row = 0; row < g.rows; ++row) {
+            const int32_t py = gy + row;
+            if (py < 0 || py >= dst.height) continue;
+            const uint8_t* src = g.coverage.data() + static_cast<ptrdiff_t>(row) * g.width;
+            for (int32_t col = 0; col < g.width; ++col) {
+                const int32_t px = gx + col;
+                const uint32_t a = src[col];
+                if (px < 0 || px >= dst.width || a == 0) continue;
+                uint8_t* p = dst.row(py) + static_cast<ptrdiff_t>(px) * bpp;
+                p[0] = static_cast<uint8_t>((p[0] * (255 - a) + cb * a + 127) / 255);
+                p[1] = static_cast<uint8_t>((p[1] * (255 - a) + cg * a + 127) / 255);
+                p[2] = static_cast<uint8_t>((p[2] * (255 - a) + cr * a + 127) / 255);
             }
         }
-        penX += g->advance.x;
+        penX += g.advance;
+    }
+    if (spec.underline || spec.strikeOut) {
+        // Lines from the font's own metrics, at least one pixel thick.
+        const FT_Fixed scale = f->ft->size->metrics.y_scale;
+        const int32_t thick =
+            std::max<int32_t>(1, static_cast<int32_t>((FT_MulFix(f->ft->underline_thickness, scale) + 32) >> 6));
+        const int32_t x1 = std::max(0, x), x2 = std::min<int32_t>(dst.width, static_cast<int32_t>((penX + 63) >> 6));
+        auto line = [&](int32_t top) {
+            for (int32_t py = std::max(0, top); py < std::min(dst.height, top + thick); ++py)
+                for (int32_t px = x1; px < x2; ++px) {
+                    uint8_t* p = dst.row(py) + static_cast<ptrdiff_t>(px) * bpp;
+                    p[0] = cb;
+                    p[1] = cg;
+                    p[2] = cr;
+                }
+        };
+        if (spec.underline) {
+            const int32_t below = static_cast<int32_t>((-FT_MulFix(f->ft->underline_position, scale) + 32) >> 6);
+            line(baseline + std::max(1, below) - thick / 2);
+        }
+        if (spec.strikeOut) line(baseline - f->ascender / 3 - thick / 2);
     }
 }
 
@@ -299,6 +347,20 @@ std::string FontLibrary::Cp1252ToUtf8(std::string_view text) {
         }
     }
     return out;
+}
+
+std::vector<int32_t> FontLibrary::Advances(const FontSpec& spec, std::u32string_view text) {
+    std::vector<int32_t> out(text.size(), 0);
+    Face* f = face(spec);
+    if (f == nullptr) return out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (FT_Load_Char(f->ft, text[i], FT_LOAD_DEFAULT) == 0) out[i] = static_cast<int32_t>(f->ft->glyph->advance.x);
+    return out;
+}
+
+int32_t FontLibrary::Ascender(const FontSpec& spec) {
+    Face* f = face(spec);
+    return f == nullptr ? 0 : f->ascender;
 }
 
 }  // namespace kv::window

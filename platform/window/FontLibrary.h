@@ -20,6 +20,9 @@ struct FontSpec {
     int32_t pointSize = 10;
     bool bold = false;
     bool italic = false;
+    // Lines drawn across the text; the face stays the same.
+    bool underline = false;
+    bool strikeOut = false;
 };
 
 struct TextExtent {
@@ -58,6 +61,12 @@ public:
 
     // Skin texts are 8-bit Windows-1252; the window layer speaks UTF-8.
     static std::string Cp1252ToUtf8(std::string_view text);
+
+    // ---- per-character layout (text fields)
+    // The advance of each code point in 1/64 pixels (0 for one the font lacks).
+    std::vector<int32_t> Advances(const FontSpec& spec, std::u32string_view text);
+    // Pixels from the top of a line to its baseline (0 without a font).
+    int32_t Ascender(const FontSpec& spec);
 
 private:
     struct Face;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx2d/Blit.h"
+#include "platform/window/FontLibrary.h"
 #include "platform/window/KeyCodes.h"
 
 namespace kv::window {
@@ -215,6 +216,9 @@ void HeadlessBackend::KeyPress(int32_t keyCode, int32_t character) {
     e.keyCode = keyCode;
     e.shift = modifiers();
     queue_.push_back(std::move(e));
+    // Control characters (Enter, Backspace, Tab, Escape) type no text.
+    if (textInputTop_ != kNoWindow && character >= 0x20 && character != 0x7F && character <= 0xFF)
+        TypeText(FontLibrary::Cp1252ToUtf8(std::string(1, static_cast<char>(character))));
 }
 
 void HeadlessBackend::KeyRelease(int32_t keyCode) {

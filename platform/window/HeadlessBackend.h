@@ -108,6 +108,30 @@ public:
 
 private:
     std::unique_ptr<OffscreenGlContext> gl_;
+
+    // ---- text input, clipboard and pointer warp (HeadlessTextInput.cpp)
+public:
+    void SetTextInput(WindowId topLevel, bool on, const Rect& caret) override;
+    void SetClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+    std::string ClipboardText() const override { return clipboard_; }
+    // The pointer moves there and the move is queued as input.
+    void WarpPointer(Point screen) override;
+
+    // ---- for tests
+    // While text input is on, a key press that types a character also queues
+    // that character as committed text, as the window system does.
+    bool TextInputOn() const { return textInputTop_ != kNoWindow; }
+    // The caret place last given (client pixels of the text input window).
+    Rect TextInputCaret() const { return textInputCaret_; }
+    // Text committed by an input method, and its pre-edit text.
+    void TypeText(const std::string& utf8);
+    void Compose(const std::string& utf8, int32_t cursor);
+
+private:
+    void QueueText(RawEvent::Type type, const std::string& utf8, int32_t cursor);
+    WindowId textInputTop_ = kNoWindow;
+    Rect textInputCaret_{};
+    std::string clipboard_;
 };
 
 }  // namespace kv::window

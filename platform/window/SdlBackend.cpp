@@ -355,8 +355,21 @@ void SdlBackend::poll(std::vector<RawEvent>& out) {
                 if (c != 0 && !out.empty() && out.back().type == RawEvent::Type::KeyDown &&
                     out.back().topLevel == IdOf(ev.text.windowID))
                     out.back().character = c;
+                // The whole text (an input method may commit several
+                // characters) for the window that takes text.
+                e.type = RawEvent::Type::TextInput;
+                e.topLevel = IdOf(ev.text.windowID);
+                e.text = ev.text.text;
+                if (e.topLevel != kNoWindow && !e.text.empty()) out.push_back(e);
                 break;
             }
+            case SDL_TEXTEDITING:
+                e.type = RawEvent::Type::Composition;
+                e.topLevel = IdOf(ev.edit.windowID);
+                e.text = ev.edit.text;
+                e.delta = ev.edit.start;
+                if (e.topLevel != kNoWindow) out.push_back(e);
+                break;
             case SDL_DROPFILE:
             case SDL_DROPTEXT: {
                 e.type = RawEvent::Type::Drop;

@@ -89,6 +89,13 @@ public:
     // ---- GL for module windows: the context every real window shares.
     bool MakeGlCurrent() override;
     bool ComposesWithGl() const override { return true; }
+
+    // ---- text input, clipboard and pointer warp (SdlTextInput.cpp)
+public:
+    void SetTextInput(WindowId topLevel, bool on, const Rect& caret) override;
+    void SetClipboardText(const std::string& utf8) override;
+    std::string ClipboardText() const override;
+    void WarpPointer(Point screen) override;
 };
 
 }  // namespace kv::window

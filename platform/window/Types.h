@@ -47,6 +47,18 @@ struct KeyEvent {
     int32_t character = 0;
 };
 
+// Text typed into a window with text input on, UTF-8.
+struct TextInputEvent {
+    std::string text;
+};
+
+// The input method's pre-edit text (UTF-8): shown by the window, never taken
+// as input until the method commits it as a TextInputEvent.
+struct CompositionEvent {
+    std::string text;
+    int32_t cursor = 0;  // in characters from the start of text
+};
+
 // Files or web links dropped on a window (or dragged over it).
 struct DropEvent {
     std::vector<std::string> files;  // local paths, UTF-8
@@ -82,6 +94,15 @@ public:
     virtual void OnCloseRequest() {}
     // A popup was hidden because the program lost the focus.
     virtual void OnPopupClosed() {}
+
+    // ---- text input, composition and focus
+    // Committed text of the keyboard or the input method; only the window
+    // that switched text input on receives it (WindowLayer::StartTextInput).
+    virtual void OnTextInput(const TextInputEvent&) {}
+    // The input method's text still being composed; empty text ends it.
+    virtual void OnComposition(const CompositionEvent&) {}
+    // The window gained or lost the keyboard focus of the layer.
+    virtual void OnFocusChange(bool /*gained*/) {}
 };
 
 // A view drawn with OpenGL by its owner. The compositor binds a framebuffer of

@@ -113,6 +113,7 @@ void WindowLayer::DestroyRec(WindowId id) {
     if (n == nullptr) return;
     const std::vector<WindowId> kids = n->children;
     for (WindowId k : kids) DestroyRec(k);
+    if (textInput_ == id) StopTextInput(id);
     if (focus_ == id) focus_ = kNoWindow;
     if (capture_ == id) capture_ = kNoWindow;
     if (pressCapture_ == id) pressCapture_ = kNoWindow;
@@ -572,7 +573,7 @@ WindowId WindowLayer::WindowAt(Point screen) const {
 
 void WindowLayer::SetFocus(WindowId id) {
     if (id != kNoWindow && find(id) == nullptr) return;
-    focus_ = id;
+    ChangeFocus(id);
     const WindowId top = TopLevelOf(id);
     if (const Node* t = find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->FocusTopLevel(top);
 }
@@ -656,7 +657,7 @@ void WindowLayer::dispatch(const RawEvent& e) {
                 for (WindowId w = target; w != kNoWindow; w = parent(w)) {
                     const Node* f = find(w);
                     if (f != nullptr && f->takesFocus) {
-                        focus_ = w;
+                        ChangeFocus(w);
                         break;
                     }
                 }
@@ -740,6 +741,10 @@ void WindowLayer::dispatch(const RawEvent& e) {
                                        top->rect.height());
             return;
         case T::Quit:
+            return;
+        case T::TextInput:
+        case T::Composition:
+            DispatchText(e);
             return;
     }
 }

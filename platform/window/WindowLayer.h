@@ -224,6 +224,26 @@ public:
 
 private:
     std::map<WindowId, std::unique_ptr<WindowRef>> refs_;
+
+    // ---- text input, focus notices, clipboard and pointer warp (TextInput.cpp)
+public:
+    // The window takes typed text and the input method's composition while it
+    // has the focus; the input method's window goes to the caret (the window's
+    // local pixels). Called again, it only moves that place. Text input ends
+    // with StopTextInput, when the focus leaves the window, or with the window.
+    void StartTextInput(WindowId id, const Rect& caret);
+    void StopTextInput(WindowId id);
+    WindowId TextInputWindow() const { return textInput_; }
+    void SetClipboardText(const std::string& utf8) { backend_->SetClipboardText(utf8); }
+    std::string ClipboardText() const { return backend_->ClipboardText(); }
+    // Moves the pointer to a screen point (the move arrives as input).
+    void WarpPointer(Point screen) { backend_->WarpPointer(screen); }
+
+private:
+    // Moves the focus and tells the window that lost it, then the one that got it.
+    void ChangeFocus(WindowId id);
+    void DispatchText(const RawEvent& e);
+    WindowId textInput_ = kNoWindow;
 };
 
 }  // namespace kv::window

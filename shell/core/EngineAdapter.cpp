@@ -55,13 +55,10 @@ void EngineAdapter::SetText(int32_t index, const std::string& text, const std::s
 
 void EngineAdapter::RefreshElement(int32_t index) { e_.RefreshElement(index); }
 
-std::string EngineAdapter::TextEditGetText(int32_t) {
-    // The skin has no text fields yet: nothing to read or write.
-    return {};
-}
+std::string EngineAdapter::TextEditGetText(int32_t element) { return e_.TextEdit_GetText(element); }
 
-void EngineAdapter::TextEditSetTextSilent(int32_t, const std::string&) {
-    // The skin has no text fields yet: nothing to read or write.
+void EngineAdapter::TextEditSetTextSilent(int32_t element, const std::string& text) {
+    e_.TextEdit_SetTextSilent(element, text);
 }
 
 std::string EngineAdapter::ElementSpecial(int32_t index, const std::string& key) {

@@ -1,5 +1,6 @@
 #include "skin/controls/ControlServices.h"
 
+#include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkSceneWindow.h"
 
@@ -10,7 +11,10 @@ void EngineControlServices::command(const std::string& name, const std::string& 
     if (interface_) interface_->BefehlDown(name, value, element, elementindex, valueText);
 }
 
-void EngineControlServices::setCursorPos(int32_t, int32_t) {}
+void EngineControlServices::setCursorPos(int32_t x, int32_t y) {
+    if (interface_ != nullptr && interface_->appMaster() != nullptr)
+        interface_->appMaster()->layer().WarpPointer(gfx2d::Point{x, y});
+}
 
 std::pair<int32_t, int32_t> EngineControlServices::sceneOrigin(const std::string& scene) {
     if (interface_ == nullptr) return {0, 0};

@@ -30,7 +30,7 @@ public:
     explicit EngineControlServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
     void command(const std::string& name, const std::string& value, const std::string& element, int32_t elementindex,
                  const std::string& valueText) override;
-    // The window layer cannot move the pointer yet; the cursor stays put.
+    // Warps the pointer through the engine's window layer.
     void setCursorPos(int32_t x, int32_t y) override;
     std::pair<int32_t, int32_t> sceneOrigin(const std::string& scene) override;
     void hookMouseWheel(ZkSceneWindow* canvas) override;

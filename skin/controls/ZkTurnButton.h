@@ -71,7 +71,8 @@ public:
 
     void SetServices(ControlServices* services) { services_ = services; }
 
-private:
+    // The turntable shares the knob's record, angle and value handling.
+protected:
     double range() const { return double(ScrollerMax) - double(ScrollerMin); }
     void setValue(double v, bool silent, bool force);
 

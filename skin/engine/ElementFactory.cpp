@@ -7,7 +7,9 @@
 
 #include "kv/skin/transfer.h"
 #include "skin/controls/ZkScroller.h"
+#include "skin/controls/ZkTextEdit.h"
 #include "skin/controls/ZkTurnButton.h"
+#include "skin/controls/ZkTurnTable.h"
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
@@ -35,13 +37,13 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
     {"COMBOBOX", nullptr, Equals, "ZkComboBox", nullptr, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
-    {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", nullptr, A, Nothing, true, None},
+    {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", construct<ZkTextEdit>, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", nullptr, A, Nothing, true, None},
     {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},
     {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", nullptr, A, Nothing, true, None},
     {"STRIP", nullptr, Equals, "ZkAnimation", construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
-    {"TURNTABLE", nullptr, Equals, "ZkTurnTable", nullptr, B, Nothing, true, None},
+    {"TURNTABLE", nullptr, Equals, "ZkTurnTable", construct<ZkTurnTable>, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
     {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", nullptr, F, Nothing, true, BarRulers},

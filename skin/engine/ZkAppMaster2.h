@@ -513,6 +513,15 @@ public:
     // The element of that name when the keyword table's animation row made
     // it; null when the skin lacks the name or the element is another kind.
     ZkElement* GetAnimatorElement(const std::string& name) const;
+
+    // ---- text fields (TextEditApi.cpp): each reaches the element's field; an
+    // index that names no element answers empty or 0
+public:
+    std::string TextEdit_GetText(int32_t Index);
+    std::string TextEdit_GetSelectedText(int32_t Index);
+    int32_t TextEdit_SetTextSilent(int32_t Index, const std::string& text);
+    int32_t TextEdit_SetSignString(int32_t Index, const std::string& signstring);
+    int32_t TextEdit_SetMaxLength(int32_t Index, int32_t length);
 };
 
 }  // namespace kv::skin

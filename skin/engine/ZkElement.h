@@ -231,6 +231,14 @@ public:
     // ---- context menus: an element that owns menus shows its main one (0)
     // or numbered menu n; any other element shows nothing
     virtual void PopUpContextmenu(int32_t /*contextIndex*/) {}
+
+    // ---- text fields (elements without a text field answer empty and change nothing)
+    virtual std::string GetEditText() { return {}; }
+    virtual std::string GetEditSelectedText() { return {}; }
+    virtual int32_t SetEditTextSilent(const std::string& /*text*/) { return 0; }
+    virtual void SetSignString(const std::string& /*signstring*/) {}
+    virtual int32_t SetMaxLength(int32_t /*length*/) { return 0; }
+    virtual std::string GetTEText() { return {}; }
 };
 
 // Writes an element record into the element's public fields, with the right

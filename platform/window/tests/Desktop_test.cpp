@@ -93,3 +93,33 @@ TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
     EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(popup)), 0);
     EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(main)), 1);
 }
+
+namespace {
+struct TextRecorder : WindowHandler {
+    std::string text;
+    void OnTextInput(const TextInputEvent& e) override { text += e.text; }
+};
+}  // namespace
+
+TEST_F(WindowDesktop, TypedKeysArriveAsTextTheClipboardKeepsTextAndThePointerWarps) {
+    const WindowId w = window(Rect::FromSize(50, 50, 300, 200), 0x336699);
+    const WindowId field = layer->create(w, Rect::FromSize(10, 10, 200, 20), "field");
+    TextRecorder rec;
+    layer->SetHandler(field, &rec);
+    layer->show(field, true);
+    layer->show(w, true);
+    ASSERT_TRUE(until([&] { return x->pixel(300, 200) == 0x336699; }));
+    x->click(300, 200);
+    ASSERT_TRUE(until([&] { return x->ActiveWindow() == xWindow(w); }));
+    layer->SetFocus(field);
+    layer->StartTextInput(field, Rect::FromSize(5, 2, 1, 16));
+    x->key("h");
+    x->key("i");
+    EXPECT_TRUE(until([&] { return rec.text == "hi"; })) << rec.text;
+
+    layer->SetClipboardText("kv \xc3\xa4");
+    EXPECT_EQ(layer->ClipboardText(), "kv \xc3\xa4");
+
+    layer->WarpPointer(Point{123, 145});
+    EXPECT_TRUE(until([&] { return layer->CursorPos() == Point{123, 145}; }));
+}

@@ -8,6 +8,7 @@
 #include "../../elements/tests/ElementsFixture.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ControlServices.h"
+#include "skin/controls/ZkTextEdit.h"
 #include "skin/engine/ZkElement.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
@@ -28,6 +29,21 @@ struct RecordingControlServices : ControlServices {
     void hookMouseWheel(ZkSceneWindow* canvas) override {
         log.push_back(canvas ? "wheel " + std::to_string(canvas->hwnd()) : "wheel none");
     }
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+};
+
+// What text fields and list forms report, one line each.
+struct RecordingFormServices : FormServices {
+    std::vector<std::string> log;
+    void command(const std::string& name, const std::string& value, const std::string& element,
+                 int32_t index) override {
+        log.push_back(name + " " + value + " " + element + " " + std::to_string(index));
+    }
+    void KeyDown(int32_t key, int32_t shift) override {
+        log.push_back("key " + std::to_string(key) + " " + std::to_string(shift));
+    }
+    void lostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
+    int32_t sceneIndex(const std::string&) override { return 3; }
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 

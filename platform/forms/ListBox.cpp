@@ -1,0 +1,248 @@
+#include "platform/forms/ListBox.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/gfx2d/Blit.h"
+#include "platform/window/KeyCodes.h"
+
+namespace kv::forms {
+
+namespace vk = window::vk;
+
+ListBox::ListBox(window::WindowLayer& layer, window::FontLibrary& fonts, bool multiSelect, bool fullHeight)
+    : Form(layer, fonts), multiSelect_(multiSelect), fullHeight_(fullHeight) {}
+
+// ---------------------------------------------------------------- rows
+
+int32_t ListBox::AddItem(const std::string& text, int32_t index) {
+    if (index < 0 || index > ListCount()) index = ListCount();
+    rows_.insert(rows_.begin() + index, text);
+    selected_.insert(selected_.begin() + index, false);
+    if (listIndex_ >= index) ++listIndex_;
+    Repaint();
+    return index;
+}
+
+void ListBox::RemoveItem(int32_t index) {
+    if (index < 0 || index >= ListCount()) return;
+    rows_.erase(rows_.begin() + index);
+    selected_.erase(selected_.begin() + index);
+    if (listIndex_ == index)
+        listIndex_ = -1;
+    else if (listIndex_ > index)
+        --listIndex_;
+    top_ = std::clamp(top_, 0, MaxTop());
+    Repaint();
+}
+
+void ListBox::Clear() {
+    rows_.clear();
+    selected_.clear();
+    listIndex_ = -1;
+    top_ = 0;
+    Repaint();
+}
+
+std::string ListBox::List(int32_t index) const {
+    return index >= 0 && index < ListCount() ? rows_[static_cast<size_t>(index)] : std::string{};
+}
+
+void ListBox::SetList(int32_t index, const std::string& text) {
+    if (index < 0 || index >= ListCount()) return;
+    rows_[static_cast<size_t>(index)] = text;
+    Repaint();
+}
+
+// ---------------------------------------------------------------- selection and scrolling
+
+bool ListBox::Selected(int32_t index) const {
+    if (index < 0 || index >= ListCount()) return false;
+    return multiSelect_ ? bool(selected_[static_cast<size_t>(index)]) : index == listIndex_;
+}
+
+void ListBox::SetSelected(int32_t index, bool selected) {
+    if (index < 0 || index >= ListCount()) return;
+    if (!multiSelect_) {
+        if (selected)
+            SetListIndex(index);
+        else if (index == listIndex_)
+            SetListIndex(-1);
+        return;
+    }
+    if (selected_[static_cast<size_t>(index)] == selected) return;
+    selected_[static_cast<size_t>(index)] = selected;
+    Repaint();
+    Clicked();
+}
+
+int32_t ListBox::SelCount() const {
+    if (!multiSelect_) return listIndex_ >= 0 ? 1 : 0;
+    return static_cast<int32_t>(std::count(selected_.begin(), selected_.end(), true));
+}
+
+void ListBox::SetListIndex(int32_t index) {
+    if (index < -1 || index >= ListCount()) return;
+    bool changed = index != listIndex_;
+    listIndex_ = index;
+    if (multiSelect_ && index >= 0 && !selected_[static_cast<size_t>(index)]) {
+        selected_[static_cast<size_t>(index)] = true;
+        changed = true;
+    }
+    if (index >= 0) ShowRow(index);
+    Repaint();
+    if (changed) Clicked();
+}
+
+void ListBox::Clicked() {
+    if (OnClick) OnClick();
+}
+
+int32_t ListBox::RowHeight() {
+    if (rowHeight_ == 0) rowHeight_ = std::max(1, fonts_.measure(look_.font, "Ay").height);
+    return rowHeight_;
+}
+
+int32_t ListBox::VisibleRows() { return std::max(0, Height() / RowHeight()); }
+
+int32_t ListBox::MaxTop() {
+    // A list of whole rows ends with its last row at the bottom; one of any
+    // height may scroll until the last row is at the top.
+    if (fullHeight_) return std::max(0, ListCount() - std::max(1, VisibleRows()));
+    return std::max(0, ListCount() - VisibleRows());
+}
+
+void ListBox::SetTopIndex(int32_t index) {
+    const int32_t t = std::clamp(index, 0, MaxTop());
+    if (t == top_) return;
+    top_ = t;
+    Repaint();
+}
+
+void ListBox::ShowRow(int32_t index) {
+    const int32_t visible = std::max(1, VisibleRows());
+    if (index < top_)
+        top_ = index;
+    else if (index >= top_ + visible)
+        top_ = index - visible + 1;
+    top_ = std::clamp(top_, 0, MaxTop());
+}
+
+int32_t ListBox::RowAt(int32_t y) {
+    if (y < 0) return -1;
+    const int32_t row = top_ + y / RowHeight();
+    return row < ListCount() ? row : -1;
+}
+
+void ListBox::Resized() {
+    rowHeight_ = 0;
+    top_ = std::clamp(top_, 0, MaxTop());
+}
+
+// ---------------------------------------------------------------- drawing
+
+void ListBox::Paint(const gfx2d::SurfaceView& s) {
+    gfx2d::fill(s, s.bounds(), look_.back);
+    const int32_t rh = RowHeight();
+    for (int32_t row = top_, y = 0; row < ListCount() && y < s.height; ++row, y += rh) {
+        const bool sel = Selected(row);
+        if (sel) gfx2d::fill(s, Rect::FromSize(0, y, s.width, rh), look_.selectionBack);
+        fonts_.draw(s, 2, y, look_.font, rows_[static_cast<size_t>(row)], sel ? look_.selectionFore : look_.fore);
+    }
+}
+
+// ---------------------------------------------------------------- input
+
+void ListBox::OnMouseDown(const window::MouseEvent& e) {
+    if (e.button != window::kButtonLeft) return;
+    const int32_t row = RowAt(static_cast<int32_t>(e.y));
+    if (row < 0) return;
+    if (e.clicks >= 2) {
+        if (OnDblClick) OnDblClick();
+        return;
+    }
+    if (multiSelect_) {
+        listIndex_ = row;
+        SetSelected(row, !selected_[static_cast<size_t>(row)]);
+        return;
+    }
+    SetListIndex(row);
+}
+
+void ListBox::OnWheel(const window::WheelEvent& e) {
+    // Whole notches; a fine wheel's parts add up in the window system.
+    SetTopIndex(top_ - e.delta / 120 * kWheelRows);
+}
+
+bool ListBox::MoveTo(int32_t index) {
+    if (ListCount() == 0) return false;
+    index = std::clamp(index, 0, ListCount() - 1);
+    if (index == listIndex_) return false;
+    if (multiSelect_) {
+        listIndex_ = index;
+        ShowRow(index);
+        Repaint();
+        return true;
+    }
+    SetListIndex(index);
+    return true;
+}
+
+void ListBox::OnKeyDown(const window::KeyEvent& e) {
+    if (OnKeyPreview) OnKeyPreview(e);
+    if (!exists()) return;
+    const int32_t page = std::max(1, VisibleRows() - 1);
+    const int32_t at = listIndex_;
+    bool moved = false;
+    switch (e.keyCode) {
+        case vk::kUp:
+        case vk::kLeft:
+            moved = MoveTo(at < 0 ? 0 : at - 1);
+            break;
+        case vk::kDown:
+        case vk::kRight:
+            moved = MoveTo(at + 1);
+            break;
+        case vk::kPrior:
+            moved = MoveTo(at < 0 ? 0 : at - page);
+            break;
+        case vk::kNext:
+            moved = MoveTo(at < 0 ? 0 : at + page);
+            break;
+        case vk::kHome:
+            moved = MoveTo(0);
+            break;
+        case vk::kEnd:
+            moved = MoveTo(ListCount() - 1);
+            break;
+        case vk::kSpace:
+            if (multiSelect_ && at >= 0) {
+                SetSelected(at, !selected_[static_cast<size_t>(at)]);
+                moved = true;
+                break;
+            }
+            [[fallthrough]];
+        default:
+            // Type-ahead: the next row after the current that starts with
+            // the typed character, without regard to case.
+            if (e.character > 0x20 && (e.shift & (window::kModCtrl | window::kModAlt)) == 0 && ListCount() > 0) {
+                const auto lower = [](int32_t c) { return c < 0x80 ? std::tolower(c) : c; };
+                for (int32_t k = 1; k <= ListCount(); ++k) {
+                    const int32_t row = (std::max(at, -1) + k) % ListCount();
+                    const std::string& t = rows_[static_cast<size_t>(row)];
+                    if (!t.empty() && lower(static_cast<unsigned char>(t[0])) == lower(e.character)) {
+                        moved = MoveTo(row);
+                        break;
+                    }
+                }
+            }
+            break;
+    }
+    if (OnKeyHandled) OnKeyHandled(e, moved);
+}
+
+void ListBox::OnKeyUp(const window::KeyEvent& e) {
+    if (OnKeyUp) OnKeyUp(e);
+}
+
+}  // namespace kv::forms

@@ -1,0 +1,138 @@
+// The list control: rows, selection and its Click, the wheel, the keys and
+// type-ahead, multiple selection, and top-row limits.
+#include "platform/forms/ListBox.h"
+
+#include "platform/forms/tests/FormsFixture.h"
+
+using namespace kv::forms;
+using namespace kv::window;
+using kv::forms::test::FormsFixture;
+
+namespace {
+
+struct ListBoxTest : FormsFixture {
+    std::unique_ptr<ListBox> list;
+    int clicks = 0;
+    int dbl = 0;
+    std::vector<std::pair<int32_t, bool>> handled;
+
+    // rows whole rows high.
+    void Make(bool multi, bool fullHeight, int32_t rows, int32_t count) {
+        list = std::make_unique<ListBox>(*layer, fonts, multi, fullHeight);
+        list->SetLook(look);
+        const int32_t rh = list->RowHeight();
+        list->Create(top, Rect::FromSize(10, 10, 150, rh * rows), "list");
+        list->Show(true);
+        for (int32_t i = 0; i < count; ++i) list->AddItem("row " + std::to_string(i));
+        list->OnClick = [this] { ++clicks; };
+        list->OnDblClick = [this] { ++dbl; };
+        list->OnKeyHandled = [this](const KeyEvent& k, bool moved) { handled.emplace_back(k.keyCode, moved); };
+        layer->pump();
+        layer->SetFocus(list->Window());
+    }
+    Point RowPoint(int32_t visibleRow) { return {20, 10 + visibleRow * list->RowHeight() + 2}; }
+};
+
+}  // namespace
+
+TEST_F(ListBoxTest, TheWheelScrollsThreeRowsANotchInsideTheList) {
+    Make(false, false, 5, 20);
+    EXPECT_EQ(list->VisibleRows(), 5);
+    backend->wheel(Point{20, 20}, -120);
+    layer->pump();
+    EXPECT_EQ(list->TopIndex(), 3);
+    backend->wheel(Point{20, 20}, -120 * 10);
+    layer->pump();
+    EXPECT_EQ(list->TopIndex(), 15);  // the last row at the bottom
+    backend->wheel(Point{20, 20}, 120);
+    layer->pump();
+    EXPECT_EQ(list->TopIndex(), 12);
+    EXPECT_EQ(clicks, 0);  // scrolling selects nothing
+    Click(RowPoint(1));
+    EXPECT_EQ(list->ListIndex(), 13);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ListBoxTest, NavigationKeysMoveTheSelectionAndRaiseClick) {
+    Make(false, false, 4, 10);
+    list->AddItem("Banane", 3);  // rows: row 0..2, Banane, row 3..9
+    struct Step {
+        int32_t key, character, index, top;
+        bool moved;
+    };
+    const Step steps[] = {
+        {vk::kDown, 0, 0, 0, true}, {vk::kDown, 0, 1, 0, true},   {vk::kNext, 0, 4, 1, true},
+        {vk::kEnd, 0, 10, 7, true}, {vk::kDown, 0, 10, 7, false}, {vk::kPrior, 0, 7, 7, true},
+        {vk::kHome, 0, 0, 0, true}, {vk::kUp, 0, 0, 0, false},    {'B', 'b', 3, 0, true},
+        {'R', 'r', 4, 1, true},     {'R', 'r', 5, 2, true},       {'Q', 'q', 5, 2, false},
+    };
+    int expectedClicks = 0;
+    for (const Step& s : steps) {
+        handled.clear();
+        Key(s.key, s.character);
+        if (s.moved) ++expectedClicks;
+        EXPECT_EQ(list->ListIndex(), s.index) << "key " << s.key;
+        EXPECT_EQ(list->TopIndex(), s.top) << "key " << s.key;
+        ASSERT_EQ(handled.size(), 1u);
+        EXPECT_EQ(handled[0].second, s.moved) << "key " << s.key;
+        EXPECT_EQ(clicks, expectedClicks) << "key " << s.key;
+    }
+}
+
+TEST_F(ListBoxTest, SettingTheIndexRaisesClickOnlyOnAChangeAndRowsKeepItInStep) {
+    Make(false, false, 4, 5);
+    list->SetListIndex(2);
+    list->SetListIndex(2);
+    EXPECT_EQ(clicks, 1);
+    list->AddItem("new", 0);
+    EXPECT_EQ(list->ListIndex(), 3);
+    list->RemoveItem(0);
+    EXPECT_EQ(list->ListIndex(), 2);
+    list->RemoveItem(2);
+    EXPECT_EQ(list->ListIndex(), -1);
+    list->SetListIndex(99);  // no such row: nothing
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->List(99), "");
+    Click(RowPoint(0));
+    clock.advance(100);
+    Click(RowPoint(0));
+    EXPECT_EQ(dbl, 1);
+}
+
+TEST_F(ListBoxTest, SimpleMultipleSelectionTogglesByClickAndSpace) {
+    Make(true, false, 4, 6);
+    Click(RowPoint(1));
+    clock.advance(1000);
+    Click(RowPoint(3));
+    EXPECT_EQ(list->SelCount(), 2);
+    EXPECT_TRUE(list->Selected(1));
+    EXPECT_TRUE(list->Selected(3));
+    clock.advance(1000);
+    Click(RowPoint(1));
+    EXPECT_FALSE(list->Selected(1));
+    EXPECT_EQ(clicks, 3);
+    Key(vk::kDown);  // moves the caret row only
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->SelCount(), 1);
+    Key(vk::kSpace, ' ');
+    EXPECT_TRUE(list->Selected(2));
+    EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(ListBoxTest, AListOfAnyHeightScrollsUntilItsLastRowIsAtTheTop) {
+    Make(false, true, 3, 10);
+    list->SetTopIndex(50);
+    EXPECT_EQ(list->TopIndex(), 7);
+    Make(false, false, 3, 2);  // fewer rows than fit: never scrolls
+    list->SetTopIndex(1);
+    EXPECT_EQ(list->TopIndex(), 0);
+}
+
+TEST_F(ListBoxTest, TheSelectedRowIsDrawnInTheSelectionColours) {
+    Make(false, false, 4, 4);
+    list->SetListIndex(1);
+    const auto s = layer->surface(list->Window());
+    const int32_t rh = list->RowHeight();
+    EXPECT_EQ(s.pixel(140, rh + 1) & 0xFFFFFF, look.selectionBack & 0xFFFFFF);
+    EXPECT_EQ(s.pixel(140, 1) & 0xFFFFFF, look.back & 0xFFFFFF);
+}

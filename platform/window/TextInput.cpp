@@ -1,0 +1,46 @@
+// The window layer's text input, focus notices, clipboard and pointer warp.
+#include "platform/window/WindowLayer.h"
+
+namespace kv::window {
+
+void WindowLayer::StartTextInput(WindowId id, const Rect& caret) {
+    if (find(id) == nullptr) return;
+    if (textInput_ != kNoWindow && textInput_ != id) StopTextInput(textInput_);
+    textInput_ = id;
+    const WindowId top = TopLevelOf(id);
+    const Point origin = ClientToScreen(id, Point{0, 0});
+    const Rect topRect = ScreenRect(top);
+    backend_->SetTextInput(top, true,
+                           Rect::FromSize(caret.left + origin.x - topRect.left, caret.top + origin.y - topRect.top,
+                                          caret.width(), caret.height()));
+}
+
+void WindowLayer::StopTextInput(WindowId id) {
+    if (id == kNoWindow || textInput_ != id) return;
+    textInput_ = kNoWindow;
+    backend_->SetTextInput(TopLevelOf(id), false, Rect{});
+}
+
+void WindowLayer::ChangeFocus(WindowId id) {
+    if (id == focus_) return;
+    const WindowId old = focus_;
+    focus_ = id;
+    if (textInput_ != kNoWindow && textInput_ != id) StopTextInput(textInput_);
+    // Either handler may move the focus again; each is told only while its
+    // news is still true.
+    if (Node* n = find(old); n != nullptr && n->handler != nullptr && focus_ != old) n->handler->OnFocusChange(false);
+    if (Node* n = find(id); n != nullptr && n->handler != nullptr && focus_ == id) n->handler->OnFocusChange(true);
+}
+
+void WindowLayer::DispatchText(const RawEvent& e) {
+    // Only the window that asked for text gets it, and only while focused.
+    if (textInput_ == kNoWindow || textInput_ != focus_ || TopLevelOf(textInput_) != e.topLevel) return;
+    Node* n = find(textInput_);
+    if (n == nullptr || n->handler == nullptr) return;
+    if (e.type == RawEvent::Type::TextInput)
+        n->handler->OnTextInput(TextInputEvent{e.text});
+    else
+        n->handler->OnComposition(CompositionEvent{e.text, e.delta});
+}
+
+}  // namespace kv::window
