@@ -10,8 +10,8 @@
 
 #include "bridge/EditController.h"
 #ifdef KV_SOUNDGATE_AUDIO
-#include "audio/DecoderService.h"
 #include "bridge/ChordPattern.h"
+#include "bridge/audio/DecoderService.h"
 #endif
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ZrkCodec.h"
+#include "legacy/codec/ZrkCodec.h"
 #include "testing/ArchiveChunks.h"
 #include "testing/WavBytes.h"
 

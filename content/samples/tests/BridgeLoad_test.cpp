@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/BlockFiles.h"
-#include "audio/PackedSampleData.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/PackedSampleData.h"
 #include "common/KvIds.h"
 #include "content/AppValues.h"
 #include "legacy/codec/ZrkArchive.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "LocalTestObjects.h"
-#include "audio/RenderPlayer.h"
+#include "bridge/audio/RenderPlayer.h"
+#include "bridge/audio/tests/LocalTestObjects.h"
 #include "platform/sound/NullSoundDevice.h"
 
 // These replacements pair malloc with free; gcc cannot see that through the
