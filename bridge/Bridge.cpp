@@ -12,8 +12,8 @@
 #include "bridge/EditController.h"
 #include "bridge/OldPaths.h"
 #ifdef KV_SOUNDGATE_AUDIO
-#include "audio/DecoderService.h"
 #include "bridge/ChordPattern.h"
+#include "bridge/audio/DecoderService.h"
 #endif
 #include "bridge/SoundgateCallbacks.h"
 #include "docmodel/Doc.h"

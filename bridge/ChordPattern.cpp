@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "audio/RenderWavWriter.h"
+#include "bridge/audio/RenderWavWriter.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/sound/SdlSoundDevice.h"
 

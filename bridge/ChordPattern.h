@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/HyperStrokeObject.h"
-#include "audio/LocalArrangeObj.h"
-#include "audio/PadSound.h"
-#include "audio/RenderPlayer.h"
+#include "bridge/audio/HyperStrokeObject.h"
+#include "bridge/audio/LocalArrangeObj.h"
+#include "bridge/audio/PadSound.h"
+#include "bridge/audio/RenderPlayer.h"
 #include "bridge/patterns/MatrixPattern.h"
 
 namespace kv::sound {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/EqDesign.h"
+#include "effects/dsp/EqDesign.h"
 
 namespace {
 // pi and K are rounded to float before use; the designs are defined that way,

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "ZrkArchive.h"
-#include "ZrkCodec.h"
 #include "content/samples/Archive.h"
 #include "content/samples/Generate.h"
+#include "legacy/codec/ZrkArchive.h"
+#include "legacy/codec/ZrkCodec.h"
 
 namespace {
 

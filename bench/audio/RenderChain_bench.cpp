@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "audio/LocalArrangeObj.h"
-#include "audio/RenderPlayer.h"
-#include "audio/WaveFile.h"
+#include "bridge/audio/LocalArrangeObj.h"
+#include "bridge/audio/RenderPlayer.h"
+#include "bridge/audio/WaveFile.h"
 #include "common/KvIds.h"
 #include "platform/sound/NullSoundDevice.h"
 

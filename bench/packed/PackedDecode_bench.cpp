@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "ZrkArchive.h"
-#include "ZrkCodec.h"
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/DecoderService.h"
+#include "legacy/codec/ZrkArchive.h"
+#include "legacy/codec/ZrkCodec.h"
 
 namespace {
 

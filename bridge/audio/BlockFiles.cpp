@@ -1,4 +1,4 @@
-#include "audio/BlockFiles.h"
+#include "bridge/audio/BlockFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
-#include "audio/DecoderService.h"
+#include "bridge/audio/DecoderService.h"
 
 #include <algorithm>
 #include <new>
 
-#include "ZrkArchive.h"
+#include "legacy/codec/ZrkArchive.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/BlockFiles.h"
+#include "bridge/audio/BlockFiles.h"
 #include "common/ThreadCheck.h"
 
 struct PackedChunks {

@@ -1,4 +1,4 @@
-#include "audio/HyperStrokeObject.h"
+#include "bridge/audio/HyperStrokeObject.h"
 
 #include "common/KvIds.h"
 

@@ -2,7 +2,7 @@
 // A note of the chord player's pattern: an arrange object of type HyperStroke
 // with pitch, accent and slide. It has no children and no property slots.
 
-#include "audio/LocalArrangeObj.h"
+#include "bridge/audio/LocalArrangeObj.h"
 
 class HyperStrokeObject : public CLocalArrangeObj {
 public:

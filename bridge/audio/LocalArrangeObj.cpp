@@ -1,10 +1,10 @@
-#include "audio/LocalArrangeObj.h"
+#include "bridge/audio/LocalArrangeObj.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "audio/RenderPlayer.h"
-#include "audio/WaveFile.h"
+#include "bridge/audio/RenderPlayer.h"
+#include "bridge/audio/WaveFile.h"
 #include "common/KvIds.h"
 
 namespace {

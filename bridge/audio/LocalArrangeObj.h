@@ -12,12 +12,12 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/EventLock.h"
-#include "audio/ParamList.h"
-#include "audio/RenderDynamics.h"
-#include "audio/RenderEffects.h"
-#include "audio/RenderTransport.h"
-#include "audio/StrokeSequencer.h"
+#include "bridge/audio/EventLock.h"
+#include "bridge/audio/ParamList.h"
+#include "bridge/audio/RenderDynamics.h"
+#include "bridge/audio/RenderEffects.h"
+#include "bridge/audio/RenderTransport.h"
+#include "bridge/audio/StrokeSequencer.h"
 #include "common/ModuleInterfaces.h"
 
 class WaveFile;

@@ -1,11 +1,11 @@
-#include "audio/PackedSampleData.h"
+#include "bridge/audio/PackedSampleData.h"
 
 #include <cmath>
 #include <memory>
 #include <new>
 
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/DecoderService.h"
 #include "common/KvIds.h"
 
 PackedSampleData::PackedSampleData() {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "audio/ParamList.h"
+#include "bridge/audio/ParamList.h"
 
 class PackedSampleData : public ParamListener {
 public:

@@ -1,4 +1,4 @@
-#include "audio/PadSound.h"
+#include "bridge/audio/PadSound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/WaveSample.h"
+#include "bridge/audio/WaveSample.h"
 
 class PadSound : public WaveSample {
 public:

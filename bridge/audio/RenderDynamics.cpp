@@ -1,4 +1,4 @@
-#include "audio/RenderDynamics.h"
+#include "bridge/audio/RenderDynamics.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "audio/ParamList.h"
-#include "audio/RenderContext.h"
+#include "bridge/audio/ParamList.h"
+#include "bridge/audio/RenderContext.h"
 
 // Holds a peak above full scale at exactly +-1.0 and lets the gain recover
 // towards 1.0 with a time constant of 100000 frames; each channel on its own.

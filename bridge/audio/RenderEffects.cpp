@@ -1,4 +1,4 @@
-#include "audio/RenderEffects.h"
+#include "bridge/audio/RenderEffects.h"
 
 #include <cmath>
 #include <numbers>

@@ -8,7 +8,7 @@
 #include <array>
 #include <atomic>
 
-#include "audio/RenderContext.h"
+#include "bridge/audio/RenderContext.h"
 
 // A level that moves from its current value towards a target by a fixed share
 // of the distance per frame.

@@ -1,4 +1,4 @@
-#include "audio/RenderPlayer.h"
+#include "bridge/audio/RenderPlayer.h"
 
 #include <algorithm>
 #include <mutex>

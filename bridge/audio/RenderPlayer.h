@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/DAC.h"
-#include "audio/EventLock.h"
-#include "audio/RenderContext.h"
+#include "bridge/audio/DAC.h"
+#include "bridge/audio/EventLock.h"
+#include "bridge/audio/RenderContext.h"
 
 class RenderPlayer : public SoundSource {
 public:

@@ -1,4 +1,4 @@
-#include "audio/RenderTransport.h"
+#include "bridge/audio/RenderTransport.h"
 
 void TransportNode::Process(RenderContext& c) {
     if (state_.restart.exchange(false, std::memory_order_acq_rel)) {

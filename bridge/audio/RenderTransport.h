@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "audio/RenderContext.h"
+#include "bridge/audio/RenderContext.h"
 
 class PositionObserver {
 public:

@@ -1,4 +1,4 @@
-#include "audio/RenderWavWriter.h"
+#include "bridge/audio/RenderWavWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "audio/RenderContext.h"
+#include "bridge/audio/RenderContext.h"
 
 namespace System {
 

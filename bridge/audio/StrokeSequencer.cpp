@@ -1,11 +1,11 @@
-#include "audio/StrokeSequencer.h"
+#include "bridge/audio/StrokeSequencer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "audio/LocalArrangeObj.h"
-#include "audio/RenderEffects.h"
-#include "audio/WaveFile.h"
+#include "bridge/audio/LocalArrangeObj.h"
+#include "bridge/audio/RenderEffects.h"
+#include "bridge/audio/WaveFile.h"
 
 namespace {
 

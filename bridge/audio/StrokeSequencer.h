@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "audio/RenderContext.h"
+#include "bridge/audio/RenderContext.h"
 #include "common/WavFile.h"
 
 class CLocalArrangeObj;

@@ -1,4 +1,4 @@
-#include "audio/WaveFile.h"
+#include "bridge/audio/WaveFile.h"
 
 #include <algorithm>
 #include <cstdio>

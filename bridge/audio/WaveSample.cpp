@@ -1,10 +1,10 @@
-#include "audio/WaveSample.h"
+#include "bridge/audio/WaveSample.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 
-#include "audio/BlockFiles.h"
+#include "bridge/audio/BlockFiles.h"
 #include "common/KvIds.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/PackedSampleData.h"
-#include "audio/WaveFile.h"
+#include "bridge/audio/PackedSampleData.h"
+#include "bridge/audio/WaveFile.h"
 #include "common/ModuleInterfaces.h"
 
 class WaveSample : public WaveFile, public IPropertyObj {

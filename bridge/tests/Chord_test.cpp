@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "PackedTestData.h"
-#include "SoundgateLib.h"
+#include "bridge/audio/tests/PackedTestData.h"
+#include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 #include "common/DocCommandInterpreter.h"
 
 namespace {

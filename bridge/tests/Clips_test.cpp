@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "SoundgateLib.h"
 #include "bridge/Soundgate.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

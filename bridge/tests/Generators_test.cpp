@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 #include "common/ArrangerRecords.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"

@@ -1,8 +1,8 @@
 // Start, stop and the caller-flag protocol, through the exports.
 #include <memory>
 
-#include "SoundgateLib.h"
 #include "bridge/Soundgate.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

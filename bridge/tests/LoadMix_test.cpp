@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 

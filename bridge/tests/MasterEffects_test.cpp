@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "SoundgateLib.h"
 #include "bridge/EqDesigns.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

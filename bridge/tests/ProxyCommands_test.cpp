@@ -1,7 +1,7 @@
 // Text commands from the main program, compared without regard to case.
 #include <string>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <limits>
 #include <string>
 
-#include "SoundgateLib.h"
+#include "bridge/tests/SoundgateLib.h"
 #include "common/DocCommandInterpreter.h"
 
 namespace {

@@ -4,7 +4,6 @@
 // every text key it uses is defined, and each scene holds the element names
 // its program module looks up.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/text_rules.h"
+#include "testing/TempFolder.h"
 
 namespace kv::content {
 namespace {
@@ -30,22 +30,6 @@ std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kv-content-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 struct BmpInfo {
     bool ok = false;
@@ -117,8 +101,8 @@ Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
 // error, every record resolves, every picture has its record's size.
 void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
-    TempDir cache;
-    Loaded l = load(folder, level.width, cache.path());
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = load(folder, level.width, cache.Path());
     auto& db = *l.db;
     EXPECT_TRUE(l.messages.empty()) << l.messages.front();
     EXPECT_FALSE(db.DatabaseError());
@@ -207,8 +191,8 @@ TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { LintSkin(KV_GALLERY
 
 TEST_P(SkinLevel, EveryTextKeyIsDefined) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
-    TempDir cache;
-    Loaded l = load(ProgramDir(), level.width, cache.path());
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {

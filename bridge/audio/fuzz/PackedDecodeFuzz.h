@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "ZrkArchive.h"
-#include "ZrkCodec.h"
+#include "legacy/codec/ZrkArchive.h"
+#include "legacy/codec/ZrkCodec.h"
 
 inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
     constexpr std::size_t kHead = 4;

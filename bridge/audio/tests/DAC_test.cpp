@@ -1,4 +1,4 @@
-#include "audio/DAC.h"
+#include "bridge/audio/DAC.h"
 
 #include <gtest/gtest.h>
 

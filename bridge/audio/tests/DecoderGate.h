@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/DecoderService.h"
+#include "bridge/audio/DecoderService.h"
 
 namespace packedtest {
 

@@ -1,13 +1,13 @@
-#include "audio/DecoderService.h"
+#include "bridge/audio/DecoderService.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 
-#include "DecoderGate.h"
-#include "PackedTestData.h"
-#include "audio/BlockFiles.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/tests/DecoderGate.h"
+#include "bridge/audio/tests/PackedTestData.h"
 
 using namespace packedtest;
 

@@ -1,4 +1,4 @@
-#include "audio/LocalArrangeObj.h"
+#include "bridge/audio/LocalArrangeObj.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "LocalTestObjects.h"
+#include "bridge/audio/tests/LocalTestObjects.h"
 
 using localtest::Sound;
 using localtest::Stroke;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "audio/LocalArrangeObj.h"
-#include "audio/WaveFile.h"
+#include "bridge/audio/LocalArrangeObj.h"
+#include "bridge/audio/WaveFile.h"
 #include "common/KvIds.h"
 
 namespace localtest {

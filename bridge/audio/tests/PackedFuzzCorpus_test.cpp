@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "audio/fuzz/PackedDecodeFuzz.h"
+#include "bridge/audio/fuzz/PackedDecodeFuzz.h"
 
 TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
     // From the build, not from __FILE__: source paths may be given relative to the build folder.

@@ -1,4 +1,4 @@
-#include "audio/PackedSampleData.h"
+#include "bridge/audio/PackedSampleData.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <limits>
 #include <thread>
 
-#include "DecoderGate.h"
-#include "PackedTestData.h"
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/DecoderService.h"
+#include "bridge/audio/tests/DecoderGate.h"
+#include "bridge/audio/tests/PackedTestData.h"
 #include "common/KvIds.h"
 #include "testing/ArchiveChunks.h"
 

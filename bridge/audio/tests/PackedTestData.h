@@ -2,8 +2,6 @@
 // Packed sample fixtures made with the codec's own encoder, and block files
 // written into a temporary folder.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ZrkCodec.h"
+#include "legacy/codec/ZrkCodec.h"
 #include "testing/ArchiveChunks.h"
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace packedtest {
@@ -56,20 +55,9 @@ inline std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& chun
 }
 
 // A temporary folder removed with its files at the end of the test.
-class TempDir {
+class TempDir : public kv::test::TempFolder {
 public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kvpacked-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : TempFolder("kvpacked") {}
 };
 
 struct Placed {

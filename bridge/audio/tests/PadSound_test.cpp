@@ -1,13 +1,13 @@
-#include "audio/PadSound.h"
+#include "bridge/audio/PadSound.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "PackedTestData.h"
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/DecoderService.h"
+#include "bridge/audio/tests/PackedTestData.h"
 #include "common/KvIds.h"
 
 using namespace packedtest;

@@ -1,4 +1,4 @@
-#include "audio/ParamList.h"
+#include "bridge/audio/ParamList.h"
 
 #include <gtest/gtest.h>
 

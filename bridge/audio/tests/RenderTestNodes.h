@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "audio/RenderContext.h"
+#include "bridge/audio/RenderContext.h"
 
 namespace rendertest {
 

@@ -9,14 +9,14 @@
 #include <mutex>
 #include <thread>
 
-#include "RenderTestNodes.h"
-#include "WaveTestFiles.h"
-#include "audio/RenderDynamics.h"
-#include "audio/RenderEffects.h"
-#include "audio/RenderPlayer.h"
-#include "audio/RenderTransport.h"
-#include "audio/RenderWavWriter.h"
-#include "audio/WaveFile.h"
+#include "bridge/audio/RenderDynamics.h"
+#include "bridge/audio/RenderEffects.h"
+#include "bridge/audio/RenderPlayer.h"
+#include "bridge/audio/RenderTransport.h"
+#include "bridge/audio/RenderWavWriter.h"
+#include "bridge/audio/WaveFile.h"
+#include "bridge/audio/tests/RenderTestNodes.h"
+#include "bridge/audio/tests/WaveTestFiles.h"
 #include "platform/sound/NullSoundDevice.h"
 
 using rendertest::Recorder;

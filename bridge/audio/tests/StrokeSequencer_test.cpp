@@ -1,4 +1,4 @@
-#include "audio/StrokeSequencer.h"
+#include "bridge/audio/StrokeSequencer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <random>
 #include <thread>
 
-#include "LocalTestObjects.h"
-#include "audio/RenderPlayer.h"
+#include "bridge/audio/RenderPlayer.h"
+#include "bridge/audio/tests/LocalTestObjects.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "testing/BlockSizes.h"
 

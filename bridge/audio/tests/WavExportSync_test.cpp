@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "RenderTestNodes.h"
-#include "WaveTestFiles.h"
-#include "audio/RenderWavWriter.h"
+#include "bridge/audio/RenderWavWriter.h"
+#include "bridge/audio/tests/RenderTestNodes.h"
+#include "bridge/audio/tests/WaveTestFiles.h"
 #include "testing/SyncCalls.h"
 
 TEST(WavExport, FileIsSyncedBeforeTheRenameAndTheFolderAfter) {

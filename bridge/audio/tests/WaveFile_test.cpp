@@ -1,4 +1,4 @@
-#include "audio/WaveFile.h"
+#include "bridge/audio/WaveFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "WaveTestFiles.h"
+#include "bridge/audio/tests/WaveTestFiles.h"
 
 using wavetest::Bytes;
 

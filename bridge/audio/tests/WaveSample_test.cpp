@@ -1,13 +1,13 @@
-#include "audio/WaveSample.h"
+#include "bridge/audio/WaveSample.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "PackedTestData.h"
-#include "audio/BlockFiles.h"
-#include "audio/DecoderService.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/DecoderService.h"
+#include "bridge/audio/tests/PackedTestData.h"
 #include "common/KvIds.h"
 
 using namespace packedtest;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/BlockFiles.h"
-#include "audio/PackedSampleData.h"
+#include "bridge/audio/BlockFiles.h"
+#include "bridge/audio/PackedSampleData.h"
 #include "common/KvIds.h"
 #include "common/WavFile.h"
 #include "content/AppValues.h"

@@ -8,27 +8,24 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 
 #include "modules/audio/Renderer.h"
 #include "modules/audio/SnapshotBuilder.h"
 #include "modules/audio/tests/EngineFixture.h"
-
-// These replacements pair malloc with free; gcc cannot see that through the
-// inlined operator new at -O1 and warns of a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+#include "testing/AllocationCounter.h"
 
 namespace {
-thread_local bool tCounting = false;
-thread_local int tAllocations = 0;
 // Set on the feeder thread by the device it plays through.
 thread_local bool tFeeder = false;
 std::atomic<bool> gCountFeeder{false};
 std::atomic<int> gFeederAllocations{0};
 std::atomic<int> gFeederLocks{0};
+
+// Allocations on the feeder thread, counted through the counter's hook.
+void CountFeederAllocation() {
+    if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederAllocations.fetch_add(1);
+}
 
 void CountFeederLock() {
     if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederLocks.fetch_add(1);
@@ -76,24 +73,6 @@ int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
     return Next(real, "pthread_rwlock_wrlock")(l);
 }
 }
-
-void* operator new(std::size_t size) {
-    if (tCounting) ++tAllocations;
-    if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederAllocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (tCounting) ++tAllocations;
-    if (tFeeder && gCountFeeder.load(std::memory_order_relaxed)) gFeederAllocations.fetch_add(1);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kv::audio::test {
 namespace {
@@ -174,15 +153,16 @@ TEST_F(NoAllocTest, RenderingASongWithEveryEffectAllocatesNothing) {
     renderer.StartPreview(&snap);
     std::vector<float> out(2 * 3000);
     // The counter sees allocations on this thread.
-    tCounting = true;
+    kv::test::ResetAllocationCount();
+    kv::test::CountAllocations(true);
     auto probe = std::make_unique<int>(1);
-    tCounting = false;
-    ASSERT_EQ(tAllocations, 1);
-    tAllocations = 0;
-    tCounting = true;
+    kv::test::CountAllocations(false);
+    ASSERT_EQ(kv::test::CountedAllocations(), 1);
+    kv::test::ResetAllocationCount();
+    kv::test::CountAllocations(true);
     for (int i = 0; i < 200; ++i) renderer.Render(out.data(), 1 + (i * 37) % 3000);
-    tCounting = false;
-    EXPECT_EQ(tAllocations, 0);
+    kv::test::CountAllocations(false);
+    EXPECT_EQ(kv::test::CountedAllocations(), 0);
 }
 
 TEST_F(NoAllocTest, LiveFeederLoopNeitherAllocatesNorLocks) {
@@ -195,6 +175,7 @@ TEST_F(NoAllocTest, LiveFeederLoopNeitherAllocatesNorLocks) {
     player_->UseLoop(1);
     player_->Play(1);
     // The counters see this thread's calls while they are on.
+    kv::test::SetAllocationHook(&CountFeederAllocation);
     tFeeder = true;
     gCountFeeder = true;
     pthread_mutex_t probe = PTHREAD_MUTEX_INITIALIZER;
@@ -224,6 +205,7 @@ TEST_F(NoAllocTest, LiveFeederLoopNeitherAllocatesNorLocks) {
     EXPECT_EQ(gFeederAllocations.load(), 0);
     EXPECT_EQ(gFeederLocks.load(), 0);
     EXPECT_GT(module_->Player().Live().BlocksRendered(), 100u);
+    kv::test::SetAllocationHook(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "kv/skin/record_dump.h"
-#include "test_support.h"
+#include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {
 namespace {

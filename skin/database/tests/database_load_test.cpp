@@ -4,7 +4,7 @@
 
 #include "kv/skin/record_dump.h"
 #include "kv/skin/skin_paths.h"
-#include "test_support.h"
+#include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "kv/skin/raw_format.h"
 
 #include "kv/skin/skin_paths.h"
-#include "test_support.h"
+#include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "kv/skin/skin_paths.h"
 
-#include "test_support.h"
+#include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {
 

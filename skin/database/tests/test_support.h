@@ -2,7 +2,6 @@
 // Shared helpers of the skin database tests: temporary folders, the test skin
 // and a database wired to capture its messages.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "testing/TempFolder.h"
 
 namespace kv::skin::test {
 
@@ -28,21 +28,11 @@ inline void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-class TempDir {
+// The shared temporary folder, under the name these tests use for it.
+class TempDir : public kv::test::TempFolder {
 public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kv-skindb-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+    TempDir() : TempFolder("kv-skindb") {}
+    const fs::path& path() const { return Path(); }
 };
 
 // A copy of the test skin in its own folder, with its own cache folder.

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "test_support.h"
+#include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {
 namespace {

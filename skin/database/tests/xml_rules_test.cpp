@@ -1,5 +1,5 @@
 // Rules of the XML readers shown on small skins written by each test.
-#include "test_support.h"
+#include "skin/database/tests/test_support.h"
 
 namespace kv::skin::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "EngineFixture.h"
 #include "skin/engine/Launcher.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "EngineFixture.h"
 #include "platform/window/SdlBackend.h"
+#include "skin/engine/tests/EngineFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;

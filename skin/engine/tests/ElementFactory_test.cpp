@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SkinTablesFixture.h"
 #include "skin/elements/ZkButton.h"
+#include "skin/engine/tests/SkinTablesFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -3,7 +3,7 @@
 // in their four- or five-argument form.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 namespace kv::skin::test {
 namespace {

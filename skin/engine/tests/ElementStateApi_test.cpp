@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "SkinTablesFixture.h"
+#include "skin/engine/tests/SkinTablesFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -3,9 +3,9 @@
 // skin with masks needs its region library.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
 #include "kv/skin/cursor.h"
 #include "platform/window/KeyCodes.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

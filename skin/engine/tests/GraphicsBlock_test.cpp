@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 
-#include "EngineFixture.h"
 #include "common/ByteReader.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

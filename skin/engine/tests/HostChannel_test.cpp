@@ -1,8 +1,8 @@
 // Commands reach the host split at "%&%".
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
 #include "skin/engine/CommandSplit.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -2,7 +2,7 @@
 // wheel turns, shortcuts and scene queries reach the engine and the host.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 namespace kv::skin::test {
 namespace {

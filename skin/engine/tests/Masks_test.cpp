@@ -3,8 +3,8 @@
 #include <fstream>
 #include <thread>
 
-#include "EngineFixture.h"
 #include "skin/engine/SceneMasks.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "RunTimeFixture.h"
+#include "skin/engine/tests/RunTimeFixture.h"
 
 namespace kv::skin::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "RunTimeFixture.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkImage.h"
 #include "skin/elements/ZkWindowMover.h"
+#include "skin/engine/tests/RunTimeFixture.h"
 
 namespace kv::skin::test {
 namespace {

@@ -1,8 +1,8 @@
 // Scene and window members, scene geometry, shortcuts, engine queries, Pause.
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
 #include "platform/window/KeyCodes.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

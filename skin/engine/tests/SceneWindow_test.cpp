@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
 #include "platform/window/KeyCodes.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

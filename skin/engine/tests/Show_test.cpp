@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "EngineFixture.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 namespace kv::skin::test {
 

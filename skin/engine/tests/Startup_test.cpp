@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "EngineFixture.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

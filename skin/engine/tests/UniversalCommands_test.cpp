@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-#include "EngineFixture.h"
+#include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -4,54 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <memory>
 
-#include "LocalTestObjects.h"
-#include "audio/RenderPlayer.h"
+#include "bridge/audio/RenderPlayer.h"
+#include "bridge/audio/tests/LocalTestObjects.h"
 #include "platform/sound/NullSoundDevice.h"
-
-// These replacements pair malloc with free; gcc cannot see that through the
-// inlined operator new at -O1 and warns of a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-thread_local bool t_counting = false;
-thread_local int t_allocations = 0;
-
-void* Allocate(std::size_t n) {
-    if (t_counting) ++t_allocations;
-    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (t_counting) ++t_allocations;
-    return std::malloc(n != 0 ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    if (t_counting) ++t_allocations;
-    return std::malloc(n != 0 ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "testing/AllocationCounter.h"
 
 using localtest::Sound;
 using localtest::Stroke;
 
 TEST(RenderNoAllocation, TheCounterSeesAllocations) {
-    t_counting = true;
-    t_allocations = 0;
+    kv::test::ResetAllocationCount();
+    kv::test::CountAllocations(true);
     auto p = std::make_unique<int>(1);
-    t_counting = false;
-    EXPECT_EQ(t_allocations, 1);
+    kv::test::CountAllocations(false);
+    EXPECT_EQ(kv::test::CountedAllocations(), 1);
 }
 
 TEST(RenderNoAllocation, BusyChordChainRendersWithoutTouchingTheHeap) {
@@ -85,12 +53,12 @@ TEST(RenderNoAllocation, BusyChordChainRendersWithoutTouchingTheHeap) {
             track.Clip().InsertArrangeObj(strokes.back().get(), 1.0, 0.5, 0.0);
         }
         if (block == 120) track.Clip().SetPropertyObj(KvId::WaveSlot, &other);
-        t_counting = true;
-        t_allocations = 0;
+        kv::test::ResetAllocationCount();
+        kv::test::CountAllocations(true);
         player.Render(out.data(), kBlock);
-        t_counting = false;
-        total += t_allocations;
-        ASSERT_EQ(t_allocations, 0) << "block " << block;
+        kv::test::CountAllocations(false);
+        total += kv::test::CountedAllocations();
+        ASSERT_EQ(kv::test::CountedAllocations(), 0) << "block " << block;
     }
     EXPECT_EQ(total, 0);
     EXPECT_GT(track.Sequencer().Voices().Count(), 0);
