@@ -242,7 +242,7 @@ void ListBox::OnKeyDown(const window::KeyEvent& e) {
 }
 
 void ListBox::OnKeyUp(const window::KeyEvent& e) {
-    if (OnKeyUp) OnKeyUp(e);
+    if (OnUnusedKeyUp) OnUnusedKeyUp(e);
 }
 
 }  // namespace kv::forms

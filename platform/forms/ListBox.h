@@ -28,7 +28,7 @@ public:
     std::function<void(const window::KeyEvent&)> OnKeyPreview;
     std::function<void(const window::KeyEvent&, bool moved)> OnKeyHandled;
     // Keys the list does not use itself also reach the owner's key-up.
-    std::function<void(const window::KeyEvent&)> OnKeyUp;
+    std::function<void(const window::KeyEvent&)> OnUnusedKeyUp;
 
     // ---- rows
     // At index (-1 or past the end: at the end); answers the row's index.

@@ -26,23 +26,23 @@ int32_t PopUpScrollForm::SceneX(float x) const { return static_cast<int32_t>(std
 int32_t PopUpScrollForm::SceneY(float y) const { return static_cast<int32_t>(std::nearbyint(y)) + top_; }
 
 void PopUpScrollForm::OnMouseDown(const window::MouseEvent& e) {
-    if (OnMouseDown) OnMouseDown(e.button, e.shift, SceneX(e.x), SceneY(e.y));
+    if (OnSceneMouseDown) OnSceneMouseDown(e.button, e.shift, SceneX(e.x), SceneY(e.y));
 }
 
 void PopUpScrollForm::OnMouseUp(const window::MouseEvent& e) {
-    if (OnMouseUp) OnMouseUp(e.button, e.shift, SceneX(e.x), SceneY(e.y));
+    if (OnSceneMouseUp) OnSceneMouseUp(e.button, e.shift, SceneX(e.x), SceneY(e.y));
 }
 
 void PopUpScrollForm::OnKeyDown(const window::KeyEvent& e) {
-    if (OnKeyDown) OnKeyDown(e);
+    if (OnSceneKeyDown) OnSceneKeyDown(e);
 }
 
 void PopUpScrollForm::OnKeyUp(const window::KeyEvent& e) {
-    if (OnKeyUp) OnKeyUp(e);
+    if (OnSceneKeyUp) OnSceneKeyUp(e);
 }
 
 void PopUpScrollForm::OnDrop(const window::DropEvent& e) {
-    if (OnDrop) OnDrop(e);
+    if (OnSceneDrop) OnSceneDrop(e);
 }
 
 }  // namespace kv::forms

@@ -15,11 +15,11 @@ public:
     PopUpScrollForm(window::WindowLayer& layer, window::FontLibrary& fonts) : Form(layer, fonts) {}
 
     // Button, shift and the scene point.
-    std::function<void(int32_t, int32_t, int32_t, int32_t)> OnMouseDown;
-    std::function<void(int32_t, int32_t, int32_t, int32_t)> OnMouseUp;
-    std::function<void(const window::KeyEvent&)> OnKeyDown;
-    std::function<void(const window::KeyEvent&)> OnKeyUp;
-    std::function<void(const window::DropEvent&)> OnDrop;
+    std::function<void(int32_t, int32_t, int32_t, int32_t)> OnSceneMouseDown;
+    std::function<void(int32_t, int32_t, int32_t, int32_t)> OnSceneMouseUp;
+    std::function<void(const window::KeyEvent&)> OnSceneKeyDown;
+    std::function<void(const window::KeyEvent&)> OnSceneKeyUp;
+    std::function<void(const window::DropEvent&)> OnSceneDrop;
 
     // A hidden child of the scene window at the slider's rectangle.
     void Create(WindowId sceneWindow, int32_t left, int32_t top, int32_t width, int32_t height);

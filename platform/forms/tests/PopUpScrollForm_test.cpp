@@ -11,13 +11,13 @@ using kv::forms::test::FormsFixture;
 TEST_F(FormsFixture, PopUpScrollFormMapsPressesToScenePointsAtItsPlace) {
     PopUpScrollForm form(*layer, fonts);
     std::vector<std::string> got;
-    form.OnMouseDown = [&](int32_t b, int32_t, int32_t x, int32_t y) {
+    form.OnSceneMouseDown = [&](int32_t b, int32_t, int32_t x, int32_t y) {
         got.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
     };
-    form.OnMouseUp = [&](int32_t b, int32_t, int32_t x, int32_t y) {
+    form.OnSceneMouseUp = [&](int32_t b, int32_t, int32_t x, int32_t y) {
         got.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
     };
-    form.OnKeyDown = [&](const KeyEvent& k) { got.push_back("key " + std::to_string(k.keyCode)); };
+    form.OnSceneKeyDown = [&](const KeyEvent& k) { got.push_back("key " + std::to_string(k.keyCode)); };
     form.Create(top, 200, 40, 30, 100);
     form.Show(true);
     layer->pump();
