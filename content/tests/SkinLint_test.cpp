@@ -211,8 +211,8 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
 
 TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
-    TempDir cache;
-    Loaded l = load(ProgramDir(), level.width, cache.path());
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     auto special = [](const auto& record, const std::string& name) {
@@ -247,8 +247,8 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
 // starts at bar 1), in each of its pictures that carries a caption.
 TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
-    TempDir cache;
-    Loaded l = load(ProgramDir(), level.width, cache.path());
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int k = 1; k <= 20; ++k) {
