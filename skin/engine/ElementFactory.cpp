@@ -9,6 +9,7 @@
 #include "skin/controls/ZkListBox.h"
 #include "skin/controls/ZkScroller.h"
 #include "skin/controls/ZkTextEdit.h"
+#include "skin/controls/ZkTextListBox.h"
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/controls/ZkTurnTable.h"
 #include "skin/elements/ZkAnimation.h"
@@ -41,7 +42,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
     {"LISTBOX", nullptr, Equals, "ZkListBox", construct<ZkListBox>, A, Nothing, true, None},
     {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},
-    {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", nullptr, A, Nothing, true, None},
+    {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", construct<ZkTextListBox>, A, Nothing, true, None},
     {"STRIP", nullptr, Equals, "ZkAnimation", construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", construct<ZkTurnTable>, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},

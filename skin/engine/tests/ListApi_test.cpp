@@ -70,3 +70,21 @@ TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
     EXPECT_EQ(engine->List_GetSelectedIndex(list), 0);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Befehl Pick ListClicked L " + std::to_string(list)}));
 }
+
+TEST_F(ListApiTest, ATextListBoxAnswersOnlyItsOwnMembers) {
+    const int32_t list = addElement("T", "TEXTLISTBOX");
+    build();
+    for (const char* e : {"a", "b", "c"}) engine->List_AddElement(list, e);
+    EXPECT_EQ(engine->List_GetListCount(list), 3);
+    EXPECT_EQ(engine->List_GetElement(list, 1), "a");  // counts from 1
+    EXPECT_EQ(engine->List_SetTopElementDown(list), 0);
+    EXPECT_EQ(engine->List_GetTopElement(list), 1);  // from 0 forward by one
+    // No selection and no visible-row count.
+    EXPECT_EQ(engine->List_SetSelectedIndex(list, 2), 0);
+    EXPECT_EQ(engine->List_GetSelectedIndex(list), 0);
+    EXPECT_EQ(engine->List_GetElementsVisible(list), 0);
+    std::filesystem::create_directories(scratch / "scan");
+    std::ofstream(scratch / "scan" / "x.wav") << "x";
+    EXPECT_EQ(engine->List_Fill_By_ScanDir(list, (scratch / "scan" / "*").string()), 1);
+    EXPECT_EQ(engine->List_GetListCount(list), 1);
+}
