@@ -136,30 +136,10 @@ ZkListBox::ZkListBox() = default;
 ZkListBox::~ZkListBox() = default;
 
 void ZkListBox::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
-    persistence_ = c.PersistanceMaster;
-    elementIndex_ = c.elementindex;
-    if (services_ == nullptr) {
-        ownServices_ = std::make_unique<EngineControlServices>(interface_);
-        services_ = ownServices_.get();
-    }
+    TakeCommon(c);
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
     invisible_ = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
-    ResizeAlignment = r.ResizeAlignment;
-    ResizeDirection = r.ResizeDirection;
-    ResizeMode = r.ResizeMode;
-    persistenceSet_ = BPersistenz.empty() ? 0 : ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    std::string stored;
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        stored = persistence_->GetPersistantValue(BName, persistenceSet_);
-    SetState(StateNameToNumber(stored.empty() ? r.State : stored));
-
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
     for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
@@ -222,63 +202,14 @@ void ZkListBox::Paint() {
         invisible_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
 }
 
-void ZkListBox::SetState(int32_t state) {
-    BStatus = state;
-    if (persistenceSet_ == 0 || persistence_ == nullptr) return;
-    if (state == kPassive) persistence_->SetPersistantValue(persistenceSet_, BName, "passive");
-    if (state == kInvisible) persistence_->SetPersistantValue(persistenceSet_, BName, "invisible");
-}
-
-void ZkListBox::SetElementVisible(bool visiblestate) {
-    if (visiblestate && BStatus == kInvisible) {
-        SetState(kPassive);
-        Paint();
-    } else if (!visiblestate && BStatus != kInvisible) {
-        SetState(kInvisible);
-        Paint();
-    }
-}
-
-void ZkListBox::SetElementState(int32_t& State, bool Paintforceflag, bool /*fromfade*/) {
-    if (!Paintforceflag && State == BStatus) return;
-    SetState(State);
-    Paint();
-}
-
-void ZkListBox::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
-    if (!Paintforceflag && State == BStatus) return;
-    SetState(State);
-    Paint();
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
-}
-
-std::string ZkListBox::GetSpecialValue(const std::string& key) {
-    for (size_t i = 1; i < specials_.size(); ++i)
-        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
-    return {};
-}
-
-ZkValue ZkListBox::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (equalsNoCase(FunctionName, "OLEDragDrop") && dragDrop_ && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
-}
-
 void ZkListBox::UnloadAll() {
     if (form_) form_->UnloadAll();
     form_.reset();
-    interface_ = nullptr;
-    persistence_ = nullptr;
-    canvas_ = nullptr;
-    services_ = nullptr;
     if (invisible_) {
         invisible_->UnloadAll();
         invisible_.reset();
     }
-    specials_.assign(1, {});
-    shortcuts_.assign(1, {});
+    ReleaseCommon();
 }
 
 // ---------------------------------------------------------------- the list members

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/forms/ListBox.h"
-#include "skin/engine/ZkElement.h"
+#include "skin/controls/ListElementCommon.h"
 
 namespace kv::skin {
 
@@ -69,22 +69,15 @@ private:
     bool suppress_ = false;
 };
 
-class ZkListBox : public ZkElement {
+class ZkListBox : public ListElementCommon {
 public:
     ZkListBox();
     ~ZkListBox() override;
 
     void CreateElement(ZkElementContext& context) override;
     void SetLeinwand(ZkSceneWindow* F) override;
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
-    void SetElementVisible(bool visiblestate) override;
-    void SetElementState(int32_t& State, bool Paintforceflag = true, bool fromfade = false) override;
-    void SetElementStateLoud(int32_t& State, bool Paintforceflag = true) override;
-    void ActivateDragDrop(bool dragdrop) override { dragDrop_ = dragdrop; }
-    std::string GetSpecialValue(const std::string& key) override;
-    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
     void UnloadAll() override;
 
     // ---- the list members
@@ -122,29 +115,16 @@ public:
     std::string GetTEForeColor() const;
     void RefreshElement();
 
-    void SetServices(ControlServices* services) { services_ = services; }
     ZkListBoxForm* ListWindow() const { return form_.get(); }
     bool MultiSelect() const { return multiSelect_; }
-    void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
-    void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
 
 private:
-    void SetState(int32_t state);
     void MakeForm();
     forms::ListBox* List() const { return form_ ? form_->List1() : nullptr; }
 
-    ZkInterface* interface_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
-    int32_t persistenceSet_ = 0;
-    bool dragDrop_ = false;
     bool multiSelect_ = false;
     std::unique_ptr<ZkListBoxForm> form_;
     std::unique_ptr<ZkBitmap> invisible_;
-    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
-    std::unique_ptr<EngineControlServices> ownServices_;
-    ControlServices* services_ = nullptr;
     std::string alignment_, backcolor_, font_, style_, forecolor_;
     int32_t fontSize_ = 0;
 };

@@ -39,31 +39,15 @@ int32_t ZkTextListBox::StyleNumber(const std::string& name) {
 ZkText* ZkTextListBox::Text() { return passive_ ? passive_->Caption() : nullptr; }
 
 void ZkTextListBox::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
-    persistence_ = c.PersistanceMaster;
-    elementIndex_ = c.elementindex;
-    if (services_ == nullptr) {
-        ownServices_ = std::make_unique<EngineControlServices>(interface_);
-        services_ = ownServices_.get();
-    }
+    TakeCommon(c);
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
     invisible_ = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
     if (!r.Passive.empty() && c.bitmaps != nullptr)
         if (ZkTransferBitmap* record = c.bitmaps->get(r.Passive)) {
             passive_ = std::make_unique<ZkBitmap>();
             passive_->CreateBitmap(*record, interface_, true);
         }
-    persistenceSet_ = BPersistenz.empty() ? 0 : ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    std::string stored;
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        stored = persistence_->GetPersistantValue(BName, persistenceSet_);
-    SetState(StateNameToNumber(stored.empty() ? r.State : stored));
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
     for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
@@ -96,60 +80,14 @@ void ZkTextListBox::Paint() {
     if (BStatus == kInvisible && invisible_) invisible_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
 }
 
-void ZkTextListBox::SetState(int32_t state) {
-    BStatus = state;
-    if (persistenceSet_ == 0 || persistence_ == nullptr) return;
-    if (state == kPassive) persistence_->SetPersistantValue(persistenceSet_, BName, "passive");
-    if (state == kInvisible) persistence_->SetPersistantValue(persistenceSet_, BName, "invisible");
-}
-
-void ZkTextListBox::SetElementVisible(bool visiblestate) {
-    if (visiblestate == (BStatus == kInvisible)) {
-        SetState(visiblestate ? kPassive : kInvisible);
-        Paint();
-    }
-}
-
-void ZkTextListBox::SetElementState(int32_t& State, bool Paintforceflag, bool /*fromfade*/) {
-    if (!Paintforceflag && State == BStatus) return;
-    SetState(State);
-    Paint();
-}
-
-void ZkTextListBox::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
-    if (!Paintforceflag && State == BStatus) return;
-    SetState(State);
-    Paint();
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
-}
-
-std::string ZkTextListBox::GetSpecialValue(const std::string& key) {
-    for (size_t i = 1; i < specials_.size(); ++i)
-        if (equalsNoCase(specials_[i].first, key)) return specials_[i].second;
-    return {};
-}
-
-ZkValue ZkTextListBox::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (equalsNoCase(FunctionName, "OLEDragDrop") && dragDrop_ && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
-}
-
 void ZkTextListBox::UnloadAll() {
     entries_.clear();
-    canvas_ = nullptr;
-    interface_ = nullptr;
-    persistence_ = nullptr;
-    services_ = nullptr;
     for (auto* b : {&invisible_, &passive_})
         if (*b) {
             (*b)->UnloadAll();
             b->reset();
         }
-    specials_.assign(1, {});
-    shortcuts_.assign(1, {});
+    ReleaseCommon();
 }
 
 // ---------------------------------------------------------------- the list members

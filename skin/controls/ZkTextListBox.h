@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "skin/engine/ZkElement.h"
+#include "skin/controls/ListElementCommon.h"
 
 namespace kv::skin {
 
@@ -18,22 +18,15 @@ class EngineControlServices;
 class ZkBitmap;
 class ZkText;
 
-class ZkTextListBox : public ZkElement {
+class ZkTextListBox : public ListElementCommon {
 public:
     ZkTextListBox();
     ~ZkTextListBox() override;
 
     void CreateElement(ZkElementContext& context) override;
     void SetLeinwand(ZkSceneWindow* F) override { canvas_ = F; }
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
-    void SetElementVisible(bool visiblestate) override;
-    void SetElementState(int32_t& State, bool Paintforceflag = true, bool fromfade = false) override;
-    void SetElementStateLoud(int32_t& State, bool Paintforceflag = true) override;
-    void ActivateDragDrop(bool dragdrop) override { dragDrop_ = dragdrop; }
-    std::string GetSpecialValue(const std::string& key) override;
-    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
     void UnloadAll() override;
 
     // ---- the list members (no selection, no visible-row count)
@@ -65,30 +58,17 @@ public:
 
     // The shown text (empty without a passive picture).
     std::string Shown();
-    void SetServices(ControlServices* services) { services_ = services; }
-    void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
-    void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
 
     // The style number of a style name; -1 for a name outside the table.
     static int32_t StyleNumber(const std::string& name);
 
 private:
-    void SetState(int32_t state);
     ZkText* Text();
     void ShowPosition(int32_t position);
 
-    ZkInterface* interface_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
-    int32_t persistenceSet_ = 0;
-    bool dragDrop_ = false;
     std::vector<std::string> entries_;
     int32_t position_ = 0;
     std::unique_ptr<ZkBitmap> passive_, invisible_;
-    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
-    std::unique_ptr<EngineControlServices> ownServices_;
-    ControlServices* services_ = nullptr;
 };
 
 }  // namespace kv::skin
