@@ -6,8 +6,10 @@
 #include <array>
 
 #include "kv/skin/transfer.h"
+#include "skin/controls/ZkListBox.h"
 #include "skin/controls/ZkScroller.h"
 #include "skin/controls/ZkTextEdit.h"
+#include "skin/controls/ZkTextListBox.h"
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/controls/ZkTurnTable.h"
 #include "skin/elements/ZkAnimation.h"
@@ -39,9 +41,9 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", construct<ZkTextEdit>, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
-    {"LISTBOX", nullptr, Equals, "ZkListBox", nullptr, A, Nothing, true, None},
+    {"LISTBOX", nullptr, Equals, "ZkListBox", construct<ZkListBox>, A, Nothing, true, None},
     {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},
-    {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", nullptr, A, Nothing, true, None},
+    {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", construct<ZkTextListBox>, A, Nothing, true, None},
     {"STRIP", nullptr, Equals, "ZkAnimation", construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", construct<ZkTurnTable>, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},

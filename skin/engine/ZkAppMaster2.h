@@ -522,6 +522,38 @@ public:
     int32_t TextEdit_SetTextSilent(int32_t Index, const std::string& text);
     int32_t TextEdit_SetSignString(int32_t Index, const std::string& signstring);
     int32_t TextEdit_SetMaxLength(int32_t Index, int32_t length);
+
+    // ---- lists and list combo boxes (ListApi.cpp): each reaches the list
+    // element's member; an index that names no element, or an element
+    // without that member, answers 0 or empty
+public:
+    int32_t List_Fill_By_ScanDir(int32_t listindex, const std::string& Path, bool CutExtension = false,
+                                 const std::string& Filter = {});
+    int32_t List_Fill_By_Textfile(int32_t listindex, const std::string& Path);
+    int32_t List_GetSelectedIndex(int32_t listindex);
+    int32_t List_SetSelectedIndex(int32_t listindex, int32_t selectindex);
+    int32_t List_SetSelectedIndexSilent(int32_t listindex, int32_t selectindex);
+    int32_t List_GetElementsVisible(int32_t listindex);
+    int32_t List_SetTopElementUp(int32_t listindex, int32_t step = 1);
+    int32_t List_SetTopElementDown(int32_t listindex, int32_t step = -1);
+    int32_t List_SetTopElement(int32_t listindex, int32_t topelementindex);
+    int32_t List_GetTopElement(int32_t listindex);
+    std::string List_GetElement(int32_t elementindex, int32_t listindex);
+    int32_t List_GetListCount(int32_t listindex);
+    int32_t List_AddElement(int32_t listindex, const std::string& element);
+    int32_t List_DeleteElement(int32_t listindex, int32_t elementindex);
+    int32_t ComboBox2_AddElement(int32_t comboboxIndex, const std::string& element);
+    int32_t ComboBox2_GetSelectedIndex(int32_t comboboxIndex);
+    int32_t ComboBox2_SetSelectedIndex(int32_t comboboxIndex, int32_t selectindex);
+    int32_t ComboBox2_SetSelectedIndexSilent(int32_t comboboxIndex, int32_t selectindex);
+    int32_t ComboBox2_GetElementsVisible(int32_t comboboxIndex);
+    int32_t ComboBox2_SetTopElement(int32_t comboboxIndex, int32_t topelementindex);
+    int32_t ComboBox2_GetTopElement(int32_t comboboxIndex);
+    std::string ComboBox2_GetElement(int32_t comboboxIndex, int32_t Index);
+    int32_t ComboBox2_GetListCount(int32_t comboboxIndex);
+    int32_t ComboBox2_DeleteElement(int32_t comboboxIndex, int32_t Index);
+    int32_t ComboBox2_SetText(int32_t comboboxIndex, const std::string& text, const std::string& Textcolor = {});
+    std::string ComboBox2_GetItemText(int32_t comboboxIndex, int32_t Index);
 };
 
 }  // namespace kv::skin

@@ -239,6 +239,32 @@ public:
     virtual void SetSignString(const std::string& /*signstring*/) {}
     virtual int32_t SetMaxLength(int32_t /*length*/) { return 0; }
     virtual std::string GetTEText() { return {}; }
+
+    // ---- lists (list boxes, text list boxes, combo boxes): classes without
+    // a member of the name, or without its arguments, answer 0 or empty and
+    // change nothing. Entry indexes are 32-bit.
+    virtual int32_t FillListByTextfile(const std::string& /*textfilepath*/) { return 0; }
+    virtual int32_t FillListByScanDir(const std::string& /*DirToScan*/, bool /*CutExtension*/,
+                                      const std::string& /*Filter*/) {
+        return 0;
+    }
+    virtual int32_t AddToList(const std::string& /*entry*/) { return 0; }
+    virtual int32_t RemoveFromList(int32_t /*listindex*/) { return 0; }
+    virtual int32_t ResetList() { return 0; }
+    virtual int32_t SetTopElement(int32_t /*Index*/) { return 0; }
+    virtual int32_t SetTopElementUp(int32_t /*step*/) { return 0; }
+    virtual int32_t SetTopElementDown(int32_t /*step*/) { return 0; }
+    virtual int32_t GetTopIndex() { return 0; }
+    virtual int32_t GetElementsVisible() { return 0; }
+    virtual int32_t GetElementNumber() { return 0; }
+    virtual std::string GetElement(int32_t /*Index*/) { return {}; }
+    virtual int32_t GetSelectedIndex() { return 0; }
+    // SetSelectedElement with the index alone (events sent), and with the
+    // events flag, which only list boxes take.
+    virtual int32_t SetSelectedElement(int32_t /*Index*/) { return 0; }
+    virtual int32_t SetSelectedElementEvents(int32_t /*Index*/, bool /*sendEvents*/) { return 0; }
+    virtual int32_t SetSelectedElementSilent(int32_t /*Index*/) { return 0; }
+    virtual std::string GetItemText(int32_t /*Index*/) { return {}; }
 };
 
 // Writes an element record into the element's public fields, with the right

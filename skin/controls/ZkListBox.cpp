@@ -1,0 +1,366 @@
+#include "skin/controls/ZkListBox.h"
+
+#include <cmath>
+
+#include "kv/skin/transfer.h"
+#include "platform/window/KeyCodes.h"
+#include "skin/controls/ControlServices.h"
+#include "skin/controls/ListSources.h"
+#include "skin/controls/ValueText.h"
+#include "skin/controls/ZkTextEdit.h"
+#include "skin/elements/ZkBitmap.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/elements/ZkImage.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkPersistanceMaster2.h"
+#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/ZkToolBox2.h"
+
+namespace kv::skin {
+
+namespace {
+
+// A colour text (blue, green, red) as a surface colour; nothing for a text
+// that is no colour.
+std::optional<gfx2d::Color> ListColour(const std::string& text) {
+    const std::optional<uint32_t> c = ParseColourText(ZkToolBox2::RGBHexen(text));
+    if (!c) return std::nullopt;
+    return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
+}
+
+window::FontLibrary& ListFonts(ZkInterface* interfaceobject) {
+    static window::FontLibrary own;
+    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the list window
+
+ZkListBoxWindow::ZkListBoxWindow(window::WindowLayer& layer, window::FontLibrary& fonts) : layer_(layer), fonts_(fonts) {}
+
+ZkListBoxWindow::~ZkListBoxWindow() = default;
+
+void ZkListBoxWindow::CreateElement(ZkElement& caller, ZkInterface* interfaceobject, ControlServices* services,
+                                  int32_t elementindex, window::WindowId parent, int32_t xOffset, int32_t yOffset,
+                                  int32_t wOffset, int32_t hOffset) {
+    caller_ = &caller;
+    interface_ = interfaceobject;
+    services_ = services;
+    elementIndex_ = elementindex;
+    list1_ = std::make_unique<forms::ListBox>(layer_, fonts_, MultiSelect, FullHeight);
+    ApplyLook(true);
+    const int32_t w = caller.BWidth + wOffset, h = caller.BHeight + hOffset;
+    const double size = double(TEFontSize);
+    elementsvisible = size > 0 ? int32_t(std::floor(double(h) * kTwipsPerPixel / 20.0 / size * 3.0 / 4.0)) : 0;
+    // Our list control draws no scroll bar of its own, so the window is the
+    // list's whole rectangle.
+    list1_->Create(parent, gfx2d::Rect::FromSize(caller.BLeft + xOffset, caller.BTop + yOffset, w, h), caller.BName);
+
+    forms::ListBox& list = *list1_;
+    list.OnClick = [this] { Clicked(); };
+    list.OnDblClick = [this] {
+        if (caller_)
+            TellCaller("ListDblClick",
+                       {ZkValue{elementIndex_}, ZkValue{caller_->scene},
+                        ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
+    };
+    list.OnKeyPreview = [this](const window::KeyEvent& k) {
+        if (comboBoxListe && k.keyCode >= window::vk::kPrior && k.keyCode <= window::vk::kDown) suppress_ = true;
+        if (interface_) interface_->KeyDown(k.keyCode, k.shift);
+    };
+    list.OnKeyHandled = [this](const window::KeyEvent& k, bool /*moved*/) {
+        // A navigation key that moved nothing leaves no suppression behind.
+        suppress_ = false;
+        if (caller_)
+            TellCaller("ListKeyDown",
+                       {ZkValue{elementIndex_}, ZkValue{k.keyCode}, ZkValue{k.shift}, ZkValue{caller_->scene},
+                        ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
+    };
+}
+
+void ZkListBoxWindow::TellCaller(const std::string& name, std::vector<ZkValue> values) {
+    if (caller_) caller_->UniversalObjectBefehl(name, values);
+}
+
+void ZkListBoxWindow::Clicked() {
+    if (suppress_) {
+        suppress_ = false;
+        return;
+    }
+    if (caller_ == nullptr) return;
+    if (SendEventsToParent) {
+        TellCaller("ListClick",
+                   {ZkValue{elementIndex_}, ZkValue{caller_->scene},
+                    ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
+        return;
+    }
+    if (services_) services_->command(caller_->BFunctionName, "ListClicked", caller_->BName, elementIndex_, {});
+}
+
+void ZkListBoxWindow::ApplyLook(bool checkFont) {
+    if (!list1_) return;
+    forms::Look look = list1_->GetLook();
+    if (auto c = ListColour(TEBackcolor)) look.back = *c;
+    std::string family = TEFont;
+    if (checkFont) {
+        const bool usable = interface_ ? interface_->CheckFont(family) : fonts_.IsInstalled(family);
+        if (!usable && interface_ && !interface_->NotSchrift.empty()) family = interface_->NotSchrift;
+    }
+    look.font.family = family;
+    ApplyStyleWords(TEStyle, look.font);
+    look.font.pointSize = TEFontSize;
+    if (auto c = ListColour(TEForeColor)) look.fore = *c;
+    list1_->SetLook(look);
+}
+
+void ZkListBoxWindow::RefreshLB() { ApplyLook(false); }
+
+int32_t ZkListBoxWindow::SetSelectedIndex(int32_t Index, bool sendevent) {
+    if (!list1_) return 0;
+    if (!sendevent) suppress_ = true;
+    list1_->SetListIndex(Index);
+    suppress_ = false;
+    return 0;
+}
+
+void ZkListBoxWindow::UnloadAll() {
+    caller_ = nullptr;
+    interface_ = nullptr;
+    services_ = nullptr;
+}
+
+// ---------------------------------------------------------------- the element
+
+ZkListBox::ZkListBox() = default;
+ZkListBox::~ZkListBox() = default;
+
+void ZkListBox::CreateElement(ZkElementContext& c) {
+    TakeCommon(c);
+    if (c.record == nullptr) return;
+    const ZkTransferbutton& r = *c.record;
+    invisible_ = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
+    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
+        std::string name, value;
+        if (!r.GetSpecial(i, name, value)) continue;
+        AddSpecial(name, value);
+        if (EqualsNoCase(name, "BACKCOLOR"))
+            backcolor_ = value;
+        else if (EqualsNoCase(name, "FONT"))
+            font_ = value;
+        else if (EqualsNoCase(name, "STYLE"))
+            style_ = value;
+        else if (EqualsNoCase(name, "FontSize")) {
+            const auto size = ParseControlValue(value);
+            if (size && std::abs(*size) < 1e6) fontSize_ = roundHalfEven(*size);
+        } else if (EqualsNoCase(name, "ForeColor"))
+            forecolor_ = value;
+        else if (EqualsNoCase(name, "MULTISELECT"))
+            multiSelect_ = EqualsNoCase(value, "TRUE");
+    }
+    if (alignment_.empty()) alignment_ = "CENTER";
+    if (backcolor_.empty()) backcolor_ = "&HFFFFFF";
+    if (font_.empty()) font_ = "ARIAL";
+    if (style_.empty() || EqualsNoCase(style_, "NORMAL")) style_ = "STANDARD";
+    if (fontSize_ == 0) fontSize_ = 8;
+    if (forecolor_.empty()) forecolor_ = "&H000000";
+    if (c.canvas != nullptr) SetLeinwand(c.canvas);
+}
+
+void ZkListBox::SetLeinwand(ZkSceneWindow* F) {
+    canvas_ = F;
+    if (F != nullptr && form_ == nullptr) MakeForm();
+}
+
+void ZkListBox::MakeForm() {
+    form_ = std::make_unique<ZkListBoxWindow>(canvas_->layer(), ListFonts(interface_));
+    form_->TEAlignment = alignment_;
+    form_->TEBackcolor = backcolor_;
+    form_->TEFont = font_;
+    form_->TEStyle = style_;
+    form_->TEFontSize = fontSize_;
+    form_->TEForeColor = forecolor_;
+    form_->MultiSelect = multiSelect_;
+    form_->CreateElement(*this, interface_, services_, elementIndex_, canvas_->hwnd());
+}
+
+void ZkListBox::LoadGraphics(ZkSourceMaster* sourcemaster) {
+    if (invisible_) invisible_->LoadGraphics(sourcemaster, false);
+}
+
+void ZkListBox::Paint() {
+    forms::ListBox* list = List();
+    if (list == nullptr) return;
+    list->SetRect(gfx2d::Rect::FromSize(BLeft, BTop, list->GetRect().width(), list->GetRect().height()));
+    if (canvas_ != nullptr) list->SetParent(canvas_->hwnd());
+    if (BStatus == kPassive) {
+        list->Show(true);
+        return;
+    }
+    list->Show(false);
+    if (BStatus == kInvisible && invisible_ && canvas_ != nullptr)
+        invisible_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+}
+
+void ZkListBox::UnloadAll() {
+    if (form_) form_->UnloadAll();
+    form_.reset();
+    if (invisible_) {
+        invisible_->UnloadAll();
+        invisible_.reset();
+    }
+    ReleaseCommon();
+}
+
+// ---------------------------------------------------------------- the list members
+
+int32_t ZkListBox::FillListByTextfile(const std::string& textfilepath) {
+    forms::ListBox* list = List();
+    if (list == nullptr) return 0;
+    const auto items = ReadListTextFile(textfilepath);
+    if (!items) return 0;
+    for (const std::string& item : *items) list->AddItem(Cp1252ToUtf8(item));
+    return int32_t(items->size());
+}
+
+int32_t ZkListBox::FillListByScanDir(const std::string& DirToScan, bool /*CutExtension*/,
+                                     const std::string& /*Filter*/) {
+    forms::ListBox* list = List();
+    if (list == nullptr) return 0;
+    const std::vector<std::string> names = ScanFolderFiles(DirToScan);
+    for (const std::string& name : names) list->AddItem(name);
+    return int32_t(names.size());
+}
+
+int32_t ZkListBox::AddToList(const std::string& entry) {
+    forms::ListBox* list = List();
+    if (list == nullptr) return 0;
+    list->AddItem(Cp1252ToUtf8(entry));
+    return list->ListCount();
+}
+
+int32_t ZkListBox::RemoveFromList(int32_t listindex) {
+    forms::ListBox* list = List();
+    if (list == nullptr) return 0;
+    if (listindex < 0 || listindex >= list->ListCount()) return -1;
+    list->RemoveItem(listindex);
+    return listindex;
+}
+
+int32_t ZkListBox::ResetList() {
+    if (forms::ListBox* list = List())
+        for (int32_t i = list->ListCount() - 1; i >= 0; --i) list->RemoveItem(i);
+    return 0;
+}
+
+int32_t ZkListBox::SetTopElement(int32_t Index) {
+    forms::ListBox* list = List();
+    if (list != nullptr && Index >= 0 && Index < list->ListCount()) list->SetTopIndex(Index);
+    return 0;
+}
+
+int32_t ZkListBox::SetTopElementUp(int32_t step) {
+    forms::ListBox* list = List();
+    if (list == nullptr || list->ListCount() == 0) return 0;
+    const int64_t n = list->ListCount();
+    int64_t top = (int64_t(list->TopIndex()) - step) % n;
+    if (top < 0) top += n;
+    list->SetTopIndex(int32_t(top));
+    return 0;
+}
+
+int32_t ZkListBox::SetTopElementDown(int32_t step) {
+    forms::ListBox* list = List();
+    if (list == nullptr || list->ListCount() == 0) return 0;
+    const int64_t n = list->ListCount();
+    int64_t top = (int64_t(list->TopIndex()) + step) % n;
+    if (top < 0) top += n;
+    list->SetTopIndex(int32_t(top));
+    return 0;
+}
+
+std::string ZkListBox::GetTopelement() {
+    forms::ListBox* list = List();
+    return list ? Utf8ToCp1252(list->List(list->TopIndex())) : std::string{};
+}
+
+int32_t ZkListBox::GetTopIndex() { return List() ? List()->TopIndex() : 0; }
+int32_t ZkListBox::GetElementsVisible() { return form_ ? form_->elementsvisible : 0; }
+int32_t ZkListBox::GetElementNumber() { return List() ? List()->ListCount() : 0; }
+
+std::string ZkListBox::GetElement(int32_t Index) {
+    forms::ListBox* list = List();
+    return list ? Utf8ToCp1252(list->List(Index)) : std::string{};
+}
+
+std::string ZkListBox::GetSelectedElement() {
+    forms::ListBox* list = List();
+    return list ? Utf8ToCp1252(list->List(list->ListIndex())) : std::string{};
+}
+
+int32_t ZkListBox::GetSelectedIndex() { return List() ? List()->ListIndex() : 0; }
+
+int32_t ZkListBox::SetSelectedElementEvents(int32_t Index, bool sendEvents) {
+    forms::ListBox* list = List();
+    if (list == nullptr) return 0;
+    if (Index >= 0) {
+        if (Index < list->ListCount()) form_->SetSelectedIndex(Index, sendEvents);
+        return 0;
+    }
+    for (int32_t i = 0; i < list->ListCount(); ++i) form_->SetSelectedIndex(i, sendEvents);
+    return 0;
+}
+
+int32_t ZkListBox::DeSelectElement(int32_t Index) {
+    forms::ListBox* list = List();
+    if (list == nullptr) return 0;
+    if (Index >= 0) {
+        list->SetSelected(Index, false);
+        return 0;
+    }
+    for (int32_t i = 0; i < list->ListCount(); ++i) list->SetSelected(i, false);
+    return 0;
+}
+
+void ZkListBox::SetTEAlignment(const std::string& v, bool Refresh) {
+    alignment_ = v;
+    if (form_) form_->TEAlignment = v;
+    if (Refresh) RefreshElement();
+}
+void ZkListBox::SetTEBackcolor(const std::string& v, bool Refresh) {
+    backcolor_ = ZkToolBox2::RGBHexen(v);
+    if (form_) form_->TEBackcolor = backcolor_;
+    if (Refresh) RefreshElement();
+}
+void ZkListBox::SetTEFont(const std::string& v, bool Refresh) {
+    font_ = v;
+    if (form_) form_->TEFont = v;
+    if (Refresh) RefreshElement();
+}
+void ZkListBox::SetTEStyle(const std::string& v, bool Refresh) {
+    style_ = v;
+    if (form_) form_->TEStyle = v;
+    if (Refresh) RefreshElement();
+}
+void ZkListBox::SetTEFontSize(int32_t v, bool Refresh) {
+    fontSize_ = v;
+    if (form_) form_->TEFontSize = v;
+    if (Refresh) RefreshElement();
+}
+void ZkListBox::SetTEForeColor(const std::string& v, bool Refresh) {
+    forecolor_ = ZkToolBox2::RGBHexen(v);
+    if (form_) form_->TEForeColor = forecolor_;
+    if (Refresh) RefreshElement();
+}
+std::string ZkListBox::GetTEAlignment() const { return alignment_; }
+std::string ZkListBox::GetTEBackcolor() const { return backcolor_; }
+std::string ZkListBox::GetTEFont() const { return font_; }
+std::string ZkListBox::GetTEStyle() const { return style_; }
+int32_t ZkListBox::GetTEFontSize() const { return fontSize_; }
+std::string ZkListBox::GetTEForeColor() const { return forecolor_; }
+
+void ZkListBox::RefreshElement() {
+    if (form_) form_->RefreshLB();
+}
+
+}  // namespace kv::skin
