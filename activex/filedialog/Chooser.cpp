@@ -133,6 +133,15 @@ void Chooser::Click(std::size_t item, bool toggle) {
     NotifyName();
 }
 
+void Chooser::SetSelection(std::vector<std::size_t> items) {
+    if (closed_) return;
+    std::erase_if(items, [this](std::size_t i) { return i >= items_.size(); });
+    if (!settings_.multiSelection && items.size() > 1) items.resize(1);
+    if (items == selection_) return;
+    selection_ = std::move(items);
+    NotifyName();
+}
+
 void Chooser::NotifyName() {
     std::vector<std::string> files;
     for (auto i : selection_)

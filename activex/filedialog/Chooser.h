@@ -65,6 +65,9 @@ public:
     // (several only with multiple selection). A folder's name never goes to
     // the name field.
     void Click(std::size_t item, bool toggle = false);
+    // The file view's selection as a whole (several only with multiple
+    // selection; the first otherwise).
+    void SetSelection(std::vector<std::size_t> items);
     // Enter on, or a double click on, an item: a folder opens, a file is OK.
     OkResult Activate(std::size_t item);
     // Every file of the view (folders stay unselected).

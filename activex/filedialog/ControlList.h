@@ -53,6 +53,9 @@ public:
     static constexpr std::size_t kCapacity = 20;
     static constexpr int kFirstControlId = 1424;
 
+    // Entries never move: the chooser's window keeps pointers to them.
+    ControlList() { entries_.reserve(kCapacity); }
+
     // False (and nothing added) once the table is full.
     bool Add(CntlType type, Rect rect, std::string nameId, CntlAlign alignment, bool autoSize, std::string_view style);
 

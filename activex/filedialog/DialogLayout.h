@@ -24,6 +24,9 @@ inline constexpr int kParentFolder = 1160;  // the directory navigation button
 inline constexpr int kPlacesBar = 1161;
 }  // namespace StdId
 
+// The six switches of the standard area, in their fixed order.
+enum class StdSwitch { FileName = 0, FileType, Ok, SearchPath, DirNavigate, Cancel };
+
 struct StdPart {
     int id = 0;
     Rect rect;

@@ -42,11 +42,23 @@ UniDialogControl::~UniDialogControl() {
     // A chooser still showing is closed without events: nobody is left to
     // hear them.
     self_.reset();
+    window_.reset();
     chooser_.reset();
 }
 
 void UniDialogControl::SetEventSink(KvUniDialogEventFn sink) { sink_ = std::move(sink); }
 void UniDialogControl::SetPoster(KvUniDialogPostFn post) { post_ = std::move(post); }
+
+void UniDialogControl::SetHostWindow(kv::window::WindowLayer* layer, kv::window::FontLibrary* fonts,
+                                     long parentWindow) {
+    layer_ = layer;
+    fonts_ = fonts;
+    parentWindow_ = parentWindow;
+}
+
+void UniDialogControl::SyncWindow() {
+    if (window_ && chooser_ && !chooser_->Closed()) window_->Sync();
+}
 
 void UniDialogControl::Post(std::function<void()> call) {
     if (post_) post_(std::move(call));
@@ -183,8 +195,21 @@ void UniDialogControl::BuildChooser() {
     s.filter = defFilter_;
     s.defExtension = defExtension_;
     s.title = title_;
+    window_.reset();
     chooser_ = std::make_unique<Chooser>(std::move(s), static_cast<ChooserListener*>(this));
     chooser_->Start();
+    if (layer_ != nullptr && fonts_ != nullptr) {
+        ChooserWindowSetup w;
+        w.parent = static_cast<kv::window::WindowId>(parentWindow_);
+        w.title = title_;
+        w.placesBar = placesBar_;
+        w.switches = switches_;
+        w.controls = list_.get();
+        w.onButton = [this](const std::string& n) { ExtraButtonClicked(n); };
+        w.onCheckBox = [this](const std::string& n) { ExtraCheckBoxClicked(n); };
+        w.onSelection = [this](const std::string& n, int i) { ExtraSelectionChanged(n, i); };
+        window_ = std::make_unique<ChooserWindow>(*layer_, *fonts_, *chooser_, std::move(w));
+    }
     Raise({"DialogInitialized", "", 0});
 }
 
@@ -205,6 +230,14 @@ void UniDialogControl::OnClosed(bool ok) {
     // the host hears DialogEnd.
     files_ = chooser_->Answer();
     running_ = false;
+    // The window may be inside its own input handler: it goes at the pump.
+    if (window_) {
+        window_->Show(false);
+        std::weak_ptr<UniDialogControl*> weak = self_;
+        Post([weak] {
+            if (auto self = weak.lock(); self && !(*self)->running_) (*self)->window_.reset();
+        });
+    }
     Raise({"DialogEnd", "", ok ? 1 : 0});
 }
 
@@ -214,11 +247,13 @@ void UniDialogControl::EndDialog(const std::string& pstrEndType) {
         chooser_->PressOk();
     else
         chooser_->Cancel();
+    SyncWindow();
 }
 
 void UniDialogControl::SelectAndGetAll() {
     if (!running_ || !chooser_) return;
     chooser_->SelectAllFiles();
+    SyncWindow();
     // OK is pressed from the pump, as a click would be.
     std::weak_ptr<UniDialogControl*> weak = self_;
     Post([weak] {
@@ -262,8 +297,10 @@ void UniDialogControl::EnableWindow(long bEnable, const std::string& pstrNameId)
 }
 
 long UniDialogControl::GetCntlHwnd(const std::string&) { return 0; }
-long UniDialogControl::GetHWnd() { return running_ ? frameId_ : 0; }
-long UniDialogControl::GetFileListHWnd() { return running_ ? fileViewId_ : 0; }
+long UniDialogControl::GetHWnd() { return running_ && window_ ? static_cast<long>(window_->Window()) : 0; }
+long UniDialogControl::GetFileListHWnd() {
+    return running_ && window_ ? static_cast<long>(window_->FileViewWindow()) : 0;
+}
 void UniDialogControl::SetWindowPos(long, long) {}
 
 void UniDialogControl::SetInitialDirectory(const std::string& s) { initialDirectory_ = s; }
@@ -295,6 +332,7 @@ void UniDialogControl::ExtraCheckBoxClicked(const std::string& nameId) {
     CntlDesc* d = list_->Find(nameId);
     if (d == nullptr || d->type != CntlType::CheckBox) return;
     d->checkState = d->checkState != 0 ? 0 : 1;
+    if (window_) window_->Repaint();
     Raise({"CheckBoxClick", nameId, d->checkState});
 }
 
@@ -309,6 +347,7 @@ void UniDialogControl::ExtraSelectionChanged(const std::string& nameId, int inde
     else
         return;
     d->selection = index;
+    if (window_) window_->Repaint();
 }
 
 }  // namespace kv::filedialog

@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "activex/filedialog/Chooser.h"
+#include "activex/filedialog/ChooserWindow.h"
 #include "activex/filedialog/ControlList.h"
 #include "activex/filedialog/NotificationFilter.h"
 #include "kv/unidialog/unidialog.h"
 #include "kv/xml/document.h"
 
 namespace kv::filedialog {
-
-// The six switches of the standard area, in their fixed order.
-enum class StdSwitch { FileName = 0, FileType, Ok, SearchPath, DirNavigate, Cancel };
 
 class UniDialogControl final : public KV_UniDialog, private ChooserListener {
 public:
@@ -59,6 +57,7 @@ public:
     long GetCurrentSelection(const std::string& strNameID) override;
     void SetEventSink(KvUniDialogEventFn sink) override;
     void SetPoster(KvUniDialogPostFn post) override;
+    void SetHostWindow(kv::window::WindowLayer* layer, kv::window::FontLibrary* fonts, long parentWindow) override;
 
     // State the window and the tests read.
     bool Running() const { return running_; }
@@ -75,11 +74,8 @@ public:
     void ExtraButtonClicked(const std::string& nameId);
     void ExtraCheckBoxClicked(const std::string& nameId);
     void ExtraSelectionChanged(const std::string& nameId, int index);
-    // The window that shows the chooser reports its id here (0 when gone).
-    void SetWindowIds(long frameId, long fileViewId) {
-        frameId_ = frameId;
-        fileViewId_ = fileViewId;
-    }
+    // The chooser's window while it shows, else null.
+    ChooserWindow* Window() { return window_.get(); }
 
 private:
     void OnFileNameChanged(const std::string& path) override;
@@ -90,6 +86,7 @@ private:
     void Raise(const DialogEvent& e);
     void Post(std::function<void()> call);
     void BuildChooser();
+    void SyncWindow();
     bool ReadDefinition(const std::string& id);
 
     KvUniDialogEventFn sink_;
@@ -114,8 +111,10 @@ private:
     std::string initialDirectory_;
     std::string title_;
     std::unique_ptr<kv::xml::Document> xml_;
-    long frameId_ = 0;
-    long fileViewId_ = 0;
+    kv::window::WindowLayer* layer_ = nullptr;
+    kv::window::FontLibrary* fonts_ = nullptr;
+    long parentWindow_ = 0;
+    std::unique_ptr<ChooserWindow> window_;
 };
 
 }  // namespace kv::filedialog

@@ -6,6 +6,11 @@
 #include <functional>
 #include <string>
 
+namespace kv::window {
+class WindowLayer;
+class FontLibrary;
+}  // namespace kv::window
+
 // One event of the chooser: event word, name and state ("DialogEnd", "", 1).
 using KvUniDialogEventFn = std::function<void(const std::string&, const std::string&, long)>;
 // Runs a call later, in order, from the host's main loop and never inside a
@@ -52,6 +57,9 @@ public:
     // Without a poster nothing is delivered.
     virtual void SetEventSink(KvUniDialogEventFn sink) = 0;
     virtual void SetPoster(KvUniDialogPostFn post) = 0;
+    // The window layer the chooser is shown in, as a child of parentWindow;
+    // without one the chooser runs unseen (driven by EndDialog alone).
+    virtual void SetHostWindow(kv::window::WindowLayer* layer, kv::window::FontLibrary* fonts, long parentWindow) = 0;
 };
 
 #define KV_UNIDIALOG_API __attribute__((visibility("default")))
