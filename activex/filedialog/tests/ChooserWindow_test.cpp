@@ -1,7 +1,5 @@
 #include "activex/filedialog/ChooserWindow.h"
 
-#include <deque>
-
 #include "activex/filedialog/UniDialogControl.h"
 #include "activex/filedialog/tests/TempTree.h"
 #include "platform/forms/tests/FormsFixture.h"
@@ -11,12 +9,11 @@ namespace {
 
 using test::TempTree;
 
-// The chooser shown in a headless window layer, with the host's posted-call
-// queue run after each input, as the program's main loop does.
+// The chooser shown in a headless window layer whose pump runs the calls the
+// chooser posts, as the program's main loop does.
 struct ChooserWindowTest : forms::test::FormsFixture {
     TempTree tree;
     UniDialogControl dialog;
-    std::deque<std::function<void()>> posted;
     std::vector<std::string> heard;
 
     void SetUp() override {
@@ -26,19 +23,14 @@ struct ChooserWindowTest : forms::test::FormsFixture {
         tree.Folder("Sub");
         tree.File("beat.kvs");
         tree.File("take.kvs");
-        dialog.SetPoster([this](std::function<void()> c) { posted.push_back(std::move(c)); });
+        dialog.SetPoster([this](std::function<void()> c) { layer->Post(std::move(c)); });
         dialog.SetEventSink([this](const std::string& e, const std::string& n, long s) {
             heard.push_back(e + "|" + n + "|" + std::to_string(s));
         });
         dialog.SetHostWindow(layer.get(), &fonts, static_cast<long>(top));
     }
     void Run() {
-        layer->pump();
-        while (!posted.empty()) {
-            auto c = std::move(posted.front());
-            posted.pop_front();
-            c();
-        }
+        for (int i = 0; i < 8 && (i == 0 || layer->PostedCount() > 0); ++i) layer->pump();
     }
     void Start(bool open, const std::string& extension = "kvs") {
         ASSERT_TRUE(dialog.CreateDialog(open ? 1 : 0, 0));
