@@ -595,6 +595,7 @@ bool WindowLayer::pump() {
         }
         dispatch(e);
     }
+    RunPosted();
     ClosePopupsIfInactive();
     render();
     return !quit;

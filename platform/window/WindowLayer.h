@@ -10,6 +10,8 @@
 // Thread rule: one thread (the user-interface thread) makes every call and
 // runs pump(); handlers run inside pump() and may call back into the layer.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -244,6 +246,18 @@ private:
     void ChangeFocus(WindowId id);
     void DispatchText(const RawEvent& e);
     WindowId textInput_ = kNoWindow;
+
+    // ---- posted calls (PostedCalls.cpp)
+public:
+    // Runs call at the next pump, after that pump's input, in the order
+    // posted; never inside Post itself. A call posted while the queue runs
+    // waits for the pump after.
+    void Post(std::function<void()> call);
+    std::size_t PostedCount() const { return posted_.size(); }
+
+private:
+    void RunPosted();
+    std::deque<std::function<void()>> posted_;
 };
 
 }  // namespace kv::window

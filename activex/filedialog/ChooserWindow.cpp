@@ -1,0 +1,439 @@
+#include "activex/filedialog/ChooserWindow.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/forms/Utf8.h"
+#include "platform/gfx2d/Blit.h"
+#include "platform/window/KeyCodes.h"
+
+namespace kv::filedialog {
+
+namespace {
+
+constexpr gfx2d::Color kFace = 0xFFD4D0C8;
+constexpr gfx2d::Color kField = 0xFFFFFFFF;
+constexpr gfx2d::Color kText = 0xFF000000;
+constexpr gfx2d::Color kShade = 0xFF808080;
+constexpr gfx2d::Color kCaption = 0xFF0A246A;
+constexpr gfx2d::Color kCaptionText = 0xFFFFFFFF;
+constexpr gfx2d::Color kDisabledText = 0xFF808080;
+constexpr int kPlaceRowHeight = 22;
+
+// File-system bytes shown as text: bytes that are not UTF-8 become U+FFFD.
+std::string Printable(const std::string& bytes) { return forms::EncodeUtf8(forms::DecodeUtf8(bytes)); }
+
+bool IsDir(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c) {
+    gfx2d::fill(s, gfx2d::Rect{r.left, r.top, r.right, r.top + 1}, c);
+    gfx2d::fill(s, gfx2d::Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
+    gfx2d::fill(s, gfx2d::Rect{r.left, r.top, r.left + 1, r.bottom}, c);
+    gfx2d::fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
+}
+
+}  // namespace
+
+// "Replace the existing file?" above the chooser's parts, with Yes and No.
+class ChooserWindow::Question final : public forms::Form {
+public:
+    static constexpr gfx2d::Rect kYes{60, 38, 140, 60};
+    static constexpr gfx2d::Rect kNo{160, 38, 240, 60};
+
+    Question(ChooserWindow& owner) : Form(owner.Layer(), owner.Fonts()), owner_(owner) {}
+    std::string text;
+
+protected:
+    void Paint(const gfx2d::SurfaceView& s) override {
+        gfx2d::fill(s, s.bounds(), kFace);
+        Outline(s, s.bounds(), kText);
+        owner_.DrawText(s, 8, 8, text, kText);
+        owner_.DrawBox(s, kYes, "Yes");
+        owner_.DrawBox(s, kNo, "No");
+    }
+    void OnMouseDown(const window::MouseEvent& e) override {
+        if (e.button != window::kButtonLeft) return;
+        const int x = static_cast<int>(e.x), y = static_cast<int>(e.y);
+        if (kYes.contains(x, y))
+            owner_.Answer(true);
+        else if (kNo.contains(x, y))
+            owner_.Answer(false);
+    }
+    void OnKeyDown(const window::KeyEvent& e) override { owner_.CommonKey(e); }
+
+private:
+    ChooserWindow& owner_;
+};
+
+std::vector<std::string> PlacesFolders() {
+    std::vector<std::string> out;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return out;
+    out.emplace_back(home);
+    // user-dirs.dirs lines: XDG_MUSIC_DIR="$HOME/Music"
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string file =
+        (config != nullptr && *config != '\0' ? std::string(config) : std::string(home) + "/.config") +
+        "/user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find("_DIR=\"");
+        if (line.rfind("XDG_", 0) != 0 || eq == std::string::npos || line.back() != '"') continue;
+        std::string value = line.substr(eq + 6, line.size() - eq - 7);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (value != home && IsDir(value)) out.push_back(value);
+    }
+    return out;
+}
+
+ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fonts, Chooser& chooser,
+                             ChooserWindowSetup setup)
+    : Form(layer, fonts), chooser_(chooser), setup_(std::move(setup)), area_(MakeStandardArea(setup_.placesBar)) {
+    static const std::vector<CntlDesc> kNone;
+    layout_ =
+        LayOutExtraControls(AnchorsOf(area_), setup_.controls ? setup_.controls->Entries() : kNone, setup_.placesBar);
+    if (setup_.placesBar) places_ = PlacesFolders();
+    look_.back = kFace;
+    look_.fore = kText;
+
+    const int width = area_.width + layout_.extraWidth;
+    const int height = kCaptionHeight + area_.height + layout_.extraHeight + kStatusHeight;
+    const gfx2d::Rect parentRect = layer_.rect(setup_.parent);
+    const int x = std::max(0, (parentRect.width() - width) / 2);
+    const int y = std::max(0, (parentRect.height() - height) / 2);
+    Create(setup_.parent, gfx2d::Rect::FromSize(x, y, width, height), "UniDialog");
+    layer_.SetTitle(window_, setup_.title);
+    layer_.SetFocusOnClick(window_, true);
+
+    fileView_ = std::make_unique<forms::ListBox>(layer_, fonts_, chooser_.Settings().multiSelection, false);
+    fileView_->Create(window_, Place(area_.Of(StdId::kFileView)), "UniDialog.FileView");
+    fileView_->OnClick = [this] { ListClicked(); };
+    fileView_->OnDblClick = [this] {
+        if (fileView_->ListIndex() >= 0) chooser_.Activate(static_cast<std::size_t>(fileView_->ListIndex()));
+        Sync();
+    };
+    fileView_->OnKeyPreview = [this](const window::KeyEvent& e) { CommonKey(e); };
+    fileView_->OnKeyHandled = [this](const window::KeyEvent&, bool moved) {
+        if (moved) ListClicked();
+    };
+    fileView_->Show(true);
+
+    nameBox_ = std::make_unique<forms::TextBox>(layer_, fonts_, false);
+    nameBox_->Create(window_, Place(area_.Of(StdId::kNameField)), "UniDialog.Name");
+    nameBox_->OnChange = [this] {
+        if (!syncing_) chooser_.SetNameText(nameBox_->Text());
+    };
+    nameBox_->OnKeyPreview = [this](const window::KeyEvent& e) {
+        if (e.keyCode != window::vk::kBack) CommonKey(e);
+    };
+    nameBox_->Show(Shown(StdId::kNameField));
+
+    if (setup_.controls != nullptr) {
+        auto& entries = setup_.controls->Entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            CntlDesc& d = entries[i];
+            const Rect& p = layout_.placed[i];
+            Extra x{&d, gfx2d::Rect{p.left, p.top, p.right, p.bottom}, nullptr, nullptr};
+            x.rect.top += kCaptionHeight;
+            x.rect.bottom += kCaptionHeight;
+            if (d.type == CntlType::Edit) {
+                x.edit = std::make_unique<forms::TextBox>(layer_, fonts_, false);
+                x.edit->Create(window_, x.rect, d.nameId);
+                x.edit->SetText(d.text);
+                CntlDesc* desc = &d;
+                forms::TextBox* box = x.edit.get();
+                x.edit->OnChange = [desc, box] { desc->text = box->Text(); };
+                x.edit->Show(true);
+            } else if (d.type == CntlType::ListBox) {
+                x.list = std::make_unique<forms::ListBox>(layer_, fonts_, false, false);
+                x.list->Create(window_, x.rect, d.nameId);
+                for (const auto& item : d.strings) x.list->AddItem(item);
+                CntlDesc* desc = &d;
+                forms::ListBox* list = x.list.get();
+                x.list->OnClick = [this, desc, list] {
+                    if (setup_.onSelection) setup_.onSelection(desc->nameId, list->ListIndex());
+                };
+                x.list->Show(true);
+            }
+            extras_.push_back(std::move(x));
+        }
+    }
+    Sync();
+    Show(true);
+    layer_.raise(window_, true);
+    layer_.SetFocus(Shown(StdId::kNameField) ? nameBox_->Window() : fileView_->Window());
+}
+
+ChooserWindow::~ChooserWindow() {
+    question_.reset();
+    answered_.reset();
+    extras_.clear();
+    nameBox_.reset();
+    fileView_.reset();
+}
+
+gfx2d::Rect ChooserWindow::Place(const Rect& r) const {
+    return gfx2d::Rect{r.left, r.top + kCaptionHeight, r.right, r.bottom + kCaptionHeight};
+}
+
+bool ChooserWindow::Shown(int id) const {
+    auto on = [this](StdSwitch s) { return setup_.switches[static_cast<std::size_t>(s)]; };
+    switch (id) {
+        case StdId::kNameField:
+        case StdId::kNameLabel:
+            return on(StdSwitch::FileName);
+        case StdId::kTypeCombo:
+        case StdId::kTypeLabel:
+            return on(StdSwitch::FileType);
+        case StdId::kOk:
+            return on(StdSwitch::Ok);
+        case StdId::kCancel:
+            return on(StdSwitch::Cancel);
+        case StdId::kLookInLabel:
+        case StdId::kLookInCombo:
+            return on(StdSwitch::SearchPath);
+        case StdId::kParentFolder:
+            return on(StdSwitch::DirNavigate);
+        default:
+            return true;
+    }
+}
+
+gfx2d::Rect ChooserWindow::PartRect(int id) const { return Shown(id) ? Place(area_.Of(id)) : gfx2d::Rect{}; }
+
+gfx2d::Rect ChooserWindow::ExtraRect(const std::string& nameId) const {
+    for (const auto& x : extras_)
+        if (x.desc->nameId == nameId) return x.rect;
+    return {};
+}
+
+gfx2d::Rect ChooserWindow::PlaceRect(std::size_t index) const {
+    const Rect bar = area_.Of(StdId::kPlacesBar);
+    const int top = bar.top + kCaptionHeight + static_cast<int>(index) * kPlaceRowHeight;
+    return gfx2d::Rect{bar.left, top, bar.right, top + kPlaceRowHeight - 2};
+}
+
+gfx2d::Rect ChooserWindow::ReplaceButtonRect(bool yes) const {
+    if (!question_) return {};
+    const gfx2d::Rect at = question_->GetRect();
+    const gfx2d::Rect b = yes ? Question::kYes : Question::kNo;
+    return gfx2d::Rect{at.left + b.left, at.top + b.top, at.left + b.right, at.top + b.bottom};
+}
+
+void ChooserWindow::Answer(bool yes) {
+    chooser_.AnswerReplace(yes);
+    Sync();
+}
+
+void ChooserWindow::UpdateQuestion() {
+    if (!chooser_.AskingReplace()) {
+        if (question_) {
+            question_->Show(false);
+            answered_ = std::move(question_);
+            layer_.SetFocus(nameBox_->Window());
+        }
+        return;
+    }
+    answered_.reset();
+    if (question_) return;
+    question_ = std::make_unique<Question>(*this);
+    question_->text = Printable(chooser_.Message());
+    const int w = 300, h = 68;
+    question_->Create(window_, gfx2d::Rect::FromSize((Width() - w) / 2, (Height() - h) / 2, w, h), "UniDialog.Replace");
+    layer_.SetFocusOnClick(question_->Window(), true);
+    question_->Show(true);
+    layer_.raise(question_->Window());
+    layer_.SetFocus(question_->Window());
+}
+
+window::WindowId ChooserWindow::FileViewWindow() const { return fileView_->Window(); }
+
+void ChooserWindow::Sync() {
+    if (chooser_.Closed()) {
+        if (question_) question_->Show(false);
+        return;
+    }
+    syncing_ = true;
+    fileView_->Clear();
+    for (const auto& e : chooser_.Items())
+        fileView_->AddItem(e.isDir ? "[" + Printable(e.name) + "]" : Printable(e.name));
+    for (auto i : chooser_.Selection()) fileView_->SetSelected(static_cast<int32_t>(i), true);
+    if (nameBox_->Text() != Printable(chooser_.NameText())) nameBox_->SetText(Printable(chooser_.NameText()));
+    syncing_ = false;
+    UpdateQuestion();
+    Repaint();
+}
+
+void ChooserWindow::ListClicked() {
+    std::vector<std::size_t> sel;
+    for (int32_t i = 0; i < fileView_->ListCount(); ++i)
+        if (fileView_->Selected(i)) sel.push_back(static_cast<std::size_t>(i));
+    chooser_.SetSelection(std::move(sel));
+    syncing_ = true;
+    nameBox_->SetText(Printable(chooser_.NameText()));
+    syncing_ = false;
+    Repaint();
+}
+
+void ChooserWindow::Ok() {
+    chooser_.PressOk();
+    Sync();
+}
+
+void ChooserWindow::CommonKey(const window::KeyEvent& e) {
+    if (chooser_.Closed()) return;
+    if (chooser_.AskingReplace()) {
+        if (e.keyCode == window::vk::kReturn || e.character == 'y' || e.character == 'Y') Answer(true);
+        if (e.keyCode == window::vk::kEscape || e.character == 'n' || e.character == 'N') Answer(false);
+        return;
+    }
+    switch (e.keyCode) {
+        case window::vk::kReturn:
+            if (layer_.focus() == fileView_->Window() && chooser_.Selection().size() == 1 &&
+                chooser_.Items()[chooser_.Selection().front()].isDir) {
+                chooser_.Activate(chooser_.Selection().front());
+                Sync();
+            } else {
+                Ok();
+            }
+            break;
+        case window::vk::kEscape:
+            chooser_.Cancel();
+            break;
+        case window::vk::kTab:
+            layer_.SetFocus(layer_.focus() == fileView_->Window() && Shown(StdId::kNameField) ? nameBox_->Window()
+                                                                                              : fileView_->Window());
+            break;
+        case window::vk::kBack:
+            if (chooser_.GoUp()) Sync();
+            break;
+        default:
+            break;
+    }
+}
+
+void ChooserWindow::OnKeyDown(const window::KeyEvent& e) { CommonKey(e); }
+
+void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
+    if (e.button != window::kButtonLeft || chooser_.Closed()) return;
+    const int x = static_cast<int>(e.x), y = static_cast<int>(e.y);
+    if (chooser_.AskingReplace()) return;
+    if (PartRect(StdId::kOk).contains(x, y)) return Ok();
+    if (PartRect(StdId::kCancel).contains(x, y)) return chooser_.Cancel();
+    if (PartRect(StdId::kParentFolder).contains(x, y)) {
+        chooser_.GoUp();
+        return Sync();
+    }
+    if (PartRect(StdId::kTypeCombo).contains(x, y)) {
+        const int n = static_cast<int>(chooser_.Types().size());
+        chooser_.SetTypeIndex(chooser_.TypeIndex() % n + 1);
+        return Sync();
+    }
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        if (PlaceRect(i).contains(x, y)) {
+            chooser_.EnterFolder(places_[i]);
+            return Sync();
+        }
+    }
+    for (auto& xc : extras_) {
+        if (!xc.rect.contains(x, y) || !xc.desc->enabled) continue;
+        CntlDesc& d = *xc.desc;
+        if (d.type == CntlType::Button && setup_.onButton) setup_.onButton(d.nameId);
+        if (d.type == CntlType::CheckBox && setup_.onCheckBox) setup_.onCheckBox(d.nameId);
+        if (d.type == CntlType::ComboBox && !d.strings.empty() && setup_.onSelection)
+            setup_.onSelection(d.nameId, (d.selection + 1) % static_cast<int>(d.strings.size()));
+        Repaint();
+        return;
+    }
+}
+
+void ChooserWindow::DrawText(const gfx2d::SurfaceView& s, int x, int y, const std::string& text, gfx2d::Color c) {
+    fonts_.draw(s, x, y, look_.font, text, c);
+}
+
+void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed) {
+    gfx2d::fill(s, r, pressed ? kShade : kFace);
+    Outline(s, r, kShade);
+    const auto ext = fonts_.measure(look_.font, text);
+    DrawText(s, r.left + (r.width() - ext.width) / 2, r.top + (r.height() - ext.height) / 2, text, kText);
+}
+
+void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
+    gfx2d::fill(s, s.bounds(), kFace);
+    Outline(s, s.bounds(), kShade);
+    gfx2d::fill(s, gfx2d::Rect{1, 1, s.width - 1, kCaptionHeight}, kCaption);
+    DrawText(s, 6, 3, setup_.title, kCaptionText);
+
+    auto label = [&](int id, const char* text) {
+        if (Shown(id)) {
+            const auto r = PartRect(id);
+            DrawText(s, r.left, r.top, text, kText);
+        }
+    };
+    label(StdId::kLookInLabel, "Look in:");
+    label(StdId::kNameLabel, "File name:");
+    label(StdId::kTypeLabel, "Files of type:");
+    if (Shown(StdId::kLookInCombo)) {
+        const auto r = PartRect(StdId::kLookInCombo);
+        gfx2d::fill(s, r, kField);
+        Outline(s, r, kShade);
+        DrawText(s, r.left + 3, r.top + 3, Printable(chooser_.Folder()), kText);
+    }
+    if (Shown(StdId::kParentFolder)) DrawBox(s, PartRect(StdId::kParentFolder), "Up");
+    if (Shown(StdId::kTypeCombo)) {
+        const auto r = PartRect(StdId::kTypeCombo);
+        gfx2d::fill(s, r, kField);
+        Outline(s, r, kShade);
+        const auto& type = chooser_.Types()[static_cast<std::size_t>(chooser_.TypeIndex() - 1)];
+        DrawText(s, r.left + 3, r.top + 3, type.description, kText);
+        DrawBox(s, gfx2d::Rect{r.right - 18, r.top, r.right, r.bottom}, "v");
+    }
+    if (Shown(StdId::kOk)) DrawBox(s, PartRect(StdId::kOk), chooser_.Settings().open ? "Open" : "Save");
+    if (Shown(StdId::kCancel)) DrawBox(s, PartRect(StdId::kCancel), "Cancel");
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        const std::string& p = places_[i];
+        DrawBox(s, PlaceRect(i), i == 0 ? "Home" : Printable(p.substr(p.rfind('/') + 1)));
+    }
+    for (const auto& x : extras_) {
+        const CntlDesc& d = *x.desc;
+        const gfx2d::Color fore = d.enabled ? kText : kDisabledText;
+        switch (d.type) {
+            case CntlType::Button:
+                DrawBox(s, x.rect, d.text);
+                break;
+            case CntlType::CheckBox: {
+                const gfx2d::Rect box = gfx2d::Rect::FromSize(x.rect.left, x.rect.top + 1, 13, 13);
+                gfx2d::fill(s, box, kField);
+                Outline(s, box, kShade);
+                if (d.checkState != 0)
+                    gfx2d::fill(s, gfx2d::Rect{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, fore);
+                DrawText(s, x.rect.left + 18, x.rect.top, d.text, fore);
+                break;
+            }
+            case CntlType::Static:
+                if (d.staticStyle == kSunkenStaticStyle) Outline(s, x.rect, kShade);
+                DrawText(s, x.rect.left + 2, x.rect.top + 1, d.text, fore);
+                break;
+            case CntlType::ComboBox:
+                gfx2d::fill(s, x.rect, kField);
+                Outline(s, x.rect, kShade);
+                if (d.selection >= 0 && d.selection < static_cast<int>(d.strings.size()))
+                    DrawText(s, x.rect.left + 3, x.rect.top + 2, d.strings[static_cast<std::size_t>(d.selection)],
+                             fore);
+                break;
+            default:
+                break;
+        }
+    }
+    const std::string& message = chooser_.Message();
+    if (!message.empty() && !chooser_.AskingReplace())
+        DrawText(s, 6, s.height - kStatusHeight + 2, Printable(message), kText);
+}
+
+}  // namespace kv::filedialog

@@ -1,0 +1,96 @@
+#pragma once
+// The chooser on screen: a frame window of the window layer holding the
+// standard area (look-in path, parent-folder button, places bar, file view,
+// name field, type field, OK, Cancel), the caller's extra controls and the
+// replace question, drawn flat in the skin's colours. The chooser model does
+// the work; this class turns clicks and keys into its calls and shows it.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "activex/filedialog/Chooser.h"
+#include "activex/filedialog/ControlList.h"
+#include "activex/filedialog/DialogLayout.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListBox.h"
+#include "platform/forms/TextBox.h"
+
+namespace kv::filedialog {
+
+struct ChooserWindowSetup {
+    window::WindowId parent = window::kNoWindow;
+    std::string title;
+    bool placesBar = false;
+    std::array<bool, 6> switches{true, true, true, true, true, true};  // StdSwitch order
+    ControlList* controls = nullptr;
+    // Extra controls' clicks and changes, reported to the control.
+    std::function<void(const std::string&)> onButton;
+    std::function<void(const std::string&)> onCheckBox;
+    std::function<void(const std::string&, int)> onSelection;
+};
+
+class ChooserWindow final : public forms::Form {
+public:
+    static constexpr int kCaptionHeight = 20;
+    static constexpr int kStatusHeight = 18;
+
+    ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fonts, Chooser& chooser, ChooserWindowSetup setup);
+    ~ChooserWindow() override;
+
+    // Shows the chooser's state again (after a change not made here).
+    void Sync();
+    window::WindowId FileViewWindow() const;
+    // Where a part is, in the frame's client pixels (empty when hidden).
+    gfx2d::Rect PartRect(int stdId) const;
+    gfx2d::Rect ExtraRect(const std::string& nameId) const;
+    const std::vector<std::string>& Places() const { return places_; }
+    gfx2d::Rect PlaceRect(std::size_t index) const;
+    gfx2d::Rect ReplaceButtonRect(bool yes) const;
+    forms::TextBox& NameBox() { return *nameBox_; }
+    forms::ListBox& FileView() { return *fileView_; }
+
+protected:
+    void Paint(const gfx2d::SurfaceView& s) override;
+    void OnMouseDown(const window::MouseEvent& e) override;
+    void OnKeyDown(const window::KeyEvent& e) override;
+
+private:
+    class Question;
+    struct Extra {
+        CntlDesc* desc;
+        gfx2d::Rect rect;
+        std::unique_ptr<forms::TextBox> edit;
+        std::unique_ptr<forms::ListBox> list;
+    };
+
+    gfx2d::Rect Place(const Rect& areaRect) const;
+    bool Shown(int stdId) const;
+    void CommonKey(const window::KeyEvent& e);
+    void Ok();
+    void ListClicked();
+    void DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed = false);
+    void DrawText(const gfx2d::SurfaceView& s, int x, int y, const std::string& text, gfx2d::Color c);
+
+    Chooser& chooser_;
+    ChooserWindowSetup setup_;
+    StandardArea area_;
+    LayoutResult layout_;
+    std::unique_ptr<forms::ListBox> fileView_;
+    std::unique_ptr<forms::TextBox> nameBox_;
+    std::vector<Extra> extras_;
+    std::vector<std::string> places_;
+    std::unique_ptr<Question> question_;
+    // A question answered from its own input handler goes at the next change.
+    std::unique_ptr<Question> answered_;
+    bool syncing_ = false;
+
+    void UpdateQuestion();
+    void Answer(bool yes);
+};
+
+// Home and the user's XDG folders that exist, home first.
+std::vector<std::string> PlacesFolders();
+
+}  // namespace kv::filedialog

@@ -1,0 +1,353 @@
+#include "activex/filedialog/UniDialogControl.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+
+namespace kv::filedialog {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A whole 32-bit integer with optional blanks around it.
+bool ParseInt32(std::string_view text, long& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+    out = v;
+    return true;
+}
+
+std::vector<kv::xml::Node> ChildrenNamed(const kv::xml::Node& parent, std::string_view name) {
+    std::vector<kv::xml::Node> out;
+    for (auto& c : parent.ChildNodes())
+        if (c.baseName() == name) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+UniDialogControl::UniDialogControl() : self_(std::make_shared<UniDialogControl*>(this)) {}
+
+UniDialogControl::~UniDialogControl() {
+    // A chooser still showing is closed without events: nobody is left to
+    // hear them.
+    self_.reset();
+    window_.reset();
+    chooser_.reset();
+}
+
+void UniDialogControl::SetEventSink(KvUniDialogEventFn sink) { sink_ = std::move(sink); }
+void UniDialogControl::SetPoster(KvUniDialogPostFn post) { post_ = std::move(post); }
+
+void UniDialogControl::SetHostWindow(kv::window::WindowLayer* layer, kv::window::FontLibrary* fonts,
+                                     long parentWindow) {
+    layer_ = layer;
+    fonts_ = fonts;
+    parentWindow_ = parentWindow;
+}
+
+void UniDialogControl::SyncWindow() {
+    if (window_ && chooser_ && !chooser_->Closed()) window_->Sync();
+}
+
+void UniDialogControl::Post(std::function<void()> call) {
+    if (post_) post_(std::move(call));
+}
+
+void UniDialogControl::Raise(const DialogEvent& e) {
+    // Each event carries its own copy of the values and reads the sink when
+    // it is delivered.
+    std::weak_ptr<UniDialogControl*> weak = self_;
+    Post([weak, e] {
+        if (auto self = weak.lock(); self && (*self)->sink_) (*self)->sink_(e.event, e.name, e.state);
+    });
+}
+
+bool UniDialogControl::CreateDialog(long bOpen, long bMultiSelection) {
+    if (running_) return false;
+    list_ = std::make_unique<ControlList>();
+    open_ = bOpen != 0;
+    multiSelection_ = bMultiSelection != 0;
+    switches_.fill(true);
+    placesBar_ = false;
+    return true;
+}
+
+bool UniDialogControl::LoadDialog(const std::string& strDialogID) {
+    if (running_) return false;
+    list_ = std::make_unique<ControlList>();
+    if (!ReadDefinition(strDialogID)) {
+        list_ = std::make_unique<ControlList>();
+        return false;
+    }
+    return true;
+}
+
+bool UniDialogControl::OpenXmlFile(const std::string& pstrXmlFile) {
+    if (!xml_) xml_ = std::make_unique<kv::xml::Document>();
+    if (!xml_->load(pstrXmlFile)) {
+        std::fprintf(stderr, "kV_UniDialog: XML Error: file loading failure => %s\n", pstrXmlFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UniDialogControl::ReadDefinition(const std::string& id) {
+    std::vector<kv::xml::Node> dialogs;
+    if (xml_) {
+        // The id names a child element; it is compared, never made into a query.
+        for (auto& container : xml_->ElementsByTagName("Dialogs"))
+            for (auto& d : ChildrenNamed(container, id)) dialogs.push_back(d);
+    }
+    if (dialogs.empty()) {
+        std::fprintf(stderr, "kV_UniDialog: XML Error: dialog not found  %s\n", id.c_str());
+        return false;
+    }
+    const kv::xml::Node& first = dialogs.front();
+    auto attr = [](const kv::xml::Node& n, std::string_view name) {
+        return Upper(n.GetAttribute(name).value_or(std::string()));
+    };
+    open_ = attr(first, "Typ") == "OPEN";
+    multiSelection_ = attr(first, "MultiSelection") == "YES";
+    static constexpr std::array<const char*, 6> kSwitchNames{"FileNameVisible",    "FileTypeVisible",
+                                                             "FileOkVisible",      "SearchPathVisible",
+                                                             "DirNavigateVisible", "FileCancelVisible"};
+    for (std::size_t i = 0; i < kSwitchNames.size(); ++i) switches_[i] = attr(first, kSwitchNames[i]) != "NO";
+
+    struct Kind {
+        const char* container;
+        const char* element;
+        CntlType type;
+    };
+    static constexpr std::array<Kind, 4> kKinds{
+        Kind{"Buttons", "Button", CntlType::Button}, Kind{"Edits", "Edit", CntlType::Edit},
+        Kind{"Checkboxes", "CheckBox", CntlType::CheckBox}, Kind{"Statics", "Static", CntlType::Static}};
+    for (const Kind& kind : kKinds) {
+        for (const auto& dialog : dialogs) {
+            for (const auto& group : ChildrenNamed(dialog, kind.container)) {
+                for (const auto& c : ChildrenNamed(group, kind.element)) {
+                    long v[4] = {0, 0, 0, 0};
+                    static constexpr std::array<const char*, 4> kNumbers{"Left", "Top", "Width", "Height"};
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        const auto text = c.GetAttribute(kNumbers[i]);
+                        if (text && !ParseInt32(*text, v[i])) {
+                            std::fprintf(stderr, "kV_UniDialog: XML Error: %s=\"%s\" is not a number\n", kNumbers[i],
+                                         text->c_str());
+                            return false;
+                        }
+                    }
+                    const Rect r{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
+                                 static_cast<int>(v[1] + v[3])};
+                    list_->Add(kind.type, r, c.GetAttribute("NameID").value_or(std::string()),
+                               ParseCntlAlign(attr(c, "Alignment")), attr(c, "AutoSize") == "YES", attr(c, "Style"));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void UniDialogControl::AddCntl(const std::string& strNameID, const std::string& strTyp, long lLeft, long lTop,
+                               long lWidth, long lHeight, const std::string& strAlignment, long bAutoSize,
+                               const std::string& strStyle) {
+    if (!list_) return;
+    const Rect r{static_cast<int>(lLeft), static_cast<int>(lTop), static_cast<int>(lLeft + lWidth),
+                 static_cast<int>(lTop + lHeight)};
+    list_->Add(ParseCntlType(Upper(strTyp)), r, strNameID, ParseCntlAlign(Upper(strAlignment)), bAutoSize != 0,
+               Upper(strStyle));
+}
+
+bool UniDialogControl::StartDialog() {
+    // Without a definition there is nothing to show, and without a poster
+    // the chooser would never be built.
+    if (running_ || !list_ || !post_) return false;
+    files_.clear();
+    chooser_.reset();
+    filter_ = NotificationFilter();
+    running_ = true;
+    started_ = true;
+    // The chooser is built at the next pump, so this call returns at once and
+    // nothing is raised inside it.
+    std::weak_ptr<UniDialogControl*> weak = self_;
+    Post([weak] {
+        if (auto self = weak.lock()) (*self)->BuildChooser();
+    });
+    return true;
+}
+
+void UniDialogControl::BuildChooser() {
+    if (!running_ || chooser_) return;
+    ChooserSettings s;
+    s.open = open_;
+    s.multiSelection = multiSelection_;
+    s.initialFolder = initialDirectory_;
+    s.defPathAndFile = defPathAndFile_;
+    s.filter = defFilter_;
+    s.defExtension = defExtension_;
+    s.title = title_;
+    window_.reset();
+    chooser_ = std::make_unique<Chooser>(std::move(s), static_cast<ChooserListener*>(this));
+    chooser_->Start();
+    if (layer_ != nullptr && fonts_ != nullptr) {
+        ChooserWindowSetup w;
+        w.parent = static_cast<kv::window::WindowId>(parentWindow_);
+        w.title = title_;
+        w.placesBar = placesBar_;
+        w.switches = switches_;
+        w.controls = list_.get();
+        w.onButton = [this](const std::string& n) { ExtraButtonClicked(n); };
+        w.onCheckBox = [this](const std::string& n) { ExtraCheckBoxClicked(n); };
+        w.onSelection = [this](const std::string& n, int i) { ExtraSelectionChanged(n, i); };
+        window_ = std::make_unique<ChooserWindow>(*layer_, *fonts_, *chooser_, std::move(w));
+    }
+    Raise({"DialogInitialized", "", 0});
+}
+
+void UniDialogControl::OnFileNameChanged(const std::string& path) {
+    if (auto e = filter_.FileName(path)) Raise(*e);
+}
+
+void UniDialogControl::OnFolderChanged(const std::string& folder) {
+    if (auto e = filter_.Folder(folder)) Raise(*e);
+}
+
+void UniDialogControl::OnTypeChanged(int oneBasedIndex) {
+    if (auto e = filter_.Type(oneBasedIndex)) Raise(*e);
+}
+
+void UniDialogControl::OnClosed(bool ok) {
+    // The answer is complete and the control ready for another start before
+    // the host hears DialogEnd.
+    files_ = chooser_->Answer();
+    running_ = false;
+    // The window may be inside its own input handler: it goes at the pump.
+    if (window_) {
+        window_->Show(false);
+        std::weak_ptr<UniDialogControl*> weak = self_;
+        Post([weak] {
+            if (auto self = weak.lock(); self && !(*self)->running_) (*self)->window_.reset();
+        });
+    }
+    Raise({"DialogEnd", "", ok ? 1 : 0});
+}
+
+void UniDialogControl::EndDialog(const std::string& pstrEndType) {
+    if (!running_ || !chooser_) return;
+    if (Upper(pstrEndType) == "OK")
+        chooser_->PressOk();
+    else
+        chooser_->Cancel();
+    SyncWindow();
+}
+
+void UniDialogControl::SelectAndGetAll() {
+    if (!running_ || !chooser_) return;
+    chooser_->SelectAllFiles();
+    SyncWindow();
+    // OK is pressed from the pump, as a click would be.
+    std::weak_ptr<UniDialogControl*> weak = self_;
+    Post([weak] {
+        if (auto self = weak.lock(); self && (*self)->ActiveChooser() != nullptr) (*self)->chooser_->PressOk();
+    });
+}
+
+bool UniDialogControl::SetText(const std::string& strNameID, const std::string& strText) {
+    return list_ && list_->SetText(strNameID, strText);
+}
+
+std::string UniDialogControl::GetText(const std::string& strNameID) {
+    if (!list_) return kNoDialogText;
+    return list_->GetText(strNameID);
+}
+
+bool UniDialogControl::GetCheck(const std::string& strNameID) { return list_ && list_->GetCheck(strNameID) != 0; }
+
+void UniDialogControl::SetCheck(const std::string& strNameID, long bChecked) {
+    if (list_) list_->SetCheck(strNameID, bChecked != 0);
+}
+
+void UniDialogControl::AddString(const std::string& strNameID, const std::string& strText) {
+    if (list_) list_->AddString(strNameID, strText);
+}
+
+void UniDialogControl::SetComboScrollHeight(const std::string& strNameID, long lHeight) {
+    if (list_) list_->SetDropDownHeight(strNameID, static_cast<int>(lHeight));
+}
+
+void UniDialogControl::SetCurrentSelection(const std::string& strNameID, long lIndex) {
+    if (list_) list_->SetSelection(strNameID, static_cast<int>(lIndex));
+}
+
+long UniDialogControl::GetCurrentSelection(const std::string& strNameID) {
+    return list_ ? list_->GetSelection(strNameID) : -1;
+}
+
+void UniDialogControl::EnableWindow(long bEnable, const std::string& pstrNameId) {
+    if (list_) list_->Enable(pstrNameId, bEnable != 0);
+}
+
+long UniDialogControl::GetCntlHwnd(const std::string&) { return 0; }
+long UniDialogControl::GetHWnd() { return running_ && window_ ? static_cast<long>(window_->Window()) : 0; }
+long UniDialogControl::GetFileListHWnd() {
+    return running_ && window_ ? static_cast<long>(window_->FileViewWindow()) : 0;
+}
+void UniDialogControl::SetWindowPos(long, long) {}
+
+void UniDialogControl::SetInitialDirectory(const std::string& s) { initialDirectory_ = s; }
+void UniDialogControl::SetDefPathAndFile(const std::string& s) { defPathAndFile_ = s; }
+void UniDialogControl::SetDefFilter(const std::string& s) { defFilter_ = s; }
+void UniDialogControl::SetDefExtension(const std::string& s) { defExtension_ = s; }
+void UniDialogControl::SetTitel(const std::string& s) { title_ = s; }
+void UniDialogControl::EnablePlacesBar() { placesBar_ = true; }
+
+std::string UniDialogControl::GetSelectedFileName() {
+    if (!started_) return {};
+    if (chooser_) return chooser_->SelectedFileName();
+    return defPathAndFile_;
+}
+
+long UniDialogControl::GetFileNameCount() { return static_cast<long>(files_.size()); }
+
+std::string UniDialogControl::GetFileName(long lFileNameIndex) {
+    if (lFileNameIndex < 0 || lFileNameIndex >= static_cast<long>(files_.size())) return kOutOfIndexText;
+    return files_[static_cast<std::size_t>(lFileNameIndex)];
+}
+
+void UniDialogControl::ExtraButtonClicked(const std::string& nameId) {
+    if (list_ && list_->Find(nameId) != nullptr) Raise({"ButtonClick", nameId, 0});
+}
+
+void UniDialogControl::ExtraCheckBoxClicked(const std::string& nameId) {
+    if (!list_) return;
+    CntlDesc* d = list_->Find(nameId);
+    if (d == nullptr || d->type != CntlType::CheckBox) return;
+    d->checkState = d->checkState != 0 ? 0 : 1;
+    if (window_) window_->Repaint();
+    Raise({"CheckBoxClick", nameId, d->checkState});
+}
+
+void UniDialogControl::ExtraSelectionChanged(const std::string& nameId, int index) {
+    if (!list_) return;
+    CntlDesc* d = list_->Find(nameId);
+    if (d == nullptr || d->selection == index) return;
+    if (d->type == CntlType::ComboBox)
+        Raise({"ComboBoxChange", nameId, index});
+    else if (d->type == CntlType::ListBox)
+        Raise({"ListBoxChange", nameId, index});
+    else
+        return;
+    d->selection = index;
+    if (window_) window_->Repaint();
+}
+
+}  // namespace kv::filedialog

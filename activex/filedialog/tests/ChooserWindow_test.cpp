@@ -1,0 +1,162 @@
+#include "activex/filedialog/ChooserWindow.h"
+
+#include "activex/filedialog/UniDialogControl.h"
+#include "activex/filedialog/tests/TempTree.h"
+#include "platform/forms/tests/FormsFixture.h"
+
+namespace kv::filedialog {
+namespace {
+
+using test::TempTree;
+
+// The chooser shown in a headless window layer whose pump runs the calls the
+// chooser posts, as the program's main loop does.
+struct ChooserWindowTest : forms::test::FormsFixture {
+    TempTree tree;
+    UniDialogControl dialog;
+    std::vector<std::string> heard;
+
+    void SetUp() override {
+        FormsFixture::SetUp();
+        if (IsSkipped()) return;
+        layer->SetRect(top, gfx2d::Rect::FromSize(0, 0, 780, 560));
+        tree.Folder("Sub");
+        tree.File("beat.kvs");
+        tree.File("take.kvs");
+        dialog.SetPoster([this](std::function<void()> c) { layer->Post(std::move(c)); });
+        dialog.SetEventSink([this](const std::string& e, const std::string& n, long s) {
+            heard.push_back(e + "|" + n + "|" + std::to_string(s));
+        });
+        dialog.SetHostWindow(layer.get(), &fonts, static_cast<long>(top));
+    }
+    void Run() {
+        for (int i = 0; i < 8 && (i == 0 || layer->PostedCount() > 0); ++i) layer->pump();
+    }
+    void Start(bool open, const std::string& extension = "kvs") {
+        ASSERT_TRUE(dialog.CreateDialog(open ? 1 : 0, 0));
+        dialog.AddCntl("Keep", "CHECKBOX", 0, 4, 120, 16, "B1", 0, "");
+        dialog.SetText("Keep", "Keep a copy");
+        dialog.SetInitialDirectory(tree.Root());
+        dialog.SetDefFilter("Songs|*.kvs|All|*.*||");
+        dialog.SetDefExtension(extension);
+        dialog.SetTitel(open ? "Open song" : "Save song");
+        ASSERT_TRUE(dialog.StartDialog());
+        Run();
+        ASSERT_NE(dialog.Window(), nullptr);
+    }
+    ChooserWindow& Win() { return *dialog.Window(); }
+    // A click at a point of the frame's client area.
+    void ClickFrame(gfx2d::Point p) {
+        Click(layer->ClientToScreen(Win().Window(), p));
+        Run();
+    }
+    void ClickPart(int id) {
+        const gfx2d::Rect r = Win().PartRect(id);
+        ClickFrame({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void ClickRow(int32_t row) {
+        forms::ListBox& view = Win().FileView();
+        const int32_t h = view.RowHeight();
+        Click(layer->ClientToScreen(view.Window(), {10, row * h + h / 2}));
+        Run();
+    }
+    void Press(int32_t code) {
+        Key(code);
+        Run();
+    }
+};
+
+TEST_F(ChooserWindowTest, ShowsTheFolderAsAChildOfTheHostWindow) {
+    Start(true);
+    EXPECT_EQ(layer->parent(Win().Window()), top);
+    EXPECT_EQ(layer->title(Win().Window()), "Open song");
+    EXPECT_EQ(dialog.GetHWnd(), static_cast<long>(Win().Window()));
+    EXPECT_EQ(dialog.GetFileListHWnd(), static_cast<long>(Win().FileViewWindow()));
+    forms::ListBox& view = Win().FileView();
+    ASSERT_EQ(view.ListCount(), 3);
+    EXPECT_EQ(view.List(0), "[Sub]");
+    EXPECT_EQ(view.List(1), "beat.kvs");
+    EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0"}));
+    // The extra check box sits under the type row's label.
+    const gfx2d::Rect keep = Win().ExtraRect("Keep");
+    EXPECT_EQ(keep.left, Win().PartRect(StdId::kTypeLabel).left);
+    EXPECT_GE(keep.top, Win().PartRect(StdId::kTypeCombo).bottom);
+    EXPECT_LE(keep.bottom, layer->rect(Win().Window()).height());
+}
+
+TEST_F(ChooserWindowTest, PickAFileByClickThenOk) {
+    Start(true);
+    ClickRow(2);
+    EXPECT_EQ(Win().NameBox().Text(), "take.kvs");
+    ClickPart(StdId::kOk);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetFileName(0), tree.Path("take.kvs"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0", "FileChanged|" + tree.Path("take.kvs") + "|0",
+                                               "DialogEnd||1"}));
+    EXPECT_EQ(dialog.Window(), nullptr);  // gone at the pump after the end
+}
+
+TEST_F(ChooserWindowTest, SaveByTypingWithTheExtraCheckBox) {
+    Start(false);
+    ClickFrame({Win().ExtraRect("Keep").left + 4, Win().ExtraRect("Keep").top + 6});
+    EXPECT_TRUE(dialog.GetCheck("Keep"));
+    Click(layer->ClientToScreen(Win().NameBox().Window(), {4, 4}));
+    Type("song");
+    Press(window::vk::kReturn);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path("song.kvs"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0", "CheckBoxClick|Keep|1", "DialogEnd||1"}));
+}
+
+TEST_F(ChooserWindowTest, SaveOverAnExistingFileAsksFirst) {
+    Start(false);
+    ClickRow(1);
+    ClickPart(StdId::kOk);
+    ASSERT_TRUE(dialog.Running());
+    EXPECT_TRUE(dialog.ActiveChooser()->AskingReplace());
+    Press(window::vk::kEscape);  // "no": back to the chooser
+    EXPECT_TRUE(dialog.Running());
+    EXPECT_FALSE(dialog.ActiveChooser()->AskingReplace());
+    ClickPart(StdId::kOk);
+    const gfx2d::Rect yes = Win().ReplaceButtonRect(true);
+    ClickFrame({yes.left + 5, yes.top + 5});
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetFileName(0), tree.Path("beat.kvs"));
+}
+
+TEST_F(ChooserWindowTest, KeysOpenFoldersGoUpAndCancel) {
+    Start(true);
+    ClickRow(0);
+    Press(window::vk::kReturn);
+    EXPECT_EQ(dialog.ActiveChooser()->Folder(), tree.Path("Sub"));
+    EXPECT_EQ(Win().FileView().ListCount(), 0);
+    layer->SetFocus(Win().FileViewWindow());
+    Press(window::vk::kBack);
+    EXPECT_EQ(dialog.ActiveChooser()->Folder(), tree.Root());
+    Press(window::vk::kTab);
+    EXPECT_EQ(layer->focus(), Win().NameBox().Window());
+    Press(window::vk::kEscape);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(heard.back(), "DialogEnd||0");
+    EXPECT_EQ(heard[1], "DirectoryChanged|" + tree.Path("Sub") + "|0");
+}
+
+TEST_F(ChooserWindowTest, SwitchesHideStandardParts) {
+    ASSERT_TRUE(dialog.OpenXmlFile("/nonexistent") == false);
+    tree.File("d.xml", R"(<Dialogs><D Typ="OPEN" FileOkVisible="NO" SearchPathVisible="no"/></Dialogs>)");
+    ASSERT_TRUE(dialog.OpenXmlFile(tree.Path("d.xml")));
+    ASSERT_TRUE(dialog.LoadDialog("D"));
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    EXPECT_TRUE(Win().PartRect(StdId::kOk).empty());
+    EXPECT_TRUE(Win().PartRect(StdId::kLookInCombo).empty());
+    EXPECT_FALSE(Win().PartRect(StdId::kCancel).empty());
+    dialog.EndDialog("CANCEL");
+    Run();
+    EXPECT_FALSE(dialog.Running());
+}
+
+}  // namespace
+}  // namespace kv::filedialog

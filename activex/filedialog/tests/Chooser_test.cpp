@@ -1,0 +1,168 @@
+#include "activex/filedialog/Chooser.h"
+
+#include <gtest/gtest.h>
+
+#include "activex/filedialog/tests/TempTree.h"
+
+namespace kv::filedialog {
+namespace {
+
+using test::TempTree;
+
+struct Recorder : ChooserListener {
+    std::vector<std::string> notes;
+    void OnFileNameChanged(const std::string& p) override { notes.push_back("file " + p); }
+    void OnFolderChanged(const std::string& f) override { notes.push_back("folder " + f); }
+    void OnTypeChanged(int i) override { notes.push_back("type " + std::to_string(i)); }
+    void OnClosed(bool ok) override { notes.push_back(ok ? "closed ok" : "closed cancel"); }
+};
+
+class ChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.Folder("Songs/old");
+        t.File("Songs/Loop.WAV");
+        t.File("Songs/loop.wav");
+        t.File("Songs/beat.kvs");
+        t.File("Songs/.secret.wav");
+        t.File("Songs/notes.txt");
+    }
+    Chooser Make(bool open, bool multi = false, std::string def = "") {
+        ChooserSettings s;
+        s.open = open;
+        s.multiSelection = multi;
+        s.initialFolder = t.Path("Songs");
+        s.defPathAndFile = std::move(def);
+        s.filter = "Audio|*.wav|Songs|*.kvs|All files (*.*)|*.*||";
+        s.defExtension = "kvs";
+        Chooser c(std::move(s), &rec);
+        c.Start();
+        return c;
+    }
+    std::vector<std::string> Shown(const Chooser& c) {
+        std::vector<std::string> out;
+        for (const auto& e : c.Items()) out.push_back(e.name);
+        return out;
+    }
+    std::size_t IndexOf(const Chooser& c, const std::string& name) {
+        for (std::size_t i = 0; i < c.Items().size(); ++i)
+            if (c.Items()[i].name == name) return i;
+        ADD_FAILURE() << name;
+        return 0;
+    }
+    TempTree t;
+    Recorder rec;
+};
+
+TEST_F(ChooserTest, TypesFilterTheViewAndFoldersStay) {
+    Chooser c = Make(true);
+    EXPECT_EQ(Shown(c), (std::vector<std::string>{"old", "Loop.WAV", "loop.wav"}));
+    c.SetTypeIndex(2);
+    EXPECT_EQ(Shown(c), (std::vector<std::string>{"old", "beat.kvs"}));
+    c.SetTypeIndex(3);
+    EXPECT_EQ(Shown(c), (std::vector<std::string>{"old", "beat.kvs", "Loop.WAV", "loop.wav", "notes.txt"}));
+    c.SetTypeIndex(99);  // out of range: the last type
+    EXPECT_EQ(c.TypeIndex(), 3);
+}
+
+TEST_F(ChooserTest, NavigationDownUpAndRefusedFolders) {
+    Chooser c = Make(true);
+    EXPECT_EQ(c.Activate(IndexOf(c, "old")), Chooser::OkResult::EnteredFolder);
+    EXPECT_EQ(c.Folder(), t.Path("Songs/old"));
+    EXPECT_TRUE(c.GoUp());
+    EXPECT_EQ(c.Folder(), t.Path("Songs"));
+    c.SetNameText("old");  // a typed folder name opens the folder
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::EnteredFolder);
+    EXPECT_EQ(c.Folder(), t.Path("Songs/old"));
+    EXPECT_EQ(c.NameText(), "");
+    EXPECT_FALSE(c.EnterFolder(t.Path("nowhere")));
+    EXPECT_EQ(c.Folder(), t.Path("Songs/old"));
+    EXPECT_NE(c.Message(), "");
+    EXPECT_EQ(rec.notes, (std::vector<std::string>{"folder " + t.Path("Songs"), "file " + t.Path("Songs"),
+                                                   "folder " + t.Path("Songs/old"), "folder " + t.Path("Songs"),
+                                                   "folder " + t.Path("Songs/old")}));
+}
+
+TEST_F(ChooserTest, OpenTakesAClickedOrTypedExistingFile) {
+    struct Case {
+        const char* typed;
+        Chooser::OkResult result;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"loop.wav", Chooser::OkResult::Done, "Songs/loop.wav"},
+        {"Loop.WAV", Chooser::OkResult::Done, "Songs/Loop.WAV"},  // names differing in case stay apart
+        {"LOOP.wav", Chooser::OkResult::Refused, nullptr},
+        {"", Chooser::OkResult::Refused, nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        Chooser c = Make(true);
+        c.SetNameText(k.typed);
+        EXPECT_EQ(c.PressOk(), k.result);
+        if (k.answer != nullptr) {
+            EXPECT_EQ(c.Answer(), (std::vector<std::string>{t.Path(k.answer)}));
+        }
+        EXPECT_EQ(c.Closed(), k.answer != nullptr);
+    }
+    Chooser c = Make(true);
+    c.Click(IndexOf(c, "Loop.WAV"));
+    EXPECT_EQ(c.NameText(), "Loop.WAV");
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::Done);
+    EXPECT_EQ(c.SelectedFileName(), t.Path("Songs/Loop.WAV"));
+}
+
+TEST_F(ChooserTest, MultipleSelectionJoinsFolderAndNames) {
+    Chooser c = Make(true, true);
+    c.Click(IndexOf(c, "Loop.WAV"));
+    c.Click(IndexOf(c, "loop.wav"), true);
+    EXPECT_EQ(c.NameText(), "\"Loop.WAV\" \"loop.wav\"");
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::Done);
+    EXPECT_EQ(c.Answer(), (std::vector<std::string>{t.Path("Songs/Loop.WAV"), t.Path("Songs/loop.wav")}));
+    EXPECT_EQ(c.SelectedFileName(), t.Path("Songs"));
+
+    Chooser all = Make(true, true);
+    all.SetTypeIndex(3);
+    all.SelectAllFiles();  // files only, never the folder
+    EXPECT_EQ(all.Selection().size(), 4u);
+    EXPECT_FALSE(all.IsSelected(IndexOf(all, "old")));
+
+    Chooser single = Make(true, false);
+    single.SetNameText("\"loop.wav\" \"Loop.WAV\"");
+    EXPECT_EQ(single.PressOk(), Chooser::OkResult::Refused);
+}
+
+TEST_F(ChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
+    Chooser fresh = Make(false);
+    fresh.SetNameText("song");
+    EXPECT_EQ(fresh.PressOk(), Chooser::OkResult::Done);
+    EXPECT_EQ(fresh.Answer(), (std::vector<std::string>{t.Path("Songs/song.kvs")}));
+
+    Chooser c = Make(false);
+    c.SetNameText("beat");
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::AskReplace);
+    EXPECT_TRUE(c.AskingReplace());
+    c.AnswerReplace(false);  // back to the chooser, nothing chosen
+    EXPECT_FALSE(c.Closed());
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::AskReplace);
+    c.AnswerReplace(true);
+    EXPECT_TRUE(c.Closed());
+    EXPECT_EQ(c.Answer(), (std::vector<std::string>{t.Path("Songs/beat.kvs")}));
+
+    Chooser missing = Make(false);
+    missing.SetNameText("no/such/folder/x.kvs");
+    EXPECT_EQ(missing.PressOk(), Chooser::OkResult::Refused);
+}
+
+TEST_F(ChooserTest, DefaultPathPicksFolderAndNameAndCancelHandsItBack) {
+    Chooser c = Make(false, false, t.Path("Songs/old/mix.kvs"));
+    EXPECT_EQ(c.Folder(), t.Path("Songs/old"));
+    EXPECT_EQ(c.NameText(), "mix.kvs");
+    c.Cancel();
+    EXPECT_EQ(c.Answer(), (std::vector<std::string>{t.Path("Songs/old/mix.kvs")}));
+    EXPECT_EQ(rec.notes.back(), "closed cancel");
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::Refused);  // closed for good
+}
+
+}  // namespace
+}  // namespace kv::filedialog
