@@ -30,7 +30,7 @@ bool ParseInt32(std::string_view text, long& out) {
 std::vector<kv::xml::Node> ChildrenNamed(const kv::xml::Node& parent, std::string_view name) {
     std::vector<kv::xml::Node> out;
     for (auto& c : parent.ChildNodes())
-        if (c.baseName() == name) out.push_back(c);
+        if (c.BaseName() == name) out.push_back(c);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kv/skin/transfer.h"
+#include "kv/xml/cp1252.h"
 #include "platform/window/KeyCodes.h"
 #include "skin/controls/ControlServices.h"
 #include "skin/controls/ListSources.h"
@@ -37,13 +38,14 @@ window::FontLibrary& ListFonts(ZkInterface* interfaceobject) {
 
 // ---------------------------------------------------------------- the list window
 
-ZkListBoxWindow::ZkListBoxWindow(window::WindowLayer& layer, window::FontLibrary& fonts) : layer_(layer), fonts_(fonts) {}
+ZkListBoxWindow::ZkListBoxWindow(window::WindowLayer& layer, window::FontLibrary& fonts)
+    : layer_(layer), fonts_(fonts) {}
 
 ZkListBoxWindow::~ZkListBoxWindow() = default;
 
 void ZkListBoxWindow::CreateElement(ZkElement& caller, ZkInterface* interfaceobject, ControlServices* services,
-                                  int32_t elementindex, window::WindowId parent, int32_t xOffset, int32_t yOffset,
-                                  int32_t wOffset, int32_t hOffset) {
+                                    int32_t elementindex, window::WindowId parent, int32_t xOffset, int32_t yOffset,
+                                    int32_t wOffset, int32_t hOffset) {
     caller_ = &caller;
     interface_ = interfaceobject;
     services_ = services;
@@ -219,7 +221,7 @@ int32_t ZkListBox::FillListByTextfile(const std::string& textfilepath) {
     if (list == nullptr) return 0;
     const auto items = ReadListTextFile(textfilepath);
     if (!items) return 0;
-    for (const std::string& item : *items) list->AddItem(Cp1252ToUtf8(item));
+    for (const std::string& item : *items) list->AddItem(xml::Cp1252ToUtf8(item));
     return int32_t(items->size());
 }
 
@@ -235,7 +237,7 @@ int32_t ZkListBox::FillListByScanDir(const std::string& DirToScan, bool /*CutExt
 int32_t ZkListBox::AddToList(const std::string& entry) {
     forms::ListBox* list = List();
     if (list == nullptr) return 0;
-    list->AddItem(Cp1252ToUtf8(entry));
+    list->AddItem(xml::Cp1252ToUtf8(entry));
     return list->ListCount();
 }
 
@@ -281,7 +283,7 @@ int32_t ZkListBox::SetTopElementDown(int32_t step) {
 
 std::string ZkListBox::GetTopelement() {
     forms::ListBox* list = List();
-    return list ? Utf8ToCp1252(list->List(list->TopIndex())) : std::string{};
+    return list ? xml::Utf8ToCp1252(list->List(list->TopIndex())) : std::string{};
 }
 
 int32_t ZkListBox::GetTopIndex() { return List() ? List()->TopIndex() : 0; }
@@ -290,12 +292,12 @@ int32_t ZkListBox::GetElementNumber() { return List() ? List()->ListCount() : 0;
 
 std::string ZkListBox::GetElement(int32_t Index) {
     forms::ListBox* list = List();
-    return list ? Utf8ToCp1252(list->List(Index)) : std::string{};
+    return list ? xml::Utf8ToCp1252(list->List(Index)) : std::string{};
 }
 
 std::string ZkListBox::GetSelectedElement() {
     forms::ListBox* list = List();
-    return list ? Utf8ToCp1252(list->List(list->ListIndex())) : std::string{};
+    return list ? xml::Utf8ToCp1252(list->List(list->ListIndex())) : std::string{};
 }
 
 int32_t ZkListBox::GetSelectedIndex() { return List() ? List()->ListIndex() : 0; }
