@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/KvException.h"
@@ -182,8 +183,10 @@ TEST(MixChunkReader, MalformedStreamsFailCleanly) {
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
         return b;
     };
+    // Erased, not resized: a shrinking resize lets g++ -O1 warn of a fill
+    // it never makes.
     auto cut = [](Bytes b, std::size_t n) {
-        b.resize(b.size() - n);
+        b.erase(b.end() - static_cast<std::ptrdiff_t>(std::min(n, b.size())), b.end());
         return b;
     };
     struct Case {

@@ -4,8 +4,10 @@
 // (and back with the undo, copied with Ctrl), and the archive view is fed by
 // its exports and answers what was clicked and selected.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -25,7 +27,14 @@ using Library = kv::testing::LoadedLibrary;
 // The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
 constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;
 constexpr int kW = 420, kH = 200;
-constexpr const char* kConstants = "ArrangerConstants_test.txt";
+// The fixture look beside the modules under a name of this process's own:
+// test processes run side by side and must not read each other's half-written copy.
+struct FixtureConstants {
+    FixtureConstants() { std::ofstream(path) << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf(); }
+    ~FixtureConstants() { std::remove(path.c_str()); }
+    const std::string name = "ArrangerConstants_bridge_" + std::to_string(::getpid()) + ".txt";
+    const std::string path = std::string(KV_TRACKVIEW_MODULES) + "/" + name;
+};
 
 class TrackviewBridge : public ::testing::Test {
 protected:
@@ -35,11 +44,8 @@ protected:
         layer = std::make_unique<kv::window::WindowLayer>(std::move(owned), &clock);
         top = layer->create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
         layer->show(top, true);
-        // The arranger's fixture look beside the modules, as the program keeps its own.
-        std::ofstream(std::string(KV_TRACKVIEW_MODULES) + "/" + kConstants)
-            << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf();
-        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, kConstants, "", 10, 20, kW, kH, 140.0 / 60.0, 8,
-                               0, 0, 0),
+        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 10, 20, kW, kH,
+                               140.0 / 60.0, 8, 0, 0, 0),
                   0);
     }
     void TearDown() override {
@@ -73,6 +79,7 @@ protected:
         sg.Call<int>("UpdateArrangerWindow");
     }
 
+    const FixtureConstants constants;
     Library sg{KV_SOUNDGATE_LIB};
     kv::window::ManualClock clock{1000};
     kv::window::HeadlessBackend* backend = nullptr;
@@ -114,7 +121,7 @@ TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
 TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
     const Point window{20, 260};
     EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "early", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
-    ASSERT_EQ(sg.Call<int>("CreateArchiveView", kConstants, window.x, window.y, kW, kH, Handle(), 0), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveView", constants.name.c_str(), window.x, window.y, kW, kH, Handle(), 0), 0);
     ASSERT_EQ(sg.Call<int>("CreateArchiveView", "", 0, 0, 10, 10, Handle(), 0), 0);  // made once
     EXPECT_EQ(layer->children(top).size(), 1u);
     EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "early", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);

@@ -4,8 +4,10 @@
 // on the screen, the document took the move (it can be undone), and the
 // undo puts it back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -26,7 +28,14 @@ using kv::window::Rect;
 // The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
 constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;
 constexpr int kLeft = 40, kTop = 30;  // the arranger in the scene window
-constexpr const char* kConstants = "ArrangerConstants_test.txt";
+// The fixture look beside the modules under a name of this process's own:
+// test processes run side by side and must not read each other's half-written copy.
+struct FixtureConstants {
+    FixtureConstants() { std::ofstream(path) << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf(); }
+    ~FixtureConstants() { std::remove(path.c_str()); }
+    const std::string name = "ArrangerConstants_desktop_" + std::to_string(::getpid()) + ".txt";
+    const std::string path = std::string(KV_TRACKVIEW_MODULES) + "/" + name;
+};
 
 bool Lit(uint32_t px) { return std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF}) >= 0x90; }
 
@@ -41,11 +50,11 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
         layer->create(kv::window::kNoWindow, Rect::FromSize(0, 0, 600, 320), "scene", 0xFF204020);
     layer->show(scene, true);
 
-    std::ofstream(std::string(KV_TRACKVIEW_MODULES) + "/" + kConstants) << std::ifstream(KV_ARRANGER_FIXTURE).rdbuf();
+    const FixtureConstants constants;
     kv::testing::LoadedLibrary sg{KV_SOUNDGATE_LIB};
-    ASSERT_EQ(
-        sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, kConstants, "", 0, 0, 480, 240, 140.0 / 60.0, 4, 0, 0, 0),
-        0);
+    ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 0, 0, 480, 240,
+                           140.0 / 60.0, 4, 0, 0, 0),
+              0);
     ASSERT_EQ(sg.Call<int>("SetArrangerParent", kv::window::HandleOf(layer->Ref(scene)), 1), 0);
     ASSERT_EQ(sg.Call<int>("MoveArranger", kLeft, kTop, 480, 240), 0);
     ASSERT_EQ(
