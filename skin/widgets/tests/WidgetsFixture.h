@@ -44,7 +44,7 @@ struct WidgetsFixture : GroupFixture {
                      const std::string& prefix = "TK_") {
         std::vector<std::pair<std::string, std::string>> specials;
         for (int32_t i = 1; i <= steps; ++i) {
-            char n[8];
+            char n[16];
             std::snprintf(n, sizeof n, "%02d", int(i));
             button(prefix + n);
             specials.emplace_back(std::string("takt") + n, prefix + n);
