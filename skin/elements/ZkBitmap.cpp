@@ -160,6 +160,7 @@ void ZkBitmap::CreateBitmap(const ZkTransferBitmap& b, ZkInterface* interfaceobj
     data = nullptr;
     pitch = 0;
     memTop = 0;
+    memdc = 0;
     if (!b.text.empty() || ForceText) {
         text_ = std::make_unique<ZkText>();
         hasCaption_ = hasText = true;
@@ -175,6 +176,7 @@ void ZkBitmap::LoadGraphics(ZkSourceMaster* sourcemaster, bool exclusive) {
     data = picture_.data;
     loaded = sourcemaster->GetState(i);
     pitch = sourcemaster->GetPitch(i);
+    memdc = loaded ? i : 0;
     memTop = 0;
     if (BMPwidth == 0) BMPwidth = sourcemaster->GetWidth(i);
     if (BMPheight == 0) BMPheight = sourcemaster->GetHeight(i);

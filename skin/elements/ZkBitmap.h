@@ -63,6 +63,9 @@ public:
     uint8_t* data = nullptr;  // the picture's pixel rows (24-bit)
     int32_t pitch = 0;
     int32_t memTop = 0;
+    // The handle of the picture's entry in the source master's table (0 until
+    // loaded): a 32-bit number a host can pass back, never an address.
+    int32_t memdc = 0;
     bool hasText = false;
 
     void SetMultilineText(bool multiline);

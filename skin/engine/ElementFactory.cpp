@@ -21,6 +21,8 @@
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/elements/ZkWindowMover.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/widgets/ZkSamplePool.h"
+#include "skin/widgets/ZkTaktleiste.h"
 
 namespace kv::skin {
 
@@ -48,7 +50,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"TURNTABLE", nullptr, Equals, "ZkTurnTable", construct<ZkTurnTable>, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
-    {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", nullptr, F, Nothing, true, BarRulers},
+    {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", construct<ZkTaktleiste>, F, Nothing, true, BarRulers},
     {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", construct<ZkRADIOGROUP>, G, Nothing, true, None},
     // The player control gets its canvas when its scene is painted.
     {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", construct<ZkPlayerControl>, H, Nothing, false, None},
@@ -58,7 +60,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", construct<ZkContextMenu>, NoCreate, Nothing, false, None},
     {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", construct<ZkWindowMover>, A, Nothing, true, None},
     {"kv_unidialog", nullptr, Equals, "ZkUnidialog", nullptr, ATextMaster, Nothing, false, None},
-    {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", nullptr, A, Nothing, false, None},
+    {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", construct<ZkSamplePool>, A, Nothing, false, None},
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", nullptr, A, Nothing, false, None},
     {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", nullptr, A, Nothing, false, None},
     {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", nullptr, L, Nothing, true, None},

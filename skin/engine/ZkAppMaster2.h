@@ -554,6 +554,12 @@ public:
     int32_t ComboBox2_DeleteElement(int32_t comboboxIndex, int32_t Index);
     int32_t ComboBox2_SetText(int32_t comboboxIndex, const std::string& text, const std::string& Textcolor = {});
     std::string ComboBox2_GetItemText(int32_t comboboxIndex, int32_t Index);
+    // ---- the sample pool's surface (SamplePoolApi.cpp)
+public:
+    // Opens context menu 2 or 3 of the sample pool element, or menu 1 for any
+    // other number, at the cursor, and answers the menu's answer; 0 for an
+    // index that names no sample pool element.
+    int32_t SamplePool_CallContextmenu(int32_t elementindex, int32_t contextIndex);
 };
 
 }  // namespace kv::skin

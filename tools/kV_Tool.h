@@ -1,0 +1,28 @@
+#pragma once
+// Exports of the tools library, bound by name by the program: the system
+// mixer's output volume, free disk space, and packed samples written out as
+// WAV files. Paths are zero-terminated texts.
+
+#include <cstdint>
+
+extern "C" {
+// Reads (flags bit 0 clear) or writes (bit 0 set) the output volume, left and
+// right on the scale 0..65535; bit 2 asks for the CD line instead. A value
+// read and written back leaves the mixer as it was. 0, or 1 when no mixer can
+// be opened (a read then answers 32767 for both).
+int32_t AMixerVol(int32_t* left, int32_t* right, int32_t flags);
+// Free megabytes (2^20 bytes) for the user on the file system holding path;
+// 0 when it cannot be asked.
+int32_t AGetDiskFreeSpace(const char* path);
+// Unpacks one packed sample (a left block and, when rightSize is not 0, a
+// right block of the archive file) into a WAV file of outBytes data bytes,
+// 44100 Hz 16-bit. 1 when written; -1 when the archive cannot be read or a
+// block is not a packed sample (nothing written); -2 when the target cannot
+// be written or none is given (no file left behind).
+int32_t ADecompress(const char* archive, int32_t leftOffset, int32_t leftSize, int32_t rightOffset, int32_t rightSize,
+                    int32_t outBytes, const char* target);
+// Turns a stereo delta stream file into a stereo WAV file; the sample bytes
+// written (0 when the stream cannot be read or the target not written). A
+// stream that does not start with 0xFF goes on from the last one's state.
+int32_t AP2W(const char* streamPath, const char* wavPath);
+}

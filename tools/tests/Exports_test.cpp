@@ -1,0 +1,199 @@
+// The library's exports called by name, as the program binds them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "legacy/codec/ZrkArchive.h"
+#include "testing/ArchiveChunks.h"
+#include "testing/LoadedLibrary.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t U32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint16_t U16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+struct ToolLibrary : ::testing::Test {
+    kv::testing::LoadedLibrary lib{KV_TOOL_LIBRARY};
+    kv::test::TempFolder temp{"kv-tool"};
+    std::string archive;
+    // Where the test archive holds its blocks.
+    int32_t leftAt = 0, leftSize = 0, rightAt = 0, rightSize = 0, badAt = 0, badSize = 0;
+
+    void SetUp() override {
+        const Bytes left = kv::testing::WideCodeSample().chunk;
+        const Bytes right = kv::testing::OvershootSample().chunk;
+        Bytes bad = right;
+        bad[0] = 'T';          // not the magic
+        Bytes file(37, 0xAA);  // what other records leave in front
+        auto put = [&](const Bytes& b, int32_t& at, int32_t& size) {
+            at = int32_t(file.size());
+            size = int32_t(b.size());
+            file.insert(file.end(), b.begin(), b.end());
+        };
+        put(left, leftAt, leftSize);
+        put(right, rightAt, rightSize);
+        put(bad, badAt, badSize);
+        archive = temp.File("BLOCKD");
+        std::ofstream(archive, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    }
+    int32_t Decompress(int32_t l, int32_t ls, int32_t r, int32_t rs, int32_t out, const char* target) {
+        return lib.Call<int32_t, const char*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*>(
+            "ADecompress", archive.c_str(), l, ls, r, rs, out, target);
+    }
+    // Compares with the golden file; KV_UPDATE_GOLDEN=1 writes it from this run.
+    static void Golden(const std::string& name, const Bytes& got) {
+        const std::string path = std::string(KV_TEST_DATA) + "/" + name;
+        if (std::getenv("KV_UPDATE_GOLDEN"))
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(got.data()), std::streamsize(got.size()));
+        EXPECT_EQ(got, Slurp(path)) << path;
+    }
+    // No file of that name and no temporary one beside it.
+    void ExpectNothingAt(const std::string& path) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            EXPECT_EQ(e.path().filename().string().rfind(std::filesystem::path(path).filename().string(), 0),
+                      std::string::npos)
+                << e.path();
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolLibrary, DecompressWritesMonoAndStereoWaves) {
+    struct Case {
+        const char* golden;
+        bool stereo;
+        int32_t outBytes;
+    };
+    for (const Case& c : {Case{"mono.wav", false, 80}, Case{"stereo.wav", true, 64}, Case{"odd.wav", true, 14}}) {
+        SCOPED_TRACE(c.golden);
+        const std::string target = temp.File(c.golden);
+        EXPECT_EQ(
+            Decompress(leftAt, leftSize, c.stereo ? rightAt : 0, c.stereo ? rightSize : 0, c.outBytes, target.c_str()),
+            1);
+        const Bytes wav = Slurp(target);
+        ASSERT_GE(wav.size(), 44u);
+        const uint16_t channels = c.stereo ? 2 : 1;
+        EXPECT_EQ(U16(wav, 20), 1);  // PCM
+        EXPECT_EQ(U16(wav, 22), channels);
+        EXPECT_EQ(U32(wav, 24), 44100u);
+        EXPECT_EQ(U32(wav, 28), 44100u * 2 * channels);
+        EXPECT_EQ(U16(wav, 32), 2 * channels);
+        EXPECT_EQ(U16(wav, 34), 16);
+        // Whole samples of the size asked for, as the shared decoder gives them.
+        const size_t samples = size_t(c.outBytes) / 2;
+        EXPECT_EQ(U32(wav, 40), samples * 2);
+        ASSERT_EQ(wav.size(), 44 + samples * 2);
+        std::vector<int16_t> want(samples, 0);
+        const Bytes left = kv::testing::WideCodeSample().chunk, right = kv::testing::OvershootSample().chunk;
+        legacy::ZrkDecodeArchive(left, c.stereo ? std::span<const uint8_t>(right) : std::span<const uint8_t>(), want);
+        for (size_t i = 0; i < samples; ++i) ASSERT_EQ(int16_t(U16(wav, 44 + 2 * i)), want[i]) << i;
+        Golden(c.golden, wav);
+    }
+}
+
+TEST_F(ToolLibrary, BadBlocksWriteNothing) {
+    const std::string target = temp.File("x.wav");
+    struct Case {
+        int32_t l, ls, r, rs;
+    };
+    const Case cases[] = {
+        {badAt, badSize, 0, 0},               // the first block's magic is wrong
+        {leftAt, leftSize, badAt, badSize},   // the second block's magic is wrong
+        {leftAt, leftSize, rightAt, 100000},  // the second block runs past the file
+        {leftAt, 0, 0, 0},                    // an empty block
+        {-5, leftSize, 0, 0},
+        {leftAt, 3, 0, 0},  // too short for a header
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Decompress(c.l, c.ls, c.r, c.rs, 64, target.c_str()), -1) << c.l << " " << c.rs;
+        ExpectNothingAt(target);
+    }
+    // A missing archive, and an output size no record asks for.
+    EXPECT_EQ(lib.Call<int32_t>("ADecompress", temp.File("none").c_str(), leftAt, leftSize, 0, 0, 64, target.c_str()),
+              -1);
+    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, -2, target.c_str()), -1);
+    ExpectNothingAt(target);
+}
+
+TEST_F(ToolLibrary, AnUnwritableTargetAnswersMinusTwoAndLeavesNoFile) {
+    // A folder that does not exist, a target that is a folder, no target.
+    const std::string noFolder = temp.File("missing/a.wav");
+    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, noFolder.c_str()), -2);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("missing")));
+    const std::string folder = temp.File("taken.wav");
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, folder.c_str()), -2);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".part"));
+    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, nullptr), -2);
+    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, ""), -2);
+    // A folder the user may not write to (root may write anywhere).
+    const std::filesystem::path locked = temp.Path() / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(locked.c_str(), W_OK) != 0) {
+        const std::string inLocked = (locked / "a.wav").string();
+        EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, inLocked.c_str()), -2);
+        EXPECT_TRUE(std::filesystem::is_empty(locked));
+    }
+}
+
+TEST_F(ToolLibrary, DeltaStreamsBecomeStereoWaves) {
+    const std::string stream = temp.File("s.p2w"), wav = temp.File("s.wav");
+    std::ofstream(stream, std::ios::binary) << std::string("\xFF\x00\x10\x00\x00\x00\xFF", 7);
+    // The start value and two silent pairs: five samples.
+    EXPECT_EQ(lib.Call<int32_t>("AP2W", stream.c_str(), wav.c_str()), 10);
+    const Bytes out = Slurp(wav);
+    ASSERT_EQ(out.size(), 44u + 10);
+    EXPECT_EQ(U16(out, 22), 2);
+    EXPECT_EQ(U32(out, 40), 10u);
+    EXPECT_EQ(U16(out, 44), 16);
+    EXPECT_EQ(U16(out, 52), 16);
+    EXPECT_EQ(lib.Call<int32_t>("AP2W", temp.File("none").c_str(), temp.File("n.wav").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("n.wav")));
+    EXPECT_EQ(lib.Call<int32_t>("AP2W", stream.c_str(), temp.File("missing/n.wav").c_str()), 0);
+}
+
+TEST_F(ToolLibrary, FreeSpaceIsTheUsersMegabytes) {
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(temp.Path().c_str(), &fs), 0);
+    const int64_t want = int64_t((uint64_t(fs.f_bavail) * fs.f_frsize) >> 20);
+    const int32_t got = lib.Call<int32_t>("AGetDiskFreeSpace", temp.Path().c_str());
+    // Other programs write meanwhile: a few megabytes either way.
+    EXPECT_NEAR(double(got), double(std::min<int64_t>(want, INT32_MAX)), 64.0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetDiskFreeSpace", temp.File("no/such/folder").c_str()), 0);
+    EXPECT_EQ(lib.Call<int32_t>("AGetDiskFreeSpace", static_cast<const char*>(nullptr)), 0);
+}
+
+TEST_F(ToolLibrary, NoMixerGivesOne) {
+    // A card that no machine has stands for a machine without a mixer.
+    ::setenv("KV_MIXER_DEVICE", "hw:99", 1);
+    int32_t left = 1, right = 2;
+    EXPECT_EQ(lib.Call<int32_t>("AMixerVol", &left, &right, int32_t{2}), 1);
+    EXPECT_EQ(left, 32767);
+    EXPECT_EQ(right, 32767);
+    left = 100, right = 200;
+    EXPECT_EQ(lib.Call<int32_t>("AMixerVol", &left, &right, int32_t{3}), 1);
+    EXPECT_EQ(left, 100);
+    ::unsetenv("KV_MIXER_DEVICE");
+}
