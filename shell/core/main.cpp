@@ -156,6 +156,9 @@ int run() {
         return open;
     };
     uni.sleep = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // The progress box runs the main loop's passes while an operation waits on it.
+    scenes.progress().pass = [&uni] { return uni.Pass(); };
+    scenes.progress().sleep = uni.sleep;
 
     const int status = uni.Main();
     for (const std::string& block : uni.failedBlocks()) {
