@@ -58,10 +58,10 @@ int32_t Mpg123StepDecoder::SoundSchritt(int32_t command) {
         Abandon();
         return kDone;
     }
-    std::vector<std::int16_t> block(static_cast<std::size_t>(kStepFrames) * player::kOutputChannels);
-    const long got = reader_.Read(block.data(), kStepFrames);
+    block_.resize(static_cast<std::size_t>(kStepFrames) * player::kOutputChannels);
+    const long got = reader_.Read(block_.data(), kStepFrames);
     const bool written = got >= 0 && writer_->Write(std::span<const std::int16_t>(
-                                         block.data(), std::size_t(got) * player::kOutputChannels));
+                                         block_.data(), std::size_t(got) * player::kOutputChannels));
     if (!written) {
         failed_ = true;
         Abandon();

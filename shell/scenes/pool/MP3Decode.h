@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/WavFile.h"
 #include "platform/player/Mp3Reader.h"
@@ -57,6 +58,7 @@ private:
 
     player::Mp3Reader reader_;
     std::unique_ptr<WavWriter> writer_;
+    std::vector<std::int16_t> block_;  // one step's frames
     std::string dest_;
     bool failed_ = false;
 };
