@@ -54,20 +54,22 @@ void FilePlayer::Feed(AudioFileSource* source, sound::SoundOutput* output) {
     device_->RaiseFeederPriority();
     const long frames = output->Format().blockFrames;
     const std::size_t samples = output->BlockSamples();
-    bool ended = false;
+    // Blocks handed over since the one that holds the end of the sound (-1:
+    // not there yet). Once all the output's blocks have gone over since, a
+    // block free again means the device has played the end.
+    int sinceEnd = -1;
     while (std::int16_t* block = output->AcquireBlock()) {
+        if (sinceEnd >= sound::SoundOutput::kBlocks) ended_.store(true, std::memory_order_release);
         long got = 0;
-        if (!ended) {
+        if (sinceEnd < 0) {
             got = std::clamp(source->Read(block, frames), 0L, frames);
-            if (got < frames) {
-                ended = true;
-                ended_.store(true, std::memory_order_release);
-            }
+            if (got < frames) sinceEnd = 0;
         }
         // After the end the feeder goes on handing over silence until Stop,
         // so the device never waits on a player that has finished.
         std::fill(block + std::size_t(got) * kOutputChannels, block + samples, std::int16_t(0));
         output->PublishBlock();
+        if (sinceEnd >= 0 && sinceEnd < sound::SoundOutput::kBlocks) ++sinceEnd;
     }
 }
 

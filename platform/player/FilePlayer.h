@@ -41,7 +41,8 @@ public:
     // Stops the sound and releases the file; nothing when nothing plays.
     void Stop();
 
-    // True from a successful Play until Stop or the end of the sound.
+    // True from a successful Play until Stop, or until the device has played
+    // the end of the sound.
     bool IsPlaying() const;
     // The file playing or played last ("" after Stop).
     const std::string& File() const { return file_; }

@@ -52,9 +52,11 @@ TEST_F(FilePlayerTest, PlaysAStereoWavAsItIsThenSilence) {
     EXPECT_EQ(player.File(), path);
     device_.Advance(3000);
     EXPECT_EQ(device_.TakeCaptured(), samples);
-    device_.Advance(2 * FilePlayer::kBlockFrames);
+    // Three blocks on, the device has waited for a block handed over after
+    // the one with the end was played.
+    device_.Advance(3 * FilePlayer::kBlockFrames);
     const auto after = device_.TakeCaptured();
-    EXPECT_EQ(after, Constant(2 * FilePlayer::kBlockFrames, 2, 0));
+    EXPECT_EQ(after, Constant(3 * FilePlayer::kBlockFrames, 2, 0));
     EXPECT_FALSE(player.IsPlaying());
 }
 
