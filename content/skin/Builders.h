@@ -101,4 +101,28 @@ inline Element Area(std::string name, Rect r) {
     return e;
 }
 
+// A box over the scenes on the screen: a free window that stays on top,
+// rounded by its mask, with a plain background and a title bar that moves it
+// and shows the title the program writes. Its elements are named
+// <prefix>BACKGROUND and <prefix>TITLEMOVER.
+inline Scene BoxScene(std::string name, std::string file, std::string rootNode, std::string windowName, Rect window,
+                      const std::string& prefix) {
+    Scene s;
+    s.name = std::move(name);
+    s.file = std::move(file);
+    s.rootNode = std::move(rootNode);
+    s.window = window;
+    s.windowName = std::move(windowName);
+    s.specials = {{"PARENT", "FALSE"}, {"AlwaysOnTop", "true"}};
+    s.masked = true;
+    s.elements.push_back(surface(prefix + "BACKGROUND", {0, 0, window.width, window.height}, Look::Plain));
+    Element e = Button(prefix + "TITLEMOVER", {0, 0, window.width, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Frame);
+    e.pictures = Pictures::Single;
+    e.command.clear();
+    e.commandValue.clear();
+    e.captionAlignment = "left";
+    s.elements.push_back(std::move(e));
+    return s;
+}
+
 }  // namespace kv::content

@@ -17,6 +17,7 @@ std::vector<Pair> EnglishTexts() {
         {"M_OK", "OK"},
         {"M_QUIT", "Quit"},
         {"M_CLOSE", "Close"},
+        {"M_CANCEL", "Cancel"},
         {"M_KILLMIX", "The current song has changes that are not saved.\r\nDiscard them?"},
         {"M_ENDPROGRAM", "Do you really want to end the program?"},
         {"M_SAMPLE_NAME", "Sample name"},

@@ -24,6 +24,7 @@
 #include "shell/core/Host.h"
 #include "shell/core/Startup.h"
 #include "shell/scenes/SceneStubs.h"
+#include "shell/scenes/pool/MP3Decode.h"
 #include "shell/state/MixServices.h"
 #include "shell/state/UniMatrix.h"
 #include "shell/state/kv_Soundgate.h"
@@ -156,6 +157,15 @@ int run() {
         return open;
     };
     uni.sleep = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // The progress box runs the main loop's passes while an operation waits on it.
+    scenes.progress().pass = [&uni] { return uni.Pass(); };
+    scenes.progress().sleep = uni.sleep;
+    // Dropped MP3 files are decoded under the progress box.
+    shell::MP3Decode mp3Decode(scenes.progress());
+    state.decodeMp3 = [&mp3Decode, &scenes](const std::string& mp3, const std::string& wav) {
+        mp3Decode.StartFile(mp3, wav, true);
+        return !scenes.progress().CancelClick;
+    };
 
     const int status = uni.Main();
     for (const std::string& block : uni.failedBlocks()) {

@@ -153,6 +153,8 @@ struct SceneModules {
     CdPlayer* cdPlayer = nullptr;
     Impressum* impressum = nullptr;
     MessageBox* message = nullptr;
+    // The progress box of long operations ("PB_" commands).
+    SceneModule* progress = nullptr;
 };
 
 }  // namespace kv::shell

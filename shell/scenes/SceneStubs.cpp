@@ -62,13 +62,16 @@ SceneObjects::SceneObjects(ShellState& shell)
     modules_.message = message_.get();
     organizer_->SetMessageBox(message_.get());
     organizerRef_ = organizer_.get();
+    progress_ = std::make_unique<ProgressForm>(shell, *organizer_);
+    modules_.progress = progress_.get();
 }
 
 std::vector<SceneModule*> SceneObjects::all() const {
     return {modules_.studio3D,       modules_.arranger,        modules_.bassGenerator,  modules_.chordGenerator,
             modules_.drumMatrix,     modules_.drumPads,        modules_.hyperGenerator, modules_.impressum,
             modules_.mixer,          modules_.recordingStudio, modules_.sampleEditor,   modules_.samplePool,
-            modules_.voiceGenerator, modules_.videoExport,     modules_.cdPlayer,       modules_.message};
+            modules_.voiceGenerator, modules_.videoExport,     modules_.cdPlayer,       modules_.message,
+            modules_.progress};
 }
 
 }  // namespace kv::shell

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/scenes/MessageBox.h"
+#include "shell/scenes/ProgressForm.h"
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/ShellState.h"
@@ -70,6 +71,12 @@ private:
     SceneModules modules_;
     std::unique_ptr<SceneOrganizer> organizer_;
     std::unique_ptr<MessageBox> message_;
+    // The progress box of long operations.
+public:
+    ProgressForm& progress() { return *progress_; }
+
+private:
+    std::unique_ptr<ProgressForm> progress_;
 };
 
 }  // namespace kv::shell

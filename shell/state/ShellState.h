@@ -113,6 +113,11 @@ struct ShellState {
 
     // The debug log ("spy" switch): one line each, without its line break.
     std::function<void(const std::string& line)> spyLog;
+
+    // ---- MP3 decoding of dropped files
+    // Decodes the MP3 file into the WAV file under the progress box; true only
+    // when the decode completed (a cancelled or failed one leaves no file).
+    std::function<bool(const std::string& mp3, const std::string& wav)> decodeMp3;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/net/Download.h"
 #include "shell/scenes/SceneOrganizer.h"
@@ -110,7 +112,21 @@ void UniMatrix::ImportDroppedFile(std::string& path) {
         }
         if (path.empty()) return;
     }
-    // MP3 files wait for the sample pool's decoder.
+    if (EndsWithNoCase(path, ".mp3")) {
+        // Decoded into the user's web waves folder under the same name; a
+        // cancelled or failed decode imports nothing.
+        if (!shell_.decodeMp3 || shell_.userDataFolder.empty()) return;
+        const std::string folder = shell_.userDataFolder + "/WEBWAVES";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const std::string target = folder + "/" + name.substr(0, name.size() - 4) + ".wav";
+        const bool decoded = shell_.decodeMp3(path, target);
+        // A downloaded MP3 has served; a dropped local one stays where it is.
+        if (web != std::string::npos) std::filesystem::remove(path, ec);
+        if (!decoded) return;
+        path = target;
+    }
     if (!EndsWithNoCase(path, ".wav")) return;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || st.st_size <= 199 || !WavCheck(path)) return;

@@ -20,25 +20,8 @@ Element Label(std::string name, Rect r, std::string alignment = "left") {
 }  // namespace
 
 Scene DialogBoxScene() {
-    Scene s;
-    s.name = "DIALOGBOX";
-    s.file = "dialogbox.xml";
-    s.rootNode = "DIALOGSCENE";
-    s.window = {440, 332, 400, 200};
-    s.windowName = "Message";
-    s.specials = {{"PARENT", "FALSE"}, {"AlwaysOnTop", "true"}};
-    s.masked = true;
-
+    Scene s = BoxScene("DIALOGBOX", "dialogbox.xml", "DIALOGSCENE", "Message", {440, 332, 400, 200}, "DB_");
     auto& el = s.elements;
-    el.push_back(surface("DB_BACKGROUND", {0, 0, 400, 200}, Look::Plain));
-    {
-        Element e = Button("DB_TITLEMOVER", {0, 0, 400, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Frame);
-        e.pictures = Pictures::Single;
-        e.command.clear();
-        e.commandValue.clear();
-        e.captionAlignment = "left";
-        el.push_back(std::move(e));
-    }
     el.push_back(Label("DB_LABEL2", {16, 36, 368, 60}));
     el.push_back(Label("DB_LABEL1", {16, 98, 368, 24}));
     {

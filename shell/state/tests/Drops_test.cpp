@@ -119,7 +119,7 @@ TEST(Drops, DroppedFilesAndLinks) {
     } cases[] = {
         {(dir / "loop.WAV").string(), {"Clip 290,245 4 loop " + (dir / "loop.WAV").string() + " 2"}, 0},
         {(dir / "tiny.wav").string(), {}, 0},  // 199 bytes or fewer
-        {(dir / "song.mp3").string(), {}, 0},  // waits for the decoder
+        {(dir / "song.mp3").string(), {}, 0},  // no decoder given
         {(dir / "missing.wav").string(), {}, 0},
         {"http://host/sounds/drum.wav", {"Clip 290,245 4 loop " + (dir / "loop.WAV").string() + " 2"}, 1},
         {"https://host/a/..%2f/x.txt", {}, 0},
@@ -133,6 +133,66 @@ TEST(Drops, DroppedFilesAndLinks) {
         r.uni->ImportDroppedFile(path);
         EXPECT_EQ(r.bridge.transport, c.bridge) << c.path;
         EXPECT_EQ(downloads.size(), c.downloads) << c.path;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Drops, DroppedMp3FilesAreDecodedIntoTheWebWavesFolderFirst) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("drops_mp3_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Rig r;
+    r.shell.trackWindowRect = {100, 50, 800, 400};
+    r.engine.cursorX = 400;
+    r.engine.cursorY = 300;
+    r.shell.userDataFolder = (dir / "data").string();
+    r.shell.insertSample = [](const std::string& path) {
+        return ShellState::InsertedSample{7, fs::path(path).stem().string(), path, 4, 2};
+    };
+    Entries decodes;
+    bool completes = true;
+    r.shell.decodeMp3 = [&](const std::string& mp3, const std::string& wav) {
+        decodes.push_back(fs::path(mp3).filename().string() + " -> " + wav);
+        if (completes) kv::testing::WriteWav(wav, std::vector<int16_t>(2000, 1), 2);
+        return completes;
+    };
+    r.uni->download = [&](const std::string&) {
+        std::ofstream(dir / "tune.mp3", std::ios::binary) << std::string(500, 'm');
+        return (dir / "tune.mp3").string();
+    };
+    std::ofstream(dir / "song.MP3", std::ios::binary) << std::string(500, 'm');
+    const std::string waves = (dir / "data" / "WEBWAVES").string();
+    const struct {
+        std::string path;
+        bool completes;
+        Entries bridge;
+        std::string decode;
+        bool sourceKept;
+    } cases[] = {
+        {(dir / "song.MP3").string(),
+         true,
+         {"Clip 300,250 4 song " + waves + "/song.wav 2"},
+         "song.MP3 -> " + waves + "/song.wav",
+         true},
+        {(dir / "song.MP3").string(), false, {}, "song.MP3 -> " + waves + "/song.wav", true},
+        {"http://host/x/tune.mp3",
+         true,
+         {"Clip 300,250 4 tune " + waves + "/tune.wav 2"},
+         "tune.mp3 -> " + waves + "/tune.wav",
+         false},
+        {"http://host/x/tune.mp3", false, {}, "tune.mp3 -> " + waves + "/tune.wav", false},
+    };
+    for (const auto& c : cases) {
+        r.bridge.transport.clear();
+        decodes.clear();
+        fs::remove_all(waves);
+        completes = c.completes;
+        std::string path = c.path;
+        r.uni->ImportDroppedFile(path);
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.path << " " << c.completes;
+        EXPECT_EQ(decodes, Entries{c.decode}) << c.path;
+        const fs::path source = c.sourceKept ? fs::path(c.path) : dir / "tune.mp3";
+        EXPECT_EQ(fs::exists(source), c.sourceKept) << c.path;
     }
     fs::remove_all(dir);
 }

@@ -246,6 +246,25 @@ TEST(UniMatrix, CreditsCloseByTheButtonEscOrTheMouseLeaving) {
     EXPECT_EQ(rig.engine.calls, std::vector<std::string>{"UB UB_MausPosLockOff"});
 }
 
+TEST(UniMatrix, TheProgressBoxRunsMainLoopPassesAndItsCancelButtonReachesIt) {
+    ShellRig rig;
+    rig.engine.scenes.push_back("PROGRESSBOX");
+    rig.start();
+    ProgressForm& box = rig.scenes->progress();
+    box.pass = [&rig] { return rig.uni->Pass(); };
+    box.Starten("MP3 Decode");
+    int idles = 0;
+    box.ShowModal([&] {
+        if (++idles == 3)
+            rig.uni->DispatchCommand("PB_CANCEL", "1", "PB_CANCEL", rig.engine.ElementIndex("PB_CANCEL"), 0);
+        if (idles == 10) box.Beenden();  // a cancel that never arrives fails rather than hangs
+    });
+    EXPECT_EQ(idles, 3);
+    EXPECT_EQ(rig.engine.mainLoops, 3);
+    EXPECT_TRUE(box.CancelClick);
+    EXPECT_FALSE(box.IsShown());
+}
+
 TEST(UniMatrix, MainLoopEndsOnTheQuitFlagAndAsksWhenTheWindowSystemCloses) {
     ShellRig rig;
     rig.start();
