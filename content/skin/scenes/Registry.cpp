@@ -7,7 +7,8 @@ namespace kv::content {
 Scene MainScene();
 Scene DialogBoxScene();
 Scene ImpressumScene();
+Scene SamplePoolScene();
 
-std::vector<Scene> AllScenes() { return {MainScene(), DialogBoxScene(), ImpressumScene()}; }
+std::vector<Scene> AllScenes() { return {MainScene(), DialogBoxScene(), ImpressumScene(), SamplePoolScene()}; }
 
 }  // namespace kv::content
