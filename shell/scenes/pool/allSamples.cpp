@@ -433,14 +433,24 @@ void allSamples::ListObjectsAndBackgrounds() {
     }
 }
 
+namespace {
+
+// A new entry of an object or pattern list for a file of the folder.
+SampleRecord ListEntry(int32_t slot, const std::string& folder, const std::string& name) {
+    SampleRecord r;
+    r.recordNo = slot;
+    r.listPath = folder + name;
+    r.fileName = name;
+    return r;
+}
+
+}  // namespace
+
 void allSamples::ListObjectFolder(const std::string& folder, int32_t category, int32_t& counter) {
     for (const std::string& name : FilesWithExtension(folder, ".mix")) {
         const int32_t slot = static_cast<int32_t>(ObjectNames.size()) + 1;
         Grow(ObjectList, slot);
-        SampleRecord r;
-        r.recordNo = slot;
-        r.listPath = folder + name;
-        r.fileName = name;
+        SampleRecord r = ListEntry(slot, folder, name);
         const size_t dot = name.find('.');
         r.title = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
         r.category = static_cast<int16_t>(category);
@@ -457,10 +467,7 @@ void allSamples::ListChordPatterns() {
     for (const std::string& name : FilesWithExtension(folder, ".pat")) {
         const int32_t slot = static_cast<int32_t>(PatternNames.size()) + 1;
         Grow(PatternList, slot);
-        SampleRecord r;
-        r.recordNo = slot;
-        r.listPath = folder + name;
-        r.fileName = name;
+        SampleRecord r = ListEntry(slot, folder, name);
         const size_t cut = name.find('_');
         if (cut == std::string::npos) {
             // No bar count in the name: the title up to the extension, no length.
