@@ -154,6 +154,26 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
     return true;
 }
 
+void ArchiveWriter::RepeatRecords(std::size_t total) {
+    const std::vector<Record> originals = records_;
+    if (originals.empty()) return;
+    for (int copy = 2; records_.size() < total; ++copy) {
+        for (std::size_t i = 0; i < originals.size() && records_.size() < total; ++i) {
+            // A right channel comes with its left one.
+            if (originals[i].category == 0) continue;
+            Record r = originals[i];
+            r.number = nextNumber_++;
+            r.title += " " + std::to_string(copy);
+            records_.push_back(std::move(r));
+            if (i + 1 < originals.size() && originals[i + 1].category == 0) {
+                Record right = originals[i + 1];
+                right.number = nextNumber_++;
+                records_.push_back(std::move(right));
+            }
+        }
+    }
+}
+
 int ArchiveWriter::Count(int category) const {
     return static_cast<int>(
         std::count_if(records_.begin(), records_.end(), [&](const Record& r) { return r.category == category; }));

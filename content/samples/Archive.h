@@ -88,6 +88,11 @@ public:
     // How many samples (not channel records) a category holds.
     int Count(int category) const;
     int HighestNumber() const { return nextNumber_ - 1; }
+    // Lists the samples again, each copy with a number and a title of its
+    // own but the same packed data, until the database holds at least total
+    // records (a stereo pair stays whole). For speed measurements of the
+    // program on a database of the size the full archive may reach.
+    void RepeatRecords(std::size_t total);
     // Time spent encoding, and decoding with the check, in seconds.
     double EncodeSeconds() const { return encodeSeconds_; }
     double CheckSeconds() const { return checkSeconds_; }

@@ -1,9 +1,12 @@
 // The sample archive generator: writes the block file and the sample
 // database into the sample folder, after the check by numbers has passed on
 // every decoded sample.
-// Usage: kv_sample_archive <sample folder> [--small]
+// Usage: kv_sample_archive <sample folder> [--small] [--records N]; --records
+// lists the samples again until the database holds N records (for speed
+// measurements on a database of that size).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,12 +18,26 @@
 int main(int argc, char** argv) {
     using namespace kv::content;
     using namespace kv::content::samples;
-    if (argc < 2 || (argc == 3 && std::strcmp(argv[2], "--small") != 0) || argc > 3) {
-        std::fprintf(stderr, "usage: %s <sample folder> [--small]\n", argv[0]);
+    bool small = false;
+    std::size_t records = 0;
+    bool usage = argc < 2;
+    for (int i = 2; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], "--small") == 0) {
+            small = true;
+        } else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(argv[++i], &end, 10);
+            usage = *end != '\0' || n == 0 || n > 15000;
+            records = n;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: %s <sample folder> [--small] [--records N (up to 15000)]\n", argv[0]);
         return 2;
     }
     const std::filesystem::path dir = argv[1];
-    const bool small = argc == 3;
     const Profile profile = small ? Profile::Small() : Profile::Full();
     ArchiveWriter writer;
     Timing timing;
@@ -36,6 +53,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (records != 0) writer.RepeatRecords(records);
     if (writer.HighestNumber() >= kInsertSampleNumber) {
         std::fprintf(stderr, "sample archive: sample number %d reaches the numbers of inserted samples\n",
                      writer.HighestNumber());

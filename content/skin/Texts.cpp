@@ -8,6 +8,9 @@
 
 namespace kv::content {
 
+// The sample pool's texts (scenes/SamplePool.cpp).
+std::vector<Pair> SamplePoolTexts();
+
 std::vector<Pair> EnglishTexts() {
     std::vector<Pair> t = {
         // Message box and program questions.
@@ -127,6 +130,7 @@ std::vector<Pair> EnglishTexts() {
         t.push_back({key, text});
     }
     for (Pair& p : ContextMenuTexts()) t.push_back(std::move(p));
+    for (Pair& p : SamplePoolTexts()) t.push_back(std::move(p));
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.
     for (int k = 1; k <= 20; ++k) {

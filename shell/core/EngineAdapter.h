@@ -63,6 +63,11 @@ public:
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;
+
+public:
+    // ---- sample pool (EngineAdapterPool.cpp)
+    int32_t CalcKoordinate(int32_t koordinateValue, int32_t xResolution) override;
+    int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;
 };
 
 }  // namespace kv::shell

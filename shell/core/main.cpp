@@ -135,7 +135,6 @@ int run() {
     state.userDataFolder = settings::userDataFolder().string();
     state.mix = &mix;
     state.downloadFolder = cache.string();
-    state.insertSample = shell::StandInInsertSample;
     if (protocol.is_open())
         state.spyLog = [&protocol](const std::string& line) { protocol << line << '\n' << std::flush; };
     const window::Size screen = layer->ScreenSize();
@@ -147,6 +146,23 @@ int run() {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     };
     shell::SceneObjects scenes(state);
+    // ---- sample pool: packed samples unpack through the tools library
+    // (bound by name; without it previews of packed samples stay silent), and
+    // a dropped wave becomes a user sample of the database.
+    shell::LateLibrary tools((program / "libkV_Tool.so").string());
+    scenes.pool().samples.unpack = [&tools](const std::string& block, int32_t offset1, int32_t size1, int32_t offset2,
+                                            int32_t size2, int32_t outBytes, const std::string& target) -> int32_t {
+        using Unpack = int (*)(const char*, int, int, int, int, int, const char*);
+        const auto fn = tools.Bind<Unpack>("ADecompress");
+        return fn ? fn(block.c_str(), offset1, size1, offset2, size2, outBytes, target.c_str()) : 0;
+    };
+    state.insertSample = [&scenes](const std::string& path) {
+        shell::allSamples& samples = scenes.pool().samples;
+        const int32_t slot = samples.InsertSample(path, true);
+        if (slot == 0) return shell::ShellState::InsertedSample{};
+        const shell::SampleRecord& r = samples.RecordTable[static_cast<size_t>(slot)];
+        return shell::ShellState::InsertedSample{slot, r.displayName, r.path, r.storedLength, r.category - 1};
+    };
     shell::UniMatrix uni(state, scenes);
     shell::Host host(uni);
     engine.SetComObject(&host);

@@ -8,6 +8,8 @@
 
 namespace kv::shell {
 
+class allSamples;
+
 class SceneModule {
 public:
     virtual ~SceneModule() = default;
@@ -111,6 +113,16 @@ public:
     virtual void DLS005_DeleteSample_Answer(int32_t /*answer*/) {}
     // The media player preview.
     virtual void PlayerStop() {}
+
+    // ---- sample pool scene
+    using SampleNamer::OrganizeContextMenu;
+    // A context-menu entry by its key ("M_SORTING_NO", "M_DELETE_SAMPLE", ...).
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
+    // The archive view one line up or down; 0.
+    virtual int32_t LineUpPool() { return 0; }
+    virtual int32_t LineDownPool() { return 0; }
+    // The sample database; null while there is none.
+    virtual allSamples* Samples() { return nullptr; }
 };
 
 class VoiceGenerator : public SampleNamer {

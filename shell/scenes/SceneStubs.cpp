@@ -37,7 +37,9 @@ int32_t ArrangerStub::TakeCommand(const std::string&, const std::string&, const 
 }
 
 SceneObjects::SceneObjects(ShellState& shell)
-    : arranger_(std::make_unique<ArrangerStub>(shell, organizerRef_)), impressum_(std::make_unique<Impressum>(shell)) {
+    : arranger_(std::make_unique<ArrangerStub>(shell, organizerRef_)),
+      pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
+      impressum_(std::make_unique<Impressum>(shell)) {
     // The drum pads and the mixer start on their first sub-scenes.
     drumPads_.actualSubScene = "DRUMPADS";
     mixer_.actualSubScene = "MIXEREFFECTS";
@@ -51,7 +53,7 @@ SceneObjects::SceneObjects(ShellState& shell)
     modules_.bassGenerator = &bass_;
     modules_.chordGenerator = &chord_;
     modules_.recordingStudio = &recording_;
-    modules_.samplePool = &pool_;
+    modules_.samplePool = pool_.get();
     modules_.voiceGenerator = &voice_;
     modules_.videoExport = &video_;
     modules_.studio3D = &studio3D_;

@@ -8,6 +8,7 @@
 #include "shell/scenes/ProgressForm.h"
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -31,7 +32,6 @@ class HyperGeneratorStub final : public HyperGenerator {};
 class BassGeneratorStub final : public BassGenerator {};
 class ChordGeneratorStub final : public ChordGenerator {};
 class RecordingStudioStub final : public RecordingStudio {};
-class SamplePoolStub final : public SamplePool {};
 class VoiceGeneratorStub final : public VoiceGenerator {};
 class VideoExportStub final : public VideoExport {};
 class Studio3DStub final : public Studio3D {};
@@ -46,6 +46,7 @@ public:
     SceneObjects& operator=(const SceneObjects&) = delete;
 
     SceneModules modules() const { return modules_; }
+    kv_SamplePool& pool() { return *pool_; }
     SceneOrganizer& organizer() { return *organizer_; }
     MessageBox& message() { return *message_; }
     // Every module in start-up order (FirstInit runs in this order).
@@ -62,7 +63,7 @@ private:
     BassGeneratorStub bass_;
     ChordGeneratorStub chord_;
     RecordingStudioStub recording_;
-    SamplePoolStub pool_;
+    std::unique_ptr<kv_SamplePool> pool_;
     VoiceGeneratorStub voice_;
     VideoExportStub video_;
     Studio3DStub studio3D_;

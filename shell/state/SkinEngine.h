@@ -88,6 +88,12 @@ public:
     virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
     // One cell of a matrix element (x, y from 1).
     virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
+
+    // ---- sample pool
+    // Skin units (1024-wide design) to screen pixels of the chosen level.
+    virtual int32_t CalcKoordinate(int32_t koordinateValue, int32_t /*xResolution*/) { return koordinateValue; }
+    // The element's numbered context menu pops up (0: its main menu).
+    virtual int32_t ContextMenu_PopupContextMenu(int32_t /*element*/, int32_t /*contextIndex*/) { return 0; }
 };
 
 }  // namespace kv::shell

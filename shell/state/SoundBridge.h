@@ -64,6 +64,36 @@ public:
                                   double /*yRepeat*/) {
         return 0;
     }
+
+    // ---- sample pool and archive view
+    // Where the packed samples of block type 1 or 2 are read from.
+    virtual int32_t SetPathForBlockType(const std::string& /*path*/, int32_t /*blockIndex*/) { return 0; }
+    // The archive view in a scene window (handle of the shell's window layer).
+    virtual int32_t CreateArchiveView(const std::string& /*constantsFile*/, int32_t /*x*/, int32_t /*y*/,
+                                      int32_t /*width*/, int32_t /*height*/, uint64_t /*parent*/) {
+        return 0;
+    }
+    virtual int32_t SetArchiveMouseFlags(int32_t* /*left*/, int32_t* /*right*/, int32_t* /*preview*/) { return 0; }
+    virtual int32_t SetContexMenuFlags(int32_t* /*clipClicked*/, int32_t* /*archiveClicked*/) { return 0; }
+    virtual int32_t ClearArchive() { return 0; }
+    virtual int32_t CreateArchiveTrack() { return 0; }
+    // A clip of the newest archive track (the bridge export's arguments).
+    virtual int32_t CreateArchiveClip(int32_t /*isWave*/, int32_t /*isMiniMix*/, const std::string& /*name*/,
+                                      const std::string& /*file*/, float /*position*/, double /*lengthBeats*/,
+                                      int32_t /*lengthInView*/, int32_t /*colour*/, int32_t /*offsetLeft*/,
+                                      int32_t /*lengthLeft*/, int32_t /*offsetRight*/, int32_t /*lengthRight*/,
+                                      int32_t /*blockId*/) {
+        return 0;
+    }
+    virtual int32_t ArchiveSeekToTrak(int32_t /*track*/) { return 0; }
+    virtual int32_t UpdateDisplayWindows() { return 0; }
+    // The archive clip clicked last ("" after a click on no clip).
+    virtual std::string GetArchiveSampleName() { return {}; }
+    // One selected archive wave per call; "" after the last.
+    virtual std::string GetArchiveSelectedWave() { return {}; }
+    // The song's clips of that sample take the new name, or go.
+    virtual int32_t ReplaceText(const std::string& /*oldName*/, const std::string& /*newName*/) { return 0; }
+    virtual int32_t DeleteSound(const std::string& /*name*/) { return 0; }
 };
 
 }  // namespace kv::shell

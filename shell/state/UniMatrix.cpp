@@ -43,6 +43,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.endProgramAnswer = [this](int32_t a) { EndProgramAnswer(a); };
     shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
     shell_.askEndProgram = [this] { AskEndProgram(); };
+    initSampleDatabase = [this] { return ReadSampleDatabase(); };
 }
 
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
@@ -115,6 +116,7 @@ int UniMatrix::Main() {
     shell_.bridge->SetSceneClipFlags(&shell_.sceneClipFlags[0], &shell_.sceneClipFlags[1], &shell_.sceneClipFlags[2]);
     effectBayRect = e.ElementRect(e.ElementIndex("MA_EFFECTBAY"));
     if (!loadScenes()) fail("scene loading");
+    StartPool(start.arrangerConstants);
     // The base tempo for the time display; the song starts at it.
     if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
         shell_.baseTempo = shell_.tempo = base;
@@ -146,6 +148,7 @@ bool UniMatrix::Pass() {
     }
     if (shell_.quit) return false;
     TransportPass();
+    PoolPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -200,6 +203,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         return;
     }
     if (!shell_.messageShown) {
+        if (PoolKey(keyCode)) return;
         // Noted for the repeats, which poll the keys once per pass.
         if (keyCode == kKeyLeft || keyCode == kKeyRight || keyCode == kKeyPad4 || keyCode == kKeyPad6)
             shell_.keysPressed.insert(keyCode);

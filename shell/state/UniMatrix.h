@@ -151,6 +151,23 @@ private:
     std::vector<std::string> failed_;
     bool audioStarted_ = false;
     bool playing_ = false;
+
+public:
+    // ---- sample pool (UniMatrixPool.cpp)
+    // The archive view's flags, which the bridge raises and the passes reset.
+    int32_t archiveLeftFlag = 0, archiveRightFlag = 0, archivePreviewFlag = 0;
+    int32_t clipClickedFlag = 0, archiveClickedFlag = 0;
+    // Reads the sample database (the shipped one, then the user's saved list).
+    bool ReadSampleDatabase();
+    // The audio side's half of the pool: the block file, the archive view in
+    // the pool scene, the flags.
+    void StartPool(const std::string& arrangerConstants);
+    // One pass: the preview and the menus the archive view asks for, and
+    // once the message about a damaged database.
+    void PoolPass();
+    // Arrow up and down and Delete while the pool is shown; true when taken.
+    bool PoolKey(int32_t keyCode);
+    static constexpr int32_t kKeyUp = 38, kKeyDown = 40, kKeyDelete = 46;
 };
 
 }  // namespace kv::shell

@@ -274,6 +274,60 @@ private:
 
     LateLibrary library_;
     std::string error_;
+
+public:
+    // ---- sample pool and archive view (kv_SoundgatePool.cpp)
+    int32_t R_CreateArchiveView(const std::string& constantsFile, int32_t x, int32_t y, int32_t width, int32_t height,
+                                uint64_t parent);
+    int32_t R_ClearArchive();
+    int32_t R_CreateArchiveTrack();
+    int32_t R_CreateArchiveClip(int32_t isWave, int32_t isMiniMix, const std::string& name, const std::string& file,
+                                float position, double lengthBeats, int32_t lengthInView, int32_t colour,
+                                int32_t offsetLeft, int32_t lengthLeft, int32_t offsetRight, int32_t lengthRight,
+                                int32_t blockId);
+    int32_t R_ArchiveSeekToTrak(int32_t track);
+    int32_t R_GetArchiveSampleName(std::string& out);
+    // -1 after the last selected wave (out then empty).
+    int32_t R_GetArchiveSelectedWave(std::string& out);
+
+    int32_t SetPathForBlockType(const std::string& path, int32_t blockIndex) override {
+        return R_SetPathForBlockType(path, blockIndex);
+    }
+    int32_t CreateArchiveView(const std::string& constantsFile, int32_t x, int32_t y, int32_t width, int32_t height,
+                              uint64_t parent) override {
+        return R_CreateArchiveView(constantsFile, x, y, width, height, parent);
+    }
+    int32_t SetArchiveMouseFlags(int32_t* left, int32_t* right, int32_t* preview) override {
+        return R_SetArchiveMouseFlags(left, right, preview);
+    }
+    int32_t SetContexMenuFlags(int32_t* clipClicked, int32_t* archiveClicked) override {
+        return R_SetContexMenuFlags(clipClicked, archiveClicked);
+    }
+    int32_t ClearArchive() override { return R_ClearArchive(); }
+    int32_t CreateArchiveTrack() override { return R_CreateArchiveTrack(); }
+    int32_t CreateArchiveClip(int32_t isWave, int32_t isMiniMix, const std::string& name, const std::string& file,
+                              float position, double lengthBeats, int32_t lengthInView, int32_t colour,
+                              int32_t offsetLeft, int32_t lengthLeft, int32_t offsetRight, int32_t lengthRight,
+                              int32_t blockId) override {
+        return R_CreateArchiveClip(isWave, isMiniMix, name, file, position, lengthBeats, lengthInView, colour,
+                                   offsetLeft, lengthLeft, offsetRight, lengthRight, blockId);
+    }
+    int32_t ArchiveSeekToTrak(int32_t track) override { return R_ArchiveSeekToTrak(track); }
+    int32_t UpdateDisplayWindows() override { return R_UpdateDisplayWindows(); }
+    std::string GetArchiveSampleName() override {
+        std::string out;
+        R_GetArchiveSampleName(out);
+        return out;
+    }
+    std::string GetArchiveSelectedWave() override {
+        std::string out;
+        R_GetArchiveSelectedWave(out);
+        return out;
+    }
+    int32_t ReplaceText(const std::string& oldName, const std::string& newName) override {
+        return R_ReplaceText(oldName, newName);
+    }
+    int32_t DeleteSound(const std::string& name) override { return R_DeleteSound(name); }
 };
 
 }  // namespace kv::shell

@@ -209,6 +209,16 @@ TEST(ArchiveWriterTest, PacksChannelsAndWritesTheirRecords) {
                   {b.data() + w.Records()[1].offset, static_cast<std::size_t>(w.Records()[1].length)}, out),
               4 * kBarFrames);
     EXPECT_NEAR(out[2 * 1000], loop[1000] * 32768.f, 40);
+
+    // Repeated to a size: new numbers and titles, the same blocks, pairs whole.
+    w.RepeatRecords(8);
+    ASSERT_EQ(w.Records().size(), 8u);
+    EXPECT_EQ(w.Records()[3].title, "Bass Finger 01 2");
+    EXPECT_EQ(w.Records()[3].number, 4);
+    EXPECT_EQ(w.Records()[4].fileName, "bs01(R)$E");
+    EXPECT_EQ(w.Records()[4].offset, w.Records()[1].offset);
+    EXPECT_EQ(w.Records()[5].title, "Kick 01 2");
+    EXPECT_EQ(w.Count(kBass), 3);
 }
 
 TEST(SampleArchiveTest, TheSmallProfileChecksReadsBackAndRepeats) {

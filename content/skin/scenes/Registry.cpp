@@ -8,7 +8,10 @@ Scene MainScene();
 Scene DialogBoxScene();
 Scene ImpressumScene();
 Scene ProgressBoxScene();
+Scene SamplePoolScene();
 
-std::vector<Scene> AllScenes() { return {MainScene(), DialogBoxScene(), ImpressumScene(), ProgressBoxScene()}; }
+std::vector<Scene> AllScenes() {
+    return {MainScene(), DialogBoxScene(), ImpressumScene(), ProgressBoxScene(), SamplePoolScene()};
+}
 
 }  // namespace kv::content

@@ -1,6 +1,7 @@
 #pragma once
 // A skin engine and an audio side that record every call as a line of text,
 // and scene modules that record their answers, for the shell's table tests.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,6 +182,15 @@ public:
 private:
     std::map<std::string, int32_t> byName_;
     std::map<int32_t, std::string> byIndex_;
+
+public:
+    // ---- sample pool
+    int32_t barWidth = 60;
+    int32_t CalcKoordinate(int32_t value, int32_t) override { return value * barWidth / 60; }
+    int32_t ContextMenu_PopupContextMenu(int32_t e, int32_t menu) override {
+        log("Menu " + nameOf(e) + " " + std::to_string(menu));
+        return 0;
+    }
 };
 
 class RecordingBridge : public SoundBridge {
@@ -224,6 +234,66 @@ public:
     int32_t MoveArranger(int32_t l, int32_t t, int32_t w, int32_t h) override {
         calls.push_back("Move " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " +
                         std::to_string(h));
+        return 0;
+    }
+
+    // ---- sample pool and archive view
+    // Names GetArchiveSelectedWave hands out, one per call, then "".
+    std::vector<std::string> selectedWaves;
+    std::string clickedSample;
+    int32_t SetPathForBlockType(const std::string& path, int32_t block) override {
+        calls.push_back("BlockPath " + path + " " + std::to_string(block));
+        return 0;
+    }
+    int32_t CreateArchiveView(const std::string& file, int32_t x, int32_t y, int32_t w, int32_t h,
+                              uint64_t parent) override {
+        calls.push_back("ArchiveView " + file + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(parent));
+        return 0;
+    }
+    int32_t ClearArchive() override {
+        calls.push_back("ClearArchive");
+        return 0;
+    }
+    int32_t CreateArchiveTrack() override {
+        calls.push_back("Track");
+        return 0;
+    }
+    int32_t CreateArchiveClip(int32_t isWave, int32_t isMiniMix, const std::string& name, const std::string& file,
+                              float position, double length, int32_t lengthInView, int32_t colour, int32_t offsetLeft,
+                              int32_t lengthLeft, int32_t offsetRight, int32_t lengthRight, int32_t block) override {
+        char pos[32], len[32];
+        std::snprintf(pos, sizeof pos, "%g", static_cast<double>(position));
+        std::snprintf(len, sizeof len, "%g", length);
+        calls.push_back("Clip " + std::to_string(isWave) + " " + std::to_string(isMiniMix) + " '" + name + "' '" +
+                        file + "' " + pos + " " + len + " " + std::to_string(lengthInView) + " " +
+                        std::to_string(colour) + " " + std::to_string(offsetLeft) + " " + std::to_string(lengthLeft) +
+                        " " + std::to_string(offsetRight) + " " + std::to_string(lengthRight) + " " +
+                        std::to_string(block));
+        return 0;
+    }
+    int32_t ArchiveSeekToTrak(int32_t track) override {
+        calls.push_back("Seek " + std::to_string(track));
+        return 0;
+    }
+    int32_t UpdateDisplayWindows() override {
+        calls.push_back("UpdateDisplay");
+        return 0;
+    }
+    std::string GetArchiveSampleName() override { return clickedSample; }
+    std::string GetArchiveSelectedWave() override {
+        calls.push_back("SelectedWave");
+        if (selectedWaves.empty()) return {};
+        std::string name = selectedWaves.front();
+        selectedWaves.erase(selectedWaves.begin());
+        return name;
+    }
+    int32_t ReplaceText(const std::string& a, const std::string& b) override {
+        calls.push_back("ReplaceText '" + a + "' '" + b + "'");
+        return 0;
+    }
+    int32_t DeleteSound(const std::string& name) override {
+        calls.push_back("DeleteSound '" + name + "'");
         return 0;
     }
 };

@@ -1,0 +1,159 @@
+// The sample database at 5,000 records: the start-up read (every record
+// checked against the block file), the sorted indexes, filling the archive
+// view with one category and a refreshing insertion (sorts and the saved
+// list written). Each should stay well under 100 ms; the bridge is a stand-in
+// that does nothing, so the filling measures the pool's own layout work.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+#include "testing/WavBytes.h"
+
+namespace {
+namespace fs = std::filesystem;
+using kv::shell::allSamples;
+
+constexpr int kRecords = 5000;
+constexpr int kBlock = 64;
+
+struct Fixture {
+    fs::path dir = fs::temp_directory_path() / ("bench_pool_" + std::to_string(::getpid()));
+    // The engine and the audio side answer nothing: the database's own work.
+    struct QuietEngine : kv::shell::SkinEngine {
+        int32_t SetFlags(const std::string&) override { return 0; }
+        int32_t Init(const std::string&, const std::string&, const std::string&, bool) override { return 0; }
+        std::string ApplicationSpecial(const std::string&) override { return {}; }
+        std::string Text(const std::string& key) override { return key; }
+        int32_t SceneCount() override { return 0; }
+        std::string SceneName(int32_t) override { return {}; }
+        int32_t LoadSources(int32_t) override { return 0; }
+        int32_t PaintScene(int32_t) override { return 0; }
+        void SetScene(int32_t, const std::vector<int32_t>&) override {}
+        int32_t SceneSetModal(int32_t) override { return 0; }
+        int32_t SceneResetModal() override { return 0; }
+        int32_t SceneResetPos(int32_t) override { return 0; }
+        uint64_t SceneWindowHandle(int32_t) override { return 0; }
+        int32_t ElementIndex(const std::string&) override { return 0; }
+        void PushButton(int32_t) override {}
+        void SetButtonState(int32_t, const std::string&, bool) override {}
+        void SetButtonStateSilent(int32_t, const std::string&, bool) override {}
+        std::string GetButtonState(int32_t) override { return {}; }
+        void SetElementVisible(int32_t, bool) override {}
+        void SetText(int32_t, const std::string&, const std::string&, const std::string&) override {}
+        void RefreshElement(int32_t) override {}
+        std::string TextEditGetText(int32_t) override { return {}; }
+        void TextEditSetTextSilent(int32_t, const std::string&) override {}
+        std::string ElementSpecial(int32_t, const std::string&) override { return {}; }
+        kv::shell::Rect4 ElementRect(int32_t) override { return {}; }
+        int32_t GetScrollerValue(int32_t) override { return 0; }
+        void SetScrollerValueSilent(int32_t, int32_t, bool) override {}
+        int32_t UniversalBefehl(const std::string&, const std::vector<int32_t>&) override { return 0; }
+        void MainLoop() override {}
+        void CursorPos(int32_t&, int32_t&) override {}
+        bool KeyDown(int32_t) override { return false; }
+        int32_t WritePersistence() override { return 0; }
+        void Minimize() override {}
+    } engine;
+    struct NullBridge : kv::shell::SoundBridge {
+        int32_t DoSoundgateInit(const kv::shell::SoundgateStart&) override { return 0; }
+        int32_t DoSoundgateCleanUp() override { return 0; }
+        int32_t SendProxyCommand(const std::string&, double) override { return 0; }
+        bool MainCanUndo() override { return false; }
+        int32_t MainPlay(int32_t) override { return 0; }
+        int32_t SetDisplayYPos(int32_t, int32_t) override { return 0; }
+        int32_t SetArrangerParent(uint64_t, int32_t) override { return 0; }
+        int32_t MoveArranger(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    } null;
+    std::string wave;
+
+    Fixture() {
+        fs::create_directories(dir / "ZRK");
+        std::string block(static_cast<size_t>(kRecords) * kBlock, '\0');
+        std::string db = "\"Bench archive\"\r\n\"1\"\r\n5000\r\n[SAMPLES]\r\n";
+        const int categories[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 24};
+        for (int i = 0; i < kRecords; ++i) {
+            block.replace(static_cast<size_t>(i) * kBlock, 4, "tZrK");
+            const char harmony = "CDEFGAB"[i % 7];
+            db += std::to_string(i + 1) + ",0,\"loop" + std::to_string(i) + "$" + harmony + "\"," +
+                  std::to_string(i * kBlock) + "," + std::to_string(kBlock) + ",\"Loop " +
+                  std::to_string((i * 7919) % 100000) + "\",\"\"," + std::to_string(1 + i % 4) + "," +
+                  std::to_string(categories[i % 20]) + ",\"\",0,\"\"\r\n";
+        }
+        std::ofstream(dir / "ZRK" / "Vimba50D", std::ios::binary) << block;
+        std::ofstream(dir / "ZRK" / allSamples::kDatabaseName, std::ios::binary) << db;
+        const auto bytes =
+            kv::testing::WavBytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(151200 * 4).Raw(151200 * 4).Done();
+        wave = (dir / "new.wav").string();
+        std::ofstream(wave, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Setup(allSamples& db) {
+        db.folders.sampleFolder = (dir / "ZRK").string() + "/";
+        db.folders.blockFile = (dir / "ZRK" / "Vimba50D").string();
+        db.folders.dataFolder = (dir / "data").string();
+        db.folders.cacheFolder = (dir / "cache").string();
+    }
+};
+
+Fixture& F() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ReadSampleDatabase(benchmark::State& state) {
+    Fixture& f = F();
+    for (auto _ : state) {
+        allSamples db(f.engine, f.null);
+        f.Setup(db);
+        db.ReadSampleDatabase();
+        benchmark::DoNotOptimize(db.recordCount);
+        if (db.recordCount != kRecords) state.SkipWithError("records missing");
+    }
+}
+BENCHMARK(BM_ReadSampleDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_SortIndexes(benchmark::State& state) {
+    Fixture& f = F();
+    allSamples db(f.engine, f.null);
+    f.Setup(db);
+    db.ReadSampleDatabase();
+    for (auto _ : state) db.BuildIndexes();
+}
+BENCHMARK(BM_SortIndexes)->Unit(benchmark::kMillisecond);
+
+void BM_FillArchive(benchmark::State& state) {
+    Fixture& f = F();
+    allSamples db(f.engine, f.null);
+    f.Setup(db);
+    db.ReadSampleDatabase();
+    db.ArchiveWidth = 60;
+    db.ArchiveEdge = 2;
+    db.ArchiveGap = 1;
+    for (auto _ : state) {
+        db.FillArchive("HARMONY", 1);
+    }
+}
+BENCHMARK(BM_FillArchive)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshingInsertion(benchmark::State& state) {
+    Fixture& f = F();
+    allSamples db(f.engine, f.null);
+    f.Setup(db);
+    db.ReadSampleDatabase();
+    for (auto _ : state) {
+        if (db.InsertSample(f.wave, true) == 0) state.SkipWithError("not inserted");
+    }
+}
+BENCHMARK(BM_RefreshingInsertion)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The engine calls of the sample pool: the archive layout's bar width and
+// the archive element's context menus.
+#include "shell/core/EngineAdapter.h"
+#include "skin/engine/ZkAppMaster2.h"
+
+namespace kv::shell {
+
+int32_t EngineAdapter::CalcKoordinate(int32_t koordinateValue, int32_t xResolution) {
+    return e_.CalcKoordinate(koordinateValue, xResolution);
+}
+
+int32_t EngineAdapter::ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) {
+    return e_.ContextMenu_PopupContextMenu(element, contextIndex);
+}
+
+}  // namespace kv::shell

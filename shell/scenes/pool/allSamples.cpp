@@ -1,0 +1,895 @@
+#include "shell/scenes/pool/allSamples.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "common/WavFile.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+
+namespace kv::shell {
+namespace fs = std::filesystem;
+namespace {
+
+// The items of a database text: separated by commas or line ends, optionally
+// in double quotes (which may hold commas), spaces before an item dropped.
+class ItemReader {
+public:
+    explicit ItemReader(const std::string& text) : t_(text) {}
+
+    bool AtEnd() {
+        SkipBlankLines();
+        return p_ >= t_.size();
+    }
+    int32_t Line() const { return line_; }
+    // The next item; false at the end of the text.
+    bool Next(std::string& item) {
+        SkipBlankLines();
+        if (p_ >= t_.size()) return false;
+        item.clear();
+        while (p_ < t_.size() && t_[p_] == ' ') ++p_;
+        if (p_ < t_.size() && t_[p_] == '"') {
+            ++p_;
+            while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
+            if (p_ < t_.size() && t_[p_] == '"') ++p_;
+            // Anything between the closing quote and the separator is dropped.
+            while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
+        } else {
+            while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
+            while (!item.empty() && item.back() == ' ') item.pop_back();
+        }
+        EndItem();
+        return true;
+    }
+    // The rest of the current line verbatim; the whole next line when the
+    // last item ended its line.
+    bool RestOfLine(std::string& item) {
+        item.clear();
+        if (p_ >= t_.size()) return false;
+        while (p_ < t_.size() && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
+        EndLine();
+        return true;
+    }
+
+private:
+    void EndItem() {
+        if (p_ >= t_.size()) return;
+        if (t_[p_] == ',') {
+            ++p_;
+            return;
+        }
+        EndLine();
+    }
+    void EndLine() {
+        if (p_ < t_.size() && t_[p_] == '\r') ++p_;
+        if (p_ < t_.size() && t_[p_] == '\n') ++p_;
+        ++line_;
+    }
+    // Lines with nothing on them separate no items.
+    void SkipBlankLines() {
+        while (p_ < t_.size() && (t_[p_] == '\r' || t_[p_] == '\n')) EndLine();
+    }
+
+    const std::string& t_;
+    size_t p_ = 0;
+    int32_t line_ = 1;
+};
+
+template <class Int>
+bool ParseInt(const std::string& s, Int& out) {
+    if (s.empty()) {
+        out = 0;
+        return true;
+    }
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (*b == '+') ++b;
+    int64_t v = 0;
+    const auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+    if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) return false;
+    out = static_cast<Int>(v);
+    return true;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Half-way cases to the even neighbour.
+int64_t RoundEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+float ArchiveLengthFor(int32_t category, int32_t bars) {
+    if ((category >= 1 && category <= 12) || category == 99) return static_cast<float>(bars * 4);
+    if ((category >= 13 && category <= 21) || category == 23 || category == 24) return 8;
+    return 0;
+}
+
+// The magic of a packed-sample block.
+constexpr char kPackedMagic[4] = {'t', 'Z', 'r', 'K'};
+
+class BlockFile {
+public:
+    explicit BlockFile(const std::string& path) {
+        if (path.empty()) return;
+        checked_ = true;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ >= 0) {
+            const off_t end = ::lseek(fd_, 0, SEEK_END);
+            size_ = end > 0 ? static_cast<int64_t>(end) : 0;
+        }
+    }
+    ~BlockFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    BlockFile(const BlockFile&) = delete;
+    BlockFile& operator=(const BlockFile&) = delete;
+    bool Checked() const { return checked_; }
+    // A block inside the file that starts with the packed magic.
+    bool Holds(int64_t offset, int64_t length) const {
+        if (fd_ < 0 || offset < 0 || length < 5 || offset + length > size_) return false;
+        char head[4];
+        if (::pread(fd_, head, 4, static_cast<off_t>(offset)) != 4) return false;
+        return std::equal(head, head + 4, kPackedMagic);
+    }
+
+private:
+    bool checked_ = false;
+    int fd_ = -1;
+    int64_t size_ = 0;
+};
+
+bool ReadWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// Written beside the target, synced, renamed over it, the folder synced.
+bool WriteReplacing(const fs::path& target, const std::string& bytes) {
+    const fs::path temp = target.parent_path() / ("temp_" + target.filename().string());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+// File names of a folder with that extension (any case), in the one order.
+std::vector<std::string> FilesWithExtension(const fs::path& folder, const std::string& extension) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() > extension.size() &&
+            SameSampleText(std::string_view(name).substr(name.size() - extension.size()), extension))
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end(), SampleTextLess());
+    return out;
+}
+
+}  // namespace
+
+// ---- start-up
+
+void allSamples::ReadSampleDatabase() {
+    RecordTable.assign(1, SampleRecord{});
+    recordCount = 0;
+    SampleNames.clear();
+    CategoryRecordCount.fill(0);
+    DatabaseHeader.assign(1, std::string());
+    damagedCount = 0;
+    firstDamagedLine = 0;
+    std::string text;
+    if (ReadWhole(folders.sampleFolder + kDatabaseName, text)) ReadDatabaseText(text);
+    // Shipped user samples whose file has gone (the engine is not connected yet).
+    for (int32_t slot = 1; slot <= recordCount; ++slot) {
+        const SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+        std::error_code ec;
+        if (r.recordNo != 0 && r.category == kUserCategory && !fs::exists(r.path, ec)) RemoveRecord(slot);
+    }
+    // The user's samples of earlier runs: the saved list's user records whose
+    // files are still there.
+    std::string saved;
+    if (!folders.dataFolder.empty() && ReadWhole((fs::path(folders.dataFolder) / kUserListName).string(), saved)) {
+        allSamples list(engine_, bridge_);
+        list.RecordTable.assign(1, SampleRecord{});
+        list.DatabaseHeader.assign(1, std::string());
+        list.ReadDatabaseText(saved);
+        for (int32_t i = 1; i <= list.recordCount; ++i) {
+            const SampleRecord& r = list.RecordTable[static_cast<size_t>(i)];
+            std::error_code ec;
+            if (r.recordNo == 0 || r.category != kUserCategory || r.path.empty() || !fs::exists(r.path, ec)) continue;
+            const bool known = std::any_of(RecordTable.begin() + 1, RecordTable.begin() + recordCount + 1,
+                                           [&](const SampleRecord& x) { return x.recordNo != 0 && x.path == r.path; });
+            if (known) continue;
+            const int32_t slot = ++recordCount;
+            Grow(RecordTable, slot);
+            SampleRecord rec = r;
+            rec.recordNo = slot;
+            rec.kind = 99;
+            rec.harmony.clear();
+            rec.stereoLeft = 0;
+            int32_t counter = 1;
+            Register(SampleNames, rec.title + rec.titleTail, slot, rec.displayName, counter);
+            Count(rec.category, 1);
+            RecordTable[static_cast<size_t>(slot)] = std::move(rec);
+        }
+    }
+    BuildIndexes();
+    ObjectList.assign(1, SampleRecord{});
+    PatternList.assign(1, SampleRecord{});
+    ObjectNames.clear();
+    PatternNames.clear();
+    ListObjectsAndBackgrounds();
+    ListChordPatterns();
+    ReadLayoutValues();
+}
+
+void allSamples::ReadDatabaseText(const std::string& text) {
+    ItemReader in(text);
+    std::string item;
+    if (DatabaseHeader.empty()) DatabaseHeader.emplace_back();
+    // The header: up to and including the first item that holds the marker.
+    bool marker = false;
+    while (in.Next(item)) {
+        DatabaseHeader.push_back(item);
+        if (ContainsFolded(item, "[SAMPLES]")) {
+            marker = true;
+            break;
+        }
+    }
+    if (!marker) return;
+    const BlockFile block(folders.blockFile);
+    // pairBroken[slot]: the file record right after this one was skipped, so
+    // the next slot is not its right channel.
+    std::vector<bool> pairBroken(static_cast<size_t>(recordCount) + 1, false);
+    bool lastStored = false;
+    while (!in.AtEnd()) {
+        const int32_t line = in.Line();
+        std::array<std::string, 12> items;
+        int got = 0;
+        bool ok = true;
+        int16_t kind = 0;
+        for (int i = 0; i < 12; ++i) {
+            bool more = false;
+            if (i == 9 && kind == 10)
+                more = in.RestOfLine(items[9]);
+            else
+                more = in.Next(items[static_cast<size_t>(i)]);
+            if (!more) break;
+            ++got;
+            if (i == 1 && !ParseInt(items[1], kind)) kind = 0;
+        }
+        SampleRecord r;
+        int16_t bars = 0;
+        ok = got == 12 && ParseInt(items[0], r.sampleNumber) && ParseInt(items[1], r.kind) &&
+             ParseInt(items[3], r.blockOffset) && ParseInt(items[4], r.blockLength) && ParseInt(items[7], bars) &&
+             ParseInt(items[8], r.category) && ParseInt(items[10], r.spareNumber);
+        for (const std::string& s : items)
+            if (s.size() > kMaxTextItem) ok = false;
+        if (ok) {
+            r.fileName = items[2];
+            r.title = items[5];
+            r.titleTail = items[6];
+            r.path = items[9];
+            r.spareText = items[11];
+            ok = bars >= 0 && bars <= kMaxBars && r.category >= 0 && r.category <= 99 && r.blockOffset >= 0 &&
+                 r.blockLength >= 0;
+            // A packed sample must lie inside the block file and begin as one.
+            if (ok && r.path.empty() && block.Checked()) ok = block.Holds(r.blockOffset, r.blockLength);
+        }
+        if (!ok) {
+            if (damagedCount++ == 0) firstDamagedLine = line;
+            if (lastStored) pairBroken[static_cast<size_t>(recordCount)] = true;
+            lastStored = false;
+            continue;
+        }
+        const int32_t slot = ++recordCount;
+        Grow(RecordTable, slot);
+        pairBroken.push_back(false);
+        r.recordNo = slot;
+        const size_t dollar = r.fileName.find('$');
+        r.harmony = dollar == std::string::npos ? "G" : r.fileName.substr(dollar + 1, 1);
+        r.stereoLeft = ContainsFolded(r.fileName, "(L)") ? 1 : 0;
+        r.storedLength = static_cast<float>(bars * 4);
+        r.archiveLength = ArchiveLengthFor(r.category, bars);
+        Count(r.category, 1);
+        int32_t counter = 1;
+        Register(SampleNames, r.title + r.titleTail, slot, r.displayName, counter);
+        RecordTable[static_cast<size_t>(slot)] = std::move(r);
+        lastStored = true;
+    }
+    CheckStereoPairs(pairBroken);
+}
+
+void allSamples::CheckStereoPairs(const std::vector<bool>& pairBroken) {
+    // A left channel keeps its pair only when the next slot is a live packed
+    // record read from the file right after it; otherwise it plays as mono.
+    for (int32_t slot = 1; slot <= recordCount; ++slot) {
+        SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+        if (r.stereoLeft == 0) continue;
+        const bool broken = static_cast<size_t>(slot) < pairBroken.size() && pairBroken[static_cast<size_t>(slot)];
+        bool live = !broken && slot < recordCount;
+        if (live) {
+            const SampleRecord& next = RecordTable[static_cast<size_t>(slot + 1)];
+            live = next.recordNo != 0 && next.kind != 99 && next.path.empty() && next.blockLength > 0;
+        }
+        if (!live) r.stereoLeft = 0;
+    }
+}
+
+void allSamples::BuildIndexes() {
+    NameIndex.assign(static_cast<size_t>(recordCount) + 1, SampleIndexEntry{});
+    SizeIndex = HarmonyIndex = NameIndex;
+    for (int32_t i = 1; i <= recordCount; ++i) AddIndexEntries(i);
+    SortByName();
+    SortBySize();
+    SortByHarmony();
+    SortGroupsByName("size");
+    SortGroupsByName("harmony");
+}
+
+void allSamples::AddIndexEntries(int32_t slot) {
+    const SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+    const size_t i = static_cast<size_t>(slot);
+    for (auto* index : {&NameIndex, &SizeIndex, &HarmonyIndex})
+        if (index->size() <= i) index->resize(i + 1);
+    NameIndex[i] = {slot, 0, r.displayName, {}};
+    SizeIndex[i] = {slot, r.storedLength, r.displayName, {}};
+    HarmonyIndex[i] = {slot, 0, r.displayName, r.harmony};
+}
+
+void allSamples::ReadLayoutValues() {
+    BarWidth = engine_.CalcKoordinate(60, 0);
+    const Rect4 window = engine_.ElementRect(sampleWindow);
+    if (sampleWindow != 0 && BarWidth > 0) ArchiveWidth = window.width / BarWidth * 4;
+    auto special = [&](const char* key, float& value) {
+        const std::string s = engine_.ElementSpecial(sampleWindow, key);
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (!s.empty() && end != s.c_str() && std::isfinite(v)) value = static_cast<float>(v / 15.0);
+    };
+    special("XDIV", ArchiveGap);
+    special("XEDGE", ArchiveEdge);
+}
+
+int32_t allSamples::Find(const std::string& displayName) const {
+    const auto it = SampleNames.find(displayName);
+    return it == SampleNames.end() ? 0 : it->second;
+}
+
+bool allSamples::Register(std::map<std::string, int32_t, FoldedLess>& names, const std::string& key, int32_t slot,
+                          std::string& displayName, int32_t& counter) const {
+    displayName.clear();
+    if (key.empty()) return false;
+    std::string name = key;
+    while (names.count(name) != 0) name = key + " (" + std::to_string(counter++) + ")";
+    names.emplace(name, slot);
+    displayName = name;
+    return true;
+}
+
+void allSamples::Count(int32_t category, int32_t delta) {
+    if (category >= 0 && category <= 99) CategoryRecordCount[static_cast<size_t>(category)] += delta;
+}
+
+void allSamples::Grow(std::vector<SampleRecord>& table, int32_t slot) {
+    if (table.empty()) table.emplace_back();
+    // Capacity in steps of 500 slots, as the table has always grown.
+    if (static_cast<size_t>(slot) >= table.size()) {
+        const size_t capacity = static_cast<size_t>(((slot - 1) / kTableStep + 1) * kTableStep);
+        table.resize(capacity + 1);
+    }
+}
+
+// ---- lists
+
+void allSamples::ListObjectsAndBackgrounds() {
+    static constexpr std::pair<const char*, int32_t> kFolders[] = {
+        {"OBJECTS/OB1/", 28}, {"OBJECTS/OB2/", 29},     {"OBJECTS/OB3/", 30},     {"OBJECTS/OB4/", 31},
+        {"OBJECTS/OB5/", 32}, {"BACKGROUNDS/BG1/", 25}, {"BACKGROUNDS/BG2/", 26}, {"BACKGROUNDS/BG3/", 27},
+    };
+    for (const auto& [folder, category] : kFolders) {
+        int32_t counter = 1;
+        ListObjectFolder(folders.sampleFolder + folder, category, counter);
+    }
+}
+
+namespace {
+
+// A new entry of an object or pattern list for a file of the folder.
+SampleRecord ListEntry(int32_t slot, const std::string& folder, const std::string& name) {
+    SampleRecord r;
+    r.recordNo = slot;
+    r.listPath = folder + name;
+    r.fileName = name;
+    return r;
+}
+
+}  // namespace
+
+void allSamples::ListObjectFolder(const std::string& folder, int32_t category, int32_t& counter) {
+    for (const std::string& name : FilesWithExtension(folder, ".mix")) {
+        const int32_t slot = static_cast<int32_t>(ObjectNames.size()) + 1;
+        Grow(ObjectList, slot);
+        SampleRecord r = ListEntry(slot, folder, name);
+        const size_t dot = name.find('.');
+        r.title = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        r.category = static_cast<int16_t>(category);
+        r.storedLength = r.archiveLength = 8;
+        Count(category, 1);
+        Register(ObjectNames, r.title, slot, r.displayName, counter);
+        ObjectList[static_cast<size_t>(slot)] = std::move(r);
+    }
+}
+
+void allSamples::ListChordPatterns() {
+    const std::string folder = folders.sampleFolder + "PATTERNS/";
+    int32_t counter = 1;
+    for (const std::string& name : FilesWithExtension(folder, ".pat")) {
+        const int32_t slot = static_cast<int32_t>(PatternNames.size()) + 1;
+        Grow(PatternList, slot);
+        SampleRecord r = ListEntry(slot, folder, name);
+        const size_t cut = name.find('_');
+        if (cut == std::string::npos) {
+            // No bar count in the name: the title up to the extension, no length.
+            r.title = name.substr(0, name.find('.'));
+        } else {
+            r.title = name.substr(0, cut);
+            const char digit = cut + 1 < name.size() ? name[cut + 1] : '0';
+            r.storedLength = digit >= '0' && digit <= '9' ? static_cast<float>((digit - '0') * 4) : 0;
+        }
+        r.category = 22;
+        r.archiveLength = 16;
+        Count(22, 1);
+        Register(PatternNames, r.title, slot, r.displayName, counter);
+        PatternList[static_cast<size_t>(slot)] = std::move(r);
+    }
+}
+
+// ---- the saved sample list
+
+std::string allSamples::UserListText() const {
+    std::string out;
+    const size_t h = DatabaseHeader.size() - 1;
+    for (size_t i = 1; i <= h; ++i) {
+        if (i == 3 || i == h)
+            out += DatabaseHeader[i];
+        else
+            out += "\"" + DatabaseHeader[i] + "\"";
+        out += "\r\n";
+    }
+    auto line = [&out](const std::string& s) { out += s + "\r\n"; };
+    auto quoted = [&out](const std::string& s) { out += "\"" + s + "\"\r\n"; };
+    for (int32_t slot = 1; slot <= recordCount; ++slot) {
+        const SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+        if (r.sampleNumber == 0 || r.recordNo == 0) continue;
+        line(std::to_string(r.sampleNumber));
+        line(std::to_string(r.kind));
+        quoted(r.fileName);
+        line(std::to_string(r.blockOffset));
+        line(std::to_string(r.blockLength));
+        quoted(r.title);
+        quoted(r.titleTail);
+        line(std::to_string(static_cast<int32_t>(r.storedLength / 4)));
+        line(std::to_string(r.category));
+        if (r.kind == 10)
+            line(r.path);
+        else
+            quoted(r.path);
+        line(std::to_string(r.spareNumber));
+        quoted(r.spareText);
+    }
+    return out;
+}
+
+bool allSamples::WriteUserList() {
+    if (folders.dataFolder.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(folders.dataFolder, ec);
+    return WriteReplacing(fs::path(folders.dataFolder) / kUserListName, UserListText());
+}
+
+// ---- sorts
+
+namespace {
+
+using Entries = std::vector<SampleIndexEntry>;
+
+bool NameBefore(const SampleIndexEntry& a, const SampleIndexEntry& b) {
+    return CompareSampleText(a.displayName, b.displayName) < 0;
+}
+
+void SortRangeByName(Entries& index, size_t first, size_t last) {
+    if (first >= last || last >= index.size()) return;
+    std::stable_sort(index.begin() + static_cast<std::ptrdiff_t>(first),
+                     index.begin() + static_cast<std::ptrdiff_t>(last) + 1, NameBefore);
+}
+
+}  // namespace
+
+void allSamples::SortByName() {
+    if (NameIndex.size() > 2) std::stable_sort(NameIndex.begin() + 1, NameIndex.end(), NameBefore);
+}
+
+void allSamples::SortBySize() {
+    if (SizeIndex.size() > 2)
+        std::stable_sort(
+            SizeIndex.begin() + 1, SizeIndex.end(),
+            [](const SampleIndexEntry& a, const SampleIndexEntry& b) { return a.storedLength < b.storedLength; });
+}
+
+void allSamples::SortByHarmony() {
+    if (HarmonyIndex.size() > 2)
+        std::stable_sort(HarmonyIndex.begin() + 1, HarmonyIndex.end(),
+                         [](const SampleIndexEntry& a, const SampleIndexEntry& b) {
+                             return CompareSampleText(a.harmony, b.harmony) < 0;
+                         });
+}
+
+void allSamples::SortGroupsByName(const std::string& mode) {
+    if (SameSampleText(mode, "size")) {
+        // Buckets of two beats: up to 2, above 2 up to 4, and so on.
+        auto bucket = [](float length) { return length <= 2 ? 0.0 : std::ceil((length - 2) / 2.0); };
+        size_t start = 1;
+        for (size_t i = 2; i < SizeIndex.size(); ++i) {
+            if (bucket(SizeIndex[i].storedLength) != bucket(SizeIndex[start].storedLength)) {
+                SortRangeByName(SizeIndex, start, i - 1);
+                start = i;
+            }
+        }
+        SortRangeByName(SizeIndex, start, SizeIndex.size() - 1);
+    } else if (SameSampleText(mode, "harmony")) {
+        size_t start = 1;
+        for (size_t i = 2; i < HarmonyIndex.size(); ++i) {
+            if (!SameSampleText(HarmonyIndex[i].harmony, HarmonyIndex[start].harmony)) {
+                SortRangeByName(HarmonyIndex, start, i - 1);
+                start = i;
+            }
+        }
+        SortRangeByName(HarmonyIndex, start, HarmonyIndex.size() - 1);
+    }
+}
+
+// ---- changes
+
+int32_t allSamples::InsertSample(const std::string& path, bool refresh, const std::string& displayName) {
+    // A file still being written may not open at once: a short wait, never
+    // a long one on the user-interface thread.
+    constexpr uint32_t kWaitStep = 10, kWaitLimit = 200;
+    MappedWav wav;
+    WavLimits limits;
+    limits.maxDataBytes = uint64_t{1} << 32;
+    WavStatus status = WavStatus::CannotOpen;
+    for (uint32_t waited = 0;; waited += kWaitStep) {
+        status = wav.Open(path, limits);
+        if (status != WavStatus::CannotOpen || waited >= kWaitLimit) break;
+        if (sleep) sleep(kWaitStep);
+    }
+    if (status != WavStatus::Ok) return 0;
+    const WavFormat& format = wav.Format();
+    if (format.formatTag != 1 || format.blockAlign == 0) return 0;
+    if (wav.Layout().dataBytes <= 3000) return 0;
+    const uint64_t frames = wav.Frames();
+    wav.Close();
+    int64_t bars = static_cast<int64_t>(frames / kBarFrames);
+    if (frames % kBarFrames > 3000) ++bars;
+    if (bars > kMaxBars) return 0;
+    const float length = static_cast<float>(bars * 4);
+
+    const int32_t slot = recordCount + 1;
+    if (LastSampleNumber == 0) {
+        int32_t special = 0;
+        const std::string value = engine_.ApplicationSpecial("INSERT_SAMPLE_NUMMER");
+        if (!ParseInt(value, special)) special = 0;
+        Grow(RecordTable, slot);
+        LastSampleNumber = std::max(special, RecordTable[static_cast<size_t>(slot - 1)].sampleNumber);
+    }
+    SampleRecord r;
+    r.recordNo = slot;
+    r.sampleNumber = ++LastSampleNumber;
+    r.fileName = FileNameOf(path);
+    r.title = displayName.empty() ? r.fileName : displayName;
+    r.storedLength = r.archiveLength = length;
+    r.category = kUserCategory;
+    r.path = path;
+    r.kind = 99;
+    Grow(RecordTable, slot);
+    int32_t counter = 1;
+    Register(SampleNames, r.title, slot, r.displayName, counter);
+    Count(kUserCategory, 1);
+    RecordTable[static_cast<size_t>(slot)] = std::move(r);
+    recordCount = slot;
+    AddIndexEntries(slot);
+    if (refresh) Refresh();
+    return slot;
+}
+
+void allSamples::Refresh() {
+    engine_.UniversalBefehl("UB_MausUhr");
+    SortByName();
+    SortBySize();
+    SortGroupsByName("size");
+    SortGroupsByName("harmony");
+    if (shownCategory && shownCategory() == kUserCategory && refreshPool) refreshPool();
+    WriteUserList();
+    engine_.UniversalBefehl("UB_MausZeiger");
+}
+
+void allSamples::RemoveRecord(int32_t slot) {
+    SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+    SampleNames.erase(r.displayName);
+    r.recordNo = 0;
+    r.displayName.clear();
+    Count(r.category, -1);
+}
+
+bool allSamples::RenameSample(const std::string& oldName, const std::string& newName) {
+    const int32_t slot = Find(oldName);
+    if (slot == 0 || RecordTable[static_cast<size_t>(slot)].category != kUserCategory || newName.empty()) return false;
+    // The new record first: when the file cannot be inserted again the old
+    // one stays, and the song's clips keep their name.
+    const std::string path = RecordTable[static_cast<size_t>(slot)].path;
+    const int32_t added = InsertSample(path, false, newName);
+    if (added == 0) return false;
+    const std::string oldDisplay = RecordTable[static_cast<size_t>(slot)].displayName;
+    RemoveRecord(slot);
+    // A name that clashed only with the old record (a change of case) is free now.
+    SampleRecord& n = RecordTable[static_cast<size_t>(added)];
+    if (!SameSampleText(n.displayName, newName) && SampleNames.count(newName) == 0) {
+        SampleNames.erase(n.displayName);
+        n.displayName = newName;
+        SampleNames.emplace(newName, added);
+    }
+    for (auto* index : {&NameIndex, &SizeIndex, &HarmonyIndex})
+        (*index)[static_cast<size_t>(added)].displayName = n.displayName;
+    Refresh();
+    bridge_.ReplaceText(oldDisplay, n.displayName);
+    return true;
+}
+
+void allSamples::DeleteSample(const std::string& name, bool refresh) {
+    const int32_t slot = Find(name);
+    if (slot == 0 || RecordTable[static_cast<size_t>(slot)].category != kUserCategory) return;
+    bridge_.DeleteSound(RecordTable[static_cast<size_t>(slot)].displayName);
+    RemoveRecord(slot);
+    if (refresh && refreshPool) refreshPool();
+}
+
+// ---- unpacking and preview
+
+int32_t allSamples::DecompressSample(int32_t slot, const std::string& target) {
+    if (slot <= 0 || slot > recordCount) return -3;
+    const SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+    if (r.recordNo == 0 || !r.path.empty() || r.blockLength <= 0) return -3;
+    int32_t offset2 = 0, size2 = 0, channels = 1;
+    if (r.stereoLeft == 1 && slot < recordCount) {
+        const SampleRecord& right = RecordTable[static_cast<size_t>(slot + 1)];
+        offset2 = right.blockOffset;
+        size2 = right.blockLength;
+        channels = 2;
+    }
+    // Whole bars of 16-bit samples, in 64 bits before it is known to fit.
+    const int64_t outBytes = RoundEven(r.storedLength / 4.0 * 2.0 * kBarFrames * channels);
+    if (outBytes <= 0 || outBytes > std::numeric_limits<int32_t>::max()) return -3;
+    std::error_code ec;
+    fs::remove(target, ec);
+    if (fs::exists(target, ec)) return -2;
+    if (!unpack) return 0;
+    return unpack(folders.blockFile, r.blockOffset, r.blockLength, offset2, size2, static_cast<int32_t>(outBytes),
+                  target);
+}
+
+void allSamples::PreviewSample(const std::string& name) {
+    engine_.UniversalBefehl("UB_MausUhr");
+    const int32_t slot = Find(name);
+    const SampleRecord& r = RecordTable.empty() ? SampleRecord{} : RecordTable[static_cast<size_t>(slot)];
+    if (player) player->PlayerStop();
+    if (shownCategory && shownCategory() == kUserCategory) {
+        if (player && slot != 0) player->PlayerStart(r.path);
+    } else if (slot != 0) {
+        const std::string target = (fs::path(folders.cacheFolder) / "zrkTemp.wav").string();
+        std::error_code ec;
+        fs::create_directories(folders.cacheFolder, ec);
+        const int32_t result = DecompressSample(slot, target);
+        if (result == 1 && fs::exists(target, ec)) {
+            if (player) player->PlayerStart(target);
+        } else if (result == -1 && report) {
+            report("M_SAMPLE_DAMAGED");
+        }
+    }
+    engine_.UniversalBefehl("UB_MausZeiger");
+}
+
+// ---- the archive view
+
+void allSamples::FillArchive(const std::string& sortMode, int32_t category) {
+    bridge_.ClearArchive();
+    if (category == 22) {
+        LayoutTracks(PatternList, PatternList, false, category);
+    } else if (category >= 25 && category <= 32) {
+        LayoutTracks(ObjectList, ObjectList, false, category);
+    } else if (SameSampleText(sortMode, "NO")) {
+        LayoutTracks(RecordTable, NameIndex, false, category);
+    } else if (SameSampleText(sortMode, "ALPHA")) {
+        LayoutTracks(RecordTable, NameIndex, true, category);
+    } else if (SameSampleText(sortMode, "SIZE")) {
+        LayoutTracks(RecordTable, SizeIndex, true, category);
+    } else if (SameSampleText(sortMode, "HARMONY")) {
+        LayoutTracks(RecordTable, HarmonyIndex, true, category);
+    }
+    int32_t n = category >= 0 && category <= 32 ? CategoryTrackCount[static_cast<size_t>(category)] : 0;
+    while (n <= 5) {
+        ++n;
+        bridge_.CreateArchiveTrack();
+    }
+}
+
+namespace {
+int32_t RecordNoOf(const SampleIndexEntry& e) { return e.recordNo; }
+int32_t RecordNoOf(const SampleRecord& e) { return e.recordNo; }
+}  // namespace
+
+template <class Order>
+void allSamples::LayoutTracks(const std::vector<SampleRecord>& table, const std::vector<Order>& order, bool useOrder,
+                              int32_t category) {
+    const int32_t count = category >= 0 && category <= 99 ? CategoryRecordCount[static_cast<size_t>(category)] : 0;
+    size_t start = 1;
+    int32_t placed = 0, slot = 0;
+    if (category >= 0 && category <= 32) CategoryTrackCount[static_cast<size_t>(category)] = 0;
+    const size_t upper = order.empty() ? 0 : order.size() - 1;
+    const auto fits = [this](float next) { return static_cast<float>(ArchiveWidth) - ArchiveEdge >= next; };
+    for (;;) {
+        for (size_t s = 1; s <= 10; ++s) trackBuffer_[s] = trackBuffer_[0];
+        float offset = 0, next = 0;
+        bool walkedOut = true;
+        for (size_t j = start; j <= upper; ++j) {
+            const int32_t r = useOrder ? RecordNoOf(order[j]) : static_cast<int32_t>(j);
+            if (r <= 0 || static_cast<size_t>(r) >= table.size()) continue;
+            const SampleRecord& e = table[static_cast<size_t>(r)];
+            if (e.category != category || e.displayName.empty() || e.recordNo == 0) continue;
+            ++placed;
+            ++slot;
+            start = j;
+            SampleRecord& b = trackBuffer_[static_cast<size_t>(slot)];
+            b = e;
+            if (slot == 1) {
+                b.archivePosition = ArchiveEdge;
+                next = b.archivePosition + b.archiveLength + ArchiveGap;
+                if (!fits(next)) {
+                    // Alone on a track of its own.
+                    start = j + 1;
+                    walkedOut = false;
+                    break;
+                }
+            } else {
+                b.archivePosition = next;
+                next = b.archivePosition + b.archiveLength + ArchiveGap;
+                if (!fits(next)) {
+                    // It opens the next track.
+                    --placed;
+                    b = trackBuffer_[0];
+                    --slot;
+                    walkedOut = false;
+                    break;
+                }
+                if (slot == 10) {
+                    start = j + 1;
+                    walkedOut = false;
+                    break;
+                }
+            }
+            if (placed == count) {
+                walkedOut = false;
+                break;
+            }
+        }
+        if (slot == 1) {
+            offset = (static_cast<float>(ArchiveWidth) - (2 * ArchiveEdge + trackBuffer_[1].archiveLength)) / 2;
+        } else {
+            const SampleRecord& last = trackBuffer_[static_cast<size_t>(slot)];
+            offset = (static_cast<float>(ArchiveWidth) - (last.archivePosition + last.archiveLength + ArchiveEdge)) / 2;
+        }
+        slot = 0;
+        EmitArchiveTrack(offset);
+        if (placed >= count || walkedOut) return;
+    }
+}
+
+void allSamples::EmitArchiveTrack(float& offset) {
+    const SampleRecord& first = trackBuffer_[1];
+    if (first.category >= 0 && first.category <= 32) ++CategoryTrackCount[static_cast<size_t>(first.category)];
+    int32_t kind = 3;
+    if (first.category == kUserCategory) kind = 4;
+    if (first.category >= 25 && first.category <= 32) kind = 5;
+    if (first.category == 22) kind = 6;
+    bridge_.CreateArchiveTrack();
+    // A clip wider than the view is cut to it; only a clip alone on its track
+    // can be (any other would have opened a track of its own).
+    int32_t length = -1;
+    const float room = static_cast<float>(ArchiveWidth) - 2 * ArchiveEdge;
+    if (trackBuffer_[2].recordNo <= 0 && first.recordNo > 0 && room < first.archiveLength) {
+        length = static_cast<int32_t>(std::floor(room));
+        trackBuffer_[1].archivePosition = ArchiveEdge;
+        offset = 0;
+    }
+    for (size_t k = 1; k <= 10; ++k) {
+        if (trackBuffer_[k].recordNo <= 0) break;
+        CreateArchiveClip(trackBuffer_[k], kind, length, offset);
+    }
+    engine_.UniversalBefehl("UB_SetFocus", {poolScene});
+}
+
+void allSamples::CreateArchiveClip(const SampleRecord& e, int32_t kind, int32_t lengthInView, float offset) {
+    if (lengthInView == -1) lengthInView = static_cast<int32_t>(RoundEven(e.archiveLength));
+    const float position = e.archivePosition + offset;
+    const int32_t colour = e.category - 1;
+    switch (kind) {
+        case 3: {
+            int32_t offsetRight = 0, lengthRight = 0;
+            if (e.stereoLeft == 1 && e.recordNo < recordCount) {
+                const SampleRecord& right = RecordTable[static_cast<size_t>(e.recordNo + 1)];
+                offsetRight = right.blockOffset;
+                lengthRight = right.blockLength;
+            }
+            bridge_.CreateArchiveClip(0, 0, e.displayName, FileNameOf(folders.blockFile), position, e.storedLength,
+                                      lengthInView, colour, e.blockOffset, e.blockLength, offsetRight, lengthRight, 1);
+            break;
+        }
+        case 4:
+            bridge_.CreateArchiveClip(1, 0, e.displayName, e.path, position, e.storedLength, lengthInView, colour, 0, 0,
+                                      0, 0, -1);
+            break;
+        case 5:
+            // Objects take the packed-sample marker 1, backgrounds -1.
+            bridge_.CreateArchiveClip(0, 1, e.displayName, e.listPath, position, 8.0, 8, colour,
+                                      e.category >= 28 ? 1 : -1, 0, 0, 0, -1);
+            break;
+        case 6:
+            bridge_.CreateArchiveClip(0, 0, e.displayName, e.listPath, position, e.storedLength, lengthInView, colour,
+                                      0, 0, 0, 0, -1);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,62 @@
+// The shell's part of the sample pool: reading the database at start-up,
+// the archive view and its flags, the main loop's previews and menus, and the
+// pool's keys.
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/pool/kv_SamplePool.h"
+#include "shell/state/SoundBridge.h"
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell {
+
+bool UniMatrix::ReadSampleDatabase() {
+    scenes_.pool().samples.ReadSampleDatabase();
+    return true;
+}
+
+void UniMatrix::StartPool(const std::string& arrangerConstants) {
+    SoundBridge& b = *shell_.bridge;
+    kv_SamplePool& pool = scenes_.pool();
+    // Both block types read the one block file of the archive.
+    if (!pool.samples.folders.blockFile.empty()) {
+        b.SetPathForBlockType(pool.samples.folders.blockFile, 1);
+        b.SetPathForBlockType(pool.samples.folders.blockFile, 2);
+    }
+    const Rect4 r = shell_.engine->ElementRect(pool.SAMPLE_WINDOW_I);
+    const uint64_t parent = shell_.engine->SceneWindowHandle(scenes_.organizer().GetSceneIndex("SAMPLEPOOL"));
+    if (pool.SAMPLE_WINDOW_I != 0) b.CreateArchiveView(arrangerConstants, r.left, r.top, r.width, r.height, parent);
+    b.SetArchiveMouseFlags(&archiveLeftFlag, &archiveRightFlag, &archivePreviewFlag);
+    b.SetContexMenuFlags(&clipClickedFlag, &archiveClickedFlag);
+}
+
+void UniMatrix::PoolPass() {
+    kv_SamplePool& pool = scenes_.pool();
+    pool.ReportDamage();
+    if (archivePreviewFlag != 0) {
+        archivePreviewFlag = 0;
+        pool.PreviewClicked();
+    }
+    if (archiveRightFlag != 0) {
+        archiveRightFlag = 0;
+        if (scenes_.organizer().poolInUse) pool.ArchiveRightClick();
+    }
+}
+
+bool UniMatrix::PoolKey(int32_t keyCode) {
+    if (!scenes_.organizer().poolInUse) return false;
+    kv_SamplePool& pool = scenes_.pool();
+    if (keyCode == kKeyUp) {
+        pool.LineUpPool();
+        return true;
+    }
+    if (keyCode == kKeyDown) {
+        pool.LineDownPool();
+        return true;
+    }
+    if (keyCode == kKeyDelete && pool.actualGroupNum == allSamples::kUserCategory) {
+        pool.OrganizeContextMenu("M_DELETE_SAMPLE");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kv::shell

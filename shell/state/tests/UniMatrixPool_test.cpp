@@ -1,0 +1,101 @@
+// The shell's part of the sample pool: start-up, the main loop's flags and
+// the pool's keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "PlacedEngine.h"
+#include "shell/scenes/MessageBox.h"
+#include "shell/scenes/SceneOrganizer.h"
+#include "testing/TempFolder.h"
+
+namespace kv::shell::test {
+namespace {
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+struct PoolShell : StateRig {
+    kv::test::TempFolder dir{"poolshell"};
+    PoolShell() {
+        engine.appSpecials["PRODUKT"] = "Vimba5";
+        engine.appSpecials["BLOCK"] = "Vimba50";
+        engine.texts["M_DATABASE_DAMAGED"] = "%1 skipped from line %2";
+        shell.programFolder = dir.File("bin") + "/";
+        std::filesystem::create_directories(dir.File("ZRK"));
+        std::ofstream(dir.File("ZRK/Vimba50D"), std::ios::binary) << std::string("tZrK") + std::string(60, '\0');
+        std::ofstream(dir.File("ZRK/Vimba50d.inf"), std::ios::binary)
+            << "\"T\"\r\n[SAMPLES]\r\n1,0,\"a\",0,64,\"Kick\",\"\",1,1,\"\",0,\"\"\r\n"
+            << "2,0,\"b\",900,64,\"Bad\",\"\",1,1,\"\",0,\"\"\r\n";
+    }
+    kv_SamplePool& pool() { return scenes->pool(); }
+};
+
+TEST(PoolShell, StartUpReadsTheDatabaseMakesTheArchiveViewAndReportsDamageOnce) {
+    PoolShell rig;
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    EXPECT_EQ(rig.pool().samples.recordCount, 1);
+    EXPECT_EQ(rig.pool().samples.Find("Kick"), 1);
+    const std::string block = rig.dir.File("ZRK/Vimba50D");
+    EXPECT_TRUE(has(rig.bridge.calls, "BlockPath " + block + " 1"));
+    EXPECT_TRUE(has(rig.bridge.calls, "BlockPath " + block + " 2"));
+    EXPECT_TRUE(mentions(rig.bridge.calls, "ArchiveView "));
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    rig.uni->Pass();
+    EXPECT_EQ(std::count_if(rig.engine.calls.begin(), rig.engine.calls.end(),
+                            [](const std::string& l) { return l.find("1 skipped from line 4") != std::string::npos; }),
+              1);
+}
+
+TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
+    PoolShell rig;
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    rig.uni->Pass();
+    // The damage message is answered first.
+    rig.scenes->message().CloseBox();
+    rig.shell.messageShown = false;
+    SceneOrganizer& o = rig.scenes->organizer();
+    o.poolInUse = true;
+    rig.pool().actualGroupNum = 1;
+    // A double click previews the clicked sample; the flag is taken back.
+    rig.bridge.clickedSample = "Kick";
+    rig.uni->archivePreviewFlag = 1;
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    EXPECT_EQ(rig.uni->archivePreviewFlag, 0);
+    EXPECT_TRUE(has(rig.engine.calls, "UB UB_MausUhr"));
+    // A right click opens menu 1 outside My sounds, menu 2 on one of its samples.
+    rig.uni->archiveRightFlag = 1;
+    rig.uni->Pass();
+    rig.pool().actualGroupNum = 12;
+    rig.uni->archiveRightFlag = 1;
+    rig.uni->Pass();
+    EXPECT_EQ(rig.engine.only({"Menu"}),
+              (std::vector<std::string>{"Menu SP_SAMPLE_WINDOW 1", "Menu SP_SAMPLE_WINDOW 2"}));
+    // Delete asks only in My sounds; arrows are the pool's while it shows.
+    rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
+    EXPECT_EQ(rig.scenes->message().answerTo, kv_SamplePool::kDeleteAnswer);
+    rig.scenes->message().answerTo = MessageBox::kNobody;
+    rig.pool().actualGroupNum = 1;
+    rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
+    EXPECT_EQ(rig.scenes->message().answerTo, MessageBox::kNobody);
+    rig.uni->HandleShortcutKey(UniMatrix::kKeyUp, 0);
+    EXPECT_TRUE(rig.shell.keysPressed.empty());
+    o.poolInUse = false;
+    rig.uni->archiveRightFlag = 1;
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    EXPECT_TRUE(rig.engine.only({"Menu"}).empty());
+}
+
+}  // namespace
+}  // namespace kv::shell::test
