@@ -25,6 +25,7 @@
 #include "shell/core/Startup.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/scenes/pool/MP3Decode.h"
+#include "shell/scenes/pool/zrkPreview.h"
 #include "shell/state/MixServices.h"
 #include "shell/state/UniMatrix.h"
 #include "shell/state/kv_Soundgate.h"
@@ -156,6 +157,13 @@ int run() {
         const auto fn = tools.Bind<Unpack>("ADecompress");
         return fn ? fn(block.c_str(), offset1, size1, offset2, size2, outBytes, target.c_str()) : 0;
     };
+    // Previews of the pool play through a player of their own; a file that
+    // is there but cannot be played is reported as a damaged sample.
+    shell::zrkPreview poolPreview;
+    poolPreview.onUnplayable = [&scenes](const std::string&, const std::string&) {
+        if (scenes.pool().samples.report) scenes.pool().samples.report("M_SAMPLE_DAMAGED");
+    };
+    scenes.pool().samples.player = &poolPreview;
     state.insertSample = [&scenes](const std::string& path) {
         shell::allSamples& samples = scenes.pool().samples;
         const int32_t slot = samples.InsertSample(path, true);

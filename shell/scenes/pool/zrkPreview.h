@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/player/FilePlayer.h"
+#include "shell/scenes/pool/allSamples.h"
 
 namespace kv::sound {
 class SoundDevice;
@@ -15,18 +16,18 @@ class SoundDevice;
 
 namespace kv::shell {
 
-class zrkPreview {
+class zrkPreview : public PreviewPlayer {
 public:
     // Plays through the given device, or the program's default device.
     explicit zrkPreview(sound::SoundDevice* device = nullptr);
-    ~zrkPreview();
+    ~zrkPreview() override;
 
     // Plays the file in place of what this instance plays. A path with no
     // file behind it changes nothing: what plays goes on. A file that cannot
     // be played stops what played and is reported through onUnplayable.
-    void PlayerStart(const std::string& path);
+    void PlayerStart(const std::string& path) override;
     // Stops playing and releases the file; nothing else when nothing plays.
-    void PlayerStop();
+    void PlayerStop() override;
 
     // Told the path and why when a file exists but cannot be played, so the
     // program can say so (the preview itself shows nothing).
