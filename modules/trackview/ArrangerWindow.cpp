@@ -51,6 +51,7 @@ CArrangerWindow::CArrangerWindow(CArrangerPlugin& module)
 }
 
 CArrangerWindow::~CArrangerWindow() {
+    RemoveDragPicture();
     Destroy();
     module_.Stack().SetClipChangeReporter(nullptr);
     module_.Stack().SetTextures(nullptr);
@@ -223,6 +224,8 @@ void CArrangerWindow::AnswerDropRequest(ArrangerDropRequest& request) {
     if (!module_.Stack().HitTestPoint(p.x, p.y, track, time, near)) return;
     request.track = track;
     request.position = time;
+    request.nearClips.clear();
+    for (const CTrackStack::HandlePair& n : near) request.nearClips.push_back({n.object, n.parent});
 }
 
 void CArrangerWindow::SelectAll(bool select) {
@@ -339,6 +342,7 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
     const int32_t flags = ViewModifiers(e.shift);
     if (e.button == window::kButtonLeft) {
         area_.OnLeftDownAt(p.x, p.y, flags);
+        if (module_.Settings().archive) ArchivePress(e.x, e.y, p);
         // A press on a clip tells the controller which one.
         if (CDocCommandInterpreter* c = Controller()) {
             if (auto* clip = dynamic_cast<CGeneratorClip*>(module_.Stack().FindDeepestAt(p.x, p.y))) {
@@ -357,9 +361,16 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
 void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
     const CPointF p = ToWorld(e.x, e.y);
     const int32_t flags = ViewModifiers(e.shift);
-    if (e.button == window::kButtonLeft)
+    if (e.button == window::kButtonLeft) {
         area_.OnLeftUpAt(p.x, p.y, flags);
-    else if (e.button == window::kButtonRight)
+        // The archive view tells where the pointer was let go, on the screen:
+        // the host looks there for the arranger that takes a dragged clip.
+        CDocCommandInterpreter* c = Controller();
+        if (module_.Settings().archive && c != nullptr && window_ != nullptr && window_->Valid()) {
+            const window::Point at = window_->layer->ClientToScreen(window_->id, {int32_t(e.x), int32_t(e.y)});
+            c->ArchiveDropped(at.x, at.y);
+        }
+    } else if (e.button == window::kButtonRight)
         area_.OnRightUpAt(p.x, p.y, flags, false);
 }
 

@@ -12,6 +12,7 @@
 // freed) before the layer that holds it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/ModuleInterfaces.h"
 #include "modules/trackview/ArrangerCamera.h"
@@ -75,6 +76,14 @@ public:
     int ReportedTrack() const { return reportedTrack_; }
     uint64_t FramesDrawn() const { return frames_; }
 
+    // ---- drags out of the archive view
+    // Where the drag picture goes: the clip picture name as given when it is
+    // absolute, else that name in the user's cache folder of the program.
+    std::string DragPicturePath() const;
+    // The file of the drag picture written last (empty: none); it is removed
+    // with the window.
+    const std::string& WrittenDragPicture() const { return writtenPicture_; }
+
 private:
     class Host : public CScreenHost {
     public:
@@ -96,6 +105,14 @@ private:
     void ReportDisplayNumbers();
     void CallMouseCallback(bool left);
     CPointF ToWorld(float x, float y) const { return camera_.ToWorld(x, y); }
+    // The archive view's press: one clip at most stays selected, nothing is
+    // moved inside the view, and a wholly visible clip starts a drag.
+    void ArchivePress(float x, float y, const CPointF& world);
+    void StartArchiveDrag(float x, float y, const CPointF& world);
+    // The pixels of a window rectangle (top-left origin) of the last frame as
+    // RGB rows, bottom row first, no padding; false without a frame.
+    bool ReadFramePixels(int32_t left, int32_t top, int32_t width, int32_t height, std::vector<uint8_t>& out);
+    void RemoveDragPicture();
 
     CArrangerPlugin& module_;
     CArrangerCamera camera_;
@@ -113,6 +130,7 @@ private:
     int32_t savedRect_[4] = {0, 0, 0, 0};
     int reportedBar_ = -1, reportedTrack_ = -1;
     uint64_t frames_ = 0;
+    std::string writtenPicture_;
 };
 
 }  // namespace kv::trackview
