@@ -174,7 +174,20 @@ TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
 // puts the loop on the track under the picture as one undo step.
 TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
     const kv::test::TempFolder cache("trackview-cache");
-    ::setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+    // The drag picture's name is relative: it goes to the user's cache.
+    struct CacheHome {
+        explicit CacheHome(const std::string& path) {
+            if (const char* old = std::getenv("XDG_CACHE_HOME")) saved = old;
+            ::setenv("XDG_CACHE_HOME", path.c_str(), 1);
+        }
+        ~CacheHome() {
+            if (saved.empty())
+                ::unsetenv("XDG_CACHE_HOME");
+            else
+                ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+        }
+        std::string saved;
+    } cacheHome(cache.Path().string());
     const Point arranger{20, 30}, archive{20, 260};
     ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
     ASSERT_EQ(sg.Call<int>("MoveArranger", arranger.x, arranger.y, kW, kH), 0);

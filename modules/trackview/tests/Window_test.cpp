@@ -4,8 +4,10 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/TempFolder.h"
 
 namespace kv::trackview {
 namespace {
@@ -30,14 +33,24 @@ class RecordingController : public CDocCommandInterpreter {
 public:
     void Reserved0(int32_t, int32_t, int32_t, int32_t) override {}
     void BeginSelection(const KVGUID&) override { calls.push_back("begin"); }
-    void AddToSelection(const KVGUID&, void* clip, void*) override { selected.push_back(clip); }
+    void AddToSelection(const KVGUID&, void* clip, void* track) override {
+        selected.push_back(clip);
+        selectedTracks.push_back(track);
+    }
     void MoveClips(const std::vector<KvDropRecord>& m, const std::vector<KvDropRecord>& c) override {
         moved = m;
         copied = c;
         calls.push_back("move");
     }
-    void ArchiveDragStarted(const KvArchiveDragEvent&) override {}
-    void ArchiveDropped(int32_t, int32_t) override {}
+    void ArchiveDragStarted(const KvArchiveDragEvent& e) override {
+        drag = e;
+        dragText = e.text != nullptr ? e.text : "";
+        calls.push_back("drag");
+    }
+    void ArchiveDropped(int32_t x, int32_t y) override {
+        droppedAt = {x, y};
+        calls.push_back("dropped");
+    }
     void ChangeClip(const KVGUID&, void*, void*, double, double, double) override { calls.push_back("change"); }
     void PreviewClip(const KVGUID&, void*, void*) override {}
     void Reserved8(int32_t, int32_t) override {}
@@ -49,10 +62,13 @@ public:
     void PasteClipboard(const KVGUID&, double) override {}
 
     std::vector<std::string> calls;
-    std::vector<void*> selected;
+    std::vector<void*> selected, selectedTracks;
     std::vector<KvDropRecord> moved, copied;
     void* clicked = nullptr;
     std::string dropped;
+    KvArchiveDragEvent drag;
+    std::string dragText;
+    Point droppedAt{-1, -1};
 };
 
 struct Numbers {
@@ -455,6 +471,75 @@ TEST(ArrangerCamera, ScrollRangesAndFirstNumbers) {
     cam.SetTrackCount(2);
     EXPECT_FLOAT_EQ(cam.MaxTop(), cam.MinTop());
     EXPECT_EQ(cam.FirstTrack(), 0);
+}
+
+// In the archive view a press picks one clip and, when the clip is wholly in
+// view, writes its picture and reports the drag; every release reports the
+// pointer's screen place.
+TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
+    const test::TempFolder folder("trackview-archive");
+    const std::string picture = folder.File("drag.raw");
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    module->SetParam(KvId::ClipRawDataFileName, UniText(picture.c_str()));
+    Open();
+    Window().Update();
+    // Clip 1 (beats 24-28 of track 0) reaches past the window's right edge.
+    ASSERT_GT(ScreenOf(clips[1], 1.0f).x, kChildAt.x + kW);
+    const struct {
+        const char* what;
+        bool selectAllFirst;
+        int clip;
+        bool drags;
+    } cases[] = {
+        {"a clip in view", false, 0, true},
+        {"a clip partly out of view", false, 1, false},
+        {"two selected: the pressed one stays", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        if (c.selectAllFirst) module->SetParam(KvId::SelectAll, UniInt(1));
+        controller.calls.clear();
+        controller.selected.clear();
+        controller.dragText.clear();
+        std::filesystem::remove(picture);
+        const Point at = ScreenOf(clips[size_t(c.clip)], 0.25f);
+        backend->MouseDown(at, window::kButtonLeft);
+        layer->pump();
+        // The pressed clip alone is the selection.
+        ASSERT_FALSE(controller.selected.empty()) << c.what;
+        EXPECT_EQ(controller.selected.back(), clips[size_t(c.clip)]) << c.what;
+        EXPECT_EQ(controller.selectedTracks.back(), tracks[size_t(c.clip / 2)]) << c.what;
+        if (c.selectAllFirst) EXPECT_EQ(controller.selected.size(), 1u) << c.what;
+        EXPECT_EQ(controller.dragText, c.drags ? picture : "") << c.what;
+        EXPECT_EQ(std::filesystem::exists(picture), c.drags) << c.what;
+        if (c.drags) {
+            const CScreenObj* o = CArrangeObj::FromPart(clips[size_t(c.clip)]);
+            const float scale = module->View().Camera().Scale();
+            EXPECT_NEAR(controller.drag.width, (o->rect.x1 - o->rect.x0) / scale, 1.0) << c.what;
+            EXPECT_NEAR(controller.drag.height, (o->rect.y1 - o->rect.y0) / scale, 1.0) << c.what;
+            EXPECT_EQ(controller.drag.clip, clips[size_t(c.clip)]) << c.what;
+            EXPECT_EQ(controller.drag.archiveTrack, tracks[size_t(c.clip / 2)]) << c.what;
+            EXPECT_EQ(std::filesystem::file_size(picture),
+                      uintmax_t(controller.drag.width) * uintmax_t(controller.drag.height) * 3)
+                << c.what;
+        }
+        // Nothing moves inside the archive view; the release is reported
+        // with its place on the screen.
+        const Point away{at.x + 20, 235};
+        backend->MouseMove(away);
+        layer->pump();
+        backend->MouseUp(away, window::kButtonLeft);
+        layer->pump();
+        EXPECT_EQ(controller.droppedAt.x, away.x) << c.what;
+        EXPECT_EQ(controller.droppedAt.y, away.y) << c.what;
+        EXPECT_EQ(std::count(controller.calls.begin(), controller.calls.end(), "move"), 0) << c.what;
+    }
+    // The picture goes with the module.
+    Window().Update();
+    backend->MouseDown(ScreenOf(clips[0], 0.25f), window::kButtonLeft);
+    layer->pump();
+    ASSERT_TRUE(std::filesystem::exists(picture));
+    module.reset();
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 }  // namespace
