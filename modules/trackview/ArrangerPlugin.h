@@ -139,6 +139,8 @@ public:
     // Reads the arranger constants text (the defaults stay where it cannot be
     // read); the window does so when it is made.
     void LoadLook(const std::string& path);
+    // True once a constants text was read: its pictures and fonts are the look.
+    bool LookFromFile() const { return lookFromFile_; }
     // Number of arrange objects made and not yet destroyed.
     int LiveObjectCount() const { return int(live_.size()); }
 
@@ -150,6 +152,7 @@ private:
     void SelectEverything(bool select);
 
     ArrangerSettings settings_;
+    bool lookFromFile_ = false;
     CSkinSettings look_;
     CTrackStack stack_{&look_};
     CViewPlayer player_;

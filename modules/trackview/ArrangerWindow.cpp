@@ -48,11 +48,15 @@ CArrangerWindow::CArrangerWindow(CArrangerPlugin& module)
             c->ChangeClip(Sender(), clip.GetDocHandle(), clip.GetParentDocHandle(), position, length, offset);
     });
     module.Stack().SetTextures(&textures_);
+    module.Stack().SetCamera(&stackCamera_);
+    area_.SetEventSink(this);
 }
 
 CArrangerWindow::~CArrangerWindow() {
     RemoveDragPicture();
     Destroy();
+    module_.Stack().SetCamera(nullptr);
+    area_.SetEventSink(nullptr);
     module_.Stack().SetClipChangeReporter(nullptr);
     module_.Stack().SetTextures(nullptr);
     area_.group->ClearMembers();
@@ -98,6 +102,7 @@ void CArrangerWindow::MakeWindow(window::WindowLayer& layer, window::WindowId pa
 
 void CArrangerWindow::Destroy() {
     if (window_ == nullptr) return;
+    ReleaseLookResources();
     target_.Detach();
     if (window_->Valid()) {
         window::WindowLayer& layer = *window_->layer;
@@ -272,10 +277,12 @@ void CArrangerWindow::Update() {
 
 void CArrangerWindow::EnsureTextures() {
     if (texturesMade_) return;
-    // Plain grey levels until the look's pictures are loaded: left cap,
-    // right cap, body, glow, mark frame.
+    LoadLookResources();
+    // Plain grey levels where the look has no picture: left cap, right cap,
+    // body, glow, mark frame.
     const uint8_t levels[CLookTextureSet::kCount] = {255, 160, 230, 120, 200};
     for (int i = 0; i < CLookTextureSet::kCount; ++i) {
+        if (textures_.textures[i] != 0) continue;
         std::vector<uint8_t> px(12, levels[i]);
         textures_.textures[i] = UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
     }
@@ -310,8 +317,13 @@ void CArrangerWindow::Draw() {
     stack.SetViewRect(visible);
     area_.UpdateVisible(visible);
     area_.TickTimers();
+    DrawLookBehind(visible);
     area_.Draw();
-    if (player.Playing() && !module_.Settings().archive) DrawPlayLine(following ? now : player.Snapshot().baseTime);
+    if (player.Playing() && !module_.Settings().archive) {
+        const double lineTime = following ? now : player.Snapshot().baseTime;
+        DrawLookOver(visible, lineTime);
+        DrawPlayLine(lineTime);
+    }
     GLResetCapCache();
     ReportDisplayNumbers();
 }

@@ -16,7 +16,9 @@
 #include "common/KvIds.h"
 #include "modules/trackview/ArrangerPlugin.h"
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/tests/TestFiles.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
@@ -477,10 +479,11 @@ TEST(ArrangerCamera, ScrollRangesAndFirstNumbers) {
 // view, writes its picture and reports the drag; every release reports the
 // pointer's screen place.
 TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
-    const test::TempFolder folder("trackview-archive");
+    const kv::test::TempFolder folder("trackview-archive");
     const std::string picture = folder.File("drag.raw");
     module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
     module->SetParam(KvId::ClipRawDataFileName, UniText(picture.c_str()));
+    EXPECT_TRUE(module->Stack().ArchiveMode());
     Open();
     Window().Update();
     // Clip 1 (beats 24-28 of track 0) reaches past the window's right edge.
@@ -508,7 +511,9 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
         ASSERT_FALSE(controller.selected.empty()) << c.what;
         EXPECT_EQ(controller.selected.back(), clips[size_t(c.clip)]) << c.what;
         EXPECT_EQ(controller.selectedTracks.back(), tracks[size_t(c.clip / 2)]) << c.what;
-        if (c.selectAllFirst) EXPECT_EQ(controller.selected.size(), 1u) << c.what;
+        if (c.selectAllFirst) {
+            EXPECT_EQ(controller.selected.size(), 1u) << c.what;
+        }
         EXPECT_EQ(controller.dragText, c.drags ? picture : "") << c.what;
         EXPECT_EQ(std::filesystem::exists(picture), c.drags) << c.what;
         if (c.drags) {
@@ -540,6 +545,71 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
     ASSERT_TRUE(std::filesystem::exists(picture));
     module.reset();
     EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+// The constants text names the pictures and fonts the window draws with;
+// the crosses grid and the captions' layer come with their pictures, and a
+// missing picture is drawn plainly.
+TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
+    test::ScratchDir dir;
+    const std::vector<uint8_t> picture = test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200));
+    std::string text = "RessourcesFolder = .\\\r\n";
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "k0" + std::to_string(i) + ".bmp";
+        text += "Mix_Crosses_Texture_0" + std::to_string(i) + " = " + name + "\r\n";
+        dir.Write(name, picture);
+    }
+    text +=
+        "Mix_Track_Clip_Texture_MarkFrame = frame.bmp\r\nMix_Track_Clip_Texture_Left = left.bmp\r\n"
+        "Mix_Track_Clip_Texture_Back = body.bmp\r\nMix_Track_Clip_Texture_Rght = right.bmp\r\n"
+        "Screen_PlayLine_Texture_Wave = wave.bmp\r\nScreen_PlayLine_Texture_BackAlphaBmp = band.bmp\r\n";
+    for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp", "wave.bmp", "band.bmp"})
+        dir.Write(name, picture);
+    const std::string constants = dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    EXPECT_TRUE(module->LookFromFile());
+    EXPECT_NE(view.Textures().crosses[0], 0u);
+    EXPECT_EQ(view.Textures().textures[CLookTextureSet::kBody],
+              view.Resources().Set().textures[CLookTextureSet::kBody]);
+    ASSERT_NE(view.Crosses(), nullptr);
+    EXPECT_EQ(module->Stack().CrossesGrid(), view.Crosses());
+    EXPECT_GT(view.Crosses()->RowCount(), 0);
+    ASSERT_NE(view.PlayLayer(), nullptr);
+    EXPECT_EQ(module->Stack().PlayLayer(), view.PlayLayer());
+    // A playing frame draws the captions' layer too.
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    EXPECT_EQ(module->View().FramesDrawn(), 2u);
+
+    // Without a cross picture there is no grid; a missing clip picture is grey.
+    Window().Destroy();
+    EXPECT_EQ(module->Stack().CrossesGrid(), nullptr);
+    std::filesystem::remove(dir.Path("k05.bmp"));
+    std::filesystem::remove(dir.Path("body.bmp"));
+    Open();
+    Window().Update();
+    EXPECT_EQ(view.Crosses(), nullptr);
+    EXPECT_NE(view.Textures().textures[CLookTextureSet::kBody], 0u);
+    EXPECT_EQ(view.Resources().Set().textures[CLookTextureSet::kBody], 0u);
+    EXPECT_NE(view.PlayLayer(), nullptr);
+}
+
+// Objects ask for a cursor by index through the screen root; the window
+// shows the layer's cursor for it, and an index of no cursor changes nothing.
+TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
+    Open();
+    const struct {
+        int32_t index;
+        int32_t shownIndex;  // the index whose cursor shows afterwards
+    } cases[] = {{5, 5}, {0, 0}, {6, 6}, {99, 6}, {3, 3}};
+    for (const auto& c : cases) {
+        module->View().Area().OnEvent(nullptr, "ChangeCursor", "", c.index, 0, 0, 0, 0);
+        EXPECT_EQ(module->View().CursorIndex(), c.index);
+        EXPECT_EQ(backend->cursor(), *CursorForIndex(c.shownIndex)) << c.index;
+    }
 }
 
 }  // namespace
