@@ -10,6 +10,7 @@
 #include "modules/trackview/ArrangerWindow.h"
 #include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/framework/GlState.h"
+#include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
 
 namespace kv::trackview {
@@ -52,6 +53,8 @@ void CArrangerWindow::ReleaseLookResources() {
     const bool current = window_ != nullptr && window_->Valid() && target_.MakeCurrent(*window_);
     resources_.Release();
     textureManager_.reset();
+    if (!plainTextures_.empty()) glDeleteTextures(GLsizei(plainTextures_.size()), plainTextures_.data());
+    plainTextures_.clear();
     if (current) target_.Release();
     textures_ = CLookTextureSet();
 }
@@ -69,6 +72,34 @@ void CArrangerWindow::DrawLookOver(const CRectF& visible, double time) {
     playLayer_->UpdateVisible(visible);
     playLayer_->Draw();
     GLResetCapCache();
+}
+
+bool CArrangerWindow::LookKey(int32_t keyCode) {
+    namespace vk = window::vk;
+    switch (keyCode) {
+        case vk::kLetterA + ('R' - 'A'):
+            // The pictures are read again at the next frame.
+            ReleaseLookResources();
+            texturesMade_ = false;
+            return true;
+        case vk::kLetterA + ('G' - 'A'):
+            if (crosses_ && !module_.Settings().archive) crosses_->shown = true;
+            return true;
+        case vk::kLetterA + ('H' - 'A'):
+            if (crosses_) crosses_->shown = false;
+            return true;
+        case vk::kLetterA + ('T' - 'A'): {
+            CTrackStack& stack = module_.Stack();
+            stack.shown = !stack.shown;
+            if (crosses_) crosses_->shown = stack.shown && !module_.Settings().archive;
+            return true;
+        }
+        case vk::kLetterA + ('I' - 'A'):
+            module_.EditLook().clipAlwaysRenderGlow = !module_.EditLook().clipAlwaysRenderGlow;
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CArrangerWindow::OnEvent(CScreenObj*, const char* name, const char*, int32_t a1, int32_t, int32_t, int32_t,

@@ -133,6 +133,7 @@ public:
 
     const ArrangerSettings& Settings() const { return settings_; }
     const CSkinSettings& Look() const { return look_; }
+    CSkinSettings& EditLook() { return look_; }
     CTrackStack& Stack() { return stack_; }
     CViewPlayer& Player() { return player_; }
     CArrangerWindow& View() { return *window_; }

@@ -285,6 +285,7 @@ void CArrangerWindow::EnsureTextures() {
         if (textures_.textures[i] != 0) continue;
         std::vector<uint8_t> px(12, levels[i]);
         textures_.textures[i] = UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
+        plainTextures_.push_back(textures_.textures[i]);
     }
     texturesMade_ = true;
 }
@@ -438,7 +439,8 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
             camera_.Push(0.0f, 1.0f);
             break;
         default:
-            return;
+            if (!LookKey(e.keyCode)) return;
+            break;
     }
     ReportDisplayNumbers();
 }

@@ -139,6 +139,8 @@ private:
     void ReleaseLookResources();
     void DrawLookBehind(const CRectF& visible);
     void DrawLookOver(const CRectF& visible, double time);
+    // The look's keys (R, G, H, T, I); false for any other key.
+    bool LookKey(int32_t keyCode);
 
     // The stack's camera requests, on the window's flat camera.
     class StackCamera : public IStackCamera {
@@ -177,6 +179,8 @@ private:
     std::unique_ptr<CCrossesGrid> crosses_;
     std::unique_ptr<CPlayLayer> playLayer_;
     int32_t cursorIndex_ = 0;
+    // The plain grey stand-ins made for missing clip pictures.
+    std::vector<uint32_t> plainTextures_;
 };
 
 }  // namespace kv::trackview

@@ -550,8 +550,9 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
 // The constants text names the pictures and fonts the window draws with;
 // the crosses grid and the captions' layer come with their pictures, and a
 // missing picture is drawn plainly.
-TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
-    test::ScratchDir dir;
+// A constants text beside pictures for every cross, clip part and the
+// play line (2 x 2 grey); its path.
+std::string WriteLook(const test::ScratchDir& dir) {
     const std::vector<uint8_t> picture = test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200));
     std::string text = "RessourcesFolder = .\\\r\n";
     for (int i = 1; i <= 9; ++i) {
@@ -565,7 +566,12 @@ TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
         "Screen_PlayLine_Texture_Wave = wave.bmp\r\nScreen_PlayLine_Texture_BackAlphaBmp = band.bmp\r\n";
     for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp", "wave.bmp", "band.bmp"})
         dir.Write(name, picture);
-    const std::string constants = dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+    return dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+}
+
+TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
+    test::ScratchDir dir;
+    const std::string constants = WriteLook(dir);
     module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
     Open();
     Window().Update();
@@ -610,6 +616,44 @@ TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
         EXPECT_EQ(module->View().CursorIndex(), c.index);
         EXPECT_EQ(backend->cursor(), *CursorForIndex(c.shownIndex)) << c.index;
     }
+}
+
+// The look's keys: G and H show and hide the crosses grid, T the grid and
+// the tracks together, I switches the clips' glow on for good, R reads the
+// pictures again.
+TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
+    test::ScratchDir dir;
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    ASSERT_NE(view.Crosses(), nullptr);
+    layer->SetFocus(view.Window()->id);
+    const struct {
+        char key;
+        bool crosses, tracks, glow;  // afterwards
+    } cases[] = {
+        {'H', false, true, false}, {'G', true, true, false}, {'T', false, false, false},
+        {'T', true, true, false},  {'I', true, true, true},  {'I', true, true, false},
+    };
+    for (const auto& c : cases) {
+        backend->KeyPress(c.key);
+        backend->KeyRelease(c.key);
+        layer->pump();
+        Window().Update();
+        EXPECT_EQ(view.Crosses()->shown, c.crosses) << c.key;
+        EXPECT_EQ(module->Stack().shown, c.tracks) << c.key;
+        EXPECT_EQ(module->Look().clipAlwaysRenderGlow, c.glow) << c.key;
+    }
+    // R: the next frame reads the pictures again (a picture gone meanwhile
+    // is drawn plainly, and the grid goes with its cross).
+    std::filesystem::remove(dir.Path("k01.bmp"));
+    backend->KeyPress('R');
+    layer->pump();
+    Window().Update();
+    EXPECT_EQ(view.Crosses(), nullptr);
+    EXPECT_NE(view.PlayLayer(), nullptr);
+    EXPECT_EQ(module->View().FramesDrawn(), 8u);
 }
 
 }  // namespace
