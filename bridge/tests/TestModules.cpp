@@ -609,14 +609,21 @@ TEST_EXPORT(ClipPosition)(int number, int index)->double {
     }
     return -1.0;
 }
-TEST_EXPORT(ClipLength)(int number, int index)->double {
+namespace {
+// The audio track part with that number, or null.
+Part* AudioTrackNumbered(int number) {
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        Value* n = p->Find(KvId::TrackNumber);
-        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->GetLength(p->GetChild(index));
+        const Value* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p;
     }
-    return -1.0;
+    return nullptr;
+}
+}  // namespace
+TEST_EXPORT(ClipLength)(int number, int index)->double {
+    Part* track = AudioTrackNumbered(number);
+    return track != nullptr ? track->GetLength(track->GetChild(index)) : -1.0;
 }
 // A text parameter of the wave bound to a clip of that track (null when none).
 TEST_EXPORT(ClipWaveText)(int number, int index, const KVGUID* id)->const char* {
