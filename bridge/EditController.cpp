@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/ArchiveView.h"
 #include "bridge/Bridge.h"
 #include "common/DocCommandInterpreter.h"
 #include "docmodel/DocProxy.h"
@@ -210,9 +211,84 @@ public:
         }
     }
 
-    // The archive view's operations join with the archive view.
-    void ArchiveDragStarted(const KvArchiveDragEvent&) override {}
-    void ArchiveDropped(std::int32_t, std::int32_t) override {}
+    // A drag out of the archive view begins: the picture's rectangle and a
+    // copy of the dragged clip's record are kept for the drop.
+    void ArchiveDragStarted(const KvArchiveDragEvent& event) override {
+        BridgeState& b = Bridge();
+        drag_.dropped = false;
+        RaiseFlag(b.droppedFlag, 0);
+        drag_.placeable = false;
+        if (event.text == nullptr || event.text[0] == '\0') {
+            drag_.dragging = false;
+            RaiseFlag(b.draggingFlag, 0);
+            return;
+        }
+        drag_.dragging = true;
+        RaiseFlag(b.draggingFlag, 1);
+        drag_.width = event.width;
+        drag_.height = event.height;
+        drag_.x = event.x;
+        drag_.y = event.y;
+        drag_.clip = event.clip;
+        drag_.track = event.archiveTrack;
+        drag_.record = ArchiveClipRecord();
+        if (const ArchiveClipRecord* r = FindArchiveClip(event.clip)) {
+            drag_.record = *r;
+            drag_.placeable = true;
+        }
+    }
+
+    void ArchiveDropped(std::int32_t first, std::int32_t second) override {
+        drag_.dragging = false;
+        drag_.dropped = true;
+        RaiseFlag(Bridge().draggingFlag, 0);
+        RaiseFlag(Bridge().droppedFlag, 1);
+        drag_.dropFirst = first;
+        drag_.dropSecond = second;
+    }
+
+    const ArchiveDragState& Drag() const { return drag_; }
+
+    // The dragged clip goes where the arranger shows the picture's left edge,
+    // half its height down.
+    int PlaceDrag(int x, int y) {
+        BridgeState& b = Bridge();
+        // The drop is taken: the flag and its polled form both go back to 0.
+        drag_.dropped = false;
+        RaiseFlag(b.droppedFlag, 0);
+        // Only a drag that began with a clip of the archive, and once: a later
+        // call (or a click that dragged nothing) places no second copy.
+        if (!drag_.placeable || b.arranger == nullptr) return 0;
+        ArrangerDropRequest request;
+        request.x = x;
+        request.y = y + drag_.height / 2;
+        b.arranger->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
+        if (request.track == nullptr) return 0;
+        if (GeneratorOfTrack(request.track) != nullptr) return 1;
+        TrackObject* track = Tracks() != nullptr ? Tracks()->FindTrack(request.track) : nullptr;
+        // A mix file dropped as one object needs the 3D view's objects, and
+        // any other track than the song's audio tracks is one of those.
+        if (track == nullptr || drag_.record.isMiniMix != 0) return 1;
+        drag_.placeable = false;
+        const ArchiveClipRecord& r = drag_.record;
+        ControllerEdit edit;
+        ILoaderTarget& doc = CurrentDoc();
+        for (const KvClipPair& p : request.nearClips) {
+            if (TrackObject* t = BridgeTrack(p.track)) {
+                t->RemoveClip(p.clip, true, true);
+                continue;
+            }
+            void* entry = FirstUsage(doc, p.track, p.clip);
+            if (entry == nullptr) continue;
+            doc.RemoveArrangeObj(p.track, entry);
+            doc.DestroyArrangeObj(p.clip);
+        }
+        return track->CreateClip(request.position, r.length, 0.0, r.name, r.file, r.isWave != 0, r.colour,
+                                 r.packedOffsetLeft, r.packedLengthLeft, r.packedOffsetRight, r.packedLengthRight,
+                                 r.sampleBlockId) != nullptr
+                   ? 0
+                   : -1;
+    }
     void PreviewClip(const KVGUID&, void*, void*) override {}
     void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t, std::int32_t) override {
         if (FromArranger(sender)) explorerFile_ = file != nullptr ? file : "";
@@ -432,9 +508,13 @@ public:
     void ForgetArchive() {
         archiveClicked_ = nullptr;
         archiveSelection_.clear();
+        // The dragged clip's objects are gone with the archive.
+        if (drag_.dragging) RaiseFlag(Bridge().draggingFlag, 0);
+        drag_ = ArchiveDragState();
     }
 
 private:
+    ArchiveDragState drag_;
     void* archiveClicked_ = nullptr;
     ClipPair clicked_{nullptr, nullptr};
     double earliest_ = kNoEarliest;
@@ -449,3 +529,5 @@ std::string ExplorerFile() { return g_controller.ExplorerFile(); }
 void* ArchiveClickedClip() { return g_controller.ArchiveClicked(); }
 std::vector<void*> ArchiveSelection() { return g_controller.ArchiveClips(); }
 void ForgetArchiveSelection() { g_controller.ForgetArchive(); }
+const ArchiveDragState& ArchiveDrag() { return g_controller.Drag(); }
+int PlaceArchiveDrag(int x, int y) { return g_controller.PlaceDrag(x, y); }

@@ -5,9 +5,11 @@
 // done again. While the bridge changes the document itself its listening byte
 // is cleared (QuietListener), so that its own changes are not answered again.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bridge/ArchiveView.h"
 #include "common/KvGuid.h"
 
 class EditController {
@@ -41,3 +43,24 @@ void* ArchiveClickedClip();
 std::vector<void*> ArchiveSelection();
 // The archive's clips are gone: nothing of them is kept.
 void ForgetArchiveSelection();
+
+// ---- drags out of the archive view
+struct ArchiveDragState {
+    bool dragging = false;  // a drag is under way
+    bool dropped = false;   // the archive view reported the release
+    // A drag began with a clip of the archive that has not been placed yet.
+    bool placeable = false;
+    // The drag picture's size and the pointer's offset in it, as the archive
+    // view reported them when the drag began.
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    void* clip = nullptr;
+    void* track = nullptr;
+    ArchiveClipRecord record;  // a copy of the dragged clip's record
+    // What the archive view reported with the release (the pointer's place).
+    std::int32_t dropFirst = 0, dropSecond = 0;
+};
+const ArchiveDragState& ArchiveDrag();
+// Places the dragged clip where the arranger window point (x, y + picture
+// height / 2) lies, as one undo step: 0 placed, or nothing there (also no
+// placeable drag); 1 the track there refuses it; -1 the track failed to make it.
+int PlaceArchiveDrag(int x, int y);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "bridge/Bridge.h"
+#include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 #include "bridge/patterns/TrackObject.h"
@@ -10,8 +11,8 @@ int UpdateArrangerWindow() {
     return Guarded(-1, [] {
         if (!Bridge().initialised) return -1;
         if (Bridge().arrangerWindow != nullptr) Bridge().arrangerWindow->Update();
-        // 1 while a drag from the archive view is under way; the archive view is not built yet.
-        return 0;
+        // 1 while a drag from the archive view is under way.
+        return ArchiveDrag().dragging ? 1 : 0;
     });
 }
 
@@ -30,7 +31,7 @@ int SendProxyCommand(const char* command, double value) {
         if (SameTextNoCase(text, "UpdateArranger")) return UpdateArrangerWindow();
         if (SameTextNoCase(text, "UpdateSampleWindow")) {
             if (b.archiveWindow != nullptr) b.archiveWindow->Update();
-            return 0;
+            return ArchiveDrag().dragging ? 1 : 0;
         }
         // The 3D view comes with the animator module.
         if (SameTextNoCase(text, "Update3D")) return -1;

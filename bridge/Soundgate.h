@@ -333,3 +333,25 @@ SOUNDGATE_EXPORT int MainUndo();
 SOUNDGATE_EXPORT int MainRedo();
 SOUNDGATE_EXPORT int MainCanUndo();
 SOUNDGATE_EXPORT int ClearUndoStack();
+
+// ---- drags from the archive view into the arranger
+// 1 while a clip is dragged out of the archive view (from the press that
+// wrote its drag picture to the release), else 0.
+SOUNDGATE_EXPORT int IsArchiveDragging();
+// 1 once the archive view reported the release of a drag, until DoDrag.
+SOUNDGATE_EXPORT int DidArchiveDrop();
+// The dragged clip's picture: the pointer's offset from its left and top
+// edges, its size in pixels, and the clip's name (out: kSoundgateTextSize
+// bytes); -1 for a null address.
+SOUNDGATE_EXPORT int GetDragInfo(std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height,
+                                 char* name);
+// The pointer's screen position at the release.
+SOUNDGATE_EXPORT int GetDropPos(std::int32_t* first, std::int32_t* second);
+// Places the dragged clip in the song, as one undo step, where the drag
+// picture's top left corner lies at (x, y) of the arranger window: on the
+// track under (x, y + height / 2), at the song position there, replacing the
+// clips that start near it. 0 when placed or when no track lies there; 1 when
+// the track refuses the clip (a generator track; a mix file needs the 3D
+// view). A drag is placed once: later calls, and calls after a release that
+// dragged nothing, place nothing and answer 0. Clears the dropped flag.
+SOUNDGATE_EXPORT int DoDrag(int x, int y);

@@ -37,8 +37,8 @@ int UpdateDisplayWindows() {
         BridgeState& b = Bridge();
         for (IDisplayWindow* w : {b.arrangerWindow, b.archiveWindow, b.animatorWindow})
             if (w != nullptr) w->Update();
-        // 1 while a drag from the archive view is under way; the archive view is not built yet.
-        return 0;
+        // 1 while a drag from the archive view is under way.
+        return ArchiveDrag().dragging ? 1 : 0;
     });
 }
 

@@ -10,6 +10,12 @@
 #include "common/KvGuid.h"
 #include "common/UniParam.h"
 
+// A clip and the track it lies on, as arrange object handles.
+struct KvClipPair {
+    void* clip = nullptr;
+    void* track = nullptr;
+};
+
 // The value of the arranger's ArrangerDropRequest parameter: the module
 // answers which track lies under a window point and the song position there.
 struct ArrangerDropRequest {
@@ -19,6 +25,9 @@ struct ArrangerDropRequest {
     std::int32_t reserved = 0;
     double position = 0.0;         // out: beats
     std::vector<UNIPARAM> values;  // the module may fill it; the bridge does not read it
+    // out: the track's clips that start so near the position that a clip
+    // dropped there takes their place
+    std::vector<KvClipPair> nearClips;
 };
 
 // One clip moved or copied by dragging in the arranger.
@@ -32,10 +41,10 @@ struct KvDropRecord {
 
 // A drag out of the sample archive view, as it begins.
 struct KvArchiveDragEvent {
-    const char* text = nullptr;  // the dragged clip's name; empty refuses the drag
-    std::int32_t width = 0;
+    const char* text = nullptr;  // the drag picture's file; empty refuses the drag
+    std::int32_t width = 0;      // the picture's size in pixels
     std::int32_t height = 0;
-    std::int32_t x = 0;
+    std::int32_t x = 0;  // the pointer's offset from the picture's left and top edges
     std::int32_t y = 0;
     void* clip = nullptr;
     void* archiveTrack = nullptr;

@@ -216,6 +216,8 @@ public:
         type_ = t;
         g_parts.push_back(this);
     }
+    // The module that made it (or the part it is a copy of).
+    const void* owner = nullptr;
     ~Part() override {
         g_parts.erase(std::find(g_parts.begin(), g_parts.end(), this));
         for (Entry* e : entries_) delete e;
@@ -224,6 +226,7 @@ public:
     int AddRef() override { return ++refs_; }
     IArrangeObj* Clone() override {
         auto* p = new Part(type_);
+        p->owner = owner;
         p->CopyValuesFrom(*this);
         p->slot_ = slot_;
         return p;
@@ -404,17 +407,25 @@ public:
             r->track = dropTrack;
             r->position = dropPosition;
             r->values.push_back(UniInt(7));
+            r->nearClips = dropNear;
         }
+        if (id == KvId::ArrangerIsArchive) archive = value.iVal != 0;
         pointers[Key(id)] = value;
         // A text lives only during the call.
         if (id == KvId::BackgroundBmp) background = value.szVal != nullptr ? value.szVal : "(null)";
         Params::SetParam(id, value);
     }
     void RealizeParam() override { ++realized; }
-    // The module owns its parts: emptying the song frees them all.
+    // The module owns its parts: emptying the song frees them all (and none
+    // of another instance of the module).
     void EmptyAll() override {
         topLevel.clear();
-        while (!g_parts.empty()) delete g_parts.back();
+        // The archive view's objects are the bridge's to destroy.
+        if (archive) return;
+        std::vector<Part*> own;
+        for (Part* p : g_parts)
+            if (p->owner == this) own.push_back(p);
+        for (Part* p : own) delete p;
         while (!g_props.empty()) delete g_props.back();
     }
     int GetPosition(void* entry) override {
@@ -446,7 +457,9 @@ public:
     IArrangeObj* CreateArrangeObj(const KVGUID& t) override {
         MaybeThrow();
         if (std::find(ArrangeTypes().begin(), ArrangeTypes().end(), t) == ArrangeTypes().end()) return nullptr;
-        return new Part(t);
+        auto* p = new Part(t);
+        p->owner = this;
+        return p;
     }
     void DestroyArrangeObj(IArrangeObj* obj) override { delete obj; }
     IPropertyObj* CreatePropertyObj(const KVGUID& t, const char* path) override {
@@ -468,6 +481,8 @@ public:
     std::map<std::string, UNIPARAM> pointers;
     void* dropTrack = nullptr;
     double dropPosition = 0.0;
+    std::vector<KvClipPair> dropNear;
+    bool archive = false;
     std::vector<unsigned char> fastPreview;
     int fastPreviews = 0;
     std::string background;
@@ -476,6 +491,8 @@ public:
 
 Module* g_last = nullptr;
 int g_alive = 0;
+// Every module alive, in creation order (the arranger, then the archive view).
+std::vector<Module*> g_modules;
 }  // namespace
 
 KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {
@@ -485,11 +502,13 @@ KV_MODULE_EXPORT KVGUID* GetDLLGUID(KVGUID* out) {
 KV_MODULE_EXPORT IModule* CreateModule() {
     g_last = new Module();
     ++g_alive;
+    g_modules.push_back(g_last);
     return g_last;
 }
 KV_MODULE_EXPORT void DestroyModule(IModule* m) {
     if (m == g_last) g_last = nullptr;
     --g_alive;
+    g_modules.erase(std::remove(g_modules.begin(), g_modules.end(), m), g_modules.end());
     delete static_cast<Module*>(m);
 }
 
@@ -590,6 +609,22 @@ TEST_EXPORT(ClipPosition)(int number, int index)->double {
     }
     return -1.0;
 }
+namespace {
+// The audio track part with that number, or null.
+Part* AudioTrackNumbered(int number) {
+    for (Part* p : g_parts) {
+        KVGUID t{};
+        p->GetGUID(t);
+        const Value* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p;
+    }
+    return nullptr;
+}
+}  // namespace
+TEST_EXPORT(ClipLength)(int number, int index)->double {
+    Part* track = AudioTrackNumbered(number);
+    return track != nullptr ? track->GetLength(track->GetChild(index)) : -1.0;
+}
 // A text parameter of the wave bound to a clip of that track (null when none).
 TEST_EXPORT(ClipWaveText)(int number, int index, const KVGUID* id)->const char* {
     for (Part* p : g_parts) {
@@ -619,11 +654,25 @@ TEST_EXPORT(SetMeters)(float left, float right)->int {
     }
     return n;
 }
+// What every module answers to a drop request from now on (no clips near).
 TEST_EXPORT(SetDropAnswer)(void* track, double position)->void {
-    if (g_last != nullptr) {
-        g_last->dropTrack = track;
-        g_last->dropPosition = position;
+    for (Module* m : g_modules) {
+        m->dropTrack = track;
+        m->dropPosition = position;
+        m->dropNear.clear();
     }
+}
+// A clip the drop requests name as lying near the position.
+TEST_EXPORT(AddDropNear)(void* clip, void* track)->void {
+    for (Module* m : g_modules) m->dropNear.push_back({clip, track});
+}
+// The document handle of the part whose ClipText is that text (null when none).
+TEST_EXPORT(PartWithText)(const char* text)->void* {
+    for (Part* p : g_parts) {
+        Value* v = p->Find(KvId::ClipText);
+        if (v != nullptr && v->set && v->text == text) return p->docHandle;
+    }
+    return nullptr;
 }
 // Plays the arranger's side: calls the function the bridge handed over for a parameter.
 TEST_EXPORT(Callback)(const KVGUID* id)->void* { return g_last != nullptr ? g_last->Pointer(*id) : nullptr; }
@@ -657,6 +706,10 @@ TEST_EXPORT(TypeCount)(const KVGUID* type)->int {
     return n;
 }
 // Clips on the first track of that type (-1: no such track).
+TEST_EXPORT(TypeTrackHandle)(const KVGUID* trackType)->void* {
+    Part* p = FirstOfType(trackType);
+    return p != nullptr ? p->docHandle : nullptr;
+}
 TEST_EXPORT(TypeClipCount)(const KVGUID* trackType)->int {
     Part* p = FirstOfType(trackType);
     return p != nullptr ? p->GetChildCnt() : -1;

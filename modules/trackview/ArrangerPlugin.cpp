@@ -181,6 +181,8 @@ void CArrangerPlugin::SetParamByIndex(int index, const UNIPARAM& value) {
         case kParamIsArchive:
             settings_.archive = (value.iVal & 0xFFFF) != 0;
             player_.SetArchive(settings_.archive);
+            // No grips and no captions in the archive view.
+            stack_.SetArchiveMode(settings_.archive);
             break;
         case kParamDocCommand:
             settings_.docCommand = value.pVal;
@@ -287,7 +289,7 @@ void CArrangerPlugin::LoadLook(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return;
     try {
-        look_.Load(path, true);
+        lookFromFile_ = look_.Load(path, true);
     } catch (const std::exception&) {
         return;
     }

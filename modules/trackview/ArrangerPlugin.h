@@ -133,12 +133,15 @@ public:
 
     const ArrangerSettings& Settings() const { return settings_; }
     const CSkinSettings& Look() const { return look_; }
+    CSkinSettings& EditLook() { return look_; }
     CTrackStack& Stack() { return stack_; }
     CViewPlayer& Player() { return player_; }
     CArrangerWindow& View() { return *window_; }
     // Reads the arranger constants text (the defaults stay where it cannot be
     // read); the window does so when it is made.
     void LoadLook(const std::string& path);
+    // True once a constants text was read: its pictures and fonts are the look.
+    bool LookFromFile() const { return lookFromFile_; }
     // Number of arrange objects made and not yet destroyed.
     int LiveObjectCount() const { return int(live_.size()); }
 
@@ -150,6 +153,7 @@ private:
     void SelectEverything(bool select);
 
     ArrangerSettings settings_;
+    bool lookFromFile_ = false;
     CSkinSettings look_;
     CTrackStack stack_{&look_};
     CViewPlayer player_;

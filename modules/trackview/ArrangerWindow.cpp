@@ -48,10 +48,15 @@ CArrangerWindow::CArrangerWindow(CArrangerPlugin& module)
             c->ChangeClip(Sender(), clip.GetDocHandle(), clip.GetParentDocHandle(), position, length, offset);
     });
     module.Stack().SetTextures(&textures_);
+    module.Stack().SetCamera(&stackCamera_);
+    area_.SetEventSink(this);
 }
 
 CArrangerWindow::~CArrangerWindow() {
+    RemoveDragPicture();
     Destroy();
+    module_.Stack().SetCamera(nullptr);
+    area_.SetEventSink(nullptr);
     module_.Stack().SetClipChangeReporter(nullptr);
     module_.Stack().SetTextures(nullptr);
     area_.group->ClearMembers();
@@ -97,6 +102,7 @@ void CArrangerWindow::MakeWindow(window::WindowLayer& layer, window::WindowId pa
 
 void CArrangerWindow::Destroy() {
     if (window_ == nullptr) return;
+    ReleaseLookResources();
     target_.Detach();
     if (window_->Valid()) {
         window::WindowLayer& layer = *window_->layer;
@@ -223,6 +229,8 @@ void CArrangerWindow::AnswerDropRequest(ArrangerDropRequest& request) {
     if (!module_.Stack().HitTestPoint(p.x, p.y, track, time, near)) return;
     request.track = track;
     request.position = time;
+    request.nearClips.clear();
+    for (const CTrackStack::HandlePair& n : near) request.nearClips.push_back({n.object, n.parent});
 }
 
 void CArrangerWindow::SelectAll(bool select) {
@@ -269,12 +277,15 @@ void CArrangerWindow::Update() {
 
 void CArrangerWindow::EnsureTextures() {
     if (texturesMade_) return;
-    // Plain grey levels until the look's pictures are loaded: left cap,
-    // right cap, body, glow, mark frame.
+    LoadLookResources();
+    // Plain grey levels where the look has no picture: left cap, right cap,
+    // body, glow, mark frame.
     const uint8_t levels[CLookTextureSet::kCount] = {255, 160, 230, 120, 200};
     for (int i = 0; i < CLookTextureSet::kCount; ++i) {
+        if (textures_.textures[i] != 0) continue;
         std::vector<uint8_t> px(12, levels[i]);
         textures_.textures[i] = UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
+        plainTextures_.push_back(textures_.textures[i]);
     }
     texturesMade_ = true;
 }
@@ -307,8 +318,13 @@ void CArrangerWindow::Draw() {
     stack.SetViewRect(visible);
     area_.UpdateVisible(visible);
     area_.TickTimers();
+    DrawLookBehind(visible);
     area_.Draw();
-    if (player.Playing() && !module_.Settings().archive) DrawPlayLine(following ? now : player.Snapshot().baseTime);
+    if (player.Playing() && !module_.Settings().archive) {
+        const double lineTime = following ? now : player.Snapshot().baseTime;
+        DrawLookOver(visible, lineTime);
+        DrawPlayLine(lineTime);
+    }
     GLResetCapCache();
     ReportDisplayNumbers();
 }
@@ -339,6 +355,7 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
     const int32_t flags = ViewModifiers(e.shift);
     if (e.button == window::kButtonLeft) {
         area_.OnLeftDownAt(p.x, p.y, flags);
+        if (module_.Settings().archive) ArchivePress(e.x, e.y, p);
         // A press on a clip tells the controller which one.
         if (CDocCommandInterpreter* c = Controller()) {
             if (auto* clip = dynamic_cast<CGeneratorClip*>(module_.Stack().FindDeepestAt(p.x, p.y))) {
@@ -357,9 +374,16 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
 void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
     const CPointF p = ToWorld(e.x, e.y);
     const int32_t flags = ViewModifiers(e.shift);
-    if (e.button == window::kButtonLeft)
+    if (e.button == window::kButtonLeft) {
         area_.OnLeftUpAt(p.x, p.y, flags);
-    else if (e.button == window::kButtonRight)
+        // The archive view tells where the pointer was let go, on the screen:
+        // the host looks there for the arranger that takes a dragged clip.
+        CDocCommandInterpreter* c = Controller();
+        if (module_.Settings().archive && c != nullptr && window_ != nullptr && window_->Valid()) {
+            const window::Point at = window_->layer->ClientToScreen(window_->id, {int32_t(e.x), int32_t(e.y)});
+            c->ArchiveDropped(at.x, at.y);
+        }
+    } else if (e.button == window::kButtonRight)
         area_.OnRightUpAt(p.x, p.y, flags, false);
 }
 
@@ -415,7 +439,8 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
             camera_.Push(0.0f, 1.0f);
             break;
         default:
-            return;
+            if (!LookKey(e.keyCode)) return;
+            break;
     }
     ReportDisplayNumbers();
 }

@@ -11,12 +11,18 @@
 // visibility) until it gets one. The window must be destroyed (or the module
 // freed) before the layer that holds it.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ModuleInterfaces.h"
 #include "modules/trackview/ArrangerCamera.h"
+#include "modules/trackview/arrange/CrossesGrid.h"
+#include "modules/trackview/arrange/LookResources.h"
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/TrackArea.h"
+#include "modules/trackview/arrange/TrackDecor.h"
+#include "modules/trackview/framework/TextureManager.h"
 #include "platform/window/Types.h"
 #include "platform/window/WindowGlTarget.h"
 #include "platform/window/WindowRef.h"
@@ -28,7 +34,7 @@ namespace kv::trackview {
 
 class CArrangerPlugin;
 
-class CArrangerWindow : public IDisplayWindow, public window::WindowHandler {
+class CArrangerWindow : public IDisplayWindow, public window::WindowHandler, public IScreenEventSink {
 public:
     // The window's name in the layer.
     static constexpr const char* kWindowName = "Trackview";
@@ -75,6 +81,29 @@ public:
     int ReportedTrack() const { return reportedTrack_; }
     uint64_t FramesDrawn() const { return frames_; }
 
+    // ---- drags out of the archive view
+    // Where the drag picture goes: the clip picture name as given when it is
+    // absolute, else that name in the user's cache folder of the program.
+    std::string DragPicturePath() const;
+    // The file of the drag picture written last (empty: none); it is removed
+    // with the window.
+    const std::string& WrittenDragPicture() const { return writtenPicture_; }
+
+    // ---- the look
+    // The objects' events: "ChangeCursor" shows the cursor of its first
+    // number (the cursor index) in the window.
+    void OnEvent(CScreenObj* sender, const char* name, const char* text, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                 int32_t a5) override;
+    // The cursor index asked for last (0 the arrow).
+    int32_t CursorIndex() const { return cursorIndex_; }
+    // The look's pictures and fonts once a frame loaded them.
+    const CLookResources& Resources() const { return resources_; }
+    const CLookTextureSet& Textures() const { return textures_; }
+    // The crosses grid and the captions' layer: there while the look's
+    // pictures of them are loaded.
+    CCrossesGrid* Crosses() const { return crosses_.get(); }
+    CPlayLayer* PlayLayer() const { return playLayer_.get(); }
+
 private:
     class Host : public CScreenHost {
     public:
@@ -96,6 +125,36 @@ private:
     void ReportDisplayNumbers();
     void CallMouseCallback(bool left);
     CPointF ToWorld(float x, float y) const { return camera_.ToWorld(x, y); }
+    // The archive view's press: one clip at most stays selected, nothing is
+    // moved inside the view, and a wholly visible clip starts a drag.
+    void ArchivePress(float x, float y, const CPointF& world);
+    void StartArchiveDrag(float x, float y, const CPointF& world);
+    // The pixels of a window rectangle (top-left origin) of the last frame as
+    // RGB rows, bottom row first, no padding; false without a frame.
+    bool ReadFramePixels(int32_t left, int32_t top, int32_t width, int32_t height, std::vector<uint8_t>& out);
+    void RemoveDragPicture();
+    // The look's pictures into the texture set (plain grey where one is
+    // missing), and the grid and play layer where their pictures loaded.
+    void LoadLookResources();
+    void ReleaseLookResources();
+    void DrawLookBehind(const CRectF& visible);
+    void DrawLookOver(const CRectF& visible, double time);
+    // The look's keys (R, G, H, T, I); false for any other key.
+    bool LookKey(int32_t keyCode);
+
+    // The stack's camera requests, on the window's flat camera.
+    class StackCamera : public IStackCamera {
+    public:
+        explicit StackCamera(CArrangerWindow& w) : window_(w) {}
+        void SetAxisBounds(int, float, float) override {}
+        void SetGridStep(float, float, float) override {}
+        void SetGridOrigin(float, float, float) override {}
+        void SetScrollFraction(int axis, float fraction) override;
+        void FillRecentPositions() override {}
+
+    private:
+        CArrangerWindow& window_;
+    };
 
     CArrangerPlugin& module_;
     CArrangerCamera camera_;
@@ -113,6 +172,15 @@ private:
     int32_t savedRect_[4] = {0, 0, 0, 0};
     int reportedBar_ = -1, reportedTrack_ = -1;
     uint64_t frames_ = 0;
+    std::string writtenPicture_;
+    StackCamera stackCamera_{*this};
+    std::unique_ptr<CTextureManager> textureManager_;
+    CLookResources resources_;
+    std::unique_ptr<CCrossesGrid> crosses_;
+    std::unique_ptr<CPlayLayer> playLayer_;
+    int32_t cursorIndex_ = 0;
+    // The plain grey stand-ins made for missing clip pictures.
+    std::vector<uint32_t> plainTextures_;
 };
 
 }  // namespace kv::trackview

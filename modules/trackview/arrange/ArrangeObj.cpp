@@ -139,8 +139,11 @@ void CArrangeObj::RemoveArrangeObj(void* entry) {
 CArrangeObj* CArrangeObj::GetParentObj() { return dynamic_cast<CArrangeObj*>(parent); }
 
 void* CArrangeObj::GetParentDocHandle() {
-    CArrangeObj* p = GetParentObj();
-    return p ? p->GetDocHandle() : nullptr;
+    // A part with no document object of its own (a track's lane) stands for
+    // the object it belongs to: a clip's pair names its track.
+    for (CArrangeObj* p = GetParentObj(); p; p = p->GetParentObj())
+        if (void* handle = p->GetDocHandle()) return handle;
+    return nullptr;
 }
 
 CTrackStack* CArrangeObj::Stack() {

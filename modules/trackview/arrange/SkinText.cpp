@@ -1,6 +1,7 @@
 #include "modules/trackview/arrange/SkinText.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -108,6 +109,10 @@ bool ScanHexColour(const std::string& text, int32_t& out) {
 }
 
 bool CSkinText::Load(const std::string& path, const std::string& prefix) {
+    // Only a file is a text: a folder opens as a stream whose first read
+    // throws.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -16,6 +16,10 @@ public:
     ~CTrackArea() override;
 
     void ObjectDestroyed(CScreenObj* object) override;
+    // Every change of the selection is the host's to report.
+    void OnSelectionChange() override {
+        if (host) host->OnSelectionChanged();
+    }
     CSelectionGroup* CreateGroup() override { return new CDropTracker(settings_); }
     CDropTracker* Tracker() { return static_cast<CDropTracker*>(group); }
 

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
 #include "testing/LoadedLibrary.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -162,6 +166,110 @@ TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
     // The archive view's window can be given another parent.
     EXPECT_EQ(sg.Call<int>("SetArchiveParent", nullptr, 0), 0);
     EXPECT_EQ(layer->children(top).size(), 0u);
+}
+
+// A loop dragged from the archive view onto a track of the arranger: the
+// archive view writes the clip's picture and tells the bridge, the release
+// over the arranger is reported with its screen place, and the caller's drop
+// puts the loop on the track under the picture as one undo step.
+TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
+    const kv::test::TempFolder cache("trackview-cache");
+    // The drag picture's name is relative: it goes to the user's cache.
+    struct CacheHome {
+        explicit CacheHome(const std::string& path) {
+            if (const char* old = std::getenv("XDG_CACHE_HOME")) saved = old;
+            ::setenv("XDG_CACHE_HOME", path.c_str(), 1);
+        }
+        ~CacheHome() {
+            if (saved.empty())
+                ::unsetenv("XDG_CACHE_HOME");
+            else
+                ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+        }
+        std::string saved;
+    } cacheHome(cache.Path().string());
+    const Point arranger{20, 30}, archive{20, 260};
+    ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
+    ASSERT_EQ(sg.Call<int>("MoveArranger", arranger.x, arranger.y, kW, kH), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveView", constants.name.c_str(), archive.x, archive.y, kW, kH, Handle(), 0), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveTrack"), 0);
+    ASSERT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "Loop", "/nonexistent/loop.wav", 4.0f, 8.0, 4, 2, 0, 0, 0, 0, -1),
+              0);
+    // A clip at beats 0-4 of track 2 shows the row the loop is dropped on.
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 2, 0.0f, 4.0, "Row", "/nonexistent/row.wav", 1, 1, 0, 0, 0, 0, -1),
+              0);
+    std::int32_t dragging = -1, dropped = -1;
+    ASSERT_EQ(sg.Call<int>("SetDragAndDropFlags", &dragging, &dropped), 0);
+    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+    ASSERT_EQ(sg.Call<int>("UpdateDisplayWindows"), 0);
+
+    // Beats 4-8 of the archive's track; the press is 1 beat into the clip.
+    const Point press = At(archive, 5.0, 0);
+    const uint32_t clipPixel = Pixel(press);
+    ASSERT_FALSE(Background(clipPixel));
+    backend->MouseDown(press, kv::window::kButtonLeft);
+    layer->pump();
+    EXPECT_EQ(sg.Call<int>("IsArchiveDragging"), 1);
+    EXPECT_EQ(dragging, 1);
+    EXPECT_EQ(sg.Call<int>("UpdateDisplayWindows"), 1);
+    std::int32_t dx = 0, dy = 0, w = 0, h = 0;
+    char name[1024] = "";
+    ASSERT_EQ(sg.Call<int>("GetDragInfo", &dx, &dy, &w, &h, static_cast<char*>(name)), 0);
+    EXPECT_STREQ(name, "Loop");
+    EXPECT_EQ(w, kBar);  // the clip's 4 beats in the view
+    EXPECT_GT(h, 0);
+    EXPECT_LE(h, kTrack);
+    EXPECT_EQ(dx, kBar / 4);
+    // The picture: RGB rows, bottom row first, without padding; the pressed
+    // point shows the clip's colour as the window does.
+    const std::string picture = (cache.Path() / "Vimba50" / "Clip.raw").string();
+    std::ifstream file(picture, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), size_t(w) * size_t(h) * 3);
+    const size_t at = (size_t(h - 1 - dy) * size_t(w) + size_t(dx)) * 3;
+    const uint32_t picturePixel =
+        uint32_t(uint8_t(bytes[at])) << 16 | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2]));
+    EXPECT_EQ(picturePixel, clipPixel);
+
+    // Let go over the arranger's track 2, at beat 17 of the song.
+    int row = arranger.y;
+    while (row < arranger.y + kH && Background(Pixel({At(arranger, 2.0, 0).x, row}))) ++row;
+    ASSERT_LT(row, arranger.y + kH);
+    row += 4;
+    const Point release{At(arranger, 17.0, 0).x, row};
+    backend->MouseMove(release);
+    layer->pump();
+    backend->MouseUp(release, kv::window::kButtonLeft);
+    layer->pump();
+    EXPECT_EQ(sg.Call<int>("IsArchiveDragging"), 0);
+    EXPECT_EQ(sg.Call<int>("DidArchiveDrop"), 1);
+    EXPECT_EQ(dropped, 1);
+    std::int32_t sx = 0, sy = 0;
+    ASSERT_EQ(sg.Call<int>("GetDropPos", &sx, &sy), 0);
+    EXPECT_EQ(sx, release.x);
+    EXPECT_EQ(sy, release.y);
+    // The caller puts the picture's corner where it showed it.
+    const Point target{At(arranger, 18.0, 0).x, row};
+    ASSERT_TRUE(Background(Pixel(target)));
+    EXPECT_EQ(sg.Call<int>("DoDrag", sx - arranger.x - dx, sy - arranger.y - dy), 0);
+    EXPECT_EQ(sg.Call<int>("DidArchiveDrop"), 0);
+    // A clip that joins the song fades in.
+    clock.advance(5000);
+    sg.Call<int>("UpdateArrangerWindow");
+    EXPECT_FALSE(Background(Pixel(target)));  // the loop: beats 16-24
+    EXPECT_FALSE(Background(Pixel({At(arranger, 19.5, 0).x, row})));
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    sg.Call<int>("UpdateArrangerWindow");
+    EXPECT_TRUE(Background(Pixel(target)));
+
+    // The picture goes with the module.
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 10, 20, kW, kH,
+                           140.0 / 60.0, 8, 0, 0, 0),
+              0);
 }
 
 }  // namespace

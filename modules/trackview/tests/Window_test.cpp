@@ -4,8 +4,10 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +16,13 @@
 #include "common/KvIds.h"
 #include "modules/trackview/ArrangerPlugin.h"
 #include "modules/trackview/arrange/Clips.h"
+#include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/framework/tests/TestFiles.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/TempFolder.h"
 
 namespace kv::trackview {
 namespace {
@@ -30,14 +35,24 @@ class RecordingController : public CDocCommandInterpreter {
 public:
     void Reserved0(int32_t, int32_t, int32_t, int32_t) override {}
     void BeginSelection(const KVGUID&) override { calls.push_back("begin"); }
-    void AddToSelection(const KVGUID&, void* clip, void*) override { selected.push_back(clip); }
+    void AddToSelection(const KVGUID&, void* clip, void* track) override {
+        selected.push_back(clip);
+        selectedTracks.push_back(track);
+    }
     void MoveClips(const std::vector<KvDropRecord>& m, const std::vector<KvDropRecord>& c) override {
         moved = m;
         copied = c;
         calls.push_back("move");
     }
-    void ArchiveDragStarted(const KvArchiveDragEvent&) override {}
-    void ArchiveDropped(int32_t, int32_t) override {}
+    void ArchiveDragStarted(const KvArchiveDragEvent& e) override {
+        drag = e;
+        dragText = e.text != nullptr ? e.text : "";
+        calls.push_back("drag");
+    }
+    void ArchiveDropped(int32_t x, int32_t y) override {
+        droppedAt = {x, y};
+        calls.push_back("dropped");
+    }
     void ChangeClip(const KVGUID&, void*, void*, double, double, double) override { calls.push_back("change"); }
     void PreviewClip(const KVGUID&, void*, void*) override {}
     void Reserved8(int32_t, int32_t) override {}
@@ -49,10 +64,13 @@ public:
     void PasteClipboard(const KVGUID&, double) override {}
 
     std::vector<std::string> calls;
-    std::vector<void*> selected;
+    std::vector<void*> selected, selectedTracks;
     std::vector<KvDropRecord> moved, copied;
     void* clicked = nullptr;
     std::string dropped;
+    KvArchiveDragEvent drag;
+    std::string dragText;
+    Point droppedAt{-1, -1};
 };
 
 struct Numbers {
@@ -455,6 +473,187 @@ TEST(ArrangerCamera, ScrollRangesAndFirstNumbers) {
     cam.SetTrackCount(2);
     EXPECT_FLOAT_EQ(cam.MaxTop(), cam.MinTop());
     EXPECT_EQ(cam.FirstTrack(), 0);
+}
+
+// In the archive view a press picks one clip and, when the clip is wholly in
+// view, writes its picture and reports the drag; every release reports the
+// pointer's screen place.
+TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
+    const kv::test::TempFolder folder("trackview-archive");
+    const std::string picture = folder.File("drag.raw");
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    module->SetParam(KvId::ClipRawDataFileName, UniText(picture.c_str()));
+    EXPECT_TRUE(module->Stack().ArchiveMode());
+    Open();
+    Window().Update();
+    // Clip 1 (beats 24-28 of track 0) reaches past the window's right edge.
+    ASSERT_GT(ScreenOf(clips[1], 1.0f).x, kChildAt.x + kW);
+    const struct {
+        const char* what;
+        bool selectAllFirst;
+        int clip;
+        bool drags;
+    } cases[] = {
+        {"a clip in view", false, 0, true},
+        {"a clip partly out of view", false, 1, false},
+        {"two selected: the pressed one stays", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        if (c.selectAllFirst) module->SetParam(KvId::SelectAll, UniInt(1));
+        controller.calls.clear();
+        controller.selected.clear();
+        controller.dragText.clear();
+        std::filesystem::remove(picture);
+        const Point at = ScreenOf(clips[size_t(c.clip)], 0.25f);
+        backend->MouseDown(at, window::kButtonLeft);
+        layer->pump();
+        // The pressed clip alone is the selection.
+        ASSERT_FALSE(controller.selected.empty()) << c.what;
+        EXPECT_EQ(controller.selected.back(), clips[size_t(c.clip)]) << c.what;
+        EXPECT_EQ(controller.selectedTracks.back(), tracks[size_t(c.clip / 2)]) << c.what;
+        if (c.selectAllFirst) {
+            EXPECT_EQ(controller.selected.size(), 1u) << c.what;
+        }
+        EXPECT_EQ(controller.dragText, c.drags ? picture : "") << c.what;
+        EXPECT_EQ(std::filesystem::exists(picture), c.drags) << c.what;
+        if (c.drags) {
+            const CScreenObj* o = CArrangeObj::FromPart(clips[size_t(c.clip)]);
+            const float scale = module->View().Camera().Scale();
+            EXPECT_NEAR(controller.drag.width, (o->rect.x1 - o->rect.x0) / scale, 1.0) << c.what;
+            EXPECT_NEAR(controller.drag.height, (o->rect.y1 - o->rect.y0) / scale, 1.0) << c.what;
+            EXPECT_EQ(controller.drag.clip, clips[size_t(c.clip)]) << c.what;
+            EXPECT_EQ(controller.drag.archiveTrack, tracks[size_t(c.clip / 2)]) << c.what;
+            EXPECT_EQ(std::filesystem::file_size(picture),
+                      uintmax_t(controller.drag.width) * uintmax_t(controller.drag.height) * 3)
+                << c.what;
+        }
+        // Nothing moves inside the archive view; the release is reported
+        // with its place on the screen.
+        const Point away{at.x + 20, 235};
+        backend->MouseMove(away);
+        layer->pump();
+        backend->MouseUp(away, window::kButtonLeft);
+        layer->pump();
+        EXPECT_EQ(controller.droppedAt.x, away.x) << c.what;
+        EXPECT_EQ(controller.droppedAt.y, away.y) << c.what;
+        EXPECT_EQ(std::count(controller.calls.begin(), controller.calls.end(), "move"), 0) << c.what;
+    }
+    // The picture goes with the module.
+    Window().Update();
+    backend->MouseDown(ScreenOf(clips[0], 0.25f), window::kButtonLeft);
+    layer->pump();
+    ASSERT_TRUE(std::filesystem::exists(picture));
+    module.reset();
+    EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+// The constants text names the pictures and fonts the window draws with;
+// the crosses grid and the captions' layer come with their pictures, and a
+// missing picture is drawn plainly.
+// A constants text beside pictures for every cross, clip part and the
+// play line (2 x 2 grey); its path.
+std::string WriteLook(const test::ScratchDir& dir) {
+    const std::vector<uint8_t> picture = test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200));
+    std::string text = "RessourcesFolder = .\\\r\n";
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "k0" + std::to_string(i) + ".bmp";
+        text += "Mix_Crosses_Texture_0" + std::to_string(i) + " = " + name + "\r\n";
+        dir.Write(name, picture);
+    }
+    text +=
+        "Mix_Track_Clip_Texture_MarkFrame = frame.bmp\r\nMix_Track_Clip_Texture_Left = left.bmp\r\n"
+        "Mix_Track_Clip_Texture_Back = body.bmp\r\nMix_Track_Clip_Texture_Rght = right.bmp\r\n"
+        "Screen_PlayLine_Texture_Wave = wave.bmp\r\nScreen_PlayLine_Texture_BackAlphaBmp = band.bmp\r\n";
+    for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp", "wave.bmp", "band.bmp"})
+        dir.Write(name, picture);
+    return dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+}
+
+TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
+    test::ScratchDir dir;
+    const std::string constants = WriteLook(dir);
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    EXPECT_TRUE(module->LookFromFile());
+    EXPECT_NE(view.Textures().crosses[0], 0u);
+    EXPECT_EQ(view.Textures().textures[CLookTextureSet::kBody],
+              view.Resources().Set().textures[CLookTextureSet::kBody]);
+    ASSERT_NE(view.Crosses(), nullptr);
+    EXPECT_EQ(module->Stack().CrossesGrid(), view.Crosses());
+    EXPECT_GT(view.Crosses()->RowCount(), 0);
+    ASSERT_NE(view.PlayLayer(), nullptr);
+    EXPECT_EQ(module->Stack().PlayLayer(), view.PlayLayer());
+    // A playing frame draws the captions' layer too.
+    module->GetPlayer()->Play(1);
+    Window().Update();
+    EXPECT_EQ(module->View().FramesDrawn(), 2u);
+
+    // Without a cross picture there is no grid; a missing clip picture is grey.
+    Window().Destroy();
+    EXPECT_EQ(module->Stack().CrossesGrid(), nullptr);
+    std::filesystem::remove(dir.Path("k05.bmp"));
+    std::filesystem::remove(dir.Path("body.bmp"));
+    Open();
+    Window().Update();
+    EXPECT_EQ(view.Crosses(), nullptr);
+    EXPECT_NE(view.Textures().textures[CLookTextureSet::kBody], 0u);
+    EXPECT_EQ(view.Resources().Set().textures[CLookTextureSet::kBody], 0u);
+    EXPECT_NE(view.PlayLayer(), nullptr);
+}
+
+// Objects ask for a cursor by index through the screen root; the window
+// shows the layer's cursor for it, and an index of no cursor changes nothing.
+TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
+    Open();
+    const struct {
+        int32_t index;
+        int32_t shownIndex;  // the index whose cursor shows afterwards
+    } cases[] = {{5, 5}, {0, 0}, {6, 6}, {99, 6}, {3, 3}};
+    for (const auto& c : cases) {
+        module->View().Area().OnEvent(nullptr, "ChangeCursor", "", c.index, 0, 0, 0, 0);
+        EXPECT_EQ(module->View().CursorIndex(), c.index);
+        EXPECT_EQ(backend->cursor(), *CursorForIndex(c.shownIndex)) << c.index;
+    }
+}
+
+// The look's keys: G and H show and hide the crosses grid, T the grid and
+// the tracks together, I switches the clips' glow on for good, R reads the
+// pictures again.
+TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
+    test::ScratchDir dir;
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    ASSERT_NE(view.Crosses(), nullptr);
+    layer->SetFocus(view.Window()->id);
+    const struct {
+        char key;
+        bool crosses, tracks, glow;  // afterwards
+    } cases[] = {
+        {'H', false, true, false}, {'G', true, true, false}, {'T', false, false, false},
+        {'T', true, true, false},  {'I', true, true, true},  {'I', true, true, false},
+    };
+    for (const auto& c : cases) {
+        backend->KeyPress(c.key);
+        backend->KeyRelease(c.key);
+        layer->pump();
+        Window().Update();
+        EXPECT_EQ(view.Crosses()->shown, c.crosses) << c.key;
+        EXPECT_EQ(module->Stack().shown, c.tracks) << c.key;
+        EXPECT_EQ(module->Look().clipAlwaysRenderGlow, c.glow) << c.key;
+    }
+    // R: the next frame reads the pictures again (a picture gone meanwhile
+    // is drawn plainly, and the grid goes with its cross).
+    std::filesystem::remove(dir.Path("k01.bmp"));
+    backend->KeyPress('R');
+    layer->pump();
+    Window().Update();
+    EXPECT_EQ(view.Crosses(), nullptr);
+    EXPECT_NE(view.PlayLayer(), nullptr);
+    EXPECT_EQ(module->View().FramesDrawn(), 8u);
 }
 
 }  // namespace

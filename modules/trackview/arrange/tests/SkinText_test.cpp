@@ -181,6 +181,9 @@ TEST(SkinText, LoadFromFile) {
     CSkinText t;
     EXPECT_FALSE(t.Load(dir.Path("missing.txt"), ""));
     EXPECT_EQ(t.KeyCount(), 0u);
+    // A folder where the text should be is no text (reading it as one throws).
+    EXPECT_FALSE(t.Load(dir.Path(""), ""));
+    EXPECT_EQ(t.KeyCount(), 0u);
     const auto path = dir.Write("c.txt", test::Bytes("A = 1\r\n#begin_ S\r\nk = v\r\n#end\r\n"));
     ASSERT_TRUE(t.Load(path, "P_"));
     EXPECT_EQ(KeysOf(t), (Pairs{{"P_A", "1"}}));

@@ -1,0 +1,114 @@
+// The arranger window's look: the pictures and fonts the constants text
+// names, the crosses grid behind the tracks, the captions' wave layer at the
+// play position, the cursors objects ask for, and the stack's camera
+// requests.
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "modules/trackview/ArrangerPlugin.h"
+#include "modules/trackview/ArrangerWindow.h"
+#include "modules/trackview/arrange/Cursors.h"
+#include "modules/trackview/framework/GlState.h"
+#include "platform/window/KeyCodes.h"
+#include "platform/window/WindowLayer.h"
+
+namespace kv::trackview {
+
+void CArrangerWindow::StackCamera::SetScrollFraction(int axis, float fraction) {
+    // The stack asks for the start after the song was emptied.
+    if (axis == 0 || axis == 1) window_.camera_.SetScrollFraction(axis, fraction);
+}
+
+void CArrangerWindow::LoadLookResources() {
+    textures_ = CLookTextureSet();
+    if (!module_.LookFromFile()) return;
+    textureManager_ = std::make_unique<CTextureManager>();
+    // Whatever is missing is named and drawn plainly; the rest is used.
+    resources_.Load(module_.Look(), *textureManager_);
+    textures_ = resources_.Set();
+    CTrackStack& stack = module_.Stack();
+    bool crosses = true;
+    for (uint32_t t : textures_.crosses) crosses = crosses && t != 0;
+    if (crosses) {
+        crosses_ = std::make_unique<CCrossesGrid>(&stack);
+        crosses_->Create(0, 0, module_.Look().lengthTicks, 0, nullptr, -1, false);
+        stack.SetCrossesGrid(crosses_.get());
+    }
+    if (textures_.waveTexture != 0 && textures_.bandTexture != 0) {
+        playLayer_ = std::make_unique<CPlayLayer>(&module_.Look());
+        stack.SetPlayLayer(playLayer_.get());
+    }
+}
+
+void CArrangerWindow::ReleaseLookResources() {
+    CTrackStack& stack = module_.Stack();
+    stack.SetCrossesGrid(nullptr);
+    stack.SetPlayLayer(nullptr);
+    crosses_.reset();
+    playLayer_.reset();
+    // The pictures are the layer's context's: they go with it current.
+    // (Without the context, with the window gone first, its names are gone
+    // already and only memory is freed.)
+    const bool current = window_ != nullptr && window_->Valid() && target_.MakeCurrent(*window_);
+    resources_.Release();
+    textureManager_.reset();
+    if (!plainTextures_.empty()) glDeleteTextures(GLsizei(plainTextures_.size()), plainTextures_.data());
+    plainTextures_.clear();
+    if (current) target_.Release();
+    textures_ = CLookTextureSet();
+}
+
+void CArrangerWindow::DrawLookBehind(const CRectF& visible) {
+    if (!crosses_) return;
+    crosses_->UpdateVisible(visible);
+    crosses_->Draw();
+    GLResetCapCache();
+}
+
+void CArrangerWindow::DrawLookOver(const CRectF& visible, double time) {
+    if (!playLayer_ || module_.Settings().archive) return;
+    playLayer_->playPosition = float(time);
+    playLayer_->UpdateVisible(visible);
+    playLayer_->Draw();
+    GLResetCapCache();
+}
+
+bool CArrangerWindow::LookKey(int32_t keyCode) {
+    namespace vk = window::vk;
+    switch (keyCode) {
+        case vk::kLetterA + ('R' - 'A'):
+            // The pictures are read again at the next frame.
+            ReleaseLookResources();
+            texturesMade_ = false;
+            return true;
+        case vk::kLetterA + ('G' - 'A'):
+            if (crosses_ && !module_.Settings().archive) crosses_->shown = true;
+            return true;
+        case vk::kLetterA + ('H' - 'A'):
+            if (crosses_) crosses_->shown = false;
+            return true;
+        case vk::kLetterA + ('T' - 'A'): {
+            CTrackStack& stack = module_.Stack();
+            stack.shown = !stack.shown;
+            if (crosses_) crosses_->shown = stack.shown && !module_.Settings().archive;
+            return true;
+        }
+        case vk::kLetterA + ('I' - 'A'):
+            module_.EditLook().clipAlwaysRenderGlow = !module_.EditLook().clipAlwaysRenderGlow;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CArrangerWindow::OnEvent(CScreenObj*, const char* name, const char*, int32_t a1, int32_t, int32_t, int32_t,
+                              int32_t) {
+    if (name == nullptr || std::strcmp(name, "ChangeCursor") != 0) return;
+    cursorIndex_ = a1;
+    if (window_ == nullptr || !window_->Valid()) return;
+    // The objects ask while the pointer is over them, so it is inside.
+    if (const auto cursor = CursorForIndex(a1)) window_->layer->SetCursor(*cursor);
+}
+
+}  // namespace kv::trackview
