@@ -88,6 +88,16 @@ public:
     virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
     // One cell of a matrix element (x, y from 1).
     virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
+
+    // ---- mixer: loud scroller values and combo boxes
+    // Sets the value and reports the element's command, as a drag does.
+    virtual void SetScrollerValue(int32_t /*element*/, double /*value*/) {}
+    virtual void ComboBox2_AddElement(int32_t /*element*/, const std::string& /*text*/) {}
+    // Selects the entry and reports "COMBOBOXEVENT", as a pick does.
+    virtual void ComboBox2_SetSelectedIndex(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual void ComboBox2_SetSelectedIndexSilent(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual void ComboBox2_SetText(int32_t /*element*/, const std::string& /*text*/, const std::string& /*colour*/) {}
+    virtual std::string ComboBox2_GetItemText(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
 };
 
 }  // namespace kv::shell

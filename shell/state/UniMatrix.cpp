@@ -43,6 +43,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.endProgramAnswer = [this](int32_t a) { EndProgramAnswer(a); };
     shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
     shell_.askEndProgram = [this] { AskEndProgram(); };
+    shell_.setMixerPageLeds = [this](int32_t button, const std::string& key) { SetMixerPageLeds(button, key); };
 }
 
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
@@ -146,6 +147,7 @@ bool UniMatrix::Pass() {
     }
     if (shell_.quit) return false;
     TransportPass();
+    MixerPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -176,6 +178,7 @@ void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& be
     if (p == "IM_") target = m.impressum;
     if (p == "MA_") target = m.arranger;
     if (p == "MI_") target = m.mixer;
+    if (p == "MX_") target = m.mixer;
     if (p == "FX_") target = m.sampleEditor;
     if (p == "DP_") target = m.drumPads;
     if (p == "DM_") target = m.drumMatrix;
@@ -233,6 +236,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 }
 
 void UniMatrix::HandleMouseUp() {
+    MixerMouseUp();
     // The end of a held wind or rewind button: playback resumes if a repeat stopped it.
     if (!shell_.windFlag && !shell_.rewindFlag) return;
     SkinEngine& e = *shell_.engine;
