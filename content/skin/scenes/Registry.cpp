@@ -1,6 +1,7 @@
 // One line per scene of the default skin; each scene lives in a file of its
 // own in this folder.
 #include "content/skin/Scene.h"
+#include "content/skin/scenes/MixerScenes.h"
 
 namespace kv::content {
 
@@ -8,6 +9,8 @@ Scene MainScene();
 Scene DialogBoxScene();
 Scene ImpressumScene();
 
-std::vector<Scene> AllScenes() { return {MainScene(), DialogBoxScene(), ImpressumScene()}; }
+std::vector<Scene> AllScenes() {
+    return {MainScene(), DialogBoxScene(), ImpressumScene(), MixerScene(), MixerEffectsScene(), MixerBoosterScene()};
+}
 
 }  // namespace kv::content

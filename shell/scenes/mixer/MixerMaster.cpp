@@ -9,13 +9,13 @@
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
-namespace {
-
 std::string Numbered(const char* prefix, int32_t n) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%02d", prefix, n);
     return text;
 }
+
+namespace {
 
 template <size_t N>
 int32_t PositionIn(const std::array<int32_t, N>& members, int32_t index) {

@@ -24,12 +24,6 @@ constexpr const char* kEqDefaults[3] = {
 };
 constexpr const char* kEqFlat = "500$%$500$%$500$%$500$%$500$%$500$%$500$%$500$%$500$%$500$%$";
 
-std::string TwoDigits(int32_t n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
 }  // namespace
 
 // A finite decimal ("437.5", "437,5", "-3"), clamped to 0..1000; false for
@@ -241,7 +235,7 @@ void kv_Mixer::GetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
         const MixerTrack& r = track(i);
-        const std::string ii = TwoDigits(i);
+        const std::string ii = Numbered("", i);
         e.SetPersistantValue(kTrackSet, "mxMute" + ii, r.mute);
         e.SetPersistantValue(kTrackSet, "mxMuteOld" + ii, r.muteOld);
         e.SetPersistantValue(kTrackSet, "mxSolo" + ii, r.solo);
@@ -258,7 +252,7 @@ void kv_Mixer::SetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
         MixerTrack& r = track(i);
-        const std::string ii = TwoDigits(i);
+        const std::string ii = Numbered("", i);
         // A state is "active" or not; any other stored text reads as passive.
         auto state = [&](const char* key, int32_t set, std::string& field) {
             const std::string v = e.GetPersistantValue(key + ii, set);

@@ -12,12 +12,6 @@
 namespace kv::shell {
 namespace {
 
-std::string TwoDigits(int32_t n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
 bool ContainsNoCase(const std::string& text, const char* part) {
     const std::string p = part;
     if (p.size() > text.size()) return false;
@@ -85,13 +79,13 @@ void kv_Mixer::ScrollTracks(int32_t offset, bool paint, bool onlyMute) {
 }
 
 bool kv_Mixer::HasSolo(int32_t t) const {
-    const std::string key = TwoDigits(t);
+    const std::string key = Numbered("", t);
     return std::any_of(shell_.soloList.begin(), shell_.soloList.end(), [&](const std::string& k) { return k == key; });
 }
 
 void kv_Mixer::RemoveSolo(int32_t t) {
     auto& list = shell_.soloList;
-    list.erase(std::remove(list.begin(), list.end(), TwoDigits(t)), list.end());
+    list.erase(std::remove(list.begin(), list.end(), Numbered("", t)), list.end());
 }
 
 void kv_Mixer::Mute(int32_t t, bool mute) {
@@ -116,7 +110,7 @@ void kv_Mixer::SoloOff(int32_t t) {
 }
 
 void kv_Mixer::SoloOn(int32_t t) {
-    if (!HasSolo(t)) shell_.soloList.push_back(TwoDigits(t));
+    if (!HasSolo(t)) shell_.soloList.push_back(Numbered("", t));
     if (shell_.soloList.size() == 1) {
         for (int32_t i = 1; i <= kTracks; ++i) {
             track(i).muteOld = track(i).mute;

@@ -21,6 +21,8 @@ class SceneOrganizer;
 
 // Numbers in mixer presets and mix values: a finite decimal with '.' or ','
 // clamped to 0..1000 (false for anything else); written with '.'.
+// prefix followed by n as two digits ("MX_SOLO" 3: "MX_SOLO03").
+std::string Numbered(const char* prefix, int32_t n);
 bool ParseMixerNumber(const std::string& text, double& value);
 std::string FormatMixerNumber(double value);
 // An EQ preset: ten numbers, each followed by "$%$"; false when malformed.

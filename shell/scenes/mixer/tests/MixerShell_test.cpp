@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/scenes/mixer/tests/MixerRig.h"
+#include "shell/state/kv_Soundgate.h"
 
 namespace kv::shell::test {
 namespace {
@@ -102,6 +103,41 @@ TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
     EXPECT_EQ(b.shell.soloList, Lines{"03"});
     EXPECT_EQ(b.shell.mixerLeds, Lines{"mxEffects3"});
     EXPECT_EQ(b.bridge.only({"ReverbUse"}), Lines{"ReverbUse 1"});
+}
+
+// A bridge that raises the track flag it was given, as the view does.
+int32_t* raisedTrackFlag = nullptr;
+int32_t reportedTrack = 0;
+int SetPositionFlags(int32_t*, int32_t* track) {
+    raisedTrackFlag = track;
+    return 0;
+}
+int GetNewPositions(int32_t* bar, int32_t* track) {
+    if (bar) *bar = 0;
+    if (track) *track = reportedTrack;
+    return 0;
+}
+int StartBridge(const char*, const char*, const char*, int, int, int, int, double, int, int, int, int) { return 0; }
+
+TEST(MixerShell, BridgeClientReportsEachNewFirstTrackOnce) {
+    const std::map<std::string, void*> exports = {{"DoSoundgateInit", reinterpret_cast<void*>(&StartBridge)},
+                                                  {"SetPositionFlags", reinterpret_cast<void*>(&SetPositionFlags)},
+                                                  {"GetNewPositions", reinterpret_cast<void*>(&GetNewPositions)}};
+    kv_Soundgate gate([&](const std::string& name) -> void* {
+        const auto it = exports.find(name);
+        return it == exports.end() ? nullptr : it->second;
+    });
+    int32_t track = -1;
+    EXPECT_FALSE(gate.NewFirstTrack(track));  // not started: nothing registered
+    EXPECT_EQ(raisedTrackFlag, nullptr);
+    gate.R_DoSoundgateInit({});
+    EXPECT_FALSE(gate.NewFirstTrack(track));
+    ASSERT_NE(raisedTrackFlag, nullptr);
+    reportedTrack = 12;
+    *raisedTrackFlag = 1;
+    EXPECT_TRUE(gate.NewFirstTrack(track));
+    EXPECT_EQ(track, 12);
+    EXPECT_FALSE(gate.NewFirstTrack(track));
 }
 
 }  // namespace
