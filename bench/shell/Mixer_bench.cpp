@@ -46,6 +46,7 @@ struct Program {
         p.maskCacheFolder = scratch / "masks";
         p.databaseEnvironment.cacheRoot = scratch / "raw";
         p.persistenceFolder = scratch / "config";
+        p.regionLibrary = fs::path(KV_PROGRAM_DIR) / "libShapewin.so";
         engine = std::make_unique<skin::ZkAppMaster2>(std::move(p));
         adapter = std::make_unique<shell::EngineAdapter>(*engine, *layer);
         state.engine = adapter.get();
