@@ -347,7 +347,9 @@ SkinIdentity DefaultIdentity() {
         {"BLOCK", kBlockName},
         {"INSERT_SAMPLE_NUMMER", std::to_string(kInsertSampleNumber)},
         // Bar-ruler colours: a passive bar, the playing bar, a bar in the loop.
-        {"TAKTPASSIV", "&H5A534D"},
+        // The mixer writes the track names in them too (normal, muted,
+        // soloed), so each reads on the name buttons.
+        {"TAKTPASSIV", colours::kTextDim},
         {"TAKTPLAY", colours::kTextAccent},
         {"TAKTLOOP", "&H3C7A4C"},
         // The look of the context menus.

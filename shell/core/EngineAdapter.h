@@ -60,6 +60,14 @@ public:
     bool SetPersistanceString(int32_t set, const std::string& text) override;
     void AnimationSetPhase(int32_t element, int32_t phase) override;
 
+    // ---- mixer (EngineAdapterMixer.cpp)
+    void SetScrollerValue(int32_t element, double value) override;
+    void ComboBox2_AddElement(int32_t element, const std::string& text) override;
+    void ComboBox2_SetSelectedIndex(int32_t element, int32_t listIndex) override;
+    void ComboBox2_SetSelectedIndexSilent(int32_t element, int32_t listIndex) override;
+    void ComboBox2_SetText(int32_t element, const std::string& text, const std::string& colour) override;
+    std::string ComboBox2_GetItemText(int32_t element, int32_t listIndex) override;
+
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;

@@ -23,6 +23,9 @@ public:
         uni_.HandleMouseDown(static_cast<int32_t>(x), static_cast<int32_t>(y), scene);
     }
 
+    // ---- mixer: the preset lists' combo box events (HostMixer.cpp)
+    void Universalereignis(const std::string& name, std::vector<skin::ZkValue>& values) override;
+
 private:
     UniMatrix& uni_;
 };

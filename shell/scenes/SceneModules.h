@@ -47,6 +47,8 @@ public:
     virtual void HelpMe_Answer(int32_t /*answer*/, bool /*checked*/) {}
     virtual void MixKiller_Answer_LM(int32_t /*answer*/) {}
     virtual void MixKiller_Answer_RA(int32_t /*answer*/) {}
+    // ---- called by the mixer: its context menu's load, save and export keys
+    virtual void OrganizeContextMenuKey(const std::string& /*key*/) {}
 };
 
 class Mixer : public SceneModule {
@@ -54,6 +56,29 @@ public:
     std::string actualSubScene;
     int32_t mixerOffset = 0;
     virtual void ScrollTracks(int32_t /*offset*/, bool /*paint*/, bool /*onlyMute*/) {}
+    // ---- mixer scene: what the shell, the song state and the other scenes use
+    // A pan change waits to be sent (ScrollPan sends it).
+    bool mixerPan = false;
+    int32_t COMBOBOX_ECHO_I = 0, COMBOBOX_CHORUS_I = 0, COMBOBOX_REVERB_I = 0, COMBOBOX_EQ_I = 0;
+    int32_t EFF_LED_ACTIVE01_I = 0, EFF_LED_ACTIVE02_I = 0, BO_LED_ACTIVE01_I = 0, BO_LED_ACTIVE02_I = 0;
+    int32_t EQ_ON_I = 0;
+    bool equalOn = false;
+    // Selected entries of the EQ, chorus, echo and reverb preset lists.
+    int32_t eqListIndex = 0, cListIndex = 0, eListIndex = 0, rListIndex = 0;
+    virtual void OrganizeTracks(const std::string& /*elementName*/, int32_t /*offset*/, const std::string& /*status*/,
+                                double /*value*/) {}
+    virtual void ScrollPan() {}
+    virtual void Mute4MatrixPlay(int32_t /*track*/) {}
+    virtual void ResetMute4MainPlay(int32_t /*track*/) {}
+    virtual void OrganizeContextMenuKey(const std::string& /*value*/) {}
+    virtual std::string WriteString(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
+    virtual void ReadString(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual std::string WriteEQString(int32_t /*listIndex*/) { return {}; }
+    virtual void ReadEQString(int32_t /*listIndex*/) {}
+    virtual void GetMixerTrack() {}
+    virtual void SetMixerTrack() {}
+    virtual void GetMixerFX() {}
+    virtual void SetMixerFX() {}
 };
 
 class SampleEditor : public SampleNamer {

@@ -38,6 +38,7 @@ int32_t ArrangerStub::TakeCommand(const std::string&, const std::string&, const 
 
 SceneObjects::SceneObjects(ShellState& shell)
     : arranger_(std::make_unique<ArrangerStub>(shell, organizerRef_)),
+      mixer_(shell, modules_, organizerRef_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
       impressum_(std::make_unique<Impressum>(shell)) {
     // The drum pads and the mixer start on their first sub-scenes.

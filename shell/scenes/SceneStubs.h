@@ -9,6 +9,7 @@
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
+#include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -24,7 +25,6 @@ private:
     SceneOrganizer*& organizer_;
 };
 
-class MixerStub final : public Mixer {};
 class SampleEditorStub final : public SampleEditor {};
 class DrumPadsStub final : public DrumPads {};
 class DrumMatrixStub final : public DrumMatrix {};
@@ -55,7 +55,7 @@ public:
 private:
     SceneOrganizer* organizerRef_ = nullptr;
     std::unique_ptr<ArrangerStub> arranger_;
-    MixerStub mixer_;
+    kv_Mixer mixer_;
     SampleEditorStub sampleEditor_;
     DrumPadsStub drumPads_;
     DrumMatrixStub drumMatrix_;

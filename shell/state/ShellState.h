@@ -118,6 +118,17 @@ struct ShellState {
     // Decodes the MP3 file into the WAV file under the progress box; true only
     // when the decode completed (a cancelled or failed one leaves no file).
     std::function<bool(const std::string& mp3, const std::string& wav)> decodeMp3;
+
+    // ---- mixer: preview solo, effect presets, lamps
+    // The generator preview track (49 to 51) that sounds alone; 0 none.
+    int32_t previewTrack = 0;
+    // Effect presets 1..50 (echo 1-15, reverb 16-30, power sweep 31-40,
+    // chorus 41-50), shared by the mixer and the sample editor; 0 unused.
+    std::array<std::string, 51> effectPresets{};
+    // The lamp set of the mixer's effect pages (UniMatrix::SetMixerPageLeds).
+    std::function<void(int32_t button, const std::string& key)> setMixerPageLeds;
+    // A number from 0 to count - 1 (the lamps' flicker); tests fix it.
+    std::function<int32_t(int32_t count)> random;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -94,6 +94,15 @@ public:
     virtual int32_t CalcKoordinate(int32_t koordinateValue, int32_t /*xResolution*/) { return koordinateValue; }
     // The element's numbered context menu pops up (0: its main menu).
     virtual int32_t ContextMenu_PopupContextMenu(int32_t /*element*/, int32_t /*contextIndex*/) { return 0; }
+    // ---- mixer: loud scroller values and combo boxes
+    // Sets the value and reports the element's command, as a drag does.
+    virtual void SetScrollerValue(int32_t /*element*/, double /*value*/) {}
+    virtual void ComboBox2_AddElement(int32_t /*element*/, const std::string& /*text*/) {}
+    // Selects the entry and reports "COMBOBOXEVENT", as a pick does.
+    virtual void ComboBox2_SetSelectedIndex(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual void ComboBox2_SetSelectedIndexSilent(int32_t /*element*/, int32_t /*listIndex*/) {}
+    virtual void ComboBox2_SetText(int32_t /*element*/, const std::string& /*text*/, const std::string& /*colour*/) {}
+    virtual std::string ComboBox2_GetItemText(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
 };
 
 }  // namespace kv::shell

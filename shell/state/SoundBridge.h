@@ -94,6 +94,36 @@ public:
     // The song's clips of that sample take the new name, or go.
     virtual int32_t ReplaceText(const std::string& /*oldName*/, const std::string& /*newName*/) { return 0; }
     virtual int32_t DeleteSound(const std::string& /*name*/) { return 0; }
+    // ---- mixer: tracks from 0, values 0..1, switches 0 or 1
+    virtual void MuteTrack(int32_t /*track*/, int32_t /*mute*/) {}
+    virtual void SetTrackVol(int32_t /*track*/, double /*volume*/) {}
+    virtual void SetTrackPan(int32_t /*track*/, double /*pan*/) {}
+    virtual void SetTrackEcho(int32_t /*track*/, double /*send*/) {}
+    virtual void SetTrackChorus(int32_t /*track*/, double /*send*/) {}
+    virtual void SetTrackReverb(int32_t /*track*/, double /*send*/) {}
+    virtual void MEQUse(int32_t /*on*/) {}
+    virtual void MEQSetFader(int32_t /*band*/, double /*value*/) {}
+    virtual void MEchoUse(int32_t /*on*/) {}
+    virtual void MChorusUse(int32_t /*on*/) {}
+    virtual void MReverbUse(int32_t /*on*/) {}
+    virtual void UseComperssor(int32_t /*on*/) {}
+    virtual void UseStereoWide(int32_t /*on*/) {}
+    virtual void MSetEchoType(int32_t /*type*/) {}
+    virtual void MSetReverbType(int32_t /*type*/) {}
+    virtual void MEchoSetTime(double /*value*/) {}
+    virtual void MEchoSetFeedback(double /*value*/) {}
+    virtual void MEchoSetVolume(double /*value*/) {}
+    virtual void MReverbSetPredelay(double /*value*/) {}
+    virtual void MReverbSetTime(double /*value*/) {}
+    virtual void MReverbSetVolume(double /*value*/) {}
+    virtual void MChorusSetSpeed(double /*value*/) {}
+    virtual void MChorusSetDrive(double /*value*/) {}
+    virtual void SetCompressorDrive(double /*value*/) {}
+    virtual void SetCompressorGain(double /*value*/) {}
+    virtual void SetStereoWide(double /*value*/) {}
+    // True once when the arranger view's first visible track changed since
+    // the last call, with that track (from 0).
+    virtual bool NewFirstTrack(int32_t& /*track*/) { return false; }
 };
 
 }  // namespace kv::shell

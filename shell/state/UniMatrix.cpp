@@ -44,6 +44,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
     shell_.askEndProgram = [this] { AskEndProgram(); };
     initSampleDatabase = [this] { return ReadSampleDatabase(); };
+    shell_.setMixerPageLeds = [this](int32_t button, const std::string& key) { SetMixerPageLeds(button, key); };
 }
 
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
@@ -149,6 +150,7 @@ bool UniMatrix::Pass() {
     if (shell_.quit) return false;
     TransportPass();
     PoolPass();
+    MixerPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -179,6 +181,7 @@ void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& be
     if (p == "IM_") target = m.impressum;
     if (p == "MA_") target = m.arranger;
     if (p == "MI_") target = m.mixer;
+    if (p == "MX_") target = m.mixer;
     if (p == "FX_") target = m.sampleEditor;
     if (p == "DP_") target = m.drumPads;
     if (p == "DM_") target = m.drumMatrix;
@@ -238,6 +241,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
 }
 
 void UniMatrix::HandleMouseUp() {
+    MixerMouseUp();
     // The end of a held wind or rewind button: playback resumes if a repeat stopped it.
     if (!shell_.windFlag && !shell_.rewindFlag) return;
     SkinEngine& e = *shell_.engine;

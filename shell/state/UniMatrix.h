@@ -141,6 +141,21 @@ private:
     } rulerPress_;
 
     void fail(const std::string& block) { failed_.push_back(block); }
+
+public:
+    // ---- mixer (UniMatrixMixer.cpp)
+    // Per pass: follows the view's first track, sends a waiting pan change
+    // once the left button is up, flickers the lamps of running effects.
+    void MixerPass();
+    void MixerMouseUp();
+    // A combo box picked an entry (list index -1: none).
+    void ComboBoxEvent(int32_t box, int32_t listIndex);
+    // The effect presets: built-ins from the skin's texts, user entries from
+    // the settings (set 2), written back at exit.
+    void LoadEffectPresets();
+    void SaveEffectPresets();
+
+private:
     void fatal();
     bool startModules();
     bool loadScenes();

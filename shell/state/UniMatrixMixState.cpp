@@ -132,6 +132,10 @@ void UniMatrix::SetFxPageLeds(int32_t button, const std::string& key) {
 void UniMatrix::CollectMixState() {
     SkinEngine& e = *shell_.engine;
     e.SetPersistantValue(5, "maPitch", std::to_string(e.GetScrollerValue(e.ElementIndex("MA_PITCH_SCROLL"))));
+    if (Mixer* mixer = scenes_.modules().mixer) {
+        mixer->GetMixerTrack();
+        mixer->GetMixerFX();
+    }
     e.SetPersistantValue(5, "ledCollMX", JoinList(shell_.mixerLeds));
     e.SetPersistantValue(6, "soloColl", JoinList(shell_.soloList));
 }
@@ -158,6 +162,10 @@ void UniMatrix::RestoreMixState() {
         e.SetText(text, std::to_string(whole), "", "");
         e.RefreshElement(text);
     }
+    if (Mixer* mixer = scenes_.modules().mixer) {
+        mixer->SetMixerTrack();
+        mixer->SetMixerFX();
+    }
     // A mix brings its own lit pages and soloed tracks: nothing carries
     // over from the mix before.
     shell_.mixerLeds.clear();
@@ -176,6 +184,7 @@ void UniMatrix::SavePresetsGlobal() {
     e.SetPersistantValue(2, "maQuickies", shell_.quickTips ? "1" : "0");
     for (size_t i = 0; i < 8; ++i) e.SetPersistantValue(2, kFxPresetKeys[i], shell_.fxPresets[i]);
     for (size_t i = 0; i < 8; ++i) e.SetPersistantValue(2, kMxPresetKeys[i], shell_.mxPresets[i]);
+    SaveEffectPresets();
     e.SetPersistantValue(2, "ledCollFX", JoinList(shell_.fxLeds));
     const std::pair<const char*, const char*> metronomes[] = {
         {"dmMetro", "DM_METRONOME"}, {"hgMetro", "HG_METRO"}, {"bgMetro", "BG_METRO"}};
@@ -188,6 +197,7 @@ void UniMatrix::LoadStartSettings() {
         shell_.fxPresets[i] = e.GetPersistantValue(kFxPresetKeys[i], 2);
         shell_.mxPresets[i] = e.GetPersistantValue(kMxPresetKeys[i], 2);
     }
+    LoadEffectPresets();
     if (const std::string last = e.GetPersistantValue("maName", 2); !last.empty()) shell_.currentMixPath = last;
     if (shell_.currentMixPath.empty() || ::access(shell_.currentMixPath.c_str(), R_OK) != 0)
         shell_.currentMixPath = shell_.userDataFolder + "/Mix/start.mix";

@@ -248,7 +248,40 @@ public:
         return R_SetBackground(path, view, xRepeat, yRepeat);
     }
 
+    // ---- mixer (kv_SoundgateMixer.cpp)
+    void MuteTrack(int32_t track, int32_t mute) override { R_MuteTrack(track, mute); }
+    void SetTrackVol(int32_t track, double volume) override { R_SetTrackVol(track, volume); }
+    void SetTrackPan(int32_t track, double pan) override { R_SetTrackPan(track, pan); }
+    void SetTrackEcho(int32_t track, double send) override { R_SetTrackEcho(track, send); }
+    void SetTrackChorus(int32_t track, double send) override { R_SetTrackChorus(track, send); }
+    void SetTrackReverb(int32_t track, double send) override { R_SetTrackReverb(track, send); }
+    void MEQUse(int32_t on) override { R_MEQUse(on); }
+    void MEQSetFader(int32_t band, double value) override { R_MEQSetFader(band, value); }
+    void MEchoUse(int32_t on) override { R_MEchoUse(on); }
+    void MChorusUse(int32_t on) override { R_MChorusUse(on); }
+    void MReverbUse(int32_t on) override { R_MReverbUse(on); }
+    void UseComperssor(int32_t on) override { R_UseComperssor(on); }
+    void UseStereoWide(int32_t on) override { R_UseStereoWide(on); }
+    void MSetEchoType(int32_t type) override { R_MSetEchoType(type); }
+    void MSetReverbType(int32_t type) override { R_MSetReverbType(type); }
+    void MEchoSetTime(double v) override { R_MEchoSetTime(v); }
+    void MEchoSetFeedback(double v) override { R_MEchoSetFeedback(v); }
+    void MEchoSetVolume(double v) override { R_MEchoSetVolume(v); }
+    void MReverbSetPredelay(double v) override { R_MReverbSetPredelay(v); }
+    void MReverbSetTime(double v) override { R_MReverbSetTime(v); }
+    void MReverbSetVolume(double v) override { R_MReverbSetVolume(v); }
+    void MChorusSetSpeed(double v) override { R_MChorusSetSpeed(v); }
+    void MChorusSetDrive(double v) override { R_MChorusSetDrive(v); }
+    void SetCompressorDrive(double v) override { R_SetCompressorDrive(v); }
+    void SetCompressorGain(double v) override { R_SetCompressorGain(v); }
+    void SetStereoWide(double v) override { R_SetStereoWide(v); }
+    bool NewFirstTrack(int32_t& track) override;
+
 private:
+    // The flags the bridge raises when the view's first bar or track changed.
+    int32_t barFlag_ = 0, trackFlag_ = 0;
+    bool positionFlagsSet_ = false;
+
     template <class Fn>
     Fn Bound(const char* name) {
         return library_.Bind<Fn>(name);

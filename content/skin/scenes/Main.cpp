@@ -59,11 +59,12 @@ Scene MainScene() {
     for (const auto& b : sceneButtons) {
         const std::string key = b.key;
         // The scene buttons form one radio group, so one of them is lit;
-        // the sample pool and the credits open over the work scene and are
-        // on/off buttons of their own.
-        const bool overlay = key == "SAMPLEPOOL" || key == "IMPRESSUM";
-        Element e = Button(b.name, {8 + i * 91, 8, 87, 32}, overlay ? "BUTTON" : "BUTTON radio", "T_SCENE_" + key,
-                           "T_QT_SCENE_" + key);
+        // the mixer, the sample pool and the credits open over the work
+        // scene and are on/off buttons of their own.
+        const bool overlay = key == "MIXER" || key == "SAMPLEPOOL" || key == "IMPRESSUM";
+        // The mixer's button stays lit while the mixer lies over the arranger.
+        const char* subtyp = key == "MIXER" ? "BUTTON onoff" : overlay ? "BUTTON" : "BUTTON radio";
+        Element e = Button(b.name, {8 + i * 91, 8, 87, 32}, subtyp, "T_SCENE_" + key, "T_QT_SCENE_" + key);
         if (!overlay) e.radioGroup = "MA_SCENES";
         e.specials.push_back({"CAPTION", b.caption});
         if (key == "ARRANGER") e.state = "active";
@@ -124,8 +125,10 @@ Scene MainScene() {
     // The engine's arranger window; the mixer strip takes the same height.
     {
         Element e = Area("MA_TRACKWINDOW", {168, 116, 1060, 646});
-        e.specials.push_back({"MIXERLEFT", "168"});
-        e.specials.push_back({"MIXERWIDTH", "1060"});
+        // With the mixer shown the song view keeps the part right of the
+        // strips and the master section.
+        e.specials.push_back({"MIXERLEFT", "932"});
+        e.specials.push_back({"MIXERWIDTH", "296"});
         el.push_back(std::move(e));
     }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -620,6 +621,96 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     };
     EXPECT_TRUE(wait([&] { return logged("AudioSeekToBar: 2"); }, 5s)) << "the song did not reach bar 3";
     EXPECT_FALSE(logged("AudioSeekToBar: 4")) << "the key repeated too fast or too long";
+
+    ::kill(first.pid, SIGTERM);
+    ASSERT_TRUE(first.waitEnd(5s));
+    EXPECT_EQ(first.exitCode(), 0);
+    fs::remove_all(home);
+}
+
+// The mixer opened with the arranger's mixer button: its strips lie beside
+// the track names, and the first strip's volume and pan follow the mouse.
+// The screen with the mixer is kept.
+TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
+    const fs::path program = fs::path(KV_VIMBA50).parent_path();
+    if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
+    constexpr int kW = 1700, kH = 1100;
+    kv::testing::XDesktop desk({kW, kH, true});
+    if (!desk.running()) GTEST_SKIP() << desk.why();
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-mixer-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "run");
+    fs::create_directories(home / "skincache");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directories(home / "config" / "Vimba50");
+    std::ofstream(home / "config" / "Vimba50" / "spy") << "";
+
+    SkinPlaces skin(program, kW, kH, home / "skincache");
+    const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
+    const kv::skin::ZkSceneRecord* strips = skin.scene("MIXER");
+    ASSERT_TRUE(main && strips);
+    const int32_t ox = (kW - main->windowWidth) / 2, oy = (kH - main->windowHeight) / 2;
+    // Elements of MAIN, or of a scene laid into it at its window's place.
+    auto place = [&](const std::string& name, const kv::skin::ZkSceneRecord* in = nullptr) {
+        const kv::skin::ZkElementRecord* e = skin.element(name);
+        EXPECT_TRUE(e) << name;
+        const int32_t sx = in ? in->windowLeft : 0, sy = in ? in->windowTop : 0;
+        return e ? Place{ox + sx + e->left, oy + sy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
+    };
+    auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
+        return kv::testing::XDesktop::until(
+            done, [] { std::this_thread::sleep_for(50ms); }, t);
+    };
+    auto shows = [&](const Place& p, const Picture& pic, int32_t px, int32_t py) {
+        return near(desk.pixel(p.x + px, p.y + py), pic.at(px, py));
+    };
+
+    Program first(home, desk.DisplayName());
+    ASSERT_GT(first.pid, 0);
+    const Place arranger = place("MA_MAIN");
+    const Picture arrangerActive = skin.picture(skin.element("MA_MAIN")->Active);
+    ASSERT_TRUE(wait([&] { return shows(arranger, arrangerActive, 3, 3); })) << "MAIN did not show";
+
+    const Place mixerButton = place("MA_MIXER");
+    desk.MoveTo(mixerButton.cx(), mixerButton.cy());
+    std::this_thread::sleep_for(200ms);
+    desk.click(mixerButton.cx(), mixerButton.cy());
+    const Place solo = place("MX_SOLO01", strips);
+    const Picture soloPassive = skin.picture(skin.element("MX_SOLO01")->Passive);
+    ASSERT_GT(soloPassive.width, 4);
+    const bool opened = wait([&] { return shows(solo, soloPassive, 3, 3); }, 10s);
+    const fs::path grabs = KV_ARTEFACTS_DIR;
+    fs::create_directories(grabs);
+    if (!opened) {
+        desk.SaveScreen((grabs / "mixer-not-open.ppm").string());
+        std::ifstream in(home / "cache" / "Vimba50" / "Protokoll.txt");
+        std::cout << in.rdbuf();
+    }
+    ASSERT_TRUE(opened) << "the mixer did not open";
+
+    // A horizontal scroller's head is as wide as the scroller is high; the
+    // value runs over the rest of the track, 500 in the middle.
+    auto drag = [&](const Place& s, double from, double to) {
+        const int32_t travel = s.w - s.h;
+        const int32_t x0 = s.x + s.h / 2 + int32_t(travel * from), x1 = s.x + s.h / 2 + int32_t(travel * to);
+        desk.MoveTo(x0, s.cy());
+        std::this_thread::sleep_for(100ms);
+        desk.press(1);
+        for (int k = 1; k <= 10; ++k) {
+            desk.MoveTo(x0 + (x1 - x0) * k / 10, s.cy());
+            std::this_thread::sleep_for(20ms);
+        }
+        desk.release(1);
+        std::this_thread::sleep_for(200ms);
+    };
+    const Place volume = place("MX_VOL_01", strips), pan = place("MX_PAN_01", strips);
+    const uint32_t volumeMiddle = desk.pixel(volume.cx(), volume.cy());
+    drag(volume, 0.5, 0.25);
+    drag(pan, 0.5, -0.2);  // past the left end: fully left
+    // The heads left the middle of their tracks.
+    EXPECT_TRUE(wait([&] { return desk.pixel(volume.cx(), volume.cy()) != volumeMiddle; }, 5s))
+        << "the volume head did not move";
+    EXPECT_TRUE(desk.SaveScreen((grabs / "mixer.ppm").string()));
 
     ::kill(first.pid, SIGTERM);
     ASSERT_TRUE(first.waitEnd(5s));

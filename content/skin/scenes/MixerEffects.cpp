@@ -1,0 +1,59 @@
+// MIXEREFFECTS: the master echo, chorus and reverb, each with its switch,
+// preset list and scrollers; echo and reverb with their five types.
+#include "content/skin/scenes/MixerScenes.h"
+
+namespace kv::content {
+
+Scene MixerEffectsScene() {
+    using namespace mixer;
+    Scene s;
+    s.name = "MIXEREFFECTS";
+    s.file = "mixereffects.xml";
+    s.rootNode = "MIXEREFFECTSSCENE";
+    s.window = kMasterWindow;
+    s.windowName = "Mixer effects";
+
+    auto& el = s.elements;
+    el.push_back(surface("MX_BG_EFFECTS", {0, 0, 284, 646}, Look::Plain));
+    for (Element& e : MasterHead("MX_EFF_", true)) el.push_back(std::move(e));
+
+    const char* numbers[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
+    auto group = [&](const char* effect, const char* title, int32_t y) {
+        const std::string e = effect;
+        el.push_back(Button("MX_" + e + "_ON", {8, y, 60, 26}, "BUTTON onoff", "T_MX_ON", "T_QT_MX_" + e + "_ON"));
+        el.push_back(Label("MX_" + e + "_TITLE", {72, y, 60, 26}, title));
+        el.push_back(PresetList("MX_COMBOBOX_" + e, {136, y, 140, 26}));
+    };
+    // The five type buttons follow each other, EINS to FUENF.
+    auto types = [&](const char* effect, int32_t y) {
+        const std::string e = effect;
+        el.push_back(Area("MX_" + e + "GROUP", {8, y, 268, 24}));
+        for (int i = 0; i < 5; ++i) {
+            Element b = Button("MX_" + e + "_" + numbers[i], {8 + i * 54, y, 50, 24}, "BUTTON radio",
+                               "T_MX_TYPE" + std::to_string(i + 1), "T_QT_MX_" + e + "_TYPE");
+            b.radioGroup = "MX_" + e + "TYPES";
+            if (i == 0) b.state = "active";
+            el.push_back(std::move(b));
+        }
+    };
+    group("ECHO", "T_MX_ECHO", 72);
+    types("ECHO", 102);
+    LabelledScroller(el, "MX_ECHO_TIME", 132, "T_MX_TIME", "T_QT_MX_ECHO_TIME");
+    LabelledScroller(el, "MX_ECHO_FEEDBACK", 160, "T_MX_FEEDBACK", "T_QT_MX_ECHO_FEEDBACK");
+    LabelledScroller(el, "MX_ECHO_VOLUME", 188, "T_MX_VOLUME", "T_QT_MX_ECHO_VOLUME");
+
+    group("CHORUS", "T_MX_CHORUS", 228);
+    LabelledScroller(el, "MX_CHORUS_SPEED", 258, "T_MX_SPEED", "T_QT_MX_CHORUS_SPEED");
+    LabelledScroller(el, "MX_CHORUS_VOLUME", 286, "T_MX_DRIVE", "T_QT_MX_CHORUS_VOLUME");
+
+    group("REVERB", "T_MX_REVERB", 326);
+    types("REVERB", 356);
+    LabelledScroller(el, "MX_REVERB_PREDELAY", 386, "T_MX_PREDELAY", "T_QT_MX_REVERB_PREDELAY");
+    LabelledScroller(el, "MX_REVERB_TIME", 414, "T_MX_TIME", "T_QT_MX_REVERB_TIME");
+    LabelledScroller(el, "MX_REVERB_VOLUME", 442, "T_MX_VOLUME", "T_QT_MX_REVERB_VOLUME");
+
+    for (const auto& e : el) s.requiredNames.push_back(e.name);
+    return s;
+}
+
+}  // namespace kv::content

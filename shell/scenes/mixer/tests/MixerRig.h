@@ -1,0 +1,190 @@
+#pragma once
+// The mixer over the recording engine and bridge, with the real scene
+// objects and shell procedures around it. The engine here behaves as the
+// real one must: a push, a loud state or scroller change and a combo box
+// selection deliver the element's command (or the combo box event) to the
+// shell before they return.
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/scenes/SceneStubs.h"
+#include "shell/scenes/mixer/kv_Mixer.h"
+#include "shell/scenes/tests/Recorders.h"
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell::test {
+
+class LoudEngine : public RecordingEngine {
+public:
+    // The shell's dispatcher: element name, index, scroller value.
+    std::function<void(const std::string&, int32_t, int32_t)> command;
+    std::function<void(int32_t box, int32_t listIndex)> comboEvent;
+    std::map<std::string, int32_t> scrollers;  // element name to value (500 when unset)
+    std::map<std::string, std::vector<std::string>> lists;
+    std::map<std::string, std::string> store;  // "set/KEY" to value
+    bool leftDown = false;
+
+    void PushButton(int32_t e) override {
+        log("Push " + nameOf(e));
+        if (e == 0) return;
+        std::string& s = states[nameOf(e)];
+        s = sameName(s, "active") ? "passive" : "active";
+        if (command) command(nameOf(e), e, 0);
+    }
+    void SetButtonState(int32_t e, const std::string& s, bool paint) override {
+        log("State " + nameOf(e) + " " + s);
+        if (e == 0) return;
+        const bool changed = !sameName(GetButtonState(e), s);
+        states[nameOf(e)] = s;
+        if ((changed || paint) && command) command(nameOf(e), e, 0);
+    }
+    int32_t GetScrollerValue(int32_t e) override {
+        const auto it = scrollers.find(nameOf(e));
+        return it == scrollers.end() ? 500 : it->second;
+    }
+    void SetScrollerValueSilent(int32_t e, int32_t v, bool) override {
+        log("Scroller " + nameOf(e) + " " + std::to_string(v));
+        if (e != 0) scrollers[nameOf(e)] = v;
+    }
+    void SetScrollerValue(int32_t e, double v) override {
+        const int32_t whole = static_cast<int32_t>(v);
+        log("Loud " + nameOf(e) + " " + std::to_string(whole));
+        if (e == 0) return;
+        scrollers[nameOf(e)] = whole;
+        if (command) command(nameOf(e), e, whole);
+    }
+    void ComboBox2_AddElement(int32_t e, const std::string& text) override { lists[nameOf(e)].push_back(text); }
+    void ComboBox2_SetSelectedIndex(int32_t e, int32_t i) override {
+        log("Select " + nameOf(e) + " " + std::to_string(i));
+        if (comboEvent) comboEvent(e, i);
+    }
+    void ComboBox2_SetSelectedIndexSilent(int32_t e, int32_t i) override {
+        log("SelectSilent " + nameOf(e) + " " + std::to_string(i));
+    }
+    void ComboBox2_SetText(int32_t e, const std::string& t, const std::string&) override {
+        log("ComboText " + nameOf(e) + " '" + t + "'");
+    }
+    std::string ComboBox2_GetItemText(int32_t e, int32_t i) override {
+        const auto& l = lists[nameOf(e)];
+        return i >= 0 && static_cast<size_t>(i) < l.size() ? l[static_cast<size_t>(i)] : "";
+    }
+    void AnimationSetPhase(int32_t e, int32_t p) override { log("Phase " + nameOf(e) + " " + std::to_string(p)); }
+    bool LeftButtonDown() override { return leftDown; }
+    static std::string Key(int32_t set, const std::string& key) {
+        std::string k = std::to_string(set) + "/" + key;
+        for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return k;
+    }
+    std::string GetPersistantValue(const std::string& key, int32_t set) override {
+        const auto it = store.find(Key(set, key));
+        return it == store.end() ? "" : it->second;
+    }
+    void SetPersistantValue(int32_t set, const std::string& key, const std::string& value) override {
+        store[Key(set, key)] = value;
+    }
+    // Texts missing from the skin read empty, as the real text table's do.
+    std::string Text(const std::string& key) override {
+        const auto it = texts.find(key);
+        return it == texts.end() ? "" : it->second;
+    }
+};
+
+class MixerBridge : public RecordingBridge {
+public:
+    std::vector<int32_t> firstTracks;  // reported one a call
+
+    void add(const std::string& s) { calls.push_back(s); }
+    static std::string N(double v) { return FormatMixerNumber(v); }
+    void MuteTrack(int32_t t, int32_t m) override { add("Mute " + std::to_string(t) + " " + std::to_string(m)); }
+    void SetTrackVol(int32_t t, double v) override { add("Vol " + std::to_string(t) + " " + N(v)); }
+    void SetTrackPan(int32_t t, double v) override { add("Pan " + std::to_string(t) + " " + N(v)); }
+    void SetTrackEcho(int32_t t, double v) override { add("Echo " + std::to_string(t) + " " + N(v)); }
+    void SetTrackChorus(int32_t t, double v) override { add("Chorus " + std::to_string(t) + " " + N(v)); }
+    void SetTrackReverb(int32_t t, double v) override { add("Reverb " + std::to_string(t) + " " + N(v)); }
+    void MEQUse(int32_t on) override { add("EQUse " + std::to_string(on)); }
+    void MEQSetFader(int32_t b, double v) override { add("EQ " + std::to_string(b) + " " + N(v)); }
+    void MEchoUse(int32_t on) override { add("EchoUse " + std::to_string(on)); }
+    void MChorusUse(int32_t on) override { add("ChorusUse " + std::to_string(on)); }
+    void MReverbUse(int32_t on) override { add("ReverbUse " + std::to_string(on)); }
+    void UseComperssor(int32_t on) override { add("CompUse " + std::to_string(on)); }
+    void UseStereoWide(int32_t on) override { add("WideUse " + std::to_string(on)); }
+    void MSetEchoType(int32_t t) override { add("EchoType " + std::to_string(t)); }
+    void MSetReverbType(int32_t t) override { add("ReverbType " + std::to_string(t)); }
+    void MEchoSetTime(double v) override { add("EchoTime " + N(v)); }
+    void MEchoSetFeedback(double v) override { add("EchoFeedback " + N(v)); }
+    void MEchoSetVolume(double v) override { add("EchoVolume " + N(v)); }
+    void MReverbSetPredelay(double v) override { add("ReverbPredelay " + N(v)); }
+    void MReverbSetTime(double v) override { add("ReverbTime " + N(v)); }
+    void MReverbSetVolume(double v) override { add("ReverbVolume " + N(v)); }
+    void MChorusSetSpeed(double v) override { add("ChorusSpeed " + N(v)); }
+    void MChorusSetDrive(double v) override { add("ChorusDrive " + N(v)); }
+    void SetCompressorDrive(double v) override { add("CompDrive " + N(v)); }
+    void SetCompressorGain(double v) override { add("CompGain " + N(v)); }
+    void SetStereoWide(double v) override { add("Wide " + N(v)); }
+    bool NewFirstTrack(int32_t& track) override {
+        if (firstTracks.empty()) return false;
+        track = firstTracks.front();
+        firstTracks.erase(firstTracks.begin());
+        return true;
+    }
+    // The calls that begin with one of the words.
+    std::vector<std::string> only(std::initializer_list<const char*> words) const {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            for (const char* w : words)
+                if (c.rfind(std::string(w) + " ", 0) == 0) out.push_back(c);
+        return out;
+    }
+};
+
+// The program's scene objects and shell procedures over the recorders, with
+// the mixer loaded and shown.
+struct MixerRig {
+    LoudEngine engine;
+    MixerBridge bridge;
+    ShellState shell;
+    std::unique_ptr<SceneObjects> scenes;
+    std::unique_ptr<UniMatrix> uni;
+    kv_Mixer* mixer = nullptr;
+
+    explicit MixerRig(bool shown = true, const std::vector<std::string>& lookFirst = {}) {
+        shell.engine = &engine;
+        shell.bridge = &bridge;
+        shell.productValue = "Vimba5";
+        shell.rulers.sharedRuler->passiveColor = "WHITE";
+        shell.rulers.sharedRuler->playColor = "RED";
+        shell.rulers.sharedRuler->loopColor = "BLUE";
+        // Names looked up first get the low indices (a skin's own order).
+        for (const auto& n : lookFirst) engine.ElementIndex(n);
+        scenes = std::make_unique<SceneObjects>(shell);
+        uni = std::make_unique<UniMatrix>(shell, *scenes);
+        mixer = static_cast<kv_Mixer*>(scenes->modules().mixer);
+        engine.command = [this](const std::string& name, int32_t index, int32_t value) {
+            uni->DispatchCommand("", "", name, index, value);
+        };
+        engine.comboEvent = [this](int32_t box, int32_t i) { uni->ComboBoxEvent(box, i); };
+        SceneOrganizer& o = scenes->organizer();
+        o.GetScenes();
+        mixer->FirstInit();
+        o.SzeneLaden(o.GetSceneIndex("MIXER"), true);
+        if (shown) {
+            o.actualScene = "MIXER";
+            o.mixerInUse = true;
+        }
+        clear();
+    }
+    int32_t index(const std::string& name) { return engine.ElementIndex(name); }
+    void push(const std::string& name) { engine.PushButton(index(name)); }
+    void drag(const std::string& name, int32_t value) { engine.SetScrollerValue(index(name), value); }
+    std::string state(const std::string& name) { return engine.GetButtonState(index(name)); }
+    void clear() {
+        engine.calls.clear();
+        bridge.calls.clear();
+    }
+};
+
+}  // namespace kv::shell::test

@@ -1,0 +1,144 @@
+// The shell's side of the mixer: the main loop's pan, follow and lamps, the
+// mouse-up, the dispatch, the effect presets and the mix state.
+#include <gtest/gtest.h>
+
+#include "shell/scenes/mixer/tests/MixerRig.h"
+#include "shell/state/kv_Soundgate.h"
+
+namespace kv::shell::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(MixerShell, MxCommandsReachTheMixer) {
+    MixerRig r;
+    r.uni->DispatchCommand("", "", "mx_vol_02", r.index("MX_VOL_02"), 300);
+    EXPECT_EQ(r.bridge.calls, Lines{"Vol 1 0.3"});
+}
+
+TEST(MixerShell, PanIsSentWhenTheLeftButtonIsUp) {
+    MixerRig r;
+    r.drag("MX_PAN_01", 200);
+    r.engine.leftDown = true;
+    r.uni->Pass();
+    EXPECT_TRUE(r.bridge.only({"Pan"}).empty());
+    r.engine.leftDown = false;
+    r.uni->Pass();
+    EXPECT_EQ(r.bridge.only({"Pan"}), Lines{"Pan 0 0.2"});
+    // The mouse-up sends it too, once.
+    r.drag("MX_PAN_01", 800);
+    r.uni->HandleMouseUp();
+    r.uni->Pass();
+    EXPECT_EQ(r.bridge.only({"Pan"}), (Lines{"Pan 0 0.2", "Pan 0 0.8"}));
+}
+
+TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
+    struct Case {
+        int32_t reported;
+        int32_t offset;  // -1: unchanged
+    };
+    const Case cases[] = {{7, 7}, {-3, 0}, {100, 100}, {101, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        MixerRig r;
+        r.mixer->mixerOffset = 5;
+        r.bridge.firstTracks = {c.reported};
+        r.uni->Pass();
+        EXPECT_EQ(r.mixer->mixerOffset, c.offset < 0 ? 5 : c.offset);
+        const auto scrollers = r.engine.only({"Scroller MA_SCROLL_VERT"});
+        EXPECT_EQ(scrollers.size(), c.offset < 0 ? 0u : 2u);
+    }
+    // The view moved by the user's own scroller: nothing to follow.
+    MixerRig r;
+    r.scenes->modules().arranger->ichScrolleVertical = true;
+    r.bridge.firstTracks = {9};
+    r.uni->Pass();
+    EXPECT_EQ(r.mixer->mixerOffset, 0);
+    EXPECT_FALSE(r.scenes->modules().arranger->ichScrolleVertical);
+}
+
+TEST(MixerShell, LampsOfARunningGroupFlickerEveryPass) {
+    MixerRig r;
+    r.shell.random = [](int32_t count) { return count - 1; };
+    r.uni->Pass();
+    EXPECT_TRUE(r.engine.only({"Phase"}).empty());
+    r.push("MX_CHORUS_ON");
+    r.clear();
+    r.uni->Pass();
+    EXPECT_EQ(r.engine.only({"Phase"}), (Lines{"Phase MX_EFF_LED_ACTIVE01 4", "Phase MX_BO_LED_ACTIVE01 4"}));
+}
+
+TEST(MixerShell, EffectPresetsComeFromTextsAndUserSettingsAndGoBack) {
+    MixerRig r;
+    r.engine.texts["T_E_SET1"] = "0100 0200 0300 1";
+    r.engine.texts["T_C_SET5"] = "0001 0002";
+    r.engine.store[LoudEngine::Key(2, "FXEchoUser01")] = "0400 0500 0600 2";
+    r.engine.store[LoudEngine::Key(2, "FXChorusUser05")] = "0003 0004";
+    r.uni->LoadEffectPresets();
+    EXPECT_EQ(r.shell.effectPresets[1], "0100 0200 0300 1");
+    EXPECT_EQ(r.shell.effectPresets[45], "0001 0002");
+    EXPECT_EQ(r.shell.effectPresets[11], "0400 0500 0600 2");
+    EXPECT_EQ(r.shell.effectPresets[50], "0003 0004");
+    r.shell.effectPresets[30] = "0007 0008 0009 4";
+    r.uni->SaveEffectPresets();
+    EXPECT_EQ(r.engine.store[LoudEngine::Key(2, "FXReverbUser05")], "0007 0008 0009 4");
+    EXPECT_EQ(r.engine.store[LoudEngine::Key(2, "FXEchoUser01")], "0400 0500 0600 2");
+}
+
+TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
+    MixerRig r;
+    r.drag("MX_VOL_03", 125);
+    r.push("MX_SOLO03");
+    r.push("MX_REVERB_ON");
+    r.uni->CollectMixState();
+    EXPECT_EQ(r.engine.GetPersistantValue("mxVol03", 6), "125");
+    EXPECT_EQ(r.engine.GetPersistantValue("mxRevOn", 5), "active");
+    EXPECT_EQ(r.engine.GetPersistantValue("soloColl", 6), "01$%$03$%$");
+
+    MixerRig b;
+    b.engine.store = r.engine.store;
+    b.uni->RestoreMixState();
+    EXPECT_EQ(b.mixer->Track(3).vol, 125);
+    EXPECT_EQ(b.mixer->Track(3).solo, "active");
+    EXPECT_EQ(b.shell.soloList, Lines{"03"});
+    EXPECT_EQ(b.shell.mixerLeds, Lines{"mxEffects3"});
+    EXPECT_EQ(b.bridge.only({"ReverbUse"}), Lines{"ReverbUse 1"});
+}
+
+// A bridge that raises the track flag it was given, as the view does.
+int32_t* raisedTrackFlag = nullptr;
+int32_t reportedTrack = 0;
+int SetPositionFlags(int32_t*, int32_t* track) {
+    raisedTrackFlag = track;
+    return 0;
+}
+int GetNewPositions(int32_t* bar, int32_t* track) {
+    if (bar) *bar = 0;
+    if (track) *track = reportedTrack;
+    return 0;
+}
+int StartBridge(const char*, const char*, const char*, int, int, int, int, double, int, int, int, int) { return 0; }
+
+TEST(MixerShell, BridgeClientReportsEachNewFirstTrackOnce) {
+    const std::map<std::string, void*> exports = {{"DoSoundgateInit", reinterpret_cast<void*>(&StartBridge)},
+                                                  {"SetPositionFlags", reinterpret_cast<void*>(&SetPositionFlags)},
+                                                  {"GetNewPositions", reinterpret_cast<void*>(&GetNewPositions)}};
+    kv_Soundgate gate([&](const std::string& name) -> void* {
+        const auto it = exports.find(name);
+        return it == exports.end() ? nullptr : it->second;
+    });
+    int32_t track = -1;
+    EXPECT_FALSE(gate.NewFirstTrack(track));  // not started: nothing registered
+    EXPECT_EQ(raisedTrackFlag, nullptr);
+    gate.R_DoSoundgateInit({});
+    EXPECT_FALSE(gate.NewFirstTrack(track));
+    ASSERT_NE(raisedTrackFlag, nullptr);
+    reportedTrack = 12;
+    *raisedTrackFlag = 1;
+    EXPECT_TRUE(gate.NewFirstTrack(track));
+    EXPECT_EQ(track, 12);
+    EXPECT_FALSE(gate.NewFirstTrack(track));
+}
+
+}  // namespace
+}  // namespace kv::shell::test
