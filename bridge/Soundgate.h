@@ -333,3 +333,10 @@ SOUNDGATE_EXPORT int MainUndo();
 SOUNDGATE_EXPORT int MainRedo();
 SOUNDGATE_EXPORT int MainCanUndo();
 SOUNDGATE_EXPORT int ClearUndoStack();
+
+// ---- song export
+// Stops playback and renders the whole song into a 44.1 kHz 16-bit stereo
+// wave file at path; returns when the file is written. 0 when the render was
+// made, -1 when the bridge is not running, the path is missing or the render
+// failed.
+SOUNDGATE_EXPORT int ExportAudioMix(const char* path);
