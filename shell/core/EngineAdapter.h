@@ -60,6 +60,15 @@ public:
     bool SetPersistanceString(int32_t set, const std::string& text) override;
     void AnimationSetPhase(int32_t element, int32_t phase) override;
 
+    // ---- arranger scene (EngineAdapterArranger.cpp)
+    void SetScrollerValue(int32_t element, int32_t value) override;
+    int32_t PopupScroller_Popup(int32_t element) override;
+    int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;
+    std::string UB_UNIDialogbefehl(int32_t element, const std::string& command, const std::string& value1,
+                                   const std::string& value2) override;
+    bool OpenDocumentFile(const std::string& relativePath) override { return e_.OpenDocumentFile(relativePath); }
+    bool OpenWebAddress(const std::string& address) override { return e_.OpenWebAddress(address); }
+
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;

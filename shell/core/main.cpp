@@ -125,8 +125,14 @@ int run() {
     shell::LateLibrary songscrub((program / "libSongscrub.so").string());
     std::error_code folderError;
     fs::create_directories(cache, folderError);
-    shell::kv_Mix mix(shell::MixServicesFor(bridge, adapter), cache.string(),
-                      (settings::userDataFolder() / "MIXWAVES").string(), mixpack, songscrub);
+    // The save packs the imported samples when the arranger's save dialog says so.
+    const shell::Arranger* arrangerForSave = nullptr;
+    shell::MixServices mixServices = shell::MixServicesFor(bridge, adapter);
+    mixServices.saveImports = [&arrangerForSave] { return arrangerForSave && arrangerForSave->saveImports; };
+    shell::kv_Mix mix(std::move(mixServices), cache.string(), (settings::userDataFolder() / "MIXWAVES").string(),
+                      mixpack, songscrub);
+    // The tools library (system mixer volume, free disk space), bound by name.
+    shell::LateLibrary tool((program / "libkV_Tool.so").string());
     shell::ShellState state;
     state.engine = &adapter;
     state.bridge = &bridge;
@@ -146,6 +152,8 @@ int run() {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     };
     shell::SceneObjects scenes(state);
+    arrangerForSave = &scenes.arranger();
+    shell::BindToolLibrary(scenes.arranger().tools, tool);
     shell::UniMatrix uni(state, scenes);
     shell::Host host(uni);
     engine.SetComObject(&host);

@@ -45,6 +45,13 @@ public:
     virtual void HelpMe_Answer(int32_t /*answer*/, bool /*checked*/) {}
     virtual void MixKiller_Answer_LM(int32_t /*answer*/) {}
     virtual void MixKiller_Answer_RA(int32_t /*answer*/) {}
+    // ---- arranger scene: transport and the song-level commands
+    // The save dialog's box: the next save packs the imported samples.
+    bool saveImports = false;
+    virtual void TuPlay() {}
+    using SceneModule::OrganizeContextMenu;
+    // A key of the arranger's context menu ("K_LOAD_MIX", ...).
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class Mixer : public SceneModule {
@@ -52,6 +59,15 @@ public:
     std::string actualSubScene;
     int32_t mixerOffset = 0;
     virtual void ScrollTracks(int32_t /*offset*/, bool /*paint*/, bool /*onlyMute*/) {}
+    // ---- what the arranger scene calls
+    using SceneModule::OrganizeContextMenu;
+    // A key of the mixer's context menu ("K_RESET_MIXER", ...).
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
+    // A click on a track name (the arranger's or the mixer's).
+    virtual void OrganizeTracks(const std::string& /*elementName*/, int32_t /*offset*/, const std::string& /*value*/,
+                                int32_t /*flag*/) {}
+    // The song plays again with every track as before the preview muted it.
+    virtual void ResetMute4MainPlay(int32_t /*previewTrack*/) {}
 };
 
 class SampleEditor : public SampleNamer {
@@ -64,24 +80,33 @@ public:
 class DrumPads : public SampleNamer {
 public:
     std::string actualSubScene;
+    // ---- what the arranger scene calls
+    // The pads' sounds and settings sent to the audio side again.
+    virtual void SetDrumPads() {}
 };
 
 class DrumMatrix : public SceneModule {
 public:
     bool matrixStop = false;
     bool isClicky = false;
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
 };
 
 class HyperGenerator : public SampleNamer {
 public:
     bool matrixStop = false;
     bool isClicky = false;
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
 };
 
 class BassGenerator : public SampleNamer {
 public:
     bool matrixStop = false;
     bool isClicky = false;
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
 };
 
 class ChordGenerator : public SampleNamer {
@@ -117,14 +142,26 @@ class VoiceGenerator : public SampleNamer {
 public:
     bool gabEsMichSchon = false;
     bool isSpeaking = false;
+    // ---- the speech text the arranger's dialogs load and save
+    std::string textPath;
+    virtual void LoadSpeachFromFile(const std::string& /*path*/, bool /*show*/) {}
+    // False when the text could not be written.
+    virtual bool SaveSpeachToFile(const std::string& /*path*/) { return false; }
 };
 
 class VideoExport : public SceneModule {
 public:
     bool gabEsMichSchon = false;
+    // ---- the video path the arranger's dialog chooses
+    std::string finalPath;
+    virtual void CheckFinalPath() {}
 };
 
-class Studio3D : public SceneModule {};
+class Studio3D : public SceneModule {
+public:
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
+};
 
 class CdPlayer : public SceneModule {
 public:

@@ -88,6 +88,22 @@ public:
     virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
     // One cell of a matrix element (x, y from 1).
     virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
+
+    // ---- arranger scene: popups, commanded scrollers, file dialogs, opener
+    // Sets the value and reports the element's command, as a move does.
+    virtual void SetScrollerValue(int32_t /*element*/, int32_t /*value*/) {}
+    virtual int32_t PopupScroller_Popup(int32_t /*element*/) { return 0; }
+    virtual int32_t ContextMenu_PopupContextMenu(int32_t /*element*/, int32_t /*contextIndex*/) { return 0; }
+    // A request to an open file dialog ("SETDEFDIRECTORY", "GETFILENAME", ...)
+    // with up to two text values; its text answer.
+    virtual std::string UB_UNIDialogbefehl(int32_t /*element*/, const std::string& /*command*/,
+                                           const std::string& /*value1*/, const std::string& /*value2*/) {
+        return {};
+    }
+    // A document below the program folder or a web address opened with the
+    // desktop's opener; false when refused or not started.
+    virtual bool OpenDocumentFile(const std::string& /*relativePath*/) { return false; }
+    virtual bool OpenWebAddress(const std::string& /*address*/) { return false; }
 };
 
 }  // namespace kv::shell

@@ -43,6 +43,10 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.endProgramAnswer = [this](int32_t a) { EndProgramAnswer(a); };
     shell_.killMixOnQuitAnswer = [this](int32_t a) { KillMixOnQuitAnswer(a); };
     shell_.askEndProgram = [this] { AskEndProgram(); };
+    shell_.windStep = [this] { WindStep(); };
+    shell_.rewindStep = [this] { RewindStep(); };
+    shell_.collectSessionState = [this] { CollectMixState(); };
+    shell_.audioSeekToBar = [this](double bar, bool upDate) { AudioSeekToBar(bar, upDate); };
 }
 
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
@@ -120,6 +124,7 @@ int UniMatrix::Main() {
         shell_.baseTempo = shell_.tempo = base;
     shell_.rulers.InitRulers(e);
     LoadStartSettings();
+    StartArrangerScene();
     // The mix of the last run (or the start mix) loads on the first pass.
     shell_.mixLoadRequest = true;
     // The scenes with a ruler report their presses and releases to the host.
@@ -198,6 +203,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         o.DestroyImpressum();
         return;
     }
+    if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         // Noted for the repeats, which poll the keys once per pass.
         if (keyCode == kKeyLeft || keyCode == kKeyRight || keyCode == kKeyPad4 || keyCode == kKeyPad6)

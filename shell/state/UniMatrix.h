@@ -151,6 +151,17 @@ private:
     std::vector<std::string> failed_;
     bool audioStarted_ = false;
     bool playing_ = false;
+
+public:
+    // ---- arranger scene (UniMatrixArranger.cpp)
+    // Ctrl with these keys sends a key of the arranger's context menu.
+    static constexpr int32_t kKeySpace = 0x20;
+    // The arranger's folders under the user's data folder (created), the
+    // song name, the help file and the "MA_CONTEXT" popup numbers.
+    void StartArrangerScene();
+    // Space and the Ctrl shortcuts; true when the key was taken. Off while a
+    // file dialog or the message box is open.
+    bool HandleArrangerShortcut(int32_t keyCode, int32_t shift);
 };
 
 }  // namespace kv::shell

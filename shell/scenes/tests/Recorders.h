@@ -1,6 +1,8 @@
 #pragma once
 // A skin engine and an audio side that record every call as a line of text,
 // and scene modules that record their answers, for the shell's table tests.
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +128,7 @@ public:
     void SetButtonState(int32_t e, const std::string& s, bool) override {
         log("State " + nameOf(e) + " " + s);
         states[nameOf(e)] = s;
+        if (onState) onState(nameOf(e));
     }
     void SetButtonStateSilent(int32_t e, const std::string& s, bool) override {
         log("Silent " + nameOf(e) + " " + s);
@@ -178,6 +181,43 @@ public:
     int mainLoops = 0;
     std::function<void(const std::string&)> onPush;
 
+    // ---- arranger scene: commanded scrollers, popups, file dialogs, opener
+    // Called after a commanded state or scroller change (the element's name),
+    // as the engine reports the element's command.
+    std::function<void(const std::string&)> onState, onScroller;
+    // Answers of the file dialog by sub-command in upper case, or by
+    // "SUBCOMMAND value1" for one value.
+    std::map<std::string, std::string> dialogAnswers;
+    void SetScrollerValue(int32_t e, int32_t v) override {
+        log("ScrollerCmd " + nameOf(e) + " " + std::to_string(v));
+        if (onScroller) onScroller(nameOf(e));
+    }
+    int32_t PopupScroller_Popup(int32_t e) override {
+        log("PopupScroller " + nameOf(e));
+        return 0;
+    }
+    int32_t ContextMenu_PopupContextMenu(int32_t e, int32_t n) override {
+        log("ContextMenu " + nameOf(e) + " " + std::to_string(n));
+        return 0;
+    }
+    std::string UB_UNIDialogbefehl(int32_t e, const std::string& command, const std::string& v1,
+                                   const std::string& v2) override {
+        std::string upper = command;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        log("Dialog " + nameOf(e) + " " + upper + (v1.empty() ? "" : " " + v1) + (v2.empty() ? "" : " '" + v2 + "'"));
+        if (auto it = dialogAnswers.find(upper + " " + v1); it != dialogAnswers.end()) return it->second;
+        if (auto it = dialogAnswers.find(upper); it != dialogAnswers.end()) return it->second;
+        return {};
+    }
+    bool OpenDocumentFile(const std::string& path) override {
+        log("OpenDocument " + path);
+        return true;
+    }
+    bool OpenWebAddress(const std::string& address) override {
+        log("OpenWeb " + address);
+        return true;
+    }
+
 private:
     std::map<std::string, int32_t> byName_;
     std::map<int32_t, std::string> byIndex_;
@@ -224,6 +264,62 @@ public:
     int32_t MoveArranger(int32_t l, int32_t t, int32_t w, int32_t h) override {
         calls.push_back("Move " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(w) + " " +
                         std::to_string(h));
+        return 0;
+    }
+
+    // ---- arranger scene: transport, song length, export
+    double mixLength = 0, playPos = 0, levelLeft = 0, levelRight = 0;
+    // What the export does with the path (nothing: a render that wrote no file).
+    std::function<int32_t(const std::string&)> exportMix;
+    static std::string Number(double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+    int32_t ToggleMainLoop(int32_t use, int32_t start, int32_t end) override {
+        calls.push_back("Loop " + std::to_string(use) + " " + std::to_string(start) + " " + std::to_string(end));
+        return 0;
+    }
+    int32_t AudioSeekToBar(double bar) override {
+        calls.push_back("AudioSeek " + Number(bar));
+        return 0;
+    }
+    int32_t SeekToBar(double bar) override {
+        calls.push_back("SeekToBar " + Number(bar));
+        return 0;
+    }
+    bool GetPlayPos(double& beats) override {
+        beats = playPos;
+        return true;
+    }
+    double MixLength() override { return mixLength; }
+    int32_t ClearUndoStack() override {
+        calls.push_back("ClearUndo");
+        return 0;
+    }
+    int32_t SetBackground(const std::string& path, int32_t view, double x, double y) override {
+        calls.push_back("Background " + path + " " + std::to_string(view) + " " + Number(x) + "x" + Number(y));
+        return 0;
+    }
+    int32_t ExportAudioMix(const std::string& path) override {
+        calls.push_back("ExportAudioMix " + path);
+        return exportMix ? exportMix(path) : 0;
+    }
+    int32_t SetMasterPitch(double factor) override {
+        calls.push_back("Pitch " + Number(factor));
+        return 0;
+    }
+    int32_t GetMasterVolume(double& left, double& right) override {
+        left = levelLeft;
+        right = levelRight;
+        return 0;
+    }
+    int32_t SetClickedClipVolume(double volume) override {
+        calls.push_back("ClipVolume " + Number(volume));
+        return 0;
+    }
+    int32_t ClearAll() override {
+        calls.push_back("ClearAll");
         return 0;
     }
 };
@@ -279,6 +375,18 @@ class LoggedMixer : public Logged<Mixer> {
 public:
     using Logged::Logged;
     void ScrollTracks(int32_t o, bool, bool) override { log_.push_back("Mixer.ScrollTracks " + std::to_string(o)); }
+    // ---- what the arranger scene calls
+    using Mixer::OrganizeContextMenu;
+    void OrganizeContextMenu(const std::string& key) override { log_.push_back("Mixer.ContextMenu " + key); }
+    void OrganizeTracks(const std::string& name, int32_t offset, const std::string&, int32_t) override {
+        log_.push_back("Mixer.OrganizeTracks " + name + " " + std::to_string(offset));
+    }
+    void ResetMute4MainPlay(int32_t track) override { log_.push_back("Mixer.ResetMute " + std::to_string(track)); }
+    int32_t TakeCommand(const std::string& name, const std::string& value, const std::string& element, int32_t,
+                        int32_t) override {
+        log_.push_back("Mixer.TakeCommand " + name + " " + value + " " + element);
+        return 1;
+    }
 };
 
 class LoggedCd : public Logged<CdPlayer> {
