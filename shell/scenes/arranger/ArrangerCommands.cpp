@@ -166,6 +166,9 @@ bool kv_Arranger::Active(int32_t element) { return sameName(shell_.engine->GetBu
 
 int32_t kv_Arranger::TakeCommand(const std::string& commandName, const std::string& commandValue,
                                  const std::string& elementName, int32_t elementIndex, int32_t scrollValue) {
+    // Menus and dialogs report their choices with index 0: the name tells.
+    if (elementIndex == 0 && elementName.size() > 3 && sameName(elementName.substr(0, 3), "MA_"))
+        elementIndex = shell_.engine->ElementIndex(elementName);
     // Index 0 stands for every element the skin lacks: it matches nothing.
     if (elementIndex == 0) return 0;
     SkinEngine& e = *shell_.engine;

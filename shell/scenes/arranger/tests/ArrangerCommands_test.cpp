@@ -72,6 +72,15 @@ TEST(ArrangerCommands, ClaimsItsElementsAndNoOthers) {
     }
 }
 
+// A menu reports the chosen key under its record's name, without an index.
+TEST(ArrangerCommands, AMenuChoiceWithoutIndexIsFoundByName) {
+    ArrangerRig rig;
+    rig.shell.mixFolder = "/m/";
+    EXPECT_EQ(rig.arr.TakeCommand("Kontextmenu", "K_SAVE_MIX", "MA_ARRANGER_CM", 0, 0), 1);
+    EXPECT_EQ(rig.shell.openDialogElement, rig.index("MA_UNIDLG_SAVEMIX"));
+    EXPECT_EQ(rig.arr.TakeCommand("Kontextmenu", "K_SAVE_MIX", "MX_SOMETHING", 0, 0), 0);
+}
+
 TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
     ArrangerRig rig;
     rig.loadAll();
