@@ -49,6 +49,8 @@ public:
     // The save dialog's box: the next save packs the imported samples.
     bool saveImports = false;
     virtual void TuPlay() {}
+    // The master level meters from the audio side (reset: both to 0).
+    virtual void ShowPegel(bool /*reset*/) {}
     using SceneModule::OrganizeContextMenu;
     // A key of the arranger's context menu ("K_LOAD_MIX", ...).
     virtual void OrganizeContextMenu(const std::string& /*key*/) {}

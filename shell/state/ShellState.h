@@ -131,7 +131,7 @@ struct ShellState {
     // The mixer track of a generator preview that sounds alone (0: none).
     int32_t previewTrack = 0;
     // Popup number of each scene context-menu element of "MA_CONTEXT", by
-    // element name in upper case.
+    // element name as the skin writes it (compared without regard to case).
     std::map<std::string, int32_t> contextMenuNumbers;
     // The wave export dialog's free space and size estimate.
     int32_t freeDiskMB = 0, exportSizeKB = 0;

@@ -151,6 +151,7 @@ bool UniMatrix::Pass() {
     }
     if (shell_.quit) return false;
     TransportPass();
+    ArrangerPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }

@@ -162,6 +162,8 @@ public:
     // Space and the Ctrl shortcuts; true when the key was taken. Off while a
     // file dialog or the message box is open.
     bool HandleArrangerShortcut(int32_t keyCode, int32_t shift);
+    // While the song plays: the meters follow it and the loop paces at 40 ms.
+    void ArrangerPass();
 };
 
 }  // namespace kv::shell

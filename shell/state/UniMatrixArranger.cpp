@@ -4,17 +4,12 @@
 #include <filesystem>
 
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // A folder of the user's data, created when missing, with a trailing "/".
 std::string DataFolder(const std::string& userData, const char* name) {
@@ -43,8 +38,8 @@ void UniMatrix::StartArrangerScene() {
     shell_.contextMenuNumbers.clear();
     const int32_t context = e.ElementIndex("MA_CONTEXT");
     for (int32_t n = 1; context != 0 && n <= 100; ++n) {
-        const std::string menu = Upper(e.ElementSpecial(context, std::to_string(n) + "CONTEXTMENU"));
-        if (menu.size() < 4 || menu.compare(menu.size() - 3, 3, "_CM") != 0) break;
+        const std::string menu = e.ElementSpecial(context, std::to_string(n) + "CONTEXTMENU");
+        if (menu.size() < 4 || !EndsWithNoCase(menu, "_CM")) break;
         shell_.contextMenuNumbers[menu] = n;
     }
 }
@@ -81,6 +76,12 @@ bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
         return true;
     }
     return false;
+}
+
+void UniMatrix::ArrangerPass() {
+    Arranger* arranger = scenes_.modules().arranger;
+    playing_ = arranger && arranger->isPlaying;
+    if (playing_) arranger->ShowPegel(false);
 }
 
 }  // namespace kv::shell

@@ -415,9 +415,8 @@ void kv_Arranger::PopupContext() {
     };
     for (const SceneMenu& m : menus) {
         if (!sameName(scene, m.scene)) continue;
-        const auto it = shell_.contextMenuNumbers.find(m.menu);
-        if (it != shell_.contextMenuNumbers.end() && it->second != 0)
-            shell_.engine->ContextMenu_PopupContextMenu(CONTEXT_I, it->second);
+        for (const auto& [menu, number] : shell_.contextMenuNumbers)
+            if (sameName(menu, m.menu) && number != 0) shell_.engine->ContextMenu_PopupContextMenu(CONTEXT_I, number);
         return;
     }
 }

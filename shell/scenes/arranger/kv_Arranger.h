@@ -96,7 +96,7 @@ public:
     void TuPlay() override;
     void TuStop() override;
     void ScrollTracksSilent(const std::string& scene, int32_t value, bool noGL, bool upDate, bool paint) override;
-    void ShowPegel(bool reset);
+    void ShowPegel(bool reset) override;
     void SimulierePegel();
 
     // ---- context menu, answers, help box

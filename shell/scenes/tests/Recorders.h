@@ -434,6 +434,24 @@ struct SceneRig {
         sampleEditor.actualSubScene = "EQ";
         drumPads.actualSubScene = "DRUMPADS";
         impressum = std::make_unique<Impressum>(shell);
+        Attach(Modules());
+        impressum->FirstInit();
+    }
+    int32_t scene(const std::string& name) const { return organizer->GetSceneIndex(name); }
+    void clear() {
+        engine.calls.clear();
+        bridge.calls.clear();
+        log.clear();
+    }
+    // Marks every scene loaded, so switches record no loading.
+    void loadAll() {
+        for (int32_t i = 1; i <= organizer->SceneCount(); ++i) organizer->SzeneLaden(i, false);
+        clear();
+    }
+
+    // ---- a rig with other modules in place of the logged ones
+    // The modules the rig holds.
+    SceneModules Modules() {
         SceneModules m;
         m.arranger = &arranger;
         m.mixer = &mixer;
@@ -450,6 +468,10 @@ struct SceneRig {
         m.studio3D = &studio3D;
         m.cdPlayer = &cd;
         m.impressum = impressum.get();
+        return m;
+    }
+    // A new organizer and message box over these modules, on MAIN.
+    void Attach(const SceneModules& m) {
         organizer = std::make_unique<SceneOrganizer>(shell, m);
         message = std::make_unique<MessageBox>(shell, m, *organizer);
         organizer->SetMessageBox(message.get());
@@ -457,18 +479,6 @@ struct SceneRig {
         organizer->actualScene = "MAIN";
         message->FirstInit();
         message->SecondInit();
-        impressum->FirstInit();
-    }
-    int32_t scene(const std::string& name) const { return organizer->GetSceneIndex(name); }
-    void clear() {
-        engine.calls.clear();
-        bridge.calls.clear();
-        log.clear();
-    }
-    // Marks every scene loaded, so switches record no loading.
-    void loadAll() {
-        for (int32_t i = 1; i <= organizer->SceneCount(); ++i) organizer->SzeneLaden(i, false);
-        clear();
     }
 };
 

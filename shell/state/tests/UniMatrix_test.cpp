@@ -420,15 +420,20 @@ TEST(UniMatrix, AClickOnTheRulerMovesThePlayMark) {
 namespace kv::shell::test {
 namespace {
 
+// A commanded state change reports the element's command, as a click does.
+void ReportStateChanges(ShellRig& rig) {
+    rig.engine.onState = [&rig](const std::string& name) {
+        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 0);
+    };
+}
+
 // The arranger's keys: Space plays and stops through the buttons, Ctrl with
 // O, S, E, I, N sends the context-menu keys; all of it off while a file
 // dialog or the message box is open.
 TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
     ShellRig rig;
     rig.start();
-    rig.engine.onState = [&rig](const std::string& name) {
-        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 0);
-    };
+    ReportStateChanges(rig);
     kv_Arranger& arranger = rig.scenes->arranger();
     rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
     EXPECT_TRUE(arranger.isPlaying);
@@ -474,7 +479,7 @@ TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
     rig.engine.specials["MA_CONTEXT/4CONTEXTMENU"] = "MA_HYPERGENERATOR_CM";
     rig.start();
     EXPECT_EQ(rig.shell.contextMenuNumbers,
-              (std::map<std::string, int32_t>{{"MA_ARRANGER_CM", 1}, {"MA_MIXER_CM", 2}}));
+              (std::map<std::string, int32_t>{{"MA_ARRANGER_CM", 1}, {"ma_mixer_cm", 2}}));
     EXPECT_EQ(rig.shell.helpFile, "Help/Vimba50.html");
     EXPECT_EQ(rig.shell.songName, "Start");
     for (const char* folder : {"Mix", "MIXWAVES", "WEBWAVES"})
@@ -487,9 +492,7 @@ TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
 TEST(UniMatrixArranger, WindEndsOnMouseUpAndPlaybackResumes) {
     ShellRig rig;
     rig.start();
-    rig.engine.onState = [&rig](const std::string& name) {
-        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 0);
-    };
+    ReportStateChanges(rig);
     kv_Arranger& arranger = rig.scenes->arranger();
     rig.engine.states["MA_PLAY"] = "active";
     rig.uni->DispatchCommand("", "", "MA_PLAY", rig.engine.ElementIndex("MA_PLAY"), 0);
@@ -501,6 +504,23 @@ TEST(UniMatrixArranger, WindEndsOnMouseUpAndPlaybackResumes) {
     rig.uni->HandleMouseUp();
     EXPECT_FALSE(rig.shell.windFlag);
     EXPECT_TRUE(arranger.isPlaying);
+}
+
+// While the song plays every pass shows the master levels; stopped, none.
+TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
+    ShellRig rig;
+    rig.start();
+    ReportStateChanges(rig);
+    rig.bridge.levelLeft = 50;
+    rig.bridge.levelRight = 25;
+    rig.bridge.mixLength = 8;  // a song that does not end at once
+    rig.uni->Pass();
+    EXPECT_TRUE(rig.engine.only({"Scroller MA_VOLUME_PEGEL"}).empty());
+    rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    EXPECT_EQ(rig.engine.only({"Scroller MA_VOLUME_PEGEL"}),
+              (std::vector<std::string>{"Scroller MA_VOLUME_PEGEL01 500", "Scroller MA_VOLUME_PEGEL02 250"}));
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ TEST(ArrangerMenus, ContextButtonOpensTheCurrentScenesMenu) {
     };
     for (const Case& c : cases) {
         ArrangerRig rig;
-        rig.shell.contextMenuNumbers = {{"MA_ARRANGER_CM", 1}, {"MA_MIXER_CM", 2}, {"MA_GROOVEGENERATOR_CM", 4}};
+        rig.shell.contextMenuNumbers = {{"MA_ARRANGER_CM", 1}, {"ma_mixer_cm", 2}, {"MA_GROOVEGENERATOR_CM", 4}};
         rig.organizer->actualScene = c.scene;
         rig.engine.states["MA_CONTEXT"] = "active";
         rig.command("MA_CONTEXT");

@@ -12,30 +12,14 @@ bool VoiceFake::SaveSpeachToFile(const std::string& path) {
 }
 
 ArrangerRig::ArrangerRig() {
-    SceneModules m;
+    SceneModules m = Modules();
     m.arranger = &arr;
-    m.mixer = &mixer;
     m.sampleEditor = &editor;
     m.drumPads = &pads;
-    m.drumMatrix = &drumMatrix;
-    m.hyperGenerator = &hyper;
-    m.bassGenerator = &bass;
-    m.chordGenerator = &chord;
-    m.recordingStudio = &recording;
-    m.samplePool = &pool;
     m.voiceGenerator = &voiceFake;
     m.videoExport = &videoFake;
-    m.studio3D = &studio3D;
-    m.cdPlayer = &cd;
-    m.impressum = impressum.get();
-    organizer = std::make_unique<SceneOrganizer>(shell, m);
-    message = std::make_unique<MessageBox>(shell, m, *organizer);
+    Attach(m);
     m.message = message.get();
-    organizer->SetMessageBox(message.get());
-    organizer->GetScenes();
-    organizer->actualScene = "MAIN";
-    message->FirstInit();
-    message->SecondInit();
     arr.Attach(m, organizer.get());
     shell.baseTempo = shell.tempo = 140;
     shell.audioSeekToBar = [this](double bar, bool upDate) {
