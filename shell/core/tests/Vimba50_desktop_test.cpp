@@ -629,6 +629,16 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     fs::remove_all(home);
 }
 
+// An empty home of a new user: the runtime folder private, the skin's
+// record cache empty.
+fs::path FreshHome(const std::string& name) {
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    for (const char* folder : {"run", "skincache"}) fs::create_directories(home / folder);
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    return home;
+}
+
 // A new user saves the song and exports it through the skinned dialogs:
 // Ctrl+S, a name, Enter writes the mix into the user's Mix folder; Ctrl+E, a
 // name, Enter writes a wave file of the working format into MIXWAVES.
@@ -641,11 +651,7 @@ TEST(Vimba50Desktop, DISABLED_ANewUserSavesAndExportsThroughTheDialogs) {
     constexpr int kW = 1700, kH = 1100;
     kv::testing::XDesktop desk({kW, kH, true});
     if (!desk.running()) GTEST_SKIP() << desk.why();
-    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-dialogs-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home / "run");
-    fs::create_directories(home / "skincache");
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path home = FreshHome("dialogs");
     SkinPlaces skin(program, kW, kH, home / "skincache");
     const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
     ASSERT_TRUE(main);

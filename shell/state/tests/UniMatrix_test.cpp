@@ -523,5 +523,17 @@ TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
               (std::vector<std::string>{"Scroller MA_VOLUME_PEGEL01 500", "Scroller MA_VOLUME_PEGEL02 250"}));
 }
 
+// While a file dialog is open a press on the ruler starts nothing.
+TEST(UniMatrixArranger, TheRulerTakesNoPressWhileADialogIsOpen) {
+    ShellRig rig;
+    rig.engine.rects["MA_TAKT_01"] = {100, 40, 10, 12};
+    rig.start();
+    rig.uni->Pass();
+    rig.shell.dialogOpen = true;
+    rig.uni->HandleMouseDown(145, 45, "MAIN");
+    rig.uni->HandleMouseUp(145, 45, "MAIN");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 1);
+}
+
 }  // namespace
 }  // namespace kv::shell::test
