@@ -355,3 +355,9 @@ SOUNDGATE_EXPORT int GetDropPos(std::int32_t* first, std::int32_t* second);
 // view). A drag is placed once: later calls, and calls after a release that
 // dragged nothing, place nothing and answer 0. Clears the dropped flag.
 SOUNDGATE_EXPORT int DoDrag(int x, int y);
+// ---- song export
+// Stops playback and renders the whole song into a 44.1 kHz 16-bit stereo
+// wave file at path; returns when the file is written. 0 when the render was
+// made, -1 when the bridge is not running, the path is missing or the render
+// failed.
+SOUNDGATE_EXPORT int ExportAudioMix(const char* path);

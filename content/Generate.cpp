@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/assets/Assets.h"
+#include "content/skin/MainDialogs.h"
 #include "content/skin/Paint.h"
 #include "content/skin/Scene.h"
 #include "content/skin/Writer.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     }
     if (!WriteStereoWav(dir / "metro.wav", MetronomeClick()) || !WriteStereoWav(dir / "TonA.Wav", TuningTone()) ||
         !WriteIfChanged(dir / "Peakview.fnt", font) || !WriteIfChanged(dir / "effectbay.pat", ReverbPattern()) ||
-        !WriteIfChanged(dir / "start.mix", mix)) {
+        !WriteIfChanged(dir / "start.mix", mix) || !WriteIfChanged(dir / kHelpFile, HelpPage())) {
         std::fprintf(stderr, "content: cannot write the sounds, font, pattern or mix into %s\n", out.c_str());
         return 1;
     }

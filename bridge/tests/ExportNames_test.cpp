@@ -84,7 +84,7 @@ constexpr ExportName kExports[] = {
     {"EditStop", "sample editor"},
     {"EditUseTuneA", "sample editor"},
     {"EditorDataChanged", "sample editor"},
-    {"ExportAudioMix", "song and video export"},
+    {"ExportAudioMix", nullptr},
     {"ExportClip", "song and video export"},
     {"ExportInterleaved", "song and video export"},
     {"GetArchiveSampleName", nullptr},

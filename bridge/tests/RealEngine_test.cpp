@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -228,3 +229,28 @@ TEST_F(EditWhilePlaying, GridClipAndChordEditsRaceWithNothing) {
 }
 
 }  // namespace
+
+// The song export renders the arranged clips into a 44.1 kHz 16-bit stereo
+// file, one bar of 75600 frames per bar of the song; a missing path is refused.
+TEST_F(GrooveEndToEnd, SongExportWritesTheArrangedSong) {
+    std::filesystem::create_directories(dir);
+    const std::string kick = WriteClick(dir + "/kick.wav", 16000);
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 4.0f, 4.0, "kick", kick.c_str(), 1, -1, 0, 0, 0, 0, -1), 0);
+    const double bars = sg.Call<double>("GetMixLength");
+    ASSERT_GT(bars, 0.0);
+    const std::string song = dir + "/song.wav";
+    ASSERT_EQ(sg.Call<int>("ExportAudioMix", song.c_str()), 0);
+    MappedWav wav;
+    WavLimits limits;
+    limits.maxDataBytes = 1u << 28;
+    ASSERT_EQ(wav.Open(song, limits), WavStatus::Ok) << wav.Error();
+    EXPECT_EQ(wav.Format().channels, 2u);
+    EXPECT_EQ(wav.Format().sampleRate, 44100u);
+    EXPECT_EQ(wav.Frames(), static_cast<std::uint64_t>(std::llround(bars * 75600)));
+    const std::vector<std::uint64_t> loud = LoudFrames(song);
+    ASSERT_FALSE(loud.empty());
+    EXPECT_EQ(loud.front(), 75600u);  // the clip starts on the second bar
+
+    EXPECT_EQ(sg.Call<int>("ExportAudioMix", static_cast<const char*>(nullptr)), -1);
+    EXPECT_EQ(sg.Call<int>("ExportAudioMix", ""), -1);
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/skin/ContextMenus.h"
+#include "content/skin/MainDialogs.h"
 #include "content/skin/Scene.h"
 #include "content/skin/scenes/MixerScenes.h"
 
@@ -133,6 +134,7 @@ std::vector<Pair> EnglishTexts() {
     for (Pair& p : ContextMenuTexts()) t.push_back(std::move(p));
     for (Pair& p : SamplePoolTexts()) t.push_back(std::move(p));
     for (Pair& p : MixerTexts()) t.push_back(std::move(p));
+    for (Pair& p : MainDialogTexts()) t.push_back(std::move(p));
     // The bar ruler's cells show their bar numbers from the start (the song
     // view starts at bar 1); the program rewrites them as the view scrolls.
     for (int k = 1; k <= 20; ++k) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/AppValues.h"
+#include "content/skin/MainDialogs.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
 
@@ -343,6 +344,8 @@ SkinIdentity DefaultIdentity() {
     id.applicationSpecials = {
         {"PRODUKT", "Vimba5"},
         {"BPMBASE", "140"},
+        // The help page in the program folder.
+        {"HELPFILE", kHelpFile},
         // Where the sample archive lies, and where inserted samples are numbered from.
         {"BLOCK", kBlockName},
         {"INSERT_SAMPLE_NUMMER", std::to_string(kInsertSampleNumber)},

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,72 @@ TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {
         EXPECT_LE(*kv::skin::ScaleCoordinate(main.window.width, factor), screen.width) << screen.width;
         EXPECT_LE(*kv::skin::ScaleCoordinate(main.window.height, factor), screen.height) << screen.height;
     }
+}
+
+}  // namespace
+}  // namespace kv::content
+
+namespace kv::content {
+namespace {
+
+// MAIN's file dialogs: each a dialog element whose filter, title and extra
+// controls have texts, with the controls the program asks for by name; the
+// help page the skin names is in the program folder.
+TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
+    const auto& level = kv::skin::ResolutionLevels()[0];
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    auto& db = *l.db;
+    const std::map<std::string, std::vector<std::string>> dialogs = {
+        {"MA_UNIDLG_LOADMIX", {"STATIC_LM_TYPETEXT", "STATIC_LM_TITLETEXT", "STATIC_LM_AUTHORTEXT"}},
+        {"MA_UNIDLG_SAVEMIX", {"EDIT_SM_TITLE", "EDIT_SM_AUTHOR", "CHECKBOX_SM_IMPORTS"}},
+        {"MA_UNIDLG_SAMPLEIMPORT", {"CHECKBOX_AUTOPLAY", "BUTTON_SPIEL", "BUTTON_IMPORTALL"}},
+        {"MA_UNIDLG_SAMPLEIMPORT_FX", {"CHECKBOX_AUTOPLAY", "BUTTON_SPIEL", "BUTTON_IMPORTALL"}},
+        {"MA_UNIDLG_WAVEXPORT", {"STATIC_DISKINFO", "STATIC_FILESIZE"}},
+        {"MA_UNIDLG_AVIEXPORT", {}},
+        {"MA_UNIDLG_BMPLOAD", {}},
+        {"MA_UNIDLG_LOADTEXT", {}},
+        {"MA_UNIDLG_SAVETEXT", {}},
+    };
+    for (const auto& [name, controls] : dialogs) {
+        const auto index = db.ElementNames().find(name);
+        ASSERT_TRUE(index.has_value()) << name;
+        const auto& e = db.elements()[static_cast<std::size_t>(*index)];
+        EXPECT_EQ(e.Buttonsubtyp, "kv_unidialog") << name;
+        EXPECT_EQ(e.scene, "MAIN") << name;
+        std::map<std::string, std::string> specials;
+        for (int32_t k = 1; k <= e.SPECIAL.count(); ++k) specials[e.SPECIAL.name(k)] = e.SPECIAL.value(k);
+        for (const char* key : {"FILTER", "TITEL"}) {
+            ASSERT_TRUE(texts.count(specials[key])) << name << " " << key;
+            EXPECT_FALSE(texts.at(specials[key]).empty()) << name << " " << key;
+        }
+        for (const std::string& control : controls) {
+            ASSERT_TRUE(specials.count(control)) << name << " " << control;
+            std::vector<std::string> fields;
+            std::stringstream value(specials[control]);
+            for (std::string f; std::getline(value, f, '%');) fields.push_back(f);
+            ASSERT_EQ(fields.size(), 8u) << name << " " << control << " " << specials[control];
+            if (fields[7] != "NONE") {
+                EXPECT_TRUE(texts.count(fields[7])) << name << " " << control;
+            }
+        }
+    }
+    EXPECT_NE(texts.at("D_DISKINFO").find("##freeDiskSpace##"), std::string::npos);
+    EXPECT_NE(texts.at("D_FILESIZE").find("##fileSize##"), std::string::npos);
+    for (const char* key : {"M_ESC_MIXEXPORT_TITLE", "M_ESC_MIXEXPORT_TEXT", "M_EXPORT_FAILED", "M_HELPFILE_TEXT",
+                            "M_QUICKTIPS_TEXT", "M_HELPFILE_BUTTON", "M_QUICKTIPS_CHECK", "M_CLOSE"})
+        EXPECT_TRUE(texts.count(key)) << key;
+
+    std::string helpFile;
+    for (int32_t i = 1; i <= db.application().SPECIAL.count(); ++i)
+        if (db.application().SPECIAL.name(i) == "HELPFILE") {
+            helpFile = db.application().SPECIAL.value(i);
+        }
+    ASSERT_FALSE(helpFile.empty());
+    const std::string page = readFile(ProgramDir() / helpFile);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("Ctrl</kbd>+<kbd>S"), std::string::npos);
 }
 
 }  // namespace

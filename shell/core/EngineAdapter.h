@@ -67,6 +67,13 @@ public:
     void ComboBox2_SetSelectedIndexSilent(int32_t element, int32_t listIndex) override;
     void ComboBox2_SetText(int32_t element, const std::string& text, const std::string& colour) override;
     std::string ComboBox2_GetItemText(int32_t element, int32_t listIndex) override;
+    // ---- arranger scene (EngineAdapterArranger.cpp)
+    int32_t PopupScroller_Popup(int32_t element) override;
+    int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;
+    std::string UB_UNIDialogbefehl(int32_t element, const std::string& command, const std::string& value1,
+                                   const std::string& value2) override;
+    bool OpenDocumentFile(const std::string& relativePath) override { return e_.OpenDocumentFile(relativePath); }
+    bool OpenWebAddress(const std::string& address) override { return e_.OpenWebAddress(address); }
 
 private:
     skin::ZkAppMaster2& e_;
@@ -75,7 +82,6 @@ private:
 public:
     // ---- sample pool (EngineAdapterPool.cpp)
     int32_t CalcKoordinate(int32_t koordinateValue, int32_t xResolution) override;
-    int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;
 };
 
 }  // namespace kv::shell

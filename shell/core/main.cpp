@@ -127,8 +127,15 @@ int run() {
     shell::LateLibrary songscrub((program / "libSongscrub.so").string());
     std::error_code folderError;
     fs::create_directories(cache, folderError);
-    shell::kv_Mix mix(shell::MixServicesFor(bridge, adapter), cache.string(),
-                      (settings::userDataFolder() / "MIXWAVES").string(), mixpack, songscrub);
+    // The save packs the imported samples when the arranger's save dialog says so.
+    const shell::Arranger* arrangerForSave = nullptr;
+    shell::MixServices mixServices = shell::MixServicesFor(bridge, adapter);
+    mixServices.saveImports = [&arrangerForSave] { return arrangerForSave && arrangerForSave->saveImports; };
+    shell::kv_Mix mix(std::move(mixServices), cache.string(), (settings::userDataFolder() / "MIXWAVES").string(),
+                      mixpack, songscrub);
+    // The tools library (system mixer volume, free disk space, unpacking of
+    // packed samples), bound by name.
+    shell::LateLibrary tool((program / "libkV_Tool.so").string());
     shell::ShellState state;
     state.engine = &adapter;
     state.bridge = &bridge;
@@ -148,13 +155,12 @@ int run() {
     };
     shell::SceneObjects scenes(state);
     // ---- sample pool: packed samples unpack through the tools library
-    // (bound by name; without it previews of packed samples stay silent), and
-    // a dropped wave becomes a user sample of the database.
-    shell::LateLibrary tools((program / "libkV_Tool.so").string());
-    scenes.pool().samples.unpack = [&tools](const std::string& block, int32_t offset1, int32_t size1, int32_t offset2,
-                                            int32_t size2, int32_t outBytes, const std::string& target) -> int32_t {
+    // (without it previews of packed samples stay silent), and a dropped wave
+    // becomes a user sample of the database.
+    scenes.pool().samples.unpack = [&tool](const std::string& block, int32_t offset1, int32_t size1, int32_t offset2,
+                                           int32_t size2, int32_t outBytes, const std::string& target) -> int32_t {
         using Unpack = int (*)(const char*, int, int, int, int, int, const char*);
-        const auto fn = tools.Bind<Unpack>("ADecompress");
+        const auto fn = tool.Bind<Unpack>("ADecompress");
         return fn ? fn(block.c_str(), offset1, size1, offset2, size2, outBytes, target.c_str()) : 0;
     };
     // Previews of the pool play through a player of their own; a file that
@@ -171,6 +177,15 @@ int run() {
         const shell::SampleRecord& r = samples.RecordTable[static_cast<size_t>(slot)];
         return shell::ShellState::InsertedSample{slot, r.displayName, r.path, r.storedLength, r.category - 1};
     };
+    arrangerForSave = &scenes.arranger();
+    shell::ArrangerTools& arrangerTools = scenes.arranger().tools;
+    shell::BindToolLibrary(arrangerTools, tool);
+    // The import dialogs insert into the sample database and listen through
+    // preview players of their own.
+    arrangerTools.insertSample = [&scenes](const std::string& path, bool refresh, const std::string& displayName) {
+        return scenes.pool().samples.InsertSample(path, refresh, displayName);
+    };
+    arrangerTools.newPreview = [] { return std::make_unique<shell::zrkPreview>(); };
     shell::UniMatrix uni(state, scenes);
     shell::Host host(uni);
     engine.SetComObject(&host);
@@ -189,6 +204,9 @@ int run() {
     state.decodeMp3 = [&mp3Decode, &scenes](const std::string& mp3, const std::string& wav) {
         mp3Decode.StartFile(mp3, wav, true);
         return !scenes.progress().CancelClick;
+    };
+    arrangerTools.decodeMp3 = [&mp3Decode](const std::string& mp3, const std::string& wav) {
+        mp3Decode.StartFile(mp3, wav, true);
     };
 
     const int status = uni.Main();

@@ -47,8 +47,16 @@ public:
     virtual void HelpMe_Answer(int32_t /*answer*/, bool /*checked*/) {}
     virtual void MixKiller_Answer_LM(int32_t /*answer*/) {}
     virtual void MixKiller_Answer_RA(int32_t /*answer*/) {}
-    // ---- called by the mixer: its context menu's load, save and export keys
-    virtual void OrganizeContextMenuKey(const std::string& /*key*/) {}
+    // ---- arranger scene: transport and the song-level commands
+    // The save dialog's box: the next save packs the imported samples.
+    bool saveImports = false;
+    virtual void TuPlay() {}
+    // The master level meters from the audio side (reset: both to 0).
+    virtual void ShowPegel(bool /*reset*/) {}
+    using SceneModule::OrganizeContextMenu;
+    // A key of the arranger's context menu ("K_LOAD_MIX", ...); the mixer's
+    // menu hands on its load, save and export keys.
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class Mixer : public SceneModule {
@@ -70,7 +78,6 @@ public:
     virtual void ScrollPan() {}
     virtual void Mute4MatrixPlay(int32_t /*track*/) {}
     virtual void ResetMute4MainPlay(int32_t /*track*/) {}
-    virtual void OrganizeContextMenuKey(const std::string& /*value*/) {}
     virtual std::string WriteString(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
     virtual void ReadString(int32_t /*element*/, int32_t /*listIndex*/) {}
     virtual std::string WriteEQString(int32_t /*listIndex*/) { return {}; }
@@ -79,6 +86,10 @@ public:
     virtual void SetMixerTrack() {}
     virtual void GetMixerFX() {}
     virtual void SetMixerFX() {}
+    // ---- what the arranger scene calls
+    using SceneModule::OrganizeContextMenu;
+    // A key of the mixer's context menu ("K_RESET_MIXER", ...).
+    virtual void OrganizeContextMenu(const std::string& /*key*/) {}
 };
 
 class SampleEditor : public SampleNamer {
@@ -91,24 +102,33 @@ public:
 class DrumPads : public SampleNamer {
 public:
     std::string actualSubScene;
+    // ---- what the arranger scene calls
+    // The pads' sounds and settings sent to the audio side again.
+    virtual void SetDrumPads() {}
 };
 
 class DrumMatrix : public SceneModule {
 public:
     bool matrixStop = false;
     bool isClicky = false;
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
 };
 
 class HyperGenerator : public SampleNamer {
 public:
     bool matrixStop = false;
     bool isClicky = false;
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
 };
 
 class BassGenerator : public SampleNamer {
 public:
     bool matrixStop = false;
     bool isClicky = false;
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
 };
 
 class ChordGenerator : public SampleNamer {
@@ -154,14 +174,26 @@ class VoiceGenerator : public SampleNamer {
 public:
     bool gabEsMichSchon = false;
     bool isSpeaking = false;
+    // ---- the speech text the arranger's dialogs load and save
+    std::string textPath;
+    virtual void LoadSpeachFromFile(const std::string& /*path*/, bool /*show*/) {}
+    // False when the text could not be written.
+    virtual bool SaveSpeachToFile(const std::string& /*path*/) { return false; }
 };
 
 class VideoExport : public SceneModule {
 public:
     bool gabEsMichSchon = false;
+    // ---- the video path the arranger's dialog chooses
+    std::string finalPath;
+    virtual void CheckFinalPath() {}
 };
 
-class Studio3D : public SceneModule {};
+class Studio3D : public SceneModule {
+public:
+    // ---- the song scroller the arranger scene moves
+    int32_t SCROLL_HOR_I = 0;
+};
 
 class CdPlayer : public SceneModule {
 public:

@@ -1,43 +1,9 @@
 #include "shell/scenes/SceneStubs.h"
 
-#include "shell/state/SkinEngine.h"
-
 namespace kv::shell {
 
-int32_t ArrangerStub::TakeCommand(const std::string&, const std::string&, const std::string& elementName, int32_t,
-                                  int32_t) {
-    static constexpr const char* targets[][2] = {
-        {"MA_MAIN", "MAIN"},
-        {"MA_MIXER", "MIXER"},
-        {"MA_EFFECTBAY", "FXBOX"},
-        {"MA_RECORDINGSTUDIO", "RECORDINGSTUDIO"},
-        {"MA_ANIMATOR", "ANIMATOR"},
-        {"MA_VOICEGENERATOR", "VOICEGENERATOR"},
-        {"MA_HYPERGENERATOR", "HYPERGENERATOR"},
-        {"MA_BASSGENERATOR", "BASSGENERATOR"},
-        {"MA_GROOVEGENERATOR", "GrooveGenerator"},
-        {"MA_CHORDGENERATOR", "CHORDGENERATOR"},
-        {"MA_SAMPLEPOOL", "SAMPLEPOOL"},
-        {"MA_IMPRESSUM", "IMPRESSUM"},
-    };
-    for (const auto& t : targets) {
-        if (!sameName(elementName, t[0])) continue;
-        if (organizer_) organizer_->SzenenUmschalten(t[1]);
-        return 1;
-    }
-    if (sameName(elementName, "MA_MIN")) {
-        shell_.engine->Minimize();
-        return 1;
-    }
-    if (sameName(elementName, "MA_CLOSE")) {
-        if (shell_.askEndProgram) shell_.askEndProgram();
-        return 1;
-    }
-    return 0;
-}
-
 SceneObjects::SceneObjects(ShellState& shell)
-    : arranger_(std::make_unique<ArrangerStub>(shell, organizerRef_)),
+    : arranger_(std::make_unique<kv_Arranger>(shell)),
       mixer_(shell, modules_, organizerRef_),
       pool_(std::make_unique<kv_SamplePool>(shell, organizerRef_, modules_)),
       impressum_(std::make_unique<Impressum>(shell)) {
@@ -67,6 +33,7 @@ SceneObjects::SceneObjects(ShellState& shell)
     organizerRef_ = organizer_.get();
     progress_ = std::make_unique<ProgressForm>(shell, *organizer_);
     modules_.progress = progress_.get();
+    arranger_->Attach(modules_, organizer_.get());
 }
 
 std::vector<SceneModule*> SceneObjects::all() const {

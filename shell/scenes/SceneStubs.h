@@ -1,29 +1,17 @@
 #pragma once
-// Stand-ins for the scene modules not written yet: each answers nothing. The
-// arranger's stand-in takes the scene buttons and the window buttons, so the
-// program can move between its scenes, show the credits and end.
+// Stand-ins for the scene modules not written yet: each answers nothing.
 #include <memory>
 
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/ProgressForm.h"
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
-#include "shell/scenes/pool/kv_SamplePool.h"
+#include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
+#include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
-
-class ArrangerStub final : public Arranger {
-public:
-    ArrangerStub(ShellState& shell, SceneOrganizer*& organizer) : shell_(shell), organizer_(organizer) {}
-    int32_t TakeCommand(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
-                        int32_t elementIndex, int32_t scrollValue) override;
-
-private:
-    ShellState& shell_;
-    SceneOrganizer*& organizer_;
-};
 
 class SampleEditorStub final : public SampleEditor {};
 class DrumPadsStub final : public DrumPads {};
@@ -51,10 +39,11 @@ public:
     MessageBox& message() { return *message_; }
     // Every module in start-up order (FirstInit runs in this order).
     std::vector<SceneModule*> all() const;
+    kv_Arranger& arranger() { return *arranger_; }
 
 private:
     SceneOrganizer* organizerRef_ = nullptr;
-    std::unique_ptr<ArrangerStub> arranger_;
+    std::unique_ptr<kv_Arranger> arranger_;
     kv_Mixer mixer_;
     SampleEditorStub sampleEditor_;
     DrumPadsStub drumPads_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,27 @@ struct ShellState {
     std::function<void(int32_t button, const std::string& key)> setMixerPageLeds;
     // A number from 0 to count - 1 (the lamps' flicker); tests fix it.
     std::function<int32_t(int32_t count)> random;
+    // ---- arranger scene: file dialogs, folders, help, transport calls
+    // A skinned file dialog is open; the element the opening steps showed; a
+    // dialog has initialised (the keyboard shortcuts are off meanwhile).
+    bool dialogOpen = false;
+    int32_t openDialogElement = 0;
+    bool modalDialogOpen = false;
+    // Default folders of the mix dialogs, the wave export, decoded MP3
+    // imports and the sample import (each with a trailing "/").
+    std::string mixFolder, exportFolder, webWavesFolder, importFolder;
+    // The file name of the last saved mix or exported wave.
+    std::string songName = "Start";
+    // The help file (the skin's HELPFILE), relative to the program folder.
+    std::string helpFile;
+    // Popup number of each scene context-menu element of "MA_CONTEXT", by
+    // element name as the skin writes it (compared without regard to case).
+    std::map<std::string, int32_t> contextMenuNumbers;
+    // The wave export dialog's free space and size estimate.
+    int32_t freeDiskMB = 0, exportSizeKB = 0;
+    // Shell procedures the arranger calls (set by the shell).
+    std::function<void()> windStep, rewindStep, stopAllPreviews, collectSessionState;
+    std::function<void(double bar, bool upDate)> audioSeekToBar;
 };
 
 // Name comparison without regard to case (ASCII letters).

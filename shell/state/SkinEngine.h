@@ -103,6 +103,18 @@ public:
     virtual void ComboBox2_SetSelectedIndexSilent(int32_t /*element*/, int32_t /*listIndex*/) {}
     virtual void ComboBox2_SetText(int32_t /*element*/, const std::string& /*text*/, const std::string& /*colour*/) {}
     virtual std::string ComboBox2_GetItemText(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
+    // ---- arranger scene: popups, commanded scrollers, file dialogs, opener
+    virtual int32_t PopupScroller_Popup(int32_t /*element*/) { return 0; }
+    // A request to an open file dialog ("SETDEFDIRECTORY", "GETFILENAME", ...)
+    // with up to two text values; its text answer.
+    virtual std::string UB_UNIDialogbefehl(int32_t /*element*/, const std::string& /*command*/,
+                                           const std::string& /*value1*/, const std::string& /*value2*/) {
+        return {};
+    }
+    // A document below the program folder or a web address opened with the
+    // desktop's opener; false when refused or not started.
+    virtual bool OpenDocumentFile(const std::string& /*relativePath*/) { return false; }
+    virtual bool OpenWebAddress(const std::string& /*address*/) { return false; }
 };
 
 }  // namespace kv::shell

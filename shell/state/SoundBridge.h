@@ -124,6 +124,19 @@ public:
     // True once when the arranger view's first visible track changed since
     // the last call, with that track (from 0).
     virtual bool NewFirstTrack(int32_t& /*track*/) { return false; }
+    // ---- arranger scene
+    // Renders the whole song into a wave file; 0 when the call was made.
+    virtual int32_t ExportAudioMix(const std::string& /*path*/) { return -1; }
+    // The tempo factor (1.0 the base tempo).
+    virtual int32_t SetMasterPitch(double /*factor*/) { return 0; }
+    // The master levels in percent (0..100).
+    virtual int32_t GetMasterVolume(double& left, double& right) {
+        left = right = 0;
+        return 0;
+    }
+    virtual int32_t SetClickedClipVolume(double /*volume*/) { return 0; }
+    // Stops, seeks to 0 and empties the song.
+    virtual int32_t ClearAll() { return 0; }
 };
 
 }  // namespace kv::shell

@@ -45,6 +45,10 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.askEndProgram = [this] { AskEndProgram(); };
     initSampleDatabase = [this] { return ReadSampleDatabase(); };
     shell_.setMixerPageLeds = [this](int32_t button, const std::string& key) { SetMixerPageLeds(button, key); };
+    shell_.windStep = [this] { WindStep(); };
+    shell_.rewindStep = [this] { RewindStep(); };
+    shell_.collectSessionState = [this] { CollectMixState(); };
+    shell_.audioSeekToBar = [this](double bar, bool upDate) { AudioSeekToBar(bar, upDate); };
 }
 
 int32_t UniMatrix::ElementIndex(const std::string& name) { return shell_.engine->ElementIndex(name); }
@@ -123,6 +127,7 @@ int UniMatrix::Main() {
         shell_.baseTempo = shell_.tempo = base;
     shell_.rulers.InitRulers(e);
     LoadStartSettings();
+    StartArrangerScene();
     // The mix of the last run (or the start mix) loads on the first pass.
     shell_.mixLoadRequest = true;
     // The scenes with a ruler report their presses and releases to the host.
@@ -151,6 +156,7 @@ bool UniMatrix::Pass() {
     TransportPass();
     PoolPass();
     MixerPass();
+    ArrangerPass();
     shell_.engine->MainLoop();
     return !shell_.quit;
 }
@@ -205,6 +211,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         o.DestroyImpressum();
         return;
     }
+    if (HandleArrangerShortcut(keyCode, shift)) return;
     if (!shell_.messageShown) {
         if (PoolKey(keyCode)) return;
         // Noted for the repeats, which poll the keys once per pass.

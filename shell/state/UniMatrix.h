@@ -183,6 +183,17 @@ public:
     // Arrow up and down and Delete while the pool is shown; true when taken.
     bool PoolKey(int32_t keyCode);
     static constexpr int32_t kKeyUp = 38, kKeyDown = 40, kKeyDelete = 46;
+    // ---- arranger scene (UniMatrixArranger.cpp)
+    // Ctrl with these keys sends a key of the arranger's context menu.
+    static constexpr int32_t kKeySpace = 0x20;
+    // The arranger's folders under the user's data folder (created), the
+    // song name, the help file and the "MA_CONTEXT" popup numbers.
+    void StartArrangerScene();
+    // Space and the Ctrl shortcuts; true when the key was taken. Off while a
+    // file dialog or the message box is open.
+    bool HandleArrangerShortcut(int32_t keyCode, int32_t shift);
+    // While the song plays: the meters follow it and the loop paces at 40 ms.
+    void ArrangerPass();
 };
 
 }  // namespace kv::shell

@@ -254,7 +254,8 @@ void UniMatrix::AudioSeekToBar(double bar, bool upDate) {
 
 void UniMatrix::HandleMouseDown(int32_t x, int32_t y, const std::string& scene) {
     rulerPress_ = {};
-    if (!shell_.rulers.OnRuler(scene, x, y)) return;
+    // A file dialog over the scene takes the mouse: no ruler drag under it.
+    if (shell_.dialogOpen || !shell_.rulers.OnRuler(scene, x, y)) return;
     rulerPress_ = {true, x, y, shell_.rulers.GetRulerScrollPos(), scene};
 }
 

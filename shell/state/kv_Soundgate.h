@@ -361,6 +361,15 @@ public:
         return R_ReplaceText(oldName, newName);
     }
     int32_t DeleteSound(const std::string& name) override { return R_DeleteSound(name); }
+    // ---- arranger scene (kv_SoundgateArranger.cpp)
+    // Stops and renders the whole song into the wave file: the bridge's
+    // result, -1 when it could not be called.
+    int32_t R_ExportAudioMix(const std::string& path);
+    int32_t ExportAudioMix(const std::string& path) override { return R_ExportAudioMix(path); }
+    int32_t SetMasterPitch(double factor) override { return R_SetMasterPitch(factor); }
+    int32_t GetMasterVolume(double& left, double& right) override;
+    int32_t SetClickedClipVolume(double volume) override { return R_SetClickedClipVolume(volume); }
+    int32_t ClearAll() override { return R_ClearAll(); }
 };
 
 }  // namespace kv::shell

@@ -9,6 +9,7 @@
 
 #include "content/skin/Builders.h"
 #include "content/skin/ContextMenus.h"
+#include "content/skin/MainDialogs.h"
 
 namespace kv::content {
 namespace {
@@ -90,6 +91,7 @@ Scene MainScene() {
         ++i;
     }
     for (Element& menu : MainContextMenus()) el.push_back(std::move(menu));
+    for (Element& dialog : MainDialogElements()) el.push_back(std::move(dialog));
 
     // Display texts below the scene buttons.
     el.push_back(TextField("MA_DISPLAY_NAME", {8, 50, 320, 30}, "T_DISPLAY_NAME"));

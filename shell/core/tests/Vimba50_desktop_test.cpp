@@ -27,6 +27,8 @@
 #include "kv/skin/skin_paths.h"
 #include "shell/core/ScreenLevel.h"
 #include "shell/core/Startup.h"
+#include "shell/scenes/ToolBox.h"
+#include "shell/state/kv_Mix.h"
 #include "testing/XDesktop.h"
 
 // Last: its macros (None, Status) would clash with the names above.
@@ -711,6 +713,89 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     EXPECT_TRUE(wait([&] { return desk.pixel(volume.cx(), volume.cy()) != volumeMiddle; }, 5s))
         << "the volume head did not move";
     EXPECT_TRUE(desk.SaveScreen((grabs / "mixer.ppm").string()));
+
+    ::kill(first.pid, SIGTERM);
+    ASSERT_TRUE(first.waitEnd(5s));
+    EXPECT_EQ(first.exitCode(), 0);
+    fs::remove_all(home);
+}
+
+}  // namespace
+}  // namespace kv::shell::test
+
+// An empty home of a new user: the runtime folder private, the skin's
+// record cache empty.
+fs::path FreshHome(const std::string& name) {
+    const fs::path home = fs::temp_directory_path() / ("kv-vimba50-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    for (const char* folder : {"run", "skincache"}) fs::create_directories(home / folder);
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    return home;
+}
+
+// A new user saves the song and exports it through the skinned dialogs:
+// Ctrl+S, a name, Enter writes the mix into the user's Mix folder; Ctrl+E, a
+// name, Enter writes a wave file of the working format into MIXWAVES.
+// Off until the skin's element factory builds the file dialog element (its
+// "kv_unidialog" row has no class yet, so no dialog can show).
+TEST(Vimba50Desktop, DISABLED_ANewUserSavesAndExportsThroughTheDialogs) {
+    const fs::path program = fs::path(KV_VIMBA50).parent_path();
+    if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
+    if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
+    constexpr int kW = 1700, kH = 1100;
+    kv::testing::XDesktop desk({kW, kH, true});
+    if (!desk.running()) GTEST_SKIP() << desk.why();
+    const fs::path home = FreshHome("dialogs");
+    SkinPlaces skin(program, kW, kH, home / "skincache");
+    const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
+    ASSERT_TRUE(main);
+    const int32_t ox = (kW - main->windowWidth) / 2, oy = (kH - main->windowHeight) / 2;
+    const kv::skin::ZkElementRecord* cell = skin.element("MA_TAKT_01");
+    ASSERT_TRUE(cell);
+    const Place cell1{ox + cell->left, oy + cell->top, cell->width, cell->height};
+    auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
+        return kv::testing::XDesktop::until(
+            done, [] { std::this_thread::sleep_for(50ms); }, t);
+    };
+    auto type = [&](const std::string& text) {
+        for (char c : text) desk.key(std::string(1, c));
+    };
+    auto dialogShown = [&](const std::string& title) {
+        for (unsigned long w : desk.stacking())
+            if (desk.PlainTitle(w) == title) return true;
+        return false;
+    };
+
+    Program first(home, desk.DisplayName());
+    ASSERT_GT(first.pid, 0);
+    ASSERT_TRUE(wait([&] { return playColouredPixels(desk, cell1) > 0; })) << "the program did not come up";
+    desk.MoveTo(ox + main->windowWidth / 2, oy + main->windowHeight / 2);
+
+    const fs::path data = home / "data" / "Vimba50";
+    struct Case {
+        const char* key;
+        const char* title;
+        fs::path file;
+    };
+    const Case cases[] = {{"s", "Save song", data / "Mix" / "first.mix"},
+                          {"e", "Export song as WAV", data / "MIXWAVES" / "first.wav"}};
+    for (const Case& c : cases) {
+        desk.KeyDown("Control_L");
+        desk.key(c.key);
+        desk.KeyUp("Control_L");
+        ASSERT_TRUE(wait([&] { return dialogShown(c.title); }, 10s)) << c.title << " did not open";
+        std::this_thread::sleep_for(300ms);
+        type("first");
+        desk.key("Return");
+        EXPECT_TRUE(wait([&] { return fs::exists(c.file); }, 20s)) << c.file;
+        EXPECT_TRUE(wait([&] { return !dialogShown(c.title); }, 10s)) << c.title << " stayed open";
+        fs::create_directories(KV_ARTEFACTS_DIR);
+        EXPECT_TRUE(
+            desk.SaveScreen((fs::path(KV_ARTEFACTS_DIR) / (std::string("dialogs-") + c.key + ".ppm")).string()));
+    }
+    EXPECT_EQ(kv_Mix::MixErkennung((data / "Mix" / "first.mix").string()),
+              kv_Mix::MixErkennung((program / "start.mix").string()));
+    EXPECT_TRUE(WavCheck((data / "MIXWAVES" / "first.wav").string()));
 
     ::kill(first.pid, SIGTERM);
     ASSERT_TRUE(first.waitEnd(5s));

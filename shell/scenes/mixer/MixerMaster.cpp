@@ -136,7 +136,7 @@ int32_t kv_Mixer::TakeCommand(const std::string& befehl, const std::string& befe
                               int32_t elementIndex, int32_t scrollValue) {
     if (sameName(befehl, "KontextMenu")) {
         shell_.bridge->SendProxyCommand("UpdateArranger", 0);
-        OrganizeContextMenuKey(befehlvalue);
+        OrganizeContextMenu(befehlvalue);
         return 0;
     }
     if (elementIndex == 0) return 0;
@@ -254,13 +254,13 @@ void kv_Mixer::SetEqFader(int32_t f, double x) {
     shell_.bridge->MEQSetFader(f - 1, band.value / 1000);
 }
 
-void kv_Mixer::OrganizeContextMenuKey(const std::string& value) {
+void kv_Mixer::OrganizeContextMenu(const std::string& value) {
     SkinEngine& e = *shell_.engine;
     Arranger* arranger = modules_.arranger;
     if (arranger && arranger->isPlaying) e.SetButtonState(STOP_I, "passive", true);
     e.UniversalBefehl("UB_MausUhr");
     if (sameName(value, "K_LOAD_MIX") || sameName(value, "K_SAVE_MIX") || sameName(value, "K_EXPORT_SONG")) {
-        if (arranger) arranger->OrganizeContextMenuKey(value);
+        if (arranger) arranger->OrganizeContextMenu(value);
     } else if (sameName(value, "K_RESET_MIXER")) {
         shell_.soloList.clear();
         InitTracks();

@@ -65,7 +65,8 @@ public:
     void SecondInit() override;
     int32_t TakeCommand(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
                         int32_t elementIndex, int32_t scrollValue) override;
-    void OrganizeContextMenuKey(const std::string& value) override;
+    using Mixer::OrganizeContextMenu;
+    void OrganizeContextMenu(const std::string& value) override;
     void MoveEqFader(const std::string& elementName, int32_t elementIndex, double value);
     void SetEqFader(int32_t fader, double x);
 

@@ -340,9 +340,9 @@ TEST(SamplePoolScene, RightClickMenusAndDamageMessage) {
         std::vector<std::string> menu;
     };
     const std::vector<Case> cases = {
-        {12, "mine", {"Menu SP_SAMPLE_WINDOW 2"}},
-        {12, "", {"Menu SP_SAMPLE_WINDOW 1"}},
-        {1, "Kick", {"Menu SP_SAMPLE_WINDOW 1"}},
+        {12, "mine", {"ContextMenu SP_SAMPLE_WINDOW 2"}},
+        {12, "", {"ContextMenu SP_SAMPLE_WINDOW 1"}},
+        {1, "Kick", {"ContextMenu SP_SAMPLE_WINDOW 1"}},
         {22, "Basic", {}},
         {28, "ring", {}},
     };
@@ -353,7 +353,7 @@ TEST(SamplePoolScene, RightClickMenusAndDamageMessage) {
         rig.pool->actualGroupNum = c.category;
         rig.bridge.clickedSample = c.clicked;
         rig.pool->ArchiveRightClick();
-        EXPECT_EQ(rig.engine.only({"Menu"}), c.menu);
+        EXPECT_EQ(rig.engine.only({"ContextMenu"}), c.menu);
     }
     PoolRig rig;
     rig.engine.texts["M_DATABASE_DAMAGED"] = "%1 records skipped, the first on line %2";

@@ -79,8 +79,8 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.pool().actualGroupNum = 12;
     rig.uni->archiveRightFlag = 1;
     rig.uni->Pass();
-    EXPECT_EQ(rig.engine.only({"Menu"}),
-              (std::vector<std::string>{"Menu SP_SAMPLE_WINDOW 1", "Menu SP_SAMPLE_WINDOW 2"}));
+    EXPECT_EQ(rig.engine.only({"ContextMenu"}),
+              (std::vector<std::string>{"ContextMenu SP_SAMPLE_WINDOW 1", "ContextMenu SP_SAMPLE_WINDOW 2"}));
     // Delete asks only in My sounds; arrows are the pool's while it shows.
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
     EXPECT_EQ(rig.scenes->message().answerTo, kv_SamplePool::kDeleteAnswer);
@@ -94,7 +94,7 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.uni->archiveRightFlag = 1;
     rig.engine.calls.clear();
     rig.uni->Pass();
-    EXPECT_TRUE(rig.engine.only({"Menu"}).empty());
+    EXPECT_TRUE(rig.engine.only({"ContextMenu"}).empty());
 }
 
 }  // namespace

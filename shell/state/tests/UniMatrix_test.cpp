@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include "PlacedEngine.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "testing/TempFolder.h"
 
 namespace kv::shell::test {
 namespace {
@@ -428,6 +431,127 @@ TEST(UniMatrix, AClickOnTheRulerMovesThePlayMark) {
     EXPECT_EQ(rig.shell.rulers.mixerRuler.PlayPos(), 5);
     rig.organizer().JustDoIt("SAMPLEPOOL");
     EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
+}
+
+}  // namespace
+}  // namespace kv::shell::test
+
+namespace kv::shell::test {
+namespace {
+
+// A commanded state change reports the element's command, as a click does.
+void ReportStateChanges(ShellRig& rig) {
+    rig.engine.onState = [&rig](const std::string& name) {
+        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 0);
+    };
+}
+
+// The arranger's keys: Space plays and stops through the buttons, Ctrl with
+// O, S, E, I, N sends the context-menu keys; all of it off while a file
+// dialog or the message box is open.
+TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
+    ShellRig rig;
+    rig.start();
+    ReportStateChanges(rig);
+    kv_Arranger& arranger = rig.scenes->arranger();
+    rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+    EXPECT_TRUE(arranger.isPlaying);
+    rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+    EXPECT_FALSE(arranger.isPlaying);
+
+    struct Case {
+        int32_t key;
+        const char* dialog;
+    };
+    const Case cases[] = {{'O', "MA_UNIDLG_LOADMIX"},
+                          {'s', "MA_UNIDLG_SAVEMIX"},
+                          {'E', "MA_UNIDLG_WAVEXPORT"},
+                          {'I', "MA_UNIDLG_SAMPLEIMPORT"}};
+    for (const Case& c : cases) {
+        rig.engine.calls.clear();
+        rig.shell.modalDialogOpen = true;
+        rig.uni->HandleShortcutKey(c.key, 2);
+        rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+        EXPECT_TRUE(rig.engine.only({"UB UB_ShowDialog"}).empty()) << c.dialog;
+        EXPECT_FALSE(arranger.isPlaying);
+        rig.shell.modalDialogOpen = false;
+        rig.uni->HandleShortcutKey(c.key, 2);
+        EXPECT_EQ(rig.engine.only({"UB UB_ShowDialog"}),
+                  std::vector<std::string>{"UB UB_ShowDialog " + std::to_string(rig.engine.ElementIndex(c.dialog))})
+            << c.dialog;
+        EXPECT_EQ(rig.shell.openDialogElement, rig.engine.ElementIndex(c.dialog));
+        rig.shell.openDialogElement = 0;
+    }
+    // Ctrl+N on an unchanged song starts a new one at once.
+    rig.bridge.calls.clear();
+    rig.uni->HandleShortcutKey('N', 2);
+    EXPECT_TRUE(has(rig.bridge.calls, "ClearAll"));
+}
+
+TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
+    kv::test::TempFolder data("arranger-shell");
+    ShellRig rig;
+    rig.shell.userDataFolder = data.Path().string();
+    rig.engine.appSpecials["HELPFILE"] = "Help/Vimba50.html";
+    rig.engine.specials["MA_CONTEXT/1CONTEXTMENU"] = "MA_ARRANGER_CM";
+    rig.engine.specials["MA_CONTEXT/2CONTEXTMENU"] = "ma_mixer_cm";
+    rig.engine.specials["MA_CONTEXT/4CONTEXTMENU"] = "MA_HYPERGENERATOR_CM";
+    rig.start();
+    EXPECT_EQ(rig.shell.contextMenuNumbers,
+              (std::map<std::string, int32_t>{{"MA_ARRANGER_CM", 1}, {"ma_mixer_cm", 2}}));
+    EXPECT_EQ(rig.shell.helpFile, "Help/Vimba50.html");
+    EXPECT_EQ(rig.shell.songName, "Start");
+    for (const char* folder : {"Mix", "MIXWAVES", "WEBWAVES"})
+        EXPECT_TRUE(std::filesystem::is_directory(data.Path() / folder)) << folder;
+    EXPECT_EQ(rig.shell.mixFolder, data.Path().string() + "/Mix/");
+    EXPECT_EQ(rig.shell.exportFolder, data.Path().string() + "/MIXWAVES/");
+}
+
+// Winding stops the song; the mouse-up ends the wind and the song plays on.
+TEST(UniMatrixArranger, WindEndsOnMouseUpAndPlaybackResumes) {
+    ShellRig rig;
+    rig.start();
+    ReportStateChanges(rig);
+    kv_Arranger& arranger = rig.scenes->arranger();
+    rig.engine.states["MA_PLAY"] = "active";
+    rig.uni->DispatchCommand("", "", "MA_PLAY", rig.engine.ElementIndex("MA_PLAY"), 0);
+    ASSERT_TRUE(arranger.isPlaying);
+    rig.uni->DispatchCommand("", "", "MA_WIND", rig.engine.ElementIndex("MA_WIND"), 0);
+    EXPECT_FALSE(arranger.isPlaying);
+    EXPECT_TRUE(rig.shell.windFlag);
+    EXPECT_EQ(rig.shell.currentBar, 2);
+    rig.uni->HandleMouseUp();
+    EXPECT_FALSE(rig.shell.windFlag);
+    EXPECT_TRUE(arranger.isPlaying);
+}
+
+// While the song plays every pass shows the master levels; stopped, none.
+TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
+    ShellRig rig;
+    rig.start();
+    ReportStateChanges(rig);
+    rig.bridge.levelLeft = 50;
+    rig.bridge.levelRight = 25;
+    rig.bridge.mixLength = 8;  // a song that does not end at once
+    rig.uni->Pass();
+    EXPECT_TRUE(rig.engine.only({"Scroller MA_VOLUME_PEGEL"}).empty());
+    rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    EXPECT_EQ(rig.engine.only({"Scroller MA_VOLUME_PEGEL"}),
+              (std::vector<std::string>{"Scroller MA_VOLUME_PEGEL01 500", "Scroller MA_VOLUME_PEGEL02 250"}));
+}
+
+// While a file dialog is open a press on the ruler starts nothing.
+TEST(UniMatrixArranger, TheRulerTakesNoPressWhileADialogIsOpen) {
+    ShellRig rig;
+    rig.engine.rects["MA_TAKT_01"] = {100, 40, 10, 12};
+    rig.start();
+    rig.uni->Pass();
+    rig.shell.dialogOpen = true;
+    rig.uni->HandleMouseDown(145, 45, "MAIN");
+    rig.uni->HandleMouseUp(145, 45, "MAIN");
+    EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,229 @@
+// The skinned file dialogs' protocol (opening, events, cancel, closing) and
+// the two mix dialogs: loading with a preview of format, title and author,
+// and saving the song.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/arranger/ArrangerPaths.h"
+#include "shell/scenes/arranger/kv_Arranger.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+#include "shell/state/kv_Mix.h"
+
+namespace kv::shell {
+namespace {
+
+// The 16-bit format id at the start of a file; -1 when unreadable.
+int32_t MixFormatId(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    unsigned char two[2];
+    const ssize_t n = ::pread(fd, two, 2, 0);
+    ::close(fd);
+    if (n != 2) return -1;
+    return static_cast<int16_t>(two[0] | (two[1] << 8));
+}
+
+bool OwnFormat(int32_t id) { return id == kv_Mix::kFormatId || id == kv_Mix::kOlderFormatId; }
+// The first generation keeps no title or author where later ones do.
+bool FirstGeneration(int32_t id) { return (id >= 2566 && id <= 2568) || (id >= 2580 && id <= 2582); }
+
+}  // namespace
+
+std::string kv_Arranger::DialogCommand(int32_t dialog, const std::string& command, const std::string& value1,
+                                       const std::string& value2) {
+    return shell_.engine->UB_UNIDialogbefehl(dialog, command, value1, value2);
+}
+
+void kv_Arranger::OpenDialog(int32_t dialog, const std::string& folder) {
+    // A skin without the dialog shows nothing: no flag may stay set for it.
+    if (dialog == 0) return;
+    DialogCommand(dialog, "SETDEFDIRECTORY", folder);
+    shell_.dialogOpen = true;
+    shell_.engine->UniversalBefehl("UB_ShowDialog", {dialog});
+    shell_.openDialogElement = dialog;
+}
+
+void kv_Arranger::ClosingSteps() {
+    if (shell_.resetKeyStates) shell_.resetKeyStates();
+    shell_.modalDialogOpen = false;
+    shell_.dialogOpen = false;
+}
+
+int32_t kv_Arranger::OrganizeFiledialog(const std::string& befehlsName, const std::string& befehlsValue,
+                                        const std::string&, int32_t elementIndex) {
+    SkinEngine& e = *shell_.engine;
+    if (sameName(befehlsValue, "cancel") && shell_.openDialogElement != 0) {
+        e.UniversalBefehl("UB_CancelDialog", {shell_.openDialogElement});
+        shell_.openDialogElement = 0;
+        e.UniversalBefehl("UB_UnlockSurface");
+        if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
+        e.UniversalBefehl("UB_SetFocus");
+        e.UniversalBefehl("UB_MausZeiger");
+        ClosingSteps();
+        return 0;
+    }
+    int32_t result = 1;
+    if (sameName(befehlsName, "MA_UNIFDLG_DIALOGINITIALIZED")) {
+        shell_.dialogOpen = true;
+        DialogInitialized(elementIndex);
+        // The keyboard shortcuts are off until the dialog ends.
+        shell_.modalDialogOpen = true;
+        shell_.dialogOpen = true;
+        e.UniversalBefehl("UB_LockSurface");
+        e.UniversalBefehl("UB_MausZeiger");
+    } else if (sameName(befehlsName, "MA_UNIFDLG_DIRCHANGED") || sameName(befehlsName, "MA_UNIFDLG_FILECHANGED") ||
+               sameName(befehlsName, "MA_UNIFDLG_BUTTONCLICK") || sameName(befehlsName, "MA_UNIFDLG_CHECKBOXCLICK")) {
+        DialogChanged(elementIndex, befehlsName, befehlsValue);
+    } else if (sameName(befehlsName, "MA_UNIFDLG_COMBOBOXCHANGE") ||
+               sameName(befehlsName, "MA_UNIFDLG_LISTBOXCHANGE")) {
+    } else if (sameName(befehlsName, "MA_UNIFDLG_DIALOGEND")) {
+        shell_.dialogOpen = false;
+        e.UniversalBefehl("UB_MausUhr");
+        if (sameName(befehlsValue, "OK")) DialogOk(elementIndex);
+        ClosingSteps();
+    } else {
+        result = 0;
+    }
+    if (sameName(befehlsValue, "ok")) {
+        e.UniversalBefehl("UB_UnlockSurface");
+        if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
+        e.UniversalBefehl("UB_MausZeiger");
+    }
+    return result;
+}
+
+void kv_Arranger::DialogChanged(int32_t dialog, const std::string& befehlsName, const std::string& value) {
+    const bool fileChanged = sameName(befehlsName, "MA_UNIFDLG_FILECHANGED");
+    const bool dirChanged = sameName(befehlsName, "MA_UNIFDLG_DIRCHANGED");
+    const bool checkBox = sameName(befehlsName, "MA_UNIFDLG_CHECKBOXCLICK");
+    const bool button = sameName(befehlsName, "MA_UNIFDLG_BUTTONCLICK");
+    if (dialog == UNIDLG_LOADMIX_I && fileChanged) {
+        const std::string label = kv_Mix::MixErkennung(value);
+        std::string title = "-", author = "-";
+        if (!FirstGeneration(MixFormatId(value))) {
+            author = kv_Mix::ReadAutor(value);
+            title = kv_Mix::ReadTitel(value);
+        }
+        DialogCommand(dialog, "SETTEXT", "STATIC_LM_TYPETEXT", label);
+        DialogCommand(dialog, "SETTEXT", "STATIC_LM_TITLETEXT", title);
+        DialogCommand(dialog, "SETTEXT", "STATIC_LM_AUTHORTEXT", author);
+        return;
+    }
+    if (dialog == UNIDLG_SAVEMIX_I) {
+        if (fileChanged) {
+            DialogCommand(dialog, "SETTEXT", "EDIT_SM_TITLE", kv_Mix::ReadTitel(value));
+            DialogCommand(dialog, "SETTEXT", "EDIT_SM_AUTHOR", kv_Mix::ReadAutor(value));
+        }
+        if (checkBox) saveImports = sameName(value, "CHECKED");
+        return;
+    }
+    if (dialog == UNIDLG_SAMPLEIMPORT_I || dialog == UNIDLG_SAMPLEIMPORT_FX_I) {
+        if (dirChanged) shell_.importFolder = WithSeparator(value);
+        if (checkBox) {
+            StopPreviews();
+            autoPlay_ = sameName(value, "CHECKED");
+        }
+        if (fileChanged) {
+            LoadPreviewWindow();
+            StopPreviews();
+            importFile_ = value;
+            if (autoPlay_) Preview(importFile_);
+        }
+        if (button && sameName(value, "BUTTON_IMPORTALL"))
+            shell_.engine->UniversalBefehl("UB_DialogSelectAll", {dialog});
+        if (button && sameName(value, "BUTTON_SPIEL")) {
+            LoadPreviewWindow();
+            Preview(importFile_);
+        }
+        return;
+    }
+    if (dialog == UNIDLG_WAVEXPORT_I && dirChanged) {
+        shell_.freeDiskMB = tools.diskFreeMB(value);
+        DialogCommand(dialog, "SETTEXT", "STATIC_DISKINFO", FillDiskInfo(shell_.engine->Text("D_DISKINFO")));
+    }
+}
+
+void kv_Arranger::DialogInitialized(int32_t dialog) {
+    if (dialog == UNIDLG_SAMPLEIMPORT_I || dialog == UNIDLG_SAMPLEIMPORT_FX_I)
+        DialogCommand(dialog, "SETCHECK", "CHECKBOX_AUTOPLAY", autoPlay_ ? "CHECKED" : "UNCHECKED");
+    if (dialog == UNIDLG_WAVEXPORT_I) {
+        shell_.freeDiskMB = tools.diskFreeMB(shell_.exportFolder);
+        FillExportEstimate();
+        DialogCommand(dialog, "SETTEXT", "STATIC_DISKINFO", FillDiskInfo(shell_.engine->Text("D_DISKINFO")));
+        DialogCommand(dialog, "SETTEXT", "STATIC_FILESIZE", FillDiskInfo(shell_.engine->Text("D_FILESIZE")));
+    }
+}
+
+void kv_Arranger::DialogOk(int32_t dialog) {
+    if (dialog == UNIDLG_LOADMIX_I) return LoadMixOk();
+    if (dialog == UNIDLG_SAVEMIX_I) return SaveMixOk();
+    if (dialog == UNIDLG_SAMPLEIMPORT_I) return ImportOk(false);
+    if (dialog == UNIDLG_SAMPLEIMPORT_FX_I) return ImportOk(true);
+    if (dialog == UNIDLG_WAVEXPORT_I) return ExportOk();
+    if (dialog == UNIDLG_AVIEXPORT_I) {
+        if (!m_.videoExport) return;
+        m_.videoExport->finalPath = DialogCommand(dialog, "GETSELECTEDFILENAME");
+        m_.videoExport->CheckFinalPath();
+        return;
+    }
+    if (dialog == UNIDLG_BMPLOAD_I) {
+        const std::string path = DialogCommand(dialog, "GETFILENAME", "0");
+        if (path.empty()) return;
+        shell_.bridge->SetBackground(path, 0, 3.0, 3.0);
+        shell_.bridge->SetBackground(path, 1, 6.0, 6.0);
+        shell_.engine->SetPersistantValue(2, "HinBild", path);
+        return;
+    }
+    if (dialog == UNIDLG_LOADTEXT_I || dialog == UNIDLG_SAVETEXT_I) {
+        const std::string path = DialogCommand(dialog, "GETFILENAME", "0");
+        if (!m_.voiceGenerator || path.empty()) return;
+        m_.voiceGenerator->textPath = path;
+        if (dialog == UNIDLG_LOADTEXT_I)
+            m_.voiceGenerator->LoadSpeachFromFile(path, true);
+        else
+            SpeechTextSave(path);
+    }
+}
+
+void kv_Arranger::LoadMixOk() {
+    SkinEngine& e = *shell_.engine;
+    e.UniversalBefehl("UB_MausUhr");
+    const std::string path = DialogCommand(UNIDLG_LOADMIX_I, "GETFILENAME", "0");
+    // Only this program's own mixes load; anything else is silently passed over.
+    if (!path.empty() && OwnFormat(MixFormatId(path))) {
+        shell_.currentMixPath = path;
+        shell_.mixLoadRequest = true;
+        shell_.mixFolder = FolderPart(path);
+    }
+    e.UniversalBefehl("UB_MausZeiger");
+}
+
+void kv_Arranger::SaveMixOk() {
+    SkinEngine& e = *shell_.engine;
+    std::string path = DialogCommand(UNIDLG_SAVEMIX_I, "GETSELECTEDFILENAME");
+    const std::string author = DialogCommand(UNIDLG_SAVEMIX_I, "GETTEXT", "EDIT_SM_AUTHOR");
+    const std::string title = DialogCommand(UNIDLG_SAVEMIX_I, "GETTEXT", "EDIT_SM_TITLE");
+    if (FileNamePart(path).empty()) return;
+    // A name typed without the extension still saves a mix the load dialog lists.
+    if (!EndsWithNoCase(path, ".mix")) path += ".mix";
+    shell_.songName = FileNamePart(path);
+    shell_.currentMixPath = path;
+    if (shell_.collectSessionState) shell_.collectSessionState();
+    if (shell_.mix) {
+        shell_.lastMixStatus = shell_.mix->SaveFinalMix(path, author, title, 1);
+        // A failed save leaves the shown song as it was.
+        if (shell_.lastMixStatus != MixStatus::Ok) return;
+    }
+    shell_.displayTexts[1].name = FileNamePart(path);
+    e.SetText(DISPLAY_NAME_I, shell_.displayTexts[1].name, "", "");
+    e.RefreshElement(DISPLAY_NAME_I);
+    shell_.currentBar = 1;
+    shell_.rulers.SetRulerPlayPos(1);
+    shell_.rulers.ResetRulerLoop();
+    if (shell_.audioSeekToBar) shell_.audioSeekToBar(0, true);
+    shell_.mixFolder = FolderPart(path);
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,19 @@
+#pragma once
+// Path pieces the arranger's dialogs take apart: a path's folder runs to its
+// last separator ('/' or '\'), whatever the file name repeats earlier.
+#include <string>
+
+namespace kv::shell {
+
+// The text up to and including the last separator ("" without one).
+std::string FolderPart(const std::string& path);
+// The text after the last separator.
+std::string FileNamePart(const std::string& path);
+// The folder with a trailing '/' (an empty text stays empty).
+std::string WithSeparator(const std::string& folder);
+bool EndsWithNoCase(const std::string& text, const std::string& ending);
+// folder + base + extension, or the first of base_1, base_2, ... that names
+// no existing file, so nothing already there is overwritten.
+std::string FreeFileName(const std::string& folder, const std::string& base, const std::string& extension);
+
+}  // namespace kv::shell

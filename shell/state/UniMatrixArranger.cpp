@@ -1,0 +1,87 @@
+// The shell's part of the arranger scene: its folders, help file and popup
+// numbers at start-up, and the keyboard shortcuts.
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/arranger/ArrangerPaths.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell {
+namespace {
+
+// A folder of the user's data, created when missing, with a trailing "/".
+std::string DataFolder(const std::string& userData, const char* name) {
+    const std::string folder = userData + "/" + name;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder + "/";
+}
+
+}  // namespace
+
+void UniMatrix::StartArrangerScene() {
+    SkinEngine& e = *shell_.engine;
+    if (!shell_.userDataFolder.empty()) {
+        shell_.mixFolder = DataFolder(shell_.userDataFolder, "Mix");
+        shell_.exportFolder = DataFolder(shell_.userDataFolder, "MIXWAVES");
+        shell_.webWavesFolder = DataFolder(shell_.userDataFolder, "WEBWAVES");
+    }
+    // The first sample import starts in the user's home folder.
+    if (const char* home = std::getenv("HOME"); home && *home && shell_.importFolder.empty())
+        shell_.importFolder = std::string(home) + "/";
+    shell_.songName = "Start";
+    shell_.helpFile = e.ApplicationSpecial("HELPFILE");
+    // "1CONTEXTMENU" to "100CONTEXTMENU" name the scene menus in popup order;
+    // the first special that names none ends the list.
+    shell_.contextMenuNumbers.clear();
+    const int32_t context = e.ElementIndex("MA_CONTEXT");
+    for (int32_t n = 1; context != 0 && n <= 100; ++n) {
+        const std::string menu = e.ElementSpecial(context, std::to_string(n) + "CONTEXTMENU");
+        if (menu.size() < 4 || !EndsWithNoCase(menu, "_CM")) break;
+        shell_.contextMenuNumbers[menu] = n;
+    }
+}
+
+bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
+    // While a dialog or a question is open its keys are its own.
+    if (shell_.modalDialogOpen || shell_.messageShown) return false;
+    Arranger* arranger = scenes_.modules().arranger;
+    if (!arranger) return false;
+    SkinEngine& e = *shell_.engine;
+    constexpr int32_t kCtrl = 2;
+    if (keyCode == kKeySpace && shift == 0) {
+        if (scenes_.organizer().noPlay) return true;
+        // Through the buttons, so their states follow the song.
+        if (arranger->isPlaying)
+            e.PushButton(e.ElementIndex("MA_STOP"));
+        else
+            e.SetButtonState(e.ElementIndex("MA_PLAY"), "active", true);
+        return true;
+    }
+    if (shift != kCtrl) return false;
+    struct Shortcut {
+        char key;
+        const char* command;
+    };
+    static constexpr Shortcut shortcuts[] = {{'O', "K_LOAD_MIX"},
+                                             {'S', "K_SAVE_MIX"},
+                                             {'E', "K_EXPORT_SONG"},
+                                             {'I', "K_IMPORT_SAMPLES"},
+                                             {'N', "K_RESET_ALL"}};
+    for (const Shortcut& s : shortcuts) {
+        if (keyCode != s.key && keyCode != s.key - 'A' + 'a') continue;
+        arranger->OrganizeContextMenu(std::string(s.command));
+        return true;
+    }
+    return false;
+}
+
+void UniMatrix::ArrangerPass() {
+    Arranger* arranger = scenes_.modules().arranger;
+    playing_ = arranger && arranger->isPlaying;
+    if (playing_) arranger->ShowPegel(false);
+}
+
+}  // namespace kv::shell
