@@ -554,6 +554,12 @@ public:
     int32_t ComboBox2_DeleteElement(int32_t comboboxIndex, int32_t Index);
     int32_t ComboBox2_SetText(int32_t comboboxIndex, const std::string& text, const std::string& Textcolor = {});
     std::string ComboBox2_GetItemText(int32_t comboboxIndex, int32_t Index);
+
+    // ---- the universal file dialog element: where its chooser library is
+    // found (the skin library's folder) and the fonts its chooser draws with
+public:
+    const std::filesystem::path& LibraryFolder() const { return platform_.libraryFolder; }
+    window::FontLibrary* Fonts() const { return platform_.fonts; }
 };
 
 }  // namespace kv::skin
