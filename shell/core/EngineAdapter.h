@@ -60,6 +60,10 @@ public:
     bool SetPersistanceString(int32_t set, const std::string& text) override;
     void AnimationSetPhase(int32_t element, int32_t phase) override;
 
+    // ---- universal file dialogs (EngineAdapterDialog.cpp)
+    std::string UNIDialogbefehl(int32_t element, const std::string& command, const std::string& value1,
+                                const std::string& value2) override;
+
 private:
     skin::ZkAppMaster2& e_;
     window::WindowLayer& layer_;

@@ -88,6 +88,18 @@ public:
     virtual void AnimationSetPhase(int32_t /*element*/, int32_t /*phase*/) {}
     // One cell of a matrix element (x, y from 1).
     virtual void SetDrumMatrixElement(int32_t /*element*/, int32_t /*x*/, int32_t /*y*/, int32_t /*state*/) {}
+
+    // ---- universal file dialogs: opened with UniversalBefehl "UB_SHOWDIALOG"
+    // (element), ended with "UB_DialogOK" / "UB_CancelDialog"; this passes a
+    // dialog command ("SETDEFDIRECTORY", "SETTEXT", "GETTEXT",
+    // "GETFILENAMECOUNT", "GETFILENAME", "GETSELECTEDFILENAME", ...) with its
+    // two values as "UB_UNIDialogbefehl" does. The answer as text: a number as
+    // its digits; "" for none, and for the chooser's "no dialog" and "out of
+    // index" answers, which are no file or text.
+    virtual std::string UNIDialogbefehl(int32_t /*element*/, const std::string& /*command*/,
+                                        const std::string& /*value1*/ = {}, const std::string& /*value2*/ = {}) {
+        return {};
+    }
 };
 
 }  // namespace kv::shell

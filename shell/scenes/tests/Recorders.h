@@ -178,6 +178,17 @@ public:
     int mainLoops = 0;
     std::function<void(const std::string&)> onPush;
 
+    // ---- universal file dialogs: each command logged as
+    // "Dialog <element> <command> <value1> <value2>"; answers by
+    // "<command> <value1>" (case as sent), "" when not set.
+    std::map<std::string, std::string> dialogAnswers;
+    std::string UNIDialogbefehl(int32_t e, const std::string& command, const std::string& v1,
+                                const std::string& v2) override {
+        log("Dialog " + nameOf(e) + " " + command + " " + v1 + " " + v2);
+        const auto it = dialogAnswers.find(command + " " + v1);
+        return it == dialogAnswers.end() ? "" : it->second;
+    }
+
 private:
     std::map<std::string, int32_t> byName_;
     std::map<int32_t, std::string> byIndex_;
