@@ -260,9 +260,10 @@ void ChooserWindow::Sync() {
         return;
     }
     syncing_ = true;
-    fileView_->Clear();
-    for (const auto& e : chooser_.Items())
-        fileView_->AddItem(e.isDir ? "[" + Printable(e.name) + "]" : Printable(e.name));
+    std::vector<std::string> rows;
+    rows.reserve(chooser_.Items().size());
+    for (const auto& e : chooser_.Items()) rows.push_back(e.isDir ? "[" + Printable(e.name) + "]" : Printable(e.name));
+    fileView_->SetItems(std::move(rows));
     for (auto i : chooser_.Selection()) fileView_->SetSelected(static_cast<int32_t>(i), true);
     if (nameBox_->Text() != Printable(chooser_.NameText())) nameBox_->SetText(Printable(chooser_.NameText()));
     syncing_ = false;
