@@ -205,6 +205,7 @@ void UniDialogControl::BuildChooser() {
         w.placesBar = placesBar_;
         w.switches = switches_;
         w.controls = list_.get();
+        w.look = look_;
         w.onButton = [this](const std::string& n) { ExtraButtonClicked(n); };
         w.onCheckBox = [this](const std::string& n) { ExtraCheckBoxClicked(n); };
         w.onSelection = [this](const std::string& n, int i) { ExtraSelectionChanged(n, i); };

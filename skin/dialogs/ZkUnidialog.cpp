@@ -6,10 +6,12 @@
 
 #include "kv/skin/transfer.h"
 #include "kv/unidialog/unidialog.h"
+#include "skin/controls/ZkTextEdit.h"
 #include "skin/dialogs/UniDialog.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"
+#include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
 
@@ -50,6 +52,19 @@ struct Kind {
 constexpr Kind kKinds[] = {{"Static_", "Static"},     {"Button_", "Button"},     {"Edit_", "Edit"},
                            {"CheckBox_", "CheckBox"}, {"ComboBox_", "ComboBox"}, {"ListBox_", "ListBox"}};
 
+// The chooser's look from the skin: the pictures of the level's "unidialog"
+// folder, the context menus' font and colours.
+KV_UniDialog::Look SkinLook(const ZkInterface& skin) {
+    KV_UniDialog::Look look;
+    if (!skin.GrafikPath.empty()) look.pictureFolder = ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog");
+    look.fontName = skin.contextFontName;
+    look.fontSize = skin.contextFontSize;
+    look.fontBold = skin.contextFontBold;
+    if (auto c = FormColour(skin.contextBgColor)) look.back = *c;
+    if (auto c = FormColour(skin.contextForeColor)) look.fore = *c;
+    return look;
+}
+
 }  // namespace
 
 ZkUnidialog::ZkUnidialog(ControlMaker maker) : maker_(std::move(maker)) {}
@@ -72,6 +87,7 @@ void ZkUnidialog::EnsureHost() {
         control->SetPoster([layer](std::function<void()> call) { layer->Post(std::move(call)); });
         const Hintergrund* bg = engine_->GetBGWindow();
         control->SetHostWindow(layer, engine_->Fonts(), bg != nullptr ? static_cast<long>(bg->hWnd()) : 0);
+        if (const ZkInterface* i = engine_->InterfaceObject()) control->SetLook(SkinLook(*i));
     }
     host_ = std::make_unique<UniDialog>(std::move(control));
 }

@@ -79,6 +79,8 @@ public:
     void SetEventSink(KvUniDialogEventFn) override {}
     void SetPoster(KvUniDialogPostFn) override {}
     void SetHostWindow(window::WindowLayer*, window::FontLibrary*, long) override {}
+    Look look;
+    void SetLook(const Look& l) override { look = l; }
 };
 
 struct HostCommands : ZkCommunicationObject {
@@ -327,6 +329,35 @@ TEST_F(ZkUnidialogTest, WithoutTheLibraryEverythingAnswersEmpty) {
     EXPECT_EQ(e->GetDialogHwnd(), 0);
     e->KillDialogByOK();
     e->DialogSelectAll();
+}
+
+TEST_F(ZkUnidialogTest, TheChooserTakesTheSkinsPicturesAndTheContextMenusLook) {
+    ZkInterface& skin = *engine->InterfaceObject();
+    skin.GrafikPath = "/skins/pics/grafike/";
+    skin.contextFontName = "DejaVu Sans";
+    skin.contextFontSize = 9;
+    skin.contextFontBold = true;
+    skin.contextBgColor = "&H2A2826";
+    skin.contextForeColor = "&HE6E2DC";
+    auto e = std::make_unique<ZkUnidialog>([this]() -> std::unique_ptr<KV_UniDialog> {
+        auto c = std::make_unique<RecordingControl>(&calls);
+        control = c.get();
+        return c;
+    });
+    ZkTransferbutton r;
+    r.buttonname = "MA_UNIDLG_LOADMIX";
+    ZkElementContext c;
+    c.record = &r;
+    c.interfaceobject = &skin;
+    c.appmasterobject = engine.get();
+    e->CreateElement(c);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->look.pictureFolder, "/skins/pics/grafike/unidialog");
+    EXPECT_EQ(control->look.fontName, "DejaVu Sans");
+    EXPECT_EQ(control->look.fontSize, 9);
+    EXPECT_TRUE(control->look.fontBold);
+    EXPECT_EQ(control->look.back, 0xFF26282Au);
+    EXPECT_EQ(control->look.fore, 0xFFDCE2E6u);
 }
 
 TEST_F(ZkUnidialogTest, TheFactoryRowMakesTheElement) {
