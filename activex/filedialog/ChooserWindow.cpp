@@ -248,6 +248,16 @@ gfx2d::Rect ChooserWindow::ExtraRect(const std::string& nameId) const {
     return {};
 }
 
+window::WindowId ChooserWindow::ExtraWindow(const std::string& nameId) const {
+    for (const auto& x : extras_) {
+        if (x.desc->nameId != nameId) continue;
+        if (x.edit) return x.edit->Window();
+        if (x.list) return x.list->Window();
+        return window::kNoWindow;
+    }
+    return window::kNoWindow;
+}
+
 gfx2d::Rect ChooserWindow::PlaceRect(std::size_t index) const {
     const Rect bar = area_.Of(StdId::kPlacesBar);
     const int top = bar.top + kCaptionHeight + static_cast<int>(index) * kPlaceRowHeight;

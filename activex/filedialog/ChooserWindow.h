@@ -49,6 +49,9 @@ public:
     // Where a part is, in the frame's client pixels (empty when hidden).
     gfx2d::Rect PartRect(int stdId) const;
     gfx2d::Rect ExtraRect(const std::string& nameId) const;
+    // The window of an extra edit field or list (the others are drawn on the
+    // frame and have none: kNoWindow).
+    window::WindowId ExtraWindow(const std::string& nameId) const;
     const std::vector<std::string>& Places() const { return places_; }
     gfx2d::Rect PlaceRect(std::size_t index) const;
     gfx2d::Rect ReplaceButtonRect(bool yes) const;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/AppValues.h"
+#include "content/skin/UniDialogPictures.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
 
@@ -388,6 +389,8 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         const fs::path pics = folder / "pics" / graphics;
         // The level marker the skin database looks for.
         if (!put(pics / "kuvo.bmp", EncodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
+        for (const auto& [file, picture] : UniDialogPictures())
+            if (!put(pics / file, EncodeBmp(picture))) return false;
         std::set<std::string> drawn;
         for (const Scene& s : scenes) {
             if (s.masked) {

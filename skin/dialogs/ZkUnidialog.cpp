@@ -8,6 +8,7 @@
 #include "kv/unidialog/unidialog.h"
 #include "skin/controls/ZkTextEdit.h"
 #include "skin/dialogs/UniDialog.h"
+#include "skin/engine/NumberText.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"
@@ -24,15 +25,9 @@ constexpr const char* kDefaultFilter = "All files (*.*)|*.*||";
 // number, fractions rounded to the nearest (halves to even). Nothing for text
 // that is no number or lies beyond 32 bits.
 std::optional<long> WholeNumber(const std::string& text) {
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
-    if (*begin == '\0') return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin) return std::nullopt;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
-    const double r = std::nearbyint(v);
+    const std::optional<double> v = NumberInText(text);
+    if (!v) return std::nullopt;
+    const double r = std::nearbyint(*v);
     if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
     return static_cast<long>(r);
 }

@@ -85,6 +85,28 @@ TEST_F(ChooserWindowTest, ShowsTheFolderAsAChildOfTheHostWindow) {
     EXPECT_LE(keep.bottom, layer->rect(Win().Window()).height());
 }
 
+TEST_F(ChooserWindowTest, ExtraFieldsAndListsAnswerTheirOwnWindows) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Title", "EDIT", 0, 4, 200, 20, "B2S", 0, "");
+    dialog.AddCntl("Kinds", "LISTBOX", 0, 30, 200, 60, "B2", 0, "");
+    dialog.AddCntl("Keep", "CHECKBOX", 0, 96, 120, 16, "B2", 0, "");
+    EXPECT_EQ(dialog.GetCntlHwnd("Title"), 0);  // not shown yet
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    const long title = dialog.GetCntlHwnd("Title");
+    ASSERT_NE(title, 0);
+    EXPECT_EQ(layer->parent(static_cast<window::WindowId>(title)), Win().Window());
+    EXPECT_EQ(layer->name(static_cast<window::WindowId>(title)), "Title");
+    EXPECT_EQ(layer->name(static_cast<window::WindowId>(dialog.GetCntlHwnd("Kinds"))), "Kinds");
+    EXPECT_EQ(dialog.GetCntlHwnd("Keep"), 0);   // drawn on the frame
+    EXPECT_EQ(dialog.GetCntlHwnd("title"), 0);  // names match with their case
+    dialog.EndDialog("CANCEL");
+    Run();
+    EXPECT_EQ(dialog.GetCntlHwnd("Title"), 0);
+}
+
 TEST_F(ChooserWindowTest, PickAFileByClickThenOk) {
     Start(true);
     ClickRow(2);
