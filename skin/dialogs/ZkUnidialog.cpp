@@ -51,7 +51,9 @@ constexpr Kind kKinds[] = {{"Static_", "Static"},     {"Button_", "Button"},    
 // folder, the context menus' font and colours.
 KV_UniDialog::Look SkinLook(const ZkInterface& skin) {
     KV_UniDialog::Look look;
-    if (!skin.GrafikPath.empty()) look.pictureFolder = ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog");
+    // A skin path ("pics\\grafike\\"), spelled as the file system has it.
+    if (!skin.GrafikPath.empty())
+        look.pictureFolder = nativeSkinPath(ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog")).string();
     look.fontName = skin.contextFontName;
     look.fontSize = skin.contextFontSize;
     look.fontBold = skin.contextFontBold;

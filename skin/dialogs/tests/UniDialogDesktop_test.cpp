@@ -14,6 +14,8 @@
 #include "skin/dialogs/ZkUnidialog.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkToolBox2.h"
+#include "testing/BmpFile.h"
 #include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
@@ -34,6 +36,8 @@ struct Commands : ZkCommunicationObject {
     }
     bool Heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 };
+
+constexpr uint32_t kFrame = 0x303030;
 
 struct UniDialogDesktop : ::testing::Test {
     std::unique_ptr<XDesktop> x;
@@ -70,6 +74,15 @@ struct UniDialogDesktop : ::testing::Test {
         ASSERT_EQ(engine->init("Kuvo_AM.ini", "Dialogs", skin.string(), "", true, "", false, 1280),
                   ZkAppMaster2::kInitDone);
         engine->SetScene(1, {});
+        // The skin's chooser pictures: a bordered panel, caption, key and field.
+        const fs::path pictures = nativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
+        auto bordered = [](uint32_t inside, uint32_t border) {
+            return [=](int32_t x, int32_t y) { return x < 2 || y < 2 || x >= 14 || y >= 14 ? border : inside; };
+        };
+        kv::test::writeBmp(pictures / "frame.bmp", 16, 16, bordered(kFrame, 0x707070));
+        kv::test::writeBmp(pictures / "caption.bmp", 16, 16, bordered(0x204060, 0x204060));
+        kv::test::writeBmp(pictures / "button.bmp", 16, 16, bordered(0x505050, 0x909090));
+        kv::test::writeBmp(pictures / "field.bmp", 16, 16, bordered(0x202020, 0x606060));
 
         // The save dialog element, made by the factory's row as the skin's
         // records are, with a title, a title field and a check box.
@@ -116,8 +129,9 @@ struct UniDialogDesktop : ::testing::Test {
         ASSERT_NE(hwnd, window::kNoWindow);
         EXPECT_EQ(layer->parent(hwnd), engine->Background().hWnd());
         const window::Rect r = layer->ScreenRect(hwnd);
-        const uint32_t before = x->pixel(r.left + r.width() / 2, r.top + 8);
-        ASSERT_TRUE(Until([&] { return x->pixel(r.left + r.width() / 2, r.top + 8) != 0; })) << before;
+        // In the skin's frame picture, near the bottom edge.
+        ASSERT_TRUE(Until([&] { return x->pixel(r.left + r.width() / 2, r.bottom - 6) == kFrame; }))
+            << std::hex << x->pixel(r.left + r.width() / 2, r.bottom - 6);
     }
     void Type(const std::string& letters) {
         for (char ch : letters) x->key(std::string(1, ch));

@@ -333,7 +333,7 @@ TEST_F(ZkUnidialogTest, WithoutTheLibraryEverythingAnswersEmpty) {
 
 TEST_F(ZkUnidialogTest, TheChooserTakesTheSkinsPicturesAndTheContextMenusLook) {
     ZkInterface& skin = *engine->InterfaceObject();
-    skin.GrafikPath = "/skins/pics/grafike/";
+    skin.GrafikPath = "/skins/pics\\grafike\\";  // as the skin writes it
     skin.contextFontName = "DejaVu Sans";
     skin.contextFontSize = 9;
     skin.contextFontBold = true;
