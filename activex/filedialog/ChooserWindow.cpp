@@ -307,7 +307,14 @@ void ChooserWindow::Sync() {
     syncing_ = true;
     std::vector<std::string> rows;
     rows.reserve(chooser_.Items().size());
-    for (const auto& e : chooser_.Items()) rows.push_back(e.isDir ? "[" + Printable(e.name) + "]" : Printable(e.name));
+    for (const auto& e : chooser_.Items()) {
+        std::string row = Printable(e.name);
+        if (e.isDir) {
+            row.insert(row.begin(), '[');
+            row.push_back(']');
+        }
+        rows.push_back(std::move(row));
+    }
     fileView_->SetItems(std::move(rows));
     for (auto i : chooser_.Selection()) fileView_->SetSelected(static_cast<int32_t>(i), true);
     if (nameBox_->Text() != Printable(chooser_.NameText())) nameBox_->SetText(Printable(chooser_.NameText()));
