@@ -25,6 +25,15 @@ constexpr int kPlaceRowHeight = 22;
 // File-system bytes shown as text: bytes that are not UTF-8 become U+FFFD.
 std::string Printable(const std::string& bytes) { return forms::EncodeUtf8(forms::DecodeUtf8(bytes)); }
 
+// a with `part` (0..256) of b mixed in, opaque.
+gfx2d::Color Mix(gfx2d::Color a, gfx2d::Color b, uint32_t part) {
+    auto ch = [&](int shift) {
+        const uint32_t x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+        return ((x * (256 - part) + y * part) >> 8) << shift;
+    };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
 bool IsDir(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -50,9 +59,11 @@ public:
 
 protected:
     void Paint(const gfx2d::SurfaceView& s) override {
-        gfx2d::fill(s, s.bounds(), kFace);
-        Outline(s, s.bounds(), kText);
-        owner_.DrawText(s, 8, 8, text, kText);
+        if (!owner_.pictures_.Draw(LookPart::Frame, s, s.bounds())) {
+            gfx2d::fill(s, s.bounds(), owner_.face_);
+            Outline(s, s.bounds(), owner_.text_);
+        }
+        owner_.DrawText(s, 8, 8, text, owner_.text_);
         owner_.DrawBox(s, kYes, "Yes");
         owner_.DrawBox(s, kNo, "No");
     }
@@ -94,13 +105,33 @@ std::vector<std::string> PlacesFolders() {
 
 ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fonts, Chooser& chooser,
                              ChooserWindowSetup setup)
-    : Form(layer, fonts), chooser_(chooser), setup_(std::move(setup)), area_(MakeStandardArea(setup_.placesBar)) {
+    : Form(layer, fonts),
+      chooser_(chooser),
+      setup_(std::move(setup)),
+      area_(MakeStandardArea(setup_.placesBar)),
+      pictures_(setup_.look.pictureFolder) {
     static const std::vector<CntlDesc> kNone;
     layout_ =
         LayOutExtraControls(AnchorsOf(area_), setup_.controls ? setup_.controls->Entries() : kNone, setup_.placesBar);
     if (setup_.placesBar) places_ = PlacesFolders();
-    look_.back = kFace;
-    look_.fore = kText;
+    // The skin's colours where it gives them: the fields and the caption are
+    // shades of its background and text.
+    const KV_UniDialog::Look& skin = setup_.look;
+    const bool skinColours = (skin.back >> 24) != 0 && (skin.fore >> 24) != 0;
+    face_ = skinColours ? skin.back : kFace;
+    text_ = skinColours ? skin.fore : kText;
+    field_ = skinColours ? Mix(face_, text_, 24) : kField;
+    caption_ = skinColours ? Mix(face_, text_, 64) : kCaption;
+    captionText_ = skinColours ? text_ : kCaptionText;
+    look_.back = face_;
+    look_.fore = text_;
+    if (!skin.fontName.empty()) look_.font.family = skin.fontName;
+    if (skin.fontSize > 0) look_.font.pointSize = skin.fontSize;
+    look_.font.bold = skin.fontBold;
+    forms::Look fieldLook = look_;
+    fieldLook.back = field_;
+    fieldLook.selectionBack = caption_;
+    fieldLook.selectionFore = captionText_;
 
     const int width = area_.width + layout_.extraWidth;
     const int height = kCaptionHeight + area_.height + layout_.extraHeight + kStatusHeight;
@@ -112,6 +143,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     layer_.SetFocusOnClick(window_, true);
 
     fileView_ = std::make_unique<forms::ListBox>(layer_, fonts_, chooser_.Settings().multiSelection, false);
+    fileView_->SetLook(fieldLook);
     fileView_->Create(window_, Place(area_.Of(StdId::kFileView)), "UniDialog.FileView");
     fileView_->OnClick = [this] { ListClicked(); };
     fileView_->OnDblClick = [this] {
@@ -125,6 +157,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     fileView_->Show(true);
 
     nameBox_ = std::make_unique<forms::TextBox>(layer_, fonts_, false);
+    nameBox_->SetLook(fieldLook);
     nameBox_->Create(window_, Place(area_.Of(StdId::kNameField)), "UniDialog.Name");
     nameBox_->OnChange = [this] {
         if (!syncing_) chooser_.SetNameText(nameBox_->Text());
@@ -144,6 +177,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
             x.rect.bottom += kCaptionHeight;
             if (d.type == CntlType::Edit) {
                 x.edit = std::make_unique<forms::TextBox>(layer_, fonts_, false);
+                x.edit->SetLook(fieldLook);
                 x.edit->Create(window_, x.rect, d.nameId);
                 x.edit->SetText(d.text);
                 CntlDesc* desc = &d;
@@ -152,6 +186,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 x.edit->Show(true);
             } else if (d.type == CntlType::ListBox) {
                 x.list = std::make_unique<forms::ListBox>(layer_, fonts_, false, false);
+                x.list->SetLook(fieldLook);
                 x.list->Create(window_, x.rect, d.nameId);
                 for (const auto& item : d.strings) x.list->AddItem(item);
                 CntlDesc* desc = &d;
@@ -213,6 +248,16 @@ gfx2d::Rect ChooserWindow::ExtraRect(const std::string& nameId) const {
     return {};
 }
 
+window::WindowId ChooserWindow::ExtraWindow(const std::string& nameId) const {
+    for (const auto& x : extras_) {
+        if (x.desc->nameId != nameId) continue;
+        if (x.edit) return x.edit->Window();
+        if (x.list) return x.list->Window();
+        return window::kNoWindow;
+    }
+    return window::kNoWindow;
+}
+
 gfx2d::Rect ChooserWindow::PlaceRect(std::size_t index) const {
     const Rect bar = area_.Of(StdId::kPlacesBar);
     const int top = bar.top + kCaptionHeight + static_cast<int>(index) * kPlaceRowHeight;
@@ -260,9 +305,17 @@ void ChooserWindow::Sync() {
         return;
     }
     syncing_ = true;
-    fileView_->Clear();
-    for (const auto& e : chooser_.Items())
-        fileView_->AddItem(e.isDir ? "[" + Printable(e.name) + "]" : Printable(e.name));
+    std::vector<std::string> rows;
+    rows.reserve(chooser_.Items().size());
+    for (const auto& e : chooser_.Items()) {
+        std::string row = Printable(e.name);
+        if (e.isDir) {
+            row.insert(row.begin(), '[');
+            row.push_back(']');
+        }
+        rows.push_back(std::move(row));
+    }
+    fileView_->SetItems(std::move(rows));
     for (auto i : chooser_.Selection()) fileView_->SetSelected(static_cast<int32_t>(i), true);
     if (nameBox_->Text() != Printable(chooser_.NameText())) nameBox_->SetText(Printable(chooser_.NameText()));
     syncing_ = false;
@@ -358,22 +411,33 @@ void ChooserWindow::DrawText(const gfx2d::SurfaceView& s, int x, int y, const st
 }
 
 void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed) {
-    gfx2d::fill(s, r, pressed ? kShade : kFace);
-    Outline(s, r, kShade);
+    if (pressed || !pictures_.Draw(LookPart::Button, s, r)) {
+        gfx2d::fill(s, r, pressed ? kShade : face_);
+        Outline(s, r, kShade);
+    }
     const auto ext = fonts_.measure(look_.font, text);
-    DrawText(s, r.left + (r.width() - ext.width) / 2, r.top + (r.height() - ext.height) / 2, text, kText);
+    DrawText(s, r.left + (r.width() - ext.width) / 2, r.top + (r.height() - ext.height) / 2, text, text_);
+}
+
+void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+    if (pictures_.Draw(LookPart::Field, s, r)) return;
+    gfx2d::fill(s, r, field_);
+    Outline(s, r, kShade);
 }
 
 void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
-    gfx2d::fill(s, s.bounds(), kFace);
-    Outline(s, s.bounds(), kShade);
-    gfx2d::fill(s, gfx2d::Rect{1, 1, s.width - 1, kCaptionHeight}, kCaption);
-    DrawText(s, 6, 3, setup_.title, kCaptionText);
+    if (!pictures_.Draw(LookPart::Frame, s, s.bounds())) {
+        gfx2d::fill(s, s.bounds(), face_);
+        Outline(s, s.bounds(), kShade);
+    }
+    const gfx2d::Rect caption{1, 1, s.width - 1, kCaptionHeight};
+    if (!pictures_.Draw(LookPart::Caption, s, caption)) gfx2d::fill(s, caption, caption_);
+    DrawText(s, 6, 3, setup_.title, captionText_);
 
     auto label = [&](int id, const char* text) {
         if (Shown(id)) {
             const auto r = PartRect(id);
-            DrawText(s, r.left, r.top, text, kText);
+            DrawText(s, r.left, r.top, text, text_);
         }
     };
     label(StdId::kLookInLabel, "Look in:");
@@ -381,17 +445,15 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
     label(StdId::kTypeLabel, "Files of type:");
     if (Shown(StdId::kLookInCombo)) {
         const auto r = PartRect(StdId::kLookInCombo);
-        gfx2d::fill(s, r, kField);
-        Outline(s, r, kShade);
-        DrawText(s, r.left + 3, r.top + 3, Printable(chooser_.Folder()), kText);
+        DrawField(s, r);
+        DrawText(s, r.left + 3, r.top + 3, Printable(chooser_.Folder()), text_);
     }
     if (Shown(StdId::kParentFolder)) DrawBox(s, PartRect(StdId::kParentFolder), "Up");
     if (Shown(StdId::kTypeCombo)) {
         const auto r = PartRect(StdId::kTypeCombo);
-        gfx2d::fill(s, r, kField);
-        Outline(s, r, kShade);
+        DrawField(s, r);
         const auto& type = chooser_.Types()[static_cast<std::size_t>(chooser_.TypeIndex() - 1)];
-        DrawText(s, r.left + 3, r.top + 3, type.description, kText);
+        DrawText(s, r.left + 3, r.top + 3, type.description, text_);
         DrawBox(s, gfx2d::Rect{r.right - 18, r.top, r.right, r.bottom}, "v");
     }
     if (Shown(StdId::kOk)) DrawBox(s, PartRect(StdId::kOk), chooser_.Settings().open ? "Open" : "Save");
@@ -402,15 +464,14 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
     }
     for (const auto& x : extras_) {
         const CntlDesc& d = *x.desc;
-        const gfx2d::Color fore = d.enabled ? kText : kDisabledText;
+        const gfx2d::Color fore = d.enabled ? text_ : kDisabledText;
         switch (d.type) {
             case CntlType::Button:
                 DrawBox(s, x.rect, d.text);
                 break;
             case CntlType::CheckBox: {
                 const gfx2d::Rect box = gfx2d::Rect::FromSize(x.rect.left, x.rect.top + 1, 13, 13);
-                gfx2d::fill(s, box, kField);
-                Outline(s, box, kShade);
+                DrawField(s, box);
                 if (d.checkState != 0)
                     gfx2d::fill(s, gfx2d::Rect{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, fore);
                 DrawText(s, x.rect.left + 18, x.rect.top, d.text, fore);
@@ -421,8 +482,7 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
                 DrawText(s, x.rect.left + 2, x.rect.top + 1, d.text, fore);
                 break;
             case CntlType::ComboBox:
-                gfx2d::fill(s, x.rect, kField);
-                Outline(s, x.rect, kShade);
+                DrawField(s, x.rect);
                 if (d.selection >= 0 && d.selection < static_cast<int>(d.strings.size()))
                     DrawText(s, x.rect.left + 3, x.rect.top + 2, d.strings[static_cast<std::size_t>(d.selection)],
                              fore);
@@ -433,7 +493,7 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
     }
     const std::string& message = chooser_.Message();
     if (!message.empty() && !chooser_.AskingReplace())
-        DrawText(s, 6, s.height - kStatusHeight + 2, Printable(message), kText);
+        DrawText(s, 6, s.height - kStatusHeight + 2, Printable(message), text_);
 }
 
 }  // namespace kv::filedialog

@@ -2,8 +2,9 @@
 // The chooser on screen: a frame window of the window layer holding the
 // standard area (look-in path, parent-folder button, places bar, file view,
 // name field, type field, OK, Cancel), the caller's extra controls and the
-// replace question, drawn flat in the skin's colours. The chooser model does
-// the work; this class turns clicks and keys into its calls and shows it.
+// replace question, in the skin's pictures and colours (flat fills where the
+// skin has none). The chooser model does the work; this class turns clicks
+// and keys into its calls and shows it.
 
 #include <array>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "activex/filedialog/Chooser.h"
+#include "activex/filedialog/ChooserLook.h"
 #include "activex/filedialog/ControlList.h"
 #include "activex/filedialog/DialogLayout.h"
 #include "platform/forms/Form.h"
@@ -29,6 +31,8 @@ struct ChooserWindowSetup {
     std::function<void(const std::string&)> onButton;
     std::function<void(const std::string&)> onCheckBox;
     std::function<void(const std::string&, int)> onSelection;
+    // The skin's pictures, font and colours; unset: flat fills in fixed colours.
+    KV_UniDialog::Look look;
 };
 
 class ChooserWindow final : public forms::Form {
@@ -45,6 +49,9 @@ public:
     // Where a part is, in the frame's client pixels (empty when hidden).
     gfx2d::Rect PartRect(int stdId) const;
     gfx2d::Rect ExtraRect(const std::string& nameId) const;
+    // The window of an extra edit field or list (the others are drawn on the
+    // frame and have none: kNoWindow).
+    window::WindowId ExtraWindow(const std::string& nameId) const;
     const std::vector<std::string>& Places() const { return places_; }
     gfx2d::Rect PlaceRect(std::size_t index) const;
     gfx2d::Rect ReplaceButtonRect(bool yes) const;
@@ -88,6 +95,11 @@ private:
 
     void UpdateQuestion();
     void Answer(bool yes);
+
+    // The look: the skin's pictures and the colours of the parts.
+    ChooserPictures pictures_;
+    gfx2d::Color face_, text_, field_, caption_, captionText_;
+    void DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r);
 };
 
 // Home and the user's XDG folders that exist, home first.

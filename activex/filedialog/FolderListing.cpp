@@ -69,10 +69,27 @@ FolderListing ListFolder(const std::string& folder, bool showHidden) {
     }
     if (errno != 0) out.error = errno;
     ::closedir(dir);
-    std::sort(out.entries.begin(), out.entries.end(), [](const DirEntry& a, const DirEntry& b) {
-        if (a.isDir != b.isDir) return a.isDir;
-        return NameLess(a.name, b.name);
+    // NameLess's order, with each name folded once rather than at every
+    // comparison: folders first, then the folded names (a shorter common
+    // prefix first), then the bytes themselves.
+    std::vector<std::string> folded(out.entries.size());
+    std::vector<std::size_t> order(out.entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        folded[i] = out.entries[i].name;
+        for (char& c : folded[i]) c = Fold(c);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const DirEntry& x = out.entries[a];
+        const DirEntry& y = out.entries[b];
+        if (x.isDir != y.isDir) return x.isDir;
+        if (const int c = folded[a].compare(folded[b]); c != 0) return c < 0;
+        return x.name < y.name;
     });
+    std::vector<DirEntry> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(std::move(out.entries[i]));
+    out.entries = std::move(sorted);
     return out;
 }
 

@@ -205,6 +205,7 @@ void UniDialogControl::BuildChooser() {
         w.placesBar = placesBar_;
         w.switches = switches_;
         w.controls = list_.get();
+        w.look = look_;
         w.onButton = [this](const std::string& n) { ExtraButtonClicked(n); };
         w.onCheckBox = [this](const std::string& n) { ExtraCheckBoxClicked(n); };
         w.onSelection = [this](const std::string& n, int i) { ExtraSelectionChanged(n, i); };
@@ -296,7 +297,9 @@ void UniDialogControl::EnableWindow(long bEnable, const std::string& pstrNameId)
     if (list_) list_->Enable(pstrNameId, bEnable != 0);
 }
 
-long UniDialogControl::GetCntlHwnd(const std::string&) { return 0; }
+long UniDialogControl::GetCntlHwnd(const std::string& strNameID) {
+    return running_ && window_ ? static_cast<long>(window_->ExtraWindow(strNameID)) : 0;
+}
 long UniDialogControl::GetHWnd() { return running_ && window_ ? static_cast<long>(window_->Window()) : 0; }
 long UniDialogControl::GetFileListHWnd() {
     return running_ && window_ ? static_cast<long>(window_->FileViewWindow()) : 0;

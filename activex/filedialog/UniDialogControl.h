@@ -58,6 +58,7 @@ public:
     void SetEventSink(KvUniDialogEventFn sink) override;
     void SetPoster(KvUniDialogPostFn post) override;
     void SetHostWindow(kv::window::WindowLayer* layer, kv::window::FontLibrary* fonts, long parentWindow) override;
+    void SetLook(const Look& look) override { look_ = look; }
 
     // State the window and the tests read.
     bool Running() const { return running_; }
@@ -115,6 +116,7 @@ private:
     kv::window::FontLibrary* fonts_ = nullptr;
     long parentWindow_ = 0;
     std::unique_ptr<ChooserWindow> window_;
+    Look look_;
 };
 
 }  // namespace kv::filedialog

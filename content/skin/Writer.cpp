@@ -7,6 +7,7 @@
 
 #include "content/AppValues.h"
 #include "content/skin/MainDialogs.h"
+#include "content/skin/UniDialogPictures.h"
 #include "kv/skin/database.h"
 #include "kv/skin/text_rules.h"
 
@@ -393,6 +394,8 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         const fs::path pics = folder / "pics" / graphics;
         // The level marker the skin database looks for.
         if (!put(pics / "kuvo.bmp", EncodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
+        for (const auto& [file, picture] : UniDialogPictures())
+            if (!put(pics / file, EncodeBmp(picture))) return false;
         std::set<std::string> drawn;
         for (const Scene& s : scenes) {
             if (s.masked) {

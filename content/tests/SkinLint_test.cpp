@@ -265,6 +265,20 @@ TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
     }
 }
 
+// The file chooser's four pictures lie in every level's picture folder.
+TEST_P(SkinLevel, TheFileChoosersPicturesAreThere) {
+    const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+    std::string graphics = level.graphicsFolder;
+    graphics.pop_back();  // its "\\"
+    for (const char* name : {"frame", "caption", "button", "field"}) {
+        const BmpInfo b = ReadBmpHeader(ProgramDir() / "pics" / graphics / "unidialog" / (std::string(name) + ".bmp"));
+        EXPECT_TRUE(b.ok) << name;
+        EXPECT_EQ(b.bits, 24) << name;
+        EXPECT_GE(b.width, 9) << name;
+        EXPECT_GE(b.height, 9) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const auto& info) {
     return std::to_string(kv::skin::ResolutionLevels()[static_cast<std::size_t>(info.param - 1)].width);
 });

@@ -44,6 +44,14 @@ void ListBox::Clear() {
     Repaint();
 }
 
+void ListBox::SetItems(std::vector<std::string> rows) {
+    rows_ = std::move(rows);
+    selected_.assign(rows_.size(), false);
+    listIndex_ = -1;
+    top_ = 0;
+    Repaint();
+}
+
 std::string ListBox::List(int32_t index) const {
     return index >= 0 && index < ListCount() ? rows_[static_cast<size_t>(index)] : std::string{};
 }

@@ -81,6 +81,11 @@ private:
     int32_t listIndex_ = -1;
     int32_t top_ = 0;
     int32_t rowHeight_ = 0;
+
+    // ---- whole fills: every row replaced at once, none selected, the first
+    // at the top, drawn once (a folder of thousands of names)
+public:
+    void SetItems(std::vector<std::string> rows);
 };
 
 }  // namespace kv::forms

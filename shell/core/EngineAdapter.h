@@ -70,10 +70,11 @@ public:
     // ---- arranger scene (EngineAdapterArranger.cpp)
     int32_t PopupScroller_Popup(int32_t element) override;
     int32_t ContextMenu_PopupContextMenu(int32_t element, int32_t contextIndex) override;
-    std::string UB_UNIDialogbefehl(int32_t element, const std::string& command, const std::string& value1,
-                                   const std::string& value2) override;
     bool OpenDocumentFile(const std::string& relativePath) override { return e_.OpenDocumentFile(relativePath); }
     bool OpenWebAddress(const std::string& address) override { return e_.OpenWebAddress(address); }
+    // ---- universal file dialogs (EngineAdapterDialog.cpp)
+    std::string UNIDialogbefehl(int32_t element, const std::string& command, const std::string& value1,
+                                const std::string& value2) override;
 
 private:
     skin::ZkAppMaster2& e_;

@@ -105,16 +105,21 @@ public:
     virtual std::string ComboBox2_GetItemText(int32_t /*element*/, int32_t /*listIndex*/) { return {}; }
     // ---- arranger scene: popups, commanded scrollers, file dialogs, opener
     virtual int32_t PopupScroller_Popup(int32_t /*element*/) { return 0; }
-    // A request to an open file dialog ("SETDEFDIRECTORY", "GETFILENAME", ...)
-    // with up to two text values; its text answer.
-    virtual std::string UB_UNIDialogbefehl(int32_t /*element*/, const std::string& /*command*/,
-                                           const std::string& /*value1*/, const std::string& /*value2*/) {
-        return {};
-    }
     // A document below the program folder or a web address opened with the
     // desktop's opener; false when refused or not started.
     virtual bool OpenDocumentFile(const std::string& /*relativePath*/) { return false; }
     virtual bool OpenWebAddress(const std::string& /*address*/) { return false; }
+    // ---- universal file dialogs: opened with UniversalBefehl "UB_SHOWDIALOG"
+    // (element), ended with "UB_DialogOK" / "UB_CancelDialog"; this passes a
+    // dialog command ("SETDEFDIRECTORY", "SETTEXT", "GETTEXT",
+    // "GETFILENAMECOUNT", "GETFILENAME", "GETSELECTEDFILENAME", ...) with its
+    // two values as "UB_UNIDialogbefehl" does. The answer as text: a number as
+    // its digits; "" for none, and for the chooser's "no dialog" and "out of
+    // index" answers, which are no file or text.
+    virtual std::string UNIDialogbefehl(int32_t /*element*/, const std::string& /*command*/,
+                                        const std::string& /*value1*/ = {}, const std::string& /*value2*/ = {}) {
+        return {};
+    }
 };
 
 }  // namespace kv::shell

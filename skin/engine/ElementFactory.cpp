@@ -12,6 +12,7 @@
 #include "skin/controls/ZkTextListBox.h"
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/controls/ZkTurnTable.h"
+#include "skin/dialogs/ZkUnidialog.h"
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkCommon.h"
@@ -59,7 +60,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     // Filed in its scene's layer, but only the buttons that name it build it.
     {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", construct<ZkContextMenu>, NoCreate, Nothing, false, None},
     {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", construct<ZkWindowMover>, A, Nothing, true, None},
-    {"kv_unidialog", nullptr, Equals, "ZkUnidialog", nullptr, ATextMaster, Nothing, false, None},
+    {"kv_unidialog", nullptr, Equals, "ZkUnidialog", construct<ZkUnidialog>, ATextMaster, Nothing, false, None},
     {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", construct<ZkSamplePool>, A, Nothing, false, None},
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", nullptr, A, Nothing, false, None},
     {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", nullptr, A, Nothing, false, None},

@@ -69,9 +69,17 @@ void ZkAppMaster2::takePendingDialog() {
             found = w;
             break;
         }
+    const WindowId bg = background_ ? background_->hWnd() : kNoWindow;
+    // Our own chooser is made inside the background window from the start
+    // and has put the focus where typing goes: it is found, and left as it is.
+    if (found == kNoWindow && bg != kNoWindow)
+        for (WindowId w : layer.children(bg))
+            if (layer.title(w) == interface_->findDialogName) {
+                interface_->findDialogName.clear();
+                return;
+            }
     if (found == kNoWindow) return;
     interface_->findDialogName.clear();
-    const WindowId bg = background_ ? background_->hWnd() : kNoWindow;
     if (bg == kNoWindow || found == bg) return;
     const window::Rect r = layer.ScreenRect(found);
     const window::Rect parent = layer.ScreenRect(bg);

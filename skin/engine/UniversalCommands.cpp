@@ -10,6 +10,7 @@
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/engine/Launcher.h"
+#include "skin/engine/NumberText.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
@@ -19,19 +20,6 @@ namespace {
 
 const ZkValue kOne = int32_t{1};
 
-// Numbers in text: optional blanks, a decimal number, optional blanks.
-std::optional<double> numberInText(const std::string& text) {
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
-    if (*begin == '\0') return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin) return std::nullopt;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 // A value as a whole number, as automation converts it: fractions round to
 // the nearest, halves to the even neighbour; True is -1. Nothing for a
 // missing value, for text that is no number and for numbers beyond 32 bits.
@@ -40,7 +28,7 @@ std::optional<int32_t> toInt(const ZkValue& v) {
     if (const auto* i = std::get_if<int32_t>(&v)) return *i;
     if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
     if (const auto* x = std::get_if<double>(&v)) d = *x;
-    if (const auto* s = std::get_if<std::string>(&v)) d = numberInText(*s);
+    if (const auto* s = std::get_if<std::string>(&v)) d = NumberInText(*s);
     if (!d || !std::isfinite(*d)) return std::nullopt;
     const double r = std::nearbyint(*d);
     if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
@@ -51,7 +39,7 @@ std::optional<double> toDouble(const ZkValue& v) {
     if (const auto* i = std::get_if<int32_t>(&v)) return double(*i);
     if (const auto* b = std::get_if<bool>(&v)) return *b ? -1.0 : 0.0;
     if (const auto* x = std::get_if<double>(&v)) return *x;
-    if (const auto* s = std::get_if<std::string>(&v)) return numberInText(*s);
+    if (const auto* s = std::get_if<std::string>(&v)) return NumberInText(*s);
     return std::nullopt;
 }
 

@@ -560,6 +560,12 @@ public:
     // other number, at the cursor, and answers the menu's answer; 0 for an
     // index that names no sample pool element.
     int32_t SamplePool_CallContextmenu(int32_t elementindex, int32_t contextIndex);
+
+    // ---- the universal file dialog element: where its chooser library is
+    // found (the skin library's folder) and the fonts its chooser draws with
+public:
+    const std::filesystem::path& LibraryFolder() const { return platform_.libraryFolder; }
+    window::FontLibrary* Fonts() const { return platform_.fonts; }
 };
 
 }  // namespace kv::skin

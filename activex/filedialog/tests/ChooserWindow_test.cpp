@@ -3,6 +3,7 @@
 #include "activex/filedialog/UniDialogControl.h"
 #include "activex/filedialog/tests/TempTree.h"
 #include "platform/forms/tests/FormsFixture.h"
+#include "testing/BmpFile.h"
 
 namespace kv::filedialog {
 namespace {
@@ -84,6 +85,28 @@ TEST_F(ChooserWindowTest, ShowsTheFolderAsAChildOfTheHostWindow) {
     EXPECT_LE(keep.bottom, layer->rect(Win().Window()).height());
 }
 
+TEST_F(ChooserWindowTest, ExtraFieldsAndListsAnswerTheirOwnWindows) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Title", "EDIT", 0, 4, 200, 20, "B2S", 0, "");
+    dialog.AddCntl("Kinds", "LISTBOX", 0, 30, 200, 60, "B2", 0, "");
+    dialog.AddCntl("Keep", "CHECKBOX", 0, 96, 120, 16, "B2", 0, "");
+    EXPECT_EQ(dialog.GetCntlHwnd("Title"), 0);  // not shown yet
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    const long title = dialog.GetCntlHwnd("Title");
+    ASSERT_NE(title, 0);
+    EXPECT_EQ(layer->parent(static_cast<window::WindowId>(title)), Win().Window());
+    EXPECT_EQ(layer->name(static_cast<window::WindowId>(title)), "Title");
+    EXPECT_EQ(layer->name(static_cast<window::WindowId>(dialog.GetCntlHwnd("Kinds"))), "Kinds");
+    EXPECT_EQ(dialog.GetCntlHwnd("Keep"), 0);   // drawn on the frame
+    EXPECT_EQ(dialog.GetCntlHwnd("title"), 0);  // names match with their case
+    dialog.EndDialog("CANCEL");
+    Run();
+    EXPECT_EQ(dialog.GetCntlHwnd("Title"), 0);
+}
+
 TEST_F(ChooserWindowTest, PickAFileByClickThenOk) {
     Start(true);
     ClickRow(2);
@@ -156,6 +179,70 @@ TEST_F(ChooserWindowTest, SwitchesHideStandardParts) {
     dialog.EndDialog("CANCEL");
     Run();
     EXPECT_FALSE(dialog.Running());
+}
+
+}  // namespace
+}  // namespace kv::filedialog
+
+namespace kv::filedialog {
+namespace {
+
+TEST(ChooserLook, NineSlicesKeepTheCornersAndStretchTheRest) {
+    // 9 x 9: red 3 x 3 corners, blue edges, green middle.
+    gfx2d::Surface src(9, 9, gfx2d::PixelFormat::Bgra32);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const bool edgeX = x < 3 || x >= 6, edgeY = y < 3 || y >= 6;
+            src.view().SetPixel(x, y, edgeX && edgeY ? 0xFFFF0000 : edgeX || edgeY ? 0xFF0000FF : 0xFF00FF00);
+        }
+    gfx2d::Surface dst(40, 20, gfx2d::PixelFormat::Bgra32);
+    DrawNineSlice(dst.view(), gfx2d::Rect{2, 2, 38, 18}, src.view());
+    struct Case {
+        int x, y;
+        gfx2d::Color colour;
+    };
+    const Case cases[] = {
+        {2, 2, 0xFFFF0000},   {4, 4, 0xFFFF0000},   {37, 17, 0xFFFF0000}, {35, 15, 0xFFFF0000},  // corners
+        {20, 2, 0xFF0000FF},  {2, 10, 0xFF0000FF},  {37, 10, 0xFF0000FF},                        // edges
+        {20, 10, 0xFF00FF00}, {6, 6, 0xFF00FF00},                                                // middle
+        {1, 1, 0x00000000},   {38, 18, 0x00000000},                                              // outside
+    };
+    for (const auto& c : cases) EXPECT_EQ(dst.view().pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+}
+
+TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
+    const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
+    kv::test::writeBmp(pictures / "frame.bmp", 12, 12, [](int32_t, int32_t) { return 0x336699u; });
+    kv::test::writeBmp(pictures / "button.bmp", 9, 9,
+                       [](int32_t x, int32_t y) { return x < 3 && y < 3 ? 0xFF0000u : 0x00FF00u; });
+    KV_UniDialog::Look look;
+    look.pictureFolder = pictures.string();
+    look.back = 0xFF202020;
+    look.fore = 0xFFE0E0E0;
+    dialog.SetLook(look);
+    Start(true);
+    const gfx2d::SurfaceView frame = layer->surface(Win().Window());
+    EXPECT_EQ(frame.pixel(frame.width / 2, frame.height - 4), 0xFF336699u);
+    const gfx2d::Rect ok = Win().PartRect(StdId::kOk);
+    EXPECT_EQ(frame.pixel(ok.left, ok.top), 0xFFFF0000u);
+    EXPECT_EQ(frame.pixel(ok.right - 2, ok.bottom - 2), 0xFF00FF00u);
+    // No field picture: the look-in field and the file view are a shade of
+    // the skin's background towards its text colour.
+    const gfx2d::Rect lookIn = Win().PartRect(StdId::kLookInCombo);
+    EXPECT_EQ(frame.pixel(lookIn.right - 3, lookIn.bottom - 3), 0xFF323232u);
+    const gfx2d::SurfaceView view = layer->surface(Win().FileViewWindow());
+    EXPECT_EQ(view.pixel(view.width - 2, view.height - 2), 0xFF323232u);
+}
+
+TEST_F(ChooserWindowTest, WithoutTheSkinsLookTheChooserIsFlat) {
+    KV_UniDialog::Look look;
+    look.pictureFolder = tree.Path("no-such-folder");
+    dialog.SetLook(look);
+    Start(true);
+    const gfx2d::SurfaceView frame = layer->surface(Win().Window());
+    EXPECT_EQ(frame.pixel(frame.width / 2, frame.height - 4), 0xFFD4D0C8u);
+    const gfx2d::Rect lookIn = Win().PartRect(StdId::kLookInCombo);
+    EXPECT_EQ(frame.pixel(lookIn.right - 3, lookIn.bottom - 3), 0xFFFFFFFFu);
 }
 
 }  // namespace

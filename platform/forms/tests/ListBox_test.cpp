@@ -136,3 +136,19 @@ TEST_F(ListBoxTest, TheSelectedRowIsDrawnInTheSelectionColours) {
     EXPECT_EQ(s.pixel(140, rh + 1) & 0xFFFFFF, look.selectionBack & 0xFFFFFF);
     EXPECT_EQ(s.pixel(140, 1) & 0xFFFFFF, look.back & 0xFFFFFF);
 }
+
+TEST_F(ListBoxTest, AWholeFillReplacesTheRowsSelectsNoneAndStartsAtTheTop) {
+    Make(true, false, 5, 20);
+    list->SetSelected(3, true);
+    list->SetTopIndex(10);
+    const int before = clicks;
+    list->SetItems({"a", "b", "c"});
+    EXPECT_EQ(clicks, before);  // the fill itself reports nothing
+    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->List(2), "c");
+    EXPECT_EQ(list->SelCount(), 0);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->TopIndex(), 0);
+    list->SetSelected(2, true);  // the new rows take a selection
+    EXPECT_TRUE(list->Selected(2));
+}

@@ -33,7 +33,7 @@ bool FirstGeneration(int32_t id) { return (id >= 2566 && id <= 2568) || (id >= 2
 
 std::string kv_Arranger::DialogCommand(int32_t dialog, const std::string& command, const std::string& value1,
                                        const std::string& value2) {
-    return shell_.engine->UB_UNIDialogbefehl(dialog, command, value1, value2);
+    return shell_.engine->UNIDialogbefehl(dialog, command, value1, value2);
 }
 
 void kv_Arranger::OpenDialog(int32_t dialog, const std::string& folder) {

@@ -202,8 +202,8 @@ public:
         log("ContextMenu " + nameOf(e) + " " + std::to_string(n));
         return 0;
     }
-    std::string UB_UNIDialogbefehl(int32_t e, const std::string& command, const std::string& v1,
-                                   const std::string& v2) override {
+    std::string UNIDialogbefehl(int32_t e, const std::string& command, const std::string& v1,
+                                const std::string& v2) override {
         std::string upper = command;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         log("Dialog " + nameOf(e) + " " + upper + (v1.empty() ? "" : " " + v1) + (v2.empty() ? "" : " '" + v2 + "'"));

@@ -213,6 +213,23 @@ TEST_F(RunTime, PendingDialogIsTakenOnlyOnceItsWindowExists) {
     EXPECT_EQ(layer->focus(), dlg);
 }
 
+TEST_F(RunTime, PendingDialogAlreadyInTheBackgroundKeepsItsFocus) {
+    engine->Background().SetVisible(true);
+    const window::WindowId bg = engine->Background().hWnd();
+    const window::WindowId dlg = layer->create(bg, gfx2d::Rect::FromSize(30, 20, 80, 60), "dlg");
+    const window::WindowId field = layer->create(dlg, gfx2d::Rect::FromSize(5, 5, 40, 10), "field");
+    layer->SetTitle(dlg, "Save mix");
+    layer->show(dlg, true);
+    layer->show(field, true);
+    layer->SetFocus(field);
+    engine->InterfaceObject()->findDialogName = "Save mix";
+    engine->MainLoop();
+    EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
+    EXPECT_EQ(layer->parent(dlg), bg);
+    EXPECT_EQ(layer->rect(dlg), gfx2d::Rect::FromSize(30, 20, 80, 60));
+    EXPECT_EQ(layer->focus(), field);
+}
+
 TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
     build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->holdColl.add(1);

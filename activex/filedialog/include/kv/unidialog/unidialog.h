@@ -3,6 +3,7 @@
 // and the one C factory that makes it (the library is loaded with dlopen and
 // looked up by that name).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -60,6 +61,20 @@ public:
     // The window layer the chooser is shown in, as a child of parentWindow;
     // without one the chooser runs unseen (driven by EndDialog alone).
     virtual void SetHostWindow(kv::window::WindowLayer* layer, kv::window::FontLibrary* fonts, long parentWindow) = 0;
+
+    // ---- the skin's look: the chooser's pictures and the font and colours
+    // of the skin's context menus. Unset, or a picture missing: flat fills.
+    struct Look {
+        // Holds frame.bmp, caption.bmp, button.bmp and field.bmp, each drawn
+        // nine-slice stretched (corners kept, edges and middle stretched).
+        std::string pictureFolder;
+        std::string fontName;  // "" keeps the window layer's default
+        int32_t fontSize = 0;  // points; 0 keeps the default
+        bool fontBold = false;
+        uint32_t back = 0;  // 0xAARRGGBB; alpha 0: the built-in colour
+        uint32_t fore = 0;
+    };
+    virtual void SetLook(const Look& /*look*/) {}
 };
 
 #define KV_UNIDIALOG_API __attribute__((visibility("default")))

@@ -1,0 +1,129 @@
+// The file chooser on a folder of 10,000 files. StartToFirstFrame: from
+// StartDialog until the pump that builds the chooser has drawn it (headless
+// window layer, real fonts); the goal is under 100 ms. ListFolder against
+// ReadDirOnly (what `ls -f` does: the names in directory order, nothing
+// else), in the same run; the goal is within twice the bare read.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "activex/filedialog/FolderListing.h"
+#include "activex/filedialog/UniDialogControl.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/WindowLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 10000;
+
+// The folder, made once for the whole run and removed at its end.
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "kv-chooser-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = (path / ("Take " + std::to_string(i) + (i % 3 == 0 ? ".WAV" : ".kvs"))).string();
+            const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+Folder& TheFolder() {
+    static Folder folder;
+    return folder;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const std::string folder = TheFolder().path.string();
+    kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{1024, 768}));
+    kv::window::FontLibrary fonts;
+    const kv::window::WindowId top =
+        layer.create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 1024, 768), "top");
+    layer.show(top, true);
+    layer.pump();
+    for (auto _ : state) {
+        kv::filedialog::UniDialogControl dialog;
+        dialog.SetPoster([&layer](std::function<void()> call) { layer.Post(std::move(call)); });
+        dialog.SetHostWindow(&layer, &fonts, static_cast<long>(top));
+        dialog.CreateDialog(-1, -1);
+        dialog.SetInitialDirectory(folder);
+        dialog.SetDefFilter("Songs (*.kvs)|*.kvs|All files (*.*)|*.*||");
+        dialog.SetTitel("Open song");
+        const auto start = std::chrono::steady_clock::now();
+        dialog.StartDialog();
+        layer.pump();  // builds the chooser and composes the frame
+        const auto end = std::chrono::steady_clock::now();
+        if (dialog.Window() == nullptr) {
+            state.SkipWithError("no chooser was drawn");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        dialog.EndDialog("CANCEL");
+        while (layer.PostedCount() > 0) layer.pump();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ListFolder(benchmark::State& state) {
+    const std::string folder = TheFolder().path.string();
+    for (auto _ : state) {
+        auto listing = kv::filedialog::ListFolder(folder);
+        benchmark::DoNotOptimize(listing.entries.data());
+        if (listing.entries.size() != kFiles) state.SkipWithError("the folder is not whole");
+    }
+}
+BENCHMARK(BM_ListFolder)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDirOnly(benchmark::State& state) {
+    const std::string folder = TheFolder().path.string();
+    for (auto _ : state) {
+        DIR* d = ::opendir(folder.c_str());
+        std::size_t n = 0;
+        while (const dirent* e = ::readdir(d)) {
+            benchmark::DoNotOptimize(e->d_name[0]);
+            ++n;
+        }
+        ::closedir(d);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ReadDirOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LsF(benchmark::State& state) {
+    const std::string folder = TheFolder().path.string();
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    std::string ls = "ls", f = "-f", dir = folder;
+    char* argv[] = {ls.data(), f.data(), dir.data(), nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "ls", &quiet, nullptr, argv, environ) != 0) {
+            state.SkipWithError("ls did not start");
+            break;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_LsF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+#pragma once
+// The file chooser's pictures of the default skin: frame, caption, button and
+// field, each small and drawn nine-slice stretched by the chooser, written
+// into every level's picture folder under "unidialog/".
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/skin/Paint.h"
+
+namespace kv::content {
+
+// (path below the level's picture folder, picture).
+std::vector<std::pair<std::string, Picture>> UniDialogPictures();
+
+}  // namespace kv::content
