@@ -41,8 +41,26 @@ void ListElementCommon::TakeCommon(ZkElementContext& c) {
 void ListElementCommon::SetState(int32_t state) {
     BStatus = state;
     if (persistenceSet_ == 0 || persistence_ == nullptr) return;
-    if (state == kPassive) persistence_->SetPersistantValue(persistenceSet_, BName, "passive");
-    if (state == kInvisible) persistence_->SetPersistantValue(persistenceSet_, BName, "invisible");
+    if (const char* name = StoredStateName(state)) persistence_->SetPersistantValue(persistenceSet_, BName, name);
+}
+
+const char* ListElementCommon::StoredStateName(int32_t state) const {
+    if (state == kPassive) return "passive";
+    if (state == kInvisible) return "invisible";
+    return nullptr;
+}
+
+void ListElementCommon::ListWindowServices::command(const std::string& name, const std::string& value,
+                                                    const std::string& element, int32_t elementindex) {
+    if (owner_.services_) owner_.services_->command(name, value, element, elementindex, {});
+}
+
+void ListElementCommon::ListWindowServices::KeyDown(int32_t keyCode, int32_t shift) {
+    if (owner_.interface_) owner_.interface_->KeyDown(keyCode, shift);
+}
+
+int32_t ListElementCommon::ListWindowServices::sceneIndex(const std::string& scene) {
+    return owner_.interface_ ? owner_.interface_->GetSceneIndex(scene) : 0;
 }
 
 void ListElementCommon::SetElementVisible(bool visiblestate) {

@@ -21,116 +21,12 @@ namespace kv::skin {
 
 namespace {
 
-// A colour text (blue, green, red) as a surface colour; nothing for a text
-// that is no colour.
-std::optional<gfx2d::Color> ListColour(const std::string& text) {
-    const std::optional<uint32_t> c = ParseColourText(ZkToolBox2::RGBHexen(text));
-    if (!c) return std::nullopt;
-    return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
-}
-
 window::FontLibrary& ListFonts(ZkInterface* interfaceobject) {
     static window::FontLibrary own;
     return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- the list window
-
-ZkListBoxWindow::ZkListBoxWindow(window::WindowLayer& layer, window::FontLibrary& fonts)
-    : layer_(layer), fonts_(fonts) {}
-
-ZkListBoxWindow::~ZkListBoxWindow() = default;
-
-void ZkListBoxWindow::CreateElement(ZkElement& caller, ZkInterface* interfaceobject, ControlServices* services,
-                                    int32_t elementindex, window::WindowId parent, int32_t xOffset, int32_t yOffset,
-                                    int32_t wOffset, int32_t hOffset) {
-    caller_ = &caller;
-    interface_ = interfaceobject;
-    services_ = services;
-    elementIndex_ = elementindex;
-    list1_ = std::make_unique<forms::ListBox>(layer_, fonts_, MultiSelect, FullHeight);
-    ApplyLook(true);
-    const int32_t w = caller.BWidth + wOffset, h = caller.BHeight + hOffset;
-    const double size = double(TEFontSize);
-    elementsvisible = size > 0 ? int32_t(std::floor(double(h) * kTwipsPerPixel / 20.0 / size * 3.0 / 4.0)) : 0;
-    // Our list control draws no scroll bar of its own, so the window is the
-    // list's whole rectangle.
-    list1_->Create(parent, gfx2d::Rect::FromSize(caller.BLeft + xOffset, caller.BTop + yOffset, w, h), caller.BName);
-
-    forms::ListBox& list = *list1_;
-    list.OnClick = [this] { Clicked(); };
-    list.OnDblClick = [this] {
-        if (caller_)
-            TellCaller("ListDblClick",
-                       {ZkValue{elementIndex_}, ZkValue{caller_->scene},
-                        ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
-    };
-    list.OnKeyPreview = [this](const window::KeyEvent& k) {
-        if (comboBoxListe && k.keyCode >= window::vk::kPrior && k.keyCode <= window::vk::kDown) suppress_ = true;
-        if (interface_) interface_->KeyDown(k.keyCode, k.shift);
-    };
-    list.OnKeyHandled = [this](const window::KeyEvent& k, bool /*moved*/) {
-        // A navigation key that moved nothing leaves no suppression behind.
-        suppress_ = false;
-        if (caller_)
-            TellCaller("ListKeyDown",
-                       {ZkValue{elementIndex_}, ZkValue{k.keyCode}, ZkValue{k.shift}, ZkValue{caller_->scene},
-                        ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
-    };
-}
-
-void ZkListBoxWindow::TellCaller(const std::string& name, std::vector<ZkValue> values) {
-    if (caller_) caller_->UniversalObjectBefehl(name, values);
-}
-
-void ZkListBoxWindow::Clicked() {
-    if (suppress_) {
-        suppress_ = false;
-        return;
-    }
-    if (caller_ == nullptr) return;
-    if (SendEventsToParent) {
-        TellCaller("ListClick",
-                   {ZkValue{elementIndex_}, ZkValue{caller_->scene},
-                    ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
-        return;
-    }
-    if (services_) services_->command(caller_->BFunctionName, "ListClicked", caller_->BName, elementIndex_, {});
-}
-
-void ZkListBoxWindow::ApplyLook(bool checkFont) {
-    if (!list1_) return;
-    forms::Look look = list1_->GetLook();
-    if (auto c = ListColour(TEBackcolor)) look.back = *c;
-    std::string family = TEFont;
-    if (checkFont) {
-        const bool usable = interface_ ? interface_->CheckFont(family) : fonts_.IsInstalled(family);
-        if (!usable && interface_ && !interface_->NotSchrift.empty()) family = interface_->NotSchrift;
-    }
-    look.font.family = family;
-    ApplyStyleWords(TEStyle, look.font);
-    look.font.pointSize = TEFontSize;
-    if (auto c = ListColour(TEForeColor)) look.fore = *c;
-    list1_->SetLook(look);
-}
-
-void ZkListBoxWindow::RefreshLB() { ApplyLook(false); }
-
-int32_t ZkListBoxWindow::SetSelectedIndex(int32_t Index, bool sendevent) {
-    if (!list1_) return 0;
-    if (!sendevent) suppress_ = true;
-    list1_->SetListIndex(Index);
-    suppress_ = false;
-    return 0;
-}
-
-void ZkListBoxWindow::UnloadAll() {
-    caller_ = nullptr;
-    interface_ = nullptr;
-    services_ = nullptr;
-}
 
 // ---------------------------------------------------------------- the element
 
@@ -175,7 +71,7 @@ void ZkListBox::SetLeinwand(ZkSceneWindow* F) {
 }
 
 void ZkListBox::MakeForm() {
-    form_ = std::make_unique<ZkListBoxWindow>(canvas_->layer(), ListFonts(interface_));
+    form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
     form_->TEAlignment = alignment_;
     form_->TEBackcolor = backcolor_;
     form_->TEFont = font_;
@@ -183,7 +79,7 @@ void ZkListBox::MakeForm() {
     form_->TEFontSize = fontSize_;
     form_->TEForeColor = forecolor_;
     form_->MultiSelect = multiSelect_;
-    form_->CreateElement(*this, interface_, services_, elementIndex_, canvas_->hwnd());
+    form_->CreateElement(*this, interface_, ListFormServices(), elementIndex_, canvas_->hwnd());
 }
 
 void ZkListBox::LoadGraphics(ZkSourceMaster* sourcemaster) {
