@@ -60,7 +60,11 @@ void ListElementCommon::ListWindowServices::KeyDown(int32_t keyCode, int32_t shi
 }
 
 int32_t ListElementCommon::ListWindowServices::sceneIndex(const std::string& scene) {
-    return owner_.interface_ ? owner_.interface_->GetSceneIndex(scene) : 0;
+    return owner_.SceneIndexOf(scene);
+}
+
+int32_t ListElementCommon::SceneIndexOf(const std::string& scene) {
+    return interface_ ? interface_->GetSceneIndex(scene) : 0;
 }
 
 void ListElementCommon::SetElementVisible(bool visiblestate) {

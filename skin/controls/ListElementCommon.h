@@ -47,6 +47,8 @@ protected:
     // the element's own commands go, keys and scene lookups to the interface
     // object.
     FormServices* ListFormServices() { return &listFormServices_; }
+    // The index of a scene by name, for the list window's reports.
+    virtual int32_t SceneIndexOf(const std::string& scene);
 
     ZkInterface* interface_ = nullptr;
     ZkPersistanceMaster2* persistence_ = nullptr;
