@@ -335,8 +335,9 @@ void ZkComboBox::CloseAndReport(std::vector<ZkValue> values, bool fromEngine) {
     if (fromEngine)
         event = {ZkValue{elementIndex_}, ZkValue{scene}, ZkValue{SceneIndexOf(scene)}, ZkValue{BName}};
     else
-        for (size_t i = 0; i < 4; ++i) event.push_back(i < values.size() ? values[i] : ZkValue{});
-    event.push_back(ZkValue{index});
+        event.assign(values.begin(), values.begin() + std::ptrdiff_t(std::min<size_t>(values.size(), 4)));
+    event.resize(4);
+    event.emplace_back(std::in_place_type<int32_t>, index);
     if (combo_) combo_->universalEvent("COMBOBOXEVENT", event);
 }
 
