@@ -1,14 +1,58 @@
 #include "skin/controls/ListElementCommon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kv/skin/transfer.h"
+#include "platform/window/FontLibrary.h"
 #include "skin/controls/ControlServices.h"
+#include "skin/controls/ValueText.h"
+#include "skin/controls/ZkListBoxForm.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 
 namespace kv::skin {
+
+bool ListTextSettings::Take(const std::string& name, const std::string& value) {
+    if (EqualsNoCase(name, "BACKCOLOR"))
+        backcolor = value;
+    else if (EqualsNoCase(name, "FONT"))
+        font = value;
+    else if (EqualsNoCase(name, "STYLE"))
+        style = value;
+    else if (EqualsNoCase(name, "FontSize")) {
+        const auto size = ParseControlValue(value);
+        if (size && std::abs(*size) < 1e6) fontSize = roundHalfEven(*size);
+    } else if (EqualsNoCase(name, "ForeColor"))
+        forecolor = value;
+    else
+        return false;
+    return true;
+}
+
+void ListTextSettings::FillDefaults() {
+    if (alignment.empty()) alignment = "CENTER";
+    if (backcolor.empty()) backcolor = "&HFFFFFF";
+    if (font.empty()) font = "ARIAL";
+    if (style.empty() || EqualsNoCase(style, "NORMAL")) style = "STANDARD";
+    if (fontSize == 0) fontSize = 8;
+    if (forecolor.empty()) forecolor = "&H000000";
+}
+
+void ListTextSettings::WriteTo(ZkListBoxForm& form) const {
+    form.TEAlignment = alignment;
+    form.TEBackcolor = backcolor;
+    form.TEFont = font;
+    form.TEStyle = style;
+    form.TEFontSize = fontSize;
+    form.TEForeColor = forecolor;
+}
+
+window::FontLibrary& ListElementCommon::ListFonts(ZkInterface* interfaceobject) {
+    static window::FontLibrary own;
+    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
+}
 
 ListElementCommon::ListElementCommon() = default;
 ListElementCommon::~ListElementCommon() = default;

@@ -12,9 +12,27 @@
 #include "skin/controls/ZkTextEdit.h"
 #include "skin/engine/ZkElement.h"
 
+namespace kv::window {
+class FontLibrary;
+}
+
 namespace kv::skin {
 
 class ControlServices;
+class ZkListBoxForm;
+
+// The text settings of a list window as the list specials give them.
+struct ListTextSettings {
+    std::string alignment, backcolor, font, style, forecolor;
+    int32_t fontSize = 0;
+    // Takes BACKCOLOR, FONT, STYLE, FontSize (a number; another text is
+    // ignored) and ForeColor; false for any other special.
+    bool Take(const std::string& name, const std::string& value);
+    // An empty setting becomes centred, white, "ARIAL", "STANDARD" (also in
+    // place of "NORMAL"), 8 points, black.
+    void FillDefaults();
+    void WriteTo(ZkListBoxForm& form) const;
+};
 class EngineControlServices;
 
 class ListElementCommon : public ZkElement {
@@ -47,6 +65,9 @@ protected:
     // the element's own commands go, keys and scene lookups to the interface
     // object.
     FormServices* ListFormServices() { return &listFormServices_; }
+    // The fonts a list window draws with: the interface object's, else a
+    // library of the process's own.
+    static window::FontLibrary& ListFonts(ZkInterface* interfaceobject);
     // The index of a scene by name, for the list window's reports.
     virtual int32_t SceneIndexOf(const std::string& scene);
 

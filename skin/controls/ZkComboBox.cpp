@@ -21,11 +21,6 @@ namespace {
 
 constexpr int32_t kFadeMs = 240;
 
-window::FontLibrary& ListFonts(ZkInterface* interfaceobject) {
-    static window::FontLibrary own;
-    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
-}
-
 int32_t IntValue(const ZkValue& v) {
     if (const int32_t* i = std::get_if<int32_t>(&v)) return *i;
     if (const double* d = std::get_if<double>(&v)) return std::isfinite(*d) ? int32_t(std::clamp(*d, -1e9, 1e9)) : 0;
@@ -118,26 +113,10 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
                 if (n && std::abs(*n) < 1e6) *f.to = combo_->scale(roundHalfEven(*n));
             }
         if (rect) continue;
-        if (EqualsNoCase(name, "BACKCOLOR"))
-            backcolor_ = value;
-        else if (EqualsNoCase(name, "FONT"))
-            font_ = value;
-        else if (EqualsNoCase(name, "STYLE"))
-            style_ = value;
-        else if (EqualsNoCase(name, "FontSize")) {
-            const auto size = ParseControlValue(value);
-            if (size && std::abs(*size) < 1e6) fontSize_ = roundHalfEven(*size);
-        } else if (EqualsNoCase(name, "ForeColor"))
-            forecolor_ = value;
-        else if (EqualsNoCase(name, "ListScroller"))
-            listScrollerName_ = value;
+        if (text_.Take(name, value)) continue;
+        if (EqualsNoCase(name, "ListScroller")) listScrollerName_ = value;
     }
-    if (alignment_.empty()) alignment_ = "CENTER";
-    if (backcolor_.empty()) backcolor_ = "&HFFFFFF";
-    if (font_.empty()) font_ = "ARIAL";
-    if (style_.empty() || EqualsNoCase(style_, "NORMAL")) style_ = "STANDARD";
-    if (fontSize_ == 0) fontSize_ = 8;
-    if (forecolor_.empty()) forecolor_ = "&H000000";
+    text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }
 
@@ -148,12 +127,7 @@ void ZkComboBox::SetLeinwand(ZkSceneWindow* F) {
 
 void ZkComboBox::MakeForm() {
     form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
-    form_->TEAlignment = alignment_;
-    form_->TEBackcolor = backcolor_;
-    form_->TEFont = font_;
-    form_->TEStyle = style_;
-    form_->TEFontSize = fontSize_;
-    form_->TEForeColor = forecolor_;
+    text_.WriteTo(*form_);
     form_->FullHeight = true;
     form_->SendEventsToParent = sendEventsToParent_;
     // The list lies at the list rectangle, whatever the element's size.

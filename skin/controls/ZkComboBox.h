@@ -134,8 +134,7 @@ private:
     std::string listScrollerName_;
     ZkElement* listScroller_ = nullptr;
     std::unique_ptr<ZkListBoxForm> form_;
-    std::string alignment_, backcolor_, font_, style_, forecolor_;
-    int32_t fontSize_ = 0;
+    ListTextSettings text_;
     bool sendEventsToParent_ = false;
     std::string caption_;
     bool open_ = false;

@@ -19,15 +19,6 @@
 
 namespace kv::skin {
 
-namespace {
-
-window::FontLibrary& ListFonts(ZkInterface* interfaceobject) {
-    static window::FontLibrary own;
-    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- the element
 
 ZkListBox::ZkListBox() = default;
@@ -42,26 +33,10 @@ void ZkListBox::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        if (EqualsNoCase(name, "BACKCOLOR"))
-            backcolor_ = value;
-        else if (EqualsNoCase(name, "FONT"))
-            font_ = value;
-        else if (EqualsNoCase(name, "STYLE"))
-            style_ = value;
-        else if (EqualsNoCase(name, "FontSize")) {
-            const auto size = ParseControlValue(value);
-            if (size && std::abs(*size) < 1e6) fontSize_ = roundHalfEven(*size);
-        } else if (EqualsNoCase(name, "ForeColor"))
-            forecolor_ = value;
-        else if (EqualsNoCase(name, "MULTISELECT"))
-            multiSelect_ = EqualsNoCase(value, "TRUE");
+        if (text_.Take(name, value)) continue;
+        if (EqualsNoCase(name, "MULTISELECT")) multiSelect_ = EqualsNoCase(value, "TRUE");
     }
-    if (alignment_.empty()) alignment_ = "CENTER";
-    if (backcolor_.empty()) backcolor_ = "&HFFFFFF";
-    if (font_.empty()) font_ = "ARIAL";
-    if (style_.empty() || EqualsNoCase(style_, "NORMAL")) style_ = "STANDARD";
-    if (fontSize_ == 0) fontSize_ = 8;
-    if (forecolor_.empty()) forecolor_ = "&H000000";
+    text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }
 
@@ -72,12 +47,7 @@ void ZkListBox::SetLeinwand(ZkSceneWindow* F) {
 
 void ZkListBox::MakeForm() {
     form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
-    form_->TEAlignment = alignment_;
-    form_->TEBackcolor = backcolor_;
-    form_->TEFont = font_;
-    form_->TEStyle = style_;
-    form_->TEFontSize = fontSize_;
-    form_->TEForeColor = forecolor_;
+    text_.WriteTo(*form_);
     form_->MultiSelect = multiSelect_;
     form_->CreateElement(*this, interface_, ListFormServices(), elementIndex_, canvas_->hwnd());
 }
@@ -221,41 +191,41 @@ int32_t ZkListBox::DeSelectElement(int32_t Index) {
 }
 
 void ZkListBox::SetTEAlignment(const std::string& v, bool Refresh) {
-    alignment_ = v;
+    text_.alignment = v;
     if (form_) form_->TEAlignment = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEBackcolor(const std::string& v, bool Refresh) {
-    backcolor_ = ZkToolBox2::RGBHexen(v);
-    if (form_) form_->TEBackcolor = backcolor_;
+    text_.backcolor = ZkToolBox2::RGBHexen(v);
+    if (form_) form_->TEBackcolor = text_.backcolor;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEFont(const std::string& v, bool Refresh) {
-    font_ = v;
+    text_.font = v;
     if (form_) form_->TEFont = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEStyle(const std::string& v, bool Refresh) {
-    style_ = v;
+    text_.style = v;
     if (form_) form_->TEStyle = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEFontSize(int32_t v, bool Refresh) {
-    fontSize_ = v;
+    text_.fontSize = v;
     if (form_) form_->TEFontSize = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEForeColor(const std::string& v, bool Refresh) {
-    forecolor_ = ZkToolBox2::RGBHexen(v);
-    if (form_) form_->TEForeColor = forecolor_;
+    text_.forecolor = ZkToolBox2::RGBHexen(v);
+    if (form_) form_->TEForeColor = text_.forecolor;
     if (Refresh) RefreshElement();
 }
-std::string ZkListBox::GetTEAlignment() const { return alignment_; }
-std::string ZkListBox::GetTEBackcolor() const { return backcolor_; }
-std::string ZkListBox::GetTEFont() const { return font_; }
-std::string ZkListBox::GetTEStyle() const { return style_; }
-int32_t ZkListBox::GetTEFontSize() const { return fontSize_; }
-std::string ZkListBox::GetTEForeColor() const { return forecolor_; }
+std::string ZkListBox::GetTEAlignment() const { return text_.alignment; }
+std::string ZkListBox::GetTEBackcolor() const { return text_.backcolor; }
+std::string ZkListBox::GetTEFont() const { return text_.font; }
+std::string ZkListBox::GetTEStyle() const { return text_.style; }
+int32_t ZkListBox::GetTEFontSize() const { return text_.fontSize; }
+std::string ZkListBox::GetTEForeColor() const { return text_.forecolor; }
 
 void ZkListBox::RefreshElement() {
     if (form_) form_->RefreshLB();

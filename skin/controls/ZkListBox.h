@@ -75,8 +75,7 @@ private:
     bool multiSelect_ = false;
     std::unique_ptr<ZkListBoxForm> form_;
     std::unique_ptr<ZkBitmap> invisible_;
-    std::string alignment_, backcolor_, font_, style_, forecolor_;
-    int32_t fontSize_ = 0;
+    ListTextSettings text_;
 };
 
 }  // namespace kv::skin

@@ -38,7 +38,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"COMMON", nullptr, Equals, "ZkCommon", construct<ZkCommon>, A, Nothing, true, None},
     {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
-    {"COMBOBOX", nullptr, Equals, "ZkComboBox", construct<ZkComboBox>, AOpenLists, FadeCollection, true, ComboBoxes},
+    {"COMBOBOX", nullptr, Equals, "ZkComboBox", construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", construct<ZkTextEdit>, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
