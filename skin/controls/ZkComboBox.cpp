@@ -76,11 +76,11 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
     openLists_ = c.listcollection;
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
-    active_ = CreateBitmapObject(c.bitmaps, r.Active, interface_);
-    invisible_ = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
-    activeRollover_ = CreateBitmapObject(c.bitmaps, r.ActiveRollover, interface_);
-    passive_ = CreateBitmapObject(c.bitmaps, r.Passive, interface_);
-    passiveRollover_ = CreateBitmapObject(c.bitmaps, r.PassiveRollover, interface_);
+    surfaces_[kActive] = CreateBitmapObject(c.bitmaps, r.Active, interface_);
+    surfaces_[kInvisible] = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
+    surfaces_[kActiveRollover] = CreateBitmapObject(c.bitmaps, r.ActiveRollover, interface_);
+    surfaces_[kPassive] = CreateBitmapObject(c.bitmaps, r.Passive, interface_);
+    surfaces_[kPassiveRollover] = CreateBitmapObject(c.bitmaps, r.PassiveRollover, interface_);
 
     struct Field {
         const char* name;
@@ -145,27 +145,14 @@ void ZkComboBox::SetListScroller(ZkElement* scroller) {
 }
 
 void ZkComboBox::LoadGraphics(ZkSourceMaster* sourcemaster) {
-    for (ZkBitmap* b : {active_.get(), passive_.get(), activeRollover_.get(), passiveRollover_.get(), invisible_.get()})
-        if (b) b->LoadGraphics(sourcemaster, false);
+    for (int32_t state : {kActive, kPassive, kActiveRollover, kPassiveRollover, kInvisible})
+        if (ZkBitmap* b = Surface(state)) b->LoadGraphics(sourcemaster, false);
 }
 
 // ---------------------------------------------------------------- drawing
 
 ZkBitmap* ZkComboBox::Surface(int32_t state) const {
-    switch (state) {
-        case kPassive:
-            return passive_.get();
-        case kPassiveRollover:
-            return passiveRollover_.get();
-        case kActive:
-            return active_.get();
-        case kActiveRollover:
-            return activeRollover_.get();
-        case kInvisible:
-            return invisible_.get();
-        default:
-            return nullptr;
-    }
+    return state >= kPassive && state <= kInvisible ? surfaces_[state].get() : nullptr;
 }
 
 void ZkComboBox::PaintPart(int32_t left, int32_t top, int32_t width, int32_t height) {
@@ -200,16 +187,17 @@ void ZkComboBox::PaintSilent(int32_t& State) {
 }
 
 void ZkComboBox::PaintTextField() {
-    if (canvas_ == nullptr || !passive_) return;
-    passive_->PartialPaint(Canvas::of(canvas_), BLeft + textField_.left, BTop + textField_.top, textField_.width,
-                           textField_.height, 0, 0, passive_->BMPLeft + textField_.left,
-                           passive_->BMPTop + textField_.top, true);
+    ZkBitmap* passive = Surface(kPassive);
+    if (canvas_ == nullptr || passive == nullptr) return;
+    passive->PartialPaint(Canvas::of(canvas_), BLeft + textField_.left, BTop + textField_.top, textField_.width,
+                          textField_.height, 0, 0, passive->BMPLeft + textField_.left, passive->BMPTop + textField_.top,
+                          true);
 }
 
 void ZkComboBox::SetText(std::string& text, std::string Textcolor, std::string /*Buttonstate*/) {
     if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
-    for (ZkBitmap* b : {passive_.get(), passiveRollover_.get(), active_.get(), activeRollover_.get()})
-        if (b) b->SetText(text, Textcolor);
+    for (int32_t state : {kPassive, kPassiveRollover, kActive, kActiveRollover})
+        if (ZkBitmap* b = Surface(state)) b->SetText(text, Textcolor);
     caption_ = text;
     PaintTextField();
 }
@@ -260,9 +248,9 @@ bool ZkComboBox::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t&, int32_t
 bool ZkComboBox::MausUpCheck(int32_t& mausx, int32_t& mausy, bool) { return CheckMausInside(mausx, mausy); }
 
 void ZkComboBox::PushMe(bool DoCalls) {
-    if ((BStatus == kActive || BStatus == kActiveRollover) && passive_)
+    if ((BStatus == kActive || BStatus == kActiveRollover) && Surface(kPassive))
         SetState(kPassive);
-    else if ((BStatus == kPassive || BStatus == kPassiveRollover) && active_)
+    else if ((BStatus == kPassive || BStatus == kPassiveRollover) && Surface(kActive))
         SetState(kActive);
     PaintPart(startButton_.left, startButton_.top, startButton_.width, startButton_.height);
     if (DoCalls && services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
@@ -414,10 +402,10 @@ void ZkComboBox::UnloadAll() {
     open_ = false;
     if (form_) form_->UnloadAll();
     form_.reset();
-    for (auto* b : {&passive_, &passiveRollover_, &active_, &activeRollover_, &invisible_})
-        if (*b) {
-            (*b)->UnloadAll();
-            b->reset();
+    for (std::unique_ptr<ZkBitmap>& b : surfaces_)
+        if (b) {
+            b->UnloadAll();
+            b.reset();
         }
     if (listScroller_) {
         if (auto* s = dynamic_cast<ZkScroller*>(listScroller_)) s->SetSendEventsToObject(nullptr);

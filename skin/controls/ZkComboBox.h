@@ -129,7 +129,8 @@ private:
     std::unique_ptr<EngineComboServices> ownCombo_;
     WorkCollection* openLists_ = nullptr;
     NameIndex<int32_t>* fadeColl_ = nullptr;
-    std::unique_ptr<ZkBitmap> passive_, passiveRollover_, active_, activeRollover_, invisible_;
+    // One picture per state (kPassive .. kInvisible); absent for an empty slot.
+    std::unique_ptr<ZkBitmap> surfaces_[5];
     Box textField_, startButton_, list_;
     std::string listScrollerName_;
     ZkElement* listScroller_ = nullptr;
