@@ -18,6 +18,7 @@
 #include "skin/elements/tests/ElementsFixture.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/RunTimeFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -123,13 +124,8 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
     {
         kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
         kv::window::FontLibrary fonts;
-        SkinPlatform p;
-        p.layer = &layer;
+        SkinPlatform p = test::ScratchPlatform(layer, scratch);
         p.fonts = &fonts;
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
         ZkAppMaster2 engine(std::move(p));
         engine.SetFlags("NoSleep");
         ASSERT_EQ(engine.init("Kuvo_AM.ini", "Lists", (scratch / "skin").string(), "", true, "", false, 1280),
