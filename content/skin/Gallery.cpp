@@ -2,6 +2,7 @@
 // kind in every state it has, drawn by the same painters as the default
 // skin. It is never installed; element work adds its kinds here.
 #include "content/skin/Builders.h"
+#include "content/skin/ComboBox.h"
 
 namespace kv::content {
 namespace {
@@ -53,6 +54,16 @@ std::vector<Scene> GalleryScenes() {
         s.elements.push_back(surface("GALLERY_SURFACES_FRAME", {16, 8, 300, 80}, Look::Frame, "second"));
         s.elements.push_back(surface("GALLERY_SURFACES_PLAIN", {332, 8, 300, 80}, Look::Plain, "second"));
         s.elements.push_back(TextField("GALLERY_SURFACES_TEXT", {648, 8, 300, 30}, "T_DISPLAY_NAME"));
+        scenes.push_back(std::move(s));
+    }
+    {
+        // Combo boxes in their five states; their lists drop below the row.
+        Scene s = GalleryScene("GALLERY_COMBOS", 5);
+        for (int i = 0; i < 5; ++i) {
+            Element e = ComboBox("GALLERY_COMBOS_" + std::to_string(i + 1), {16 + i * 216, 16, 200, 24}, 120);
+            e.state = kStates[i];
+            s.elements.push_back(std::move(e));
+        }
         scenes.push_back(std::move(s));
     }
     for (Scene& s : scenes) {

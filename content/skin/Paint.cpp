@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/ByteWriter.h"
+#include "content/skin/ComboBox.h"
 
 namespace kv::content {
 namespace {
@@ -278,6 +279,9 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
             break;
         case Look::Mask:
             PaintMask(cr, w, h);
+            break;
+        case Look::Combo:
+            PaintComboBox(cr, state, w, h);
             break;
     }
     cairo_surface_flush(surface.get());

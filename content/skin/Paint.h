@@ -28,6 +28,7 @@ enum class Look {
     Knob,     // a knob as a phase strip
     Cell,     // a bar-ruler cell, five states
     Mask,     // a window mask: white where the window is, black outside
+    Combo,    // a combo box: text field and start button, five states
 };
 
 // A 24-bit picture, rows top to bottom, pixels as blue, green, red.

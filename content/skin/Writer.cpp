@@ -91,6 +91,8 @@ const char* LookName(Look l) {
             return "cell";
         case Look::Mask:
             return "mask";
+        case Look::Combo:
+            return "combo";
     }
     return "picture";
 }
@@ -149,7 +151,8 @@ ElementPictures PicturesOf(const Element& e) {
                      e.captionAlignment,
                      CaptionSize(e)};
         // Dark text on the accent colour.
-        if (withCaption && (state == State::Active || state == State::ActiveRollover) && look != Look::Cell)
+        if (withCaption && (state == State::Active || state == State::ActiveRollover) && look != Look::Cell &&
+            look != Look::Combo)
             b.captionColour = "&H202020";
         return b;
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/gfx2d/Blit.h"
 #include "platform/window/KeyCodes.h"
@@ -15,12 +16,14 @@ ListBox::ListBox(window::WindowLayer& layer, window::FontLibrary& fonts, bool mu
 
 // ---------------------------------------------------------------- rows
 
-int32_t ListBox::AddItem(const std::string& text, int32_t index) {
+int32_t ListBox::AddItem(std::string text, int32_t index) {
     if (index < 0 || index > ListCount()) index = ListCount();
-    rows_.insert(rows_.begin() + index, text);
+    rows_.insert(rows_.begin() + index, std::move(text));
     selected_.insert(selected_.begin() + index, false);
     if (listIndex_ >= index) ++listIndex_;
-    Repaint();
+    // A row below the last one shown changes nothing on screen; filling a
+    // long list stays linear.
+    if (index <= top_ + VisibleRows()) Repaint();
     return index;
 }
 

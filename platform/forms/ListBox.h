@@ -32,7 +32,7 @@ public:
 
     // ---- rows
     // At index (-1 or past the end: at the end); answers the row's index.
-    int32_t AddItem(const std::string& text, int32_t index = -1);
+    int32_t AddItem(std::string text, int32_t index = -1);
     void RemoveItem(int32_t index);
     void Clear();
     int32_t ListCount() const { return static_cast<int32_t>(rows_.size()); }

@@ -1,14 +1,58 @@
 #include "skin/controls/ListElementCommon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kv/skin/transfer.h"
+#include "platform/window/FontLibrary.h"
 #include "skin/controls/ControlServices.h"
+#include "skin/controls/ValueText.h"
+#include "skin/controls/ZkListBoxForm.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 
 namespace kv::skin {
+
+bool ListTextSettings::Take(const std::string& name, const std::string& value) {
+    if (EqualsNoCase(name, "BACKCOLOR"))
+        backcolor = value;
+    else if (EqualsNoCase(name, "FONT"))
+        font = value;
+    else if (EqualsNoCase(name, "STYLE"))
+        style = value;
+    else if (EqualsNoCase(name, "FontSize")) {
+        const auto size = ParseControlValue(value);
+        if (size && std::abs(*size) < 1e6) fontSize = roundHalfEven(*size);
+    } else if (EqualsNoCase(name, "ForeColor"))
+        forecolor = value;
+    else
+        return false;
+    return true;
+}
+
+void ListTextSettings::FillDefaults() {
+    if (alignment.empty()) alignment = "CENTER";
+    if (backcolor.empty()) backcolor = "&HFFFFFF";
+    if (font.empty()) font = "ARIAL";
+    if (style.empty() || EqualsNoCase(style, "NORMAL")) style = "STANDARD";
+    if (fontSize == 0) fontSize = 8;
+    if (forecolor.empty()) forecolor = "&H000000";
+}
+
+void ListTextSettings::WriteTo(ZkListBoxForm& form) const {
+    form.TEAlignment = alignment;
+    form.TEBackcolor = backcolor;
+    form.TEFont = font;
+    form.TEStyle = style;
+    form.TEFontSize = fontSize;
+    form.TEForeColor = forecolor;
+}
+
+window::FontLibrary& ListElementCommon::ListFonts(ZkInterface* interfaceobject) {
+    static window::FontLibrary own;
+    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
+}
 
 ListElementCommon::ListElementCommon() = default;
 ListElementCommon::~ListElementCommon() = default;
@@ -41,8 +85,30 @@ void ListElementCommon::TakeCommon(ZkElementContext& c) {
 void ListElementCommon::SetState(int32_t state) {
     BStatus = state;
     if (persistenceSet_ == 0 || persistence_ == nullptr) return;
-    if (state == kPassive) persistence_->SetPersistantValue(persistenceSet_, BName, "passive");
-    if (state == kInvisible) persistence_->SetPersistantValue(persistenceSet_, BName, "invisible");
+    if (const char* name = StoredStateName(state)) persistence_->SetPersistantValue(persistenceSet_, BName, name);
+}
+
+const char* ListElementCommon::StoredStateName(int32_t state) const {
+    if (state == kPassive) return "passive";
+    if (state == kInvisible) return "invisible";
+    return nullptr;
+}
+
+void ListElementCommon::ListWindowServices::command(const std::string& name, const std::string& value,
+                                                    const std::string& element, int32_t elementindex) {
+    if (owner_.services_) owner_.services_->command(name, value, element, elementindex, {});
+}
+
+void ListElementCommon::ListWindowServices::KeyDown(int32_t keyCode, int32_t shift) {
+    if (owner_.interface_) owner_.interface_->KeyDown(keyCode, shift);
+}
+
+int32_t ListElementCommon::ListWindowServices::sceneIndex(const std::string& scene) {
+    return owner_.SceneIndexOf(scene);
+}
+
+int32_t ListElementCommon::SceneIndexOf(const std::string& scene) {
+    return interface_ ? interface_->GetSceneIndex(scene) : 0;
 }
 
 void ListElementCommon::SetElementVisible(bool visiblestate) {

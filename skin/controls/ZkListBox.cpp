@@ -19,119 +19,6 @@
 
 namespace kv::skin {
 
-namespace {
-
-// A colour text (blue, green, red) as a surface colour; nothing for a text
-// that is no colour.
-std::optional<gfx2d::Color> ListColour(const std::string& text) {
-    const std::optional<uint32_t> c = ParseColourText(ZkToolBox2::RGBHexen(text));
-    if (!c) return std::nullopt;
-    return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
-}
-
-window::FontLibrary& ListFonts(ZkInterface* interfaceobject) {
-    static window::FontLibrary own;
-    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- the list window
-
-ZkListBoxWindow::ZkListBoxWindow(window::WindowLayer& layer, window::FontLibrary& fonts)
-    : layer_(layer), fonts_(fonts) {}
-
-ZkListBoxWindow::~ZkListBoxWindow() = default;
-
-void ZkListBoxWindow::CreateElement(ZkElement& caller, ZkInterface* interfaceobject, ControlServices* services,
-                                    int32_t elementindex, window::WindowId parent, int32_t xOffset, int32_t yOffset,
-                                    int32_t wOffset, int32_t hOffset) {
-    caller_ = &caller;
-    interface_ = interfaceobject;
-    services_ = services;
-    elementIndex_ = elementindex;
-    list1_ = std::make_unique<forms::ListBox>(layer_, fonts_, MultiSelect, FullHeight);
-    ApplyLook(true);
-    const int32_t w = caller.BWidth + wOffset, h = caller.BHeight + hOffset;
-    const double size = double(TEFontSize);
-    elementsvisible = size > 0 ? int32_t(std::floor(double(h) * kTwipsPerPixel / 20.0 / size * 3.0 / 4.0)) : 0;
-    // Our list control draws no scroll bar of its own, so the window is the
-    // list's whole rectangle.
-    list1_->Create(parent, gfx2d::Rect::FromSize(caller.BLeft + xOffset, caller.BTop + yOffset, w, h), caller.BName);
-
-    forms::ListBox& list = *list1_;
-    list.OnClick = [this] { Clicked(); };
-    list.OnDblClick = [this] {
-        if (caller_)
-            TellCaller("ListDblClick",
-                       {ZkValue{elementIndex_}, ZkValue{caller_->scene},
-                        ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
-    };
-    list.OnKeyPreview = [this](const window::KeyEvent& k) {
-        if (comboBoxListe && k.keyCode >= window::vk::kPrior && k.keyCode <= window::vk::kDown) suppress_ = true;
-        if (interface_) interface_->KeyDown(k.keyCode, k.shift);
-    };
-    list.OnKeyHandled = [this](const window::KeyEvent& k, bool /*moved*/) {
-        // A navigation key that moved nothing leaves no suppression behind.
-        suppress_ = false;
-        if (caller_)
-            TellCaller("ListKeyDown",
-                       {ZkValue{elementIndex_}, ZkValue{k.keyCode}, ZkValue{k.shift}, ZkValue{caller_->scene},
-                        ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
-    };
-}
-
-void ZkListBoxWindow::TellCaller(const std::string& name, std::vector<ZkValue> values) {
-    if (caller_) caller_->UniversalObjectBefehl(name, values);
-}
-
-void ZkListBoxWindow::Clicked() {
-    if (suppress_) {
-        suppress_ = false;
-        return;
-    }
-    if (caller_ == nullptr) return;
-    if (SendEventsToParent) {
-        TellCaller("ListClick",
-                   {ZkValue{elementIndex_}, ZkValue{caller_->scene},
-                    ZkValue{interface_ ? interface_->GetSceneIndex(caller_->scene) : 0}, ZkValue{caller_->BName}});
-        return;
-    }
-    if (services_) services_->command(caller_->BFunctionName, "ListClicked", caller_->BName, elementIndex_, {});
-}
-
-void ZkListBoxWindow::ApplyLook(bool checkFont) {
-    if (!list1_) return;
-    forms::Look look = list1_->GetLook();
-    if (auto c = ListColour(TEBackcolor)) look.back = *c;
-    std::string family = TEFont;
-    if (checkFont) {
-        const bool usable = interface_ ? interface_->CheckFont(family) : fonts_.IsInstalled(family);
-        if (!usable && interface_ && !interface_->NotSchrift.empty()) family = interface_->NotSchrift;
-    }
-    look.font.family = family;
-    ApplyStyleWords(TEStyle, look.font);
-    look.font.pointSize = TEFontSize;
-    if (auto c = ListColour(TEForeColor)) look.fore = *c;
-    list1_->SetLook(look);
-}
-
-void ZkListBoxWindow::RefreshLB() { ApplyLook(false); }
-
-int32_t ZkListBoxWindow::SetSelectedIndex(int32_t Index, bool sendevent) {
-    if (!list1_) return 0;
-    if (!sendevent) suppress_ = true;
-    list1_->SetListIndex(Index);
-    suppress_ = false;
-    return 0;
-}
-
-void ZkListBoxWindow::UnloadAll() {
-    caller_ = nullptr;
-    interface_ = nullptr;
-    services_ = nullptr;
-}
-
 // ---------------------------------------------------------------- the element
 
 ZkListBox::ZkListBox() = default;
@@ -146,26 +33,10 @@ void ZkListBox::CreateElement(ZkElementContext& c) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        if (EqualsNoCase(name, "BACKCOLOR"))
-            backcolor_ = value;
-        else if (EqualsNoCase(name, "FONT"))
-            font_ = value;
-        else if (EqualsNoCase(name, "STYLE"))
-            style_ = value;
-        else if (EqualsNoCase(name, "FontSize")) {
-            const auto size = ParseControlValue(value);
-            if (size && std::abs(*size) < 1e6) fontSize_ = roundHalfEven(*size);
-        } else if (EqualsNoCase(name, "ForeColor"))
-            forecolor_ = value;
-        else if (EqualsNoCase(name, "MULTISELECT"))
-            multiSelect_ = EqualsNoCase(value, "TRUE");
+        if (text_.Take(name, value)) continue;
+        if (EqualsNoCase(name, "MULTISELECT")) multiSelect_ = EqualsNoCase(value, "TRUE");
     }
-    if (alignment_.empty()) alignment_ = "CENTER";
-    if (backcolor_.empty()) backcolor_ = "&HFFFFFF";
-    if (font_.empty()) font_ = "ARIAL";
-    if (style_.empty() || EqualsNoCase(style_, "NORMAL")) style_ = "STANDARD";
-    if (fontSize_ == 0) fontSize_ = 8;
-    if (forecolor_.empty()) forecolor_ = "&H000000";
+    text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }
 
@@ -175,15 +46,10 @@ void ZkListBox::SetLeinwand(ZkSceneWindow* F) {
 }
 
 void ZkListBox::MakeForm() {
-    form_ = std::make_unique<ZkListBoxWindow>(canvas_->layer(), ListFonts(interface_));
-    form_->TEAlignment = alignment_;
-    form_->TEBackcolor = backcolor_;
-    form_->TEFont = font_;
-    form_->TEStyle = style_;
-    form_->TEFontSize = fontSize_;
-    form_->TEForeColor = forecolor_;
+    form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
+    text_.WriteTo(*form_);
     form_->MultiSelect = multiSelect_;
-    form_->CreateElement(*this, interface_, services_, elementIndex_, canvas_->hwnd());
+    form_->CreateElement(*this, interface_, ListFormServices(), elementIndex_, canvas_->hwnd());
 }
 
 void ZkListBox::LoadGraphics(ZkSourceMaster* sourcemaster) {
@@ -325,41 +191,41 @@ int32_t ZkListBox::DeSelectElement(int32_t Index) {
 }
 
 void ZkListBox::SetTEAlignment(const std::string& v, bool Refresh) {
-    alignment_ = v;
+    text_.alignment = v;
     if (form_) form_->TEAlignment = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEBackcolor(const std::string& v, bool Refresh) {
-    backcolor_ = ZkToolBox2::RGBHexen(v);
-    if (form_) form_->TEBackcolor = backcolor_;
+    text_.backcolor = ZkToolBox2::RGBHexen(v);
+    if (form_) form_->TEBackcolor = text_.backcolor;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEFont(const std::string& v, bool Refresh) {
-    font_ = v;
+    text_.font = v;
     if (form_) form_->TEFont = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEStyle(const std::string& v, bool Refresh) {
-    style_ = v;
+    text_.style = v;
     if (form_) form_->TEStyle = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEFontSize(int32_t v, bool Refresh) {
-    fontSize_ = v;
+    text_.fontSize = v;
     if (form_) form_->TEFontSize = v;
     if (Refresh) RefreshElement();
 }
 void ZkListBox::SetTEForeColor(const std::string& v, bool Refresh) {
-    forecolor_ = ZkToolBox2::RGBHexen(v);
-    if (form_) form_->TEForeColor = forecolor_;
+    text_.forecolor = ZkToolBox2::RGBHexen(v);
+    if (form_) form_->TEForeColor = text_.forecolor;
     if (Refresh) RefreshElement();
 }
-std::string ZkListBox::GetTEAlignment() const { return alignment_; }
-std::string ZkListBox::GetTEBackcolor() const { return backcolor_; }
-std::string ZkListBox::GetTEFont() const { return font_; }
-std::string ZkListBox::GetTEStyle() const { return style_; }
-int32_t ZkListBox::GetTEFontSize() const { return fontSize_; }
-std::string ZkListBox::GetTEForeColor() const { return forecolor_; }
+std::string ZkListBox::GetTEAlignment() const { return text_.alignment; }
+std::string ZkListBox::GetTEBackcolor() const { return text_.backcolor; }
+std::string ZkListBox::GetTEFont() const { return text_.font; }
+std::string ZkListBox::GetTEStyle() const { return text_.style; }
+int32_t ZkListBox::GetTEFontSize() const { return text_.fontSize; }
+std::string ZkListBox::GetTEForeColor() const { return text_.forecolor; }
 
 void ZkListBox::RefreshElement() {
     if (form_) form_->RefreshLB();

@@ -13,61 +13,11 @@
 
 #include "platform/forms/ListBox.h"
 #include "skin/controls/ListElementCommon.h"
+#include "skin/controls/ZkListBoxForm.h"
 
 namespace kv::skin {
 
-class ControlServices;
-class EngineControlServices;
 class ZkBitmap;
-
-// The list window of a list box or a combo box.
-class ZkListBoxWindow {
-public:
-    // ---- settings the owner writes before CreateElement
-    std::string TEAlignment;
-    std::string TEBackcolor;
-    std::string TEFont;
-    std::string TEStyle;
-    int32_t TEFontSize = 0;
-    std::string TEForeColor;
-    bool MultiSelect = false;
-    bool FullHeight = false;
-    // Clicks go to the owner's UniversalObjectBefehl ("ListClick") instead
-    // of the host.
-    bool SendEventsToParent = false;
-    // A combo box's list: moving by the navigation keys reports no click.
-    bool comboBoxListe = false;
-
-    ZkListBoxWindow(window::WindowLayer& layer, window::FontLibrary& fonts);
-    ~ZkListBoxWindow();
-
-    // Builds the (hidden) list in the parent window at the owner's rectangle
-    // moved and grown by the offsets.
-    void CreateElement(ZkElement& caller, ZkInterface* interfaceobject, ControlServices* services, int32_t elementindex,
-                       window::WindowId parent, int32_t xOffset = 0, int32_t yOffset = 0, int32_t wOffset = 0,
-                       int32_t hOffset = 0);
-    // Applies colours, font, style and size again.
-    void RefreshLB();
-    int32_t SetSelectedIndex(int32_t Index, bool sendevent);
-    void UnloadAll();
-
-    forms::ListBox* List1() { return list1_.get(); }
-    int32_t elementsvisible = 0;
-
-private:
-    void ApplyLook(bool checkFont);
-    void Clicked();
-    void TellCaller(const std::string& name, std::vector<ZkValue> values);
-
-    std::unique_ptr<forms::ListBox> list1_;
-    window::WindowLayer& layer_;
-    window::FontLibrary& fonts_;
-    ZkElement* caller_ = nullptr;
-    ZkInterface* interface_ = nullptr;
-    ControlServices* services_ = nullptr;
-    int32_t elementIndex_ = 0;
-    bool suppress_ = false;
-};
 
 class ZkListBox : public ListElementCommon {
 public:
@@ -115,7 +65,7 @@ public:
     std::string GetTEForeColor() const;
     void RefreshElement();
 
-    ZkListBoxWindow* ListWindow() const { return form_.get(); }
+    ZkListBoxForm* ListWindow() const { return form_.get(); }
     bool MultiSelect() const { return multiSelect_; }
 
 private:
@@ -123,10 +73,9 @@ private:
     forms::ListBox* List() const { return form_ ? form_->List1() : nullptr; }
 
     bool multiSelect_ = false;
-    std::unique_ptr<ZkListBoxWindow> form_;
+    std::unique_ptr<ZkListBoxForm> form_;
     std::unique_ptr<ZkBitmap> invisible_;
-    std::string alignment_, backcolor_, font_, style_, forecolor_;
-    int32_t fontSize_ = 0;
+    ListTextSettings text_;
 };
 
 }  // namespace kv::skin

@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-#include "platform/gfx2d/Blit.h"
 #include "skin/controls/ZkTextEdit.h"
 #include "skin/engine/ZkInterface.h"
-#include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
 
-ZkListBoxForm::~ZkListBoxForm() { list_.reset(); }
+ZkListBoxForm::ZkListBoxForm(window::WindowLayer& layer, window::FontLibrary& fonts) : layer_(layer), fonts_(fonts) {}
 
-void ZkListBoxForm::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.bounds(), look_.back); }
+ZkListBoxForm::~ZkListBoxForm() = default;
 
 void ZkListBoxForm::ApplyLook(bool checkFont, double size) {
     forms::Look look = list_->GetLook();
@@ -20,9 +18,9 @@ void ZkListBoxForm::ApplyLook(bool checkFont, double size) {
     list_->SetLook(look);
 }
 
-std::vector<ZkValue> ZkListBoxForm::OwnerValues(int32_t first) {
+std::vector<ZkValue> ZkListBoxForm::OwnerValues() {
     const std::string scene = owner_ ? owner_->scene : std::string{};
-    return {ZkValue{first}, ZkValue{scene}, ZkValue{services_ ? services_->sceneIndex(scene) : 0},
+    return {ZkValue{ownerIndex_}, ZkValue{scene}, ZkValue{services_ ? services_->sceneIndex(scene) : 0},
             ZkValue{owner_ ? owner_->BName : std::string{}}};
 }
 
@@ -37,21 +35,17 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
     ownerFunction_ = owner.BFunctionName;
     list_ = std::make_unique<forms::ListBox>(layer_, fonts_, MultiSelect, FullHeight);
     ApplyLook(true, double(twipsPerPixelY) * TEFontSize / 15.0);
-    look_.back = list_->GetLook().back;
 
-    const gfx2d::Rect listRect =
-        gfx2d::Rect::FromSize(-1, -1, owner.BWidth + 30 + wOffset, owner.BHeight + 2 + hOffset);
+    const gfx2d::Rect rect =
+        gfx2d::Rect::FromSize(owner.BLeft + xOffset, owner.BTop + yOffset, std::max(0, owner.BWidth + wOffset),
+                              std::max(0, owner.BHeight + hOffset));
     // Rows that fit: points of the list's height over the font's size, one
     // row per 4/3 of it.
-    elementsvisible = fontSize_ > 0 ? static_cast<int32_t>(std::floor(double(listRect.height()) * twipsPerPixelY /
-                                                                      20.0 / fontSize_ * 3.0 / 4.0))
-                                    : 0;
-    Create(parentWindow,
-           gfx2d::Rect::FromSize(owner.BLeft + xOffset, owner.BTop + yOffset, listRect.width() - 30,
-                                 listRect.height() - 3),
-           owner.BName + " list");
-    list_->Create(Window(), listRect, "List1");
-    list_->Show(true);
+    elementsvisible =
+        fontSize_ > 0
+            ? static_cast<int32_t>(std::floor(double(rect.height()) * twipsPerPixelY / 20.0 / fontSize_ * 3.0 / 4.0))
+            : 0;
+    list_->Create(parentWindow, rect, owner.BName);
 
     list_->OnClick = [this] {
         if (suppressClick_) {
@@ -60,7 +54,7 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
         }
         if (SendEventsToParent) {
             if (owner_ == nullptr) return;
-            std::vector<ZkValue> v = OwnerValues(ownerIndex_);
+            std::vector<ZkValue> v = OwnerValues();
             owner_->UniversalObjectBefehl("ListClick", v);
             return;
         }
@@ -68,11 +62,11 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
     };
     list_->OnDblClick = [this] {
         if (owner_ == nullptr) return;
-        std::vector<ZkValue> v = OwnerValues(ownerIndex_);
+        std::vector<ZkValue> v = OwnerValues();
         owner_->UniversalObjectBefehl("ListDblClick", v);
     };
     list_->OnKeyPreview = [this](const window::KeyEvent& k) {
-        // The form's key first, then the list's own key-down to the owner.
+        // The window's key first, then the list's own key-down to the owner.
         if (comboBoxListe && k.keyCode >= 33 && k.keyCode <= 40) suppressClick_ = true;
         if (services_) services_->KeyDown(k.keyCode, k.shift);
         if (owner_ == nullptr) return;
@@ -85,11 +79,10 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
                                ZkValue{owner_->BName}};
         owner_->UniversalObjectBefehl("ListKeyDown", v);
     };
-    // A navigation key that moved nothing raised no click: the suppression
-    // must not swallow the user's next one.
-    list_->OnKeyHandled = [this](const window::KeyEvent&, bool moved) {
-        if (!moved) suppressClick_ = false;
-    };
+    // A key that raised no click (a navigation key that moved nothing, or
+    // moved only a multiple-selection list's caret) must not leave the
+    // suppression to swallow the user's next click.
+    list_->OnKeyHandled = [this](const window::KeyEvent&, bool) { suppressClick_ = false; };
 }
 
 void ZkListBoxForm::RefreshLB() {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "kv/skin/transfer.h"
+#include "skin/controls/ZkComboBox.h"
 #include "skin/controls/ZkListBox.h"
 #include "skin/controls/ZkScroller.h"
 #include "skin/controls/ZkTextEdit.h"
@@ -40,7 +41,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"COMMON", nullptr, Equals, "ZkCommon", construct<ZkCommon>, A, Nothing, true, None},
     {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
-    {"COMBOBOX", nullptr, Equals, "ZkComboBox", nullptr, AOpenLists, Nothing, true, ComboBoxes},
+    {"COMBOBOX", nullptr, Equals, "ZkComboBox", construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
     {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
     {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", construct<ZkTextEdit>, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},

@@ -126,6 +126,17 @@ private:
     ZkAppMaster2* engine_ = nullptr;
     NameIndex<std::string> fontCollection_;
     std::string working_, failing_;
+
+    // ---- combo boxes (their drop-down list on the background window)
+public:
+    // The window of a scene by name; the empty name, and a name that names
+    // no scene, give the background window (kNoWindow without an engine).
+    window::WindowId GetsceneHwnd(const std::string& scenename) const;
+    // The keyboard focus to the window of the scene index (0: the
+    // background window).
+    void SetFocusTo(int32_t sceneIndex);
+    // A skin coordinate scaled to the chosen resolution.
+    int32_t CalcKoord(int32_t value) const;
 };
 
 }  // namespace kv::skin

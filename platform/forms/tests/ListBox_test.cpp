@@ -152,3 +152,29 @@ TEST_F(ListBoxTest, AWholeFillReplacesTheRowsSelectsNoneAndStartsAtTheTop) {
     list->SetSelected(2, true);  // the new rows take a selection
     EXPECT_TRUE(list->Selected(2));
 }
+
+TEST_F(ListBoxTest, RowsAddedInViewAreDrawnAndRowsBelowItChangeNothing) {
+    Make(false, false, 4, 0);
+    const auto s = layer->surface(list->Window());
+    const int32_t rh = list->RowHeight();
+    // Dark text pixels in a visible row.
+    const auto inked = [&](int32_t row) {
+        int n = 0;
+        for (int32_t y = row * rh; y < (row + 1) * rh; ++y)
+            for (int32_t x = 0; x < 150; ++x)
+                if ((s.pixel(x, y) & 0xFF) < 0x80) ++n;
+        return n;
+    };
+    for (int32_t i = 0; i < 3; ++i) list->AddItem("row " + std::to_string(i));
+    EXPECT_GT(inked(2), 0);
+    EXPECT_EQ(inked(3), 0);
+    list->AddItem("last in view");
+    EXPECT_GT(inked(3), 0);
+    for (int32_t i = 0; i < 100; ++i) list->AddItem("below " + std::to_string(i));
+    EXPECT_EQ(list->ListCount(), 104);
+    // A row inserted at the top moves the rows shown down.
+    list->AddItem("WWWWWWWWWWWWWWWW", 0);
+    EXPECT_GT(inked(0), inked(1));
+    list->SetTopIndex(100);
+    EXPECT_GT(inked(0), 0);
+}

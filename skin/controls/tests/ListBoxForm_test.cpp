@@ -1,6 +1,6 @@
-// The list box host form: geometry, rows that fit, the font size scaled at
-// creation only, silent selection, click suppression for combo lists, and
-// what reaches the owner and the program.
+// The list window of list and combo boxes: geometry, rows that fit, the font
+// size scaled at creation only, silent selection, click suppression for combo
+// lists, and what reaches the owner and the program.
 #include <gtest/gtest.h>
 
 #include "platform/window/KeyCodes.h"
@@ -49,7 +49,7 @@ struct ListBoxFormTest : ControlsFixture {
         form->TEForeColor = "&H000000";
         form->CreateElement(*owner, nullptr, &formServices, 5, sceneWindow->hwnd(), 0, 0, 0, 0, tpp);
         for (int i = 0; i < 10; ++i) form->List1()->AddItem("file " + std::to_string(i));
-        form->Show(true);
+        form->List1()->Show(true);
         layer->pump();
     }
     void Key(int32_t code) {
@@ -75,11 +75,11 @@ struct ListBoxFormTest : ControlsFixture {
 
 }  // namespace
 
-TEST_F(ListBoxFormTest, TheListHidesItsFrameOutsideTheFormAndCountsTheRowsThatFit) {
+TEST_F(ListBoxFormTest, TheListIsTheOwnersRectangleAndCountsTheRowsThatFit) {
     Make(false, false);
-    EXPECT_EQ(form->List1()->GetRect(), kv::gfx2d::Rect::FromSize(-1, -1, 230, 102));
-    EXPECT_EQ(form->GetRect(), kv::gfx2d::Rect::FromSize(20, 10, 200, 99));
-    EXPECT_EQ(form->elementsvisible, 6);  // 102 * 15 / 20 / 9 * 3 / 4 = 6.375
+    EXPECT_EQ(form->List1()->GetRect(), kv::gfx2d::Rect::FromSize(20, 10, 200, 100));
+    EXPECT_EQ(layer->parent(form->List1()->Window()), sceneWindow->hwnd());
+    EXPECT_EQ(form->elementsvisible, 6);  // 100 * 15 / 20 / 9 * 3 / 4 = 6.25
 }
 
 TEST_F(ListBoxFormTest, TheFontSizeIsScaledAtCreationAndTakenAsItIsOnRefresh) {

@@ -88,3 +88,88 @@ TEST_F(ListApiTest, ATextListBoxAnswersOnlyItsOwnMembers) {
     EXPECT_EQ(engine->List_Fill_By_ScanDir(list, (scratch / "scan" / "*").string()), 1);
     EXPECT_EQ(engine->List_GetListCount(list), 1);
 }
+
+namespace {
+// Records the universal events with every value.
+struct ValuesHost : RecordingHost {
+    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
+        std::string s = name;
+        for (const ZkValue& v : values) {
+            if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
+            if (const std::string* t = std::get_if<std::string>(&v)) s += " " + *t;
+        }
+        add(s);
+    }
+};
+}  // namespace
+
+TEST_F(ListApiTest, TheHostDrivesComboBoxesAndTheEngineKeepsOneListOpen) {
+    ValuesHost values;
+    engine->SetComObject(&values);
+    for (const char* name : {"P", "A"}) {
+        auto b = std::make_unique<ZkTransferBitmap>();
+        b->name = name;
+        engine->BitmapsByName.add(name, b.get());
+        engine->BitmapRecords.push_back(std::move(b));
+    }
+    int32_t boxes[2] = {};
+    for (int32_t k = 0; k < 2; ++k) {
+        boxes[k] = addElement(k == 0 ? "CA" : "CB", "COMBOBOX");
+        record(boxes[k]).Passive = "P";
+        record(boxes[k]).Active = "A";
+    }
+    const int32_t button = addElement("B", "BUTTON");
+    const int32_t list = addElement("L", "LISTBOX");
+    build();
+    engine->SetScene(1, {});
+    layer->pump();
+    const int32_t a = boxes[0], b = boxes[1];
+    for (const char* e : {"one", "two", "three"}) engine->ComboBox2_AddElement(a, e);
+    engine->ComboBox2_AddElement(b, "x");
+    EXPECT_EQ(engine->ComboBox2_GetListCount(a), 3);
+    EXPECT_EQ(engine->ComboBox2_GetElement(a, 2), "three");
+    EXPECT_EQ(engine->ComboBox2_DeleteElement(a, 2), 0);
+    EXPECT_EQ(engine->ComboBox2_GetListCount(a), 2);
+    EXPECT_EQ(engine->ComboBox2_SetSelectedIndexSilent(a, 1), 0);
+    EXPECT_EQ(engine->ComboBox2_GetSelectedIndex(a), 1);
+    EXPECT_EQ(engine->ComboBox2_GetItemText(a, 0), "two");
+    // Answers whether the index is the top row, and never scrolls.
+    const int32_t top = engine->ComboBox2_GetTopElement(a);
+    EXPECT_EQ(engine->ComboBox2_SetTopElement(a, top), -1);
+    EXPECT_EQ(engine->ComboBox2_SetTopElement(a, top + 1), 0);
+    EXPECT_EQ(engine->ComboBox2_GetTopElement(a), top);
+    // The list box's two-argument silent member is not a combo box's.
+    EXPECT_EQ(engine->List_SetSelectedIndexSilent(a, 0), 0);
+    EXPECT_EQ(engine->ComboBox2_GetSelectedIndex(a), 1);
+    // Only a combo box has the one-argument silent member.
+    engine->List_AddElement(list, "l");
+    EXPECT_EQ(engine->ComboBox2_SetSelectedIndexSilent(list, 0), 0);
+    EXPECT_EQ(engine->List_GetSelectedIndex(list), -1);
+    values.calls.clear();
+
+    // Opening the second closes the first on the next pass, with its report.
+    engine->PushButton(a);
+    engine->PushButton(b);
+    EXPECT_EQ(values.calls,
+              (std::vector<std::string>{"Befehl   CA " + std::to_string(a), "Befehl   CB " + std::to_string(b)}));
+    values.calls.clear();
+    engine->MainLoop();
+    EXPECT_EQ(values.calls, (std::vector<std::string>{"COMBOBOXEVENT " + std::to_string(a) + " MAIN 1 CA 1"}));
+    EXPECT_EQ(engine->GetElement("CA")->BStatus, kPassive);
+    EXPECT_EQ(engine->GetElement("CB")->BStatus, kActive);
+    values.calls.clear();
+    // A context menu closes every open list first.
+    engine->ComboBox2_SetText(b, "shown", "&H0000FF");
+    engine->ContextMenu_PopupContextMenu(button, 0);
+    EXPECT_EQ(values.calls, (std::vector<std::string>{"COMBOBOXEVENT " + std::to_string(b) + " MAIN 1 CB -1"}));
+    EXPECT_EQ(engine->GetElement("CB")->BStatus, kPassive);
+    values.calls.clear();
+    engine->MainLoop();
+    EXPECT_TRUE(values.calls.empty());
+
+    // Unloading the skin with a list open closes it without a report.
+    engine->PushButtonSilent(a);
+    engine->UnloadAll();
+    EXPECT_TRUE(values.calls.empty());
+    engine->SetComObject(&host);
+}

@@ -1,0 +1,63 @@
+#include "content/skin/ComboBox.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace kv::content {
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+// The default look's palette (see Paint.cpp): graphite, one accent.
+constexpr Rgb kPanel{0.15, 0.16, 0.17};
+constexpr Rgb kField{0.07, 0.08, 0.09};
+constexpr Rgb kKey{0.29, 0.30, 0.32};
+constexpr Rgb kKeyRollover{0.38, 0.39, 0.42};
+constexpr Rgb kAccent{1.00, 0.63, 0.13};
+constexpr Rgb kAccentRollover{1.00, 0.74, 0.38};
+constexpr Rgb kEdgeDark{0.08, 0.08, 0.09};
+constexpr Rgb kArrowLight{0.90, 0.89, 0.86};
+constexpr Rgb kArrowDark{0.13, 0.13, 0.13};
+
+void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+}  // namespace
+
+void PaintComboBox(cairo_t* cr, State state, double w, double h) {
+    set(cr, kPanel);
+    cairo_paint(cr);
+    if (state == State::Invisible) return;
+    const double button = std::min(w, h);
+    const double field = w - button;
+    // The text field: the display colour, a dark edge; its rollover tone
+    // lightens the edge only, so the caption stays readable.
+    const bool over = state == State::PassiveRollover || state == State::ActiveRollover;
+    set(cr, kField);
+    cairo_rectangle(cr, 0, 0, field, h);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1);
+    set(cr, over ? kKeyRollover : kEdgeDark);
+    cairo_rectangle(cr, 0.5, 0.5, field - 1, h - 1);
+    cairo_stroke(cr);
+    // The start button: a key, lit while the list is open.
+    const bool open = state == State::Active || state == State::ActiveRollover;
+    const Rgb key = open ? (over ? kAccentRollover : kAccent) : (over ? kKeyRollover : kKey);
+    set(cr, key);
+    cairo_rectangle(cr, field + 0.5, 0.5, button - 1, h - 1);
+    cairo_fill_preserve(cr);
+    set(cr, kEdgeDark);
+    cairo_stroke(cr);
+    // The down arrow.
+    const double cx = field + button / 2, cy = h / 2, a = std::max(2.0, button / 5);
+    set(cr, open ? kArrowDark : kArrowLight);
+    cairo_move_to(cr, cx - a, cy - a / 2);
+    cairo_line_to(cr, cx + a, cy - a / 2);
+    cairo_line_to(cr, cx, cy + a / 2 + 1);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+}  // namespace kv::content
