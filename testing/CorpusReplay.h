@@ -1,7 +1,8 @@
 #pragma once
 // Replays a fuzz target's seed folder (and any finding added to it) in the
 // normal test build: every file goes through the target once and must be
-// taken without a complaint. Answers how many files there were.
+// taken without a complaint. ForEachCorpusFile hands each file's bytes to a
+// test that checks more than the target's answer.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -13,16 +14,27 @@
 
 namespace kvtest {
 
-inline std::size_t ReplayCorpus(const std::filesystem::path& folder,
-                                int (*target)(const std::uint8_t* data, std::size_t size)) {
-    std::size_t seeds = 0;
+// Calls check(bytes, path) once for each file in folder; answers how many
+// files there were.
+template <typename Check>
+std::size_t ForEachCorpusFile(const std::filesystem::path& folder, Check&& check) {
+    std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(target(bytes.data(), bytes.size()), 0) << entry.path();
-        ++seeds;
+        check(bytes, entry.path());
+        ++files;
     }
-    return seeds;
+    return files;
+}
+
+inline std::size_t ReplayCorpus(const std::filesystem::path& folder,
+                                int (*target)(const std::uint8_t* data, std::size_t size)) {
+    return ForEachCorpusFile(folder,
+                             [target](const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path) {
+                                 EXPECT_EQ(target(bytes.data(), bytes.size()), 0) << path;
+                             });
 }
 
 }  // namespace kvtest

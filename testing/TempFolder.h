@@ -13,8 +13,10 @@ namespace kv::test {
 
 class TempFolder {
 public:
-    explicit TempFolder(std::string_view prefix = "kv") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    explicit TempFolder(std::string_view prefix = "kv") : TempFolder(prefix, std::filesystem::temp_directory_path()) {}
+    // One below parent (say /dev/shm, for a folder kept in memory).
+    TempFolder(std::string_view prefix, const std::filesystem::path& parent) {
+        std::string pattern = (parent / (std::string(prefix) + "-XXXXXX")).string();
         const char* made = ::mkdtemp(pattern.data());
         if (made == nullptr) throw std::runtime_error("cannot make a temporary folder from " + pattern);
         path_ = made;

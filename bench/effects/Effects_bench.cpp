@@ -29,6 +29,7 @@
 #include "effects/effectbay/Compressor.h"
 #include "effects/effectbay/PitchResampler.h"
 #include "effects/effectbay/StereoWidth.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ constexpr int kBlock = 4096;  // frames per call, as a playback thread would pas
 // half second and a little noise, different on the two channels.
 struct Material {
     std::vector<std::int16_t> left, right, interleaved;
-    std::string dir, wav;
+    kv::test::TempFolder folder{"kv-effects-bench"};
+    std::string dir = folder.Path().string(), wav;
 
     Material() {
         left.resize(kFrames);
@@ -65,16 +67,9 @@ struct Material {
             interleaved[2 * static_cast<std::size_t>(i)] = left[static_cast<std::size_t>(i)];
             interleaved[2 * static_cast<std::size_t>(i) + 1] = right[static_cast<std::size_t>(i)];
         }
-        dir = (std::filesystem::temp_directory_path() / ("kv-effects-bench-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(dir);
         wav = dir + "/in.wav";
         WriteWav(wav, interleaved);
     }
-    ~Material() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     // The effects' input, written with the program's own WAV writer.
     static void WriteWav(const std::string& path, const std::vector<std::int16_t>& s) {
         kv::WavWriter w(path, 2, kRate);

@@ -29,6 +29,7 @@
 #include "modules/audio/AudioModule.h"
 #include "modules/audio/Renderer.h"
 #include "modules/audio/SnapshotBuilder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -40,12 +41,8 @@ constexpr double kSongBeats = 420.0;  // 3 minutes at 140 BPM
 constexpr double kSongSeconds = kSongBeats / kNativeTempo;
 
 fs::path WorkDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / "kv-engine-bench";
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const kv::test::TempFolder dir("kv-engine-bench");
+    return dir.Path();
 }
 
 struct PackedSample {

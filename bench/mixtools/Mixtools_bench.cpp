@@ -2,8 +2,6 @@
 // the same file; embedding and extracting 50 MB of waves, beside cp copying
 // the same files. Each pair should stay within 1.5x.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "docmodel/tests/FakeModule.h"
 #include "mixtools/Mixpack.h"
 #include "mixtools/Songscrub.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -26,12 +25,8 @@ constexpr std::size_t kWaveBytes = 5 * 1024 * 1024;
 
 // A folder for the run, removed at exit.
 const std::string& Scratch() {
-    static const std::string folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "kvmixbench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { fs::remove_all(Scratch()); });
-        return pattern;
-    }();
+    static const kv::test::TempFolder made("kvmixbench");
+    static const std::string folder = made.Path().string();
     return folder;
 }
 

@@ -2,7 +2,6 @@
 // the fade surface, copy onto the scene window), and a pass over twenty
 // fading buttons as the main loop makes it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/elements/ZkButton.h"
+#include "skin/elements/tests/PictureFolder.h"
 #include "skin/engine/ZkSceneWindow.h"
 #include "skin/engine/ZkSourceMaster.h"
 
@@ -22,29 +22,11 @@ namespace {
 using namespace kv;
 using namespace kv::skin;
 
-void writeBmp(const std::filesystem::path& file, int32_t w, int32_t h, uint8_t seed) {
-    const int32_t stride = (w * 3 + 3) & ~3;
-    std::vector<unsigned char> b(54 + size_t(stride) * h, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, uint32_t(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    b[26] = 1, b[28] = 24;
-    for (size_t i = 54; i < b.size(); ++i) b[i] = uint8_t(i * seed);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
 struct Stage {
     window::ManualClock clock{1000};
     std::unique_ptr<window::WindowLayer> layer;
     std::unique_ptr<ZkSceneWindow> scene;
-    std::filesystem::path folder;
-    ZkSourceMaster sources;
+    kv::skin::test::PictureFolder pictures;
     std::vector<std::unique_ptr<ZkTransferBitmap>> records;
     NameIndex<ZkTransferBitmap*> bitmaps;
     std::vector<std::unique_ptr<ZkButton>> buttons;
@@ -54,12 +36,8 @@ struct Stage {
         layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);
         scene = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
         layer->SetRect(scene->hwnd(), gfx2d::Rect{0, 0, 1280, 800});
-        folder = std::filesystem::temp_directory_path() / ("kv-button-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "pics");
-        sources.SetAppPath(folder.string());
-        sources.SetPicPath("pics");
         for (const auto& [name, seed] : {std::pair{"P", uint8_t(7)}, std::pair{"PR", uint8_t(13)}}) {
-            writeBmp(folder / "pics" / (std::string(name) + ".bmp"), 120, 40, seed);
+            kv::skin::test::WriteNoiseBmp(pictures.scratch / "pics" / (std::string(name) + ".bmp"), 120, 40, seed);
             auto r = std::make_unique<ZkTransferBitmap>();
             r->name = name;
             r->Path = std::string(name) + ".bmp";
@@ -82,17 +60,13 @@ struct Stage {
             b->CreateElement(c);
             b->SetLeinwand(scene.get());
             b->SetFader(fader);
-            b->LoadGraphics(&sources);
+            b->LoadGraphics(&pictures.sources);
             b->StartFade();
             buttons.push_back(std::move(b));
         }
         clock.advance(250);  // half-way through the fade, the pointer elsewhere
     }
-    ~Stage() {
-        buttons.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    ~Stage() { buttons.clear(); }
 };
 
 void BM_ButtonFadeStep(benchmark::State& state) {

@@ -3,7 +3,6 @@
 // window's retained surface, as the program does when it shows MAIN.
 // The skin is the one the build generates into the program folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::skin;
 namespace window = kv::window;
@@ -25,7 +25,8 @@ struct DefaultSkin {
     std::unique_ptr<window::WindowLayer> layer;
     window::FontLibrary fonts;
     std::unique_ptr<ZkAppMaster2> engine;
-    fs::path scratch = fs::temp_directory_path() / ("kv-paintscene-bench-" + std::to_string(::getpid()));
+    kv::test::TempFolder scratchFolder{"kv-paintscene-bench"};
+    const fs::path& scratch = scratchFolder.Path();
     int32_t main = 0;
 
     DefaultSkin() {
@@ -56,8 +57,6 @@ struct DefaultSkin {
     ~DefaultSkin() {
         engine->UnloadAll();
         engine.reset();
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
 };
 

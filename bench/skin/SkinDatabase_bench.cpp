@@ -3,7 +3,6 @@
 // from the RAW record cache (every later start); and a skin whose scenes all
 // name one scene file, which is read once for all of them.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "kv/skin/database.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -30,20 +30,10 @@ void write(const fs::path& p, const std::string& text) {
 // A skin shaped like a real one: every element with position, sources,
 // function, values and a special; every bitmap with a source position.
 // Removed when the program ends.
-struct TempFolder {
-    fs::path path;
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 fs::path makeSkin() {
-    static TempFolder folder;
-    fs::path& root = folder.path;
-    if (!root.empty()) return root;
-    std::string tmpl = (fs::temp_directory_path() / "kv-skindb-bench-XXXXXX").string();
-    root = ::mkdtemp(tmpl.data());
+    static const kv::test::TempFolder folder("kv-skindb-bench");
+    const fs::path& root = folder.Path();
+    if (fs::exists(root / "Kuvo_AM.ini")) return root;
     write(root / "Kuvo_AM.ini", "\"BENCH\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
     std::ostringstream app;
     app << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n"
@@ -118,10 +108,8 @@ BENCHMARK(BM_LoadFromRawCache)->Unit(benchmark::kMillisecond);
 
 // `scenes` scenes that all name one scene file of `elements` buttons.
 fs::path makeSharedSkin(int scenes, int elements) {
-    static TempFolder folder;
-    std::string tmpl = (fs::temp_directory_path() / "kv-skindb-bench-shared-XXXXXX").string();
-    if (folder.path.empty()) folder.path = ::mkdtemp(tmpl.data());
-    const fs::path root = folder.path / (std::to_string(scenes) + "x" + std::to_string(elements));
+    static const kv::test::TempFolder folder("kv-skindb-bench-shared");
+    const fs::path root = folder.Path() / (std::to_string(scenes) + "x" + std::to_string(elements));
     if (fs::exists(root)) return root;
     write(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
     std::ostringstream app;

@@ -4,11 +4,9 @@
 // 24 frames per second about every sixth strip poll draws a new frame; a
 // strip that arrives is pushed again so 100 keep running.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/elements/ZkAnimation.h"
+#include "skin/elements/tests/PictureFolder.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkSourceMaster.h"
 
@@ -29,30 +28,15 @@ constexpr int32_t kStrips = 100;
 
 // A 24-bit BMP of w x h, each 10th of its height one grey.
 void writeStripPicture(const fs::path& file, int32_t w, int32_t h) {
-    const int32_t stride = (w * 3 + 3) & ~3;
-    std::vector<unsigned char> b(54 + size_t(stride) * size_t(h), 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    b[0] = 'B', b[1] = 'M';
-    put32(2, uint32_t(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    b[26] = 1, b[28] = 24;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w * 3; ++x) b[54 + size_t(y) * size_t(stride) + size_t(x)] = uint8_t(y * 250 / h);
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    kv::skin::test::writeBmp(file, w, h,
+                             [h](int32_t, int32_t y) { return uint32_t((h - 1 - y) * 250 / h) * 0x010101u; });
 }
 
 struct Skin {
     window::ManualClock clock{1000};
     std::unique_ptr<window::WindowLayer> layer;
     std::unique_ptr<ZkAppMaster2> engine;
-    fs::path folder = fs::temp_directory_path() / ("kv-strip-bench-" + std::to_string(::getpid()));
-    ZkSourceMaster sources;
+    kv::skin::test::PictureFolder pictures;
     ZkTransferBitmap picture;
     NameIndex<ZkTransferBitmap*> bitmaps;
     std::vector<ZkAnimation*> strips;
@@ -66,9 +50,7 @@ struct Skin {
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->NoSleep = true;
         ZkAppMaster2& e = *engine;
-        writeStripPicture(folder / "pics" / "led.bmp", 24, 240);
-        sources.SetAppPath(folder.string());
-        sources.SetPicPath("pics");
+        writeStripPicture(pictures.scratch / "pics" / "led.bmp", 24, 240);
         picture.name = "LED";
         picture.Path = "led.bmp";
         picture.SubTyp = "MBM";
@@ -114,7 +96,7 @@ struct Skin {
             c.AnimationOffColl = &e.AnimationOffElements;
             s->CreateElement(c);
             s->SetLeinwand(scene);
-            s->LoadGraphics(&sources);
+            s->LoadGraphics(&pictures.sources);
             strips.push_back(s.get());
             e.ElementIndexByName.add(r.buttonname, i);
             e.Elements.push_back(std::move(s));
@@ -123,11 +105,7 @@ struct Skin {
         e.BuildActiveElementLists();
         layer->render();
     }
-    ~Skin() {
-        engine.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
+    ~Skin() { engine.reset(); }
     // Starts every strip that is not animating from Passive again.
     void keepRunning() {
         for (ZkAnimation* s : strips) {

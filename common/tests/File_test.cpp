@@ -6,26 +6,19 @@
 #include <string>
 
 #include "common/KvFile.h"
+#include "testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kvfile_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return folder_.File(name); }
     std::string WriteBytes(const char* name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
         return Path(name);
     }
-    fs::path dir_;
+    kv::test::TempFolder folder_{"kvfile"};
 };
 
 std::string ReadAll(const std::string& path) {
@@ -169,7 +162,7 @@ TEST_F(FileTest, FailedOpenKeepsThePreviousFile) {
     EXPECT_THROW(f.Open(Path("nope").c_str(), KV_OPEN_READ, 0), CKvSystemException);
     EXPECT_EQ(f.GetHandle(), handle);
     EXPECT_STREQ(f.GetName(), path.c_str());
-    EXPECT_THROW(f.Open(dir_.c_str(), KV_OPEN_READ, 0), CKvSystemException);  // a folder is not a file
+    EXPECT_THROW(f.Open(folder_.Path().c_str(), KV_OPEN_READ, 0), CKvSystemException);  // a folder is not a file
 }
 
 TEST_F(FileTest, ReopeningTheSameFileWritesTheOldBytesBeforeTheNewOpen) {
@@ -224,7 +217,7 @@ TEST_F(FileTest, OpenRelative) {
 TEST_F(FileTest, FindFile) {
     WriteBytes("plain.wav", "x");
     WriteBytes(".hidden", "x");
-    fs::create_directories(dir_ / "sub");
+    fs::create_directories(folder_.Path() / "sub");
     CKvFindFile find;
     EXPECT_EQ(find.Find(Path("missing").c_str()), 0);
     EXPECT_STREQ(find.GetName(), "");
@@ -232,7 +225,7 @@ TEST_F(FileTest, FindFile) {
 
     ASSERT_EQ(find.Find(Path("plain.wav").c_str()), 1);
     EXPECT_STREQ(find.GetName(), "plain.wav");
-    EXPECT_STREQ(find.GetDirectory(), dir_.c_str());
+    EXPECT_STREQ(find.GetDirectory(), folder_.Path().c_str());
     EXPECT_EQ(find.GetAttributes(), 0);
     EXPECT_EQ(find.IsDirectory(), 0);
 

@@ -14,6 +14,7 @@
 #include "common/ByteWriter.h"
 #include "common/WavFile.h"
 #include "testing/SyncCalls.h"
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace {
@@ -114,18 +115,10 @@ TEST(WavParse, LayoutsAndLimitsByTable) {
 
 class WavFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "kvwav-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
-        kvtest::SyncCalls().clear();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string File(const char* name) const { return (dir_ / name).string(); }
+    void SetUp() override { kvtest::SyncCalls().clear(); }
+    std::string File(const char* name) const { return folder_.File(name); }
 
-    fs::path dir_;
+    kv::test::TempFolder folder_{"kvwav"};
 };
 
 long PeakRssKb() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +14,7 @@
 #include "docmodel/MixLoader.h"
 #include "docmodel/tests/ChunkBytes.h"
 #include "docmodel/tests/TestDoc.h"
+#include "testing/TempFolder.h"
 
 namespace {
 Bytes ReadAll(const std::string& path) {
@@ -102,8 +104,8 @@ TEST(DocFile, SmallSongGivesTheExpectedBytes) {
         {0xA100, Payload().Dbl(7.0 / 3.0), {}},
         {0xA200, Payload().Dbl(0.0).Dbl(16.0).U8(1), {}},
     });
-    TempDir dir;
-    const std::string path = dir / "song.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("song.mix");
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
     EXPECT_EQ(ReadAll(path), expected);
 }
@@ -124,9 +126,9 @@ TEST(DocFile, EmptyDocumentWritesTheFixedChunks) {
 }
 
 TEST(DocFile, SaveLoadSaveGivesIdenticalBytes) {
-    TempDir dir;
-    const std::string first = dir / "first.mix";
-    const std::string second = dir / "second.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string first = dir.File("first.mix");
+    const std::string second = dir.File("second.mix");
     {
         TestDoc t;
         BuildSong(t.doc, t.engine);
@@ -165,8 +167,8 @@ TEST(DocFile, SaveLoadSaveGivesIdenticalBytes) {
 }
 
 TEST(DocFile, EveryTrackIsSavedEvenWhenTheDisplayReportsEqualIndices) {
-    TempDir dir;
-    const std::string path = dir / "tracks.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("tracks.mix");
     constexpr int kTracks = 51;
     {
         TestDoc t;
@@ -187,14 +189,14 @@ TEST(DocFile, EveryTrackIsSavedEvenWhenTheDisplayReportsEqualIndices) {
 TEST(DocFile, SavingNeverLosesThePreviousFile) {
     TestDoc t;
     BuildSong(t.doc, t.engine);
-    TempDir dir;
-    const std::string path = dir / "keep.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("keep.mix");
     WriteAll(path, Bytes{'o', 'l', 'd'});
-    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path), {}); };
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
 
     // A target that is a folder: the rename fails, the folder stays and the
     // temporary file is gone.
-    const std::string folder = dir / "folder.mix";
+    const std::string folder = dir.File("folder.mix");
     std::filesystem::create_directory(folder);
     std::filesystem::create_directory(folder + "/inside");
     EXPECT_THROW(t.doc.SaveDocument(folder.c_str(), 0), CKvSystemException);
@@ -202,7 +204,7 @@ TEST(DocFile, SavingNeverLosesThePreviousFile) {
     EXPECT_EQ(entries(), 2);
 
     // A folder that does not exist.
-    EXPECT_THROW(t.doc.SaveDocument((dir / "missing/x.mix").c_str(), 0), CKvSystemException);
+    EXPECT_THROW(t.doc.SaveDocument(dir.File("missing/x.mix").c_str(), 0), CKvSystemException);
 
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
     EXPECT_EQ(ReadAll(path), t.doc.SaveToBytes());
@@ -212,17 +214,17 @@ TEST(DocFile, SavingNeverLosesThePreviousFile) {
 TEST(DocFile, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
     TestDoc t;
     BuildSong(t.doc, t.engine);
-    TempDir dir;
-    const std::string path = dir / "keep.mix";
-    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.path), {}); };
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("keep.mix");
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
     WriteAll(path, Bytes{'o', 'l', 'd'});
-    ::chmod(dir.path.c_str(), 0500);
-    if (::access(dir.path.c_str(), W_OK) == 0) {
-        ::chmod(dir.path.c_str(), 0700);
+    ::chmod(dir.Path().c_str(), 0500);
+    if (::access(dir.Path().c_str(), W_OK) == 0) {
+        ::chmod(dir.Path().c_str(), 0700);
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     }
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
-    ::chmod(dir.path.c_str(), 0700);
+    ::chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(entries(), 1);
 }
@@ -244,8 +246,8 @@ TEST(DocFile, MiniMixGivesTheLastArrangeObject) {
         {0xC000, Payload().I32(11).Guid(KvId::AudioClip), {TextParam(KvId::ClipText, "last")}},
         {0xA200, Payload().Dbl(0).Dbl(0).U8(0), {}},
     });
-    TempDir dir;
-    const std::string path = dir / "mini.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("mini.mix");
     WriteAll(path, mix);
     void* obj = t.doc.OpenMiniMix(path.c_str());
     ASSERT_NE(obj, nullptr);
@@ -302,11 +304,11 @@ TEST(DocFile, BadFilesAreRejectedAndLeaveNothingBehind) {
         {"unknown child id", unknownChild},
         {"garbage", garbage},
     };
-    TempDir dir;
+    kv::test::TempFolder dir("kvdoc");
     for (const Case& c : cases) {
         TestDoc t;
         const int engineParts = LiveParts(t.engine);
-        const std::string path = dir / "bad.mix";
+        const std::string path = dir.File("bad.mix");
         WriteAll(path, c.bytes);
         EXPECT_EQ(t.doc.OpenDocument(path.c_str()), 0) << c.what;
         EXPECT_EQ(t.doc.GetChildPosCnt(&t.doc), 0) << c.what;
@@ -388,9 +390,9 @@ TEST(DocFile, MixesBeyondTwoGigabytesAreReadWhole) {
         {"a long tail after the song", 0, kBig},
         {"a long unknown chunk before the song", kBig, kBig + static_cast<std::int64_t>(song.size())},
     };
-    TempDir dir;
+    kv::test::TempFolder dir("kvdoc");
     for (const Case& c : cases) {
-        const std::string path = dir / "big.mix";
+        const std::string path = dir.File("big.mix");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(fd, 0);
         if (c.songAt > 0) {
@@ -452,8 +454,8 @@ TEST(DocFile, AFailedReadLeavesTheDocumentAsItWas) {
     };
     enum class Via { Open, MiniMix, Proxy };
     QuietErrors quiet;
-    TempDir dir;
-    const std::string path = dir / "bad.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("bad.mix");
     for (const Case& c : cases) {
         for (Via via : {Via::Open, Via::MiniMix, Via::Proxy}) {
             TestDoc t;
@@ -614,13 +616,13 @@ TEST(DocFile, TextsWithLineBreaksSaveAndLoadBack) {
 TEST(DocFile, ASongWithATextBeyondTheLimitIsNotSaved) {
     TestDoc t;
     BuildSong(t.doc, t.engine);
-    TempDir dir;
-    const std::string path = dir / "keep.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("keep.mix");
     WriteAll(path, Bytes{'o', 'l', 'd'});
     t.doc.SetInfo("d", "a", std::string(KvChunk::kMaxTextBytes + 1, 'c').c_str(), KvId::Vimba5ID, "n");
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
     EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
@@ -633,7 +635,7 @@ TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
     const std::string self = std::to_string(::getpid());
     const std::string live = std::to_string(::getppid());
 
-    TempDir dir;
+    kv::test::TempFolder dir("kvdoc");
     struct Case {
         std::string name;
         bool removed;
@@ -653,19 +655,19 @@ TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
         {"notes.txt", false},
     };
     for (const Case& c : cases) {
-        WriteAll(dir / c.name.c_str(), Bytes{'t'});
+        WriteAll(dir.File(c.name), Bytes{'t'});
         if (c.old) {
             const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 24 * 3600, 0}};
-            ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name.c_str()).c_str(), times, 0), 0);
+            ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(c.name).c_str(), times, 0), 0);
         }
     }
     // A folder with our naming is not a temporary of ours.
-    std::filesystem::create_directory(dir / ("folder.mix.kvsave-" + dead + "-3").c_str());
+    std::filesystem::create_directory(dir.File("folder.mix.kvsave-" + dead + "-3"));
 
     TestDoc t;
     BuildSong(t.doc, t.engine);
-    ASSERT_EQ(t.doc.SaveDocument((dir / "song.mix").c_str(), 0), 1);
-    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name.c_str()), !c.removed) << c.name;
-    EXPECT_TRUE(std::filesystem::is_directory(dir / ("folder.mix.kvsave-" + dead + "-3").c_str()));
-    EXPECT_EQ(ReadAll(dir / "song.mix"), t.doc.SaveToBytes());
+    ASSERT_EQ(t.doc.SaveDocument(dir.File("song.mix").c_str(), 0), 1);
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.mix.kvsave-" + dead + "-3")));
+    EXPECT_EQ(ReadAll(dir.File("song.mix")), t.doc.SaveToBytes());
 }

@@ -9,6 +9,7 @@
 
 #include "common/KvException.h"
 #include "docmodel/tests/TestDoc.h"
+#include "testing/TempFolder.h"
 
 namespace {
 // A document with a song in it (made directly, not recorded) and a proxy.
@@ -170,7 +171,7 @@ TEST(DocProxy, WithoutBeginUndoEverythingIsOneStep) {
 
 TEST(DocProxy, ModifiedFlag) {
     Undoable u;
-    TempDir dir;
+    kv::test::TempFolder dir("kvdoc");
     CDocProxy& p = u.proxy;
     EXPECT_EQ(p.IsModified(), 0);
     p.Undo();  // nothing to undo: still marks the document
@@ -179,7 +180,7 @@ TEST(DocProxy, ModifiedFlag) {
     EXPECT_EQ(p.IsModified(), 0);
     p.RealizeParam(u.clipA);
     EXPECT_EQ(p.IsModified(), 1);
-    EXPECT_EQ(p.SaveDocument((dir / "m.mix").c_str(), 0), 1);
+    EXPECT_EQ(p.SaveDocument(dir.File("m.mix").c_str(), 0), 1);
     EXPECT_EQ(p.IsModified(), 0);
     p.SetTempo(3.0);  // passed on, not recorded
     EXPECT_EQ(p.IsModified(), 0);
@@ -314,8 +315,8 @@ TEST(DocProxy, RedoneInsertCarriesTheMoveAlong) {
 }
 
 TEST(DocProxy, UndoAfterAReloadCannotTouchTheNewSong) {
-    TempDir dir;
-    const std::string path = dir / "song.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("song.mix");
     Undoable u;
     u.proxy.BeginUndo();
     u.proxy.SetObjParam(u.clipA, KvId::ClipText, UniText("edited"));
@@ -341,8 +342,8 @@ TEST(DocProxy, UndoAfterAReloadCannotTouchTheNewSong) {
 }
 
 TEST(DocProxy, MiniMixThroughTheProxyIsOneStep) {
-    TempDir dir;
-    const std::string path = dir / "mini.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string path = dir.File("mini.mix");
     {
         Undoable src;
         ASSERT_EQ(src.doc.SaveDocument(path.c_str(), 0), 1);
@@ -350,7 +351,7 @@ TEST(DocProxy, MiniMixThroughTheProxyIsOneStep) {
     Undoable u;
     const auto before = u.Bytes();
     u.proxy.BeginUndo();
-    EXPECT_EQ(u.proxy.OpenMiniMix((dir / "none/").c_str()), nullptr);
+    EXPECT_EQ(u.proxy.OpenMiniMix(dir.File("none/").c_str()), nullptr);
     EXPECT_EQ(u.proxy.GetUndoCount(), 0);
     void* last = u.proxy.OpenMiniMix(path.c_str());
     ASSERT_NE(last, nullptr);
@@ -360,8 +361,8 @@ TEST(DocProxy, MiniMixThroughTheProxyIsOneStep) {
 }
 
 TEST(DocProxy, OpenDocumentEmptiesTheListEvenWhenReadingFails) {
-    TempDir dir;
-    const std::string bad = dir / "bad.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string bad = dir.File("bad.mix");
     { std::ofstream(bad) << "garbage that is no mix"; }
     Undoable u;
     u.proxy.SetObjParam(u.clipA, KvId::ClipColour, UniInt(2));
@@ -375,10 +376,10 @@ TEST(DocProxy, OpenDocumentEmptiesTheListEvenWhenReadingFails) {
 }
 
 TEST(DocProxy, AFailedOrThrowingOpenKeepsTheModifiedFlag) {
-    TempDir dir;
-    const std::string bad = dir / "bad.mix";
+    kv::test::TempFolder dir("kvdoc");
+    const std::string bad = dir.File("bad.mix");
     { std::ofstream(bad) << "garbage that is no mix"; }
-    const std::string missing = dir / "missing.mix";
+    const std::string missing = dir.File("missing.mix");
     for (int modified : {0, 1}) {
         Undoable u;
         if (modified == 1) u.proxy.SetObjParam(u.clipA, KvId::ClipColour, UniInt(2));

@@ -2,9 +2,6 @@
 // A document with the two test modules registered (display, then engine),
 // and small helpers for reading parameters.
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "common/KvIds.h"
@@ -52,18 +49,3 @@ inline std::string TextOf(IParamObj* obj, const KVGUID& id) {
 inline std::string CallLog(IModule* m) { return TextOf(m->GetPlayer(), FakeId::CallLog); }
 inline void ClearLog(IModule* m) { m->GetPlayer()->SetParam(FakeId::CallLog, UniInt(0)); }
 inline int LiveParts(IModule* m) { return IntOf(m, FakeId::LiveParts); }
-
-// A folder of its own for one test, removed with everything in it.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvdoc-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string operator/(const char* name) const { return (path / name).string(); }
-};

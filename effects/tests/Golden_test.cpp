@@ -17,6 +17,7 @@
 #include "effects/dsp/Random.h"
 #include "effects/dsp/ReverbUnit.h"
 #include "effects/tests/TestUtil.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::dsp;
 
@@ -156,20 +157,17 @@ protected:
         if (const char* u = std::getenv("KV_UPDATE_GOLDEN")) saved_ = u;
         unsetenv("KV_UPDATE_GOLDEN");
         cwd_ = std::filesystem::current_path();
-        dir_ = std::filesystem::path(::testing::TempDir()) / ("kv-golden-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);  // no data/ folder below this one
+        std::filesystem::current_path(folder_.Path());  // no data/ folder below this one
     }
     void TearDown() override {
         std::filesystem::current_path(cwd_);
-        std::filesystem::remove_all(dir_);
         if (saved_)
             setenv("KV_UPDATE_GOLDEN", saved_->c_str(), 1);
         else
             unsetenv("KV_UPDATE_GOLDEN");
     }
-    std::filesystem::path cwd_, dir_;
+    std::filesystem::path cwd_;
+    kv::test::TempFolder folder_{"kv-golden"};
     std::optional<std::string> saved_;
 };
 
@@ -181,20 +179,20 @@ TEST_F(GoldenFiles, AreFoundFromAnyWorkingFolder) {
     std::ifstream(golden, std::ios::binary)
         .read(reinterpret_cast<char*>(same.data()), static_cast<std::streamsize>(same.size() * sizeof(std::int32_t)));
     kv::test::CheckGolden("chorus.i32", same);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "data"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "data"));
 }
 
 TEST_F(GoldenFiles, AreWrittenOnlyWithTheUpdateSwitch) {
     const std::vector<std::int32_t> run = {1, -2, 3};
-    const std::filesystem::path file = dir_ / "new.i32";
+    const std::filesystem::path file = folder_.Path() / "new.i32";
     for (const char* update : {static_cast<const char*>(nullptr), "0", "yes"}) {
         if (update != nullptr) setenv("KV_UPDATE_GOLDEN", update, 1);
-        EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(dir_.string(), "new.i32", run), "is missing");
+        EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run), "is missing");
         EXPECT_FALSE(std::filesystem::exists(file)) << (update ? update : "unset");
     }
     setenv("KV_UPDATE_GOLDEN", "1", 1);
-    EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(dir_.string(), "new.i32", run), "written from this run");
+    EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run), "written from this run");
     EXPECT_EQ(std::filesystem::file_size(file), run.size() * sizeof(std::int32_t));
     unsetenv("KV_UPDATE_GOLDEN");
-    kv::test::CheckGoldenIn(dir_.string(), "new.i32", run);
+    kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run);
 }

@@ -12,6 +12,7 @@
 #include "effects/dsp/Random.h"
 #include "effects/tests/PatternFixture.h"
 #include "effects/tests/TestUtil.h"
+#include "testing/TempFolder.h"
 
 using kv::rack::MasterReverb;
 
@@ -21,7 +22,8 @@ TEST(MasterReverb, LoadPatternOnce) {
     EXPECT_EQ(r.LoadPattern(nullptr), 0);
     EXPECT_FALSE(r.Present());
     // A copy that disappears after the load proves the third call reads nothing.
-    const std::string copy = ::testing::TempDir() + "effectbay_once_" + std::to_string(getpid()) + ".pattern";
+    const kv::test::TempFolder folder("effectbay");
+    const std::string copy = folder.File("once.pattern");
     std::filesystem::copy_file(kv::test::DefaultPatternPath(), copy, std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(r.LoadPattern(copy.c_str()), 1);
     std::filesystem::remove(copy);
@@ -31,7 +33,8 @@ TEST(MasterReverb, LoadPatternOnce) {
 }
 
 TEST(MasterReverb, RefusedFilesLeaveNoReverb) {
-    const std::string path = ::testing::TempDir() + "effectbay_bad_" + std::to_string(getpid()) + ".pattern";
+    const kv::test::TempFolder folder("effectbay");
+    const std::string path = folder.File("bad.pattern");
     for (const char* text : {"", "3 2 3 5 1 2 1 0 0 1 lonely 1 1 0 0 1 1", "5 2 3"}) {
         std::ofstream(path) << text;
         MasterReverb r;

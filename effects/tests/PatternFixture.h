@@ -1,20 +1,19 @@
 #pragma once
 // A pattern file holding the built-in reverb tables, written once per test
-// program into the test's temporary folder.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
+// program into a temporary folder of its own.
 #include <fstream>
 #include <string>
 
 #include "effects/dsp/ReverbTables.h"
+#include "testing/TempFolder.h"
 
 namespace kv::test {
 
 inline const std::string& DefaultPatternPath() {
+    // One folder per process: CTest runs the cases of a program side by side.
+    static const TempFolder folder("effectbay");
     static const std::string path = [] {
-        // One file per process: CTest runs the cases of a program side by side.
-        const std::string p = ::testing::TempDir() + "effectbay_default_" + std::to_string(getpid()) + ".pattern";
+        const std::string p = folder.File("default.pattern");
         std::ofstream out(p);
         kv::dsp::WriteReverbPattern(out, kv::dsp::DefaultReverbTables());
         return p;

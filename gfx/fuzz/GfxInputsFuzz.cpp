@@ -1,12 +1,8 @@
 // libFuzzer target over the files the graphics libraries read from outside:
 // mask bitmaps, region point files, WAV files and bitmap fonts. The first
 // byte picks the reader, the rest is the file.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "gfx/picturekit/BitmapFont.h"
 #include "gfx/picturekit/PictureSurface.h"
@@ -17,36 +13,12 @@
 #include "gfx/waveform/WaveDensityPainter.h"
 #include "gfx/waveform/WaveFile16.h"
 #include "platform/gfx2d/Region.h"
-
-namespace {
-
-// The input as a file, in memory.
-class MemoryFile {
-public:
-    MemoryFile() : fd_(memfd_create("gfx-fuzz", MFD_CLOEXEC)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
-    ~MemoryFile() { ::close(fd_); }
-    const char* put(const uint8_t* data, size_t size) {
-        if (ftruncate(fd_, 0) != 0) return nullptr;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = pwrite(fd_, data + done, size - done, off_t(done));
-            if (n <= 0) return nullptr;
-            done += size_t(n);
-        }
-        return path_.c_str();
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
-
-}  // namespace
+#include "testing/MemoryFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static MemoryFile file;
-    const char* path = file.put(data + 1, size - 1);
+    static kvtest::MemoryFile file("gfx-fuzz");
+    const char* path = file.Put(data + 1, size - 1);
     if (path == nullptr) return 0;
     switch (data[0] % 4) {
         case 0:

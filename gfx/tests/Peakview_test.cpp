@@ -13,6 +13,7 @@
 
 #include "gfx/waveform/TextPainter.h"
 #include "gfx/waveform/WaveDensityPainter.h"
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace kv::gfx {
@@ -69,14 +70,8 @@ struct Target {
 };
 
 struct PeakviewFiles : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("peakview-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    kv::test::TempFolder folder{"peakview"};
+    const fs::path& dir = folder.Path();
     std::string wav(const WavSpec& spec, const char* name = "w.wav") {
         writeWav(dir / name, spec);
         return (dir / name).string();

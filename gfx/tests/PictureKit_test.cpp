@@ -10,6 +10,7 @@
 #include "gfx/picturekit/PictureSurface.h"
 #include "gfx/picturekit/TextRenderer.h"
 #include "platform/gfx2d/Blit.h"
+#include "testing/TempFolder.h"
 
 namespace kv::gfx {
 namespace {
@@ -17,14 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PictureKit : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("picturekit-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    kv::test::TempFolder folder{"picturekit"};
+    const fs::path& dir = folder.Path();
     std::string file(const char* name, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -9,6 +9,7 @@
 
 #include "gfx/regions/OutlineTracer.h"
 #include "gfx/regions/PointFile.h"
+#include "testing/TempFolder.h"
 
 namespace kv::gfx {
 namespace {
@@ -137,14 +138,8 @@ struct FakeWindow : gfx2d::RegionTarget {
 };
 
 struct ShapewinFiles : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("shapewin-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    kv::test::TempFolder folder{"shapewin"};
+    const fs::path& dir = folder.Path();
     std::string path(const char* name) const { return (dir / name).string(); }
 };
 

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 #include "legacy/convert/ZrkConverter.h"
+#include "testing/TempFolder.h"
 
 using namespace legacy;
 using Bytes = std::vector<std::uint8_t>;
@@ -107,15 +106,10 @@ SampleView Recognised(const Bytes& image, bool& ok) {
     return v;
 }
 
-class TempDir : public ::testing::Test {
+// Tests that read and write files, each in a folder of its own.
+class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zrkconvXXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return folder_.File(name); }
     static void Write(const std::string& path, const Bytes& b) {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -124,7 +118,7 @@ protected:
         std::ifstream f(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
-    std::filesystem::path dir_;
+    kv::test::TempFolder folder_{"zrkconv"};
 };
 
 }  // namespace
@@ -284,7 +278,7 @@ TEST(SampleViewPackedTest, HeadersAndHostileFields) {
 
 // ---- Files -----------------------------------------------------------------------
 
-using MappedFileTest = TempDir;
+using MappedFileTest = FileTest;
 
 TEST_F(MappedFileTest, MapsWholeFilesAndNothingElse) {
     MappedFile f;
@@ -311,7 +305,7 @@ TEST_F(MappedFileTest, MapsWholeFilesAndNothingElse) {
     EXPECT_FALSE(area.WriteTo(Path("out"), 4));
 }
 
-using ZrkConverterTest = TempDir;
+using ZrkConverterTest = FileTest;
 
 TEST_F(ZrkConverterTest, W2PWritesThePackedSampleAndItsPath) {
     std::vector<std::int16_t> x(1001);

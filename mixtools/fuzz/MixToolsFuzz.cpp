@@ -2,8 +2,6 @@
 // the cleaner's reading, analysis and writing, or the extraction of embedded
 // waves; the rest is the file. Neither may change the file, write outside
 // its destination, hang or crash.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include "mixtools/ChunkCleaner.h"
 #include "mixtools/FileSupport.h"
 #include "mixtools/WaveEmbedder.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -27,13 +26,9 @@ using kv::mixtools::CWaveEmbedder;
 
 // One folder for the whole run, in memory when the machine has /dev/shm.
 const std::string& WorkFolder() {
-    static const std::string folder = [] {
-        std::string pattern =
-            (fs::is_directory("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-            "/kvmixfuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) __builtin_trap();
-        return pattern;
-    }();
+    static const kv::test::TempFolder made(
+        "kvmixfuzz", fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    static const std::string folder = made.Path().string();
     return folder;
 }
 

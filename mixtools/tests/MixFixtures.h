@@ -15,28 +15,20 @@
 #include "common/ByteWriter.h"
 #include "common/KvIds.h"
 #include "docmodel/tests/ChunkBytes.h"
+#include "testing/TempFolder.h"
 
 namespace kv::mixtools::test {
 
 class ToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvmixtools-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
     std::string Path(const std::string& name) const { return (root_ / name).string(); }
     std::string Folder(const std::string& name) const {
         std::filesystem::create_directories(root_ / name);
         return Path(name);
     }
 
-    std::filesystem::path root_;
+    kv::test::TempFolder folder_{"kvmixtools"};
+    const std::filesystem::path& root_ = folder_.Path();
 };
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {

@@ -1,7 +1,6 @@
 // A song built through the document, as the bridge builds it, with the
 // engine loaded from its library by the module factory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "docmodel/ModuleFactory.h"
 #include "legacy/codec/ZrkCodec.h"
 #include "modules/audio/tests/EngineFixture.h"
+#include "testing/TempFolder.h"
 
 namespace kv::audio::test {
 namespace {
@@ -36,10 +36,6 @@ public:
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("kv-audio-doc-tests-" + std::to_string(::getpid())) /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         CModuleFactory& factory = CModuleFactory::GetTheInstance();
         factory.Load(KV_AUDIO_MODULE_PATH);
         engine_ = factory.CreateModule(KvId::AudioEngine);
@@ -53,9 +49,8 @@ protected:
         doc_.EmptyAll();
         doc_.RemoveEngineModule(engine_);
         CModuleFactory::GetTheInstance().DestroyModule(engine_);
-        std::filesystem::remove_all(dir_);
     }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return folder_.File(name); }
 
     // An audio track with one clip of `sound` at `pos` for `len` beats.
     void* AudioTrackWithClip(const std::string& sound, double pos, double len) {
@@ -77,10 +72,10 @@ protected:
         return ReadWav(out);
     }
 
+    kv::test::TempFolder folder_{"kv-audio-doc-tests"};
     CountingDoc doc_;
     int offset_ = 0;
     IModule* engine_ = nullptr;
-    std::filesystem::path dir_;
 };
 
 TEST_F(DocumentTest, ClickAtKnownBeatsLandsOnExactFramesAtTwoTempos) {

@@ -1,7 +1,5 @@
 #include "modules/audio/tests/EngineFixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -26,14 +24,6 @@ WavData ReadWav(const std::string& path) {
 }
 
 void EngineTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    // The process id keeps two test runs at once (two build trees) apart.
-    dir_ = std::filesystem::temp_directory_path() / ("kv-audio-tests-" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     module_ = std::make_unique<AudioModule>();
     player_ = module_->GetPlayer();
     player_->SetTempo(kNativeTempo);
@@ -42,7 +32,6 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     module_.reset();
     device_.reset();
-    std::filesystem::remove_all(dir_);
 }
 
 std::string EngineTest::MakeWav(const std::string& name, const std::vector<std::int16_t>& samples, int channels) {

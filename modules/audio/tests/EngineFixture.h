@@ -13,6 +13,7 @@
 #include "common/KvIds.h"
 #include "modules/audio/AudioModule.h"
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace kv::audio::test {
@@ -34,7 +35,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string TempPath(const std::string& name) const { return (dir_ / name).string(); }
+    std::string TempPath(const std::string& name) const { return folder_.File(name); }
     // A mono WAV of the given samples, written once under the test folder.
     std::string MakeWav(const std::string& name, const std::vector<std::int16_t>& samples, int channels = 1);
 
@@ -54,10 +55,10 @@ protected:
     void UseManualDevice();
     std::vector<std::int16_t> Advance(int frames);
 
+    kv::test::TempFolder folder_{"kv-audio-tests"};
     std::unique_ptr<AudioModule> module_;
     IPlayer* player_ = nullptr;
     std::unique_ptr<sound::NullSoundDevice> device_;
-    std::filesystem::path dir_;
 };
 
 }  // namespace kv::audio::test

@@ -285,7 +285,7 @@ TEST_F(RenderTest, PackedSampleLoadsWhenLoadIsWritten) {
     // The stored length is far larger than the sample (bytes of a bar): only a bound.
     sound->SetParam(KvId::ZRKByteLength, UniDouble(302400.0));
     sound->SetParam(KvId::ZRKFileName, UniText(""));
-    sound->SetParam(KvId::RelativePath, UniText((dir_.string() + "/").c_str()));
+    sound->SetParam(KvId::RelativePath, UniText((folder_.Path().string() + "/").c_str()));
     sound->SetParam(KvId::VimbaPath, UniText("block.bin"));
     IArrangeObj* track = AddTrack();
     AddClip(track, KvId::AudioClip, 0.0, 1.0, 0.0, sound);

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "testing/TempFolder.h"
+
 namespace kv::net::test {
 namespace {
 namespace fs = std::filesystem;
@@ -79,14 +81,9 @@ std::string Ok(const std::string& body) {
 
 class Downloads : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("net_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     size_t Files() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
-    fs::path dir;
+    kv::test::TempFolder folder{"net"};
+    const fs::path& dir = folder.Path();
 };
 
 TEST(WebAddress, OnlyHttpAndHttps) {

@@ -1,10 +1,11 @@
 #include "kv/xml/document.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "testing/TempFolder.h"
 
 using kv::xml::Document;
 using kv::xml::Node;
@@ -108,8 +109,8 @@ TEST(XmlDocument, TextComesBackAsWindows1252) {
 }
 
 TEST(XmlDocument, LoadsFromFile) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("kv_xml_document_test-" + std::to_string(::getpid()) + ".xml");
+    const kv::test::TempFolder folder("kv_xml_document");
+    const auto path = folder.Path() / "test.xml";
     { std::ofstream(path, std::ios::binary) << kSkin; }
     Document d;
     EXPECT_TRUE(d.load(path));
@@ -120,8 +121,8 @@ TEST(XmlDocument, LoadsFromFile) {
 // A file beyond the stated limit is refused before any of it is read (the
 // sparse file below would take gigabytes to hold and parse).
 TEST(XmlDocument, FileBeyondTheLimitIsRefusedWithAReason) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("kv_xml_document_huge-" + std::to_string(::getpid()) + ".xml");
+    const kv::test::TempFolder folder("kv_xml_document");
+    const auto path = folder.Path() / "huge.xml";
     for (const std::uintmax_t size : {Document::kMaxFileBytes + 1, std::uintmax_t{3} << 30}) {
         { std::ofstream(path, std::ios::binary) << "<A/>"; }
         std::filesystem::resize_file(path, size);

@@ -1,8 +1,7 @@
 #pragma once
 // A headless window layer with a manual clock, a scratch folder for pictures
-// and mask files, and a source master reading pictures from it.
+// and mask files, and a source master reading pictures from it (PictureFolder).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/elements/ElementServices.h"
+#include "skin/elements/tests/PictureFolder.h"
 #include "skin/engine/ZkSourceMaster.h"
 #include "testing/BmpFile.h"
 
@@ -23,35 +23,19 @@ namespace kv::skin::test {
 // 0x00RRGGBB of a pixel of a 32-bit or 24-bit view.
 inline uint32_t rgbAt(const gfx2d::SurfaceView& v, int32_t x, int32_t y) { return v.pixel(x, y) & 0xFFFFFF; }
 
-// Writes a 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y) (0x00RRGGBB).
-using kv::test::writeBmp;
-
-struct ElementsFixture : ::testing::Test {
+struct ElementsFixture : ::testing::Test, PictureFolder {
     window::HeadlessBackend* backend = nullptr;
     window::ManualClock clock{10000};
     std::unique_ptr<window::WindowLayer> layer;
-    std::filesystem::path scratch;
-    ZkSourceMaster sources;
     window::WindowId scene = window::kNoWindow;
 
     void SetUp() override {
         auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch = std::filesystem::temp_directory_path() / ("kv-elements-" + std::string(info->test_suite_name()) +
-                                                            "-" + info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(scratch);
-        std::filesystem::create_directories(scratch / "pics");
-        sources.SetAppPath(scratch.string());
-        sources.SetPicPath("pics");
         scene = layer->create(window::kNoWindow, gfx2d::Rect{0, 0, 200, 100}, "scene", 0xFF000000);
     }
-    void TearDown() override {
-        layer.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
+    void TearDown() override { layer.reset(); }
     Canvas canvas() { return Canvas{layer.get(), scene}; }
     gfx2d::SurfaceView picture() { return layer->surface(scene); }
     // A picture whose pixel (x, y) is 0x00RRGGBB with red x, green y, blue b.

@@ -3,22 +3,19 @@
 // backend, driven by XTest while the test runs the main loop as a host does.
 // What the screen shows is read back from the X server.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/window/SdlBackend.h"
 #include "skin/engine/QuicktipForm.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/DesktopFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
 using kv::testing::XDesktop;
 namespace fs = std::filesystem;
-
-extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace {
 
@@ -39,45 +36,27 @@ kv::window::WindowId shownPopup(const kv::window::WindowLayer& layer) {
     return kv::window::kNoWindow;
 }
 
-TEST(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
-    if (__lsan_disable) __lsan_disable();
-    XDesktop x;
-    if (!x.running()) GTEST_SKIP() << x.why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const fs::path scratch = fs::temp_directory_path() / ("kv-menus-desktop-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
+using MenusDesktop = kv::skin::test::DesktopEngineTest;
+
+TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
     Log log;
     Host host;
     host.log = &log;
     {
-        kv::window::FontLibrary fonts;
-        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
-        SkinPlatform p;
-        p.layer = &layer;
-        p.fonts = &fonts;
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        ZkAppMaster2 engine(std::move(p));
+        SkinPlatform p = Platform();
+        p.fonts = &fonts_;
         // As the program starts the engine: menus show as lists.
-        engine.SetFlags("NoSleep UseContextList");
-        ASSERT_EQ(
-            engine.init("Kuvo_AM.ini", "Menus", fs::absolute("data/menuskin").string(), "", true, "", false, 1280),
-            ZkAppMaster2::kInitDone);
-        engine.SetComObject(&host);
-        engine.InterfaceObject()->SetComObject(&host);
+        ASSERT_EQ(Start(std::move(p), "NoSleep UseContextList", "Menus", fs::absolute("data/menuskin").string(), &host),
+                  ZkAppMaster2::kInitDone);
+        XDesktop& x = *x_;
+        kv::window::WindowLayer& layer = *layer_;
+        ZkAppMaster2& engine = *engine_;
         engine.SetScene(1, {});
-        const auto pass = [&] {
-            layer.pump();
-            engine.MainLoop();
-        };
-        const auto until = [&](const std::function<bool()>& done) { return XDesktop::until(done, pass); };
         const auto logged = [&](const std::string& line) {
-            return until([&] { return std::find(log.begin(), log.end(), line) != log.end(); });
+            return Until([&] { return std::find(log.begin(), log.end(), line) != log.end(); });
         };
         ZkSceneWindow& main = *engine.SceneWindows[1];
-        ASSERT_TRUE(until([&] { return layer.IsShown(main.hwnd()); }));
+        ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto at = [&](int32_t sx, int32_t sy) { x.MoveTo(r.left + sx, r.top + sy); };
         Hintergrund& background = *engine.GetBGWindow();
@@ -87,14 +66,14 @@ TEST(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         // A rest on the button shows its tip above the pointer, in the tip's
         // back colour (yellow); a move off the button takes it away.
         at(100, 60);
-        ASSERT_TRUE(until(tipShown)) << "no quick tip";
+        ASSERT_TRUE(Until(tipShown)) << "no quick tip";
         const kv::window::Rect tip = layer.ScreenRect(tipBox()->Id());
         EXPECT_EQ(tip.bottom, r.top + 60 - 10);
-        ASSERT_TRUE(until([&] { return x.pixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }))
+        ASSERT_TRUE(Until([&] { return x.pixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }))
             << std::hex << x.pixel(tip.left + 1, tip.top + 1);
         at(300, 250);
-        ASSERT_TRUE(until([&] { return !tipShown(); }));
-        ASSERT_TRUE(until([&] { return x.pixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }));
+        ASSERT_TRUE(Until([&] { return !tipShown(); }));
+        ASSERT_TRUE(Until([&] { return x.pixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }));
 
         // A right click on the button: its own command, then its menu as a
         // list at its start point, in the menu's colours (blue behind white).
@@ -102,17 +81,17 @@ TEST(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         x.press(3);
         x.release(3);
         ASSERT_TRUE(logged("MU_EDIT 1 MU_EDIT")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
+        ASSERT_TRUE(Until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
         const kv::window::Rect menu = layer.ScreenRect(shownPopup(layer));
         EXPECT_EQ(menu.left, r.left + 40);
         EXPECT_EQ(menu.top, r.top + 100);
-        ASSERT_TRUE(until([&] { return x.pixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
+        ASSERT_TRUE(Until([&] { return x.pixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
             << std::hex << x.pixel(menu.right - 2, menu.top + 2);
         // The second row sends its entry's key, once.
         const int32_t rowHeight = menu.height() / 2;
         x.click(menu.left + 10, menu.top + rowHeight + rowHeight / 2);
         ASSERT_TRUE(logged("Kontextmenu K_PASTE MU_EDIT_CM")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(until([&] { return shownPopup(layer) == kv::window::kNoWindow; }));
+        ASSERT_TRUE(Until([&] { return shownPopup(layer) == kv::window::kNoWindow; }));
 
         // Opened again and closed by Esc: the empty choice, and the menu's
         // pixels give way to the scene's again.
@@ -120,18 +99,17 @@ TEST(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         at(100, 60);
         x.press(1);
         x.release(1);
-        ASSERT_TRUE(until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
+        ASSERT_TRUE(Until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
         x.key("Escape");
         ASSERT_TRUE(logged("Kontextmenu  MU_EDIT_CM")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(until([&] { return x.pixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));
-        for (int k = 0; k < 20; ++k) pass();
+        ASSERT_TRUE(Until([&] { return x.pixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));
+        for (int k = 0; k < 20; ++k) Pass();
         EXPECT_EQ(
             std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Kontext", 0) == 0; }), 1)
             << ::testing::PrintToString(log);
         engine.UnloadAll();
+        Stop();
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 }
 
 }  // namespace

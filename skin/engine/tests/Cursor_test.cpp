@@ -8,6 +8,7 @@
 
 #include "skin/engine/Launcher.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -49,8 +50,8 @@ TEST_F(EngineFixture, TheCursorCommandsSwitchTheLayersCursorForEveryWindow) {
 }
 
 TEST(Launcher, StartsAProgramFromItsArgumentVectorWithoutAShell) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kv-launch-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const kv::test::TempFolder folder("kv-launch");
+    const std::filesystem::path& dir = folder.Path();
     const auto marker = dir / "a b;touch injected";
     // Each argument reaches the program as it is: the blank and the semicolon
     // make no second command.
@@ -60,7 +61,6 @@ TEST(Launcher, StartsAProgramFromItsArgumentVectorWithoutAShell) {
     EXPECT_TRUE(std::filesystem::exists(marker));
     EXPECT_FALSE(std::filesystem::exists(dir / "injected"));
     EXPECT_FALSE(std::filesystem::exists("injected"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Launcher, AnEmptyVectorOrAMissingProgramIsNotStarted) {

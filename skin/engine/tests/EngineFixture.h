@@ -2,7 +2,6 @@
 // An engine over the headless window layer, a manual clock and a scratch
 // folder for caches, with the host's calls recorded.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/TempFolder.h"
 
 namespace kv::skin::test {
 
@@ -60,7 +60,8 @@ struct EngineFixture : ::testing::Test {
     window::ManualClock clock{5000};
     std::unique_ptr<window::WindowLayer> layer;
     window::FontLibrary fonts;
-    std::filesystem::path scratch;
+    kv::test::TempFolder scratchFolder{"kv-engine"};
+    const std::filesystem::path& scratch = scratchFolder.Path();
     std::vector<std::string> messages;
     std::vector<std::string> logLines;
     RecordingHost host;
@@ -70,19 +71,11 @@ struct EngineFixture : ::testing::Test {
         auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch = std::filesystem::temp_directory_path() / ("kv-engine-" + std::string(info->test_suite_name()) + "-" +
-                                                            info->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(scratch);
         std::filesystem::create_directories(scratch / "lib");
         engine = makeEngine();
         engine->SetComObject(&host);
     }
-    void TearDown() override {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    }
+    void TearDown() override { engine.reset(); }
     // The fixture's layer, fonts, scratch folders and recorders; tests add
     // what they need before making their engine.
     SkinPlatform platform() {

@@ -9,6 +9,7 @@
 
 #include "common/ByteReader.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -42,14 +43,10 @@ void fixPayload(std::vector<unsigned char>& b) {
 }
 
 struct BlockFiles : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("kv-block-" + std::to_string(::getpid()));
+    kv::test::TempFolder folder{"kv-block"};
+    const fs::path& dir = folder.Path();
     fs::path file = dir / "block.kvgb";
     std::vector<GraphicsBlockPicture> pictures{picture("grafiki\\a.bmp", 3, 2, 1), picture("b.bmp", 1, 1, 9)};
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 };
 
 }  // namespace

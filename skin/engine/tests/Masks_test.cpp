@@ -5,6 +5,7 @@
 
 #include "skin/engine/SceneMasks.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -182,8 +183,8 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
 TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
     // A 100 x 50 outline with a cut corner, drawn at 200 x 100: the corner
     // moves with the right edge, the left part stays.
-    const fs::path dir = fs::temp_directory_path() / ("kv-region-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const kv::test::TempFolder folder("kv-region");
+    const fs::path& dir = folder.Path();
     writePoints(dir / "p.msk", {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}});
     const SceneMaskResult r = resolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", library());
     ASSERT_TRUE(r.shape.has_value());
@@ -191,17 +192,15 @@ TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
     EXPECT_TRUE(r.shape->test(170, 2));
     EXPECT_FALSE(r.shape->test(195, 3));
     EXPECT_TRUE(r.shape->test(198, 98));
-    fs::remove_all(dir);
 }
 
 TEST(RegionPoints, TheSameMaskTakesTheSameShapeWhetherConvertedNowOrReadFromTheCache) {
-    const fs::path dir = fs::temp_directory_path() / ("kv-region-again-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const kv::test::TempFolder folder("kv-region-again");
+    const fs::path& dir = folder.Path();
     const std::string base = skinFolder() + "/pics/grafiki/dlgmask";
     const SceneMaskResult first = resolveSceneMask(base, 200, 100, dir, library());
     const SceneMaskResult second = resolveSceneMask(base, 200, 100, dir, library());
     ASSERT_TRUE(first.shape.has_value());
     ASSERT_TRUE(second.shape.has_value());
     EXPECT_EQ(*first.shape, *second.shape);
-    fs::remove_all(dir);
 }

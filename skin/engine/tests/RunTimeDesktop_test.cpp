@@ -3,22 +3,18 @@
 // by XTest moves, clicks, wheel turns and keys while the test calls MainLoop as a
 // host does. Elements and host write into one log, so the order shows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
-#include "skin/engine/tests/RunTimeFixture.h"
+#include "skin/engine/tests/DesktopFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
 using kv::testing::XDesktop;
 namespace fs = std::filesystem;
-
-extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace {
 
@@ -83,37 +79,24 @@ size_t find(const Log& log, const std::string& line) {
     return size_t(std::find(log.begin(), log.end(), line) - log.begin());
 }
 
-TEST(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
-    if (__lsan_disable) __lsan_disable();
-    XDesktop x;
-    if (!x.running()) GTEST_SKIP() << x.why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const fs::path scratch = fs::temp_directory_path() / ("kv-runtime-desktop-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
+using RunTimeDesktop = kv::skin::test::DesktopEngineTest;
+
+TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
     Log log;
     Host host;
     host.log = &log;
     {
-        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
-        SkinPlatform p = kv::skin::test::ScratchPlatform(layer, scratch);
+        SkinPlatform p = Platform();
         p.elementFactory = [&log](const ZkTransferbutton&) { return std::make_unique<SkinElement>(&log); };
-        ZkAppMaster2 engine(std::move(p));
-        engine.SetFlags("NoSleep");
-        ASSERT_EQ(
-            engine.init("Kuvo_AM.ini", "RunTime", fs::absolute("data/runtimeskin").string(), "", true, "", false, 1280),
-            ZkAppMaster2::kInitDone);
-        engine.SetComObject(&host);
-        engine.InterfaceObject()->SetComObject(&host);
+        ASSERT_EQ(Start(std::move(p), "NoSleep", "RunTime", fs::absolute("data/runtimeskin").string(), &host),
+                  ZkAppMaster2::kInitDone);
+        XDesktop& x = *x_;
+        kv::window::WindowLayer& layer = *layer_;
+        ZkAppMaster2& engine = *engine_;
         engine.SetScene(1, {});
-        const auto pass = [&] {
-            layer.pump();
-            engine.MainLoop();
-        };
-        const auto until = [&](const std::string& line) {
-            return XDesktop::until([&] { return find(log, line) < log.size(); }, pass);
-        };
+        const auto until = [&](const std::string& line) { return Until([&] { return find(log, line) < log.size(); }); };
         ZkSceneWindow& main = *engine.SceneWindows[1];
-        ASSERT_TRUE(XDesktop::until([&] { return layer.IsShown(main.hwnd()); }, pass));
+        ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto at = [&](int32_t sx, int32_t sy) { x.MoveTo(r.left + sx, r.top + sy); };
 
@@ -149,9 +132,8 @@ TEST(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         EXPECT_TRUE(a < b && b < c && c < d && d < e && e < f && f < g && g < h && h < i && i < j && j < k)
             << ::testing::PrintToString(log);
         EXPECT_EQ(find(log, "down RT_PLAY"), log.size());
+        Stop();
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "skin/engine/SharedServices.h"
+#include "testing/TempFolder.h"
 
 namespace kv::skin {
 namespace {
@@ -23,17 +24,8 @@ std::string readBytes(const fs::path& p) {
 }
 
 struct Scratch {
-    fs::path dir;
-    Scratch() {
-        dir = fs::temp_directory_path() / ("kv_services_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    kv::test::TempFolder folder{"kv_services"};
+    const fs::path& dir = folder.Path();
 };
 
 // One value in every set, keyed by the set's name.

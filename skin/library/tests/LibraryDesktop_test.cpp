@@ -3,7 +3,6 @@
 // shown through the SDL2 backend and driven by XTest input while the test
 // runs the main loop as a host does. What the screen shows is read back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,21 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/SdlBackend.h"
 #include "skin/elements/ElementServices.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/tests/ElementsFixture.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
-#include "skin/engine/tests/RunTimeFixture.h"
+#include "skin/engine/tests/DesktopFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
 using kv::testing::XDesktop;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace {
 
@@ -107,24 +103,19 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
-TEST(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetClicksThrough) {
-    if (__lsan_disable) __lsan_disable();
-    XDesktop x;
-    if (!x.running()) GTEST_SKIP() << x.why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const fs::path scratch = fs::temp_directory_path() / ("kv-library-desktop-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
+using LibraryDesktop = kv::skin::test::DesktopEngineTest;
+
+TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetClicksThrough) {
+    const fs::path& scratch = scratch_.Path();
     WriteFixtureSkin(scratch / "skin");
     setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
     Host host;
     {
-        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
-        ZkAppMaster2 engine(kv::skin::test::ScratchPlatform(layer, scratch));
-        engine.SetFlags("NoSleep");
-        ASSERT_EQ(engine.init("Kuvo_AM.ini", "LibraryDesktop", (scratch / "skin").string(), "", true, "", false, 1280),
+        ASSERT_EQ(Start(Platform(), "NoSleep", "LibraryDesktop", (scratch / "skin").string(), &host),
                   ZkAppMaster2::kInitDone);
-        engine.SetComObject(&host);
-        engine.InterfaceObject()->SetComObject(&host);
+        XDesktop& x = *x_;
+        kv::window::WindowLayer& layer = *layer_;
+        ZkAppMaster2& engine = *engine_;
         // The test binary is not in the program folder: the buttons get the
         // fader library the build made.
         const FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
@@ -137,19 +128,15 @@ TEST(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetCl
         engine.PaintScene(1);
         engine.SetScene(1, {});
 
-        const auto pass = [&] {
-            layer.pump();
-            engine.MainLoop();
-        };
         ZkSceneWindow& main = *engine.SceneWindows[1];
-        ASSERT_TRUE(XDesktop::until([&] { return layer.IsShown(main.hwnd()); }, pass));
+        ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour, std::chrono::milliseconds t = 5s) {
-            return XDesktop::until([&] { return Near(x.pixel(r.left + sx, r.top + sy), colour); }, pass, t);
+            return Until([&] { return Near(x.pixel(r.left + sx, r.top + sy), colour); }, t);
         };
         const auto click = [&](int32_t sx, int32_t sy) {
             x.MoveTo(r.left + sx, r.top + sy);
-            for (int i = 0; i < 5; ++i) pass();
+            for (int i = 0; i < 5; ++i) Pass();
             x.press(1);
             x.release(1);
         };
@@ -160,11 +147,11 @@ TEST(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetCl
         // A click turns an on/off button Active and the host gets its command.
         click(60, 40);
         EXPECT_TRUE(shows(60, 40, kGreen)) << "no Active picture";
-        EXPECT_TRUE(XDesktop::until([&] { return host.got("LD_ON"); }, pass));
+        EXPECT_TRUE(Until([&] { return host.got("LD_ON"); }));
 
         // A push button shows Active and falls back 250 ms after the press.
         x.MoveTo(r.left + 160, r.top + 40);
-        for (int i = 0; i < 5; ++i) pass();
+        for (int i = 0; i < 5; ++i) Pass();
         const auto pressed = std::chrono::steady_clock::now();
         x.press(1);
         x.release(1);
@@ -184,17 +171,16 @@ TEST(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLetCl
         // below; one on its opaque half is its own.
         click(70, 140);
         EXPECT_TRUE(shows(70, 140, kGreen)) << "the click did not go through";
-        EXPECT_TRUE(XDesktop::until([&] { return host.got("LD_UNDER"); }, pass));
+        EXPECT_TRUE(Until([&] { return host.got("LD_UNDER"); }));
         EXPECT_FALSE(host.got("LD_SHAPED"));
         EXPECT_TRUE(shows(100, 140, kRed)) << "the shaped button changed";
         click(100, 140);
         EXPECT_TRUE(shows(100, 140, kGreen)) << "the shaped button did not take its click";
-        EXPECT_TRUE(XDesktop::until([&] { return host.got("LD_SHAPED"); }, pass));
+        EXPECT_TRUE(Until([&] { return host.got("LD_SHAPED"); }));
         engine.UnloadAll();
+        Stop();
     }
     unsetenv("XDG_CACHE_HOME");
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 }
 
 }  // namespace

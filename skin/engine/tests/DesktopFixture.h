@@ -1,0 +1,95 @@
+#pragma once
+// The real engine on a skin on a private X desktop, started as a program
+// starts it: an X server with a window manager, the SDL2 backend, the
+// engine's folders in a scratch folder of the test's own, and the host's loop
+// pass (pump the windows, run the main loop). Each test brings its own skin,
+// elements and host.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/window/FontLibrary.h"
+#include "platform/window/SdlBackend.h"
+#include "platform/window/WindowLayer.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/RunTimeFixture.h"
+#include "testing/TempFolder.h"
+#include "testing/XDesktop.h"
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace kv::skin::test {
+
+class DesktopEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The X, input-method and GL libraries that SDL loads keep allocations
+        // for the life of the process; the headless suites check our own.
+        if (__lsan_disable) __lsan_disable();
+        x_ = std::make_unique<kv::testing::XDesktop>();
+        if (!x_->running()) GTEST_SKIP() << x_->why();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
+    }
+    void TearDown() override {
+        // The host is the test's own and may be gone already (a test that
+        // stopped early): the engine does not call it while it is taken down.
+        if (engine_) {
+            engine_->SetComObject(nullptr);
+            engine_->InterfaceObject()->SetComObject(nullptr);
+        }
+        Stop();
+        layer_.reset();
+        x_.reset();
+    }
+
+    // The engine's platform: the window layer and folders below the scratch
+    // folder (no fonts unless the test gives it fonts_).
+    SkinPlatform Platform() { return ScratchPlatform(*layer_, scratch_.Path()); }
+
+    // Makes the engine on platform with flags, starts it on app's section of
+    // the skin in skinFolder and gives it host; answers what init answered.
+    int32_t Start(SkinPlatform platform, const std::string& flags, const std::string& app,
+                  const std::string& skinFolder, ZkCommunicationObject* host) {
+        engine_ = std::make_unique<ZkAppMaster2>(std::move(platform));
+        engine_->SetFlags(flags);
+        const int32_t result = engine_->init("Kuvo_AM.ini", app, skinFolder, "", true, "", false, 1280);
+        engine_->SetComObject(host);
+        engine_->InterfaceObject()->SetComObject(host);
+        return result;
+    }
+
+    // Takes the engine down, while the test's host and surroundings are
+    // still there.
+    void Stop() { engine_.reset(); }
+
+    // One pass of the host's loop.
+    void Pass() {
+        layer_->pump();
+        engine_->MainLoop();
+    }
+    // Runs the host's loop until done holds or timeout passes; true when it held.
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return kv::testing::XDesktop::until(
+            done, [this] { Pass(); }, timeout);
+    }
+    // Runs the host's loop until the scene's window shows; true when it did.
+    bool UntilShown(int32_t scene) {
+        const kv::window::WindowId id = engine_->SceneWindows[scene]->hwnd();
+        return Until([&] { return layer_->IsShown(id); });
+    }
+
+    kv::test::TempFolder scratch_{"kv-desktop"};
+    kv::window::FontLibrary fonts_;
+    std::unique_ptr<kv::testing::XDesktop> x_;
+    std::unique_ptr<kv::window::WindowLayer> layer_;
+    std::unique_ptr<ZkAppMaster2> engine_;
+};
+
+}  // namespace kv::skin::test
