@@ -289,7 +289,22 @@ public:
                    ? 0
                    : -1;
     }
-    void PreviewClip(const KVGUID&, void*, void*) override {}
+    // A double click on a clip: the arranger's clip plays through the document;
+    // an archive clip is announced through the caller's preview flag, and its
+    // name becomes the clicked archive sample's for the caller to play.
+    void PreviewClip(const KVGUID& sender, void* clip, void* track) override {
+        try {
+            if (FromArranger(sender)) {
+                CurrentDoc().Preview(track, clip);
+                return;
+            }
+            if (std::int32_t* flag = Bridge().archivePreviewFlag) {
+                archiveClicked_ = clip;
+                *flag = 1;
+            }
+        } catch (...) {
+        }
+    }
     void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t, std::int32_t) override {
         if (FromArranger(sender)) explorerFile_ = file != nullptr ? file : "";
     }

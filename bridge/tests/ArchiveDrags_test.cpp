@@ -153,4 +153,23 @@ TEST_F(ArchiveDrags, DropsThatPlaceNothing) {
     EXPECT_EQ(ClipCount(kTrack), 0);
 }
 
+// A double click on an archive clip raises the caller's preview flag and makes
+// that clip the one whose name the caller reads; without a flag nothing is
+// announced.
+TEST_F(ArchiveDrags, DoubleClickedArchiveClipIsAnnouncedForItsPreview) {
+    StartWithArchive();
+    std::int32_t left = 0, right = 0, preview = 0;
+    char name[kSoundgateTextSize] = "stale";
+    controller->PreviewClip(KvId::SentByArchive, loopA, nullptr);
+    ASSERT_EQ(sg.Call<int>("GetArchiveSampleName", static_cast<char*>(name)), 0);
+    EXPECT_STREQ(name, "");
+    ASSERT_EQ(sg.Call<int>("SetArchiveMouseFlags", &left, &right, &preview), 0);
+    controller->PreviewClip(KvId::SentByArchive, loopA, nullptr);
+    EXPECT_EQ(preview, 1);
+    ASSERT_EQ(sg.Call<int>("GetArchiveSampleName", static_cast<char*>(name)), 0);
+    EXPECT_STREQ(name, "Loop A");
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 0);
+}
+
 }  // namespace

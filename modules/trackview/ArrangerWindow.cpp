@@ -362,8 +362,12 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
                 KVGUID type{};
                 clip->GetGUID(type);
                 c->ClipClicked(Sender(), type, clip->GetDocHandle(), clip->GetParentDocHandle());
+                // A double click asks for the clip's preview before the clip
+                // hears of it.
+                if (e.clicks == 2) c->PreviewClip(Sender(), clip->GetDocHandle(), clip->GetParentDocHandle());
             }
         }
+        if (e.clicks == 2) area_.OnLeftDoubleClickAt(p.x, p.y, flags);
         CallMouseCallback(true);
     } else if (e.button == window::kButtonRight) {
         area_.OnRightDownAt(p.x, p.y, flags);

@@ -54,7 +54,7 @@ public:
         calls.push_back("dropped");
     }
     void ChangeClip(const KVGUID&, void*, void*, double, double, double) override { calls.push_back("change"); }
-    void PreviewClip(const KVGUID&, void*, void*) override {}
+    void PreviewClip(const KVGUID&, void* clip, void*) override { previewed.push_back(clip); }
     void Reserved8(int32_t, int32_t) override {}
     void ClipClicked(const KVGUID&, const KVGUID&, void* clip, void*) override { clicked = clip; }
     void ExplorerFileDropped(const KVGUID&, const char* file, int32_t, int32_t) override { dropped = file; }
@@ -67,6 +67,7 @@ public:
     std::vector<void*> selected, selectedTracks;
     std::vector<KvDropRecord> moved, copied;
     void* clicked = nullptr;
+    std::vector<void*> previewed;
     std::string dropped;
     KvArchiveDragEvent drag;
     std::string dragText;
@@ -322,6 +323,21 @@ TEST_F(ArrangerWindowTest, ThePlayLineIsFollowedOnTheLayersClock) {
     const int x = kChildAt.x + int(std::lround((t - cam.Left()) / cam.Scale()));
     EXPECT_EQ(FramePixel({x, kChildAt.y + 5}), 0xFFFFFFu);
     player.Play(0);
+}
+
+TEST_F(ArrangerWindowTest, ADoubleClickOnAClipAsksForItsPreview) {
+    Open();
+    Window().Update();
+    const Point at = ScreenOf(clips[0]);
+    controller = RecordingController{};
+    backend->MouseDown(at, window::kButtonLeft);
+    backend->MouseUp(at, window::kButtonLeft);
+    layer->pump();
+    EXPECT_TRUE(controller.previewed.empty()) << "a single click previews nothing";
+    backend->MouseDown(at, window::kButtonLeft);
+    backend->MouseUp(at, window::kButtonLeft);
+    layer->pump();
+    EXPECT_EQ(controller.previewed, std::vector<void*>{clips[0]});
 }
 
 TEST_F(ArrangerWindowTest, DraggingAClipReportsItsNewPlaceToTheController) {

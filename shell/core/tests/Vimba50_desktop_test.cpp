@@ -720,9 +720,6 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     fs::remove_all(home);
 }
 
-}  // namespace
-}  // namespace kv::shell::test
-
 // An empty home of a new user: the runtime folder private, the skin's
 // record cache empty.
 fs::path FreshHome(const std::string& name) {
