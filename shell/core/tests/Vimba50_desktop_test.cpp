@@ -733,9 +733,9 @@ fs::path FreshHome(const std::string& name) {
 // A new user saves the song and exports it through the skinned dialogs:
 // Ctrl+S, a name, Enter writes the mix into the user's Mix folder; Ctrl+E, a
 // name, Enter writes a wave file of the working format into MIXWAVES.
-// Off until the skin's element factory builds the file dialog element (its
-// "kv_unidialog" row has no class yet, so no dialog can show).
-TEST(Vimba50Desktop, DISABLED_ANewUserSavesAndExportsThroughTheDialogs) {
+// The dialogs open inside the program's background window, over the middle of
+// the arranger: that spot changes while one is open.
+TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     const fs::path program = fs::path(KV_VIMBA50).parent_path();
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
@@ -757,16 +757,15 @@ TEST(Vimba50Desktop, DISABLED_ANewUserSavesAndExportsThroughTheDialogs) {
     auto type = [&](const std::string& text) {
         for (char c : text) desk.key(std::string(1, c));
     };
-    auto dialogShown = [&](const std::string& title) {
-        for (unsigned long w : desk.stacking())
-            if (desk.PlainTitle(w) == title) return true;
-        return false;
-    };
 
     Program first(home, desk.DisplayName());
     ASSERT_GT(first.pid, 0);
     ASSERT_TRUE(wait([&] { return playColouredPixels(desk, cell1) > 0; })) << "the program did not come up";
-    desk.MoveTo(ox + main->windowWidth / 2, oy + main->windowHeight / 2);
+    const int32_t cx = ox + main->windowWidth / 2, cy = oy + main->windowHeight / 2;
+    desk.MoveTo(cx, cy - 200);
+    std::this_thread::sleep_for(300ms);
+    const uint32_t closed = desk.pixel(cx, cy);
+    auto dialogShown = [&] { return desk.pixel(cx, cy) != closed; };
 
     const fs::path data = home / "data" / "Vimba50";
     struct Case {
@@ -780,12 +779,12 @@ TEST(Vimba50Desktop, DISABLED_ANewUserSavesAndExportsThroughTheDialogs) {
         desk.KeyDown("Control_L");
         desk.key(c.key);
         desk.KeyUp("Control_L");
-        ASSERT_TRUE(wait([&] { return dialogShown(c.title); }, 10s)) << c.title << " did not open";
+        ASSERT_TRUE(wait(dialogShown, 10s)) << c.title << " did not open";
         std::this_thread::sleep_for(300ms);
         type("first");
         desk.key("Return");
         EXPECT_TRUE(wait([&] { return fs::exists(c.file); }, 20s)) << c.file;
-        EXPECT_TRUE(wait([&] { return !dialogShown(c.title); }, 10s)) << c.title << " stayed open";
+        EXPECT_TRUE(wait([&] { return !dialogShown(); }, 10s)) << c.title << " stayed open";
         fs::create_directories(KV_ARTEFACTS_DIR);
         EXPECT_TRUE(
             desk.SaveScreen((fs::path(KV_ARTEFACTS_DIR) / (std::string("dialogs-") + c.key + ".ppm")).string()));
