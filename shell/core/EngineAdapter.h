@@ -75,6 +75,9 @@ public:
     // ---- universal file dialogs (EngineAdapterDialog.cpp)
     std::string UNIDialogbefehl(int32_t element, const std::string& command, const std::string& value1,
                                 const std::string& value2) override;
+    // ---- scene placement
+    int32_t GetCenterX() override;
+    int32_t GetCenterY() override;
 
 private:
     skin::ZkAppMaster2& e_;

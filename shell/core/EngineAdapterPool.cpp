@@ -13,4 +13,7 @@ int32_t EngineAdapter::ContextMenu_PopupContextMenu(int32_t element, int32_t con
     return e_.ContextMenu_PopupContextMenu(element, contextIndex);
 }
 
+int32_t EngineAdapter::GetCenterX() { return e_.GetCenterX(); }
+int32_t EngineAdapter::GetCenterY() { return e_.GetCenterY(); }
+
 }  // namespace kv::shell

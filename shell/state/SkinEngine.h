@@ -120,6 +120,10 @@ public:
                                         const std::string& /*value1*/ = {}, const std::string& /*value2*/ = {}) {
         return {};
     }
+    // ---- where the skin's scenes lie on the screen: the centring offset of
+    // the main scene in screen pixels.
+    virtual int32_t GetCenterX() { return 0; }
+    virtual int32_t GetCenterY() { return 0; }
 };
 
 }  // namespace kv::shell

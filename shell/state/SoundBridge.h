@@ -137,6 +137,24 @@ public:
     virtual int32_t SetClickedClipVolume(double /*volume*/) { return 0; }
     // Stops, seeks to 0 and empties the song.
     virtual int32_t ClearAll() { return 0; }
+    // ---- drags out of the archive view
+    // 1 once the archive view reported the release of a drag (until DoDrag).
+    virtual int32_t DidArchiveDrop() { return 0; }
+    // The pointer's screen position at the release.
+    virtual int32_t GetDropPos(int32_t& x, int32_t& y) {
+        x = y = 0;
+        return 0;
+    }
+    // The pointer's offset inside the drag picture, the picture's size and
+    // the dragged sample's name.
+    virtual int32_t GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_t& height, std::string& name) {
+        x = y = width = height = 0;
+        name.clear();
+        return 0;
+    }
+    // Places the dragged clip with the picture's top left corner at (x, y)
+    // of the arranger window; clears the drop.
+    virtual int32_t DoDrag(int32_t /*x*/, int32_t /*y*/) { return 0; }
 };
 
 }  // namespace kv::shell

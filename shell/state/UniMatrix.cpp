@@ -119,7 +119,12 @@ int UniMatrix::Main() {
     if (!audioStarted_) fail("audio side");
     shell_.sceneClipFlags = {};
     shell_.bridge->SetSceneClipFlags(&shell_.sceneClipFlags[0], &shell_.sceneClipFlags[1], &shell_.sceneClipFlags[2]);
+    // The main scene lies centred on the screen; drops arrive in screen pixels.
+    centerX = e.GetCenterX();
+    centerY = e.GetCenterY();
     effectBayRect = e.ElementRect(e.ElementIndex("MA_EFFECTBAY"));
+    effectBayRect.left += centerX;
+    effectBayRect.top += centerY;
     if (!loadScenes()) fail("scene loading");
     StartPool(start.arrangerConstants);
     // The base tempo for the time display; the song starts at it.
@@ -155,6 +160,7 @@ bool UniMatrix::Pass() {
     if (shell_.quit) return false;
     TransportPass();
     PoolPass();
+    ArchiveDropPass();
     MixerPass();
     ArrangerPass();
     shell_.engine->MainLoop();

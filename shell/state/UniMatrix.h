@@ -127,6 +127,9 @@ public:
     int32_t centerX = 0, centerY = 0;
     // The grab offset of the drag icon.
     int32_t xSample = 0, ySample = 0;
+    // A drop reported by the archive view: a scene takes the sample, else it
+    // lands in the arranger where the drag picture was let go.
+    void ArchiveDropPass();
 
 private:
     void RefreshGeneratorMatrix(bool pendingOnly);

@@ -88,6 +88,22 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
     return false;
 }
 
+void UniMatrix::ArchiveDropPass() {
+    SoundBridge& b = *shell_.bridge;
+    if (b.DidArchiveDrop() != 1) return;
+    int32_t x = 0, y = 0, grabX = 0, grabY = 0, width = 0, height = 0;
+    std::string name;
+    b.GetDropPos(x, y);
+    b.GetDragInfo(grabX, grabY, width, height, name);
+    // A consumed drop still ends the drag: a place outside every track takes
+    // nothing.
+    if (DispatchDrop(x, y, name)) {
+        b.DoDrag(-1000000, -1000000);
+        return;
+    }
+    b.DoDrag(x - centerX - shell_.trackWindowRect.left - grabX, y - centerY - shell_.trackWindowRect.top - grabY);
+}
+
 void UniMatrix::ImportDroppedFile(std::string& path) {
     SkinEngine& e = *shell_.engine;
     e.UniversalBefehl("UB_MausUhr");

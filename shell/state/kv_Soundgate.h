@@ -370,6 +370,12 @@ public:
     int32_t GetMasterVolume(double& left, double& right) override;
     int32_t SetClickedClipVolume(double volume) override { return R_SetClickedClipVolume(volume); }
     int32_t ClearAll() override { return R_ClearAll(); }
+
+    // ---- drags out of the archive view (kv_SoundgateArchiveDrag.cpp)
+    int32_t DidArchiveDrop() override;
+    int32_t GetDropPos(int32_t& x, int32_t& y) override;
+    int32_t GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_t& height, std::string& name) override;
+    int32_t DoDrag(int32_t x, int32_t y) override;
 };
 
 }  // namespace kv::shell

@@ -22,6 +22,42 @@ struct Rig : StateRig {
     }
 };
 
+// The main loop hands a reported archive drop to the scene under it, or to
+// the arranger at the picture's place in the arranger window; either way the
+// drop is ended once.
+TEST(Drops, ArchiveDropsLandInTheArrangerUnlessASceneTakesThem) {
+    const struct {
+        const char* scene;
+        int32_t x, y;
+        Entries bridge;
+    } cases[] = {
+        // Screen 400,300: the main scene lies at 10,5 and the arranger window
+        // at 100,50 of it; the picture was held at 12,7.
+        {"MAIN", 400, 300, {"DoDrag 278,238"}},
+        // Back onto the pool: taken, the drag still ends, nothing is placed.
+        {"MAIN", 700, 200, {"DoDrag -1000000,-1000000"}},
+        {"HYPERGENERATOR", 400, 300, {"Sound HYPER Loop", "DoDrag -1000000,-1000000"}},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        r.shell.trackWindowRect = {100, 50, 800, 400};
+        r.uni->centerX = 10;
+        r.uni->centerY = 5;
+        r.scenes->organizer().actualScene = c.scene;
+        r.bridge.dragName = "Loop";
+        r.bridge.grabX = 12;
+        r.bridge.grabY = 7;
+        r.uni->ArchiveDropPass();
+        EXPECT_TRUE(r.bridge.transport.empty()) << "no drop reported yet";
+        r.bridge.dropped = true;
+        r.bridge.dropX = c.x;
+        r.bridge.dropY = c.y;
+        r.uni->ArchiveDropPass();
+        r.uni->ArchiveDropPass();
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.scene << " " << c.x;
+    }
+}
+
 TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
     const struct {
         const char* scene;

@@ -74,6 +74,30 @@ public:
         transport.push_back("Seek " + std::to_string(static_cast<int>(bar)));
         return 0;
     }
+    // An archive drag let go at (dropX, dropY), held at (grabX, grabY) of
+    // its picture; DoDrag ends it.
+    bool dropped = false;
+    int32_t dropX = 0, dropY = 0, grabX = 0, grabY = 0;
+    std::string dragName;
+    int32_t DidArchiveDrop() override { return dropped ? 1 : 0; }
+    int32_t GetDropPos(int32_t& x, int32_t& y) override {
+        x = dropX;
+        y = dropY;
+        return 0;
+    }
+    int32_t GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_t& height, std::string& name) override {
+        x = grabX;
+        y = grabY;
+        width = 60;
+        height = 30;
+        name = dragName;
+        return 0;
+    }
+    int32_t DoDrag(int32_t x, int32_t y) override {
+        transport.push_back("DoDrag " + std::to_string(x) + "," + std::to_string(y));
+        dropped = false;
+        return 0;
+    }
 };
 
 // The shell's procedures over the placed engine and the transport bridge.
