@@ -63,8 +63,11 @@ Scene MainScene() {
         // the mixer, the sample pool and the credits open over the work
         // scene and are on/off buttons of their own.
         const bool overlay = key == "MIXER" || key == "SAMPLEPOOL" || key == "IMPRESSUM";
-        // The mixer's button stays lit while the mixer lies over the arranger.
-        const char* subtyp = key == "MIXER" ? "BUTTON onoff" : overlay ? "BUTTON" : "BUTTON radio";
+        // The mixer's and the pool's buttons stay lit while their scene lies
+        // over the work scene (the pool opens on the button's lit state).
+        const char* subtyp = key == "MIXER" || key == "SAMPLEPOOL" ? "BUTTON onoff"
+                             : overlay                             ? "BUTTON"
+                                                                   : "BUTTON radio";
         Element e = Button(b.name, {8 + i * 91, 8, 87, 32}, subtyp, "T_SCENE_" + key, "T_QT_SCENE_" + key);
         if (!overlay) e.radioGroup = "MA_SCENES";
         e.specials.push_back({"CAPTION", b.caption});
