@@ -32,7 +32,6 @@ inline void writeFile(const fs::path& p, const std::string& bytes) {
 class TempDir : public kv::test::TempFolder {
 public:
     TempDir() : TempFolder("kv-skindb") {}
-    const fs::path& Path() const { return Path(); }
 };
 
 // A copy of the test skin in its own folder, with its own cache folder.
