@@ -1,6 +1,7 @@
 #include "shell/state/MixServices.h"
 
 #include "common/WavFile.h"
+#include "shell/scenes/pool/allSamples.h"
 
 namespace kv::shell {
 
@@ -40,6 +41,25 @@ ShellState::InsertedSample StandInInsertSample(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
     return {1, name, path, static_cast<double>(wav.Frames()) * 4.0 / 75600.0, 0};
+}
+
+void UseSampleDatabase(MixServices& services, allSamples* const& database) {
+    auto record = [&database](int32_t index) {
+        if (database == nullptr || index <= 0 || static_cast<size_t>(index) >= database->RecordTable.size())
+            return MixSample{};
+        const SampleRecord& r = database->RecordTable[static_cast<size_t>(index)];
+        return MixSample{index, r.category, r.displayName, r.path};
+    };
+    services.findSample = [&database, record](const std::string& name) {
+        return database ? record(database->Find(name)) : MixSample{};
+    };
+    // The pool is shown anew once, after the last wave of a loaded mix.
+    services.insertSample = [&database, record](const std::string& path) {
+        return database ? record(database->InsertSample(path, false)) : MixSample{};
+    };
+    services.changePool = [&database] {
+        if (database) database->Refresh();
+    };
 }
 
 }  // namespace kv::shell

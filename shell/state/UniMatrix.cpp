@@ -47,6 +47,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.setMixerPageLeds = [this](int32_t button, const std::string& key) { SetMixerPageLeds(button, key); };
     shell_.windStep = [this] { WindStep(); };
     shell_.rewindStep = [this] { RewindStep(); };
+    shell_.stopGeneratorPlayback = [this] { StopGeneratorPlayback(); };
     shell_.collectSessionState = [this] { CollectMixState(); };
     shell_.audioSeekToBar = [this](double bar, bool upDate) { AudioSeekToBar(bar, upDate); };
 }
@@ -139,6 +140,7 @@ int UniMatrix::Main() {
     for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
         if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)
             e.UniversalBefehl("UB_SendMausEventsToCom", {index});
+    StartFileDrops();
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
         fatal();
         return kStatusInstallationError;

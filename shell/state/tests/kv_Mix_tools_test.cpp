@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,12 @@
 #include <vector>
 
 #include "MixFiles.h"
+#include "Recorders.h"
+#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/MixServices.h"
 #include "shell/state/kv_Mix.h"
+#include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
 
 namespace kv::shell::test {
 namespace {
@@ -88,6 +94,84 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     EXPECT_EQ(edits, expected);
     EXPECT_EQ(values["ImportSamples"], "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
     fs::remove_all(dir);
+}
+
+// As the program runs it: the imported waves are the user samples of the
+// sample database. Saved with the mix, deleted, loaded: they come back into
+// the waves folder, the database gets them there and the clips follow.
+TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
+    kv::test::TempFolder dir("mixtools-db");
+    for (const char* sub : {"work", "MIXWAVES", "user", "data"}) fs::create_directories(dir.Path() / sub);
+    const std::string kickPath = dir.File("user/kick.wav"), snarePath = dir.File("user/snare.wav");
+    kv::testing::WriteWav(kickPath, std::vector<int16_t>(4000, 3), 2);
+    kv::testing::WriteWav(snarePath, std::vector<int16_t>(6000, -5), 2);
+    const std::string kick = Slurp(kickPath), snare = Slurp(snarePath);
+
+    RecordingEngine engine;
+    RecordingBridge bridge;
+    allSamples samples(engine, bridge);
+    samples.folders.sampleFolder = dir.File("data") + "/";
+    samples.folders.dataFolder = dir.File("data");
+    samples.ReadSampleDatabase();
+    const int32_t kickSlot = samples.InsertSample(kickPath, false);
+    const int32_t snareSlot = samples.InsertSample(snarePath, false);
+    ASSERT_NE(kickSlot, 0);
+    ASSERT_NE(snareSlot, 0);
+    const std::string kickName = samples.RecordTable[size_t(kickSlot)].displayName;
+    const std::string snareName = samples.RecordTable[size_t(snareSlot)].displayName;
+
+    std::string sets[3];
+    std::map<std::string, std::string> values;
+    std::deque<std::string> imports = {kickName, snareName};
+    std::vector<std::string> edits;
+    const std::string song("\x00\xA2\x06\x00\x00\x00", 6);
+    MixServices s;
+    s.saveMix = [&](const std::string& path, int32_t) { Spit(path, song); };
+    s.loadMix = [](const std::string&) {};
+    s.nextImportSample = [&](std::string& name) {
+        name = imports.empty() ? "" : imports.front();
+        if (!imports.empty()) imports.pop_front();
+    };
+    s.replaceText = [&](const std::string& a, const std::string& b) { edits.push_back("text " + a + ">" + b); };
+    s.replacePathForText = [&](const std::string& a, const std::string& b) { edits.push_back("path " + a + ">" + b); };
+    s.getSet = [&](int32_t set) { return sets[set - 5]; };
+    s.setSet = [&](int32_t set, const std::string& text) {
+        sets[set - 5] = text;
+        return true;
+    };
+    s.getValue = [&](int32_t, const std::string& key) { return values[key]; };
+    s.setValue = [&](int32_t set, const std::string& key, const std::string& value) {
+        values[key] = value;
+        sets[set - 5] = key + "#\xB0_#" + value + "%\xB0_%";
+    };
+    s.saveImports = [] { return true; };
+    allSamples* database = &samples;
+    UseSampleDatabase(s, database);
+
+    LateLibrary mixpack(KV_MIXPACK_LIBRARY), songscrub(KV_SONGSCRUB_LIBRARY);
+    kv_Mix mix(s, dir.File("work"), dir.File("MIXWAVES"), mixpack, songscrub);
+    const std::string file = dir.File("song.mix");
+    ASSERT_EQ(mix.SaveFinalMix(file, "A", "T", 1), MixStatus::Ok);
+    EXPECT_EQ(values["ImportSamples"], kickName + "$#$" + kickPath + "$%$" + snareName + "$#$" + snarePath + "$%$");
+
+    fs::remove(kickPath);
+    fs::remove(snarePath);
+    ASSERT_EQ(mix.ReadPersistenz(file, false), MixStatus::Ok);
+    const std::string kickBack = dir.File("MIXWAVES/kick.wav"), snareBack = dir.File("MIXWAVES/snare.wav");
+    EXPECT_EQ(Slurp(kickBack), kick);
+    EXPECT_EQ(Slurp(snareBack), snare);
+    // The database holds the waves where they are now, and the song's clips
+    // were pointed at them.
+    for (const auto& [wave, back] : {std::pair{kickName, kickBack}, std::pair{snareName, snareBack}}) {
+        const std::string now = samples.RecordTable[size_t(samples.Find(wave))].path;
+        bool found = false;
+        for (const auto& [name, slot] : samples.SampleNames)
+            if (samples.RecordTable[size_t(slot)].path == back) {
+                found = true;
+                EXPECT_NE(std::find(edits.begin(), edits.end(), "path " + name + ">" + back), edits.end()) << name;
+            }
+        EXPECT_TRUE(found) << back << " (" << wave << " at " << now << ")";
+    }
 }
 
 }  // namespace
