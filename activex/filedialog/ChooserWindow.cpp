@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -53,9 +54,17 @@ class ChooserWindow::Question final : public forms::Form {
 public:
     static constexpr gfx2d::Rect kYes{60, 38, 140, 60};
     static constexpr gfx2d::Rect kNo{160, 38, 240, 60};
+    static constexpr int kNarrowest = 300;
 
     Question(ChooserWindow& owner) : Form(owner.Layer(), owner.Fonts()), owner_(owner) {}
     std::string text;
+    // As wide as the question needs (the buttons stay in the middle).
+    int width = kNarrowest;
+    gfx2d::Rect Button(bool yes) const {
+        const gfx2d::Rect b = yes ? kYes : kNo;
+        const int shift = (width - kNarrowest) / 2;
+        return gfx2d::Rect{b.left + shift, b.top, b.right + shift, b.bottom};
+    }
 
 protected:
     void Paint(const gfx2d::SurfaceView& s) override {
@@ -64,18 +73,24 @@ protected:
             Outline(s, s.bounds(), owner_.text_);
         }
         owner_.DrawText(s, 8, 8, text, owner_.text_);
-        owner_.DrawBox(s, kYes, "Yes");
-        owner_.DrawBox(s, kNo, "No");
+        owner_.DrawBox(s, Button(true), "Yes");
+        owner_.DrawBox(s, Button(false), "No");
     }
     void OnMouseDown(const window::MouseEvent& e) override {
         if (e.button != window::kButtonLeft) return;
         const int x = static_cast<int>(e.x), y = static_cast<int>(e.y);
-        if (kYes.contains(x, y))
+        if (Button(true).contains(x, y))
             owner_.Answer(true);
-        else if (kNo.contains(x, y))
+        else if (Button(false).contains(x, y))
             owner_.Answer(false);
     }
     void OnKeyDown(const window::KeyEvent& e) override { owner_.CommonKey(e); }
+    // Y and N answer when let go: the letter the key types has gone to this
+    // box by then, not to the name field that takes the focus back.
+    void OnKeyUp(const window::KeyEvent& e) override {
+        if (e.keyCode == 'Y') owner_.Answer(true);
+        if (e.keyCode == 'N') owner_.Answer(false);
+    }
 
 private:
     ChooserWindow& owner_;
@@ -267,7 +282,7 @@ gfx2d::Rect ChooserWindow::PlaceRect(std::size_t index) const {
 gfx2d::Rect ChooserWindow::ReplaceButtonRect(bool yes) const {
     if (!question_) return {};
     const gfx2d::Rect at = question_->GetRect();
-    const gfx2d::Rect b = yes ? Question::kYes : Question::kNo;
+    const gfx2d::Rect b = question_->Button(yes);
     return gfx2d::Rect{at.left + b.left, at.top + b.top, at.left + b.right, at.top + b.bottom};
 }
 
@@ -289,7 +304,10 @@ void ChooserWindow::UpdateQuestion() {
     if (question_) return;
     question_ = std::make_unique<Question>(*this);
     question_->text = Printable(chooser_.Message());
-    const int w = 300, h = 68;
+    // The whole question shows, as far as the chooser is wide.
+    const int textWidth = fonts_.measure(look_.font, question_->text).width + 16;
+    question_->width = std::clamp(textWidth, Question::kNarrowest, std::max(Question::kNarrowest, Width() - 16));
+    const int w = question_->width, h = 68;
     question_->Create(window_, gfx2d::Rect::FromSize((Width() - w) / 2, (Height() - h) / 2, w, h), "UniDialog.Replace");
     layer_.SetFocusOnClick(question_->Window(), true);
     question_->Show(true);
@@ -342,8 +360,8 @@ void ChooserWindow::Ok() {
 void ChooserWindow::CommonKey(const window::KeyEvent& e) {
     if (chooser_.Closed()) return;
     if (chooser_.AskingReplace()) {
-        if (e.keyCode == window::vk::kReturn || e.character == 'y' || e.character == 'Y') Answer(true);
-        if (e.keyCode == window::vk::kEscape || e.character == 'n' || e.character == 'N') Answer(false);
+        if (e.keyCode == window::vk::kReturn) Answer(true);
+        if (e.keyCode == window::vk::kEscape) Answer(false);
         return;
     }
     switch (e.keyCode) {

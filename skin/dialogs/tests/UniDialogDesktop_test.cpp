@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "kv/skin/transfer.h"
 #include "platform/window/SdlBackend.h"
@@ -38,6 +39,13 @@ struct Commands : ZkCommunicationObject {
 };
 
 constexpr uint32_t kFrame = 0x303030;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 struct UniDialogDesktop : ::testing::Test {
     std::unique_ptr<XDesktop> x;
@@ -86,12 +94,15 @@ struct UniDialogDesktop : ::testing::Test {
 
         // The save dialog element, made by the factory's row as the skin's
         // records are, with a title, a title field and a check box.
+        dialog = AddDialog("MA_UNIDLG_SAVEMIX", {{"TITEL", "Save the mix"},
+                                                 {"EDIT_SM_TITLE", "0%4%240%20%B2S%FALSE%%NONE"},
+                                                 {"CHECKBOX_SAVEIMPORTS", "0%30%200%18%B2%FALSE%%Keep the imports"}});
+    }
+    int32_t AddDialog(const std::string& name, const std::vector<std::pair<std::string, std::string>>& specials) {
         ZkTransferbutton r;
-        r.buttonname = "MA_UNIDLG_SAVEMIX";
+        r.buttonname = name;
         r.Buttonsubtyp = "kv_unidialog";
-        r.AddSpecial("TITEL", "Save the mix");
-        r.AddSpecial("EDIT_SM_TITLE", "0%4%240%20%B2S%FALSE%%NONE");
-        r.AddSpecial("CHECKBOX_SAVEIMPORTS", "0%30%200%18%B2%FALSE%%Keep the imports");
+        for (const auto& [key, value] : specials) r.AddSpecial(key, value);
         auto element = std::make_unique<ZkUnidialog>();
         ZkElementContext c;
         c.record = &r;
@@ -100,8 +111,9 @@ struct UniDialogDesktop : ::testing::Test {
         c.textMasterobject = engine->TextMaster();
         element->CreateElement(c);
         engine->Elements.push_back(std::move(element));
-        dialog = static_cast<int32_t>(engine->Elements.size()) - 1;
-        engine->ElementIndexByName.add("MA_UNIDLG_SAVEMIX", dialog);
+        const auto index = static_cast<int32_t>(engine->Elements.size()) - 1;
+        engine->ElementIndexByName.add(name, index);
+        return index;
     }
     void TearDown() override {
         engine.reset();
@@ -159,6 +171,45 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     for (const auto& l : host.lines)
         if (std::find(order.begin(), order.end(), l) != order.end()) seen.push_back(l);
     EXPECT_EQ(seen, order);
+}
+
+// The file list has the focus after Tab; a step down points at the one file
+// there, which the host hears of.
+void PointAtTheOldSong(UniDialogDesktop& t) {
+    t.x->key("Tab");
+    t.x->key("Down");
+    ASSERT_TRUE(t.Until([&] { return t.host.Heard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")); }));
+}
+
+TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
+    Show();
+    PointAtTheOldSong(*this);
+    x->key("Return");
+    // Asked, not ended: No keeps the chooser open and the file as it was.
+    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(600));
+    Shot("unidialog-replace-question");
+    EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
+    x->key("n");
+    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
+    // Asked again, Yes: the existing file is the answer.
+    x->key("Return");
+    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(300));
+    x->key("y");
+    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("old.kvs"));
+    EXPECT_EQ(ReadAll(songs->File("old.kvs")), "an old song");
+}
+
+TEST_F(UniDialogDesktop, OpenAnExistingFile) {
+    dialog = AddDialog("MA_UNIDLG_LOADMIX", {{"TYP", "OPEN"}, {"TITEL", "Open a mix"}});
+    Show();
+    PointAtTheOldSong(*this);
+    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(600));
+    Shot("unidialog-open");
+    x->key("Return");
+    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("old.kvs"));
 }
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
