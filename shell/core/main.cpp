@@ -134,7 +134,9 @@ int run() {
     // The imported waves a mix carries are the user samples of the sample
     // database, made with the scenes below.
     shell::allSamples* sampleDatabase = nullptr;
-    shell::UseSampleDatabase(mixServices, sampleDatabase);
+    shell::UseSampleDatabase(mixServices, sampleDatabase, [&bridge](const std::vector<std::string>& folders) {
+        bridge.R_SetSampleFolders(folders);
+    });
     shell::kv_Mix mix(std::move(mixServices), cache.string(), (settings::userDataFolder() / "MIXWAVES").string(),
                       mixpack, songscrub);
     // The tools library (system mixer volume, free disk space, unpacking of

@@ -1,5 +1,7 @@
 #include "shell/state/MixServices.h"
 
+#include <algorithm>
+
 #include "common/WavFile.h"
 #include "shell/scenes/pool/allSamples.h"
 
@@ -43,7 +45,8 @@ ShellState::InsertedSample StandInInsertSample(const std::string& path) {
     return {1, name, path, static_cast<double>(wav.Frames()) * 4.0 / 75600.0, 0};
 }
 
-void UseSampleDatabase(MixServices& services, allSamples* const& database) {
+void UseSampleDatabase(MixServices& services, allSamples* const& database,
+                       std::function<void(const std::vector<std::string>&)> setSampleFolders) {
     auto record = [&database](int32_t index) {
         if (database == nullptr || index <= 0 || static_cast<size_t>(index) >= database->RecordTable.size())
             return MixSample{};
@@ -60,6 +63,25 @@ void UseSampleDatabase(MixServices& services, allSamples* const& database) {
     services.changePool = [&database] {
         if (database) database->Refresh();
     };
+    if (setSampleFolders)
+        services.loadMix = [&database, setSampleFolders, load = services.loadMix](const std::string& path) {
+            setSampleFolders(database ? UserSampleFolders(*database) : std::vector<std::string>{});
+            if (load) load(path);
+        };
+}
+
+std::vector<std::string> UserSampleFolders(const allSamples& database) {
+    std::vector<std::string> folders;
+    for (int32_t slot = 1; slot <= database.recordCount && static_cast<size_t>(slot) < database.RecordTable.size();
+         ++slot) {
+        const SampleRecord& r = database.RecordTable[static_cast<size_t>(slot)];
+        if (r.recordNo == 0 || r.category != allSamples::kUserCategory || r.path.empty()) continue;
+        const size_t slash = r.path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) continue;
+        std::string folder = r.path.substr(0, slash);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
+    }
+    return folders;
 }
 
 }  // namespace kv::shell

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/state/LateLibrary.h"
 #include "shell/state/SoundBridge.h"
@@ -422,6 +423,9 @@ public:
     int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override;
     int32_t ChordCreateNewClip() override { return R_ChordCreateNewClip(); }
     int32_t GeneratorPlay(const std::string& generator, int32_t on) override;
+    // ---- mix load: where a missing wave is also looked for (usable before
+    // the start-up)
+    int32_t R_SetSampleFolders(const std::vector<std::string>& folders);
 
 private:
     SoundRecord Record(int32_t index) const;

@@ -127,4 +127,12 @@ int32_t kv_Soundgate::GeneratorPlay(const std::string& generator, int32_t on) {
     return 0;
 }
 
+int32_t kv_Soundgate::R_SetSampleFolders(const std::vector<std::string>& folders) {
+    std::string lines;
+    for (const std::string& f : folders)
+        if (f.find('\n') == std::string::npos) lines += f + "\n";
+    if (const auto fn = Bound<decltype(&::SetSampleFolders)>("SetSampleFolders")) fn(lines.c_str());
+    return 0;
+}
+
 }  // namespace kv::shell

@@ -174,5 +174,38 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     }
 }
 
+// Before a mix loads, the folders of the user's own samples are handed on, so
+// that a wave the mix misses is looked for there too.
+TEST(MixWithTools, ALoadHandsOnTheFoldersOfTheUsersSamples) {
+    kv::test::TempFolder dir("mixtools-folders");
+    for (const char* sub : {"loops", "drums", "data"}) fs::create_directories(dir.Path() / sub);
+    for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
+        kv::testing::WriteWav(dir.File(wave), std::vector<int16_t>(4000, 3), 2);
+    RecordingEngine engine;
+    RecordingBridge bridge;
+    allSamples samples(engine, bridge);
+    samples.folders.sampleFolder = dir.File("data") + "/";
+    samples.folders.dataFolder = dir.File("data");
+    samples.ReadSampleDatabase();
+    for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
+        ASSERT_NE(samples.InsertSample(dir.File(wave), false), 0);
+
+    std::vector<std::string> calls;
+    MixServices s;
+    s.loadMix = [&](const std::string& path) { calls.push_back("load " + path); };
+    allSamples* database = nullptr;
+    UseSampleDatabase(s, database, [&](const std::vector<std::string>& folders) {
+        std::string line = "folders";
+        for (const std::string& f : folders) line += " " + f;
+        calls.push_back(line);
+    });
+    s.loadMix("x.mix");  // no database yet: no folders
+    database = &samples;
+    s.loadMix("y.mix");
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"folders", "load x.mix",
+                                        "folders " + dir.File("loops") + " " + dir.File("drums"), "load y.mix"}));
+}
+
 }  // namespace
 }  // namespace kv::shell::test

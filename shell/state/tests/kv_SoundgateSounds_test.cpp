@@ -42,6 +42,10 @@ int DefaultSound(int matrix, const char* name, const char* path, int isWave, int
                           N(static_cast<int>(length)), N(block)}));
     return 0;
 }
+int SampleFolders(const char* folders) {
+    calls.push_back(std::string("Folders ") + folders);
+    return 0;
+}
 int Init(const char*, const char*, const char*, int, int, int, int, double, int, int, int, int) { return 0; }
 
 // A sample table: 1 a wave, 2 and 3 a packed stereo pair, 4 packed mono, 5 a
@@ -71,6 +75,7 @@ protected:
         {"BassSetSound", reinterpret_cast<void*>(&BassSound)},
         {"ChordSetSound", reinterpret_cast<void*>(&ChordSound)},
         {"SetMatrixDefaultSound", reinterpret_cast<void*>(&DefaultSound)},
+        {"SetSampleFolders", reinterpret_cast<void*>(&SampleFolders)},
     };
     kv_Soundgate gate{[this](const std::string& name) -> void* {
         const auto it = exports.find(name);
@@ -122,6 +127,14 @@ TEST_F(Sounds, ANameBecomesItsWaveFileOrItsPlaceInTheBlockFile) {
         c.call(gate);
         EXPECT_EQ(calls, std::vector<std::string>{c.reaches});
     }
+}
+
+// One folder a line, before the start too; a name that holds a line break
+// would split into two and is left out.
+TEST_F(Sounds, TheUsersSampleFoldersGoOverOneALine) {
+    gate.R_SetSampleFolders({"/home/u/loops", "/bad\nname", "/home/u/drums"});
+    gate.R_SetSampleFolders({});
+    EXPECT_EQ(calls, (std::vector<std::string>{"Folders /home/u/loops\n/home/u/drums\n", "Folders "}));
 }
 
 TEST_F(Sounds, TheRightChannelIsResetByAMonoSample) {
