@@ -35,53 +35,22 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     Spit(kickPath, kick);
     Spit(snarePath, snare);
 
-    std::string sets[3];
-    std::map<std::string, MixSample> database = {
+    Program p;
+    p.database = {
         {"Kick", {1, kv_Mix::kUserWaves, "Kick", kickPath.string()}},
         {"Snare", {2, kv_Mix::kUserWaves, "Snare", snarePath.string()}},
     };
-    std::deque<std::string> imports = {"Kick", "Snare"};
-    std::vector<std::string> edits;
-    // The song's chunk stream: the document's Loop chunk alone.
-    const std::string engine("\x00\xA2\x06\x00\x00\x00", 6);
-    MixServices s;
-    s.saveMix = [&](const std::string& path, int32_t) { Spit(path, engine); };
-    s.loadMix = [](const std::string&) {};
-    s.nextImportSample = [&](std::string& name) {
-        name = imports.empty() ? "" : imports.front();
-        if (!imports.empty()) imports.pop_front();
-    };
-    s.replaceText = [&](const std::string& a, const std::string& b) { edits.push_back("text " + a + ">" + b); };
-    s.replacePathForText = [&](const std::string& a, const std::string& b) { edits.push_back("path " + a + ">" + b); };
-    s.getSet = [&](int32_t set) { return sets[set - 5]; };
-    s.setSet = [&](int32_t set, const std::string& text) {
-        sets[set - 5] = text;
-        return true;
-    };
-    std::map<std::string, std::string> values;
-    s.getValue = [&](int32_t, const std::string& key) { return values[key]; };
-    s.setValue = [&](int32_t set, const std::string& key, const std::string& value) {
-        values[key] = value;
-        sets[set - 5] = key + "#\xB0_#" + value + "%\xB0_%";
-    };
-    s.findSample = [&](const std::string& name) {
-        const auto it = database.find(name);
-        return it == database.end() ? MixSample{} : it->second;
-    };
-    s.insertSample = [&](const std::string& path) {
-        MixSample r{static_cast<int32_t>(10 + database.size()), kv_Mix::kUserWaves, fs::path(path).stem().string(),
-                    path};
-        database[r.displayName] = r;
-        return r;
-    };
-    s.changePool = [] {};
-    s.saveImports = [] { return true; };
+    p.imports = {"Kick", "Snare"};
+    p.saveImports = true;
+    const std::vector<std::string>& edits = p.edits;
+    MixServices s = p.Services();
+    const auto imported = [&p] { return p.LastValue(5, "ImportSamples"); };
 
     LateLibrary mixpack(KV_MIXPACK_LIBRARY), songscrub(KV_SONGSCRUB_LIBRARY);
     kv_Mix mix(s, (dir / "work").string(), (dir / "MIXWAVES").string(), mixpack, songscrub);
     const fs::path file = dir / "song.mix";
     ASSERT_EQ(mix.SaveFinalMix(file.string(), "A", "T", 1), MixStatus::Ok);
-    EXPECT_EQ(values["ImportSamples"], "Kick$#$" + kickPath.string() + "$%$Snare$#$" + snarePath.string() + "$%$");
+    EXPECT_EQ(imported(), "Kick$#$" + kickPath.string() + "$%$Snare$#$" + snarePath.string() + "$%$");
 
     fs::remove(kickPath);
     fs::remove(snarePath);
@@ -92,7 +61,7 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     const std::vector<std::string> expected = {"text Kick>kick", "path kick>" + kickBack.string(), "text Snare>snare",
                                                "path snare>" + snareBack.string()};
     EXPECT_EQ(edits, expected);
-    EXPECT_EQ(values["ImportSamples"], "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
+    EXPECT_EQ(imported(), "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
     fs::remove_all(dir);
 }
 
@@ -120,31 +89,12 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     const std::string kickName = samples.RecordTable[size_t(kickSlot)].displayName;
     const std::string snareName = samples.RecordTable[size_t(snareSlot)].displayName;
 
-    std::string sets[3];
-    std::map<std::string, std::string> values;
-    std::deque<std::string> imports = {kickName, snareName};
-    std::vector<std::string> edits;
-    const std::string song("\x00\xA2\x06\x00\x00\x00", 6);
-    MixServices s;
-    s.saveMix = [&](const std::string& path, int32_t) { Spit(path, song); };
-    s.loadMix = [](const std::string&) {};
-    s.nextImportSample = [&](std::string& name) {
-        name = imports.empty() ? "" : imports.front();
-        if (!imports.empty()) imports.pop_front();
-    };
-    s.replaceText = [&](const std::string& a, const std::string& b) { edits.push_back("text " + a + ">" + b); };
-    s.replacePathForText = [&](const std::string& a, const std::string& b) { edits.push_back("path " + a + ">" + b); };
-    s.getSet = [&](int32_t set) { return sets[set - 5]; };
-    s.setSet = [&](int32_t set, const std::string& text) {
-        sets[set - 5] = text;
-        return true;
-    };
-    s.getValue = [&](int32_t, const std::string& key) { return values[key]; };
-    s.setValue = [&](int32_t set, const std::string& key, const std::string& value) {
-        values[key] = value;
-        sets[set - 5] = key + "#\xB0_#" + value + "%\xB0_%";
-    };
-    s.saveImports = [] { return true; };
+    Program p;
+    p.imports = {kickName, snareName};
+    p.saveImports = true;
+    const std::vector<std::string>& edits = p.edits;
+    MixServices s = p.Services();
+    const auto imported = [&p] { return p.LastValue(5, "ImportSamples"); };
     allSamples* database = &samples;
     UseSampleDatabase(s, database);
 
@@ -152,7 +102,7 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     kv_Mix mix(s, dir.File("work"), dir.File("MIXWAVES"), mixpack, songscrub);
     const std::string file = dir.File("song.mix");
     ASSERT_EQ(mix.SaveFinalMix(file, "A", "T", 1), MixStatus::Ok);
-    EXPECT_EQ(values["ImportSamples"], kickName + "$#$" + kickPath + "$%$" + snareName + "$#$" + snarePath + "$%$");
+    EXPECT_EQ(imported(), kickName + "$#$" + kickPath + "$%$" + snareName + "$#$" + snarePath + "$%$");
 
     fs::remove(kickPath);
     fs::remove(snarePath);

@@ -10,17 +10,11 @@
 #include <sstream>
 
 #include "kv/skin/transfer.h"
-#include "platform/window/SdlBackend.h"
 #include "skin/dialogs/UniDialog.h"
 #include "skin/dialogs/ZkUnidialog.h"
-#include "skin/engine/ZkAppMaster2.h"
-#include "skin/engine/ZkInterface.h"
+#include "skin/dialogs/tests/DialogDesktop.h"
 #include "skin/engine/ZkToolBox2.h"
 #include "testing/BmpFile.h"
-#include "testing/TempFolder.h"
-#include "testing/XDesktop.h"
-
-extern "C" void __lsan_disable() __attribute__((weak));
 
 #ifdef KV_UNIDIALOG_FOLDER
 namespace kv::skin {
@@ -28,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using kv::testing::XDesktop;
-
-struct Commands : ZkCommunicationObject {
-    std::vector<std::string> lines;
-    void ZkBefehl(const std::string& b, const std::string& v, const std::string&, int32_t,
-                  const std::optional<std::string>&) override {
-        lines.push_back(b + " " + v);
-    }
-    bool Heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-};
 
 constexpr uint32_t kFrame = 0x303030;
 
@@ -47,40 +32,11 @@ std::string ReadAll(const std::string& path) {
     return out.str();
 }
 
-struct UniDialogDesktop : ::testing::Test {
-    std::unique_ptr<XDesktop> x;
-    std::unique_ptr<window::WindowLayer> layer;
-    window::FontLibrary fonts;
-    std::unique_ptr<test::TempFolder> scratch, songs;
-    Commands host;
-    std::unique_ptr<ZkAppMaster2> engine;
-    int32_t dialog = 0;
-
+struct UniDialogDesktop : test::DialogDesktop {
     void SetUp() override {
-        // The X, input-method and GL libraries that SDL loads keep allocations
-        // for the life of the process; the headless suites check our own.
-        if (__lsan_disable) __lsan_disable();
-        x = std::make_unique<XDesktop>();
-        if (!x->running()) GTEST_SKIP() << x->why();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        scratch = std::make_unique<test::TempFolder>("kv-unidialog-desktop");
-        songs = std::make_unique<test::TempFolder>("kv-unidialog-songs");
+        Start(KV_ENGINE_SKIN, "Dialogs", KV_UNIDIALOG_FOLDER, KV_REGION_LIBRARY);
+        if (!Started()) return;
         std::ofstream(songs->File("old.kvs"), std::ios::binary) << "an old song";
-        const fs::path skin = scratch->Path() / "skin";
-        fs::copy(KV_ENGINE_SKIN, skin, fs::copy_options::recursive);
-        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.fonts = &fonts;
-        p.libraryFolder = KV_UNIDIALOG_FOLDER;
-        p.maskCacheFolder = scratch->Path() / "masks";
-        p.persistenceFolder = scratch->Path() / "config";
-        p.databaseEnvironment.cacheRoot = scratch->Path() / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
-        engine = std::make_unique<ZkAppMaster2>(std::move(p));
-        engine->SetComObject(&host);
-        ASSERT_EQ(engine->init("Kuvo_AM.ini", "Dialogs", skin.string(), "", true, "", false, 1280),
-                  ZkAppMaster2::kInitDone);
         engine->SetScene(1, {});
         // The skin's chooser pictures: a bordered panel, caption, key and field.
         const fs::path pictures = nativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
@@ -115,21 +71,6 @@ struct UniDialogDesktop : ::testing::Test {
         engine->ElementIndexByName.add(name, index);
         return index;
     }
-    void TearDown() override {
-        engine.reset();
-        layer.reset();
-        x.reset();
-    }
-    bool Until(const std::function<bool()>& done) {
-        return XDesktop::until(done, [this] {
-            layer->pump();
-            engine->MainLoop();
-        });
-    }
-    ZkValue Befehl(const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
-        std::vector<ZkValue> v{dialog, cmd, p1, p2};
-        return engine->UniversalBefehl("UB_UNIDialogbefehl", v);
-    }
     void Show() {
         Befehl("SETDEFDIRECTORY", songs->Path().string());
         std::vector<ZkValue> v{dialog};
@@ -145,20 +86,14 @@ struct UniDialogDesktop : ::testing::Test {
         ASSERT_TRUE(Until([&] { return x->pixel(r.left + r.width() / 2, r.bottom - 6) == kFrame; }))
             << std::hex << x->pixel(r.left + r.width() / 2, r.bottom - 6);
     }
-    void Type(const std::string& letters) {
-        for (char ch : letters) x->key(std::string(1, ch));
-    }
-    void Shot(const std::string& name) {
-        fs::create_directories(KV_ARTEFACTS_DIR);
-        x->SaveScreen(std::string(KV_ARTEFACTS_DIR) + "/" + name + ".ppm");
-    }
+    void Shot(const std::string& name) { DialogDesktop::Shot(KV_ARTEFACTS_DIR, name); }
 };
 
 TEST_F(UniDialogDesktop, TypeANameAndSave) {
     Show();
     Type("song");
     // The typed name is the chooser's own until OK: let the keys arrive.
-    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(600));
+    Settle(600);
     Shot("unidialog-save");
     x->key("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
@@ -167,10 +102,7 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     EXPECT_EQ(engine->InterfaceObject()->findDialogName, "");
     const std::vector<std::string> order{"UNIFDLG_DIALOGLOADED ", "MA_UNIFDLG_DIALOGINITIALIZED ",
                                          "MA_UNIFDLG_DIALOGEND OK"};
-    std::vector<std::string> seen;
-    for (const auto& l : host.lines)
-        if (std::find(order.begin(), order.end(), l) != order.end()) seen.push_back(l);
-    EXPECT_EQ(seen, order);
+    EXPECT_EQ(host.HeardOf(order), order);
 }
 
 // The file list has the focus after Tab; a step down points at the one file
@@ -186,15 +118,15 @@ TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
     PointAtTheOldSong(*this);
     x->key("Return");
     // Asked, not ended: No keeps the chooser open and the file as it was.
-    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(600));
+    Settle(600);
     Shot("unidialog-replace-question");
     EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
     x->key("n");
-    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(300));
+    Settle(300);
     EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
     // Asked again, Yes: the existing file is the answer.
     x->key("Return");
-    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(300));
+    Settle(300);
     x->key("y");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("old.kvs"));
@@ -205,7 +137,7 @@ TEST_F(UniDialogDesktop, OpenAnExistingFile) {
     dialog = AddDialog("MA_UNIDLG_LOADMIX", {{"TYP", "OPEN"}, {"TITEL", "Open a mix"}});
     Show();
     PointAtTheOldSong(*this);
-    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(600));
+    Settle(600);
     Shot("unidialog-open");
     x->key("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
