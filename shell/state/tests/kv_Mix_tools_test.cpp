@@ -24,6 +24,18 @@ namespace kv::shell::test {
 namespace {
 namespace fs = std::filesystem;
 
+// A sample database with no shipped samples, its user list in that folder.
+struct UserSamples {
+    RecordingEngine engine;
+    RecordingBridge bridge;
+    allSamples samples{engine, bridge};
+    explicit UserSamples(const std::string& folder) {
+        samples.folders.sampleFolder = folder + "/";
+        samples.folders.dataFolder = folder;
+        samples.ReadSampleDatabase();
+    }
+};
+
 TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("mixtools_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -76,12 +88,8 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     kv::testing::WriteWav(snarePath, std::vector<int16_t>(6000, -5), 2);
     const std::string kick = Slurp(kickPath), snare = Slurp(snarePath);
 
-    RecordingEngine engine;
-    RecordingBridge bridge;
-    allSamples samples(engine, bridge);
-    samples.folders.sampleFolder = dir.File("data") + "/";
-    samples.folders.dataFolder = dir.File("data");
-    samples.ReadSampleDatabase();
+    UserSamples users(dir.File("data"));
+    allSamples& samples = users.samples;
     const int32_t kickSlot = samples.InsertSample(kickPath, false);
     const int32_t snareSlot = samples.InsertSample(snarePath, false);
     ASSERT_NE(kickSlot, 0);
@@ -131,12 +139,8 @@ TEST(MixWithTools, ALoadHandsOnTheFoldersOfTheUsersSamples) {
     for (const char* sub : {"loops", "drums", "data"}) fs::create_directories(dir.Path() / sub);
     for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
         kv::testing::WriteWav(dir.File(wave), std::vector<int16_t>(4000, 3), 2);
-    RecordingEngine engine;
-    RecordingBridge bridge;
-    allSamples samples(engine, bridge);
-    samples.folders.sampleFolder = dir.File("data") + "/";
-    samples.folders.dataFolder = dir.File("data");
-    samples.ReadSampleDatabase();
+    UserSamples users(dir.File("data"));
+    allSamples& samples = users.samples;
     for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
         ASSERT_NE(samples.InsertSample(dir.File(wave), false), 0);
 
