@@ -140,7 +140,6 @@ int UniMatrix::Main() {
     for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
         if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)
             e.UniversalBefehl("UB_SendMausEventsToCom", {index});
-    StartFileDrops();
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
         fatal();
         return kStatusInstallationError;

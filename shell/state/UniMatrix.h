@@ -198,8 +198,6 @@ public:
     // While the song plays: the meters follow it and the loop paces at 40 ms.
     void ArrangerPass();
     // ---- drops from outside and modal boxes (UniMatrixDrops.cpp)
-    // Every scene hands files and links dropped on it to the host.
-    void StartFileDrops();
     // While a modal box holds the main loop: the arranger (and the 3D view,
     // and the pool's sample window while it is in use) drawn again.
     void KeepEngineViewsDrawn();

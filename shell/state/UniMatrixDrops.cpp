@@ -159,11 +159,6 @@ void UniMatrix::ImportDroppedFile(std::string& path) {
     e.UniversalBefehl("UB_MausZeiger");
 }
 
-void UniMatrix::StartFileDrops() {
-    SceneOrganizer& o = scenes_.organizer();
-    for (int32_t i = 1; i <= o.SceneCount(); ++i) shell_.engine->UniversalBefehl("UB_SendDragEventsToCom", {i});
-}
-
 void UniMatrix::KeepEngineViewsDrawn() {
     const SceneOrganizer& o = scenes_.organizer();
     SoundBridge& b = *shell_.bridge;
