@@ -7,6 +7,7 @@
 #include "bridge/Bridge.h"
 #include "bridge/EditController.h"
 #include "bridge/ExportGuard.h"
+#include "bridge/OldPaths.h"
 #include "bridge/Soundgate.h"
 #include "bridge/patterns/BlockFolders.h"
 #include "common/ArrangerRecords.h"
@@ -237,6 +238,11 @@ int GetImportSample(char* out) {
         }
         return 0;
     });
+}
+
+int SetSampleFolders(const char* folders) {
+    kv::bridge::SetUserSampleFolders(folders != nullptr ? folders : "");
+    return 0;
 }
 
 int SetPathForBlockType(const char* folder, int blockId) {

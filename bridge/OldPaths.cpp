@@ -71,9 +71,29 @@ void TranslateOldPaths(ILoaderTarget& doc, const std::vector<void*>& sounds, con
     }
 }
 
+namespace {
+std::vector<std::string>& SampleFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+}  // namespace
+
 std::vector<std::string> UserWaveFolders() {
     const fs::path data = settings::userDataFolder();
-    return {(data / "MIXWAVES").string(), (data / "WEBWAVES").string()};
+    std::vector<std::string> folders = {(data / "MIXWAVES").string(), (data / "WEBWAVES").string()};
+    folders.insert(folders.end(), SampleFolders().begin(), SampleFolders().end());
+    return folders;
+}
+
+void SetUserSampleFolders(std::string_view lines) {
+    std::vector<std::string> folders;
+    while (!lines.empty()) {
+        const size_t end = lines.find('\n');
+        if (end != 0) folders.emplace_back(lines.substr(0, end));
+        if (end == std::string_view::npos) break;
+        lines.remove_prefix(end + 1);
+    }
+    SampleFolders() = std::move(folders);
 }
 
 }  // namespace kv::bridge

@@ -6,6 +6,7 @@
 // a wave file that is not where the mix says is looked for by its file name,
 // ignoring case, in the given folders.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
@@ -22,7 +23,10 @@ std::string FileNamePart(const std::string& path);
 std::string FindWaveByName(const std::string& fileName, const std::vector<std::string>& folders);
 // The step over the sounds of the loaded song's clips.
 void TranslateOldPaths(ILoaderTarget& doc, const std::vector<void*>& sounds, const std::vector<std::string>& folders);
-// The folders a missing wave is looked for in: the user's MIXWAVES and WEBWAVES.
+// The folders a missing wave is looked for in: the user's MIXWAVES and
+// WEBWAVES, then the folders of the user's own samples last set.
 std::vector<std::string> UserWaveFolders();
+// The user's sample folders, one a line (empty lines count for nothing).
+void SetUserSampleFolders(std::string_view lines);
 
 }  // namespace kv::bridge

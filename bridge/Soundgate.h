@@ -361,3 +361,8 @@ SOUNDGATE_EXPORT int DoDrag(int x, int y);
 // made, -1 when the bridge is not running, the path is missing or the render
 // failed.
 SOUNDGATE_EXPORT int ExportAudioMix(const char* path);
+// ---- mix load: the user's own sample folders
+// Where a loaded mix's missing wave is also looked for by its file name,
+// after the user's MIXWAVES and WEBWAVES: folders separated by line breaks;
+// null or empty: none. Always 0.
+SOUNDGATE_EXPORT int SetSampleFolders(const char* folders);

@@ -43,5 +43,19 @@ TEST(OldPaths, AMissingWaveIsFoundByItsNameIgnoringCase) {
     fs::remove_all(root);
 }
 
+// The user's own sample folders come after MIXWAVES and WEBWAVES, as the
+// shell last set them.
+TEST(OldPaths, TheUsersSampleFoldersAreSearchedLast) {
+    SetUserSampleFolders("/home/u/loops\n\n/home/u/drums\n");
+    std::vector<std::string> folders = UserWaveFolders();
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(fs::path(folders[0]).filename(), "MIXWAVES");
+    EXPECT_EQ(fs::path(folders[1]).filename(), "WEBWAVES");
+    EXPECT_EQ(folders[2], "/home/u/loops");
+    EXPECT_EQ(folders[3], "/home/u/drums");
+    SetUserSampleFolders("");
+    EXPECT_EQ(UserWaveFolders().size(), 2u);
+}
+
 }  // namespace
 }  // namespace kv::bridge::test

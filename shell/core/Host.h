@@ -26,6 +26,16 @@ public:
     // ---- mixer: the preset lists' combo box events (HostMixer.cpp)
     void Universalereignis(const std::string& name, std::vector<skin::ZkValue>& values) override;
 
+    // ---- drops and modal boxes (HostDrops.cpp)
+    // Files and links dropped on a scene go into the song.
+    void OLEDragDropEvent(skin::ZkDropData& data, int32_t& effect, int16_t button, int16_t shift, float x, float y,
+                          const std::string& scene, int32_t sceneIndex) override;
+    // An element's drop ("OLEDragDrop": the dropped data, effect, button,
+    // shift, x, y); true when the event was one.
+    bool DropEvent(const std::string& name, std::vector<skin::ZkValue>& values);
+    // Each tick of a modal box's timer: the engine's views stay drawn.
+    void TimerCallbackEvent() override { uni_.KeepEngineViewsDrawn(); }
+
 private:
     UniMatrix& uni_;
 };

@@ -131,6 +131,12 @@ int run() {
     const shell::Arranger* arrangerForSave = nullptr;
     shell::MixServices mixServices = shell::MixServicesFor(bridge, adapter);
     mixServices.saveImports = [&arrangerForSave] { return arrangerForSave && arrangerForSave->saveImports; };
+    // The imported waves a mix carries are the user samples of the sample
+    // database, made with the scenes below.
+    shell::allSamples* sampleDatabase = nullptr;
+    shell::UseSampleDatabase(mixServices, sampleDatabase, [&bridge](const std::vector<std::string>& folders) {
+        bridge.R_SetSampleFolders(folders);
+    });
     shell::kv_Mix mix(std::move(mixServices), cache.string(), (settings::userDataFolder() / "MIXWAVES").string(),
                       mixpack, songscrub);
     // The tools library (system mixer volume, free disk space, unpacking of
@@ -176,6 +182,21 @@ int run() {
         if (slot == 0) return shell::ShellState::InsertedSample{};
         const shell::SampleRecord& r = samples.RecordTable[static_cast<size_t>(slot)];
         return shell::ShellState::InsertedSample{slot, r.displayName, r.path, r.storedLength, r.category - 1};
+    };
+    sampleDatabase = &scenes.pool().samples;
+    // Generator sounds are chosen by sample name from the sample database.
+    bridge.findSample = [&scenes](const std::string& name) { return scenes.pool().samples.Find(name); };
+    bridge.sampleRecord = [&scenes](int32_t index) {
+        const std::vector<shell::SampleRecord>& table = scenes.pool().samples.RecordTable;
+        if (index <= 0 || static_cast<size_t>(index) >= table.size()) return shell::kv_Soundgate::SoundRecord{};
+        const shell::SampleRecord& r = table[static_cast<size_t>(index)];
+        return shell::kv_Soundgate::SoundRecord{r.path, r.blockOffset, r.blockLength, r.storedLength,
+                                                r.stereoLeft == 1};
+    };
+    bridge.blockFileStem = [&scenes] { return scenes.pool().samples.folders.blockFile; };
+    bridge.currentBar = [&state] { return state.currentBar; };
+    bridge.setGlobalValue = [&adapter](const std::string& key, const std::string& value) {
+        adapter.SetPersistantValue(2, key, value);
     };
     arrangerForSave = &scenes.arranger();
     shell::ArrangerTools& arrangerTools = scenes.arranger().tools;

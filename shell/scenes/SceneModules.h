@@ -113,6 +113,9 @@ public:
     bool isClicky = false;
     // ---- the song scroller the arranger scene moves
     int32_t SCROLL_HOR_I = 0;
+    // ---- generator playback
+    // The pattern plays looped (its play button lit).
+    bool matrixPlay = false;
 };
 
 class HyperGenerator : public SampleNamer {
@@ -121,6 +124,9 @@ public:
     bool isClicky = false;
     // ---- the song scroller the arranger scene moves
     int32_t SCROLL_HOR_I = 0;
+    // ---- generator playback
+    // The pattern plays looped (its play button lit).
+    bool matrixPlay = false;
 };
 
 class BassGenerator : public SampleNamer {
@@ -129,12 +135,18 @@ public:
     bool isClicky = false;
     // ---- the song scroller the arranger scene moves
     int32_t SCROLL_HOR_I = 0;
+    // ---- generator playback
+    // The pattern plays looped (its play button lit).
+    bool matrixPlay = false;
 };
 
 class ChordGenerator : public SampleNamer {
 public:
     bool matrixStop = false;
     std::string soundSample, patternSample;
+    // ---- generator playback
+    // The pattern plays looped (its play button lit).
+    bool matrixPlay = false;
 };
 
 class RecordingStudio : public SampleNamer {

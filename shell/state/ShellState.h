@@ -151,6 +151,9 @@ struct ShellState {
     // Shell procedures the arranger calls (set by the shell).
     std::function<void()> windStep, rewindStep, stopAllPreviews, collectSessionState;
     std::function<void(double bar, bool upDate)> audioSeekToBar;
+    // ---- generator playback
+    // The arranger's stop ends the pattern playback of the generator shown.
+    std::function<void()> stopGeneratorPlayback;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -155,6 +155,13 @@ public:
     // Places the dragged clip with the picture's top left corner at (x, y)
     // of the arranger window; clears the drop.
     virtual int32_t DoDrag(int32_t /*x*/, int32_t /*y*/) { return 0; }
+
+    // ---- generator sounds
+    // The chord generator without sound and strokes (before a new sound).
+    virtual int32_t ChordCreateNewClip() { return 0; }
+    // A generator's pattern played looped (1) or stopped (0): "HYPER",
+    // "BASS", "GROOVE", "CHORD".
+    virtual int32_t GeneratorPlay(const std::string& /*generator*/, int32_t /*on*/) { return 0; }
 };
 
 }  // namespace kv::shell

@@ -47,6 +47,7 @@ UniMatrix::UniMatrix(ShellState& shell, SceneObjects& scenes) : shell_(shell), s
     shell_.setMixerPageLeds = [this](int32_t button, const std::string& key) { SetMixerPageLeds(button, key); };
     shell_.windStep = [this] { WindStep(); };
     shell_.rewindStep = [this] { RewindStep(); };
+    shell_.stopGeneratorPlayback = [this] { StopGeneratorPlayback(); };
     shell_.collectSessionState = [this] { CollectMixState(); };
     shell_.audioSeekToBar = [this](double bar, bool upDate) { AudioSeekToBar(bar, upDate); };
 }

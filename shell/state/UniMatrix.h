@@ -197,6 +197,14 @@ public:
     bool HandleArrangerShortcut(int32_t keyCode, int32_t shift);
     // While the song plays: the meters follow it and the loop paces at 40 ms.
     void ArrangerPass();
+    // ---- drops from outside and modal boxes (UniMatrixDrops.cpp)
+    // While a modal box holds the main loop: the arranger (and the 3D view,
+    // and the pool's sample window while it is in use) drawn again.
+    void KeepEngineViewsDrawn();
+    // ---- generator playback (UniMatrixDrops.cpp)
+    // The generator of the current scene stops playing its pattern (the
+    // chord generator whatever the scene, when it plays).
+    void StopGeneratorPlayback();
 };
 
 }  // namespace kv::shell

@@ -77,6 +77,7 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
         if (pattern) {
             if (chord) chord->patternSample = name;
         } else {
+            shell_.bridge->ChordCreateNewClip();
             shell_.bridge->GeneratorSetSound("CHORD", name);
             if (chord) chord->soundSample = name;
         }
@@ -156,6 +157,36 @@ void UniMatrix::ImportDroppedFile(std::string& path) {
     shell_.bridge->CreateClipAt(x, y, std::isfinite(beats) ? static_cast<int32_t>(std::clamp(beats, 0.0, 1e9)) : 0,
                                 r.displayName, r.path, r.colour);
     e.UniversalBefehl("UB_MausZeiger");
+}
+
+void UniMatrix::KeepEngineViewsDrawn() {
+    const SceneOrganizer& o = scenes_.organizer();
+    SoundBridge& b = *shell_.bridge;
+    auto is = [&](const char* s) { return sameName(o.actualScene, s); };
+    if (is("ANIMATOR")) b.SendProxyCommand("Update3D", 0);
+    if (is("ANIMATOR") || is("MAIN") || is("MIXER") || is("HYPERGENERATOR") || is("BASSGENERATOR") || is("DRUMMATRIX"))
+        b.SendProxyCommand("UpdateArranger", 0);
+    if (o.poolInUse) b.SendProxyCommand("UpdateSampleWindow", 0);
+}
+
+void UniMatrix::StopGeneratorPlayback() {
+    const SceneModules m = scenes_.modules();
+    const std::string& scene = scenes_.organizer().actualScene;
+    auto stop = [this](auto* generator, const char* name, const char* button) {
+        if (generator == nullptr) return;
+        generator->matrixPlay = false;
+        generator->matrixStop = true;
+        shell_.bridge->GeneratorPlay(name, 0);
+        shell_.engine->SetButtonStateSilent(shell_.engine->ElementIndex(button), "passive", true);
+    };
+    if (sameName(scene, "HYPERGENERATOR"))
+        stop(m.hyperGenerator, "HYPER", "HG_PLAY");
+    else if (sameName(scene, "BASSGENERATOR"))
+        stop(m.bassGenerator, "BASS", "BG_PLAY");
+    else if (sameName(scene, "DRUMMATRIX"))
+        stop(m.drumMatrix, "GROOVE", "DM_PLAY");
+    else if (m.chordGenerator && m.chordGenerator->matrixPlay)
+        stop(m.chordGenerator, "CHORD", "CG_PLAY");
 }
 
 void UniMatrix::ShowMatrixState(int32_t element, const std::vector<int32_t>& cells, int32_t rows, int32_t mode) {

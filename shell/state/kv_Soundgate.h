@@ -7,9 +7,12 @@
 // Text answers come through a buffer of kSoundgateTextSize bytes, cut at the
 // first zero byte; texts are passed as bytes, unconverted.
 // Everything runs on the user-interface thread.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/state/LateLibrary.h"
 #include "shell/state/SoundBridge.h"
@@ -376,6 +379,61 @@ public:
     int32_t GetDropPos(int32_t& x, int32_t& y) override;
     int32_t GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_t& height, std::string& name) override;
     int32_t DoDrag(int32_t x, int32_t y) override;
+    // ---- generator sounds by sample name (kv_SoundgateSounds.cpp)
+    // A sample of the sample database as the set-sound calls hand it on.
+    struct SoundRecord {
+        std::string path;  // its own wave file; empty: packed in the block file
+        int32_t blockOffset = 0, blockLength = 0;
+        double lengthBeats = 0;
+        bool stereoLeft = false;  // the next record holds the right channel
+    };
+    // The record index of a display name (0: none) and the record at an index
+    // (an empty one for 0 or beyond the table). Without them every name is
+    // the empty record.
+    std::function<int32_t(const std::string& displayName)> findSample;
+    std::function<SoundRecord(int32_t index)> sampleRecord;
+    // Folder and file name of the packed samples' block file (known once the
+    // sample database is read).
+    std::function<std::string()> blockFileStem;
+    // The bar under the song position (from 1) and set 2 of the persistence
+    // master, where the last hyper and bass sounds are kept.
+    std::function<int32_t()> currentBar;
+    std::function<void(const std::string& key, const std::string& value)> setGlobalValue;
+    // Per bar 0..1000: the record index of the hyper or bass sound chosen there.
+    static constexpr size_t kSoundBars = 1001;
+    std::array<int32_t, kSoundBars> hyperSoundByBar{}, bassSoundByBar{};
+    // The right channel of the last packed stereo sample resolved (0 and 0
+    // for a mono one).
+    int32_t rightZrkOffset = 0, rightZrkLength = 0;
+    // The last packed chord sound handed on.
+    struct ChordSound {
+        std::string file;
+        int32_t leftOffset = 0, leftLength = 0, rightOffset = 0, rightLength = 0, lengthValue = 0;
+    };
+    ChordSound lastChordSound;
+
+    // Each answers 0; the per-bar table and the persistence value are written
+    // before the start-up too.
+    int32_t R_GrooveSetPadSound(int32_t pad, const std::string& sample);
+    int32_t R_HyperSetSound(const std::string& sample);
+    int32_t R_BassSetSound(const std::string& sample);
+    int32_t R_ChordSetSound(const std::string& sample);
+    // matrix 1 hyper, 2 bass.
+    int32_t R_SetMatrixDefaultSound(int32_t matrix, const std::string& sample);
+    int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override;
+    int32_t ChordCreateNewClip() override { return R_ChordCreateNewClip(); }
+    int32_t GeneratorPlay(const std::string& generator, int32_t on) override;
+    // ---- mix load: where a missing wave is also looked for (usable before
+    // the start-up)
+    int32_t R_SetSampleFolders(const std::vector<std::string>& folders);
+
+private:
+    SoundRecord Record(int32_t index) const;
+    std::string BlockStem() const;
+    // Resolves a name to its record and sets the right channel from the next
+    // record; answers the index.
+    int32_t Resolve(const std::string& sample, SoundRecord& record);
+    int32_t SetKeyMatrixSound(bool bass, const std::string& sample);
 };
 
 }  // namespace kv::shell

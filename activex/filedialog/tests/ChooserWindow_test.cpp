@@ -147,6 +147,46 @@ TEST_F(ChooserWindowTest, SaveOverAnExistingFileAsksFirst) {
     EXPECT_EQ(dialog.GetFileName(0), tree.Path("beat.kvs"));
 }
 
+// Y and N answer the question; the letter is no part of the name.
+TEST_F(ChooserWindowTest, TheReplaceQuestionsLettersStayOutOfTheName) {
+    Start(false);
+    ClickRow(1);
+    ClickPart(StdId::kOk);
+    ASSERT_TRUE(dialog.ActiveChooser()->AskingReplace());
+    Type("n");
+    Run();
+    EXPECT_FALSE(dialog.ActiveChooser()->AskingReplace());
+    EXPECT_EQ(Win().NameBox().Text(), "beat.kvs");
+    ClickPart(StdId::kOk);
+    ASSERT_TRUE(dialog.ActiveChooser()->AskingReplace());
+    Type("y");
+    Run();
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetFileName(0), tree.Path("beat.kvs"));
+}
+
+// A long name still shows whole in the question, with its buttons under it.
+TEST_F(ChooserWindowTest, TheReplaceQuestionIsAsWideAsItsText) {
+    const std::string name = "the-first-song-of-the-evening-with-the-long-name.kvs";
+    tree.File(name);
+    Start(false);
+    ClickRow(3);  // after "take.kvs"
+    ASSERT_EQ(Win().NameBox().Text(), name);
+    ClickPart(StdId::kOk);
+    ASSERT_TRUE(dialog.ActiveChooser()->AskingReplace());
+    window::WindowId question = window::kNoWindow;
+    for (const window::WindowId c : layer->children(Win().Window()))
+        if (layer->name(c) == "UniDialog.Replace" && layer->IsShown(c)) question = c;
+    ASSERT_NE(question, window::kNoWindow);
+    const gfx2d::Rect box = layer->rect(question);
+    EXPECT_GE(box.width(), fonts.measure(Win().GetLook().font, dialog.ActiveChooser()->Message()).width + 16);
+    const gfx2d::Rect yes = Win().ReplaceButtonRect(true), no = Win().ReplaceButtonRect(false);
+    EXPECT_EQ((yes.left + no.right) / 2, box.left + box.width() / 2);
+    ClickFrame({yes.left + 5, yes.top + 5});
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetFileName(0), tree.Path(name));
+}
+
 TEST_F(ChooserWindowTest, KeysOpenFoldersGoUpAndCancel) {
     Start(true);
     ClickRow(0);

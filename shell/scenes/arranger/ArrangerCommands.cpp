@@ -436,6 +436,7 @@ void kv_Arranger::TuStop() {
     if (organizer_ && organizer_->poolInUse && !sameName(organizer_->actualScene, "ANIMATOR") && m_.samplePool)
         m_.samplePool->PlayerStop();
     if (shell_.stopAllPreviews) shell_.stopAllPreviews();
+    if (shell_.stopGeneratorPlayback) shell_.stopGeneratorPlayback();
     ShowPegel(true);
 }
 

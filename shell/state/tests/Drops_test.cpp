@@ -83,7 +83,12 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
          true,
          {"Text MA_DISPLAY_NAME 'Loop'", "Refresh MA_DISPLAY_NAME"},
          {"Sound BASS Loop"}},
-        {"CHORDGENERATOR", 10, 10, true, {"Text CG_SOUNDNAME 'Loop'", "Refresh CG_SOUNDNAME"}, {"Sound CHORD Loop"}},
+        {"CHORDGENERATOR",
+         10,
+         10,
+         true,
+         {"Text CG_SOUNDNAME 'Loop'", "Refresh CG_SOUNDNAME"},
+         {"ChordNewClip", "Sound CHORD Loop"}},
         {"SAMPLEPOOL", 10, 10, false, {}, {}},
     };
     for (const auto& c : cases) {
@@ -102,6 +107,37 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
     EXPECT_TRUE(r.uni->DispatchDrop(1, 1, name));
     EXPECT_EQ(r.scenes->modules().chordGenerator->patternSample, "Pattern");
     EXPECT_TRUE(r.bridge.transport.empty());
+}
+
+// The arranger's stop ends the pattern playback of the generator shown; the
+// chord generator stops wherever the user is, when it plays.
+TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
+    const struct {
+        const char* scene;
+        bool chordPlays;
+        Entries bridge, engine;
+    } cases[] = {
+        {"HYPERGENERATOR", true, {"Play HYPER 0"}, {"Silent HG_PLAY passive"}},
+        {"BASSGENERATOR", false, {"Play BASS 0"}, {"Silent BG_PLAY passive"}},
+        {"DRUMMATRIX", false, {"Play GROOVE 0"}, {"Silent DM_PLAY passive"}},
+        {"MAIN", true, {"Play CHORD 0"}, {"Silent CG_PLAY passive"}},
+        {"MIXER", false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        r.scenes->organizer().actualScene = c.scene;
+        const SceneModules m = r.scenes->modules();
+        m.hyperGenerator->matrixPlay = m.bassGenerator->matrixPlay = m.drumMatrix->matrixPlay = true;
+        m.chordGenerator->matrixPlay = c.chordPlays;
+        r.shell.stopGeneratorPlayback();
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.scene;
+        EXPECT_EQ(r.engine.calls, c.engine) << c.scene;
+        if (sameName(c.scene, "HYPERGENERATOR")) {
+            EXPECT_FALSE(m.hyperGenerator->matrixPlay);
+            EXPECT_TRUE(m.hyperGenerator->matrixStop);
+            EXPECT_TRUE(m.chordGenerator->matrixPlay) << "another scene's generator plays on";
+        }
+    }
 }
 
 TEST(Drops, MatrixFlagsWaitForTheirScene) {

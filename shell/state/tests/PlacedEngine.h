@@ -59,6 +59,14 @@ public:
         transport.push_back("Sound " + generator + " " + name);
         return 0;
     }
+    int32_t GeneratorPlay(const std::string& generator, int32_t on) override {
+        transport.push_back("Play " + generator + " " + std::to_string(on));
+        return 0;
+    }
+    int32_t ChordCreateNewClip() override {
+        transport.push_back("ChordNewClip");
+        return 0;
+    }
     bool GetMatrixState(const std::string& generator, int32_t* cells, int32_t rows, int32_t columns) override {
         transport.push_back("Matrix " + generator + " " + std::to_string(rows) + "x" + std::to_string(columns));
         cells[0] = 9;

@@ -70,64 +70,6 @@ LateLibrary::Lookup TableOf(std::map<std::string, void*> exports) {
     };
 }
 
-// ---- the rest of the program: sets, the bridge and the sample database
-
-struct Program {
-    std::string sets[3];
-    std::string engineData = std::string("\x00\xA2\x06\x00\x00\x00", 6);  // what the bridge saves
-    std::vector<std::string> loaded;                                      // engine data handed to LoadMix
-    std::deque<std::string> imports;
-    std::map<std::string, MixSample> database;
-    std::vector<std::string> edits;
-    bool saveImports = false;
-    int poolChanges = 0;
-
-    MixServices Services() {
-        MixServices s;
-        s.saveMix = [this](const std::string& path, int32_t) {
-            if (!engineData.empty()) Spit(path, engineData);
-        };
-        s.loadMix = [this](const std::string& path) { loaded.push_back(Slurp(path)); };
-        s.nextImportSample = [this](std::string& name) {
-            name = imports.empty() ? "" : imports.front();
-            if (!imports.empty()) imports.pop_front();
-        };
-        s.replaceText = [this](const std::string& a, const std::string& b) { edits.push_back("text " + a + ">" + b); };
-        s.replacePathForText = [this](const std::string& a, const std::string& b) {
-            edits.push_back("path " + a + ">" + b);
-        };
-        s.getSet = [this](int32_t set) { return sets[set - 5]; };
-        s.setSet = [this](int32_t set, const std::string& text) {
-            sets[set - 5] = text;
-            return true;
-        };
-        // Records as the persistence master keeps them: "<key>#°_#<value>%°_%".
-        s.getValue = [this](int32_t set, const std::string& key) {
-            const std::string& t = sets[set - 5];
-            const size_t k = t.find(key + "#\xB0_#");
-            if (k == std::string::npos) return std::string();
-            const size_t v = k + key.size() + 4;
-            return t.substr(v, t.find("%\xB0_%", v) - v);
-        };
-        s.setValue = [this](int32_t set, const std::string& key, const std::string& value) {
-            sets[set - 5] += key + "#\xB0_#" + value + "%\xB0_%";
-        };
-        s.findSample = [this](const std::string& name) {
-            const auto it = database.find(name);
-            return it == database.end() ? MixSample{} : it->second;
-        };
-        s.insertSample = [this](const std::string& path) {
-            MixSample r{static_cast<int32_t>(100 + database.size()), kv_Mix::kUserWaves, fs::path(path).stem().string(),
-                        path};
-            database[r.displayName] = r;
-            return r;
-        };
-        s.changePool = [this] { ++poolChanges; };
-        s.saveImports = [this] { return saveImports; };
-        return s;
-    }
-};
-
 class Mix : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,28 @@
 #include <vector>
 
 #include "MixFiles.h"
+#include "Recorders.h"
+#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/MixServices.h"
 #include "shell/state/kv_Mix.h"
+#include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
 
 namespace kv::shell::test {
 namespace {
 namespace fs = std::filesystem;
+
+// A sample database with no shipped samples, its user list in that folder.
+struct UserSamples {
+    RecordingEngine engine;
+    RecordingBridge bridge;
+    allSamples samples{engine, bridge};
+    explicit UserSamples(const std::string& folder) {
+        samples.folders.sampleFolder = folder + "/";
+        samples.folders.dataFolder = folder;
+        samples.ReadSampleDatabase();
+    }
+};
 
 TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("mixtools_" + std::to_string(::getpid()));
@@ -29,53 +47,22 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     Spit(kickPath, kick);
     Spit(snarePath, snare);
 
-    std::string sets[3];
-    std::map<std::string, MixSample> database = {
+    Program p;
+    p.database = {
         {"Kick", {1, kv_Mix::kUserWaves, "Kick", kickPath.string()}},
         {"Snare", {2, kv_Mix::kUserWaves, "Snare", snarePath.string()}},
     };
-    std::deque<std::string> imports = {"Kick", "Snare"};
-    std::vector<std::string> edits;
-    // The song's chunk stream: the document's Loop chunk alone.
-    const std::string engine("\x00\xA2\x06\x00\x00\x00", 6);
-    MixServices s;
-    s.saveMix = [&](const std::string& path, int32_t) { Spit(path, engine); };
-    s.loadMix = [](const std::string&) {};
-    s.nextImportSample = [&](std::string& name) {
-        name = imports.empty() ? "" : imports.front();
-        if (!imports.empty()) imports.pop_front();
-    };
-    s.replaceText = [&](const std::string& a, const std::string& b) { edits.push_back("text " + a + ">" + b); };
-    s.replacePathForText = [&](const std::string& a, const std::string& b) { edits.push_back("path " + a + ">" + b); };
-    s.getSet = [&](int32_t set) { return sets[set - 5]; };
-    s.setSet = [&](int32_t set, const std::string& text) {
-        sets[set - 5] = text;
-        return true;
-    };
-    std::map<std::string, std::string> values;
-    s.getValue = [&](int32_t, const std::string& key) { return values[key]; };
-    s.setValue = [&](int32_t set, const std::string& key, const std::string& value) {
-        values[key] = value;
-        sets[set - 5] = key + "#\xB0_#" + value + "%\xB0_%";
-    };
-    s.findSample = [&](const std::string& name) {
-        const auto it = database.find(name);
-        return it == database.end() ? MixSample{} : it->second;
-    };
-    s.insertSample = [&](const std::string& path) {
-        MixSample r{static_cast<int32_t>(10 + database.size()), kv_Mix::kUserWaves, fs::path(path).stem().string(),
-                    path};
-        database[r.displayName] = r;
-        return r;
-    };
-    s.changePool = [] {};
-    s.saveImports = [] { return true; };
+    p.imports = {"Kick", "Snare"};
+    p.saveImports = true;
+    const std::vector<std::string>& edits = p.edits;
+    MixServices s = p.Services();
+    const auto imported = [&p] { return p.LastValue(5, "ImportSamples"); };
 
     LateLibrary mixpack(KV_MIXPACK_LIBRARY), songscrub(KV_SONGSCRUB_LIBRARY);
     kv_Mix mix(s, (dir / "work").string(), (dir / "MIXWAVES").string(), mixpack, songscrub);
     const fs::path file = dir / "song.mix";
     ASSERT_EQ(mix.SaveFinalMix(file.string(), "A", "T", 1), MixStatus::Ok);
-    EXPECT_EQ(values["ImportSamples"], "Kick$#$" + kickPath.string() + "$%$Snare$#$" + snarePath.string() + "$%$");
+    EXPECT_EQ(imported(), "Kick$#$" + kickPath.string() + "$%$Snare$#$" + snarePath.string() + "$%$");
 
     fs::remove(kickPath);
     fs::remove(snarePath);
@@ -86,8 +73,92 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     const std::vector<std::string> expected = {"text Kick>kick", "path kick>" + kickBack.string(), "text Snare>snare",
                                                "path snare>" + snareBack.string()};
     EXPECT_EQ(edits, expected);
-    EXPECT_EQ(values["ImportSamples"], "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
+    EXPECT_EQ(imported(), "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
     fs::remove_all(dir);
+}
+
+// As the program runs it: the imported waves are the user samples of the
+// sample database. Saved with the mix, deleted, loaded: they come back into
+// the waves folder, the database gets them there and the clips follow.
+TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
+    kv::test::TempFolder dir("mixtools-db");
+    for (const char* sub : {"work", "MIXWAVES", "user", "data"}) fs::create_directories(dir.Path() / sub);
+    const std::string kickPath = dir.File("user/kick.wav"), snarePath = dir.File("user/snare.wav");
+    kv::testing::WriteWav(kickPath, std::vector<int16_t>(4000, 3), 2);
+    kv::testing::WriteWav(snarePath, std::vector<int16_t>(6000, -5), 2);
+    const std::string kick = Slurp(kickPath), snare = Slurp(snarePath);
+
+    UserSamples users(dir.File("data"));
+    allSamples& samples = users.samples;
+    const int32_t kickSlot = samples.InsertSample(kickPath, false);
+    const int32_t snareSlot = samples.InsertSample(snarePath, false);
+    ASSERT_NE(kickSlot, 0);
+    ASSERT_NE(snareSlot, 0);
+    const std::string kickName = samples.RecordTable[size_t(kickSlot)].displayName;
+    const std::string snareName = samples.RecordTable[size_t(snareSlot)].displayName;
+
+    Program p;
+    p.imports = {kickName, snareName};
+    p.saveImports = true;
+    const std::vector<std::string>& edits = p.edits;
+    MixServices s = p.Services();
+    const auto imported = [&p] { return p.LastValue(5, "ImportSamples"); };
+    allSamples* database = &samples;
+    UseSampleDatabase(s, database);
+
+    LateLibrary mixpack(KV_MIXPACK_LIBRARY), songscrub(KV_SONGSCRUB_LIBRARY);
+    kv_Mix mix(s, dir.File("work"), dir.File("MIXWAVES"), mixpack, songscrub);
+    const std::string file = dir.File("song.mix");
+    ASSERT_EQ(mix.SaveFinalMix(file, "A", "T", 1), MixStatus::Ok);
+    EXPECT_EQ(imported(), kickName + "$#$" + kickPath + "$%$" + snareName + "$#$" + snarePath + "$%$");
+
+    fs::remove(kickPath);
+    fs::remove(snarePath);
+    ASSERT_EQ(mix.ReadPersistenz(file, false), MixStatus::Ok);
+    const std::string kickBack = dir.File("MIXWAVES/kick.wav"), snareBack = dir.File("MIXWAVES/snare.wav");
+    EXPECT_EQ(Slurp(kickBack), kick);
+    EXPECT_EQ(Slurp(snareBack), snare);
+    // The database holds the waves where they are now, and the song's clips
+    // were pointed at them.
+    for (const auto& [wave, back] : {std::pair{kickName, kickBack}, std::pair{snareName, snareBack}}) {
+        const std::string now = samples.RecordTable[size_t(samples.Find(wave))].path;
+        bool found = false;
+        for (const auto& [name, slot] : samples.SampleNames)
+            if (samples.RecordTable[size_t(slot)].path == back) {
+                found = true;
+                EXPECT_NE(std::find(edits.begin(), edits.end(), "path " + name + ">" + back), edits.end()) << name;
+            }
+        EXPECT_TRUE(found) << back << " (" << wave << " at " << now << ")";
+    }
+}
+
+// Before a mix loads, the folders of the user's own samples are handed on, so
+// that a wave the mix misses is looked for there too.
+TEST(MixWithTools, ALoadHandsOnTheFoldersOfTheUsersSamples) {
+    kv::test::TempFolder dir("mixtools-folders");
+    for (const char* sub : {"loops", "drums", "data"}) fs::create_directories(dir.Path() / sub);
+    for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
+        kv::testing::WriteWav(dir.File(wave), std::vector<int16_t>(4000, 3), 2);
+    UserSamples users(dir.File("data"));
+    allSamples& samples = users.samples;
+    for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
+        ASSERT_NE(samples.InsertSample(dir.File(wave), false), 0);
+
+    std::vector<std::string> calls;
+    MixServices s;
+    s.loadMix = [&](const std::string& path) { calls.push_back("load " + path); };
+    allSamples* database = nullptr;
+    UseSampleDatabase(s, database, [&](const std::vector<std::string>& folders) {
+        std::string line = "folders";
+        for (const std::string& f : folders) line += " " + f;
+        calls.push_back(line);
+    });
+    s.loadMix("x.mix");  // no database yet: no folders
+    database = &samples;
+    s.loadMix("y.mix");
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"folders", "load x.mix",
+                                        "folders " + dir.File("loops") + " " + dir.File("drums"), "load y.mix"}));
 }
 
 }  // namespace

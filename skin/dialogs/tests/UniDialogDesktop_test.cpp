@@ -7,19 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "kv/skin/transfer.h"
-#include "platform/window/SdlBackend.h"
 #include "skin/dialogs/UniDialog.h"
 #include "skin/dialogs/ZkUnidialog.h"
-#include "skin/engine/ZkAppMaster2.h"
-#include "skin/engine/ZkInterface.h"
+#include "skin/dialogs/tests/DialogDesktop.h"
 #include "skin/engine/ZkToolBox2.h"
 #include "testing/BmpFile.h"
-#include "testing/TempFolder.h"
-#include "testing/XDesktop.h"
-
-extern "C" void __lsan_disable() __attribute__((weak));
 
 #ifdef KV_UNIDIALOG_FOLDER
 namespace kv::skin {
@@ -28,51 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 using kv::testing::XDesktop;
 
-struct Commands : ZkCommunicationObject {
-    std::vector<std::string> lines;
-    void ZkBefehl(const std::string& b, const std::string& v, const std::string&, int32_t,
-                  const std::optional<std::string>&) override {
-        lines.push_back(b + " " + v);
-    }
-    bool Heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-};
-
 constexpr uint32_t kFrame = 0x303030;
 
-struct UniDialogDesktop : ::testing::Test {
-    std::unique_ptr<XDesktop> x;
-    std::unique_ptr<window::WindowLayer> layer;
-    window::FontLibrary fonts;
-    std::unique_ptr<test::TempFolder> scratch, songs;
-    Commands host;
-    std::unique_ptr<ZkAppMaster2> engine;
-    int32_t dialog = 0;
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
+struct UniDialogDesktop : test::DialogDesktop {
     void SetUp() override {
-        // The X, input-method and GL libraries that SDL loads keep allocations
-        // for the life of the process; the headless suites check our own.
-        if (__lsan_disable) __lsan_disable();
-        x = std::make_unique<XDesktop>();
-        if (!x->Running()) GTEST_SKIP() << x->Why();
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        scratch = std::make_unique<test::TempFolder>("kv-unidialog-desktop");
-        songs = std::make_unique<test::TempFolder>("kv-unidialog-songs");
+        Start(KV_ENGINE_SKIN, "Dialogs", KV_UNIDIALOG_FOLDER, KV_REGION_LIBRARY);
+        if (!Started()) return;
         std::ofstream(songs->File("old.kvs"), std::ios::binary) << "an old song";
-        const fs::path skin = scratch->Path() / "skin";
-        fs::copy(KV_ENGINE_SKIN, skin, fs::copy_options::recursive);
-        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.fonts = &fonts;
-        p.libraryFolder = KV_UNIDIALOG_FOLDER;
-        p.maskCacheFolder = scratch->Path() / "masks";
-        p.persistenceFolder = scratch->Path() / "config";
-        p.databaseEnvironment.cacheRoot = scratch->Path() / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
-        engine = std::make_unique<ZkAppMaster2>(std::move(p));
-        engine->SetComObject(&host);
-        ASSERT_EQ(engine->init("Kuvo_AM.ini", "Dialogs", skin.string(), "", true, "", false, 1280),
-                  ZkAppMaster2::kInitDone);
         engine->SetScene(1, {});
         // The skin's chooser pictures: a bordered panel, caption, key and field.
         const fs::path pictures = nativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
@@ -86,12 +50,15 @@ struct UniDialogDesktop : ::testing::Test {
 
         // The save dialog element, made by the factory's row as the skin's
         // records are, with a title, a title field and a check box.
+        dialog = AddDialog("MA_UNIDLG_SAVEMIX", {{"TITEL", "Save the mix"},
+                                                 {"EDIT_SM_TITLE", "0%4%240%20%B2S%FALSE%%NONE"},
+                                                 {"CHECKBOX_SAVEIMPORTS", "0%30%200%18%B2%FALSE%%Keep the imports"}});
+    }
+    int32_t AddDialog(const std::string& name, const std::vector<std::pair<std::string, std::string>>& specials) {
         ZkTransferbutton r;
-        r.buttonname = "MA_UNIDLG_SAVEMIX";
+        r.buttonname = name;
         r.Buttonsubtyp = "kv_unidialog";
-        r.AddSpecial("TITEL", "Save the mix");
-        r.AddSpecial("EDIT_SM_TITLE", "0%4%240%20%B2S%FALSE%%NONE");
-        r.AddSpecial("CHECKBOX_SAVEIMPORTS", "0%30%200%18%B2%FALSE%%Keep the imports");
+        for (const auto& [key, value] : specials) r.AddSpecial(key, value);
         auto element = std::make_unique<ZkUnidialog>();
         ZkElementContext c;
         c.record = &r;
@@ -100,23 +67,9 @@ struct UniDialogDesktop : ::testing::Test {
         c.textMasterobject = engine->TextMaster();
         element->CreateElement(c);
         engine->Elements.push_back(std::move(element));
-        dialog = static_cast<int32_t>(engine->Elements.size()) - 1;
-        engine->ElementIndexByName.add("MA_UNIDLG_SAVEMIX", dialog);
-    }
-    void TearDown() override {
-        engine.reset();
-        layer.reset();
-        x.reset();
-    }
-    bool Until(const std::function<bool()>& done) {
-        return XDesktop::Until(done, [this] {
-            layer->Pump();
-            engine->MainLoop();
-        });
-    }
-    ZkValue Befehl(const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
-        std::vector<ZkValue> v{dialog, cmd, p1, p2};
-        return engine->UniversalBefehl("UB_UNIDialogbefehl", v);
+        const auto index = static_cast<int32_t>(engine->Elements.size()) - 1;
+        engine->ElementIndexByName.add(name, index);
+        return index;
     }
     void Show() {
         Befehl("SETDEFDIRECTORY", songs->Path().string());
@@ -127,48 +80,78 @@ struct UniDialogDesktop : ::testing::Test {
         // Drawn on the screen: the chooser's frame is the engine's dialog window.
         const auto hwnd = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
         ASSERT_NE(hwnd, window::kNoWindow);
-        EXPECT_EQ(layer->Parent(hwnd), engine->Background().hWnd());
+        EXPECT_EQ(layer->parent(hwnd), engine->Background().hWnd());
         const window::Rect r = layer->ScreenRect(hwnd);
         // In the skin's frame picture, near the bottom edge.
-        ASSERT_TRUE(Until([&] { return x->GetPixel(r.left + r.Width() / 2, r.bottom - 6) == kFrame; }))
-            << std::hex << x->GetPixel(r.left + r.Width() / 2, r.bottom - 6);
+        ASSERT_TRUE(Until([&] { return x->pixel(r.left + r.width() / 2, r.bottom - 6) == kFrame; }))
+            << std::hex << x->pixel(r.left + r.width() / 2, r.bottom - 6);
     }
-    void Type(const std::string& letters) {
-        for (char ch : letters) x->GetKey(std::string(1, ch));
-    }
-    void Shot(const std::string& name) {
-        fs::create_directories(KV_ARTEFACTS_DIR);
-        x->SaveScreen(std::string(KV_ARTEFACTS_DIR) + "/" + name + ".ppm");
-    }
+    void Shot(const std::string& name) { DialogDesktop::Shot(KV_ARTEFACTS_DIR, name); }
 };
 
 TEST_F(UniDialogDesktop, TypeANameAndSave) {
     Show();
     Type("song");
     // The typed name is the chooser's own until OK: let the keys arrive.
-    XDesktop::Until([] { return false; }, [this] { layer->Pump(); }, std::chrono::milliseconds(600));
+    Settle(600);
     Shot("unidialog-save");
-    x->GetKey("Return");
+    x->key("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 1);
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("song"));
     EXPECT_EQ(engine->InterfaceObject()->findDialogName, "");
     const std::vector<std::string> order{"UNIFDLG_DIALOGLOADED ", "MA_UNIFDLG_DIALOGINITIALIZED ",
                                          "MA_UNIFDLG_DIALOGEND OK"};
-    std::vector<std::string> seen;
-    for (const auto& l : host.lines)
-        if (std::find(order.begin(), order.end(), l) != order.end()) seen.push_back(l);
-    EXPECT_EQ(seen, order);
+    EXPECT_EQ(host.HeardOf(order), order);
+}
+
+// The file list has the focus after Tab; a step down points at the one file
+// there, which the host hears of.
+void PointAtTheOldSong(UniDialogDesktop& t) {
+    t.x->key("Tab");
+    t.x->key("Down");
+    ASSERT_TRUE(t.Until([&] { return t.host.Heard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")); }));
+}
+
+TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
+    Show();
+    PointAtTheOldSong(*this);
+    x->key("Return");
+    // Asked, not ended: No keeps the chooser open and the file as it was.
+    Settle(600);
+    Shot("unidialog-replace-question");
+    EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
+    x->key("n");
+    Settle(300);
+    EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
+    // Asked again, Yes: the existing file is the answer.
+    x->key("Return");
+    Settle(300);
+    x->key("y");
+    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("old.kvs"));
+    EXPECT_EQ(ReadAll(songs->File("old.kvs")), "an old song");
+}
+
+TEST_F(UniDialogDesktop, OpenAnExistingFile) {
+    dialog = AddDialog("MA_UNIDLG_LOADMIX", {{"TYP", "OPEN"}, {"TITEL", "Open a mix"}});
+    Show();
+    PointAtTheOldSong(*this);
+    Settle(600);
+    Shot("unidialog-open");
+    x->key("Return");
+    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("old.kvs"));
 }
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
     Show();
-    x->GetKey("Escape");
+    x->key("Escape");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
     // The program goes on: the element builds its dialog again.
     host.lines.clear();
     Show();
-    x->GetKey("Escape");
+    x->key("Escape");
     EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
 }
 

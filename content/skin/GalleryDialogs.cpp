@@ -1,0 +1,23 @@
+#include "content/skin/GalleryDialogs.h"
+
+#include "content/skin/Builders.h"
+#include "content/skin/MainDialogs.h"
+
+namespace kv::content {
+
+Scene GalleryDialogScene(int row) {
+    Scene s;
+    s.name = "GALLERY_DIALOGS";
+    s.rootNode = "GALLERYSCENE";
+    s.window = {0, row * 96, 1280, 96};
+    s.windowName = s.name;
+    s.elements.push_back(surface(s.name + "_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
+    for (Element& e : MainDialogElements()) {
+        if (e.name != "MA_UNIDLG_SAVEMIX") continue;
+        e.name = kGallerySaveMixDialog;
+        s.elements.push_back(std::move(e));
+    }
+    return s;
+}
+
+}  // namespace kv::content

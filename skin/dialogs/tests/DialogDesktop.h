@@ -1,0 +1,109 @@
+#pragma once
+// The skin engine on a private X desktop (Xvfb with openbox, SDL2 windows)
+// with the real chooser library, for the file dialog element's desktop
+// tests: a skin folder copied into a scratch folder and started, a host that
+// records the element's commands, and a songs folder to choose in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/SdlBackend.h"
+#include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkInterface.h"
+#include "testing/TempFolder.h"
+#include "testing/XDesktop.h"
+
+extern "C" void __lsan_disable() __attribute__((weak));
+
+namespace kv::skin::test {
+
+struct DialogCommands : ZkCommunicationObject {
+    std::vector<std::string> lines;
+    void ZkBefehl(const std::string& b, const std::string& v, const std::string&, int32_t,
+                  const std::optional<std::string>&) override {
+        lines.push_back(b + " " + v);
+    }
+    bool Heard(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    // The lines of the list that were heard, in the order heard.
+    std::vector<std::string> HeardOf(const std::vector<std::string>& wanted) const {
+        std::vector<std::string> seen;
+        for (const auto& l : lines)
+            if (std::find(wanted.begin(), wanted.end(), l) != wanted.end()) seen.push_back(l);
+        return seen;
+    }
+};
+
+struct DialogDesktop : ::testing::Test {
+    std::unique_ptr<kv::testing::XDesktop> x;
+    std::unique_ptr<window::WindowLayer> layer;
+    window::FontLibrary fonts;
+    std::unique_ptr<kv::test::TempFolder> scratch, songs;
+    DialogCommands host;
+    std::unique_ptr<ZkAppMaster2> engine;
+    int32_t dialog = 0;
+
+    // Starts the engine on a copy of the skin folder; the test is skipped
+    // without a desktop and fails when the engine does not start (see
+    // Started()).
+    void Start(const std::string& skinFolder, const std::string& appName, const std::string& libraryFolder,
+               const std::string& regionLibrary) {
+        // The X, input-method and GL libraries that SDL loads keep allocations
+        // for the life of the process; the headless suites check our own.
+        if (__lsan_disable) __lsan_disable();
+        x = std::make_unique<kv::testing::XDesktop>();
+        if (!x->running()) GTEST_SKIP() << x->why();
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        scratch = std::make_unique<kv::test::TempFolder>("kv-dialog-desktop");
+        songs = std::make_unique<kv::test::TempFolder>("kv-dialog-songs");
+        const std::filesystem::path skin = scratch->Path() / "skin";
+        std::filesystem::copy(skinFolder, skin, std::filesystem::copy_options::recursive);
+        layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
+        SkinPlatform p;
+        p.layer = layer.get();
+        p.fonts = &fonts;
+        p.libraryFolder = libraryFolder;
+        p.maskCacheFolder = scratch->Path() / "masks";
+        p.persistenceFolder = scratch->Path() / "config";
+        p.databaseEnvironment.cacheRoot = scratch->Path() / "raw";
+        p.regionLibrary = regionLibrary;
+        engine = std::make_unique<ZkAppMaster2>(std::move(p));
+        engine->SetComObject(&host);
+        ASSERT_EQ(engine->init("Kuvo_AM.ini", appName, skin.string(), "", true, "", false, 1280),
+                  ZkAppMaster2::kInitDone);
+    }
+    bool Started() const { return !IsSkipped() && !HasFatalFailure(); }
+    void TearDown() override {
+        engine.reset();
+        layer.reset();
+        x.reset();
+    }
+    bool Until(const std::function<bool()>& done) {
+        return kv::testing::XDesktop::until(done, [this] {
+            layer->pump();
+            engine->MainLoop();
+        });
+    }
+    // Lets typed keys and clicks arrive.
+    void Settle(int ms) {
+        kv::testing::XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(ms));
+    }
+    ZkValue Befehl(const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
+        std::vector<ZkValue> v{dialog, cmd, p1, p2};
+        return engine->UniversalBefehl("UB_UNIDialogbefehl", v);
+    }
+    void Type(const std::string& letters) {
+        for (char ch : letters) x->key(std::string(1, ch));
+    }
+    void Shot(const std::string& folder, const std::string& name) {
+        std::filesystem::create_directories(folder);
+        x->SaveScreen(folder + "/" + name + ".ppm");
+    }
+};
+
+}  // namespace kv::skin::test
