@@ -155,6 +155,11 @@ public:
     // Places the dragged clip with the picture's top left corner at (x, y)
     // of the arranger window; clears the drop.
     virtual int32_t DoDrag(int32_t /*x*/, int32_t /*y*/) { return 0; }
+    // ---- the drag icon of archive drags
+    // 1 while the archive view drags a clip (from the press to the release).
+    virtual int32_t IsArchiveDragging() { return 0; }
+    // Where the archive view writes the dragged clip's picture.
+    virtual int32_t SetRawClipName(const std::string& /*path*/) { return 0; }
 };
 
 }  // namespace kv::shell

@@ -376,6 +376,8 @@ public:
     int32_t GetDropPos(int32_t& x, int32_t& y) override;
     int32_t GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_t& height, std::string& name) override;
     int32_t DoDrag(int32_t x, int32_t y) override;
+    int32_t IsArchiveDragging() override;
+    int32_t SetRawClipName(const std::string& path) override;
 };
 
 }  // namespace kv::shell
