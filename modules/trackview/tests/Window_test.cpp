@@ -672,5 +672,95 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     EXPECT_EQ(module->View().FramesDrawn(), 8u);
 }
 
+// Every 30 seconds of frames the pictures are read again, as with R; a
+// fly-in running at that moment puts the re-read off until it ends.
+TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
+    test::ScratchDir dir;
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    ASSERT_NE(view.Crosses(), nullptr);
+    // The grid goes with its cross picture once the pictures are read again.
+    std::filesystem::remove(dir.Path("k01.bmp"));
+    const struct {
+        uint32_t advanceMs;
+        bool flyIn;
+        bool crosses;  // afterwards
+    } steps[] = {
+        {29000, false, true},
+        {1000, false, true},  // 30 s: not past yet
+        {500, true, true},    // due, but a fly-in runs
+        {500, false, false},
+    };
+    for (const auto& s : steps) {
+        clock.advance(s.advanceMs);
+        module->Look().transitionRunning = s.flyIn;
+        Window().Update();
+        EXPECT_EQ(view.Crosses() != nullptr, s.crosses) << s.advanceMs;
+    }
+    // The timer starts again from the re-read.
+    dir.Write("k01.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200)));
+    clock.advance(29000);
+    Window().Update();
+    EXPECT_EQ(view.Crosses(), nullptr);
+    clock.advance(2000);
+    Window().Update();
+    EXPECT_NE(view.Crosses(), nullptr);
+}
+
+// A clip dragged into the border margin of the window (a tenth of its width
+// by default) scrolls the song along, the faster the deeper it is in the
+// margin or past the edge; the clip lands under the pointer in the scrolled
+// song. Pointing at the edge without a drag scrolls nothing.
+TEST_F(ArrangerWindowTest, DraggingNearAnEdgeScrollsTheView) {
+    Open();
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    const float scale = cam.Scale();
+    const struct {
+        const char* what;
+        int clip;  // the last clip of a track (nothing in its way), -1: no drag
+        int x;     // the pointer's window x
+    } cases[] = {
+        {"hover at the edge", -1, kW - 2},
+        {"drag in the margin", 1, kW - 21},
+        {"drag at the edge", 3, kW - 1},
+        {"drag past the edge", 5, kW + 8},
+    };
+    float previous = 0.0f;
+    for (const auto& c : cases) {
+        controller = RecordingController{};
+        cam.MoveTo(cam.MinLeft(), cam.Top());
+        const float left0 = cam.Left();
+        const Point from = ScreenOf(clips[size_t(c.clip < 0 ? 1 : c.clip)]);
+        const Point at{kChildAt.x + c.x, from.y};
+        if (c.clip >= 0) {
+            backend->MouseDown(from, window::kButtonLeft);
+            layer->pump();
+        }
+        backend->MouseMove(at);
+        layer->pump();
+        for (int frame = 0; frame < 20; ++frame) {
+            clock.advance(20);
+            Window().Update();
+        }
+        const float scrolled = cam.Left() - left0;
+        if (c.clip < 0) {
+            EXPECT_EQ(scrolled, 0.0f) << c.what;
+            continue;
+        }
+        EXPECT_GT(scrolled, previous) << c.what;
+        previous = scrolled;
+        backend->MouseUp(at, window::kButtonLeft);
+        layer->pump();
+        if (c.x >= kW) continue;  // let go beside the window
+        ASSERT_EQ(controller.moved.size(), 1u) << c.what;
+        // Where the pointer let go in the scrolled song, within the snap.
+        const float expected = 24.0f + float(at.x - from.x) * scale + scrolled;
+        EXPECT_NEAR(controller.moved[0].position, expected, 4.0) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace kv::trackview
