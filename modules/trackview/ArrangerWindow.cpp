@@ -449,7 +449,7 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
             camera_.Push(0.0f, 1.0f);
             break;
         default:
-            if (!LookKey(e.keyCode)) return;
+            if (!LookKey(e.keyCode) && !TestKey(e.keyCode)) return;
             break;
     }
     ReportDisplayNumbers();

@@ -202,6 +202,22 @@ private:
     int32_t pointerX_ = 0, pointerY_ = 0;
     uint32_t refreshStart_ = 0;
     bool refreshTimerStarted_ = false;
+
+    // ---- test keys (ArrangerTestKeys.cpp)
+public:
+    // True while the debug switch file "spy" lies in the program's folder or
+    // in the user's settings folder: only then do the test keys work.
+    static bool SpySwitchOn();
+    // The height key 0 sizes the window to next.
+    int32_t TestHeight() const { return testHeight_; }
+
+private:
+    // Q destroys the window (the host's loop goes on), E empties the view
+    // without telling the song, 0 moves the window to 120, 120 at 800 wide
+    // and 10 pixels less high each time; false for any other key and while
+    // the switch is off.
+    bool TestKey(int32_t keyCode);
+    int32_t testHeight_ = 600;
 };
 
 }  // namespace kv::trackview

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/tests/TestFiles.h"
+#include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
@@ -759,6 +761,42 @@ TEST_F(ArrangerWindowTest, DraggingNearAnEdgeScrollsTheView) {
         // Where the pointer let go in the scrolled song, within the snap.
         const float expected = 24.0f + float(at.x - from.x) * scale + scrolled;
         EXPECT_NEAR(controller.moved[0].position, expected, 4.0) << c.what;
+    }
+}
+
+// The test keys work only while the debug switch file lies in the user's
+// settings folder: Q takes the window away (the layer and the module live
+// on), E empties the view and 0 sizes the window 10 pixels lower each time.
+TEST_F(ArrangerWindowTest, TestKeysWorkOnlyUnderTheDebugSwitch) {
+    const kv::test::TempFolder config("trackview-config");
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    const std::filesystem::path spy = config.Path() / "Vimba50" / "spy";
+    for (const bool on : {false, true}) {
+        if (on) {
+            std::filesystem::create_directories(spy.parent_path());
+            std::ofstream(spy.string()) << "";
+        }
+        ASSERT_EQ(CArrangerWindow::SpySwitchOn(), on);
+        Open();
+        const CArrangerWindow& view = module->View();
+        const window::WindowId id = view.Window()->id;
+        auto press = [&](int key) {
+            layer->SetFocus(view.Window()->id);
+            backend->KeyPress(key);
+            backend->KeyRelease(key);
+            layer->pump();
+        };
+        for (int i = 0; i < 11; ++i) press(window::vk::kDigit0);
+        EXPECT_EQ(view.TestHeight(), on ? 490 : 600);
+        EXPECT_EQ(layer->rect(id),
+                  on ? Rect::FromSize(120, 120, 800, 500) : Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
+        press('E');
+        EXPECT_EQ(module->Stack().GetRootObjCnt(), on ? 0 : 3);
+        press('Q');
+        EXPECT_EQ(view.Window() == nullptr, on);
+        EXPECT_EQ(layer->exists(id), !on);
+        EXPECT_TRUE(layer->exists(top));
+        if (!on) Window().Destroy();
     }
 }
 
