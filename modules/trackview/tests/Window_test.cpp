@@ -170,6 +170,8 @@ protected:
         g_numbers = nullptr;
     }
     IDisplayWindow& Window() { return *module->GetDisplayWindow(); }
+    // Opens the window with the look of the folder (WriteLook) and draws once.
+    void OpenWithLook(const test::ScratchDir& dir);
     void Open() {
         Window().Create(kChildAt.x, kChildAt.y, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
         ASSERT_NE(module->View().Window(), nullptr);
@@ -587,6 +589,12 @@ std::string WriteLook(const test::ScratchDir& dir) {
     return dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
 }
 
+void ArrangerWindowTest::OpenWithLook(const test::ScratchDir& dir) {
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
+    Open();
+    Window().Update();
+}
+
 TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
     test::ScratchDir dir;
     const std::string constants = WriteLook(dir);
@@ -641,9 +649,7 @@ TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
 // pictures again.
 TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     test::ScratchDir dir;
-    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
-    Open();
-    Window().Update();
+    OpenWithLook(dir);
     const CArrangerWindow& view = module->View();
     ASSERT_NE(view.Crosses(), nullptr);
     layer->SetFocus(view.Window()->id);
@@ -678,9 +684,7 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
 // fly-in running at that moment puts the re-read off until it ends.
 TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
     test::ScratchDir dir;
-    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
-    Open();
-    Window().Update();
+    OpenWithLook(dir);
     const CArrangerWindow& view = module->View();
     ASSERT_NE(view.Crosses(), nullptr);
     // The grid goes with its cross picture once the pictures are read again.
