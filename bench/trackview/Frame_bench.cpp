@@ -88,7 +88,7 @@ void BM_ArrangerRefreshFrame(benchmark::State& state) {
     PlayingSong song;
     song.Frame();
     for (auto _ : state) {
-        song.clock.advance(CArrangerWindow::kTextureRefreshMs);
+        song.clock.Advance(CArrangerWindow::kTextureRefreshMs);
         song.Frame();
     }
 }

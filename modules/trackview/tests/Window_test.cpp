@@ -700,17 +700,17 @@ TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
         {500, false, false},
     };
     for (const auto& s : steps) {
-        clock.advance(s.advanceMs);
+        clock.Advance(s.advanceMs);
         module->Look().transitionRunning = s.flyIn;
         Window().Update();
         EXPECT_EQ(view.Crosses() != nullptr, s.crosses) << s.advanceMs;
     }
     // The timer starts again from the re-read.
     dir.Write("k01.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200)));
-    clock.advance(29000);
+    clock.Advance(29000);
     Window().Update();
     EXPECT_EQ(view.Crosses(), nullptr);
-    clock.advance(2000);
+    clock.Advance(2000);
     Window().Update();
     EXPECT_NE(view.Crosses(), nullptr);
 }
@@ -743,12 +743,12 @@ TEST_F(ArrangerWindowTest, DraggingNearAnEdgeScrollsTheView) {
         const Point at{kChildAt.x + c.x, from.y};
         if (c.clip >= 0) {
             backend->MouseDown(from, window::kButtonLeft);
-            layer->pump();
+            layer->Pump();
         }
         backend->MouseMove(at);
-        layer->pump();
+        layer->Pump();
         for (int frame = 0; frame < 20; ++frame) {
-            clock.advance(20);
+            clock.Advance(20);
             Window().Update();
         }
         const float scrolled = cam.Left() - left0;
@@ -759,7 +759,7 @@ TEST_F(ArrangerWindowTest, DraggingNearAnEdgeScrollsTheView) {
         EXPECT_GT(scrolled, previous) << c.what;
         previous = scrolled;
         backend->MouseUp(at, window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         if (c.x >= kW) continue;  // let go beside the window
         ASSERT_EQ(controller.moved.size(), 1u) << c.what;
         // Where the pointer let go in the scrolled song, within the snap.
@@ -788,18 +788,18 @@ TEST_F(ArrangerWindowTest, TestKeysWorkOnlyUnderTheDebugSwitch) {
             layer->SetFocus(view.Window()->id);
             backend->KeyPress(key);
             backend->KeyRelease(key);
-            layer->pump();
+            layer->Pump();
         };
         for (int i = 0; i < 11; ++i) press(window::vk::kDigit0);
         EXPECT_EQ(view.TestHeight(), on ? 490 : 600);
-        EXPECT_EQ(layer->rect(id),
+        EXPECT_EQ(layer->GetRect(id),
                   on ? Rect::FromSize(120, 120, 800, 500) : Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
         press('E');
         EXPECT_EQ(module->Stack().GetRootObjCnt(), on ? 0 : 3);
         press('Q');
         EXPECT_EQ(view.Window() == nullptr, on);
-        EXPECT_EQ(layer->exists(id), !on);
-        EXPECT_TRUE(layer->exists(top));
+        EXPECT_EQ(layer->Exists(id), !on);
+        EXPECT_TRUE(layer->Exists(top));
         if (!on) Window().Destroy();
     }
 }
