@@ -266,12 +266,22 @@ public:
         if (request.track == nullptr) return 0;
         if (GeneratorOfTrack(request.track) != nullptr) return 1;
         TrackObject* track = Tracks() != nullptr ? Tracks()->FindTrack(request.track) : nullptr;
-        // A mix file dropped as one object needs the 3D view's objects, and
-        // any other track than the song's audio tracks is one of those.
-        if (track == nullptr || drag_.record.isMiniMix != 0) return 1;
+        // A mix file goes in as the one object it holds, and so does anything
+        // for the tracks the song's audio tracks are not.
+        if (track == nullptr || drag_.record.isMiniMix != 0) return DropMiniMix(request);
         drag_.placeable = false;
         const ArchiveClipRecord& r = drag_.record;
         ControllerEdit edit;
+        RemoveNearClips(request);
+        return track->CreateClip(request.position, r.length, 0.0, r.name, r.file, r.isWave != 0, r.colour,
+                                 r.packedOffsetLeft, r.packedLengthLeft, r.packedOffsetRight, r.packedLengthRight,
+                                 r.sampleBlockId) != nullptr
+                   ? 0
+                   : -1;
+    }
+    // The clips a drop replaces: a bridge track destroys its own, others
+    // leave the document.
+    static void RemoveNearClips(const ArrangerDropRequest& request) {
         ILoaderTarget& doc = CurrentDoc();
         for (const KvClipPair& p : request.nearClips) {
             if (TrackObject* t = BridgeTrack(p.track)) {
@@ -283,11 +293,45 @@ public:
             doc.RemoveArrangeObj(p.track, entry);
             doc.DestroyArrangeObj(p.clip);
         }
-        return track->CreateClip(request.position, r.length, 0.0, r.name, r.file, r.isWave != 0, r.colour,
-                                 r.packedOffsetLeft, r.packedLengthLeft, r.packedOffsetRight, r.packedLengthRight,
-                                 r.sampleBlockId) != nullptr
-                   ? 0
-                   : -1;
+    }
+    // The object a mix file holds, read into the song and put where the drop
+    // request says with the archive clip's length, colour and name: 0, or 1
+    // when the track takes no such object (an object mix on the background
+    // track, a background mix on an object track, or what the track refuses)
+    // or the file holds none or cannot be read. The arranger shows the wait
+    // cursor meanwhile.
+    int DropMiniMix(const ArrangerDropRequest& request) {
+        drag_.placeable = false;
+        const ArchiveClipRecord& r = drag_.record;
+        ILoaderTarget& doc = CurrentDoc();
+        KVGUID type{};
+        doc.GetObjGUID(request.track, type);
+        if ((r.packedOffsetLeft == 1 && type == KvId::BackgroundTrack) ||
+            (r.packedOffsetLeft == -1 && type == KvId::ObjectTrack))
+            return 1;
+        struct WaitCursor {
+            WaitCursor() { SetWait(1); }
+            ~WaitCursor() { SetWait(0); }
+            static void SetWait(int on) {
+                if (IModule* arranger = Bridge().arranger) arranger->SetParam(KvId::MouseCursorWait, UniInt(on));
+            }
+        } wait;
+        void* object = nullptr;
+        try {
+            object = doc.OpenMiniMix(r.file.c_str());
+        } catch (...) {
+            // A file that cannot be read holds nothing to drop.
+        }
+        if (object == nullptr) return 1;
+        if (doc.ArrangeObjDropable(object, request.track) == 0) {
+            doc.DestroyArrangeObj(object);
+            return 1;
+        }
+        RemoveNearClips(request);
+        doc.InsertArrangeObj(object, request.track, request.position, r.length, 0.0);
+        doc.SetObjParam(object, KvId::ClipColourByIndex, UniInt(r.colour));
+        doc.SetObjParam(object, KvId::ClipText, UniText(r.name.c_str()));
+        return 0;
     }
     // A double click on a clip: the arranger's clip plays through the document;
     // an archive clip is announced through the caller's preview flag, and its

@@ -350,10 +350,12 @@ SOUNDGATE_EXPORT int GetDropPos(std::int32_t* first, std::int32_t* second);
 // Places the dragged clip in the song, as one undo step, where the drag
 // picture's top left corner lies at (x, y) of the arranger window: on the
 // track under (x, y + height / 2), at the song position there, replacing the
-// clips that start near it. 0 when placed or when no track lies there; 1 when
-// the track refuses the clip (a generator track; a mix file needs the 3D
-// view). A drag is placed once: later calls, and calls after a release that
-// dragged nothing, place nothing and answer 0. Clears the dropped flag.
+// clips that start near it. A mix file goes in as the one object it holds,
+// with the archive clip's length, colour and name. 0 when placed or when no
+// track lies there; 1 when the track refuses the clip (a generator track; an
+// object the track does not take; a mix file that holds no object or cannot
+// be read). A drag is placed once: later calls, and calls after a release
+// that dragged nothing, place nothing and answer 0. Clears the dropped flag.
 SOUNDGATE_EXPORT int DoDrag(int x, int y);
 // ---- song export
 // Stops playback and renders the whole song into a 44.1 kHz 16-bit stereo

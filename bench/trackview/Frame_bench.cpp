@@ -3,13 +3,16 @@
 // display-less GL context of a headless window layer and finished (glFinish)
 // before the frame counts. Goal: under 8 ms a frame on average; the 99th
 // percentile is reported beside it. A second run compares the heap in use
-// after 100 frames and after many more: it must not grow.
+// after 100 frames and after many more: it must not grow. A third run times
+// the frame that reads the look's pictures again (every 30 seconds); with
+// KV_BENCH_ARRANGER_CONSTANTS naming a constants text, the look is that one.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +52,10 @@ struct PlayingSong {
                 track->InsertArrangeObj(clip, 4.0 * c, 4.0, 0.0);
             }
         }
+        // The shipped look when its constants text is named (its pictures
+        // make the 30-second re-read cost what it costs in the program).
+        if (const char* look = std::getenv("KV_BENCH_ARRANGER_CONSTANTS"))
+            module->SetParam(KvId::ArrangerConstantsFile, UniText(look));
         module->GetDisplayWindow()->Create(0, 0, kW, kH, kv::window::HandleOf(layer->Ref(top)), 1, 1);
         module->Player().Play(1);
         module->Player().TimeIs(16.0);
@@ -75,6 +82,17 @@ void BM_ArrangerFrame(benchmark::State& state) {
     if (!ms.empty()) state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 BENCHMARK(BM_ArrangerFrame)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The frame that reads the look's pictures again, every 30 seconds.
+void BM_ArrangerRefreshFrame(benchmark::State& state) {
+    PlayingSong song;
+    song.Frame();
+    for (auto _ : state) {
+        song.clock.Advance(CArrangerWindow::kTextureRefreshMs);
+        song.Frame();
+    }
+}
+BENCHMARK(BM_ArrangerRefreshFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_ArrangerFrameHeap(benchmark::State& state) {
     PlayingSong song;

@@ -2,12 +2,15 @@
 // polls, and the drop placing the dragged clip (over the stand-in modules,
 // which play the archive view's and the arranger's side).
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "bridge/Soundgate.h"
 #include "bridge/tests/SoundgateLib.h"
 #include "common/ArrangerRecords.h"
 #include "common/DocCommandInterpreter.h"
+#include "docmodel/tests/ChunkBytes.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -130,7 +133,7 @@ TEST_F(ArchiveDrags, DropsThatPlaceNothing) {
         {"a drag with no picture is refused", loopA, "", true, TrackHandle(kTrack), 0},
         {"no track under the picture", loopA, "/c.raw", true, nullptr, 0},
         {"a generator track refuses a loop", loopA, "/c.raw", true, grooveTrack, 1},
-        {"a mix file needs the 3D view", mixB, "/c.raw", true, TrackHandle(kTrack), 1},
+        {"a mix file that cannot be read", mixB, "/c.raw", true, TrackHandle(kTrack), 1},
     };
     for (const auto& c : cases) {
         if (c.clip != nullptr) Start(c.clip, c.text);
@@ -170,6 +173,49 @@ TEST_F(ArchiveDrags, DoubleClickedArchiveClipIsAnnouncedForItsPreview) {
     EXPECT_STREQ(name, "Loop A");
     EXPECT_EQ(left, 0);
     EXPECT_EQ(right, 0);
+}
+
+// A mix file dragged out of the archive goes into the song as the one object
+// it holds, with the archive clip's length, colour and name, replacing the
+// clips near the landing place; a file that holds no object places nothing.
+TEST_F(ArchiveDrags, AMixFileLandsAsTheObjectItHolds) {
+    StartWithArchive();
+    const kv::test::TempFolder folder("kv-minimix");
+    const struct {
+        const char* what;
+        Bytes file;
+        int result, clips;
+    } cases[] = {
+        {"one clip", Stream({{0xC000, Payload().I32(11).Guid(KvId::AudioClip), {TextParam(KvId::ClipText, "x")}}}), 0,
+         1},
+        {"no object", Stream({{0xA200, Payload().Dbl(0).Dbl(0).U8(0), {}}}), 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File("mini.mix");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+        ASSERT_EQ(sg.Call<int>("CreateArchiveClip", 0, 1, "Mix C", path.c_str(), 24.0f, 16.0, 4, 3, 0, 0, 0, 0, -1), 0);
+        void* mixC = Arranger().Call<void*>("TestArranger_PartWithText", "Mix C");
+        ASSERT_NE(mixC, nullptr);
+        ASSERT_EQ(CreateWaveClip(kTrack, 8.0f, "Old"), 0);
+        Start(mixC);
+        controller->ArchiveDropped(1, 2);
+        Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kTrack), 8.5);
+        Arranger().Call<void>("TestArranger_AddDropNear", ClipHandle(kTrack), TrackHandle(kTrack));
+        EXPECT_EQ(sg.Call<int>("DoDrag", 10, 10), c.result) << c.what;
+        // The refused drop left the old clip.
+        ASSERT_EQ(ClipCount(kTrack), 1) << c.what;
+        void* placed = Engine().Call<void*>("TestEngine_PartWithText", "Mix C");
+        EXPECT_EQ(placed != nullptr, c.clips == 1) << c.what;
+        if (c.clips == 1) {
+            EXPECT_EQ(placed, ClipHandle(kTrack)) << c.what;
+            EXPECT_DOUBLE_EQ(ClipPosition(kTrack), 8.5) << c.what;
+            EXPECT_DOUBLE_EQ(Engine().Call<double>("TestEngine_ClipLength", kTrack, 0), 16.0) << c.what;
+        }
+        ASSERT_EQ(sg.Call<int>("ClearArchive"), 0);
+        ASSERT_EQ(sg.Call<int>("CreateArchiveTrack"), 0);
+        ASSERT_EQ(sg.Call<int>("ClearAll"), 0);
+    }
 }
 
 }  // namespace

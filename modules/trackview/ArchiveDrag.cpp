@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/ArrangerRecords.h"
 #include "common/DocCommandInterpreter.h"
+#include "kv/settings/UserFolders.h"
 #include "modules/trackview/ArrangerPlugin.h"
 #include "modules/trackview/ArrangerWindow.h"
 #include "modules/trackview/arrange/Clips.h"
@@ -23,14 +23,6 @@
 
 namespace kv::trackview {
 namespace {
-
-// The program's folder in the user's cache.
-std::filesystem::path CacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') return std::filesystem::path(cache) / "Vimba50";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr && home[0] != '\0' ? home : "/tmp") / ".cache" / "Vimba50";
-}
 
 // Writes the bytes to a fresh temporary beside the file and renames it over
 // the file, so that a reader never sees half a picture; false on any failure.
@@ -62,7 +54,7 @@ std::string CArrangerWindow::DragPicturePath() const {
     const std::string& name = module_.Settings().clipRawName;
     if (name.empty()) return std::string();
     if (name.front() == '/') return name;
-    return (CacheFolder() / name).string();
+    return (settings::userCacheFolder() / name).string();
 }
 
 void CArrangerWindow::RemoveDragPicture() {

@@ -74,13 +74,16 @@ void CArrangerWindow::DrawLookOver(const CRectF& visible, double time) {
     GLResetCapCache();
 }
 
+void CArrangerWindow::RefreshTextures() {
+    ReleaseLookResources();
+    texturesMade_ = false;
+}
+
 bool CArrangerWindow::LookKey(int32_t keyCode) {
     namespace vk = window::vk;
     switch (keyCode) {
         case vk::kLetterA + ('R' - 'A'):
-            // The pictures are read again at the next frame.
-            ReleaseLookResources();
-            texturesMade_ = false;
+            RefreshTextures();
             return true;
         case vk::kLetterA + ('G' - 'A'):
             if (crosses_ && !module_.Settings().archive) crosses_->shown = true;

@@ -293,6 +293,7 @@ void CArrangerWindow::EnsureTextures() {
 void CArrangerWindow::Draw() {
     GLResetCapCache();
     GLResetState();
+    RefreshTexturesWhenDue();
     EnsureTextures();
     CTrackStack& stack = module_.Stack();
     camera_.SetTrackCount(stack.GetRootObjCnt());
@@ -320,6 +321,7 @@ void CArrangerWindow::Draw() {
     area_.TickTimers();
     DrawLookBehind(visible);
     area_.Draw();
+    EdgeScroll();
     if (player.Playing() && !module_.Settings().archive) {
         const double lineTime = following ? now : player.Snapshot().baseTime;
         DrawLookOver(visible, lineTime);
@@ -351,6 +353,8 @@ void CArrangerWindow::CallMouseCallback(bool left) {
 }
 
 void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
+    pointerX_ = int32_t(e.x);
+    pointerY_ = int32_t(e.y);
     const CPointF p = ToWorld(e.x, e.y);
     const int32_t flags = ViewModifiers(e.shift);
     if (e.button == window::kButtonLeft) {
@@ -392,6 +396,8 @@ void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
 }
 
 void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {
+    pointerX_ = int32_t(e.x);
+    pointerY_ = int32_t(e.y);
     const CPointF p = ToWorld(e.x, e.y);
     area_.OnMouseMoveAt(p.x, p.y, ViewModifiers(e.shift));
 }
@@ -443,7 +449,7 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
             camera_.Push(0.0f, 1.0f);
             break;
         default:
-            if (!LookKey(e.keyCode)) return;
+            if (!LookKey(e.keyCode) && !TestKey(e.keyCode)) return;
             break;
     }
     ReportDisplayNumbers();

@@ -137,6 +137,8 @@ private:
     // missing), and the grid and play layer where their pictures loaded.
     void LoadLookResources();
     void ReleaseLookResources();
+    // The next frame reads the look's pictures again.
+    void RefreshTextures();
     void DrawLookBehind(const CRectF& visible);
     void DrawLookOver(const CRectF& visible, double time);
     // The look's keys (R, G, H, T, I); false for any other key.
@@ -181,6 +183,41 @@ private:
     int32_t cursorIndex_ = 0;
     // The plain grey stand-ins made for missing clip pictures.
     std::vector<uint32_t> plainTextures_;
+
+    // ---- edge scrolling and the texture refresh (ArrangerMotion.cpp)
+public:
+    // Pictures are read again this often while no fly-in runs.
+    static constexpr uint32_t kTextureRefreshMs = 30000;
+    // How fast the view scrolls at a window edge, for a rubber band and for
+    // dragged clips.
+    static constexpr float kBandScrollFactor = 3.0f, kDragScrollFactor = 3.0f;
+
+private:
+    // While clips or a rubber band are dragged near an edge of the arranger,
+    // the view scrolls that way, faster the nearer the pointer is to (or the
+    // further it is past) the edge.
+    void EdgeScroll();
+    // Every kTextureRefreshMs the next frame reads the look's pictures again.
+    void RefreshTexturesWhenDue();
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    uint32_t refreshStart_ = 0;
+    bool refreshTimerStarted_ = false;
+
+    // ---- test keys (ArrangerTestKeys.cpp)
+public:
+    // True while the debug switch file "spy" lies in the program's folder or
+    // in the user's settings folder: only then do the test keys work.
+    static bool SpySwitchOn();
+    // The height key 0 sizes the window to next.
+    int32_t TestHeight() const { return testHeight_; }
+
+private:
+    // Q destroys the window (the host's loop goes on), E empties the view
+    // without telling the song, 0 moves the window to 120, 120 at 800 wide
+    // and 10 pixels less high each time; false for any other key and while
+    // the switch is off.
+    bool TestKey(int32_t keyCode);
+    int32_t testHeight_ = 600;
 };
 
 }  // namespace kv::trackview

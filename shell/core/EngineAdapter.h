@@ -86,6 +86,15 @@ private:
 public:
     // ---- sample pool (EngineAdapterPool.cpp)
     int32_t CalcKoordinate(int32_t koordinateValue, int32_t xResolution) override;
+
+    // ---- the drag icon (EngineAdapterDragIcon.cpp)
+    void ShowDragIcon(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t x,
+                      int32_t y) override;
+    void MoveDragIcon(int32_t x, int32_t y) override;
+    void HideDragIcon() override;
+
+private:
+    window::WindowId dragIcon_ = window::kNoWindow;
 };
 
 }  // namespace kv::shell

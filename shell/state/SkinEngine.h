@@ -124,6 +124,12 @@ public:
     // the main scene in screen pixels.
     virtual int32_t GetCenterX() { return 0; }
     virtual int32_t GetCenterY() { return 0; }
+    // ---- the drag icon: a picture above every window, letting the mouse
+    // through, at (x, y) of the screen. Pixels are 0xRRGGBB, rows top down.
+    virtual void ShowDragIcon(const std::vector<uint32_t>& /*pixels*/, int32_t /*width*/, int32_t /*height*/,
+                              int32_t /*x*/, int32_t /*y*/) {}
+    virtual void MoveDragIcon(int32_t /*x*/, int32_t /*y*/) {}
+    virtual void HideDragIcon() {}
 };
 
 }  // namespace kv::shell

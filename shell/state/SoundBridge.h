@@ -162,6 +162,11 @@ public:
     // A generator's pattern played looped (1) or stopped (0): "HYPER",
     // "BASS", "GROOVE", "CHORD".
     virtual int32_t GeneratorPlay(const std::string& /*generator*/, int32_t /*on*/) { return 0; }
+    // ---- the drag icon of archive drags
+    // 1 while the archive view drags a clip (from the press to the release).
+    virtual int32_t IsArchiveDragging() { return 0; }
+    // Where the archive view writes the dragged clip's picture.
+    virtual int32_t SetRawClipName(const std::string& /*path*/) { return 0; }
 };
 
 }  // namespace kv::shell

@@ -128,6 +128,7 @@ int UniMatrix::Main() {
     effectBayRect.top += centerY;
     if (!loadScenes()) fail("scene loading");
     StartPool(start.arrangerConstants);
+    StartDragIcon();
     // The base tempo for the time display; the song starts at it.
     if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
         shell_.baseTempo = shell_.tempo = base;
@@ -161,6 +162,7 @@ bool UniMatrix::Pass() {
     if (shell_.quit) return false;
     TransportPass();
     PoolPass();
+    DragIconPass();
     ArchiveDropPass();
     MixerPass();
     ArrangerPass();

@@ -205,6 +205,18 @@ public:
     // The generator of the current scene stops playing its pattern (the
     // chord generator whatever the scene, when it plays).
     void StopGeneratorPlayback();
+    // ---- the drag icon of archive drags (UniMatrixDragIcon.cpp)
+    // Tells the archive view where to write the dragged clip's picture (the
+    // user's cache folder unless set before).
+    void StartDragIcon();
+    std::string dragPicturePath;
+    // Per pass: while the archive view drags a clip, its picture follows the
+    // pointer, held where it was grabbed; it goes when the drag ends.
+    void DragIconPass();
+
+private:
+    enum class DragIcon { None, Shown, NoPicture } dragIcon_ = DragIcon::None;
+    int32_t dragGrabX_ = 0, dragGrabY_ = 0;
 };
 
 }  // namespace kv::shell

@@ -434,6 +434,11 @@ private:
     // record; answers the index.
     int32_t Resolve(const std::string& sample, SoundRecord& record);
     int32_t SetKeyMatrixSound(bool bass, const std::string& sample);
+
+public:
+    // ---- the drag icon of archive drags (kv_SoundgateArchiveDrag.cpp)
+    int32_t IsArchiveDragging() override;
+    int32_t SetRawClipName(const std::string& path) override;
 };
 
 }  // namespace kv::shell

@@ -25,4 +25,12 @@ int32_t kv_Soundgate::GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_
 
 int32_t kv_Soundgate::DoDrag(int32_t x, int32_t y) { return Pass<decltype(&::DoDrag), int32_t>("DoDrag", 0, x, y); }
 
+int32_t kv_Soundgate::IsArchiveDragging() {
+    return Pass<decltype(&::IsArchiveDragging), int32_t>("IsArchiveDragging", 0);
+}
+
+int32_t kv_Soundgate::SetRawClipName(const std::string& path) {
+    return Pass<decltype(&::SetRawClipName), int32_t>("SetRawClipName", -1, path.c_str());
+}
+
 }  // namespace kv::shell

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
@@ -175,19 +176,7 @@ TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
 TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
     const kv::test::TempFolder cache("trackview-cache");
     // The drag picture's name is relative: it goes to the user's cache.
-    struct CacheHome {
-        explicit CacheHome(const std::string& path) {
-            if (const char* old = std::getenv("XDG_CACHE_HOME")) saved = old;
-            ::setenv("XDG_CACHE_HOME", path.c_str(), 1);
-        }
-        ~CacheHome() {
-            if (saved.empty())
-                ::unsetenv("XDG_CACHE_HOME");
-            else
-                ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-        }
-        std::string saved;
-    } cacheHome(cache.Path().string());
+    const kv::trackview::test::ScopedEnv cacheHome("XDG_CACHE_HOME", cache.Path().string());
     const Point arranger{20, 30}, archive{20, 260};
     ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
     ASSERT_EQ(sg.Call<int>("MoveArranger", arranger.x, arranger.y, kW, kH), 0);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/tests/TestFiles.h"
+#include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
@@ -168,6 +170,8 @@ protected:
         g_numbers = nullptr;
     }
     IDisplayWindow& Window() { return *module->GetDisplayWindow(); }
+    // Opens the window with the look of the folder (WriteLook) and draws once.
+    void OpenWithLook(const test::ScratchDir& dir);
     void Open() {
         Window().Create(kChildAt.x, kChildAt.y, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
         ASSERT_NE(module->View().Window(), nullptr);
@@ -585,6 +589,12 @@ std::string WriteLook(const test::ScratchDir& dir) {
     return dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
 }
 
+void ArrangerWindowTest::OpenWithLook(const test::ScratchDir& dir) {
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
+    Open();
+    Window().Update();
+}
+
 TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
     test::ScratchDir dir;
     const std::string constants = WriteLook(dir);
@@ -639,9 +649,7 @@ TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
 // pictures again.
 TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     test::ScratchDir dir;
-    module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
-    Open();
-    Window().Update();
+    OpenWithLook(dir);
     const CArrangerWindow& view = module->View();
     ASSERT_NE(view.Crosses(), nullptr);
     layer->SetFocus(view.Window()->id);
@@ -670,6 +678,130 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     EXPECT_EQ(view.Crosses(), nullptr);
     EXPECT_NE(view.PlayLayer(), nullptr);
     EXPECT_EQ(module->View().FramesDrawn(), 8u);
+}
+
+// Every 30 seconds of frames the pictures are read again, as with R; a
+// fly-in running at that moment puts the re-read off until it ends.
+TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
+    test::ScratchDir dir;
+    OpenWithLook(dir);
+    const CArrangerWindow& view = module->View();
+    ASSERT_NE(view.Crosses(), nullptr);
+    // The grid goes with its cross picture once the pictures are read again.
+    std::filesystem::remove(dir.Path("k01.bmp"));
+    const struct {
+        uint32_t advanceMs;
+        bool flyIn;
+        bool crosses;  // afterwards
+    } steps[] = {
+        {29000, false, true},
+        {1000, false, true},  // 30 s: not past yet
+        {500, true, true},    // due, but a fly-in runs
+        {500, false, false},
+    };
+    for (const auto& s : steps) {
+        clock.Advance(s.advanceMs);
+        module->Look().transitionRunning = s.flyIn;
+        Window().Update();
+        EXPECT_EQ(view.Crosses() != nullptr, s.crosses) << s.advanceMs;
+    }
+    // The timer starts again from the re-read.
+    dir.Write("k01.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200)));
+    clock.Advance(29000);
+    Window().Update();
+    EXPECT_EQ(view.Crosses(), nullptr);
+    clock.Advance(2000);
+    Window().Update();
+    EXPECT_NE(view.Crosses(), nullptr);
+}
+
+// A clip dragged into the border margin of the window (a tenth of its width
+// by default) scrolls the song along, the faster the deeper it is in the
+// margin or past the edge; the clip lands under the pointer in the scrolled
+// song. Pointing at the edge without a drag scrolls nothing.
+TEST_F(ArrangerWindowTest, DraggingNearAnEdgeScrollsTheView) {
+    Open();
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    const float scale = cam.Scale();
+    const struct {
+        const char* what;
+        int clip;  // the last clip of a track (nothing in its way), -1: no drag
+        int x;     // the pointer's window x
+    } cases[] = {
+        {"hover at the edge", -1, kW - 2},
+        {"drag in the margin", 1, kW - 21},
+        {"drag at the edge", 3, kW - 1},
+        {"drag past the edge", 5, kW + 8},
+    };
+    float previous = 0.0f;
+    for (const auto& c : cases) {
+        controller = RecordingController{};
+        cam.MoveTo(cam.MinLeft(), cam.Top());
+        const float left0 = cam.Left();
+        const Point from = ScreenOf(clips[size_t(c.clip < 0 ? 1 : c.clip)]);
+        const Point at{kChildAt.x + c.x, from.y};
+        if (c.clip >= 0) {
+            backend->MouseDown(from, window::kButtonLeft);
+            layer->Pump();
+        }
+        backend->MouseMove(at);
+        layer->Pump();
+        for (int frame = 0; frame < 20; ++frame) {
+            clock.Advance(20);
+            Window().Update();
+        }
+        const float scrolled = cam.Left() - left0;
+        if (c.clip < 0) {
+            EXPECT_EQ(scrolled, 0.0f) << c.what;
+            continue;
+        }
+        EXPECT_GT(scrolled, previous) << c.what;
+        previous = scrolled;
+        backend->MouseUp(at, window::kButtonLeft);
+        layer->Pump();
+        if (c.x >= kW) continue;  // let go beside the window
+        ASSERT_EQ(controller.moved.size(), 1u) << c.what;
+        // Where the pointer let go in the scrolled song, within the snap.
+        const float expected = 24.0f + float(at.x - from.x) * scale + scrolled;
+        EXPECT_NEAR(controller.moved[0].position, expected, 4.0) << c.what;
+    }
+}
+
+// The test keys work only while the debug switch file lies in the user's
+// settings folder: Q takes the window away (the layer and the module live
+// on), E empties the view and 0 sizes the window 10 pixels lower each time.
+TEST_F(ArrangerWindowTest, TestKeysWorkOnlyUnderTheDebugSwitch) {
+    const kv::test::TempFolder config("trackview-config");
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    const std::filesystem::path spy = config.Path() / "Vimba50" / "spy";
+    for (const bool on : {false, true}) {
+        if (on) {
+            std::filesystem::create_directories(spy.parent_path());
+            std::ofstream(spy.string()) << "";
+        }
+        ASSERT_EQ(CArrangerWindow::SpySwitchOn(), on);
+        Open();
+        const CArrangerWindow& view = module->View();
+        const window::WindowId id = view.Window()->id;
+        auto press = [&](int key) {
+            layer->SetFocus(view.Window()->id);
+            backend->KeyPress(key);
+            backend->KeyRelease(key);
+            layer->Pump();
+        };
+        for (int i = 0; i < 11; ++i) press(window::vk::kDigit0);
+        EXPECT_EQ(view.TestHeight(), on ? 490 : 600);
+        EXPECT_EQ(layer->GetRect(id),
+                  on ? Rect::FromSize(120, 120, 800, 500) : Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
+        press('E');
+        EXPECT_EQ(module->Stack().GetRootObjCnt(), on ? 0 : 3);
+        press('Q');
+        EXPECT_EQ(view.Window() == nullptr, on);
+        EXPECT_EQ(layer->Exists(id), !on);
+        EXPECT_TRUE(layer->Exists(top));
+        if (!on) Window().Destroy();
+    }
 }
 
 }  // namespace

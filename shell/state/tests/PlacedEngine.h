@@ -41,6 +41,19 @@ public:
     void AnimationSetPhase(int32_t element, int32_t phase) override {
         phases.push_back(nameOf(element) + " " + std::to_string(phase));
     }
+    // The drag icon's calls, and the picture shown last.
+    std::vector<std::string> icon;
+    std::vector<uint32_t> iconPixels;
+    void ShowDragIcon(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t x,
+                      int32_t y) override {
+        iconPixels = pixels;
+        icon.push_back("Show " + std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) +
+                       "," + std::to_string(y));
+    }
+    void MoveDragIcon(int32_t x, int32_t y) override {
+        icon.push_back("Move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void HideDragIcon() override { icon.push_back("Hide"); }
 };
 
 class TransportBridge : public RecordingBridge {
@@ -104,6 +117,15 @@ public:
     int32_t DoDrag(int32_t x, int32_t y) override {
         transport.push_back("DoDrag " + std::to_string(x) + "," + std::to_string(y));
         dropped = false;
+        return 0;
+    }
+    // A drag under way (from the press to the release), and where the
+    // archive view was told to write its picture.
+    bool dragging = false;
+    std::string rawClipName;
+    int32_t IsArchiveDragging() override { return dragging ? 1 : 0; }
+    int32_t SetRawClipName(const std::string& path) override {
+        rawClipName = path;
         return 0;
     }
 };

@@ -1,9 +1,6 @@
 // libFuzzer target over the files the arranger view's drawing framework reads
 // from outside: glyph files, bitmap pictures and the settings text read word
 // by word. The first byte picks the reader, the rest is the file.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,28 +9,9 @@
 #include "modules/trackview/framework/PixelImage.h"
 #include "modules/trackview/framework/TextQuads.h"
 #include "modules/trackview/framework/TextureFont.h"
+#include "testing/MemoryFile.h"
 
 namespace {
-
-class MemoryFile {
-public:
-    MemoryFile() : fd_(memfd_create("trackview-fuzz", MFD_CLOEXEC)), path_("/proc/self/fd/" + std::to_string(fd_)) {}
-    ~MemoryFile() { ::close(fd_); }
-    const char* put(const uint8_t* data, size_t size) {
-        if (ftruncate(fd_, 0) != 0) return nullptr;
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = pwrite(fd_, data + done, size - done, off_t(done));
-            if (n <= 0) return nullptr;
-            done += size_t(n);
-        }
-        return path_.c_str();
-    }
-
-private:
-    int fd_;
-    std::string path_;
-};
 
 float Half(float, float) { return 0.5f; }
 
@@ -58,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 1: {
-            static MemoryFile file;
-            const char* path = file.put(data + 1, size - 1);
+            static kvtest::MemoryFile file("trackview-fuzz");
+            const char* path = file.Put(data + 1, size - 1);
             CFileStream stream;
             if (!path || !stream.Open(path, FileMode::Read, true)) break;
             CPixelImage image;
@@ -72,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {
-            static MemoryFile file;
-            const char* path = file.put(data + 1, size - 1);
+            static kvtest::MemoryFile file("trackview-fuzz");
+            const char* path = file.Put(data + 1, size - 1);
             CFileStream stream;
             if (!path || !stream.Open(path, FileMode::Read, true)) break;
             bool atEnd = false;

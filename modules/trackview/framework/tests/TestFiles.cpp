@@ -1,30 +1,15 @@
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 
 namespace kv::trackview::test {
 
-ScratchDir::ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("trackfw-" + std::string(info->test_suite_name()) + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
 std::string ScratchDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const auto p = dir_ / name;
+    const std::string p = folder_.File(name);
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return p.string();
+    return p;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }

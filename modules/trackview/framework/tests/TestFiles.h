@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "testing/TempFolder.h"
+
 namespace kv::trackview::test {
 
 class ScratchDir {
 public:
-    ScratchDir();
-    ~ScratchDir();
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return folder_.File(name); }
 
 private:
-    std::filesystem::path dir_;
+    kv::test::TempFolder folder_{"trackfw"};
 };
 
 std::vector<uint8_t> Bytes(const std::string& text);
