@@ -3,6 +3,7 @@
 // skin. It is never installed; element work adds its kinds here.
 #include "content/skin/Builders.h"
 #include "content/skin/ComboBox.h"
+#include "content/skin/GalleryMenus.h"
 
 namespace kv::content {
 namespace {
@@ -66,6 +67,7 @@ std::vector<Scene> GalleryScenes() {
         }
         scenes.push_back(std::move(s));
     }
+    for (Scene& s : MenusGalleryScenes(int(scenes.size()))) scenes.push_back(std::move(s));
     for (Scene& s : scenes) {
         std::string file = s.name.substr(8);  // after "GALLERY_"
         for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
