@@ -1,6 +1,7 @@
 #pragma once
 // The context menus of the default skin: CONTEXTMENU records whose entries
 // are keys the program carries out, and the entries' English texts.
+#include <string>
 #include <vector>
 
 #include "content/skin/Scene.h"
@@ -18,5 +19,9 @@ std::vector<Element> MainContextMenus();
 std::vector<Pair> ArrangerMenuOpener();
 // The texts of every entry.
 std::vector<Pair> ContextMenuTexts();
+
+// A menu record with its entries' keys in menu order ("context01", ...). It
+// draws nothing; the skin database still wants a place.
+Element MenuRecord(std::string name, const std::vector<std::string>& keys);
 
 }  // namespace kv::content

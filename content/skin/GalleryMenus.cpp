@@ -6,6 +6,7 @@
 #include "content/skin/GalleryMenus.h"
 
 #include "content/skin/Builders.h"
+#include "content/skin/ContextMenus.h"
 #include "content/skin/MoversStrips.h"
 
 namespace kv::content {
@@ -54,14 +55,7 @@ std::vector<Scene> MenusGalleryScenes(int row) {
         Element e = Button("GALLERY_MENUS_MENU", {320, 48, 96, 32}, "BUTTON push", "T_CONTEXT", "T_QT_CONTEXT");
         e.specials = {{"CONTEXTMENU", "GALLERY_MENUS_CM"}, {"ContextStartX", "320"}, {"ContextStartY", "80"}};
         s.elements.push_back(std::move(e));
-        Element m;
-        m.kind = "SPECIAL";
-        m.subtyp = "CONTEXTMENU";
-        m.name = "GALLERY_MENUS_CM";
-        m.rect = {0, 0, 4, 4};
-        m.pictures = Pictures::None;
-        m.specials = {{"context01", "K_LOAD_MIX"}, {"context02", "K_SAVE_MIX"}};
-        s.elements.push_back(std::move(m));
+        s.elements.push_back(MenuRecord("GALLERY_MENUS_CM", {"K_LOAD_MIX", "K_SAVE_MIX"}));
     }
     return {s};
 }

@@ -51,24 +51,29 @@ const std::vector<SceneMenu>& SceneMenus() {
 
 }  // namespace
 
+Element MenuRecord(std::string name, const std::vector<std::string>& keys) {
+    Element e;
+    e.kind = "SPECIAL";
+    e.subtyp = "CONTEXTMENU";
+    e.name = std::move(name);
+    e.rect = {0, 0, 4, 4};
+    e.pictures = Pictures::None;
+    int n = 0;
+    for (const std::string& key : keys) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "context%02d", ++n);
+        e.specials.push_back({entry, key});
+    }
+    return e;
+}
+
 std::vector<Element> MainContextMenus() {
     std::vector<Element> records;
     for (const SceneMenu& menu : SceneMenus()) {
         if (menu.entries.empty()) continue;  // a record of another scene
-        // A menu record draws nothing; the skin database still wants a place.
-        Element e;
-        e.kind = "SPECIAL";
-        e.subtyp = "CONTEXTMENU";
-        e.name = menu.record;
-        e.rect = {0, 0, 4, 4};
-        e.pictures = Pictures::None;
-        int n = 0;
-        for (const Entry& entry : menu.entries) {
-            char name[16];
-            std::snprintf(name, sizeof name, "context%02d", ++n);
-            e.specials.push_back({name, entry.key});
-        }
-        records.push_back(std::move(e));
+        std::vector<std::string> keys;
+        for (const Entry& entry : menu.entries) keys.push_back(entry.key);
+        records.push_back(MenuRecord(menu.record, keys));
     }
     return records;
 }
