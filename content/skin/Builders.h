@@ -116,8 +116,8 @@ inline Scene BoxScene(std::string name, std::string file, std::string rootNode, 
     s.specials = {{"PARENT", "FALSE"}, {"AlwaysOnTop", "true"}};
     s.masked = true;
     s.elements.push_back(surface(prefix + "BACKGROUND", {0, 0, window.width, window.height}, Look::Plain));
-    Element e = Button(prefix + "TITLEMOVER", {0, 0, window.width, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Frame);
-    e.pictures = Pictures::Single;
+    // The mover has a picture for each state the program may set.
+    Element e = Button(prefix + "TITLEMOVER", {0, 0, window.width, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Mover);
     e.command.clear();
     e.commandValue.clear();
     e.captionAlignment = "left";

@@ -1,20 +1,27 @@
 #pragma once
 // The context menus of the default skin: CONTEXTMENU records whose entries
 // are keys the program carries out, and the entries' English texts.
+#include <string>
 #include <vector>
 
 #include "content/skin/Scene.h"
 
 namespace kv::content {
 
-// The menu record the button names in its "CONTEXTMENU" special.
+// The arranger's own menu record.
 inline constexpr const char* kArrangerMenu = "MA_ARRANGER_CM";
 
-// MAIN's menu records.
+// MAIN's menu records: one per work scene; MAIN's menu key opens the one of
+// the scene shown.
 std::vector<Element> MainContextMenus();
-// The specials that open the arranger's menu below MAIN's menu key.
+// The specials of MAIN's menu key: the scene menus numbered in popup order,
+// each opening below the key.
 std::vector<Pair> ArrangerMenuOpener();
 // The texts of every entry.
 std::vector<Pair> ContextMenuTexts();
+
+// A menu record with its entries' keys in menu order ("context01", ...). It
+// draws nothing; the skin database still wants a place.
+Element MenuRecord(std::string name, const std::vector<std::string>& keys);
 
 }  // namespace kv::content

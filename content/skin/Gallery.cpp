@@ -4,6 +4,7 @@
 #include "content/skin/Builders.h"
 #include "content/skin/ComboBox.h"
 #include "content/skin/GalleryDialogs.h"
+#include "content/skin/GalleryMenus.h"
 
 namespace kv::content {
 namespace {
@@ -68,6 +69,7 @@ std::vector<Scene> GalleryScenes() {
         scenes.push_back(std::move(s));
     }
     scenes.push_back(GalleryDialogScene(static_cast<int>(scenes.size())));
+    for (Scene& s : MenusGalleryScenes(int(scenes.size()))) scenes.push_back(std::move(s));
     for (Scene& s : scenes) {
         std::string file = s.name.substr(8);  // after "GALLERY_"
         for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -11,6 +11,7 @@
 
 #include "common/ByteWriter.h"
 #include "content/skin/ComboBox.h"
+#include "content/skin/MoversStrips.h"
 
 namespace kv::content {
 namespace {
@@ -282,6 +283,15 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
             break;
         case Look::Combo:
             PaintComboBox(cr, state, w, h);
+            break;
+        case Look::Mover:
+            PaintMover(cr, state, w, h);
+            break;
+        case Look::LedStrip:
+            PaintLedStrip(cr, w, h, phases);
+            break;
+        case Look::SwitchStrip:
+            PaintSwitchStrip(cr, w, h, phases);
             break;
     }
     cairo_surface_flush(surface.get());

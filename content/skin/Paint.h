@@ -29,6 +29,10 @@ enum class Look {
     Cell,     // a bar-ruler cell, five states
     Mask,     // a window mask: white where the window is, black outside
     Combo,    // a combo box: text field and start button, five states
+    // Window movers and strips (MoversStrips.h).
+    Mover,        // a window's title bar, five states
+    LedStrip,     // a lamp lighting up, as a phase strip
+    SwitchStrip,  // a switch turning on, as a phase strip
 };
 
 // A 24-bit picture, rows top to bottom, pixels as blue, green, red.

@@ -93,6 +93,12 @@ const char* LookName(Look l) {
             return "mask";
         case Look::Combo:
             return "combo";
+        case Look::Mover:
+            return "mover";
+        case Look::LedStrip:
+            return "ledstrip";
+        case Look::SwitchStrip:
+            return "switchstrip";
     }
     return "picture";
 }
@@ -188,6 +194,12 @@ ElementPictures PicturesOf(const Element& e) {
     return p;
 }
 
+// An XML name may not start with a digit, so a numbered special ("1CONTEXTMENU")
+// is written with a prefix; the skin database reads names without their prefix.
+std::string SpecialAttributeName(const std::string& name) {
+    return !name.empty() && name[0] >= '0' && name[0] <= '9' ? "kv:" + name : name;
+}
+
 std::string SceneFile(const Scene& s) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" << kCrlf;
@@ -266,7 +278,7 @@ std::string SceneFile(const Scene& s) {
             }
             if (!e.specials.empty()) {
                 Tag sp("SPECIAL");
-                for (const Pair& p : e.specials) sp.attr(p.name, p.value);
+                for (const Pair& p : e.specials) sp.attr(SpecialAttributeName(p.name), p.value);
                 o << "      " << sp.empty() << kCrlf;
             }
             o << "    " << head.close() << kCrlf;

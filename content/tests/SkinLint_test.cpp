@@ -221,27 +221,43 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
             if (record.SPECIAL.GetName(k) == name) return record.SPECIAL.GetValue(k);
         return std::string();
     };
-    int32_t opened = 0;
+    int32_t opened = 0, numberedMenus = 0;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
         const auto& e = db.Elements()[static_cast<std::size_t>(i)];
-        const std::string menu = special(e, "CONTEXTMENU");
-        if (menu.empty()) continue;
-        ++opened;
-        const auto index = db.ElementNames().Find(menu);
-        ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << menu;
-        const auto& m = db.Elements()[static_cast<std::size_t>(*index)];
-        EXPECT_EQ(m.Buttonsubtyp, "CONTEXTMENU") << menu;
-        EXPECT_EQ(m.scene, e.scene) << menu;
-        int32_t entries = 0;
-        for (int32_t n = 1; n <= 10; ++n) {
-            const std::string key = special(m, (n < 10 ? "context0" : "context") + std::to_string(n));
-            if (key.empty()) continue;
-            ++entries;
-            EXPECT_TRUE(texts.count(key)) << menu << " " << key;
+        // The button's own menu, and its numbered menus up to the first gap
+        // (found by name in any scene).
+        std::vector<std::string> menus;
+        if (const std::string own = special(e, "CONTEXTMENU"); !own.empty()) {
+            menus.push_back(own);
+            const auto index = db.ElementNames().Find(own);
+            ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << own;
+            EXPECT_EQ(db.Elements()[static_cast<std::size_t>(*index)].scene, e.scene) << own;
         }
-        EXPECT_GT(entries, 0) << menu;
+        for (int32_t n = 1; n <= 100; ++n) {
+            const std::string numbered = special(e, std::to_string(n) + "CONTEXTMENU");
+            if (numbered.empty()) break;
+            menus.push_back(numbered);
+            ++numberedMenus;
+        }
+        for (const std::string& menu : menus) {
+            ++opened;
+            const auto index = db.ElementNames().Find(menu);
+            ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << menu;
+            const auto& m = db.Elements()[static_cast<std::size_t>(*index)];
+            EXPECT_EQ(m.Buttonsubtyp, "CONTEXTMENU") << menu;
+            int32_t entries = 0;
+            for (int32_t n = 1; n <= 10; ++n) {
+                const std::string key = special(m, (n < 10 ? "context0" : "context") + std::to_string(n));
+                if (key.empty()) continue;
+                ++entries;
+                EXPECT_TRUE(texts.count(key)) << menu << " " << key;
+            }
+            EXPECT_GT(entries, 0) << menu;
+        }
     }
     EXPECT_GE(opened, 1);
+    // MAIN's menu key numbers the ten scene menus.
+    EXPECT_EQ(numberedMenus, 10);
 }
 
 // The bar ruler's cells start numbered: cell k shows bar k (the song view
@@ -317,14 +333,29 @@ TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
 }
 
 // A button the mouse reaches and that has rollover pictures must say so in
-// its type words, or the engine never shows them.
+// its type words, or the engine never shows them. (Window movers have five
+// pictures too, but only the program sets their state.)
 TEST(SkinScenes, EveryTouchableButtonWithRolloverPicturesRollsOver) {
     for (const Scene& s : AllScenes())
         for (const Element& e : s.elements) {
-            if (e.kind != "BUTTON" || e.pictures != Pictures::FiveStates) continue;
+            if (e.kind != "BUTTON" || e.pictures != Pictures::FiveStates || e.subtyp == "WINDOWMOVER") continue;
             if (e.subtyp.find("notouch") != std::string::npos) continue;
             EXPECT_NE(e.subtyp.find("rollover"), std::string::npos) << s.name << " " << e.name << ": " << e.subtyp;
         }
+}
+
+// The boxes' title movers show a picture of the mover look for each state
+// the program may set.
+TEST(SkinScenes, WindowMoversHaveAPictureForEachState) {
+    int32_t movers = 0;
+    for (const Scene& s : AllScenes())
+        for (const Element& e : s.elements) {
+            if (e.subtyp != "WINDOWMOVER") continue;
+            ++movers;
+            EXPECT_EQ(e.pictures, Pictures::FiveStates) << e.name;
+            EXPECT_EQ(e.look, Look::Mover) << e.name;
+        }
+    EXPECT_GE(movers, 2);  // the message box's and the progress box's
 }
 
 TEST(SkinLevels, MainFitsTheScreensEachLevelIsChosenFor) {

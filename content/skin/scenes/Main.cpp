@@ -88,6 +88,8 @@ Scene MainScene() {
         el.push_back(
             Button(name, {1112 + i * 33, 8, 30, 32}, "BUTTON push", b[1], std::string("T_QT_") + name.substr(3)));
         if (name == "MA_CONTEXT") {
+            // Lit while pushed: the program opens the scene's menu for a lit key.
+            el.back().subtyp = "BUTTON push on rollover";
             const std::vector<Pair> opener = ArrangerMenuOpener();
             el.back().specials.insert(el.back().specials.end(), opener.begin(), opener.end());
         }

@@ -305,9 +305,15 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     layer->Pump();
     engine->MainLoop();
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(470, 288, 200, 80));
-    backend->MouseUp({500, 300}, kButtonLeft);
+    // Let go after a further move that no pass has seen yet: the box still
+    // ends where the pointer let it go.
+    backend->MouseMove({560, 340});
+    backend->MouseUp({560, 340}, kButtonLeft);
     layer->Pump();
+    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(530, 328, 200, 80));
     engine->MainLoop();
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(530, 328, 200, 80));
     EXPECT_EQ(engine->Elements[size_t(i)]->BStatus, kPassive);
     for (const std::string& line : log.lines) EXPECT_EQ(line.find("host:Befehl"), std::string::npos) << line;
 }
