@@ -155,6 +155,10 @@ public:
     // Places the dragged clip with the picture's top left corner at (x, y)
     // of the arranger window; clears the drop.
     virtual int32_t DoDrag(int32_t /*x*/, int32_t /*y*/) { return 0; }
+    // ---- undo and redo from the keyboard
+    // One step of the song's undo list back or forward; playback stops.
+    virtual int32_t MainUndo() { return 0; }
+    virtual int32_t MainRedo() { return 0; }
 };
 
 }  // namespace kv::shell

@@ -376,6 +376,10 @@ public:
     int32_t GetDropPos(int32_t& x, int32_t& y) override;
     int32_t GetDragInfo(int32_t& x, int32_t& y, int32_t& width, int32_t& height, std::string& name) override;
     int32_t DoDrag(int32_t x, int32_t y) override;
+
+    // ---- undo and redo from the keyboard
+    int32_t MainUndo() override { return R_MainUndo(); }
+    int32_t MainRedo() override { return R_MainRedo(); }
 };
 
 }  // namespace kv::shell
