@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 std::vector<uint32_t> Sample(kv::testing::XDesktop& desk, const Place& p) {
     std::vector<uint32_t> out;
     for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 4)
-        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 4) out.push_back(desk.pixel(x, y));
+        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 4) out.push_back(desk.GetPixel(x, y));
     return out;
 }
 
@@ -88,8 +88,8 @@ protected:
         // The pointer rests beside MAIN, away from where the dialog opens.
         Desk().MoveTo(2, 2);
         std::this_thread::sleep_for(300ms);
-        const uint32_t closed = Desk().pixel(middle.x, middle.y);
-        auto shown = [&] { return Desk().pixel(middle.x, middle.y) != closed; };
+        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        auto shown = [&] { return Desk().GetPixel(middle.x, middle.y) != closed; };
         run.CtrlKey(key);
         if (!ProgramDesktop::Wait(shown, 10s)) {
             ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
@@ -98,11 +98,11 @@ protected:
         std::this_thread::sleep_for(1000ms);
         run.Type(name);
         run.Grab("dialog-" + key + "-" + name);
-        Desk().key("Return");
+        Desk().GetKey("Return");
         const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); }, 30s);
         const bool gone = ProgramDesktop::Wait([&] { return !shown(); }, 10s);
         if (!gone) {
-            Desk().key("Escape");
+            Desk().GetKey("Escape");
             ProgramDesktop::Wait([&] { return !shown(); }, 5s);
         }
         return written && gone;
@@ -133,7 +133,7 @@ protected:
     static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
     std::vector<uint32_t> Row(const Place& s) {
         std::vector<uint32_t> out;
-        for (int32_t x = s.x; x < s.x + s.w; ++x) out.push_back(Desk().pixel(x, s.Cy()));
+        for (int32_t x = s.x; x < s.x + s.w; ++x) out.push_back(Desk().GetPixel(x, s.Cy()));
         return out;
     }
 };
@@ -201,14 +201,14 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // move; Space stops.
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         const std::vector<uint32_t> time0 = Sample(desk, time), view0 = Sample(desk, arranger);
-        desk.key("space");
+        desk.GetKey("space");
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time), time0) > 0; }, 5s))
             << "the time display stands still";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, arranger), view0) > 0; }, 5s))
             << "no play line moves";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 5s)) << "the meters stand";
         EXPECT_TRUE(run.Grab("4-playing"));
-        desk.key("space");
+        desk.GetKey("space");
         std::this_thread::sleep_for(500ms);
         const std::vector<uint32_t> stopped = Sample(desk, time);
         std::this_thread::sleep_for(1500ms);

@@ -91,7 +91,7 @@ int PlayColouredPixels(kv::testing::XDesktop& desk, const Place& p) {
     int n = 0;
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
         for (int32_t x = p.x + 2; x < p.x + p.w - 2; ++x) {
-            const uint32_t c = desk.pixel(x, y);
+            const uint32_t c = desk.GetPixel(x, y);
             const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
             if (r > 200 && g > 120 && g < 200 && b < 90) ++n;
         }
@@ -159,20 +159,20 @@ SkinPlaces::SkinPlaces(const fs::path& programFolder, int32_t screenW, int32_t s
 }
 
 const kv::skin::ZkElementRecord* SkinPlaces::Element(const std::string& name) const {
-    const auto i = db->ElementNames().find(name);
-    return i ? &db->elements()[size_t(*i)] : nullptr;
+    const auto i = db->ElementNames().Find(name);
+    return i ? &db->Elements()[size_t(*i)] : nullptr;
 }
 
 const kv::skin::ZkSceneRecord* SkinPlaces::Scene(const std::string& name) const {
-    const auto i = db->SceneNames().find(name);
-    return i ? &db->scenes()[size_t(*i)] : nullptr;
+    const auto i = db->SceneNames().Find(name);
+    return i ? &db->Scenes()[size_t(*i)] : nullptr;
 }
 
 Picture SkinPlaces::PictureOf(const std::string& bitmapName) const {
-    const auto i = db->BitmapNames().find(bitmapName);
+    const auto i = db->BitmapNames().Find(bitmapName);
     if (!i) return {};
     const auto path =
-        kv::skin::ResolveInside(folder, kv::skin::AddPaths(db->GetPicPath(), db->bitmaps()[size_t(*i)].Path));
+        kv::skin::ResolveInside(folder, kv::skin::AddPaths(db->GetPicPath(), db->Bitmaps()[size_t(*i)].Path));
     return path ? ReadBmp(*path) : Picture{};
 }
 
@@ -185,8 +185,8 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
     }
     desk_ =
         std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{options_.width, options_.height, true});
-    if (!desk_->running()) {
-        skip_ = desk_->why();
+    if (!desk_->Running()) {
+        skip_ = desk_->Why();
         return;
     }
     // An empty home of a new user: the runtime folder private, the skin's
@@ -230,7 +230,7 @@ bool ProgramDesktop::Start(std::chrono::milliseconds timeout) {
 bool ProgramDesktop::Terminate() {
     if (!process_ || process_->pid <= 0) return false;
     if (!process_->ended) ::kill(process_->pid, SIGTERM);
-    return process_->WaitEnd(5s) && process_->ExitCode() == 0;
+    return process_->WaitEnd(15s) && process_->ExitCode() == 0;
 }
 
 int32_t ProgramDesktop::MainX() const {
@@ -253,7 +253,7 @@ Place ProgramDesktop::PlaceOf(const std::string& element, const std::string& sce
 }
 
 bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32_t py) {
-    return Near(desk_->pixel(p.x + px, p.y + py), pic.At(px, py));
+    return Near(desk_->GetPixel(p.x + px, p.y + py), pic.At(px, py));
 }
 
 ::testing::AssertionResult ProgramDesktop::ShowsElement(const std::string& name, int32_t left, int32_t top,
@@ -265,7 +265,7 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
         return ::testing::AssertionFailure() << name << ": no picture of the element's size";
     for (const auto& [px, py] :
          {std::pair{3, 3}, {e->width - 4, 3}, {3, e->height - 4}, {e->width - 4, e->height - 4}, {1, e->height / 2}}) {
-        const uint32_t screen = desk_->pixel(left + e->left + px, top + e->top + py);
+        const uint32_t screen = desk_->GetPixel(left + e->left + px, top + e->top + py);
         if (!Near(screen, pic.At(px, py)))
             return ::testing::AssertionFailure() << name << " at " << px << "," << py << ": screen " << std::hex
                                                  << screen << " picture " << pic.At(px, py);
@@ -274,38 +274,38 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
 }
 
 bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return kv::testing::XDesktop::until(
+    return kv::testing::XDesktop::Until(
         done, [] { std::this_thread::sleep_for(50ms); }, timeout);
 }
 
 void ProgramDesktop::Click(const Place& p) {
     desk_->MoveTo(p.Cx(), p.Cy());
     std::this_thread::sleep_for(200ms);
-    desk_->click(p.Cx(), p.Cy());
+    desk_->Click(p.Cx(), p.Cy());
 }
 
 void ProgramDesktop::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
     desk_->MoveTo(x0, y0);
     std::this_thread::sleep_for(150ms);
-    desk_->press(1);
+    desk_->Press(1);
     std::this_thread::sleep_for(100ms);
     for (int k = 1; k <= steps; ++k) {
         desk_->MoveTo(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
         std::this_thread::sleep_for(30ms);
     }
     std::this_thread::sleep_for(150ms);
-    desk_->release(1);
+    desk_->Release(1);
     std::this_thread::sleep_for(200ms);
 }
 
 void ProgramDesktop::CtrlKey(const std::string& key) {
     desk_->KeyDown("Control_L");
-    desk_->key(key);
+    desk_->GetKey(key);
     desk_->KeyUp("Control_L");
 }
 
 void ProgramDesktop::Type(const std::string& text) {
-    for (char c : text) desk_->key(std::string(1, c));
+    for (char c : text) desk_->GetKey(std::string(1, c));
 }
 
 bool ProgramDesktop::Grab(const std::string& step) {

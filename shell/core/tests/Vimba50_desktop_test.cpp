@@ -46,8 +46,8 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
             ADD_FAILURE() << "window " << b.x << "," << b.y << " " << b.w << "x" << b.h;
     }
     ASSERT_TRUE(shown) << "no window appeared";
-    EXPECT_EQ(desk.pixel(2, 2), 0u);
-    EXPECT_EQ(desk.pixel(kW - 3, kH - 3), 0u);
+    EXPECT_EQ(desk.GetPixel(2, 2), 0u);
+    EXPECT_EQ(desk.GetPixel(kW - 3, kH - 3), 0u);
     EXPECT_FALSE(first.WaitEnd(100ms));
     EXPECT_TRUE(fs::exists(run.Data() / "Mix" / "start.mix"));
 
@@ -104,10 +104,11 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
                                      {3, e->height - 4},
                                      {e->width - 4, e->height - 4},
                                      {1, e->height / 2}})
-            EXPECT_TRUE(run.Shows(p, pic, px, py)) << name << " at " << px << "," << py << ": screen " << std::hex
-                                                   << desk.pixel(p.x + px, p.y + py) << " picture " << pic.At(px, py);
+            EXPECT_TRUE(run.Shows(p, pic, px, py))
+                << name << " at " << px << "," << py << ": screen " << std::hex << desk.GetPixel(p.x + px, p.y + py)
+                << " picture " << pic.At(px, py);
     }
-    EXPECT_EQ(desk.pixel(2, 2), 0u) << "MAIN lies on black";
+    EXPECT_EQ(desk.GetPixel(2, 2), 0u) << "MAIN lies on black";
 
     // A button lights up under the mouse.
     const Place mixer = place("MA_MIXER");
@@ -121,17 +122,17 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Place credits = place("MA_IMPRESSUM");
     const int32_t mx = ox + main->windowWidth / 2, my = oy + main->windowHeight / 2;
     // The middle of MAIN shows its background until the credits cover it.
-    const uint32_t songView = desk.pixel(mx, my);
+    const uint32_t songView = desk.GetPixel(mx, my);
     auto open = [&] {
-        desk.click(credits.Cx(), credits.Cy());
-        return ProgramDesktop::Wait([&] { return desk.pixel(mx, my) != songView; }, 10s);
+        desk.Click(credits.Cx(), credits.Cy());
+        return ProgramDesktop::Wait([&] { return desk.GetPixel(mx, my) != songView; }, 10s);
     };
-    auto closed = [&] { return ProgramDesktop::Wait([&] { return desk.pixel(mx, my) == songView; }, 10s); };
+    auto closed = [&] { return ProgramDesktop::Wait([&] { return desk.GetPixel(mx, my) == songView; }, 10s); };
     ASSERT_TRUE(open()) << "the credits did not open";
-    desk.click(credits.Cx(), credits.Cy());
+    desk.Click(credits.Cx(), credits.Cy());
     EXPECT_TRUE(closed()) << "the credits button did not close them";
     ASSERT_TRUE(open());
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(closed()) << "Esc did not close the credits";
     ASSERT_TRUE(open());
     desk.MoveTo(credits.Cx(), credits.Cy() + 60);
@@ -150,7 +151,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
         return false;
     };
     int32_t bx = 0, by = 0;
-    desk.click(close.Cx(), close.Cy());
+    desk.Click(close.Cx(), close.Cy());
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); }, 10s)) << "no box";
     const Picture yesPicture = skin.PictureOf(yes->Passive);
     const Place yesPlace{bx + yes->left, by + yes->top, yes->width, yes->height};
@@ -165,17 +166,17 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     EXPECT_TRUE(ProgramDesktop::Wait(
         [&] { return run.Shows(checkPlace, checkHidden, check->width / 2, check->height / 2); }, 5s))
         << "the check box stays visible";
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxAt(bx, by); }, 10s)) << "Esc left the box open";
     EXPECT_FALSE(first.WaitEnd(200ms)) << "Esc ended the program";
 
     // A click on the same spot right after the box closed is taken, and so is
     // a click on Yes the moment the box is there.
-    desk.click(close.Cx(), close.Cy());
+    desk.Click(close.Cx(), close.Cy());
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); }, 10s))
         << "the click right after the box closed was lost";
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
-    desk.click(yesAgain.Cx(), yesAgain.Cy());
+    desk.Click(yesAgain.Cx(), yesAgain.Cy());
     ASSERT_TRUE(first.WaitEnd(5s)) << "Yes did not end the program";
     EXPECT_EQ(first.ExitCode(), 0);
     EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
@@ -223,23 +224,23 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     for (const char* name :
          {"MA_MIXER", "MA_IMPRESSUM", "MA_CLOSE", "MA_TEXT_TRACK01", "MA_TAKT_01", "MA_TAKT_20", "MA_DISPLAY_NAME"})
         EXPECT_TRUE(showsElement(name, ox, oy, false));
-    EXPECT_EQ(desk.pixel(0, 0), 0u);
+    EXPECT_EQ(desk.GetPixel(0, 0), 0u);
     EXPECT_TRUE(run.Grab("main"));
 
     // The credits over MAIN.
     const Place open = place("MA_IMPRESSUM");
-    desk.click(open.Cx(), open.Cy());
+    desk.Click(open.Cx(), open.Cy());
     const int32_t cx = ox + credits->windowLeft, cy = oy + credits->windowTop;
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); }, 10s))
         << showsElement("IM_BACKGROUND_OBEN", cx, cy, false).message();
     EXPECT_TRUE(showsElement("IM_BACKGROUND_UNTEN", cx, cy, false));
     EXPECT_TRUE(run.Grab("impressum"));
-    desk.key("Escape");
+    desk.GetKey("Escape");
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }, 10s));
 
     // The end-program question in the message box, over MAIN.
     const Place close = place("MA_CLOSE");
-    desk.click(close.Cx(), close.Cy());
+    desk.Click(close.Cx(), close.Cy());
     const int32_t bx = ox + box->windowLeft, by = oy + box->windowTop;
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); }, 10s))
         << "no box over MAIN: " << showsElement("DB_BUTTON1", bx, by, false).message();
@@ -249,9 +250,9 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     const Picture backgroundPicture = skin.PictureOf(background->Passive);
     ASSERT_EQ(backgroundPicture.width, background->width);
     const int32_t inside = background->height / 2;
-    EXPECT_TRUE(Near(desk.pixel(bx + 8, by + inside), backgroundPicture.At(8, inside)));
+    EXPECT_TRUE(Near(desk.GetPixel(bx + 8, by + inside), backgroundPicture.At(8, inside)));
     EXPECT_TRUE(run.Grab("dialogbox"));
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("DB_BUTTON1", bx, by, false); }, 10s));
 
     EXPECT_TRUE(run.Terminate());
@@ -283,8 +284,8 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     ProgramProcess& failing = run.Launch((folder / "Vimba50").string());
     ASSERT_GT(failing.pid, 0);
     auto boxUp = [&] {
-        for (unsigned long w : desk.stacking())
-            if (desk.title(w) == "Fatal Error") return true;
+        for (unsigned long w : desk.Stacking())
+            if (desk.GetTitle(w) == "Fatal Error") return true;
         return false;
     };
     ASSERT_TRUE(ProgramDesktop::Wait(boxUp)) << "no plain message box";
@@ -315,7 +316,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
 
     desk.MoveTo(cell5.Cx(), cell5.Cy());
     std::this_thread::sleep_for(200ms);
-    desk.click(cell5.Cx(), cell5.Cy());
+    desk.Click(cell5.Cx(), cell5.Cy());
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell5) > 0; }, 5s))
         << "cell 5 is not in the play colour";
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell1) == 0; }, 5s))
@@ -357,7 +358,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     const Place mixerButton = place("MA_MIXER");
     desk.MoveTo(mixerButton.Cx(), mixerButton.Cy());
     std::this_thread::sleep_for(200ms);
-    desk.click(mixerButton.Cx(), mixerButton.Cy());
+    desk.Click(mixerButton.Cx(), mixerButton.Cy());
     const Place solo = place("MX_SOLO01", "MIXER");
     const Picture soloPassive = skin.PictureOf(skin.Element("MX_SOLO01")->Passive);
     ASSERT_GT(soloPassive.width, 4);
@@ -375,20 +376,20 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
         const int32_t x0 = s.x + s.h / 2 + int32_t(travel * from), x1 = s.x + s.h / 2 + int32_t(travel * to);
         desk.MoveTo(x0, s.Cy());
         std::this_thread::sleep_for(100ms);
-        desk.press(1);
+        desk.Press(1);
         for (int k = 1; k <= 10; ++k) {
             desk.MoveTo(x0 + (x1 - x0) * k / 10, s.Cy());
             std::this_thread::sleep_for(20ms);
         }
-        desk.release(1);
+        desk.Release(1);
         std::this_thread::sleep_for(200ms);
     };
     const Place volume = place("MX_VOL_01", "MIXER"), pan = place("MX_PAN_01", "MIXER");
-    const uint32_t volumeMiddle = desk.pixel(volume.Cx(), volume.Cy());
+    const uint32_t volumeMiddle = desk.GetPixel(volume.Cx(), volume.Cy());
     drag(volume, 0.5, 0.25);
     drag(pan, 0.5, -0.2);  // past the left end: fully left
     // The heads left the middle of their tracks.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.pixel(volume.Cx(), volume.Cy()) != volumeMiddle; }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.GetPixel(volume.Cx(), volume.Cy()) != volumeMiddle; }, 5s))
         << "the volume head did not move";
     EXPECT_TRUE(run.Grab("open"));
 
@@ -418,8 +419,8 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     const int32_t cx = ox + main->windowWidth / 2, cy = oy + main->windowHeight / 2;
     desk.MoveTo(cx, cy - 200);
     std::this_thread::sleep_for(300ms);
-    const uint32_t closed = desk.pixel(cx, cy);
-    auto dialogShown = [&] { return desk.pixel(cx, cy) != closed; };
+    const uint32_t closed = desk.GetPixel(cx, cy);
+    auto dialogShown = [&] { return desk.GetPixel(cx, cy) != closed; };
 
     const fs::path data = run.Data();
     struct Case {
@@ -434,7 +435,7 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
         ASSERT_TRUE(ProgramDesktop::Wait(dialogShown, 10s)) << c.title << " did not open";
         std::this_thread::sleep_for(300ms);
         run.Type("first");
-        desk.key("Return");
+        desk.GetKey("Return");
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(c.file); }, 20s)) << c.file;
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return !dialogShown(); }, 10s)) << c.title << " stayed open";
         EXPECT_TRUE(run.Grab(c.key));
