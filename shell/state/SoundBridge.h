@@ -167,6 +167,10 @@ public:
     virtual int32_t IsArchiveDragging() { return 0; }
     // Where the archive view writes the dragged clip's picture.
     virtual int32_t SetRawClipName(const std::string& /*path*/) { return 0; }
+    // ---- undo and redo from the keyboard
+    // One step of the song's undo list back or forward; playback stops.
+    virtual int32_t MainUndo() { return 0; }
+    virtual int32_t MainRedo() { return 0; }
 };
 
 }  // namespace kv::shell

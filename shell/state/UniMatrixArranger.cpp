@@ -75,7 +75,16 @@ bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
         arranger->OrganizeContextMenu(std::string(s.command));
         return true;
     }
-    return false;
+    // Undo and redo of the song's last edit. The bridge stops playback
+    // itself; the transport buttons are stopped first so that they follow.
+    const bool undo = keyCode == 'Z' || keyCode == 'z', redo = keyCode == 'Y' || keyCode == 'y';
+    if (!undo && !redo) return false;
+    if (arranger->isPlaying) e.PushButton(e.ElementIndex("MA_STOP"));
+    if (undo)
+        shell_.bridge->MainUndo();
+    else
+        shell_.bridge->MainRedo();
+    return true;
 }
 
 void UniMatrix::ArrangerPass() {

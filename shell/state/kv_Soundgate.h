@@ -439,6 +439,10 @@ public:
     // ---- the drag icon of archive drags (kv_SoundgateArchiveDrag.cpp)
     int32_t IsArchiveDragging() override;
     int32_t SetRawClipName(const std::string& path) override;
+
+    // ---- undo and redo from the keyboard
+    int32_t MainUndo() override { return R_MainUndo(); }
+    int32_t MainRedo() override { return R_MainRedo(); }
 };
 
 }  // namespace kv::shell

@@ -91,6 +91,14 @@ public:
                             name + " " + path + " " + std::to_string(colour));
         return 0;
     }
+    int32_t MainUndo() override {
+        transport.push_back("Undo");
+        return 0;
+    }
+    int32_t MainRedo() override {
+        transport.push_back("Redo");
+        return 0;
+    }
     int32_t AudioSeekToBar(double bar) override {
         transport.push_back("Seek " + std::to_string(static_cast<int>(bar)));
         return 0;

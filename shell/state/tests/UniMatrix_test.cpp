@@ -488,6 +488,43 @@ TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
     EXPECT_TRUE(has(rig.bridge.calls, "ClearAll"));
 }
 
+// Ctrl+Z and Ctrl+Y undo and redo the song's last edit: a playing song stops
+// through its buttons first; with a dialog or the box open, or without Ctrl,
+// the keys do nothing.
+TEST(UniMatrixArranger, CtrlZAndCtrlYUndoAndRedo) {
+    const struct {
+        const char* what;
+        int32_t key, shift;
+        bool playing, dialogOpen;
+        std::vector<std::string> transport;
+    } cases[] = {
+        {"Ctrl+Z", 'Z', 2, false, false, {"Undo"}},
+        {"Ctrl+z", 'z', 2, false, false, {"Undo"}},
+        {"Ctrl+Y", 'Y', 2, false, false, {"Redo"}},
+        {"Ctrl+Z while playing", 'Z', 2, true, false, {"Undo"}},
+        {"Z alone", 'Z', 0, false, false, {}},
+        {"Shift+Z", 'Z', 1, false, false, {}},
+        {"Ctrl+Z under a dialog", 'Z', 2, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        ShellRig rig;
+        rig.start();
+        ReportStateChanges(rig);
+        kv_Arranger& arranger = rig.scenes->arranger();
+        rig.bridge.mixLength = 8;
+        if (c.playing) rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+        ASSERT_EQ(arranger.isPlaying, c.playing) << c.what;
+        rig.shell.modalDialogOpen = c.dialogOpen;
+        rig.bridge.transport.clear();
+        rig.uni->HandleShortcutKey(c.key, c.shift);
+        std::vector<std::string> undo;
+        for (const std::string& t : rig.bridge.transport)
+            if (t == "Undo" || t == "Redo") undo.push_back(t);
+        EXPECT_EQ(undo, c.transport) << c.what;
+        EXPECT_FALSE(arranger.isPlaying && !c.transport.empty()) << c.what << ": the song plays on";
+    }
+}
+
 TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
     kv::test::TempFolder data("arranger-shell");
     ShellRig rig;

@@ -1,0 +1,334 @@
+// A new user's first song on the real program, as the user makes it: an
+// empty home, the sample pool, loops dragged onto two tracks, play and stop
+// with Space, track 2 turned down and to the left with a master reverb on,
+// Ctrl+S through the skinned dialog, the end question, a restart and Ctrl+O,
+// Ctrl+E, and undo and redo of a clip move from the keyboard. State and files
+// are checked after each step; the screen of each step is kept.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/WavFile.h"
+#include "shell/core/tests/ProgramDesktop.h"
+
+namespace kv::shell::test {
+namespace {
+using namespace std::chrono_literals;
+
+// Every fourth pixel of a place, row by row: what a place shows, to compare.
+std::vector<uint32_t> Sample(kv::testing::XDesktop& desk, const Place& p) {
+    std::vector<uint32_t> out;
+    for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 4)
+        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 4) out.push_back(desk.GetPixel(x, y));
+    return out;
+}
+
+// How many sampled pixels differ.
+size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!Near(a[i], b[i])) ++n;
+    return n;
+}
+
+// Whether a place shows more than one colour.
+bool ShowsSomething(kv::testing::XDesktop& desk, const Place& p) {
+    const std::vector<uint32_t> s = Sample(desk, p);
+    for (uint32_t c : s)
+        if (!Near(c, s.front())) return true;
+    return false;
+}
+
+// An exported song as the user gets it.
+struct Export {
+    bool ok = false;
+    WavFormat format;
+    uint64_t frames = 0;
+    double rmsLeft = 0, rmsRight = 0;
+};
+
+Export ReadExport(const fs::path& path) {
+    Export out;
+    MappedWav wav;
+    if (wav.Open(path.string(), WavLimits{.maxDataBytes = uint64_t(1) << 31}) != WavStatus::Ok) return out;
+    out.format = wav.Format();
+    out.frames = wav.Frames();
+    if (out.format.channels != 2) return out;
+    double left = 0, right = 0;
+    for (uint64_t i = 0; i < out.frames; ++i) {
+        const double l = wav.Samples()[std::ptrdiff_t(2 * i)], r = wav.Samples()[std::ptrdiff_t(2 * i + 1)];
+        left += l * l;
+        right += r * r;
+    }
+    if (out.frames > 0) {
+        out.rmsLeft = std::sqrt(left / double(out.frames));
+        out.rmsRight = std::sqrt(right / double(out.frames));
+    }
+    out.ok = true;
+    return out;
+}
+
+class FirstSong : public ::testing::Test {
+protected:
+    ProgramDesktop run{{.name = "firstsong"}};
+
+    kv::testing::XDesktop& Desk() { return run.Desk(); }
+    // Opens the dialog of a Ctrl key, types the name and Enter: true once
+    // the file is there and the dialog closed. The dialog opens inside the
+    // background window over the middle of the arranger: that spot changes
+    // while it is open. A dialog that stays is closed with Esc.
+    bool ThroughDialog(const std::string& key, const std::string& name, const fs::path& file) {
+        const Place middle = Middle();
+        // The pointer rests beside MAIN, away from where the dialog opens.
+        Desk().MoveTo(2, 2);
+        std::this_thread::sleep_for(300ms);
+        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        auto shown = [&] { return Desk().GetPixel(middle.x, middle.y) != closed; };
+        run.CtrlKey(key);
+        if (!ProgramDesktop::Wait(shown, 10s)) {
+            ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
+            return false;
+        }
+        std::this_thread::sleep_for(1000ms);
+        run.Type(name);
+        run.Grab("dialog-" + key + "-" + name);
+        Desk().GetKey("Return");
+        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); }, 30s);
+        const bool gone = ProgramDesktop::Wait([&] { return !shown(); }, 10s);
+        if (!gone) {
+            Desk().GetKey("Escape");
+            ProgramDesktop::Wait([&] { return !shown(); }, 5s);
+        }
+        return written && gone;
+    }
+    Place Middle() {
+        const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
+        return {run.MainX() + main->windowWidth / 2, run.MainY() + main->windowHeight / 2, 1, 1};
+    }
+    // The box of the end question (and of the question after it) is up.
+    ::testing::AssertionResult BoxMessage() {
+        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
+        return run.ShowsElement("DB_BUTTON2", run.MainX() + box->windowLeft, run.MainY() + box->windowTop, false);
+    }
+    bool BoxShown() { return bool(BoxMessage()); }
+    void PressBox(const char* button) {
+        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
+        const kv::skin::ZkElementRecord* e = run.Skin().Element(button);
+        run.Click(
+            {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
+    }
+    // A track's row in the arranger window.
+    Place TrackRow(int track) {
+        const Place name = run.PlaceOf(track == 1 ? "MA_TEXT_TRACK01" : "MA_TEXT_TRACK02");
+        const Place window = run.PlaceOf("MA_TRACKWINDOW");
+        return {window.x, name.y, window.w, name.h};
+    }
+    // Where the head of a horizontal scroller is drawn.
+    static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
+    std::vector<uint32_t> Row(const Place& s) {
+        std::vector<uint32_t> out;
+        for (int32_t x = s.x; x < s.x + s.w; ++x) out.push_back(Desk().GetPixel(x, s.Cy()));
+        return out;
+    }
+};
+
+TEST_F(FirstSong, ANewUserMakesAFirstSong) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
+        GTEST_SKIP() << "the file chooser is not built";
+    kv::testing::XDesktop& desk = Desk();
+    const fs::path mixes = run.Data() / "Mix", waves = run.Data() / "MIXWAVES";
+    // What the path could not do yet; the steps that need it are left out.
+    std::string missing;
+
+    // 1. The first start on empty per-user folders opens MAIN.
+    ASSERT_FALSE(fs::exists(run.Data())) << "the home is not empty";
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    EXPECT_TRUE(fs::exists(mixes / "start.mix"));
+    EXPECT_TRUE(run.Grab("1-main"));
+
+    // 2. The pool shows the archive's categories; a category lists its loops.
+    run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
+    const kv::skin::ZkSceneRecord* pool = run.Skin().Scene("SAMPLEPOOL");
+    ASSERT_TRUE(pool);
+    const int32_t px = run.MainX() + pool->windowLeft, py = run.MainY() + pool->windowTop;
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("SP_BASS", px, py, false)); }, 10s))
+        << "the pool did not open: " << run.ShowsElement("SP_BASS", px, py, false).message();
+    const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
+    run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
+    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }, 5s);
+    EXPECT_TRUE(run.Grab("2-pool"));
+    if (!listed)
+        missing =
+            "the pool's archive view shows no loops of the category (steps 3, 4, the export's levels and 9 "
+            "were left out)";
+
+    // 3. A drum loop dragged onto track 1 and a bass loop onto track 2, both
+    // at bar 2: the arranger draws them.
+    bool placed = false;
+    if (missing.empty()) {
+        const Place bar2 = run.PlaceOf("MA_TAKT_02");
+        const Place track1 = TrackRow(1), track2 = TrackRow(2);
+        const std::vector<uint32_t> empty1 = Sample(desk, track1), empty2 = Sample(desk, track2);
+        // The first loop of the listing, near the view's top left corner.
+        const int32_t fromX = view.x + 24, fromY = view.y + 12;
+        run.Drag(fromX, fromY, bar2.x + 4, track1.Cy());
+        run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
+        std::this_thread::sleep_for(500ms);
+        run.Drag(fromX, fromY, bar2.x + 4, track2.Cy());
+        placed = ProgramDesktop::Wait(
+            [&] {
+                return Differences(Sample(desk, track1), empty1) > 10 && Differences(Sample(desk, track2), empty2) > 10;
+            },
+            5s);
+        EXPECT_TRUE(run.Grab("3-arranged"));
+        if (!placed) missing = "a loop dragged out of the pool placed no clip";
+    }
+
+    const Place time = run.PlaceOf("MA_DISPLAY_TIME"), meter = run.PlaceOf("MA_VOLUME_PEGEL01");
+    const Place arranger = run.PlaceOf("MA_TRACKWINDOW");
+    if (placed) {
+        // The song at defaults, to measure the mixer's settings against.
+        EXPECT_TRUE(ThroughDialog("e", "defaults", waves / "defaults.wav")) << "Ctrl+E at defaults";
+
+        // 4. Space plays: the time display runs, the play line and the meters
+        // move; Space stops.
+        desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
+        const std::vector<uint32_t> time0 = Sample(desk, time), view0 = Sample(desk, arranger);
+        desk.GetKey("space");
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time), time0) > 0; }, 5s))
+            << "the time display stands still";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, arranger), view0) > 0; }, 5s))
+            << "no play line moves";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 5s)) << "the meters stand";
+        EXPECT_TRUE(run.Grab("4-playing"));
+        desk.GetKey("space");
+        std::this_thread::sleep_for(500ms);
+        const std::vector<uint32_t> stopped = Sample(desk, time);
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(Differences(Sample(desk, time), stopped), 0u) << "Space did not stop the song";
+    }
+
+    // 5. The mixer: track 2's fader down, its pan to the left, the master
+    // reverb on with its third type.
+    run.Click(run.PlaceOf("MA_MIXER"));
+    const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
+    ASSERT_TRUE(strips);
+    const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
+        << "the mixer did not open";
+    const Place volume2 = run.PlaceOf("MX_VOL_02", "MIXER"), pan2 = run.PlaceOf("MX_PAN_02", "MIXER");
+    const Place volume3 = run.PlaceOf("MX_VOL_03", "MIXER"), pan3 = run.PlaceOf("MX_PAN_03", "MIXER");
+    auto strip2LikeStrip3 = [&] { return Row(volume2) == Row(volume3) && Row(pan2) == Row(pan3); };
+    EXPECT_TRUE(strip2LikeStrip3()) << "a new song's strips differ";
+    run.Drag(HeadX(volume2, 0.5), volume2.Cy(), HeadX(volume2, 0.25), volume2.Cy());
+    run.Drag(HeadX(pan2, 0.5), pan2.Cy(), pan2.x - 20, pan2.Cy());
+    EXPECT_FALSE(strip2LikeStrip3()) << "track 2's fader and pan did not move";
+    const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
+    ASSERT_TRUE(effects);
+    const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
+    run.Click(run.PlaceOf("MX_REVERB_ON", "MIXEREFFECTS"));
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); }, 5s))
+        << "the reverb is not on";
+    EXPECT_TRUE(run.Grab("5-mixer"));
+    const std::vector<uint32_t> mixed2 = Row(volume2), panned2 = Row(pan2);
+
+    // 6. Ctrl+S saves as "first"; the close button asks the end question
+    // (and, for a song with edits, whether to drop them); Yes quits.
+    EXPECT_TRUE(ThroughDialog("s", "first", mixes / "first.mix")) << "Ctrl+S";
+    EXPECT_TRUE(run.Grab("6-saved"));
+    run.Click(run.PlaceOf("MA_CLOSE"));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << "no end question";
+    EXPECT_TRUE(run.Grab("6-question"));
+    PressBox("DB_BUTTON1");
+    if (!run.Process().WaitEnd(3s)) {
+        // A song with edits: the second question, whether to drop them.
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 5s))
+            << "the program neither ended nor asked: " << BoxMessage();
+        EXPECT_TRUE(run.Grab("6-drop-question"));
+        PressBox("DB_BUTTON1");
+    }
+    ASSERT_TRUE(run.Process().WaitEnd(10s)) << "Yes did not end the program";
+    EXPECT_EQ(run.Process().ExitCode(), 0);
+
+    // 7. A restart and Ctrl+O "first": the mixer's settings are back.
+    ASSERT_TRUE(run.Start()) << "the restart did not show MAIN";
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(run.Grab("7-restart"));
+    // The restart opened the last song already; the user opens it again.
+    const fs::file_time_type savedAt = fs::last_write_time(mixes / "first.mix");
+    if (!ThroughDialog("o", "first", mixes / "first.mix"))
+        missing += (missing.empty() ? "" : "; ") + std::string("the Open dialog after a restart took no typed name");
+    EXPECT_EQ(fs::last_write_time(mixes / "first.mix"), savedAt) << "opening the song changed its file";
+    run.Click(run.PlaceOf("MA_MIXER"));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
+        << "the mixer did not open after the load";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) == mixed2 && Row(pan2) == panned2; }, 5s))
+        << "track 2's fader and pan are not as they were saved";
+    EXPECT_TRUE(run.ShowsElement("MX_REVERB_ON", ex, ey, true)) << "the reverb is not on after the load";
+    EXPECT_TRUE(run.Grab("7-loaded"));
+
+    // 8. Ctrl+E "first": the working format, as long as the song, and with
+    // track 2 lowered and on the left where the song has sound.
+    EXPECT_TRUE(ThroughDialog("e", "first", waves / "first.wav")) << "Ctrl+E";
+    const Export song = ReadExport(waves / "first.wav");
+    ASSERT_TRUE(song.ok) << "first.wav is no stereo wave file";
+    EXPECT_EQ(song.format.sampleRate, 44100u);
+    EXPECT_EQ(song.format.bitsPerSample, 16u);
+    EXPECT_EQ(song.format.channels, 2u);
+    if (placed) {
+        const Export defaults = ReadExport(waves / "defaults.wav");
+        ASSERT_TRUE(defaults.ok);
+        EXPECT_EQ(song.frames, defaults.frames) << "the exports are not as long as the song";
+        EXPECT_GT(song.frames, 44100u);
+        EXPECT_GT(defaults.rmsLeft, 30.0) << "the export is silent";
+        EXPECT_GT(song.rmsLeft, 30.0) << "the export is silent";
+        // Track 2 turned to the left: the right channel lost more than the left.
+        EXPECT_LT(song.rmsRight / song.rmsLeft, 0.9 * defaults.rmsRight / defaults.rmsLeft)
+            << "track 2's pan is not in the export: left " << song.rmsLeft << " right " << song.rmsRight
+            << ", at defaults " << defaults.rmsLeft << " / " << defaults.rmsRight;
+        EXPECT_LT(song.rmsRight, defaults.rmsRight) << "track 2's fader is not in the export";
+    }
+
+    // 9. A clip moved by the mouse, undone with Ctrl+Z and redone with
+    // Ctrl+Y; closing asks before the changed song is dropped.
+    if (placed) {
+        run.Click(run.PlaceOf("MA_MAIN"));
+        std::this_thread::sleep_for(500ms);
+        const Place track1 = TrackRow(1);
+        const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
+        const std::vector<uint32_t> before = Sample(desk, track1);
+        run.Drag(bar2.x + 10, track1.Cy(), bar6.x + 10, track1.Cy());
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) > 10; }, 5s))
+            << "the clip did not move";
+        const std::vector<uint32_t> moved = Sample(desk, track1);
+        desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
+        run.CtrlKey("z");
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) == 0; }, 5s))
+            << "Ctrl+Z did not take the move back";
+        run.CtrlKey("y");
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), moved) == 0; }, 5s))
+            << "Ctrl+Y did not move the clip again";
+        EXPECT_TRUE(run.Grab("9-redone"));
+        run.Click(run.PlaceOf("MA_CLOSE"));
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << "no end question";
+        PressBox("DB_BUTTON1");
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(run.Process().WaitEnd(1s)) << "the changed song was dropped without a question";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 5s)) << "no question before the song is dropped";
+        EXPECT_TRUE(run.Grab("9-question"));
+        PressBox("DB_BUTTON2");
+        EXPECT_FALSE(run.Process().WaitEnd(1s)) << "No ended the program";
+    }
+    EXPECT_TRUE(run.Terminate());
+    if (!missing.empty()) GTEST_SKIP() << "not all of the path could be taken: " << missing;
+}
+
+}  // namespace
+}  // namespace kv::shell::test

@@ -1,0 +1,323 @@
+#include "shell/core/tests/ProgramDesktop.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "kv/skin/skin_paths.h"
+#include "shell/core/ScreenLevel.h"
+
+// Last: its macros (None, Status) would clash with the names above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace kv::shell::test {
+using namespace std::chrono_literals;
+
+Picture ReadBmp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture pic;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return pic;
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+               uint32_t(uint8_t(b[at + 3])) << 24;
+    };
+    const uint32_t offset = u32(10);
+    const int32_t w = int32_t(u32(18)), h = int32_t(u32(22));
+    if (uint8_t(b[28]) != 24 || w <= 0 || h == 0) return pic;
+    const bool bottomUp = h > 0;
+    const int32_t rows = bottomUp ? h : -h;
+    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    if (b.size() < offset + stride * size_t(rows)) return pic;
+    pic.width = w;
+    pic.height = rows;
+    pic.pixels.resize(size_t(w) * size_t(rows));
+    for (int32_t y = 0; y < rows; ++y) {
+        const size_t row = offset + stride * size_t(bottomUp ? rows - 1 - y : y);
+        for (int32_t x = 0; x < w; ++x) {
+            const size_t at = row + size_t(x) * 3;
+            pic.pixels[size_t(y) * size_t(w) + size_t(x)] =
+                uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at]));
+        }
+    }
+    return pic;
+}
+
+// A window that vanishes while it is walked (a box closing) is no error.
+extern "C" int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::vector<Box> MappedWindows(const std::string& display) {
+    std::vector<Box> out;
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return out;
+    XSetErrorHandler(IgnoreXError);
+    const Window root = DefaultRootWindow(d);
+    std::vector<Window> todo{root};
+    while (!todo.empty()) {
+        const Window w = todo.back();
+        todo.pop_back();
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (XQueryTree(d, w, &r, &parent, &children, &n)) {
+            for (unsigned i = 0; i < n; ++i) todo.push_back(children[i]);
+            if (children) XFree(children);
+        }
+        XWindowAttributes a;
+        if (w == root || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) continue;
+        int sx = 0, sy = 0;
+        Window child = 0;
+        XTranslateCoordinates(d, w, root, 0, 0, &sx, &sy, &child);
+        out.push_back({sx, sy, a.width, a.height});
+    }
+    XCloseDisplay(d);
+    return out;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+}
+
+int PlayColouredPixels(kv::testing::XDesktop& desk, const Place& p) {
+    int n = 0;
+    for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
+        for (int32_t x = p.x + 2; x < p.x + p.w - 2; ++x) {
+            const uint32_t c = desk.GetPixel(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (r > 200 && g > 120 && g < 200 && b < 90) ++n;
+        }
+    return n;
+}
+
+ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display, const std::string& path) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool keep = true;
+        for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS="})
+            if (v.rfind(drop, 0) == 0) keep = false;
+        if (keep) env.push_back(v);
+    }
+    env.push_back("DISPLAY=" + display);
+    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    env.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+    // SDL's desktop libraries keep a few allocations to the end.
+    env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string program = path;
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid = 0;
+}
+
+ProgramProcess::~ProgramProcess() {
+    if (pid > 0 && !ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+}
+
+bool ProgramProcess::WaitEnd(std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (pid > 0 && !ended && std::chrono::steady_clock::now() < until) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            ended = true;
+        else
+            std::this_thread::sleep_for(20ms);
+    }
+    return ended;
+}
+
+int ProgramProcess::ExitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+SkinPlaces::SkinPlaces(const fs::path& programFolder, int32_t screenW, int32_t screenH, const fs::path& cacheRoot)
+    : folder(programFolder) {
+    kv::skin::DatabaseEnvironment env;
+    env.screenSize = [screenW, screenH] { return kv::skin::ScreenSize{screenW, screenH}; };
+    env.cacheRoot = cacheRoot;
+    db = std::make_unique<kv::skin::ZkDataBaseMaster>(env);
+    // The level the program picks: the screen's, unless MAIN would be cut.
+    int32_t width = FittingLevelWidth(programFolder, "Kuvo_AM.ini", "MAIN", {screenW, screenH}, cacheRoot);
+    if (width == 0) {
+        const int level = kv::skin::ChooseResolutionLevel(0, {screenW, screenH}, [](int) { return true; });
+        width = kv::skin::ResolutionLevels()[size_t(level - 1)].width;
+    }
+    bool onlyRaw = false;
+    db->ReadDataBase(folder.string(), "Kuvo_AM.ini", false, width, onlyRaw);
+}
+
+const kv::skin::ZkElementRecord* SkinPlaces::Element(const std::string& name) const {
+    const auto i = db->ElementNames().Find(name);
+    return i ? &db->Elements()[size_t(*i)] : nullptr;
+}
+
+const kv::skin::ZkSceneRecord* SkinPlaces::Scene(const std::string& name) const {
+    const auto i = db->SceneNames().Find(name);
+    return i ? &db->Scenes()[size_t(*i)] : nullptr;
+}
+
+Picture SkinPlaces::PictureOf(const std::string& bitmapName) const {
+    const auto i = db->BitmapNames().Find(bitmapName);
+    if (!i) return {};
+    const auto path =
+        kv::skin::ResolveInside(folder, kv::skin::AddPaths(db->GetPicPath(), db->Bitmaps()[size_t(*i)].Path));
+    return path ? ReadBmp(*path) : Picture{};
+}
+
+fs::path ProgramDesktop::ProgramFolder() { return fs::path(KV_VIMBA50).parent_path(); }
+
+ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
+    if (options_.skin && !fs::exists(ProgramFolder() / "Kuvo_AM.ini")) {
+        skip_ = "the default content is not built";
+        return;
+    }
+    desk_ =
+        std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{options_.width, options_.height, true});
+    if (!desk_->Running()) {
+        skip_ = desk_->Why();
+        return;
+    }
+    // An empty home of a new user: the runtime folder private, the skin's
+    // record cache empty.
+    home_ = fs::temp_directory_path() / ("kv-vimba50-" + options_.name + "-" + std::to_string(::getpid()));
+    fs::remove_all(home_);
+    for (const char* folder : {"run", "skincache"}) fs::create_directories(home_ / folder);
+    fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    if (options_.log) {
+        fs::create_directories(home_ / "config" / "Vimba50");
+        std::ofstream(home_ / "config" / "Vimba50" / "spy") << "";
+    }
+    if (options_.skin)
+        skin_ = std::make_unique<SkinPlaces>(ProgramFolder(), options_.width, options_.height, home_ / "skincache");
+}
+
+ProgramDesktop::~ProgramDesktop() {
+    process_.reset();
+    if (!home_.empty()) {
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+}
+
+ProgramProcess& ProgramDesktop::Launch(const std::string& path) {
+    process_.reset();
+    process_ = std::make_unique<ProgramProcess>(home_, desk_->DisplayName(), path.empty() ? KV_VIMBA50 : path);
+    return *process_;
+}
+
+bool ProgramDesktop::Start(std::chrono::milliseconds timeout) {
+    if (Launch().pid <= 0) return false;
+    const kv::skin::ZkElementRecord* arranger = skin_->Element("MA_MAIN");
+    if (!arranger) return false;
+    const Picture lit = skin_->PictureOf(arranger->Active);
+    if (lit.width <= 4) return false;
+    const Place p = PlaceOf("MA_MAIN");
+    return Wait([&] { return Shows(p, lit, 3, 3); }, timeout);
+}
+
+bool ProgramDesktop::Terminate() {
+    if (!process_ || process_->pid <= 0) return false;
+    if (!process_->ended) ::kill(process_->pid, SIGTERM);
+    return process_->WaitEnd(15s) && process_->ExitCode() == 0;
+}
+
+int32_t ProgramDesktop::MainX() const {
+    const kv::skin::ZkSceneRecord* main = skin_->Scene("MAIN");
+    return main ? (options_.width - main->windowWidth) / 2 : 0;
+}
+
+int32_t ProgramDesktop::MainY() const {
+    const kv::skin::ZkSceneRecord* main = skin_->Scene("MAIN");
+    return main ? (options_.height - main->windowHeight) / 2 : 0;
+}
+
+Place ProgramDesktop::PlaceOf(const std::string& element, const std::string& scene) const {
+    const kv::skin::ZkElementRecord* e = skin_->Element(element);
+    EXPECT_TRUE(e) << element << " is not in the skin";
+    const kv::skin::ZkSceneRecord* in = scene.empty() ? nullptr : skin_->Scene(scene);
+    EXPECT_TRUE(scene.empty() || in) << scene << " is not in the skin";
+    const int32_t sx = in ? in->windowLeft : 0, sy = in ? in->windowTop : 0;
+    return e ? Place{MainX() + sx + e->left, MainY() + sy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
+}
+
+bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32_t py) {
+    return Near(desk_->GetPixel(p.x + px, p.y + py), pic.At(px, py));
+}
+
+::testing::AssertionResult ProgramDesktop::ShowsElement(const std::string& name, int32_t left, int32_t top,
+                                                        bool active) {
+    const kv::skin::ZkElementRecord* e = skin_->Element(name);
+    if (!e) return ::testing::AssertionFailure() << name << " is not in the skin";
+    const Picture pic = skin_->PictureOf(active ? e->Active : e->Passive);
+    if (pic.width != e->width || pic.height != e->height)
+        return ::testing::AssertionFailure() << name << ": no picture of the element's size";
+    for (const auto& [px, py] :
+         {std::pair{3, 3}, {e->width - 4, 3}, {3, e->height - 4}, {e->width - 4, e->height - 4}, {1, e->height / 2}}) {
+        const uint32_t screen = desk_->GetPixel(left + e->left + px, top + e->top + py);
+        if (!Near(screen, pic.At(px, py)))
+            return ::testing::AssertionFailure() << name << " at " << px << "," << py << ": screen " << std::hex
+                                                 << screen << " picture " << pic.At(px, py);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    return kv::testing::XDesktop::Until(
+        done, [] { std::this_thread::sleep_for(50ms); }, timeout);
+}
+
+void ProgramDesktop::Click(const Place& p) {
+    desk_->MoveTo(p.Cx(), p.Cy());
+    std::this_thread::sleep_for(200ms);
+    desk_->Click(p.Cx(), p.Cy());
+}
+
+void ProgramDesktop::Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps) {
+    desk_->MoveTo(x0, y0);
+    std::this_thread::sleep_for(150ms);
+    desk_->Press(1);
+    std::this_thread::sleep_for(100ms);
+    for (int k = 1; k <= steps; ++k) {
+        desk_->MoveTo(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps);
+        std::this_thread::sleep_for(30ms);
+    }
+    std::this_thread::sleep_for(150ms);
+    desk_->Release(1);
+    std::this_thread::sleep_for(200ms);
+}
+
+void ProgramDesktop::CtrlKey(const std::string& key) {
+    desk_->KeyDown("Control_L");
+    desk_->GetKey(key);
+    desk_->KeyUp("Control_L");
+}
+
+void ProgramDesktop::Type(const std::string& text) {
+    for (char c : text) desk_->GetKey(std::string(1, c));
+}
+
+bool ProgramDesktop::Grab(const std::string& step) {
+    const fs::path grabs = KV_ARTEFACTS_DIR;
+    std::error_code ec;
+    fs::create_directories(grabs, ec);
+    return desk_->SaveScreen((grabs / (options_.name + "-" + step + ".ppm")).string());
+}
+
+std::string ProgramDesktop::Log() const {
+    std::ifstream in(home_ / "cache" / "Vimba50" / "Protokoll.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace kv::shell::test

@@ -1,0 +1,162 @@
+#pragma once
+// The real program on a private X desktop (Xvfb with openbox) for the
+// program's desktop tests: a fresh home of a new user (per-user folders in a
+// temporary folder, removed at the end), the default skin read as the
+// program reads it on that screen so that element places come from the skin
+// database, the program started and waited for until MAIN is on the screen,
+// XTest input at element places, screen grabs kept in the build's artefact
+// folder, and the program ended.
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kv/skin/database.h"
+#include "testing/XDesktop.h"
+
+// Skips the test when the program cannot run here (no content, no X server).
+#define KV_SKIP_UNLESS_RUNNING(desktop) \
+    if (!(desktop).SkipReason().empty()) GTEST_SKIP() << (desktop).SkipReason()
+
+namespace kv::shell::test {
+
+namespace fs = std::filesystem;
+
+// A 24-bit BMP as the content generator writes it; 0xRRGGBB per pixel.
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+Picture ReadBmp(const fs::path& p);
+
+// A rectangle in screen pixels.
+struct Place {
+    int32_t x, y, w, h;
+    int32_t Cx() const { return x + w / 2; }
+    int32_t Cy() const { return y + h / 2; }
+};
+
+// A mapped window in screen coordinates.
+struct Box {
+    int x, y, w, h;
+};
+// Every mapped window on the screen (frames and clients alike).
+std::vector<Box> MappedWindows(const std::string& display);
+
+// Two colours within 2 per channel.
+bool Near(uint32_t a, uint32_t b);
+
+// Pixels of the bar ruler's play colour (the default skin's orange) in a place.
+int PlayColouredPixels(kv::testing::XDesktop& desk, const Place& p);
+
+// One run of the program, spawned with the given home's XDG folders on the
+// given display; killed if it is still running when this goes.
+struct ProgramProcess {
+    pid_t pid = 0;
+    int status = -1;
+    bool ended = false;
+
+    ProgramProcess(const fs::path& home, const std::string& display, const std::string& path);
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+    // True once it ended within the time.
+    bool WaitEnd(std::chrono::milliseconds timeout);
+    int ExitCode() const;
+};
+
+// The default skin as the program reads it on a screen of the given size.
+struct SkinPlaces {
+    std::unique_ptr<kv::skin::ZkDataBaseMaster> db;
+    fs::path folder;
+    SkinPlaces(const fs::path& programFolder, int32_t screenW, int32_t screenH, const fs::path& cacheRoot);
+    const kv::skin::ZkElementRecord* Element(const std::string& name) const;
+    const kv::skin::ZkSceneRecord* Scene(const std::string& name) const;
+    Picture PictureOf(const std::string& bitmapName) const;
+};
+
+class ProgramDesktop {
+public:
+    struct Options {
+        int width = 1700;
+        int height = 1100;
+        // Names the home folder and prefixes the grabs.
+        std::string name = "desktop";
+        // The debug log (Protokoll.txt) is written.
+        bool log = false;
+        // The program's default skin is needed (and read for element places).
+        bool skin = true;
+    };
+    explicit ProgramDesktop(Options options);
+    ~ProgramDesktop();
+    ProgramDesktop(const ProgramDesktop&) = delete;
+    ProgramDesktop& operator=(const ProgramDesktop&) = delete;
+
+    // Empty when the program can run here, else why not (for GTEST_SKIP).
+    const std::string& SkipReason() const { return skip_; }
+
+    kv::testing::XDesktop& Desk() { return *desk_; }
+    const fs::path& Home() const { return home_; }
+    // The built program's folder.
+    static fs::path ProgramFolder();
+    // The user's data folder of the program ($XDG_DATA_HOME/Vimba50).
+    fs::path Data() const { return home_ / "data" / "Vimba50"; }
+    SkinPlaces& Skin() { return *skin_; }
+    int Width() const { return options_.width; }
+    int Height() const { return options_.height; }
+
+    // Starts the program (another executable when given); the process is
+    // this desktop's until the next start.
+    ProgramProcess& Launch(const std::string& path = "");
+    ProgramProcess& Process() { return *process_; }
+    // Starts the program and waits until MAIN shows its arranger button lit.
+    bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Ends it with a termination signal: true when it ended with status 0.
+    bool Terminate();
+
+    // MAIN's top left corner on the screen (MAIN is centred).
+    int32_t MainX() const;
+    int32_t MainY() const;
+    // Where an element lies on the screen: in MAIN, or in a scene laid into
+    // MAIN at the scene window's place.
+    Place PlaceOf(const std::string& element, const std::string& scene = "") const;
+    // Whether the screen shows the picture's pixel at a place.
+    bool Shows(const Place& p, const Picture& pic, int32_t px, int32_t py);
+    // The element's passive or active picture at its inset corners and the
+    // middle of its left edge, with the element's window at left, top.
+    ::testing::AssertionResult ShowsElement(const std::string& name, int32_t left, int32_t top, bool active);
+
+    // Waits for a condition, polling every 50 ms (a loaded machine starts the
+    // program slowly: the default is generous, it only waits longer).
+    static bool Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // Moves there, waits for the rollover and clicks.
+    void Click(const Place& p);
+    // Presses at one place, moves in steps to another and lets go.
+    void Drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int steps = 12);
+    // A key with Ctrl held.
+    void CtrlKey(const std::string& key);
+    // Letters and digits typed one by one.
+    void Type(const std::string& text);
+    // The whole screen as artefacts/screens/<name>-<step>.ppm; false when it
+    // could not be written.
+    bool Grab(const std::string& step);
+    // The debug log so far.
+    std::string Log() const;
+
+private:
+    Options options_;
+    std::string skip_;
+    std::unique_ptr<kv::testing::XDesktop> desk_;
+    fs::path home_;
+    std::unique_ptr<SkinPlaces> skin_;
+    std::unique_ptr<ProgramProcess> process_;
+};
+
+}  // namespace kv::shell::test
