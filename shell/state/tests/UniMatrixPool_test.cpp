@@ -97,5 +97,21 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     EXPECT_TRUE(rig.engine.only({"ContextMenu"}).empty());
 }
 
+TEST(PoolShell, TheArchiveViewDrawsOnEachPassWhileThePoolIsSeen) {
+    PoolShell rig;
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    SceneOrganizer& o = rig.scenes->organizer();
+    auto draws = [&] {
+        rig.bridge.calls.clear();
+        rig.uni->Pass();
+        return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateSampleWindow");
+    };
+    o.poolInUse = false;
+    EXPECT_EQ(draws(), 0);
+    o.poolInUse = true;
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 1);
+}
+
 }  // namespace
 }  // namespace kv::shell::test
