@@ -160,6 +160,9 @@ void kv_SamplePool::SecondInit() {
     SkinEngine& e = *shell_.engine;
     for (int n = 13; n <= kButtons; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], false);
     for (int n = 1; n <= 12; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], true);
+    // Positions of other groups share these places and painted their hidden
+    // picture over them: the shown ones are painted again, on top.
+    for (int n = 1; n <= 12; ++n) e.RefreshElement(buttonColl_[static_cast<size_t>(n)]);
     firstPool = true;
     samples.CategoryTrackCount.fill(0);
     groupScrollPos_.fill(1000);
@@ -277,6 +280,9 @@ void kv_SamplePool::ChangePool(const std::string& scene, bool machEsEinfach) {
             for (int n = r.first; n <= r.last; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], false);
         for (const Range& r : layout.visible)
             for (int n = r.first; n <= r.last; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], true);
+        // A shown position is painted again, over the hidden ones sharing its place.
+        for (const Range& r : layout.visible)
+            for (int n = r.first; n <= r.last; ++n) e.RefreshElement(buttonColl_[static_cast<size_t>(n)]);
         // The skin hands the button's command back before this returns; with
         // forceSelect set it refills the category even when it is current.
         e.SetButtonState(Choice(g), "active", true);
@@ -393,7 +399,7 @@ void kv_SamplePool::ArchiveRightClick() {
     if (actualGroupNum == 22 || (actualGroupNum >= 25 && actualGroupNum <= 32)) return;
     const bool onSample = !shell_.bridge->GetArchiveSampleName().empty();
     const int32_t menu = actualGroupNum == allSamples::kUserCategory && onSample ? 2 : 1;
-    shell_.engine->ContextMenu_PopupContextMenu(SAMPLE_WINDOW_I, menu);
+    shell_.engine->SamplePool_CallContextmenu(SAMPLE_WINDOW_I, menu);
 }
 
 void kv_SamplePool::ReportDamage() {
