@@ -226,6 +226,9 @@ int32_t kv_SamplePool::TakeCommand(const std::string& befehl, const std::string&
             if ((b.kind == Kind::Category || b.kind == Kind::MySounds) && group != Group::None) {
                 int32_t& choice = Choice(group);
                 if (elementIndex != choice || forceSelect_) {
+                    // One category button is lit: the group's last one goes out.
+                    if (choice != elementIndex && e.GetButtonState(choice) == "active")
+                        e.SetButtonStateSilent(choice, "passive", true);
                     choice = elementIndex;
                     SelectGroup(b.category);
                 }
@@ -280,9 +283,16 @@ void kv_SamplePool::ChangePool(const std::string& scene, bool machEsEinfach) {
             for (int n = r.first; n <= r.last; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], false);
         for (const Range& r : layout.visible)
             for (int n = r.first; n <= r.last; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], true);
-        // A shown position is painted again, over the hidden ones sharing its place.
+        // A shown position is painted again, over the hidden ones sharing its
+        // place; one lit by another group (My sounds) goes out.
         for (const Range& r : layout.visible)
-            for (int n = r.first; n <= r.last; ++n) e.RefreshElement(buttonColl_[static_cast<size_t>(n)]);
+            for (int n = r.first; n <= r.last; ++n) {
+                const int32_t b = buttonColl_[static_cast<size_t>(n)];
+                if (b != Choice(g) && e.GetButtonState(b) == "active")
+                    e.SetButtonStateSilent(b, "passive", true);
+                else
+                    e.RefreshElement(b);
+            }
         // The skin hands the button's command back before this returns; with
         // forceSelect set it refills the category even when it is current.
         e.SetButtonState(Choice(g), "active", true);

@@ -192,6 +192,30 @@ TEST(SamplePoolScene, ShownPositionsArePaintedOverTheHiddenOnesSharingTheirPlace
     }
 }
 
+// One category button is lit: a pick puts out the group's last one, and a
+// group change puts out My sounds when another group lit it.
+TEST(SamplePoolScene, OneCategoryButtonIsLit) {
+    auto lit = [](const PoolRig& rig) {
+        std::set<std::string> out;
+        for (const auto& [name, state] : rig.engine.states)
+            if (name.rfind("SP_", 0) == 0 && state == "active") out.insert(name);
+        return out;
+    };
+    PoolRig rig;
+    rig.Database(Lines(2));
+    rig.pool->ChangePool("MAIN", false);
+    EXPECT_EQ(lit(rig), std::set<std::string>{"SP_BEATS"});
+    // The skin lights the button it was pressed on.
+    for (const char* pick : {"SP_BASS", "SP_MYSOUNDS"}) {
+        rig.engine.states[pick] = "active";
+        rig.Click(pick);
+        EXPECT_EQ(lit(rig), std::set<std::string>{pick});
+    }
+    rig.organizer->actualScene = "BASSGENERATOR";
+    rig.pool->ChangePool("BASSGENERATOR", false);
+    EXPECT_EQ(lit(rig), std::set<std::string>{"SP_SAMPLES"});
+}
+
 TEST(SamplePoolScene, SceneNamesAndTheForcedRefill) {
     PoolRig rig;
     rig.Database(Lines(2));
