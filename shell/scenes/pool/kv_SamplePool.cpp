@@ -226,9 +226,12 @@ int32_t kv_SamplePool::TakeCommand(const std::string& befehl, const std::string&
             if ((b.kind == Kind::Category || b.kind == Kind::MySounds) && group != Group::None) {
                 int32_t& choice = Choice(group);
                 if (elementIndex != choice || forceSelect_) {
-                    // One category button is lit: the group's last one goes out.
+                    // One category button is lit, the one picked: the
+                    // group's last one goes out.
                     if (choice != elementIndex && e.GetButtonState(choice) == "active")
                         e.SetButtonStateSilent(choice, "passive", true);
+                    if (e.GetButtonState(elementIndex) != "active")
+                        e.SetButtonStateSilent(elementIndex, "active", true);
                     choice = elementIndex;
                     SelectGroup(b.category);
                 }

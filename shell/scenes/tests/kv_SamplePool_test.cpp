@@ -205,9 +205,7 @@ TEST(SamplePoolScene, OneCategoryButtonIsLit) {
     rig.Database(Lines(2));
     rig.pool->ChangePool("MAIN", false);
     EXPECT_EQ(lit(rig), std::set<std::string>{"SP_BEATS"});
-    // The skin lights the button it was pressed on.
     for (const char* pick : {"SP_BASS", "SP_MYSOUNDS"}) {
-        rig.engine.states[pick] = "active";
         rig.Click(pick);
         EXPECT_EQ(lit(rig), std::set<std::string>{pick});
     }
