@@ -42,8 +42,12 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("XDG_", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0)
-                env.push_back(v);
+            // The test run's own display settings (an off-screen video
+            // driver among them) are not the program's.
+            bool keep = true;
+            for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS="})
+                keep = keep && v.rfind(drop, 0) != 0;
+            if (keep) env.push_back(v);
         }
         for (const char* folder : {"data", "config", "cache", "run"}) fs::create_directories(home / folder);
         fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -191,7 +195,11 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     // A right click in the view: the sort menu at the pointer.
     const Screen plain = s;
     const int32_t rx = view.cx(), ry = view.cy();
-    desk.click(rx, ry, 3);
+    // Held for a moment, as a hand does.
+    desk.MoveTo(rx, ry);
+    desk.press(3);
+    std::this_thread::sleep_for(150ms);
+    desk.release(3);
     // The menu's height: the rows below the pointer that changed.
     int menuHeight = 0;
     ASSERT_TRUE(wait(
