@@ -127,7 +127,7 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     const fs::path program = fs::path(KV_VIMBA50).parent_path();
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = fs::temp_directory_path() / ("kv-pool-desktop-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "skincache");
@@ -148,18 +148,18 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     bool onlyRaw = false;
     db.ReadDataBase(program.string(), "Kuvo_AM.ini", false, level, onlyRaw);
     auto scene = [&](const char* name) -> const kv::skin::ZkSceneRecord& {
-        const auto i = db.SceneNames().find(name);
+        const auto i = db.SceneNames().Find(name);
         EXPECT_TRUE(i) << name;
-        return db.scenes()[i ? size_t(*i) : 0];
+        return db.Scenes()[i ? size_t(*i) : 0];
     };
     const auto& main = scene("MAIN");
     const auto& pool = scene("SAMPLEPOOL");
     const int32_t ox = (kW - main.windowWidth) / 2, oy = (kH - main.windowHeight) / 2;
     auto place = [&](const char* name, bool inPool) {
-        const auto i = db.ElementNames().find(name);
+        const auto i = db.ElementNames().Find(name);
         EXPECT_TRUE(i) << name;
         if (!i) return Place{};
-        const auto& e = db.elements()[size_t(*i)];
+        const auto& e = db.Elements()[size_t(*i)];
         const int32_t px = inPool ? pool.windowLeft : 0, py = inPool ? pool.windowTop : 0;
         return Place{ox + px + e.left, oy + py + e.top, e.width, e.height};
     };
@@ -169,13 +169,13 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     PoolProgram vimba(home, desk.DisplayName());
     ASSERT_TRUE(vimba.Started());
     auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 30s) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(100ms); }, t);
     };
-    ASSERT_TRUE(wait([&] { return desk.pixel(poolButton.cx(), poolButton.cy()) != 0; }, 60s)) << "MAIN did not show";
+    ASSERT_TRUE(wait([&] { return desk.GetPixel(poolButton.cx(), poolButton.cy()) != 0; }, 60s)) << "MAIN did not show";
 
     // The pool opens with the main group: Beats lit, its loops in the view.
-    desk.click(poolButton.cx(), poolButton.cy());
+    desk.Click(poolButton.cx(), poolButton.cy());
     Screen s;
     ASSERT_TRUE(wait([&] {
         s = Grab(desk, "open");
@@ -185,7 +185,7 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     EXPECT_FALSE(Lit(s.at(bass.x + 4, bass.cy())));
 
     // Bass: its loops, its button the one lit.
-    desk.click(bass.cx(), bass.cy());
+    desk.Click(bass.cx(), bass.cy());
     ASSERT_TRUE(wait([&] {
         s = Grab(desk, "bass");
         return Lit(s.at(bass.x + 4, bass.cy())) && !Lit(s.at(beats.x + 4, beats.cy()));
@@ -197,9 +197,9 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     const int32_t rx = view.cx(), ry = view.cy();
     // Held for a moment, as a hand does.
     desk.MoveTo(rx, ry);
-    desk.press(3);
+    desk.Press(3);
     std::this_thread::sleep_for(150ms);
-    desk.release(3);
+    desk.Release(3);
     // The menu's height: the rows below the pointer that changed.
     int menuHeight = 0;
     ASSERT_TRUE(wait(
@@ -214,8 +214,8 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
         10s))
         << "no menu";
     // Its second of four entries sorts by name; the menu closes.
-    desk.click(rx + 30, ry + menuHeight * 3 / 8);
-    EXPECT_TRUE(wait([&] { return desk.pixel(rx + 30, ry + 2) == plain.at(rx + 30, ry + 2); }, 10s))
+    desk.Click(rx + 30, ry + menuHeight * 3 / 8);
+    EXPECT_TRUE(wait([&] { return desk.GetPixel(rx + 30, ry + 2) == plain.at(rx + 30, ry + 2); }, 10s))
         << "the menu stayed open";
     ASSERT_TRUE(wait([&] {
         s = Grab(desk, "sorted");
@@ -234,11 +234,11 @@ TEST(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
             }
         }
     ASSERT_GE(lx, 0);
-    const std::vector<unsigned long> beforePreview = desk.stacking();
-    desk.click(lx, ly);
-    desk.click(lx, ly);
+    const std::vector<unsigned long> beforePreview = desk.Stacking();
+    desk.Click(lx, ly);
+    desk.Click(lx, ly);
     std::this_thread::sleep_for(2s);
-    EXPECT_EQ(desk.stacking(), beforePreview) << "a window opened on the preview";
+    EXPECT_EQ(desk.Stacking(), beforePreview) << "a window opened on the preview";
     EXPECT_TRUE(vimba.Running());
     Grab(desk, "preview");
     fs::remove_all(home);
