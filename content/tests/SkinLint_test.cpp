@@ -260,6 +260,36 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
     EXPECT_EQ(numberedMenus, 10);
 }
 
+// The pool's sample window is the pool element, holding its two menus.
+TEST_P(SkinLevel, ThePoolsSampleWindowHoldsItsTwoMenus) {
+    const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    auto& db = *l.db;
+    auto element = [&](const std::string& name) -> const auto& {
+        const auto index = db.ElementNames().Find(name);
+        EXPECT_TRUE(index.has_value()) << name;
+        return db.Elements()[static_cast<std::size_t>(index.value_or(0))];
+    };
+    auto special = [](const auto& record, const std::string& name) {
+        for (int32_t k = 1; k <= record.SPECIAL.Count(); ++k)
+            if (record.SPECIAL.GetName(k) == name) return record.SPECIAL.GetValue(k);
+        return std::string();
+    };
+    const auto& window = element("SP_SAMPLE_WINDOW");
+    EXPECT_EQ(window.Buttonsubtyp, "SAMPLEPOOL");
+    for (const auto& [opener, menu] :
+         {std::pair{"CONTEXTMENU", "SP_NORMAL_KONTEXT"}, {"CONTEXTMENU2", "SP_IMPORT_KONTEXT"}}) {
+        EXPECT_EQ(special(window, opener), menu);
+        const auto& m = element(menu);
+        EXPECT_EQ(m.Buttonsubtyp, "CONTEXTMENU") << menu;
+        EXPECT_EQ(m.scene, window.scene) << menu;
+    }
+    // The import menu adds renaming and deleting to the sort orders.
+    EXPECT_EQ(special(element("SP_IMPORT_KONTEXT"), "context05"), "M_RENAME_SAMPLE");
+    EXPECT_EQ(special(element("SP_IMPORT_KONTEXT"), "context06"), "M_DELETE_SAMPLE");
+}
+
 // The bar ruler's cells start numbered: cell k shows bar k (the song view
 // starts at bar 1), in each of its pictures that carries a caption.
 TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {

@@ -86,6 +86,8 @@ private:
 public:
     // ---- sample pool (EngineAdapterPool.cpp)
     int32_t CalcKoordinate(int32_t koordinateValue, int32_t xResolution) override;
+    int32_t SamplePool_CallContextmenu(int32_t element, int32_t contextIndex) override;
+    Rect4 SceneRect(int32_t sceneIndex) override;
 
     // ---- the drag icon (EngineAdapterDragIcon.cpp)
     void ShowDragIcon(const std::vector<uint32_t>& pixels, int32_t width, int32_t height, int32_t x,

@@ -130,6 +130,13 @@ public:
                               int32_t /*x*/, int32_t /*y*/) {}
     virtual void MoveDragIcon(int32_t /*x*/, int32_t /*y*/) {}
     virtual void HideDragIcon() {}
+
+    // ---- sample pool: its element's menus and the pool scene's place
+    // The pool element's menu 2 or 3 (any other number: menu 1) at the cursor.
+    virtual int32_t SamplePool_CallContextmenu(int32_t /*element*/, int32_t /*contextIndex*/) { return 0; }
+    // Where the skin places the scene inside its parent window, in pixels
+    // (all 0 for an index that names no scene).
+    virtual Rect4 SceneRect(int32_t /*sceneIndex*/) { return {}; }
 };
 
 }  // namespace kv::shell

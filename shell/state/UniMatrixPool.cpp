@@ -3,6 +3,7 @@
 // pool's keys.
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
+#include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 #include "shell/state/UniMatrix.h"
 
@@ -21,8 +22,14 @@ void UniMatrix::StartPool(const std::string& arrangerConstants) {
         b.SetPathForBlockType(pool.samples.folders.blockFile, 1);
         b.SetPathForBlockType(pool.samples.folders.blockFile, 2);
     }
-    const Rect4 r = shell_.engine->ElementRect(pool.SAMPLE_WINDOW_I);
-    const uint64_t parent = shell_.engine->SceneWindowHandle(scenes_.organizer().GetSceneIndex("SAMPLEPOOL"));
+    SkinEngine& e = *shell_.engine;
+    const int32_t poolScene = scenes_.organizer().GetSceneIndex("SAMPLEPOOL");
+    // The pool lies in the main scene, centred on the screen: a sample
+    // dropped back onto it is no drop into a scene.
+    const Rect4 main = e.SceneRect(scenes_.organizer().GetSceneIndex("MAIN")), place = e.SceneRect(poolScene);
+    poolSceneRect = {centerX + main.left + place.left, centerY + main.top + place.top, place.width, place.height};
+    const Rect4 r = e.ElementRect(pool.SAMPLE_WINDOW_I);
+    const uint64_t parent = e.SceneWindowHandle(poolScene);
     if (pool.SAMPLE_WINDOW_I != 0) b.CreateArchiveView(arrangerConstants, r.left, r.top, r.width, r.height, parent);
     b.SetArchiveMouseFlags(&archiveLeftFlag, &archiveRightFlag, &archivePreviewFlag);
     b.SetContexMenuFlags(&clipClickedFlag, &archiveClickedFlag);
@@ -39,6 +46,8 @@ void UniMatrix::PoolPass() {
         archiveRightFlag = 0;
         if (scenes_.organizer().poolInUse) pool.ArchiveRightClick();
     }
+    // The archive view draws only when asked: each pass while it is seen.
+    if (scenes_.organizer().poolInUse) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
 }
 
 bool UniMatrix::PoolKey(int32_t keyCode) {

@@ -123,18 +123,24 @@ Scene SamplePoolScene() {
         e.pictures = Pictures::None;
         el.push_back(std::move(e));
     }
+    // The program hides and shows the positions, so each one has a picture
+    // to hide it with; positions of different groups share a place.
     for (const Position& p : kPositions) {
         const Rect r{kColumnLeft, kColumnTop + p.slot * kRowHeight, kButtonWidth, kButtonHeight};
         const std::string name = p.name;
         if (name.rfind("SP_HIDE_", 0) == 0) {
             // A cover: an empty place in the column.
-            el.push_back(surface(name, r, Look::Plain, "second"));
+            Element e = surface(name, r, Look::Plain, "second");
+            e.subtyp += " invisible";
+            el.push_back(std::move(e));
         } else if (name.rfind("SP_LABEL_", 0) == 0) {
             Element e = TextField(name, r, std::string("T_SP_") + p.key);
+            e.subtyp += " invisible";
             e.captionColour = colours::kTextDim;
             el.push_back(std::move(e));
         } else {
-            Element e = Button(name, r, "BUTTON radio", std::string("T_SP_") + p.key, std::string("T_QT_SP_") + p.key);
+            Element e = Button(name, r, "BUTTON radio invisible", std::string("T_SP_") + p.key,
+                               std::string("T_QT_SP_") + p.key);
             e.captionAlignment = "left";
             // One of the category buttons is lit: the category shown.
             if (name != "SP_EXPLORER" && name != "SP_WWWARCHIVE") e.radioGroup = "SP_CATEGORIES";
@@ -142,15 +148,22 @@ Scene SamplePoolScene() {
         }
     }
     // The archive view's place: one bar is 60 skin units; clips keep a one
-    // beat gap and two beats from either end.
+    // beat gap and two beats from either end. The pool element draws
+    // nothing (the archive view lies over it); it holds the view's two
+    // menus: the sort orders, and with renaming and deleting for the user's
+    // own samples.
     {
-        Element e = TextField("SP_SAMPLE_WINDOW", {166, 34, 900, 312}, "");
-        // Its menus: the sort orders, and with renaming and deleting for the
-        // user's own samples.
+        Element e;
+        e.kind = "SPECIAL";
+        e.subtyp = "SAMPLEPOOL";
+        e.name = "SP_SAMPLE_WINDOW";
+        e.rect = {166, 34, 900, 312};
+        e.pictures = Pictures::None;
+        e.command = e.name;
         e.specials = {{"XDIV", "15"},
                       {"XEDGE", "30"},
                       {"CONTEXTMENU", "SP_NORMAL_KONTEXT"},
-                      {"IMPORTCONTEXTMENU", "SP_IMPORT_KONTEXT"}};
+                      {"CONTEXTMENU2", "SP_IMPORT_KONTEXT"}};
         el.push_back(std::move(e));
     }
     el.push_back(Menu("SP_NORMAL_KONTEXT", false));

@@ -160,6 +160,9 @@ void kv_SamplePool::SecondInit() {
     SkinEngine& e = *shell_.engine;
     for (int n = 13; n <= kButtons; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], false);
     for (int n = 1; n <= 12; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], true);
+    // Positions of other groups share these places and painted their hidden
+    // picture over them: the shown ones are painted again, on top.
+    for (int n = 1; n <= 12; ++n) e.RefreshElement(buttonColl_[static_cast<size_t>(n)]);
     firstPool = true;
     samples.CategoryTrackCount.fill(0);
     groupScrollPos_.fill(1000);
@@ -223,6 +226,12 @@ int32_t kv_SamplePool::TakeCommand(const std::string& befehl, const std::string&
             if ((b.kind == Kind::Category || b.kind == Kind::MySounds) && group != Group::None) {
                 int32_t& choice = Choice(group);
                 if (elementIndex != choice || forceSelect_) {
+                    // One category button is lit, the one picked: the
+                    // group's last one goes out.
+                    if (choice != elementIndex && e.GetButtonState(choice) == "active")
+                        e.SetButtonStateSilent(choice, "passive", true);
+                    if (e.GetButtonState(elementIndex) != "active")
+                        e.SetButtonStateSilent(elementIndex, "active", true);
                     choice = elementIndex;
                     SelectGroup(b.category);
                 }
@@ -277,6 +286,16 @@ void kv_SamplePool::ChangePool(const std::string& scene, bool machEsEinfach) {
             for (int n = r.first; n <= r.last; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], false);
         for (const Range& r : layout.visible)
             for (int n = r.first; n <= r.last; ++n) e.SetElementVisible(buttonColl_[static_cast<size_t>(n)], true);
+        // A shown position is painted again, over the hidden ones sharing its
+        // place; one lit by another group (My sounds) goes out.
+        for (const Range& r : layout.visible)
+            for (int n = r.first; n <= r.last; ++n) {
+                const int32_t b = buttonColl_[static_cast<size_t>(n)];
+                if (b != Choice(g) && e.GetButtonState(b) == "active")
+                    e.SetButtonStateSilent(b, "passive", true);
+                else
+                    e.RefreshElement(b);
+            }
         // The skin hands the button's command back before this returns; with
         // forceSelect set it refills the category even when it is current.
         e.SetButtonState(Choice(g), "active", true);
@@ -393,7 +412,7 @@ void kv_SamplePool::ArchiveRightClick() {
     if (actualGroupNum == 22 || (actualGroupNum >= 25 && actualGroupNum <= 32)) return;
     const bool onSample = !shell_.bridge->GetArchiveSampleName().empty();
     const int32_t menu = actualGroupNum == allSamples::kUserCategory && onSample ? 2 : 1;
-    shell_.engine->ContextMenu_PopupContextMenu(SAMPLE_WINDOW_I, menu);
+    shell_.engine->SamplePool_CallContextmenu(SAMPLE_WINDOW_I, menu);
 }
 
 void kv_SamplePool::ReportDamage() {

@@ -228,6 +228,21 @@ public:
     // ---- sample pool
     int32_t barWidth = 60;
     int32_t CalcKoordinate(int32_t value, int32_t) override { return value * barWidth / 60; }
+    int32_t SamplePool_CallContextmenu(int32_t e, int32_t n) override {
+        log("PoolMenu " + nameOf(e) + " " + std::to_string(n));
+        return 0;
+    }
+    // The main scene's centring offset on the screen.
+    int32_t centerX = 0, centerY = 0;
+    int32_t GetCenterX() override { return centerX; }
+    int32_t GetCenterY() override { return centerY; }
+    // Scene name to where the skin places it; others lie at 0, 0 with no size.
+    std::map<std::string, Rect4> sceneRects;
+    Rect4 SceneRect(int32_t sceneIndex) override {
+        if (sceneIndex < 1 || static_cast<size_t>(sceneIndex) > scenes.size()) return {};
+        const auto it = sceneRects.find(scenes[static_cast<size_t>(sceneIndex - 1)]);
+        return it == sceneRects.end() ? Rect4{} : it->second;
+    }
 };
 
 class RecordingBridge : public SoundBridge {

@@ -159,6 +159,61 @@ TEST(SamplePoolScene, EachGroupShowsTwelvePositionsAndSelectsItsDefault) {
     }
 }
 
+// Positions of different groups share a place in the column: after the last
+// hiding, each shown position is painted again so that it lies on top.
+TEST(SamplePoolScene, ShownPositionsArePaintedOverTheHiddenOnesSharingTheirPlace) {
+    auto paintedLast = [](const PoolRig& rig) {
+        const std::vector<std::string>& calls = rig.engine.calls;
+        size_t lastHide = 0;
+        for (size_t i = 0; i < calls.size(); ++i)
+            if (calls[i].rfind("Visible ", 0) == 0 && calls[i].back() == '0') lastHide = i;
+        std::set<std::string> painted;
+        for (size_t i = lastHide; i < calls.size(); ++i)
+            if (calls[i].rfind("Refresh ", 0) == 0) painted.insert(calls[i].substr(8));
+        std::set<std::string> missing;
+        for (const std::string& name : rig.Visible())
+            if (!painted.count(name)) missing.insert(name);
+        return missing;
+    };
+    for (const char* scene :
+         {"", "MAIN", "DRUMPADS", "BASSGENERATOR", "CHORDGENERATOR", "HYPERGENERATOR", "ANIMATOR"}) {
+        SCOPED_TRACE(scene);
+        PoolRig rig;
+        rig.Database(Lines(2));
+        if (*scene == 0) {
+            // The start: the first group's twelve.
+            rig.pool->SecondInit();
+        } else {
+            rig.organizer->actualScene = scene;
+            rig.pool->ChangePool(scene, false);
+        }
+        EXPECT_EQ(rig.Visible().size(), 12u);
+        EXPECT_EQ(paintedLast(rig), std::set<std::string>{});
+    }
+}
+
+// One category button is lit: a pick puts out the group's last one, and a
+// group change puts out My sounds when another group lit it.
+TEST(SamplePoolScene, OneCategoryButtonIsLit) {
+    auto lit = [](const PoolRig& rig) {
+        std::set<std::string> out;
+        for (const auto& [name, state] : rig.engine.states)
+            if (name.rfind("SP_", 0) == 0 && state == "active") out.insert(name);
+        return out;
+    };
+    PoolRig rig;
+    rig.Database(Lines(2));
+    rig.pool->ChangePool("MAIN", false);
+    EXPECT_EQ(lit(rig), std::set<std::string>{"SP_BEATS"});
+    for (const char* pick : {"SP_BASS", "SP_MYSOUNDS"}) {
+        rig.Click(pick);
+        EXPECT_EQ(lit(rig), std::set<std::string>{pick});
+    }
+    rig.organizer->actualScene = "BASSGENERATOR";
+    rig.pool->ChangePool("BASSGENERATOR", false);
+    EXPECT_EQ(lit(rig), std::set<std::string>{"SP_SAMPLES"});
+}
+
 TEST(SamplePoolScene, SceneNamesAndTheForcedRefill) {
     PoolRig rig;
     rig.Database(Lines(2));
@@ -340,9 +395,9 @@ TEST(SamplePoolScene, RightClickMenusAndDamageMessage) {
         std::vector<std::string> menu;
     };
     const std::vector<Case> cases = {
-        {12, "mine", {"ContextMenu SP_SAMPLE_WINDOW 2"}},
-        {12, "", {"ContextMenu SP_SAMPLE_WINDOW 1"}},
-        {1, "Kick", {"ContextMenu SP_SAMPLE_WINDOW 1"}},
+        {12, "mine", {"PoolMenu SP_SAMPLE_WINDOW 2"}},
+        {12, "", {"PoolMenu SP_SAMPLE_WINDOW 1"}},
+        {1, "Kick", {"PoolMenu SP_SAMPLE_WINDOW 1"}},
         {22, "Basic", {}},
         {28, "ring", {}},
     };
@@ -353,7 +408,7 @@ TEST(SamplePoolScene, RightClickMenusAndDamageMessage) {
         rig.pool->actualGroupNum = c.category;
         rig.bridge.clickedSample = c.clicked;
         rig.pool->ArchiveRightClick();
-        EXPECT_EQ(rig.engine.only({"ContextMenu"}), c.menu);
+        EXPECT_EQ(rig.engine.only({"PoolMenu"}), c.menu);
     }
     PoolRig rig;
     rig.engine.texts["M_DATABASE_DAMAGED"] = "%1 records skipped, the first on line %2";

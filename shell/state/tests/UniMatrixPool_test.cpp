@@ -79,8 +79,8 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.pool().actualGroupNum = 12;
     rig.uni->archiveRightFlag = 1;
     rig.uni->Pass();
-    EXPECT_EQ(rig.engine.only({"ContextMenu"}),
-              (std::vector<std::string>{"ContextMenu SP_SAMPLE_WINDOW 1", "ContextMenu SP_SAMPLE_WINDOW 2"}));
+    EXPECT_EQ(rig.engine.only({"PoolMenu"}),
+              (std::vector<std::string>{"PoolMenu SP_SAMPLE_WINDOW 1", "PoolMenu SP_SAMPLE_WINDOW 2"}));
     // Delete asks only in My sounds; arrows are the pool's while it shows.
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
     EXPECT_EQ(rig.scenes->message().answerTo, kv_SamplePool::kDeleteAnswer);
@@ -94,7 +94,45 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.uni->archiveRightFlag = 1;
     rig.engine.calls.clear();
     rig.uni->Pass();
-    EXPECT_TRUE(rig.engine.only({"ContextMenu"}).empty());
+    EXPECT_TRUE(rig.engine.only({"PoolMenu"}).empty());
+}
+
+TEST(PoolShell, ASampleDroppedBackOntoThePoolStaysThere) {
+    PoolShell rig;
+    rig.engine.centerX = 50;
+    rig.engine.centerY = 20;
+    rig.engine.sceneRects["MAIN"] = {4, 6, 1600, 1000};
+    rig.engine.sceneRects["SAMPLEPOOL"] = {210, 560, 1420, 450};
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    const Rect4 r = rig.uni->poolSceneRect;
+    EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.width, r.height}), std::vector<int32_t>({264, 586, 1420, 450}));
+    rig.scenes->organizer().actualScene = "MAIN";
+    struct Case {
+        int32_t x, y;
+        bool taken;
+    };
+    // Inside the pool (edges excluded) the drop is taken; above it the
+    // arranger gets the sample.
+    for (const Case c : {Case{700, 800, true}, Case{265, 587, true}, Case{264, 800, false}, Case{700, 300, false}}) {
+        std::string name = "Kick";
+        EXPECT_EQ(rig.uni->DispatchDrop(c.x, c.y, name), c.taken) << c.x << "," << c.y;
+    }
+}
+
+TEST(PoolShell, TheArchiveViewDrawsOnEachPassWhileThePoolIsSeen) {
+    PoolShell rig;
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    SceneOrganizer& o = rig.scenes->organizer();
+    auto draws = [&] {
+        rig.bridge.calls.clear();
+        rig.uni->Pass();
+        return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateSampleWindow");
+    };
+    o.poolInUse = false;
+    EXPECT_EQ(draws(), 0);
+    o.poolInUse = true;
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 1);
 }
 
 }  // namespace
