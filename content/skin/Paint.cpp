@@ -11,6 +11,7 @@
 
 #include "common/ByteWriter.h"
 #include "content/skin/ComboBox.h"
+#include "content/skin/ControlPictures.h"
 
 namespace kv::content {
 namespace {
@@ -232,7 +233,7 @@ void PaintMask(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
-Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases) {
+Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
     Picture p;
     p.width = std::max<int32_t>(width, 1);
     p.height = std::max<int32_t>(height, 1);
@@ -282,6 +283,15 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
             break;
         case Look::Combo:
             PaintComboBox(cr, state, w, h);
+            break;
+        case Look::Rail:
+            PaintRail(cr, state, w, h);
+            break;
+        case Look::Grip:
+            PaintGrip(cr, state, w, h);
+            break;
+        case Look::Dial:
+            PaintDial(cr, w, h, phases, sweep);
             break;
     }
     cairo_surface_flush(surface.get());

@@ -27,6 +27,10 @@ enum class Pictures {
     FiveStates,  // passive, passive rollover, active, active rollover, invisible
     Scroller,    // a track and a head
     Strip,       // a phase strip (meters, knobs)
+    // A track and a head, each also in a rollover and an active picture that
+    // the slider's specials name (SCROLLERBACKGROUND_PR, SCROLLERHEAD_A, ...).
+    ScrollerStates,
+    Invisible,  // only the picture shown in the invisible state (fields, lists)
 };
 
 struct Element {
@@ -51,6 +55,11 @@ struct Element {
     int32_t min = 0, max = 0;
     int32_t head = 0;  // head length along the track
     int32_t phases = 0;
+    std::string behave;  // the slider's behaviour word ("jump"); empty: drag the head only
+    // A knob strip's sweep: the pointer's angle at the lowest value (0 points
+    // down, 90 left, 180 up, 270 right) and the turn to the highest (positive
+    // clockwise).
+    int32_t sweepStart = 0, sweepRange = 0;
 };
 
 struct Scene {
