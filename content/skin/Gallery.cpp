@@ -11,13 +11,13 @@ namespace {
 constexpr const char* kStates[] = {"passive", "passiverollover", "active", "activerollover", "invisible"};
 
 // A scene rows * 96 pixels high, its top at row * 96.
-Scene GalleryScene(const std::string& name, int row, int rows = 1) {
+Scene GalleryScene(const std::string& name, int row, int rows = 1, int32_t width = 1280) {
     Scene s;
     s.name = name;
     s.rootNode = "GALLERYSCENE";
-    s.window = {0, row * 96, 1280, rows * 96};
+    s.window = {0, row * 96, width, rows * 96};
     s.windowName = name;
-    s.elements.push_back(surface(name + "_BACKGROUND", {0, 0, 1280, rows * 96}, Look::Panel));
+    s.elements.push_back(surface(name + "_BACKGROUND", {0, 0, width, rows * 96}, Look::Panel));
     return s;
 }
 
@@ -37,8 +37,8 @@ Scene FiveStates(const std::string& name, int row, Look look, Rect size, const s
 // step, dragged anywhere on its track, a strip of phases, upright, passing
 // wheel turns to the host, popped up by the host. Grabbing the first one
 // switches on its master key.
-Scene Sliders(int row) {
-    Scene s = GalleryScene("GALLERY_SLIDERS", row, 2);
+Scene Sliders() {
+    Scene s = GalleryScene("GALLERY_SLIDERS", 0, 2, 840);
     const std::string p = "GALLERY_SLIDERS_";
     Element master = Button(p + "MASTER", {720, 16, 96, 32}, "BUTTON onoff", "T_PLAY", "");
     s.elements.push_back(std::move(master));
@@ -59,8 +59,8 @@ Scene Sliders(int row) {
 // Knobs in four sweeps: clockwise from lower left to lower right, the same
 // counter-clockwise, a half turn from left over the top to right, and three
 // quarters through straight down.
-Scene Knobs(int row) {
-    Scene s = GalleryScene("GALLERY_KNOBS", row);
+Scene Knobs() {
+    Scene s = GalleryScene("GALLERY_KNOBS", 0, 1, 400);
     const struct {
         const char* name;
         int32_t start, range, sense;
@@ -76,8 +76,8 @@ Scene Knobs(int row) {
 
 // A one-line and a multi-line field, and a hidden one showing its Invisible
 // picture.
-Scene Fields(int row) {
-    Scene s = GalleryScene("GALLERY_FIELDS", row);
+Scene Fields() {
+    Scene s = GalleryScene("GALLERY_FIELDS", 0, 1, 980);
     s.elements.push_back(TextEdit("GALLERY_FIELDS_LINE", {16, 16, 300, 24}, false));
     s.elements.push_back(TextEdit("GALLERY_FIELDS_LINES", {340, 8, 300, 80}, true));
     Element hidden = TextEdit("GALLERY_FIELDS_HIDDEN", {664, 16, 300, 24}, false);
@@ -88,8 +88,8 @@ Scene Fields(int row) {
 
 // A list, a list of several choices, a hidden list, a text list and two
 // combo boxes, the second with a slider beside its open list.
-Scene Lists(int row) {
-    Scene s = GalleryScene("GALLERY_LISTS", row, 2);
+Scene Lists() {
+    Scene s = GalleryScene("GALLERY_LISTS", 0, 2, 1000);
     const std::string p = "GALLERY_LISTS_";
     s.elements.push_back(ListBox(p + "LIST", {16, 8, 200, 176}, false));
     s.elements.push_back(ListBox(p + "MULTI", {232, 8, 200, 176}, true));
@@ -97,8 +97,8 @@ Scene Lists(int row) {
     hidden.state = "invisible";
     s.elements.push_back(std::move(hidden));
     s.elements.push_back(TextListBox(p + "TEXT", {448, 104, 200, 24}));
-    s.elements.push_back(ComboBox(p + "COMBO", {680, 8, 200, 24}, 100));
-    const Rect scrolled{920, 8, 200, 24};
+    s.elements.push_back(ComboBox(p + "COMBO", {664, 8, 150, 24}, 100));
+    const Rect scrolled{830, 8, 150, 24};
     s.elements.push_back(ComboBox(p + "SCROLLED", scrolled, 100, p + "SCROLLED_SLIDER"));
     s.elements.push_back(ListSlider(p + "SCROLLED_SLIDER", scrolled, 100));
     return s;
@@ -139,12 +139,13 @@ std::vector<Scene> GalleryScenes() {
         }
         scenes.push_back(std::move(s));
     }
-    // The skin is 960 high: later scenes share rows (a test shows one scene
-    // at a time).
-    scenes.push_back(Sliders(6));
-    scenes.push_back(Knobs(8));
-    scenes.push_back(Fields(9));
-    scenes.push_back(Lists(8));
+    // These are shown one at a time, each as the main scene, whose window
+    // the engine places at its record's corner of the skin: so they start
+    // there, and are narrow enough for a small test screen.
+    scenes.push_back(Sliders());
+    scenes.push_back(Knobs());
+    scenes.push_back(Fields());
+    scenes.push_back(Lists());
     for (Scene& s : scenes) {
         std::string file = s.name.substr(8);  // after "GALLERY_"
         for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
