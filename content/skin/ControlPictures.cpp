@@ -4,39 +4,18 @@
 
 #include <cmath>
 
+#include "content/skin/Palette.h"
+
 namespace kv::content {
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-// The default look's palette (see Paint.cpp): graphite, one accent.
-constexpr Rgb kPanel{0.15, 0.16, 0.17};
-constexpr Rgb kGroove{0.07, 0.08, 0.09};
-constexpr Rgb kKey{0.29, 0.30, 0.32};
-constexpr Rgb kKeyRollover{0.38, 0.39, 0.42};
-constexpr Rgb kHead{0.45, 0.46, 0.49};
+// The slider head's own greys; the rest is the look's palette.
+constexpr Rgb kHead = kEdgeLight;
 constexpr Rgb kHeadRollover{0.60, 0.61, 0.64};
-constexpr Rgb kAccent{1.00, 0.63, 0.13};
-constexpr Rgb kAccentRollover{1.00, 0.74, 0.38};
 constexpr Rgb kAccentDim{0.55, 0.36, 0.10};
-constexpr Rgb kEdgeDark{0.08, 0.08, 0.09};
-
-void Source(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 bool Lit(State s) { return s == State::Active || s == State::ActiveRollover; }
 bool Over(State s) { return s == State::PassiveRollover || s == State::ActiveRollover; }
-
-void Rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::max(0.0, std::min(r, std::min(w, h) / 2));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // Angles of the knob's own measure (0 down, 90 left, 180 up, 270 right) as
 // cairo's (0 along +x, turning toward +y).
@@ -46,7 +25,7 @@ void DrawKnob(cairo_t* cr, double cx, double cy, double rad, double turnDegrees,
     // The scale: the sweep as a dim arc just outside the body.
     const double a0 = CairoAngle(sweep.start), a1 = CairoAngle(double(sweep.start) + sweep.range);
     cairo_set_line_width(cr, std::max(1.0, rad / 10));
-    Source(cr, kAccentDim);
+    SetSource(cr, kAccentDim);
     cairo_new_path(cr);
     if (sweep.range >= 0)
         cairo_arc(cr, cx, cy, rad * 0.95, a0, a1);
@@ -62,7 +41,7 @@ void DrawKnob(cairo_t* cr, double cx, double cy, double rad, double turnDegrees,
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    Source(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     // What turns: grip notches round the rim and the pointer, drawn pointing
@@ -70,7 +49,7 @@ void DrawKnob(cairo_t* cr, double cx, double cy, double rad, double turnDegrees,
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, turnDegrees * M_PI / 180);
-    Source(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_set_line_width(cr, std::max(1.0, body / 12));
     for (int i = 1; i < 8; ++i) {
         cairo_save(cr);
@@ -80,7 +59,7 @@ void DrawKnob(cairo_t* cr, double cx, double cy, double rad, double turnDegrees,
         cairo_stroke(cr);
         cairo_restore(cr);
     }
-    Source(cr, kAccent);
+    SetSource(cr, kAccent);
     cairo_set_line_width(cr, std::max(1.5, body / 5));
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, 0, body * 0.25);
@@ -94,23 +73,23 @@ void DrawKnob(cairo_t* cr, double cx, double cy, double rad, double turnDegrees,
 double StripRowTop(int32_t k, int32_t phases, double h) { return std::nearbyint(k * h / phases); }
 
 void PaintRail(cairo_t* cr, State state, double w, double h) {
-    Source(cr, kPanel);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     if (state == State::Invisible) return;
     const bool horizontal = w >= h;
     const double t = std::max(3.0, std::round(std::min(w, h) / 3));
     const double x = horizontal ? 0 : std::floor((w - t) / 2), y = horizontal ? std::floor((h - t) / 2) : 0;
     const double gw = horizontal ? w : t, gh = horizontal ? t : h;
-    Rounded(cr, x + 0.5, y + 0.5, gw - 1, gh - 1, t / 2);
-    Source(cr, kGroove);
+    RoundedRect(cr, x + 0.5, y + 0.5, gw - 1, gh - 1, t / 2);
+    SetSource(cr, kDisplay);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
-    Source(cr, Over(state) ? kKeyRollover : kEdgeDark);
+    SetSource(cr, Over(state) ? kKeyRollover : kEdgeDark);
     cairo_stroke(cr);
     if (Lit(state)) {
         // A lit line along the groove while the head is held.
         const double c = std::max(1.0, std::floor(t / 3));
-        Source(cr, Over(state) ? kAccentRollover : kAccent);
+        SetSource(cr, Over(state) ? kAccentRollover : kAccent);
         if (horizontal)
             cairo_rectangle(cr, t / 2, y + std::floor((t - c) / 2), w - t, c);
         else
@@ -120,11 +99,11 @@ void PaintRail(cairo_t* cr, State state, double w, double h) {
 }
 
 void PaintGrip(cairo_t* cr, State state, double w, double h) {
-    Source(cr, kPanel);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     if (state == State::Invisible) return;
     const Rgb face = Lit(state) ? (Over(state) ? kAccentRollover : kAccent) : (Over(state) ? kHeadRollover : kHead);
-    Rounded(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.2);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.2);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, face.r * 1.15), std::min(1.0, face.g * 1.15),
                                      std::min(1.0, face.b * 1.15));
@@ -133,7 +112,7 @@ void PaintGrip(cairo_t* cr, State state, double w, double h) {
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
     cairo_set_line_width(cr, 1);
-    Source(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_stroke(cr);
     // The grip line across the track.
     if (w >= h)
@@ -144,7 +123,7 @@ void PaintGrip(cairo_t* cr, State state, double w, double h) {
 }
 
 void PaintDial(cairo_t* cr, double w, double h, int32_t phases, Sweep sweep) {
-    Source(cr, kPanel);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     for (int32_t k = 0; k < phases; ++k) {
         const double y0 = StripRowTop(k, phases, h), y1 = StripRowTop(k + 1, phases, h);

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "content/skin/Builders.h"
 #include "content/skin/Scene.h"
 
 typedef struct _cairo cairo_t;
@@ -29,58 +30,51 @@ void PaintDial(cairo_t* cr, double w, double h, int32_t phases, Sweep sweep);
 // The top of row k of a phase strip h high, as the skin's bitmaps place it.
 double StripRowTop(int32_t k, int32_t phases, double h);
 
+// An element of kind and subtyp at r whose command is its own name.
+inline Element Control(std::string kind, std::string subtyp, std::string name, Rect r, Look look, Pictures pictures) {
+    Element e;
+    e.kind = std::move(kind);
+    e.subtyp = std::move(subtyp);
+    e.rect = r;
+    e.look = look;
+    e.pictures = pictures;
+    e.command = name;
+    e.name = std::move(name);
+    return e;
+}
+
 // A slider whose track and head show its rollover and active states; behave
 // "jump" with a jumpStep moves the head that many units toward a click,
 // "jump" without one makes the whole track a handle.
 inline Element Slider(std::string name, Rect r, std::string subtyp, int32_t min, int32_t max, std::string behave = {},
                       int32_t jumpStep = 0) {
-    Element e;
-    e.kind = "SCROLLER";
-    e.subtyp = std::move(subtyp);
-    e.rect = r;
+    Element e = Scroller(std::move(name), r, std::move(subtyp), min, max, "");
     e.look = Look::Rail;
     e.pictures = Pictures::ScrollerStates;
-    e.orientation = r.width >= r.height ? "horizontal" : "vertical";
-    e.min = min;
-    e.max = max;
     e.head = e.orientation == "horizontal" ? std::max(10, r.height / 2) : std::max(10, r.width / 2);
     e.behave = std::move(behave);
     if (jumpStep != 0) e.specials.push_back({"jumpstep", std::to_string(jumpStep)});
-    e.command = name;
-    e.name = std::move(name);
     return e;
 }
 
-// A slider drawn as a strip of phases, the row for its value shown; the
-// whole rectangle is its handle.
+// A slider drawn as a strip of phases (rows stacked from the top), the row
+// for its value shown; the whole rectangle is its handle.
 inline Element StripSlider(std::string name, Rect r, int32_t phases, int32_t min, int32_t max) {
-    Element e;
-    e.kind = "SCROLLER";
-    e.subtyp = "MBMSCROLLER";
-    e.rect = r;
-    e.look = Look::Meter;
-    e.pictures = Pictures::Strip;
-    e.orientation = "horizontal";  // rows stacked from the top
+    Element e = Control("SCROLLER", "MBMSCROLLER", std::move(name), r, Look::Meter, Pictures::Strip);
+    e.orientation = "horizontal";
     e.min = min;
     e.max = max;
     e.phases = phases;
     e.behave = "jump";
-    e.command = name;
-    e.name = std::move(name);
     return e;
 }
 
 // A knob turned by the pointer's angle around its centre: sense 1 turns
 // clockwise from start through range degrees, -1 counter-clockwise (range
-// then negative).
+// then negative). Its strip's rows are stacked from the top.
 inline Element Knob(std::string name, Rect r, int32_t phases, int32_t start, int32_t range, int32_t sense) {
-    Element e;
-    e.kind = "SPECIAL";
-    e.subtyp = "TURNER";
-    e.rect = r;
-    e.look = Look::Dial;
-    e.pictures = Pictures::Strip;
-    e.orientation = "horizontal";  // rows stacked from the top
+    Element e = Control("SPECIAL", "TURNER", std::move(name), r, Look::Dial, Pictures::Strip);
+    e.orientation = "horizontal";
     e.min = 0;
     e.max = 1000;
     e.phases = phases;
@@ -92,31 +86,24 @@ inline Element Knob(std::string name, Rect r, int32_t phases, int32_t start, int
                   {"StartAngle", n(start)},
                   {"Range", n(range)},
                   {"Sense", n(sense)}};
-    e.command = name;
-    e.name = std::move(name);
     return e;
 }
 
-// The type face and colours of fields and lists: the display's.
-inline void DisplayText(Element& e, int32_t size) {
-    e.specials.push_back({"FONT", "DejaVu Sans"});
-    e.specials.push_back({"FontSize", std::to_string(size)});
-    e.specials.push_back({"BACKCOLOR", "&H171412"});
-    e.specials.push_back({"ForeColor", colours::kText});
+// A field or list the program draws in the display's face and colours; the
+// skin gives it only the picture that covers it while hidden.
+inline Element DisplayForm(std::string subtyp, std::string name, Rect r, int32_t fontSize) {
+    Element e = Control("SPECIAL", std::move(subtyp), std::move(name), r, Look::Plain, Pictures::Invisible);
+    e.commandValue = "0";
+    e.specials = {{"FONT", "DejaVu Sans"},
+                  {"FontSize", std::to_string(fontSize)},
+                  {"BACKCOLOR", "&H171412"},
+                  {"ForeColor", colours::kText}};
+    return e;
 }
 
 // A text field the user types into, one line or several.
 inline Element TextEdit(std::string name, Rect r, bool multiline) {
-    Element e;
-    e.kind = "SPECIAL";
-    e.subtyp = "TEXTEDIT";
-    e.rect = r;
-    e.look = Look::Plain;
-    e.pictures = Pictures::Invisible;
-    e.command = name;
-    e.commandValue = "0";
-    e.name = std::move(name);
-    DisplayText(e, multiline ? 10 : std::clamp(r.height / 2, 8, 12));
+    Element e = DisplayForm("TEXTEDIT", std::move(name), r, multiline ? 10 : std::clamp(r.height / 2, 8, 12));
     e.specials.push_back({"ALIGNMENT", "LEFT"});
     if (multiline) e.specials.push_back({"Multiline", "true"});
     return e;
@@ -125,32 +112,16 @@ inline Element TextEdit(std::string name, Rect r, bool multiline) {
 // A list of rows the user scrolls and selects in; several at once when
 // multiSelect.
 inline Element ListBox(std::string name, Rect r, bool multiSelect) {
-    Element e;
-    e.kind = "SPECIAL";
-    e.subtyp = "LISTBOX";
-    e.rect = r;
-    e.look = Look::Plain;
-    e.pictures = Pictures::Invisible;
-    e.command = name;
-    e.commandValue = "0";
-    e.name = std::move(name);
-    DisplayText(e, 10);
+    Element e = DisplayForm("LISTBOX", std::move(name), r, 10);
     if (multiSelect) e.specials.push_back({"MULTISELECT", "TRUE"});
     return e;
 }
 
 // A text list: one entry at a time written on a display face.
 inline Element TextListBox(std::string name, Rect r) {
-    Element e;
-    e.kind = "SPECIAL";
-    e.subtyp = "TEXTLISTBOX";
-    e.rect = r;
-    e.look = Look::Display;
-    e.pictures = Pictures::Single;
+    Element e = Control("SPECIAL", "TEXTLISTBOX", std::move(name), r, Look::Display, Pictures::Single);
     e.caption = "T_BLANK";
-    e.command = name;
     e.commandValue = "0";
-    e.name = std::move(name);
     e.specials = {{"FONT", "DejaVu Sans"},
                   {"FontSize", std::to_string(std::clamp(r.height * 2 / 5, 7, 12))},
                   {"ForeColor", colours::kText},

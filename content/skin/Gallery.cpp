@@ -106,6 +106,10 @@ Scene Lists() {
 
 }  // namespace
 
+// Items as a list text file has them: a quoted one holding a comma, a blank
+// line giving an empty item, two on one line.
+std::string GalleryListText() { return "Kick\r\nSnare\r\n\"Hat, open\"\r\n\r\nClap, Ride\r\nCrash\r\n"; }
+
 std::vector<Scene> GalleryScenes() {
     std::vector<Scene> scenes;
     scenes.push_back(FiveStates("GALLERY_BUTTONS", 0, Look::Button, {0, 0, 96, 32}, "T_PLAY"));

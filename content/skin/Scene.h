@@ -81,6 +81,10 @@ std::vector<Scene> AllScenes();
 
 // The gallery for tests: one scene per look in each of its states.
 std::vector<Scene> GalleryScenes();
+// The list text file the gallery ships for filling its lists
+// (kGalleryListFile below the gallery folder).
+constexpr const char* kGalleryListFile = "skin/gallery_list.txt";
+std::string GalleryListText();
 
 // The English texts: (key, text) pairs; texts are Windows-1252.
 std::vector<Pair> EnglishTexts();

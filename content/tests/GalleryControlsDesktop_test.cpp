@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "content/skin/Scene.h"
 #include "kv/skin/database.h"
 #include "platform/window/HeadlessBackend.h"
 #include "skin/controls/ValueText.h"
@@ -97,7 +98,8 @@ struct Host : ZkCommunicationObject {
 
 // The whole gallery starts on the headless layer and is taken down again:
 // every element lets go of the others, whatever order they go in (a combo box
-// whose list slider went first once reached into the freed slider).
+// whose list slider went first once reached into the freed slider). Its list
+// fills from the list file it ships.
 TEST(Gallery, StartsAndIsTakenDownWithEveryScene) {
     kv::test::TempFolder scratch("kv-gallery");
     kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>());
@@ -116,6 +118,12 @@ TEST(Gallery, StartsAndIsTakenDownWithEveryScene) {
         engine->SetScene(index, {});
     }
     EXPECT_NE(engine->GetElement("GALLERY_LISTS_SCROLLED_SLIDER"), nullptr);
+    // The list fills from the text file the gallery ships.
+    const int32_t list = engine->GetNameIndexCollection().get("GALLERY_LISTS_LIST");
+    engine->List_Fill_By_Textfile(list, (fs::path(KV_GALLERY_DIR) / kv::content::kGalleryListFile).string());
+    std::vector<std::string> items;
+    for (int32_t i = 0; i < engine->List_GetListCount(list); ++i) items.push_back(engine->List_GetElement(list, i));
+    EXPECT_EQ(items, (std::vector<std::string>{"Kick", "Snare", "Hat, open", "", "Clap", "Ride", "Crash"}));
     engine.reset();
 }
 
@@ -171,6 +179,8 @@ protected:
             x_->MoveTo(originX_ + x + (toX - x) * i / 10, originY_ + y + (toY - y) * i / 10);
             Until([] { return false; }, std::chrono::milliseconds(20));
         }
+        // Passes enough for the last step to arrive.
+        Until([] { return false; }, std::chrono::milliseconds(150));
     }
     void Release() {
         x_->release(1);
@@ -200,7 +210,7 @@ TEST_F(GalleryDesktop, ASliderDragsOverItsPicturesAndSwitchesItsMasterOnOnce) {
     // Grabbed at its centre and dragged 150 pixels: held, the head and track
     // show their active pictures where the head now is.
     Drag(16 + 6, 16 + 12, 16 + 6 + 150, 16 + 12);
-    EXPECT_EQ(slider->Pointerposition, 156);
+    EXPECT_TRUE(Until([&] { return slider->Pointerposition == 156; })) << slider->Pointerposition;
     EXPECT_NEAR(slider->StartWert(), 150.0 / 288 * 1000, 1e-9);
     EXPECT_TRUE(Shows(16 + 150, 16, *heldHead)) << Differing(16 + 150, 16, *heldHead);
     // The held track left of the head and right of it.
@@ -264,11 +274,12 @@ TEST_F(GalleryDesktop, AKnobTurnsWithThePointerAndShowsTheRowOfItsValue) {
     // straight right is five sixths of its range.
     const int32_t cx = 16 + 32, cy = 16 + 32;
     Drag(cx - 10, cy + 10, cx, cy - 25);
-    EXPECT_EQ(knob->GetScrollerByPromille(), 500);
+    EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 500; })) << knob->GetScrollerByPromille();
     EXPECT_TRUE(Shows(16, 16, *strip, 0, row(500), 0, 64)) << Differing(16, 16, *strip, 0, row(500), 0, 64);
+    Release();
     Drag(cx, cy - 25, cx + 25, cy);
     Release();
-    EXPECT_EQ(knob->GetScrollerByPromille(), 833);
+    EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 833; })) << knob->GetScrollerByPromille();
     EXPECT_TRUE(Shows(16, 16, *strip, 0, row(833), 0, 64)) << Differing(16, 16, *strip, 0, row(833), 0, 64);
     EXPECT_EQ(host_.last("GALLERY_KNOBS_CW "), "GALLERY_KNOBS_CW  " + FormatControlValue(knob->StartWert()))
         << ::testing::PrintToString(host_.log);
@@ -299,6 +310,37 @@ TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
     // Typed letters never reached the program's keys.
     EXPECT_EQ(host_.CountStarting("KeyDown 72"), 0u);
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "fields.ppm").string()));
+}
+
+TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesByKeys) {
+    ASSERT_TRUE(Show("GALLERY_LISTS"));
+    // The hidden list shows its Invisible picture.
+    const auto hidden = GalleryPicture("plain_i_200x80.bmp"), track = GalleryPicture("rail_p_14x100.bmp");
+    ASSERT_TRUE(hidden && track);
+    EXPECT_TRUE(Shows(448, 8, *hidden)) << Differing(448, 8, *hidden);
+
+    const int32_t combo = Index("GALLERY_LISTS_SCROLLED");
+    auto* slider = Element<ZkScroller>("GALLERY_LISTS_SCROLLED_SLIDER");
+    ASSERT_GT(combo, 0);
+    ASSERT_NE(slider, nullptr);
+    for (const char* c : {"red", "green", "blue", "yellow", "black", "white", "grey", "pink"})
+        engine_->ComboBox2_AddElement(combo, c);
+    EXPECT_FALSE(slider->PopupShown());
+    // The start button, the square at the box's right end, opens the list
+    // below the box and the slider beside it: nothing chosen yet, its head at
+    // the bottom (the lowest value), the track above it.
+    x_->click(originX_ + 830 + 150 - 12, originY_ + 8 + 12);
+    ASSERT_TRUE(Until([&] { return slider->PopupShown(); }));
+    EXPECT_TRUE(Shows(980, 32, *track, 0, 0, 0, 80)) << Differing(980, 32, *track, 0, 0, 0, 80);
+    x_->key("Down");
+    x_->key("Down");
+    x_->key("Return");
+    // Enter (key 13) chose list index 1.
+    const std::string chose = "COMBOBOXEVENT " + std::to_string(combo) + " 13 0 1";
+    ASSERT_TRUE(Until([&] { return host_.count(chose) == 1; })) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(engine_->ComboBox2_GetItemText(combo, 0), "green");
+    EXPECT_TRUE(Until([&] { return !slider->PopupShown(); }));
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "lists.ppm").string()));
 }
 
 }  // namespace
