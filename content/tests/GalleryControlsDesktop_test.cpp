@@ -161,7 +161,7 @@ protected:
         int32_t n = 0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
-                n += x_->pixel(originX_ + left + x, originY_ + top + y) != picture.at(sx + x, sy + y);
+                n += x_->GetPixel(originX_ + left + x, originY_ + top + y) != picture.at(sx + x, sy + y);
         return n;
     }
     bool Shows(int32_t left, int32_t top, const Bmp& picture, int32_t sx = 0, int32_t sy = 0, int32_t w = 0,
@@ -173,7 +173,7 @@ protected:
     void Drag(int32_t x, int32_t y, int32_t toX, int32_t toY) {
         x_->MoveTo(originX_ + x, originY_ + y);
         Until([] { return false; }, std::chrono::milliseconds(50));
-        x_->press(1);
+        x_->Press(1);
         Until([] { return false; }, std::chrono::milliseconds(50));
         for (int i = 1; i <= 10; ++i) {
             x_->MoveTo(originX_ + x + (toX - x) * i / 10, originY_ + y + (toY - y) * i / 10);
@@ -183,7 +183,7 @@ protected:
         Until([] { return false; }, std::chrono::milliseconds(150));
     }
     void Release() {
-        x_->release(1);
+        x_->Release(1);
         Until([] { return false; }, std::chrono::milliseconds(50));
     }
 
@@ -238,23 +238,23 @@ TEST_F(GalleryDesktop, AfterAClickOnAWheelSliderWheelTurnsGoToTheHostUntilTheNex
     const int32_t index = Index("GALLERY_SLIDERS_WHEEL");
     const std::string turn = "MouseWheelEvent " + std::to_string(index) + " ";
     // Turns before the click reach nobody.
-    x_->click(originX_ + 600, originY_ + 150, 5);
+    x_->Click(originX_ + 600, originY_ + 150, 5);
     Until([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(host_.CountStarting(turn), 0u);
 
-    x_->click(originX_ + 400 + 6, originY_ + 16 + 12);
+    x_->Click(originX_ + 400 + 6, originY_ + 16 + 12);
     ASSERT_TRUE(Until([&] { return host_.CountStarting("GALLERY_SLIDERS_WHEEL ") > 0; }))
         << ::testing::PrintToString(host_.log);
     const double value = wheel->StartWert();
-    x_->click(originX_ + 600, originY_ + 150, 5);
-    x_->click(originX_ + 600, originY_ + 150, 4);
+    x_->Click(originX_ + 600, originY_ + 150, 5);
+    x_->Click(originX_ + 600, originY_ + 150, 4);
     ASSERT_TRUE(Until([&] { return host_.CountStarting(turn) == 2; })) << ::testing::PrintToString(host_.log);
     EXPECT_EQ(wheel->StartWert(), value);  // the wheel never moves the slider itself
 
     // A click elsewhere ends it.
-    x_->click(originX_ + 780, originY_ + 170);
+    x_->Click(originX_ + 780, originY_ + 170);
     Until([] { return false; }, std::chrono::milliseconds(200));
-    x_->click(originX_ + 600, originY_ + 150, 5);
+    x_->Click(originX_ + 600, originY_ + 150, 5);
     Until([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(host_.CountStarting(turn), 2u) << ::testing::PrintToString(host_.log);
 }
@@ -295,15 +295,15 @@ TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
     ASSERT_TRUE(hidden);
     EXPECT_TRUE(Shows(664, 16, *hidden)) << Differing(664, 16, *hidden);
 
-    x_->click(originX_ + 16 + 150, originY_ + 16 + 12);
+    x_->Click(originX_ + 16 + 150, originY_ + 16 + 12);
     ASSERT_TRUE(Until([&] { return layer_->TextInputWindow() != kv::window::kNoWindow; }));
     x_->KeyDown("Shift_L");
-    x_->key("h");
+    x_->GetKey("h");
     x_->KeyUp("Shift_L");
-    for (const char* k : {"a", "l", "l", "o"}) x_->key(k);
+    for (const char* k : {"a", "l", "l", "o"}) x_->GetKey(k);
     ASSERT_TRUE(Until([&] { return engine_->TextEdit_GetText(field) == "Hallo"; })) << engine_->TextEdit_GetText(field);
     EXPECT_EQ(host_.count("GALLERY_FIELDS_LINE textChanged"), 5u) << ::testing::PrintToString(host_.log);
-    x_->key("Return");
+    x_->GetKey("Return");
     ASSERT_TRUE(Until([&] { return host_.count("LostFocus " + std::to_string(field)) == 1; }))
         << ::testing::PrintToString(host_.log);
     EXPECT_EQ(host_.count("KeyDown 13"), 1u);
@@ -329,12 +329,12 @@ TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesB
     // The start button, the square at the box's right end, opens the list
     // below the box and the slider beside it: nothing chosen yet, its head at
     // the bottom (the lowest value), the track above it.
-    x_->click(originX_ + 830 + 150 - 12, originY_ + 8 + 12);
+    x_->Click(originX_ + 830 + 150 - 12, originY_ + 8 + 12);
     ASSERT_TRUE(Until([&] { return slider->PopupShown(); }));
     EXPECT_TRUE(Shows(980, 32, *track, 0, 0, 0, 80)) << Differing(980, 32, *track, 0, 0, 0, 80);
-    x_->key("Down");
-    x_->key("Down");
-    x_->key("Return");
+    x_->GetKey("Down");
+    x_->GetKey("Down");
+    x_->GetKey("Return");
     // Enter (key 13) chose list index 1.
     const std::string chose = "COMBOBOXEVENT " + std::to_string(combo) + " 13 0 1";
     ASSERT_TRUE(Until([&] { return host_.count(chose) == 1; })) << ::testing::PrintToString(host_.log);
