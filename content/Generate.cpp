@@ -58,5 +58,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "content: %s\n", error.c_str());
         return 1;
     }
+    if (!gallery.empty() && !WriteIfChanged(std::filesystem::path(gallery) / kGalleryListFile, GalleryListText())) {
+        std::fprintf(stderr, "content: cannot write the gallery's list file into %s\n", gallery.c_str());
+        return 1;
+    }
     return 0;
 }

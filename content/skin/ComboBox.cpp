@@ -4,25 +4,18 @@
 
 #include <algorithm>
 
+#include "content/skin/Palette.h"
+
 namespace kv::content {
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-// The default look's palette (see Paint.cpp): graphite, one accent.
-constexpr Rgb kPanel{0.15, 0.16, 0.17};
-constexpr Rgb kField{0.07, 0.08, 0.09};
-constexpr Rgb kKey{0.29, 0.30, 0.32};
-constexpr Rgb kKeyRollover{0.38, 0.39, 0.42};
-constexpr Rgb kAccent{1.00, 0.63, 0.13};
-constexpr Rgb kAccentRollover{1.00, 0.74, 0.38};
-constexpr Rgb kEdgeDark{0.08, 0.08, 0.09};
+// The combo box's own arrow colours; the rest is the look's palette.
+constexpr Rgb kPanel = kPanelBottom;
+constexpr Rgb kField = kDisplay;
 constexpr Rgb kArrowLight{0.90, 0.89, 0.86};
 constexpr Rgb kArrowDark{0.13, 0.13, 0.13};
 
-void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+void set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
 
 }  // namespace
 

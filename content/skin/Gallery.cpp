@@ -5,19 +5,21 @@
 #include "content/skin/ComboBox.h"
 #include "content/skin/GalleryDialogs.h"
 #include "content/skin/GalleryMenus.h"
+#include "content/skin/ControlPictures.h"
 
 namespace kv::content {
 namespace {
 
 constexpr const char* kStates[] = {"passive", "passiverollover", "active", "activerollover", "invisible"};
 
-Scene GalleryScene(const std::string& name, int row) {
+// A scene rows * 96 pixels high, its top at row * 96.
+Scene GalleryScene(const std::string& name, int row, int rows = 1, int32_t width = 1280) {
     Scene s;
     s.name = name;
     s.rootNode = "GALLERYSCENE";
-    s.window = {0, row * 96, 1280, 96};
+    s.window = {0, row * 96, width, rows * 96};
     s.windowName = name;
-    s.elements.push_back(surface(name + "_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
+    s.elements.push_back(surface(name + "_BACKGROUND", {0, 0, width, rows * 96}, Look::Panel));
     return s;
 }
 
@@ -33,7 +35,82 @@ Scene FiveStates(const std::string& name, int row, Look look, Rect size, const s
     return s;
 }
 
+// Each way a slider works: dragged by its head, jumping toward a click by a
+// step, dragged anywhere on its track, a strip of phases, upright, passing
+// wheel turns to the host, popped up by the host. Grabbing the first one
+// switches on its master key.
+Scene Sliders() {
+    Scene s = GalleryScene("GALLERY_SLIDERS", 0, 2, 840);
+    const std::string p = "GALLERY_SLIDERS_";
+    Element master = Button(p + "MASTER", {720, 16, 96, 32}, "BUTTON onoff", "T_PLAY", "");
+    s.elements.push_back(std::move(master));
+    Element head = Slider(p + "HEAD", {16, 16, 300, 24}, "SCROLLER", 0, 1000);
+    head.specials.push_back({"MASTER", p + "MASTER"});
+    s.elements.push_back(std::move(head));
+    s.elements.push_back(Slider(p + "JUMP", {16, 56, 300, 24}, "SCROLLER", 0, 1000, "jump", 100));
+    s.elements.push_back(Slider(p + "WHOLE", {16, 96, 300, 24}, "SCROLLER", 0, 1000, "jump"));
+    s.elements.push_back(StripSlider(p + "STRIP", {16, 136, 300, 20}, 32, 0, 1000));
+    s.elements.push_back(Slider(p + "UPRIGHT", {340, 16, 24, 160}, "SCROLLER", 0, 100));
+    Element wheel = Slider(p + "WHEEL", {400, 16, 300, 24}, "SCROLLER", 0, 1000);
+    wheel.specials.push_back({"MOUSEWHEEL", "true"});
+    s.elements.push_back(std::move(wheel));
+    s.elements.push_back(Slider(p + "POPUP", {400, 96, 200, 24}, "SCROLLER popup", 0, 1000));
+    return s;
+}
+
+// Knobs in four sweeps: clockwise from lower left to lower right, the same
+// counter-clockwise, a half turn from left over the top to right, and three
+// quarters through straight down.
+Scene Knobs() {
+    Scene s = GalleryScene("GALLERY_KNOBS", 0, 1, 400);
+    const struct {
+        const char* name;
+        int32_t start, range, sense;
+    } knobs[] = {{"CW", 45, 270, 1}, {"CCW", 315, -270, -1}, {"HALF", 90, 180, 1}, {"DOWN", 225, 270, 1}};
+    int32_t left = 16;
+    for (const auto& k : knobs) {
+        s.elements.push_back(
+            Knob(std::string("GALLERY_KNOBS_") + k.name, {left, 16, 64, 64}, 31, k.start, k.range, k.sense));
+        left += 96;
+    }
+    return s;
+}
+
+// A one-line and a multi-line field, and a hidden one showing its Invisible
+// picture.
+Scene Fields() {
+    Scene s = GalleryScene("GALLERY_FIELDS", 0, 1, 980);
+    s.elements.push_back(TextEdit("GALLERY_FIELDS_LINE", {16, 16, 300, 24}, false));
+    s.elements.push_back(TextEdit("GALLERY_FIELDS_LINES", {340, 8, 300, 80}, true));
+    Element hidden = TextEdit("GALLERY_FIELDS_HIDDEN", {664, 16, 300, 24}, false);
+    hidden.state = "invisible";
+    s.elements.push_back(std::move(hidden));
+    return s;
+}
+
+// A list, a list of several choices, a hidden list, a text list and two
+// combo boxes, the second with a slider beside its open list.
+Scene Lists() {
+    Scene s = GalleryScene("GALLERY_LISTS", 0, 2, 1000);
+    const std::string p = "GALLERY_LISTS_";
+    s.elements.push_back(ListBox(p + "LIST", {16, 8, 200, 176}, false));
+    s.elements.push_back(ListBox(p + "MULTI", {232, 8, 200, 176}, true));
+    Element hidden = ListBox(p + "HIDDEN", {448, 8, 200, 80}, false);
+    hidden.state = "invisible";
+    s.elements.push_back(std::move(hidden));
+    s.elements.push_back(TextListBox(p + "TEXT", {448, 104, 200, 24}));
+    s.elements.push_back(ComboBox(p + "COMBO", {664, 8, 150, 24}, 100));
+    const Rect scrolled{830, 8, 150, 24};
+    s.elements.push_back(ComboBox(p + "SCROLLED", scrolled, 100, p + "SCROLLED_SLIDER"));
+    s.elements.push_back(ListSlider(p + "SCROLLED_SLIDER", scrolled, 100));
+    return s;
+}
+
 }  // namespace
+
+// Items as a list text file has them: a quoted one holding a comma, a blank
+// line giving an empty item, two on one line.
+std::string GalleryListText() { return "Kick\r\nSnare\r\n\"Hat, open\"\r\n\r\nClap, Ride\r\nCrash\r\n"; }
 
 std::vector<Scene> GalleryScenes() {
     std::vector<Scene> scenes;
@@ -70,6 +147,13 @@ std::vector<Scene> GalleryScenes() {
     }
     scenes.push_back(GalleryDialogScene(static_cast<int>(scenes.size())));
     for (Scene& s : MenusGalleryScenes(int(scenes.size()))) scenes.push_back(std::move(s));
+    // These are shown one at a time, each as the main scene, whose window
+    // the engine places at its record's corner of the skin: so they start
+    // there, and are narrow enough for a small test screen.
+    scenes.push_back(Sliders());
+    scenes.push_back(Knobs());
+    scenes.push_back(Fields());
+    scenes.push_back(Lists());
     for (Scene& s : scenes) {
         std::string file = s.name.substr(8);  // after "GALLERY_"
         for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

@@ -12,40 +12,15 @@
 #include "common/ByteWriter.h"
 #include "content/skin/ComboBox.h"
 #include "content/skin/MoversStrips.h"
+#include "content/skin/ControlPictures.h"
+#include "content/skin/Palette.h"
 
 namespace kv::content {
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-// The palette: graphite greys, one accent.
-constexpr Rgb kPanelTop{0.22, 0.23, 0.25};
-constexpr Rgb kPanelBottom{0.15, 0.16, 0.17};
-constexpr Rgb kKey{0.29, 0.30, 0.32};
-constexpr Rgb kKeyRollover{0.38, 0.39, 0.42};
-constexpr Rgb kAccent{1.00, 0.63, 0.13};
-constexpr Rgb kAccentRollover{1.00, 0.74, 0.38};
-constexpr Rgb kEdgeLight{0.45, 0.46, 0.49};
-constexpr Rgb kEdgeDark{0.08, 0.08, 0.09};
-constexpr Rgb kDisplay{0.07, 0.08, 0.09};
-constexpr Rgb kMeterLow{0.30, 0.78, 0.42};
-constexpr Rgb kMeterHigh{0.95, 0.30, 0.22};
-
 Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-void set(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::max(0.0, std::min(r, std::min(w, h) / 2));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
+void set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
 
 void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -233,7 +208,7 @@ void PaintMask(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
-Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases) {
+Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
     Picture p;
     p.width = std::max<int32_t>(width, 1);
     p.height = std::max<int32_t>(height, 1);
@@ -292,6 +267,15 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
             break;
         case Look::SwitchStrip:
             PaintSwitchStrip(cr, w, h, phases);
+            break;
+        case Look::Rail:
+            PaintRail(cr, state, w, h);
+            break;
+        case Look::Grip:
+            PaintGrip(cr, state, w, h);
+            break;
+        case Look::Dial:
+            PaintDial(cr, w, h, phases, sweep);
             break;
     }
     cairo_surface_flush(surface.get());

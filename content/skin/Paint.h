@@ -33,6 +33,14 @@ enum class Look {
     Mover,        // a window's title bar, five states
     LedStrip,     // a lamp lighting up, as a phase strip
     SwitchStrip,  // a switch turning on, as a phase strip
+    Rail,         // a slider's track, lit in its rollover and active states
+    Grip,         // a slider's head, lit in its rollover and active states
+    Dial,         // a knob as a phase strip, each row the knob turned to its angle
+};
+
+// A knob strip's sweep (see Element::sweepStart).
+struct Sweep {
+    int32_t start = 0, range = 0;
 };
 
 // A 24-bit picture, rows top to bottom, pixels as blue, green, red.
@@ -44,7 +52,7 @@ struct Picture {
 
 // Draws look in state at width x height. Phase strips (Meter, Knob) hold
 // phases rows stacked from top to bottom within height.
-Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1);
+Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1, Sweep sweep = {});
 
 // The picture as an uncompressed 24-bit BMP file (bottom-up rows padded to
 // four bytes).

@@ -27,6 +27,10 @@ enum class Pictures {
     FiveStates,  // passive, passive rollover, active, active rollover, invisible
     Scroller,    // a track and a head
     Strip,       // a phase strip (meters, knobs)
+    // A track and a head, each also in a rollover and an active picture that
+    // the slider's specials name (SCROLLERBACKGROUND_PR, SCROLLERHEAD_A, ...).
+    ScrollerStates,
+    Invisible,  // only the picture shown in the invisible state (fields, lists)
 };
 
 struct Element {
@@ -51,6 +55,11 @@ struct Element {
     int32_t min = 0, max = 0;
     int32_t head = 0;  // head length along the track
     int32_t phases = 0;
+    std::string behave;  // the slider's behaviour word ("jump"); empty: drag the head only
+    // A knob strip's sweep: the pointer's angle at the lowest value (0 points
+    // down, 90 left, 180 up, 270 right) and the turn to the highest (positive
+    // clockwise).
+    int32_t sweepStart = 0, sweepRange = 0;
 };
 
 struct Scene {
@@ -72,6 +81,10 @@ std::vector<Scene> AllScenes();
 
 // The gallery for tests: one scene per look in each of its states.
 std::vector<Scene> GalleryScenes();
+// The list text file the gallery ships for filling its lists
+// (kGalleryListFile below the gallery folder).
+constexpr const char* kGalleryListFile = "skin/gallery_list.txt";
+std::string GalleryListText();
 
 // The English texts: (key, text) pairs; texts are Windows-1252.
 std::vector<Pair> EnglishTexts();

@@ -99,6 +99,12 @@ const char* LookName(Look l) {
             return "ledstrip";
         case Look::SwitchStrip:
             return "switchstrip";
+        case Look::Rail:
+            return "rail";
+        case Look::Grip:
+            return "grip";
+        case Look::Dial:
+            return "dial";
     }
     return "picture";
 }
@@ -128,10 +134,12 @@ struct BitmapDecl {
     int32_t width, height, phases;
     std::string caption, captionColour, alignment;
     int32_t captionSize;
+    Sweep sweep{};
     std::string file() const {
         std::string f = std::string(LookName(look)) + "_" + StateSuffix(state) + "_" + std::to_string(width) + "x" +
                         std::to_string(height);
         if (phases > 1) f += "_" + std::to_string(phases);
+        if (look == Look::Dial) f += "_" + std::to_string(sweep.start) + "_" + std::to_string(sweep.range);
         return f + ".bmp";
     }
 };
@@ -139,6 +147,14 @@ struct BitmapDecl {
 // The bitmap records an element uses, with the record field each one fills.
 struct ElementPictures {
     std::vector<std::pair<std::string, BitmapDecl>> sources;  // SOURCE attribute -> bitmap
+    std::vector<std::pair<std::string, BitmapDecl>> named;    // special -> bitmap it names
+    // Every bitmap, sources first.
+    std::vector<BitmapDecl> all() const {
+        std::vector<BitmapDecl> out;
+        for (const auto& p : sources) out.push_back(p.second);
+        for (const auto& p : named) out.push_back(p.second);
+        return out;
+    }
 };
 
 ElementPictures PicturesOf(const Element& e) {
@@ -186,9 +202,27 @@ ElementPictures PicturesOf(const Element& e) {
                                                       horizontal ? h : e.head, 1, false)});
             break;
         }
-        case Pictures::Strip:
-            p.sources.push_back(
-                {"PASSIVE", base("P", e.look, State::Passive, w, h * std::max(1, e.phases), e.phases, false)});
+        case Pictures::Strip: {
+            BitmapDecl b = base("P", e.look, State::Passive, w, h * std::max(1, e.phases), e.phases, false);
+            b.sweep = {e.sweepStart, e.sweepRange};
+            p.sources.push_back({"PASSIVE", b});
+            break;
+        }
+        case Pictures::ScrollerStates: {
+            const bool horizontal = e.orientation == "horizontal";
+            const int32_t hw = horizontal ? e.head : w, hh = horizontal ? h : e.head;
+            p.sources.push_back({"SCROLLERBACKGROUND", base("BG", Look::Rail, State::Passive, w, h, 1, false)});
+            p.sources.push_back({"SCROLLERHEAD", base("HEAD", Look::Grip, State::Passive, hw, hh, 1, false)});
+            p.named.push_back(
+                {"SCROLLERBACKGROUND_PR", base("BG_PR", Look::Rail, State::PassiveRollover, w, h, 1, false)});
+            p.named.push_back({"SCROLLERBACKGROUND_A", base("BG_A", Look::Rail, State::Active, w, h, 1, false)});
+            p.named.push_back(
+                {"SCROLLERHEAD_PR", base("HEAD_PR", Look::Grip, State::PassiveRollover, hw, hh, 1, false)});
+            p.named.push_back({"SCROLLERHEAD_A", base("HEAD_A", Look::Grip, State::Active, hw, hh, 1, false)});
+            break;
+        }
+        case Pictures::Invisible:
+            p.sources.push_back({"INVISIBLE", base("I", e.look, State::Invisible, w, h, 1, false)});
             break;
     }
     return p;
@@ -207,8 +241,7 @@ std::string SceneFile(const Scene& s) {
     // Bitmap records first, then the elements grouped by kind.
     o << "  <BITMAP>" << kCrlf;
     for (const Element& e : s.elements) {
-        for (const auto& [field, b] : PicturesOf(e).sources) {
-            (void)field;
+        for (const BitmapDecl& b : PicturesOf(e).all()) {
             o << "    " << Tag(b.name).attr("SUBTYP", b.subtyp).open();
             o << Tag("SOURCEPOSITION")
                      .attr("LEFT", 0)
@@ -262,9 +295,11 @@ std::string SceneFile(const Scene& s) {
                 if (!e.commandValue.empty()) f.attr("FUNCTIONVALUE", e.commandValue);
                 o << "      " << f.empty() << kCrlf;
             }
-            if (e.pictures == Pictures::Scroller || e.pictures == Pictures::Strip) {
+            if (e.pictures == Pictures::Scroller || e.pictures == Pictures::ScrollerStates ||
+                e.pictures == Pictures::Strip) {
                 Tag v("VALUES");
                 v.attr("MIN", e.min).attr("MAX", e.max).attr("ORIENTATION", e.orientation);
+                if (!e.behave.empty()) v.attr("BEHAVE", e.behave);
                 if (e.pictures == Pictures::Strip) {
                     v.attr("PHASES", e.phases);
                 } else {
@@ -276,9 +311,10 @@ std::string SceneFile(const Scene& s) {
                 }
                 o << "      " << v.empty() << kCrlf;
             }
-            if (!e.specials.empty()) {
+            if (!e.specials.empty() || !pics.named.empty()) {
                 Tag sp("SPECIAL");
                 for (const Pair& p : e.specials) sp.attr(SpecialAttributeName(p.name), p.value);
+                for (const auto& [special, b] : pics.named) sp.attr(special, b.name);
                 o << "      " << sp.empty() << kCrlf;
             }
             o << "    " << head.close() << kCrlf;
@@ -419,12 +455,11 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
                 if (!put(pics / MaskFileName(s), EncodeBmp(m))) return false;
             }
             for (const Element& e : s.elements) {
-                for (const auto& [field, b] : PicturesOf(e).sources) {
-                    (void)field;
+                for (const BitmapDecl& b : PicturesOf(e).all()) {
                     const std::string file = b.file();
                     if (!drawn.insert(file).second) continue;
-                    const Picture p =
-                        paint(b.look, b.state, Scaled(b.width, level.factor), Scaled(b.height, level.factor), b.phases);
+                    const Picture p = paint(b.look, b.state, Scaled(b.width, level.factor),
+                                            Scaled(b.height, level.factor), b.phases, b.sweep);
                     if (!put(pics / file, EncodeBmp(p))) return false;
                 }
             }

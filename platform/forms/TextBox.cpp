@@ -391,6 +391,7 @@ void TextBox::OnFocusChange(bool gained) {
     dragging_ = false;
     if (gained) {
         CaretMoved();
+        if (OnFocus) OnFocus();
         return;
     }
     composition_.clear();

@@ -26,6 +26,8 @@ public:
     // The text changed (typing, a paste, a cut, SetText with another text).
     std::function<void()> OnChange;
     std::function<void()> OnLostFocus;
+    // The box got the focus (its owner starts calling Tick).
+    std::function<void()> OnFocus;
     // Every key press, before the box acts on it.
     std::function<void(const window::KeyEvent&)> OnKeyPreview;
     // Whether a typed or pasted character may go in (null: every one).

@@ -11,6 +11,7 @@
 #include "skin/controls/ZkScroller.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkButton.h"
+#include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkSceneWindow.h"
 #include "skin/engine/ZkToolBox2.h"
@@ -407,8 +408,13 @@ void ZkComboBox::UnloadAll() {
             b->UnloadAll();
             b.reset();
         }
+    // When the engine takes its elements down the slider may have gone
+    // already: it is told only while the engine still holds it (without an
+    // engine its owner keeps it).
     if (listScroller_) {
-        if (auto* s = dynamic_cast<ZkScroller*>(listScroller_)) s->SetSendEventsToObject(nullptr);
+        ZkAppMaster2* engine = interface_ ? interface_->appMaster() : nullptr;
+        if (engine == nullptr || engine->GetElement(listScrollerName_) == listScroller_)
+            if (auto* s = dynamic_cast<ZkScroller*>(listScroller_)) s->SetSendEventsToObject(nullptr);
         listScroller_ = nullptr;
     }
     openLists_ = nullptr;

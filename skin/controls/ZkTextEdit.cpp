@@ -132,6 +132,7 @@ void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobjec
     box.OnLostFocus = [this] {
         if (services_) services_->lostFocus(ownerIndex_);
     };
+    box.OnFocus = [this] { KeepBlinking(); };
     // Skin texts are Windows-1252: what the set lacks cannot be typed.
     box.Accepts = [](char32_t c) { return window::SdlBackend::Cp1252FromUnicode(static_cast<uint32_t>(c)) != 0; };
 
@@ -150,6 +151,19 @@ void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobjec
         if (!resolved.empty()) TEText = resolved;
     }
     box.SetText(xml::Cp1252ToUtf8(TEText));
+}
+
+void ZkTextEditHost::KeepBlinking() {
+    if (blinking_) return;
+    blinking_ = true;
+    const std::weak_ptr<bool> alive = alive_;
+    layer_.Post([this, alive] {
+        if (alive.expired()) return;
+        blinking_ = false;
+        if (!text1_ || !text1_->HasFocus()) return;
+        text1_->Tick();
+        KeepBlinking();
+    });
 }
 
 void ZkTextEditHost::TextChanged() {

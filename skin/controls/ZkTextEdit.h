@@ -116,6 +116,9 @@ protected:
 private:
     void ApplyLook(bool checkFont);
     void TextChanged();
+    // The caret blinks on the layer's clock: while the box has the focus a
+    // call posted to each pump of the layer ticks it.
+    void KeepBlinking();
 
     bool multiLine_;
     std::unique_ptr<forms::TextBox> text1_;
@@ -126,6 +129,8 @@ private:
     bool silentChange_ = false;
     int32_t savedCaret_ = 0;
     gfx2d::Color formBack_ = 0xFFFFFFFF;
+    bool blinking_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the posted ticks
 };
 
 class ZkTextEdit : public ZkElement {

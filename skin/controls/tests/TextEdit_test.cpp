@@ -259,3 +259,37 @@ TEST(TextEditStyle, StyleWordsCountOnlyWhileEveryEarlierWordIsThere) {
     ApplyStyleWords("standard", kept);
     EXPECT_FALSE(kept.italic);
 }
+
+TEST_F(TextEditTest, TheCaretBlinksWhileTheFieldHasTheFocus) {
+    auto e = Make(Record({{"Text", "Hi"}}));
+    kv::forms::TextBox& box = e->HostForm()->Text1();
+    const auto picture = [&] {
+        const kv::gfx2d::SurfaceView s = layer->GetSurface(box.Window());
+        std::vector<uint32_t> px;
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x) px.push_back(rgbAt(s, x, y));
+        return px;
+    };
+    ClickAt(20 + 100, 30 + 10);
+    layer->Pump();
+    ASSERT_TRUE(box.HasFocus());
+    const auto shown = picture();
+    // Each half period the caret goes or comes back, on the layer's clock,
+    // without a key or a click.
+    clock.Advance(kv::forms::TextBox::kBlinkMs);
+    layer->Pump();
+    layer->Pump();
+    const auto hidden = picture();
+    EXPECT_NE(hidden, shown);
+    clock.Advance(kv::forms::TextBox::kBlinkMs);
+    layer->Pump();
+    layer->Pump();
+    EXPECT_EQ(picture(), shown);
+    // Without the focus it stays away.
+    ClickAt(5, 150);
+    const auto unfocused = picture();
+    clock.Advance(kv::forms::TextBox::kBlinkMs);
+    layer->Pump();
+    layer->Pump();
+    EXPECT_EQ(picture(), unfocused);
+}

@@ -1,0 +1,347 @@
+// The gallery skin's sliders, knobs and fields end to end: the skin library
+// on a private X server through the SDL2 backend, on the gallery the content
+// generator writes. XTest drags a slider and a knob, turns the wheel over a
+// wheel slider and types into a field; the host hears what the elements
+// report, and the screen shows the generator's pictures where the elements
+// place them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/skin/Scene.h"
+#include "kv/skin/database.h"
+#include "platform/window/HeadlessBackend.h"
+#include "skin/controls/ValueText.h"
+#include "skin/controls/ZkScroller.h"
+#include "skin/controls/ZkTurnButton.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/engine/tests/DesktopFixture.h"
+
+namespace kv::skin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 24-bit BMP as the generator writes it: 0xRRGGBB pixels, rows from the top.
+struct Bmp {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+std::optional<Bmp> ReadBmp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto u32 = [&](size_t o) {
+        return uint32_t(uint8_t(d[o])) | uint32_t(uint8_t(d[o + 1])) << 8 | uint32_t(uint8_t(d[o + 2])) << 16 |
+               uint32_t(uint8_t(d[o + 3])) << 24;
+    };
+    if (d.size() < 54 || d.compare(0, 2, "BM") != 0 || (u32(28) & 0xFFFF) != 24) return std::nullopt;
+    Bmp b;
+    b.width = int32_t(u32(18));
+    b.height = int32_t(u32(22));
+    const size_t offset = u32(10), row = (size_t(b.width) * 3 + 3) & ~size_t(3);
+    if (b.width <= 0 || b.height <= 0 || d.size() < offset + row * size_t(b.height)) return std::nullopt;
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const size_t o = offset + row * size_t(b.height - 1 - y) + size_t(x) * 3;
+            b.pixels.push_back(uint32_t(uint8_t(d[o + 2])) << 16 | uint32_t(uint8_t(d[o + 1])) << 8 |
+                               uint32_t(uint8_t(d[o])));
+        }
+    return b;
+}
+
+// A picture of the gallery at the level the tests start on.
+std::optional<Bmp> GalleryPicture(const std::string& file) {
+    for (const auto& level : kv::skin::ResolutionLevels())
+        if (level.width == 1280) {
+            std::string folder = level.graphicsFolder;
+            folder.pop_back();  // the trailing backslash
+            return ReadBmp(fs::path(KV_GALLERY_DIR) / "pics" / folder / file);
+        }
+    return std::nullopt;
+}
+
+struct Host : ZkCommunicationObject {
+    std::vector<std::string> log;
+    void ZkBefehl(const std::string& name, const std::string& value, const std::string&, int32_t,
+                  const std::optional<std::string>& text) override {
+        log.push_back(name + " " + value + (text ? " " + *text : std::string()));
+    }
+    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
+        std::string s = name;
+        for (const ZkValue& v : values)
+            if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
+        log.push_back(s);
+    }
+    void KeyDownEvent(int32_t key, int32_t) override { log.push_back("KeyDown " + std::to_string(key)); }
+    size_t count(const std::string& line) const { return size_t(std::count(log.begin(), log.end(), line)); }
+    size_t CountStarting(const std::string& head) const {
+        return size_t(
+            std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }));
+    }
+    // The last line starting with head, or "".
+    std::string last(const std::string& head) const {
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->rfind(head, 0) == 0) return *it;
+        return {};
+    }
+};
+
+// The whole gallery starts on the headless layer and is taken down again:
+// every element lets go of the others, whatever order they go in (a combo box
+// whose list slider went first once reached into the freed slider). Its list
+// fills from the list file it ships.
+TEST(Gallery, StartsAndIsTakenDownWithEveryScene) {
+    kv::test::TempFolder scratch("kv-gallery");
+    kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>());
+    kv::window::FontLibrary fonts;
+    SkinPlatform p = ScratchPlatform(layer, scratch.Path());
+    p.fonts = &fonts;
+    auto engine = std::make_unique<ZkAppMaster2>(std::move(p));
+    engine->SetFlags("NoSleep");
+    ASSERT_EQ(engine->init("Kuvo_AM.ini", "Gallery", KV_GALLERY_DIR, "", true, "", false, 1280),
+              ZkAppMaster2::kInitDone);
+    for (const char* scene : {"GALLERY_SLIDERS", "GALLERY_KNOBS", "GALLERY_FIELDS", "GALLERY_LISTS"}) {
+        const int32_t index = engine->GetSceneIndex(scene);
+        ASSERT_GT(index, 0) << scene;
+        engine->LoadSources(index);
+        engine->PaintScene(index);
+        engine->SetScene(index, {});
+    }
+    EXPECT_NE(engine->GetElement("GALLERY_LISTS_SCROLLED_SLIDER"), nullptr);
+    // The list fills from the text file the gallery ships.
+    const int32_t list = engine->GetNameIndexCollection().get("GALLERY_LISTS_LIST");
+    engine->List_Fill_By_Textfile(list, (fs::path(KV_GALLERY_DIR) / kv::content::kGalleryListFile).string());
+    std::vector<std::string> items;
+    for (int32_t i = 0; i < engine->List_GetListCount(list); ++i) items.push_back(engine->List_GetElement(list, i));
+    EXPECT_EQ(items, (std::vector<std::string>{"Kick", "Snare", "Hat, open", "", "Clap", "Ride", "Crash"}));
+    engine.reset();
+}
+
+class GalleryDesktop : public DesktopEngineTest {
+protected:
+    // Starts the engine on the gallery and shows scene alone; false when it
+    // did not show. origin_ is then the scene's top left corner on the screen.
+    bool Show(const std::string& scene) {
+        SkinPlatform p = Platform();
+        p.fonts = &fonts_;
+        if (Start(std::move(p), "NoSleep", "Gallery", KV_GALLERY_DIR, &host_) != ZkAppMaster2::kInitDone) return false;
+        const int32_t index = engine_->GetSceneIndex(scene);
+        if (index <= 0) return false;
+        engine_->LoadSources(index);
+        engine_->PaintScene(index);
+        engine_->SetScene(index, {});
+        if (!UntilShown(index)) return false;
+        const kv::window::Rect r = layer_->ScreenRect(engine_->SceneWindows[index]->hwnd());
+        originX_ = r.left;
+        originY_ = r.top;
+        return true;
+    }
+    template <class T>
+    T* Element(const std::string& name) {
+        return dynamic_cast<T*>(engine_->GetElement(name));
+    }
+    int32_t Index(const std::string& name) { return engine_->GetNameIndexCollection().get(name); }
+    // Screen pixels that differ from the part of picture from (sx, sy) on,
+    // w x h (0: to the picture's edge), when it is placed at (left, top) of
+    // the scene.
+    int32_t Differing(int32_t left, int32_t top, const Bmp& picture, int32_t sx = 0, int32_t sy = 0, int32_t w = 0,
+                      int32_t h = 0) {
+        if (w == 0) w = picture.width - sx;
+        if (h == 0) h = picture.height - sy;
+        int32_t n = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                n += x_->GetPixel(originX_ + left + x, originY_ + top + y) != picture.at(sx + x, sy + y);
+        return n;
+    }
+    bool Shows(int32_t left, int32_t top, const Bmp& picture, int32_t sx = 0, int32_t sy = 0, int32_t w = 0,
+               int32_t h = 0) {
+        return Until([&] { return Differing(left, top, picture, sx, sy, w, h) == 0; });
+    }
+    // Presses at (x, y) of the scene, moves in steps to (toX, toY), running
+    // the host's loop after each.
+    void Drag(int32_t x, int32_t y, int32_t toX, int32_t toY) {
+        x_->MoveTo(originX_ + x, originY_ + y);
+        Until([] { return false; }, std::chrono::milliseconds(50));
+        x_->Press(1);
+        Until([] { return false; }, std::chrono::milliseconds(50));
+        for (int i = 1; i <= 10; ++i) {
+            x_->MoveTo(originX_ + x + (toX - x) * i / 10, originY_ + y + (toY - y) * i / 10);
+            Until([] { return false; }, std::chrono::milliseconds(20));
+        }
+        // Passes enough for the last step to arrive.
+        Until([] { return false; }, std::chrono::milliseconds(150));
+    }
+    void Release() {
+        x_->Release(1);
+        Until([] { return false; }, std::chrono::milliseconds(50));
+    }
+
+    Host host_;
+    int32_t originX_ = 0, originY_ = 0;
+};
+
+TEST_F(GalleryDesktop, ASliderDragsOverItsPicturesAndSwitchesItsMasterOnOnce) {
+    ASSERT_TRUE(Show("GALLERY_SLIDERS"));
+    const auto track = GalleryPicture("rail_p_300x24.bmp"), head = GalleryPicture("grip_p_12x24.bmp");
+    const auto heldTrack = GalleryPicture("rail_a_300x24.bmp"), heldHead = GalleryPicture("grip_a_12x24.bmp");
+    ASSERT_TRUE(track && head && heldTrack && heldHead);
+    auto* slider = Element<ZkScroller>("GALLERY_SLIDERS_HEAD");
+    auto* master = Element<ZkButton>("GALLERY_SLIDERS_MASTER");
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(master, nullptr);
+    ASSERT_TRUE(slider->HasMaster());
+    // At 0 the 12-pixel head sits at the track's left end, over the track
+    // picture at (16, 16).
+    ASSERT_EQ(slider->Pointerposition, 6);
+    ASSERT_TRUE(Shows(16 + 12, 16, *track, 12)) << Differing(16 + 12, 16, *track, 12);
+    EXPECT_TRUE(Shows(16, 16, *head)) << Differing(16, 16, *head);
+
+    // Grabbed at its centre and dragged 150 pixels: held, the head and track
+    // show their active pictures where the head now is.
+    Drag(16 + 6, 16 + 12, 16 + 6 + 150, 16 + 12);
+    EXPECT_TRUE(Until([&] { return slider->Pointerposition == 156; })) << slider->Pointerposition;
+    EXPECT_NEAR(slider->StartWert(), 150.0 / 288 * 1000, 1e-9);
+    EXPECT_TRUE(Shows(16 + 150, 16, *heldHead)) << Differing(16 + 150, 16, *heldHead);
+    // The held track left of the head and right of it.
+    EXPECT_TRUE(Shows(16, 16, *heldTrack, 0, 0, 150)) << Differing(16, 16, *heldTrack, 0, 0, 150);
+    EXPECT_TRUE(Shows(16 + 162, 16, *heldTrack, 162)) << Differing(16 + 162, 16, *heldTrack, 162);
+    Release();
+    EXPECT_TRUE(Shows(16 + 150, 16, *head)) << Differing(16 + 150, 16, *head);
+    // Each step was reported with its value text, the last one the value's.
+    EXPECT_GE(host_.CountStarting("GALLERY_SLIDERS_HEAD "), 10u) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(host_.last("GALLERY_SLIDERS_HEAD "), "GALLERY_SLIDERS_HEAD  " + FormatControlValue(slider->StartWert()));
+    // The grab switched the master key on, once; a second grab leaves it on.
+    EXPECT_EQ(host_.count("GALLERY_SLIDERS_MASTER 1"), 1u) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(master->BStatus, 2);
+    Drag(16 + 156, 16 + 12, 16 + 100, 16 + 12);
+    Release();
+    EXPECT_EQ(host_.count("GALLERY_SLIDERS_MASTER 1"), 1u);
+    EXPECT_EQ(master->BStatus, 2);
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "sliders.ppm").string()));
+}
+
+TEST_F(GalleryDesktop, AfterAClickOnAWheelSliderWheelTurnsGoToTheHostUntilTheNextClick) {
+    ASSERT_TRUE(Show("GALLERY_SLIDERS"));
+    auto* wheel = Element<ZkScroller>("GALLERY_SLIDERS_WHEEL");
+    ASSERT_NE(wheel, nullptr);
+    const int32_t index = Index("GALLERY_SLIDERS_WHEEL");
+    const std::string turn = "MouseWheelEvent " + std::to_string(index) + " ";
+    // Turns before the click reach nobody.
+    x_->Click(originX_ + 600, originY_ + 150, 5);
+    Until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(host_.CountStarting(turn), 0u);
+
+    x_->Click(originX_ + 400 + 6, originY_ + 16 + 12);
+    ASSERT_TRUE(Until([&] { return host_.CountStarting("GALLERY_SLIDERS_WHEEL ") > 0; }))
+        << ::testing::PrintToString(host_.log);
+    const double value = wheel->StartWert();
+    x_->Click(originX_ + 600, originY_ + 150, 5);
+    x_->Click(originX_ + 600, originY_ + 150, 4);
+    ASSERT_TRUE(Until([&] { return host_.CountStarting(turn) == 2; })) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(wheel->StartWert(), value);  // the wheel never moves the slider itself
+
+    // A click elsewhere ends it.
+    x_->Click(originX_ + 780, originY_ + 170);
+    Until([] { return false; }, std::chrono::milliseconds(200));
+    x_->Click(originX_ + 600, originY_ + 150, 5);
+    Until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(host_.CountStarting(turn), 2u) << ::testing::PrintToString(host_.log);
+}
+
+TEST_F(GalleryDesktop, AKnobTurnsWithThePointerAndShowsTheRowOfItsValue) {
+    ASSERT_TRUE(Show("GALLERY_KNOBS"));
+    const auto strip = GalleryPicture("dial_p_64x1984_31_45_270.bmp");
+    ASSERT_TRUE(strip);
+    auto* knob = Element<ZkTurnButton>("GALLERY_KNOBS_CW");
+    ASSERT_NE(knob, nullptr);
+    // The row of a value: (per mille * 30) \ 1000, at rnd(row * 1984 / 31).
+    const auto row = [](int32_t promille) { return int32_t(std::nearbyint((promille * 30 / 1000) * 1984.0 / 31)); };
+    ASSERT_TRUE(Shows(16, 16, *strip, 0, 0, 0, 64)) << Differing(16, 16, *strip, 0, 0, 0, 64);
+
+    // From the knob's lower part up over the top to its right: the knob
+    // sweeps clockwise from lower left, so straight up is half way and
+    // straight right is five sixths of its range.
+    const int32_t cx = 16 + 32, cy = 16 + 32;
+    Drag(cx - 10, cy + 10, cx, cy - 25);
+    EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 500; })) << knob->GetScrollerByPromille();
+    EXPECT_TRUE(Shows(16, 16, *strip, 0, row(500), 0, 64)) << Differing(16, 16, *strip, 0, row(500), 0, 64);
+    Release();
+    Drag(cx, cy - 25, cx + 25, cy);
+    Release();
+    EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 833; })) << knob->GetScrollerByPromille();
+    EXPECT_TRUE(Shows(16, 16, *strip, 0, row(833), 0, 64)) << Differing(16, 16, *strip, 0, row(833), 0, 64);
+    EXPECT_EQ(host_.last("GALLERY_KNOBS_CW "), "GALLERY_KNOBS_CW  " + FormatControlValue(knob->StartWert()))
+        << ::testing::PrintToString(host_.log);
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "knobs.ppm").string()));
+}
+
+TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
+    ASSERT_TRUE(Show("GALLERY_FIELDS"));
+    const int32_t field = Index("GALLERY_FIELDS_LINE");
+    ASSERT_GT(field, 0);
+    // The hidden field shows its Invisible picture.
+    const auto hidden = GalleryPicture("plain_i_300x24.bmp");
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(Shows(664, 16, *hidden)) << Differing(664, 16, *hidden);
+
+    x_->Click(originX_ + 16 + 150, originY_ + 16 + 12);
+    ASSERT_TRUE(Until([&] { return layer_->TextInputWindow() != kv::window::kNoWindow; }));
+    x_->KeyDown("Shift_L");
+    x_->GetKey("h");
+    x_->KeyUp("Shift_L");
+    for (const char* k : {"a", "l", "l", "o"}) x_->GetKey(k);
+    ASSERT_TRUE(Until([&] { return engine_->TextEdit_GetText(field) == "Hallo"; })) << engine_->TextEdit_GetText(field);
+    EXPECT_EQ(host_.count("GALLERY_FIELDS_LINE textChanged"), 5u) << ::testing::PrintToString(host_.log);
+    x_->GetKey("Return");
+    ASSERT_TRUE(Until([&] { return host_.count("LostFocus " + std::to_string(field)) == 1; }))
+        << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(host_.count("KeyDown 13"), 1u);
+    // Typed letters never reached the program's keys.
+    EXPECT_EQ(host_.CountStarting("KeyDown 72"), 0u);
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "fields.ppm").string()));
+}
+
+TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesByKeys) {
+    ASSERT_TRUE(Show("GALLERY_LISTS"));
+    // The hidden list shows its Invisible picture.
+    const auto hidden = GalleryPicture("plain_i_200x80.bmp"), track = GalleryPicture("rail_p_14x100.bmp");
+    ASSERT_TRUE(hidden && track);
+    EXPECT_TRUE(Shows(448, 8, *hidden)) << Differing(448, 8, *hidden);
+
+    const int32_t combo = Index("GALLERY_LISTS_SCROLLED");
+    auto* slider = Element<ZkScroller>("GALLERY_LISTS_SCROLLED_SLIDER");
+    ASSERT_GT(combo, 0);
+    ASSERT_NE(slider, nullptr);
+    for (const char* c : {"red", "green", "blue", "yellow", "black", "white", "grey", "pink"})
+        engine_->ComboBox2_AddElement(combo, c);
+    EXPECT_FALSE(slider->PopupShown());
+    // The start button, the square at the box's right end, opens the list
+    // below the box and the slider beside it: nothing chosen yet, its head at
+    // the bottom (the lowest value), the track above it.
+    x_->Click(originX_ + 830 + 150 - 12, originY_ + 8 + 12);
+    ASSERT_TRUE(Until([&] { return slider->PopupShown(); }));
+    EXPECT_TRUE(Shows(980, 32, *track, 0, 0, 0, 80)) << Differing(980, 32, *track, 0, 0, 0, 80);
+    x_->GetKey("Down");
+    x_->GetKey("Down");
+    x_->GetKey("Return");
+    // Enter (key 13) chose list index 1.
+    const std::string chose = "COMBOBOXEVENT " + std::to_string(combo) + " 13 0 1";
+    ASSERT_TRUE(Until([&] { return host_.count(chose) == 1; })) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(engine_->ComboBox2_GetItemText(combo, 0), "green");
+    EXPECT_TRUE(Until([&] { return !slider->PopupShown(); }));
+    EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "lists.ppm").string()));
+}
+
+}  // namespace
+}  // namespace kv::skin::test
