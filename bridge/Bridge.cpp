@@ -137,9 +137,6 @@ void EmptySong(bool animateEmptying) {
 }
 }  // namespace
 
-// Loads a mix. A file that is missing, empty or cannot be read leaves a new
-// song with that many audio tracks instead, so that the program always has a
-// consistent one, and answers false.
 // Paths of a mix saved on the old platform, before the block folders apply.
 static void TranslateLoadedPaths() {
     std::vector<void*> sounds;
@@ -149,6 +146,9 @@ static void TranslateLoadedPaths() {
     kv::bridge::TranslateOldPaths(CurrentDoc(), sounds, kv::bridge::UserWaveFolders());
 }
 
+// Loads a mix. A file that is missing, empty or cannot be read leaves a new
+// song with that many audio tracks instead, so that the program always has a
+// consistent one, and answers false.
 bool LoadMixFile(const char* path, int audioTracks) {
     BridgeState& b = g_bridge;
     EmptySong(false);
@@ -166,6 +166,13 @@ bool LoadMixFile(const char* path, int audioTracks) {
         if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
         b.proxy->EmptyUndoList();
         return false;
+    }
+    if (CurrentDoc().GetChildPosCnt(static_cast<void*>(&CurrentDoc())) == 0) {
+        // A song without a single track (the start mix of a new installation is
+        // one) would leave nothing to drop a clip on: it opens as a new song.
+        if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
+        b.proxy->EmptyUndoList();
+        return true;
     }
     const double length = b.document->GetLength();
     CurrentDoc().SetLoop(0.0, length);

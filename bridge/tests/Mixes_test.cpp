@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/tests/SoundgateLib.h"
+#include "docmodel/Doc.h"
 
 namespace {
 
@@ -127,6 +128,25 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableMix,
                                                   }},
                                            BadMix{"missing", [](const std::string&, const std::string&) {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A readable mix that holds no track at all (an empty document, as the
+// generated start mix is) opens with the new song's tracks, so clips can be
+// dropped on them.
+TEST_F(Mixes, ASongWithoutTracksOpensWithTheNewSongsTracks) {
+    StartBridge();
+    CDoc empty;
+    empty.NewDocument();
+    const std::vector<unsigned char> bytes = empty.SaveToBytes();
+    ASSERT_FALSE(bytes.empty());
+    const std::string path = File("bridge-no-tracks.mix");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(sg.Call<int>("LoadMix", path.c_str()), 0);
+    EXPECT_EQ(Engine().Call<int>("TestEngine_TopLevelCount"), 51);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
+    EXPECT_EQ(CreateWaveClip(0, 4.0f), 0);
+    EXPECT_EQ(ClipCount(0), 1);
+}
 
 TEST_F(Mixes, FailedSaveIsReported) {
     StartBridge();
