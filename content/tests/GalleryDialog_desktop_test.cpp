@@ -29,15 +29,15 @@ struct GalleryDialog : skin::test::DialogDesktop {
     }
     // The window of an extra field, found below the chooser by its name.
     window::WindowId Field(window::WindowId under, const std::string& id) {
-        for (const window::WindowId c : layer->children(under)) {
-            if (layer->name(c).find(id) != std::string::npos) return c;
+        for (const window::WindowId c : layer->GetChildren(under)) {
+            if (layer->GetName(c).find(id) != std::string::npos) return c;
             if (const window::WindowId deeper = Field(c, id); deeper != window::kNoWindow) return deeper;
         }
         return window::kNoWindow;
     }
     void ClickInto(window::WindowId w, int dx, int dy) {
         const window::Rect r = layer->ScreenRect(w);
-        x->click(r.left + dx, r.top + dy);
+        x->Click(r.left + dx, r.top + dy);
         Settle(200);
     }
     void TypeAndWait(const std::string& letters) {
@@ -70,7 +70,7 @@ TEST_F(GalleryDialog, FillInTickAndSaveIntoANewFile) {
     ClickInto(title, 6, 48 + 8);
     ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_CHECKBOXCLICK CHECKED"); }));
     Shot(KV_ARTEFACTS_DIR, "gallery-savemix");
-    x->key("Return");
+    x->GetKey("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGEND OK"); }));
     // The name as typed: the program adds ".mix" to a bare name when it saves.
     EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("song"));

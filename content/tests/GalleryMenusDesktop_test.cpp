@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         if (__lsan_disable) __lsan_disable();
         x_ = std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{1280, 1400, true});
-        if (!x_->running()) GTEST_SKIP() << x_->why();
+        if (!x_->Running()) GTEST_SKIP() << x_->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
     }
@@ -81,14 +81,14 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
         int32_t wrong = 0;
         for (int32_t py = 0; py < e.BHeight; ++py)
             for (int32_t px = 0; px < e.BWidth; ++px)
-                wrong += Differs(x.pixel(r.left + e.BLeft + px, r.top + e.BTop + py), picture, px, top + py);
+                wrong += Differs(x.GetPixel(r.left + e.BLeft + px, r.top + e.BTop + py), picture, px, top + py);
         return wrong;
     };
     // The scene is on the screen once its active mover shows the accent.
     const Picture activeMover = paint(Look::Mover, State::Active, 200, 28);
     ASSERT_TRUE(Until([&] {
         const kv::skin::ZkElement& e = element("GALLERY_MENUS_MOVER_3");
-        return !Differs(x.pixel(r.left + e.BLeft + 5, r.top + e.BTop + 5), activeMover, 5, 5);
+        return !Differs(x.GetPixel(r.left + e.BLeft + 5, r.top + e.BTop + 5), activeMover, 5, 5);
     }));
     // The grab stays in the build's artefact folder.
     std::filesystem::create_directories(KV_ARTEFACTS_DIR);
@@ -115,13 +115,13 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
             << s.name;
     // The image: its background colour inside a one-pixel frame.
     const kv::skin::ZkElement& image = element("GALLERY_MENUS_IMAGE");
-    EXPECT_EQ(x.pixel(r.left + image.BLeft + 40, r.top + image.BTop + 20), 0xFFA020u);
-    EXPECT_EQ(x.pixel(r.left + image.BLeft, r.top + image.BTop), 0u);
+    EXPECT_EQ(x.GetPixel(r.left + image.BLeft + 40, r.top + image.BTop + 20), 0xFFA020u);
+    EXPECT_EQ(x.GetPixel(r.left + image.BLeft, r.top + image.BTop), 0u);
 
     // The menu button: its command, then its list below it; the second
     // row's key reaches the host once, however many passes follow.
     const kv::skin::ZkElement& button = element("GALLERY_MENUS_MENU");
-    x.click(r.left + button.BLeft + 20, r.top + button.BTop + 10);
+    x.Click(r.left + button.BLeft + 20, r.top + button.BTop + 10);
     const auto logged = [&](const std::string& line) {
         return Until([&] { return std::find(host.log.begin(), host.log.end(), line) != host.log.end(); });
     };
@@ -129,13 +129,13 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
     kv::window::WindowId list = kv::window::kNoWindow;
     ASSERT_TRUE(Until([&] {
         for (kv::window::WindowId w : layer.TopLevels())
-            if (layer.kind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) list = w;
+            if (layer.GetKind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) list = w;
         return list != kv::window::kNoWindow;
     }));
     const kv::window::Rect menu = layer.ScreenRect(list);
     EXPECT_EQ(menu.left, r.left + 320);
     EXPECT_EQ(menu.top, r.top + 80);
-    x.click(menu.left + 10, menu.top + menu.height() * 3 / 4);
+    x.Click(menu.left + 10, menu.top + menu.Height() * 3 / 4);
     ASSERT_TRUE(logged("Kontextmenu K_SAVE_MIX GALLERY_MENUS_CM")) << ::testing::PrintToString(host.log);
     for (int k = 0; k < 20; ++k) Pass();
     EXPECT_EQ(std::count_if(host.log.begin(), host.log.end(),

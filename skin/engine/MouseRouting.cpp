@@ -188,7 +188,7 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
     // A window drag ends where the pointer let go, also when no pass has
     // followed the last moves before the release.
     if (!dragSceneColl.empty())
-        if (ZkSceneWindow* w = window(sceneIndex); w != nullptr && platform_.layer->exists(w->hwnd())) {
+        if (ZkSceneWindow* w = window(sceneIndex); w != nullptr && platform_.layer->Exists(w->hwnd())) {
             const gfx2d::Point at = platform_.layer->ClientToScreen(w->hwnd(), gfx2d::Point{x, y});
             cursorX = at.x;
             cursorY = at.y;

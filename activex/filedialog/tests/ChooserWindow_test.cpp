@@ -175,13 +175,13 @@ TEST_F(ChooserWindowTest, TheReplaceQuestionIsAsWideAsItsText) {
     ClickPart(StdId::kOk);
     ASSERT_TRUE(dialog.ActiveChooser()->AskingReplace());
     window::WindowId question = window::kNoWindow;
-    for (const window::WindowId c : layer->children(Win().Window()))
-        if (layer->name(c) == "UniDialog.Replace" && layer->IsShown(c)) question = c;
+    for (const window::WindowId c : layer->GetChildren(Win().Window()))
+        if (layer->GetName(c) == "UniDialog.Replace" && layer->IsShown(c)) question = c;
     ASSERT_NE(question, window::kNoWindow);
-    const gfx2d::Rect box = layer->rect(question);
-    EXPECT_GE(box.width(), fonts.measure(Win().GetLook().font, dialog.ActiveChooser()->Message()).width + 16);
+    const gfx2d::Rect box = layer->GetRect(question);
+    EXPECT_GE(box.Width(), fonts.Measure(Win().GetLook().font, dialog.ActiveChooser()->Message()).width + 16);
     const gfx2d::Rect yes = Win().ReplaceButtonRect(true), no = Win().ReplaceButtonRect(false);
-    EXPECT_EQ((yes.left + no.right) / 2, box.left + box.width() / 2);
+    EXPECT_EQ((yes.left + no.right) / 2, box.left + box.Width() / 2);
     ClickFrame({yes.left + 5, yes.top + 5});
     EXPECT_FALSE(dialog.Running());
     EXPECT_EQ(dialog.GetFileName(0), tree.Path(name));

@@ -78,7 +78,7 @@ private:
 };
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    return kv::testing::XDesktop::until(
+    return kv::testing::XDesktop::Until(
         done, [] { std::this_thread::sleep_for(30ms); }, timeout);
 }
 
@@ -88,7 +88,7 @@ int InkIn(kv::testing::XDesktop& desk, int left, int top, int width, int height)
     int ink = 0;
     for (int y = std::max(top, 0); y < std::min(top + height, kH); y += 2)
         for (int x = std::max(left, 0); x < std::min(left + width, kW); x += 2) {
-            const uint32_t p = desk.pixel(x, y);
+            const uint32_t p = desk.GetPixel(x, y);
             ink += ((p >> 16) & 0xFF) > 0xB0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) > 0xB0;
         }
     return ink;
@@ -98,7 +98,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     const fs::path program = fs::path(KV_VIMBA50).parent_path();
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     kv::test::TempFolder home("kv-vimba50-menus");
     fs::create_directories(home.Path() / "run");
     fs::permissions(home.Path() / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -113,11 +113,11 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     const int32_t forced = FittingLevelWidth(program, "Kuvo_AM.ini", "MAIN", {kW, kH}, env.cacheRoot);
     bool onlyRaw = false;
     db.ReadDataBase(program.string(), "Kuvo_AM.ini", false, forced != 0 ? forced : kW, onlyRaw);
-    const auto scene = [&](const std::string& name) { return &db.scenes()[size_t(*db.SceneNames().find(name))]; };
+    const auto scene = [&](const std::string& name) { return &db.Scenes()[size_t(*db.SceneNames().Find(name))]; };
     const auto element = [&](const std::string& name) {
-        const auto i = db.ElementNames().find(name);
+        const auto i = db.ElementNames().Find(name);
         EXPECT_TRUE(i) << name;
-        return i ? db.elements()[size_t(*i)] : kv::skin::ZkElementRecord{};
+        return i ? db.Elements()[size_t(*i)] : kv::skin::ZkElementRecord{};
     };
     const kv::skin::ZkSceneRecord& main = *scene("MAIN");
     const kv::skin::ZkSceneRecord& box = *scene("DIALOGBOX");
@@ -129,7 +129,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     const kv::skin::ZkElementRecord play = element("MA_PLAY");
     const int px = ox + play.left + play.width / 2, py = oy + play.top + play.height / 2;
     // MAIN is up once its play key shows (it is lighter than the black around).
-    ASSERT_TRUE(WaitFor([&] { return desk.pixel(px, py) != 0u; }, 20s)) << "MAIN did not show";
+    ASSERT_TRUE(WaitFor([&] { return desk.GetPixel(px, py) != 0u; }, 20s)) << "MAIN did not show";
 
     // A rest on the play key shows its tip above the pointer; a move hides it.
     const int tipTop = py - 40, tipLeft = px - 10;
@@ -146,23 +146,23 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     const kv::skin::ZkElementRecord menuKey = element("MA_CONTEXT");
     const int listLeft = ox + menuKey.left - 100, listTop = oy + menuKey.top + menuKey.height + 4;
     const int inkBefore = InkIn(desk, listLeft, listTop, 200, 80);
-    desk.click(ox + menuKey.left + menuKey.width / 2, oy + menuKey.top + menuKey.height / 2);
+    desk.Click(ox + menuKey.left + menuKey.width / 2, oy + menuKey.top + menuKey.height / 2);
     EXPECT_TRUE(WaitFor([&] { return InkIn(desk, listLeft, listTop, 200, 80) > inkBefore + 20; }))
         << "no menu below the menu key";
     desk.SaveScreen(grabs + "/menus_main_menu.ppm");
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(WaitFor([&] { return InkIn(desk, listLeft, listTop, 200, 80) <= inkBefore; })) << "the menu stayed";
 
     // The end-program question, and its box dragged by its title bar.
     const kv::skin::ZkElementRecord close = element("MA_CLOSE");
     desk.MoveTo(ox + close.left + close.width / 2, oy + close.top + close.height / 2);
     std::this_thread::sleep_for(300ms);
-    desk.click(ox + close.left + close.width / 2, oy + close.top + close.height / 2);
+    desk.Click(ox + close.left + close.width / 2, oy + close.top + close.height / 2);
     int bx = 0, by = 0;
     const auto boxAt = [&](int& x, int& y) {
-        for (unsigned long w : desk.stacking()) {
+        for (unsigned long w : desk.Stacking()) {
             int wx = 0, wy = 0, ww = 0, wh = 0;
-            if (desk.geometry(w, wx, wy, ww, wh) && ww == box.windowWidth && wh == box.windowHeight) {
+            if (desk.Geometry(w, wx, wy, ww, wh) && ww == box.windowWidth && wh == box.windowHeight) {
                 x = wx, y = wy;
                 return true;
             }
@@ -175,13 +175,13 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     constexpr int dx = -150, dy = 120;
     desk.MoveTo(grabX, grabY);
     std::this_thread::sleep_for(100ms);
-    desk.press(1);
+    desk.Press(1);
     for (int step = 1; step <= 10; ++step) {
         std::this_thread::sleep_for(30ms);
         desk.MoveTo(grabX + dx * step / 10, grabY + dy * step / 10);
     }
     std::this_thread::sleep_for(100ms);
-    desk.release(1);
+    desk.Release(1);
     int nx = 0, ny = 0;
     EXPECT_TRUE(WaitFor([&] { return boxAt(nx, ny) && nx == bx + dx && ny == by + dy; }, 5s))
         << "the box is at " << nx << "," << ny << ", was at " << bx << "," << by;
@@ -190,7 +190,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     // Yes, at the box's new place, ends the program.
     const kv::skin::ZkElementRecord yes = element("DB_BUTTON1");
     std::this_thread::sleep_for(200ms);
-    desk.click(nx + yes.left + yes.width / 2, ny + yes.top + yes.height / 2);
+    desk.Click(nx + yes.left + yes.width / 2, ny + yes.top + yes.height / 2);
     EXPECT_EQ(vimba.EndStatus(5s), 0) << "Yes did not end the program";
 }
 

@@ -57,7 +57,7 @@ struct DialogDesktop : ::testing::Test {
         // for the life of the process; the headless suites check our own.
         if (__lsan_disable) __lsan_disable();
         x = std::make_unique<kv::testing::XDesktop>();
-        if (!x->running()) GTEST_SKIP() << x->why();
+        if (!x->Running()) GTEST_SKIP() << x->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         scratch = std::make_unique<kv::test::TempFolder>("kv-dialog-desktop");
         songs = std::make_unique<kv::test::TempFolder>("kv-dialog-songs");
@@ -84,21 +84,21 @@ struct DialogDesktop : ::testing::Test {
         x.reset();
     }
     bool Until(const std::function<bool()>& done) {
-        return kv::testing::XDesktop::until(done, [this] {
-            layer->pump();
+        return kv::testing::XDesktop::Until(done, [this] {
+            layer->Pump();
             engine->MainLoop();
         });
     }
     // Lets typed keys and clicks arrive.
     void Settle(int ms) {
-        kv::testing::XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(ms));
+        kv::testing::XDesktop::Until([] { return false; }, [this] { layer->Pump(); }, std::chrono::milliseconds(ms));
     }
     ZkValue Befehl(const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
         std::vector<ZkValue> v{dialog, cmd, p1, p2};
         return engine->UniversalBefehl("UB_UNIDialogbefehl", v);
     }
     void Type(const std::string& letters) {
-        for (char ch : letters) x->key(std::string(1, ch));
+        for (char ch : letters) x->GetKey(std::string(1, ch));
     }
     void Shot(const std::string& folder, const std::string& name) {
         std::filesystem::create_directories(folder);

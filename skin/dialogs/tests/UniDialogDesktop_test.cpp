@@ -80,11 +80,11 @@ struct UniDialogDesktop : test::DialogDesktop {
         // Drawn on the screen: the chooser's frame is the engine's dialog window.
         const auto hwnd = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
         ASSERT_NE(hwnd, window::kNoWindow);
-        EXPECT_EQ(layer->parent(hwnd), engine->Background().hWnd());
+        EXPECT_EQ(layer->Parent(hwnd), engine->Background().hWnd());
         const window::Rect r = layer->ScreenRect(hwnd);
         // In the skin's frame picture, near the bottom edge.
-        ASSERT_TRUE(Until([&] { return x->pixel(r.left + r.width() / 2, r.bottom - 6) == kFrame; }))
-            << std::hex << x->pixel(r.left + r.width() / 2, r.bottom - 6);
+        ASSERT_TRUE(Until([&] { return x->GetPixel(r.left + r.Width() / 2, r.bottom - 6) == kFrame; }))
+            << std::hex << x->GetPixel(r.left + r.Width() / 2, r.bottom - 6);
     }
     void Shot(const std::string& name) { DialogDesktop::Shot(KV_ARTEFACTS_DIR, name); }
 };
@@ -95,7 +95,7 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     // The typed name is the chooser's own until OK: let the keys arrive.
     Settle(600);
     Shot("unidialog-save");
-    x->key("Return");
+    x->GetKey("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 1);
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("song"));
@@ -108,26 +108,26 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
 // The file list has the focus after Tab; a step down points at the one file
 // there, which the host hears of.
 void PointAtTheOldSong(UniDialogDesktop& t) {
-    t.x->key("Tab");
-    t.x->key("Down");
+    t.x->GetKey("Tab");
+    t.x->GetKey("Down");
     ASSERT_TRUE(t.Until([&] { return t.host.Heard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")); }));
 }
 
 TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
     Show();
     PointAtTheOldSong(*this);
-    x->key("Return");
+    x->GetKey("Return");
     // Asked, not ended: No keeps the chooser open and the file as it was.
     Settle(600);
     Shot("unidialog-replace-question");
     EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
-    x->key("n");
+    x->GetKey("n");
     Settle(300);
     EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND OK"));
     // Asked again, Yes: the existing file is the answer.
-    x->key("Return");
+    x->GetKey("Return");
     Settle(300);
-    x->key("y");
+    x->GetKey("y");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("old.kvs"));
     EXPECT_EQ(ReadAll(songs->File("old.kvs")), "an old song");
@@ -139,19 +139,19 @@ TEST_F(UniDialogDesktop, OpenAnExistingFile) {
     PointAtTheOldSong(*this);
     Settle(600);
     Shot("unidialog-open");
-    x->key("Return");
+    x->GetKey("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("old.kvs"));
 }
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
     Show();
-    x->key("Escape");
+    x->GetKey("Escape");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
     // The program goes on: the element builds its dialog again.
     host.lines.clear();
     Show();
-    x->key("Escape");
+    x->GetKey("Escape");
     EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
 }
 
