@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/skin/Builders.h"
+#include "content/skin/ComboBox.h"
 
 namespace kv::content {
 
@@ -57,11 +58,10 @@ inline Element Lamp(std::string name, Rect r) {
     return e;
 }
 
-// A preset list: the entry shown on a display field, the list opening below.
-inline Element PresetList(std::string name, Rect r) {
-    Element e = TextField(std::move(name), r, "T_BLANK");
-    e.kind = "SURFACEELEMENT";
-    e.subtyp = "COMBOBOX";
+// A preset list: a combo box whose list of presets (entries of them, the
+// built-in ones and five of the user's) opens below it.
+inline Element PresetList(std::string name, Rect r, int32_t entries) {
+    Element e = ComboBox(std::move(name), r, entries * 16 + 4);
     e.quicktip = "T_QT_MX_PRESETS";
     return e;
 }
