@@ -24,7 +24,7 @@ namespace mixer {
 // sub-scenes lie beside them, and what is left of the song view.
 inline constexpr Rect kStripsWindow{168, 116, 472, 646};
 inline constexpr Rect kMasterWindow{644, 116, 284, 646};
-inline constexpr int32_t kSongViewLeft = 932, kSongViewWidth = 296;
+inline constexpr int32_t kSongViewLeft = 963, kSongViewWidth = 265;
 
 // prefix followed by n as two digits.
 std::string Numbered(const std::string& prefix, int n);
