@@ -45,8 +45,11 @@ void RulerGlue::InitRulers(SkinEngine& e) {
     // the skin gives it: the mixer's ruler is the row of MAIN's cells over
     // that part, so its numbers stand over their bars.
     const int32_t track = e.ElementIndex("MA_TRACKWINDOW");
-    const int32_t viewLeft = track ? WholeNumber(e.ElementSpecial(track, "MIXERLEFT")) : 0;
-    const int32_t viewRight = viewLeft + (track ? WholeNumber(e.ElementSpecial(track, "MIXERWIDTH")) : 0);
+    // The specials are skin units; the cells' rectangles are scaled.
+    auto special = [&](const char* key) {
+        return track ? e.CalcKoordinate(WholeNumber(e.ElementSpecial(track, key)), 0) : 0;
+    };
+    const int32_t viewLeft = special("MIXERLEFT"), viewRight = viewLeft + special("MIXERWIDTH");
     if (viewLeft > 0 && viewRight > viewLeft) {
         int32_t first = 0, count = 0;
         for (int32_t k = 1; k <= kArrangerCells; ++k) {

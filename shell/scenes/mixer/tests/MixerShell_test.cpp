@@ -57,6 +57,25 @@ TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
     EXPECT_FALSE(r.scenes->modules().arranger->ichScrolleVertical);
 }
 
+// The song view the mixer leaves is given in skin units: at a level that
+// doubles them the arranger moves to twice the skin's place, as the elements
+// do.
+TEST(MixerShell, TheSongViewBesideTheMixerIsScaledLikeTheElements) {
+    for (const int32_t factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        MixerRig r;
+        r.engine.barWidth = 60 * factor;
+        r.engine.specials["MA_TRACKWINDOW/MIXERLEFT"] = "963";
+        r.engine.specials["MA_TRACKWINDOW/MIXERWIDTH"] = "265";
+        r.shell.trackWindowRect = {168 * factor, 116 * factor, 1060 * factor, 646 * factor};
+        r.scenes->organizer().JustDoIt("MIXER");
+        EXPECT_EQ(
+            r.bridge.only({"Move"}),
+            (std::vector<std::string>{"Move " + std::to_string(963 * factor) + " " + std::to_string(116 * factor) +
+                                      " " + std::to_string(265 * factor) + " " + std::to_string(646 * factor)}));
+    }
+}
+
 TEST(MixerShell, LampsOfARunningGroupFlickerEveryPass) {
     MixerRig r;
     r.shell.random = [](int32_t count) { return count - 1; };
