@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "shell/scenes/mixer/tests/MixerRig.h"
 #include "shell/state/UniMatrix.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/BmpFile.h"
 #include "testing/TempFolder.h"
 
 namespace kv::shell::test {
@@ -27,16 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes the window's last frame as a PPM picture for a person to look at.
+// Writes the screen's last frame as a picture for a person to look at.
 void SavePicture(const gfx2d::Surface& s, const fs::path& file) {
-    std::ofstream out(file, std::ios::binary);
-    out << "P6\n" << s.width() << " " << s.height() << "\n255\n";
-    for (int32_t y = 0; y < s.height(); ++y)
-        for (int32_t x = 0; x < s.width(); ++x) {
-            const uint32_t p = s.view().pixel(x, y);
-            const char rgb[3] = {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
-            out.write(rgb, 3);
-        }
+    kv::test::writeBmp(file, s.width(), s.height(),
+                       [&s](int32_t x, int32_t y) { return s.view().pixel(x, y) & 0xFFFFFF; });
 }
 
 class MixerPresetLists : public ::testing::Test {
@@ -143,7 +137,7 @@ TEST_F(MixerPresetLists, AListOpensFromItsButtonAndTheChosenPresetReachesTheAudi
     fs::create_directories(artefacts);
     SavePicture(
         backend->frame(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN")))),
-        artefacts / "mixer-presets-open.ppm");
+        artefacts / "mixer-presets-open.bmp");
 
     bridge.calls.clear();
     backend->KeyPress(window::vk::kDown);
@@ -158,7 +152,7 @@ TEST_F(MixerPresetLists, AListOpensFromItsButtonAndTheChosenPresetReachesTheAudi
     EXPECT_EQ(bridge.only({"EchoTime", "EchoFeedback", "EchoVolume", "EchoType"}),
               (std::vector<std::string>{"EchoTime 0.214", "EchoFeedback 0.3", "EchoVolume 0.45", "EchoType 1"}));
     EXPECT_EQ(adapter->GetScrollerValue(adapter->ElementIndex("MX_ECHO_TIME")), 214);
-    SavePicture(Screen(), artefacts / "mixer-presets-chosen.ppm");
+    SavePicture(Screen(), artefacts / "mixer-presets-chosen.bmp");
 }
 
 }  // namespace
