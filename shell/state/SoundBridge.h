@@ -155,6 +155,10 @@ public:
     // Places the dragged clip with the picture's top left corner at (x, y)
     // of the arranger window; clears the drop.
     virtual int32_t DoDrag(int32_t /*x*/, int32_t /*y*/) { return 0; }
+    // ---- mixer: a track's level as the song plays it, on the scale its
+    // setter takes (volume and pan 0..1); negative when it cannot be read.
+    virtual double GetTrackVol(int32_t /*track*/) { return -1; }
+    virtual double GetTrackPan(int32_t /*track*/) { return -1; }
 };
 
 }  // namespace kv::shell
