@@ -75,8 +75,11 @@ struct Program {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("XDG_", 0) != 0 && v.rfind("ASAN_OPTIONS=", 0) != 0)
-                env.push_back(v);
+            // The test environment's own display settings stay behind.
+            bool own = true;
+            for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS="})
+                if (v.rfind(drop, 0) == 0) own = false;
+            if (own) env.push_back(v);
         }
         env.push_back("XDG_DATA_HOME=" + (home / "data").string());
         env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
