@@ -72,11 +72,11 @@ std::string TextProperty(Display* d, Window w, const char* name, Atom type) {
 
 XDesktop::XDesktop() : XDesktop(Options{}) {}
 
-XDesktop::XDesktop(Options options) { start(options); }
+XDesktop::XDesktop(Options options) { Start(options); }
 
-XDesktop::~XDesktop() { stop(); }
+XDesktop::~XDesktop() { Stop(); }
 
-void XDesktop::start(const Options& o) {
+void XDesktop::Start(const Options& o) {
     // The server picks a free display number itself and writes it to the
     // pipe once it accepts connections: no guessing, no race with other tests.
     int fds[2];
@@ -157,7 +157,7 @@ void XDesktop::start(const Options& o) {
         }
         // The window manager is up once it names itself on the root window.
         const Window root = DefaultRootWindow(d);
-        const bool up = until(
+        const bool up = Until(
             [&] {
                 const auto check = cardinals(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
                 return !check.empty() && check[0] != 0;
@@ -170,14 +170,14 @@ void XDesktop::start(const Options& o) {
         if (!up) {
             why_ = "the window manager did not start";
             XCloseDisplay(d);
-            stop();
+            Stop();
             return;
         }
     }
     display_ = d;
 }
 
-void XDesktop::stop() {
+void XDesktop::Stop() {
     if (display_) XCloseDisplay(dpy(display_));
     display_ = nullptr;
     StopChild(wm_);
@@ -194,22 +194,22 @@ void XDesktop::MoveTo(int x, int y) {
     XFlush(dpy(display_));
 }
 
-void XDesktop::press(int button) {
+void XDesktop::Press(int button) {
     if (!display_) return;
     XTestFakeButtonEvent(dpy(display_), static_cast<unsigned>(button), True, CurrentTime);
     XFlush(dpy(display_));
 }
 
-void XDesktop::release(int button) {
+void XDesktop::Release(int button) {
     if (!display_) return;
     XTestFakeButtonEvent(dpy(display_), static_cast<unsigned>(button), False, CurrentTime);
     XFlush(dpy(display_));
 }
 
-void XDesktop::click(int x, int y, int button) {
+void XDesktop::Click(int x, int y, int button) {
     MoveTo(x, y);
-    press(button);
-    release(button);
+    Press(button);
+    Release(button);
 }
 
 // One key event by its key symbol name; nothing for a symbol the keyboard lacks.
@@ -223,7 +223,7 @@ static void SendKey(void* display, const std::string& keysymName, bool down) {
     XFlush(d);
 }
 
-void XDesktop::key(const std::string& keysymName) {
+void XDesktop::GetKey(const std::string& keysymName) {
     if (!display_) return;
     Display* d = dpy(display_);
     const KeySym sym = XStringToKeysym(keysymName.c_str());
@@ -238,7 +238,7 @@ void XDesktop::KeyDown(const std::string& keysymName) { SendKey(display_, keysym
 
 void XDesktop::KeyUp(const std::string& keysymName) { SendKey(display_, keysymName, false); }
 
-uint32_t XDesktop::pixel(int x, int y) {
+uint32_t XDesktop::GetPixel(int x, int y) {
     if (!display_) return 0;
     Display* d = dpy(display_);
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
@@ -255,7 +255,7 @@ unsigned long XDesktop::ActiveWindow() {
     return w.empty() ? 0 : w[0];
 }
 
-std::string XDesktop::title(unsigned long window) {
+std::string XDesktop::GetTitle(unsigned long window) {
     if (!display_) return {};
     Display* d = dpy(display_);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
@@ -287,13 +287,13 @@ std::string XDesktop::PlainTitle(unsigned long window) {
     return utf8;
 }
 
-std::vector<unsigned long> XDesktop::stacking() {
+std::vector<unsigned long> XDesktop::Stacking() {
     if (!display_) return {};
     Display* d = dpy(display_);
     return cardinals(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
 
-bool XDesktop::geometry(unsigned long window, int& x, int& y, int& width, int& height) {
+bool XDesktop::Geometry(unsigned long window, int& x, int& y, int& width, int& height) {
     if (!display_) return false;
     Display* d = dpy(display_);
     XWindowAttributes a;
@@ -305,7 +305,7 @@ bool XDesktop::geometry(unsigned long window, int& x, int& y, int& width, int& h
     return a.map_state == IsViewable;
 }
 
-bool XDesktop::until(const std::function<bool()>& done, const std::function<void()>& step,
+bool XDesktop::Until(const std::function<bool()>& done, const std::function<void()>& step,
                      std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

@@ -31,46 +31,46 @@ public:
     XDesktop& operator=(const XDesktop&) = delete;
 
     // False when Xvfb or the window manager could not start; why() tells.
-    bool running() const { return display_ != nullptr; }
-    const std::string& why() const { return why_; }
+    bool Running() const { return display_ != nullptr; }
+    const std::string& Why() const { return why_; }
     // ":N", also set as DISPLAY for the process while the desktop runs.
     const std::string& DisplayName() const { return name_; }
 
     // ---- input, in screen pixels
     void MoveTo(int x, int y);
-    void press(int button);
-    void release(int button);
-    void click(int x, int y, int button = 1);
+    void Press(int button);
+    void Release(int button);
+    void Click(int x, int y, int button = 1);
     // A key by its X key symbol name ("p", "Return"); nothing for a symbol
     // the keyboard lacks.
-    void key(const std::string& keysymName);
+    void GetKey(const std::string& keysymName);
     // A key held down and let go (held keys repeat as the program polls them).
     void KeyDown(const std::string& keysymName);
     void KeyUp(const std::string& keysymName);
 
     // ---- the screen
     // 0xRRGGBB of a screen pixel (0 outside the screen).
-    uint32_t pixel(int x, int y);
+    uint32_t GetPixel(int x, int y);
     // The window the window manager reports as active (0: none), and the
     // title it shows for a window (its visible name, else the name it set).
     unsigned long ActiveWindow();
-    std::string title(unsigned long window);
+    std::string GetTitle(unsigned long window);
     // The window's older title property (WM_NAME), which window managers
     // without the newer one read, as UTF-8 ("" when it is in neither Latin-1
     // nor UTF-8).
     std::string PlainTitle(unsigned long window);
     // The top-level windows the window manager manages, bottom to top.
-    std::vector<unsigned long> stacking();
+    std::vector<unsigned long> Stacking();
     // Where a window is on the screen, and whether it is mapped.
-    bool geometry(unsigned long window, int& x, int& y, int& width, int& height);
+    bool Geometry(unsigned long window, int& x, int& y, int& width, int& height);
 
     // Calls step and checks done until it holds or timeout passes; true when it held.
-    static bool until(const std::function<bool()>& done, const std::function<void()>& step,
+    static bool Until(const std::function<bool()>& done, const std::function<void()>& step,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
-    void start(const Options& o);
-    void stop();
+    void Start(const Options& o);
+    void Stop();
     void* display_ = nullptr;  // Display*
     pid_t xvfb_ = 0;
     pid_t wm_ = 0;

@@ -35,9 +35,9 @@ bool ChooserPictures::Draw(LookPart part, const gfx2d::SurfaceView& dst, const g
 }
 
 void DrawNineSlice(const gfx2d::SurfaceView& dst, const gfx2d::Rect& to, const gfx2d::SurfaceView& src) {
-    if (!src.valid() || to.width() <= 0 || to.height() <= 0) return;
+    if (!src.Valid() || to.Width() <= 0 || to.Height() <= 0) return;
     const int sw = src.width, sh = src.height;
-    const int corner = std::min({std::min(sw, sh) / 3, to.width() / 2, to.height() / 2});
+    const int corner = std::min({std::min(sw, sh) / 3, to.Width() / 2, to.Height() / 2});
     // Columns and rows of the source and of the target: corner, middle, corner.
     const int sx[4] = {0, corner, sw - corner, sw};
     const int sy[4] = {0, corner, sh - corner, sh};
@@ -47,7 +47,7 @@ void DrawNineSlice(const gfx2d::SurfaceView& dst, const gfx2d::Rect& to, const g
         for (int col = 0; col < 3; ++col) {
             const gfx2d::Rect from{sx[col], sy[row], sx[col + 1], sy[row + 1]};
             const gfx2d::Rect onto{tx[col], ty[row], tx[col + 1], ty[row + 1]};
-            if (from.width() <= 0 || from.height() <= 0 || onto.width() <= 0 || onto.height() <= 0) continue;
+            if (from.Width() <= 0 || from.Height() <= 0 || onto.Width() <= 0 || onto.Height() <= 0) continue;
             gfx2d::stretch(dst, onto, src, from);
         }
     }

@@ -59,9 +59,9 @@ public:
 
 protected:
     void Paint(const gfx2d::SurfaceView& s) override {
-        if (!owner_.pictures_.Draw(LookPart::Frame, s, s.bounds())) {
-            gfx2d::fill(s, s.bounds(), owner_.face_);
-            Outline(s, s.bounds(), owner_.text_);
+        if (!owner_.pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
+            gfx2d::fill(s, s.GetBounds(), owner_.face_);
+            Outline(s, s.GetBounds(), owner_.text_);
         }
         owner_.DrawText(s, 8, 8, text, owner_.text_);
         owner_.DrawBox(s, kYes, "Yes");
@@ -70,9 +70,9 @@ protected:
     void OnMouseDown(const window::MouseEvent& e) override {
         if (e.button != window::kButtonLeft) return;
         const int x = static_cast<int>(e.x), y = static_cast<int>(e.y);
-        if (kYes.contains(x, y))
+        if (kYes.Contains(x, y))
             owner_.Answer(true);
-        else if (kNo.contains(x, y))
+        else if (kNo.Contains(x, y))
             owner_.Answer(false);
     }
     void OnKeyDown(const window::KeyEvent& e) override { owner_.CommonKey(e); }
@@ -135,9 +135,9 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
 
     const int width = area_.width + layout_.extraWidth;
     const int height = kCaptionHeight + area_.height + layout_.extraHeight + kStatusHeight;
-    const gfx2d::Rect parentRect = layer_.rect(setup_.parent);
-    const int x = std::max(0, (parentRect.width() - width) / 2);
-    const int y = std::max(0, (parentRect.height() - height) / 2);
+    const gfx2d::Rect parentRect = layer_.GetRect(setup_.parent);
+    const int x = std::max(0, (parentRect.Width() - width) / 2);
+    const int y = std::max(0, (parentRect.Height() - height) / 2);
     Create(setup_.parent, gfx2d::Rect::FromSize(x, y, width, height), "UniDialog");
     layer_.SetTitle(window_, setup_.title);
     layer_.SetFocusOnClick(window_, true);
@@ -201,7 +201,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     }
     Sync();
     Show(true);
-    layer_.raise(window_, true);
+    layer_.Raise(window_, true);
     layer_.SetFocus(Shown(StdId::kNameField) ? nameBox_->Window() : fileView_->Window());
 }
 
@@ -293,7 +293,7 @@ void ChooserWindow::UpdateQuestion() {
     question_->Create(window_, gfx2d::Rect::FromSize((Width() - w) / 2, (Height() - h) / 2, w, h), "UniDialog.Replace");
     layer_.SetFocusOnClick(question_->Window(), true);
     question_->Show(true);
-    layer_.raise(question_->Window());
+    layer_.Raise(question_->Window());
     layer_.SetFocus(question_->Window());
 }
 
@@ -348,7 +348,7 @@ void ChooserWindow::CommonKey(const window::KeyEvent& e) {
     }
     switch (e.keyCode) {
         case window::vk::kReturn:
-            if (layer_.focus() == fileView_->Window() && chooser_.Selection().size() == 1 &&
+            if (layer_.Focus() == fileView_->Window() && chooser_.Selection().size() == 1 &&
                 chooser_.Items()[chooser_.Selection().front()].isDir) {
                 chooser_.Activate(chooser_.Selection().front());
                 Sync();
@@ -360,7 +360,7 @@ void ChooserWindow::CommonKey(const window::KeyEvent& e) {
             chooser_.Cancel();
             break;
         case window::vk::kTab:
-            layer_.SetFocus(layer_.focus() == fileView_->Window() && Shown(StdId::kNameField) ? nameBox_->Window()
+            layer_.SetFocus(layer_.Focus() == fileView_->Window() && Shown(StdId::kNameField) ? nameBox_->Window()
                                                                                               : fileView_->Window());
             break;
         case window::vk::kBack:
@@ -377,25 +377,25 @@ void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
     if (e.button != window::kButtonLeft || chooser_.Closed()) return;
     const int x = static_cast<int>(e.x), y = static_cast<int>(e.y);
     if (chooser_.AskingReplace()) return;
-    if (PartRect(StdId::kOk).contains(x, y)) return Ok();
-    if (PartRect(StdId::kCancel).contains(x, y)) return chooser_.Cancel();
-    if (PartRect(StdId::kParentFolder).contains(x, y)) {
+    if (PartRect(StdId::kOk).Contains(x, y)) return Ok();
+    if (PartRect(StdId::kCancel).Contains(x, y)) return chooser_.Cancel();
+    if (PartRect(StdId::kParentFolder).Contains(x, y)) {
         chooser_.GoUp();
         return Sync();
     }
-    if (PartRect(StdId::kTypeCombo).contains(x, y)) {
+    if (PartRect(StdId::kTypeCombo).Contains(x, y)) {
         const int n = static_cast<int>(chooser_.Types().size());
         chooser_.SetTypeIndex(chooser_.TypeIndex() % n + 1);
         return Sync();
     }
     for (std::size_t i = 0; i < places_.size(); ++i) {
-        if (PlaceRect(i).contains(x, y)) {
+        if (PlaceRect(i).Contains(x, y)) {
             chooser_.EnterFolder(places_[i]);
             return Sync();
         }
     }
     for (auto& xc : extras_) {
-        if (!xc.rect.contains(x, y) || !xc.desc->enabled) continue;
+        if (!xc.rect.Contains(x, y) || !xc.desc->enabled) continue;
         CntlDesc& d = *xc.desc;
         if (d.type == CntlType::Button && setup_.onButton) setup_.onButton(d.nameId);
         if (d.type == CntlType::CheckBox && setup_.onCheckBox) setup_.onCheckBox(d.nameId);
@@ -407,7 +407,7 @@ void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
 }
 
 void ChooserWindow::DrawText(const gfx2d::SurfaceView& s, int x, int y, const std::string& text, gfx2d::Color c) {
-    fonts_.draw(s, x, y, look_.font, text, c);
+    fonts_.Draw(s, x, y, look_.font, text, c);
 }
 
 void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed) {
@@ -415,8 +415,8 @@ void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, c
         gfx2d::fill(s, r, pressed ? kShade : face_);
         Outline(s, r, kShade);
     }
-    const auto ext = fonts_.measure(look_.font, text);
-    DrawText(s, r.left + (r.width() - ext.width) / 2, r.top + (r.height() - ext.height) / 2, text, text_);
+    const auto ext = fonts_.Measure(look_.font, text);
+    DrawText(s, r.left + (r.Width() - ext.width) / 2, r.top + (r.Height() - ext.height) / 2, text, text_);
 }
 
 void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
@@ -426,9 +426,9 @@ void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r)
 }
 
 void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
-    if (!pictures_.Draw(LookPart::Frame, s, s.bounds())) {
-        gfx2d::fill(s, s.bounds(), face_);
-        Outline(s, s.bounds(), kShade);
+    if (!pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
+        gfx2d::fill(s, s.GetBounds(), face_);
+        Outline(s, s.GetBounds(), kShade);
     }
     const gfx2d::Rect caption{1, 1, s.width - 1, kCaptionHeight};
     if (!pictures_.Draw(LookPart::Caption, s, caption)) gfx2d::fill(s, caption, caption_);

@@ -95,7 +95,7 @@ bool UniDialogControl::LoadDialog(const std::string& strDialogID) {
 
 bool UniDialogControl::OpenXmlFile(const std::string& pstrXmlFile) {
     if (!xml_) xml_ = std::make_unique<kv::xml::Document>();
-    if (!xml_->load(pstrXmlFile)) {
+    if (!xml_->Load(pstrXmlFile)) {
         std::fprintf(stderr, "kV_UniDialog: XML Error: file loading failure => %s\n", pstrXmlFile.c_str());
         return false;
     }

@@ -53,9 +53,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{1024, 768}));
     kv::window::FontLibrary fonts;
     const kv::window::WindowId top =
-        layer.create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 1024, 768), "top");
-    layer.show(top, true);
-    layer.pump();
+        layer.Create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 1024, 768), "top");
+    layer.Show(top, true);
+    layer.Pump();
     for (auto _ : state) {
         kv::filedialog::UniDialogControl dialog;
         dialog.SetPoster([&layer](std::function<void()> call) { layer.Post(std::move(call)); });
@@ -66,7 +66,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         dialog.SetTitel("Open song");
         const auto start = std::chrono::steady_clock::now();
         dialog.StartDialog();
-        layer.pump();  // builds the chooser and composes the frame
+        layer.Pump();  // builds the chooser and composes the frame
         const auto end = std::chrono::steady_clock::now();
         if (dialog.Window() == nullptr) {
             state.SkipWithError("no chooser was drawn");
@@ -74,7 +74,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         dialog.EndDialog("CANCEL");
-        while (layer.PostedCount() > 0) layer.pump();
+        while (layer.PostedCount() > 0) layer.Pump();
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);

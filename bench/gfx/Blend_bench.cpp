@@ -25,7 +25,7 @@ void blendFrame(benchmark::State& state, int32_t mode) {
     blender.begin();
     float position = 0.0f;
     for (auto _ : state) {
-        blender.blend(position);
+        blender.Blend(position);
         benchmark::DoNotOptimize(d.data());
         position += 0.01f;
         if (position > 1.0f) position = 0.0f;

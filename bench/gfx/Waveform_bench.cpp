@@ -61,7 +61,7 @@ void BM_PaintOneMinuteStereo(benchmark::State& state) {
     std::vector<uint8_t> target(size_t(kPitch) * kRows);
     const kv::gfx2d::SurfaceView view{target.data(), kColumns, kRows, kPitch, kv::gfx2d::PixelFormat::Bgr24};
     for (auto _ : state) {
-        kv::gfx::WaveDensityPainter(wave, {}).paint(view);
+        kv::gfx::WaveDensityPainter(wave, {}).Paint(view);
         benchmark::DoNotOptimize(target.data());
     }
 }
@@ -79,7 +79,7 @@ void BM_WaveAnzeigeOneMinuteStereo(benchmark::State& state) {
 void BM_ReadOneMinuteStereo(benchmark::State& state) {
     const std::string path = writeWav(oneMinute());
     for (auto _ : state) {
-        auto w = kv::gfx::WaveFile16::read(path.c_str());
+        auto w = kv::gfx::WaveFile16::Read(path.c_str());
         benchmark::DoNotOptimize(w);
     }
     std::remove(path.c_str());

@@ -64,7 +64,7 @@ struct Stage {
             b->StartFade();
             buttons.push_back(std::move(b));
         }
-        clock.advance(250);  // half-way through the fade, the pointer elsewhere
+        clock.Advance(250);  // half-way through the fade, the pointer elsewhere
     }
     ~Stage() { buttons.clear(); }
 };

@@ -60,7 +60,7 @@ struct Stage {
         box->CreateElement(c);
         box->SetLeinwand(scene.get());
         box->Paint();
-        layer->pump();
+        layer->Pump();
     }
     ~Stage() {
         box->UnloadAll();
@@ -93,14 +93,14 @@ BENCHMARK(BM_ListBoxFill100k)->Unit(benchmark::kMillisecond);
 void BM_ListBoxWheelNotch(benchmark::State& state) {
     Stage stage;
     for (const std::string& e : Entries(int32_t(state.range(0)))) stage.box->AddToList(e);
-    stage.layer->pump();
+    stage.layer->Pump();
     const gfx2d::Point over{40 + 100, 40 + 100};
     int32_t notch = -120, at = 0;
     for (auto _ : state) {
         // Down to the end of a stretch, then back up, so every notch moves.
         if (++at % 200 == 0) notch = -notch;
-        stage.backend->wheel(over, notch);
-        stage.layer->pump();
+        stage.backend->Wheel(over, notch);
+        stage.layer->Pump();
     }
     benchmark::DoNotOptimize(stage.box->GetTopIndex());
 }

@@ -94,7 +94,7 @@ struct Skin {
             if (!big) made += count;
         }
         e.BuildActiveElementLists();
-        layer->render();
+        layer->Render();
     }
 };
 

@@ -103,7 +103,7 @@ struct Skin {
             e.LastLists[1].push_back(i);
         }
         e.BuildActiveElementLists();
-        layer->render();
+        layer->Render();
     }
     ~Skin() { engine.reset(); }
     // Starts every strip that is not animating from Passive again.
@@ -122,7 +122,7 @@ void BM_MainLoop100Strips(benchmark::State& state) {
     skin.keepRunning();
     int64_t drawn = 0;
     for (auto _ : state) {
-        skin.clock.advance(7);
+        skin.clock.Advance(7);
         benchmark::DoNotOptimize(skin.engine->MainLoop());
         state.PauseTiming();
         drawn += int64_t(skin.engine->AnimationOnElements.size());

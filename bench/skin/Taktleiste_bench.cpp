@@ -85,7 +85,7 @@ BENCHMARK(BM_RulerPlayMeSameStep);
 void BM_RulerPlayMeNewStep(benchmark::State& state) {
     Ruler r;
     for (auto _ : state) {
-        r.clock.advance(125);
+        r.clock.Advance(125);
         r.ruler->PlayMe();
     }
 }

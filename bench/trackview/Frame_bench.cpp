@@ -33,8 +33,8 @@ struct PlayingSong {
 
     PlayingSong() {
         layer = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::HeadlessBackend>(), &clock);
-        top = layer->create(kv::window::kNoWindow, kv::window::Rect::FromSize(0, 0, kW, kH), "scene");
-        layer->show(top, true);
+        top = layer->Create(kv::window::kNoWindow, kv::window::Rect::FromSize(0, 0, kW, kH), "scene");
+        layer->Show(top, true);
         module = std::make_unique<CArrangerPlugin>();
         for (int t = 0; t < kTracks; ++t) {
             IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
@@ -56,7 +56,7 @@ struct PlayingSong {
     ~PlayingSong() { module.reset(); }
 
     void Frame() {
-        clock.advance(16);
+        clock.Advance(16);
         module->GetDisplayWindow()->Update();
         glFinish();
     }

@@ -20,32 +20,32 @@ constexpr int kWindows = 40;
 // A background, 8 scenes of 4 children each, 7 more on the background: 40.
 std::vector<WindowId> buildTree(WindowLayer& layer, WindowId& top) {
     std::vector<WindowId> all;
-    top = layer.create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg", 0xFF101010);
+    top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg", 0xFF101010);
     all.push_back(top);
     for (int s = 0; s < 8 && int(all.size()) < kWindows; ++s) {
-        const WindowId scene = layer.create(top, Rect::FromSize(20 + (s % 4) * 250, 20 + (s / 4) * 370, 230, 350),
+        const WindowId scene = layer.Create(top, Rect::FromSize(20 + (s % 4) * 250, 20 + (s / 4) * 370, 230, 350),
                                             "scene", 0xFF000000u | uint32_t(0x203040 * (s + 1)));
         all.push_back(scene);
         for (int c = 0; c < 4 && int(all.size()) < kWindows; ++c)
-            all.push_back(layer.create(scene, Rect::FromSize(10 + c * 50, 10 + c * 60, 40, 40), "child",
+            all.push_back(layer.Create(scene, Rect::FromSize(10 + c * 50, 10 + c * 60, 40, 40), "child",
                                        0xFF00FF00u | uint32_t(c * 40)));
     }
     while (int(all.size()) < kWindows)
-        all.push_back(layer.create(top, Rect::FromSize(int(all.size()) * 20, 740, 16, 16), "tile", 0xFFFFFFFF));
-    for (WindowId w : all) layer.show(w, true);
+        all.push_back(layer.Create(top, Rect::FromSize(int(all.size()) * 20, 740, 16, 16), "tile", 0xFFFFFFFF));
+    for (WindowId w : all) layer.Show(w, true);
     return all;
 }
 
 void composeOneChange(benchmark::State& state, WindowLayer& layer, const std::vector<WindowId>& all) {
-    layer.render();
+    layer.Render();
     const WindowId small = all[3];
     uint32_t colour = 0;
     for (auto _ : state) {
-        const auto s = layer.surface(small);
+        const auto s = layer.GetSurface(small);
         s.SetPixel(int32_t(colour % 40), int32_t(colour / 40 % 40), 0xFF000000u | colour);
         ++colour;
-        layer.invalidate(small, Rect::FromSize(0, 0, 8, 8));
-        layer.render();
+        layer.Invalidate(small, Rect::FromSize(0, 0, 8, 8));
+        layer.Render();
     }
 }
 
@@ -63,7 +63,7 @@ void BM_ComposeGl(benchmark::State& state) {
     const auto all = buildTree(layer, top);
     composeOneChange(state, layer, all);
     state.counters["uploaded_bytes_per_frame"] =
-        benchmark::Counter(double(backend->compositor().BytesUploaded()), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(backend->Compositor().BytesUploaded()), benchmark::Counter::kAvgIterations);
 }
 
 // The floor under every GL frame: one window, one changed pixel, presented.
@@ -76,26 +76,26 @@ void BM_PresentOnlyGl(benchmark::State& state) {
         return;
     }
     WindowLayer layer(std::move(b));
-    const WindowId top = layer.create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg");
-    layer.show(top, true);
-    layer.render();
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg");
+    layer.Show(top, true);
+    layer.Render();
     for (auto _ : state) {
-        layer.invalidate(top, Rect::FromSize(0, 0, 1, 1));
-        layer.render();
+        layer.Invalidate(top, Rect::FromSize(0, 0, 1, 1));
+        layer.Render();
     }
 }
 
 // Every scene cut to an ellipse, so each of its children is cut by it too.
 void shapeScenes(WindowLayer& layer, WindowId top) {
-    for (WindowId scene : layer.children(top)) {
-        const Rect r = layer.rect(scene);
-        if (r.height() < 100) continue;
-        kv::gfx2d::Mask1 m(r.width(), r.height());
-        const double cx = r.width() / 2.0, cy = r.height() / 2.0;
-        for (int32_t y = 0; y < r.height(); ++y)
-            for (int32_t x = 0; x < r.width(); ++x) {
+    for (WindowId scene : layer.GetChildren(top)) {
+        const Rect r = layer.GetRect(scene);
+        if (r.Height() < 100) continue;
+        kv::gfx2d::Mask1 m(r.Width(), r.Height());
+        const double cx = r.Width() / 2.0, cy = r.Height() / 2.0;
+        for (int32_t y = 0; y < r.Height(); ++y)
+            for (int32_t x = 0; x < r.Width(); ++x) {
                 const double dx = (x - cx) / cx, dy = (y - cy) / cy;
-                if (dx * dx + dy * dy <= 1.0) m.set(x, y);
+                if (dx * dx + dy * dy <= 1.0) m.Set(x, y);
             }
         layer.SetShape(scene, std::move(m));
     }
@@ -107,7 +107,7 @@ void BM_CollectShapedScenes(benchmark::State& state) {
     WindowId top = kNoWindow;
     buildTree(layer, top);
     if (state.range(0) != 0) shapeScenes(layer, top);
-    for (auto _ : state) benchmark::DoNotOptimize(layer.composition(top));
+    for (auto _ : state) benchmark::DoNotOptimize(layer.GetComposition(top));
 }
 
 void BM_ComposeShapedScenesGl(benchmark::State& state) {

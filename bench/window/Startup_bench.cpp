@@ -39,7 +39,7 @@ void startup(benchmark::State& state, MakeBackend make) {
         ZkAppMaster2 engine(std::move(p));
         engine.init("Kuvo_AM.ini", "Bench", KV_ENGINE_SKIN, "", true, "", false, 1280);
         engine.SetScene(1, {2});
-        layer.render();
+        layer.Render();
         state.PauseTiming();
         engine.UnloadAll();
         state.ResumeTiming();

@@ -12,7 +12,7 @@ void TextBoxKeystroke(benchmark::State& state) {
     kv::window::ManualClock clock{1000};
     kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>(), &clock);
     kv::window::FontLibrary fonts;
-    const kv::window::WindowId top = layer.create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 640, 480));
+    const kv::window::WindowId top = layer.Create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 640, 480));
     kv::forms::TextBox box(layer, fonts, true);
     kv::forms::Look look;
     look.font = kv::window::FontSpec{"DejaVu Sans", 10};

@@ -108,7 +108,7 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
     EXPECT_TRUE(l.messages.empty()) << l.messages.front();
     EXPECT_FALSE(db.DatabaseError());
     EXPECT_EQ(l.returned, "VIMBA5");
-    ASSERT_EQ(db.settings().LevelWidth, level.width);
+    ASSERT_EQ(db.Settings().LevelWidth, level.width);
     EXPECT_TRUE(db.LastLoad().scenesFromXml);
     ASSERT_EQ(db.GetSceneNumber(), static_cast<int32_t>(scenes.size()));
     std::size_t declared = 0;
@@ -118,8 +118,8 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
 
     // The application specials the program reads at start-up.
     std::map<std::string, std::string> specials;
-    for (int32_t i = 1; i <= db.application().SPECIAL.count(); ++i)
-        specials[db.application().SPECIAL.name(i)] = db.application().SPECIAL.value(i);
+    for (int32_t i = 1; i <= db.Application().SPECIAL.Count(); ++i)
+        specials[db.Application().SPECIAL.GetName(i)] = db.Application().SPECIAL.GetValue(i);
     EXPECT_EQ(specials["PRODUKT"], "Vimba5");
     EXPECT_EQ(specials["BPMBASE"], "140");
     EXPECT_EQ(specials["BLOCK"], kv::content::kBlockName);
@@ -136,7 +136,7 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
     // Every bitmap's picture exists as a 24-bit BMP of the record's size.
     const fs::path picRoot = folder;
     for (int32_t i = 1; i <= db.GetBitmapNumber(); ++i) {
-        const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
+        const auto& b = db.Bitmaps()[static_cast<std::size_t>(i)];
         const auto path = kv::skin::ResolveInside(picRoot, kv::skin::AddPaths(db.GetPicPath(), b.Path));
         ASSERT_TRUE(path && kv::skin::IsFile(*path)) << b.name << " " << b.Path;
         const BmpInfo info = ReadBmpHeader(*path);
@@ -148,11 +148,11 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
 
     // Every picture an element names is a bitmap record of the skin.
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
-        const auto& e = db.elements()[static_cast<std::size_t>(i)];
+        const auto& e = db.Elements()[static_cast<std::size_t>(i)];
         for (const std::string* field : {&e.Passive, &e.PassiveRollover, &e.Active, &e.ActiveRollover, &e.Invisible,
                                          &e.ScrollerBackground, &e.ScrollerHead, &e.ClickMaskPath})
             if (!field->empty()) {
-                EXPECT_TRUE(db.BitmapNames().contains(*field)) << e.buttonname << " " << *field;
+                EXPECT_TRUE(db.BitmapNames().Contains(*field)) << e.buttonname << " " << *field;
             }
         EXPECT_GT(e.width, 0) << e.buttonname;
         EXPECT_GT(e.height, 0) << e.buttonname;
@@ -160,18 +160,18 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
 
     // Each scene holds the names asked of it.
     for (const Scene& s : scenes) {
-        ASSERT_TRUE(db.SceneNames().contains(s.name)) << s.name;
+        ASSERT_TRUE(db.SceneNames().Contains(s.name)) << s.name;
         for (const std::string& name : s.requiredNames) {
-            const auto index = db.ElementNames().find(name);
+            const auto index = db.ElementNames().Find(name);
             ASSERT_TRUE(index.has_value()) << s.name << " lacks " << name;
-            EXPECT_EQ(db.elements()[static_cast<std::size_t>(*index)].scene, s.name) << name;
+            EXPECT_EQ(db.Elements()[static_cast<std::size_t>(*index)].scene, s.name) << name;
         }
     }
 
     // Each scene window lies inside the level's screen; a mask has the
     // window's size.
     for (int32_t i = 1; i <= db.GetSceneNumber(); ++i) {
-        const auto& s = db.scenes()[static_cast<std::size_t>(i)];
+        const auto& s = db.Scenes()[static_cast<std::size_t>(i)];
         EXPECT_LE(s.windowLeft + s.windowWidth, level.width) << s.name;
         EXPECT_LE(s.windowTop + s.windowHeight, level.heightBound) << s.name;
         if (s.windowMask.empty()) continue;
@@ -197,13 +197,13 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
     const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
-        const auto& e = db.elements()[static_cast<std::size_t>(i)];
+        const auto& e = db.Elements()[static_cast<std::size_t>(i)];
         if (!e.QuickTip.empty()) {
             EXPECT_TRUE(texts.count(e.QuickTip)) << e.buttonname << " " << e.QuickTip;
         }
     }
     for (int32_t i = 1; i <= db.GetBitmapNumber(); ++i) {
-        const auto& b = db.bitmaps()[static_cast<std::size_t>(i)];
+        const auto& b = db.Bitmaps()[static_cast<std::size_t>(i)];
         if (b.text.empty()) continue;
         ASSERT_TRUE(texts.count(b.text)) << b.name << " " << b.text;
         EXPECT_FALSE(texts.at(b.text).empty()) << b.text << ": an empty text would leave the picture without caption";
@@ -217,19 +217,19 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
     const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     auto special = [](const auto& record, const std::string& name) {
-        for (int32_t k = 1; k <= record.SPECIAL.count(); ++k)
-            if (record.SPECIAL.name(k) == name) return record.SPECIAL.value(k);
+        for (int32_t k = 1; k <= record.SPECIAL.Count(); ++k)
+            if (record.SPECIAL.GetName(k) == name) return record.SPECIAL.GetValue(k);
         return std::string();
     };
     int32_t opened = 0;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
-        const auto& e = db.elements()[static_cast<std::size_t>(i)];
+        const auto& e = db.Elements()[static_cast<std::size_t>(i)];
         const std::string menu = special(e, "CONTEXTMENU");
         if (menu.empty()) continue;
         ++opened;
-        const auto index = db.ElementNames().find(menu);
+        const auto index = db.ElementNames().Find(menu);
         ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << menu;
-        const auto& m = db.elements()[static_cast<std::size_t>(*index)];
+        const auto& m = db.Elements()[static_cast<std::size_t>(*index)];
         EXPECT_EQ(m.Buttonsubtyp, "CONTEXTMENU") << menu;
         EXPECT_EQ(m.scene, e.scene) << menu;
         int32_t entries = 0;
@@ -254,12 +254,12 @@ TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
     auto& db = *l.db;
     for (int k = 1; k <= 20; ++k) {
         const std::string name = std::string("MA_TAKT_") + (k < 10 ? "0" : "") + std::to_string(k);
-        const auto e = db.ElementNames().find(name);
+        const auto e = db.ElementNames().Find(name);
         ASSERT_TRUE(e) << name;
-        const auto& record = db.elements()[static_cast<std::size_t>(*e)];
-        const auto b = db.BitmapNames().find(record.Passive);
+        const auto& record = db.Elements()[static_cast<std::size_t>(*e)];
+        const auto b = db.BitmapNames().Find(record.Passive);
         ASSERT_TRUE(b) << name;
-        const std::string& key = db.bitmaps()[static_cast<std::size_t>(*b)].text;
+        const std::string& key = db.Bitmaps()[static_cast<std::size_t>(*b)].text;
         ASSERT_TRUE(texts.count(key)) << name << " " << key;
         EXPECT_EQ(texts.at(key), std::to_string(k)) << name;
     }
@@ -368,13 +368,13 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
         {"MA_UNIDLG_SAVETEXT", {}},
     };
     for (const auto& [name, controls] : dialogs) {
-        const auto index = db.ElementNames().find(name);
+        const auto index = db.ElementNames().Find(name);
         ASSERT_TRUE(index.has_value()) << name;
-        const auto& e = db.elements()[static_cast<std::size_t>(*index)];
+        const auto& e = db.Elements()[static_cast<std::size_t>(*index)];
         EXPECT_EQ(e.Buttonsubtyp, "kv_unidialog") << name;
         EXPECT_EQ(e.scene, "MAIN") << name;
         std::map<std::string, std::string> specials;
-        for (int32_t k = 1; k <= e.SPECIAL.count(); ++k) specials[e.SPECIAL.name(k)] = e.SPECIAL.value(k);
+        for (int32_t k = 1; k <= e.SPECIAL.Count(); ++k) specials[e.SPECIAL.GetName(k)] = e.SPECIAL.GetValue(k);
         for (const char* key : {"FILTER", "TITEL"}) {
             ASSERT_TRUE(texts.count(specials[key])) << name << " " << key;
             EXPECT_FALSE(texts.at(specials[key]).empty()) << name << " " << key;
@@ -397,9 +397,9 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
         EXPECT_TRUE(texts.count(key)) << key;
 
     std::string helpFile;
-    for (int32_t i = 1; i <= db.application().SPECIAL.count(); ++i)
-        if (db.application().SPECIAL.name(i) == "HELPFILE") {
-            helpFile = db.application().SPECIAL.value(i);
+    for (int32_t i = 1; i <= db.Application().SPECIAL.Count(); ++i)
+        if (db.Application().SPECIAL.GetName(i) == "HELPFILE") {
+            helpFile = db.Application().SPECIAL.GetValue(i);
         }
     ASSERT_FALSE(helpFile.empty());
     const std::string page = readFile(ProgramDir() / helpFile);

@@ -14,7 +14,7 @@ uint32_t TickCount() {
 
 ClockSeededRandom::ClockSeededRandom() : clock_(TickCount) {}
 
-int ClockSeededRandom::next() {
+int ClockSeededRandom::Next() {
     state_ = state_ * 214013u + 2531011u;
     return static_cast<int>((state_ >> 16) & 0x7FFFu);
 }

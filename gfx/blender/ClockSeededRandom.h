@@ -16,9 +16,9 @@ public:
 
     ClockSeededRandom();
 
-    void seed(uint32_t seed) { state_ = seed; }
+    void Seed(uint32_t seed) { state_ = seed; }
     void SeedFromClock() { state_ = clock_(); }
-    int next();
+    int Next();
     // The millisecond clock that SeedFromClock reads; a null clock restores
     // the real one.
     void SetClock(Clock clock);

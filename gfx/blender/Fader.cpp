@@ -17,6 +17,6 @@ void SetDestination(void* data, int32_t pitch, int32_t left, int32_t top) {
 }
 void SetParam(const char* name, int32_t value) { ProcessBlender().SetParam(name, value); }
 void Begin() { ProcessBlender().begin(); }
-int32_t Blend(float position) { return ProcessBlender().blend(position); }
+int32_t Blend(float position) { return ProcessBlender().Blend(position); }
 void End() { ProcessBlender().end(); }
 }

@@ -161,7 +161,7 @@ float TransitionBlender::PatternValue(float x, float y) {
             break;
         }
         case kRandomMode:
-            u = float(random_.next()) * kRandScale;
+            u = float(random_.Next()) * kRandScale;
             break;
         default:
             u = 0.0f;
@@ -208,7 +208,7 @@ void TransitionBlender::BuildMask() {
     }
 }
 
-int32_t TransitionBlender::blend(float position) {
+int32_t TransitionBlender::Blend(float position) {
     if (!hasMask_ || width_ <= 0 || height_ <= 0) return 1;
     // A mask built for other dimensions would misplace every group.
     if (maskWidth_ != width_ || maskHeight_ != height_) return 1;

@@ -33,14 +33,14 @@ public:
     // Unknown names are ignored; values are clamped.
     void SetParam(const char* name, int32_t value);
     void begin();
-    int32_t blend(float position);
+    int32_t Blend(float position);
     void end();
 
     // Read-only views for callers that draw the mask and for tests.
     bool HasMask() const { return hasMask_; }
-    std::span<const uint8_t> mask() const { return mask_; }
+    std::span<const uint8_t> Mask() const { return mask_; }
     int32_t MaskRowLength() const { return maskRowLength_; }
-    int32_t mode() const { return mode_; }
+    int32_t Mode() const { return mode_; }
     int32_t DirX() const { return dirX_; }
     int32_t DirY() const { return dirY_; }
     int32_t BendX() const { return bendX_; }

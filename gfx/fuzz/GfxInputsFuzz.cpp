@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         case 2:
-            if (auto wave = kv::gfx::WaveFile16::read(path)) {
+            if (auto wave = kv::gfx::WaveFile16::Read(path)) {
                 kv::gfx::PictureSurface target;
                 target.Create(37, 41);
-                kv::gfx::WaveDensityPainter(*wave, {}).paint(target.View());
+                kv::gfx::WaveDensityPainter(*wave, {}).Paint(target.View());
             }
             break;
         case 3: {

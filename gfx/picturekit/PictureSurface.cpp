@@ -29,7 +29,7 @@ bool PictureSurface::Create(int32_t width, int32_t height) {
     gfx2d::Surface s(width, height, gfx2d::PixelFormat::Bgr24);
     if (s.empty()) return false;
     own_ = std::move(s);
-    view_ = own_.view();
+    view_ = own_.View();
     return true;
 }
 
@@ -49,9 +49,9 @@ bool PictureSurface::LoadFile(const char* path) {
         ok = data != nullptr && !s.empty();
         if (ok) {
             const size_t rowBytes = size_t(width) * 3;
-            for (int32_t y = 0; y < height; ++y) std::memcpy(s.view().row(y), data + rowBytes * size_t(y), rowBytes);
+            for (int32_t y = 0; y < height; ++y) std::memcpy(s.View().GetRow(y), data + rowBytes * size_t(y), rowBytes);
             own_ = std::move(s);
-            view_ = own_.view();
+            view_ = own_.View();
         }
     }
     ilDeleteImages(1, &image);
@@ -60,7 +60,7 @@ bool PictureSurface::LoadFile(const char* path) {
 
 bool CallerPictureSurface::Set(void* data, int32_t width, int32_t height, int32_t pitch) {
     const gfx2d::SurfaceView v{static_cast<uint8_t*>(data), width, height, pitch, gfx2d::PixelFormat::Bgr24};
-    if (!v.valid()) {
+    if (!v.Valid()) {
         SetView(gfx2d::SurfaceView{nullptr, 0, 0, 0, gfx2d::PixelFormat::Bgr24});
         return false;
     }

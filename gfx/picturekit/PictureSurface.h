@@ -22,7 +22,7 @@ public:
     int32_t Height() const { return view_.height; }
     ptrdiff_t Pitch() const { return view_.pitch; }
     uint8_t* Pixels() const { return view_.data; }
-    bool IsValid() const { return view_.valid(); }
+    bool IsValid() const { return view_.Valid(); }
     const gfx2d::SurfaceView& View() const { return view_; }
 
     // Own memory of the given size, zeroed; false for sizes out of range.

@@ -39,7 +39,7 @@ int32_t TextRenderer::Measure(const char* text) const {
 void TextRenderer::Draw(PictureSurface& target, const char* text) const {
     if (text == nullptr || font_ == nullptr || !font_->Loaded() || !target.IsValid()) return;
     const gfx2d::Rect box = gfx2d::Rect::FromSize(x_, y_, boxWidth_, boxHeight_);
-    const gfx2d::Rect clip = box.intersect(target.View().bounds());
+    const gfx2d::Rect clip = box.Intersect(target.View().GetBounds());
     if (clip.empty()) return;
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     const int32_t lineHeight = font_->Height();
@@ -47,8 +47,8 @@ void TextRenderer::Draw(PictureSurface& target, const char* text) const {
     int32_t lines = 1;
     for (const unsigned char* p = s; *p != 0; ++p) lines += *p == kLineFeed;
     int32_t y = box.top;
-    if (vertical_ == kCentred) y += (box.height() - lines * lineHeight) / 2;
-    if (vertical_ == kBottomAligned) y += box.height() - lines * lineHeight;
+    if (vertical_ == kCentred) y += (box.Height() - lines * lineHeight) / 2;
+    if (vertical_ == kBottomAligned) y += box.Height() - lines * lineHeight;
 
     const uint32_t color = colors_[0];
     const int32_t channel[3] = {int32_t(color & 0xFF), int32_t((color >> 8) & 0xFF), int32_t((color >> 16) & 0xFF)};
@@ -58,8 +58,8 @@ void TextRenderer::Draw(PictureSurface& target, const char* text) const {
     while (true) {
         int32_t x = box.left;
         const int32_t width = lineWidth(line);
-        if (horizontal_ == kCentred) x += (box.width() - width) / 2;
-        if (horizontal_ == kRightAligned) x += box.width() - width;
+        if (horizontal_ == kCentred) x += (box.Width() - width) / 2;
+        if (horizontal_ == kRightAligned) x += box.Width() - width;
         const unsigned char* p = line;
         for (; *p != 0 && *p != kLineFeed; ++p) {
             if (*p < kSpace) continue;
@@ -72,7 +72,7 @@ void TextRenderer::Draw(PictureSurface& target, const char* text) const {
                     const int32_t px = x + gx;
                     const int32_t a = glyph[size_t(gy) * size_t(w) + size_t(gx)];
                     if (px < clip.left || px >= clip.right || a == 0) continue;
-                    uint8_t* d = v.at(px, py);
+                    uint8_t* d = v.At(px, py);
                     for (int c = 0; c < 3; ++c) d[c] = uint8_t(d[c] + (channel[c] - d[c]) * a / kFullCoverage);
                 }
             }

@@ -31,7 +31,7 @@ std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
     std::vector<uint8_t> header;
     if (!readExactly(in, header, gfx2d::DibInfo::kHeaderBytes)) return std::nullopt;
     const auto info = gfx2d::ParseDibInfo(header);
-    if (!info || !info->supported()) return std::nullopt;
+    if (!info || !info->Supported()) return std::nullopt;
     // Longer information headers (later versions of the format) carry the
     // same first 40 bytes; their extra fields are skipped.
     const uint64_t tableAt = uint64_t(kFileHeaderBytes) + info->headerSize;
@@ -41,7 +41,7 @@ std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
 
     std::vector<uint8_t> palette, pixels;
     if (!readExactly(in, palette, paletteBytes) || !readExactly(in, pixels, info->PixelBytes())) return std::nullopt;
-    gfx2d::Surface work(info->width, info->rows(), gfx2d::PixelFormat::Bgr24);
+    gfx2d::Surface work(info->width, info->Rows(), gfx2d::PixelFormat::Bgr24);
     if (work.empty() || !gfx2d::DrawDib(*info, palette, pixels, work)) return std::nullopt;
     return work;
 }

@@ -19,9 +19,9 @@ std::vector<gfx2d::Point> traceOutline(const gfx2d::Mask1& mask, size_t maxPoint
     if (maxPoints == 0) return points;
     gfx2d::Point start{};
     bool found = false;
-    for (int32_t y = 0; y < mask.height() && !found; ++y)
-        for (int32_t x = 0; x < mask.width(); ++x)
-            if (mask.test(x, y)) {
+    for (int32_t y = 0; y < mask.Height() && !found; ++y)
+        for (int32_t x = 0; x < mask.Width(); ++x)
+            if (mask.Test(x, y)) {
                 start = {x, y};
                 found = true;
                 break;
@@ -31,7 +31,7 @@ std::vector<gfx2d::Point> traceOutline(const gfx2d::Mask1& mask, size_t maxPoint
     points.push_back(start);
     gfx2d::Point at = start;
     Heading heading = kRight;
-    const auto setTowards = [&](Heading h) { return mask.test(at.x + kDx[h], at.y + kDy[h]); };
+    const auto setTowards = [&](Heading h) { return mask.Test(at.x + kDx[h], at.y + kDy[h]); };
     while (points.size() < maxPoints) {
         Heading next;
         if (setTowards(leftOf(heading))) {

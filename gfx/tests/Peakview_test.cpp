@@ -227,11 +227,11 @@ TEST_F(PeakviewFiles, LongFilesAreReadInPlaceAndRefusedBeyondTheLimit) {
         ASSERT_EQ(::truncate(path.c_str(), off_t(WaveFile16::kHeaderBytes + c.dataBytes)), 0);
         struct rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
-        const auto w = WaveFile16::read(path.c_str());
+        const auto w = WaveFile16::Read(path.c_str());
         EXPECT_EQ(w.has_value(), c.read) << c.name;
         if (w) {
             EXPECT_EQ(w->frames, int64_t(c.dataBytes / 4)) << c.name;
-            EXPECT_EQ(w->sample(w->frames - 1, 1), 0) << c.name;
+            EXPECT_EQ(w->Sample(w->frames - 1, 1), 0) << c.name;
         }
         struct rusage after {};
         ::getrusage(RUSAGE_SELF, &after);
@@ -298,7 +298,7 @@ TEST_F(PeakviewFiles, TextAnzeigeDrawsInTheFixedBoxWithTheFont) {
     const auto ublank = u.bytes;
     TextAnzeige("A", u.bytes.data(), u.width, u.height, u.pitch);
     EXPECT_EQ(u.bytes, ublank);
-    EXPECT_FALSE(painter.font().Loaded());
+    EXPECT_FALSE(painter.Font().Loaded());
     TextAnzeige(nullptr, u.bytes.data(), u.width, u.height, u.pitch);
     TextAnzeige("A", nullptr, u.width, u.height, u.pitch);
     painter.SetFontPath(before);

@@ -92,7 +92,7 @@ struct Canvas {
     std::pair<int32_t, int32_t> firstInk() const {
         for (int32_t y = 0; y < surface.Height(); ++y)
             for (int32_t x = 0; x < surface.Width(); ++x)
-                if (surface.View().pixel(x, y) != 0) return {x, y};
+                if (surface.View().GetPixel(x, y) != 0) return {x, y};
         return {-1, -1};
     }
 };
@@ -121,10 +121,10 @@ TEST_F(PictureKit, TextIsClippedToItsBoxAndBreaksLines) {
     cv.text.SetPosition(0, 0);
     cv.text.SetBoxSize(3, 3);
     cv.text.Draw(cv.surface, "AB\nC");
-    EXPECT_NE(cv.surface.View().pixel(2, 0), 0u);
-    EXPECT_EQ(cv.surface.View().pixel(3, 0), 0u) << "clipped at the box";
-    EXPECT_NE(cv.surface.View().pixel(0, 2), 0u) << "second line";
-    EXPECT_EQ(cv.surface.View().pixel(0, 3), 0u);
+    EXPECT_NE(cv.surface.View().GetPixel(2, 0), 0u);
+    EXPECT_EQ(cv.surface.View().GetPixel(3, 0), 0u) << "clipped at the box";
+    EXPECT_NE(cv.surface.View().GetPixel(0, 2), 0u) << "second line";
+    EXPECT_EQ(cv.surface.View().GetPixel(0, 3), 0u);
     cv.text.SetLetterSpacing(3);
     EXPECT_EQ(cv.text.Measure("ABC"), 2 * 3 + 2 * 3);
     EXPECT_EQ(cv.text.Measure("A\nBCD"), 2) << "first line";
@@ -139,7 +139,7 @@ TEST_F(PictureKit, GlyphBytesAreCoverage) {
     cv.text.SetColor(0, 0xFF00FE);
     cv.text.SetBoxSize(4, 1);
     cv.text.Draw(cv.surface, "A");
-    EXPECT_EQ(cv.surface.View().pixel(0, 0), 0x80007Fu);
+    EXPECT_EQ(cv.surface.View().GetPixel(0, 0), 0x80007Fu);
     Canvas none(file("short.fnt", font(1, 1, 5)), 4, 1);
     none.text.SetBoxSize(4, 1);
     none.text.Draw(none.surface, "A");
@@ -156,10 +156,10 @@ TEST_F(PictureKit, PicturesLoadThroughTheImageLibrary) {
     ASSERT_TRUE(p.LoadFile(file("p.bmp", bmp).c_str()));
     EXPECT_EQ(p.Width(), 2);
     EXPECT_EQ(p.Height(), 2);
-    EXPECT_EQ(p.View().pixel(0, 0), 0xFF0000u);
-    EXPECT_EQ(p.View().pixel(1, 0), 0x0000FFu);
-    EXPECT_EQ(p.View().pixel(0, 1), 0x00FF00u);
-    EXPECT_EQ(p.View().pixel(1, 1), 0xFFFFFFu);
+    EXPECT_EQ(p.View().GetPixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(p.View().GetPixel(1, 0), 0x0000FFu);
+    EXPECT_EQ(p.View().GetPixel(0, 1), 0x00FF00u);
+    EXPECT_EQ(p.View().GetPixel(1, 1), 0xFFFFFFu);
     EXPECT_FALSE(p.LoadFile(file("bad.bmp", {'B', 'M', 1, 2}).c_str()));
     EXPECT_FALSE(p.LoadFile((dir / "missing.png").c_str()));
     EXPECT_EQ(p.Width(), 2) << "a failed load keeps the picture";

@@ -23,7 +23,7 @@ gfx2d::Mask1 maskOf(const std::vector<std::string>& rows) {
     gfx2d::Mask1 m(int32_t(rows.at(0).size()), int32_t(rows.size()));
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x)
-            if (rows[y][x] == '#') m.set(int32_t(x), int32_t(y));
+            if (rows[y][x] == '#') m.Set(int32_t(x), int32_t(y));
     return m;
 }
 
@@ -59,7 +59,7 @@ TEST(OutlineTracer, LongOutlinesStopAtTheLimit) {
     // A comb: every tooth adds four corners, 4000 teeth exceed 10000 points.
     gfx2d::Mask1 comb(8000, 2);
     comb.SetSpan(1, 0, 8000);
-    for (int32_t x = 0; x < 8000; x += 2) comb.set(x, 0);
+    for (int32_t x = 0; x < 8000; x += 2) comb.Set(x, 0);
     const Points points = traceOutline(comb);
     EXPECT_EQ(points.size(), kMaxOutlinePoints);
     EXPECT_EQ(traceOutline(comb, 7).size(), 7u);
@@ -237,17 +237,17 @@ TEST_F(ShapewinFiles, AppliedRegionsFollowThePointFile) {
     ASSERT_EQ(writePointFile(msk, {{2, 3}, {5, 3}, {5, 6}, {2, 6}}), PointFileWrite::Ok);
     FakeWindow window;
     EXPECT_EQ(SetRgn(&window, msk.c_str()), 0);
-    EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{2, 3, 5, 6}));
+    EXPECT_EQ(window.last.GetBounds(), (gfx2d::Rect{2, 3, 5, 6}));
     // Right and bottom parts land on the requested size: dx 5, dy 14.
     EXPECT_EQ(SetRgnResizedAbsolutely(&window, msk.c_str(), 10, 20), 0);
-    EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{2, 3, 10, 20}));
+    EXPECT_EQ(window.last.GetBounds(), (gfx2d::Rect{2, 3, 10, 20}));
     EXPECT_EQ(SetRgnResizedRelatively(&window, msk.c_str(), 1, -1), 0);
-    EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{2, 3, 6, 5}));
+    EXPECT_EQ(window.last.GetBounds(), (gfx2d::Rect{2, 3, 6, 5}));
     EXPECT_EQ(window.calls, 3);
     // The region is made only inside the window's own area.
     window.limit = gfx2d::Rect{0, 0, 4, 5};
     EXPECT_EQ(SetRgnResizedAbsolutely(&window, msk.c_str(), 10, 20), 0);
-    EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{2, 3, 4, 5}));
+    EXPECT_EQ(window.last.GetBounds(), (gfx2d::Rect{2, 3, 4, 5}));
     window.accept = false;
     EXPECT_EQ(SetRgn(&window, msk.c_str()), -4);
     EXPECT_EQ(SetRgn(nullptr, msk.c_str()), -4);
@@ -302,8 +302,8 @@ TEST_F(ShapewinFiles, ConvertedMaskRoundTripsIntoARegion) {
     ASSERT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), 0);
     FakeWindow window;
     ASSERT_EQ(SetRgn(&window, msk.c_str()), 0);
-    EXPECT_EQ(window.last.bounds(), (gfx2d::Rect{0, 0, 3, 3}));
-    EXPECT_TRUE(window.last.contains(1, 1));
+    EXPECT_EQ(window.last.GetBounds(), (gfx2d::Rect{0, 0, 3, 3}));
+    EXPECT_TRUE(window.last.Contains(1, 1));
 }
 
 }  // namespace

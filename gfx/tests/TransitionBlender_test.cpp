@@ -72,7 +72,7 @@ TEST_F(Blender, CrossFadeAtStartMiddleAndEnd) {
         int32_t u;
     };
     for (const Case c : {Case{0.0f, 0}, Case{0.5f, 64}, Case{1.0f, 128}}) {
-        EXPECT_EQ(blender.blend(c.position), 1);
+        EXPECT_EQ(blender.Blend(c.position), 1);
         im.expectMix(c.u);
     }
 }
@@ -86,7 +86,7 @@ TEST_F(Blender, EveryWeightMatchesTheByteFormula) {
         // Mode 16 maps position p to weight (p + 1) / 2 * 256; an all-zero
         // mask turns weight w into u = w - 128.
         const float position = float(128 + u) / 128.0f - 1.0f;
-        blender.blend(position);
+        blender.Blend(position);
         im.expectMix(u);
     }
 }
@@ -97,11 +97,11 @@ TEST_F(Blender, PositionsOutsideTheRangeClampTheWeight) {
     blender.SetParam("Mode", 7);  // mask bytes of a left-to-right gradient
     blender.begin();
     for (float p : {0.0f, -3.0f, -INFINITY, NAN}) {
-        blender.blend(p);
+        blender.Blend(p);
         im.expectMix(0);
     }
     for (float p : {1.0f, 7.5f, INFINITY}) {
-        blender.blend(p);
+        blender.Blend(p);
         im.expectMix(128);
     }
 }
@@ -114,20 +114,20 @@ TEST_F(Blender, SetParamClampsValuesAndMatchesNamesExactly) {
         int32_t expect;
     };
     const Case cases[] = {
-        {"Mode", 20, &TransitionBlender::mode, 16}, {"Mode", -3, &TransitionBlender::mode, 0},
-        {"Mode", 9, &TransitionBlender::mode, 9},   {"mode", 5, &TransitionBlender::mode, 9},
+        {"Mode", 20, &TransitionBlender::Mode, 16}, {"Mode", -3, &TransitionBlender::Mode, 0},
+        {"Mode", 9, &TransitionBlender::Mode, 9},   {"mode", 5, &TransitionBlender::Mode, 9},
         {"BendY", 5, &TransitionBlender::BendY, 2}, {"BendY", -1, &TransitionBlender::BendY, 0},
         {"BendX", 1, &TransitionBlender::BendX, 1}, {"BendZ", 2, &TransitionBlender::BendZ, 2},
         {"DirX", 7, &TransitionBlender::DirX, 1},   {"DirX", 0, &TransitionBlender::DirX, 0},
         {"DirY", 1, &TransitionBlender::DirY, 1},   {"DirY", -4, &TransitionBlender::DirY, 0},
-        {"DIRY", 1, &TransitionBlender::DirY, 0},   {"Mode ", 3, &TransitionBlender::mode, 9},
+        {"DIRY", 1, &TransitionBlender::DirY, 0},   {"Mode ", 3, &TransitionBlender::Mode, 9},
     };
     for (const Case& c : cases) {
         blender.SetParam(c.name, c.value);
         EXPECT_EQ((blender.*c.get)(), c.expect) << c.name << " " << c.value;
     }
     blender.SetParam(nullptr, 1);
-    EXPECT_EQ(blender.mode(), 9);
+    EXPECT_EQ(blender.Mode(), 9);
     EXPECT_FALSE(blender.HasMask()) << "no setting builds a mask";
 }
 
@@ -137,35 +137,35 @@ TEST_F(Blender, MaskGeometryAndKnownPatternValues) {
     blender.SetParam("Mode", 7);
     blender.begin();
     ASSERT_EQ(blender.MaskRowLength(), 4);
-    ASSERT_EQ(blender.mask().size(), 16u);
-    EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().begin() + 4),
+    ASSERT_EQ(blender.Mask().size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(blender.Mask().begin(), blender.Mask().begin() + 4),
               (std::vector<uint8_t>{0, 32, 64, 96}));
     blender.SetParam("DirX", 1);
     blender.SetParam("Update", 0);
-    EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().begin() + 4),
+    EXPECT_EQ(std::vector<uint8_t>(blender.Mask().begin(), blender.Mask().begin() + 4),
               (std::vector<uint8_t>{128, 96, 64, 32}));
     blender.SetParam("DirX", 0);
 
     // Mode 13 peaks at u = 2 at (0.75, 0.25): 256 keeps its low 8 bits, 0.
     blender.SetParam("Mode", 13);
     blender.SetParam("Update", 0);
-    EXPECT_EQ(blender.mask()[1 * 4 + 3], 0);
+    EXPECT_EQ(blender.Mask()[1 * 4 + 3], 0);
     const float h = std::exp(-3.0f * 1.4142f * 0.25f);  // r = 0.25 at (0.5, 0.25)
-    EXPECT_NEAR(blender.mask()[1 * 4 + 2], int(h * (h + 1.0f) * 128.0f), 1);
+    EXPECT_NEAR(blender.Mask()[1 * 4 + 2], int(h * (h + 1.0f) * 128.0f), 1);
 
     // Mode 12 stores 128 at X = 0, the first byte of every row.
     blender.SetParam("Mode", 12);
     blender.SetParam("Update", 0);
-    for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(blender.mask()[row * 4], 128) << row;
+    for (int32_t row = 0; row < 4; ++row) EXPECT_EQ(blender.Mask()[row * 4], 128) << row;
     blender.SetParam("DirX", 1);
     blender.SetParam("Update", 0);
-    EXPECT_NE(blender.mask()[4], 128);
+    EXPECT_NE(blender.Mask()[4], 128);
 
     // Width 5: 15 row bytes, two mask bytes a row.
     blender.SetDimensions(5, 3);
     blender.begin();
     EXPECT_EQ(blender.MaskRowLength(), 2);
-    EXPECT_EQ(blender.mask().size(), 6u);
+    EXPECT_EQ(blender.Mask().size(), 6u);
 }
 
 TEST_F(Blender, RemainderGroupsAreBlendedToTheLastByte) {
@@ -176,7 +176,7 @@ TEST_F(Blender, RemainderGroupsAreBlendedToTheLastByte) {
         im.attach(blender);
         blender.SetParam("Mode", 16);
         blender.begin();
-        blender.blend(0.5f);
+        blender.Blend(0.5f);
         im.expectMix(64);
     }
 }
@@ -186,35 +186,35 @@ TEST_F(Blender, RandomPatternFollowsTheSeededSequence) {
     blender.SetParam("Mode", 15);
     blender.begin();
     ClockSeededRandom reference;
-    reference.seed(1234);
+    reference.Seed(1234);
     std::vector<uint8_t> expect;
-    for (int i = 0; i < 4; ++i) expect.push_back(uint8_t(reference.next() * 128 / 32768));
-    EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().end()), expect);
+    for (int i = 0; i < 4; ++i) expect.push_back(uint8_t(reference.Next() * 128 / 32768));
+    EXPECT_EQ(std::vector<uint8_t>(blender.Mask().begin(), blender.Mask().end()), expect);
     // "Update" continues the sequence instead of starting it again.
     blender.SetParam("Update", 0);
-    for (int i = 0; i < 4; ++i) expect[i] = uint8_t(reference.next() * 128 / 32768);
-    EXPECT_EQ(std::vector<uint8_t>(blender.mask().begin(), blender.mask().end()), expect);
+    for (int i = 0; i < 4; ++i) expect[i] = uint8_t(reference.Next() * 128 / 32768);
+    EXPECT_EQ(std::vector<uint8_t>(blender.Mask().begin(), blender.Mask().end()), expect);
     // Another clock reading, another pattern.
-    const std::vector<uint8_t> before(blender.mask().begin(), blender.mask().end());
+    const std::vector<uint8_t> before(blender.Mask().begin(), blender.Mask().end());
     random.SetClock([] { return 99u; });
     blender.begin();
-    EXPECT_NE(std::vector<uint8_t>(blender.mask().begin(), blender.mask().end()), before);
+    EXPECT_NE(std::vector<uint8_t>(blender.Mask().begin(), blender.Mask().end()), before);
 }
 
 TEST_F(Blender, WithoutAUsableMaskNothingIsWritten) {
     Images im(6, 2);
     const std::vector<uint8_t> untouched = im.dest;
     im.attach(blender);
-    EXPECT_EQ(blender.blend(0.5f), 1);  // never begun
+    EXPECT_EQ(blender.Blend(0.5f), 1);  // never begun
     blender.SetParam("Update", 0);
     EXPECT_FALSE(blender.HasMask());
     blender.begin();
     blender.end();
-    EXPECT_EQ(blender.blend(0.5f), 1);  // after End
+    EXPECT_EQ(blender.Blend(0.5f), 1);  // after End
     // Dimensions changed after Begin: the mask no longer fits the images.
     blender.begin();
     blender.SetDimensions(7, 2);
-    EXPECT_EQ(blender.blend(0.5f), 1);
+    EXPECT_EQ(blender.Blend(0.5f), 1);
     EXPECT_EQ(im.dest, untouched);
     // "Update" rebuilds it for the new size.
     blender.SetParam("Update", 0);
@@ -223,13 +223,13 @@ TEST_F(Blender, WithoutAUsableMaskNothingIsWritten) {
     for (auto [w, h] : {std::pair{0, 2}, {6, -1}, {1 << 20, 2}}) {
         blender.SetDimensions(w, h);
         blender.begin();
-        EXPECT_TRUE(blender.mask().empty());
-        EXPECT_EQ(blender.blend(1.0f), 1);
+        EXPECT_TRUE(blender.Mask().empty());
+        EXPECT_EQ(blender.Blend(1.0f), 1);
     }
     blender.SetDimensions(6, 2);
     blender.begin();
     blender.SetDestination(nullptr, 0, 0, 0);
-    EXPECT_EQ(blender.blend(1.0f), 1);
+    EXPECT_EQ(blender.Blend(1.0f), 1);
     EXPECT_EQ(im.dest, untouched);
 }
 

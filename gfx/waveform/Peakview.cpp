@@ -11,11 +11,11 @@ void WaveAnzeigeFarbig(const char* path, void* data, int32_t width, int32_t heig
                        int32_t zeroLine, int32_t background, float contrast) {
     kv::gfx::CallerPictureSurface target;
     if (!target.Set(data, width, height, pitch)) return;
-    const auto wave = kv::gfx::WaveFile16::read(path);
+    const auto wave = kv::gfx::WaveFile16::Read(path);
     if (!wave) return;
     const kv::gfx::WaveColors colors{uint32_t(foreground) & 0xFFFFFFu, uint32_t(zeroLine) & 0xFFFFFFu,
                                      uint32_t(background) & 0xFFFFFFu, contrast};
-    kv::gfx::WaveDensityPainter(*wave, colors).paint(target.View());
+    kv::gfx::WaveDensityPainter(*wave, colors).Paint(target.View());
 }
 
 void WaveAnzeige(const char* path, void* data, int32_t width, int32_t height, int32_t pitch) {
@@ -25,6 +25,6 @@ void WaveAnzeige(const char* path, void* data, int32_t width, int32_t height, in
 }
 
 void TextAnzeige(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
-    kv::gfx::ProcessTextPainter().draw(text, data, width, height, pitch);
+    kv::gfx::ProcessTextPainter().Draw(text, data, width, height, pitch);
 }
 }

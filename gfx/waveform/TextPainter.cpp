@@ -22,7 +22,7 @@ std::string ProgramFolder() {
 
 TextPainter::TextPainter() : fontPath_(ProgramFolder() + "/" + kFontFileName) {}
 
-void TextPainter::draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
+void TextPainter::Draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
     // A font file that cannot be opened keeps the previous font; one that
     // opens but ends early leaves no font.
     FileReader reader;

@@ -20,9 +20,9 @@ public:
     TextPainter();
     void SetFontPath(std::string path) { fontPath_ = std::move(path); }
     const std::string& FontPath() const { return fontPath_; }
-    const BitmapFont& font() const { return font_; }
+    const BitmapFont& Font() const { return font_; }
 
-    void draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch);
+    void Draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch);
 
 private:
     std::string fontPath_;

@@ -64,8 +64,8 @@ void WaveDensityPainter::CountColumn(int channel, int64_t first, int64_t end, in
     }
 }
 
-bool WaveDensityPainter::paint(const gfx2d::SurfaceView& target) {
-    if (!target.valid() || target.format != gfx2d::PixelFormat::Bgr24) return true;
+bool WaveDensityPainter::Paint(const gfx2d::SurfaceView& target) {
+    if (!target.Valid() || target.format != gfx2d::PixelFormat::Bgr24) return true;
     const int32_t width = target.width;
     const bool stereo = wave_.channels > 1;
     const int bands = stereo ? 2 : 1;
@@ -99,7 +99,7 @@ bool WaveDensityPainter::paint(const gfx2d::SurfaceView& target) {
     for (int band = 0; band < bands; ++band) {
         const int32_t top = bandTop[band];
         for (int32_t r = 0; r < rows; ++r) {
-            uint8_t* p = target.row(top + r);
+            uint8_t* p = target.GetRow(top + r);
             const int32_t* c = &counts[size_t(band) * width * size_t(rows) + size_t(r)];
             for (int32_t col = 0; col < width; ++col, p += 3, c += rows) {
                 const uint64_t entry = (uint64_t(kTopEntry) * uint64_t(*c) * scale) >> shift;
@@ -107,7 +107,7 @@ bool WaveDensityPainter::paint(const gfx2d::SurfaceView& target) {
             }
         }
         // Zero line: each byte the larger of the pixel's and the line colour's.
-        uint8_t* p = target.row(top + rows / 2);
+        uint8_t* p = target.GetRow(top + rows / 2);
         const uint8_t zero[3] = {uint8_t(colors_.zeroLine), uint8_t(colors_.zeroLine >> 8),
                                  uint8_t(colors_.zeroLine >> 16)};
         for (int32_t col = 0; col < width; ++col, p += 3)

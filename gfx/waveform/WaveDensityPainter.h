@@ -31,7 +31,7 @@ public:
     // Paints the whole wave into a 24-bit target; false, leaving the target
     // untouched, when its work memory cannot be had. A target without rows
     // or columns for a band is left alone.
-    bool paint(const gfx2d::SurfaceView& target);
+    bool Paint(const gfx2d::SurfaceView& target);
 
     // Ramp entry i: t = i / 254 raised to the contrast, each channel
     // background + (foreground - background) x t, truncated, capped at 255.

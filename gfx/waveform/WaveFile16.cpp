@@ -4,7 +4,7 @@
 
 namespace kv::gfx {
 
-std::optional<WaveFile16> WaveFile16::read(const char* path) {
+std::optional<WaveFile16> WaveFile16::Read(const char* path) {
     if (path == nullptr) return std::nullopt;
     WaveFile16 w;
     const kv::WavStatus status = w.file.Open(path, {kMaxDataBytes, true, true});

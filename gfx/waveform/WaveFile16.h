@@ -27,12 +27,12 @@ struct WaveFile16 {
     kv::MappedWav file;            // the samples of a file that was read
 
     kv::Pcm16Ptr data() const { return file.IsOpen() ? file.Samples() : kv::Pcm16Ptr(samples.data()); }
-    int16_t sample(int64_t frame, int channel) const { return data()[frame * channels + channel]; }
+    int16_t Sample(int64_t frame, int channel) const { return data()[frame * channels + channel]; }
 
     // Nothing when the file cannot be opened, is not in the canonical form,
     // is not 16-bit PCM mono or stereo, holds fewer data bytes than its header
     // claims, or more than the limit.
-    static std::optional<WaveFile16> read(const char* path);
+    static std::optional<WaveFile16> Read(const char* path);
 };
 
 }  // namespace kv::gfx

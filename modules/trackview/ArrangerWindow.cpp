@@ -87,17 +87,17 @@ void CArrangerWindow::Create(int x, int y, int width, int height, KvWindowHandle
 
 void CArrangerWindow::MakeWindow(window::WindowLayer& layer, window::WindowId parent, bool visible) {
     const window::WindowId id =
-        layer.create(parent, window::Rect::FromSize(x_, y_, width_, height_), kWindowName, 0xFF000000);
+        layer.Create(parent, window::Rect::FromSize(x_, y_, width_, height_), kWindowName, 0xFF000000);
     if (id == window::kNoWindow) return;
     window_ = layer.Ref(id);
     layer.SetHandler(id, this);
     // The module's clock is its layer's: play line, fades and fly-ins follow
     // the same time as the rest of the program (and a test's manual clock).
-    SetFrameworkClock(&layer.clock());
-    module_.Player().SetClock(&layer.clock());
+    SetFrameworkClock(&layer.GetClock());
+    module_.Player().SetClock(&layer.GetClock());
     if (!module_.Settings().constantsFile.empty()) module_.LoadLook(module_.Settings().constantsFile);
     Resized();
-    layer.show(id, visible);
+    layer.Show(id, visible);
 }
 
 void CArrangerWindow::Destroy() {
@@ -107,7 +107,7 @@ void CArrangerWindow::Destroy() {
     if (window_->Valid()) {
         window::WindowLayer& layer = *window_->layer;
         layer.SetHandler(window_->id, nullptr);
-        layer.destroy(window_->id);
+        layer.Destroy(window_->id);
     }
     window_ = nullptr;
     fullScreen_ = false;
@@ -145,7 +145,7 @@ void CArrangerWindow::Move(int x, int y, int width, int height) {
 
 void CArrangerWindow::Show(int show) {
     visible_ = show != 0;
-    if (window_ != nullptr && window_->Valid()) window_->layer->show(window_->id, visible_);
+    if (window_ != nullptr && window_->Valid()) window_->layer->Show(window_->id, visible_);
 }
 
 void CArrangerWindow::EnterFullScreen(int, int) {
@@ -162,8 +162,8 @@ void CArrangerWindow::EnterFullScreen(int, int) {
     const window::Size screen = layer.ScreenSize();
     layer.SetParent(window_->id, window::kNoWindow);
     Move(0, 0, screen.width, screen.height);
-    layer.show(window_->id, true);
-    layer.raise(window_->id);
+    layer.Show(window_->id, true);
+    layer.Raise(window_->id);
     visible_ = true;
     fullScreen_ = true;
 }
@@ -263,10 +263,10 @@ void CArrangerWindow::ReportSelection() {
 
 void CArrangerWindow::Update() {
     if (window_ == nullptr || !window_->Valid() || !window_->layer->IsShown(window_->id)) return;
-    const window::Rect r = window_->layer->rect(window_->id);
-    if (r.width() != width_ || r.height() != height_) {
-        width_ = r.width();
-        height_ = r.height();
+    const window::Rect r = window_->layer->GetRect(window_->id);
+    if (r.Width() != width_ || r.Height() != height_) {
+        width_ = r.Width();
+        height_ = r.Height();
         Resized();
     }
     if (width_ <= 0 || height_ <= 0 || !target_.Begin(*window_)) return;

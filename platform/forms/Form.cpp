@@ -5,7 +5,7 @@ namespace kv::forms {
 Form::~Form() {
     if (exists()) {
         layer_.SetHandler(window_, nullptr);
-        layer_.destroy(window_);
+        layer_.Destroy(window_);
     }
 }
 
@@ -15,7 +15,7 @@ void Form::Create(WindowId parent, const Rect& rect, const std::string& name) {
         SetRect(rect);
         return;
     }
-    window_ = layer_.create(parent, rect, name, look_.back);
+    window_ = layer_.Create(parent, rect, name, look_.back);
     layer_.SetHandler(window_, this);
     layer_.SetFocusOnClick(window_, true);
     Resized();
@@ -28,18 +28,18 @@ void Form::SetParent(WindowId parent) {
 
 void Form::SetRect(const Rect& rect) {
     if (!exists()) return;
-    const Rect old = layer_.rect(window_);
+    const Rect old = layer_.GetRect(window_);
     layer_.SetRect(window_, rect);
-    if (old.width() != rect.width() || old.height() != rect.height()) {
+    if (old.Width() != rect.Width() || old.Height() != rect.Height()) {
         Resized();
         Repaint();
     }
 }
 
-Rect Form::GetRect() const { return exists() ? layer_.rect(window_) : Rect{}; }
+Rect Form::GetRect() const { return exists() ? layer_.GetRect(window_) : Rect{}; }
 
 void Form::Show(bool visible) {
-    if (exists()) layer_.show(window_, visible);
+    if (exists()) layer_.Show(window_, visible);
 }
 
 bool Form::Visible() const { return exists() && layer_.IsVisible(window_); }
@@ -52,10 +52,10 @@ void Form::SetLook(const Look& look) {
 
 void Form::Repaint() {
     if (!exists()) return;
-    const gfx2d::SurfaceView s = layer_.surface(window_);
-    if (!s.valid()) return;
+    const gfx2d::SurfaceView s = layer_.GetSurface(window_);
+    if (!s.Valid()) return;
     Paint(s);
-    layer_.invalidate(window_);
+    layer_.Invalidate(window_);
 }
 
 }  // namespace kv::forms

@@ -51,9 +51,9 @@ protected:
     virtual void Paint(const gfx2d::SurfaceView& surface) = 0;
     // The window's size changed.
     virtual void Resized() {}
-    bool exists() const { return window_ != window::kNoWindow && layer_.exists(window_); }
-    int32_t Width() const { return GetRect().width(); }
-    int32_t Height() const { return GetRect().height(); }
+    bool exists() const { return window_ != window::kNoWindow && layer_.Exists(window_); }
+    int32_t Width() const { return GetRect().Width(); }
+    int32_t Height() const { return GetRect().Height(); }
 
     window::WindowLayer& layer_;
     window::FontLibrary& fonts_;

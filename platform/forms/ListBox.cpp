@@ -110,7 +110,7 @@ void ListBox::Clicked() {
 }
 
 int32_t ListBox::RowHeight() {
-    if (rowHeight_ == 0) rowHeight_ = std::max(1, fonts_.measure(look_.font, "Ay").height);
+    if (rowHeight_ == 0) rowHeight_ = std::max(1, fonts_.Measure(look_.font, "Ay").height);
     return rowHeight_;
 }
 
@@ -153,12 +153,12 @@ void ListBox::Resized() {
 // ---------------------------------------------------------------- drawing
 
 void ListBox::Paint(const gfx2d::SurfaceView& s) {
-    gfx2d::fill(s, s.bounds(), look_.back);
+    gfx2d::fill(s, s.GetBounds(), look_.back);
     const int32_t rh = RowHeight();
     for (int32_t row = top_, y = 0; row < ListCount() && y < s.height; ++row, y += rh) {
         const bool sel = Selected(row);
         if (sel) gfx2d::fill(s, Rect::FromSize(0, y, s.width, rh), look_.selectionBack);
-        fonts_.draw(s, 2, y, look_.font, rows_[static_cast<size_t>(row)], sel ? look_.selectionFore : look_.fore);
+        fonts_.Draw(s, 2, y, look_.font, rows_[static_cast<size_t>(row)], sel ? look_.selectionFore : look_.fore);
     }
 }
 

@@ -100,7 +100,7 @@ int32_t TextBox::Span(int32_t from, int32_t to) {
 }
 
 int32_t TextBox::LineHeight() {
-    if (lineHeight_ == 0) lineHeight_ = std::max(1, fonts_.measure(look_.font, "Ay").height);
+    if (lineHeight_ == 0) lineHeight_ = std::max(1, fonts_.Measure(look_.font, "Ay").height);
     return lineHeight_;
 }
 
@@ -210,7 +210,7 @@ void TextBox::Tick() {
 }
 
 void TextBox::Paint(const gfx2d::SurfaceView& s) {
-    gfx2d::fill(s, s.bounds(), look_.back);
+    gfx2d::fill(s, s.GetBounds(), look_.back);
     const int32_t lh = LineHeight();
     const int32_t selFrom = SelectionStart(), selTo = selFrom + SelectionLength();
     const int32_t first = std::max(0, scrollY_ / lh);
@@ -220,14 +220,14 @@ void TextBox::Paint(const gfx2d::SurfaceView& s) {
         const Line& l = lines_[static_cast<size_t>(li)];
         const int32_t left = LineLeft(li);
         const std::u32string_view all(text_);
-        fonts_.draw(s, left, top, look_.font,
+        fonts_.Draw(s, left, top, look_.font,
                     EncodeUtf8(all.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.end - l.start))),
                     look_.fore);
         const int32_t a = std::max(selFrom, l.start), b = std::min(selTo, l.end);
         if (a < b) {
             const int32_t x = left + Px(Span(l.start, a));
             gfx2d::fill(s, Rect::FromSize(x, top, Px(Span(a, b)), lh), look_.selectionBack);
-            fonts_.draw(s, x, top, look_.font,
+            fonts_.Draw(s, x, top, look_.font,
                         EncodeUtf8(all.substr(static_cast<size_t>(a), static_cast<size_t>(b - a))),
                         look_.selectionFore);
         }
@@ -239,9 +239,9 @@ void TextBox::Paint(const gfx2d::SurfaceView& s) {
         window::FontSpec under = look_.font;
         under.underline = true;
         const std::string text = EncodeUtf8(composition_);
-        const int32_t w = fonts_.measure(look_.font, text).width;
+        const int32_t w = fonts_.Measure(look_.font, text).width;
         gfx2d::fill(s, Rect::FromSize(caret.x, caret.y, w + 1, lh), look_.back);
-        fonts_.draw(s, caret.x, caret.y, under, text, look_.fore);
+        fonts_.Draw(s, caret.x, caret.y, under, text, look_.fore);
         caretX += w;
     }
     paintedCaret_ = CaretShown();

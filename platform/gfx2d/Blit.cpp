@@ -12,10 +12,10 @@ constexpr uint8_t kOpaque = 0xFF;
 
 // Byte range that a view's rows occupy, to detect overlapping views.
 std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
-    const uint8_t* first = v.row(0);
-    const uint8_t* last = v.row(v.height - 1);
+    const uint8_t* first = v.GetRow(0);
+    const uint8_t* last = v.GetRow(v.height - 1);
     const uint8_t* lo = std::min(first, last);
-    const uint8_t* hi = std::max(first, last) + ptrdiff_t(v.width) * v.bpp();
+    const uint8_t* hi = std::max(first, last) + ptrdiff_t(v.width) * v.Bpp();
     return {lo, hi};
 }
 
@@ -66,14 +66,14 @@ struct Clip {
 };
 
 Clip ClipTransfer(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from) {
-    if (!dst.valid() || !src.valid()) return {};
-    const Rect f = from.intersect(src.bounds());
+    if (!dst.Valid() || !src.Valid()) return {};
+    const Rect f = from.Intersect(src.GetBounds());
     if (f.empty()) return {};
     const int64_t ax = int64_t(at.x) + (f.left - from.left);
     const int64_t ay = int64_t(at.y) + (f.top - from.top);
     const int64_t l = std::max<int64_t>(ax, 0), t = std::max<int64_t>(ay, 0);
-    const int64_t r = std::min<int64_t>(ax + f.width(), dst.width);
-    const int64_t b = std::min<int64_t>(ay + f.height(), dst.height);
+    const int64_t r = std::min<int64_t>(ax + f.Width(), dst.width);
+    const int64_t b = std::min<int64_t>(ay + f.Height(), dst.height);
     if (r <= l || b <= t) return {};
     Clip c;
     c.from.left = int32_t(f.left + (l - ax));
@@ -96,43 +96,43 @@ struct SourceCopy {
 SourceCopy detach(const SurfaceView& dst, const SurfaceView& src, const Rect& from) {
     SourceCopy sc{Surface{}, src, from};
     if (!overlaps(dst, src)) return sc;
-    sc.copy = Surface(from.width(), from.height(), src.format);
-    const size_t bytes = size_t(from.width()) * size_t(src.bpp());
-    for (int32_t y = 0; y < from.height(); ++y)
-        std::memcpy(sc.copy.view().row(y), src.at(from.left, from.top + y), bytes);
-    sc.view = sc.copy.view();
-    sc.from = Rect{0, 0, from.width(), from.height()};
+    sc.copy = Surface(from.Width(), from.Height(), src.format);
+    const size_t bytes = size_t(from.Width()) * size_t(src.Bpp());
+    for (int32_t y = 0; y < from.Height(); ++y)
+        std::memcpy(sc.copy.View().GetRow(y), src.At(from.left, from.top + y), bytes);
+    sc.view = sc.copy.View();
+    sc.from = Rect{0, 0, from.Width(), from.Height()};
     return sc;
 }
 
 }  // namespace
 
 void fill(const SurfaceView& dst, const Rect& area, Color c) {
-    if (!dst.valid()) return;
-    const Rect r = area.intersect(dst.bounds());
+    if (!dst.Valid()) return;
+    const Rect r = area.Intersect(dst.GetBounds());
     if (r.empty()) return;
-    const int32_t bpp = dst.bpp();
+    const int32_t bpp = dst.Bpp();
     const uint8_t px[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
-    uint8_t* first = dst.at(r.left, r.top);
-    for (int32_t x = 0; x < r.width(); ++x) std::memcpy(first + x * bpp, px, size_t(bpp));
-    const size_t bytes = size_t(r.width()) * size_t(bpp);
-    for (int32_t y = r.top + 1; y < r.bottom; ++y) std::memcpy(dst.at(r.left, y), first, bytes);
+    uint8_t* first = dst.At(r.left, r.top);
+    for (int32_t x = 0; x < r.Width(); ++x) std::memcpy(first + x * bpp, px, size_t(bpp));
+    const size_t bytes = size_t(r.Width()) * size_t(bpp);
+    for (int32_t y = r.top + 1; y < r.bottom; ++y) std::memcpy(dst.At(r.left, y), first, bytes);
 }
 
 void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op) {
     const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
     const SourceCopy s = detach(dst, src, c.from);
-    const int32_t w = c.from.width();
-    const size_t bytes = size_t(w) * size_t(dst.bpp());
+    const int32_t w = c.from.Width();
+    const size_t bytes = size_t(w) * size_t(dst.Bpp());
     std::vector<uint8_t> conv(s.view.format == dst.format ? 0 : bytes);
-    for (int32_t y = 0; y < c.from.height(); ++y) {
-        const uint8_t* sp = s.view.at(s.from.left, s.from.top + y);
+    for (int32_t y = 0; y < c.from.Height(); ++y) {
+        const uint8_t* sp = s.view.At(s.from.left, s.from.top + y);
         if (!conv.empty()) {
             ConvertRow(sp, s.view.format, conv.data(), dst.format, w);
             sp = conv.data();
         }
-        ApplyRow(dst.at(c.at.x, c.at.y + y), sp, bytes, op);
+        ApplyRow(dst.At(c.at.x, c.at.y + y), sp, bytes, op);
     }
 }
 
@@ -145,11 +145,11 @@ void BlitWhere(const SurfaceView& dst, Point at, const SurfaceView& src, const R
     const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
     const SourceCopy s = detach(dst, src, c.from);
-    const int32_t sbpp = s.view.bpp(), dbpp = dst.bpp();
-    for (int32_t y = 0; y < c.from.height(); ++y) {
-        const uint8_t* sp = s.view.at(s.from.left, s.from.top + y);
-        uint8_t* dp = dst.at(c.at.x, c.at.y + y);
-        for (int32_t x = 0; x < c.from.width(); ++x, sp += sbpp, dp += dbpp) {
+    const int32_t sbpp = s.view.Bpp(), dbpp = dst.Bpp();
+    for (int32_t y = 0; y < c.from.Height(); ++y) {
+        const uint8_t* sp = s.view.At(s.from.left, s.from.top + y);
+        uint8_t* dp = dst.At(c.at.x, c.at.y + y);
+        for (int32_t x = 0; x < c.from.Width(); ++x, sp += sbpp, dp += dbpp) {
             const Color rgb = uint32_t(sp[0]) | uint32_t(sp[1]) << 8 | uint32_t(sp[2]) << 16;
             if (!keep(c.from.left + x, c.from.top + y, rgb)) continue;
             ConvertRow(sp, s.view.format, dp, dst.format, 1);
@@ -165,7 +165,7 @@ void BlitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const R
 }
 
 void BlitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask) {
-    BlitWhere(dst, at, src, from, [&mask](int32_t x, int32_t y, Color) { return mask.test(x, y); });
+    BlitWhere(dst, at, src, from, [&mask](int32_t x, int32_t y, Color) { return mask.Test(x, y); });
 }
 
 namespace {
@@ -197,9 +197,9 @@ SampleRowFn sampler(PixelFormat from, PixelFormat to) {
 }  // namespace
 
 void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from, RasterOp op) {
-    if (!dst.valid() || !src.valid() || to.empty() || from.empty()) return;
-    const Rect d = to.intersect(dst.bounds());
-    const Rect sb = from.intersect(src.bounds());
+    if (!dst.Valid() || !src.Valid() || to.empty() || from.empty()) return;
+    const Rect d = to.Intersect(dst.GetBounds());
+    const Rect sb = from.Intersect(src.GetBounds());
     if (d.empty() || sb.empty()) return;
     const SourceCopy s = detach(dst, src, sb);
     // Source column and row for each destination pixel centre.
@@ -209,28 +209,28 @@ void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, con
     };
     // The mapping is monotonic, so the columns that land inside the source
     // are one run [first, last).
-    int32_t first = d.width(), last = 0;
-    std::vector<ptrdiff_t> offs(size_t(d.width()));
-    for (int32_t i = 0; i < d.width(); ++i) {
-        const int32_t sx = sample(d.left + i, to.left, to.width(), from.left, from.width());
+    int32_t first = d.Width(), last = 0;
+    std::vector<ptrdiff_t> offs(size_t(d.Width()));
+    for (int32_t i = 0; i < d.Width(); ++i) {
+        const int32_t sx = sample(d.left + i, to.left, to.Width(), from.left, from.Width());
         if (sx < sb.left || sx >= sb.right) continue;
         first = std::min(first, i);
         last = i + 1;
-        offs[size_t(i)] = ptrdiff_t(sx - sb.left + s.from.left) * s.view.bpp();
+        offs[size_t(i)] = ptrdiff_t(sx - sb.left + s.from.left) * s.view.Bpp();
     }
     if (first >= last) return;
     const SampleRowFn pick = sampler(s.view.format, dst.format);
-    const int32_t dbpp = dst.bpp();
+    const int32_t dbpp = dst.Bpp();
     std::vector<uint8_t> line(size_t(last - first) * size_t(dbpp));
     int32_t sampledRow = INT32_MIN;
     for (int32_t y = d.top; y < d.bottom; ++y) {
-        const int32_t sy = sample(y, to.top, to.height(), from.top, from.height());
+        const int32_t sy = sample(y, to.top, to.Height(), from.top, from.Height());
         if (sy < sb.top || sy >= sb.bottom) continue;
         if (sy != sampledRow) {  // enlarged pictures repeat source rows
-            pick(s.view.row(sy - sb.top + s.from.top), offs.data() + first, last - first, line.data());
+            pick(s.view.GetRow(sy - sb.top + s.from.top), offs.data() + first, last - first, line.data());
             sampledRow = sy;
         }
-        ApplyRow(dst.at(d.left + first, y), line.data(), line.size(), op);
+        ApplyRow(dst.At(d.left + first, y), line.data(), line.size(), op);
     }
 }
 

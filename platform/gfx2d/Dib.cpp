@@ -13,7 +13,7 @@ uint8_t Expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
 
 }  // namespace
 
-std::string DibInfo::problem() const {
+std::string DibInfo::Problem() const {
     if (compression != 0) return "compressed bitmaps are not read";
     // The height may be any 32-bit number here, its negation included.
     const int64_t h = height < 0 ? -int64_t{height} : int64_t{height};
@@ -59,21 +59,21 @@ std::optional<DibInfo> ParseDibInfo(std::span<const uint8_t> h) {
 
 bool DrawDib(const DibInfo& info, std::span<const uint8_t> palette, std::span<const uint8_t> pixels,
              const SurfaceView& dst) {
-    if (!info.supported() || pixels.size() < info.PixelBytes()) return false;
-    if (!dst.valid()) return true;
+    if (!info.Supported() || pixels.size() < info.PixelBytes()) return false;
+    if (!dst.Valid()) return true;
     const size_t entries = std::min(info.PaletteEntries(), palette.size() / 4);
     auto paletteColor = [&](uint32_t index) -> Color {
         if (index >= entries) return 0;
         const uint8_t* e = palette.data() + size_t(index) * 4;
         return uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
     };
-    const int32_t rows = std::min(info.rows(), dst.height);
+    const int32_t rows = std::min(info.Rows(), dst.height);
     const int32_t cols = std::min(info.width, dst.width);
-    const int32_t bpp = dst.bpp();
+    const int32_t bpp = dst.Bpp();
     for (int32_t y = 0; y < rows; ++y) {
-        const int32_t stored = info.BottomUp() ? info.rows() - 1 - y : y;
+        const int32_t stored = info.BottomUp() ? info.Rows() - 1 - y : y;
         const uint8_t* s = pixels.data() + size_t(stored) * info.RowBytes();
-        uint8_t* d = dst.row(y);
+        uint8_t* d = dst.GetRow(y);
         for (int32_t x = 0; x < cols; ++x, d += bpp) {
             Color c = 0;
             switch (info.bitCount) {

@@ -23,16 +23,16 @@ struct DibInfo {
     static constexpr size_t kHeaderBytes = 40;
     static constexpr uint32_t kMaxPaletteEntries = 256;
 
-    int32_t rows() const { return height < 0 ? -height : height; }
+    int32_t Rows() const { return height < 0 ? -height : height; }
     bool BottomUp() const { return height > 0; }
     // Uncompressed, 1/4/8/16/24/32 bits, a size that SizeAllowed accepts,
     // colour table of at most 256 entries.
-    bool supported() const { return problem().empty(); }
+    bool Supported() const { return Problem().empty(); }
     // Why the bitmap is not supported, in words for a message; empty when it is.
-    std::string problem() const;
+    std::string Problem() const;
     size_t PaletteEntries() const;  // 0 above 8 bits per pixel
     size_t RowBytes() const;        // padded to 32 bits
-    size_t PixelBytes() const { return RowBytes() * size_t(rows()); }
+    size_t PixelBytes() const { return RowBytes() * size_t(Rows()); }
 };
 
 // Reads the little-endian information header; nothing when it is shorter

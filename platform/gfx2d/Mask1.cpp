@@ -13,7 +13,7 @@ Mask1::Mask1(int32_t width, int32_t height) {
     bits_.assign(size_t(words_) * size_t(height), 0u);
 }
 
-void Mask1::set(int32_t x, int32_t y, bool on) {
+void Mask1::Set(int32_t x, int32_t y, bool on) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint32_t& w = bits_[size_t(y) * words_ + (x >> 5)];
     const uint32_t bit = 1u << (x & 31);
@@ -25,7 +25,7 @@ void Mask1::SetSpan(int32_t y, int32_t x0, int32_t x1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);
     if (x1 <= x0) return;
-    uint32_t* r = row(y);
+    uint32_t* r = GetRow(y);
     const int32_t w0 = x0 >> 5;
     const int32_t w1 = (x1 - 1) >> 5;
     const uint32_t head = ~0u << (x0 & 31);
@@ -39,11 +39,11 @@ void Mask1::SetSpan(int32_t y, int32_t x0, int32_t x1) {
     r[w1] |= tail;
 }
 
-int64_t Mask1::count() const {
+int64_t Mask1::Count() const {
     int64_t n = 0;
     const uint32_t lastBits = width_ & 31 ? ~0u >> (32 - (width_ & 31)) : ~0u;
     for (int32_t y = 0; y < height_; ++y) {
-        const uint32_t* r = row(y);
+        const uint32_t* r = GetRow(y);
         for (int32_t i = 0; i < words_; ++i) n += std::popcount(i + 1 == words_ ? r[i] & lastBits : r[i]);
     }
     return n;

@@ -32,9 +32,9 @@ int32_t ClampCoord(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clam
 
 Region Region::FromRect(const Rect& r) {
     Region g;
-    const Rect c = r.intersect(kCoordinateLimit);
+    const Rect c = r.Intersect(kCoordinateLimit);
     if (c.empty()) return g;
-    g.spans_.reserve(size_t(c.height()));
+    g.spans_.reserve(size_t(c.Height()));
     for (int32_t y = c.top; y < c.bottom; ++y) g.spans_.push_back(Span{y, c.left, c.right});
     g.bounds_ = c;
     return g;
@@ -57,7 +57,7 @@ Region Region::FromPolygon(std::span<const Point> points, const Rect& clipTo) {
     }
     if (edges.empty()) return g;
     // Pixel row y is crossed by edges with y0 <= y + 0.5 < y1, i.e. y0 <= y < y1.
-    const Rect clip = clipTo.intersect(kCoordinateLimit);
+    const Rect clip = clipTo.Intersect(kCoordinateLimit);
     if (clip.empty()) return g;
     top = std::max<int64_t>(top, clip.top);
     bottom = std::min<int64_t>(bottom, clip.bottom);
@@ -102,7 +102,7 @@ Region Region::FromPolygon(std::span<const Point> points, const Rect& clipTo) {
     return g;
 }
 
-bool Region::contains(int32_t x, int32_t y) const {
+bool Region::Contains(int32_t x, int32_t y) const {
     auto it = std::lower_bound(spans_.begin(), spans_.end(), Span{y, x, x},
                                [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x1 <= b.x0; });
     return it != spans_.end() && it->y == y && it->x0 <= x && x < it->x1;

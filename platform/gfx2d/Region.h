@@ -34,10 +34,10 @@ public:
     static Region FromPolygon(std::span<const Point> points, const Rect& clip = kCoordinateLimit);
 
     bool empty() const { return spans_.empty(); }
-    Rect bounds() const { return bounds_; }
-    bool contains(int32_t x, int32_t y) const;
+    Rect GetBounds() const { return bounds_; }
+    bool Contains(int32_t x, int32_t y) const;
     // Spans sorted by row and then by x, never touching or overlapping.
-    const std::vector<Span>& spans() const { return spans_; }
+    const std::vector<Span>& Spans() const { return spans_; }
     // Mask of the given size whose pixel (x, y) is set when the region holds it.
     Mask1 ToMask(int32_t width, int32_t height) const;
 

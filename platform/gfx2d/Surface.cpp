@@ -4,27 +4,27 @@
 
 namespace kv::gfx2d {
 
-Color SurfaceView::pixel(int32_t x, int32_t y) const {
-    if (!valid() || !bounds().contains(x, y)) return 0;
-    const uint8_t* p = at(x, y);
+Color SurfaceView::GetPixel(int32_t x, int32_t y) const {
+    if (!Valid() || !GetBounds().Contains(x, y)) return 0;
+    const uint8_t* p = At(x, y);
     Color c = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     if (format == PixelFormat::Bgra32) c |= uint32_t(p[3]) << 24;
     return c;
 }
 
 void SurfaceView::SetPixel(int32_t x, int32_t y, Color c) const {
-    if (!valid() || !bounds().contains(x, y)) return;
-    uint8_t* p = at(x, y);
+    if (!Valid() || !GetBounds().Contains(x, y)) return;
+    uint8_t* p = At(x, y);
     p[0] = uint8_t(c);
     p[1] = uint8_t(c >> 8);
     p[2] = uint8_t(c >> 16);
     if (format == PixelFormat::Bgra32) p[3] = uint8_t(c >> 24);
 }
 
-SurfaceView SurfaceView::sub(const Rect& r) const {
-    const Rect c = r.intersect(bounds());
-    if (c.empty() || !valid()) return SurfaceView{nullptr, 0, 0, pitch, format};
-    return SurfaceView{at(c.left, c.top), c.width(), c.height(), pitch, format};
+SurfaceView SurfaceView::Sub(const Rect& r) const {
+    const Rect c = r.Intersect(GetBounds());
+    if (c.empty() || !Valid()) return SurfaceView{nullptr, 0, 0, pitch, format};
+    return SurfaceView{At(c.left, c.top), c.Width(), c.Height(), pitch, format};
 }
 
 Surface::Surface(int32_t width, int32_t height, PixelFormat format) {

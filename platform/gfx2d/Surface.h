@@ -41,21 +41,21 @@ struct SurfaceView {
     ptrdiff_t pitch = 0;  // bytes from one row to the next; negative for bottom-up rows
     PixelFormat format = PixelFormat::Bgra32;
 
-    int32_t bpp() const { return BytesPerPixel(format); }
-    Rect bounds() const { return Rect{0, 0, width, height}; }
+    int32_t Bpp() const { return BytesPerPixel(format); }
+    Rect GetBounds() const { return Rect{0, 0, width, height}; }
     // Usable when it has memory, a size, and rows that do not overlap.
-    bool valid() const {
+    bool Valid() const {
         if (data == nullptr || width <= 0 || height <= 0) return false;
-        const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * bpp();
+        const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(width) * Bpp();
         return pitch >= rowBytes || -pitch >= rowBytes;
     }
-    uint8_t* row(int32_t y) const { return data + pitch * y; }
-    uint8_t* at(int32_t x, int32_t y) const { return row(y) + static_cast<ptrdiff_t>(x) * bpp(); }
+    uint8_t* GetRow(int32_t y) const { return data + pitch * y; }
+    uint8_t* At(int32_t x, int32_t y) const { return GetRow(y) + static_cast<ptrdiff_t>(x) * Bpp(); }
 
-    Color pixel(int32_t x, int32_t y) const;             // 0 outside the surface
+    Color GetPixel(int32_t x, int32_t y) const;          // 0 outside the surface
     void SetPixel(int32_t x, int32_t y, Color c) const;  // ignored outside the surface
     // The part of this view inside r (clipped), sharing the memory.
-    SurfaceView sub(const Rect& r) const;
+    SurfaceView Sub(const Rect& r) const;
 };
 
 class Surface {
@@ -67,11 +67,11 @@ public:
     Surface(int32_t width, int32_t height, PixelFormat format);
 
     bool empty() const { return pixels_.empty(); }
-    int32_t width() const { return view_.width; }
-    int32_t height() const { return view_.height; }
-    ptrdiff_t pitch() const { return view_.pitch; }
-    PixelFormat format() const { return view_.format; }
-    const SurfaceView& view() const { return view_; }
+    int32_t Width() const { return view_.width; }
+    int32_t Height() const { return view_.height; }
+    ptrdiff_t Pitch() const { return view_.pitch; }
+    PixelFormat Format() const { return view_.format; }
+    const SurfaceView& View() const { return view_; }
     operator const SurfaceView&() const { return view_; }
 
     Surface(Surface&& o) noexcept;

@@ -59,7 +59,7 @@ struct RawEvent {
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual const char* name() const = 0;
+    virtual const char* GetName() const = 0;
 
     // Real windows, created hidden, in screen pixels.
     virtual void CreateTopLevel(WindowId id, const Rect& screenRect, WindowKind kind) = 0;
@@ -82,20 +82,20 @@ public:
     virtual void FocusTopLevel(WindowId id) = 0;
 
     // Appends the events that arrived since the last call.
-    virtual void poll(std::vector<RawEvent>& out) = 0;
+    virtual void Poll(std::vector<RawEvent>& out) = 0;
     virtual Size ScreenSize() const = 0;
     virtual Point CursorPos() const = 0;      // screen pixels
     virtual int32_t ButtonState() const = 0;  // MouseButton bits held now
     virtual bool KeyDown(int32_t keyCode) const = 0;
-    virtual int32_t modifiers() const = 0;  // Modifier bits held now
+    virtual int32_t Modifiers() const = 0;  // Modifier bits held now
     virtual void SetCursor(CursorKind kind) = 0;
     // A colour cursor from a 32-bit picture (alpha 0 is transparent).
     virtual void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) = 0;
 
     // Shows the composed frame of one top-level window.
-    virtual void present(const Composition& frame) = 0;
+    virtual void Present(const Composition& frame) = 0;
     // The window is gone: drop what was kept for it (textures, frames).
-    virtual void forget(WindowId id) = 0;
+    virtual void Forget(WindowId id) = 0;
 
     // ---- GL for module windows
     // Makes the layer's one GL context current on the calling thread; false

@@ -32,8 +32,8 @@ public:
     explicit ManualClock(uint32_t start = 0) : now_(start) {}
     uint32_t NowMs() const override { return now_.load(); }
     void SleepMs(uint32_t ms) override { now_ += ms; }
-    void advance(uint32_t ms) { now_ += ms; }
-    void set(uint32_t ms) { now_ = ms; }
+    void Advance(uint32_t ms) { now_ += ms; }
+    void Set(uint32_t ms) { now_ = ms; }
 
 private:
     std::atomic<uint32_t> now_;

@@ -42,7 +42,7 @@ class SoftwareCompositor {
 public:
     static constexpr gfx2d::Color kGlPlaceholder = 0xFF202020;
     // out is resized to the composition's size when it differs.
-    static void compose(const Composition& c, gfx2d::Surface& out);
+    static void Compose(const Composition& c, gfx2d::Surface& out);
 };
 
 }  // namespace kv::window

@@ -81,10 +81,10 @@ struct FontLibrary::Face {
         std::vector<uint8_t> coverage;  // rows x width, 8-bit grey
     };
     std::unordered_map<char32_t, Glyph> glyphs;
-    const Glyph& glyph(char32_t cp);
+    const Glyph& GetGlyph(char32_t cp);
 };
 
-const FontLibrary::Face::Glyph& FontLibrary::Face::glyph(char32_t cp) {
+const FontLibrary::Face::Glyph& FontLibrary::Face::GetGlyph(char32_t cp) {
     auto it = glyphs.find(cp);
     if (it != glyphs.end()) return it->second;
     Glyph& g = glyphs[cp];
@@ -183,7 +183,7 @@ void FontLibrary::RefreshFamilies() {
     impl_->familiesStale = false;
 }
 
-std::vector<std::string> FontLibrary::families() {
+std::vector<std::string> FontLibrary::Families() {
     RefreshFamilies();
     return impl_->families;
 }
@@ -237,7 +237,7 @@ std::string FontLibrary::ResolveFile(const FontSpec& spec) {
     return file;
 }
 
-FontLibrary::Face* FontLibrary::face(const FontSpec& spec) {
+FontLibrary::Face* FontLibrary::GetFace(const FontSpec& spec) {
     std::string file = ResolveFile(spec);
     if (file.empty() || impl_->ft == nullptr) return nullptr;
     int index = 0;
@@ -260,8 +260,8 @@ FontLibrary::Face* FontLibrary::face(const FontSpec& spec) {
     return &f;
 }
 
-TextExtent FontLibrary::measure(const FontSpec& spec, std::string_view utf8) {
-    Face* f = face(spec);
+TextExtent FontLibrary::Measure(const FontSpec& spec, std::string_view utf8) {
+    Face* f = GetFace(spec);
     if (f == nullptr) return {};
     int64_t width = 0;
     for (char32_t cp : DecodeUtf8(utf8)) {
@@ -271,16 +271,16 @@ TextExtent FontLibrary::measure(const FontSpec& spec, std::string_view utf8) {
     return TextExtent{static_cast<int32_t>((width + 63) >> 6), f->lineHeight};
 }
 
-void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec, std::string_view utf8,
+void FontLibrary::Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec, std::string_view utf8,
                        gfx2d::Color color) {
-    Face* f = face(spec);
-    if (f == nullptr || !dst.valid()) return;
-    const int32_t bpp = dst.bpp();
+    Face* f = GetFace(spec);
+    if (f == nullptr || !dst.Valid()) return;
+    const int32_t bpp = dst.Bpp();
     const uint8_t cb = color & 0xFF, cg = (color >> 8) & 0xFF, cr = (color >> 16) & 0xFF;
     int64_t penX = int64_t(x) << 6;
     const int32_t baseline = y + f->ascender;
     for (char32_t cp : DecodeUtf8(utf8)) {
-        const Face::Glyph& g = f->glyph(cp);
+        const Face::Glyph& g = f->GetGlyph(cp);
         if (!g.ok) continue;
         const int32_t gx = static_cast<int32_t>(penX >> 6) + g.left;
         const int32_t gy = baseline - g.top;
@@ -292,7 +292,7 @@ void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, cons
                 const int32_t px = gx + col;
                 const uint32_t a = src[col];
                 if (px < 0 || px >= dst.width || a == 0) continue;
-                uint8_t* p = dst.row(py) + static_cast<ptrdiff_t>(px) * bpp;
+                uint8_t* p = dst.GetRow(py) + static_cast<ptrdiff_t>(px) * bpp;
                 p[0] = static_cast<uint8_t>((p[0] * (255 - a) + cb * a + 127) / 255);
                 p[1] = static_cast<uint8_t>((p[1] * (255 - a) + cg * a + 127) / 255);
                 p[2] = static_cast<uint8_t>((p[2] * (255 - a) + cr * a + 127) / 255);
@@ -309,7 +309,7 @@ void FontLibrary::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, cons
         auto line = [&](int32_t top) {
             for (int32_t py = std::max(0, top); py < std::min(dst.height, top + thick); ++py)
                 for (int32_t px = x1; px < x2; ++px) {
-                    uint8_t* p = dst.row(py) + static_cast<ptrdiff_t>(px) * bpp;
+                    uint8_t* p = dst.GetRow(py) + static_cast<ptrdiff_t>(px) * bpp;
                     p[0] = cb;
                     p[1] = cg;
                     p[2] = cr;
@@ -351,7 +351,7 @@ std::string FontLibrary::Cp1252ToUtf8(std::string_view text) {
 
 std::vector<int32_t> FontLibrary::Advances(const FontSpec& spec, std::u32string_view text) {
     std::vector<int32_t> out(text.size(), 0);
-    Face* f = face(spec);
+    Face* f = GetFace(spec);
     if (f == nullptr) return out;
     for (size_t i = 0; i < text.size(); ++i)
         if (FT_Load_Char(f->ft, text[i], FT_LOAD_DEFAULT) == 0) out[i] = static_cast<int32_t>(f->ft->glyph->advance.x);
@@ -359,7 +359,7 @@ std::vector<int32_t> FontLibrary::Advances(const FontSpec& spec, std::u32string_
 }
 
 int32_t FontLibrary::Ascender(const FontSpec& spec) {
-    Face* f = face(spec);
+    Face* f = GetFace(spec);
     return f == nullptr ? 0 : f->ascender;
 }
 

@@ -43,7 +43,7 @@ public:
     int32_t AddFontFile(const std::string& path);
     // Uninstalls a file that AddFontFile installed; false when it did not.
     bool RemoveFontFile(const std::string& path);
-    std::vector<std::string> families();
+    std::vector<std::string> Families();
     // The family is installed, or its substitute is.
     bool IsInstalled(const std::string& family);
     // The family used for a name: the substitute of a classic desktop font the
@@ -54,9 +54,9 @@ public:
 
     static int32_t PixelSize(int32_t pointSize) { return (pointSize * 96 + 36) / 72; }
     // Width is the sum of the advances; height is the font's line height.
-    TextExtent measure(const FontSpec& spec, std::string_view utf8);
+    TextExtent Measure(const FontSpec& spec, std::string_view utf8);
     // Text with the top of its line at (x, y), anti-aliased over what is there.
-    void draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec, std::string_view utf8,
+    void Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const FontSpec& spec, std::string_view utf8,
               gfx2d::Color color);
 
     // Skin texts are 8-bit Windows-1252; the window layer speaks UTF-8.
@@ -70,7 +70,7 @@ public:
 
 private:
     struct Face;
-    Face* face(const FontSpec& spec);
+    Face* GetFace(const FontSpec& spec);
     void RefreshFamilies();
 
     struct Impl;

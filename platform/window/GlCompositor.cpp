@@ -20,7 +20,7 @@ GlCompositor::~GlCompositor() {
     }
 }
 
-void GlCompositor::forget(WindowId id) {
+void GlCompositor::Forget(WindowId id) {
     if (auto f = frames_.find(id); f != frames_.end()) {
         if (f->second.target.fbo) glDeleteFramebuffers(1, &f->second.target.fbo);
         if (f->second.target.tex) glDeleteTextures(1, &f->second.target.tex);
@@ -33,10 +33,10 @@ void GlCompositor::forget(WindowId id) {
     textures_.erase(it);
 }
 
-void GlCompositor::upload(Texture& t, const CompositionItem& item) {
-    const gfx2d::SurfaceView& s = item.surface->view();
+void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
+    const gfx2d::SurfaceView& s = item.surface->View();
     const bool fresh = t.tex == 0 || t.width != s.width || t.height != s.height || item.fullUpload;
-    Rect area = fresh ? s.bounds() : item.dirty.intersect(s.bounds());
+    Rect area = fresh ? s.GetBounds() : item.dirty.Intersect(s.GetBounds());
     if (area.empty()) return;
     if (t.tex == 0) {
         glGenTextures(1, &t.tex);
@@ -49,14 +49,14 @@ void GlCompositor::upload(Texture& t, const CompositionItem& item) {
         glBindTexture(GL_TEXTURE_2D, t.tex);
     }
     // Stage the area with the shape as alpha, so the texture carries both.
-    const int32_t w = area.width(), h = area.height();
+    const int32_t w = area.Width(), h = area.Height();
     staging_.resize(size_t(w) * size_t(h) * 4);
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* src = s.at(area.left, area.top + y);
+        const uint8_t* src = s.At(area.left, area.top + y);
         uint8_t* dst = staging_.data() + size_t(y) * size_t(w) * 4;
         std::memcpy(dst, src, size_t(w) * 4);
         for (int32_t x = 0; x < w; ++x) {
-            const bool in = item.shape == nullptr || item.shape->test(area.left + x, area.top + y);
+            const bool in = item.shape == nullptr || item.shape->Test(area.left + x, area.top + y);
             dst[size_t(x) * 4 + 3] = in ? 0xFF : 0x00;
         }
     }
@@ -73,7 +73,7 @@ void GlCompositor::upload(Texture& t, const CompositionItem& item) {
 }
 
 void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
-    const int32_t w = item.dest.width(), h = item.dest.height();
+    const int32_t w = item.dest.Width(), h = item.dest.Height();
     if (w <= 0 || h <= 0) return;
     // A window that showed its surface until now has a texture but no
     // framebuffer yet.
@@ -99,7 +99,7 @@ void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
     glPushMatrix();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
-    item.gl->render(w, h);
+    item.gl->Render(w, h);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -117,7 +117,7 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-Rect GlCompositor::damage(Frame& f, const Composition& c) {
+Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     const Rect all = Rect::FromSize(0, 0, c.width, c.height);
     std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
     layout.reserve(c.items.size());
@@ -134,10 +134,10 @@ Rect GlCompositor::damage(Frame& f, const Composition& c) {
         } else if (!item.dirty.empty()) {
             const Rect r{item.dirty.left + item.dest.left, item.dirty.top + item.dest.top,
                          item.dirty.right + item.dest.left, item.dirty.bottom + item.dest.top};
-            d = unite(d, r.intersect(item.clip));
+            d = unite(d, r.Intersect(item.clip));
         }
     }
-    return d.intersect(all);
+    return d.Intersect(all);
 }
 
 void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
@@ -156,12 +156,12 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glAlphaFunc(GL_GREATER, 0.5f);
     for (const CompositionItem& item : c.items) {
-        const Rect clip = item.clip.intersect(area);
+        const Rect clip = item.clip.Intersect(area);
         if (clip.empty()) continue;
         auto it = textures_.find(item.id);
         if (it == textures_.end() || it->second.tex == 0) continue;
         const bool flip = item.gl != nullptr;  // framebuffer rows run bottom to top
-        glScissor(clip.left, clip.top, clip.width(), clip.height());
+        glScissor(clip.left, clip.top, clip.Width(), clip.Height());
         if (item.shape != nullptr && item.gl == nullptr)
             glEnable(GL_ALPHA_TEST);
         else
@@ -178,23 +178,23 @@ void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
         glTexCoord2f(0, v1);
         glVertex2i(item.dest.left, item.dest.bottom);
         glEnd();
-        redrawn_ += uint64_t(clip.width()) * uint64_t(clip.height());
+        redrawn_ += uint64_t(clip.Width()) * uint64_t(clip.Height());
     }
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlCompositor::compose(const Composition& c) {
+void GlCompositor::Compose(const Composition& c) {
     if (c.width <= 0 || c.height <= 0) return;
     // GL views first: their framebuffers must be drawn before the window is.
     for (const CompositionItem& item : c.items)
         if (item.gl != nullptr) RenderGlView(textures_[item.id], item);
     for (const CompositionItem& item : c.items)
         if (item.gl == nullptr && item.surface != nullptr && !item.surface->empty() && !item.clip.empty())
-            upload(textures_[item.id], item);
+            Upload(textures_[item.id], item);
 
     Frame& f = frames_[c.topLevel];
-    Rect area = damage(f, c);
+    Rect area = Damage(f, c);
     Texture& t = f.target;
     if (t.tex == 0 || t.width != c.width || t.height != c.height) {
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
@@ -231,7 +231,7 @@ void GlCompositor::ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(out.view().row(y), rows.data() + size_t(height - 1 - y) * size_t(width) * 4, size_t(width) * 4);
+        std::memcpy(out.View().GetRow(y), rows.data() + size_t(height - 1 - y) * size_t(width) * 4, size_t(width) * 4);
 }
 
 }  // namespace kv::window

@@ -22,9 +22,9 @@ public:
     GlCompositor(const GlCompositor&) = delete;
     GlCompositor& operator=(const GlCompositor&) = delete;
 
-    void compose(const Composition& c);
+    void Compose(const Composition& c);
     // The window is gone: its texture and framebuffer go too.
-    void forget(WindowId id);
+    void Forget(WindowId id);
     // The current framebuffer's pixels, top row first, as 32-bit pixels.
     static void ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out);
     // Texel bytes sent to textures so far (for tests and benchmarks).
@@ -47,9 +47,9 @@ private:
         Texture target;
         std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;  // id, place, clip, shaped
     };
-    void upload(Texture& t, const CompositionItem& item);
+    void Upload(Texture& t, const CompositionItem& item);
     void RenderGlView(Texture& t, const CompositionItem& item);
-    Rect damage(Frame& f, const Composition& c);
+    Rect Damage(Frame& f, const Composition& c);
     void DrawItems(const Composition& c, const Rect& area);
 
     std::map<WindowId, Texture> textures_;

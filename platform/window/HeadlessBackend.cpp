@@ -10,8 +10,8 @@ namespace kv::window {
 
 namespace {
 std::string RectText(const Rect& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.Width()) + "x" +
+           std::to_string(r.Height());
 }
 }  // namespace
 
@@ -94,7 +94,7 @@ void HeadlessBackend::SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) {
         shapes_[id] = *shape;
     else
         shapes_.erase(id);
-    log_.push_back("shape " + std::to_string(id) + " " + (shape ? std::to_string(shape->count()) : "none"));
+    log_.push_back("shape " + std::to_string(id) + " " + (shape ? std::to_string(shape->Count()) : "none"));
 }
 
 void HeadlessBackend::SetTitle(WindowId id, const std::string& utf8) {
@@ -116,12 +116,12 @@ void HeadlessBackend::FocusTopLevel(WindowId id) {
     log_.push_back("focus " + std::to_string(id));
 }
 
-void HeadlessBackend::poll(std::vector<RawEvent>& out) {
+void HeadlessBackend::Poll(std::vector<RawEvent>& out) {
     for (RawEvent& e : queue_) out.push_back(std::move(e));
     queue_.clear();
 }
 
-int32_t HeadlessBackend::modifiers() const {
+int32_t HeadlessBackend::Modifiers() const {
     int32_t m = 0;
     if (keys_.count(vk::kShift)) m |= kModShift;
     if (keys_.count(vk::kControl)) m |= kModCtrl;
@@ -135,22 +135,22 @@ void HeadlessBackend::SetCursor(CursorKind kind) {
 }
 
 void HeadlessBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
-    if (!picture.valid()) return;
+    if (!picture.Valid()) return;
     cursorPicture_ = gfx2d::Surface(picture.width, picture.height, gfx2d::PixelFormat::Bgra32);
-    gfx2d::blit(cursorPicture_.view(), Point{0, 0}, picture, picture.bounds());
+    gfx2d::blit(cursorPicture_.View(), Point{0, 0}, picture, picture.GetBounds());
     cursorHot_ = hotSpot;
     log_.push_back("cursor-picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
                    std::to_string(hotSpot.x) + "," + std::to_string(hotSpot.y));
 }
 
-void HeadlessBackend::present(const Composition& frame) {
+void HeadlessBackend::Present(const Composition& frame) {
     ++presents_;
-    SoftwareCompositor::compose(frame, frames_[frame.topLevel]);
+    SoftwareCompositor::Compose(frame, frames_[frame.topLevel]);
 }
 
-void HeadlessBackend::forget(WindowId id) { frames_.erase(id); }
+void HeadlessBackend::Forget(WindowId id) { frames_.erase(id); }
 
-const gfx2d::Surface& HeadlessBackend::frame(WindowId id) const {
+const gfx2d::Surface& HeadlessBackend::GetFrame(WindowId id) const {
     static const gfx2d::Surface kNone;
     auto it = frames_.find(id);
     return it == frames_.end() ? kNone : it->second;
@@ -159,15 +159,15 @@ const gfx2d::Surface& HeadlessBackend::frame(WindowId id) const {
 WindowId HeadlessBackend::NativeAt(Point p) const {
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         const NativeWindow& w = natives_.at(*it);
-        if (!w.shown || !w.rect.contains(p.x, p.y)) continue;
+        if (!w.shown || !w.rect.Contains(p.x, p.y)) continue;
         auto s = shapes_.find(*it);
-        if (s != shapes_.end() && !s->second.test(p.x - w.rect.left, p.y - w.rect.top)) continue;
+        if (s != shapes_.end() && !s->second.Test(p.x - w.rect.left, p.y - w.rect.top)) continue;
         return *it;
     }
     return kNoWindow;
 }
 
-void HeadlessBackend::pointer(RawEvent::Type t, Point screen, int32_t button) {
+void HeadlessBackend::Pointer(RawEvent::Type t, Point screen, int32_t button) {
     cursor_ = screen;
     const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
@@ -178,23 +178,23 @@ void HeadlessBackend::pointer(RawEvent::Type t, Point screen, int32_t button) {
     e.x = static_cast<float>(screen.x - r.left);
     e.y = static_cast<float>(screen.y - r.top);
     e.button = button;
-    e.shift = modifiers();
+    e.shift = Modifiers();
     queue_.push_back(std::move(e));
 }
 
-void HeadlessBackend::MouseMove(Point screen) { pointer(RawEvent::Type::MouseMove, screen, buttons_); }
+void HeadlessBackend::MouseMove(Point screen) { Pointer(RawEvent::Type::MouseMove, screen, buttons_); }
 
 void HeadlessBackend::MouseDown(Point screen, int32_t button) {
     buttons_ |= button;
-    pointer(RawEvent::Type::MouseDown, screen, button);
+    Pointer(RawEvent::Type::MouseDown, screen, button);
 }
 
 void HeadlessBackend::MouseUp(Point screen, int32_t button) {
     buttons_ &= ~button;
-    pointer(RawEvent::Type::MouseUp, screen, button);
+    Pointer(RawEvent::Type::MouseUp, screen, button);
 }
 
-void HeadlessBackend::wheel(Point screen, int32_t delta) {
+void HeadlessBackend::Wheel(Point screen, int32_t delta) {
     const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
     RawEvent e;
@@ -203,7 +203,7 @@ void HeadlessBackend::wheel(Point screen, int32_t delta) {
     e.x = static_cast<float>(screen.x - natives_.at(id).rect.left);
     e.y = static_cast<float>(screen.y - natives_.at(id).rect.top);
     e.delta = delta;
-    e.shift = modifiers();
+    e.shift = Modifiers();
     queue_.push_back(std::move(e));
 }
 
@@ -214,7 +214,7 @@ void HeadlessBackend::KeyPress(int32_t keyCode, int32_t character) {
     e.character = character;
     e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
     e.keyCode = keyCode;
-    e.shift = modifiers();
+    e.shift = Modifiers();
     queue_.push_back(std::move(e));
     // Control characters (Enter, Backspace, Tab, Escape) type no text.
     if (textInputTop_ != kNoWindow && character >= 0x20 && character != 0x7F && character <= 0xFF)
@@ -227,11 +227,11 @@ void HeadlessBackend::KeyRelease(int32_t keyCode) {
     e.type = RawEvent::Type::KeyUp;
     e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
     e.keyCode = keyCode;
-    e.shift = modifiers();
+    e.shift = Modifiers();
     queue_.push_back(std::move(e));
 }
 
-void HeadlessBackend::drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls) {
+void HeadlessBackend::Drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls) {
     const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
     RawEvent e;
@@ -241,7 +241,7 @@ void HeadlessBackend::drop(Point screen, std::vector<std::string> files, std::ve
     e.y = static_cast<float>(screen.y - natives_.at(id).rect.top);
     e.files = std::move(files);
     e.urls = std::move(urls);
-    e.shift = modifiers();
+    e.shift = Modifiers();
     queue_.push_back(std::move(e));
 }
 

@@ -29,7 +29,7 @@ public:
 
     explicit HeadlessBackend(Size screen = {1024, 768}) : screen_(screen) {}
 
-    const char* name() const override { return "headless"; }
+    const char* GetName() const override { return "headless"; }
     void CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
     void DestroyTopLevel(WindowId id) override;
     void SetTopLevelRect(WindowId id, const Rect& r) override;
@@ -43,16 +43,16 @@ public:
     void SetTitle(WindowId id, const std::string& utf8) override;
     void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
     void FocusTopLevel(WindowId id) override;
-    void poll(std::vector<RawEvent>& out) override;
+    void Poll(std::vector<RawEvent>& out) override;
     Size ScreenSize() const override { return screen_; }
     Point CursorPos() const override { return cursor_; }
     int32_t ButtonState() const override { return buttons_; }
     bool KeyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
-    int32_t modifiers() const override;
+    int32_t Modifiers() const override;
     void SetCursor(CursorKind kind) override;
     void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
-    void present(const Composition& frame) override;
-    void forget(WindowId id) override;
+    void Present(const Composition& frame) override;
+    void Forget(WindowId id) override;
 
     // ---- for tests
     void SetScreenSize(Size s) { screen_ = s; }
@@ -61,30 +61,30 @@ public:
     void MouseMove(Point screen);
     void MouseDown(Point screen, int32_t button);
     void MouseUp(Point screen, int32_t button);
-    void wheel(Point screen, int32_t delta);
+    void Wheel(Point screen, int32_t delta);
     void KeyPress(int32_t keyCode, int32_t character = 0);
     void KeyRelease(int32_t keyCode);
-    void drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls = {});
+    void Drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls = {});
     // An event for one real window, queued as it is.
-    void queue(RawEvent e) { queue_.push_back(std::move(e)); }
+    void Queue(RawEvent e) { queue_.push_back(std::move(e)); }
 
-    const std::vector<std::string>& log() const { return log_; }
+    const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }
-    const std::map<WindowId, NativeWindow>& natives() const { return natives_; }
+    const std::map<WindowId, NativeWindow>& Natives() const { return natives_; }
     // The last frame presented for a real window (empty surface if none).
-    const gfx2d::Surface& frame(WindowId id) const;
+    const gfx2d::Surface& GetFrame(WindowId id) const;
     int32_t PresentCount() const { return presents_; }
-    CursorKind cursor() const { return cursorKind_; }
+    CursorKind Cursor() const { return cursorKind_; }
     // The last colour cursor set (empty before any).
     const gfx2d::Surface& CursorPicture() const { return cursorPicture_; }
     Point CursorHotSpot() const { return cursorHot_; }
     // Bottom to top, always-on-top windows last.
-    const std::vector<WindowId>& stacking() const { return order_; }
-    WindowId focused() const { return focused_; }
+    const std::vector<WindowId>& Stacking() const { return order_; }
+    WindowId Focused() const { return focused_; }
 
 private:
     WindowId NativeAt(Point screen) const;
-    void pointer(RawEvent::Type t, Point screen, int32_t button);
+    void Pointer(RawEvent::Type t, Point screen, int32_t button);
 
     Size screen_;
     Point cursor_{};

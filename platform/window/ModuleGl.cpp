@@ -9,7 +9,7 @@ namespace kv::window {
 bool HeadlessBackend::MakeGlCurrent() {
     // One pixel is enough: a module draws into framebuffer objects of its own.
     if (!gl_) gl_ = std::make_unique<OffscreenGlContext>(1, 1);
-    return gl_->ok() && gl_->MakeCurrent();
+    return gl_->Ok() && gl_->MakeCurrent();
 }
 
 bool SdlBackend::MakeGlCurrent() {

@@ -18,10 +18,10 @@ public:
     OffscreenGlContext(const OffscreenGlContext&) = delete;
     OffscreenGlContext& operator=(const OffscreenGlContext&) = delete;
 
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     bool MakeCurrent();
     // The framebuffer's pixels, RGBA, rows from the bottom.
     std::vector<uint8_t> ReadRgba() const;

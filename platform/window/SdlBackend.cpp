@@ -147,7 +147,7 @@ SDL_Window* SdlBackend::MakeWindow(WindowId id, const Rect& r, WindowKind kind) 
     // A popup menu window is left alone by the window manager: it takes no
     // focus and has no task-bar entry.
     if (kind == WindowKind::Popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-    const int w = std::max(r.width(), 1), h = std::max(r.height(), 1);
+    const int w = std::max(r.Width(), 1), h = std::max(r.Height(), 1);
     SDL_Window* win = SDL_CreateWindow("", r.left, r.top, w, h, flags);
     if (win == nullptr) return nullptr;
     SDL_SetWindowData(win, "kv.id", reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
@@ -178,7 +178,7 @@ void SdlBackend::SetTopLevelRect(WindowId id, const Rect& r) {
     if (it == natives_.end() || !it->second.window) return;
     it->second.rect = r;
     SDL_SetWindowPosition(it->second.window, r.left, r.top);
-    SDL_SetWindowSize(it->second.window, std::max(r.width(), 1), std::max(r.height(), 1));
+    SDL_SetWindowSize(it->second.window, std::max(r.Width(), 1), std::max(r.Height(), 1));
 }
 
 void SdlBackend::ShowTopLevel(WindowId id, bool shown) {
@@ -272,9 +272,9 @@ void SdlBackend::SetTitle(WindowId id, const std::string& utf8) {
 
 void SdlBackend::SetIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     auto it = natives_.find(id);
-    if (it == natives_.end() || !it->second.window || !icon.valid()) return;
+    if (it == natives_.end() || !it->second.window || !icon.Valid()) return;
     const Uint32 fmt = icon.format == gfx2d::PixelFormat::Bgra32 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data, icon.width, icon.height, icon.bpp() * 8,
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data, icon.width, icon.height, icon.Bpp() * 8,
                                                         static_cast<int>(icon.pitch), fmt);
     if (s == nullptr) return;
     SDL_SetWindowIcon(it->second.window, s);
@@ -292,7 +292,7 @@ WindowId SdlBackend::IdOf(uint32_t sdlWindowId) const {
     return static_cast<WindowId>(reinterpret_cast<uintptr_t>(SDL_GetWindowData(w, "kv.id")));
 }
 
-void SdlBackend::poll(std::vector<RawEvent>& out) {
+void SdlBackend::Poll(std::vector<RawEvent>& out) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         RawEvent e;
@@ -454,7 +454,7 @@ int32_t SdlBackend::ButtonState() const {
     return r;
 }
 
-int32_t SdlBackend::modifiers() const { return ModsFromSdl(SDL_GetModState()); }
+int32_t SdlBackend::Modifiers() const { return ModsFromSdl(SDL_GetModState()); }
 
 void SdlBackend::SetCursor(CursorKind kind) {
     SDL_SystemCursor sys = SDL_SYSTEM_CURSOR_ARROW;
@@ -493,11 +493,11 @@ void SdlBackend::SetCursor(CursorKind kind) {
 }
 
 void SdlBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
-    if (!picture.valid() || picture.format != gfx2d::PixelFormat::Bgra32) return;
+    if (!picture.Valid() || picture.format != gfx2d::PixelFormat::Bgra32) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr) return;
     for (int32_t y = 0; y < picture.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, picture.row(y), size_t(picture.width) * 4);
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, picture.GetRow(y), size_t(picture.width) * 4);
     SDL_Cursor* c = SDL_CreateColorCursor(s, hotSpot.x, hotSpot.y);
     SDL_FreeSurface(s);
     if (c == nullptr) return;
@@ -507,24 +507,24 @@ void SdlBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSp
     pictureCursor_ = c;
 }
 
-void SdlBackend::present(const Composition& frame) {
+void SdlBackend::Present(const Composition& frame) {
     auto it = natives_.find(frame.topLevel);
     if (it == natives_.end() || !it->second.window || context_ == nullptr) return;
     if (SDL_GL_MakeCurrent(it->second.window, context_) != 0) return;
-    for (WindowId gone : pendingForget_) compositor_->forget(gone);
+    for (WindowId gone : pendingForget_) compositor_->Forget(gone);
     pendingForget_.clear();
-    compositor_->compose(frame);
+    compositor_->Compose(frame);
     if (capture_) GlCompositor::ReadPixels(frame.width, frame.height, frames_[frame.topLevel]);
     SDL_GL_SwapWindow(it->second.window);
 }
 
-void SdlBackend::forget(WindowId id) {
+void SdlBackend::Forget(WindowId id) {
     frames_.erase(id);
     if (context_ == nullptr) return;
     // Make any window current so GL names can be deleted.
     for (auto& [nid, n] : natives_) {
         if (n.window && SDL_GL_MakeCurrent(n.window, context_) == 0) {
-            compositor_->forget(id);
+            compositor_->Forget(id);
             return;
         }
     }

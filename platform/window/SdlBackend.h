@@ -24,7 +24,7 @@ public:
     SdlBackend();
     ~SdlBackend() override;
 
-    const char* name() const override { return "sdl2"; }
+    const char* GetName() const override { return "sdl2"; }
     void CreateTopLevel(WindowId id, const Rect& r, WindowKind kind) override;
     void DestroyTopLevel(WindowId id) override;
     void SetTopLevelRect(WindowId id, const Rect& r) override;
@@ -38,21 +38,21 @@ public:
     void SetTitle(WindowId id, const std::string& utf8) override;
     void SetIcon(WindowId id, const gfx2d::SurfaceView& icon) override;
     void FocusTopLevel(WindowId id) override;
-    void poll(std::vector<RawEvent>& out) override;
+    void Poll(std::vector<RawEvent>& out) override;
     Size ScreenSize() const override;
     Point CursorPos() const override;
     int32_t ButtonState() const override;
     bool KeyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
-    int32_t modifiers() const override;
+    int32_t Modifiers() const override;
     void SetCursor(CursorKind kind) override;
     void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
-    void present(const Composition& frame) override;
-    void forget(WindowId id) override;
+    void Present(const Composition& frame) override;
+    void Forget(WindowId id) override;
 
     // Keeps a copy of every presented frame (read back from GL) for screenshots.
     void SetCaptureFrames(bool on) { capture_ = on; }
     const gfx2d::Surface* CapturedFrame(WindowId id) const;
-    GlCompositor& compositor() { return *compositor_; }
+    GlCompositor& Compositor() { return *compositor_; }
     // SDL key symbol to virtual key code. A key with no code of its own that
     // types a Windows-1252 character gets that character, upper case (as the
     // letters have theirs); 0 for the rest.

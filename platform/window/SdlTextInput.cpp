@@ -10,7 +10,7 @@ namespace kv::window {
 // places the input method's window at the caret.
 void SdlBackend::SetTextInput(WindowId topLevel, bool on, const Rect& caret) {
     if (!on || natives_.count(topLevel) == 0) return;
-    SDL_Rect r{caret.left, caret.top, caret.width(), caret.height()};
+    SDL_Rect r{caret.left, caret.top, caret.Width(), caret.Height()};
     SDL_SetTextInputRect(&r);
 }
 

@@ -4,7 +4,7 @@
 namespace kv::window {
 
 void WindowLayer::StartTextInput(WindowId id, const Rect& caret) {
-    if (find(id) == nullptr) return;
+    if (Find(id) == nullptr) return;
     if (textInput_ != kNoWindow && textInput_ != id) StopTextInput(textInput_);
     textInput_ = id;
     const WindowId top = TopLevelOf(id);
@@ -12,7 +12,7 @@ void WindowLayer::StartTextInput(WindowId id, const Rect& caret) {
     const Rect topRect = ScreenRect(top);
     backend_->SetTextInput(top, true,
                            Rect::FromSize(caret.left + origin.x - topRect.left, caret.top + origin.y - topRect.top,
-                                          caret.width(), caret.height()));
+                                          caret.Width(), caret.Height()));
 }
 
 void WindowLayer::StopTextInput(WindowId id) {
@@ -28,14 +28,14 @@ void WindowLayer::ChangeFocus(WindowId id) {
     if (textInput_ != kNoWindow && textInput_ != id) StopTextInput(textInput_);
     // Either handler may move the focus again; each is told only while its
     // news is still true.
-    if (Node* n = find(old); n != nullptr && n->handler != nullptr && focus_ != old) n->handler->OnFocusChange(false);
-    if (Node* n = find(id); n != nullptr && n->handler != nullptr && focus_ == id) n->handler->OnFocusChange(true);
+    if (Node* n = Find(old); n != nullptr && n->handler != nullptr && focus_ != old) n->handler->OnFocusChange(false);
+    if (Node* n = Find(id); n != nullptr && n->handler != nullptr && focus_ == id) n->handler->OnFocusChange(true);
 }
 
 void WindowLayer::DispatchText(const RawEvent& e) {
     // Only the window that asked for text gets it, and only while focused.
     if (textInput_ == kNoWindow || textInput_ != focus_ || TopLevelOf(textInput_) != e.topLevel) return;
-    Node* n = find(textInput_);
+    Node* n = Find(textInput_);
     if (n == nullptr || n->handler == nullptr) return;
     if (e.type == RawEvent::Type::TextInput)
         n->handler->OnTextInput(TextInputEvent{e.text});

@@ -111,7 +111,7 @@ public:
 class GlView {
 public:
     virtual ~GlView() = default;
-    virtual void render(int32_t width, int32_t height) = 0;
+    virtual void Render(int32_t width, int32_t height) = 0;
 };
 
 enum class CursorKind : int32_t { Arrow, Wait, Hand, SizeAll, SizeWE, SizeNS, IBeam, Crosshair, No };

@@ -46,8 +46,8 @@ bool WindowGlTarget::Bind(const WindowRef& window) {
         viewSet_ = false;
         window_ = window;
     }
-    const Rect r = window.layer->rect(window.id);
-    const int32_t w = r.width() > 0 ? r.width() : 1, h = r.height() > 0 ? r.height() : 1;
+    const Rect r = window.layer->GetRect(window.id);
+    const int32_t w = r.Width() > 0 ? r.Width() : 1, h = r.Height() > 0 ? r.Height() : 1;
     GLint fbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
     savedFbo_ = fbo;
@@ -132,7 +132,7 @@ void WindowGlTarget::End() {
         viewSet_ = true;
     } else {
         // The window's surface takes the frame, top row first.
-        gfx2d::SurfaceView s = layer.surface(window_.id);
+        gfx2d::SurfaceView s = layer.GetSurface(window_.id);
         const int32_t w = std::min(s.width, width_), h = std::min(s.height, height_);
         if (w > 0 && h > 0) {
             // Kept between frames: a fresh buffer per frame costs its clearing.
@@ -144,7 +144,7 @@ void WindowGlTarget::End() {
             glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
             glPixelStorei(GL_PACK_ALIGNMENT, alignment);
             for (int32_t y = 0; y < h; ++y) {
-                uint8_t* dst = s.row(y);
+                uint8_t* dst = s.GetRow(y);
                 const uint8_t* src = rows.data() + size_t(height_ - 1 - y) * size_t(width_) * 4;
                 std::memcpy(dst, src, size_t(w) * 4);
                 // The surface is opaque wherever the frame is.
@@ -153,11 +153,11 @@ void WindowGlTarget::End() {
         }
     }
     Unbind();
-    layer.invalidate(window_.id);
+    layer.Invalidate(window_.id);
     ++frames_;
 }
 
-void WindowGlTarget::render(int32_t width, int32_t height) {
+void WindowGlTarget::Render(int32_t width, int32_t height) {
     if (colour_ == 0 || width <= 0 || height <= 0) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -43,7 +43,7 @@ public:
     uint64_t FramesShown() const { return frames_; }
 
     // GlView: the last frame, drawn over the view's framebuffer.
-    void render(int32_t width, int32_t height) override;
+    void Render(int32_t width, int32_t height) override;
 
 private:
     bool Bind(const WindowRef& window);

@@ -18,15 +18,15 @@ Rect unite(const Rect& a, const Rect& b) {
 
 // 32 bits of row y of m from column x on (bits outside the mask clear).
 uint32_t BitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
-    if (y < 0 || y >= m.height() || x >= m.width() || x <= -32) return 0;
-    const uint32_t* row = m.row(y);
+    if (y < 0 || y >= m.Height() || x >= m.Width() || x <= -32) return 0;
+    const uint32_t* row = m.GetRow(y);
     auto word = [&](int32_t w) -> uint64_t { return w >= 0 && w < m.WordsPerRow() ? row[w] : 0u; };
     const int32_t w0 = x >= 0 ? x / 32 : -((31 - x) / 32);
     const int32_t shift = x - w0 * 32;
     const uint64_t both = word(w0) | word(w0 + 1) << 32;
     uint32_t bits = static_cast<uint32_t>(both >> shift);
     // Columns past the mask's right edge hold no bits.
-    const int32_t valid = m.width() - x;
+    const int32_t valid = m.Width() - x;
     if (valid < 32) bits &= (1u << valid) - 1u;
     return bits;
 }
@@ -38,7 +38,7 @@ gfx2d::Mask1 CutByParent(const gfx2d::Mask1* own, const gfx2d::Mask1& clip, int3
     if (cut.empty()) return cut;
     const int32_t words = cut.WordsPerRow();
     for (int32_t y = 0; y < h; ++y) {
-        uint32_t* out = cut.row(y);
+        uint32_t* out = cut.GetRow(y);
         for (int32_t k = 0; k < words; ++k) {
             uint32_t bits = BitsAt(clip, y + dy, k * 32 + dx);
             if (own != nullptr) bits &= BitsAt(*own, y, k * 32);
@@ -61,22 +61,22 @@ WindowLayer::WindowLayer(std::unique_ptr<Backend> backend, Clock* clock) : backe
 
 WindowLayer::~WindowLayer() {
     const std::vector<WindowId> tops = topOrder_;
-    for (WindowId id : tops) destroy(id);
+    for (WindowId id : tops) Destroy(id);
 }
 
-WindowLayer::Node* WindowLayer::find(WindowId id) {
+WindowLayer::Node* WindowLayer::Find(WindowId id) {
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
-const WindowLayer::Node* WindowLayer::find(WindowId id) const {
+const WindowLayer::Node* WindowLayer::Find(WindowId id) const {
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
 // ---------------------------------------------------------------- the tree
 
-WindowId WindowLayer::create(WindowId parent, const Rect& rect, const std::string& name, gfx2d::Color background) {
-    if (parent != kNoWindow && find(parent) == nullptr) return kNoWindow;
+WindowId WindowLayer::Create(WindowId parent, const Rect& rect, const std::string& name, gfx2d::Color background) {
+    if (parent != kNoWindow && Find(parent) == nullptr) return kNoWindow;
     const WindowId id = nextId_++;
     Node& n = nodes_[id];
     n.id = id;
@@ -89,27 +89,27 @@ WindowId WindowLayer::create(WindowId parent, const Rect& rect, const std::strin
 }
 
 void WindowLayer::ResizeSurface(Node& n) {
-    const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
-    if (n.surface.width() == w && n.surface.height() == h && !n.surface.empty()) return;
+    const int32_t w = std::max(n.rect.Width(), 0), h = std::max(n.rect.Height(), 0);
+    if (n.surface.Width() == w && n.surface.Height() == h && !n.surface.empty()) return;
     gfx2d::Surface fresh(w, h, gfx2d::PixelFormat::Bgra32);
     if (!fresh.empty()) {
-        gfx2d::fill(fresh.view(), fresh.view().bounds(), n.background);
+        gfx2d::fill(fresh.View(), fresh.View().GetBounds(), n.background);
         // What was drawn survives a resize where it still fits.
-        if (!n.surface.empty()) gfx2d::blit(fresh.view(), Point{0, 0}, n.surface.view(), n.surface.view().bounds());
+        if (!n.surface.empty()) gfx2d::blit(fresh.View(), Point{0, 0}, n.surface.View(), n.surface.View().GetBounds());
     }
     n.surface = std::move(fresh);
     n.fullUpload = true;
 }
 
-void WindowLayer::destroy(WindowId id) {
-    Node* n = find(id);
+void WindowLayer::Destroy(WindowId id) {
+    Node* n = Find(id);
     if (n == nullptr) return;
-    detach(*n);
+    Detach(*n);
     DestroyRec(id);
 }
 
 void WindowLayer::DestroyRec(WindowId id) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr) return;
     const std::vector<WindowId> kids = n->children;
     for (WindowId k : kids) DestroyRec(k);
@@ -120,11 +120,11 @@ void WindowLayer::DestroyRec(WindowId id) {
     if (lastPressTarget_ == id) lastPressTarget_ = kNoWindow;
     for (auto& [oid, o] : nodes_)
         if (o.owner == id) o.owner = kNoWindow;
-    backend_->forget(id);
+    backend_->Forget(id);
     nodes_.erase(id);
 }
 
-void WindowLayer::detach(Node& n) {
+void WindowLayer::Detach(Node& n) {
     if (n.parent == kNoWindow) {
         auto it = std::find(topOrder_.begin(), topOrder_.end(), n.id);
         if (it != topOrder_.end()) {
@@ -133,7 +133,7 @@ void WindowLayer::detach(Node& n) {
             n.native = false;
             topDirty_.erase(n.id);
         }
-    } else if (Node* p = find(n.parent)) {
+    } else if (Node* p = Find(n.parent)) {
         auto& c = p->children;
         c.erase(std::remove(c.begin(), c.end(), n.id), c.end());
         if (n.visible) MarkTopDirty(p->id);
@@ -150,7 +150,7 @@ void WindowLayer::AttachOnTop(Node& n, WindowId parent) {
         // keeps many hidden windows and the window system need not hold them.
         if (n.visible) MakeNative(n);
     } else {
-        find(parent)->children.push_back(n.id);
+        Find(parent)->children.push_back(n.id);
         if (n.visible) MarkTopDirty(n.id);
     }
 }
@@ -162,14 +162,14 @@ void WindowLayer::MakeNative(Node& n) {
     backend_->CreateTopLevel(n.id, n.rect, n.kind);
     if (n.shaped) backend_->SetTopLevelShape(n.id, &n.shape);
     if (n.alwaysOnTop) backend_->SetAlwaysOnTop(n.id, true);
-    if (const Node* o = find(n.owner); o != nullptr && o->native) backend_->SetTopLevelOwner(n.id, n.owner);
+    if (const Node* o = Find(n.owner); o != nullptr && o->native) backend_->SetTopLevelOwner(n.id, n.owner);
     if (!n.title.empty()) backend_->SetTitle(n.id, n.title);
-    if (!n.icon.empty()) backend_->SetIcon(n.id, n.icon.view());
+    if (!n.icon.empty()) backend_->SetIcon(n.id, n.icon.View());
     if (n.visible) backend_->ShowTopLevel(n.id, true);
     // Windows that wait for this one as their owner get it now that it is
     // shown: a window manager may not follow an owner it does not manage yet.
     for (WindowId t : topOrder_)
-        if (const Node* w = find(t); w != nullptr && w->native && w->owner == n.id && w->id != n.id)
+        if (const Node* w = Find(t); w != nullptr && w->native && w->owner == n.id && w->id != n.id)
             backend_->SetTopLevelOwner(w->id, n.id);
     MarkTopDirty(n.id);
 }
@@ -177,59 +177,59 @@ void WindowLayer::MakeNative(Node& n) {
 void WindowLayer::MarkSubtreeFull(Node& n) {
     n.fullUpload = true;
     for (WindowId k : n.children)
-        if (Node* c = find(k)) MarkSubtreeFull(*c);
+        if (Node* c = Find(k)) MarkSubtreeFull(*c);
 }
 
 void WindowLayer::SortTopOrder() {
-    std::stable_partition(topOrder_.begin(), topOrder_.end(), [this](WindowId id) { return !find(id)->alwaysOnTop; });
+    std::stable_partition(topOrder_.begin(), topOrder_.end(), [this](WindowId id) { return !Find(id)->alwaysOnTop; });
 }
 
-WindowId WindowLayer::parent(WindowId id) const {
-    const Node* n = find(id);
+WindowId WindowLayer::Parent(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->parent : kNoWindow;
 }
 
-std::vector<WindowId> WindowLayer::children(WindowId id) const {
-    const Node* n = find(id);
+std::vector<WindowId> WindowLayer::GetChildren(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->children : std::vector<WindowId>{};
 }
 
 WindowId WindowLayer::TopLevelOf(WindowId id) const {
-    const Node* n = find(id);
-    while (n != nullptr && n->parent != kNoWindow) n = find(n->parent);
+    const Node* n = Find(id);
+    while (n != nullptr && n->parent != kNoWindow) n = Find(n->parent);
     return n ? n->id : kNoWindow;
 }
 
 void WindowLayer::SetParent(WindowId id, WindowId newParent) {
-    Node* n = find(id);
-    if (n == nullptr || (newParent != kNoWindow && find(newParent) == nullptr)) return;
+    Node* n = Find(id);
+    if (n == nullptr || (newParent != kNoWindow && Find(newParent) == nullptr)) return;
     // A window can never become its own ancestor.
-    for (WindowId a = newParent; a != kNoWindow; a = parent(a))
+    for (WindowId a = newParent; a != kNoWindow; a = Parent(a))
         if (a == id) return;
     if (n->parent == newParent && newParent != kNoWindow) {
-        raise(id);
+        Raise(id);
         return;
     }
     if (n->parent == kNoWindow && newParent == kNoWindow) return;
-    detach(*n);
+    Detach(*n);
     MarkSubtreeFull(*n);
     AttachOnTop(*n, newParent);
     if (n->visible) MarkTopDirty(id);
 }
 
 void WindowLayer::SetName(WindowId id, const std::string& name) {
-    if (Node* n = find(id)) n->name = name;
+    if (Node* n = Find(id)) n->name = name;
 }
 
-std::string WindowLayer::name(WindowId id) const {
-    const Node* n = find(id);
+std::string WindowLayer::GetName(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->name : std::string{};
 }
 
 // ---------------------------------------------------------------- place, order, visibility
 
 void WindowLayer::SetRect(WindowId id, const Rect& rect) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr || n->rect == rect) return;
     if (n->visible && n->parent != kNoWindow) MarkTopDirty(id);
     const bool moved = n->rect.left != rect.left || n->rect.top != rect.top;
@@ -242,13 +242,13 @@ void WindowLayer::SetRect(WindowId id, const Rect& rect) {
     MarkTopDirty(id);
 }
 
-Rect WindowLayer::rect(WindowId id) const {
-    const Node* n = find(id);
+Rect WindowLayer::GetRect(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->rect : Rect{};
 }
 
 Point WindowLayer::ClientToScreen(WindowId id, Point p) const {
-    for (const Node* n = find(id); n != nullptr; n = find(n->parent)) {
+    for (const Node* n = Find(id); n != nullptr; n = Find(n->parent)) {
         p.x += n->rect.left;
         p.y += n->rect.top;
     }
@@ -256,14 +256,14 @@ Point WindowLayer::ClientToScreen(WindowId id, Point p) const {
 }
 
 Rect WindowLayer::ScreenRect(WindowId id) const {
-    const Node* n = find(id);
+    const Node* n = Find(id);
     if (n == nullptr) return Rect{};
     const Point o = ClientToScreen(id, Point{0, 0});
-    return Rect::FromSize(o.x, o.y, n->rect.width(), n->rect.height());
+    return Rect::FromSize(o.x, o.y, n->rect.Width(), n->rect.Height());
 }
 
-void WindowLayer::show(WindowId id, bool visible) {
-    Node* n = find(id);
+void WindowLayer::Show(WindowId id, bool visible) {
+    Node* n = Find(id);
     if (n == nullptr || n->visible == visible) return;
     n->visible = visible;
     if (n->parent == kNoWindow) {
@@ -277,20 +277,20 @@ void WindowLayer::show(WindowId id, bool visible) {
 }
 
 bool WindowLayer::IsVisible(WindowId id) const {
-    const Node* n = find(id);
+    const Node* n = Find(id);
     return n && n->visible;
 }
 
 bool WindowLayer::IsShown(WindowId id) const {
-    const Node* n = find(id);
+    const Node* n = Find(id);
     if (n == nullptr) return false;
-    for (; n != nullptr; n = find(n->parent))
+    for (; n != nullptr; n = Find(n->parent))
         if (!n->visible) return false;
     return true;
 }
 
-void WindowLayer::raise(WindowId id, bool activate) {
-    Node* n = find(id);
+void WindowLayer::Raise(WindowId id, bool activate) {
+    Node* n = Find(id);
     if (n == nullptr) return;
     if (n->parent == kNoWindow) {
         topOrder_.erase(std::remove(topOrder_.begin(), topOrder_.end(), id), topOrder_.end());
@@ -299,22 +299,22 @@ void WindowLayer::raise(WindowId id, bool activate) {
         if (n->native) backend_->RaiseTopLevel(id, activate);
         return;
     }
-    auto& c = find(n->parent)->children;
+    auto& c = Find(n->parent)->children;
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
     c.push_back(id);
     MarkTopDirty(id);
 }
 
-void WindowLayer::minimise(WindowId id) {
-    Node* n = find(id);
+void WindowLayer::Minimise(WindowId id) {
+    Node* n = Find(id);
     if (n == nullptr || n->parent != kNoWindow || !n->native || !IsVisible(id)) return;
     backend_->MinimiseTopLevel(id);
 }
 
-void WindowLayer::lower(WindowId id) {
-    Node* n = find(id);
+void WindowLayer::Lower(WindowId id) {
+    Node* n = Find(id);
     if (n == nullptr) return;
-    auto& c = n->parent == kNoWindow ? topOrder_ : find(n->parent)->children;
+    auto& c = n->parent == kNoWindow ? topOrder_ : Find(n->parent)->children;
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
     c.insert(c.begin(), id);
     if (n->parent == kNoWindow) {
@@ -326,7 +326,7 @@ void WindowLayer::lower(WindowId id) {
 }
 
 void WindowLayer::SetAlwaysOnTop(WindowId id, bool onTop) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr || n->alwaysOnTop == onTop) return;
     n->alwaysOnTop = onTop;
     if (n->parent == kNoWindow) {
@@ -336,79 +336,79 @@ void WindowLayer::SetAlwaysOnTop(WindowId id, bool onTop) {
 }
 
 bool WindowLayer::AlwaysOnTop(WindowId id) const {
-    const Node* n = find(id);
+    const Node* n = Find(id);
     return n && n->alwaysOnTop;
 }
 
 void WindowLayer::SetInputTransparent(WindowId id, bool transparent) {
-    if (Node* n = find(id)) n->inputTransparent = transparent;
+    if (Node* n = Find(id)) n->inputTransparent = transparent;
 }
 
 void WindowLayer::SetFocusOnClick(WindowId id, bool takesFocus) {
-    if (Node* n = find(id)) n->takesFocus = takesFocus;
+    if (Node* n = Find(id)) n->takesFocus = takesFocus;
 }
 
 void WindowLayer::SetKind(WindowId id, WindowKind kind) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr || n->kind == kind) return;
     n->kind = kind;
     if (n->parent != kNoWindow || !n->native) return;
     // The window system fixes a window's kind when it is made: make it again.
     backend_->DestroyTopLevel(id);
-    backend_->forget(id);
+    backend_->Forget(id);
     n->native = false;
     n->fullUpload = true;
     if (n->visible) MakeNative(*n);
 }
 
-WindowKind WindowLayer::kind(WindowId id) const {
-    const Node* n = find(id);
+WindowKind WindowLayer::GetKind(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->kind : WindowKind::Normal;
 }
 
 void WindowLayer::SetOwner(WindowId id, WindowId owner) {
-    Node* n = find(id);
-    if (n == nullptr || owner == id || (owner != kNoWindow && find(owner) == nullptr)) return;
+    Node* n = Find(id);
+    if (n == nullptr || owner == id || (owner != kNoWindow && Find(owner) == nullptr)) return;
     n->owner = owner;
-    const Node* o = find(owner);
+    const Node* o = Find(owner);
     if (n->native && (owner == kNoWindow || (o != nullptr && o->native))) backend_->SetTopLevelOwner(id, owner);
 }
 
-WindowId WindowLayer::owner(WindowId id) const {
-    const Node* n = find(id);
+WindowId WindowLayer::GetOwner(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->owner : kNoWindow;
 }
 
 bool WindowLayer::ProgramActive() const {
     for (WindowId t : topOrder_)
-        if (const Node* n = find(t); n != nullptr && n->active) return true;
+        if (const Node* n = Find(t); n != nullptr && n->active) return true;
     return false;
 }
 
 void WindowLayer::SetTitle(WindowId id, const std::string& utf8) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr) return;
     n->title = utf8;
     if (n->parent == kNoWindow) backend_->SetTitle(id, utf8);
 }
 
-std::string WindowLayer::title(WindowId id) const {
-    const Node* n = find(id);
+std::string WindowLayer::GetTitle(WindowId id) const {
+    const Node* n = Find(id);
     return n ? n->title : std::string{};
 }
 
 void WindowLayer::SetIcon(WindowId id, const gfx2d::SurfaceView& icon) {
-    Node* n = find(id);
-    if (n == nullptr || !icon.valid()) return;
+    Node* n = Find(id);
+    if (n == nullptr || !icon.Valid()) return;
     n->icon = gfx2d::Surface(icon.width, icon.height, icon.format);
-    gfx2d::blit(n->icon.view(), Point{0, 0}, icon, icon.bounds());
-    if (n->native) backend_->SetIcon(id, n->icon.view());
+    gfx2d::blit(n->icon.View(), Point{0, 0}, icon, icon.GetBounds());
+    if (n->native) backend_->SetIcon(id, n->icon.View());
 }
 
 // ---------------------------------------------------------------- shape
 
 void WindowLayer::SetShape(WindowId id, gfx2d::Mask1 mask) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr) return;
     n->shape = std::move(mask);
     n->shaped = true;
@@ -418,13 +418,13 @@ void WindowLayer::SetShape(WindowId id, gfx2d::Mask1 mask) {
 }
 
 void WindowLayer::SetShape(WindowId id, const gfx2d::Region& region) {
-    const Node* n = find(id);
+    const Node* n = Find(id);
     if (n == nullptr) return;
-    SetShape(id, region.ToMask(std::max(n->rect.width(), 0), std::max(n->rect.height(), 0)));
+    SetShape(id, region.ToMask(std::max(n->rect.Width(), 0), std::max(n->rect.Height(), 0)));
 }
 
 void WindowLayer::ClearShape(WindowId id) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr || !n->shaped) return;
     n->shape = gfx2d::Mask1{};
     n->shaped = false;
@@ -433,40 +433,40 @@ void WindowLayer::ClearShape(WindowId id) {
     MarkTopDirty(id);
 }
 
-const gfx2d::Mask1* WindowLayer::shape(WindowId id) const {
-    const Node* n = find(id);
+const gfx2d::Mask1* WindowLayer::Shape(WindowId id) const {
+    const Node* n = Find(id);
     return n && n->shaped ? &n->shape : nullptr;
 }
 
-bool WindowLayer::covers(WindowId id, int32_t x, int32_t y) const {
-    const Node* n = find(id);
-    if (n == nullptr || x < 0 || y < 0 || x >= n->rect.width() || y >= n->rect.height()) return false;
-    return !n->shaped || n->shape.test(x, y);
+bool WindowLayer::Covers(WindowId id, int32_t x, int32_t y) const {
+    const Node* n = Find(id);
+    if (n == nullptr || x < 0 || y < 0 || x >= n->rect.Width() || y >= n->rect.Height()) return false;
+    return !n->shaped || n->shape.Test(x, y);
 }
 
 // ---------------------------------------------------------------- drawing
 
-gfx2d::SurfaceView WindowLayer::surface(WindowId id) {
-    Node* n = find(id);
-    return n ? n->surface.view() : gfx2d::SurfaceView{};
+gfx2d::SurfaceView WindowLayer::GetSurface(WindowId id) {
+    Node* n = Find(id);
+    return n ? n->surface.View() : gfx2d::SurfaceView{};
 }
 
-void WindowLayer::invalidate(WindowId id) {
-    const Node* n = find(id);
-    if (n) invalidate(id, Rect::FromSize(0, 0, n->rect.width(), n->rect.height()));
+void WindowLayer::Invalidate(WindowId id) {
+    const Node* n = Find(id);
+    if (n) Invalidate(id, Rect::FromSize(0, 0, n->rect.Width(), n->rect.Height()));
 }
 
-void WindowLayer::invalidate(WindowId id, const Rect& local) {
-    Node* n = find(id);
+void WindowLayer::Invalidate(WindowId id, const Rect& local) {
+    Node* n = Find(id);
     if (n == nullptr) return;
-    const Rect r = local.intersect(Rect::FromSize(0, 0, n->rect.width(), n->rect.height()));
+    const Rect r = local.Intersect(Rect::FromSize(0, 0, n->rect.Width(), n->rect.Height()));
     if (r.empty()) return;
     n->dirty = unite(n->dirty, r);
     if (IsShown(id)) MarkTopDirty(id);
 }
 
 void WindowLayer::SetGlView(WindowId id, GlView* view) {
-    Node* n = find(id);
+    Node* n = Find(id);
     if (n == nullptr) return;
     n->gl = view;
     MarkTopDirty(id);
@@ -477,17 +477,17 @@ void WindowLayer::MarkTopDirty(WindowId id) {
     if (top != kNoWindow) topDirty_[top] = true;
 }
 
-void WindowLayer::collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
+void WindowLayer::Collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
                           Composition& out) const {
     if (!n.visible) return;
-    const Rect dest = Rect::FromSize(origin.x, origin.y, n.rect.width(), n.rect.height());
-    const Rect myClip = clip.intersect(dest);
+    const Rect dest = Rect::FromSize(origin.x, origin.y, n.rect.Width(), n.rect.Height());
+    const Rect myClip = clip.Intersect(dest);
     if (myClip.empty() && n.children.empty()) return;
     // The parents' shapes cut this window too: what lies in a cut-away part
     // of a parent is neither shown nor hit.
     const gfx2d::Mask1* shape = n.shaped ? &n.shape : nullptr;
     if (clipShape != nullptr) {
-        const int32_t w = std::max(n.rect.width(), 0), h = std::max(n.rect.height(), 0);
+        const int32_t w = std::max(n.rect.Width(), 0), h = std::max(n.rect.Height(), 0);
         auto cut = std::make_shared<gfx2d::Mask1>(
             CutByParent(shape, *clipShape, origin.x - clipOrigin.x, origin.y - clipOrigin.y, w, h));
         out.madeShapes.push_back(cut);
@@ -504,31 +504,31 @@ void WindowLayer::collect(const Node& n, Point origin, Rect clip, const gfx2d::M
     item.gl = n.gl;
     out.items.push_back(item);
     for (WindowId k : n.children) {
-        const Node* c = find(k);
+        const Node* c = Find(k);
         if (c == nullptr) continue;
-        collect(*c, Point{origin.x + c->rect.left, origin.y + c->rect.top}, myClip, shape, origin, out);
+        Collect(*c, Point{origin.x + c->rect.left, origin.y + c->rect.top}, myClip, shape, origin, out);
     }
 }
 
-Composition WindowLayer::composition(WindowId topLevel) const {
+Composition WindowLayer::GetComposition(WindowId topLevel) const {
     Composition c;
-    const Node* n = find(topLevel);
+    const Node* n = Find(topLevel);
     if (n == nullptr || n->parent != kNoWindow) return c;
     c.topLevel = topLevel;
-    c.width = n->rect.width();
-    c.height = n->rect.height();
-    collect(*n, Point{0, 0}, Rect::FromSize(0, 0, c.width, c.height), nullptr, Point{0, 0}, c);
+    c.width = n->rect.Width();
+    c.height = n->rect.Height();
+    Collect(*n, Point{0, 0}, Rect::FromSize(0, 0, c.width, c.height), nullptr, Point{0, 0}, c);
     return c;
 }
 
 void WindowLayer::RepaintNow(WindowId id) {
     const WindowId top = TopLevelOf(id);
-    Node* t = find(top);
+    Node* t = Find(top);
     if (t == nullptr || !t->visible) return;
-    const Composition c = composition(top);
-    backend_->present(c);
+    const Composition c = GetComposition(top);
+    backend_->Present(c);
     for (const CompositionItem& item : c.items) {
-        if (Node* n = find(item.id)) {
+        if (Node* n = Find(item.id)) {
             n->dirty = Rect{};
             n->fullUpload = false;
         }
@@ -536,7 +536,7 @@ void WindowLayer::RepaintNow(WindowId id) {
     topDirty_.erase(top);
 }
 
-void WindowLayer::render() {
+void WindowLayer::Render() {
     std::vector<WindowId> tops;
     for (auto& [id, dirty] : topDirty_)
         if (dirty) tops.push_back(id);
@@ -546,14 +546,14 @@ void WindowLayer::render() {
 // ---------------------------------------------------------------- input
 
 void WindowLayer::SetHandler(WindowId id, WindowHandler* handler) {
-    if (Node* n = find(id)) n->handler = handler;
+    if (Node* n = Find(id)) n->handler = handler;
 }
 
 WindowId WindowLayer::HitTest(WindowId id, Point local) const {
-    const Node* n = find(id);
-    if (n == nullptr || !n->visible || !covers(id, local.x, local.y)) return kNoWindow;
+    const Node* n = Find(id);
+    if (n == nullptr || !n->visible || !Covers(id, local.x, local.y)) return kNoWindow;
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
-        const Node* c = find(*it);
+        const Node* c = Find(*it);
         if (c == nullptr || c->inputTransparent) continue;
         const WindowId hit = HitTest(*it, Point{local.x - c->rect.left, local.y - c->rect.top});
         if (hit != kNoWindow) return hit;
@@ -563,7 +563,7 @@ WindowId WindowLayer::HitTest(WindowId id, Point local) const {
 
 WindowId WindowLayer::WindowAt(Point screen) const {
     for (auto it = topOrder_.rbegin(); it != topOrder_.rend(); ++it) {
-        const Node* t = find(*it);
+        const Node* t = Find(*it);
         if (t == nullptr || t->inputTransparent) continue;
         const WindowId hit = HitTest(*it, Point{screen.x - t->rect.left, screen.y - t->rect.top});
         if (hit != kNoWindow) return hit;
@@ -572,32 +572,32 @@ WindowId WindowLayer::WindowAt(Point screen) const {
 }
 
 void WindowLayer::SetFocus(WindowId id) {
-    if (id != kNoWindow && find(id) == nullptr) return;
+    if (id != kNoWindow && Find(id) == nullptr) return;
     ChangeFocus(id);
     const WindowId top = TopLevelOf(id);
-    if (const Node* t = find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->FocusTopLevel(top);
+    if (const Node* t = Find(top); t != nullptr && t->kind != WindowKind::Popup) backend_->FocusTopLevel(top);
 }
 
 void WindowLayer::SetCapture(WindowId id) {
-    if (find(id) != nullptr) capture_ = id;
+    if (Find(id) != nullptr) capture_ = id;
 }
 
 void WindowLayer::ReleaseCapture() { capture_ = kNoWindow; }
 
-bool WindowLayer::pump() {
+bool WindowLayer::Pump() {
     std::vector<RawEvent> events;
-    backend_->poll(events);
+    backend_->Poll(events);
     bool quit = false;
     for (const RawEvent& e : events) {
         if (e.type == RawEvent::Type::Quit) {
             quit = true;
             continue;
         }
-        dispatch(e);
+        Dispatch(e);
     }
     RunPosted();
     ClosePopupsIfInactive();
-    render();
+    Render();
     return !quit;
 }
 
@@ -611,16 +611,16 @@ void WindowLayer::ClosePopupsIfInactive() {
     inactiveSince_ = false;
     const std::vector<WindowId> tops = topOrder_;
     for (WindowId t : tops) {
-        Node* n = find(t);
+        Node* n = Find(t);
         if (n == nullptr || n->kind != WindowKind::Popup || !n->visible) continue;
-        show(t, false);
+        Show(t, false);
         // The handler may destroy the popup; nothing of it is touched after.
-        if (Node* again = find(t); again != nullptr && again->handler != nullptr) again->handler->OnPopupClosed();
+        if (Node* again = Find(t); again != nullptr && again->handler != nullptr) again->handler->OnPopupClosed();
     }
 }
 
-void WindowLayer::dispatch(const RawEvent& e) {
-    Node* top = find(e.topLevel);
+void WindowLayer::Dispatch(const RawEvent& e) {
+    Node* top = Find(e.topLevel);
     if (top == nullptr) return;
     using T = RawEvent::Type;
     const Point screen{top->rect.left + static_cast<int32_t>(e.x), top->rect.top + static_cast<int32_t>(e.y)};
@@ -655,8 +655,8 @@ void WindowLayer::dispatch(const RawEvent& e) {
                 lastPressMs_ = now;
                 clicks = clicks_;
                 // The click gives the focus to the nearest window that takes it.
-                for (WindowId w = target; w != kNoWindow; w = parent(w)) {
-                    const Node* f = find(w);
+                for (WindowId w = target; w != kNoWindow; w = Parent(w)) {
+                    const Node* f = Find(w);
                     if (f != nullptr && f->takesFocus) {
                         ChangeFocus(w);
                         break;
@@ -667,7 +667,7 @@ void WindowLayer::dispatch(const RawEvent& e) {
                 buttonsHeld_ &= ~e.button;
                 if (buttonsHeld_ == 0) pressCapture_ = kNoWindow;
             }
-            Node* n = find(target);
+            Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             MouseEvent m{e.button, e.shift, 0, 0, clicks};
             localOf(target, m.x, m.y);
@@ -681,7 +681,7 @@ void WindowLayer::dispatch(const RawEvent& e) {
         }
         case T::Wheel: {
             WindowId target = focus_ != kNoWindow && TopLevelOf(focus_) == top->id ? focus_ : pointerTarget();
-            Node* n = find(target);
+            Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             WheelEvent w{e.delta, e.shift, 0, 0};
             localOf(target, w.x, w.y);
@@ -693,10 +693,10 @@ void WindowLayer::dispatch(const RawEvent& e) {
             WindowId target = focus_ != kNoWindow && TopLevelOf(focus_) == top->id ? focus_ : top->id;
             // The window system never gives a popup the keyboard: a shown
             // popup holding the layer's focus takes the keys of every window.
-            if (const Node* p = find(TopLevelOf(focus_));
+            if (const Node* p = Find(TopLevelOf(focus_));
                 p != nullptr && p->kind == WindowKind::Popup && IsShown(focus_))
                 target = focus_;
-            Node* n = find(target);
+            Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             const KeyEvent k{e.keyCode, e.shift, e.character};
             if (e.type == T::KeyDown)
@@ -708,7 +708,7 @@ void WindowLayer::dispatch(const RawEvent& e) {
         case T::DragOver:
         case T::Drop: {
             const WindowId target = HitTest(top->id, Point{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)});
-            Node* n = find(target);
+            Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             DropEvent d{e.files, e.urls, e.button, e.shift, 0, 0};
             localOf(target, d.x, d.y);
@@ -738,8 +738,8 @@ void WindowLayer::dispatch(const RawEvent& e) {
             MarkTopDirty(top->id);
             return;
         case T::Moved:
-            top->rect = Rect::FromSize(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), top->rect.width(),
-                                       top->rect.height());
+            top->rect = Rect::FromSize(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), top->rect.Width(),
+                                       top->rect.Height());
             return;
         case T::Quit:
             return;
@@ -756,20 +756,20 @@ void WindowLayer::DumpRec(const Node& n, int depth, std::string& out) const {
     const Rect s = ScreenRect(n.id);
     char line[256];
     std::snprintf(line, sizeof line, "%*s%s rect=%d,%d,%dx%d screen=%d,%d %s%s", depth * 2, "",
-                  n.name.empty() ? "(unnamed)" : n.name.c_str(), n.rect.left, n.rect.top, n.rect.width(),
-                  n.rect.height(), s.left, s.top, n.visible ? "visible" : "hidden", n.alwaysOnTop ? " on-top" : "");
+                  n.name.empty() ? "(unnamed)" : n.name.c_str(), n.rect.left, n.rect.top, n.rect.Width(),
+                  n.rect.Height(), s.left, s.top, n.visible ? "visible" : "hidden", n.alwaysOnTop ? " on-top" : "");
     out += line;
-    if (n.shaped) out += " shape=" + std::to_string(n.shape.count());
+    if (n.shaped) out += " shape=" + std::to_string(n.shape.Count());
     if (n.gl) out += " gl";
     out += '\n';
     for (WindowId k : n.children)
-        if (const Node* c = find(k)) DumpRec(*c, depth + 1, out);
+        if (const Node* c = Find(k)) DumpRec(*c, depth + 1, out);
 }
 
-std::string WindowLayer::dump() const {
+std::string WindowLayer::Dump() const {
     std::string out;
     for (WindowId id : topOrder_)
-        if (const Node* n = find(id)) DumpRec(*n, 0, out);
+        if (const Node* n = Find(id)) DumpRec(*n, 0, out);
     return out;
 }
 

@@ -35,22 +35,22 @@ public:
     WindowLayer(const WindowLayer&) = delete;
     WindowLayer& operator=(const WindowLayer&) = delete;
 
-    Backend& backend() { return *backend_; }
-    Clock& clock() { return *clock_; }
+    Backend& GetBackend() { return *backend_; }
+    Clock& GetClock() { return *clock_; }
     uint32_t NowMs() const { return clock_->NowMs(); }
 
     // ---- the tree
     // A hidden window; parent kNoWindow makes a top-level window, whose rect is
     // in screen pixels. The backing surface takes the rectangle's size and the
     // background colour.
-    WindowId create(WindowId parent, const Rect& rect, const std::string& name = {},
+    WindowId Create(WindowId parent, const Rect& rect, const std::string& name = {},
                     gfx2d::Color background = 0xFF000000);
     // Destroys the window and its descendants.
-    void destroy(WindowId id);
-    bool exists(WindowId id) const { return nodes_.count(id) != 0; }
-    WindowId parent(WindowId id) const;
+    void Destroy(WindowId id);
+    bool Exists(WindowId id) const { return nodes_.count(id) != 0; }
+    WindowId Parent(WindowId id) const;
     // Children bottom to top.
-    std::vector<WindowId> children(WindowId id) const;
+    std::vector<WindowId> GetChildren(WindowId id) const;
     // Top-level windows bottom to top (always-on-top ones last).
     const std::vector<WindowId>& TopLevels() const { return topOrder_; }
     WindowId TopLevelOf(WindowId id) const;
@@ -59,21 +59,21 @@ public:
     // siblings.
     void SetParent(WindowId id, WindowId newParent);
     void SetName(WindowId id, const std::string& name);
-    std::string name(WindowId id) const;
+    std::string GetName(WindowId id) const;
 
     // ---- place, order, visibility
     void SetRect(WindowId id, const Rect& rect);
-    Rect rect(WindowId id) const;
+    Rect GetRect(WindowId id) const;
     Rect ScreenRect(WindowId id) const;
     Point ClientToScreen(WindowId id, Point p) const;
-    void show(WindowId id, bool visible);
+    void Show(WindowId id, bool visible);
     bool IsVisible(WindowId id) const;               // its own flag
     bool IsShown(WindowId id) const;                 // it and every ancestor visible
-    void raise(WindowId id, bool activate = false);  // top of its siblings
-    void lower(WindowId id);
+    void Raise(WindowId id, bool activate = false);  // top of its siblings
+    void Lower(WindowId id);
     // A shown top-level window goes to the window system's task bar (child
     // windows are not minimised on their own).
-    void minimise(WindowId id);
+    void Minimise(WindowId id);
     void SetAlwaysOnTop(WindowId id, bool onTop);
     bool AlwaysOnTop(WindowId id) const;
     // A window that lets input through to what lies below it (tips, bars).
@@ -85,13 +85,13 @@ public:
     // Top-level windows only; set before the window is first shown (a real
     // window is made again for a change later).
     void SetKind(WindowId id, WindowKind kind);
-    WindowKind kind(WindowId id) const;
+    WindowKind GetKind(WindowId id) const;
     // Top-level windows: kept above their owner by the window system, which
     // never needs the window raised (and so activated) to keep it there.
     void SetOwner(WindowId id, WindowId owner);
-    WindowId owner(WindowId id) const;
+    WindowId GetOwner(WindowId id) const;
     void SetTitle(WindowId id, const std::string& utf8);
-    std::string title(WindowId id) const;
+    std::string GetTitle(WindowId id) const;
     void SetIcon(WindowId id, const gfx2d::SurfaceView& icon);
 
     // ---- shape
@@ -99,39 +99,39 @@ public:
     void SetShape(WindowId id, gfx2d::Mask1 mask);
     void SetShape(WindowId id, const gfx2d::Region& region);
     void ClearShape(WindowId id);
-    const gfx2d::Mask1* shape(WindowId id) const;
+    const gfx2d::Mask1* Shape(WindowId id) const;
     // In the window's rectangle and its shape (window-local pixels).
-    bool covers(WindowId id, int32_t x, int32_t y) const;
+    bool Covers(WindowId id, int32_t x, int32_t y) const;
 
     // ---- drawing
     // The backing surface (32-bit, window-local); draw into it, then invalidate.
-    gfx2d::SurfaceView surface(WindowId id);
-    void invalidate(WindowId id);
-    void invalidate(WindowId id, const Rect& local);
+    gfx2d::SurfaceView GetSurface(WindowId id);
+    void Invalidate(WindowId id);
+    void Invalidate(WindowId id, const Rect& local);
     void SetGlView(WindowId id, GlView* view);
     // Composes and presents every top-level window that changed.
-    void render();
+    void Render();
     // Composes and presents this window's top-level window now.
     void RepaintNow(WindowId id);
     // What a top-level window shows, for backends and tests.
-    Composition composition(WindowId topLevel) const;
+    Composition GetComposition(WindowId topLevel) const;
 
     // ---- input
     void SetHandler(WindowId id, WindowHandler* handler);
     // Handles every pending event, then renders. Returns false after a quit
     // request of the window system.
-    bool pump();
+    bool Pump();
     WindowId WindowAt(Point screen) const;
-    WindowId focus() const { return focus_; }
+    WindowId Focus() const { return focus_; }
     void SetFocus(WindowId id);
-    WindowId capture() const { return capture_; }
+    WindowId Capture() const { return capture_; }
     void SetCapture(WindowId id);
     void ReleaseCapture();
     Size ScreenSize() const { return backend_->ScreenSize(); }
     Point CursorPos() const { return backend_->CursorPos(); }
     int32_t ButtonState() const { return backend_->ButtonState(); }
     bool KeyDown(int32_t keyCode) const { return backend_->KeyDown(keyCode); }
-    int32_t modifiers() const { return backend_->modifiers(); }
+    int32_t Modifiers() const { return backend_->Modifiers(); }
     void SetCursor(CursorKind kind) { backend_->SetCursor(kind); }
     // A colour cursor for every window of the program (alpha 0 transparent).
     void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
@@ -149,7 +149,7 @@ public:
 
     // One line per window, depth-first in paint order: name, parent-relative
     // and screen rectangle, visibility, always-on-top, shape bits set.
-    std::string dump() const;
+    std::string Dump() const;
 
 private:
     struct Node {
@@ -178,20 +178,20 @@ private:
         GlView* gl = nullptr;
     };
 
-    Node* find(WindowId id);
-    const Node* find(WindowId id) const;
-    void detach(Node& n);
+    Node* Find(WindowId id);
+    const Node* Find(WindowId id) const;
+    void Detach(Node& n);
     void AttachOnTop(Node& n, WindowId parent);
     void MakeNative(Node& n);
     void SortTopOrder();
     void MarkTopDirty(WindowId id);
     void ResizeSurface(Node& n);
-    void collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
+    void Collect(const Node& n, Point origin, Rect clip, const gfx2d::Mask1* clipShape, Point clipOrigin,
                  Composition& out) const;
     void MarkSubtreeFull(Node& n);
     void ClosePopupsIfInactive();
     WindowId HitTest(WindowId id, Point local) const;
-    void dispatch(const RawEvent& e);
+    void Dispatch(const RawEvent& e);
     void DestroyRec(WindowId id);
     void DumpRec(const Node& n, int depth, std::string& out) const;
 

@@ -4,10 +4,10 @@
 
 namespace kv::window {
 
-bool WindowRef::Valid() const { return layer != nullptr && id != kNoWindow && layer->exists(id); }
+bool WindowRef::Valid() const { return layer != nullptr && id != kNoWindow && layer->Exists(id); }
 
 const WindowRef* WindowLayer::Ref(WindowId id) {
-    if (!exists(id)) return nullptr;
+    if (!Exists(id)) return nullptr;
     std::unique_ptr<WindowRef>& ref = refs_[id];
     if (!ref) ref = std::make_unique<WindowRef>(WindowRef{this, id});
     return ref.get();

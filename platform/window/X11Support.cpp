@@ -22,12 +22,12 @@ bool SetShape(void* display, unsigned long window, const gfx2d::Mask1* mask) {
     // One rectangle per run of set bits, rows top to bottom: the banded
     // order the server takes without sorting.
     std::vector<XRectangle> runs;
-    for (int32_t y = 0; y < mask->height(); ++y) {
+    for (int32_t y = 0; y < mask->Height(); ++y) {
         int32_t x = 0;
-        while (x < mask->width()) {
-            while (x < mask->width() && !mask->test(x, y)) ++x;
+        while (x < mask->Width()) {
+            while (x < mask->Width() && !mask->Test(x, y)) ++x;
             const int32_t start = x;
-            while (x < mask->width() && mask->test(x, y)) ++x;
+            while (x < mask->Width() && mask->Test(x, y)) ++x;
             if (x > start)
                 runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
                                           static_cast<unsigned short>(x - start), 1});

@@ -19,7 +19,7 @@ struct Probe {
         : db(environment(screen, cacheRoot)) {
         bool onlyRaw = false;
         db.ReadDataBase(folder.string(), ini, false, level, onlyRaw);
-        if (const auto i = db.SceneNames().find(mainScene)) main = &db.scenes()[static_cast<std::size_t>(*i)];
+        if (const auto i = db.SceneNames().Find(mainScene)) main = &db.Scenes()[static_cast<std::size_t>(*i)];
     }
     static skin::DatabaseEnvironment environment(skin::ScreenSize screen, const std::filesystem::path& cacheRoot) {
         skin::DatabaseEnvironment env;
@@ -42,7 +42,7 @@ int32_t FittingLevelWidth(const std::filesystem::path& skinFolder, const std::st
     const auto& levels = skin::ResolutionLevels();
     int chosen = 0;
     for (std::size_t k = 0; k < levels.size(); ++k)
-        if (levels[k].width == picked.db.settings().LevelWidth) chosen = static_cast<int>(k) + 1;
+        if (levels[k].width == picked.db.Settings().LevelWidth) chosen = static_cast<int>(k) + 1;
     // The skin's own coordinates are those of the 1280 level.
     const Probe own(skinFolder, ini, mainScene, screen, cacheRoot, 1280);
     if (own.main == nullptr) return 0;

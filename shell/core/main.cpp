@@ -191,7 +191,7 @@ int run() {
     engine.SetComObject(&host);
     uni.fatalMessage = plainMessage;
     uni.pump = [&layer, &state] {
-        const bool open = layer->pump();
+        const bool open = layer->Pump();
         if (terminateRequested) state.quit = true;
         return open;
     };

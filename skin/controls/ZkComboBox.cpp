@@ -211,12 +211,12 @@ void ZkComboBox::OpenList() {
     // Over the same place of the screen, on the background window, so that
     // the scene window does not clip the list.
     gfx2d::Rect place =
-        gfx2d::Rect::FromSize(BLeft + list_.left, BTop + list_.top, list->GetRect().width(), list->GetRect().height());
+        gfx2d::Rect::FromSize(BLeft + list_.left, BTop + list_.top, list->GetRect().Width(), list->GetRect().Height());
     const window::WindowId background = combo_ ? combo_->backgroundWindow() : window::kNoWindow;
-    if (background != window::kNoWindow && layer.exists(background)) {
+    if (background != window::kNoWindow && layer.Exists(background)) {
         const gfx2d::Rect scene = layer.ScreenRect(canvas_->hwnd()), back = layer.ScreenRect(background);
         place = gfx2d::Rect::FromSize(place.left + scene.left - back.left, place.top + scene.top - back.top,
-                                      place.width(), place.height());
+                                      place.Width(), place.Height());
         list->SetParent(background);
     }
     list->SetRect(place);

@@ -59,7 +59,7 @@ void ZkListBox::LoadGraphics(ZkSourceMaster* sourcemaster) {
 void ZkListBox::Paint() {
     forms::ListBox* list = List();
     if (list == nullptr) return;
-    list->SetRect(gfx2d::Rect::FromSize(BLeft, BTop, list->GetRect().width(), list->GetRect().height()));
+    list->SetRect(gfx2d::Rect::FromSize(BLeft, BTop, list->GetRect().Width(), list->GetRect().Height()));
     if (canvas_ != nullptr) list->SetParent(canvas_->hwnd());
     if (BStatus == kPassive) {
         list->Show(true);

@@ -43,7 +43,7 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
     // row per 4/3 of it.
     elementsvisible =
         fontSize_ > 0
-            ? static_cast<int32_t>(std::floor(double(rect.height()) * twipsPerPixelY / 20.0 / fontSize_ * 3.0 / 4.0))
+            ? static_cast<int32_t>(std::floor(double(rect.Height()) * twipsPerPixelY / 20.0 / fontSize_ * 3.0 / 4.0))
             : 0;
     list_->Create(parentWindow, rect, owner.BName);
 

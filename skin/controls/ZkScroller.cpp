@@ -155,12 +155,12 @@ void ZkScroller::ensurePopup() {
     if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
     popupLayer_ = &canvas_->layer();
     popup_ =
-        popupLayer_->create(canvas_->hwnd(), gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
+        popupLayer_->Create(canvas_->hwnd(), gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
     popupLayer_->SetInputTransparent(popup_, true);
 }
 
 bool ZkScroller::PopupShown() const {
-    return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->exists(popup_) && popupLayer_->IsVisible(popup_);
+    return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_) && popupLayer_->IsVisible(popup_);
 }
 
 int32_t ZkScroller::AddSpecial(const std::string& name, const std::string& value) {
@@ -366,7 +366,7 @@ void ZkScroller::SetElementVisible(bool visiblestate) {
             Paint();
         }
     } else if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
-        popupLayer_->show(popup_, visiblestate);
+        popupLayer_->Show(popup_, visiblestate);
         if (visiblestate) Paint();
     }
 }
@@ -417,7 +417,7 @@ void ZkScroller::Paint() {
 // variants of track and head are not used there.
 void ZkScroller::paintPopup() {
     ensurePopup();
-    if (popupLayer_ == nullptr || popup_ == window::kNoWindow || !popupLayer_->exists(popup_)) return;
+    if (popupLayer_ == nullptr || popup_ == window::kNoWindow || !popupLayer_->Exists(popup_)) return;
     const Canvas canvas{popupLayer_, popup_, false};
     if (ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
@@ -451,14 +451,14 @@ void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
             services_->setCursorPos(BLeft + Pointerposition + ox, roundHalfEven(BHeight / 2.0 + BTop + oy));
     }
     if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
-        popupLayer_->show(popup_, true);
+        popupLayer_->Show(popup_, true);
         Paint();
     }
 }
 
 void ZkScroller::PopdownScroller() {
     if (services_) services_->setCursorPos(popCursorX_, popCursorY_);
-    if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) popupLayer_->show(popup_, false);
+    if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) popupLayer_->Show(popup_, false);
 }
 
 void ZkScroller::ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor) {
@@ -466,14 +466,14 @@ void ZkScroller::ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bo
     letVisible = stay;
     if (!(PopUpScroller && popupLayer_ && popup_ != window::kNoWindow)) return;
     popupLayer_->SetRect(popup_, gfx2d::Rect::FromSize(left, top, BWidth, BHeight));
-    popupLayer_->show(popup_, true);
+    popupLayer_->Show(popup_, true);
     Paint();
 }
 
 void ZkScroller::HidePopUpScroller() {
     if (!PopUpScroller) return;
     if (SetCurPos && services_) services_->setCursorPos(popCursorX_, popCursorY_);
-    if (popupLayer_ && popup_ != window::kNoWindow) popupLayer_->show(popup_, false);
+    if (popupLayer_ && popup_ != window::kNoWindow) popupLayer_->Show(popup_, false);
 }
 
 void ZkScroller::SetPopUpPosition(int32_t pleft, int32_t pTop) {
@@ -508,7 +508,7 @@ void ZkScroller::UnloadAll() {
     persistence_ = nullptr;
     persistenceSet_ = 0;
     canvas_ = nullptr;
-    if (popupLayer_ && popup_ != window::kNoWindow && popupLayer_->exists(popup_)) popupLayer_->destroy(popup_);
+    if (popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_)) popupLayer_->Destroy(popup_);
     popup_ = window::kNoWindow;
     popupLayer_ = nullptr;
     sendTarget_ = nullptr;

@@ -100,7 +100,7 @@ ZkTextEditHost::~ZkTextEditHost() {
     text1_.reset();
 }
 
-void ZkTextEditHost::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.bounds(), formBack_); }
+void ZkTextEditHost::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.GetBounds(), formBack_); }
 
 void ZkTextEditHost::ApplyLook(bool checkFont) {
     forms::Look look = text1_->GetLook();
@@ -141,7 +141,7 @@ void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobjec
         // A single-line box is one line of the probe face high, centred in
         // the element when that line is lower than the element.
         window::FontSpec probe{kProbeFont, TEFontSize};
-        const int32_t line = fonts_.measure(probe, "Testypsilon").height;
+        const int32_t line = fonts_.Measure(probe, "Testypsilon").height;
         if (line > 0 && line < owner.BHeight)
             box.SetRect(gfx2d::Rect::FromSize(0, (owner.BHeight - line) / 2, owner.BWidth, line));
     }
@@ -253,7 +253,7 @@ void ZkTextEdit::SetLeinwand(ZkSceneWindow* F) {
     if (F == nullptr) return;
     if (host_ == nullptr)
         MakeHost();
-    else if (host_->Window() != window::kNoWindow && F->layer().parent(host_->Window()) != F->hwnd())
+    else if (host_->Window() != window::kNoWindow && F->layer().Parent(host_->Window()) != F->hwnd())
         host_->SetParent(F->hwnd());
 }
 

@@ -37,14 +37,14 @@ TextMeasure FontMeasure(window::FontLibrary* fonts, const window::FontSpec& font
             const int32_t h = window::FontLibrary::PixelSize(font.pointSize) + 4;
             return window::TextExtent{int32_t(text.size()) * h / 2, h};
         }
-        return fonts->measure(font, window::FontLibrary::Cp1252ToUtf8(text));
+        return fonts->Measure(font, window::FontLibrary::Cp1252ToUtf8(text));
     };
 }
 
 ContextMenuWindow::ContextMenuWindow(window::WindowLayer& layer, window::FontLibrary* fonts,
                                      const ContextMenuLook& look)
     : layer_(layer), fonts_(fonts), look_(look) {
-    id_ = layer_.create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 1, 1), "ContextMenu",
+    id_ = layer_.Create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 1, 1), "ContextMenu",
                         surfaceColour(look_.background));
     layer_.SetKind(id_, window::WindowKind::Popup);
     layer_.SetAlwaysOnTop(id_, true);
@@ -53,25 +53,25 @@ ContextMenuWindow::ContextMenuWindow(window::WindowLayer& layer, window::FontLib
 
 ContextMenuWindow::~ContextMenuWindow() {
     Close();
-    if (layer_.exists(id_)) {
+    if (layer_.Exists(id_)) {
         layer_.SetHandler(id_, nullptr);
-        layer_.destroy(id_);
+        layer_.Destroy(id_);
     }
 }
 
 void ContextMenuWindow::Open(const gfx2d::Rect& screenRect) {
-    if (!layer_.exists(id_)) return;
+    if (!layer_.Exists(id_)) return;
     const window::Size screen = layer_.ScreenSize();
-    const int32_t w = std::max(screenRect.width(), 1), h = std::max(screenRect.height(), 1);
+    const int32_t w = std::max(screenRect.Width(), 1), h = std::max(screenRect.Height(), 1);
     // Kept on the screen: moved left and up as far as needed, never past 0.
     const int32_t x = std::max(0, std::min(screenRect.left, screen.width - w));
     const int32_t y = std::max(0, std::min(screenRect.top, screen.height - h));
     layer_.SetRect(id_, gfx2d::Rect::FromSize(x, y, w, h));
     highlighted_ = -1;
     Draw();
-    focusBefore_ = layer_.focus();
-    layer_.show(id_, true);
-    layer_.raise(id_);
+    focusBefore_ = layer_.Focus();
+    layer_.Show(id_, true);
+    layer_.Raise(id_);
     layer_.SetCapture(id_);
     layer_.SetFocus(id_);
     open_ = true;
@@ -80,10 +80,10 @@ void ContextMenuWindow::Open(const gfx2d::Rect& screenRect) {
 void ContextMenuWindow::Close() {
     if (!open_) return;
     open_ = false;
-    if (!layer_.exists(id_)) return;
-    layer_.show(id_, false);
-    if (layer_.capture() == id_) layer_.ReleaseCapture();
-    if (layer_.focus() == id_) layer_.SetFocus(layer_.exists(focusBefore_) ? focusBefore_ : window::kNoWindow);
+    if (!layer_.Exists(id_)) return;
+    layer_.Show(id_, false);
+    if (layer_.Capture() == id_) layer_.ReleaseCapture();
+    if (layer_.Focus() == id_) layer_.SetFocus(layer_.Exists(focusBefore_) ? focusBefore_ : window::kNoWindow);
 }
 
 int32_t ContextMenuWindow::RowAt(int32_t y) const {
@@ -96,26 +96,26 @@ int32_t ContextMenuWindow::RowAt(int32_t y) const {
 }
 
 bool ContextMenuWindow::Inside(float x, float y) const {
-    const gfx2d::Rect r = layer_.rect(id_);
-    return x >= 0 && y >= 0 && x < float(r.width()) && y < float(r.height());
+    const gfx2d::Rect r = layer_.GetRect(id_);
+    return x >= 0 && y >= 0 && x < float(r.Width()) && y < float(r.Height());
 }
 
 void ContextMenuWindow::Draw() {
-    const gfx2d::SurfaceView s = layer_.surface(id_);
-    const gfx2d::Rect r = layer_.rect(id_);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, r.width(), r.height()), surfaceColour(look_.background));
+    const gfx2d::SurfaceView s = layer_.GetSurface(id_);
+    const gfx2d::Rect r = layer_.GetRect(id_);
+    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, r.Width(), r.Height()), surfaceColour(look_.background));
     int32_t top = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
         const bool lit = int32_t(i) == highlighted_;
         // The row under the pointer shows in the menu's colours swapped.
-        if (lit) gfx2d::fill(s, gfx2d::Rect::FromSize(0, top, r.width(), row.height), surfaceColour(look_.foreground));
+        if (lit) gfx2d::fill(s, gfx2d::Rect::FromSize(0, top, r.Width(), row.height), surfaceColour(look_.foreground));
         if (fonts_ != nullptr && !row.text.empty())
-            fonts_->draw(s, 0, top, look_.font, window::FontLibrary::Cp1252ToUtf8(row.text),
+            fonts_->Draw(s, 0, top, look_.font, window::FontLibrary::Cp1252ToUtf8(row.text),
                          surfaceColour(lit ? look_.background : look_.foreground));
         top += row.height;
     }
-    layer_.invalidate(id_);
+    layer_.Invalidate(id_);
 }
 
 void ContextMenuWindow::Report(int32_t row) {

@@ -20,8 +20,8 @@ Canvas Canvas::of(ZkSceneWindow* scene) {
 
 void Canvas::refresh(const gfx2d::Rect& area) const {
     if (!*this) return;
-    const gfx2d::Rect r = area.intersect(layer->surface(id).bounds());
-    if (!r.empty()) layer->invalidate(id, r);
+    const gfx2d::Rect r = area.Intersect(layer->GetSurface(id).GetBounds());
+    if (!r.empty()) layer->Invalidate(id, r);
 }
 
 uint32_t EngineServices::now() {

@@ -25,8 +25,8 @@ struct Canvas {
     bool form = true;
 
     static Canvas of(ZkSceneWindow* scene);
-    explicit operator bool() const { return layer != nullptr && id != window::kNoWindow && layer->exists(id); }
-    gfx2d::SurfaceView picture() const { return *this ? layer->surface(id) : gfx2d::SurfaceView{}; }
+    explicit operator bool() const { return layer != nullptr && id != window::kNoWindow && layer->Exists(id); }
+    gfx2d::SurfaceView picture() const { return *this ? layer->GetSurface(id) : gfx2d::SurfaceView{}; }
     void refresh(const gfx2d::Rect& area) const;
 };
 

@@ -32,7 +32,7 @@ ZkElement* ZkGroupElement::FindButton(const std::string& name) const {
     return e && ContainsNoCase(e->BSubTyp, "BUTTON") ? e : nullptr;
 }
 
-uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->layer().clock().NowMs() : 0; }
+uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->layer().GetClock().NowMs() : 0; }
 
 int32_t ZkGroupElement::CurrentStep(int32_t count) const {
     if (StepLength <= 0 || count < 1) return 0;

@@ -7,13 +7,13 @@
 namespace kv::skin {
 
 Shapy::Shapy(window::WindowLayer& layer, window::WindowId sceneWindow) : layer_(layer) {
-    id_ = layer_.create(sceneWindow, gfx2d::Rect{}, "shapy");
+    id_ = layer_.Create(sceneWindow, gfx2d::Rect{}, "shapy");
     layer_.SetHandler(id_, this);
 }
 
 Shapy::~Shapy() {
     layer_.SetHandler(id_, nullptr);
-    layer_.destroy(id_);
+    layer_.Destroy(id_);
 }
 
 void Shapy::Create(ZkElement* caller, ZkInterface* interfaceobject, int32_t myDBindex) {
@@ -26,8 +26,8 @@ void Shapy::Create(ZkElement* caller, ZkInterface* interfaceobject, int32_t myDB
     ownerLeft_ = owner_->BLeft;
     ownerTop_ = owner_->BTop;
     layer_.SetRect(id_, gfx2d::Rect::FromSize(owner_->BLeft, owner_->BTop, owner_->BWidth, owner_->BHeight));
-    layer_.raise(id_, false);
-    layer_.show(id_, true);
+    layer_.Raise(id_, false);
+    layer_.Show(id_, true);
 }
 
 void Shapy::UnloadAll() {

@@ -35,13 +35,13 @@ int32_t clampToInt(int64_t v) {
 
 std::vector<MaskRect> scanMaskRuns(const gfx2d::SurfaceView& pic, uint32_t transparency) {
     std::vector<MaskRect> runs;
-    if (!pic.valid() || pic.width > std::numeric_limits<int16_t>::max() ||
+    if (!pic.Valid() || pic.width > std::numeric_limits<int16_t>::max() ||
         pic.height > std::numeric_limits<int16_t>::max())
         return runs;
     const uint32_t key = transparency & 0xFFFFFF;
-    const int32_t bpp = pic.bpp();
+    const int32_t bpp = pic.Bpp();
     for (int32_t y = 0; y < pic.height; ++y) {
-        const uint8_t* row = pic.row(y);
+        const uint8_t* row = pic.GetRow(y);
         const auto colour = [&](int32_t x) {
             const uint8_t* p = row + ptrdiff_t(x) * bpp;
             return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;  // red + 256 green + 65536 blue
@@ -123,7 +123,7 @@ std::optional<gfx2d::Mask1> readMaskFile(const std::string& path, int32_t width,
         runs.push_back(MaskRect{LeI16(p), LeI16(p + 2), LeI16(p + 4), LeI16(p + 6)});
     gfx2d::Mask1 m = maskOfRuns(runs, width, height);
     // A shape that covers nothing would hide the window: the file is damaged.
-    if (m.empty() || m.count() == 0) return std::nullopt;
+    if (m.empty() || m.Count() == 0) return std::nullopt;
     return m;
 }
 
@@ -184,7 +184,7 @@ void ZkBitmap::LoadGraphics(ZkSourceMaster* sourcemaster, bool exclusive) {
 
 void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
     const gfx2d::SurfaceView dst = canvas.picture();
-    if (!dst.valid() || !picture_.valid() || w <= 0 || h <= 0) return;
+    if (!dst.Valid() || !picture_.Valid() || w <= 0 || h <= 0) return;
     // The part of the source rectangle inside the picture, and where it lands.
     const int64_t sl = std::max<int64_t>(sx, 0), st = std::max<int64_t>(sy, 0);
     const int64_t sr = std::min<int64_t>(int64_t(sx) + w, picture_.width);
@@ -192,8 +192,8 @@ void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t 
     if (sl >= sr || st >= sb) return;
     const int64_t dx = int64_t(x) + (sl - sx), dy = int64_t(y) + (st - sy);
     const gfx2d::Rect to =
-        gfx2d::Rect{clampToInt(dx), clampToInt(dy), clampToInt(dx + (sr - sl)), clampToInt(dy + (sb - st))}.intersect(
-            dst.bounds());
+        gfx2d::Rect{clampToInt(dx), clampToInt(dy), clampToInt(dx + (sr - sl)), clampToInt(dy + (sb - st))}.Intersect(
+            dst.GetBounds());
     if (to.empty()) return;
     const gfx2d::Rect from{int32_t(sl + (to.left - dx)), int32_t(st + (to.top - dy)), int32_t(sl + (to.right - dx)),
                            int32_t(st + (to.bottom - dy))};
@@ -276,7 +276,7 @@ void ZkBitmap::applyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhand
 
 void ZkBitmap::Stanzen(const Canvas& canvas, uint32_t transparency, bool killhandle, const std::string& maskpath) {
     const gfx2d::SurfaceView pic = canvas.picture();
-    if (!pic.valid()) return;
+    if (!pic.Valid()) return;
     const std::vector<MaskRect> runs = scanMaskRuns(pic, transparency);
     if (!maskpath.empty()) writeMaskFile(maskpath, runs);
     applyShape(canvas, maskOfRuns(runs, pic.width, pic.height), killhandle);

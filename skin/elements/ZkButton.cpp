@@ -311,10 +311,10 @@ void ZkButton::Paint() {
     if (!shapeBoxAttached_ && box) {
         window::WindowLayer& layer = *box.layer;
         layer.SetRect(box.id, gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
-        if (layer.parent(box.id) != canvas_->hwnd()) layer.SetParent(box.id, canvas_->hwnd());
-        layer.raise(box.id);
+        if (layer.Parent(box.id) != canvas_->hwnd()) layer.SetParent(box.id, canvas_->hwnd());
+        layer.Raise(box.id);
         canvas_->ChildHwnds.add(std::to_string(box.id), box.id);
-        layer.show(box.id, true);
+        layer.Show(box.id, true);
         shapeBoxAttached_ = true;
     }
 }
@@ -500,7 +500,7 @@ void ZkButton::UnloadAll() {
     numberedMenus_.clear();
     if (StateFlags.shaped) {
         if (!killRegionHandle_ && passive_) passive_->DestroyRegion();
-        if (const Canvas box = boxCanvas()) box.layer->show(box.id, false);
+        if (const Canvas box = boxCanvas()) box.layer->Show(box.id, false);
         shapeBox_ = nullptr;
     }
     interface_ = nullptr;
@@ -587,7 +587,7 @@ bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
     int32_t w = BWidth, h = BHeight;
     for (ZkBitmap* b : {to, from, dst}) {
         const gfx2d::SurfaceView& v = b->picture();
-        if (!v.valid() || v.format != gfx2d::PixelFormat::Bgr24 || b->BMPLeft < 0 || b->BMPTop < 0) return true;
+        if (!v.Valid() || v.format != gfx2d::PixelFormat::Bgr24 || b->BMPLeft < 0 || b->BMPTop < 0) return true;
         w = int32_t(std::min<int64_t>(w, int64_t(v.width) - b->BMPLeft));
         h = int32_t(std::min<int64_t>(h, int64_t(v.height) - b->BMPTop));
     }

@@ -53,7 +53,7 @@ bool ReadSkinCoordinate(const std::string& text, int32_t& out) {
 
 gfx2d::Point ContextMenuScreenPoint(ZkSceneWindow* canvas, ZkInterface* interfaceobject, const std::string& scene,
                                     int32_t x, int32_t y) {
-    if (canvas != nullptr && canvas->layer().exists(canvas->hwnd()))
+    if (canvas != nullptr && canvas->layer().Exists(canvas->hwnd()))
         return canvas->layer().ClientToScreen(canvas->hwnd(), gfx2d::Point{x, y});
     if (interfaceobject == nullptr) return {x, y};
     return {interfaceobject->GetSceneLeft("") + interfaceobject->GetSceneLeft(scene) + x,
@@ -94,7 +94,7 @@ int32_t ZkContextListForm::ShowmenU(int32_t x, int32_t y) {
     window_->SetChooseHandler([this](int32_t row) {
         if (parent_ != nullptr) parent_->StopContextList(row);
     });
-    window_->Open(gfx2d::Rect::FromSize(x, y, listRect_.width() - 32, listRect_.height() - 2));
+    window_->Open(gfx2d::Rect::FromSize(x, y, listRect_.Width() - 32, listRect_.Height() - 2));
     return 0;
 }
 
@@ -143,8 +143,8 @@ int32_t KontextSkin2::ShowmenU(int32_t /*x*/, int32_t /*y*/) {
     menu.Open(gfx2d::Rect::FromSize(at.x, at.y, widest + 8, total + 2));
     // The menu's own loop: the caller's main loop waits until it closes.
     while (!done) {
-        if (!layer_.pump()) break;
-        if (!done) layer_.clock().SleepMs(kPopupPollMs);
+        if (!layer_.Pump()) break;
+        if (!done) layer_.GetClock().SleepMs(kPopupPollMs);
     }
     menu.Close();
     return done ? chosen : -1;

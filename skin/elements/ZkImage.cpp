@@ -50,27 +50,27 @@ std::optional<uint32_t> ParseColourText(const std::string& text) {
 
 ZkImageForm::ZkImageForm(ZkImage& owner, window::WindowLayer& layer, window::WindowId parent, const gfx2d::Rect& rect)
     : owner_(&owner), layer_(layer) {
-    id_ = layer_.create(parent, rect, "Zk_Image", toSurface(background_));
+    id_ = layer_.Create(parent, rect, "Zk_Image", toSurface(background_));
     layer_.SetHandler(id_, this);
     Redraw();
 }
 
 ZkImageForm::~ZkImageForm() {
-    if (layer_.exists(id_)) {
+    if (layer_.Exists(id_)) {
         layer_.SetHandler(id_, nullptr);
-        layer_.destroy(id_);
+        layer_.Destroy(id_);
     }
 }
 
 void ZkImageForm::Place(const gfx2d::Rect& rect) {
-    if (!layer_.exists(id_)) return;
-    const gfx2d::Rect old = layer_.rect(id_);
+    if (!layer_.Exists(id_)) return;
+    const gfx2d::Rect old = layer_.GetRect(id_);
     layer_.SetRect(id_, rect);
-    if (old.width() != rect.width() || old.height() != rect.height()) Redraw();
+    if (old.Width() != rect.Width() || old.Height() != rect.Height()) Redraw();
 }
 
 void ZkImageForm::Show(bool visible) {
-    if (layer_.exists(id_)) layer_.show(id_, visible);
+    if (layer_.Exists(id_)) layer_.Show(id_, visible);
 }
 
 bool ZkImageForm::SetBGColor(const std::string& colour) {
@@ -90,8 +90,8 @@ bool ZkImageForm::BitmapinPicture(const std::string& path) {
 }
 
 void ZkImageForm::Redraw() {
-    if (!layer_.exists(id_)) return;
-    const gfx2d::SurfaceView s = layer_.surface(id_);
+    if (!layer_.Exists(id_)) return;
+    const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     const gfx2d::Rect all = gfx2d::Rect::FromSize(0, 0, s.width, s.height);
     gfx2d::fill(s, all, toSurface(background_));
     if (picture_ && s.width > 2 && s.height > 2)
@@ -102,14 +102,14 @@ void ZkImageForm::Redraw() {
     gfx2d::fill(s, gfx2d::Rect::FromSize(0, s.height - 1, s.width, 1), frame);
     gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, 1, s.height), frame);
     gfx2d::fill(s, gfx2d::Rect::FromSize(s.width - 1, 0, 1, s.height), frame);
-    layer_.invalidate(id_);
+    layer_.Invalidate(id_);
 }
 
 void ZkImageForm::OnDrop(const window::DropEvent& e) {
     // Not a drop target itself: the scene window beneath takes the drop, in
     // its own coordinates.
     if (owner_ == nullptr || owner_->SceneWindow() == nullptr) return;
-    const gfx2d::Rect r = layer_.rect(id_);
+    const gfx2d::Rect r = layer_.GetRect(id_);
     window::DropEvent moved = e;
     moved.x += float(r.left);
     moved.y += float(r.top);
@@ -154,7 +154,7 @@ void ZkImage::SetLeinwand(ZkSceneWindow* F) {
         form_ = std::make_unique<ZkImageForm>(*this, F->layer(), F->hwnd(),
                                               gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
         ImageSetBGColor(BackgroundColor);
-    } else if (F->layer().parent(form_->hwnd()) != F->hwnd()) {
+    } else if (F->layer().Parent(form_->hwnd()) != F->hwnd()) {
         F->layer().SetParent(form_->hwnd(), F->hwnd());
     }
 }

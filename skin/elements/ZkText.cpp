@@ -107,16 +107,16 @@ std::vector<std::string> splitLines(TextMeasurer& m, const window::FontSpec& spe
 
 window::TextExtent FontLibraryMeasurer::measure(const window::FontSpec& spec, std::string_view text) {
     if (text.empty()) {
-        window::TextExtent e = fonts_.measure(spec, " ");
+        window::TextExtent e = fonts_.Measure(spec, " ");
         e.width = 0;
         return e;
     }
-    return fonts_.measure(spec, window::FontLibrary::Cp1252ToUtf8(text));
+    return fonts_.Measure(spec, window::FontLibrary::Cp1252ToUtf8(text));
 }
 
 void FontLibraryMeasurer::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec,
                                std::string_view text, gfx2d::Color color) {
-    fonts_.draw(dst, x, y, spec, window::FontLibrary::Cp1252ToUtf8(text), color);
+    fonts_.Draw(dst, x, y, spec, window::FontLibrary::Cp1252ToUtf8(text), color);
 }
 
 double CanvasFont::points() const { return pixels * kTpp / 20.0; }
@@ -136,7 +136,7 @@ int32_t drawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::F
                  gfx2d::Rect& r, int32_t flags, gfx2d::Color color) {
     int32_t prefixAt = -1;
     const std::string shown = stripPrefixes(s, prefixAt);
-    const std::vector<std::string> lines = splitLines(m, spec, shown, flags, r.width());
+    const std::vector<std::string> lines = splitLines(m, spec, shown, flags, r.Width());
     const int32_t lineHeight = m.measure(spec, "").height;
     int32_t widest = 0;
     std::vector<int32_t> widths;
@@ -150,21 +150,21 @@ int32_t drawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::F
         r.bottom = r.top + height;
         return height;
     }
-    if (dst == nullptr || !dst->valid()) return height;
-    const gfx2d::Rect clip = r.intersect(dst->bounds());
+    if (dst == nullptr || !dst->Valid()) return height;
+    const gfx2d::Rect clip = r.Intersect(dst->GetBounds());
     if (clip.empty()) return height;
-    const gfx2d::SurfaceView view = dst->sub(clip);
+    const gfx2d::SurfaceView view = dst->Sub(clip);
     int32_t y = r.top;
     if (flags & kDtSingleLine) {
         if (flags & kDtVCenter)
-            y = r.top + (r.height() - lineHeight) / 2;
+            y = r.top + (r.Height() - lineHeight) / 2;
         else if (flags & kDtBottom)
             y = r.bottom - lineHeight;
     }
     for (size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
         int32_t x = r.left;
         if (flags & kDtCenter)
-            x = r.left + (r.width() - widths[i]) / 2;
+            x = r.left + (r.Width() - widths[i]) / 2;
         else if (flags & kDtRight)
             x = r.right - widths[i];
         m.draw(view, x - clip.left, y - clip.top, spec, lines[i], color);

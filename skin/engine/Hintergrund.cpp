@@ -41,14 +41,14 @@ gfx2d::Surface loadIconPicture(const std::filesystem::path& file) {
     auto info = gfx2d::ParseDibInfo(all.subspan(dibAt, dibEnd - dibAt));
     if (!info) return {};
     if (halfHeight) info->height /= 2;
-    if (!info->supported()) return {};
+    if (!info->Supported()) return {};
     const size_t paletteAt = dibAt + info->headerSize;
     if (!halfHeight && (pixelsAt < paletteAt || pixelsAt > dibEnd)) return {};
     if (halfHeight) pixelsAt = paletteAt + info->PaletteEntries() * 4;
     if (pixelsAt > dibEnd) return {};
-    gfx2d::Surface s(info->width, info->rows(), gfx2d::PixelFormat::Bgra32);
+    gfx2d::Surface s(info->width, info->Rows(), gfx2d::PixelFormat::Bgra32);
     if (s.empty() || !gfx2d::DrawDib(*info, all.subspan(paletteAt, pixelsAt - paletteAt),
-                                     all.subspan(pixelsAt, dibEnd - pixelsAt), s.view()))
+                                     all.subspan(pixelsAt, dibEnd - pixelsAt), s.View()))
         return {};
     return s;
 }
@@ -56,12 +56,12 @@ gfx2d::Surface loadIconPicture(const std::filesystem::path& file) {
 
 Hintergrund::Hintergrund(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
     : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
-    id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, kSceneName, ZkSceneWindow::kFrameColour);
+    id_ = layer_.Create(window::kNoWindow, gfx2d::Rect{}, kSceneName, ZkSceneWindow::kFrameColour);
     layer_.SetHandler(id_, this);
     layer_.SetFocusOnClick(id_, true);
 }
 
-Hintergrund::~Hintergrund() { layer_.destroy(id_); }
+Hintergrund::~Hintergrund() { layer_.Destroy(id_); }
 
 void Hintergrund::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
     layer_.SetRect(id_, gfx2d::Rect::FromSize(roundHalfEven(double(left) / tppX_), roundHalfEven(double(top) / tppY_),
@@ -84,7 +84,7 @@ bool Hintergrund::SetIcon(const std::string& path) {
     if (!file) return false;
     gfx2d::Surface icon = loadIconPicture(*file);
     if (icon.empty()) return false;
-    layer_.SetIcon(id_, icon.view());
+    layer_.SetIcon(id_, icon.View());
     return true;
 }
 

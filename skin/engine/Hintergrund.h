@@ -30,11 +30,11 @@ public:
 
     window::WindowId hWnd() const { return id_; }
     bool Visible() const { return layer_.IsVisible(id_); }
-    void SetVisible(bool v) { layer_.show(id_, v); }
-    int32_t Left() const { return layer_.rect(id_).left * tppX_; }
-    int32_t Top() const { return layer_.rect(id_).top * tppY_; }
-    int32_t Width() const { return layer_.rect(id_).width() * tppX_; }
-    int32_t Height() const { return layer_.rect(id_).height() * tppY_; }
+    void SetVisible(bool v) { layer_.Show(id_, v); }
+    int32_t Left() const { return layer_.GetRect(id_).left * tppX_; }
+    int32_t Top() const { return layer_.GetRect(id_).top * tppY_; }
+    int32_t Width() const { return layer_.GetRect(id_).Width() * tppX_; }
+    int32_t Height() const { return layer_.GetRect(id_).Height() * tppY_; }
     void Move(int32_t left, int32_t top, int32_t width, int32_t height);  // twips
     void SetCaption(const std::string& windows1252);
 

@@ -30,7 +30,7 @@ std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.re
 }  // namespace
 
 bool ZkAppMaster2::MainLoop() {
-    if (!NoSleep) platform_.layer->clock().SleepMs(kPassPauseMs);
+    if (!NoSleep) platform_.layer->GetClock().SleepMs(kPassPauseMs);
     takePendingDialog();
     if (!surfaceLocked) followCursor();
     prevCursorX = cursorX;
@@ -47,7 +47,7 @@ int32_t ZkAppMaster2::StartMainLoop() {
     mainLoopStop = false;
     while (!mainLoopStop) {
         MainLoop();
-        if (!NoSleep) platform_.layer->clock().SleepMs(kLoopPauseMs);
+        if (!NoSleep) platform_.layer->GetClock().SleepMs(kLoopPauseMs);
     }
     return 0;
 }
@@ -65,7 +65,7 @@ void ZkAppMaster2::takePendingDialog() {
     window::WindowLayer& layer = *platform_.layer;
     WindowId found = kNoWindow;
     for (WindowId w : layer.TopLevels())
-        if (layer.title(w) == interface_->findDialogName) {
+        if (layer.GetTitle(w) == interface_->findDialogName) {
             found = w;
             break;
         }
@@ -73,8 +73,8 @@ void ZkAppMaster2::takePendingDialog() {
     // Our own chooser is made inside the background window from the start
     // and has put the focus where typing goes: it is found, and left as it is.
     if (found == kNoWindow && bg != kNoWindow)
-        for (WindowId w : layer.children(bg))
-            if (layer.title(w) == interface_->findDialogName) {
+        for (WindowId w : layer.GetChildren(bg))
+            if (layer.GetTitle(w) == interface_->findDialogName) {
                 interface_->findDialogName.clear();
                 return;
             }
@@ -84,7 +84,7 @@ void ZkAppMaster2::takePendingDialog() {
     const window::Rect r = layer.ScreenRect(found);
     const window::Rect parent = layer.ScreenRect(bg);
     layer.SetParent(found, bg);
-    layer.SetRect(found, window::Rect::FromSize(r.left - parent.left, r.top - parent.top, r.width(), r.height()));
+    layer.SetRect(found, window::Rect::FromSize(r.left - parent.left, r.top - parent.top, r.Width(), r.Height()));
     layer.SetFocus(found);
     layer.RepaintNow(bg);
 }
@@ -102,7 +102,7 @@ void ZkAppMaster2::followCursor() {
     // is the one under it; else the last shown one whose rectangle holds it.
     int32_t found = 0;
     const WindowId under = layer.WindowAt(p);
-    const WindowId underParent = under == kNoWindow ? kNoWindow : layer.parent(under);
+    const WindowId underParent = under == kNoWindow ? kNoWindow : layer.Parent(under);
     for (int32_t s : VisibleScenes) {
         ZkSceneWindow* w = window(s);
         if (w == nullptr || !w->CheckRect(cursorX, cursorY)) continue;
@@ -154,27 +154,27 @@ void ZkAppMaster2::moveDraggedWindows() {
             dragSceneColl.remove(s);
             continue;
         }
-        const window::Rect r = layer.rect(w->hwnd());
-        const int32_t width = r.width(), height = r.height();
+        const window::Rect r = layer.GetRect(w->hwnd());
+        const int32_t width = r.Width(), height = r.Height();
         if (w->Free) {
             layer.SetRect(w->hwnd(), window::Rect::FromSize(cursorX - dragGrabX, cursorY - dragGrabY, width, height));
             UpdateSceneRect(s);
         } else if (w->freeMoveable) {
             int32_t x = cursorX - dragGrabX - GetCenterX();
             int32_t y = cursorY - dragGrabY - GetCenterY();
-            const WindowId parent = w->parent_Hwnd != kNoWindow ? w->parent_Hwnd : layer.parent(w->hwnd());
-            const window::Rect pr = parent != kNoWindow ? layer.rect(parent) : window::Rect{};
+            const WindowId parent = w->parent_Hwnd != kNoWindow ? w->parent_Hwnd : layer.Parent(w->hwnd());
+            const window::Rect pr = parent != kNoWindow ? layer.GetRect(parent) : window::Rect{};
             if (x < 0) x = 0;
             if (y < 0) y = 0;
-            if (x + width > pr.width()) x = pr.width() - width;
-            if (y + height > pr.height()) y = pr.height() - height;
+            if (x + width > pr.Width()) x = pr.Width() - width;
+            if (y + height > pr.Height()) y = pr.Height() - height;
             layer.SetRect(w->hwnd(), window::Rect::FromSize(x, y, width, height));
             UpdateSceneRect(s);
         } else if (background_) {
             const WindowId bg = background_->hWnd();
-            const window::Rect br = layer.rect(bg);
+            const window::Rect br = layer.GetRect(bg);
             layer.SetRect(bg,
-                          window::Rect::FromSize(cursorX - dragGrabX, cursorY - dragGrabY, br.width(), br.height()));
+                          window::Rect::FromSize(cursorX - dragGrabX, cursorY - dragGrabY, br.Width(), br.Height()));
             UpdateSceneRect(-1);
         }
     }
@@ -359,7 +359,7 @@ void ZkAppMaster2::Quicktip_Control() {
     // Only where the scene is what the pointer sees: a covered scene shows none.
     window::WindowLayer& layer = *platform_.layer;
     bool onScene = false;
-    for (WindowId w = layer.WindowAt(window::Point{cursorX, cursorY}); w != kNoWindow && !onScene; w = layer.parent(w))
+    for (WindowId w = layer.WindowAt(window::Point{cursorX, cursorY}); w != kNoWindow && !onScene; w = layer.Parent(w))
         onScene = w == scene->hwnd();
     if (!onScene) return;
     if (free)

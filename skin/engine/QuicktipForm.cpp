@@ -41,45 +41,45 @@ QuicktipForm::QuicktipForm(window::WindowLayer& layer, window::WindowId host, co
     if (look.size > 0 && look.size < 200) font_.pointSize = look.size;
     if (auto c = ColourNumber(look.backColor)) back_ = *c;
     if (auto c = ColourNumber(look.foreColor)) fore_ = *c;
-    id_ = layer_.create(host_, gfx2d::Rect::FromSize(0, 0, 1, 1), "QuicktipForm", surfaceColour(back_));
+    id_ = layer_.Create(host_, gfx2d::Rect::FromSize(0, 0, 1, 1), "QuicktipForm", surfaceColour(back_));
     // The box never takes the mouse: the element below keeps it.
     layer_.SetInputTransparent(id_, true);
 }
 
-QuicktipForm::~QuicktipForm() { layer_.destroy(id_); }
+QuicktipForm::~QuicktipForm() { layer_.Destroy(id_); }
 
 gfx2d::Rect QuicktipForm::Place(const gfx2d::Rect& host, int32_t w, int32_t h, int32_t centerX, int32_t centerY) {
     int32_t x = centerX - host.left;
     int32_t y = centerY - host.top - h - 10;
-    if (x + w > host.width()) x = host.width() - w;
+    if (x + w > host.Width()) x = host.Width() - w;
     if (y < 0) y += h + 30;
     return gfx2d::Rect::FromSize(x, y, w, h);
 }
 
 void QuicktipForm::Show(const std::string& qtText, int32_t centerX, int32_t centerY) {
-    if (!layer_.exists(id_) || qtText.empty()) return;
+    if (!layer_.Exists(id_) || qtText.empty()) return;
     const std::string utf8 = window::FontLibrary::Cp1252ToUtf8(qtText);
     window::TextExtent text{int32_t(qtText.size()) * 6, window::FontLibrary::PixelSize(font_.pointSize) + 3};
-    if (fonts_ != nullptr) text = fonts_->measure(font_, utf8);
+    if (fonts_ != nullptr) text = fonts_->Measure(font_, utf8);
     const int32_t w = text.width + 8, h = text.height + 2;
     layer_.SetRect(id_, Place(layer_.ScreenRect(host_), w, h, centerX, centerY));
-    const gfx2d::SurfaceView s = layer_.surface(id_);
+    const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, w, h), surfaceColour(back_));
     // Centred across, from the top.
-    if (fonts_ != nullptr) fonts_->draw(s, (w - text.width) / 2, 0, font_, utf8, surfaceColour(fore_));
-    layer_.invalidate(id_);
-    layer_.raise(id_);
-    layer_.show(id_, true);
+    if (fonts_ != nullptr) fonts_->Draw(s, (w - text.width) / 2, 0, font_, utf8, surfaceColour(fore_));
+    layer_.Invalidate(id_);
+    layer_.Raise(id_);
+    layer_.Show(id_, true);
     layer_.RepaintNow(id_);
 }
 
 void QuicktipForm::Hide() {
-    if (!layer_.exists(id_) || !layer_.IsVisible(id_)) return;
-    layer_.show(id_, false);
+    if (!layer_.Exists(id_) || !layer_.IsVisible(id_)) return;
+    layer_.Show(id_, false);
     layer_.RepaintNow(host_);
 }
 
-bool QuicktipForm::Visible() const { return layer_.exists(id_) && layer_.IsVisible(id_); }
+bool QuicktipForm::Visible() const { return layer_.Exists(id_) && layer_.IsVisible(id_); }
 
 // ---------------------------------------------------------------- the hosts
 

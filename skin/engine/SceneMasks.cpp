@@ -46,7 +46,7 @@ std::optional<gfx2d::Mask1> maskFromPoints(const fs::path& file, int32_t width, 
     MaskTarget target(width, height);
     if (library.apply(&target, file.string(), width, height) != 0 || !target.mask) return std::nullopt;
     // A shape that covers nothing would hide the window: the file is damaged.
-    if (target.mask->count() == 0) return std::nullopt;
+    if (target.mask->Count() == 0) return std::nullopt;
     return std::move(target.mask);
 }
 

@@ -205,8 +205,8 @@ struct UniversalCommandTable {
             const auto id = static_cast<window::WindowId>(hwnd);
             const window::WindowId parent = parentIn == 0 ? e.background_->hWnd() : static_cast<window::WindowId>(parentIn);
             // Only the layer's own windows can be taken in.
-            if (hwnd <= 0 || !layer.exists(id) || !layer.exists(parent) || id == parent) return kOne;
-            layer.raise(id, false);
+            if (hwnd <= 0 || !layer.Exists(id) || !layer.Exists(parent) || id == parent) return kOne;
+            layer.Raise(id, false);
             layer.SetParent(id, parent);
             layer.SetFocus(id);
             return kOne;
@@ -372,7 +372,7 @@ struct UniversalCommandTable {
             a.i(0);
             if (!a.ok()) return kOne;
             e.BackgroundState = window::WindowState::Minimised;
-            if (e.background_) e.platform_.layer->minimise(e.background_->hWnd());
+            if (e.background_) e.platform_.layer->Minimise(e.background_->hWnd());
             return kOne;
         } KV_UB_END,
         KV_UB("UB_Maximize") {

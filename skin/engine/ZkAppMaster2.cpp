@@ -140,15 +140,15 @@ void ZkAppMaster2::message(const std::string& text) {
 }
 
 int32_t ZkAppMaster2::Pause(int32_t ms) {
-    window::Clock& clock = platform_.layer->clock();
+    window::Clock& clock = platform_.layer->GetClock();
     constexpr uint32_t kHalfPause = 10;
     if (ms < 0) {
         clock.SleepMs(kHalfPause);
-        platform_.layer->pump();
+        platform_.layer->Pump();
         clock.SleepMs(kHalfPause);
     } else {
         clock.SleepMs(static_cast<uint32_t>(ms));
-        platform_.layer->pump();
+        platform_.layer->Pump();
     }
     return 0;
 }
@@ -463,11 +463,11 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         const std::string grafik = database_ ? database_->GetGrafikstring() : std::string{};
         const std::string rel = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(picPath, grafik), rec->windowMask);
         const std::string base = ZkToolBox2::AddPaths(ApplicationPath, rel);
-        const gfx2d::Rect r = platform_.layer->rect(win.hwnd());
+        const gfx2d::Rect r = platform_.layer->GetRect(win.hwnd());
         if (!regionLibrary_) regionLibraryMissing_ = true;
         SceneMaskResult mask;
         if (staysInSkinFolder(rel))
-            mask = resolveSceneMask(base, r.width(), r.height(), platform_.maskCacheFolder, regionLibrary_);
+            mask = resolveSceneMask(base, r.Width(), r.Height(), platform_.maskCacheFolder, regionLibrary_);
         if (mask.shape)
             platform_.layer->SetShape(win.hwnd(), std::move(*mask.shape));
         else
@@ -507,13 +507,13 @@ class LayerRegionTarget : public gfx2d::RegionTarget {
 public:
     LayerRegionTarget(window::WindowLayer& layer, WindowId id) : layer_(layer), id_(id) {}
     bool ApplyRegion(gfx2d::Region region, bool) override {
-        if (!layer_.exists(id_)) return false;
+        if (!layer_.Exists(id_)) return false;
         layer_.SetShape(id_, region);
         return true;
     }
     gfx2d::Rect RegionLimit() const override {
-        const gfx2d::Rect r = layer_.rect(id_);
-        return gfx2d::Rect::FromSize(0, 0, r.width(), r.height());
+        const gfx2d::Rect r = layer_.GetRect(id_);
+        return gfx2d::Rect::FromSize(0, 0, r.Width(), r.Height());
     }
 
 private:
@@ -603,7 +603,7 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
                 layer.SetRect(w->hwnd(), gfx2d::Rect::FromSize(rec->windowLeft, rec->windowTop, rec->windowWidth,
                                                                rec->windowHeight));
             const WindowId parent = SceneStates[i].parentHwnd;
-            if (parent == kNoWindow || layer.exists(parent)) layer.SetParent(w->hwnd(), parent);
+            if (parent == kNoWindow || layer.Exists(parent)) layer.SetParent(w->hwnd(), parent);
             w->parent_Hwnd = parent;
         }
         w->SetVisible(true);
@@ -645,7 +645,7 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
     if (RelayoutPending) {
         AttachSceneWindows(p);
         RelayoutPending = false;
-        layer.invalidate(background_->hWnd());
+        layer.Invalidate(background_->hWnd());
     }
     UpdateSceneRect(-1);
     focusModalScene();
@@ -732,7 +732,7 @@ int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
     const int32_t dx = centred ? GetCenterX() : 0, dy = centred ? GetCenterY() : 0;
     platform_.layer->SetRect(
         w->hwnd(), gfx2d::Rect::FromSize(rec.windowLeft + dx, rec.windowTop + dy, rec.windowWidth, rec.windowHeight));
-    platform_.layer->raise(w->hwnd(), false);
+    platform_.layer->Raise(w->hwnd(), false);
     return 0;
 }
 

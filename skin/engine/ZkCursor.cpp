@@ -16,12 +16,12 @@ void ShowCursorOnLayer(window::WindowLayer& layer, const CursorState& state) {
     for (int32_t y = 0; y < CursorPicture::kSize; ++y)
         for (int32_t x = 0; x < CursorPicture::kSize; ++x) {
             const CursorPicture::Pixel p = pic.pixels[size_t(y)][size_t(x)];
-            s.view().SetPixel(x, y,
+            s.View().SetPixel(x, y,
                               p == CursorPicture::Pixel::Black   ? 0xFF000000u
                               : p == CursorPicture::Pixel::White ? 0xFFFFFFFFu
                                                                  : 0x00000000u);
         }
-    layer.SetCursorPicture(s.view(), gfx2d::Point{pic.hotX, pic.hotY});
+    layer.SetCursorPicture(s.View(), gfx2d::Point{pic.hotX, pic.hotY});
 }
 
 }  // namespace kv::skin

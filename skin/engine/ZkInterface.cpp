@@ -8,7 +8,7 @@ namespace kv::skin {
 void ZkInterface::FillFontCollection() {
     fontCollection_.clear();
     if (fonts_ == nullptr) return;
-    for (const std::string& f : fonts_->families()) fontCollection_.add(f, f);
+    for (const std::string& f : fonts_->Families()) fontCollection_.add(f, f);
 }
 
 bool ZkInterface::CheckFont(const std::string& name) {
@@ -22,7 +22,7 @@ bool ZkInterface::CheckFont(const std::string& name) {
     if (listed(failing_)) return false;
     bool ok = false;
     if (fonts_ != nullptr && (fontCollection_.has(name) || fonts_->IsInstalled(name))) {
-        const window::TextExtent e = fonts_->measure({name, kPoints}, "test");
+        const window::TextExtent e = fonts_->Measure({name, kPoints}, "test");
         ok = e.width >= 1 && e.width <= kMaxWidth && e.height >= 1 && e.height <= kMaxHeight;
     }
     std::string& list = ok ? working_ : failing_;

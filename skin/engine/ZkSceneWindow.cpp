@@ -12,7 +12,7 @@ using window::WindowId;
 
 ZkSceneWindow::ZkSceneWindow(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
     : layer_(layer), tppX_(tppX > 0 ? tppX : kTwipsPerPixel), tppY_(tppY > 0 ? tppY : kTwipsPerPixel) {
-    id_ = layer_.create(window::kNoWindow, gfx2d::Rect{}, "scene", kFrameColour);
+    id_ = layer_.Create(window::kNoWindow, gfx2d::Rect{}, "scene", kFrameColour);
     layer_.SetHandler(id_, this);
     // A click into the scene (or one of its shape boxes) gives it the focus.
     layer_.SetFocusOnClick(id_, true);
@@ -21,32 +21,32 @@ ZkSceneWindow::ZkSceneWindow(window::WindowLayer& layer, int32_t tppX, int32_t t
 }
 
 ZkSceneWindow::~ZkSceneWindow() {
-    for (auto& b : boxes_) layer_.destroy(b->hwnd());
-    layer_.destroy(id_);
+    for (auto& b : boxes_) layer_.Destroy(b->hwnd());
+    layer_.Destroy(id_);
 }
 
-void ZkSceneWindow::SetVisible(bool v) { layer_.show(id_, v); }
+void ZkSceneWindow::SetVisible(bool v) { layer_.Show(id_, v); }
 
-int32_t ZkSceneWindow::left() const { return toTwipsX(layer_.rect(id_).left); }
-int32_t ZkSceneWindow::top() const { return toTwipsY(layer_.rect(id_).top); }
-int32_t ZkSceneWindow::width() const { return toTwipsX(layer_.rect(id_).width()); }
-int32_t ZkSceneWindow::height() const { return toTwipsY(layer_.rect(id_).height()); }
+int32_t ZkSceneWindow::left() const { return toTwipsX(layer_.GetRect(id_).left); }
+int32_t ZkSceneWindow::top() const { return toTwipsY(layer_.GetRect(id_).top); }
+int32_t ZkSceneWindow::width() const { return toTwipsX(layer_.GetRect(id_).Width()); }
+int32_t ZkSceneWindow::height() const { return toTwipsY(layer_.GetRect(id_).Height()); }
 
 void ZkSceneWindow::setLeft(int32_t twips) {
-    gfx2d::Rect r = layer_.rect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(toPixelsX(twips), r.top, r.width(), r.height()));
+    gfx2d::Rect r = layer_.GetRect(id_);
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(toPixelsX(twips), r.top, r.Width(), r.Height()));
 }
 void ZkSceneWindow::setTop(int32_t twips) {
-    gfx2d::Rect r = layer_.rect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, toPixelsY(twips), r.width(), r.height()));
+    gfx2d::Rect r = layer_.GetRect(id_);
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, toPixelsY(twips), r.Width(), r.Height()));
 }
 void ZkSceneWindow::setWidth(int32_t twips) {
-    gfx2d::Rect r = layer_.rect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, std::max(toPixelsX(twips), 0), r.height()));
+    gfx2d::Rect r = layer_.GetRect(id_);
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, std::max(toPixelsX(twips), 0), r.Height()));
 }
 void ZkSceneWindow::setHeight(int32_t twips) {
-    gfx2d::Rect r = layer_.rect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, r.width(), std::max(toPixelsY(twips), 0)));
+    gfx2d::Rect r = layer_.GetRect(id_);
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, r.Width(), std::max(toPixelsY(twips), 0)));
 }
 
 void ZkSceneWindow::SetIndex(const std::string& scenename, int32_t sceneIndex) {
@@ -97,7 +97,7 @@ bool ZkSceneWindow::matchShortcut(int32_t key, int32_t shift, float x, float y) 
 
 int32_t ZkSceneWindow::CreateShapeBox(ZkElement* parentobject) {
     const int32_t n = static_cast<int32_t>(boxes_.size()) + 1;
-    const WindowId box = layer_.create(id_, gfx2d::Rect{}, mvarSceneName + ".shapebox" + std::to_string(n));
+    const WindowId box = layer_.Create(id_, gfx2d::Rect{}, mvarSceneName + ".shapebox" + std::to_string(n));
     boxes_.push_back(std::make_unique<ZkShapeBox>(*this, box, n));
     owners_.push_back(parentobject);
     layer_.SetHandler(box, boxes_.back().get());
@@ -105,7 +105,7 @@ int32_t ZkSceneWindow::CreateShapeBox(ZkElement* parentobject) {
     parentobject->SetShapeBox(boxes_.back().get());
     layer_.SetRect(box, gfx2d::Rect::FromSize(parentobject->BLeft, parentobject->BTop, parentobject->BWidth,
                                               parentobject->BHeight));
-    layer_.raise(box);
+    layer_.Raise(box);
     return 0;
 }
 
@@ -121,7 +121,7 @@ void ZkSceneWindow::LoadQuicktip(const std::string& font, int32_t size, const st
 void ZkSceneWindow::UnloadAll() {
     for (int32_t n = static_cast<int32_t>(boxes_.size()); n >= 1; --n) {
         owners_[size_t(n) - 1] = nullptr;
-        layer_.destroy(boxes_[size_t(n) - 1]->hwnd());
+        layer_.Destroy(boxes_[size_t(n) - 1]->hwnd());
         boxes_.pop_back();
     }
     owners_.clear();
@@ -217,7 +217,7 @@ void ZkSceneWindow::OnDrop(const window::DropEvent& e) {
 void ZkShapeBox::OnMouseDown(const window::MouseEvent& e) {
     if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
     ZkElement* el = owner_.shapeBoxOwner(index_);
-    const gfx2d::Rect r = owner_.layer().rect(id_);
+    const gfx2d::Rect r = owner_.layer().GetRect(id_);
     owner_.interfaceObject()->ElementMouse_Down(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
                                                 roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
                                                 owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
@@ -226,7 +226,7 @@ void ZkShapeBox::OnMouseDown(const window::MouseEvent& e) {
 void ZkShapeBox::OnMouseUp(const window::MouseEvent& e) {
     if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
     ZkElement* el = owner_.shapeBoxOwner(index_);
-    const gfx2d::Rect r = owner_.layer().rect(id_);
+    const gfx2d::Rect r = owner_.layer().GetRect(id_);
     owner_.interfaceObject()->ElementMouse_Up(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
                                               roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
                                               owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);

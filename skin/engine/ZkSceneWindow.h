@@ -92,8 +92,8 @@ public:
 
     // The retained picture the elements draw into (scene client pixels), and
     // the call that has a drawn area shown.
-    gfx2d::SurfaceView Picture() { return layer_.surface(id_); }
-    void Refresh(const gfx2d::Rect& area) { layer_.invalidate(id_, area); }
+    gfx2d::SurfaceView Picture() { return layer_.GetSurface(id_); }
+    void Refresh(const gfx2d::Rect& area) { layer_.Invalidate(id_, area); }
 
     // ---- operations the engine calls
     void SetApplicationMaster(ZkAppMaster2* engine) { engine_ = engine; }

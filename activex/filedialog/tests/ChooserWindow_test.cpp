@@ -31,7 +31,7 @@ struct ChooserWindowTest : forms::test::FormsFixture {
         dialog.SetHostWindow(layer.get(), &fonts, static_cast<long>(top));
     }
     void Run() {
-        for (int i = 0; i < 8 && (i == 0 || layer->PostedCount() > 0); ++i) layer->pump();
+        for (int i = 0; i < 8 && (i == 0 || layer->PostedCount() > 0); ++i) layer->Pump();
     }
     void Start(bool open, const std::string& extension = "kvs") {
         ASSERT_TRUE(dialog.CreateDialog(open ? 1 : 0, 0));
@@ -69,8 +69,8 @@ struct ChooserWindowTest : forms::test::FormsFixture {
 
 TEST_F(ChooserWindowTest, ShowsTheFolderAsAChildOfTheHostWindow) {
     Start(true);
-    EXPECT_EQ(layer->parent(Win().Window()), top);
-    EXPECT_EQ(layer->title(Win().Window()), "Open song");
+    EXPECT_EQ(layer->Parent(Win().Window()), top);
+    EXPECT_EQ(layer->GetTitle(Win().Window()), "Open song");
     EXPECT_EQ(dialog.GetHWnd(), static_cast<long>(Win().Window()));
     EXPECT_EQ(dialog.GetFileListHWnd(), static_cast<long>(Win().FileViewWindow()));
     forms::ListBox& view = Win().FileView();
@@ -82,7 +82,7 @@ TEST_F(ChooserWindowTest, ShowsTheFolderAsAChildOfTheHostWindow) {
     const gfx2d::Rect keep = Win().ExtraRect("Keep");
     EXPECT_EQ(keep.left, Win().PartRect(StdId::kTypeLabel).left);
     EXPECT_GE(keep.top, Win().PartRect(StdId::kTypeCombo).bottom);
-    EXPECT_LE(keep.bottom, layer->rect(Win().Window()).height());
+    EXPECT_LE(keep.bottom, layer->GetRect(Win().Window()).Height());
 }
 
 TEST_F(ChooserWindowTest, ExtraFieldsAndListsAnswerTheirOwnWindows) {
@@ -97,9 +97,9 @@ TEST_F(ChooserWindowTest, ExtraFieldsAndListsAnswerTheirOwnWindows) {
     ASSERT_NE(dialog.Window(), nullptr);
     const long title = dialog.GetCntlHwnd("Title");
     ASSERT_NE(title, 0);
-    EXPECT_EQ(layer->parent(static_cast<window::WindowId>(title)), Win().Window());
-    EXPECT_EQ(layer->name(static_cast<window::WindowId>(title)), "Title");
-    EXPECT_EQ(layer->name(static_cast<window::WindowId>(dialog.GetCntlHwnd("Kinds"))), "Kinds");
+    EXPECT_EQ(layer->Parent(static_cast<window::WindowId>(title)), Win().Window());
+    EXPECT_EQ(layer->GetName(static_cast<window::WindowId>(title)), "Title");
+    EXPECT_EQ(layer->GetName(static_cast<window::WindowId>(dialog.GetCntlHwnd("Kinds"))), "Kinds");
     EXPECT_EQ(dialog.GetCntlHwnd("Keep"), 0);   // drawn on the frame
     EXPECT_EQ(dialog.GetCntlHwnd("title"), 0);  // names match with their case
     dialog.EndDialog("CANCEL");
@@ -157,7 +157,7 @@ TEST_F(ChooserWindowTest, KeysOpenFoldersGoUpAndCancel) {
     Press(window::vk::kBack);
     EXPECT_EQ(dialog.ActiveChooser()->Folder(), tree.Root());
     Press(window::vk::kTab);
-    EXPECT_EQ(layer->focus(), Win().NameBox().Window());
+    EXPECT_EQ(layer->Focus(), Win().NameBox().Window());
     Press(window::vk::kEscape);
     EXPECT_FALSE(dialog.Running());
     EXPECT_EQ(heard.back(), "DialogEnd||0");
@@ -193,10 +193,10 @@ TEST(ChooserLook, NineSlicesKeepTheCornersAndStretchTheRest) {
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x) {
             const bool edgeX = x < 3 || x >= 6, edgeY = y < 3 || y >= 6;
-            src.view().SetPixel(x, y, edgeX && edgeY ? 0xFFFF0000 : edgeX || edgeY ? 0xFF0000FF : 0xFF00FF00);
+            src.View().SetPixel(x, y, edgeX && edgeY ? 0xFFFF0000 : edgeX || edgeY ? 0xFF0000FF : 0xFF00FF00);
         }
     gfx2d::Surface dst(40, 20, gfx2d::PixelFormat::Bgra32);
-    DrawNineSlice(dst.view(), gfx2d::Rect{2, 2, 38, 18}, src.view());
+    DrawNineSlice(dst.View(), gfx2d::Rect{2, 2, 38, 18}, src.View());
     struct Case {
         int x, y;
         gfx2d::Color colour;
@@ -207,7 +207,7 @@ TEST(ChooserLook, NineSlicesKeepTheCornersAndStretchTheRest) {
         {20, 10, 0xFF00FF00}, {6, 6, 0xFF00FF00},                                                // middle
         {1, 1, 0x00000000},   {38, 18, 0x00000000},                                              // outside
     };
-    for (const auto& c : cases) EXPECT_EQ(dst.view().pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+    for (const auto& c : cases) EXPECT_EQ(dst.View().GetPixel(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
 TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
@@ -221,17 +221,17 @@ TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
     look.fore = 0xFFE0E0E0;
     dialog.SetLook(look);
     Start(true);
-    const gfx2d::SurfaceView frame = layer->surface(Win().Window());
-    EXPECT_EQ(frame.pixel(frame.width / 2, frame.height - 4), 0xFF336699u);
+    const gfx2d::SurfaceView frame = layer->GetSurface(Win().Window());
+    EXPECT_EQ(frame.GetPixel(frame.width / 2, frame.height - 4), 0xFF336699u);
     const gfx2d::Rect ok = Win().PartRect(StdId::kOk);
-    EXPECT_EQ(frame.pixel(ok.left, ok.top), 0xFFFF0000u);
-    EXPECT_EQ(frame.pixel(ok.right - 2, ok.bottom - 2), 0xFF00FF00u);
+    EXPECT_EQ(frame.GetPixel(ok.left, ok.top), 0xFFFF0000u);
+    EXPECT_EQ(frame.GetPixel(ok.right - 2, ok.bottom - 2), 0xFF00FF00u);
     // No field picture: the look-in field and the file view are a shade of
     // the skin's background towards its text colour.
     const gfx2d::Rect lookIn = Win().PartRect(StdId::kLookInCombo);
-    EXPECT_EQ(frame.pixel(lookIn.right - 3, lookIn.bottom - 3), 0xFF323232u);
-    const gfx2d::SurfaceView view = layer->surface(Win().FileViewWindow());
-    EXPECT_EQ(view.pixel(view.width - 2, view.height - 2), 0xFF323232u);
+    EXPECT_EQ(frame.GetPixel(lookIn.right - 3, lookIn.bottom - 3), 0xFF323232u);
+    const gfx2d::SurfaceView view = layer->GetSurface(Win().FileViewWindow());
+    EXPECT_EQ(view.GetPixel(view.width - 2, view.height - 2), 0xFF323232u);
 }
 
 TEST_F(ChooserWindowTest, WithoutTheSkinsLookTheChooserIsFlat) {
@@ -239,10 +239,10 @@ TEST_F(ChooserWindowTest, WithoutTheSkinsLookTheChooserIsFlat) {
     look.pictureFolder = tree.Path("no-such-folder");
     dialog.SetLook(look);
     Start(true);
-    const gfx2d::SurfaceView frame = layer->surface(Win().Window());
-    EXPECT_EQ(frame.pixel(frame.width / 2, frame.height - 4), 0xFFD4D0C8u);
+    const gfx2d::SurfaceView frame = layer->GetSurface(Win().Window());
+    EXPECT_EQ(frame.GetPixel(frame.width / 2, frame.height - 4), 0xFFD4D0C8u);
     const gfx2d::Rect lookIn = Win().PartRect(StdId::kLookInCombo);
-    EXPECT_EQ(frame.pixel(lookIn.right - 3, lookIn.bottom - 3), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.GetPixel(lookIn.right - 3, lookIn.bottom - 3), 0xFFFFFFFFu);
 }
 
 }  // namespace

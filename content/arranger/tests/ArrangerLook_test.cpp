@@ -77,7 +77,7 @@ TEST(ArrangerLook, EveryPictureAndFontLoads) {
     CSkinSettings look;
     ASSERT_TRUE(look.Load((kProgram / kArrangerConstantsNames[0]).string(), true));
     kv::window::OffscreenGlContext gl(8, 8);
-    ASSERT_TRUE(gl.ok()) << gl.error();
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     kv::trackview::GLResetCapCache();
     kv::trackview::CTextureManager manager;
     {

@@ -46,8 +46,8 @@ protected:
         auto owned = std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{800, 600});
         backend = owned.get();
         layer = std::make_unique<kv::window::WindowLayer>(std::move(owned), &clock);
-        top = layer->create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
-        layer->show(top, true);
+        top = layer->Create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
+        layer->Show(top, true);
         ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 10, 20, kW, kH,
                                140.0 / 60.0, 8, 0, 0, 0),
                   0);
@@ -63,22 +63,22 @@ protected:
         return {window.x + kMarginX + int(beat * kBar / 4), window.y + kMarginY + track * kTrack + kTrack / 2};
     }
     uint32_t Pixel(Point p) {
-        layer->render();
-        return *reinterpret_cast<const uint32_t*>(backend->frame(top).view().at(p.x, p.y)) & 0xFFFFFF;
+        layer->Render();
+        return *reinterpret_cast<const uint32_t*>(backend->GetFrame(top).View().At(p.x, p.y)) & 0xFFFFFF;
     }
     // No clip body there: every channel dark (a glow around clips stays dim).
     static bool Background(uint32_t px) { return std::max({px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF}) < 0x90; }
     void Drag(Point from, Point to, bool ctrl) {
         if (ctrl) backend->KeyPress(kv::window::vk::kControl);
         backend->MouseDown(from, kv::window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         for (int step = 1; step <= 4; ++step) {
             backend->MouseMove({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-            layer->pump();
+            layer->Pump();
             sg.Call<int>("UpdateArrangerWindow");
         }
         backend->MouseUp(to, kv::window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         if (ctrl) backend->KeyRelease(kv::window::vk::kControl);
         sg.Call<int>("UpdateArrangerWindow");
     }
@@ -127,7 +127,7 @@ TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
     EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "early", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
     ASSERT_EQ(sg.Call<int>("CreateArchiveView", constants.name.c_str(), window.x, window.y, kW, kH, Handle(), 0), 0);
     ASSERT_EQ(sg.Call<int>("CreateArchiveView", "", 0, 0, 10, 10, Handle(), 0), 0);  // made once
-    EXPECT_EQ(layer->children(top).size(), 1u);
+    EXPECT_EQ(layer->GetChildren(top).size(), 1u);
     EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "early", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
     ASSERT_EQ(sg.Call<int>("CreateArchiveTrack"), 0);
     const char* names[] = {"Kick", "Packed", "Snare"};
@@ -145,15 +145,15 @@ TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
     EXPECT_STREQ(out, "");
     backend->MouseDown(At(window, 18.0, 0), kv::window::kButtonLeft);
     backend->MouseUp(At(window, 18.0, 0), kv::window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(sg.Call<int>("GetArchiveSampleName", out), 0);
     EXPECT_STREQ(out, "Snare");
 
     // Every clip selected: the wave clips come out one per call, in order,
     // then the end, then the first again.
-    layer->SetFocus(layer->children(top).front());
+    layer->SetFocus(layer->GetChildren(top).front());
     backend->KeyPress('O');
-    layer->pump();
+    layer->Pump();
     const char* expected[] = {"Kick", "Snare", "", "Kick"};
     const int results[] = {0, 0, -1, 0};
     for (int i = 0; i < 4; ++i) {
@@ -165,7 +165,7 @@ TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {
     EXPECT_EQ(sg.Call<int>("CreateArchiveClip", 1, 0, "late", "/a.wav", 0.0f, 4.0, 4, 0, 0, 0, 0, 0, -1), -1);
     // The archive view's window can be given another parent.
     EXPECT_EQ(sg.Call<int>("SetArchiveParent", nullptr, 0), 0);
-    EXPECT_EQ(layer->children(top).size(), 0u);
+    EXPECT_EQ(layer->GetChildren(top).size(), 0u);
 }
 
 // A loop dragged from the archive view onto a track of the arranger: the
@@ -208,7 +208,7 @@ TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
     const uint32_t clipPixel = Pixel(press);
     ASSERT_FALSE(Background(clipPixel));
     backend->MouseDown(press, kv::window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(sg.Call<int>("IsArchiveDragging"), 1);
     EXPECT_EQ(dragging, 1);
     EXPECT_EQ(sg.Call<int>("UpdateDisplayWindows"), 1);
@@ -238,9 +238,9 @@ TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
     row += 4;
     const Point release{At(arranger, 17.0, 0).x, row};
     backend->MouseMove(release);
-    layer->pump();
+    layer->Pump();
     backend->MouseUp(release, kv::window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(sg.Call<int>("IsArchiveDragging"), 0);
     EXPECT_EQ(sg.Call<int>("DidArchiveDrop"), 1);
     EXPECT_EQ(dropped, 1);
@@ -254,7 +254,7 @@ TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
     EXPECT_EQ(sg.Call<int>("DoDrag", sx - arranger.x - dx, sy - arranger.y - dy), 0);
     EXPECT_EQ(sg.Call<int>("DidArchiveDrop"), 0);
     // A clip that joins the song fades in.
-    clock.advance(5000);
+    clock.Advance(5000);
     sg.Call<int>("UpdateArrangerWindow");
     EXPECT_FALSE(Background(Pixel(target)));  // the loop: beats 16-24
     EXPECT_FALSE(Background(Pixel({At(arranger, 19.5, 0).x, row})));

@@ -43,12 +43,12 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
     // SDL's X and GL libraries keep allocations for the life of the process.
     if (__lsan_disable) __lsan_disable();
     auto x = std::make_unique<XDesktop>();
-    if (!x->running()) GTEST_SKIP() << x->why();
+    if (!x->Running()) GTEST_SKIP() << x->Why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     auto layer = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
     const kv::window::WindowId scene =
-        layer->create(kv::window::kNoWindow, Rect::FromSize(0, 0, 600, 320), "scene", 0xFF204020);
-    layer->show(scene, true);
+        layer->Create(kv::window::kNoWindow, Rect::FromSize(0, 0, 600, 320), "scene", 0xFF204020);
+    layer->Show(scene, true);
 
     const FixtureConstants constants;
     kv::testing::LoadedLibrary sg{KV_SOUNDGATE_LIB};
@@ -61,32 +61,32 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
         sg.Call<int>("ArrangerCreateNewClip", 1, 0.0f, 4.0, "Loop", "/nonexistent/loop.wav", 1, 0, 0, 0, 0, 0, -1), 0);
     ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
     auto frame = [&] {
-        layer->pump();
+        layer->Pump();
         sg.Call<int>("UpdateArrangerWindow");
-        layer->render();
+        layer->Render();
     };
     // Track 1's clip covers beats 0-4 (its body in the lower part of the
     // track's row); beats 12-16 are empty.
     const int y = kTop + kMarginY + kTrack + kTrack * 3 / 4;
     const int from = kLeft + kMarginX + 2 * kBar / 4, to = from + 3 * kBar;
-    EXPECT_TRUE(XDesktop::until([&] { return Lit(x->pixel(from, y)); }, frame));
-    EXPECT_FALSE(Lit(x->pixel(to, y)));
+    EXPECT_TRUE(XDesktop::Until([&] { return Lit(x->GetPixel(from, y)); }, frame));
+    EXPECT_FALSE(Lit(x->GetPixel(to, y)));
 
     x->MoveTo(from, y);
     frame();
-    x->press(1);
+    x->Press(1);
     frame();
     for (int step = 1; step <= 6; ++step) {
         x->MoveTo(from + (to - from) * step / 6, y);
         frame();
     }
-    x->release(1);
+    x->Release(1);
     // The release reaches the module, which reports the move; the document
     // takes it as an undo step and the view follows the document.
-    EXPECT_TRUE(XDesktop::until([&] { return sg.Call<int>("MainCanUndo") == 1; }, frame));
-    EXPECT_TRUE(XDesktop::until([&] { return Lit(x->pixel(to, y)) && !Lit(x->pixel(from, y)); }, frame));
+    EXPECT_TRUE(XDesktop::Until([&] { return sg.Call<int>("MainCanUndo") == 1; }, frame));
+    EXPECT_TRUE(XDesktop::Until([&] { return Lit(x->GetPixel(to, y)) && !Lit(x->GetPixel(from, y)); }, frame));
     ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
-    EXPECT_TRUE(XDesktop::until([&] { return Lit(x->pixel(from, y)) && !Lit(x->pixel(to, y)); }, frame));
+    EXPECT_TRUE(XDesktop::Until([&] { return Lit(x->GetPixel(from, y)) && !Lit(x->GetPixel(to, y)); }, frame));
 
     // The module's window leaves the layer before the layer goes.
     EXPECT_EQ(sg.Call<int>("DoSoundgateCleanUp"), 0);

@@ -75,7 +75,7 @@ TEST(TrackviewPlayer, TimeCases) {
                     player.Seek(s.value, MM_END);
                     break;
                 case Step::Wait:
-                    clock.advance(uint32_t(s.value));
+                    clock.Advance(uint32_t(s.value));
                     break;
             }
         }
@@ -125,11 +125,11 @@ TEST(TrackviewPlayer, ChangingTheClockKeepsTheEstimate) {
     CViewPlayer player;
     player.SetClock(&first);
     player.TimeIs(8.0);
-    first.advance(600);
+    first.Advance(600);
     const double before = player.CurrentTime();
     player.SetClock(&second);
     EXPECT_NEAR(player.CurrentTime(), before, 1e-9);
-    second.advance(300);
+    second.Advance(300);
     EXPECT_NEAR(player.CurrentTime(), before + 0.3 * kTempo, 1e-9);
 }
 
@@ -143,7 +143,7 @@ TEST(TrackviewPlayer, TimeReportsFromAnotherThread) {
         for (int i = 0; i < 20000; ++i) player.TimeIs(i * 0.01);
     });
     for (int i = 0; i < 2000; ++i) {
-        clock.advance(1);
+        clock.Advance(1);
         if (i % 100 == 0) player.SetTempo(2.0 + i * 0.001);
         EXPECT_GE(player.CurrentTime(), 0.0);
     }

@@ -90,11 +90,11 @@ void OnNumbers(int bar, int track, unsigned char barChanged, unsigned char track
 // 0.5 % of the pixels with a channel more than 8 off. KV_UPDATE_GOLDEN=1
 // writes the golden first.
 ::testing::AssertionResult MatchesGolden(const gfx2d::Surface& frame, Rect area, const std::string& path) {
-    const int w = area.width(), h = area.height();
+    const int w = area.Width(), h = area.Height();
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = frame.view().at(area.left + x, area.top + y);     // B, G, R, A
+            const uint8_t* p = frame.View().At(area.left + x, area.top + y);     // B, G, R, A
             uint8_t* q = &rgb[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 3];  // bottom row first
             q[0] = p[2];
             q[1] = p[1];
@@ -139,8 +139,8 @@ protected:
         auto owned = std::make_unique<window::HeadlessBackend>(window::Size{800, 600});
         backend = owned.get();
         layer = std::make_unique<window::WindowLayer>(std::move(owned), &clock);
-        top = layer->create(window::kNoWindow, Rect::FromSize(0, 0, 440, 240), "scene", 0xFF00FF00);
-        layer->show(top, true);
+        top = layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 440, 240), "scene", 0xFF00FF00);
+        layer->Show(top, true);
         module = std::make_unique<CArrangerPlugin>();
         savedColours = ClipColourList();
         ClipColourList() = {0xD04040, 0x40D040, 0x4060E0};
@@ -180,9 +180,9 @@ protected:
         return {kChildAt.x + int((x - cam.Left()) / cam.Scale()), kChildAt.y + int((y - cam.Top()) / cam.Scale())};
     }
     uint32_t FramePixel(Point screen) {
-        layer->render();
-        const auto& f = backend->frame(top);
-        return *reinterpret_cast<const uint32_t*>(f.view().at(screen.x, screen.y)) & 0xFFFFFF;
+        layer->Render();
+        const auto& f = backend->GetFrame(top);
+        return *reinterpret_cast<const uint32_t*>(f.View().At(screen.x, screen.y)) & 0xFFFFFF;
     }
 
     window::ManualClock clock{1000};
@@ -207,22 +207,22 @@ TEST_F(ArrangerWindowTest, LivesInTheModuleUntilItHasAParent) {
     Window().SetParent(window::HandleOf(layer->Ref(top)), 1);
     const window::WindowRef* ref = module->View().Window();
     ASSERT_NE(ref, nullptr);
-    EXPECT_EQ(layer->parent(ref->id), top);
-    EXPECT_EQ(layer->rect(ref->id), Rect::FromSize(5, 6, kW, kH));
+    EXPECT_EQ(layer->Parent(ref->id), top);
+    EXPECT_EQ(layer->GetRect(ref->id), Rect::FromSize(5, 6, kW, kH));
     EXPECT_TRUE(layer->IsShown(ref->id));
     // Without a parent (or not as a child) it becomes a top-level window.
     Window().SetParent(nullptr, 0);
-    EXPECT_EQ(layer->parent(ref->id), window::kNoWindow);
+    EXPECT_EQ(layer->Parent(ref->id), window::kNoWindow);
     Window().SetParent(window::HandleOf(layer->Ref(top)), 1);
-    EXPECT_EQ(layer->parent(ref->id), top);
+    EXPECT_EQ(layer->Parent(ref->id), top);
     // Destroying it takes it out of the layer and never ends the host's loop.
     const window::WindowId id = ref->id;
     Window().Destroy();
-    EXPECT_FALSE(layer->exists(id));
-    EXPECT_TRUE(layer->pump());
+    EXPECT_FALSE(layer->Exists(id));
+    EXPECT_TRUE(layer->Pump());
     // Created again as a child, not as a second window.
     Open();
-    EXPECT_EQ(layer->children(top).size(), 1u);
+    EXPECT_EQ(layer->GetChildren(top).size(), 1u);
 }
 
 // The bridge passes its constants folder joined with the name it was given,
@@ -241,11 +241,11 @@ TEST_F(ArrangerWindowTest, FullScreenIsATopLevelWindowOverTheDesktop) {
     const window::WindowId id = module->View().Window()->id;
     Window().EnterFullScreen(640, 480);
     Window().EnterFullScreen(640, 480);
-    EXPECT_EQ(layer->parent(id), window::kNoWindow);
-    EXPECT_EQ(layer->rect(id), Rect::FromSize(0, 0, 800, 600));
+    EXPECT_EQ(layer->Parent(id), window::kNoWindow);
+    EXPECT_EQ(layer->GetRect(id), Rect::FromSize(0, 0, 800, 600));
     Window().LeaveFullScreen();
     // The rectangle the first call saved; the parent is not given back.
-    EXPECT_EQ(layer->rect(id), Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
+    EXPECT_EQ(layer->GetRect(id), Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
     EXPECT_FALSE(module->View().FullScreen());
 }
 
@@ -278,12 +278,12 @@ TEST_F(ArrangerWindowTest, TheSongMatchesTheGolden) {
     backend->MouseDown(at, window::kButtonLeft);
     backend->MouseUp(at, window::kButtonLeft);
     backend->MouseMove({kChildAt.x + kW - 5, kChildAt.y + kH - 5});
-    layer->pump();
+    layer->Pump();
     module->Player().Play(1);
     module->Player().Seek(10.0, MM_BEGIN);
     Window().Update();
-    layer->render();
-    EXPECT_TRUE(MatchesGolden(backend->frame(top), Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH),
+    layer->Render();
+    EXPECT_TRUE(MatchesGolden(backend->GetFrame(top), Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH),
                               std::string(KV_TEST_DATA) + "/small-song.png"));
     module->Player().Play(0);
 }
@@ -314,7 +314,7 @@ TEST_F(ArrangerWindowTest, ThePlayLineIsFollowedOnTheLayersClock) {
     CViewPlayer& player = module->Player();
     player.Play(1);
     player.TimeIs(80.0);
-    clock.advance(6000);
+    clock.Advance(6000);
     Window().Update();
     const double t = 80.0 + 6.0 * CViewPlayer::kDefaultTempo;
     CArrangerCamera& cam = module->View().Camera();
@@ -332,11 +332,11 @@ TEST_F(ArrangerWindowTest, ADoubleClickOnAClipAsksForItsPreview) {
     controller = RecordingController{};
     backend->MouseDown(at, window::kButtonLeft);
     backend->MouseUp(at, window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_TRUE(controller.previewed.empty()) << "a single click previews nothing";
     backend->MouseDown(at, window::kButtonLeft);
     backend->MouseUp(at, window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(controller.previewed, std::vector<void*>{clips[0]});
 }
 
@@ -353,15 +353,15 @@ TEST_F(ArrangerWindowTest, DraggingAClipReportsItsNewPlaceToTheController) {
         controller = RecordingController{};
         if (c.ctrl) backend->KeyPress(window::vk::kControl);
         backend->MouseDown(from, window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         EXPECT_EQ(controller.clicked, clips[0]) << c.what;
         for (int step = 1; step <= 6; ++step) {
             backend->MouseMove({from.x + int(step * barPixels / 2), from.y});
-            layer->pump();
+            layer->Pump();
             Window().Update();
         }
         backend->MouseUp({from.x + int(3 * barPixels), from.y}, window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         if (c.ctrl) backend->KeyRelease(window::vk::kControl);
         const auto& records = c.ctrl ? controller.copied : controller.moved;
         ASSERT_EQ(records.size(), 1u) << c.what;
@@ -389,14 +389,14 @@ TEST_F(ArrangerWindowTest, WindowPointsAnswerDropRequestsAndFileDrops) {
     module->SetParam(KvId::ArrangerDropRequest, UniPointer(&request));
     EXPECT_EQ(request.track, nullptr);
 
-    backend->drop(p, {"/tmp/a.wav", "/tmp/b.wav"});
-    layer->pump();
+    backend->Drop(p, {"/tmp/a.wav", "/tmp/b.wav"});
+    layer->Pump();
     EXPECT_EQ(controller.dropped, "/tmp/a.wav");
     // The archive view takes no files.
     controller.dropped.clear();
     module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
-    backend->drop(p, {"/tmp/a.wav"});
-    layer->pump();
+    backend->Drop(p, {"/tmp/a.wav"});
+    layer->Pump();
     EXPECT_EQ(controller.dropped, "");
 }
 
@@ -424,22 +424,22 @@ TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
     for (const Case& c : cases) {
         const float x = cam.Left(), y = cam.Top();
         if (c.wheel != 0) {
-            backend->wheel({kChildAt.x + kW / 2, kChildAt.y + kH / 2}, c.wheel);
+            backend->Wheel({kChildAt.x + kW / 2, kChildAt.y + kH / 2}, c.wheel);
         } else {
             layer->SetFocus(module->View().Window()->id);
             backend->KeyPress(c.key);
             backend->KeyRelease(c.key);
         }
-        layer->pump();
+        layer->Pump();
         EXPECT_NEAR(cam.Left() - x, c.dx, 1e-4) << c.what;
         EXPECT_NEAR(cam.Top() - y, c.dy, 1e-4) << c.what;
     }
     layer->SetFocus(module->View().Window()->id);
     backend->KeyPress('O');
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(controller.selected.size(), clips.size());
     backend->KeyPress(window::vk::kDelete);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(controller.calls.back(), "delete");
 }
 
@@ -522,7 +522,7 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
         std::filesystem::remove(picture);
         const Point at = ScreenOf(clips[size_t(c.clip)], 0.25f);
         backend->MouseDown(at, window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         // The pressed clip alone is the selection.
         ASSERT_FALSE(controller.selected.empty()) << c.what;
         EXPECT_EQ(controller.selected.back(), clips[size_t(c.clip)]) << c.what;
@@ -547,9 +547,9 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
         // with its place on the screen.
         const Point away{at.x + 20, 235};
         backend->MouseMove(away);
-        layer->pump();
+        layer->Pump();
         backend->MouseUp(away, window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
         EXPECT_EQ(controller.droppedAt.x, away.x) << c.what;
         EXPECT_EQ(controller.droppedAt.y, away.y) << c.what;
         EXPECT_EQ(std::count(controller.calls.begin(), controller.calls.end(), "move"), 0) << c.what;
@@ -557,7 +557,7 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
     // The picture goes with the module.
     Window().Update();
     backend->MouseDown(ScreenOf(clips[0], 0.25f), window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     ASSERT_TRUE(std::filesystem::exists(picture));
     module.reset();
     EXPECT_FALSE(std::filesystem::exists(picture));
@@ -630,7 +630,7 @@ TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
     for (const auto& c : cases) {
         module->View().Area().OnEvent(nullptr, "ChangeCursor", "", c.index, 0, 0, 0, 0);
         EXPECT_EQ(module->View().CursorIndex(), c.index);
-        EXPECT_EQ(backend->cursor(), *CursorForIndex(c.shownIndex)) << c.index;
+        EXPECT_EQ(backend->Cursor(), *CursorForIndex(c.shownIndex)) << c.index;
     }
 }
 
@@ -655,7 +655,7 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     for (const auto& c : cases) {
         backend->KeyPress(c.key);
         backend->KeyRelease(c.key);
-        layer->pump();
+        layer->Pump();
         Window().Update();
         EXPECT_EQ(view.Crosses()->shown, c.crosses) << c.key;
         EXPECT_EQ(module->Stack().shown, c.tracks) << c.key;
@@ -665,7 +665,7 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     // is drawn plainly, and the grid goes with its cross).
     std::filesystem::remove(dir.Path("k01.bmp"));
     backend->KeyPress('R');
-    layer->pump();
+    layer->Pump();
     Window().Update();
     EXPECT_EQ(view.Crosses(), nullptr);
     EXPECT_NE(view.PlayLayer(), nullptr);

@@ -16,14 +16,14 @@ extern "C" void __lsan_disable() __attribute__((weak));
 TEST(FormsDesktop, TheListScrollsByTheWheelAndAClickSelectsTheRowUnderThePointer) {
     if (__lsan_disable) __lsan_disable();
     XDesktop x;
-    if (!x.running()) GTEST_SKIP() << x.why();
+    if (!x.Running()) GTEST_SKIP() << x.Why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     WindowLayer layer(std::make_unique<SdlBackend>());
     FontLibrary fonts;
     Look look;
     look.font = FontSpec{"DejaVu Sans", 10};
     look.selectionBack = 0xFF0000FF;
-    const WindowId top = layer.create(kNoWindow, Rect::FromSize(100, 100, 300, 200), "top", 0xFF808080);
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(100, 100, 300, 200), "top", 0xFF808080);
     layer.SetFocusOnClick(top, true);
     ListBox list(layer, fonts, false, false);
     list.SetLook(look);
@@ -33,20 +33,20 @@ TEST(FormsDesktop, TheListScrollsByTheWheelAndAClickSelectsTheRowUnderThePointer
     int clicks = 0;
     list.OnClick = [&] { ++clicks; };
     list.Show(true);
-    layer.show(top, true);
-    const auto pass = [&] { layer.pump(); };
-    const auto until = [&](const std::function<bool()>& done) { return XDesktop::until(done, pass); };
-    ASSERT_TRUE(until([&] { return x.pixel(105, 105) == 0x808080; }));
+    layer.Show(top, true);
+    const auto pass = [&] { layer.Pump(); };
+    const auto until = [&](const std::function<bool()>& done) { return XDesktop::Until(done, pass); };
+    ASSERT_TRUE(until([&] { return x.GetPixel(105, 105) == 0x808080; }));
     const Rect r = layer.ScreenRect(list.Window());
 
     x.MoveTo(r.left + 50, r.top + rh / 2);
-    x.press(5);  // one notch towards the user
-    x.release(5);
+    x.Press(5);  // one notch towards the user
+    x.Release(5);
     ASSERT_TRUE(until([&] { return list.TopIndex() == 3; })) << list.TopIndex();
-    x.click(r.left + 150, r.top + rh + rh / 2);  // the second row shown
+    x.Click(r.left + 150, r.top + rh + rh / 2);  // the second row shown
     ASSERT_TRUE(until([&] { return list.ListIndex() == 4; })) << list.ListIndex();
     EXPECT_EQ(clicks, 1);
     // The selected row shows in the selection colour on the screen.
-    EXPECT_TRUE(until([&] { return x.pixel(r.left + 190, r.top + rh + rh / 2) == 0x0000FF; }));
-    EXPECT_EQ(x.pixel(r.left + 190, r.top + rh / 2), 0xFFFFFFu);
+    EXPECT_TRUE(until([&] { return x.GetPixel(r.left + 190, r.top + rh + rh / 2) == 0x0000FF; }));
+    EXPECT_EQ(x.GetPixel(r.left + 190, r.top + rh / 2), 0xFFFFFFu);
 }

@@ -23,34 +23,34 @@ struct FormsFixture : ::testing::Test {
         auto b = std::make_unique<window::HeadlessBackend>(window::Size{800, 600});
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        top = layer->create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+        top = layer->Create(window::kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
         layer->SetFocusOnClick(top, true);
-        layer->show(top, true);
+        layer->Show(top, true);
         look.font = window::FontSpec{"DejaVu Sans Mono", 10};
         if (fonts.ResolveFile(look.font).empty()) GTEST_SKIP() << "no DejaVu Sans Mono";
     }
     void Click(gfx2d::Point p) {
         backend->MouseDown(p, window::kButtonLeft);
         backend->MouseUp(p, window::kButtonLeft);
-        layer->pump();
+        layer->Pump();
     }
     void Key(int32_t code, int32_t character = 0) {
         backend->KeyPress(code, character);
         backend->KeyRelease(code);
-        layer->pump();
+        layer->Pump();
     }
     // A key with Ctrl held.
     void CtrlKey(int32_t code) {
         backend->KeyPress(window::vk::kControl);
         Key(code);
         backend->KeyRelease(window::vk::kControl);
-        layer->pump();
+        layer->Pump();
     }
     void ShiftKey(int32_t code) {
         backend->KeyPress(window::vk::kShift);
         Key(code);
         backend->KeyRelease(window::vk::kShift);
-        layer->pump();
+        layer->Pump();
     }
     void Type(const std::string& ascii) {
         for (char c : ascii) {

@@ -27,7 +27,7 @@ struct ListBoxTest : FormsFixture {
         list->OnClick = [this] { ++clicks; };
         list->OnDblClick = [this] { ++dbl; };
         list->OnKeyHandled = [this](const KeyEvent& k, bool moved) { handled.emplace_back(k.keyCode, moved); };
-        layer->pump();
+        layer->Pump();
         layer->SetFocus(list->Window());
     }
     Point RowPoint(int32_t visibleRow) { return {20, 10 + visibleRow * list->RowHeight() + 2}; }
@@ -38,14 +38,14 @@ struct ListBoxTest : FormsFixture {
 TEST_F(ListBoxTest, TheWheelScrollsThreeRowsANotchInsideTheList) {
     Make(false, false, 5, 20);
     EXPECT_EQ(list->VisibleRows(), 5);
-    backend->wheel(Point{20, 20}, -120);
-    layer->pump();
+    backend->Wheel(Point{20, 20}, -120);
+    layer->Pump();
     EXPECT_EQ(list->TopIndex(), 3);
-    backend->wheel(Point{20, 20}, -120 * 10);
-    layer->pump();
+    backend->Wheel(Point{20, 20}, -120 * 10);
+    layer->Pump();
     EXPECT_EQ(list->TopIndex(), 15);  // the last row at the bottom
-    backend->wheel(Point{20, 20}, 120);
-    layer->pump();
+    backend->Wheel(Point{20, 20}, 120);
+    layer->Pump();
     EXPECT_EQ(list->TopIndex(), 12);
     EXPECT_EQ(clicks, 0);  // scrolling selects nothing
     Click(RowPoint(1));
@@ -94,7 +94,7 @@ TEST_F(ListBoxTest, SettingTheIndexRaisesClickOnlyOnAChangeAndRowsKeepItInStep) 
     EXPECT_EQ(list->ListIndex(), -1);
     EXPECT_EQ(list->List(99), "");
     Click(RowPoint(0));
-    clock.advance(100);
+    clock.Advance(100);
     Click(RowPoint(0));
     EXPECT_EQ(dbl, 1);
 }
@@ -102,12 +102,12 @@ TEST_F(ListBoxTest, SettingTheIndexRaisesClickOnlyOnAChangeAndRowsKeepItInStep) 
 TEST_F(ListBoxTest, SimpleMultipleSelectionTogglesByClickAndSpace) {
     Make(true, false, 4, 6);
     Click(RowPoint(1));
-    clock.advance(1000);
+    clock.Advance(1000);
     Click(RowPoint(3));
     EXPECT_EQ(list->SelCount(), 2);
     EXPECT_TRUE(list->Selected(1));
     EXPECT_TRUE(list->Selected(3));
-    clock.advance(1000);
+    clock.Advance(1000);
     Click(RowPoint(1));
     EXPECT_FALSE(list->Selected(1));
     EXPECT_EQ(clicks, 3);
@@ -131,10 +131,10 @@ TEST_F(ListBoxTest, AListOfAnyHeightScrollsUntilItsLastRowIsAtTheTop) {
 TEST_F(ListBoxTest, TheSelectedRowIsDrawnInTheSelectionColours) {
     Make(false, false, 4, 4);
     list->SetListIndex(1);
-    const auto s = layer->surface(list->Window());
+    const auto s = layer->GetSurface(list->Window());
     const int32_t rh = list->RowHeight();
-    EXPECT_EQ(s.pixel(140, rh + 1) & 0xFFFFFF, look.selectionBack & 0xFFFFFF);
-    EXPECT_EQ(s.pixel(140, 1) & 0xFFFFFF, look.back & 0xFFFFFF);
+    EXPECT_EQ(s.GetPixel(140, rh + 1) & 0xFFFFFF, look.selectionBack & 0xFFFFFF);
+    EXPECT_EQ(s.GetPixel(140, 1) & 0xFFFFFF, look.back & 0xFFFFFF);
 }
 
 TEST_F(ListBoxTest, AWholeFillReplacesTheRowsSelectsNoneAndStartsAtTheTop) {
@@ -155,14 +155,14 @@ TEST_F(ListBoxTest, AWholeFillReplacesTheRowsSelectsNoneAndStartsAtTheTop) {
 
 TEST_F(ListBoxTest, RowsAddedInViewAreDrawnAndRowsBelowItChangeNothing) {
     Make(false, false, 4, 0);
-    const auto s = layer->surface(list->Window());
+    const auto s = layer->GetSurface(list->Window());
     const int32_t rh = list->RowHeight();
     // Dark text pixels in a visible row.
     const auto inked = [&](int32_t row) {
         int n = 0;
         for (int32_t y = row * rh; y < (row + 1) * rh; ++y)
             for (int32_t x = 0; x < 150; ++x)
-                if ((s.pixel(x, y) & 0xFF) < 0x80) ++n;
+                if ((s.GetPixel(x, y) & 0xFF) < 0x80) ++n;
         return n;
     };
     for (int32_t i = 0; i < 3; ++i) list->AddItem("row " + std::to_string(i));

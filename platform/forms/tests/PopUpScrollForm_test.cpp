@@ -20,11 +20,11 @@ TEST_F(FormsFixture, PopUpScrollFormMapsPressesToScenePointsAtItsPlace) {
     form.OnSceneKeyDown = [&](const KeyEvent& k) { got.push_back("key " + std::to_string(k.keyCode)); };
     form.Create(top, 200, 40, 30, 100);
     form.Show(true);
-    layer->pump();
+    layer->Pump();
     Click(Point{210, 45});
     form.SetPopUpPosition(300, 120, 30, 100);
     EXPECT_EQ(form.GetRect(), Rect::FromSize(300, 120, 30, 100));
-    clock.advance(1000);
+    clock.Advance(1000);
     Click(Point{300, 120});
     Key(vk::kEscape, 27);
     EXPECT_EQ(got,

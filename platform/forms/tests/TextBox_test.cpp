@@ -25,13 +25,13 @@ struct TextBoxTest : FormsFixture {
         box->OnChange = [this] { ++changes; };
         box->OnLostFocus = [this] { ++lost; };
         box->OnKeyPreview = [this](const KeyEvent& k) { previewed.push_back(k.keyCode); };
-        layer->pump();
+        layer->Pump();
     }
     void Focus() {
         Click(Point{box->GetRect().left + 1, box->GetRect().top + 1});
         ASSERT_TRUE(box->HasFocus());
     }
-    int32_t CharWidth() { return fonts.measure(look.font, "x").width; }
+    int32_t CharWidth() { return fonts.Measure(look.font, "x").width; }
 };
 
 }  // namespace
@@ -108,12 +108,12 @@ TEST_F(TextBoxTest, ACompositionIsShownButNotTakenUntilCommitted) {
     Make(false);
     Focus();
     backend->Compose("ni", 2);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->Composition(), "ni");
     EXPECT_EQ(box->Text(), "");
     EXPECT_EQ(changes, 0);
     backend->TypeText("\xe4\xbd\xa0");  // the method commits one character
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->Composition(), "");
     EXPECT_EQ(box->Text(), "\xe4\xbd\xa0");
     EXPECT_EQ(changes, 1);
@@ -126,13 +126,13 @@ TEST_F(TextBoxTest, RefusedCharactersStayOutOfTypedAndPastedText) {
     backend->TypeText(
         "\xc3\xa4\xe4\xbd\xa0"
         "b");  // ä, a CJK character, b
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->Text(),
               "\xc3\xa4"
               "b");
     EXPECT_EQ(changes, 1);
     backend->TypeText("\xe4\xbd\xa0");  // nothing left: no change
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(changes, 1);
 }
 
@@ -181,11 +181,11 @@ TEST_F(TextBoxTest, ClicksPlaceTheCaretDoubleClickSelectsAWordAndDragSelects) {
     EXPECT_EQ(box->Caret(), 6);
     Click(Point{left + cw * 6 + 1, 5});  // the second press makes a double click
     EXPECT_EQ(box->SelectedText(), "zwei");
-    clock.advance(1000);
+    clock.Advance(1000);
     backend->MouseDown(Point{left + 1, 5}, kButtonLeft);
     backend->MouseMove(Point{left + cw * 3 + 1, 5});
     backend->MouseUp(Point{left + cw * 3 + 1, 5}, kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->SelectedText(), "ein");
 }
 
@@ -209,13 +209,13 @@ TEST_F(TextBoxTest, TheCaretBlinksByTheLayerClock) {
     Focus();
     EXPECT_TRUE(box->CaretShown());
     const Point c = box->CaretPoint();
-    auto caretPixel = [&] { return layer->surface(box->Window()).pixel(c.x, c.y + 2) & 0xFFFFFF; };
+    auto caretPixel = [&] { return layer->GetSurface(box->Window()).GetPixel(c.x, c.y + 2) & 0xFFFFFF; };
     EXPECT_EQ(caretPixel(), 0x000000u);
-    clock.advance(TextBox::kBlinkMs);
+    clock.Advance(TextBox::kBlinkMs);
     EXPECT_FALSE(box->CaretShown());
     box->Tick();
     EXPECT_EQ(caretPixel(), 0xFFFFFFu);
-    clock.advance(TextBox::kBlinkMs);
+    clock.Advance(TextBox::kBlinkMs);
     box->Tick();
     EXPECT_EQ(caretPixel(), 0x000000u);
 }

@@ -7,7 +7,7 @@ namespace {
 
 Surface filled(int32_t w, int32_t h, PixelFormat f, Color c) {
     Surface s(w, h, f);
-    fill(s, s.view().bounds(), c);
+    fill(s, s.View().GetBounds(), c);
     return s;
 }
 
@@ -30,93 +30,93 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
     for (const Case& c : cases) {
         Surface src = filled(3, 2, c.src, c.srcColor);
         Surface dst = filled(5, 4, c.dst, c.dstColor);
-        blit(dst, Point{1, 1}, src, src.view().bounds(), c.op);
-        EXPECT_EQ(dst.view().pixel(1, 1), c.expect) << int(c.op);
-        EXPECT_EQ(dst.view().pixel(3, 2), c.expect) << int(c.op);
-        EXPECT_EQ(dst.view().pixel(0, 0), c.dstColor) << "outside the target";
-        EXPECT_EQ(dst.view().pixel(4, 3), c.dstColor) << "outside the target";
+        blit(dst, Point{1, 1}, src, src.View().GetBounds(), c.op);
+        EXPECT_EQ(dst.View().GetPixel(1, 1), c.expect) << int(c.op);
+        EXPECT_EQ(dst.View().GetPixel(3, 2), c.expect) << int(c.op);
+        EXPECT_EQ(dst.View().GetPixel(0, 0), c.dstColor) << "outside the target";
+        EXPECT_EQ(dst.View().GetPixel(4, 3), c.dstColor) << "outside the target";
     }
 }
 
 TEST(Blit, ClipsAgainstBothSurfaces) {
     Surface src(4, 4, PixelFormat::Bgr24);
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x) src.view().SetPixel(x, y, Color(y * 16 + x + 1));
+        for (int32_t x = 0; x < 4; ++x) src.View().SetPixel(x, y, Color(y * 16 + x + 1));
     Surface dst(3, 3, PixelFormat::Bgr24);
     // Sticking out on every side: source rectangle beyond the source, target
     // point left of and above the destination.
     blit(dst, Point{-1, -2}, src, Rect{-1, 0, 9, 9});
     // Source (-1,0) would land at (-1,-2); source (1,3) lands at (1,1).
-    EXPECT_EQ(dst.view().pixel(0, 0), Color(2 * 16 + 0 + 1));
-    EXPECT_EQ(dst.view().pixel(1, 1), Color(3 * 16 + 1 + 1));
-    EXPECT_EQ(dst.view().pixel(2, 2), 0u);  // below the source's last row
+    EXPECT_EQ(dst.View().GetPixel(0, 0), Color(2 * 16 + 0 + 1));
+    EXPECT_EQ(dst.View().GetPixel(1, 1), Color(3 * 16 + 1 + 1));
+    EXPECT_EQ(dst.View().GetPixel(2, 2), 0u);  // below the source's last row
     // Far away and huge offsets do nothing.
-    blit(dst, Point{INT32_MAX - 1, 0}, src, src.view().bounds());
+    blit(dst, Point{INT32_MAX - 1, 0}, src, src.View().GetBounds());
     blit(dst, Point{0, 0}, src, Rect{INT32_MIN, INT32_MIN, INT32_MIN + 5, INT32_MIN + 5});
 }
 
 TEST(Blit, OverlappingCopyWithinOneSurfaceReadsTheOriginal) {
     Surface s(6, 1, PixelFormat::Bgra32);
-    for (int32_t x = 0; x < 6; ++x) s.view().SetPixel(x, 0, Color(x + 1));
+    for (int32_t x = 0; x < 6; ++x) s.View().SetPixel(x, 0, Color(x + 1));
     blit(s, Point{1, 0}, s, Rect{0, 0, 5, 1});  // scroll right by one
-    for (int32_t x = 1; x < 6; ++x) EXPECT_EQ(s.view().pixel(x, 0), Color(x)) << x;
+    for (int32_t x = 1; x < 6; ++x) EXPECT_EQ(s.View().GetPixel(x, 0), Color(x)) << x;
     Surface t(4, 4, PixelFormat::Bgr24);
-    for (int32_t y = 0; y < 4; ++y) t.view().SetPixel(0, y, Color(y + 1));
+    for (int32_t y = 0; y < 4; ++y) t.View().SetPixel(0, y, Color(y + 1));
     blit(t, Point{0, 1}, t, Rect{0, 0, 1, 3}, RasterOp::Or);  // scroll down, OR
-    EXPECT_EQ(t.view().pixel(0, 1), Color(2 | 1));
-    EXPECT_EQ(t.view().pixel(0, 3), Color(4 | 3));
+    EXPECT_EQ(t.View().GetPixel(0, 1), Color(2 | 1));
+    EXPECT_EQ(t.View().GetPixel(0, 3), Color(4 | 3));
 }
 
 TEST(Blit, FillClipsAndWritesAlphaOnlyInto32Bit) {
     Surface s(4, 3, PixelFormat::Bgra32);
     fill(s, Rect{2, -5, 10, 2}, 0x80FF00FF);
-    EXPECT_EQ(s.view().pixel(3, 1), 0x80FF00FFu);
-    EXPECT_EQ(s.view().pixel(1, 1), 0u);
-    EXPECT_EQ(s.view().pixel(3, 2), 0u);
+    EXPECT_EQ(s.View().GetPixel(3, 1), 0x80FF00FFu);
+    EXPECT_EQ(s.View().GetPixel(1, 1), 0u);
+    EXPECT_EQ(s.View().GetPixel(3, 2), 0u);
     Surface t(2, 2, PixelFormat::Bgr24);
-    fill(t, t.view().bounds(), 0x80FF00FF);
-    EXPECT_EQ(t.view().pixel(1, 1), 0x00FF00FFu);
+    fill(t, t.View().GetBounds(), 0x80FF00FF);
+    EXPECT_EQ(t.View().GetPixel(1, 1), 0x00FF00FFu);
 }
 
 TEST(Blit, KeyedAndMaskedCopiesLeaveOutPixels) {
     Surface src(2, 1, PixelFormat::Bgra32), dst = filled(2, 1, PixelFormat::Bgr24, 0x111111);
-    src.view().SetPixel(0, 0, 0x00FF00FF);  // the key, whatever its alpha
-    src.view().SetPixel(1, 0, 0xFF00FF00);
-    BlitKeyed(dst, Point{0, 0}, src, src.view().bounds(), 0x55FF00FF);
-    EXPECT_EQ(dst.view().pixel(0, 0), 0x111111u);
-    EXPECT_EQ(dst.view().pixel(1, 0), 0x00FF00u);
+    src.View().SetPixel(0, 0, 0x00FF00FF);  // the key, whatever its alpha
+    src.View().SetPixel(1, 0, 0xFF00FF00);
+    BlitKeyed(dst, Point{0, 0}, src, src.View().GetBounds(), 0x55FF00FF);
+    EXPECT_EQ(dst.View().GetPixel(0, 0), 0x111111u);
+    EXPECT_EQ(dst.View().GetPixel(1, 0), 0x00FF00u);
 
     Surface d2 = filled(2, 1, PixelFormat::Bgr24, 0x111111);
     Mask1 m(2, 1);
-    m.set(0, 0);
-    BlitMasked(d2, Point{0, 0}, src, src.view().bounds(), m);
-    EXPECT_EQ(d2.view().pixel(0, 0), 0xFF00FFu);
-    EXPECT_EQ(d2.view().pixel(1, 0), 0x111111u);
+    m.Set(0, 0);
+    BlitMasked(d2, Point{0, 0}, src, src.View().GetBounds(), m);
+    EXPECT_EQ(d2.View().GetPixel(0, 0), 0xFF00FFu);
+    EXPECT_EQ(d2.View().GetPixel(1, 0), 0x111111u);
 }
 
 TEST(Blit, StretchPicksTheNearestSourcePixel) {
     Surface src(2, 2, PixelFormat::Bgr24);
-    src.view().SetPixel(0, 0, 1);
-    src.view().SetPixel(1, 0, 2);
-    src.view().SetPixel(0, 1, 3);
-    src.view().SetPixel(1, 1, 4);
+    src.View().SetPixel(0, 0, 1);
+    src.View().SetPixel(1, 0, 2);
+    src.View().SetPixel(0, 1, 3);
+    src.View().SetPixel(1, 1, 4);
     Surface big(4, 4, PixelFormat::Bgra32);
-    stretch(big, big.view().bounds(), src, src.view().bounds());
+    stretch(big, big.View().GetBounds(), src, src.View().GetBounds());
     const Color expect[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(big.view().pixel(x, y) & 0xFFFFFF, expect[y][x]) << x << "," << y;
+        for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(big.View().GetPixel(x, y) & 0xFFFFFF, expect[y][x]) << x << "," << y;
 
     Surface small(1, 1, PixelFormat::Bgr24);
-    stretch(small, small.view().bounds(), big, big.view().bounds());
-    EXPECT_EQ(small.view().pixel(0, 0), 4u);  // centre sample (2,2)
+    stretch(small, small.View().GetBounds(), big, big.View().GetBounds());
+    EXPECT_EQ(small.View().GetPixel(0, 0), 4u);  // centre sample (2,2)
 
     // Partly outside the destination: only the visible part, same mapping.
     Surface part(3, 3, PixelFormat::Bgr24);
-    stretch(part, Rect{-1, -1, 3, 3}, src, src.view().bounds());
-    EXPECT_EQ(part.view().pixel(0, 0), 1u);
-    EXPECT_EQ(part.view().pixel(1, 1), 4u);
-    EXPECT_EQ(part.view().pixel(2, 2), 4u);
-    EXPECT_EQ(part.view().pixel(0, 2), 3u);
+    stretch(part, Rect{-1, -1, 3, 3}, src, src.View().GetBounds());
+    EXPECT_EQ(part.View().GetPixel(0, 0), 1u);
+    EXPECT_EQ(part.View().GetPixel(1, 1), 4u);
+    EXPECT_EQ(part.View().GetPixel(2, 2), 4u);
+    EXPECT_EQ(part.View().GetPixel(0, 2), 3u);
 }
 
 TEST(Blit, InvalidViewsAreLeftAlone) {
@@ -125,7 +125,7 @@ TEST(Blit, InvalidViewsAreLeftAlone) {
     blit(dst, Point{0, 0}, none, Rect{0, 0, 2, 2});
     stretch(dst, Rect{0, 0, 2, 2}, none, Rect{0, 0, 2, 2});
     fill(none, Rect{0, 0, 2, 2}, 0);
-    EXPECT_EQ(dst.view().pixel(1, 1), 0x010203u);
+    EXPECT_EQ(dst.View().GetPixel(1, 1), 0x010203u);
 }
 
 }  // namespace

@@ -45,42 +45,42 @@ TEST(Dib, EveryUncompressedDepthDrawsTheSameColours) {
         if (c.bits == 1) continue;
         auto info = ParseDibInfo(header(2, 2, c.bits));
         ASSERT_TRUE(info);
-        ASSERT_TRUE(info->supported());
+        ASSERT_TRUE(info->Supported());
         Surface s(2, 2, PixelFormat::Bgr24);
         ASSERT_TRUE(DrawDib(*info, c.palette, c.pixels, s)) << c.bits;
-        EXPECT_EQ(s.view().pixel(0, 0), 0xFF0000u) << c.bits;
-        EXPECT_EQ(s.view().pixel(1, 0), 0x0000FFu) << c.bits;
-        EXPECT_EQ(s.view().pixel(0, 1), 0xFFFFFFu) << c.bits;
-        EXPECT_EQ(s.view().pixel(1, 1), 0x000000u) << c.bits;
+        EXPECT_EQ(s.View().GetPixel(0, 0), 0xFF0000u) << c.bits;
+        EXPECT_EQ(s.View().GetPixel(1, 0), 0x0000FFu) << c.bits;
+        EXPECT_EQ(s.View().GetPixel(0, 1), 0xFFFFFFu) << c.bits;
+        EXPECT_EQ(s.View().GetPixel(1, 1), 0x000000u) << c.bits;
     }
     // One bit per pixel: top row 1 0, bottom row 0 1, with a two-entry table.
     auto info = ParseDibInfo(header(2, 2, 1, 0, 2));
     Surface s(2, 2, PixelFormat::Bgra32);
     ASSERT_TRUE(DrawDib(*info, cases[0].palette, std::vector<uint8_t>{0x40, 0, 0, 0, 0x80, 0, 0, 0}, s));
-    EXPECT_EQ(s.view().pixel(0, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(s.view().pixel(1, 0), 0xFF000000u);
-    EXPECT_EQ(s.view().pixel(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(s.View().GetPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(s.View().GetPixel(1, 0), 0xFF000000u);
+    EXPECT_EQ(s.View().GetPixel(1, 1), 0xFFFFFFFFu);
 }
 
 TEST(Dib, TopDownRowsAndIndexesBeyondTheTable) {
     auto info = ParseDibInfo(header(1, -2, 8, 0, 1));
-    ASSERT_TRUE(info && info->supported());
+    ASSERT_TRUE(info && info->Supported());
     EXPECT_FALSE(info->BottomUp());
     const std::vector<uint8_t> pal{0x10, 0x20, 0x30, 0};
     Surface s(1, 2, PixelFormat::Bgr24);
     ASSERT_TRUE(DrawDib(*info, pal, std::vector<uint8_t>{0, 0, 0, 0, 200, 0, 0, 0}, s));
-    EXPECT_EQ(s.view().pixel(0, 0), 0x302010u);
-    EXPECT_EQ(s.view().pixel(0, 1), 0u);  // index 200 of a one-entry table
+    EXPECT_EQ(s.View().GetPixel(0, 0), 0x302010u);
+    EXPECT_EQ(s.View().GetPixel(0, 1), 0u);  // index 200 of a one-entry table
 }
 
 TEST(Dib, UnusableHeadersAndShortDataAreRefused) {
     EXPECT_FALSE(ParseDibInfo(std::vector<uint8_t>(39, 0)));
-    EXPECT_TRUE(ParseDibInfo(header(1, 1, 24)).value().supported());
+    EXPECT_TRUE(ParseDibInfo(header(1, 1, 24)).value().Supported());
     for (const auto& h : {header(1, 1, 8, 1), header(0, 1, 24), header(1, 0, 24), header(kMaxDimension + 1, 1, 24),
                           header(1, INT32_MIN, 24), header(1, 1, 8, 0, 257), header(1, 1, 2), header(1, 1, 64)}) {
         auto info = ParseDibInfo(h);
         ASSERT_TRUE(info);
-        EXPECT_FALSE(info->supported());
+        EXPECT_FALSE(info->Supported());
     }
     std::vector<uint8_t> small = header(1, 1, 24);
     small[0] = 12;  // a core header
@@ -88,7 +88,7 @@ TEST(Dib, UnusableHeadersAndShortDataAreRefused) {
     auto info = ParseDibInfo(header(3, 3, 24));
     Surface s(3, 3, PixelFormat::Bgr24);
     EXPECT_FALSE(DrawDib(*info, {}, std::vector<uint8_t>(35, 0xFF), s));  // needs 36
-    EXPECT_EQ(s.view().pixel(0, 0), 0u);
+    EXPECT_EQ(s.View().GetPixel(0, 0), 0u);
 }
 
 }  // namespace
@@ -111,13 +111,13 @@ TEST(Dib, PicturesBeyondThePixelLimitAreRefusedWithAReason) {
     for (const auto& c : cases) {
         const auto info = ParseDibInfo(header(c.w, c.h, c.bits));
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->supported(), c.supported) << c.w << " x " << c.h;
+        EXPECT_EQ(info->Supported(), c.supported) << c.w << " x " << c.h;
         if (!c.supported) {
-            EXPECT_NE(info->problem().find("beyond the limit"), std::string::npos) << info->problem();
+            EXPECT_NE(info->Problem().find("beyond the limit"), std::string::npos) << info->Problem();
         }
     }
-    EXPECT_EQ(ParseDibInfo(header(1, 1, 2))->problem(), "2 bits per pixel are not read");
-    EXPECT_EQ(ParseDibInfo(header(1, 1, 24, 1))->problem(), "compressed bitmaps are not read");
+    EXPECT_EQ(ParseDibInfo(header(1, 1, 2))->Problem(), "2 bits per pixel are not read");
+    EXPECT_EQ(ParseDibInfo(header(1, 1, 24, 1))->Problem(), "compressed bitmaps are not read");
     // The surfaces and masks such a picture would need are refused as well.
     EXPECT_TRUE(Surface(32768, 32768, PixelFormat::Bgr24).empty());
     EXPECT_TRUE(Surface(8193, 8192, PixelFormat::Bgra32).empty());

@@ -15,9 +15,9 @@ TEST(Surface, RowsArePaddedToFourBytesAndStartZeroed) {
                          Case{4, PixelFormat::Bgr24, 12}, Case{3, PixelFormat::Bgra32, 12}}) {
         Surface s(c.w, 2, c.f);
         ASSERT_FALSE(s.empty());
-        EXPECT_EQ(s.pitch(), c.pitch) << c.w;
+        EXPECT_EQ(s.Pitch(), c.pitch) << c.w;
         for (int32_t y = 0; y < 2; ++y)
-            for (int32_t x = 0; x < c.w; ++x) EXPECT_EQ(s.view().pixel(x, y), 0u);
+            for (int32_t x = 0; x < c.w; ++x) EXPECT_EQ(s.View().GetPixel(x, y), 0u);
     }
 }
 
@@ -25,45 +25,45 @@ TEST(Surface, SizesOutsideTheLimitsGiveAnEmptySurface) {
     for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {-4, 4}, {kMaxDimension + 1, 1}}) {
         Surface s(w, h, PixelFormat::Bgra32);
         EXPECT_TRUE(s.empty());
-        EXPECT_FALSE(s.view().valid());
+        EXPECT_FALSE(s.View().Valid());
     }
 }
 
 TEST(Surface, PixelsKeepTheirChannelOrderAndIgnoreOutsideWrites) {
     Surface s24(2, 2, PixelFormat::Bgr24), s32(2, 2, PixelFormat::Bgra32);
-    s24.view().SetPixel(1, 1, 0x80112233);
-    s32.view().SetPixel(1, 1, 0x80112233);
-    EXPECT_EQ(s24.view().pixel(1, 1), 0x00112233u);
-    EXPECT_EQ(s32.view().pixel(1, 1), 0x80112233u);
-    const uint8_t* p = s24.view().at(1, 1);
+    s24.View().SetPixel(1, 1, 0x80112233);
+    s32.View().SetPixel(1, 1, 0x80112233);
+    EXPECT_EQ(s24.View().GetPixel(1, 1), 0x00112233u);
+    EXPECT_EQ(s32.View().GetPixel(1, 1), 0x80112233u);
+    const uint8_t* p = s24.View().At(1, 1);
     EXPECT_EQ(p[0], 0x33);  // blue first
     EXPECT_EQ(p[2], 0x11);
-    s24.view().SetPixel(2, 0, 0xFFFFFF);
-    s24.view().SetPixel(-1, 0, 0xFFFFFF);
-    EXPECT_EQ(s24.view().pixel(2, 0), 0u);
+    s24.View().SetPixel(2, 0, 0xFFFFFF);
+    s24.View().SetPixel(-1, 0, 0xFFFFFF);
+    EXPECT_EQ(s24.View().GetPixel(2, 0), 0u);
 }
 
 TEST(Surface, ViewsOverBottomUpRowsAndSubViews) {
     uint8_t mem[2][8] = {};
     // Bottom-up: row 0 is the last row in memory.
     SurfaceView v{&mem[1][0], 2, 2, -8, PixelFormat::Bgr24};
-    ASSERT_TRUE(v.valid());
+    ASSERT_TRUE(v.Valid());
     v.SetPixel(0, 0, 0x0000FF);
     EXPECT_EQ(mem[1][0], 0xFF);
-    SurfaceView sub = v.sub(Rect{1, 1, 5, 5});
+    SurfaceView sub = v.Sub(Rect{1, 1, 5, 5});
     EXPECT_EQ(sub.width, 1);
     EXPECT_EQ(sub.height, 1);
     sub.SetPixel(0, 0, 0x00FF00);
     EXPECT_EQ(mem[0][4], 0xFF);
     // Rows overlapping each other are refused.
-    EXPECT_FALSE((SurfaceView{&mem[0][0], 3, 2, 8, PixelFormat::Bgr24}.valid()));
+    EXPECT_FALSE((SurfaceView{&mem[0][0], 3, 2, 8, PixelFormat::Bgr24}.Valid()));
 }
 
 TEST(Surface, MovingKeepsThePixels) {
     Surface a(3, 3, PixelFormat::Bgra32);
-    a.view().SetPixel(2, 2, 0xAABBCCDD);
+    a.View().SetPixel(2, 2, 0xAABBCCDD);
     Surface b = std::move(a);
-    EXPECT_EQ(b.view().pixel(2, 2), 0xAABBCCDDu);
+    EXPECT_EQ(b.View().GetPixel(2, 2), 0xAABBCCDDu);
     EXPECT_TRUE(a.empty());
 }
 

@@ -23,7 +23,7 @@ struct WindowDesktop : ::testing::Test {
         // SDL's X and GL libraries keep allocations for the life of the process.
         if (__lsan_disable) __lsan_disable();
         x = std::make_unique<XDesktop>();
-        if (!x->running()) GTEST_SKIP() << x->why();
+        if (!x->Running()) GTEST_SKIP() << x->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         auto b = std::make_unique<SdlBackend>();
         backend = b.get();
@@ -33,65 +33,65 @@ struct WindowDesktop : ::testing::Test {
         layer.reset();
         x.reset();
     }
-    WindowId window(Rect r, uint32_t colour, WindowKind kind = WindowKind::Normal) {
-        const WindowId id = layer->create(kNoWindow, r, "w", 0xFF000000u | colour);
+    WindowId GetWindow(Rect r, uint32_t colour, WindowKind kind = WindowKind::Normal) {
+        const WindowId id = layer->Create(kNoWindow, r, "w", 0xFF000000u | colour);
         layer->SetKind(id, kind);
         return id;
     }
-    unsigned long xWindow(WindowId id) {
+    unsigned long XWindow(WindowId id) {
         void* d = nullptr;
         unsigned long w = 0;
         return backend->X11Handles(id, d, w) ? w : 0;
     }
-    bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
-        return XDesktop::until(
-            done, [this] { layer->pump(); }, t);
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
+        return XDesktop::Until(
+            done, [this] { layer->Pump(); }, t);
     }
 };
 
 }  // namespace
 
 TEST_F(WindowDesktop, AlwaysOnTopSurvivesHidingAndRaisingDoesNotActivate) {
-    const WindowId big = window(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
-    const WindowId tool = window(Rect::FromSize(100, 100, 100, 100), 0x00FF00);
+    const WindowId big = GetWindow(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
+    const WindowId tool = GetWindow(Rect::FromSize(100, 100, 100, 100), 0x00FF00);
     layer->SetAlwaysOnTop(tool, true);
-    layer->show(big, true);
-    layer->show(tool, true);
-    ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0x00FF00; }));
+    layer->Show(big, true);
+    layer->Show(tool, true);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(150, 150) == 0x00FF00; }));
     // Hidden and shown again, then the big window clicked (and so raised and
     // activated by the window manager): the tool stays above.
-    layer->show(tool, false);
-    ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0xFF0000; }));
-    layer->show(tool, true);
-    ASSERT_TRUE(until([&] { return x->pixel(150, 150) == 0x00FF00; }));
-    x->click(400, 300);
-    ASSERT_TRUE(until([&] { return x->ActiveWindow() == xWindow(big); }));
-    EXPECT_FALSE(until([&] { return x->pixel(150, 150) != 0x00FF00; }, std::chrono::milliseconds(300)));
+    layer->Show(tool, false);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(150, 150) == 0xFF0000; }));
+    layer->Show(tool, true);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(150, 150) == 0x00FF00; }));
+    x->Click(400, 300);
+    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == XWindow(big); }));
+    EXPECT_FALSE(Until([&] { return x->GetPixel(150, 150) != 0x00FF00; }, std::chrono::milliseconds(300)));
     // Raising the tool restacks it without taking the focus from the big one.
-    layer->raise(tool);
-    EXPECT_FALSE(until([&] { return x->ActiveWindow() != xWindow(big); }, std::chrono::milliseconds(300)));
+    layer->Raise(tool);
+    EXPECT_FALSE(Until([&] { return x->ActiveWindow() != XWindow(big); }, std::chrono::milliseconds(300)));
     // Lowering a window puts it below without activating anything either.
-    const WindowId other = window(Rect::FromSize(300, 200, 100, 100), 0x0000FF);
-    layer->show(other, true);
-    ASSERT_TRUE(until([&] { return x->pixel(350, 250) == 0x0000FF; }));
+    const WindowId other = GetWindow(Rect::FromSize(300, 200, 100, 100), 0x0000FF);
+    layer->Show(other, true);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(350, 250) == 0x0000FF; }));
     const unsigned long active = x->ActiveWindow();
-    layer->lower(other);
-    EXPECT_TRUE(until([&] { return x->pixel(350, 250) == 0xFF0000; }));
+    layer->Lower(other);
+    EXPECT_TRUE(Until([&] { return x->GetPixel(350, 250) == 0xFF0000; }));
     EXPECT_EQ(x->ActiveWindow(), active);
 }
 
 TEST_F(WindowDesktop, APopupTakesNoFocusAndHasNoTaskBarEntry) {
-    const WindowId main = window(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
-    layer->show(main, true);
-    x->click(300, 300);
-    ASSERT_TRUE(until([&] { return x->ActiveWindow() == xWindow(main); }));
-    const WindowId popup = window(Rect::FromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
-    layer->show(popup, true);
-    ASSERT_TRUE(until([&] { return x->pixel(100, 100) == 0x00FF00; }));
-    EXPECT_FALSE(until([&] { return x->ActiveWindow() != xWindow(main); }, std::chrono::milliseconds(300)));
-    const auto managed = x->stacking();
-    EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(popup)), 0);
-    EXPECT_EQ(std::count(managed.begin(), managed.end(), xWindow(main)), 1);
+    const WindowId main = GetWindow(Rect::FromSize(0, 0, 600, 400), 0xFF0000);
+    layer->Show(main, true);
+    x->Click(300, 300);
+    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == XWindow(main); }));
+    const WindowId popup = GetWindow(Rect::FromSize(50, 50, 120, 80), 0x00FF00, WindowKind::Popup);
+    layer->Show(popup, true);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(100, 100) == 0x00FF00; }));
+    EXPECT_FALSE(Until([&] { return x->ActiveWindow() != XWindow(main); }, std::chrono::milliseconds(300)));
+    const auto managed = x->Stacking();
+    EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(popup)), 0);
+    EXPECT_EQ(std::count(managed.begin(), managed.end(), XWindow(main)), 1);
 }
 
 namespace {
@@ -102,24 +102,24 @@ struct TextRecorder : WindowHandler {
 }  // namespace
 
 TEST_F(WindowDesktop, TypedKeysArriveAsTextTheClipboardKeepsTextAndThePointerWarps) {
-    const WindowId w = window(Rect::FromSize(50, 50, 300, 200), 0x336699);
-    const WindowId field = layer->create(w, Rect::FromSize(10, 10, 200, 20), "field");
+    const WindowId w = GetWindow(Rect::FromSize(50, 50, 300, 200), 0x336699);
+    const WindowId field = layer->Create(w, Rect::FromSize(10, 10, 200, 20), "field");
     TextRecorder rec;
     layer->SetHandler(field, &rec);
-    layer->show(field, true);
-    layer->show(w, true);
-    ASSERT_TRUE(until([&] { return x->pixel(300, 200) == 0x336699; }));
-    x->click(300, 200);
-    ASSERT_TRUE(until([&] { return x->ActiveWindow() == xWindow(w); }));
+    layer->Show(field, true);
+    layer->Show(w, true);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(300, 200) == 0x336699; }));
+    x->Click(300, 200);
+    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == XWindow(w); }));
     layer->SetFocus(field);
     layer->StartTextInput(field, Rect::FromSize(5, 2, 1, 16));
-    x->key("h");
-    x->key("i");
-    EXPECT_TRUE(until([&] { return rec.text == "hi"; })) << rec.text;
+    x->GetKey("h");
+    x->GetKey("i");
+    EXPECT_TRUE(Until([&] { return rec.text == "hi"; })) << rec.text;
 
     layer->SetClipboardText("kv \xc3\xa4");
     EXPECT_EQ(layer->ClipboardText(), "kv \xc3\xa4");
 
     layer->WarpPointer(Point{123, 145});
-    EXPECT_TRUE(until([&] { return layer->CursorPos() == Point{123, 145}; }));
+    EXPECT_TRUE(Until([&] { return layer->CursorPos() == Point{123, 145}; }));
 }

@@ -16,13 +16,13 @@ TEST(FontLibrary, ShippedFontInstallsForTheProcessAndMeasures) {
     EXPECT_TRUE(fonts.IsInstalled("dejavu sans mono"));
     EXPECT_NE(fonts.ResolveFile({"DejaVu Sans Mono", 10}).find("DejaVuSansMono"), std::string::npos);
     // Fixed pitch: every character advances the same, so widths add up.
-    const TextExtent one = fonts.measure({"DejaVu Sans Mono", 10}, "t");
-    const TextExtent four = fonts.measure({"DejaVu Sans Mono", 10}, "test");
+    const TextExtent one = fonts.Measure({"DejaVu Sans Mono", 10}, "t");
+    const TextExtent four = fonts.Measure({"DejaVu Sans Mono", 10}, "test");
     EXPECT_GT(one.width, 0);
     EXPECT_NEAR(four.width, 4 * one.width, 1);
     EXPECT_GE(four.height, 13);
     EXPECT_LE(four.height, 18);
-    EXPECT_EQ(fonts.measure({"DejaVu Sans Mono", 20}, "").width, 0);
+    EXPECT_EQ(fonts.Measure({"DejaVu Sans Mono", 20}, "").width, 0);
     EXPECT_TRUE(fonts.RemoveFontFile(kFont));
     EXPECT_FALSE(fonts.RemoveFontFile(kFont));
 }
@@ -41,7 +41,7 @@ TEST(FontLibrary, ClassicDesktopNamesResolveToMetricCompatibleFamilies) {
     EXPECT_EQ(fonts.SubstituteFor("Arial"), "Liberation Sans");
     EXPECT_EQ(fonts.SubstituteFor("COURIER NEW"), "Liberation Mono");
     EXPECT_TRUE(fonts.IsInstalled("arial"));
-    const TextExtent t = fonts.measure({"Arial", 10}, "test");
+    const TextExtent t = fonts.Measure({"Arial", 10}, "test");
     EXPECT_GE(t.width, 1);
     EXPECT_LE(t.width, 100);
 }
@@ -50,14 +50,14 @@ TEST(FontLibrary, DrawsTextInTheGivenColourInsideTheMeasuredBox) {
     FontLibrary fonts;
     ASSERT_EQ(fonts.AddFontFile(kFont), 1);
     kv::gfx2d::Surface s(80, 30, kv::gfx2d::PixelFormat::Bgra32);
-    kv::gfx2d::fill(s.view(), s.view().bounds(), 0xFFFFFFFF);
+    kv::gfx2d::fill(s.View(), s.View().GetBounds(), 0xFFFFFFFF);
     const FontSpec spec{"DejaVu Sans Mono", 12, true, false};
-    fonts.draw(s.view(), 2, 2, spec, "HIT", 0xFF000000);
-    const TextExtent e = fonts.measure(spec, "HIT");
+    fonts.Draw(s.View(), 2, 2, spec, "HIT", 0xFF000000);
+    const TextExtent e = fonts.Measure(spec, "HIT");
     int dark = 0, outside = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 80; ++x) {
-            if ((s.view().pixel(x, y) & 0xFF) >= 128) continue;
+            if ((s.View().GetPixel(x, y) & 0xFF) >= 128) continue;
             ++dark;
             if (x < 2 || x >= 2 + e.width || y < 2 || y >= 2 + e.height) ++outside;
         }

@@ -24,33 +24,33 @@ TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
     backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId bg = layer.create(kNoWindow, Rect::FromSize(0, 0, 160, 120), "bg", 0xFF102030);
-    const WindowId a = layer.create(bg, Rect::FromSize(10, 10, 60, 60), "a", 0xFFFF0000);
-    const WindowId s = layer.create(bg, Rect::FromSize(80, 10, 60, 60), "s", 0xFF00FF00);
+    const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 160, 120), "bg", 0xFF102030);
+    const WindowId a = layer.Create(bg, Rect::FromSize(10, 10, 60, 60), "a", 0xFFFF0000);
+    const WindowId s = layer.Create(bg, Rect::FromSize(80, 10, 60, 60), "s", 0xFF00FF00);
     const Point tri[] = {{0, 0}, {60, 0}, {0, 60}};
     layer.SetShape(s, kv::gfx2d::Region::FromPolygon(tri));
-    for (WindowId w : {bg, a, s}) layer.show(w, true);
-    layer.render();
+    for (WindowId w : {bg, a, s}) layer.Show(w, true);
+    layer.Render();
     const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
     kv::gfx2d::Surface expect;
-    SoftwareCompositor::compose(layer.composition(bg), expect);
+    SoftwareCompositor::Compose(layer.GetComposition(bg), expect);
     int diff = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160; ++x)
-            if ((frame->view().pixel(x, y) & 0xFFFFFF) != (expect.view().pixel(x, y) & 0xFFFFFF)) ++diff;
+            if ((frame->View().GetPixel(x, y) & 0xFFFFFF) != (expect.View().GetPixel(x, y) & 0xFFFFFF)) ++diff;
     EXPECT_EQ(diff, 0);
-    const uint64_t before = backend->compositor().BytesUploaded();
-    layer.invalidate(a, Rect::FromSize(0, 0, 4, 4));
-    layer.render();
-    EXPECT_EQ(backend->compositor().BytesUploaded() - before, 4u * 4u * 4u);
+    const uint64_t before = backend->Compositor().BytesUploaded();
+    layer.Invalidate(a, Rect::FromSize(0, 0, 4, 4));
+    layer.Render();
+    EXPECT_EQ(backend->Compositor().BytesUploaded() - before, 4u * 4u * 4u);
 }
 
 namespace {
 // Draws the upper half red and the lower half blue, in GL's own bottom-up rows.
 struct TwoBands : GlView {
     int renders = 0;
-    void render(int32_t w, int32_t h) override {
+    void Render(int32_t w, int32_t h) override {
         ++renders;
         glClearColor(0, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -74,20 +74,20 @@ TEST(GlCompositor, GlViewsAreRenderedByTheirOwnersTheRightWayUp) {
     backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId bg = layer.create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000000);
-    const WindowId view = layer.create(bg, Rect::FromSize(20, 20, 40, 40), "view");
+    const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000000);
+    const WindowId view = layer.Create(bg, Rect::FromSize(20, 20, 40, 40), "view");
     TwoBands bands;
     layer.SetGlView(view, &bands);
-    layer.show(bg, true);
-    layer.show(view, true);
-    layer.render();
+    layer.Show(bg, true);
+    layer.Show(view, true);
+    layer.Render();
     const kv::gfx2d::Surface* frame = backend->CapturedFrame(bg);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
     EXPECT_GE(bands.renders, 1);
-    EXPECT_EQ(frame->view().pixel(30, 25) & 0xFFFFFF, 0xFF0000u);  // top of the view
-    EXPECT_EQ(frame->view().pixel(30, 55) & 0xFFFFFF, 0x0000FFu);  // bottom of the view
-    EXPECT_EQ(frame->view().pixel(5, 5) & 0xFFFFFF, 0x000000u);
-    EXPECT_NE(layer.dump().find("view rect=20,20,40x40 screen=20,20 visible gl"), std::string::npos);
+    EXPECT_EQ(frame->View().GetPixel(30, 25) & 0xFFFFFF, 0xFF0000u);  // top of the view
+    EXPECT_EQ(frame->View().GetPixel(30, 55) & 0xFFFFFF, 0x0000FFu);  // bottom of the view
+    EXPECT_EQ(frame->View().GetPixel(5, 5) & 0xFFFFFF, 0x000000u);
+    EXPECT_NE(layer.Dump().find("view rect=20,20,40x40 screen=20,20 visible gl"), std::string::npos);
 }
 
 // The Mesa driver keeps allocations for the life of the process.
@@ -107,18 +107,18 @@ TEST(GlCompositor, NamesOfTheLastRealWindowGoWithTheNextFrame) {
     backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId intro = layer.create(kNoWindow, Rect::FromSize(0, 0, 64, 48), "intro", 0xFF102030);
-    const WindowId pic = layer.create(intro, Rect::FromSize(4, 4, 16, 16), "pic", 0xFFFF0000);
-    layer.show(intro, true);
-    layer.show(pic, true);
-    layer.render();
+    const WindowId intro = layer.Create(kNoWindow, Rect::FromSize(0, 0, 64, 48), "intro", 0xFF102030);
+    const WindowId pic = layer.Create(intro, Rect::FromSize(4, 4, 16, 16), "pic", 0xFFFF0000);
+    layer.Show(intro, true);
+    layer.Show(pic, true);
+    layer.Render();
     const kv::gfx2d::Surface* frame = backend->CapturedFrame(intro);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no GL context on this video driver";
-    EXPECT_EQ(backend->compositor().WindowsHeld(), 3u);  // two textures and one kept picture
+    EXPECT_EQ(backend->Compositor().WindowsHeld(), 3u);  // two textures and one kept picture
     // The only real window goes (as an intro does before the main window comes).
-    layer.destroy(intro);
-    const WindowId main = layer.create(kNoWindow, Rect::FromSize(0, 0, 32, 32), "main", 0xFF00FF00);
-    layer.show(main, true);
-    layer.render();
-    EXPECT_EQ(backend->compositor().WindowsHeld(), 2u);  // the new window's texture and picture only
+    layer.Destroy(intro);
+    const WindowId main = layer.Create(kNoWindow, Rect::FromSize(0, 0, 32, 32), "main", 0xFF00FF00);
+    layer.Show(main, true);
+    layer.Render();
+    EXPECT_EQ(backend->Compositor().WindowsHeld(), 2u);  // the new window's texture and picture only
 }

@@ -16,8 +16,8 @@ using namespace kv::window;
 TEST(WindowRef, IsKeptForTheLayersLifeAndGoesStaleWithItsWindow) {
     ManualClock clock;
     WindowLayer layer(std::make_unique<HeadlessBackend>(), &clock);
-    const WindowId top = layer.create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top");
-    const WindowId child = layer.create(top, Rect::FromSize(10, 10, 40, 30), "child");
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top");
+    const WindowId child = layer.Create(top, Rect::FromSize(10, 10, 40, 30), "child");
     const WindowRef* ref = layer.Ref(child);
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(ref, layer.Ref(child));
@@ -27,7 +27,7 @@ TEST(WindowRef, IsKeptForTheLayersLifeAndGoesStaleWithItsWindow) {
     EXPECT_EQ(RefOf(HandleOf(ref)), ref);
     EXPECT_EQ(layer.Ref(kNoWindow), nullptr);
     EXPECT_EQ(layer.Ref(999), nullptr);
-    layer.destroy(top);
+    layer.Destroy(top);
     // The address still leads to the reference, which no longer finds a window.
     EXPECT_FALSE(ref->Valid());
     EXPECT_FALSE(WindowRef{}.Valid());
@@ -50,7 +50,7 @@ void DrawFrame() {
 }
 
 uint32_t Pixel(const kv::gfx2d::Surface& s, int x, int y) {
-    return *reinterpret_cast<const uint32_t*>(s.view().at(x, y)) & 0xFFFFFF;
+    return *reinterpret_cast<const uint32_t*>(s.View().At(x, y)) & 0xFFFFFF;
 }
 }  // namespace
 
@@ -61,10 +61,10 @@ TEST(WindowGlTarget, HeadlessFrameLandsInTheChildWindow) {
     auto owned = std::make_unique<HeadlessBackend>();
     HeadlessBackend* backend = owned.get();
     WindowLayer layer(std::move(owned), &clock);
-    const WindowId top = layer.create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
-    const WindowId child = layer.create(top, Rect::FromSize(10, 20, 40, 30), "child");
-    layer.show(top, true);
-    layer.show(child, true);
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
+    const WindowId child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
+    layer.Show(top, true);
+    layer.Show(child, true);
     WindowGlTarget target;
     ASSERT_TRUE(target.Begin(*layer.Ref(child)));
     GLint viewport[4];
@@ -74,8 +74,8 @@ TEST(WindowGlTarget, HeadlessFrameLandsInTheChildWindow) {
     DrawFrame();
     target.End();
     EXPECT_EQ(target.FramesShown(), 1u);
-    layer.render();
-    const kv::gfx2d::Surface& frame = backend->frame(top);
+    layer.Render();
+    const kv::gfx2d::Surface& frame = backend->GetFrame(top);
     ASSERT_FALSE(frame.empty());
     EXPECT_EQ(Pixel(frame, 5, 5), 0x00FF00u);    // the top window
     EXPECT_EQ(Pixel(frame, 45, 25), 0xFF0000u);  // the child's upper right: red
@@ -90,9 +90,9 @@ TEST(WindowGlTarget, HeadlessFrameLandsInTheChildWindow) {
 TEST(WindowGlTarget, NothingWithoutAWindow) {
     ManualClock clock;
     WindowLayer layer(std::make_unique<HeadlessBackend>(), &clock);
-    const WindowId top = layer.create(kNoWindow, Rect::FromSize(0, 0, 10, 10), "top");
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 10, 10), "top");
     WindowRef stale = *layer.Ref(top);
-    layer.destroy(top);
+    layer.Destroy(top);
     WindowGlTarget target;
     EXPECT_FALSE(target.Begin(stale));
     EXPECT_FALSE(target.Begin(WindowRef{}));
@@ -114,16 +114,16 @@ TEST(WindowGlTarget, SdlChildShowsTheTexture) {
     backend->SetCaptureFrames(true);
     ManualClock clock;
     WindowLayer layer(std::move(b), &clock);
-    const WindowId top = layer.create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
-    const WindowId child = layer.create(top, Rect::FromSize(10, 20, 40, 30), "child");
-    layer.show(top, true);
-    layer.show(child, true);
-    layer.render();
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
+    const WindowId child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
+    layer.Show(top, true);
+    layer.Show(child, true);
+    layer.Render();
     WindowGlTarget target;
     if (!target.Begin(*layer.Ref(child))) GTEST_SKIP() << "no GL context on this video driver";
     DrawFrame();
     target.End();
-    layer.render();
+    layer.Render();
     const kv::gfx2d::Surface* frame = backend->CapturedFrame(top);
     if (frame == nullptr || frame->empty()) GTEST_SKIP() << "no frames on this video driver";
     EXPECT_EQ(Pixel(*frame, 5, 5), 0x00FF00u);

@@ -23,9 +23,9 @@ TEST(PostedCalls, RunInOrderAtThePumpNeverInsidePost) {
     layer.Post(nullptr);
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(layer.PostedCount(), 3u);
-    layer.pump();
+    layer.Pump();
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
-    layer.pump();
+    layer.Pump();
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(layer.PostedCount(), 0u);
 }

@@ -40,32 +40,32 @@ struct TextInputLayer : ::testing::Test {
         auto b = std::make_unique<HeadlessBackend>(Size{1024, 768});
         backend = b.get();
         layer = std::make_unique<WindowLayer>(std::move(b), &clock);
-        top = make(kNoWindow, Rect::FromSize(100, 50, 400, 300), "top");
-        fieldA = make(top, Rect::FromSize(10, 20, 100, 20), "a");
-        fieldB = make(top, Rect::FromSize(10, 60, 100, 20), "b");
-        layer->pump();
+        top = Make(kNoWindow, Rect::FromSize(100, 50, 400, 300), "top");
+        fieldA = Make(top, Rect::FromSize(10, 20, 100, 20), "a");
+        fieldB = Make(top, Rect::FromSize(10, 60, 100, 20), "b");
+        layer->Pump();
         events.clear();
     }
-    WindowId make(WindowId parent, Rect r, const char* name) {
-        const WindowId id = layer->create(parent, r, name);
+    WindowId Make(WindowId parent, Rect r, const char* name) {
+        const WindowId id = layer->Create(parent, r, name);
         layer->SetFocusOnClick(id, true);
         handlers.push_back(std::make_unique<Recorder>(name, &events));
         layer->SetHandler(id, handlers.back().get());
-        layer->show(id, true);
+        layer->Show(id, true);
         return id;
     }
-    void click(Point p) {
+    void Click(Point p) {
         backend->MouseDown(p, kButtonLeft);
         backend->MouseUp(p, kButtonLeft);
-        layer->pump();
+        layer->Pump();
     }
 };
 
 }  // namespace
 
 TEST_F(TextInputLayer, FocusNoticesGoToTheWindowThatLostItThenToTheOneThatGotIt) {
-    click(Point{100 + 15, 50 + 25});  // field a
-    click(Point{100 + 15, 50 + 65});  // field b
+    Click(Point{100 + 15, 50 + 25});  // field a
+    Click(Point{100 + 15, 50 + 65});  // field b
     layer->SetFocus(fieldB);          // no change: no notice
     layer->SetFocus(kNoWindow);
     EXPECT_EQ(events, (std::vector<std::string>{"a focus", "a blur", "b focus", "b blur"}));
@@ -82,7 +82,7 @@ TEST_F(TextInputLayer, TypedTextAndCompositionReachOnlyTheFocusedWindowThatTakes
     backend->Compose("ka", 2);
     backend->TypeText("\xe3\x81\x8b");  // committed by the input method
     backend->KeyPress(vk::kReturn, '\r');
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(events,
               (std::vector<std::string>{"a key 65", "a text a", "a compose ka @2", "a text \xe3\x81\x8b", "a key 13"}));
 
@@ -94,7 +94,7 @@ TEST_F(TextInputLayer, TypedTextAndCompositionReachOnlyTheFocusedWindowThatTakes
     events.clear();
     backend->KeyPress(vk::kLetterA, 'a');
     backend->TypeText("x");
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(events, (std::vector<std::string>{"b key 65"}));
 }
 
@@ -107,11 +107,11 @@ TEST_F(TextInputLayer, TextInputEndsWithStopOrWithTheWindow) {
     EXPECT_FALSE(backend->TextInputOn());
 
     layer->StartTextInput(fieldA, Rect::FromSize(0, 0, 1, 10));
-    layer->destroy(fieldA);
+    layer->Destroy(fieldA);
     EXPECT_EQ(layer->TextInputWindow(), kNoWindow);
     EXPECT_FALSE(backend->TextInputOn());
     backend->TypeText("x");
-    layer->pump();  // nobody to receive it, nothing breaks
+    layer->Pump();  // nobody to receive it, nothing breaks
     EXPECT_TRUE(events.empty() || events.back().find("text") == std::string::npos);
 }
 
@@ -124,7 +124,7 @@ TEST_F(TextInputLayer, ClipboardKeepsTextAndTheWarpedPointerArrivesAsAMove) {
               "e");
 
     layer->WarpPointer(Point{100 + 20, 50 + 70});
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(layer->CursorPos(), (Point{120, 120}));
     EXPECT_EQ(events, (std::vector<std::string>{"b move 10,10"}));
 }
@@ -135,20 +135,20 @@ TEST(FontDecoration, UnderlineAndStrikeOutDrawLinesAcrossTheText) {
     // Count dark pixels per row of "__" drawn three ways.
     auto darkRows = [&](bool underline, bool strike) {
         kv::gfx2d::Surface s(60, 30, kv::gfx2d::PixelFormat::Bgra32);
-        kv::gfx2d::fill(s.view(), s.view().bounds(), 0xFFFFFFFF);
+        kv::gfx2d::fill(s.View(), s.View().GetBounds(), 0xFFFFFFFF);
         FontSpec spec{"DejaVu Sans", 12};
         spec.underline = underline;
         spec.strikeOut = strike;
-        fonts.draw(s.view(), 2, 2, spec, "  ", 0xFF000000);  // blanks: only the lines show
+        fonts.Draw(s.View(), 2, 2, spec, "  ", 0xFF000000);  // blanks: only the lines show
         std::vector<int> rows;
         for (int32_t y = 0; y < 30; ++y) {
             int dark = 0;
-            for (int32_t x = 0; x < 60; ++x) dark += s.view().row(y)[x * 4] < 128;
+            for (int32_t x = 0; x < 60; ++x) dark += s.View().GetRow(y)[x * 4] < 128;
             if (dark > 0) rows.push_back(y);
         }
         return rows;
     };
-    const int32_t width = fonts.measure(FontSpec{"DejaVu Sans", 12}, "  ").width;
+    const int32_t width = fonts.Measure(FontSpec{"DejaVu Sans", 12}, "  ").width;
     ASSERT_GT(width, 4);
     EXPECT_TRUE(darkRows(false, false).empty());
     const auto under = darkRows(true, false);
@@ -169,5 +169,5 @@ TEST(FontDecoration, AdvancesAddUpToTheMeasuredWidth) {
     ASSERT_EQ(adv.size(), 5u);
     int64_t sum = 0;
     for (int32_t a : adv) sum += a;
-    EXPECT_EQ((sum + 63) >> 6, fonts.measure(spec, "Hallo").width);
+    EXPECT_EQ((sum + 63) >> 6, fonts.Measure(spec, "Hallo").width);
 }

@@ -38,15 +38,15 @@ struct LayerInput : ::testing::Test {
         backend = b.get();
         layer = std::make_unique<WindowLayer>(std::move(b), &clock);
     }
-    WindowId make(WindowId parent, Rect r, const char* name) {
-        const WindowId id = layer->create(parent, r, name);
-        layer->show(id, true);
+    WindowId Make(WindowId parent, Rect r, const char* name) {
+        const WindowId id = layer->Create(parent, r, name);
+        layer->Show(id, true);
         return id;
     }
-    void click(Point p) {
+    void Click(Point p) {
         backend->MouseDown(p, kButtonLeft);
         backend->MouseUp(p, kButtonLeft);
-        layer->pump();
+        layer->Pump();
     }
 };
 
@@ -54,10 +54,10 @@ struct LayerInput : ::testing::Test {
 
 TEST_F(LayerInput, AClickGivesTheFocusToTheNearestWindowThatTakesItAndKeysFollow) {
     // top (takes focus) > scene A (takes focus) > box (does not); scene B takes it.
-    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
-    const WindowId a = make(top, Rect::FromSize(10, 10, 100, 100), "a");
-    const WindowId box = make(a, Rect::FromSize(10, 10, 20, 20), "box");
-    const WindowId b = make(top, Rect::FromSize(200, 10, 100, 100), "b");
+    const WindowId top = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+    const WindowId a = Make(top, Rect::FromSize(10, 10, 100, 100), "a");
+    const WindowId box = Make(a, Rect::FromSize(10, 10, 20, 20), "box");
+    const WindowId b = Make(top, Rect::FromSize(200, 10, 100, 100), "b");
     Log lt("top", &events), la("a", &events), lbox("box", &events), lb("b", &events);
     layer->SetHandler(top, &lt);
     layer->SetHandler(a, &la);
@@ -75,28 +75,28 @@ TEST_F(LayerInput, AClickGivesTheFocusToTheNearestWindowThatTakesItAndKeysFollow
         {{150, 200}, top, "top"},  // the top-level window itself
     };
     for (const auto& c : cases) {
-        click(c.at);
-        EXPECT_EQ(layer->focus(), c.focus) << c.keyTo;
+        Click(c.at);
+        EXPECT_EQ(layer->Focus(), c.focus) << c.keyTo;
         events.clear();
         backend->KeyPress(vk::kLetterA, 'a');
-        layer->pump();
+        layer->Pump();
         ASSERT_EQ(events.size(), 1u) << c.keyTo;
         EXPECT_EQ(events[0], std::string(c.keyTo) + " key 65 char 97");
         backend->KeyRelease(vk::kLetterA);
-        layer->pump();
+        layer->Pump();
     }
     // A window destroyed with the focus leaves keys to its top-level window.
-    click({250, 50});
-    layer->destroy(b);
+    Click({250, 50});
+    layer->Destroy(b);
     events.clear();
     backend->KeyPress(vk::kReturn, '\r');
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(events, (std::vector<std::string>{"top key 13 char 13"}));
 }
 
 TEST_F(LayerInput, PressesInQuickSuccessionAtOnePlaceCountAsMultipleClicks) {
-    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
-    const WindowId other = make(top, Rect::FromSize(300, 0, 100, 100), "other");
+    const WindowId top = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+    const WindowId other = Make(top, Rect::FromSize(300, 0, 100, 100), "other");
     Log lt("top", &events), lo("other", &events);
     layer->SetHandler(top, &lt);
     layer->SetHandler(other, &lo);
@@ -116,11 +116,11 @@ TEST_F(LayerInput, PressesInQuickSuccessionAtOnePlaceCountAsMultipleClicks) {
         {"other window", 10, {310, 10}, kButtonRight, "other down2 x1"},
     };
     for (const auto& c : cases) {
-        clock.advance(c.waitMs);
+        clock.Advance(c.waitMs);
         events.clear();
         backend->MouseDown(c.at, c.button);
         backend->MouseUp(c.at, c.button);
-        layer->pump();
+        layer->Pump();
         ASSERT_EQ(events.size(), 2u) << c.what;
         EXPECT_EQ(events[0], c.expect) << c.what;
         // The release carries the count of its press.
@@ -129,124 +129,124 @@ TEST_F(LayerInput, PressesInQuickSuccessionAtOnePlaceCountAsMultipleClicks) {
 }
 
 TEST_F(LayerInput, ChildrenAreCutByTheirParentsShapesWhenDrawn) {
-    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 100, 100), "top");
-    const WindowId parent = make(top, Rect::FromSize(0, 0, 100, 100), "parent");
-    const WindowId child = make(parent, Rect::FromSize(0, 0, 100, 100), "child");
-    const WindowId grandchild = make(child, Rect::FromSize(40, 0, 60, 100), "grandchild");
+    const WindowId top = Make(kNoWindow, Rect::FromSize(0, 0, 100, 100), "top");
+    const WindowId parent = Make(top, Rect::FromSize(0, 0, 100, 100), "parent");
+    const WindowId child = Make(parent, Rect::FromSize(0, 0, 100, 100), "child");
+    const WindowId grandchild = Make(child, Rect::FromSize(40, 0, 60, 100), "grandchild");
     // The parent covers the left half only.
     Mask1 half(100, 100);
     for (int32_t y = 0; y < 100; ++y) half.SetSpan(y, 0, 50);
     layer->SetShape(parent, half);
     auto paint = [&](WindowId w, uint32_t colour) {
-        const auto s = layer->surface(w);
+        const auto s = layer->GetSurface(w);
         for (int32_t y = 0; y < s.height; ++y)
             for (int32_t x = 0; x < s.width; ++x) s.SetPixel(x, y, colour);
-        layer->invalidate(w);
+        layer->Invalidate(w);
     };
     paint(top, 0xFF000000);
     paint(parent, 0xFFFF0000);
     paint(child, 0xFF00FF00);
     paint(grandchild, 0xFF0000FF);
-    layer->render();
-    const auto& f = backend->frame(top).view();
-    EXPECT_EQ(f.pixel(10, 50), 0xFF00FF00u);  // the child inside the parent's shape
-    EXPECT_EQ(f.pixel(45, 50), 0xFF0000FFu);  // the grandchild inside it too
-    EXPECT_EQ(f.pixel(60, 50), 0xFF000000u);  // cut away: the top-level window shows
-    EXPECT_EQ(f.pixel(95, 5), 0xFF000000u);
+    layer->Render();
+    const auto& f = backend->GetFrame(top).View();
+    EXPECT_EQ(f.GetPixel(10, 50), 0xFF00FF00u);  // the child inside the parent's shape
+    EXPECT_EQ(f.GetPixel(45, 50), 0xFF0000FFu);  // the grandchild inside it too
+    EXPECT_EQ(f.GetPixel(60, 50), 0xFF000000u);  // cut away: the top-level window shows
+    EXPECT_EQ(f.GetPixel(95, 5), 0xFF000000u);
     // Hits agree with the picture.
     EXPECT_EQ(layer->WindowAt(Point{45, 50}), grandchild);
     EXPECT_EQ(layer->WindowAt(Point{60, 50}), top);
     // Moving the child moves it under the parent's shape: drawn anew.
     layer->SetRect(child, Rect::FromSize(-30, 0, 100, 100));
-    layer->render();
-    EXPECT_EQ(backend->frame(top).view().pixel(15, 50), 0xFF0000FFu);  // grandchild now at 10..70
-    EXPECT_EQ(backend->frame(top).view().pixel(55, 50), 0xFF000000u);
+    layer->Render();
+    EXPECT_EQ(backend->GetFrame(top).View().GetPixel(15, 50), 0xFF0000FFu);  // grandchild now at 10..70
+    EXPECT_EQ(backend->GetFrame(top).View().GetPixel(55, 50), 0xFF000000u);
     // The parent's shape cleared: all of the child shows again.
     layer->ClearShape(parent);
-    layer->render();
-    EXPECT_EQ(backend->frame(top).view().pixel(60, 50), 0xFF0000FFu);
-    EXPECT_EQ(backend->frame(top).view().pixel(75, 50), 0xFFFF0000u);
+    layer->Render();
+    EXPECT_EQ(backend->GetFrame(top).View().GetPixel(60, 50), 0xFF0000FFu);
+    EXPECT_EQ(backend->GetFrame(top).View().GetPixel(75, 50), 0xFFFF0000u);
 }
 
 TEST_F(LayerInput, PopupsCloseWhenTheProgramLosesTheFocusOnly) {
-    const WindowId main = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
-    const WindowId other = make(kNoWindow, Rect::FromSize(500, 0, 100, 100), "other");
-    const WindowId popup = layer->create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
+    const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId other = Make(kNoWindow, Rect::FromSize(500, 0, 100, 100), "other");
+    const WindowId popup = layer->Create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
     layer->SetKind(popup, WindowKind::Popup);
-    layer->show(popup, true);
+    layer->Show(popup, true);
     Log lp("popup", &events);
     layer->SetHandler(popup, &lp);
-    EXPECT_EQ(backend->natives().at(popup).kind, WindowKind::Popup);
+    EXPECT_EQ(backend->Natives().at(popup).kind, WindowKind::Popup);
     auto focusEvent = [&](WindowId w, bool active) {
         RawEvent e;
         e.type = active ? RawEvent::Type::Activate : RawEvent::Type::Deactivate;
         e.topLevel = w;
-        backend->queue(e);
+        backend->Queue(e);
     };
     focusEvent(main, true);
-    layer->pump();
+    layer->Pump();
     // The focus moves from one window of the program to another, the two
     // halves arriving apart: the popup stays.
     focusEvent(main, false);
-    layer->pump();
-    clock.advance(50);
+    layer->Pump();
+    clock.Advance(50);
     focusEvent(other, true);
-    layer->pump();
-    clock.advance(500);
-    layer->pump();
+    layer->Pump();
+    clock.Advance(500);
+    layer->Pump();
     EXPECT_TRUE(layer->IsVisible(popup));
     EXPECT_TRUE(events.empty());
     // Setting the focus never activates a popup's real window.
     backend->ClearLog();
     layer->SetFocus(popup);
-    EXPECT_TRUE(backend->log().empty());
+    EXPECT_TRUE(backend->Log().empty());
     // The program loses the focus: the popup closes once, a moment later.
     focusEvent(other, false);
-    layer->pump();
+    layer->Pump();
     EXPECT_TRUE(layer->IsVisible(popup));
-    clock.advance(WindowLayer::kPopupCloseDelayMs);
-    layer->pump();
+    clock.Advance(WindowLayer::kPopupCloseDelayMs);
+    layer->Pump();
     EXPECT_FALSE(layer->IsVisible(popup));
-    EXPECT_FALSE(backend->natives().at(popup).shown);
-    clock.advance(1000);
-    layer->pump();
+    EXPECT_FALSE(backend->Natives().at(popup).shown);
+    clock.Advance(1000);
+    layer->Pump();
     EXPECT_EQ(events, (std::vector<std::string>{"popup popup closed"}));
 }
 
 TEST_F(LayerInput, StackingGoesToTheWindowSystemWithoutActivation) {
-    const WindowId main = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
-    const WindowId tool = layer->create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "tool");
+    const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId tool = layer->Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "tool");
     // The owner is named while the tool has no real window yet; it gets it when shown.
     layer->SetOwner(tool, main);
     layer->SetAlwaysOnTop(tool, true);
-    layer->show(tool, true);
-    EXPECT_EQ(backend->natives().at(tool).owner, main);
-    EXPECT_TRUE(backend->natives().at(tool).onTop);
+    layer->Show(tool, true);
+    EXPECT_EQ(backend->Natives().at(tool).owner, main);
+    EXPECT_TRUE(backend->Natives().at(tool).onTop);
     backend->ClearLog();
-    layer->raise(main);
-    layer->lower(tool);
-    layer->raise(tool);
-    EXPECT_EQ(backend->log(),
+    layer->Raise(main);
+    layer->Lower(tool);
+    layer->Raise(tool);
+    EXPECT_EQ(backend->Log(),
               (std::vector<std::string>{"raise " + std::to_string(main), "lower " + std::to_string(tool),
                                         "raise " + std::to_string(tool)}));
-    EXPECT_EQ(backend->stacking(), (std::vector<WindowId>{main, tool}));
+    EXPECT_EQ(backend->Stacking(), (std::vector<WindowId>{main, tool}));
     // An owner shown after its window is handed over when it gets its real window.
-    const WindowId owner2 = layer->create(kNoWindow, Rect::FromSize(0, 0, 10, 10), "owner2");
-    const WindowId owned = make(kNoWindow, Rect::FromSize(0, 0, 10, 10), "owned");
+    const WindowId owner2 = layer->Create(kNoWindow, Rect::FromSize(0, 0, 10, 10), "owner2");
+    const WindowId owned = Make(kNoWindow, Rect::FromSize(0, 0, 10, 10), "owned");
     layer->SetOwner(owned, owner2);
-    EXPECT_EQ(backend->natives().at(owned).owner, kNoWindow);
-    layer->show(owner2, true);
-    EXPECT_EQ(backend->natives().at(owned).owner, owner2);
-    layer->destroy(owner2);
-    EXPECT_EQ(layer->owner(owned), kNoWindow);
+    EXPECT_EQ(backend->Natives().at(owned).owner, kNoWindow);
+    layer->Show(owner2, true);
+    EXPECT_EQ(backend->Natives().at(owned).owner, owner2);
+    layer->Destroy(owner2);
+    EXPECT_EQ(layer->GetOwner(owned), kNoWindow);
 }
 
 TEST_F(LayerInput, ColourCursorPicturesReachTheBackend) {
     kv::gfx2d::Surface pic(32, 32, kv::gfx2d::PixelFormat::Bgra32);
-    pic.view().SetPixel(6, 0, 0xFF000000);
-    layer->SetCursorPicture(pic.view(), Point{6, 0});
-    ASSERT_EQ(backend->CursorPicture().width(), 32);
-    EXPECT_EQ(backend->CursorPicture().view().pixel(6, 0), 0xFF000000u);
+    pic.View().SetPixel(6, 0, 0xFF000000);
+    layer->SetCursorPicture(pic.View(), Point{6, 0});
+    ASSERT_EQ(backend->CursorPicture().Width(), 32);
+    EXPECT_EQ(backend->CursorPicture().View().GetPixel(6, 0), 0xFF000000u);
     EXPECT_EQ(backend->CursorHotSpot(), (Point{6, 0}));
 }
 
@@ -270,18 +270,18 @@ TEST(SdlKeys, KeysTranslateToCodesAndWindows1252Characters) {
 }
 
 TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
-    const WindowId top = make(kNoWindow, Rect::FromSize(0, 0, 200, 200), "top");
-    const WindowId parent = make(top, Rect::FromSize(10, 10, 150, 120), "parent");
-    const WindowId child = make(parent, Rect::FromSize(0, 0, 70, 45), "child");
+    const WindowId top = Make(kNoWindow, Rect::FromSize(0, 0, 200, 200), "top");
+    const WindowId parent = Make(top, Rect::FromSize(10, 10, 150, 120), "parent");
+    const WindowId child = Make(parent, Rect::FromSize(0, 0, 70, 45), "child");
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     Mask1 pm(150, 120), cm(70, 45);
     for (int32_t y = 0; y < 120; ++y)
         for (int32_t x = 0; x < 150; ++x)
-            if (next() >> 16 & 1) pm.set(x, y);
+            if (next() >> 16 & 1) pm.Set(x, y);
     for (int32_t y = 0; y < 45; ++y)
         for (int32_t x = 0; x < 70; ++x)
-            if (next() >> 16 & 3) cm.set(x, y);
+            if (next() >> 16 & 3) cm.Set(x, y);
     layer->SetShape(parent, pm);
     // Offsets on and off word boundaries, partly outside the parent on every side.
     const Point places[] = {{0, 0}, {1, 3}, {31, 5}, {32, 0}, {33, 7}, {-5, -4}, {-33, 10}, {100, 90}, {140, 110}};
@@ -289,7 +289,7 @@ TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
         if (ownShape) layer->SetShape(child, cm);
         for (const Point p : places) {
             layer->SetRect(child, Rect::FromSize(p.x, p.y, 70, 45));
-            const Composition c = layer->composition(top);
+            const Composition c = layer->GetComposition(top);
             const CompositionItem* item = nullptr;
             for (const auto& i : c.items)
                 if (i.id == child) item = &i;
@@ -298,8 +298,8 @@ TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
             int32_t wrong = 0;
             for (int32_t y = 0; y < 45; ++y)
                 for (int32_t x = 0; x < 70; ++x) {
-                    const bool expect = (!ownShape || cm.test(x, y)) && pm.test(x + p.x, y + p.y);
-                    if (item->shape->test(x, y) != expect) ++wrong;
+                    const bool expect = (!ownShape || cm.Test(x, y)) && pm.Test(x + p.x, y + p.y);
+                    if (item->shape->Test(x, y) != expect) ++wrong;
                 }
             EXPECT_EQ(wrong, 0) << p.x << "," << p.y << " own " << ownShape;
         }
@@ -307,8 +307,8 @@ TEST_F(LayerInput, AChildsCutShapeIsItsOwnShapeAndItsParentsBitForBit) {
 }
 
 TEST_F(LayerInput, AShownPopupHoldingTheFocusTakesTheKeysOfEveryWindow) {
-    const WindowId main = make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
-    const WindowId popup = layer->create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
+    const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId popup = layer->Create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
     layer->SetKind(popup, WindowKind::Popup);
     Log lm("main", &events), lp("popup", &events);
     layer->SetHandler(main, &lm);
@@ -319,8 +319,8 @@ TEST_F(LayerInput, AShownPopupHoldingTheFocusTakesTheKeysOfEveryWindow) {
         e.type = RawEvent::Type::KeyDown;
         e.topLevel = main;
         e.keyCode = vk::kEscape;
-        backend->queue(e);
-        layer->pump();
+        backend->Queue(e);
+        layer->Pump();
     };
     const struct {
         bool shown;
@@ -332,7 +332,7 @@ TEST_F(LayerInput, AShownPopupHoldingTheFocusTakesTheKeysOfEveryWindow) {
         {true, main, "main key 27 char 0"},    // nor one without the focus
     };
     for (const auto& c : cases) {
-        layer->show(popup, c.shown);
+        layer->Show(popup, c.shown);
         layer->SetFocus(c.focus);
         events.clear();
         keyToMain();

@@ -15,14 +15,14 @@ struct Recorder : WindowHandler {
     std::string name;
     std::vector<std::string>* log;
     Recorder(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
-    void add(const std::string& what, float x, float y) {
+    void Add(const std::string& what, float x, float y) {
         log->push_back(name + " " + what + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     }
-    void OnMouseDown(const MouseEvent& e) override { add("down" + std::to_string(e.button), e.x, e.y); }
-    void OnMouseUp(const MouseEvent& e) override { add("up" + std::to_string(e.button), e.x, e.y); }
-    void OnMouseMove(const MouseEvent& e) override { add("move", e.x, e.y); }
+    void OnMouseDown(const MouseEvent& e) override { Add("down" + std::to_string(e.button), e.x, e.y); }
+    void OnMouseUp(const MouseEvent& e) override { Add("up" + std::to_string(e.button), e.x, e.y); }
+    void OnMouseMove(const MouseEvent& e) override { Add("move", e.x, e.y); }
     void OnKeyDown(const KeyEvent& e) override { log->push_back(name + " key " + std::to_string(e.keyCode)); }
-    void OnDrop(const DropEvent& e) override { add("drop " + (e.files.empty() ? e.urls[0] : e.files[0]), e.x, e.y); }
+    void OnDrop(const DropEvent& e) override { Add("drop " + (e.files.empty() ? e.urls[0] : e.files[0]), e.x, e.y); }
 };
 
 struct Fixture : ::testing::Test {
@@ -45,58 +45,58 @@ Region diamond() {
 }  // namespace
 
 TEST_F(Fixture, TreeDumpShowsParentsRectanglesVisibilityAndOrder) {
-    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
-    const WindowId a = layer->create(bg, Rect::FromSize(10, 20, 300, 200), "a");
-    const WindowId b = layer->create(a, Rect::FromSize(5, 5, 50, 40), "b");
-    const WindowId c = layer->create(bg, Rect::FromSize(400, 20, 100, 100), "c");
-    layer->show(bg, true);
-    layer->show(a, true);
-    layer->show(b, true);
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId a = layer->Create(bg, Rect::FromSize(10, 20, 300, 200), "a");
+    const WindowId b = layer->Create(a, Rect::FromSize(5, 5, 50, 40), "b");
+    const WindowId c = layer->Create(bg, Rect::FromSize(400, 20, 100, 100), "c");
+    layer->Show(bg, true);
+    layer->Show(a, true);
+    layer->Show(b, true);
     layer->SetShape(c, diamond());
-    layer->raise(a);
-    EXPECT_EQ(layer->dump(),
+    layer->Raise(a);
+    EXPECT_EQ(layer->Dump(),
               "bg rect=0,0,800x600 screen=0,0 visible\n"
               "  c rect=400,20,100x100 screen=400,20 hidden shape=5000\n"
               "  a rect=10,20,300x200 screen=10,20 visible\n"
               "    b rect=5,5,50x40 screen=15,25 visible\n");
     EXPECT_EQ(layer->TopLevelOf(b), bg);
     EXPECT_TRUE(layer->IsShown(b));
-    layer->show(a, false);
+    layer->Show(a, false);
     EXPECT_FALSE(layer->IsShown(b));
     EXPECT_TRUE(layer->IsVisible(b));
 }
 
 TEST_F(Fixture, ReparentingToTopLevelAndBackMakesAndDropsTheRealWindow) {
-    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
-    const WindowId s = layer->create(bg, Rect::FromSize(100, 100, 200, 150), "scene");
-    layer->show(s, true);
-    EXPECT_EQ(backend->natives().count(s), 0u);
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId s = layer->Create(bg, Rect::FromSize(100, 100, 200, 150), "scene");
+    layer->Show(s, true);
+    EXPECT_EQ(backend->Natives().count(s), 0u);
     layer->SetParent(s, kNoWindow);
-    ASSERT_EQ(backend->natives().count(s), 1u);
-    EXPECT_EQ(backend->natives().at(s).rect, Rect::FromSize(100, 100, 200, 150));
-    EXPECT_TRUE(backend->natives().at(s).shown);
-    EXPECT_EQ(layer->parent(s), kNoWindow);
+    ASSERT_EQ(backend->Natives().count(s), 1u);
+    EXPECT_EQ(backend->Natives().at(s).rect, Rect::FromSize(100, 100, 200, 150));
+    EXPECT_TRUE(backend->Natives().at(s).shown);
+    EXPECT_EQ(layer->Parent(s), kNoWindow);
     EXPECT_EQ(layer->TopLevels().back(), s);
     layer->SetParent(s, bg);
-    EXPECT_EQ(backend->natives().count(s), 0u);
-    EXPECT_EQ(layer->parent(s), bg);
-    EXPECT_EQ(layer->children(bg), std::vector<WindowId>{s});
+    EXPECT_EQ(backend->Natives().count(s), 0u);
+    EXPECT_EQ(layer->Parent(s), bg);
+    EXPECT_EQ(layer->GetChildren(bg), std::vector<WindowId>{s});
     // A window never becomes its own ancestor.
     layer->SetParent(bg, s);
-    EXPECT_EQ(layer->parent(bg), kNoWindow);
+    EXPECT_EQ(layer->Parent(bg), kNoWindow);
 }
 
 TEST_F(Fixture, WindowUnderAPointRespectsShapesZOrderAndVisibility) {
-    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
-    const WindowId low = layer->create(bg, Rect::FromSize(100, 100, 100, 100), "low");
-    const WindowId high = layer->create(bg, Rect::FromSize(100, 100, 100, 100), "high");
-    const WindowId hidden = layer->create(bg, Rect::FromSize(300, 300, 50, 50), "hidden");
-    const WindowId free = layer->create(kNoWindow, Rect::FromSize(500, 100, 100, 100), "free");
-    const WindowId onTop = layer->create(kNoWindow, Rect::FromSize(550, 150, 100, 100), "ontop");
-    for (WindowId w : {bg, low, high, free, onTop}) layer->show(w, true);
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId low = layer->Create(bg, Rect::FromSize(100, 100, 100, 100), "low");
+    const WindowId high = layer->Create(bg, Rect::FromSize(100, 100, 100, 100), "high");
+    const WindowId hidden = layer->Create(bg, Rect::FromSize(300, 300, 50, 50), "hidden");
+    const WindowId free = layer->Create(kNoWindow, Rect::FromSize(500, 100, 100, 100), "free");
+    const WindowId onTop = layer->Create(kNoWindow, Rect::FromSize(550, 150, 100, 100), "ontop");
+    for (WindowId w : {bg, low, high, free, onTop}) layer->Show(w, true);
     layer->SetShape(high, diamond());
     layer->SetAlwaysOnTop(onTop, true);
-    layer->raise(free);  // raising stays below the always-on-top window
+    layer->Raise(free);  // raising stays below the always-on-top window
     const struct {
         Point p;
         WindowId expect;
@@ -114,10 +114,10 @@ TEST_F(Fixture, WindowUnderAPointRespectsShapesZOrderAndVisibility) {
 
 TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
     std::vector<std::string> log;
-    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
-    const WindowId scene = layer->create(bg, Rect::FromSize(100, 50, 300, 200), "scene");
-    const WindowId box = layer->create(scene, Rect::FromSize(20, 30, 40, 40), "box");
-    for (WindowId w : {bg, scene, box}) layer->show(w, true);
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId scene = layer->Create(bg, Rect::FromSize(100, 50, 300, 200), "scene");
+    const WindowId box = layer->Create(scene, Rect::FromSize(20, 30, 40, 40), "box");
+    for (WindowId w : {bg, scene, box}) layer->Show(w, true);
     Recorder rb("bg", &log), rs("scene", &log), rx("box", &log);
     layer->SetHandler(bg, &rb);
     layer->SetHandler(scene, &rs);
@@ -128,10 +128,10 @@ TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
     backend->MouseUp({500, 500}, kButtonLeft);
     backend->MouseDown({5, 5}, kButtonRight);
     backend->MouseUp({5, 5}, kButtonRight);
-    backend->drop({130, 90}, {"/tmp/a.wav"});
+    backend->Drop({130, 90}, {"/tmp/a.wav"});
     layer->SetFocus(scene);
     backend->KeyPress(vk::kReturn);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(log,
               (std::vector<std::string>{"scene move 10,10", "box down1 5,5", "box move 380,420", "box up1 380,420",
                                         "bg down2 5,5", "bg up2 5,5", "box drop /tmp/a.wav 10,10", "scene key 13"}));
@@ -139,32 +139,32 @@ TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
 }
 
 TEST_F(Fixture, OnlyChangedTopLevelWindowsArePresentedAgain) {
-    const WindowId a = layer->create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "a", 0xFF0000FF);
-    const WindowId b = layer->create(kNoWindow, Rect::FromSize(200, 0, 100, 100), "b");
-    layer->show(a, true);
-    layer->show(b, true);
-    layer->render();
+    const WindowId a = layer->Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "a", 0xFF0000FF);
+    const WindowId b = layer->Create(kNoWindow, Rect::FromSize(200, 0, 100, 100), "b");
+    layer->Show(a, true);
+    layer->Show(b, true);
+    layer->Render();
     const int32_t after = backend->PresentCount();
     EXPECT_EQ(after, 2);
-    layer->render();
+    layer->Render();
     EXPECT_EQ(backend->PresentCount(), after);
-    layer->invalidate(a, Rect::FromSize(1, 1, 2, 2));
-    layer->pump();
+    layer->Invalidate(a, Rect::FromSize(1, 1, 2, 2));
+    layer->Pump();
     EXPECT_EQ(backend->PresentCount(), after + 1);
-    EXPECT_EQ(backend->frame(a).view().pixel(50, 50), 0xFF0000FFu);
+    EXPECT_EQ(backend->GetFrame(a).View().GetPixel(50, 50), 0xFF0000FFu);
 }
 
 TEST_F(Fixture, DestroyingAWindowForgetsFocusCaptureAndDescendants) {
-    const WindowId bg = layer->create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg");
-    const WindowId c = layer->create(bg, Rect::FromSize(0, 0, 10, 10), "c");
-    const WindowId g = layer->create(c, Rect::FromSize(0, 0, 5, 5), "g");
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg");
+    const WindowId c = layer->Create(bg, Rect::FromSize(0, 0, 10, 10), "c");
+    const WindowId g = layer->Create(c, Rect::FromSize(0, 0, 5, 5), "g");
     layer->SetFocus(g);
     layer->SetCapture(g);
-    layer->destroy(c);
-    EXPECT_FALSE(layer->exists(g));
-    EXPECT_EQ(layer->focus(), kNoWindow);
-    EXPECT_EQ(layer->capture(), kNoWindow);
-    EXPECT_TRUE(layer->children(bg).empty());
+    layer->Destroy(c);
+    EXPECT_FALSE(layer->Exists(g));
+    EXPECT_EQ(layer->Focus(), kNoWindow);
+    EXPECT_EQ(layer->Capture(), kNoWindow);
+    EXPECT_TRUE(layer->GetChildren(bg).empty());
 }
 
 TEST(Clock, ManualClockAndWrapSafeDifferences) {
@@ -179,17 +179,17 @@ TEST(Clock, ManualClockAndWrapSafeDifferences) {
 }
 
 TEST_F(Fixture, OnlyAShownTopLevelWindowIsMinimisedAndShowingRestoresIt) {
-    const WindowId top = layer->create(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
-    const WindowId child = layer->create(top, Rect::FromSize(10, 10, 50, 40), "child");
-    layer->minimise(top);  // hidden: nothing to iconify
-    EXPECT_TRUE(backend->natives().count(top) == 0 || !backend->natives().at(top).minimised);
-    layer->show(top, true);
-    layer->show(child, true);
-    layer->minimise(child);  // a child goes with its top-level window only
-    EXPECT_FALSE(backend->natives().at(top).minimised);
-    layer->minimise(top);
-    EXPECT_TRUE(backend->natives().at(top).minimised);
-    layer->show(top, false);
-    layer->show(top, true);
-    EXPECT_FALSE(backend->natives().at(top).minimised);
+    const WindowId top = layer->Create(kNoWindow, Rect::FromSize(0, 0, 400, 300), "top");
+    const WindowId child = layer->Create(top, Rect::FromSize(10, 10, 50, 40), "child");
+    layer->Minimise(top);  // hidden: nothing to iconify
+    EXPECT_TRUE(backend->Natives().count(top) == 0 || !backend->Natives().at(top).minimised);
+    layer->Show(top, true);
+    layer->Show(child, true);
+    layer->Minimise(child);  // a child goes with its top-level window only
+    EXPECT_FALSE(backend->Natives().at(top).minimised);
+    layer->Minimise(top);
+    EXPECT_TRUE(backend->Natives().at(top).minimised);
+    layer->Show(top, false);
+    layer->Show(top, true);
+    EXPECT_FALSE(backend->Natives().at(top).minimised);
 }

@@ -108,7 +108,7 @@ std::optional<std::string> Node::GetAttribute(std::string_view name) const {
     return std::nullopt;
 }
 
-std::vector<Attribute> Node::attributes() const {
+std::vector<Attribute> Node::Attributes() const {
     std::vector<Attribute> out;
     if (!node_) return out;
     for (pugi::xml_attribute a = ToPugi(node_).first_attribute(); a; a = a.next_attribute())
@@ -147,7 +147,7 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-bool Document::load(const std::filesystem::path& path) {
+bool Document::Load(const std::filesystem::path& path) {
     doc_->reset();
     error_.clear();
     std::error_code ec;

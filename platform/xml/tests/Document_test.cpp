@@ -52,14 +52,14 @@ TEST(XmlDocument, AttributesExactNamesAndOrder) {
     EXPECT_EQ(a.GetAttribute("LEFT"), "1");
     EXPECT_EQ(a.GetAttribute("left"), "2");
     EXPECT_EQ(a.GetAttribute("TOP"), std::nullopt);
-    const auto attrs = a.attributes();
+    const auto attrs = a.Attributes();
     ASSERT_EQ(attrs.size(), 3u);
     EXPECT_EQ(attrs[0].baseName, "SUBTYP");
     EXPECT_EQ(attrs[2].baseName, "left");
 
     const Node item = d.ElementsByTagName("ns:ITEM")[0];
     EXPECT_EQ(item.BaseName(), "ITEM");
-    const auto itemAttrs = item.attributes();
+    const auto itemAttrs = item.Attributes();
     ASSERT_EQ(itemAttrs.size(), 3u);
     EXPECT_EQ(itemAttrs[1].baseName, "KEY");
     EXPECT_EQ(itemAttrs[1].value, "v");
@@ -79,8 +79,8 @@ TEST(XmlDocument, BrokenOrMissingFileGivesEmptyDocument) {
     ASSERT_TRUE(d.LoadString("<A><B/></A>"));
     EXPECT_FALSE(d.LoadString("<A><B></A>"));
     EXPECT_TRUE(d.ElementsByTagName("B").empty());
-    EXPECT_FALSE(d.load("/nonexistent/file.xml"));
-    EXPECT_FALSE(d.DocumentElement().valid());
+    EXPECT_FALSE(d.Load("/nonexistent/file.xml"));
+    EXPECT_FALSE(d.DocumentElement().Valid());
     Node none;
     EXPECT_TRUE(none.ChildNodes().empty());
     EXPECT_EQ(none.GetAttribute("X"), std::nullopt);
@@ -113,7 +113,7 @@ TEST(XmlDocument, LoadsFromFile) {
     const auto path = folder.Path() / "test.xml";
     { std::ofstream(path, std::ios::binary) << kSkin; }
     Document d;
-    EXPECT_TRUE(d.load(path));
+    EXPECT_TRUE(d.Load(path));
     EXPECT_EQ(d.DocumentElement().BaseName(), "ROOT");
     std::filesystem::remove(path);
 }
@@ -127,19 +127,19 @@ TEST(XmlDocument, FileBeyondTheLimitIsRefusedWithAReason) {
         { std::ofstream(path, std::ios::binary) << "<A/>"; }
         std::filesystem::resize_file(path, size);
         Document d;
-        EXPECT_FALSE(d.load(path)) << size;
-        EXPECT_NE(d.error().find("too large"), std::string::npos) << d.error();
-        EXPECT_FALSE(d.DocumentElement().valid());
+        EXPECT_FALSE(d.Load(path)) << size;
+        EXPECT_NE(d.Error().find("too large"), std::string::npos) << d.Error();
+        EXPECT_FALSE(d.DocumentElement().Valid());
     }
     std::filesystem::remove(path);
 
     Document d;
-    EXPECT_FALSE(d.load("/nonexistent/file.xml"));
-    EXPECT_NE(d.error().find("cannot be read"), std::string::npos) << d.error();
+    EXPECT_FALSE(d.Load("/nonexistent/file.xml"));
+    EXPECT_NE(d.Error().find("cannot be read"), std::string::npos) << d.Error();
     EXPECT_FALSE(d.LoadString("<A><B></A>"));
-    EXPECT_NE(d.error().find("not well-formed"), std::string::npos) << d.error();
+    EXPECT_NE(d.Error().find("not well-formed"), std::string::npos) << d.Error();
     EXPECT_TRUE(d.LoadString("<A/>"));
-    EXPECT_EQ(d.error(), "");
+    EXPECT_EQ(d.Error(), "");
 }
 
 TEST(XmlDocument, LongTextsAreTakenOutAndNamed) {

@@ -29,10 +29,10 @@ namespace fs = std::filesystem;
 // Writes the window's last frame as a PPM picture for a person to look at.
 void SavePicture(const gfx2d::Surface& s, const fs::path& file) {
     std::ofstream out(file, std::ios::binary);
-    out << "P6\n" << s.width() << " " << s.height() << "\n255\n";
-    for (int32_t y = 0; y < s.height(); ++y)
-        for (int32_t x = 0; x < s.width(); ++x) {
-            const uint32_t p = s.view().pixel(x, y);
+    out << "P6\n" << s.Width() << " " << s.Height() << "\n255\n";
+    for (int32_t y = 0; y < s.Height(); ++y)
+        for (int32_t x = 0; x < s.Width(); ++x) {
+            const uint32_t p = s.View().GetPixel(x, y);
             const char rgb[3] = {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
             out.write(rgb, 3);
         }
@@ -65,7 +65,7 @@ TEST(ProgressFormHeadless, TheBoxShowsOverMainFollowsTheBarAndCancelsOnAClick) {
     UniMatrix uni(state, scenes);
     Host host(uni);
     engine.SetComObject(&host);
-    uni.pump = [&layer] { return layer.pump(); };
+    uni.pump = [&layer] { return layer.Pump(); };
     ASSERT_EQ(uni.Main(), UniMatrix::kStatusOk);
     uni.Pass();
 
@@ -94,7 +94,7 @@ TEST(ProgressFormHeadless, TheBoxShowsOverMainFollowsTheBarAndCancelsOnAClick) {
         if (idles == 5) {
             const fs::path artefacts = fs::path(KV_ARTEFACTS_DIR);
             fs::create_directories(artefacts);
-            SavePicture(backend.frame(layer.TopLevelOf(boxWindow)), artefacts / "progressbox.ppm");
+            SavePicture(backend.GetFrame(layer.TopLevelOf(boxWindow)), artefacts / "progressbox.ppm");
             // The element's rectangle is in its scene's pixels.
             const Rect4 r = adapter.ElementRect(cancel);
             const gfx2d::Rect scenePlace = layer.ScreenRect(boxWindow);

@@ -130,7 +130,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     constexpr int kW = 1700, kH = 1100;
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = fs::temp_directory_path() / ("kv-vimba50-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "run");
@@ -141,7 +141,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     // The black background window over the whole screen; the scenes are
     // composed into it.
     int x = 0, y = 0, w = 0, h = 0;
-    const bool shown = kv::testing::XDesktop::until(
+    const bool shown = kv::testing::XDesktop::Until(
         [&] {
             for (const Box& b : mappedWindows(desk.DisplayName()))
                 if (b.x == 0 && b.y == 0 && b.w == kW && b.h == kH) {
@@ -156,8 +156,8 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
             ADD_FAILURE() << "window " << b.x << "," << b.y << " " << b.w << "x" << b.h;
     }
     ASSERT_TRUE(shown) << "no window appeared";
-    EXPECT_EQ(desk.pixel(2, 2), 0u);
-    EXPECT_EQ(desk.pixel(kW - 3, kH - 3), 0u);
+    EXPECT_EQ(desk.GetPixel(2, 2), 0u);
+    EXPECT_EQ(desk.GetPixel(kW - 3, kH - 3), 0u);
     EXPECT_FALSE(first.waitEnd(100ms));
     EXPECT_TRUE(fs::exists(home / "data" / "Vimba50" / "Mix" / "start.mix"));
 
@@ -238,18 +238,18 @@ struct SkinPlaces {
         db->ReadDataBase(folder.string(), "Kuvo_AM.ini", false, width, onlyRaw);
     }
     const kv::skin::ZkElementRecord* element(const std::string& name) const {
-        const auto i = db->ElementNames().find(name);
-        return i ? &db->elements()[size_t(*i)] : nullptr;
+        const auto i = db->ElementNames().Find(name);
+        return i ? &db->Elements()[size_t(*i)] : nullptr;
     }
     const kv::skin::ZkSceneRecord* scene(const std::string& name) const {
-        const auto i = db->SceneNames().find(name);
-        return i ? &db->scenes()[size_t(*i)] : nullptr;
+        const auto i = db->SceneNames().Find(name);
+        return i ? &db->Scenes()[size_t(*i)] : nullptr;
     }
     Picture picture(const std::string& bitmapName) const {
-        const auto i = db->BitmapNames().find(bitmapName);
+        const auto i = db->BitmapNames().Find(bitmapName);
         if (!i) return {};
         const auto path =
-            kv::skin::ResolveInside(folder, kv::skin::AddPaths(db->GetPicPath(), db->bitmaps()[size_t(*i)].Path));
+            kv::skin::ResolveInside(folder, kv::skin::AddPaths(db->GetPicPath(), db->Bitmaps()[size_t(*i)].Path));
         return path ? readBmp(*path) : Picture{};
     }
 };
@@ -271,7 +271,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     constexpr int kW = 1700, kH = 1100;
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = fs::temp_directory_path() / ("kv-vimba50-skin-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "run");
@@ -296,10 +296,10 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Picture arrangerActive = skin.picture(skin.element("MA_MAIN")->Active);
     ASSERT_GT(arrangerActive.width, 4);
     auto shows = [&](const Place& p, const Picture& pic, int32_t px, int32_t py) {
-        return near(desk.pixel(p.x + px, p.y + py), pic.at(px, py));
+        return near(desk.GetPixel(p.x + px, p.y + py), pic.at(px, py));
     };
     auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(50ms); }, t);
     };
     ASSERT_TRUE(wait([&] { return shows(arranger, arrangerActive, 3, 3); })) << "MAIN did not show";
@@ -323,9 +323,9 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
                                      {e->width - 4, e->height - 4},
                                      {1, e->height / 2}})
             EXPECT_TRUE(shows(p, pic, px, py)) << name << " at " << px << "," << py << ": screen " << std::hex
-                                               << desk.pixel(p.x + px, p.y + py) << " picture " << pic.at(px, py);
+                                               << desk.GetPixel(p.x + px, p.y + py) << " picture " << pic.at(px, py);
     }
-    EXPECT_EQ(desk.pixel(2, 2), 0u) << "MAIN lies on black";
+    EXPECT_EQ(desk.GetPixel(2, 2), 0u) << "MAIN lies on black";
 
     // A button lights up under the mouse.
     const Place mixer = place("MA_MIXER");
@@ -339,17 +339,17 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Place credits = place("MA_IMPRESSUM");
     const int32_t mx = ox + main->windowWidth / 2, my = oy + main->windowHeight / 2;
     // The middle of MAIN shows its background until the credits cover it.
-    const uint32_t songView = desk.pixel(mx, my);
+    const uint32_t songView = desk.GetPixel(mx, my);
     auto open = [&] {
-        desk.click(credits.cx(), credits.cy());
-        return wait([&] { return desk.pixel(mx, my) != songView; }, 10s);
+        desk.Click(credits.cx(), credits.cy());
+        return wait([&] { return desk.GetPixel(mx, my) != songView; }, 10s);
     };
-    auto closed = [&] { return wait([&] { return desk.pixel(mx, my) == songView; }, 10s); };
+    auto closed = [&] { return wait([&] { return desk.GetPixel(mx, my) == songView; }, 10s); };
     ASSERT_TRUE(open()) << "the credits did not open";
-    desk.click(credits.cx(), credits.cy());
+    desk.Click(credits.cx(), credits.cy());
     EXPECT_TRUE(closed()) << "the credits button did not close them";
     ASSERT_TRUE(open());
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(closed()) << "Esc did not close the credits";
     ASSERT_TRUE(open());
     desk.MoveTo(credits.cx(), credits.cy() + 60);
@@ -368,7 +368,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
         return false;
     };
     int32_t bx = 0, by = 0;
-    desk.click(close.cx(), close.cy());
+    desk.Click(close.cx(), close.cy());
     ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "no box";
     const Picture yesPicture = skin.picture(yes->Passive);
     const Place yesPlace{bx + yes->left, by + yes->top, yes->width, yes->height};
@@ -381,16 +381,16 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Place checkPlace{bx + check->left, by + check->top, check->width, check->height};
     EXPECT_TRUE(wait([&] { return shows(checkPlace, checkHidden, check->width / 2, check->height / 2); }, 5s))
         << "the check box stays visible";
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(wait([&] { return !boxAt(bx, by); }, 10s)) << "Esc left the box open";
     EXPECT_FALSE(first.waitEnd(200ms)) << "Esc ended the program";
 
     // A click on the same spot right after the box closed is taken, and so is
     // a click on Yes the moment the box is there.
-    desk.click(close.cx(), close.cy());
+    desk.Click(close.cx(), close.cy());
     ASSERT_TRUE(wait([&] { return boxAt(bx, by); }, 10s)) << "the click right after the box closed was lost";
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
-    desk.click(yesAgain.cx(), yesAgain.cy());
+    desk.Click(yesAgain.cx(), yesAgain.cy());
     ASSERT_TRUE(first.waitEnd(5s)) << "Yes did not end the program";
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
@@ -416,7 +416,7 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     const int kW = GetParam().width, kH = GetParam().height;
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
     const fs::path home = fs::temp_directory_path() / ("kv-vimba50-screens-" + size + "-" + std::to_string(::getpid()));
     fs::remove_all(home);
@@ -438,7 +438,7 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     Program first(home, desk.DisplayName());
     ASSERT_GT(first.pid, 0);
     auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(50ms); }, t);
     };
     // Samples a picture's inset corners and the middle of its left edge (away
@@ -454,7 +454,7 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
                                      {3, e->height - 4},
                                      {e->width - 4, e->height - 4},
                                      {1, e->height / 2}}) {
-            const uint32_t screen = desk.pixel(left + e->left + px, top + e->top + py);
+            const uint32_t screen = desk.GetPixel(left + e->left + px, top + e->top + py);
             if (!near(screen, pic.at(px, py)))
                 return ::testing::AssertionFailure() << name << " at " << px << "," << py << ": screen " << std::hex
                                                      << screen << " picture " << pic.at(px, py);
@@ -472,23 +472,23 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     for (const char* name :
          {"MA_MIXER", "MA_IMPRESSUM", "MA_CLOSE", "MA_TEXT_TRACK01", "MA_TAKT_01", "MA_TAKT_20", "MA_DISPLAY_NAME"})
         EXPECT_TRUE(showsElement(name, ox, oy, false));
-    EXPECT_EQ(desk.pixel(0, 0), 0u);
+    EXPECT_EQ(desk.GetPixel(0, 0), 0u);
     EXPECT_TRUE(desk.SaveScreen((grabs / (size + "-main.ppm")).string()));
 
     // The credits over MAIN.
     const Place open = place("MA_IMPRESSUM");
-    desk.click(open.cx(), open.cy());
+    desk.Click(open.cx(), open.cy());
     const int32_t cx = ox + credits->windowLeft, cy = oy + credits->windowTop;
     EXPECT_TRUE(wait([&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); }, 10s))
         << showsElement("IM_BACKGROUND_OBEN", cx, cy, false).message();
     EXPECT_TRUE(showsElement("IM_BACKGROUND_UNTEN", cx, cy, false));
     EXPECT_TRUE(desk.SaveScreen((grabs / (size + "-impressum.ppm")).string()));
-    desk.key("Escape");
+    desk.GetKey("Escape");
     ASSERT_TRUE(wait([&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }, 10s));
 
     // The end-program question in the message box, over MAIN.
     const Place close = place("MA_CLOSE");
-    desk.click(close.cx(), close.cy());
+    desk.Click(close.cx(), close.cy());
     const int32_t bx = ox + box->windowLeft, by = oy + box->windowTop;
     EXPECT_TRUE(wait([&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); }, 10s))
         << "no box over MAIN: " << showsElement("DB_BUTTON1", bx, by, false).message();
@@ -498,9 +498,9 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     const Picture backgroundPicture = skin.picture(background->Passive);
     ASSERT_EQ(backgroundPicture.width, background->width);
     const int32_t inside = background->height / 2;
-    EXPECT_TRUE(near(desk.pixel(bx + 8, by + inside), backgroundPicture.at(8, inside)));
+    EXPECT_TRUE(near(desk.GetPixel(bx + 8, by + inside), backgroundPicture.at(8, inside)));
     EXPECT_TRUE(desk.SaveScreen((grabs / (size + "-dialogbox.ppm")).string()));
-    desk.key("Escape");
+    desk.GetKey("Escape");
     EXPECT_TRUE(wait([&] { return !showsElement("DB_BUTTON1", bx, by, false); }, 10s));
 
     ::kill(first.pid, SIGTERM);
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(CommonSizes, Vimba50Screens,
 TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     const fs::path built = fs::path(KV_VIMBA50).parent_path();
     kv::testing::XDesktop desk({1024, 768, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = fs::temp_directory_path() / ("kv-vimba50-plainbox-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "run");
@@ -537,17 +537,17 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     Program failing(home, desk.DisplayName(), (folder / "Vimba50").string());
     ASSERT_GT(failing.pid, 0);
     auto boxUp = [&] {
-        for (unsigned long w : desk.stacking())
-            if (desk.title(w) == "Fatal Error") return true;
+        for (unsigned long w : desk.Stacking())
+            if (desk.GetTitle(w) == "Fatal Error") return true;
         return false;
     };
-    ASSERT_TRUE(kv::testing::XDesktop::until(
+    ASSERT_TRUE(kv::testing::XDesktop::Until(
         boxUp, [] { std::this_thread::sleep_for(50ms); }, 20s))
         << "no plain message box";
     EXPECT_FALSE(failing.waitEnd(200ms)) << "the program did not wait for the box";
     ::kill(failing.pid, SIGTERM);
     ASSERT_TRUE(failing.waitEnd(5s)) << "the signal did not end the program";
-    EXPECT_TRUE(kv::testing::XDesktop::until([&] { return !boxUp(); }, [] { std::this_thread::sleep_for(50ms); }, 5s))
+    EXPECT_TRUE(kv::testing::XDesktop::Until([&] { return !boxUp(); }, [] { std::this_thread::sleep_for(50ms); }, 5s))
         << "the box stayed";
     fs::remove_all(home);
 }
@@ -559,7 +559,7 @@ int playColouredPixels(kv::testing::XDesktop& desk, const Place& p) {
     int n = 0;
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
         for (int32_t x = p.x + 2; x < p.x + p.w - 2; ++x) {
-            const uint32_t c = desk.pixel(x, y);
+            const uint32_t c = desk.GetPixel(x, y);
             const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
             if (r > 200 && g > 120 && g < 200 && b < 90) ++n;
         }
@@ -571,7 +571,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     constexpr int kW = 1700, kH = 1100;
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = fs::temp_directory_path() / ("kv-vimba50-ruler-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "run");
@@ -591,7 +591,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
         return e ? Place{ox + e->left, oy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
     };
     auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(50ms); }, t);
     };
 
@@ -604,7 +604,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
 
     desk.MoveTo(cell5.cx(), cell5.cy());
     std::this_thread::sleep_for(200ms);
-    desk.click(cell5.cx(), cell5.cy());
+    desk.Click(cell5.cx(), cell5.cy());
     EXPECT_TRUE(wait([&] { return playColouredPixels(desk, cell5) > 0; }, 5s)) << "cell 5 is not in the play colour";
     EXPECT_TRUE(wait([&] { return playColouredPixels(desk, cell1) == 0; }, 5s)) << "bar 1 kept the play colour";
 
@@ -638,7 +638,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
     constexpr int kW = 1700, kH = 1100;
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = fs::temp_directory_path() / ("kv-vimba50-mixer-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "run");
@@ -660,11 +660,11 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
         return e ? Place{ox + sx + e->left, oy + sy + e->top, e->width, e->height} : Place{0, 0, 0, 0};
     };
     auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(50ms); }, t);
     };
     auto shows = [&](const Place& p, const Picture& pic, int32_t px, int32_t py) {
-        return near(desk.pixel(p.x + px, p.y + py), pic.at(px, py));
+        return near(desk.GetPixel(p.x + px, p.y + py), pic.at(px, py));
     };
 
     Program first(home, desk.DisplayName());
@@ -676,7 +676,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     const Place mixerButton = place("MA_MIXER");
     desk.MoveTo(mixerButton.cx(), mixerButton.cy());
     std::this_thread::sleep_for(200ms);
-    desk.click(mixerButton.cx(), mixerButton.cy());
+    desk.Click(mixerButton.cx(), mixerButton.cy());
     const Place solo = place("MX_SOLO01", strips);
     const Picture soloPassive = skin.picture(skin.element("MX_SOLO01")->Passive);
     ASSERT_GT(soloPassive.width, 4);
@@ -697,20 +697,20 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
         const int32_t x0 = s.x + s.h / 2 + int32_t(travel * from), x1 = s.x + s.h / 2 + int32_t(travel * to);
         desk.MoveTo(x0, s.cy());
         std::this_thread::sleep_for(100ms);
-        desk.press(1);
+        desk.Press(1);
         for (int k = 1; k <= 10; ++k) {
             desk.MoveTo(x0 + (x1 - x0) * k / 10, s.cy());
             std::this_thread::sleep_for(20ms);
         }
-        desk.release(1);
+        desk.Release(1);
         std::this_thread::sleep_for(200ms);
     };
     const Place volume = place("MX_VOL_01", strips), pan = place("MX_PAN_01", strips);
-    const uint32_t volumeMiddle = desk.pixel(volume.cx(), volume.cy());
+    const uint32_t volumeMiddle = desk.GetPixel(volume.cx(), volume.cy());
     drag(volume, 0.5, 0.25);
     drag(pan, 0.5, -0.2);  // past the left end: fully left
     // The heads left the middle of their tracks.
-    EXPECT_TRUE(wait([&] { return desk.pixel(volume.cx(), volume.cy()) != volumeMiddle; }, 5s))
+    EXPECT_TRUE(wait([&] { return desk.GetPixel(volume.cx(), volume.cy()) != volumeMiddle; }, 5s))
         << "the volume head did not move";
     EXPECT_TRUE(desk.SaveScreen((grabs / "mixer.ppm").string()));
 
@@ -741,7 +741,7 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
     constexpr int kW = 1700, kH = 1100;
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
     const fs::path home = FreshHome("dialogs");
     SkinPlaces skin(program, kW, kH, home / "skincache");
     const kv::skin::ZkSceneRecord* main = skin.scene("MAIN");
@@ -751,11 +751,11 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     ASSERT_TRUE(cell);
     const Place cell1{ox + cell->left, oy + cell->top, cell->width, cell->height};
     auto wait = [&](const std::function<bool()>& done, std::chrono::milliseconds t = 20s) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(50ms); }, t);
     };
     auto type = [&](const std::string& text) {
-        for (char c : text) desk.key(std::string(1, c));
+        for (char c : text) desk.GetKey(std::string(1, c));
     };
 
     Program first(home, desk.DisplayName());
@@ -764,8 +764,8 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     const int32_t cx = ox + main->windowWidth / 2, cy = oy + main->windowHeight / 2;
     desk.MoveTo(cx, cy - 200);
     std::this_thread::sleep_for(300ms);
-    const uint32_t closed = desk.pixel(cx, cy);
-    auto dialogShown = [&] { return desk.pixel(cx, cy) != closed; };
+    const uint32_t closed = desk.GetPixel(cx, cy);
+    auto dialogShown = [&] { return desk.GetPixel(cx, cy) != closed; };
 
     const fs::path data = home / "data" / "Vimba50";
     struct Case {
@@ -777,12 +777,12 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
                           {"e", "Export song as WAV", data / "MIXWAVES" / "first.wav"}};
     for (const Case& c : cases) {
         desk.KeyDown("Control_L");
-        desk.key(c.key);
+        desk.GetKey(c.key);
         desk.KeyUp("Control_L");
         ASSERT_TRUE(wait(dialogShown, 10s)) << c.title << " did not open";
         std::this_thread::sleep_for(300ms);
         type("first");
-        desk.key("Return");
+        desk.GetKey("Return");
         EXPECT_TRUE(wait([&] { return fs::exists(c.file); }, 20s)) << c.file;
         EXPECT_TRUE(wait([&] { return !dialogShown(); }, 10s)) << c.title << " stayed open";
         fs::create_directories(KV_ARTEFACTS_DIR);

@@ -68,10 +68,10 @@ struct ComboBoxTest : ControlsFixture {
 
     void SetUp() override {
         ControlsFixture::SetUp();
-        background = layer->create(kNoWindow, kv::gfx2d::Rect{0, 0, 640, 480}, "background", 0xFF101010);
+        background = layer->Create(kNoWindow, kv::gfx2d::Rect{0, 0, 640, 480}, "background", 0xFF101010);
         layer->SetParent(sceneWindow->hwnd(), background);
         layer->SetRect(sceneWindow->hwnd(), kv::gfx2d::Rect::FromSize(50, 40, 300, 200));
-        layer->show(background, true);
+        layer->Show(background, true);
         combo.background = background;
         const std::pair<const char*, uint32_t> pictures[] = {
             {"cbP", 0x808080}, {"cbPR", 0x8080C0}, {"cbA", 0x20C020}, {"cbAR", 0xC0C020}, {"cbI", 0x202020}};
@@ -119,7 +119,7 @@ struct ComboBoxTest : ControlsFixture {
         e->LoadGraphics(&sources);
         e->SetListScroller(slider);
         e->Paint();
-        layer->pump();
+        layer->Pump();
         return e;
     }
     static void Fill(ZkComboBox& box, int32_t n) {
@@ -134,7 +134,7 @@ struct ComboBoxTest : ControlsFixture {
     void Key(int32_t code) {
         backend->KeyPress(code);
         backend->KeyRelease(code);
-        layer->pump();
+        layer->Pump();
     }
     void ClickRow(ZkComboBox& box, int32_t row, int32_t clicks = 1) {
         kv::forms::ListBox& list = *box.ListWindow()->List1();
@@ -144,8 +144,8 @@ struct ComboBoxTest : ControlsFixture {
             backend->MouseDown({r.left + 50, y}, kButtonLeft);
             backend->MouseUp({r.left + 50, y}, kButtonLeft);
         }
-        layer->pump();
-        clock.advance(1000);
+        layer->Pump();
+        clock.Advance(1000);
     }
 };
 
@@ -156,19 +156,19 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     Fill(*box, 3);
     kv::forms::ListBox& list = *box->ListWindow()->List1();
     EXPECT_FALSE(list.Visible());
-    EXPECT_EQ(layer->parent(list.Window()), sceneWindow->hwnd());
+    EXPECT_EQ(layer->Parent(list.Window()), sceneWindow->hwnd());
     EXPECT_EQ(rgbAt(scenePicture(), 30, 40), 0x808080u);
 
     StartButton(*box);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->BStatus, kActive);
     EXPECT_TRUE(box->ListOpen());
     EXPECT_TRUE(list.Visible());
     // On the background window, over the list rectangle of the scene placed at 50, 40.
-    EXPECT_EQ(layer->parent(list.Window()), background);
+    EXPECT_EQ(layer->Parent(list.Window()), background);
     EXPECT_EQ(list.GetRect(), kv::gfx2d::Rect::FromSize(70, 94, 200, 100));
-    EXPECT_EQ(layer->children(background).back(), list.Window());
-    EXPECT_EQ(layer->focus(), list.Window());
+    EXPECT_EQ(layer->GetChildren(background).back(), list.Window());
+    EXPECT_EQ(layer->Focus(), list.Window());
     EXPECT_TRUE(openLists.has(7));
     // Only the start button's part is copied from the active picture.
     EXPECT_EQ(rgbAt(scenePicture(), 20 + 180, 40), 0x20C020u);
@@ -178,7 +178,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_TRUE(combo.events().empty());
 
     StartButton(*box);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->BStatus, kPassive);
     EXPECT_FALSE(box->ListOpen());
     EXPECT_FALSE(list.Visible());
@@ -231,7 +231,7 @@ TEST_F(ComboBoxTest, EachWayOfChoosingClosesTheListAndReportsItsFiveValues) {
         auto box = Make(Record(), c.bound ? &slider : nullptr);
         Fill(*box, 3);
         StartButton(*box);
-        layer->pump();
+        layer->Pump();
         combo.take();
         c.act(*this, *box);
         EXPECT_EQ(combo.events(), std::vector<std::string>{c.event}) << c.name;
@@ -249,7 +249,7 @@ TEST_F(ComboBoxTest, NavigationKeysAndEscapeNeverChoose) {
     auto box = Make(Record());
     Fill(*box, 4);
     StartButton(*box);
-    layer->pump();
+    layer->Pump();
     box->SetSelectedElementSilent(1);
     services.take();
     combo.take();
@@ -275,7 +275,7 @@ TEST_F(ComboBoxTest, WithoutASliderAClickGoesToTheHostAndTheListStaysOpen) {
     auto box = Make(Record());
     Fill(*box, 3);
     StartButton(*box);
-    layer->pump();
+    layer->Pump();
     combo.take();
     ClickRow(*box, 2);
     EXPECT_EQ(services.take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});

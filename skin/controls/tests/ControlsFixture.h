@@ -93,7 +93,7 @@ struct ControlsFixture : ElementsFixture {
         e->LoadGraphics(&sources);
         return e;
     }
-    gfx2d::SurfaceView scenePicture() { return layer->surface(sceneWindow->hwnd()); }
+    gfx2d::SurfaceView scenePicture() { return layer->GetSurface(sceneWindow->hwnd()); }
 };
 
 }  // namespace kv::skin::test

@@ -50,20 +50,20 @@ struct ListBoxFormTest : ControlsFixture {
         form->CreateElement(*owner, nullptr, &formServices, 5, sceneWindow->hwnd(), 0, 0, 0, 0, tpp);
         for (int i = 0; i < 10; ++i) form->List1()->AddItem("file " + std::to_string(i));
         form->List1()->Show(true);
-        layer->pump();
+        layer->Pump();
     }
     void Key(int32_t code) {
         backend->KeyPress(code);
         backend->KeyRelease(code);
-        layer->pump();
+        layer->Pump();
     }
     void ClickRow(int32_t row) {
         const kv::gfx2d::Rect r = layer->ScreenRect(form->List1()->Window());
         const int32_t y = r.top + row * form->List1()->RowHeight() + form->List1()->RowHeight() / 2;
         backend->MouseDown({r.left + 50, y}, kButtonLeft);
         backend->MouseUp({r.left + 50, y}, kButtonLeft);
-        layer->pump();
-        clock.advance(1000);
+        layer->Pump();
+        clock.Advance(1000);
     }
     std::vector<std::string> Take() { return formServices.take(); }
     // The form's window goes before the layer.
@@ -78,7 +78,7 @@ struct ListBoxFormTest : ControlsFixture {
 TEST_F(ListBoxFormTest, TheListIsTheOwnersRectangleAndCountsTheRowsThatFit) {
     Make(false, false);
     EXPECT_EQ(form->List1()->GetRect(), kv::gfx2d::Rect::FromSize(20, 10, 200, 100));
-    EXPECT_EQ(layer->parent(form->List1()->Window()), sceneWindow->hwnd());
+    EXPECT_EQ(layer->Parent(form->List1()->Window()), sceneWindow->hwnd());
     EXPECT_EQ(form->elementsvisible, 6);  // 100 * 15 / 20 / 9 * 3 / 4 = 6.25
 }
 
@@ -119,7 +119,7 @@ TEST_F(ListBoxFormTest, AComboListsNavigationKeySwallowsOnlyItsOwnClick) {
     backend->MouseUp({r.left + 50, y}, kButtonLeft);
     backend->MouseDown({r.left + 50, y}, kButtonLeft);
     backend->MouseUp({r.left + 50, y}, kButtonLeft);
-    layer->pump();
+    layer->Pump();
     const auto got = Take();
     EXPECT_NE(std::find(got.begin(), got.end(), "ListDblClick 5 MAIN 3 LB_FILES"), got.end());
 }

@@ -33,7 +33,7 @@ struct ListBoxTest : ControlsFixture {
     std::unique_ptr<ZkListBox> Make(ZkTransferbutton r) {
         auto e = make<ZkListBox>(std::move(r));
         e->Paint();
-        layer->pump();
+        layer->Pump();
         return e;
     }
     static void Fill(ZkListBox& box, int32_t n) {
@@ -189,13 +189,13 @@ TEST_F(ListBoxTest, SelectingSendsListClickedUnlessSilent) {
     const int32_t row = box->ListWindow()->List1()->RowHeight();
     backend->MouseDown({20 + 10, 30 + row + row / 2}, kButtonLeft);
     backend->MouseUp({20 + 10, 30 + row + row / 2}, kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->GetSelectedIndex(), 1);
     EXPECT_EQ(services.take(), std::vector<std::string>{"PickFile ListClicked LB_FILES 7 "});
     // Keys move the selection and report it too.
     backend->KeyPress(vk::kDown);
     backend->KeyRelease(vk::kDown);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(box->GetSelectedIndex(), 2);
     EXPECT_EQ(services.take(), std::vector<std::string>{"PickFile ListClicked LB_FILES 7 "});
     // Out of the list: nothing.
@@ -225,7 +225,7 @@ TEST_F(ListBoxTest, StatesShowTheListOnlyWhenPassiveAndPersist) {
     kv::forms::ListBox& list = *box->ListWindow()->List1();
     EXPECT_EQ(box->BStatus, kInvisible);
     EXPECT_FALSE(list.Visible());
-    EXPECT_EQ(layer->parent(list.Window()), sceneWindow->hwnd());
+    EXPECT_EQ(layer->Parent(list.Window()), sceneWindow->hwnd());
     box->SetElementVisible(true);
     EXPECT_EQ(box->BStatus, kPassive);
     EXPECT_TRUE(list.Visible());

@@ -113,7 +113,7 @@ struct Host : ZkCommunicationObject {
 TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
     if (__lsan_disable) __lsan_disable();
     XDesktop x;
-    if (!x.running()) GTEST_SKIP() << x.why();
+    if (!x.Running()) GTEST_SKIP() << x.Why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     const fs::path scratch = fs::temp_directory_path() / ("kv-lists-desktop-" + std::to_string(getpid()));
     fs::remove_all(scratch);
@@ -136,10 +136,10 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         engine.PaintScene(1);
         engine.SetScene(1, {});
         const auto pass = [&] {
-            layer.pump();
+            layer.Pump();
             engine.MainLoop();
         };
-        const auto until = [&](const std::function<bool()>& done) { return XDesktop::until(done, pass); };
+        const auto until = [&](const std::function<bool()>& done) { return XDesktop::Until(done, pass); };
         const auto logged = [&](const std::string& line) {
             return std::find(log.begin(), log.end(), line) != log.end();
         };
@@ -147,7 +147,7 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         ASSERT_TRUE(until([&] { return layer.IsShown(main.hwnd()); }));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour) {
-            return until([&] { return x.pixel(r.left + sx, r.top + sy) == colour; });
+            return until([&] { return x.GetPixel(r.left + sx, r.top + sy) == colour; });
         };
         const int32_t list = engine.GetNameIndexCollection().get("LS_LIST");
         const int32_t one = engine.GetNameIndexCollection().get("CB_ONE");
@@ -160,32 +160,32 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
             engine.ComboBox2_AddElement(one, c);
             engine.ComboBox2_AddElement(two, c);
         }
-        ASSERT_TRUE(shows(30, 25, 0xFFFFFF)) << std::hex << x.pixel(r.left + 30, r.top + 25);  // the list's page
+        ASSERT_TRUE(shows(30, 25, 0xFFFFFF)) << std::hex << x.GetPixel(r.left + 30, r.top + 25);  // the list's page
         ASSERT_TRUE(shows(200 + 100, 20 + 12, kFieldGrey));
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
 
         // The wheel scrolls the list; a click selects the row under the pointer.
         x.MoveTo(r.left + 60, r.top + 60);
-        for (int i = 0; i < 2; ++i) x.click(r.left + 60, r.top + 60, 5);
+        for (int i = 0; i < 2; ++i) x.Click(r.left + 60, r.top + 60, 5);
         ASSERT_TRUE(until([&] { return engine.List_GetTopElement(list) == 6; })) << engine.List_GetTopElement(list);
-        x.click(r.left + 60, r.top + 20 + 2);
+        x.Click(r.left + 60, r.top + 20 + 2);
         ASSERT_TRUE(until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.List_GetSelectedIndex(list), 6);
         log.clear();
-        x.key("Down");
+        x.GetKey("Down");
         ASSERT_TRUE(until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.List_GetSelectedIndex(list), 7);
         log.clear();
 
         // The start button opens the list below the field; Down twice and
         // Enter choose the second entry.
-        x.click(r.left + 200 + 168, r.top + 20 + 12);
+        x.Click(r.left + 200 + 168, r.top + 20 + 12);
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGreen));
         ASSERT_TRUE(shows(200 + 100, 20 + 24 + 100, 0xFFFFFF));  // the open list's page
         EXPECT_TRUE(x.SaveScreen((scratch / "open.ppm").string()));
-        x.key("Down");
-        x.key("Down");
-        x.key("Return");
+        x.GetKey("Down");
+        x.GetKey("Down");
+        x.GetKey("Return");
         const std::string chose = "host COMBOBOXEVENT " + std::to_string(one) + " 13 0 MAIN 1";
         ASSERT_TRUE(until([&] { return logged(chose); })) << ::testing::PrintToString(log);
         EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -194,13 +194,13 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         EXPECT_EQ(engine.ComboBox2_GetItemText(one, 0), "green");
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
         // Closed: the scene shows again where the list was.
-        ASSERT_TRUE(until([&] { return x.pixel(r.left + 300, r.top + 144) != 0xFFFFFF; }));
+        ASSERT_TRUE(until([&] { return x.GetPixel(r.left + 300, r.top + 144) != 0xFFFFFF; }));
         // The caption is written into the text field.
         const auto darkInField = [&] {
             int n = 0;
             for (int32_t yy = 22; yy < 42; ++yy)
                 for (int32_t xx = 202; xx < 354; ++xx)
-                    if ((x.pixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
+                    if ((x.GetPixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
             return n;
         };
         EXPECT_TRUE(until([&] { return darkInField() > 20; })) << darkInField();
@@ -208,9 +208,9 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         log.clear();
 
         // Opening the second while the first is open closes the first.
-        x.click(r.left + 200 + 168, r.top + 20 + 12);
+        x.Click(r.left + 200 + 168, r.top + 20 + 12);
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGreen));
-        x.click(r.left + 200 + 168, r.top + 160 + 12);
+        x.Click(r.left + 200 + 168, r.top + 160 + 12);
         const std::string closed = "host COMBOBOXEVENT " + std::to_string(one) + " MAIN 1 CB_ONE 1";
         ASSERT_TRUE(until([&] { return logged(closed); })) << ::testing::PrintToString(log);
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
@@ -221,8 +221,8 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         const int32_t rowHeight = second->ListWindow()->List1()->RowHeight();
         x.MoveTo(r.left + 260, r.top + 160 + 24 + 2 * rowHeight + rowHeight / 2);
         for (int i = 0; i < 2; ++i) {
-            x.press(1);
-            x.release(1);
+            x.Press(1);
+            x.Release(1);
         }
         const std::string picked = "host COMBOBOXEVENT " + std::to_string(two) + " MAIN 1 CB_TWO ";
         ASSERT_TRUE(until([&] {

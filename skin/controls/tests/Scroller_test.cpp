@@ -358,10 +358,10 @@ TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
     int32_t l = 0, t = 0, w = 0, h = 0;
     element.GetPopUpPosition(l, t, w, h);
     EXPECT_EQ((std::vector<int32_t>{l, t, w, h}), (std::vector<int32_t>{50, 60, 110, 20}));
-    EXPECT_EQ(layer->rect(s->PopupWindow()), gfx2d::Rect::FromSize(50, 60, 110, 20));
-    EXPECT_EQ(layer->parent(s->PopupWindow()), sceneWindow->hwnd());
+    EXPECT_EQ(layer->GetRect(s->PopupWindow()), gfx2d::Rect::FromSize(50, 60, 110, 20));
+    EXPECT_EQ(layer->Parent(s->PopupWindow()), sceneWindow->hwnd());
     s->SetElementVisible(true);
-    const auto pic = layer->surface(s->PopupWindow());
+    const auto pic = layer->GetSurface(s->PopupWindow());
     EXPECT_EQ(rgbAt(pic, 2, 5), 0xFF0000u);  // the head at the left end
     EXPECT_EQ(rgbAt(pic, 50, 5), 0x0000FFu);
 

@@ -43,7 +43,7 @@ struct Host : ZkCommunicationObject {
 TEST(TextEditDesktop, TheUserTypesIntoAFieldAndTheHostHearsEachChange) {
     if (__lsan_disable) __lsan_disable();
     XDesktop x;
-    if (!x.running()) GTEST_SKIP() << x.why();
+    if (!x.Running()) GTEST_SKIP() << x.Why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     const fs::path scratch = fs::temp_directory_path() / ("kv-field-desktop-" + std::to_string(getpid()));
     fs::remove_all(scratch);
@@ -70,10 +70,10 @@ TEST(TextEditDesktop, TheUserTypesIntoAFieldAndTheHostHearsEachChange) {
         engine.SetScene(1, {});
         engine.PaintScene(1);
         const auto pass = [&] {
-            layer.pump();
+            layer.Pump();
             engine.MainLoop();
         };
-        const auto until = [&](const std::function<bool()>& done) { return XDesktop::until(done, pass); };
+        const auto until = [&](const std::function<bool()>& done) { return XDesktop::Until(done, pass); };
         const auto logged = [&](const std::string& line) {
             return std::find(log.begin(), log.end(), line) != log.end();
         };
@@ -87,21 +87,21 @@ TEST(TextEditDesktop, TheUserTypesIntoAFieldAndTheHostHearsEachChange) {
             int n = 0;
             for (int32_t yy = 42; yy < 62; ++yy)
                 for (int32_t xx = 42; xx < 238; xx += 1)
-                    if ((x.pixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
+                    if ((x.GetPixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
             return n;
         };
-        ASSERT_TRUE(until([&] { return x.pixel(r.left + 45, r.top + 45) == 0xFFFFFF; }))
-            << layer.dump() << std::hex << x.pixel(r.left + 45, r.top + 45);  // the white field
+        ASSERT_TRUE(until([&] { return x.GetPixel(r.left + 45, r.top + 45) == 0xFFFFFF; }))
+            << layer.Dump() << std::hex << x.GetPixel(r.left + 45, r.top + 45);  // the white field
         const int before = darkInField();
 
-        x.click(r.left + 140, r.top + 52);
+        x.Click(r.left + 140, r.top + 52);
         ASSERT_TRUE(until([&] { return layer.TextInputWindow() != kv::window::kNoWindow; }));
-        for (const char* k : {"h", "a", "l", "l", "o"}) x.key(k);
+        for (const char* k : {"h", "a", "l", "l", "o"}) x.GetKey(k);
         ASSERT_TRUE(until([&] { return engine.TextEdit_GetText(field) == "hallo"; })) << engine.TextEdit_GetText(field);
         EXPECT_EQ(std::count(log.begin(), log.end(), "host FS_NAME textChanged"), 5);
         EXPECT_TRUE(until([&] { return darkInField() > before + 40; })) << before << " " << darkInField();
 
-        x.key("Return");
+        x.GetKey("Return");
         ASSERT_TRUE(until([&] { return logged("host LostFocus " + std::to_string(field)); }))
             << ::testing::PrintToString(log);
         EXPECT_TRUE(logged("host KeyDown 13"));

@@ -41,18 +41,18 @@ struct TextEditTest : ControlsFixture {
         e->CreateElement(c);
         e->LoadGraphics(&sources);
         e->Paint();
-        layer->pump();
+        layer->Pump();
         return e;
     }
     void ClickAt(int32_t x, int32_t y) {
         backend->MouseDown(kv::gfx2d::Point{x, y}, kButtonLeft);
         backend->MouseUp(kv::gfx2d::Point{x, y}, kButtonLeft);
-        layer->pump();
+        layer->Pump();
     }
     void Key(int32_t code, int32_t character = 0) {
         backend->KeyPress(code, character);
         backend->KeyRelease(code);
-        layer->pump();
+        layer->Pump();
     }
     void Type(const std::string& ascii) {
         for (char ch : ascii) {
@@ -167,7 +167,7 @@ TEST_F(TextEditTest, CharactersWindows1252LacksAreRefusedAndTextsConvertAtTheMem
     auto e = Make(Record());
     ClickAt(20 + 60, 30 + 10);
     backend->TypeText("\xc3\xa4\xe2\x82\xac\xe4\xb8\xad");  // a-umlaut, euro, a CJK character
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(e->GetEditText(), "\xe4\x80");
     e->SetEditTextSilent("Gr\xfc\xdf");
     EXPECT_EQ(e->HostForm()->Text1().Text(), "Gr\xc3\xbc\xc3\x9f");
@@ -180,10 +180,10 @@ TEST_F(TextEditTest, ACompositionReportsNothingUntilCommitted) {
     auto e = Make(Record());
     ClickAt(20 + 60, 30 + 10);
     backend->Compose("a\xcc\x88", 2);
-    layer->pump();
+    layer->Pump();
     EXPECT_TRUE(texts.take().empty());
     backend->TypeText("\xc3\xa4");
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(texts.take().size(), 1u);
     EXPECT_EQ(e->GetEditText(), "\xe4");
 }
@@ -195,7 +195,7 @@ TEST_F(TextEditTest, StatesShowOrHideTheFieldPersistAndReportLoudly) {
     r.Invisible = "te_inv";
     auto e = Make(r);
     EXPECT_FALSE(layer->IsVisible(e->HostForm()->Window()));
-    EXPECT_EQ(scenePicture().pixel(25, 35) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(scenePicture().GetPixel(25, 35) & 0xFFFFFF, 0x00FF00u);
     int32_t passive = kPassive, invisible = kInvisible;
     e->SetElementState(passive);
     EXPECT_TRUE(layer->IsVisible(e->HostForm()->Window()));
@@ -224,14 +224,14 @@ TEST_F(TextEditTest, StatesShowOrHideTheFieldPersistAndReportLoudly) {
 
 TEST_F(TextEditTest, ASingleLineBoxIsOneLineHighAndCentredWhenTheElementIsTaller) {
     FontLibrary probe;
-    const int32_t line = probe.measure(FontSpec{"Arial", 8}, "Testypsilon").height;
+    const int32_t line = probe.Measure(FontSpec{"Arial", 8}, "Testypsilon").height;
     if (line == 0) GTEST_SKIP() << "no font for Arial";
     auto tall = Make(Record({}, 25));
     EXPECT_EQ(tall->HostForm()->Text1().GetRect(), kv::gfx2d::Rect::FromSize(0, (25 - line) / 2, 120, line));
     auto low = Make(Record({}, line - 1));
     EXPECT_EQ(low->HostForm()->Text1().GetRect(), kv::gfx2d::Rect::FromSize(0, 0, 120, line - 1));
     // The strips around the box show the field's back colour.
-    EXPECT_EQ(layer->surface(tall->HostForm()->Window()).pixel(3, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(layer->GetSurface(tall->HostForm()->Window()).GetPixel(3, 0) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST(TextEditStyle, StyleWordsCountOnlyWhileEveryEarlierWordIsThere) {

@@ -49,7 +49,7 @@ TEST_F(TurnTableTest, PlayingTurnsByTheClockAndRedrawsOnWholeDegrees) {
         int32_t angle, row;
     };
     for (const Step& s : {Step{500, 99, 9}, Step{500, 198, 19}}) {
-        clock.advance(s.ms);
+        clock.Advance(s.ms);
         EXPECT_TRUE(t->DoPlayControl());
         EXPECT_EQ(t->LastAngle(), s.angle);
         EXPECT_EQ(t->PassiveBitmap()->PhaseIndex(), s.row);
@@ -59,12 +59,12 @@ TEST_F(TurnTableTest, PlayingTurnsByTheClockAndRedrawsOnWholeDegrees) {
     t->SetSpeed(45000);
     t->DoPlayControl();
     EXPECT_EQ(t->LastAngle(), 198);
-    clock.advance(1000);
+    clock.Advance(1000);
     t->DoPlayControl();
     EXPECT_EQ(t->LastAngle(), (198 + 270) % 360);
     // A speed of 0 holds the platter; a speed again goes on from there.
     t->SetSpeed(0);
-    clock.advance(700);
+    clock.Advance(700);
     t->DoPlayControl();
     EXPECT_EQ(t->LastAngle(), 108);
     t->SetSpeed(33000);

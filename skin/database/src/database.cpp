@@ -126,7 +126,7 @@ int ChooseResolutionLevel(int32_t forceResolution, ScreenSize screen, const std:
 ZkDataBaseMaster::ZkDataBaseMaster(DatabaseEnvironment env)
     : env_(std::move(env)), scenes_(1), bitmaps_(1), elements_(1), bitmapTemplates_(1), elementTemplates_(1) {}
 
-void ZkDataBaseMaster::message(const std::string& text) const {
+void ZkDataBaseMaster::Message(const std::string& text) const {
     if (env_.showMessage)
         env_.showMessage(text);
     else
@@ -145,9 +145,9 @@ int32_t ZkDataBaseMaster::CalcCoordinate(int32_t koordinateValue, int32_t XResol
 }
 
 void ZkDataBaseMaster::UnloadAll() {
-    sceneNames_.clear();
-    elementNames_.clear();
-    bitmapNames_.clear();
+    sceneNames_.Clear();
+    elementNames_.Clear();
+    bitmapNames_.Clear();
     persistence_.reset();
     if (texts_) texts_->UnloadAll();
     texts_.reset();
@@ -201,11 +201,11 @@ void ZkDataBaseMaster::OutOfMemory() {
     bitmaps_ = RecordTable<ZkBitmapRecord>(1);
     elementTemplates_ = RecordTable<ZkElementRecord>(1);
     bitmapTemplates_ = RecordTable<ZkBitmapRecord>(1);
-    sceneNames_.clear();
-    elementNames_.clear();
-    bitmapNames_.clear();
+    sceneNames_.Clear();
+    elementNames_.Clear();
+    bitmapNames_.Clear();
     errorFlag_ = true;
-    message(kOutOfMemory);
+    Message(kOutOfMemory);
 }
 
 void ZkDataBaseMaster::ReadIni(const std::string& appIniPath) {
@@ -213,7 +213,7 @@ void ZkDataBaseMaster::ReadIni(const std::string& appIniPath) {
     if (!path || !IsFile(*path)) return;
     const auto print = cache::FingerprintOf(*path);
     if (print && print->size > kMaxIniBytes) {
-        message("Application ini too large: " + path->string() + " has " + std::to_string(print->size) +
+        Message("Application ini too large: " + path->string() + " has " + std::to_string(print->size) +
                 " bytes, at most " + std::to_string(kMaxIniBytes) + " are read");
         return;
     }
@@ -294,7 +294,7 @@ bool ZkDataBaseMaster::LoadDatabaseFiles(bool& useOnlyRaw) {
         return it != raw.stamp->sources.end() && it->second == *fp;
     };
     auto missing = [this] {
-        message("DataBase is missing");
+        Message("DataBase is missing");
         errorFlag_ = true;
     };
 
@@ -368,7 +368,7 @@ bool ZkDataBaseMaster::LoadDatabaseFiles(bool& useOnlyRaw) {
         } else if (haveCachedElements && GetSceneNumber() > 0 && !useOnlyRaw) {
             parseScenes = true;  // a cache that does not read back is rebuilt
         } else {
-            message("Database Error");
+            Message("Database Error");
             errorFlag_ = true;
         }
     }
@@ -377,7 +377,7 @@ bool ZkDataBaseMaster::LoadDatabaseFiles(bool& useOnlyRaw) {
         // last time; reading the scene files onto it would add them twice.
         application_ = {};
         scenes_.assign(1, {});
-        sceneNames_.clear();
+        sceneNames_.Clear();
         fingerprint(*appXml);
         ParseApplicationXml(*appXml);
         report_.applicationFromXml = true;
@@ -400,7 +400,7 @@ bool ZkDataBaseMaster::LoadDatabaseFiles(bool& useOnlyRaw) {
 std::optional<std::string> ZkDataBaseMaster::ReadShippedRaw(const fs::path& path) {
     const auto print = cache::FingerprintOf(path);
     if (print && print->size > kMaxRawFileBytes) {
-        message("RAW file too large: " + path.string() + " has " + std::to_string(print->size) + " bytes, at most " +
+        Message("RAW file too large: " + path.string() + " has " + std::to_string(print->size) + " bytes, at most " +
                 std::to_string(kMaxRawFileBytes) + " are read");
         return std::nullopt;
     }
@@ -424,7 +424,7 @@ bool ZkDataBaseMaster::DecodeApplication(std::string_view bytes) {
     if (!DecodeApplicationRaw(bytes, version, app, scenes)) return false;
     application_ = std::move(app);
     scenes_ = std::move(scenes);
-    for (int32_t i = 1; i <= GetSceneNumber(); ++i) sceneNames_.add(scenes_[static_cast<std::size_t>(i)].name, i);
+    for (int32_t i = 1; i <= GetSceneNumber(); ++i) sceneNames_.Add(scenes_[static_cast<std::size_t>(i)].name, i);
     return true;
 }
 
@@ -441,14 +441,14 @@ bool ZkDataBaseMaster::DecodeElements(std::string_view bytes) {
 }
 
 void ZkDataBaseMaster::RebuildButtonCollection() {
-    elementNames_.clear();
+    elementNames_.Clear();
     for (int32_t i = 1; i <= GetButtonNumber(); ++i)
-        elementNames_.add(elements_[static_cast<std::size_t>(i)].buttonname, i);
+        elementNames_.Add(elements_[static_cast<std::size_t>(i)].buttonname, i);
 }
 
 void ZkDataBaseMaster::RebuildBitmapCollection() {
-    bitmapNames_.clear();
-    for (int32_t i = 1; i <= GetBitmapNumber(); ++i) bitmapNames_.add(bitmaps_[static_cast<std::size_t>(i)].name, i);
+    bitmapNames_.Clear();
+    for (int32_t i = 1; i <= GetBitmapNumber(); ++i) bitmapNames_.Add(bitmaps_[static_cast<std::size_t>(i)].name, i);
 }
 
 void ZkDataBaseMaster::WriteRawFiles() {
@@ -462,7 +462,7 @@ void ZkDataBaseMaster::WriteRawFiles() {
     auto reportOnce = [&] {
         const auto previous = cache::ReadWholeFile(failedMarker, kMaxStampBytes);
         if (previous && *previous == situation) return;
-        message("could not write RawFiles");
+        Message("could not write RawFiles");
         std::error_code ec;
         fs::create_directories(failedMarker.parent_path(), ec);
         cache::WriteFileAtomically(failedMarker, situation);
@@ -521,7 +521,7 @@ void ZkDataBaseMaster::GetApplication(ZkTransferApplication& out) const {
     out.PersistancePath = r.PersistancePath;
     out.Helppath = r.Helppath;
     out.BPM = r.BPM;
-    for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
+    for (int32_t i = 1; i <= r.SPECIAL.Count(); ++i) out.AddSpecial(r.SPECIAL.GetName(i), r.SPECIAL.GetValue(i));
 }
 
 void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
@@ -543,13 +543,13 @@ void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
     out.Slide = r.Slide;
     // Element templates put "DEFAULT" into the lists; no scene shows them.
     auto copyList = [](const TextList& l, auto&& add) {
-        for (int32_t i = 1; i <= l.count(); ++i)
-            if (!EqualsNoCase(l.at(i), "DEFAULT")) add(l.at(i));
+        for (int32_t i = 1; i <= l.Count(); ++i)
+            if (!EqualsNoCase(l.At(i), "DEFAULT")) add(l.At(i));
     };
     copyList(r.FIRSTELEMENTS, [&out](const std::string& n) { out.AddFirstElement(n); });
     copyList(r.SECONDELEMENTS, [&out](const std::string& n) { out.AddSecondElement(n); });
     copyList(r.LASTELEMENTS, [&out](const std::string& n) { out.AddLastElement(n); });
-    for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
+    for (int32_t i = 1; i <= r.SPECIAL.Count(); ++i) out.AddSpecial(r.SPECIAL.GetName(i), r.SPECIAL.GetValue(i));
 }
 
 void ZkDataBaseMaster::GetButton(ZkTransferbutton& out, int32_t index) const {
@@ -617,8 +617,8 @@ void ZkDataBaseMaster::GetButton(ZkTransferbutton& out, int32_t index) const {
     out.ScrollerHeadOffset = r.ScrollerHeadOffset;
     out.ScrollerHeadMinSize = r.ScrollerHeadMinSize;
     out.ChildIndex = r.ChildIndex;
-    for (int32_t i = 1; i <= r.SHORTCUT.count(); ++i) out.AddShortCut(r.SHORTCUT.name(i), r.SHORTCUT.value(i));
-    for (int32_t i = 1; i <= r.SPECIAL.count(); ++i) out.AddSpecial(r.SPECIAL.name(i), r.SPECIAL.value(i));
+    for (int32_t i = 1; i <= r.SHORTCUT.Count(); ++i) out.AddShortCut(r.SHORTCUT.GetName(i), r.SHORTCUT.GetValue(i));
+    for (int32_t i = 1; i <= r.SPECIAL.Count(); ++i) out.AddSpecial(r.SPECIAL.GetName(i), r.SPECIAL.GetValue(i));
 }
 
 void ZkDataBaseMaster::GetBitmap(ZkTransferBitmap& out, int32_t index) const {

@@ -28,7 +28,7 @@ public:
         const auto u = static_cast<uint32_t>(v);
         for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xFF);
     }
-    void text(const std::string& s) {
+    void Text(const std::string& s) {
         if (s.size() > kMaxTextBytes) {
             ok = false;
             return;
@@ -36,42 +36,42 @@ public:
         U16(static_cast<uint16_t>(s.size()));
         out += s;
     }
-    void list(const TextList& l) {
+    void List(const TextList& l) {
         U16(kListDimensions);
-        I32(static_cast<int32_t>(l.raw().size()));
+        I32(static_cast<int32_t>(l.Raw().size()));
         I32(0);
-        for (const std::string& s : l.raw()) text(s);
+        for (const std::string& s : l.Raw()) Text(s);
     }
-    void pairs(const PairArray& p) {
+    void GetPairs(const PairArray& p) {
         U16(kPairDimensions);
         I32(kPairRows);
         I32(0);
-        I32(static_cast<int32_t>(p.raw().size()));
+        I32(static_cast<int32_t>(p.Raw().size()));
         I32(0);
-        for (const auto& col : p.raw())
-            for (const std::string& s : col) text(s);
+        for (const auto& col : p.Raw())
+            for (const std::string& s : col) Text(s);
     }
     template <typename R>
-    void record(const R& r) {
+    void GetRecord(const R& r) {
         ForEachField(r, [this](const char*, const auto& field) {
             using F = std::decay_t<decltype(field)>;
             if constexpr (std::is_same_v<F, std::string>)
-                text(field);
+                Text(field);
             else if constexpr (std::is_same_v<F, int32_t>)
                 I32(field);
             else if constexpr (std::is_same_v<F, TextList>)
-                list(field);
+                List(field);
             else
-                pairs(field);
+                GetPairs(field);
         });
     }
     template <typename R>
-    void table(const RecordTable<R>& t) {
+    void GetTable(const RecordTable<R>& t) {
         // The table always holds its entry 0; an empty vector still writes it.
         const int32_t n = t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
         I32(n);
-        if (t.empty()) record(R{});
-        for (const R& r : t) record(r);
+        if (t.empty()) GetRecord(R{});
+        for (const R& r : t) GetRecord(r);
     }
 };
 
@@ -80,98 +80,98 @@ public:
     explicit Reader(std::string_view b) : bytes_(b) {}
     bool ok = true;
 
-    std::size_t left() const { return bytes_.size() - pos_; }
+    std::size_t Left() const { return bytes_.size() - pos_; }
     bool AtEnd() const { return pos_ == bytes_.size(); }
 
     uint16_t U16() {
-        if (!need(2)) return 0;
-        const uint16_t v = kv::LeU16(at());
+        if (!Need(2)) return 0;
+        const uint16_t v = kv::LeU16(At());
         pos_ += 2;
         return v;
     }
     int32_t I32() {
-        if (!need(4)) return 0;
-        const int32_t v = kv::LeI32(at());
+        if (!Need(4)) return 0;
+        const int32_t v = kv::LeI32(At());
         pos_ += 4;
         return v;
     }
-    void text(std::string& s) {
+    void Text(std::string& s) {
         const uint16_t n = U16();
-        if (!need(n)) return;
+        if (!Need(n)) return;
         s.assign(bytes_.substr(pos_, n));
         pos_ += n;
     }
     // Element count of one dimension, checked against the bytes left.
-    int32_t count(std::size_t minBytesEach) {
+    int32_t Count(std::size_t minBytesEach) {
         const int32_t c = I32();
-        if (!ok || c < 0 || static_cast<std::size_t>(c) > left() / minBytesEach) ok = false;
+        if (!ok || c < 0 || static_cast<std::size_t>(c) > Left() / minBytesEach) ok = false;
         return ok ? c : 0;
     }
-    void list(TextList& l) {
+    void List(TextList& l) {
         const uint16_t dims = U16();
         if (dims == 0) {  // an array without storage reads back empty
             l = TextList();
             return;
         }
-        if (dims != kListDimensions) return fail();
-        const int32_t n = count(kMinTextBytes + 4);
-        if (I32() != 0 || n < 1) return fail();
-        l.raw().assign(static_cast<std::size_t>(n), std::string());
-        for (std::string& s : l.raw()) text(s);
+        if (dims != kListDimensions) return Fail();
+        const int32_t n = Count(kMinTextBytes + 4);
+        if (I32() != 0 || n < 1) return Fail();
+        l.Raw().assign(static_cast<std::size_t>(n), std::string());
+        for (std::string& s : l.Raw()) Text(s);
     }
-    void pairs(PairArray& p) {
+    void GetPairs(PairArray& p) {
         const uint16_t dims = U16();
         if (dims == 0) {
             p = PairArray();
             return;
         }
-        if (dims != kPairDimensions) return fail();
-        if (I32() != kPairRows || I32() != 0) return fail();
-        const int32_t n = count(kPairRows * kMinTextBytes + 4);
-        if (I32() != 0 || n < 1) return fail();
-        p.raw().assign(static_cast<std::size_t>(n), PairArray::Column{});
-        for (auto& col : p.raw())
-            for (std::string& s : col) text(s);
+        if (dims != kPairDimensions) return Fail();
+        if (I32() != kPairRows || I32() != 0) return Fail();
+        const int32_t n = Count(kPairRows * kMinTextBytes + 4);
+        if (I32() != 0 || n < 1) return Fail();
+        p.Raw().assign(static_cast<std::size_t>(n), PairArray::Column{});
+        for (auto& col : p.Raw())
+            for (std::string& s : col) Text(s);
     }
     template <typename R>
-    void record(R& r) {
+    void GetRecord(R& r) {
         ForEachField(r, [this](const char*, auto& field) {
             if (!ok) return;
             using F = std::decay_t<decltype(field)>;
             if constexpr (std::is_same_v<F, std::string>)
-                text(field);
+                Text(field);
             else if constexpr (std::is_same_v<F, int32_t>)
                 field = I32();
             else if constexpr (std::is_same_v<F, TextList>)
-                list(field);
+                List(field);
             else
-                pairs(field);
+                GetPairs(field);
         });
     }
     template <typename R>
-    void table(RecordTable<R>& t) {
+    void GetTable(RecordTable<R>& t) {
         std::size_t fields = 0;
         R probe;
         ForEachField(probe, [&fields](const char*, auto&) { ++fields; });
         const int32_t n = I32();
         if (!ok || n < 0 || static_cast<std::size_t>(n) > kMaxRecords ||
-            static_cast<std::size_t>(n) + 1 > left() / (fields * kMinTextBytes))
-            return fail();
+            static_cast<std::size_t>(n) + 1 > Left() / (fields * kMinTextBytes))
+            return Fail();
         t.assign(static_cast<std::size_t>(n) + 1, R{});
         for (R& r : t) {
-            record(r);
+            GetRecord(r);
             if (!ok) return;
         }
     }
 
 private:
-    void fail() { ok = false; }
-    bool need(std::size_t n) {
-        if (ok && left() >= n) return true;
+    void Fail() { ok = false; }
+    bool Need(std::size_t n) {
+        if (ok && Left() >= n) return true;
         ok = false;
         return false;
     }
-    const unsigned char* at() const { return reinterpret_cast<const unsigned char*>(bytes_.data() + pos_); }
+    const unsigned char* At() const { return reinterpret_cast<const unsigned char*>(bytes_.data() + pos_); }
     std::string_view bytes_;
     std::size_t pos_ = 0;
 };
@@ -190,8 +190,8 @@ std::optional<std::string> EncodeApplicationRaw(const LibraryVersion& version, c
                                                 const RecordTable<ZkSceneRecord>& scenes) {
     Writer w;
     WriteVersion(w, version);
-    w.record(app);
-    w.table(scenes);
+    w.GetRecord(app);
+    w.GetTable(scenes);
     if (!w.ok) return std::nullopt;
     return std::move(w.out);
 }
@@ -200,8 +200,8 @@ std::optional<std::string> EncodeElementRaw(const LibraryVersion& version, const
                                             const RecordTable<ZkBitmapRecord>& bitmaps) {
     Writer w;
     WriteVersion(w, version);
-    w.table(elements);
-    w.table(bitmaps);
+    w.GetTable(elements);
+    w.GetTable(bitmaps);
     if (!w.ok) return std::nullopt;
     return std::move(w.out);
 }
@@ -213,8 +213,8 @@ bool DecodeApplicationRaw(std::string_view bytes, LibraryVersion& version, ZkApp
     ZkApplicationRecord a;
     RecordTable<ZkSceneRecord> s;
     ReadVersion(r, v);
-    r.record(a);
-    r.table(s);
+    r.GetRecord(a);
+    r.GetTable(s);
     if (!r.ok || !r.AtEnd()) return false;
     version = v;
     app = std::move(a);
@@ -229,8 +229,8 @@ bool DecodeElementRaw(std::string_view bytes, LibraryVersion& version, RecordTab
     RecordTable<ZkElementRecord> e;
     RecordTable<ZkBitmapRecord> b;
     ReadVersion(r, v);
-    r.table(e);
-    r.table(b);
+    r.GetTable(e);
+    r.GetTable(b);
     if (!r.ok || !r.AtEnd()) return false;
     version = v;
     elements = std::move(e);

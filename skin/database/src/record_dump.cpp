@@ -33,13 +33,13 @@ void DumpRecord(std::ostringstream& o, const R& r) {
         } else if constexpr (std::is_same_v<F, int32_t>) {
             o << name << '=' << field << '\n';
         } else if constexpr (std::is_same_v<F, TextList>) {
-            o << name << " (" << field.count() << ")=";
-            for (int32_t i = 1; i <= field.count(); ++i) o << (i > 1 ? "|" : "") << escaped(field.at(i));
+            o << name << " (" << field.Count() << ")=";
+            for (int32_t i = 1; i <= field.Count(); ++i) o << (i > 1 ? "|" : "") << escaped(field.At(i));
             o << '\n';
         } else {
-            o << name << " (" << field.count() << ")=";
-            for (int32_t i = 1; i <= field.count(); ++i)
-                o << (i > 1 ? "|" : "") << escaped(field.name(i)) << ':' << escaped(field.value(i));
+            o << name << " (" << field.Count() << ")=";
+            for (int32_t i = 1; i <= field.Count(); ++i)
+                o << (i > 1 ? "|" : "") << escaped(field.GetName(i)) << ':' << escaped(field.GetValue(i));
             o << '\n';
         }
     });

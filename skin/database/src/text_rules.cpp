@@ -45,9 +45,9 @@ bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
     return FoldCase(haystack).find(FoldCase(needle)) != std::string::npos;
 }
 
-bool NameCollection::add(std::string_view key, int32_t index) { return map_.emplace(FoldCase(key), index).second; }
+bool NameCollection::Add(std::string_view key, int32_t index) { return map_.emplace(FoldCase(key), index).second; }
 
-std::optional<int32_t> NameCollection::find(std::string_view key) const {
+std::optional<int32_t> NameCollection::Find(std::string_view key) const {
     const auto it = map_.find(FoldCase(key));
     if (it == map_.end()) return std::nullopt;
     return it->second;

@@ -25,7 +25,7 @@ void ZkTransferScene::UnloadAll() {
     specials_.Clear();
 }
 
-std::string ZkTransferScene::pick(const std::vector<std::string>& list, int32_t index) {
+std::string ZkTransferScene::Pick(const std::vector<std::string>& list, int32_t index) {
     if (index < 1 || index > static_cast<int32_t>(list.size())) return {};
     return list[static_cast<std::size_t>(index) - 1];
 }

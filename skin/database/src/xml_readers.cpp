@@ -51,21 +51,21 @@ void ReadText(const Node& n, const char* name, std::string& field) {
 // name or value the node leaves empty keeps what an earlier node put in that
 // cell, so a later node can set a key without repeating every value.
 void ApplySpecialNode(PairArray& table, const Node& node) {
-    const auto attrs = node.attributes();
+    const auto attrs = node.Attributes();
     if (attrs.empty()) return;
-    table.resize(static_cast<int32_t>(attrs.size()));
+    table.Resize(static_cast<int32_t>(attrs.size()));
     for (std::size_t i = 0; i < attrs.size(); ++i) {
-        auto& col = table.column(static_cast<int32_t>(i) + 1);
+        auto& col = table.GetColumn(static_cast<int32_t>(i) + 1);
         if (!attrs[i].baseName.empty()) col[1] = attrs[i].baseName;
         if (!attrs[i].value.empty()) col[2] = attrs[i].value;
     }
 }
 
 void ApplyListNode(TextList& list, const Node& node) {
-    const auto attrs = node.attributes();
+    const auto attrs = node.Attributes();
     if (attrs.empty()) return;
-    list.resize(static_cast<int32_t>(attrs.size()));
-    for (std::size_t i = 0; i < attrs.size(); ++i) list.at(static_cast<int32_t>(i) + 1) = attrs[i].value;
+    list.Resize(static_cast<int32_t>(attrs.size()));
+    for (std::size_t i = 0; i < attrs.size(); ++i) list.At(static_cast<int32_t>(i) + 1) = attrs[i].value;
 }
 
 struct TextAttribute {
@@ -153,17 +153,17 @@ public:
         const auto p = ResolveInside(folder, relative);
         if (p && IsFile(*p)) path_ = *p;
     }
-    bool exists() const { return path_.has_value(); }
-    const fs::path& path() const { return *path_; }
+    bool Exists() const { return path_.has_value(); }
+    const fs::path& Path() const { return *path_; }
     const std::string& ShownPath() const { return shown_; }
-    kv::xml::Document& document() { return doc_; }
-    const std::vector<Node>& select(const std::string& tag) {
+    kv::xml::Document& GetDocument() { return doc_; }
+    const std::vector<Node>& Select(const std::string& tag) {
         auto it = selections_.find(tag);
         if (it == selections_.end()) it = selections_.emplace(tag, doc_.ElementsByTagName(tag)).first;
         return it->second;
     }
     // The document is not needed once its records are made.
-    void release() {
+    void Release() {
         selections_.clear();
         doc_ = kv::xml::Document();
     }
@@ -210,7 +210,7 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
     if (a.Helppath.size() > 1 && a.Helppath.front() == '\\') a.Helppath.erase(0, 1);
     a.PersistancePath = LeadingBackslashUnlessTrailing(given(app, "INIPATH").value_or(""));
 
-    a.SPECIAL.clear();
+    a.SPECIAL.Clear();
     for (const Node& special : doc.ElementsByTagName("SPECIAL"))
         if (EqualsNoCase(special.ParentNode().BaseName(), "APPLICATION")) ApplySpecialNode(a.SPECIAL, special);
 
@@ -220,7 +220,7 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
             ++count;
             ZkSceneRecord s;
             s.name = node.BaseName();
-            sceneNames_.add(s.name, count);
+            sceneNames_.Add(s.name, count);
             s.XMLpath = "\\" + node.GetAttribute("PATH").value_or("");
             s.iniFile = "\\" + node.GetAttribute("INIFILE").value_or("");
             for (const Node& special : node.ElementsByTagName("SPECIAL")) ApplySpecialNode(s.SPECIAL, special);
@@ -247,21 +247,21 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
 // scene XML
 
 bool ZkDataBaseMaster::LoadXml(kv::xml::Document& doc, const fs::path& path, const std::string& shownPath) {
-    if (!doc.load(path)) {
+    if (!doc.Load(path)) {
         // Never cached: a skin that cannot be read is read again next time.
-        message(kUnreadableXml + shownPath + " " + doc.error());
+        Message(kUnreadableXml + shownPath + " " + doc.Error());
         errorFlag_ = true;
         return false;
     }
     // A text the cache cannot hold is left out, so the rest is cached.
     for (const std::string& what : doc.DropLongTexts(kMaxTextChars))
-        message(kLongText + std::to_string(kMaxTextChars) + " characters, left out: " + shownPath + ": " + what);
+        Message(kLongText + std::to_string(kMaxTextChars) + " characters, left out: " + shownPath + ": " + what);
     return true;
 }
 
 void ZkDataBaseMaster::ParseSceneFile(SceneFile& file) {
     ++report_.sceneFilesRead;
-    if (!LoadXml(file.document(), file.path(), file.ShownPath())) {
+    if (!LoadXml(file.GetDocument(), file.Path(), file.ShownPath())) {
         file.state = SceneFile::State::Failed;
         return;
     }
@@ -277,7 +277,7 @@ void ZkDataBaseMaster::ParseSceneFile(SceneFile& file) {
         int32_t count = static_cast<int32_t>(file.elements.size()) - 1;
         ParseElementNodes(file, file.elements, count, kind);
     }
-    file.release();
+    file.Release();
     file.state = SceneFile::State::Read;
 }
 
@@ -295,9 +295,9 @@ void ZkDataBaseMaster::ParseSceneXmls() {
         auto& file = byPath[relative];
         if (!file) file = std::make_unique<SceneFile>(folder_, relative);
         files.push_back(file.get());
-        if (!file->exists()) {
+        if (!file->Exists()) {
             // One message for a missing file, however many scenes name it.
-            if (!file->missingReported) message(kMissingSceneFile + file->ShownPath());
+            if (!file->missingReported) Message(kMissingSceneFile + file->ShownPath());
             file->missingReported = true;
             errorFlag_ = true;
             continue;
@@ -307,7 +307,7 @@ void ZkDataBaseMaster::ParseSceneXmls() {
         elementTotal += file->elements.size() - 1;
     }
     if (bitmapTotal > kMaxRecords || elementTotal > kMaxRecords) {
-        message(kTooManyRecords + std::to_string(elementTotal) + " elements and " + std::to_string(bitmapTotal) +
+        Message(kTooManyRecords + std::to_string(elementTotal) + " elements and " + std::to_string(bitmapTotal) +
                 " bitmaps, at most " + std::to_string(kMaxRecords) + " of each are read");
         errorFlag_ = true;
         return;
@@ -322,25 +322,25 @@ void ZkDataBaseMaster::ParseSceneXmls() {
         for (std::size_t k = 1; k < file.bitmaps.size(); ++k) {
             ZkBitmapRecord& rec = bitmaps_.emplace_back(file.bitmaps[k]);
             rec.scene = sceneName;
-            bitmapNames_.add(rec.name, GetBitmapNumber());
+            bitmapNames_.Add(rec.name, GetBitmapNumber());
         }
         for (std::size_t k = 1; k < file.elements.size(); ++k) {
             ZkElementRecord& rec = elements_.emplace_back(file.elements[k]);
             rec.scene = sceneName;
-            elementNames_.add(rec.buttonname, GetButtonNumber());
+            elementNames_.Add(rec.buttonname, GetButtonNumber());
         }
-        if (const auto sceneIndex = sceneNames_.find(sceneName)) {
+        if (const auto sceneIndex = sceneNames_.Find(sceneName)) {
             ZkSceneRecord& scene = scenes_[static_cast<std::size_t>(*sceneIndex)];
             for (const auto& [list, name] : file.layerNames) {
                 switch (list) {
                     case SceneFile::LayerList::First:
-                        scene.FIRSTELEMENTS.append(name);
+                        scene.FIRSTELEMENTS.Append(name);
                         break;
                     case SceneFile::LayerList::Second:
-                        scene.SECONDELEMENTS.append(name);
+                        scene.SECONDELEMENTS.Append(name);
                         break;
                     case SceneFile::LayerList::Last:
-                        scene.LASTELEMENTS.append(name);
+                        scene.LASTELEMENTS.Append(name);
                         break;
                 }
             }
@@ -360,7 +360,7 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
     // inherits fields from another kind's or another file's template.
     if (templatePass) records.assign(1, {});
     const int32_t factor = settings_.Factor;
-    for (const Node& kindNode : file.select(tag)) {
+    for (const Node& kindNode : file.Select(tag)) {
         for (const Node& child : kindNode.ChildNodes()) {
             const std::string childName = child.BaseName();
             if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
@@ -398,7 +398,7 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementR
                                          const std::string& tag) {
     const bool templatePass = ContainsNoCase(tag, "default");
     const int32_t factor = settings_.Factor;
-    for (const Node& kindNode : file.select(tag)) {
+    for (const Node& kindNode : file.Select(tag)) {
         for (const Node& child : kindNode.ChildNodes()) {
             const std::string childName = child.BaseName();
             if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
@@ -431,11 +431,11 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementR
             for (const Node& part : child.ChildNodes()) {
                 const std::string partName = part.BaseName();
                 if (EqualsNoCase(partName, "SHORTCUT")) {
-                    for (auto& attr : part.attributes())
-                        rec.SHORTCUT.append(std::move(attr.baseName), std::move(attr.value));
+                    for (auto& attr : part.Attributes())
+                        rec.SHORTCUT.Append(std::move(attr.baseName), std::move(attr.value));
                 } else if (EqualsNoCase(partName, "SPECIAL")) {
-                    for (auto& attr : part.attributes())
-                        rec.SPECIAL.append(std::move(attr.baseName), std::move(attr.value));
+                    for (auto& attr : part.Attributes())
+                        rec.SPECIAL.Append(std::move(attr.baseName), std::move(attr.value));
                 } else {
                     for (const TextAttribute& t : kElementTexts)
                         if (EqualsNoCase(partName, t.node)) ReadText(part, t.attribute, rec.*t.field);

@@ -13,7 +13,7 @@ namespace kv::skin::test {
 namespace {
 
 std::string dumpOf(const ZkDataBaseMaster& db) {
-    return DumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
+    return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
 }
 
 void touch(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3)); }
@@ -28,58 +28,58 @@ fs::path onlyFile(const fs::path& folder, const std::string& name) {
 
 TEST(RawCache, SecondStartReadsTheCacheAndGetsTheSameRecords) {
     SkinFixture f;
-    const auto parsed = f.load(1280);
-    const auto cached = f.load(1280);
+    const auto parsed = f.Load(1280);
+    const auto cached = f.Load(1280);
     EXPECT_TRUE(cached->LastLoad().applicationFromRaw);
     EXPECT_TRUE(cached->LastLoad().elementsFromRaw);
     EXPECT_FALSE(cached->LastLoad().applicationFromXml);
     EXPECT_FALSE(cached->LastLoad().scenesFromXml);
     EXPECT_FALSE(cached->LastLoad().cacheWritten);
-    EXPECT_EQ(cached->application(), parsed->application());
-    EXPECT_EQ(cached->scenes(), parsed->scenes());
-    EXPECT_EQ(cached->elements(), parsed->elements());
-    EXPECT_EQ(cached->bitmaps(), parsed->bitmaps());
+    EXPECT_EQ(cached->Application(), parsed->Application());
+    EXPECT_EQ(cached->Scenes(), parsed->Scenes());
+    EXPECT_EQ(cached->Elements(), parsed->Elements());
+    EXPECT_EQ(cached->Bitmaps(), parsed->Bitmaps());
     for (const char* name : {"MA_PLAY", "ma_stop", "PO_LIST", "DB_OK"})
-        EXPECT_EQ(cached->ElementNames().find(name), parsed->ElementNames().find(name)) << name;
+        EXPECT_EQ(cached->ElementNames().Find(name), parsed->ElementNames().Find(name)) << name;
     for (const char* name : {"MA_BG_BMP", "PO_ICON", "DB_FRAME"})
-        EXPECT_EQ(cached->BitmapNames().find(name), parsed->BitmapNames().find(name)) << name;
-    EXPECT_EQ(cached->SceneNames().find("POOL"), 2);
+        EXPECT_EQ(cached->BitmapNames().Find(name), parsed->BitmapNames().Find(name)) << name;
+    EXPECT_EQ(cached->SceneNames().Find("POOL"), 2);
     EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(RawCache, EachLevelHasItsOwnCache) {
     SkinFixture f;
-    const std::string at1280 = dumpOf(*f.load(1280));
-    const std::string at1024 = dumpOf(*f.load(1024));
+    const std::string at1280 = dumpOf(*f.Load(1280));
+    const std::string at1024 = dumpOf(*f.Load(1024));
     EXPECT_NE(at1280, at1024);
-    EXPECT_EQ(dumpOf(*f.load(1280)), at1280);
-    EXPECT_EQ(dumpOf(*f.load(1024)), at1024);
+    EXPECT_EQ(dumpOf(*f.Load(1280)), at1280);
+    EXPECT_EQ(dumpOf(*f.Load(1024)), at1024);
 }
 
 // Touching one scene file makes the next start parse all scene files, and
 // the application file with them: the scenes' layer lists are made by both.
 TEST(RawCache, ChangedSceneFileReparsesAllScenes) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.load(1280));
-    touch(f.skin() / "skin" / "pool.xml");
-    const auto db = f.load(1280);
+    const std::string first = dumpOf(*f.Load(1280));
+    touch(f.GetSkin() / "skin" / "pool.xml");
+    const auto db = f.Load(1280);
     EXPECT_EQ(dumpOf(*db), first);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
     EXPECT_TRUE(db->LastLoad().cacheWritten);
-    EXPECT_TRUE(f.load(1280)->LastLoad().elementsFromRaw);
+    EXPECT_TRUE(f.Load(1280)->LastLoad().elementsFromRaw);
 }
 
 TEST(RawCache, ChangedApplicationFileReparsesEverything) {
     SkinFixture f;
-    f.load(1280);
-    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    f.Load(1280);
+    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
-    writeFile(f.skin() / "skin" / "kv1280.xml", app);
-    const auto db = f.load(1280);
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    const auto db = f.Load(1280);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
-    EXPECT_EQ(db->application().BPM, 150);
+    EXPECT_EQ(db->Application().BPM, 150);
     EXPECT_TRUE(f.messages.empty());
 }
 
@@ -88,15 +88,15 @@ TEST(RawCache, ChangedApplicationFileReparsesEverything) {
 // readers together; both files are written again without any complaint.
 TEST(RawCache, MissingApplicationCacheRebuildsBothWithoutComplaint) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.load(1280));
-    fs::remove(onlyFile(f.cache(), "kv1280.raw"));
-    const auto db = f.load(1280);
+    const std::string first = dumpOf(*f.Load(1280));
+    fs::remove(onlyFile(f.Cache(), "kv1280.raw"));
+    const auto db = f.Load(1280);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
     EXPECT_TRUE(db->LastLoad().cacheWritten);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(dumpOf(*db), first);
-    EXPECT_TRUE(f.load(1280)->LastLoad().applicationFromRaw);
+    EXPECT_TRUE(f.Load(1280)->LastLoad().applicationFromRaw);
 }
 
 TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
@@ -123,39 +123,39 @@ TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SkinFixture f;
-        const std::string expected = dumpOf(*f.load(1280));
-        const fs::path victim = onlyFile(f.cache(), c.file);
+        const std::string expected = dumpOf(*f.Load(1280));
+        const fs::path victim = onlyFile(f.Cache(), c.file);
         ASSERT_FALSE(victim.empty());
         c.damage(victim);
-        const auto db = f.load(1280);
+        const auto db = f.Load(1280);
         EXPECT_TRUE(db->LastLoad().scenesFromXml);
         EXPECT_TRUE(db->LastLoad().cacheWritten);
         EXPECT_EQ(dumpOf(*db), expected);
         EXPECT_TRUE(f.messages.empty());
-        EXPECT_TRUE(f.load(1280)->LastLoad().elementsFromRaw) << "the rebuilt cache is used";
+        EXPECT_TRUE(f.Load(1280)->LastLoad().elementsFromRaw) << "the rebuilt cache is used";
     }
 }
 
 TEST(RawCache, CacheOfAnotherLibraryVersionIsRebuilt) {
     SkinFixture f;
-    f.load(1280);
+    f.Load(1280);
     f.version = {1, 1, 0};
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
 }
 
 TEST(RawCache, UseOnlyRawReadsAStaleCache) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.load(1280));
-    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    const std::string first = dumpOf(*f.Load(1280));
+    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
-    writeFile(f.skin() / "skin" / "kv1280.xml", app);
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
     bool only = true;
-    const auto db = f.load(1280, &only);
+    const auto db = f.Load(1280, &only);
     EXPECT_TRUE(db->LastLoad().applicationFromRaw);
     EXPECT_TRUE(db->LastLoad().elementsFromRaw);
-    EXPECT_EQ(db->application().BPM, 140);
+    EXPECT_EQ(db->Application().BPM, 140);
     EXPECT_EQ(dumpOf(*db), first);
 }
 
@@ -164,31 +164,31 @@ TEST(RawCache, UseOnlyRawReadsAStaleCache) {
 TEST(RawCache, UnwritableCacheIsReportedOnce) {
     SkinFixture f;
     const fs::path levelFolder = [&] {
-        auto db = f.load(1280);
+        auto db = f.Load(1280);
         return db->CacheFolder();
     }();
     fs::remove_all(levelFolder);
     writeFile(levelFolder, "in the way");
     f.messages.clear();
-    auto db = f.load(1280);
+    auto db = f.Load(1280);
     EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
     EXPECT_EQ(db->GetSceneNumber(), 3);
     f.messages.clear();
-    db = f.load(1280);
+    db = f.Load(1280);
     EXPECT_TRUE(f.messages.empty());
-    EXPECT_EQ(db->GetButtonNumber(), f.load(1280)->GetButtonNumber());
+    EXPECT_EQ(db->GetButtonNumber(), f.Load(1280)->GetButtonNumber());
 }
 
 // The shipped RAW files of a skin without XML files are read from the skin.
 TEST(RawCache, ShippedRawFilesWithoutXmlAreRead) {
     SkinFixture f;
-    const auto parsed = f.load(1280);
-    fs::copy_file(onlyFile(f.cache(), "kv1280.raw"), f.skin() / "skin" / "kv1280.raw");
-    fs::copy_file(onlyFile(f.cache(), "kv1280e.raw"), f.skin() / "skin" / "kv1280e.raw");
-    fs::remove_all(f.cache());
-    for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.skin() / "skin" / xml);
+    const auto parsed = f.Load(1280);
+    fs::copy_file(onlyFile(f.Cache(), "kv1280.raw"), f.GetSkin() / "skin" / "kv1280.raw");
+    fs::copy_file(onlyFile(f.Cache(), "kv1280e.raw"), f.GetSkin() / "skin" / "kv1280e.raw");
+    fs::remove_all(f.Cache());
+    for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.GetSkin() / "skin" / xml);
     bool only = false;
-    const auto db = f.load(1280, &only);
+    const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(dumpOf(*db), dumpOf(*parsed));
@@ -255,7 +255,7 @@ pid_t endedProcess() {
 // one of a writer that is still alive, and files of other names, stay.
 TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     SkinFixture f;
-    const fs::path folder = f.load(1280)->CacheFolder();
+    const fs::path folder = f.Load(1280)->CacheFolder();
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
     writeFile(folder / ("kv1280.raw.tmp" + dead), "half");
@@ -267,9 +267,9 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     writeFile(oldOfLive, "left by an earlier process of a reused id");
     fs::last_write_time(oldOfLive, fs::file_time_type::clock::now() - std::chrono::hours(2));
 
-    fs::last_write_time(f.skin() / "skin" / "pool.xml",
-                        fs::last_write_time(f.skin() / "skin" / "pool.xml") + std::chrono::seconds(3));
-    ASSERT_TRUE(f.load(1280)->LastLoad().cacheWritten);
+    fs::last_write_time(f.GetSkin() / "skin" / "pool.xml",
+                        fs::last_write_time(f.GetSkin() / "skin" / "pool.xml") + std::chrono::seconds(3));
+    ASSERT_TRUE(f.Load(1280)->LastLoad().cacheWritten);
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"cache.stamp", "kv1280.raw", "kv1280e.raw",
                                                          "kv1280e.raw.tmp" + alive, "notes.tmpx"}));
     for (const auto& name : namesIn(folder.parent_path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
@@ -279,11 +279,11 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
 // it did write: only what a good stamp vouches for stays.
 TEST(RawCache, FailedWriteLeavesNoPartialFiles) {
     SkinFixture f;
-    const fs::path folder = f.load(1280)->CacheFolder();
+    const fs::path folder = f.Load(1280)->CacheFolder();
     fs::remove_all(folder);
     fs::create_directories(folder / "kv1280e.raw" / "in the way");
     f.messages.clear();
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
     EXPECT_FALSE(db->LastLoad().cacheWritten);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kv1280e.raw"});
@@ -293,19 +293,19 @@ TEST(RawCache, FailedWriteLeavesNoPartialFiles) {
 // load at a level keeps its own cache beside the scaled one.
 TEST(RawCache, NoResizeAndScaledLoadsOfOneLevelKeepSeparateCaches) {
     SkinFixture f;
-    const std::string scaled = dumpOf(*f.load(1024));
+    const std::string scaled = dumpOf(*f.Load(1024));
     f.noResize = true;
-    const auto unscaled = f.load(1024);
+    const auto unscaled = f.Load(1024);
     EXPECT_TRUE(unscaled->LastLoad().scenesFromXml) << "records scaled for the other setting are not read";
-    EXPECT_EQ(unscaled->scenes()[1].windowWidth, 1280);
+    EXPECT_EQ(unscaled->Scenes()[1].windowWidth, 1280);
     EXPECT_EQ(unscaled->GetGrafikstring(), "grafiki\\");
     const std::string unscaledDump = dumpOf(*unscaled);
     EXPECT_NE(unscaledDump, scaled);
-    const auto again = f.load(1024);
+    const auto again = f.Load(1024);
     EXPECT_TRUE(again->LastLoad().elementsFromRaw);
     EXPECT_EQ(dumpOf(*again), unscaledDump);
     f.noResize = false;
-    const auto scaledAgain = f.load(1024);
+    const auto scaledAgain = f.Load(1024);
     EXPECT_TRUE(scaledAgain->LastLoad().elementsFromRaw);
     EXPECT_EQ(dumpOf(*scaledAgain), scaled);
     EXPECT_TRUE(f.messages.empty());

@@ -10,7 +10,7 @@ namespace kv::skin::test {
 namespace {
 
 std::string dumpOf(const ZkDataBaseMaster& db) {
-    return DumpRecords(db.application(), db.scenes(), db.elements(), db.bitmaps());
+    return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
 }
 
 // Set KV_UPDATE_GOLDEN=1 to rewrite a golden file after a deliberate change.
@@ -42,10 +42,10 @@ TEST(DatabaseLoad, RecordsMatchGoldenDumpAtTwoLevels) {
     for (const auto& level : levels) {
         SCOPED_TRACE(level.golden);
         SkinFixture f;
-        const auto db = f.load(level.force);
+        const auto db = f.Load(level.force);
         EXPECT_EQ(f.returned, "TESTSKIN");
         EXPECT_TRUE(f.messages.empty()) << f.messages.front();
-        EXPECT_EQ(db->settings().Factor, level.factor);
+        EXPECT_EQ(db->Settings().Factor, level.factor);
         EXPECT_EQ(db->GetGrafikstring(), level.graphics);
         EXPECT_EQ(db->GetPicPath(), "pics\\");
         EXPECT_TRUE(db->LastLoad().applicationFromXml);
@@ -57,16 +57,16 @@ TEST(DatabaseLoad, RecordsMatchGoldenDumpAtTwoLevels) {
 
 TEST(DatabaseLoad, NameCollectionsKeepTheFirstOfANameWhateverItsCase) {
     SkinFixture f;
-    const auto db = f.load(1280);
-    EXPECT_EQ(db->SceneNames().find("main"), 1);
-    EXPECT_EQ(db->SceneNames().find("Dialog"), 3);
-    const auto play = db->ElementNames().find("ma_play");
+    const auto db = f.Load(1280);
+    EXPECT_EQ(db->SceneNames().Find("main"), 1);
+    EXPECT_EQ(db->SceneNames().Find("Dialog"), 3);
+    const auto play = db->ElementNames().Find("ma_play");
     ASSERT_TRUE(play);
-    EXPECT_EQ(db->elements()[static_cast<std::size_t>(*play)].Buttonsubtyp, "BUTTON push");
-    const auto bg = db->BitmapNames().find("MA_BG_BMP");
+    EXPECT_EQ(db->Elements()[static_cast<std::size_t>(*play)].Buttonsubtyp, "BUTTON push");
+    const auto bg = db->BitmapNames().Find("MA_BG_BMP");
     ASSERT_TRUE(bg);
-    EXPECT_EQ(db->bitmaps()[static_cast<std::size_t>(*bg)].scene, "MAIN");
-    EXPECT_FALSE(db->ElementNames().find("DEFAULT")) << "templates enter no collection";
+    EXPECT_EQ(db->Bitmaps()[static_cast<std::size_t>(*bg)].scene, "MAIN");
+    EXPECT_FALSE(db->ElementNames().Find("DEFAULT")) << "templates enter no collection";
 }
 
 // The screen decides the level from the markers that are installed; the
@@ -79,8 +79,8 @@ TEST(DatabaseLoad, LevelFromScreenAndMarkersFoundWithoutCase) {
     for (const auto& c : cases) {
         SkinFixture f;
         bool only = false;
-        const auto db = f.load(0, &only, c.screen);
-        EXPECT_EQ(db->settings().LevelWidth, c.width) << c.screen.width << "x" << c.screen.height;
+        const auto db = f.Load(0, &only, c.screen);
+        EXPECT_EQ(db->Settings().LevelWidth, c.width) << c.screen.width << "x" << c.screen.height;
         EXPECT_EQ(db->GetSceneNumber(), 3);
     }
 }
@@ -88,10 +88,10 @@ TEST(DatabaseLoad, LevelFromScreenAndMarkersFoundWithoutCase) {
 TEST(DatabaseLoad, MissingIniLeavesSettingsEmptyWithoutMessage) {
     SkinFixture f;
     f.ini = "no such.ini";
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     EXPECT_EQ(f.returned, "");
     EXPECT_EQ(db->GetPicPath(), "");
-    EXPECT_EQ(db->settings().AppXmlFile, "1280.xml");
+    EXPECT_EQ(db->Settings().AppXmlFile, "1280.xml");
     // Without an ini no database file is found: the database is missing.
     EXPECT_EQ(f.messages, (std::vector<std::string>{"DataBase is missing", "Database Error"}));
     EXPECT_EQ(db->GetSceneNumber(), 0);
@@ -100,9 +100,9 @@ TEST(DatabaseLoad, MissingIniLeavesSettingsEmptyWithoutMessage) {
 
 TEST(DatabaseLoad, MissingApplicationXmlSetsUseOnlyRawAndReadsNothingWithoutCache) {
     SkinFixture f;
-    fs::remove(f.skin() / "skin" / "kv1280.xml");
+    fs::remove(f.GetSkin() / "skin" / "kv1280.xml");
     bool only = false;
-    const auto db = f.load(1280, &only);
+    const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
     EXPECT_EQ(f.messages.front(), "DataBase is missing");
     EXPECT_EQ(db->GetSceneNumber(), 0);
@@ -111,10 +111,10 @@ TEST(DatabaseLoad, MissingApplicationXmlSetsUseOnlyRawAndReadsNothingWithoutCach
 
 TEST(DatabaseLoad, MissingApplicationXmlReadsTheCacheOfAnEarlierStart) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.load(1280));
-    fs::remove(f.skin() / "skin" / "kv1280.xml");
+    const std::string first = dumpOf(*f.Load(1280));
+    fs::remove(f.GetSkin() / "skin" / "kv1280.xml");
     bool only = false;
-    const auto db = f.load(1280, &only);
+    const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
     EXPECT_TRUE(db->LastLoad().applicationFromRaw);
     EXPECT_TRUE(db->LastLoad().elementsFromRaw);
@@ -126,39 +126,39 @@ TEST(DatabaseLoad, MissingApplicationXmlReadsTheCacheOfAnEarlierStart) {
 // write it is reported once, not at every start.
 TEST(DatabaseLoad, MissingSceneXmlIsReportedOnceAndWriteFailureOnce) {
     SkinFixture f;
-    fs::remove(f.skin() / "skin" / "pool.xml");
+    fs::remove(f.GetSkin() / "skin" / "pool.xml");
     // A second scene naming the same file is the same fault.
-    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("</SCENES>"), 9, "<POOL2 PATH=\"skin\\pool.xml\"/></SCENES>");
-    writeFile(f.skin() / "skin" / "kv1280.xml", app);
-    const auto db = f.load(1280);
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    const auto db = f.Load(1280);
     const std::string expected =
-        "XML-DataBase missing or RAW-FileTimes inconsistent: " + (f.skin().string() + "\\skin\\pool.xml");
+        "XML-DataBase missing or RAW-FileTimes inconsistent: " + (f.GetSkin().string() + "\\skin\\pool.xml");
     EXPECT_EQ(f.messages, (std::vector<std::string>{expected, "could not write RawFiles"}));
     EXPECT_TRUE(db->DatabaseError());
     EXPECT_FALSE(db->LastLoad().cacheWritten);
-    EXPECT_TRUE(db->ElementNames().find("MA_PLAY"));
-    EXPECT_TRUE(db->ElementNames().find("DB_OK"));
-    EXPECT_FALSE(db->ElementNames().find("PO_LIST"));
+    EXPECT_TRUE(db->ElementNames().Find("MA_PLAY"));
+    EXPECT_TRUE(db->ElementNames().Find("DB_OK"));
+    EXPECT_FALSE(db->ElementNames().Find("PO_LIST"));
 
     f.messages.clear();
-    f.load(1280);
+    f.Load(1280);
     EXPECT_EQ(f.messages, std::vector<std::string>{expected}) << "the write failure is not reported again";
 
     // Once the skin is whole again the cache is written and the note forgotten.
-    fs::copy_file(dataDir() / "testskin" / "skin" / "pool.xml", f.skin() / "skin" / "pool.xml");
+    fs::copy_file(dataDir() / "testskin" / "skin" / "pool.xml", f.GetSkin() / "skin" / "pool.xml");
     f.messages.clear();
-    EXPECT_TRUE(f.load(1280)->LastLoad().cacheWritten);
+    EXPECT_TRUE(f.Load(1280)->LastLoad().cacheWritten);
     EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(DatabaseLoad, MissingBitmapFileIsKeptAsNamed) {
     SkinFixture f;
-    const auto db = f.load(1280);
-    const auto i = db->BitmapNames().find("MA_HAND_CUR");
+    const auto db = f.Load(1280);
+    const auto i = db->BitmapNames().Find("MA_HAND_CUR");
     ASSERT_TRUE(i);
-    EXPECT_EQ(db->bitmaps()[static_cast<std::size_t>(*i)].Path, "grafiki\\hand.bmp");
-    EXPECT_FALSE(fs::exists(f.skin() / "pics" / "grafiki" / "hand.bmp"));
+    EXPECT_EQ(db->Bitmaps()[static_cast<std::size_t>(*i)].Path, "grafiki\\hand.bmp");
+    EXPECT_FALSE(fs::exists(f.GetSkin() / "pics" / "grafiki" / "hand.bmp"));
     EXPECT_TRUE(f.messages.empty());
 }
 
@@ -173,25 +173,25 @@ TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         SkinFixture f;
-        const std::string good = readFile(f.skin() / "skin" / c.file);
-        writeFile(f.skin() / "skin" / c.file, "<POOLSCENE><BITMAP><PO_ICON></BITMAP>");
-        const auto db = f.load(1280);
+        const std::string good = readFile(f.GetSkin() / "skin" / c.file);
+        writeFile(f.GetSkin() / "skin" / c.file, "<POOLSCENE><BITMAP><PO_ICON></BITMAP>");
+        const auto db = f.Load(1280);
         ASSERT_EQ(f.messages.size(), 2u);
-        EXPECT_EQ(f.messages[0].find("XML-DataBase not readable: " + f.skin().string() + "\\skin\\" + c.file +
+        EXPECT_EQ(f.messages[0].find("XML-DataBase not readable: " + f.GetSkin().string() + "\\skin\\" + c.file +
                                      " is not well-formed XML"),
                   0u)
             << f.messages[0];
         EXPECT_EQ(f.messages[1], "could not write RawFiles");
         EXPECT_TRUE(db->DatabaseError());
         EXPECT_FALSE(db->LastLoad().cacheWritten);
-        EXPECT_FALSE(db->ElementNames().find(c.element));
+        EXPECT_FALSE(db->ElementNames().Find(c.element));
 
-        writeFile(f.skin() / "skin" / c.file, good);
+        writeFile(f.GetSkin() / "skin" / c.file, good);
         f.messages.clear();
-        const auto mended = f.load(1280);
+        const auto mended = f.Load(1280);
         EXPECT_TRUE(f.messages.empty());
         EXPECT_TRUE(mended->LastLoad().scenesFromXml);
-        EXPECT_TRUE(mended->ElementNames().find(c.element));
+        EXPECT_TRUE(mended->ElementNames().Find(c.element));
         EXPECT_TRUE(mended->LastLoad().cacheWritten);
     }
 }
@@ -200,18 +200,18 @@ TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
 // message naming it; the rest of the skin is read and cached.
 TEST(DatabaseLoad, OverLongAttributeIsLeftOutAndTheCacheWritten) {
     SkinFixture f;
-    std::string pool = readFile(f.skin() / "skin" / "pool.xml");
+    std::string pool = readFile(f.GetSkin() / "skin" / "pool.xml");
     const auto at = pool.find("<PO_LIST");
     ASSERT_NE(at, std::string::npos);
     pool.insert(at + 8, " QUICKTIP=\"" + std::string(kMaxTextChars + 1, 'q') + "\"");
-    writeFile(f.skin() / "skin" / "pool.xml", pool);
-    const auto db = f.load(1280);
+    writeFile(f.GetSkin() / "skin" / "pool.xml", pool);
+    const auto db = f.Load(1280);
     ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "XML-DataBase text longer than 65535 characters, left out: " + f.skin().string() +
+    EXPECT_EQ(f.messages[0], "XML-DataBase text longer than 65535 characters, left out: " + f.GetSkin().string() +
                                  "\\skin\\pool.xml: attribute QUICKTIP of PO_LIST");
-    const auto list = db->ElementNames().find("PO_LIST");
+    const auto list = db->ElementNames().Find("PO_LIST");
     ASSERT_TRUE(list);
-    EXPECT_EQ(db->elements()[static_cast<std::size_t>(*list)].QuickTip, "");
+    EXPECT_EQ(db->Elements()[static_cast<std::size_t>(*list)].QuickTip, "");
     EXPECT_TRUE(db->LastLoad().cacheWritten);
     EXPECT_FALSE(db->DatabaseError());
 }
@@ -219,29 +219,29 @@ TEST(DatabaseLoad, OverLongAttributeIsLeftOutAndTheCacheWritten) {
 // The skin folder may be read-only: loading writes nothing into it.
 TEST(DatabaseLoad, SkinFolderIsNeverWritten) {
     SkinFixture f;
-    const auto before = listTree(f.skin());
-    fs::permissions(f.skin() / "skin", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    const auto before = listTree(f.GetSkin());
+    fs::permissions(f.GetSkin() / "skin", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    f.load(1280);
-    f.load(1280);
-    fs::permissions(f.skin() / "skin", fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(listTree(f.skin()), before);
+    f.Load(1280);
+    f.Load(1280);
+    fs::permissions(f.GetSkin() / "skin", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(listTree(f.GetSkin()), before);
     EXPECT_TRUE(f.messages.empty());
 }
 
 // Paths named by the skin stay inside the skin folder.
 TEST(DatabaseLoad, SkinPathsCannotLeaveTheSkinFolder) {
     SkinFixture f;
-    writeFile(f.skin().parent_path() / "outside.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
-    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    writeFile(f.GetSkin().parent_path() / "outside.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
+    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("skin\\pool.xml"), 13, "..\\outside.xml");
     app.replace(app.find("skin\\kv1280e.raw"), 16, "..\\..\\evil.raw");
-    writeFile(f.skin() / "skin" / "kv1280.xml", app);
-    const auto db = f.load(1280);
-    EXPECT_FALSE(db->ElementNames().find("EVIL"));
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    const auto db = f.Load(1280);
+    EXPECT_FALSE(db->ElementNames().Find("EVIL"));
     ASSERT_EQ(f.messages.size(), 2u);
-    EXPECT_EQ(db->scenes()[2].XMLpath, "\\..\\outside.xml");
-    EXPECT_FALSE(fs::exists(f.skin().parent_path().parent_path() / "evil.raw"));
+    EXPECT_EQ(db->Scenes()[2].XMLpath, "\\..\\outside.xml");
+    EXPECT_FALSE(fs::exists(f.GetSkin().parent_path().parent_path() / "evil.raw"));
 }
 
 }  // namespace kv::skin::test
@@ -251,11 +251,11 @@ namespace kv::skin::test {
 TEST(DatabaseLoad, NoResizeKeepsTheLevelFilesButNotItsScale) {
     SkinFixture f;
     f.noResize = true;
-    const auto db = f.load(0, nullptr, {1024, 768});
-    EXPECT_EQ(db->settings().AppXmlFile, "skin\\kv1024.xml");
-    EXPECT_EQ(db->settings().Factor, 40);
+    const auto db = f.Load(0, nullptr, {1024, 768});
+    EXPECT_EQ(db->Settings().AppXmlFile, "skin\\kv1024.xml");
+    EXPECT_EQ(db->Settings().Factor, 40);
     EXPECT_EQ(db->GetGrafikstring(), "grafiki\\");
-    EXPECT_EQ(db->scenes()[1].windowWidth, 1280);
+    EXPECT_EQ(db->Scenes()[1].windowWidth, 1280);
     EXPECT_EQ(db->CalcCoordinate(100), 100);
     EXPECT_EQ(db->CalcCoordinate(100, 800), 62);
 }
@@ -264,25 +264,25 @@ TEST(DatabaseLoad, NoResizeKeepsTheLevelFilesButNotItsScale) {
 // and caches it without complaint, and later starts read the cache.
 TEST(DatabaseLoad, SkinWithoutScenes) {
     SkinFixture f;
-    writeFile(f.skin() / "skin" / "kv1280.xml", "<S><APPLICATION TITLE=\"Empty\"/></S>");
-    const auto first = f.load(1280);
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", "<S><APPLICATION TITLE=\"Empty\"/></S>");
+    const auto first = f.Load(1280);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(first->GetSceneNumber(), 0);
     EXPECT_TRUE(first->LastLoad().cacheWritten);
-    const auto second = f.load(1280);
+    const auto second = f.Load(1280);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_TRUE(second->LastLoad().applicationFromRaw);
     EXPECT_TRUE(second->LastLoad().elementsFromRaw);
-    EXPECT_EQ(second->application().name, "Empty");
+    EXPECT_EQ(second->Application().name, "Empty");
 }
 
 TEST(DatabaseLoad, DamagedShippedRawWithoutXmlIsADatabaseError) {
     SkinFixture f;
-    for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.skin() / "skin" / xml);
-    writeFile(f.skin() / "skin" / "kv1280.raw", std::string(100, '\x7F'));
-    writeFile(f.skin() / "skin" / "kv1280e.raw", "short");
+    for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.GetSkin() / "skin" / xml);
+    writeFile(f.GetSkin() / "skin" / "kv1280.raw", std::string(100, '\x7F'));
+    writeFile(f.GetSkin() / "skin" / "kv1280e.raw", "short");
     bool only = false;
-    const auto db = f.load(1280, &only);
+    const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
     EXPECT_EQ(db->GetSceneNumber(), 0);
     EXPECT_EQ(db->GetButtonNumber(), 0);
@@ -299,11 +299,11 @@ namespace kv::skin::test {
 // Windows-1252 (as skin text is).
 TEST(DatabaseLoad, FolderNamedInEitherEncoding) {
     TempDir tmp;
-    const fs::path folder = tmp.path() / "sk\xC3\xADn";  // UTF-8 on disk
+    const fs::path folder = tmp.Path() / "sk\xC3\xADn";  // UTF-8 on disk
     fs::copy(dataDir() / "testskin", folder, fs::copy_options::recursive);
-    for (const std::string& name : {folder.string(), (tmp.path() / "sk\xEDn").string()}) {
+    for (const std::string& name : {folder.string(), (tmp.Path() / "sk\xEDn").string()}) {
         DatabaseEnvironment env;
-        env.cacheRoot = tmp.path() / "cache";
+        env.cacheRoot = tmp.Path() / "cache";
         ZkDataBaseMaster db(env);
         bool only = false;
         EXPECT_EQ(db.ReadDataBase(name, "kuvo_am.ini", false, 1280, only), "TESTSKIN") << name;
@@ -331,12 +331,12 @@ TEST(DatabaseLoad, ApplicationIniFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SkinFixture f;
-        writeFile(f.skin() / "Kuvo_AM.ini", c.text);
-        const auto db = f.load(1280);
+        writeFile(f.GetSkin() / "Kuvo_AM.ini", c.text);
+        const auto db = f.Load(1280);
         EXPECT_EQ(f.returned, c.item);
         EXPECT_EQ(db->GetPicPath(), c.picPath);
-        EXPECT_EQ(db->settings().AppXmlFile, c.xmlFile);
-        EXPECT_EQ(db->settings().FilePrefix, c.prefix);
+        EXPECT_EQ(db->Settings().AppXmlFile, c.xmlFile);
+        EXPECT_EQ(db->Settings().FilePrefix, c.prefix);
     }
 }
 
@@ -363,19 +363,19 @@ void writeSharedSkin(const fs::path& root, int scenes, int elements) {
 // Scenes that share a scene file each get its records, from one reading.
 TEST(DatabaseLoad, SceneFileSharedByManyScenesIsReadOnce) {
     SkinFixture f;
-    writeSharedSkin(f.skin(), 1000, 20);
-    const auto db = f.load(1280);
+    writeSharedSkin(f.GetSkin(), 1000, 20);
+    const auto db = f.Load(1280);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(db->LastLoad().sceneFilesRead, 1);
     ASSERT_EQ(db->GetButtonNumber(), 20000);
     EXPECT_EQ(db->GetBitmapNumber(), 1000);
-    EXPECT_EQ(db->elements()[1].scene, "S0");
-    EXPECT_EQ(db->elements()[20000].scene, "S999");
-    EXPECT_EQ(db->elements()[20000].buttonname, "E19");
-    EXPECT_EQ(db->bitmaps()[1000].scene, "S999");
-    EXPECT_EQ(db->ElementNames().find("e19"), 20);
-    EXPECT_EQ(db->scenes()[1000].LASTELEMENTS.count(), 20);
-    EXPECT_EQ(db->scenes()[1000].LASTELEMENTS.at(20), "E19");
+    EXPECT_EQ(db->Elements()[1].scene, "S0");
+    EXPECT_EQ(db->Elements()[20000].scene, "S999");
+    EXPECT_EQ(db->Elements()[20000].buttonname, "E19");
+    EXPECT_EQ(db->Bitmaps()[1000].scene, "S999");
+    EXPECT_EQ(db->ElementNames().Find("e19"), 20);
+    EXPECT_EQ(db->Scenes()[1000].LASTELEMENTS.Count(), 20);
+    EXPECT_EQ(db->Scenes()[1000].LASTELEMENTS.At(20), "E19");
     EXPECT_TRUE(db->LastLoad().cacheWritten);
 }
 
@@ -383,8 +383,8 @@ TEST(DatabaseLoad, SceneFileSharedByManyScenesIsReadOnce) {
 // records are made: nothing of it is read, nothing cached, nothing thrown.
 TEST(DatabaseLoad, SkinBeyondTheRecordLimitIsRefused) {
     SkinFixture f;
-    writeSharedSkin(f.skin(), 3000, 100);
-    const auto db = f.load(1280);
+    writeSharedSkin(f.GetSkin(), 3000, 100);
+    const auto db = f.Load(1280);
     ASSERT_FALSE(f.messages.empty());
     EXPECT_EQ(f.messages[0], "Skin too large: 300000 elements and 3000 bitmaps, at most " +
                                  std::to_string(kMaxRecords) + " of each are read");
@@ -401,10 +401,10 @@ TEST(DatabaseLoad, AllocationFailureIsADatabaseError) {
     DatabaseEnvironment env;
     env.showMessage = [&f](const std::string& m) { f.messages.push_back(m); };
     env.screenSize = []() -> ScreenSize { throw std::bad_alloc(); };
-    env.cacheRoot = f.cache();
+    env.cacheRoot = f.Cache();
     ZkDataBaseMaster db(env);
     bool only = false;
-    EXPECT_NO_THROW(db.ReadDataBase(f.skin().string(), "Kuvo_AM.ini", false, 0, only));
+    EXPECT_NO_THROW(db.ReadDataBase(f.GetSkin().string(), "Kuvo_AM.ini", false, 0, only));
     EXPECT_EQ(f.messages, std::vector<std::string>{"Database Error: not enough memory to read the skin"});
     EXPECT_TRUE(db.DatabaseError());
     EXPECT_EQ(db.GetSceneNumber(), 0);
@@ -430,11 +430,11 @@ TEST(DatabaseLoad, FilesBeyondTheirLimitsAreRefusedWithAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         SkinFixture f;
-        if (c.removeXml) fs::remove(f.skin() / "skin" / "kv1280.xml");
-        const fs::path victim = f.skin() / c.file;
+        if (c.removeXml) fs::remove(f.GetSkin() / "skin" / "kv1280.xml");
+        const fs::path victim = f.GetSkin() / c.file;
         if (!fs::exists(victim)) writeFile(victim, "");
         fs::resize_file(victim, c.size);
-        const auto db = f.load(1280);
+        const auto db = f.Load(1280);
         ASSERT_FALSE(f.messages.empty());
         EXPECT_EQ(f.messages[0].find(c.message), 0u) << f.messages[0];
         EXPECT_NE(f.messages[0].find(std::to_string(c.size)), std::string::npos) << f.messages[0];
@@ -450,31 +450,31 @@ namespace kv::skin::test {
 // count as missing files. A link that stays inside still works.
 TEST(DatabaseLoad, LinksOutOfTheSkinFolderAreNotFollowed) {
     SkinFixture f;
-    const fs::path outside = f.skin().parent_path() / "outside";
-    fs::copy(f.skin(), outside, fs::copy_options::recursive);
+    const fs::path outside = f.GetSkin().parent_path() / "outside";
+    fs::copy(f.GetSkin(), outside, fs::copy_options::recursive);
     writeFile(outside / "skin" / "evil.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
-    std::string app = readFile(f.skin() / "skin" / "kv1280.xml");
+    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("skin\\pool.xml"), 13, "skin\\link.xml");
     app.replace(app.find("skin\\dialog.xml"), 15, "outdir\\evil.xml");
-    writeFile(f.skin() / "skin" / "kv1280.xml", app);
-    fs::create_symlink(outside / "skin" / "evil.xml", f.skin() / "skin" / "link.xml");
-    fs::create_directory_symlink(outside / "skin", f.skin() / "outdir");
-    fs::create_symlink(f.skin() / "skin" / "Main.XML", f.skin() / "skin" / "main link.xml");
-    std::string withInnerLink = readFile(f.skin() / "skin" / "kv1280.xml");
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    fs::create_symlink(outside / "skin" / "evil.xml", f.GetSkin() / "skin" / "link.xml");
+    fs::create_directory_symlink(outside / "skin", f.GetSkin() / "outdir");
+    fs::create_symlink(f.GetSkin() / "skin" / "Main.XML", f.GetSkin() / "skin" / "main link.xml");
+    std::string withInnerLink = readFile(f.GetSkin() / "skin" / "kv1280.xml");
     withInnerLink.replace(withInnerLink.find("skin\\main.xml"), 13, "skin\\main link.xml");
-    writeFile(f.skin() / "skin" / "kv1280.xml", withInnerLink);
+    writeFile(f.GetSkin() / "skin" / "kv1280.xml", withInnerLink);
 
-    const auto db = f.load(1280);
-    EXPECT_FALSE(db->ElementNames().find("EVIL"));
-    EXPECT_TRUE(db->ElementNames().find("MA_PLAY")) << "a link inside the folder is followed";
+    const auto db = f.Load(1280);
+    EXPECT_FALSE(db->ElementNames().Find("EVIL"));
+    EXPECT_TRUE(db->ElementNames().Find("MA_PLAY")) << "a link inside the folder is followed";
     ASSERT_EQ(f.messages.size(), 3u);
     EXPECT_NE(f.messages[0].find("link.xml"), std::string::npos) << f.messages[0];
     EXPECT_NE(f.messages[1].find("evil.xml"), std::string::npos) << f.messages[1];
 
-    fs::remove(f.skin() / "Kuvo_AM.ini");
-    fs::create_symlink(outside / "Kuvo_AM.ini", f.skin() / "Kuvo_AM.ini");
+    fs::remove(f.GetSkin() / "Kuvo_AM.ini");
+    fs::create_symlink(outside / "Kuvo_AM.ini", f.GetSkin() / "Kuvo_AM.ini");
     f.messages.clear();
-    const auto viaIniLink = f.load(1280);
+    const auto viaIniLink = f.Load(1280);
     EXPECT_EQ(f.returned, "");
     EXPECT_EQ(viaIniLink->GetPicPath(), "");
 }

@@ -21,17 +21,17 @@ struct Bytes {
         for (int s = 0; s < 32; s += 8) b += static_cast<char>((u >> s) & 0xFF);
         return *this;
     }
-    Bytes& s(const std::string& t) {
+    Bytes& S(const std::string& t) {
         U16(static_cast<uint16_t>(t.size()));
         b += t;
         return *this;
     }
-    Bytes& emptyTexts(int n) {
-        for (int i = 0; i < n; ++i) s("");
+    Bytes& EmptyTexts(int n) {
+        for (int i = 0; i < n; ++i) S("");
         return *this;
     }
-    Bytes& emptyList() { return U16(1).I32(1).I32(0).s(""); }
-    Bytes& emptyPairs() { return U16(2).I32(3).I32(0).I32(1).I32(0).emptyTexts(3); }
+    Bytes& EmptyList() { return U16(1).I32(1).I32(0).S(""); }
+    Bytes& EmptyPairs() { return U16(2).I32(3).I32(0).I32(1).I32(0).EmptyTexts(3); }
 };
 
 ZkElementRecord fullElement() {
@@ -44,8 +44,8 @@ ZkElementRecord fullElement() {
         else if constexpr (std::is_same_v<F, int32_t>)
             field = -(n++) * 1000;
         else if constexpr (std::is_same_v<F, PairArray>) {
-            field.append("k1", "v1");
-            field.append("", "");
+            field.Append("k1", "v1");
+            field.Append("", "");
         }
     });
     return e;
@@ -58,10 +58,10 @@ TEST(RawFormat, DatabaseWithoutScenesIsVersionRecordZeroAndOneEmptyScene) {
     const RecordTable<ZkSceneRecord> scenes(1);
     Bytes expected;
     expected.I32(3).I32(2).I32(1);
-    expected.emptyTexts(4).I32(0).emptyTexts(5).I32(0).emptyPairs();
+    expected.EmptyTexts(4).I32(0).EmptyTexts(5).I32(0).EmptyPairs();
     expected.I32(0);
-    expected.emptyTexts(4).I32(0).emptyList().emptyList().emptyList().emptyTexts(2);
-    expected.I32(0).I32(0).I32(0).I32(0).emptyTexts(3).emptyPairs();
+    expected.EmptyTexts(4).I32(0).EmptyList().EmptyList().EmptyList().EmptyTexts(2);
+    expected.I32(0).I32(0).I32(0).I32(0).EmptyTexts(3).EmptyPairs();
     EXPECT_EQ(EncodeApplicationRaw({3, 2, 1}, app, scenes), expected.b);
 }
 
@@ -73,25 +73,25 @@ TEST(RawFormat, ElementWithoutShortcutsStoresOneEmptyColumn) {
     // Version, N = 1, record 0 ... The SHORTCUT of record 1 follows its
     // FunctionValue: find it behind the 29th field by decoding the prefix.
     Bytes shortcut;
-    shortcut.emptyPairs();
+    shortcut.EmptyPairs();
     EXPECT_NE(bytes->find(shortcut.b), std::string::npos);
     LibraryVersion v{};
     RecordTable<ZkElementRecord> e;
     RecordTable<ZkBitmapRecord> b;
     ASSERT_TRUE(DecodeElementRaw(*bytes, v, e, b));
-    EXPECT_EQ(e[1].SHORTCUT.count(), 0);
-    EXPECT_EQ(e[1].SHORTCUT.raw().size(), 1u);
+    EXPECT_EQ(e[1].SHORTCUT.Count(), 0);
+    EXPECT_EQ(e[1].SHORTCUT.Raw().size(), 1u);
 }
 
 TEST(RawFormat, RoundTripKeepsEveryField) {
     ZkApplicationRecord app;
     app.name = "App \x80";
     app.BPM = -7;
-    app.SPECIAL.append("PRODUKT", "x");
+    app.SPECIAL.Append("PRODUKT", "x");
     RecordTable<ZkSceneRecord> scenes(3);
     scenes[1].name = "MAIN";
-    scenes[1].LASTELEMENTS.append("A");
-    scenes[1].LASTELEMENTS.append("");
+    scenes[1].LASTELEMENTS.Append("A");
+    scenes[1].LASTELEMENTS.Append("");
     scenes[2].windowLeft = INT32_MIN;
     scenes[2].windowTop = INT32_MAX;
     RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
@@ -175,14 +175,14 @@ TEST(RawFormat, ImpossibleCountsAndBoundsAreRefused) {
 // Golden cache files of a tiny skin: any change of the layout shows here.
 TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
     TempDir tmp;
-    fs::copy(dataDir() / "tinyskin", tmp.path() / "tiny");
+    fs::copy(dataDir() / "tinyskin", tmp.Path() / "tiny");
     DatabaseEnvironment env;
-    env.cacheRoot = tmp.path() / "cache";
+    env.cacheRoot = tmp.Path() / "cache";
     std::vector<std::string> messages;
     env.showMessage = [&messages](const std::string& m) { messages.push_back(m); };
     ZkDataBaseMaster db(env);
     bool only = false;
-    EXPECT_EQ(db.ReadDataBase((tmp.path() / "tiny").string(), "tiny.ini", false, 1280, only), "TINY");
+    EXPECT_EQ(db.ReadDataBase((tmp.Path() / "tiny").string(), "tiny.ini", false, 1280, only), "TINY");
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(db.LastLoad().cacheWritten);
     const std::string app = readFile(db.CacheFolder() / "t1280.raw");

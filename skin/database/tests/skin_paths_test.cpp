@@ -6,7 +6,7 @@ namespace kv::skin::test {
 
 TEST(SkinPaths, LookupIgnoresCaseAndAcceptsBothSeparators) {
     TempDir tmp;
-    writeFile(tmp.path() / "Pics" / "grafiki" / "Kuvo.BMP", "x");
+    writeFile(tmp.Path() / "Pics" / "grafiki" / "Kuvo.BMP", "x");
     const struct {
         const char* relative;
         const char* expected;  // below the temporary folder; nullptr: refused
@@ -22,23 +22,23 @@ TEST(SkinPaths, LookupIgnoresCaseAndAcceptsBothSeparators) {
         {"C:\\windows\\x.ini", nullptr},
     };
     for (const auto& c : cases) {
-        const auto p = ResolveInside(tmp.path(), c.relative);
+        const auto p = ResolveInside(tmp.Path(), c.relative);
         if (!c.expected) {
             EXPECT_FALSE(p) << c.relative;
             continue;
         }
         ASSERT_TRUE(p) << c.relative;
-        const fs::path want = std::string(c.expected).empty() ? tmp.path() : tmp.path() / c.expected;
+        const fs::path want = std::string(c.expected).empty() ? tmp.Path() : tmp.Path() / c.expected;
         EXPECT_EQ(*p, want) << c.relative;
     }
-    EXPECT_TRUE(IsFile(*ResolveInside(tmp.path(), "PICS\\GRAFIKI\\KUVO.bmp")));
-    EXPECT_FALSE(IsFile(*ResolveInside(tmp.path(), "pics")));
+    EXPECT_TRUE(IsFile(*ResolveInside(tmp.Path(), "PICS\\GRAFIKI\\KUVO.bmp")));
+    EXPECT_FALSE(IsFile(*ResolveInside(tmp.Path(), "pics")));
 }
 
 TEST(SkinPaths, WindowsTextNamesFilesInUtf8) {
     TempDir tmp;
-    writeFile(tmp.path() / "caf\xC3\xA9.xml", "x");
-    const auto p = ResolveInside(tmp.path(), "caf\xE9.xml");
+    writeFile(tmp.Path() / "caf\xC3\xA9.xml", "x");
+    const auto p = ResolveInside(tmp.Path(), "caf\xE9.xml");
     ASSERT_TRUE(p);
     EXPECT_TRUE(IsFile(*p));
 }
@@ -63,8 +63,8 @@ namespace kv::skin::test {
 // whether the link itself names a file or is a step of the path.
 TEST(SkinPaths, SymbolicLinksCannotLeaveTheRoot) {
     TempDir tmp;
-    const fs::path root = tmp.path() / "skin";
-    const fs::path outside = tmp.path() / "outside";
+    const fs::path root = tmp.Path() / "skin";
+    const fs::path outside = tmp.Path() / "outside";
     writeFile(outside / "secret.xml", "x");
     writeFile(outside / "Kuvo_AM.ini", "x");
     writeFile(root / "inside" / "scene.xml", "x");
@@ -97,10 +97,10 @@ TEST(SkinPaths, SymbolicLinksCannotLeaveTheRoot) {
         EXPECT_EQ(p.has_value(), c.allowed) << c.relative;
     }
     // A root that is itself reached through a link is no reason to refuse.
-    fs::create_directory_symlink(root, tmp.path() / "rootlink");
-    EXPECT_TRUE(ResolveInside(tmp.path() / "rootlink", "inside\\scene.xml"));
-    EXPECT_TRUE(ResolveInside(tmp.path() / "rootlink" / "", "inside\\scene.xml"));
-    EXPECT_FALSE(ResolveInside(tmp.path() / "rootlink", "scenelink.xml"));
+    fs::create_directory_symlink(root, tmp.Path() / "rootlink");
+    EXPECT_TRUE(ResolveInside(tmp.Path() / "rootlink", "inside\\scene.xml"));
+    EXPECT_TRUE(ResolveInside(tmp.Path() / "rootlink" / "", "inside\\scene.xml"));
+    EXPECT_FALSE(ResolveInside(tmp.Path() / "rootlink", "scenelink.xml"));
 }
 
 }  // namespace kv::skin::test

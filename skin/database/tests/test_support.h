@@ -32,27 +32,27 @@ inline void writeFile(const fs::path& p, const std::string& bytes) {
 class TempDir : public kv::test::TempFolder {
 public:
     TempDir() : TempFolder("kv-skindb") {}
-    const fs::path& path() const { return Path(); }
+    const fs::path& Path() const { return Path(); }
 };
 
 // A copy of the test skin in its own folder, with its own cache folder.
 class SkinFixture {
 public:
-    SkinFixture() { fs::copy(dataDir() / "testskin", skin(), fs::copy_options::recursive); }
-    fs::path skin() const { return tmp_.path() / "skin folder"; }
-    fs::path cache() const { return tmp_.path() / "cache"; }
+    SkinFixture() { fs::copy(dataDir() / "testskin", GetSkin(), fs::copy_options::recursive); }
+    fs::path GetSkin() const { return tmp_.Path() / "skin folder"; }
+    fs::path Cache() const { return tmp_.Path() / "cache"; }
 
     // Reads the skin into a new database.
-    std::unique_ptr<ZkDataBaseMaster> load(int32_t forceResolution = 0, bool* useOnlyRaw = nullptr,
+    std::unique_ptr<ZkDataBaseMaster> Load(int32_t forceResolution = 0, bool* useOnlyRaw = nullptr,
                                            ScreenSize screen = {1280, 1024}) {
         DatabaseEnvironment env;
         env.showMessage = [this](const std::string& m) { messages.push_back(m); };
         env.screenSize = [screen] { return screen; };
-        env.cacheRoot = cache();
+        env.cacheRoot = Cache();
         env.libraryVersion = version;
         auto db = std::make_unique<ZkDataBaseMaster>(env);
         bool only = useOnlyRaw ? *useOnlyRaw : false;
-        returned = db->ReadDataBase(skin().string(), ini, noResize, forceResolution, only);
+        returned = db->ReadDataBase(GetSkin().string(), ini, noResize, forceResolution, only);
         if (useOnlyRaw) *useOnlyRaw = only;
         return db;
     }

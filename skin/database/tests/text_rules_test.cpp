@@ -68,12 +68,12 @@ TEST(TextRules, BackslashPaths) {
 
 TEST(TextRules, NamesCompareWithoutCaseAndTheFirstWins) {
     NameCollection c;
-    EXPECT_TRUE(c.add("MA_PLAY", 1));
-    EXPECT_FALSE(c.add("ma_play", 2));
-    EXPECT_EQ(c.find("Ma_Play"), 1);
-    EXPECT_TRUE(c.add("\xC9t\xE9", 3));  // Windows-1252 letters fold too
-    EXPECT_EQ(c.find("\xE9T\xC9"), 3);
-    EXPECT_FALSE(c.find("other"));
+    EXPECT_TRUE(c.Add("MA_PLAY", 1));
+    EXPECT_FALSE(c.Add("ma_play", 2));
+    EXPECT_EQ(c.Find("Ma_Play"), 1);
+    EXPECT_TRUE(c.Add("\xC9t\xE9", 3));  // Windows-1252 letters fold too
+    EXPECT_EQ(c.Find("\xE9T\xC9"), 3);
+    EXPECT_FALSE(c.Find("other"));
     EXPECT_TRUE(ContainsNoCase("DEFAULT/BUTTON", "default"));
 }
 

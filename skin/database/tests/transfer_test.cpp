@@ -21,13 +21,13 @@ public:
     void UnloadAll() override { unloaded = true; }
 };
 
-int32_t indexOf(const NameCollection& c, const char* name) { return c.find(name).value_or(0); }
+int32_t indexOf(const NameCollection& c, const char* name) { return c.Find(name).value_or(0); }
 
 }  // namespace
 
 TEST(Transfer, ButtonCopiesMembersShortcutsSpecialsAndResolvesTheQuickTip) {
     SkinFixture f;
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     auto texts = std::make_shared<Texts>();
     db->SetTextMaster(texts);
     ZkTransferbutton b;
@@ -66,7 +66,7 @@ TEST(Transfer, ButtonCopiesMembersShortcutsSpecialsAndResolvesTheQuickTip) {
 
 TEST(Transfer, SceneListsLeaveDefaultOutAndKeepOrder) {
     SkinFixture f;
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     ZkTransferScene s;
     db->GetScene(s, 2);
     EXPECT_EQ(s.name, "POOL");
@@ -83,7 +83,7 @@ TEST(Transfer, SceneListsLeaveDefaultOutAndKeepOrder) {
 
 TEST(Transfer, BitmapAndApplication) {
     SkinFixture f;
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     ZkTransferBitmap b;
     b.memTop = 77;
     b.text = "unchanged without a text table";
@@ -115,7 +115,7 @@ TEST(Transfer, IndicesOutsideTheTablesChangeNothing) {
     EXPECT_EQ(a.GetSpecialNumber(), 0);
 
     SkinFixture f;
-    const auto db = f.load(1280);
+    const auto db = f.Load(1280);
     for (int32_t bad : {0, -1, db->GetSceneNumber() + 1}) {
         ZkTransferScene s;
         s.name = "kept";

@@ -10,18 +10,18 @@ struct MiniSkin {
     std::vector<std::string> messages;
 
     explicit MiniSkin(const std::string& app) {
-        writeFile(tmp.path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
+        writeFile(tmp.Path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
         for (const ResolutionLevel& level : ResolutionLevels())
-            writeFile(tmp.path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
+            writeFile(tmp.Path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
     }
-    void scene(const std::string& name, const std::string& xml) { writeFile(tmp.path() / name, xml); }
-    std::unique_ptr<ZkDataBaseMaster> load(int32_t level = 1280) {
+    void GetScene(const std::string& name, const std::string& xml) { writeFile(tmp.Path() / name, xml); }
+    std::unique_ptr<ZkDataBaseMaster> Load(int32_t level = 1280) {
         DatabaseEnvironment env;
-        env.cacheRoot = tmp.path() / "cache";
+        env.cacheRoot = tmp.Path() / "cache";
         env.showMessage = [this](const std::string& m) { messages.push_back(m); };
         auto db = std::make_unique<ZkDataBaseMaster>(env);
         bool only = false;
-        db->ReadDataBase(tmp.path().string(), "m.ini", false, level, only);
+        db->ReadDataBase(tmp.Path().string(), "m.ini", false, level, only);
         return db;
     }
 };
@@ -32,7 +32,7 @@ std::string app(const std::string& attributes, const std::string& inside = "", c
 
 std::vector<std::string> pairs(const PairArray& p) {
     std::vector<std::string> out;
-    for (int32_t i = 1; i <= p.count(); ++i) out.push_back(p.name(i) + "=" + p.value(i));
+    for (int32_t i = 1; i <= p.Count(); ++i) out.push_back(p.GetName(i) + "=" + p.GetValue(i));
     return out;
 }
 
@@ -73,7 +73,7 @@ TEST(XmlRules, ApplicationAttributes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
         MiniSkin s(app(c.attributes));
-        c.check(s.load()->application());
+        c.check(s.Load()->Application());
     }
 }
 
@@ -83,31 +83,31 @@ TEST(XmlRules, ApplicationAttributes) {
 TEST(XmlRules, ApplicationSpecials) {
     MiniSkin s(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/><SPECIAL/>",
                    "<application PATH=\"x.xml\"><SPECIAL F=\"6\"/></application>"));
-    s.scene("x.xml", "<X/>");
-    const auto db = s.load();
-    EXPECT_EQ(pairs(db->application().SPECIAL), (std::vector<std::string>{"F=6"}));
+    s.GetScene("x.xml", "<X/>");
+    const auto db = s.Load();
+    EXPECT_EQ(pairs(db->Application().SPECIAL), (std::vector<std::string>{"F=6"}));
     MiniSkin t(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/>"));
-    EXPECT_EQ(pairs(t.load()->application().SPECIAL), (std::vector<std::string>{"D=4", "E=2"}));
+    EXPECT_EQ(pairs(t.Load()->Application().SPECIAL), (std::vector<std::string>{"D=4", "E=2"}));
     // A node of its own: an empty value stays empty; scenes follow the same rule.
     MiniSkin u(
         app("", "<SPECIAL E=\"\"/>", "<S PATH=\"x.xml\"><SPECIAL K=\"1\" L=\"2\"/><SPECIAL M=\"3\" N=\"\"/></S>"));
-    u.scene("x.xml", "<X/>");
-    const auto db2 = u.load();
-    EXPECT_EQ(pairs(db2->application().SPECIAL), (std::vector<std::string>{"E="}));
-    EXPECT_EQ(pairs(db2->scenes()[1].SPECIAL), (std::vector<std::string>{"M=3", "N=2"}));
+    u.GetScene("x.xml", "<X/>");
+    const auto db2 = u.Load();
+    EXPECT_EQ(pairs(db2->Application().SPECIAL), (std::vector<std::string>{"E="}));
+    EXPECT_EQ(pairs(db2->Scenes()[1].SPECIAL), (std::vector<std::string>{"M=3", "N=2"}));
 }
 
 TEST(XmlRules, SceneNodes) {
     MiniSkin s(app("", "",
                    "<Main PATH=\"a.xml\"/><MAIN PATH=\"a.xml\"><FIRSTELEMENTS x=\"A\" y=\"\" z=\"C\"/></MAIN>"
                    "<NOPATH><WINDOW LEFT=\"100\" TOP=\"x\"/><WINDOW WIDTH=\"10\" MASK=\"m\"/></NOPATH>"));
-    s.scene("a.xml", "<A><BITMAP><B1/></BITMAP></A>");
-    const auto db = s.load(1024);
+    s.GetScene("a.xml", "<A><BITMAP><B1/></BITMAP></A>");
+    const auto db = s.Load(1024);
     ASSERT_EQ(db->GetSceneNumber(), 3);
-    EXPECT_EQ(db->SceneNames().find("MAIN"), 1);
-    const auto& twin = db->scenes()[2];
-    EXPECT_EQ(twin.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "A", "", "C"}));
-    const auto& nopath = db->scenes()[3];
+    EXPECT_EQ(db->SceneNames().Find("MAIN"), 1);
+    const auto& twin = db->Scenes()[2];
+    EXPECT_EQ(twin.FIRSTELEMENTS.Raw(), (std::vector<std::string>{"", "A", "", "C"}));
+    const auto& nopath = db->Scenes()[3];
     EXPECT_EQ(nopath.XMLpath, "\\");
     EXPECT_EQ(nopath.iniFile, "\\");
     // A later WINDOW leaves LEFT as the first one scaled it: 80, not 64.
@@ -117,8 +117,8 @@ TEST(XmlRules, SceneNodes) {
     EXPECT_EQ(nopath.windowMask, "\\m");
     // Two scenes naming one file each get its bitmap.
     ASSERT_EQ(db->GetBitmapNumber(), 2);
-    EXPECT_EQ(db->bitmaps()[1].scene, "Main");
-    EXPECT_EQ(db->bitmaps()[2].scene, "MAIN");
+    EXPECT_EQ(db->Bitmaps()[1].scene, "Main");
+    EXPECT_EQ(db->Bitmaps()[2].scene, "MAIN");
     // The scene without a file: one message, and the cache is not written.
     ASSERT_EQ(s.messages.size(), 2u);
     EXPECT_EQ(s.messages[0].find("XML-DataBase missing"), 0u) << s.messages[0];
@@ -129,16 +129,16 @@ TEST(XmlRules, SceneNodes) {
 // bitmap of that kind in that file; coordinates it gave are not scaled twice.
 TEST(XmlRules, BitmapTemplates) {
     MiniSkin s(app("", "", "<ONE PATH=\"one.xml\"/><TWO PATH=\"two.xml\"/>"));
-    s.scene("one.xml", R"(<F>
+    s.GetScene("one.xml", R"(<F>
     <DEFAULT><BITMAP><DEFAULT SUBTYP="T"><TEXT FONT="Sans" SIZE="10"/><SOURCEPOSITION LEFT="40"/></DEFAULT>
       <SECOND SUBTYP="S2"/></BITMAP></DEFAULT>
     <BITMAP><B1><SOURCEPOSITION PATH="a\b.bmp"/></B1><DEFAULT/><B2 SUBTYP="own"><TEXT SIZE="20"/></B2></BITMAP>
     <CURSOR><C1/></CURSOR>
   </F>)");
-    s.scene("two.xml", "<F><BITMAP><B3/></BITMAP></F>");
-    const auto db = s.load(1024);
+    s.GetScene("two.xml", "<F><BITMAP><B3/></BITMAP></F>");
+    const auto db = s.Load(1024);
     std::map<std::string, ZkBitmapRecord> byName;
-    for (std::size_t i = 1; i < db->bitmaps().size(); ++i) byName.emplace(db->bitmaps()[i].name, db->bitmaps()[i]);
+    for (std::size_t i = 1; i < db->Bitmaps().size(); ++i) byName.emplace(db->Bitmaps()[i].name, db->Bitmaps()[i]);
     // SECOND sits in a kind node under DEFAULT, so the plain pass reads it too.
     EXPECT_EQ(byName.size(), 5u);
     const auto& b1 = byName.at("B1");
@@ -156,7 +156,7 @@ TEST(XmlRules, BitmapTemplates) {
 
 TEST(XmlRules, ElementAttributesAndChildren) {
     MiniSkin s(app("", "", "<S PATH=\"s.xml\"/>"));
-    s.scene("s.xml", R"(<F>
+    s.GetScene("s.xml", R"(<F>
     <DEFAULT><BUTTON><DEFAULT SUBTYP="template"/><TWICE/></BUTTON></DEFAULT>
     <BUTTON>
       <E1/>
@@ -165,10 +165,10 @@ TEST(XmlRules, ElementAttributesAndChildren) {
       <E4><SHORTCUT A="Return" B="Tab"/><Shortcut C="Escape+Shift"/><SPECIAL K=""/><UNKNOWN LEFT="1"/></E4>
     </BUTTON>
   </F>)");
-    const auto db = s.load(640);
+    const auto db = s.Load(640);
     std::map<std::string, ZkElementRecord> byName;
-    for (std::size_t i = 1; i < db->elements().size(); ++i)
-        byName.emplace(db->elements()[i].buttonname, db->elements()[i]);
+    for (std::size_t i = 1; i < db->Elements().size(); ++i)
+        byName.emplace(db->Elements()[i].buttonname, db->Elements()[i]);
     EXPECT_EQ(byName.size(), 5u) << "E1..E4 and TWICE";
     EXPECT_EQ(byName.at("E1").QuicktipWait, 600);
     EXPECT_EQ(byName.at("E1").State, "passive");
@@ -184,10 +184,10 @@ TEST(XmlRules, ElementAttributesAndChildren) {
     EXPECT_EQ(pairs(byName.at("E4").SPECIAL), (std::vector<std::string>{"K="}));
     EXPECT_EQ(byName.at("E4").left, 0);
 
-    const auto& scene = db->scenes()[1];
-    EXPECT_EQ(scene.FIRSTELEMENTS.raw(), (std::vector<std::string>{"", "E2"}));
+    const auto& scene = db->Scenes()[1];
+    EXPECT_EQ(scene.FIRSTELEMENTS.Raw(), (std::vector<std::string>{"", "E2"}));
     // Templates append their names too (DEFAULT, TWICE), then the plain pass.
-    EXPECT_EQ(scene.LASTELEMENTS.raw(), (std::vector<std::string>{"", "DEFAULT", "TWICE", "TWICE", "E1", "E4"}));
+    EXPECT_EQ(scene.LASTELEMENTS.Raw(), (std::vector<std::string>{"", "DEFAULT", "TWICE", "TWICE", "E1", "E4"}));
     ZkTransferScene t;
     db->GetScene(t, 1);
     ASSERT_EQ(t.GetLastElementNumber(), 4);

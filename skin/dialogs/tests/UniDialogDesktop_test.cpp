@@ -53,7 +53,7 @@ struct UniDialogDesktop : ::testing::Test {
         // for the life of the process; the headless suites check our own.
         if (__lsan_disable) __lsan_disable();
         x = std::make_unique<XDesktop>();
-        if (!x->running()) GTEST_SKIP() << x->why();
+        if (!x->Running()) GTEST_SKIP() << x->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         scratch = std::make_unique<test::TempFolder>("kv-unidialog-desktop");
         songs = std::make_unique<test::TempFolder>("kv-unidialog-songs");
@@ -109,8 +109,8 @@ struct UniDialogDesktop : ::testing::Test {
         x.reset();
     }
     bool Until(const std::function<bool()>& done) {
-        return XDesktop::until(done, [this] {
-            layer->pump();
+        return XDesktop::Until(done, [this] {
+            layer->Pump();
             engine->MainLoop();
         });
     }
@@ -127,14 +127,14 @@ struct UniDialogDesktop : ::testing::Test {
         // Drawn on the screen: the chooser's frame is the engine's dialog window.
         const auto hwnd = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
         ASSERT_NE(hwnd, window::kNoWindow);
-        EXPECT_EQ(layer->parent(hwnd), engine->Background().hWnd());
+        EXPECT_EQ(layer->Parent(hwnd), engine->Background().hWnd());
         const window::Rect r = layer->ScreenRect(hwnd);
         // In the skin's frame picture, near the bottom edge.
-        ASSERT_TRUE(Until([&] { return x->pixel(r.left + r.width() / 2, r.bottom - 6) == kFrame; }))
-            << std::hex << x->pixel(r.left + r.width() / 2, r.bottom - 6);
+        ASSERT_TRUE(Until([&] { return x->GetPixel(r.left + r.Width() / 2, r.bottom - 6) == kFrame; }))
+            << std::hex << x->GetPixel(r.left + r.Width() / 2, r.bottom - 6);
     }
     void Type(const std::string& letters) {
-        for (char ch : letters) x->key(std::string(1, ch));
+        for (char ch : letters) x->GetKey(std::string(1, ch));
     }
     void Shot(const std::string& name) {
         fs::create_directories(KV_ARTEFACTS_DIR);
@@ -146,9 +146,9 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     Show();
     Type("song");
     // The typed name is the chooser's own until OK: let the keys arrive.
-    XDesktop::until([] { return false; }, [this] { layer->pump(); }, std::chrono::milliseconds(600));
+    XDesktop::Until([] { return false; }, [this] { layer->Pump(); }, std::chrono::milliseconds(600));
     Shot("unidialog-save");
-    x->key("Return");
+    x->GetKey("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 1);
     EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("song"));
@@ -163,12 +163,12 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
     Show();
-    x->key("Escape");
+    x->GetKey("Escape");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
     // The program goes on: the element builds its dialog again.
     host.lines.clear();
     Show();
-    x->key("Escape");
+    x->GetKey("Escape");
     EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
 }
 

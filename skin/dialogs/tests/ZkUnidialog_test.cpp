@@ -394,7 +394,7 @@ TEST_F(ZkUnidialogTest, SaveThroughTheRealChooser) {
         return engine->UniversalBefehl("UB_UNIDialogbefehl", v);
     };
     auto pump = [&] {
-        for (int i = 0; i < 6; ++i) layer->pump();
+        for (int i = 0; i < 6; ++i) layer->Pump();
     };
     befehl("SETDEFPATHANDFILE", folder.File("song.kvs"));
     std::vector<ZkValue> one{idx};

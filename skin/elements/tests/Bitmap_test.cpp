@@ -246,15 +246,15 @@ TEST(MaskRuns, RowsBecomeRunsOfOpaquePixelsEndingWithAnEmptyOneAfterTransparency
         gfx2d::Surface s(5, 1, gfx2d::PixelFormat::Bgra32);
         for (int32_t x = 0; x < 5; ++x) {
             const uint32_t bgr = row.pixels[size_t(x)];
-            s.view().SetPixel(x, 0, 0xFF000000 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16));
+            s.View().SetPixel(x, 0, 0xFF000000 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16));
         }
-        EXPECT_EQ(scanMaskRuns(s.view(), T), row.runs);
+        EXPECT_EQ(scanMaskRuns(s.View(), T), row.runs);
     }
 }
 
 TEST_F(Bitmap, AnOpaqueCanvasGivesFullRowsAndAFileOfFourteenPlusRecordBytes) {
     gfx2d::Surface s(20, 10, gfx2d::PixelFormat::Bgra32);
-    const auto runs = scanMaskRuns(s.view(), 0xFFFFFF);
+    const auto runs = scanMaskRuns(s.View(), 0xFFFFFF);
     ASSERT_EQ(runs.size(), 10u);
     for (int16_t y = 0; y < 10; ++y) EXPECT_EQ(runs[size_t(y)], (MaskRect{0, 20, y, int16_t(y + 1)}));
     const std::string file = (scratch / "m" / "a.msk").string();
@@ -262,7 +262,7 @@ TEST_F(Bitmap, AnOpaqueCanvasGivesFullRowsAndAFileOfFourteenPlusRecordBytes) {
     EXPECT_EQ(std::filesystem::file_size(file), 102u);
     const auto m = readMaskFile(file, 20, 10);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->count(), 200);
+    EXPECT_EQ(m->Count(), 200);
 }
 
 TEST_F(Bitmap, HostileMaskFilesAreRefusedOrClipped) {
@@ -309,7 +309,7 @@ TEST_F(Bitmap, HostileMaskFilesAreRefusedOrClipped) {
             EXPECT_FALSE(m) << c.what;
         } else {
             ASSERT_TRUE(m) << c.what;
-            EXPECT_EQ(m->count(), c.bits) << c.what;
+            EXPECT_EQ(m->Count(), c.bits) << c.what;
         }
     }
     EXPECT_FALSE(readMaskFile((scratch / "none.msk").string(), 10, 4));
@@ -323,18 +323,18 @@ TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
     ZkBitmap bmp;
     const std::string maskpath = (scratch / "cache" / "b.msk").string();
     bmp.Stanzen(canvas(), 0xFF00FF, false, maskpath);
-    ASSERT_NE(layer->shape(scene), nullptr);
-    EXPECT_EQ(layer->shape(scene)->count(), 200);
-    EXPECT_TRUE(layer->covers(scene, 30, 10));
-    EXPECT_FALSE(layer->covers(scene, 29, 10));
+    ASSERT_NE(layer->Shape(scene), nullptr);
+    EXPECT_EQ(layer->Shape(scene)->Count(), 200);
+    EXPECT_TRUE(layer->Covers(scene, 30, 10));
+    EXPECT_FALSE(layer->Covers(scene, 29, 10));
     ASSERT_TRUE(bmp.region());
     // The written file gives the same shape back.
     layer->ClearShape(scene);
     ZkBitmap again;
     EXPECT_TRUE(again.UseMaskStanzen(canvas(), maskpath, true));
-    EXPECT_EQ(layer->shape(scene)->count(), 200);
+    EXPECT_EQ(layer->Shape(scene)->Count(), 200);
     EXPECT_FALSE(again.region()) << "a killed handle is not kept";
     // A missing file leaves the window without a shape rather than hidden.
     EXPECT_FALSE(again.UseMaskStanzen(canvas(), (scratch / "gone.msk").string(), true));
-    EXPECT_EQ(layer->shape(scene), nullptr);
+    EXPECT_EQ(layer->Shape(scene), nullptr);
 }

@@ -104,7 +104,7 @@ struct ButtonFixture : ElementsFixture {
         b->LoadGraphics(&sources);
         return b;
     }
-    uint32_t sceneAt(int32_t x, int32_t y) { return rgbAt(layer->surface(sceneWindow->hwnd()), x, y); }
+    uint32_t sceneAt(int32_t x, int32_t y) { return rgbAt(layer->GetSurface(sceneWindow->hwnd()), x, y); }
     bool click(ZkButton& b, int32_t x = 20, int32_t y = 20, bool itsme = false) {
         int32_t button = 1, shift = 0;
         return b.MausDownCheck(x, y, button, shift, itsme);

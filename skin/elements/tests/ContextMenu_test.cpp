@@ -69,12 +69,12 @@ struct MenuFixture : ButtonFixture {
     void clickAt(gfx2d::Point p, int32_t button = window::kButtonLeft) {
         backend->MouseDown(p, button);
         backend->MouseUp(p, button);
-        layer->pump();
+        layer->Pump();
     }
     // The shown pop-up window of the layer (kNoWindow when none is shown).
     window::WindowId shownPopup() const {
         for (window::WindowId w : layer->TopLevels())
-            if (layer->kind(w) == window::WindowKind::Popup && layer->IsShown(w)) return w;
+            if (layer->GetKind(w) == window::WindowKind::Popup && layer->IsShown(w)) return w;
         return window::kNoWindow;
     }
 };
@@ -185,7 +185,7 @@ TEST_F(MenuFixture, ListGeometryRowsAndPlace) {
     EXPECT_EQ(layer->ScreenRect(w), gfx2d::Rect::FromSize(300, 200, 98, 33));
     EXPECT_TRUE(layer->IsShown(w));
     EXPECT_TRUE(layer->AlwaysOnTop(w));
-    EXPECT_EQ(layer->kind(w), window::WindowKind::Popup);
+    EXPECT_EQ(layer->GetKind(w), window::WindowKind::Popup);
     EXPECT_EQ(list.Window()->Rows()[0].text, "  Copy  ");
     // Near the screen's corner the window moves back onto the screen.
     ZkContextListForm corner(*layer, nullptr);
@@ -225,7 +225,7 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
          [](MenuFixture& f) {
              f.backend->KeyPress(window::vk::kEscape);
              f.backend->KeyRelease(window::vk::kEscape);
-             f.layer->pump();
+             f.layer->Pump();
          },
          "command Kontextmenu  CM_EDIT 0"},
         {"focus lost",
@@ -233,10 +233,10 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
              window::RawEvent e;
              e.type = window::RawEvent::Type::Deactivate;
              e.topLevel = f.sceneWindow->hwnd();
-             f.backend->queue(e);
-             f.layer->pump();
-             f.clock.advance(window::WindowLayer::kPopupCloseDelayMs + 1);
-             f.layer->pump();
+             f.backend->Queue(e);
+             f.layer->Pump();
+             f.clock.Advance(window::WindowLayer::kPopupCloseDelayMs + 1);
+             f.layer->Pump();
          },
          "command Kontextmenu  CM_EDIT 0"},
     };
@@ -250,10 +250,10 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
         // reaches the scene again and sends nothing more.
         clickAt({20, 20});
         backend->KeyPress(window::vk::kEscape);
-        layer->pump();
+        layer->Pump();
         EXPECT_EQ(services.log, std::vector<std::string>{c.command}) << c.what;
         EXPECT_EQ(shownPopup(), window::kNoWindow) << c.what;
-        EXPECT_EQ(layer->capture(), window::kNoWindow);
+        EXPECT_EQ(layer->Capture(), window::kNoWindow);
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(MenuFixture, NothingOpensWithoutEntriesAndUnloadingAnOpenListSendsNothing
     ASSERT_NE(shownPopup(), window::kNoWindow);
     m->UnloadAll();
     EXPECT_EQ(shownPopup(), window::kNoWindow);
-    EXPECT_EQ(layer->capture(), window::kNoWindow);
+    EXPECT_EQ(layer->Capture(), window::kNoWindow);
     m.reset();
     clickAt({310, 205});
     EXPECT_TRUE(services.log.empty());
@@ -288,11 +288,11 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
     auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
     window::HeadlessBackend* input = b.get();
     window::WindowLayer own(std::move(b), &hookClock);
-    const window::WindowId main = own.create(window::kNoWindow, gfx2d::Rect{0, 0, 400, 300}, "main");
-    own.show(main, true);
-    own.pump();
+    const window::WindowId main = own.Create(window::kNoWindow, gfx2d::Rect{0, 0, 400, 300}, "main");
+    own.Show(main, true);
+    own.Pump();
     input->MouseMove({50, 60});
-    own.pump();
+    own.Pump();
 
     ZkInterface i;
     i.useNoSkin = true;
@@ -330,7 +330,7 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
         window::Rect shownAt;
         hookClock.onSleep = [&] {
             for (window::WindowId w : own.TopLevels())
-                if (own.kind(w) == window::WindowKind::Popup && own.IsShown(w)) shownAt = own.ScreenRect(w);
+                if (own.GetKind(w) == window::WindowKind::Popup && own.IsShown(w)) shownAt = own.ScreenRect(w);
             c.act();
         };
         // The point given is not used: the popup opens at the cursor.
@@ -341,7 +341,7 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
         input->MouseUp({55, 65}, 1);
         input->KeyRelease(window::vk::kEscape);
         input->MouseMove({50, 60});
-        own.pump();
+        own.Pump();
     }
     m.reset();
 }
@@ -398,7 +398,7 @@ TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {
     ASSERT_NE(shownPopup(), window::kNoWindow);
     EXPECT_EQ(layer->ScreenRect(shownPopup()).left, 130);
     backend->KeyPress(window::vk::kEscape);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(services.log, std::vector<std::string>{"command Kontextmenu  CM_EDIT 0"});
     // A mover naming a missing record still hits and opens nothing.
     ZkTransferbutton lost = record("WINDOWMOVER");

@@ -21,7 +21,7 @@
 namespace kv::skin::test {
 
 // 0x00RRGGBB of a pixel of a 32-bit or 24-bit view.
-inline uint32_t rgbAt(const gfx2d::SurfaceView& v, int32_t x, int32_t y) { return v.pixel(x, y) & 0xFFFFFF; }
+inline uint32_t rgbAt(const gfx2d::SurfaceView& v, int32_t x, int32_t y) { return v.GetPixel(x, y) & 0xFFFFFF; }
 
 struct ElementsFixture : ::testing::Test, PictureFolder {
     window::HeadlessBackend* backend = nullptr;
@@ -33,11 +33,11 @@ struct ElementsFixture : ::testing::Test, PictureFolder {
         auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        scene = layer->create(window::kNoWindow, gfx2d::Rect{0, 0, 200, 100}, "scene", 0xFF000000);
+        scene = layer->Create(window::kNoWindow, gfx2d::Rect{0, 0, 200, 100}, "scene", 0xFF000000);
     }
     void TearDown() override { layer.reset(); }
     Canvas canvas() { return Canvas{layer.get(), scene}; }
-    gfx2d::SurfaceView picture() { return layer->surface(scene); }
+    gfx2d::SurfaceView picture() { return layer->GetSurface(scene); }
     // A picture whose pixel (x, y) is 0x00RRGGBB with red x, green y, blue b.
     std::string gradient(const std::string& name, int32_t w, int32_t h, uint32_t blue = 0x40) {
         writeBmp(scratch / "pics" / name, w, h,

@@ -21,7 +21,7 @@ struct Fade : ButtonFixture {
     // The rows of the button's size from a surface's corner equal those of another picture's.
     static bool sameRows(const ZkBitmap& a, const ZkBitmap& b, int32_t w, int32_t h) {
         for (int32_t y = 0; y < h; ++y)
-            if (std::memcmp(a.picture().at(a.BMPLeft, a.BMPTop + y), b.picture().at(b.BMPLeft, b.BMPTop + y),
+            if (std::memcmp(a.picture().At(a.BMPLeft, a.BMPTop + y), b.picture().At(b.BMPLeft, b.BMPTop + y),
                             size_t(w) * 3) != 0)
                 return false;
         return true;
@@ -47,17 +47,17 @@ TEST_F(Fade, TheRolloverBlendsBackOver500msWithByteExactEndPictures) {
     EXPECT_TRUE(b->DoFadeControl(0, 0));
     EXPECT_TRUE(sameRows(*b->FadeBitmap(), *b->PassiveRolloverBitmap(), 40, 20));
     EXPECT_EQ(sceneAt(20, 20), kBlue);
-    clock.set(t0 + 250);
+    clock.Set(t0 + 250);
     EXPECT_TRUE(b->DoFadeControl(0, 0));
     const uint32_t half = sceneAt(20, 20);
     EXPECT_NEAR(int(half >> 16), 0x80, 2) << std::hex << half;
     EXPECT_NEAR(int(half & 0xFF), 0x80, 2) << std::hex << half;
-    clock.set(t0 + 500);
+    clock.Set(t0 + 500);
     EXPECT_TRUE(b->DoFadeControl(0, 0));
     EXPECT_TRUE(sameRows(*b->FadeBitmap(), *b->PassiveBitmap(), 40, 20));
     EXPECT_EQ(sceneAt(20, 20), kRed);
     EXPECT_EQ(b->BStatus, kPassiveRollover);
-    clock.set(t0 + 501);
+    clock.Set(t0 + 501);
     EXPECT_FALSE(b->DoFadeControl(0, 0));
     EXPECT_EQ(b->BStatus, kPassive);
     EXPECT_EQ(b->BFadestarttime, 0);
@@ -70,7 +70,7 @@ TEST_F(Fade, TheRolloverBlendsBackOver500msWithByteExactEndPictures) {
 TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) {
     auto b = rollover();
     b->StartFade();
-    clock.advance(400);
+    clock.Advance(400);
     EXPECT_TRUE(b->DoFadeControl(20, 20));
     EXPECT_EQ(b->BFadestarttime, int32_t(clock.NowMs())) << "restamped while the pointer is on the button";
     int32_t active = kActive;
@@ -78,7 +78,7 @@ TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) 
     b->StartFade();
     EXPECT_EQ(b->BStatus, kActiveRollover);
     EXPECT_EQ(sceneAt(20, 20), kYellow);
-    clock.advance(501);
+    clock.Advance(501);
     EXPECT_FALSE(b->DoFadeControl(0, 0));
     EXPECT_EQ(b->BStatus, kActive);
     EXPECT_EQ(sceneAt(20, 20), kGreen);
@@ -111,7 +111,7 @@ TEST_F(Fade, MouseOutEventsGoOutOnEveryStepWhileThePointerIsOutside) {
     b->SetFader(fader);
     b->StartFade();
     for (int i = 0; i < 3; ++i) {
-        clock.advance(100);
+        clock.Advance(100);
         EXPECT_TRUE(b->DoFadeControl(0, 0));
     }
     EXPECT_EQ(services.log, std::vector<std::string>(3, "MouseOutEvent 7 MA_PLAY"));
@@ -163,7 +163,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
                             {340, false, true, 4},
                             {341, false, false, 4}};
     for (const Step& s : forward) {
-        clock.set(t0 + s.at);
+        clock.Set(t0 + s.at);
         EXPECT_EQ(b->DoAnimControl(s.inside ? 20 : 0, s.inside ? 20 : 0), s.more) << s.at;
         EXPECT_EQ(b->ActualPhase, s.phase) << s.at;
         EXPECT_EQ(b->BStatus, kPassiveRollover) << s.at;
@@ -175,7 +175,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
     b->BFadestarttime = int32_t(tb);
     const Step backward[] = {{0, false, true, 4}, {120, false, true, 3}, {240, false, true, 1}, {241, false, false, 1}};
     for (const Step& s : backward) {
-        clock.set(tb + s.at);
+        clock.Set(tb + s.at);
         EXPECT_EQ(b->DoFadeControl(0, 0), s.more) << s.at;
         EXPECT_EQ(b->ActualPhase, s.phase) << s.at;
     }
@@ -186,7 +186,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
     b->AnimationActive = false;
     const uint32_t t1 = clock.NowMs();
     b->StartAnim();
-    clock.set(t1 + 50);
+    clock.Set(t1 + 50);
     EXPECT_FALSE(b->DoAnimControl(0, 0));
     EXPECT_EQ(b->BStatus, kPassive);
 }
@@ -233,17 +233,17 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     const window::WindowId box = b->ShapeBox()->hwnd();
     EXPECT_EQ(b->maskPath(), maskFileFor(scratch / "cache", pictureFile.string()));
     EXPECT_TRUE(std::filesystem::exists(b->maskPath()));
-    ASSERT_NE(layer->shape(box), nullptr);
-    EXPECT_EQ(layer->shape(box)->count(), 20 * 20);
-    EXPECT_FALSE(layer->covers(box, 19, 5));
-    EXPECT_TRUE(layer->covers(box, 20, 5));
-    EXPECT_EQ(rgbAt(layer->surface(box), 30, 5), kRed);
+    ASSERT_NE(layer->Shape(box), nullptr);
+    EXPECT_EQ(layer->Shape(box)->Count(), 20 * 20);
+    EXPECT_FALSE(layer->Covers(box, 19, 5));
+    EXPECT_TRUE(layer->Covers(box, 20, 5));
+    EXPECT_EQ(rgbAt(layer->GetSurface(box), 30, 5), kRed);
     // The first paint places, parents and shows the box.
     EXPECT_FALSE(layer->IsVisible(box));
     b->Paint();
     EXPECT_TRUE(b->ShapeBoxAttached());
     EXPECT_TRUE(layer->IsVisible(box));
-    EXPECT_EQ(layer->rect(box), (gfx2d::Rect{10, 10, 50, 30}));
+    EXPECT_EQ(layer->GetRect(box), (gfx2d::Rect{10, 10, 50, 30}));
     EXPECT_TRUE(sceneWindow->ChildHwnds.has(std::to_string(box)));
     // Clicks come only through the box's own routing, and only on the shape.
     EXPECT_FALSE(click(*b, 40, 20, false));
@@ -296,12 +296,12 @@ TEST_F(Shaped, HostileOrStaleMaskFilesAreRebuiltFromTheTransparency) {
         std::filesystem::last_write_time(
             path, c.older ? pictureTime - std::chrono::hours(1) : pictureTime + std::chrono::hours(1), ec);
         auto b = shaped();
-        ASSERT_NE(layer->shape(b->ShapeBox()->hwnd()), nullptr) << c.what;
-        EXPECT_EQ(layer->shape(b->ShapeBox()->hwnd())->count(), c.bits) << c.what;
+        ASSERT_NE(layer->Shape(b->ShapeBox()->hwnd()), nullptr) << c.what;
+        EXPECT_EQ(layer->Shape(b->ShapeBox()->hwnd())->Count(), c.bits) << c.what;
         if (c.bits == 400) {
             const auto rebuilt = readMaskFile(path.string(), 40, 20);
             ASSERT_TRUE(rebuilt) << c.what << ": the file is written again";
-            EXPECT_EQ(rebuilt->count(), 400) << c.what;
+            EXPECT_EQ(rebuilt->Count(), 400) << c.what;
         }
         EXPECT_EQ(rgbAt(b->PassiveBitmap()->picture(), 0, 0), 0xFF00FFu) << "the picture itself is never touched";
         b->UnloadAll();

@@ -50,7 +50,7 @@ struct ImageFixture : ButtonFixture {
         i->SetLeinwand(dropScene.get());
         return i;
     }
-    uint32_t formAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->surface(i.HostForm()->hwnd()), x, y); }
+    uint32_t formAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->GetSurface(i.HostForm()->hwnd()), x, y); }
 };
 
 }  // namespace
@@ -109,8 +109,8 @@ TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
     EXPECT_FALSE(layer->IsVisible(f));
     i->Paint();
     EXPECT_TRUE(layer->IsVisible(f));
-    EXPECT_EQ(layer->parent(f), dropScene->hwnd());
-    EXPECT_EQ(layer->rect(f), gfx2d::Rect::FromSize(10, 10, 40, 20));
+    EXPECT_EQ(layer->Parent(f), dropScene->hwnd());
+    EXPECT_EQ(layer->GetRect(f), gfx2d::Rect::FromSize(10, 10, 40, 20));
     // The picture takes the mouse: it reaches neither the element nor the scene.
     EXPECT_EQ(layer->WindowAt(layer->ClientToScreen(dropScene->hwnd(), {20, 20})), f);
     int32_t x = 20, y = 20, button = 1, shift = 0;

@@ -32,7 +32,7 @@ struct Host : ZkCommunicationObject {
 // The shown pop-up window of the layer, kNoWindow when none is shown.
 kv::window::WindowId shownPopup(const kv::window::WindowLayer& layer) {
     for (kv::window::WindowId w : layer.TopLevels())
-        if (layer.kind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) return w;
+        if (layer.GetKind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) return w;
     return kv::window::kNoWindow;
 }
 
@@ -69,27 +69,27 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         ASSERT_TRUE(Until(tipShown)) << "no quick tip";
         const kv::window::Rect tip = layer.ScreenRect(tipBox()->Id());
         EXPECT_EQ(tip.bottom, r.top + 60 - 10);
-        ASSERT_TRUE(Until([&] { return x.pixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }))
-            << std::hex << x.pixel(tip.left + 1, tip.top + 1);
+        ASSERT_TRUE(Until([&] { return x.GetPixel(tip.left + 1, tip.top + 1) == 0xFFFF00u; }))
+            << std::hex << x.GetPixel(tip.left + 1, tip.top + 1);
         at(300, 250);
         ASSERT_TRUE(Until([&] { return !tipShown(); }));
-        ASSERT_TRUE(Until([&] { return x.pixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }));
+        ASSERT_TRUE(Until([&] { return x.GetPixel(tip.left + 1, tip.top + 1) != 0xFFFF00u; }));
 
         // A right click on the button: its own command, then its menu as a
         // list at its start point, in the menu's colours (blue behind white).
         at(100, 60);
-        x.press(3);
-        x.release(3);
+        x.Press(3);
+        x.Release(3);
         ASSERT_TRUE(logged("MU_EDIT 1 MU_EDIT")) << ::testing::PrintToString(log);
         ASSERT_TRUE(Until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
         const kv::window::Rect menu = layer.ScreenRect(shownPopup(layer));
         EXPECT_EQ(menu.left, r.left + 40);
         EXPECT_EQ(menu.top, r.top + 100);
-        ASSERT_TRUE(Until([&] { return x.pixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
-            << std::hex << x.pixel(menu.right - 2, menu.top + 2);
+        ASSERT_TRUE(Until([&] { return x.GetPixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
+            << std::hex << x.GetPixel(menu.right - 2, menu.top + 2);
         // The second row sends its entry's key, once.
-        const int32_t rowHeight = menu.height() / 2;
-        x.click(menu.left + 10, menu.top + rowHeight + rowHeight / 2);
+        const int32_t rowHeight = menu.Height() / 2;
+        x.Click(menu.left + 10, menu.top + rowHeight + rowHeight / 2);
         ASSERT_TRUE(logged("Kontextmenu K_PASTE MU_EDIT_CM")) << ::testing::PrintToString(log);
         ASSERT_TRUE(Until([&] { return shownPopup(layer) == kv::window::kNoWindow; }));
 
@@ -97,12 +97,12 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         // pixels give way to the scene's again.
         log.clear();
         at(100, 60);
-        x.press(1);
-        x.release(1);
+        x.Press(1);
+        x.Release(1);
         ASSERT_TRUE(Until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
-        x.key("Escape");
+        x.GetKey("Escape");
         ASSERT_TRUE(logged("Kontextmenu  MU_EDIT_CM")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(Until([&] { return x.pixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));
+        ASSERT_TRUE(Until([&] { return x.GetPixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));
         for (int k = 0; k < 20; ++k) Pass();
         EXPECT_EQ(
             std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Kontext", 0) == 0; }), 1)

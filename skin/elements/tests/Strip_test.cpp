@@ -86,7 +86,7 @@ TEST_F(StripFixture, SwitchOnPlaysTheFramesAtTheirRateAndEndsActive) {
         {376, 10, kActive, true}, {416, 10, kActive, true}, {417, 10, kActive, false},
     };
     for (const Step& st : steps) {
-        clock.set(t0 + st.at);
+        clock.Set(t0 + st.at);
         EXPECT_EQ(pass(*s), st.polled) << st.at;
         EXPECT_EQ(shown(), frameColour(st.frame)) << st.at;
         EXPECT_EQ(s->BStatus, st.state) << st.at;
@@ -106,12 +106,12 @@ TEST_F(StripFixture, SwitchOffPlaysBackwardToThePassiveFrame) {
     EXPECT_EQ(services.log.size(), 1u);
     const std::pair<uint32_t, int32_t> steps[] = {{0, 10}, {41, 10}, {42, 9}, {416, 1}};
     for (const auto& [at, frame] : steps) {
-        clock.set(t0 + at);
+        clock.Set(t0 + at);
         EXPECT_TRUE(pass(*s)) << at;
         EXPECT_EQ(shown(), frameColour(frame)) << at;
         EXPECT_EQ(s->BStatus, kActive) << at;
     }
-    clock.set(t0 + 417);
+    clock.Set(t0 + 417);
     EXPECT_FALSE(pass(*s));
     EXPECT_EQ(s->BStatus, kPassive);
     EXPECT_EQ(shown(), frameColour(1));
@@ -125,14 +125,14 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
         EXPECT_DOUBLE_EQ(s->Duration(), 2000.0);
         const uint32_t t0 = clock.NowMs();
         s->PushMe();
-        clock.set(t0 + 190);
+        clock.Set(t0 + 190);
         pass(*s);
         EXPECT_EQ(s->ActualPhase, 1);
-        clock.set(t0 + 210);
+        clock.Set(t0 + 210);
         pass(*s);
         EXPECT_EQ(s->ActualPhase, 2);
         s->SetFramesPerSecond(10);
-        clock.set(t0 + 410);
+        clock.Set(t0 + 410);
         pass(*s);
         EXPECT_EQ(s->ActualPhase, 5);
     }
@@ -141,7 +141,7 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
         auto s = makeStrip(strip());
         const uint32_t t0 = clock.NowMs();
         press(*s);
-        clock.set(t0 + 100);
+        clock.Set(t0 + 100);
         pass(*s);
         EXPECT_EQ(s->ActualPhase, 3);
         EXPECT_EQ(s->BStatus, kPassive);

@@ -28,7 +28,7 @@ struct FakeMeasurer : TextMeasurer {
         if (base.data != nullptr) {
             const ptrdiff_t at = dst.data - base.data;
             y += int32_t(at / base.pitch);
-            x += int32_t(at % base.pitch) / base.bpp();
+            x += int32_t(at % base.pitch) / base.Bpp();
         }
         drawn.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
     }
@@ -230,7 +230,7 @@ TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
     t.CreateText(r, nullptr);
     t.SetMeasurer(&measurer);
     const auto v = picture();
-    gfx2d::fill(v, v.bounds(), 0xFF000000);
+    gfx2d::fill(v, v.GetBounds(), 0xFF000000);
     t.Paint(canvas(), Rect(20, 10, 60, 40));
     int32_t lit = 0, outside = 0;
     for (int32_t y = 0; y < v.height; ++y)
@@ -243,7 +243,7 @@ TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
         }
     EXPECT_GT(lit, 20);
     EXPECT_EQ(outside, 0);
-    const window::TextExtent e = fonts.measure(window::FontSpec{"Arial", 12}, "HH");
+    const window::TextExtent e = fonts.Measure(window::FontSpec{"Arial", 12}, "HH");
     EXPECT_EQ(e.height > 0, true);
     // The glyphs are centred: as much ink left of the middle as right of it.
     int32_t left = 0, right = 0;

@@ -138,7 +138,7 @@ TEST_F(PlayerControlTest, TheKeywordTableGivesNoCanvasAndPlayMeIsInert) {
     EXPECT_EQ(p.RoleButton(5), nullptr);
     EXPECT_EQ(engine->LastLists[1].back(), pc);
     p.StartMe(0);
-    clock.advance(5000);
+    clock.Advance(5000);
     p.PlayMe();
     EXPECT_EQ(p.StepMember(), 0);
     engine->PaintScene(1);

@@ -151,7 +151,7 @@ TEST_F(RadioGroupTest, TheStepSequenceIsInertWithoutAStepLength) {
     ZkRADIOGROUP& rg = group<ZkRADIOGROUP>(g);
     take();
     EXPECT_EQ(rg.StartMe(0), int32_t(clock.NowMs()));
-    clock.advance(1000);
+    clock.Advance(1000);
     rg.PlayMe();
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(rg.CurrentMember(), 1);
@@ -211,9 +211,9 @@ TEST_F(RadioGroupTest, FadeBackAfterHalfASecondOutside) {
     rg.StartFade();
     EXPECT_EQ(rg.BStatus, kPassiveRollover);
     EXPECT_TRUE(rg.DoFadeControl(15, 15));  // inside: the fade starts again
-    clock.advance(500);
+    clock.Advance(500);
     EXPECT_TRUE(rg.DoFadeControl(0, 0));
-    clock.advance(1);
+    clock.Advance(1);
     EXPECT_FALSE(rg.DoFadeControl(0, 0));
     EXPECT_EQ(rg.BStatus, kPassive);
 }

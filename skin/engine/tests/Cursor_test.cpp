@@ -16,10 +16,10 @@ namespace window = kv::window;
 
 namespace {
 bool allTransparent(const kv::gfx2d::Surface& s) {
-    for (int32_t y = 0; y < s.height(); ++y)
-        for (int32_t x = 0; x < s.width(); ++x)
-            if (s.view().pixel(x, y) >> 24 != 0) return false;
-    return s.width() == 32 && s.height() == 32;
+    for (int32_t y = 0; y < s.Height(); ++y)
+        for (int32_t x = 0; x < s.Width(); ++x)
+            if (s.View().GetPixel(x, y) >> 24 != 0) return false;
+    return s.Width() == 32 && s.Height() == 32;
 }
 
 ZkValue run(ZkAppMaster2& e, const std::string& name) {
@@ -32,21 +32,21 @@ TEST_F(EngineFixture, TheCursorCommandsSwitchTheLayersCursorForEveryWindow) {
     run(*engine, "UB_NullMaus");
     EXPECT_TRUE(allTransparent(backend->CursorPicture()));
     run(*engine, "UB_MausZeiger");
-    EXPECT_EQ(backend->cursor(), window::CursorKind::Arrow);
+    EXPECT_EQ(backend->Cursor(), window::CursorKind::Arrow);
     run(*engine, "UB_MausHand");
     run(*engine, "UB_MausHand");
     EXPECT_FALSE(allTransparent(backend->CursorPicture()));
     EXPECT_EQ(backend->CursorHotSpot().x, 6);
     EXPECT_EQ(backend->CursorHotSpot().y, 0);
     // The fingertip is drawn: the hot spot's pixel is black and opaque.
-    EXPECT_EQ(backend->CursorPicture().view().pixel(6, 0), 0xFF000000u);
+    EXPECT_EQ(backend->CursorPicture().View().GetPixel(6, 0), 0xFF000000u);
     run(*engine, "UB_MausUhr");
-    EXPECT_EQ(backend->cursor(), window::CursorKind::Wait);
+    EXPECT_EQ(backend->Cursor(), window::CursorKind::Wait);
     // The shape stays the application's after the engine unloads.
     engine->UnloadAll();
-    EXPECT_EQ(backend->cursor(), window::CursorKind::Wait);
+    EXPECT_EQ(backend->Cursor(), window::CursorKind::Wait);
     run(*engine, "UB_MausZeiger");
-    EXPECT_EQ(backend->cursor(), window::CursorKind::Arrow);
+    EXPECT_EQ(backend->Cursor(), window::CursorKind::Arrow);
 }
 
 TEST(Launcher, StartsAProgramFromItsArgumentVectorWithoutAShell) {

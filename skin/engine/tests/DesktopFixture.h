@@ -33,7 +33,7 @@ protected:
         // for the life of the process; the headless suites check our own.
         if (__lsan_disable) __lsan_disable();
         x_ = std::make_unique<kv::testing::XDesktop>();
-        if (!x_->running()) GTEST_SKIP() << x_->why();
+        if (!x_->Running()) GTEST_SKIP() << x_->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
     }
@@ -71,12 +71,12 @@ protected:
 
     // One pass of the host's loop.
     void Pass() {
-        layer_->pump();
+        layer_->Pump();
         engine_->MainLoop();
     }
     // Runs the host's loop until done holds or timeout passes; true when it held.
     bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [this] { Pass(); }, timeout);
     }
     // Runs the host's loop until the scene's window shows; true when it did.

@@ -73,7 +73,7 @@ struct DesktopFixture : ::testing::Test {
         // for the life of the process; the headless suites check our own.
         if (__lsan_disable) __lsan_disable();
         x = std::make_unique<XDesktop>();
-        if (!x->running()) GTEST_SKIP() << x->why();
+        if (!x->Running()) GTEST_SKIP() << x->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         scratch =
@@ -122,14 +122,14 @@ struct DesktopFixture : ::testing::Test {
     }
     void paint(int32_t scene, uint32_t colour) {
         const WindowId id = engine->GetSceneWindowHwnd(scene);
-        const auto s = layer->surface(id);
+        const auto s = layer->GetSurface(id);
         for (int32_t yy = 0; yy < s.height; ++yy)
             for (int32_t xx = 0; xx < s.width; ++xx) s.SetPixel(xx, yy, 0xFF000000u | colour);
-        layer->invalidate(id);
+        layer->Invalidate(id);
     }
     bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
-        return XDesktop::until(
-            done, [this] { layer->pump(); }, t);
+        return XDesktop::Until(
+            done, [this] { layer->Pump(); }, t);
     }
     unsigned long xWindow(WindowId id) {
         void* d = nullptr;
@@ -143,9 +143,10 @@ struct DesktopFixture : ::testing::Test {
         paint(kDialog, kGreen);
         const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
         ASSERT_TRUE(until([&] {
-            return x->pixel(d.left + d.width() / 2, d.top + d.height() / 2) == kGreen && x->pixel(250, 550) == kRed;
+            return x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2) == kGreen &&
+                   x->GetPixel(250, 550) == kRed;
         })) << std::hex
-            << x->pixel(d.left + d.width() / 2, d.top + d.height() / 2);
+            << x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2);
     }
     size_t mouseDowns() {
         size_t n = 0;
@@ -162,17 +163,17 @@ TEST_F(DesktopFixture, ClicksOnTheMainSceneArriveWhileAnAlwaysOnTopSceneIsShownA
     engine->SceneWindows[kMain]->ActivateEvents();
     showMainAndDialog();
     const unsigned long background = xWindow(engine->Background().hWnd());
-    x->click(250, 550);
+    x->Click(250, 550);
     ASSERT_TRUE(until([&] { return mouseDowns() == 1; }));
-    x->click(260, 560);
+    x->Click(260, 560);
     ASSERT_TRUE(until([&] { return mouseDowns() == 2; })) << mouseDowns();
-    EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(kMain));
     EXPECT_TRUE(until([&] { return x->ActiveWindow() == background; }));
     // The focus does not bounce back to the free scene afterwards.
     EXPECT_FALSE(until([&] { return x->ActiveWindow() != background; }, std::chrono::milliseconds(300)));
     // ...which stays above the main window all the while.
     const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
-    EXPECT_EQ(x->pixel(d.left + d.width() / 2, d.top + d.height() / 2), kGreen);
+    EXPECT_EQ(x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2), kGreen);
 }
 
 TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
@@ -180,11 +181,11 @@ TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
     showMainAndDialog();
     // The dialog's diamond leaves its corners to the main scene below.
     const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
-    EXPECT_EQ(x->pixel(d.left + 2, d.top + 2), kRed);
-    EXPECT_EQ(x->pixel(d.right - 3, d.bottom - 3), kRed);
+    EXPECT_EQ(x->GetPixel(d.left + 2, d.top + 2), kRed);
+    EXPECT_EQ(x->GetPixel(d.right - 3, d.bottom - 3), kRed);
     // A click there goes to the main scene too.
     engine->SceneWindows[kMain]->ActivateEvents();
-    x->click(d.left + 2, d.top + 2);
+    x->Click(d.left + 2, d.top + 2);
     EXPECT_TRUE(until([&] { return mouseDowns() == 1; }));
 }
 
@@ -196,9 +197,9 @@ TEST_F(DesktopFixture, AShapedFreeSceneAtLeftAndTopZeroIsOnTheScreen) {
     paint(kDialog, kGreen);
     const unsigned long dialog = xWindow(engine->GetSceneWindowHwnd(kDialog));
     int left = -1, top = -1, w = 0, h = 0;
-    EXPECT_TRUE(until([&] { return x->geometry(dialog, left, top, w, h) && left == 0 && top == 0; }))
+    EXPECT_TRUE(until([&] { return x->Geometry(dialog, left, top, w, h) && left == 0 && top == 0; }))
         << left << "," << top;
-    EXPECT_TRUE(until([&] { return x->pixel(100, 50) == kGreen; })) << std::hex << x->pixel(100, 50);
+    EXPECT_TRUE(until([&] { return x->GetPixel(100, 50) == kGreen; })) << std::hex << x->GetPixel(100, 50);
 }
 
 TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
@@ -214,11 +215,11 @@ TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
             makeLayer();
         }
         ASSERT_EQ(start(), ZkAppMaster2::kInitDone) << run;
-        const auto* shape = layer->shape(engine->GetSceneWindowHwnd(kDialog));
+        const auto* shape = layer->Shape(engine->GetSceneWindowHwnd(kDialog));
         ASSERT_NE(shape, nullptr) << run;
         shapes.push_back(*shape);
         showMainAndDialog();
-        holePixels.push_back(x->pixel(300 + 100, 200 + 50));
+        holePixels.push_back(x->GetPixel(300 + 100, 200 + 50));
     }
     // The first run converts the bitmap, the later ones read the converted file.
     EXPECT_EQ(shapes[1], shapes[0]);
@@ -236,10 +237,10 @@ TEST_F(DesktopFixture, AKeyPressReachesTheShortcutOfTheSceneClickedLast) {
     paint(kMain, kRed);
     paint(kChild, kGreen);
     const auto c = layer->ScreenRect(engine->GetSceneWindowHwnd(kChild));
-    ASSERT_TRUE(until([&] { return x->pixel(c.left + 50, c.top + 50) == kGreen; }));
-    x->click(c.left + 50, c.top + 50);
-    ASSERT_TRUE(until([&] { return layer->focus() == engine->GetSceneWindowHwnd(kChild); }));
-    x->key("p");
+    ASSERT_TRUE(until([&] { return x->GetPixel(c.left + 50, c.top + 50) == kGreen; }));
+    x->Click(c.left + 50, c.top + 50);
+    ASSERT_TRUE(until([&] { return layer->Focus() == engine->GetSceneWindowHwnd(kChild); }));
+    x->GetKey("p");
     EXPECT_TRUE(until([&] { return !fired.empty(); }));
     EXPECT_EQ(fired, std::vector<std::string>{"child-p"});
 }
@@ -254,7 +255,7 @@ TEST_F(DesktopFixture, ANonAsciiTitleReadsBackFromTheWindowManager) {
     const unsigned long background = xWindow(engine->Background().hWnd());
     const std::string expected = "Gr\xC3\xBCn \xE2\x82\xAC";
     std::string shown, plain;
-    EXPECT_TRUE(until([&] { return (shown = x->title(background)) == expected; })) << shown;
+    EXPECT_TRUE(until([&] { return (shown = x->GetTitle(background)) == expected; })) << shown;
     // Also in the title property that older window managers read.
     EXPECT_TRUE(until([&] { return (plain = x->PlainTitle(background)) == expected; })) << plain;
 }

@@ -312,8 +312,8 @@ TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
     EXPECT_EQ(engine->SceneStates[3].parentIndex, 1);
     EXPECT_EQ(engine->SceneStates[12].parentIndex, 3);
     EXPECT_EQ(engine->SceneStates[12].parentHwnd, engine->SceneWindows[3]->hwnd());
-    EXPECT_EQ(layer->parent(engine->SceneWindows[12]->hwnd()), engine->SceneWindows[3]->hwnd());
-    EXPECT_EQ(layer->parent(engine->SceneWindows[3]->hwnd()), engine->SceneWindows[1]->hwnd());
+    EXPECT_EQ(layer->Parent(engine->SceneWindows[12]->hwnd()), engine->SceneWindows[3]->hwnd());
+    EXPECT_EQ(layer->Parent(engine->SceneWindows[3]->hwnd()), engine->SceneWindows[1]->hwnd());
     // Switching to another scene set hides the first one.
     engine->SetScene(2, {});
     for (int32_t s : {1, 3, 12}) EXPECT_FALSE(layer->IsShown(engine->SceneWindows[size_t(s)]->hwnd())) << s;

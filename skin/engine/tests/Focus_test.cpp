@@ -34,16 +34,16 @@ struct FocusFixture : EngineFixture {
         engine->SetComObject(&host);
         ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild, kDialog});
-        layer->pump();
+        layer->Pump();
     }
     kv::gfx2d::Point centreOf(int32_t scene) {
         const auto r = layer->ScreenRect(engine->GetSceneWindowHwnd(scene));
-        return {r.left + r.width() / 2, r.top + r.height() / 2};
+        return {r.left + r.Width() / 2, r.top + r.Height() / 2};
     }
     void press(int32_t key, int32_t character = 0) {
         backend->KeyPress(key, character);
         backend->KeyRelease(key);
-        layer->pump();
+        layer->Pump();
     }
 };
 
@@ -72,10 +72,10 @@ TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
         const auto at = centreOf(c.clickScene);
         backend->MouseDown(at, kButtonLeft);
         backend->MouseUp(at, kButtonLeft);
-        layer->pump();
-        EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(c.clickScene)) << c.clickScene;
+        layer->Pump();
+        EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(c.clickScene)) << c.clickScene;
         // The window system gives the clicked real window the keyboard.
-        backend->FocusTopLevel(layer->TopLevelOf(layer->focus()));
+        backend->FocusTopLevel(layer->TopLevelOf(layer->Focus()));
         fired.clear();
         host.calls.clear();
         press(c.key, c.character);
@@ -92,7 +92,7 @@ TEST_F(FocusFixture, AModalSceneTakesTheFocusWhenShown) {
     engine->SceneWindows[kChild]->AddShortcutTarget(play, "child-x", int16_t('X'), 0);
     // Made modal while shown: at once.
     engine->Scene_SetSceneModal(kChild);
-    EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(kChild));
+    EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(kChild));
     press('X', 'x');
     EXPECT_EQ(fired, (std::vector<std::string>{"MA_PLAY child-x 88"}));
     // Made modal while hidden: when it is shown.
@@ -100,34 +100,34 @@ TEST_F(FocusFixture, AModalSceneTakesTheFocusWhenShown) {
     engine->SetScene(kMain, {});
     layer->SetFocus(kv::window::kNoWindow);
     engine->Scene_SetSceneModal(kChild);
-    EXPECT_EQ(layer->focus(), kv::window::kNoWindow);
+    EXPECT_EQ(layer->Focus(), kv::window::kNoWindow);
     engine->SetScene(kMain, {kChild});
-    EXPECT_EQ(layer->focus(), engine->GetSceneWindowHwnd(kChild));
+    EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(kChild));
 }
 
 TEST_F(EngineFixture, TheSkinsCursorShapesReachTheWindowLayer) {
     ZkCursor cursor;
     cursor.MausHand();
-    ASSERT_EQ(backend->CursorPicture().width(), CursorPicture::kSize);
+    ASSERT_EQ(backend->CursorPicture().Width(), CursorPicture::kSize);
     const CursorPicture& hand = HandCursorPicture();
     EXPECT_EQ(backend->CursorHotSpot(), (kv::gfx2d::Point{hand.hotX, hand.hotY}));
     int32_t opaque = 0;
     for (int32_t y = 0; y < CursorPicture::kSize; ++y)
         for (int32_t x = 0; x < CursorPicture::kSize; ++x)
-            if (backend->CursorPicture().view().pixel(x, y) >> 24) ++opaque;
+            if (backend->CursorPicture().View().GetPixel(x, y) >> 24) ++opaque;
     EXPECT_GT(opaque, 20);
     cursor.NullMaus();
     for (int32_t y = 0; y < CursorPicture::kSize; ++y)
         for (int32_t x = 0; x < CursorPicture::kSize; ++x)
-            ASSERT_EQ(backend->CursorPicture().view().pixel(x, y) >> 24, 0u);
+            ASSERT_EQ(backend->CursorPicture().View().GetPixel(x, y) >> 24, 0u);
     cursor.MausUhr();
-    EXPECT_EQ(backend->cursor(), kv::window::CursorKind::Wait);
+    EXPECT_EQ(backend->Cursor(), kv::window::CursorKind::Wait);
     cursor.MausZeiger();
-    EXPECT_EQ(backend->cursor(), kv::window::CursorKind::Arrow);
+    EXPECT_EQ(backend->Cursor(), kv::window::CursorKind::Arrow);
     // Gone with the engine.
     engine.reset();
     cursor.MausUhr();
-    EXPECT_EQ(backend->cursor(), kv::window::CursorKind::Arrow);
+    EXPECT_EQ(backend->Cursor(), kv::window::CursorKind::Arrow);
 }
 
 TEST_F(EngineFixture, ASkinWithMasksDoesNotStartWithoutItsRegionLibrary) {

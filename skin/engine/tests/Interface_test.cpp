@@ -71,11 +71,11 @@ TEST_F(EngineFixture, MatrixCellsReachTheHostWithTheShortcutOnlyWhenOneChangedTh
 
 TEST_F(EngineFixture, KeysLockQuicktipsWhileDownAndRestartTheirDelay) {
     ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
-    clock.advance(1000);
+    clock.Advance(1000);
     engine->KeyDown(65, 0);
     EXPECT_TRUE(engine->quicktipLock);
     EXPECT_EQ(engine->lastInputTime, clock.NowMs());
-    clock.advance(300);
+    clock.Advance(300);
     engine->KeyUp(65, 0);
     EXPECT_FALSE(engine->quicktipLock);
     EXPECT_EQ(engine->lastInputTime, clock.NowMs());

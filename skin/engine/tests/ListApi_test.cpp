@@ -30,7 +30,7 @@ TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
     build();
     engine->SetScene(1, {});
     engine->PaintScene(1);
-    layer->pump();
+    layer->Pump();
     host.calls.clear();
 
     for (const char* e : {"a", "b", "c", "d"}) engine->List_AddElement(list, e);
@@ -66,7 +66,7 @@ TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
     const kv::gfx2d::Rect r = layer->ScreenRect(engine->SceneWindows[1]->hwnd());
     backend->MouseDown({r.left + 15, r.top + 12}, kv::window::kButtonLeft);
     backend->MouseUp({r.left + 15, r.top + 12}, kv::window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(engine->List_GetSelectedIndex(list), 0);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Befehl Pick ListClicked L " + std::to_string(list)}));
 }
@@ -122,7 +122,7 @@ TEST_F(ListApiTest, TheHostDrivesComboBoxesAndTheEngineKeepsOneListOpen) {
     const int32_t list = addElement("L", "LISTBOX");
     build();
     engine->SetScene(1, {});
-    layer->pump();
+    layer->Pump();
     const int32_t a = boxes[0], b = boxes[1];
     for (const char* e : {"one", "two", "three"}) engine->ComboBox2_AddElement(a, e);
     engine->ComboBox2_AddElement(b, "x");

@@ -47,18 +47,18 @@ TEST_F(EngineFixture, SceneMasksComeFromPointFilesAndBitmaps) {
     // The pool's points, drawn for 100 x 50, stretched to 200 x 100: the cut
     // corner moves with the right edge.
     const auto pool = engine->GetSceneWindowHwnd(5);
-    ASSERT_NE(layer->shape(pool), nullptr);
-    EXPECT_TRUE(layer->covers(pool, 100, 50));
-    EXPECT_TRUE(layer->covers(pool, 170, 2));
-    EXPECT_FALSE(layer->covers(pool, 198, 2));
-    EXPECT_TRUE(layer->covers(pool, 198, 98));
+    ASSERT_NE(layer->Shape(pool), nullptr);
+    EXPECT_TRUE(layer->Covers(pool, 100, 50));
+    EXPECT_TRUE(layer->Covers(pool, 170, 2));
+    EXPECT_FALSE(layer->Covers(pool, 198, 2));
+    EXPECT_TRUE(layer->Covers(pool, 198, 98));
     // The dialog's bitmap mask, a diamond.
     const auto dialog = engine->GetSceneWindowHwnd(4);
-    ASSERT_NE(layer->shape(dialog), nullptr);
-    EXPECT_TRUE(layer->covers(dialog, 100, 50));
-    EXPECT_FALSE(layer->covers(dialog, 2, 2));
-    EXPECT_NEAR(double(layer->shape(dialog)->count()), 200 * 100 / 2.0, 300);
-    EXPECT_EQ(layer->shape(engine->GetSceneWindowHwnd(1)), nullptr);
+    ASSERT_NE(layer->Shape(dialog), nullptr);
+    EXPECT_TRUE(layer->Covers(dialog, 100, 50));
+    EXPECT_FALSE(layer->Covers(dialog, 2, 2));
+    EXPECT_NEAR(double(layer->Shape(dialog)->Count()), 200 * 100 / 2.0, 300);
+    EXPECT_EQ(layer->Shape(engine->GetSceneWindowHwnd(1)), nullptr);
 }
 
 TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
@@ -163,11 +163,11 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
         // -2: the library's conversion of the bitmap, its 20 x 20 square
         // stretched to the window as every point file is.
         if (c.expectCount == -2) {
-            EXPECT_EQ(r.shape->count(), 1600) << c.what << " from " << r.source;
+            EXPECT_EQ(r.shape->Count(), 1600) << c.what << " from " << r.source;
             EXPECT_EQ(fs::path(r.source).parent_path(), cache) << c.what;
             continue;
         }
-        EXPECT_EQ(r.shape->count(), c.expectCount) << c.what << " from " << r.source;
+        EXPECT_EQ(r.shape->Count(), c.expectCount) << c.what << " from " << r.source;
         if (fs::exists(cache))
             for (const auto& e : fs::directory_iterator(cache))
                 if (e.path().extension() == ".tmp") ADD_FAILURE() << "temporary file left: " << e.path();
@@ -176,7 +176,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     RegionLibrary noConversion = library();
     noConversion.convert = [](const std::string&, const std::string&) { return -1; };
     const SceneMaskResult again = resolveSceneMask(base, 40, 40, cache, noConversion);
-    EXPECT_EQ(again.shape->count(), 1600);
+    EXPECT_EQ(again.shape->Count(), 1600);
     EXPECT_EQ(fs::path(again.source).parent_path(), cache);
 }
 
@@ -188,10 +188,10 @@ TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
     writePoints(dir / "p.msk", {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}});
     const SceneMaskResult r = resolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", library());
     ASSERT_TRUE(r.shape.has_value());
-    EXPECT_TRUE(r.shape->test(10, 90));
-    EXPECT_TRUE(r.shape->test(170, 2));
-    EXPECT_FALSE(r.shape->test(195, 3));
-    EXPECT_TRUE(r.shape->test(198, 98));
+    EXPECT_TRUE(r.shape->Test(10, 90));
+    EXPECT_TRUE(r.shape->Test(170, 2));
+    EXPECT_FALSE(r.shape->Test(195, 3));
+    EXPECT_TRUE(r.shape->Test(198, 98));
 }
 
 TEST(RegionPoints, TheSameMaskTakesTheSameShapeWhetherConvertedNowOrReadFromTheCache) {

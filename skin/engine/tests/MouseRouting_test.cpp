@@ -112,7 +112,7 @@ TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
         SCOPED_TRACE(age);
         el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
         engine->pushColl.add(1);
-        clock.advance(age);
+        clock.Advance(age);
         release(0, 0);
         EXPECT_EQ(engine->pushColl.has(1), !released);
         engine->pushColl.clear();
@@ -122,7 +122,7 @@ TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
 TEST_F(Routing, APressOnALockedSurfaceAsksNoElement) {
     build->element(main, "B", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->surfaceLocked = true;
-    clock.advance(77);
+    clock.Advance(77);
     press(20, 20);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(engine->quicktipLock);
@@ -219,9 +219,9 @@ TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
     release(20, 20);
     EXPECT_TRUE(log.has("S:ActivateMouseWheel"));
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 1);
-    layer->render();
-    backend->wheel({150, 130}, -120);
-    layer->pump();
+    layer->Render();
+    backend->Wheel({150, 130}, -120);
+    layer->Pump();
     // wParam: -120 above no keys; lParam: screen y 130 above x 150.
     const int32_t wParam = static_cast<int32_t>(static_cast<uint32_t>(-120) << 16);
     const int32_t lParam = (130 << 16) | 150;
@@ -229,8 +229,8 @@ TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
     // The next press anywhere takes the hook away.
     log.lines.clear();
     press(300, 200);
-    backend->wheel({150, 130}, 120);
-    layer->pump();
+    backend->Wheel({150, 130}, 120);
+    layer->Pump();
     EXPECT_FALSE(
         log.has("host:Universal MouseWheelEvent 1 " + std::to_string(120 << 16) + " " + std::to_string(lParam)));
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);

@@ -28,13 +28,13 @@ struct Quicktips : RunTimeTest {
     // Moves the pointer to a screen point and runs one pass there.
     void MoveTo(int32_t x, int32_t y) {
         backend->MouseMove({x, y});
-        layer->pump();
+        layer->Pump();
         pass();
     }
     // Lets time pass in steps of 20 ms, a main-loop pass after each.
     void rest(uint32_t ms) {
         for (uint32_t t = 0; t < ms; t += 20) {
-            clock.advance(std::min<uint32_t>(20, ms - t));
+            clock.Advance(std::min<uint32_t>(20, ms - t));
             pass();
         }
     }
@@ -67,10 +67,10 @@ TEST_F(Quicktips, ARestOf500MsShowsTheTipAndAMoveHidesIt) {
     rest(480);
     EXPECT_FALSE(tipShown());
     EXPECT_EQ(engine->quicktipText, "Play");
-    clock.advance(19);  // 499 ms
+    clock.Advance(19);  // 499 ms
     pass();
     EXPECT_FALSE(tipShown());
-    clock.advance(1);  // 500 ms
+    clock.Advance(1);  // 500 ms
     pass();
     ASSERT_TRUE(tipShown());
     EXPECT_TRUE(engine->quicktipShown);
@@ -81,7 +81,7 @@ TEST_F(Quicktips, ARestOf500MsShowsTheTipAndAMoveHidesIt) {
     EXPECT_EQ(r.bottom, 130 - 10);
     EXPECT_LE(r.left, 150);
     EXPECT_EQ(layer->WindowAt({r.left + 1, r.top + 1}), scene->hwnd());
-    EXPECT_EQ(layer->surface(box).pixel(1, 1) & 0xFFFFFF, 0x26282Au);
+    EXPECT_EQ(layer->GetSurface(box).GetPixel(1, 1) & 0xFFFFFF, 0x26282Au);
     // A move within the element hides it; the rest starts again.
     MoveTo(152, 131);
     EXPECT_FALSE(tipShown());
@@ -112,12 +112,12 @@ TEST_F(Quicktips, AKeyLocksTheTipsAClickShowsItAgainAfterTheRelease) {
     ASSERT_TRUE(tipShown());
     // A click: hidden while the button is down, shown 500 ms after the release.
     backend->MouseDown({151, 130}, window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_FALSE(tipShown());
     rest(1000);
     EXPECT_FALSE(tipShown());
     backend->MouseUp({151, 130}, window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     rest(480);
     EXPECT_FALSE(tipShown());
     rest(40);
@@ -129,12 +129,12 @@ TEST_F(Quicktips, AKeyLocksTheTipsAClickShowsItAgainAfterTheRelease) {
 }
 
 TEST_F(Quicktips, ACoveredSceneShowsNoTipSpyModeShowsNamesAndFixedScenesUseTheBackground) {
-    const window::WindowId cover = layer->create(window::kNoWindow, gfx2d::Rect::FromSize(140, 120, 40, 40), "cover");
-    layer->show(cover, true);
+    const window::WindowId cover = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(140, 120, 40, 40), "cover");
+    layer->Show(cover, true);
     MoveTo(150, 130);
     rest(1000);
     EXPECT_FALSE(tipShown());
-    layer->destroy(cover);
+    layer->Destroy(cover);
 
     engine->Spy = true;
     el(tipElement).QuickTip.clear();

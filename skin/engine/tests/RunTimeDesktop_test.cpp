@@ -104,25 +104,25 @@ TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         ASSERT_TRUE(until("over RT_PLAY"));
         at(200, 60);  // over RT_STOP
         ASSERT_TRUE(until("over RT_STOP"));
-        x.press(1);
-        x.release(1);
+        x.Press(1);
+        x.Release(1);
         ASSERT_TRUE(until("host RT_STOP"));
         at(120, 180);  // over RT_VOLUME
         ASSERT_TRUE(until("over RT_VOLUME"));
-        x.press(1);
-        x.release(1);
+        x.Press(1);
+        x.Release(1);
         ASSERT_TRUE(until("up RT_VOLUME"));
         const int32_t volume = engine.GetNameIndexCollection().get("RT_VOLUME");
         EXPECT_EQ(engine.InterfaceObject()->MouseWheelElement, volume);
-        x.press(4);  // one notch away from the user
-        x.release(4);
+        x.Press(4);  // one notch away from the user
+        x.Release(4);
         const int32_t wParam = 120 << 16;
         const int32_t lParam = ((r.top + 180) << 16) | (r.left + 120);
         const std::string wheel = "host MouseWheelEvent " + std::to_string(volume) + " " + std::to_string(wParam) +
                                   " " + std::to_string(lParam);
         ASSERT_TRUE(until(wheel)) << ::testing::PrintToString(log);
         // The click gave the scene the focus: a key goes down and up through it.
-        x.key("a");
+        x.GetKey("a");
         ASSERT_TRUE(until("host KeyUp 65")) << ::testing::PrintToString(log);
 
         const size_t a = find(log, "over RT_PLAY"), b = find(log, "over RT_STOP"), c = find(log, "down RT_STOP"),

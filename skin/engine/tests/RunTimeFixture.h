@@ -190,8 +190,8 @@ public:
         r.BFunctionValue = "1";
         r.BLeft = rect.left;
         r.BTop = rect.top;
-        r.BWidth = rect.width();
-        r.BHeight = rect.height();
+        r.BWidth = rect.Width();
+        r.BHeight = rect.Height();
         r.BRight = rect.right;
         r.BBottom = rect.bottom;
         r.ActiveElement = true;

@@ -20,7 +20,7 @@ struct RunTime : RunTimeTest {
     // Puts the cursor at a screen point without delivering the move.
     void cursorAt(int32_t x, int32_t y) {
         backend->MouseMove({x, y});
-        layer->pump();
+        layer->Pump();
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         // The matrix is painted at the cursor the last unlocked pass read.
         EXPECT_TRUE(log.has("MATRIX:Matrix " + std::to_string(engine->cursorX - 100) + ",300"));
         backend->MouseUp({0, 0}, kButtonLeft);
-        layer->pump();
+        layer->Pump();
         engine->scrollControlColl.clear();
         engine->FadingElements.clear();
         engine->animColl.clear();
@@ -115,7 +115,7 @@ TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
         el(1).BStatus = kActive;
         el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
         engine->pushColl.add(1);
-        clock.advance(c.elapsed);
+        clock.Advance(c.elapsed);
         if (c.leftDown) backend->MouseDown({0, 0}, kButtonLeft);
         engine->MainLoop();
         EXPECT_EQ(engine->pushColl.has(1), !c.released);
@@ -123,17 +123,17 @@ TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
         // Silent: the host hears nothing.
         EXPECT_FALSE(log.has("host:Befehl PUSH_CMD 1 PUSH 1"));
         if (c.leftDown) backend->MouseUp({0, 0}, kButtonLeft);
-        layer->pump();
+        layer->Pump();
         engine->pushColl.clear();
     }
 }
 
 TEST_F(RunTime, PushedButtonAcrossTheClockWrap) {
     build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    clock.set(0xFFFFFF00u);
+    clock.Set(0xFFFFFF00u);
     el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
     engine->pushColl.add(1);
-    clock.advance(0x100 + 10);  // 266 ms later, past zero
+    clock.Advance(0x100 + 10);  // 266 ms later, past zero
     engine->MainLoop();
     EXPECT_FALSE(engine->pushColl.has(1));
 }
@@ -196,38 +196,38 @@ TEST_F(RunTime, HidingAllScenesClosesEveryOpenListOnce) {
 
 TEST_F(RunTime, PendingDialogIsTakenOnlyOnceItsWindowExists) {
     engine->Background().SetVisible(true);
-    const window::WindowId other = layer->create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 50, 50), "other");
-    layer->show(other, true);
+    const window::WindowId other = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 50, 50), "other");
+    layer->Show(other, true);
     layer->SetFocus(other);
     engine->InterfaceObject()->findDialogName = "Open sample";
     engine->MainLoop();
-    EXPECT_EQ(layer->focus(), other);
+    EXPECT_EQ(layer->Focus(), other);
     EXPECT_EQ(engine->InterfaceObject()->findDialogName, "Open sample");
 
-    const window::WindowId dlg = layer->create(window::kNoWindow, gfx2d::Rect::FromSize(300, 200, 80, 60), "dlg");
+    const window::WindowId dlg = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(300, 200, 80, 60), "dlg");
     layer->SetTitle(dlg, "Open sample");
-    layer->show(dlg, true);
+    layer->Show(dlg, true);
     engine->MainLoop();
     EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
-    EXPECT_EQ(layer->parent(dlg), engine->Background().hWnd());
-    EXPECT_EQ(layer->focus(), dlg);
+    EXPECT_EQ(layer->Parent(dlg), engine->Background().hWnd());
+    EXPECT_EQ(layer->Focus(), dlg);
 }
 
 TEST_F(RunTime, PendingDialogAlreadyInTheBackgroundKeepsItsFocus) {
     engine->Background().SetVisible(true);
     const window::WindowId bg = engine->Background().hWnd();
-    const window::WindowId dlg = layer->create(bg, gfx2d::Rect::FromSize(30, 20, 80, 60), "dlg");
-    const window::WindowId field = layer->create(dlg, gfx2d::Rect::FromSize(5, 5, 40, 10), "field");
+    const window::WindowId dlg = layer->Create(bg, gfx2d::Rect::FromSize(30, 20, 80, 60), "dlg");
+    const window::WindowId field = layer->Create(dlg, gfx2d::Rect::FromSize(5, 5, 40, 10), "field");
     layer->SetTitle(dlg, "Save mix");
-    layer->show(dlg, true);
-    layer->show(field, true);
+    layer->Show(dlg, true);
+    layer->Show(field, true);
     layer->SetFocus(field);
     engine->InterfaceObject()->findDialogName = "Save mix";
     engine->MainLoop();
     EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
-    EXPECT_EQ(layer->parent(dlg), bg);
-    EXPECT_EQ(layer->rect(dlg), gfx2d::Rect::FromSize(30, 20, 80, 60));
-    EXPECT_EQ(layer->focus(), field);
+    EXPECT_EQ(layer->Parent(dlg), bg);
+    EXPECT_EQ(layer->GetRect(dlg), gfx2d::Rect::FromSize(30, 20, 80, 60));
+    EXPECT_EQ(layer->Focus(), field);
 }
 
 TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
@@ -273,7 +273,7 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     engine->MainLoop();
     EXPECT_TRUE(engine->dragSceneColl.empty());
     EXPECT_FALSE(engine->mouseIsDown);
-    EXPECT_EQ(layer->focus(), f.hwnd());
+    EXPECT_EQ(layer->Focus(), f.hwnd());
     EXPECT_EQ(layer->ScreenRect(f.hwnd()).left, 640);
 }
 
@@ -299,14 +299,14 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     engine->BuildActiveElementLists();
 
     backend->MouseDown({630, 112}, kButtonLeft);  // grab (30, 12)
-    layer->pump();
+    layer->Pump();
     EXPECT_TRUE(engine->dragSceneColl.has(free));
     backend->MouseMove({500, 300});
-    layer->pump();
+    layer->Pump();
     engine->MainLoop();
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(470, 288, 200, 80));
     backend->MouseUp({500, 300}, kButtonLeft);
-    layer->pump();
+    layer->Pump();
     engine->MainLoop();
     EXPECT_EQ(engine->Elements[size_t(i)]->BStatus, kPassive);
     for (const std::string& line : log.lines) EXPECT_EQ(line.find("host:Befehl"), std::string::npos) << line;
@@ -389,10 +389,10 @@ TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
         backend->MouseDown({0, 0}, kButtonLeft);
         backend->MouseMove(k.cursor);
         engine->MainLoop();
-        EXPECT_EQ(layer->rect(c.hwnd()), gfx2d::Rect::FromSize(k.place.x, k.place.y, 100, 50));
+        EXPECT_EQ(layer->GetRect(c.hwnd()), gfx2d::Rect::FromSize(k.place.x, k.place.y, 100, 50));
         backend->MouseUp({1, 1}, kButtonLeft);
         engine->MainLoop();
-        layer->pump();
+        layer->Pump();
     }
 }
 
@@ -408,7 +408,7 @@ TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
     engine.UnloadAll();
     engine.UnloadAll();
     backend->MouseMove({10, 10});
-    layer.pump();
+    layer.Pump();
     EXPECT_FALSE(engine.MainLoop());
     engine.MausDown(1, 0, 5, 5, "main", 1);
     engine.MausUp(1, 0, 5, 5, "main", 1);
@@ -441,7 +441,7 @@ TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
     EXPECT_EQ(engine->InterfaceObject()->WheelHookWindow, window::kNoWindow);
     EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());
-    EXPECT_FALSE(layer->exists(sceneWindow));
+    EXPECT_FALSE(layer->Exists(sceneWindow));
 
     log.lines.clear();
     cursorAt(150, 150);

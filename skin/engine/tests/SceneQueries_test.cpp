@@ -34,14 +34,14 @@ struct SceneQueries : EngineFixture {
         engine->SetComObject(&host);
         ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild, kDialog});
-        layer->pump();
+        layer->Pump();
         play = engine->GetNameIndexCollection().get("MA_PLAY");
         stop = engine->GetNameIndexCollection().get("MA_STOP");
     }
     void press(int32_t key) {
         backend->KeyPress(key);
         backend->KeyRelease(key);
-        layer->pump();
+        layer->Pump();
     }
 };
 
@@ -142,7 +142,7 @@ TEST_F(SceneQueries, TheFirstMatchingShortcutTakesTheKeyAndAnyShiftMatchesMinusO
     press('Q');
     press('P');  // shift held: no target for P with shift
     backend->KeyRelease(window::vk::kShift);
-    layer->pump();
+    layer->Pump();
     press('Q');
     EXPECT_EQ(fired, (std::vector<std::string>{"MA_PLAY first 80 0 -1,-1", "MA_STOP any 81 1 -1,-1",
                                                "MA_STOP any 81 0 -1,-1"}));

@@ -59,7 +59,7 @@ TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
         backend->MouseUp(at(10, 20), kButtonLeft);
         backend->KeyPress('A');
         backend->KeyRelease('A');
-        layer->pump();
+        layer->Pump();
         std::vector<std::string> got;
         for (const auto& s : host.calls)
             if (s.rfind("KeyUp", 0) != 0) got.push_back(s);
@@ -68,12 +68,12 @@ TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
 }
 
 TEST_F(SceneWindowFixture, DropsNeedTheDragSwitch) {
-    backend->drop(at(30, 40), {"/tmp/loop.wav"});
-    layer->pump();
+    backend->Drop(at(30, 40), {"/tmp/loop.wav"});
+    layer->Pump();
     EXPECT_TRUE(host.calls.empty());
     main->ActivateDragEvents();
-    backend->drop(at(30, 40), {"/tmp/loop.wav"});
-    layer->pump();
+    backend->Drop(at(30, 40), {"/tmp/loop.wav"});
+    layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Drop /tmp/loop.wav 30,40 MAIN 1"});
     EXPECT_TRUE(main->DoYouSendDragEvents());
 }
@@ -85,7 +85,7 @@ TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceW
     // Without targets nothing matches; entry 0 is never matched.
     layer->SetFocus(main->hwnd());
     backend->KeyPress(0);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 0 0"});
     main->AddShortcutTarget(play, "play", vk::kReturn, -1);
     main->AddShortcutTarget(stop, "stop", vk::kReturn, 1);
@@ -108,19 +108,19 @@ TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceW
         } else {
             backend->MouseDown(at(10, 20), c.code);
         }
-        layer->pump();
+        layer->Pump();
         ASSERT_FALSE(host.calls.empty()) << c.expect;
         EXPECT_EQ(host.calls[0], c.expect);
         if (!c.key) {
             backend->MouseUp(at(10, 20), c.code);
-            layer->pump();
+            layer->Pump();
         }
     }
     // A matched mouse-down reaches neither the engine nor the host; its up still does.
     host.calls.clear();
     backend->MouseDown(at(10, 20), kButtonRight);
     backend->MouseUp(at(10, 20), kButtonRight);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"shortcut menu 2 0 10,20", "MausUp 2 10,20 MAIN 1"}));
     // Under the block the switch cannot be changed.
     main->ichDarfNichtSenden = true;
@@ -145,12 +145,12 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
     backend->MouseDown({5, 5}, kButtonLeft);
     backend->MouseUp({5, 5}, kButtonLeft);
     backend->KeyPress('K');
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"KeyDown 75 0"});
     host.calls.clear();
     bg.ActivateEvents();
     backend->MouseDown({5, 6}, kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"MausDown 1 5,6 Hintergrund 0"});
     // Only the return to the normal state is an event.
     host.calls.clear();
@@ -160,30 +160,30 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
         e.type = kv::window::RawEvent::Type::StateChange;
         e.topLevel = bg.hWnd();
         e.state = s;
-        backend->queue(e);
+        backend->Queue(e);
     }
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Universal ResizeEvent 1"});
     bg.init(false, 0, 0, -1, 500 * 15);
-    EXPECT_EQ(layer->rect(bg.hWnd()), kv::gfx2d::Rect::FromSize(0, 0, 1024, 500));
+    EXPECT_EQ(layer->GetRect(bg.hWnd()), kv::gfx2d::Rect::FromSize(0, 0, 1024, 500));
 }
 
 TEST_F(SceneWindowFixture, FreeAlwaysOnTopWindowsStayAboveThroughStackingHintsNotByRaising) {
     engine->SetScene(1, {4});
     ZkSceneWindow& dialog = *engine->SceneWindows[4];
-    const auto& native = backend->natives().at(dialog.hwnd());
+    const auto& native = backend->Natives().at(dialog.hwnd());
     EXPECT_TRUE(native.onTop);
     EXPECT_EQ(native.owner, engine->Background().hWnd());
-    layer->raise(engine->Background().hWnd());
+    layer->Raise(engine->Background().hWnd());
     backend->ClearLog();
     // Losing the activation raises nothing: a raise would take the focus back.
     kv::window::RawEvent e;
     e.type = kv::window::RawEvent::Type::Deactivate;
     e.topLevel = dialog.hwnd();
-    backend->queue(e);
-    layer->pump();
+    backend->Queue(e);
+    layer->Pump();
     EXPECT_EQ(layer->TopLevels().back(), dialog.hwnd());
-    EXPECT_TRUE(backend->log().empty());
+    EXPECT_TRUE(backend->Log().empty());
 }
 
 TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {
@@ -191,10 +191,10 @@ TEST_F(SceneWindowFixture, ElementsDrawIntoTheRetainedPictureOfTheirScene) {
     ASSERT_EQ(pic.width, 640);
     pic.SetPixel(10, 10, 0xFF123456);
     main->Refresh(kv::gfx2d::Rect::FromSize(10, 10, 1, 1));
-    layer->render();
-    const auto& frame = backend->frame(engine->Background().hWnd()).view();
-    EXPECT_EQ(frame.pixel(192 + 10, 144 + 10), 0xFF123456u);
-    EXPECT_EQ(frame.pixel(192 + 11, 144 + 10), ZkSceneWindow::kFrameColour);
+    layer->Render();
+    const auto& frame = backend->GetFrame(engine->Background().hWnd()).View();
+    EXPECT_EQ(frame.GetPixel(192 + 10, 144 + 10), 0xFF123456u);
+    EXPECT_EQ(frame.GetPixel(192 + 11, 144 + 10), ZkSceneWindow::kFrameColour);
 }
 
 namespace {
@@ -249,7 +249,7 @@ TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
                 break;
             case Trigger::Up:
                 backend->MouseDown(p, kButtonLeft);
-                layer->pump();
+                layer->Pump();
                 backend->MouseUp(p, kButtonLeft);
                 break;
             case Trigger::Key:
@@ -259,7 +259,7 @@ TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
                 backend->MouseDown(p, kButtonRight);
                 break;
         }
-        layer->pump();
+        layer->Pump();
         EXPECT_TRUE(engine->SceneWindows.empty()) << int(c.trigger) << " " << c.handled;
         engine.reset();
         host.calls.clear();

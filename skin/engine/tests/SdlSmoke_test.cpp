@@ -25,7 +25,7 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
     kv::testing::XDesktop::Options bare;
     bare.windowManager = false;
     kv::testing::XDesktop x(bare);
-    if (!x.running()) GTEST_SKIP() << x.why();
+    if (!x.Running()) GTEST_SKIP() << x.Why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::unique_ptr<kv::window::SdlBackend> b;
     try {
@@ -54,27 +54,27 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         // Paint the scenes' pictures: the main scene red, the child green.
         auto paint = [&](int32_t scene, uint32_t colour) {
             const auto id = engine.GetSceneWindowHwnd(scene);
-            const auto s = layer.surface(id);
+            const auto s = layer.GetSurface(id);
             for (int32_t y = 0; y < s.height; ++y)
                 for (int32_t x = 0; x < s.width; ++x) s.SetPixel(x, y, colour);
-            layer.invalidate(id);
+            layer.Invalidate(id);
         };
         engine.SetScene(1, {2});
         paint(1, 0xFFFF0000);
         paint(2, 0xFF00FF00);
         for (int i = 0; i < 5; ++i) {
-            layer.pump();
+            layer.Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         const kv::gfx2d::Surface* shot = backend->CapturedFrame(engine.Background().hWnd());
         ASSERT_NE(shot, nullptr);
-        ASSERT_EQ(shot->width(), 1024);
-        const auto& v = shot->view();
-        EXPECT_EQ(v.pixel(10, 10) & 0xFFFFFF, 0x000000u);                      // background
-        EXPECT_EQ(v.pixel(192 + 5, 144 + 5) & 0xFFFFFF, 0xFF0000u);            // main scene
-        EXPECT_EQ(v.pixel(192 + 20 + 5, 144 + 30 + 5) & 0xFFFFFF, 0x00FF00u);  // child scene
-        EXPECT_EQ(v.pixel(192 + 639, 144 + 479) & 0xFFFFFF, 0xFF0000u);
-        EXPECT_EQ(v.pixel(192 + 640, 144 + 480) & 0xFFFFFF, 0x000000u);
+        ASSERT_EQ(shot->Width(), 1024);
+        const auto& v = shot->View();
+        EXPECT_EQ(v.GetPixel(10, 10) & 0xFFFFFF, 0x000000u);                      // background
+        EXPECT_EQ(v.GetPixel(192 + 5, 144 + 5) & 0xFFFFFF, 0xFF0000u);            // main scene
+        EXPECT_EQ(v.GetPixel(192 + 20 + 5, 144 + 30 + 5) & 0xFFFFFF, 0x00FF00u);  // child scene
+        EXPECT_EQ(v.GetPixel(192 + 639, 144 + 479) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(v.GetPixel(192 + 640, 144 + 480) & 0xFFFFFF, 0x000000u);
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }

@@ -32,16 +32,16 @@ constexpr int32_t kMain = 1, kChild = 2, kInner = 3, kDialog = 4, kPool = 5;
 
 TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
     ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
-    expectGolden("tree_after_init.txt", layer->dump());
+    expectGolden("tree_after_init.txt", layer->Dump());
     // Inner nested in the child scene, itself nested in the main scene.
     engine->SetScene(kMain, {kChild, kChild * 10000 + kInner, kDialog});
-    expectGolden("tree_after_show.txt", layer->dump());
+    expectGolden("tree_after_show.txt", layer->Dump());
     EXPECT_EQ(engine->VisibleScenes, (std::vector<int32_t>{kMain, kChild, kInner, kDialog}));
-    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kMain)), engine->Background().hWnd());
-    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kChild)), engine->GetSceneWindowHwnd(kMain));
-    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kInner)), engine->GetSceneWindowHwnd(kChild));
+    EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kMain)), engine->Background().hWnd());
+    EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kChild)), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kInner)), engine->GetSceneWindowHwnd(kChild));
     // The free dialog stays a top-level window of its own, always on top.
-    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kDialog)), kNoWindow);
+    EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kDialog)), kNoWindow);
     EXPECT_TRUE(layer->AlwaysOnTop(engine->GetSceneWindowHwnd(kDialog)));
     EXPECT_FALSE(layer->IsVisible(engine->GetSceneWindowHwnd(kPool)));
     EXPECT_FALSE(engine->SceneWindows[kPool]->pictureBoxesLoaded());
@@ -51,7 +51,7 @@ TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
 TEST_F(EngineFixture, OnBlackCentresTheMainSceneOnTheScreen) {
     ASSERT_EQ(initSkin(true), ZkAppMaster2::kInitDone);
     const auto bg = engine->Background().hWnd();
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(0, 0, 1024, 768));
+    EXPECT_EQ(layer->GetRect(bg), kv::gfx2d::Rect::FromSize(0, 0, 1024, 768));
     engine->SetScene(kMain, {});
     // (1024 - 640) / 2 = 192 pixels, 2880 twips; (768 - 480) / 2 = 144, 2160 twips.
     EXPECT_EQ(engine->CenterOffsetX, 2880);
@@ -71,26 +71,26 @@ TEST_F(EngineFixture, OutsideOnBlackTheBackgroundTakesTheCentredMainScenePlace) 
     ASSERT_EQ(initSkin(false, "child"), ZkAppMaster2::kInitDone);
     const auto bg = engine->Background().hWnd();
     // Before the first show the background has the named scene's rectangle.
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(20, 30, 200, 100));
+    EXPECT_EQ(layer->GetRect(bg), kv::gfx2d::Rect::FromSize(20, 30, 200, 100));
     engine->SetScene(kMain, {});
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(192, 144, 640, 480));
-    EXPECT_EQ(layer->rect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::FromSize(0, 0, 640, 480));
+    EXPECT_EQ(layer->GetRect(bg), kv::gfx2d::Rect::FromSize(192, 144, 640, 480));
+    EXPECT_EQ(layer->GetRect(engine->GetSceneWindowHwnd(kMain)), kv::gfx2d::Rect::FromSize(0, 0, 640, 480));
     // A later, smaller main scene keeps the background's place.
     engine->SetScene(kChild, {});
-    EXPECT_EQ(layer->rect(bg), kv::gfx2d::Rect::FromSize(192, 144, 200, 100));
+    EXPECT_EQ(layer->GetRect(bg), kv::gfx2d::Rect::FromSize(192, 144, 200, 100));
 }
 
 TEST_F(EngineFixture, HidingDetachesEveryScenAndShowingNestsThemAgain) {
     ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kChild});
     const auto child = engine->GetSceneWindowHwnd(kChild);
-    EXPECT_EQ(layer->parent(child), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->Parent(child), engine->GetSceneWindowHwnd(kMain));
     engine->HideAllScenes();
-    EXPECT_EQ(layer->parent(child), kNoWindow);
+    EXPECT_EQ(layer->Parent(child), kNoWindow);
     EXPECT_FALSE(layer->IsVisible(child));
     EXPECT_TRUE(engine->VisibleScenes.empty());
     engine->SetScene(kMain, {kChild});
-    EXPECT_EQ(layer->parent(child), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->Parent(child), engine->GetSceneWindowHwnd(kMain));
     EXPECT_EQ(layer->ScreenRect(child), kv::gfx2d::Rect::FromSize(192 + 20, 144 + 30, 200, 100));
 }
 
@@ -100,10 +100,10 @@ TEST_F(EngineFixture, FreeMoveableScenesKeepTheirPlace) {
     const auto pool = engine->GetSceneWindowHwnd(kPool);
     layer->SetRect(pool, kv::gfx2d::Rect::FromSize(77, 66, 200, 100));  // the user dragged it
     engine->SetScene(kMain, {kPool});
-    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::FromSize(77, 66, 200, 100));
-    EXPECT_EQ(layer->parent(pool), engine->GetSceneWindowHwnd(kMain));
+    EXPECT_EQ(layer->GetRect(pool), kv::gfx2d::Rect::FromSize(77, 66, 200, 100));
+    EXPECT_EQ(layer->Parent(pool), engine->GetSceneWindowHwnd(kMain));
     engine->Scene_ResetScenePos(kPool);
-    EXPECT_EQ(layer->rect(pool), kv::gfx2d::Rect::FromSize(0, 380, 200, 100));
+    EXPECT_EQ(layer->GetRect(pool), kv::gfx2d::Rect::FromSize(0, 380, 200, 100));
 }
 
 // A free scene's record places it in the skin's area, which on black is
@@ -140,7 +140,7 @@ TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
     for (const auto& c : cases) {
         const auto hit = layer->WindowAt(c.p);
         const auto expect = c.scene == 0 ? engine->Background().hWnd() : engine->GetSceneWindowHwnd(c.scene);
-        EXPECT_EQ(hit, expect) << c.p.x << "," << c.p.y << " got " << layer->name(hit);
+        EXPECT_EQ(hit, expect) << c.p.x << "," << c.p.y << " got " << layer->GetName(hit);
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(EngineFixture, SceneRecordsBecomeSizedShapedFlaggedWindows) {
         const auto& c = cases[i - 1];
         const ZkSceneWindow& w = *engine->SceneWindows[i];
         EXPECT_EQ(engine->SceneRecords[i]->windowMask, c.storedMask) << c.name;
-        EXPECT_EQ(layer->shape(w.hwnd()) != nullptr, c.shaped) << c.name;
+        EXPECT_EQ(layer->Shape(w.hwnd()) != nullptr, c.shaped) << c.name;
         EXPECT_EQ(w.Free, c.free) << c.name;
         EXPECT_EQ(w.alwaysOnTop, c.alwaysOnTop) << c.name;
         EXPECT_FALSE(w.Visible());
@@ -230,7 +230,7 @@ TEST_F(EngineFixture, VisibleScenesListTheMainSceneFirstThenAscending) {
     EXPECT_EQ(engine->VisibleScenes, (std::vector<int32_t>{kChild, kInner, kPool}));
     EXPECT_EQ(engine->MainSceneIndex, kChild);
     EXPECT_EQ(engine->SceneStates[kPool].parentIndex, kChild);
-    EXPECT_EQ(layer->parent(engine->GetSceneWindowHwnd(kPool)), engine->GetSceneWindowHwnd(kChild));
+    EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kPool)), engine->GetSceneWindowHwnd(kChild));
     EXPECT_FALSE(layer->IsVisible(engine->GetSceneWindowHwnd(kMain)));
     EXPECT_TRUE(engine->FirstShowDone);
     EXPECT_FALSE(engine->RelayoutPending);

@@ -95,7 +95,7 @@ TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     EXPECT_EQ(engine->GetKonstante("M_TWO"), "first line\r\nsecond line");
     EXPECT_EQ(engine->GetKonstante("T_NONE"), "T_NONE");
     EXPECT_EQ(engine->PersistanceMaster()->GetPersistantValue("volume", 2), "80");
-    EXPECT_EQ(layer->title(engine->Background().hWnd()), "Engine \xC3\x84pp");
+    EXPECT_EQ(layer->GetTitle(engine->Background().hWnd()), "Engine \xC3\x84pp");
     EXPECT_EQ(engine->InterfaceObject()->GrafikPath, skinFolder() + "\\pics\\grafiki\\");
 }
 
@@ -156,13 +156,13 @@ TEST_F(EngineFixture, ApplyWindowMaskStretchesARegionFileToTheWindow) {
         std::ofstream out(file, std::ios::binary);
         for (int32_t v : {0, 0, 10, 0, 0, 10}) out.write(reinterpret_cast<const char*>(&v), 4);
     }
-    const auto w = layer->create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 40, 20), "w");
+    const auto w = layer->Create(kv::window::kNoWindow, kv::gfx2d::Rect::FromSize(0, 0, 40, 20), "w");
     engine->ApplyWindowMask(w, file.string(), 40 * 15, 20 * 15);
-    ASSERT_NE(layer->shape(w), nullptr);
-    EXPECT_TRUE(layer->covers(w, 1, 1));
-    EXPECT_FALSE(layer->covers(w, 38, 18));  // beyond the diagonal of the stretched triangle
+    ASSERT_NE(layer->Shape(w), nullptr);
+    EXPECT_TRUE(layer->Covers(w, 1, 1));
+    EXPECT_FALSE(layer->Covers(w, 38, 18));  // beyond the diagonal of the stretched triangle
     engine->ApplyWindowMask(w, (scratch / "missing.msk").string(), 600, 300);
-    EXPECT_NE(layer->shape(w), nullptr);  // a missing file changes nothing
+    EXPECT_NE(layer->Shape(w), nullptr);  // a missing file changes nothing
 }
 
 TEST_F(EngineFixture, SceneWindowNumbersBeyondAnyScreenAreHeldInRange) {
@@ -180,12 +180,12 @@ TEST_F(EngineFixture, SceneWindowNumbersBeyondAnyScreenAreHeldInRange) {
     std::ofstream(app / "skin" / "main.xml") << "<MAINSCENE/>";
     ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280), ZkAppMaster2::kInitDone);
     engine->SetScene(1, {2});
-    layer->pump();
+    layer->Pump();
     // Both are shown; windows wider than a surface can be get no picture.
     for (int32_t i = 1; i <= 2; ++i) {
         const auto w = engine->SceneWindows[i]->hwnd();
         EXPECT_TRUE(layer->IsVisible(w)) << i;
-        EXPECT_EQ(layer->surface(w).data, nullptr) << i;
+        EXPECT_EQ(layer->GetSurface(w).data, nullptr) << i;
     }
 }
 
@@ -301,9 +301,9 @@ TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
         NameIndex<int32_t> engineNames;
         NameCollection databaseNames;
         engineNames.add(c.a, 1);
-        databaseNames.add(c.a, 1);
+        databaseNames.Add(c.a, 1);
         EXPECT_EQ(engineNames.has(c.b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(databaseNames.contains(c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(databaseNames.Contains(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(EqualsNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same) << c.a << " / " << c.b;
     }

@@ -25,7 +25,7 @@ TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
     build();
     engine->SetScene(1, {});
     engine->PaintScene(1);
-    layer->pump();
+    layer->Pump();
     host.calls.clear();
 
     EXPECT_EQ(engine->TextEdit_SetTextSilent(field, "Hall"), 0);
@@ -43,11 +43,11 @@ TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
     const kv::gfx2d::Rect r = layer->ScreenRect(engine->SceneWindows[1]->hwnd());
     backend->MouseDown({r.left + 15, r.top + 15}, kv::window::kButtonLeft);
     backend->MouseUp({r.left + 15, r.top + 15}, kv::window::kButtonLeft);
-    layer->pump();
+    layer->Pump();
     backend->KeyPress(kv::window::vk::kEnd);
     backend->KeyPress('O', 'o');
     backend->KeyPress(kv::window::vk::kReturn, '\r');
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(engine->TextEdit_GetText(field), "Hallo");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Befehl NameField textChanged TE " + std::to_string(field),
                                                     "KeyDown 13 0", "Universal LostFocus 1"}));
@@ -58,17 +58,17 @@ TEST_F(TextEditApiTest, APoppedUpSliderWarpsThePointerOntoItsHeadAndBack) {
     build();
     engine->SetScene(1, {});
     engine->PaintScene(1);
-    layer->pump();
+    layer->Pump();
     backend->MouseMove({300, 200});
-    layer->pump();
+    layer->Pump();
     backend->ClearLog();
     engine->PopupScroller_Popup(s);
-    layer->pump();
+    layer->Pump();
     EXPECT_NE(layer->CursorPos(), (kv::gfx2d::Point{300, 200}));
     engine->PopupScroller_Popdown(s);
-    layer->pump();
+    layer->Pump();
     EXPECT_EQ(layer->CursorPos(), (kv::gfx2d::Point{300, 200}));
     int warps = 0;
-    for (const std::string& line : backend->log()) warps += line.rfind("warp ", 0) == 0;
+    for (const std::string& line : backend->Log()) warps += line.rfind("warp ", 0) == 0;
     EXPECT_EQ(warps, 2);
 }

@@ -148,34 +148,34 @@ std::vector<Row> rows() {
         {"UB_UniDialog_SetParent", with([](T& t) { return Values{int32_t(t.scene(kChild).hwnd())}; }), one,
          [](T& t) { t.layer->SetParent(t.scene(kChild).hwnd(), window::kNoWindow); },
          [](T& t, const Values&) {
-             EXPECT_EQ(t.layer->parent(t.scene(kChild).hwnd()), t.bgHwnd());
-             EXPECT_EQ(t.layer->focus(), t.scene(kChild).hwnd());
+             EXPECT_EQ(t.layer->Parent(t.scene(kChild).hwnd()), t.bgHwnd());
+             EXPECT_EQ(t.layer->Focus(), t.scene(kChild).hwnd());
          }},
         {"UB_FadeButtonOut", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
          logIs([](T&) { return std::vector<std::string>{"MA_PLAY FadeButtonOut "}; })},
         {"UB_MausUhr", none(), one, nothing(),
-         [](T& t, const Values&) { EXPECT_EQ(t.backend->cursor(), window::CursorKind::Wait); }},
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->Cursor(), window::CursorKind::Wait); }},
         {"UB_MausZeiger", none(), one, [](T& t) { t.backend->SetCursor(window::CursorKind::Wait); },
-         [](T& t, const Values&) { EXPECT_EQ(t.backend->cursor(), window::CursorKind::Arrow); }},
+         [](T& t, const Values&) { EXPECT_EQ(t.backend->Cursor(), window::CursorKind::Arrow); }},
         {"UB_NullMaus", none(), one, nothing(),
          [](T& t, const Values&) {
              const auto& pic = t.backend->CursorPicture();
-             ASSERT_EQ(pic.width(), 32);
+             ASSERT_EQ(pic.Width(), 32);
              for (int32_t y = 0; y < 32; ++y)
-                 for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(pic.view().pixel(x, y) >> 24, 0u) << x << "," << y;
+                 for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(pic.View().GetPixel(x, y) >> 24, 0u) << x << "," << y;
          }},
         {"UB_MausHand", none(), one, nothing(),
          [](T& t, const Values&) {
-             EXPECT_EQ(t.backend->CursorPicture().width(), 32);
+             EXPECT_EQ(t.backend->CursorPicture().Width(), 32);
              EXPECT_EQ(t.backend->CursorHotSpot().x, 6);
              EXPECT_EQ(t.backend->CursorHotSpot().y, 0);
          }},
         {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->PresentCount(); },
          [](T& t, const Values&) { EXPECT_EQ(t.backend->PresentCount(), t.presentsBefore + 1); }},
         {"UB_SetFocus", none(), one, [](T& t) { t.layer->SetFocus(t.scene(kMain).hwnd()); },
-         [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.bgHwnd()); }},
+         [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.bgHwnd()); }},
         {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->SetFocus(t.bgHwnd()); },
-         [](T& t, const Values&) { EXPECT_EQ(t.layer->focus(), t.scene(kMain).hwnd()); }, "scene"},
+         [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.scene(kMain).hwnd()); }, "scene"},
         {"UB_QuicktipsOn", none(), one, [](T& t) { t.engine->quicktipsOff = t.engine->quicktipLock = true; },
          [](T& t, const Values&) {
              EXPECT_FALSE(t.engine->quicktipsOff);
@@ -394,7 +394,7 @@ std::vector<Row> rows() {
              const window::WindowId bg = t.engine->Background().hWnd();
              // Only a shown background window goes to the task bar.
              if (t.engine->layer().IsVisible(bg)) {
-                 EXPECT_TRUE(t.backend->natives().at(bg).minimised);
+                 EXPECT_TRUE(t.backend->Natives().at(bg).minimised);
              }
          }},
         {"UB_Maximize", with([](T&) { return Values{kMain}; }), one,
@@ -402,7 +402,7 @@ std::vector<Row> rows() {
          [](T& t, const Values&) {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Maximised);
              EXPECT_TRUE(t.engine->Background().Visible());
-             EXPECT_EQ(t.layer->rect(t.bgHwnd()).width(), 1024);
+             EXPECT_EQ(t.layer->GetRect(t.bgHwnd()).Width(), 1024);
          }},
         {"UB_StartDrumMatrix", with([P](T& t) {
              return Values{P(t), 100};

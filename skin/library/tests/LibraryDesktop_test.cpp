@@ -132,13 +132,13 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour, std::chrono::milliseconds t = 5s) {
-            return Until([&] { return Near(x.pixel(r.left + sx, r.top + sy), colour); }, t);
+            return Until([&] { return Near(x.GetPixel(r.left + sx, r.top + sy), colour); }, t);
         };
         const auto click = [&](int32_t sx, int32_t sy) {
             x.MoveTo(r.left + sx, r.top + sy);
             for (int i = 0; i < 5; ++i) Pass();
-            x.press(1);
-            x.release(1);
+            x.Press(1);
+            x.Release(1);
         };
         ASSERT_TRUE(shows(60, 40, kRed)) << "the scene did not show its pictures";
         EXPECT_TRUE(shows(100, 140, kRed)) << "the shaped button's own half";
@@ -153,8 +153,8 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         x.MoveTo(r.left + 160, r.top + 40);
         for (int i = 0; i < 5; ++i) Pass();
         const auto pressed = std::chrono::steady_clock::now();
-        x.press(1);
-        x.release(1);
+        x.Press(1);
+        x.Release(1);
         EXPECT_TRUE(shows(160, 40, kGreen)) << "the push button showed no Active picture";
         EXPECT_TRUE(shows(160, 40, kRed)) << "the push button did not fall back";
         EXPECT_GE(std::chrono::steady_clock::now() - pressed, 250ms) << "it fell back early";

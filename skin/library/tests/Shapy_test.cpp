@@ -29,7 +29,7 @@ TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
 
     backend->MouseDown({150, 135}, kButtonLeft);
     backend->MouseUp({150, 135}, kButtonLeft);
-    layer->pump();
+    layer->Pump();
     EXPECT_TRUE(log.has("MA_PLAY:Down 50,35 itsme")) << ::testing::PrintToString(log.lines);
 
     KeyHost keys;
@@ -38,18 +38,18 @@ TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
     layer->SetFocus(overlay.hwnd());
     backend->KeyPress(65);
     backend->KeyRelease(65);
-    layer->pump();
+    layer->Pump();
     EXPECT_TRUE(log.has("host:KeyDown 65") && log.has("host:KeyUp 65")) << ::testing::PrintToString(log.lines);
 
-    backend->drop({150, 135}, {"/tmp/loop.wav"});
-    layer->pump();
+    backend->Drop({150, 135}, {"/tmp/loop.wav"});
+    layer->Pump();
     EXPECT_TRUE(log.has("MA_PLAY:Befehl OLEDragDrop"));
 
     overlay.UnloadAll();
     const size_t before = log.lines.size();
     backend->MouseDown({150, 135}, kButtonLeft);
-    backend->drop({150, 135}, {"/tmp/loop.wav"});
-    layer->pump();
+    backend->Drop({150, 135}, {"/tmp/loop.wav"});
+    layer->Pump();
     EXPECT_EQ(log.lines.size(), before) << ::testing::PrintToString(log.lines);
     engine->SetComObject(&host);
 }

@@ -92,20 +92,20 @@ TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
     for (const Case& c : cases) {
         StandardWidget& e = standard(w);
         e.BStatus = c.state;
-        clock.set(40000);
+        clock.Set(40000);
         e.StartFade();
         EXPECT_EQ(e.BFadestarttime, 40000);
         // The pointer inside holds the rollover and restarts the time.
-        clock.set(40400);
+        clock.Set(40400);
         EXPECT_TRUE(e.DoFadeControl(15, 15));
-        clock.set(40400 + c.after);
+        clock.Set(40400 + c.after);
         EXPECT_EQ(e.DoFadeControl(0, 0), c.fading) << c.state << " " << c.after;
         EXPECT_EQ(e.BStatus, c.then);
     }
     // States without a rollover are left alone and the fade is over all the same.
     for (int32_t s : {kPassive, kActive, kInvisible}) {
         standard(w).BStatus = s;
-        clock.set(60000);
+        clock.Set(60000);
         standard(w).BFadestarttime = 59000;
         EXPECT_FALSE(standard(w).DoFadeControl(0, 0));
         EXPECT_EQ(standard(w).BStatus, s);
@@ -117,11 +117,11 @@ TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
     EXPECT_EQ(standard(nofade).BStatus, kActive);
     // The clock wraps: a fade begun just before the wrap still ends 500 ms later.
     standard(w).BStatus = kPassive;
-    clock.set(0xFFFFFF00u);
+    clock.Set(0xFFFFFF00u);
     standard(w).StartFade();
-    clock.set(0xFFFFFF00u + 500);
+    clock.Set(0xFFFFFF00u + 500);
     EXPECT_TRUE(standard(w).DoFadeControl(0, 0));
-    clock.set(0xFFFFFF00u + 501);
+    clock.Set(0xFFFFFF00u + 501);
     EXPECT_FALSE(standard(w).DoFadeControl(0, 0));
 }
 

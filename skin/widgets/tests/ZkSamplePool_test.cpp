@@ -26,7 +26,7 @@ struct PoolTest : WidgetsFixture {
     // The colour of pixel (0, 0) of the picture behind a handle.
     uint32_t colourBehind(int32_t handle) {
         const auto view = engine->SourceMaster()->GetPicture(handle);
-        return view.valid() ? view.pixel(0, 0) & 0xFFFFFF : 0xDEAD;
+        return view.Valid() ? view.GetPixel(0, 0) & 0xFFFFFF : 0xDEAD;
     }
     int32_t menuRecord(const std::string& name) {
         return addElement(name, "CONTEXTMENU", "MAIN", "", {{"context01", "K_" + name}, {"useContextList", "TRUE"}});

@@ -154,7 +154,7 @@ TEST_F(RulerTest, TheSameStepIsPaintedOnceAndAfterStopNotAgain) {
 
 TEST_F(RulerTest, SelfRunningStepsFollowTheLayersClock) {
     make16(120);  // 125 ms steps
-    clock.set(100000);
+    clock.Set(100000);
     EXPECT_EQ(ruler().StartMe(777), 100000);  // never started: now, the argument unused
     EXPECT_TRUE(ruler().Running());
     struct Case {
@@ -162,29 +162,29 @@ TEST_F(RulerTest, SelfRunningStepsFollowTheLayersClock) {
         int32_t step;
     };
     for (const Case& c : {Case{0, 1}, {124, 1}, {125, 2}, {1000, 9}, {1999, 16}, {2000, 1}, {2130, 2}}) {
-        clock.set(100000 + c.at);
+        clock.Set(100000 + c.at);
         ruler().PlayMe();
         EXPECT_EQ(ruler().LitStep(), c.step) << c.at;
     }
     // At 140 the step is 107.14 ms and PlayMe counts whole 107 ms steps.
     ruler().SetBPMZahl(140);
     EXPECT_EQ(ruler().StartMe(200000), 200000);  // started: the argument is the new start
-    clock.set(200000 + 106);
+    clock.Set(200000 + 106);
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 1);
-    clock.set(200000 + 107);
+    clock.Set(200000 + 107);
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 2);
-    clock.set(200000 + 1712);
+    clock.Set(200000 + 1712);
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 1);
 }
 
 TEST_F(RulerTest, ATempoChangeMidBarKeepsTheStep) {
     make16(120);
-    clock.set(50000);
+    clock.Set(50000);
     ruler().StartMe(0);
-    clock.set(51000);  // half the bar: step 9
+    clock.Set(51000);  // half the bar: step 9
     ruler().PlayMe();
     ASSERT_EQ(ruler().LitStep(), 9);
     take();
@@ -195,10 +195,10 @@ TEST_F(RulerTest, ATempoChangeMidBarKeepsTheStep) {
     EXPECT_EQ(ruler().LitStep(), 9);
     EXPECT_TRUE(take().empty());
     // The remaining steps take twice as long: 250 ms each.
-    clock.set(51249);
+    clock.Set(51249);
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 9);
-    clock.set(51250);
+    clock.Set(51250);
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 10);
 }
@@ -211,7 +211,7 @@ TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
     for (int32_t i : {none, one}) {
         ZkTaktleiste& t = widget<ZkTaktleiste>(i);
         t.StartMe(0);
-        clock.advance(333);
+        clock.Advance(333);
         t.PlayMe();
         t.PlayMeExtern(1.0, 4.0);
         t.PlayElement(1);
@@ -225,9 +225,9 @@ TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
     // Tempo 0 on a running ruler: PlayMe puts the light out until a tempo comes.
     fresh();
     make16(120);
-    clock.set(70000);
+    clock.Set(70000);
     ruler().StartMe(0);
-    clock.set(70300);
+    clock.Set(70300);
     ruler().PlayMe();
     ASSERT_EQ(ruler().LitStep(), 3);
     take();
@@ -247,7 +247,7 @@ TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
 
 TEST_F(RulerTest, AStartAheadOfTheClockCountsBackFromTheBarsEnd) {
     make16(120);
-    clock.set(10000);
+    clock.Set(10000);
     ruler().StartMe(0);
     ruler().StartMe(10250);  // two steps ahead
     ruler().PlayMe();
@@ -265,10 +265,10 @@ TEST_F(RulerTest, TheEngineDrivesTheRuler) {
     engine->SetBPM(60);
     EXPECT_EQ(ruler().Tempo(), 60);
     // The self-running mode: started through the universal command, polled by the main loop.
-    clock.set(90000);
+    clock.Set(90000);
     std::vector<ZkValue> values{r};
     EXPECT_EQ(std::get<int32_t>(engine->UniversalBefehl("UB_StartDrumTaktleiste", values)), 90000);
-    clock.set(90000 + 250 * 4);
+    clock.Set(90000 + 250 * 4);
     engine->MainLoop();
     EXPECT_EQ(ruler().LitStep(), 5);
     std::vector<ZkValue> stop{r};

@@ -214,7 +214,7 @@ TEST(ArrangeDoc, SavedSongLoadsIntoTheSameView) {
 TEST(ArrangeDoc, EditedAndUndoneSongsMatchTheirGoldens) {
     constexpr int kW = 128, kH = 32;
     kv::window::OffscreenGlContext gl(kW, kH);
-    ASSERT_TRUE(gl.ok()) << gl.error();
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     Song s;
     auto draw = [&] {
         glClearColor(0.05f, 0.05f, 0.1f, 1);

@@ -536,7 +536,7 @@ TEST(TrackStack, FlyInStaggersTheTracks) {
     EXPECT_TRUE(song.look.transitionRunning);
     EXPECT_FLOAT_EQ(song.stack.FlyIn().duration, 0.5f + 0.4f);
     // Ends once its progress reaches 1 (no drawing needed then).
-    clock.advance(1100);
+    clock.Advance(1100);
     EXPECT_FALSE(song.stack.StepFlyIn());
     EXPECT_FALSE(song.stack.FlyInRunning());
     EXPECT_FALSE(song.look.transitionRunning);

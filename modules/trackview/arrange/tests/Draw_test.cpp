@@ -110,7 +110,7 @@ void EndFrame(CTrackStack& stack, std::vector<std::unique_ptr<CTrack>>& tracks) 
 
 TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
     kv::window::OffscreenGlContext gl(kW, kH);
-    ASSERT_TRUE(gl.ok()) << gl.error();
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     kv::window::ManualClock clock(5000);
     SetFrameworkClock(&clock);
     BeginFrame({0, 0, kBeats, kRows});
@@ -215,7 +215,7 @@ uint32_t Ramp(bool across) {
 // three levels) over three tracks, in a view scrolled four beats right.
 TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
     kv::window::OffscreenGlContext gl(kW, kH);
-    ASSERT_TRUE(gl.ok()) << gl.error();
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     kv::window::ManualClock clock(5000);
     SetFrameworkClock(&clock);
     const CRectF view{4, -0.5f, 4 + kBeats, kRows - 0.5f};
@@ -285,7 +285,7 @@ TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
 // rectangle ends up.
 TEST(ArrangeDraw, TransitionTransforms) {
     kv::window::OffscreenGlContext gl(8, 8);
-    ASSERT_TRUE(gl.ok()) << gl.error();
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
     auto apply = [](int index, int transform, float amount, float x) {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();

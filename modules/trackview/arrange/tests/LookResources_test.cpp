@@ -37,7 +37,7 @@ std::vector<uint8_t> Font() {
 class LookResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << gl.error();
+        ASSERT_TRUE(gl.Ok()) << gl.Error();
         GLResetCapCache();
         std::string text = "RessourcesFolder = .\\\r\n";
         for (int i = 1; i <= 9; ++i) {

@@ -375,7 +375,7 @@ TEST(Clips, GlowFadesOnTheFrameClock) {
         EXPECT_FLOAT_EQ(clip->glow.alpha, a.look.clipGlowAlpha * 1.5f);
         a.area.OnMouseMoveAt(-50, -50, 0);  // leaves
         EXPECT_TRUE(a.area.TimerHas(clip));
-        clock.advance(c.afterMs);
+        clock.Advance(c.afterMs);
         a.area.TickTimers();
         EXPECT_FLOAT_EQ(clip->body.red, base * c.mid);
         EXPECT_EQ(clip->glowing, c.glowing);

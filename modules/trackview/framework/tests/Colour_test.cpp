@@ -60,28 +60,28 @@ TEST_F(FrameTimerTest, AveragesTheLastIntervals) {
     EXPECT_EQ(timer.frameTime(), 0.0f);
     float t = 0;
     for (int i = 1; i <= 9; ++i) {
-        clock.advance(20);
+        clock.Advance(20);
         t = timer.Tick();
         // Right after the reset the old samples all hold the start time.
         EXPECT_NEAR(t, 0.02f * float(i) / 9.0f, 1e-6) << i;
     }
     for (int i = 0; i < 25; ++i) {
-        clock.advance(20);
+        clock.Advance(20);
         t = timer.Tick();
         EXPECT_NEAR(t, 0.02f, 1e-6);
     }
 }
 
 TEST_F(FrameTimerTest, ClockWrapAndResizing) {
-    clock.set(0xFFFFFFF0u);
+    clock.Set(0xFFFFFFF0u);
     CFrameTimer timer(3);
-    clock.advance(40);  // wraps past zero
+    clock.Advance(40);  // wraps past zero
     timer.Tick();
-    clock.advance(40);
+    clock.Advance(40);
     EXPECT_NEAR(timer.Tick(), 0.04f, 1e-6);
     EXPECT_TRUE(timer.Reset(50));
     EXPECT_EQ(timer.sampleCount(), 50);
-    clock.advance(49);
+    clock.Advance(49);
     EXPECT_NEAR(timer.Tick(), 0.001f, 1e-6);
 }
 
@@ -89,7 +89,7 @@ TEST_F(FrameTimerTest, TooFewSamplesNeverDividesByZero) {
     for (int n : {-3, 0, 1}) {
         CFrameTimer timer(n);
         EXPECT_EQ(timer.sampleCount(), 0);
-        clock.advance(10);
+        clock.Advance(10);
         EXPECT_EQ(timer.Tick(), 0.0f);
     }
 }
@@ -130,7 +130,7 @@ TEST_F(FrameTimerTest, StopwatchLog) {
     log.Log("dropped");
     EXPECT_FALSE(std::filesystem::exists(log.path));
     log.enabled = true;
-    clock.advance(1500);
+    clock.Advance(1500);
     log.Log("step");
     EXPECT_EQ(test::ReadFile(log.path), test::Bytes("1.500 secs:     step\n"));
 }

@@ -23,7 +23,7 @@ protected:
     static constexpr int kW = 64, kH = 48;
     void SetUp() override {
         gl = std::make_unique<kv::window::OffscreenGlContext>(kW, kH);
-        ASSERT_TRUE(gl->ok()) << gl->error();
+        ASSERT_TRUE(gl->Ok()) << gl->Error();
         // One scene unit per pixel, origin at the bottom-left.
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

@@ -25,7 +25,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gl = std::make_unique<kv::window::OffscreenGlContext>(kW, kH);
-        ASSERT_TRUE(gl->ok()) << gl->error();
+        ASSERT_TRUE(gl->Ok()) << gl->Error();
         GLResetCapCache();
         GLResetState();
         glMatrixMode(GL_PROJECTION);
@@ -187,7 +187,7 @@ TEST_F(SceneTest, AnimatedStripsAskTheShiftsPerRowAndColumn) {
     EXPECT_FLOAT_EQ(s.sCalls[0].second, 10.0f);
     EXPECT_FLOAT_EQ(s.sCalls[1].first, 1.0f / 3);
     EXPECT_FLOAT_EQ(s.tCalls[2].first, 1.0f);
-    clock.advance(1000);
+    clock.Advance(1000);
     s.sCalls.clear();
     s.Draw(-1, false);
     EXPECT_FLOAT_EQ(s.sCalls[0].second, 11.0f);

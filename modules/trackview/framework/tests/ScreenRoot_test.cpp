@@ -162,7 +162,7 @@ TEST_F(RootTest, ToolTipRestAndTolerance) {
     a->tip = "A";
     root->UpdateToolTip(3, 3);  // reset: rest starts here
     EXPECT_FALSE(root->toolTip.shown);
-    clock.advance(1200);
+    clock.Advance(1200);
     log.clear();
     root->UpdateToolTip(3, 3);
     EXPECT_EQ(log, (Log{"inner:tip?", "a:tip?"}));
@@ -181,12 +181,12 @@ TEST_F(RootTest, ToolTipRestAndTolerance) {
     EXPECT_FALSE(root->toolTip.shown);
 
     // A press resets; so does switching tips off stop everything.
-    clock.advance(2000);
+    clock.Advance(2000);
     root->OnLeftDownAt(3.012f, 3.012f, 0);
     EXPECT_FALSE(root->toolTip.shown);
     root->OnLeftUpAt(3.012f, 3.012f, 0);
     root->toolTipsEnabled = false;
-    clock.advance(2000);
+    clock.Advance(2000);
     log.clear();
     root->UpdateToolTip(3.012f, 3.012f);
     EXPECT_TRUE(log.empty());
@@ -264,7 +264,7 @@ TEST_F(RootTest, EventsFrameTimeAndDraw) {
     root->SetEventSink(nullptr);
 
     for (int i = 0; i < 12; ++i) {
-        clock.advance(20);
+        clock.Advance(20);
         root->Draw();
     }
     EXPECT_NEAR(inner->GetFrameTime(), 0.02f, 1e-6);

@@ -26,12 +26,12 @@ class Node {
 public:
     Node() = default;
 
-    bool valid() const { return node_ != nullptr; }
+    bool Valid() const { return node_ != nullptr; }
     std::string BaseName() const;
     // Exact (case-sensitive) attribute name; nullopt when the attribute is absent.
     std::optional<std::string> GetAttribute(std::string_view name) const;
     // Attributes in document order.
-    std::vector<Attribute> attributes() const;
+    std::vector<Attribute> Attributes() const;
     // Element children in document order. Comments, processing instructions and
     // text are not returned: no reader gives them a meaning.
     std::vector<Node> ChildNodes() const;
@@ -61,10 +61,10 @@ public:
     // Replaces the content with the file's. False (and an empty document) when
     // the file cannot be read, is larger than kMaxFileBytes or is not
     // well-formed; error() then says which, in words.
-    bool load(const std::filesystem::path& path);
+    bool Load(const std::filesystem::path& path);
     bool LoadString(std::string_view bytes);
     // Why the last load failed; empty after a load that succeeded.
-    const std::string& error() const { return error_; }
+    const std::string& Error() const { return error_; }
 
     // Takes out every attribute whose name or value, and every element (with
     // what it holds) whose name, is longer than maxChars Windows-1252

@@ -120,11 +120,11 @@ public:
     void GetBitmap(ZkTransferBitmap& out, int32_t index) const;
 
     // ---- inspection
-    const ZkDataBaseSettings& settings() const { return settings_; }
-    const ZkApplicationRecord& application() const { return application_; }
-    const RecordTable<ZkSceneRecord>& scenes() const { return scenes_; }
-    const RecordTable<ZkElementRecord>& elements() const { return elements_; }
-    const RecordTable<ZkBitmapRecord>& bitmaps() const { return bitmaps_; }
+    const ZkDataBaseSettings& Settings() const { return settings_; }
+    const ZkApplicationRecord& Application() const { return application_; }
+    const RecordTable<ZkSceneRecord>& Scenes() const { return scenes_; }
+    const RecordTable<ZkElementRecord>& Elements() const { return elements_; }
+    const RecordTable<ZkBitmapRecord>& Bitmaps() const { return bitmaps_; }
     const RecordTable<ZkElementRecord>& ElementTemplates() const { return elementTemplates_; }
     const RecordTable<ZkBitmapRecord>& BitmapTemplates() const { return bitmapTemplates_; }
     const NameCollection& SceneNames() const { return sceneNames_; }
@@ -140,7 +140,7 @@ private:
     static int32_t CountOf(const RecordTable<R>& t) {
         return t.empty() ? 0 : static_cast<int32_t>(t.size()) - 1;
     }
-    void message(const std::string& text) const;
+    void Message(const std::string& text) const;
     std::string ResolveText(const std::string& key) const;
 
     // ReadDataBase steps.

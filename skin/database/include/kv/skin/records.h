@@ -17,13 +17,13 @@ namespace kv::skin {
 class TextList {
 public:
     TextList() : items_(1) {}
-    int32_t count() const { return static_cast<int32_t>(items_.size()) - 1; }
-    void resize(int32_t n) { items_.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
-    void append(std::string s) { items_.push_back(std::move(s)); }
-    const std::string& at(int32_t i) const { return items_.at(static_cast<std::size_t>(i)); }
-    std::string& at(int32_t i) { return items_.at(static_cast<std::size_t>(i)); }
-    const std::vector<std::string>& raw() const { return items_; }
-    std::vector<std::string>& raw() { return items_; }
+    int32_t Count() const { return static_cast<int32_t>(items_.size()) - 1; }
+    void Resize(int32_t n) { items_.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
+    void Append(std::string s) { items_.push_back(std::move(s)); }
+    const std::string& At(int32_t i) const { return items_.at(static_cast<std::size_t>(i)); }
+    std::string& At(int32_t i) { return items_.at(static_cast<std::size_t>(i)); }
+    const std::vector<std::string>& Raw() const { return items_; }
+    std::vector<std::string>& Raw() { return items_; }
     bool operator==(const TextList&) const = default;
 
 private:
@@ -36,17 +36,17 @@ class PairArray {
 public:
     using Column = std::array<std::string, 3>;
     PairArray() : cols_(1) {}
-    int32_t count() const { return static_cast<int32_t>(cols_.size()) - 1; }
-    void resize(int32_t n) { cols_.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
-    void clear() { cols_.assign(1, Column{}); }
-    void append(std::string name, std::string value) {
+    int32_t Count() const { return static_cast<int32_t>(cols_.size()) - 1; }
+    void Resize(int32_t n) { cols_.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 1); }
+    void Clear() { cols_.assign(1, Column{}); }
+    void Append(std::string name, std::string value) {
         cols_.push_back(Column{std::string(), std::move(name), std::move(value)});
     }
-    const std::string& name(int32_t i) const { return cols_.at(static_cast<std::size_t>(i))[1]; }
-    const std::string& value(int32_t i) const { return cols_.at(static_cast<std::size_t>(i))[2]; }
-    Column& column(int32_t i) { return cols_.at(static_cast<std::size_t>(i)); }
-    const std::vector<Column>& raw() const { return cols_; }
-    std::vector<Column>& raw() { return cols_; }
+    const std::string& GetName(int32_t i) const { return cols_.at(static_cast<std::size_t>(i))[1]; }
+    const std::string& GetValue(int32_t i) const { return cols_.at(static_cast<std::size_t>(i))[2]; }
+    Column& GetColumn(int32_t i) { return cols_.at(static_cast<std::size_t>(i)); }
+    const std::vector<Column>& Raw() const { return cols_; }
+    std::vector<Column>& Raw() { return cols_; }
     bool operator==(const PairArray&) const = default;
 
 private:

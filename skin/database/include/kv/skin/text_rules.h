@@ -20,10 +20,10 @@ bool ContainsNoCase(std::string_view haystack, std::string_view needle);
 class NameCollection {
 public:
     // False when the key was already present (nothing changes then).
-    bool add(std::string_view key, int32_t index);
-    std::optional<int32_t> find(std::string_view key) const;
-    bool contains(std::string_view key) const { return find(key).has_value(); }
-    void clear() { map_.clear(); }
+    bool Add(std::string_view key, int32_t index);
+    std::optional<int32_t> Find(std::string_view key) const;
+    bool Contains(std::string_view key) const { return Find(key).has_value(); }
+    void Clear() { map_.clear(); }
     std::size_t size() const { return map_.size(); }
 
 private:

@@ -73,9 +73,9 @@ public:
     int32_t GetSecondElementNumber() const { return static_cast<int32_t>(second_.size()); }
     int32_t GetLastElementNumber() const { return static_cast<int32_t>(last_.size()); }
     // Empty text for an index outside 1..number.
-    std::string GetFirstElement(int32_t index) const { return pick(first_, index); }
-    std::string GetSecondElement(int32_t index) const { return pick(second_, index); }
-    std::string GetLastElement(int32_t index) const { return pick(last_, index); }
+    std::string GetFirstElement(int32_t index) const { return Pick(first_, index); }
+    std::string GetSecondElement(int32_t index) const { return Pick(second_, index); }
+    std::string GetLastElement(int32_t index) const { return Pick(last_, index); }
 
     void AddSpecial(std::string n, std::string v) { specials_.Add(std::move(n), std::move(v)); }
     int32_t GetSpecialNumber() const { return specials_.Number(); }
@@ -84,7 +84,7 @@ public:
     void UnloadAll();
 
 private:
-    static std::string pick(const std::vector<std::string>& list, int32_t index);
+    static std::string Pick(const std::vector<std::string>& list, int32_t index);
     std::vector<std::string> first_, second_, last_;
     TransferPairs specials_;
 };
