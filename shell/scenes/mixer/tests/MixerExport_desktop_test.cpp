@@ -152,7 +152,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     ::unsetenv("DISPLAY");
     ASSERT_TRUE(WriteToneSong(program, home / "data" / "Vimba50" / "Mix" / "start.mix"));
     kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.running()) GTEST_SKIP() << desk.why();
+    if (!desk.Running()) GTEST_SKIP() << desk.Why();
 
     // The skin as the program reads it on this screen: where its elements lie.
     kv::skin::DatabaseEnvironment env;
@@ -169,13 +169,13 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     bool onlyRaw = false;
     skin.ReadDataBase(program.string(), "Kuvo_AM.ini", false, level, onlyRaw);
     auto record = [&](const std::string& name) {
-        const auto i = skin.ElementNames().find(name);
-        return i ? &skin.elements()[size_t(*i)] : nullptr;
+        const auto i = skin.ElementNames().Find(name);
+        return i ? &skin.Elements()[size_t(*i)] : nullptr;
     };
-    const auto mainAt = skin.SceneNames().find("MAIN"), stripsAt = skin.SceneNames().find("MIXER");
+    const auto mainAt = skin.SceneNames().Find("MAIN"), stripsAt = skin.SceneNames().Find("MIXER");
     ASSERT_TRUE(mainAt && stripsAt);
-    const kv::skin::ZkSceneRecord& main = skin.scenes()[size_t(*mainAt)];
-    const kv::skin::ZkSceneRecord& strips = skin.scenes()[size_t(*stripsAt)];
+    const kv::skin::ZkSceneRecord& main = skin.Scenes()[size_t(*mainAt)];
+    const kv::skin::ZkSceneRecord& strips = skin.Scenes()[size_t(*stripsAt)];
     const int32_t ox = (kW - main.windowWidth) / 2, oy = (kH - main.windowHeight) / 2;
     struct Place {
         int32_t x = 0, y = 0, w = 0, h = 0, head = 0;
@@ -190,7 +190,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     };
 
     auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds t) {
-        return kv::testing::XDesktop::until(
+        return kv::testing::XDesktop::Until(
             done, [] { std::this_thread::sleep_for(50ms); }, t);
     };
     const fs::path grabs = KV_ARTEFACTS_DIR;
@@ -202,7 +202,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     const Place arrangerButton = place("MA_MAIN", false);
     ASSERT_TRUE(wait(
         [&] {
-            const uint32_t c = desk.pixel(arrangerButton.x + arrangerButton.w / 2, arrangerButton.y + 3);
+            const uint32_t c = desk.GetPixel(arrangerButton.x + arrangerButton.w / 2, arrangerButton.y + 3);
             return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
         },
         120s))
@@ -217,17 +217,17 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     auto exportAs = [&](const std::string& name) {
         desk.MoveTo(cx, oy + 10);
         std::this_thread::sleep_for(300ms);
-        const uint32_t closed = desk.pixel(cx, cy);
+        const uint32_t closed = desk.GetPixel(cx, cy);
         desk.KeyDown("Control_L");
-        desk.key("e");
+        desk.GetKey("e");
         desk.KeyUp("Control_L");
-        if (!wait([&] { return desk.pixel(cx, cy) != closed; }, 10s)) return false;
+        if (!wait([&] { return desk.GetPixel(cx, cy) != closed; }, 10s)) return false;
         std::this_thread::sleep_for(300ms);
-        for (char c : name) desk.key(std::string(1, c));
-        desk.key("Return");
+        for (char c : name) desk.GetKey(std::string(1, c));
+        desk.GetKey("Return");
         const fs::path file = waves / (name + ".wav");
         // Written once the dialog is gone and the file stops growing.
-        if (!wait([&] { return fs::exists(file) && desk.pixel(cx, cy) == closed; }, 60s)) return false;
+        if (!wait([&] { return fs::exists(file) && desk.GetPixel(cx, cy) == closed; }, 60s)) return false;
         uintmax_t size = 0;
         return wait(
             [&] {
@@ -241,10 +241,10 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     ASSERT_TRUE(exportAs("plain")) << "the export at the defaults";
 
     const Place mixerButton = place("MA_MIXER", false);
-    desk.click(mixerButton.x + mixerButton.w / 2, mixerButton.y + mixerButton.h / 2);
+    desk.Click(mixerButton.x + mixerButton.w / 2, mixerButton.y + mixerButton.h / 2);
     const Place volume = place("MX_VOL_01", true), pan = place("MX_PAN_01", true);
-    const uint32_t before = desk.pixel(volume.x + volume.w / 2, volume.y + volume.h / 2);
-    ASSERT_TRUE(wait([&] { return desk.pixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; }, 10s))
+    const uint32_t before = desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2);
+    ASSERT_TRUE(wait([&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; }, 10s))
         << "the mixer did not open";
     std::this_thread::sleep_for(500ms);
     // A horizontal scroller's head centre runs between half a head from
@@ -257,14 +257,14 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
         const int32_t y = s.y + s.h / 2;
         desk.MoveTo(x0, y);
         std::this_thread::sleep_for(200ms);
-        desk.press(1);
+        desk.Press(1);
         std::this_thread::sleep_for(200ms);
         for (int k = 1; k <= 10; ++k) {
             desk.MoveTo(x0 + (x1 - x0) * k / 10, y);
             std::this_thread::sleep_for(50ms);
         }
         std::this_thread::sleep_for(700ms);
-        desk.release(1);
+        desk.Release(1);
         std::this_thread::sleep_for(500ms);
     };
     ASSERT_GT(volume.head, 0);

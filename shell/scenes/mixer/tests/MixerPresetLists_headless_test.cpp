@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 
 // Writes the screen's last frame as a picture for a person to look at.
 void SavePicture(const gfx2d::Surface& s, const fs::path& file) {
-    kv::test::writeBmp(file, s.width(), s.height(),
-                       [&s](int32_t x, int32_t y) { return s.view().pixel(x, y) & 0xFFFFFF; });
+    kv::test::writeBmp(file, s.Width(), s.Height(),
+                       [&s](int32_t x, int32_t y) { return s.View().GetPixel(x, y) & 0xFFFFFF; });
 }
 
 class MixerPresetLists : public ::testing::Test {
@@ -70,7 +70,7 @@ protected:
         uni = std::make_unique<UniMatrix>(state, *scenes);
         host = std::make_unique<Host>(*uni);
         engine->SetComObject(host.get());
-        uni->pump = [this] { return layer->pump(); };
+        uni->pump = [this] { return layer->Pump(); };
         ASSERT_EQ(uni->Main(), UniMatrix::kStatusOk);
         uni->Pass();
     }
@@ -95,7 +95,8 @@ protected:
     }
     kv_Mixer& Mixer() { return *static_cast<kv_Mixer*>(scenes->modules().mixer); }
     const gfx2d::Surface& Screen() {
-        return backend->frame(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN"))));
+        return backend->GetFrame(
+            layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN"))));
     }
     // The light (text) pixels in the text field of a combo box on the screen.
     int32_t CaptionPixels(const std::string& scene, const std::string& combo) {
@@ -107,7 +108,7 @@ protected:
         int32_t light = 0;
         for (int32_t y = 2; y < r.height - 2; ++y)
             for (int32_t x = 2; x < r.width - r.height - 2; ++x) {
-                const uint32_t p = s.view().pixel(at.x - top.left + x, at.y - top.top + y);
+                const uint32_t p = s.View().GetPixel(at.x - top.left + x, at.y - top.top + y);
                 if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 450) ++light;
             }
         return light;
@@ -136,7 +137,7 @@ TEST_F(MixerPresetLists, AListOpensFromItsButtonAndTheChosenPresetReachesTheAudi
     const fs::path artefacts = fs::path(KV_ARTEFACTS_DIR);
     fs::create_directories(artefacts);
     SavePicture(
-        backend->frame(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN")))),
+        backend->GetFrame(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN")))),
         artefacts / "mixer-presets-open.bmp");
 
     bridge.calls.clear();
