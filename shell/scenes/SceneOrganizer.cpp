@@ -520,8 +520,9 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
         Rect4 r = shell_.trackWindowRect;
         if (!main) {
             const int32_t track = element("MA_TRACKWINDOW");
-            r.left = wholeNumber(e.ElementSpecial(track, "MIXERLEFT"));
-            r.width = wholeNumber(e.ElementSpecial(track, "MIXERWIDTH"));
+            // Skin units, as the element rectangles are before scaling.
+            r.left = e.CalcKoordinate(wholeNumber(e.ElementSpecial(track, "MIXERLEFT")), 0);
+            r.width = e.CalcKoordinate(wholeNumber(e.ElementSpecial(track, "MIXERWIDTH")), 0);
         }
         MoveArrangerToScene("MAIN", r.left, r.top, r.width, r.height);
         shell_.rulers.CopyRulerState(*shell_.rulers.sharedRuler, shell_.rulers.RulerOf(newScene));

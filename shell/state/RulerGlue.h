@@ -21,7 +21,9 @@ public:
     // Drawing waits for the main loop.
     bool mainLoopStarted = false;
 
-    // Lays out the four rulers from their source elements and colours them
+    // Lays out the four rulers from their source elements (the mixer's from
+    // MAIN's cells over the song view the mixer leaves, when the skin's
+    // MA_TRACKWINDOW tells it: MIXERLEFT, MIXERWIDTH) and colours them
     // from the skin's "TAKTPASSIV", "TAKTPLAY" and "TAKTLOOP".
     void InitRulers(SkinEngine& engine);
     // The ruler of a scene (other scenes keep the shared one).
@@ -49,6 +51,8 @@ private:
     };
     Row rows_[4];
     const Row& RowOf(const kv_TaktLeiste& ruler) const;
+    // The ruler that drew last; another one draws all of its cells.
+    const kv_TaktLeiste* drawn_ = nullptr;
 };
 
 }  // namespace kv::shell

@@ -171,6 +171,10 @@ public:
     // One step of the song's undo list back or forward; playback stops.
     virtual int32_t MainUndo() { return 0; }
     virtual int32_t MainRedo() { return 0; }
+    // ---- mixer: a track's level as the song plays it, on the scale its
+    // setter takes (volume and pan 0..1); negative when it cannot be read.
+    virtual double GetTrackVol(int32_t /*track*/) { return -1; }
+    virtual double GetTrackPan(int32_t /*track*/) { return -1; }
 };
 
 }  // namespace kv::shell

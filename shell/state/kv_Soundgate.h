@@ -279,6 +279,9 @@ public:
     void SetCompressorGain(double v) override { R_SetCompressorGain(v); }
     void SetStereoWide(double v) override { R_SetStereoWide(v); }
     bool NewFirstTrack(int32_t& track) override;
+    // ---- mixer: a track's level as the song plays it (kv_SoundgateMixer.cpp)
+    double GetTrackVol(int32_t track) override;
+    double GetTrackPan(int32_t track) override;
 
 private:
     // The flags the bridge raises when the view's first bar or track changed.

@@ -58,6 +58,8 @@ public:
 
     // The cell's element name without the scene prefix, e.g. "TAKT_01".
     std::string CellName(int32_t cell) const;
+    // How many cells the ruler shows.
+    int32_t CellCount() const { return static_cast<int32_t>(cells_.size()) - 1; }
 
 private:
     struct Cell {

@@ -133,9 +133,10 @@ Scene MainScene() {
     {
         Element e = Area("MA_TRACKWINDOW", {168, 116, 1060, 646});
         // With the mixer shown the song view keeps the part right of the
-        // strips and the master section.
-        e.specials.push_back({"MIXERLEFT", "932"});
-        e.specials.push_back({"MIXERWIDTH", "296"});
+        // strips and the master section, from a bar cell of the ruler on (the
+        // last five), so the ruler's numbers stand over their bars.
+        e.specials.push_back({"MIXERLEFT", "963"});
+        e.specials.push_back({"MIXERWIDTH", "265"});
         el.push_back(std::move(e));
     }
 

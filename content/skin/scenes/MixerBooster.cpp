@@ -19,7 +19,7 @@ Scene MixerBoosterScene() {
 
     el.push_back(Button("MX_EQ_ON", {8, 72, 60, 26}, "BUTTON onoff", "T_MX_ON", "T_QT_MX_EQ_ON"));
     el.push_back(Label("MX_EQ_TITLE", {72, 72, 60, 26}, "T_MX_EQ"));
-    el.push_back(PresetList("MX_COMBOBOX_EQ", {136, 72, 140, 26}));
+    el.push_back(PresetList("MX_COMBOBOX_EQ", {136, 72, 140, 26}, 3 + 5));
     {
         Element single =
             Button("MX_INDIVIDUALFADERS", {8, 102, 86, 24}, "BUTTON radio", "T_MX_SINGLE", "T_QT_MX_INDIVIDUALFADERS");

@@ -18,11 +18,11 @@ Scene MixerEffectsScene() {
     for (Element& e : MasterHead("MX_EFF_", true)) el.push_back(std::move(e));
 
     const char* numbers[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
-    auto group = [&](const char* effect, const char* title, int32_t y) {
+    auto group = [&](const char* effect, const char* title, int32_t y, int32_t presets) {
         const std::string e = effect;
         el.push_back(Button("MX_" + e + "_ON", {8, y, 60, 26}, "BUTTON onoff", "T_MX_ON", "T_QT_MX_" + e + "_ON"));
         el.push_back(Label("MX_" + e + "_TITLE", {72, y, 60, 26}, title));
-        el.push_back(PresetList("MX_COMBOBOX_" + e, {136, y, 140, 26}));
+        el.push_back(PresetList("MX_COMBOBOX_" + e, {136, y, 140, 26}, presets + 5));
     };
     // The five type buttons follow each other, EINS to FUENF.
     auto types = [&](const char* effect, int32_t y) {
@@ -36,17 +36,17 @@ Scene MixerEffectsScene() {
             el.push_back(std::move(b));
         }
     };
-    group("ECHO", "T_MX_ECHO", 72);
+    group("ECHO", "T_MX_ECHO", 72, 10);
     types("ECHO", 102);
     LabelledScroller(el, "MX_ECHO_TIME", 132, "T_MX_TIME", "T_QT_MX_ECHO_TIME");
     LabelledScroller(el, "MX_ECHO_FEEDBACK", 160, "T_MX_FEEDBACK", "T_QT_MX_ECHO_FEEDBACK");
     LabelledScroller(el, "MX_ECHO_VOLUME", 188, "T_MX_VOLUME", "T_QT_MX_ECHO_VOLUME");
 
-    group("CHORUS", "T_MX_CHORUS", 228);
+    group("CHORUS", "T_MX_CHORUS", 228, 5);
     LabelledScroller(el, "MX_CHORUS_SPEED", 258, "T_MX_SPEED", "T_QT_MX_CHORUS_SPEED");
     LabelledScroller(el, "MX_CHORUS_VOLUME", 286, "T_MX_DRIVE", "T_QT_MX_CHORUS_VOLUME");
 
-    group("REVERB", "T_MX_REVERB", 326);
+    group("REVERB", "T_MX_REVERB", 326, 10);
     types("REVERB", 356);
     LabelledScroller(el, "MX_REVERB_PREDELAY", 386, "T_MX_PREDELAY", "T_QT_MX_REVERB_PREDELAY");
     LabelledScroller(el, "MX_REVERB_TIME", 414, "T_MX_TIME", "T_QT_MX_REVERB_TIME");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/skin/Builders.h"
+#include "content/skin/ComboBox.h"
 
 namespace kv::content {
 
@@ -23,7 +24,7 @@ namespace mixer {
 // sub-scenes lie beside them, and what is left of the song view.
 inline constexpr Rect kStripsWindow{168, 116, 472, 646};
 inline constexpr Rect kMasterWindow{644, 116, 284, 646};
-inline constexpr int32_t kSongViewLeft = 932, kSongViewWidth = 296;
+inline constexpr int32_t kSongViewLeft = 963, kSongViewWidth = 265;
 
 // prefix followed by n as two digits.
 std::string Numbered(const std::string& prefix, int n);
@@ -57,11 +58,10 @@ inline Element Lamp(std::string name, Rect r) {
     return e;
 }
 
-// A preset list: the entry shown on a display field, the list opening below.
-inline Element PresetList(std::string name, Rect r) {
-    Element e = TextField(std::move(name), r, "T_BLANK");
-    e.kind = "SURFACEELEMENT";
-    e.subtyp = "COMBOBOX";
+// A preset list: a combo box whose list of presets (entries of them, the
+// built-in ones and five of the user's) opens below it.
+inline Element PresetList(std::string name, Rect r, int32_t entries) {
+    Element e = ComboBox(std::move(name), r, entries * 16 + 4);
     e.quicktip = "T_QT_MX_PRESETS";
     return e;
 }

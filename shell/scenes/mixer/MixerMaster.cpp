@@ -123,6 +123,11 @@ void kv_Mixer::SecondInit() {
         band.element = el_.EQ_I[size_t(f - 1)];
         band.value = std::clamp<double>(shell_.engine->GetScrollerValue(band.element), 0, 1000);
     }
+    // The preset lists lie on the master sub-scenes: those load first, for a
+    // scene loaded later would paint its lists' captions blank again.
+    if (organizer_)
+        for (const char* sub : {"MIXEREFFECTS", "MIXERBOOSTER"})
+            organizer_->SzeneLaden(organizer_->GetSceneIndex(sub), false);
     FillPresetLists();
 }
 

@@ -267,6 +267,15 @@ void kv_Mixer::SetMixerTrack() {
         state("mxSolo", kTrackSet, r.solo);
         number("mxVol", kTrackSet, r.vol);
         number("mxPan", kTrackSet, r.pan);
+        // A mix without the mixer's values for the track (the start mix, one
+        // made elsewhere) keeps the level its song has: the strip shows it,
+        // so the first touch of a fader starts from what is heard.
+        auto played = [&](const char* key, double value, double& field) {
+            if (e.GetPersistantValue(key + ii, kTrackSet).empty() && std::isfinite(value) && value >= 0)
+                field = std::min(value * 1000, 1000.0);
+        };
+        played("mxVol", shell_.bridge->GetTrackVol(i - 1), r.vol);
+        played("mxPan", shell_.bridge->GetTrackPan(i - 1), r.pan);
         number("mxEcho", kMasterSet, r.echo);
         number("mxChor", kMasterSet, r.chor);
         number("mxRev", kMasterSet, r.rev);

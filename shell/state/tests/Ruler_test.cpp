@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "PlacedEngine.h"
@@ -163,10 +164,13 @@ TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
     EXPECT_EQ(glue.GetRulerScrollPos(), 2);
     engine.calls.clear();
     glue.UpdateRuler(engine, "MIXER", false);
+    // The seven cells of its own; the arranger's other thirteen emptied.
     const auto texts = engine.only({"Text"});
-    ASSERT_EQ(texts.size(), 7u);
-    EXPECT_EQ(texts[0], "Text MA_TAKT_08 '3' &H00FF00");
-    EXPECT_EQ(texts[1], "Text MA_TAKT_09 '4' &H0000FF");
+    ASSERT_EQ(texts.size(), 20u);
+    EXPECT_EQ(texts[0], "Text MA_TAKT_01 '' &H808080");
+    EXPECT_EQ(texts[7], "Text MA_TAKT_15 '' &H808080");
+    EXPECT_EQ(texts[13], "Text MA_TAKT_08 '3' &H00FF00");
+    EXPECT_EQ(texts[14], "Text MA_TAKT_09 '4' &H0000FF");
     // Copying a ruler to itself changes nothing and keeps it shared.
     glue.CopyRulerState(glue.mixerRuler, glue.mixerRuler);
     EXPECT_EQ(glue.sharedRuler, &glue.mixerRuler);
@@ -175,6 +179,80 @@ TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
     glue.ResetRulerLoop();
     EXPECT_EQ(glue.mixerRuler.GetTaktstatus(4), 0);
     EXPECT_EQ(glue.mixerRuler.loopEnd, 6);
+}
+
+// The cells of MAIN as the screen shows them, from the texts written.
+std::map<std::string, std::string> ShownCells(RecordingEngine& engine, std::map<std::string, std::string> shown) {
+    for (const std::string& line : engine.only({"Text"})) {
+        const size_t name = 5, quote = line.find('\'');
+        const size_t end = line.find('\'', quote + 1);
+        shown[line.substr(name, quote - 1 - name)] = line.substr(quote + 1, end - quote - 1);
+    }
+    engine.calls.clear();
+    return shown;
+}
+
+// The engine at a resolution level that scales skin units by a whole factor.
+class ScaledEngine : public PlacedEngine {
+public:
+    int32_t factor = 1;
+    int32_t CalcKoordinate(int32_t v, int32_t) override { return v * factor; }
+};
+
+// With the mixer shown the song view keeps the part of the track window the
+// skin names (in skin units, at every level); the mixer's ruler is MAIN's
+// cells over it, and each way the scene changes, the row shows one
+// numbering only.
+TEST(RulerGlue, TheMixersRulerStandsOverTheSongViewItLeavesAndShowsTheOnlyNumbers) {
+    for (const int32_t factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        ScaledEngine engine;
+        engine.factor = factor;
+        engine.appSpecials = {{"TAKTPASSIV", "P"}, {"TAKTPLAY", "Y"}, {"TAKTLOOP", "L"}};
+        // Twenty cells of 10 units from x 100; the song view keeps x 250..300.
+        auto cell = [](int32_t k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "MA_TAKT_%02d", k);
+            return std::string(name);
+        };
+        for (int32_t k = 1; k <= 20; ++k) engine.rects[cell(k)] = {(100 + (k - 1) * 10) * factor, 40, 10 * factor, 12};
+        engine.specials = {{"MA_TRACKWINDOW/MIXERLEFT", "250"}, {"MA_TRACKWINDOW/MIXERWIDTH", "50"}};
+        RulerGlue glue;
+        glue.InitRulers(engine);
+        EXPECT_EQ(glue.mixerRuler.CellCount(), 5);
+        EXPECT_EQ(glue.mixerRuler.CellName(1), "TAKT_16");
+        // A click on its first cell is the view's first bar.
+        glue.mainLoopStarted = true;
+        glue.SetRulerScrollPos(4);
+        glue.CopyRulerState(*glue.sharedRuler, glue.RulerOf("MIXER"));
+        int32_t l = 252 * factor, t = 40, r = l, b = 50, down = 0, up = 0;
+        EXPECT_EQ(glue.RulerFrameCheck(l, t, r, b, down, up, false, nullptr), 5);
+        glue.CopyRulerState(*glue.sharedRuler, glue.RulerOf("MAIN"));
+        glue.SetRulerScrollPos(0);
+
+        std::map<std::string, std::string> shown;
+        const std::string arranger = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20";
+        const std::string mixer = "- - - - - - - - - - - - - - - 1 2 3 4 5";
+        auto row = [&] {
+            std::string out;
+            for (int32_t k = 1; k <= 20; ++k) {
+                const auto it = shown.find(cell(k));
+                out += (k > 1 ? " " : "") + (it == shown.end()    ? std::string("?")
+                                             : it->second.empty() ? "-"
+                                                                  : it->second);
+            }
+            return out;
+        };
+        // MAIN, the mixer, MAIN and the mixer again, as the scene organizer
+        // hands the ruler over and the view draws it.
+        for (const char* scene : {"MAIN", "MIXER", "MAIN", "MIXER"}) {
+            SCOPED_TRACE(scene);
+            glue.CopyRulerState(*glue.sharedRuler, glue.RulerOf(scene));
+            glue.UpdateRuler(engine, scene, false);
+            shown = ShownCells(engine, shown);
+            EXPECT_EQ(row(), std::string(scene) == "MAIN" ? arranger : mixer);
+        }
+    }
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ public:
     void SetCompressorDrive(double v) override { add("CompDrive " + N(v)); }
     void SetCompressorGain(double v) override { add("CompGain " + N(v)); }
     void SetStereoWide(double v) override { add("Wide " + N(v)); }
+    // The levels the song plays (track from 0; unset: cannot be read).
+    std::map<int32_t, double> playedVol, playedPan;
+    double GetTrackVol(int32_t t) override { return playedVol.count(t) ? playedVol[t] : -1; }
+    double GetTrackPan(int32_t t) override { return playedPan.count(t) ? playedPan[t] : -1; }
     bool NewFirstTrack(int32_t& track) override {
         if (firstTracks.empty()) return false;
         track = firstTracks.front();

@@ -57,6 +57,25 @@ TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
     EXPECT_FALSE(r.scenes->modules().arranger->ichScrolleVertical);
 }
 
+// The song view the mixer leaves is given in skin units: at a level that
+// doubles them the arranger moves to twice the skin's place, as the elements
+// do.
+TEST(MixerShell, TheSongViewBesideTheMixerIsScaledLikeTheElements) {
+    for (const int32_t factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        MixerRig r;
+        r.engine.barWidth = 60 * factor;
+        r.engine.specials["MA_TRACKWINDOW/MIXERLEFT"] = "963";
+        r.engine.specials["MA_TRACKWINDOW/MIXERWIDTH"] = "265";
+        r.shell.trackWindowRect = {168 * factor, 116 * factor, 1060 * factor, 646 * factor};
+        r.scenes->organizer().JustDoIt("MIXER");
+        EXPECT_EQ(
+            r.bridge.only({"Move"}),
+            (std::vector<std::string>{"Move " + std::to_string(963 * factor) + " " + std::to_string(116 * factor) +
+                                      " " + std::to_string(265 * factor) + " " + std::to_string(646 * factor)}));
+    }
+}
+
 TEST(MixerShell, LampsOfARunningGroupFlickerEveryPass) {
     MixerRig r;
     r.shell.random = [](int32_t count) { return count - 1; };
@@ -103,6 +122,29 @@ TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
     EXPECT_EQ(b.shell.soloList, Lines{"03"});
     EXPECT_EQ(b.shell.mixerLeds, Lines{"mxEffects3"});
     EXPECT_EQ(b.bridge.only({"ReverbUse"}), Lines{"ReverbUse 1"});
+}
+
+// A mix without the mixer's values for a track (the start mix) leaves the
+// track as its song plays it: the strip shows that level, not the last
+// song's or the default; the stored values win where there are any.
+TEST(MixerShell, AMixWithoutMixerValuesShowsTheLevelsItsSongPlays) {
+    MixerRig r;
+    r.drag("MX_VOL_02", 100);  // the song before
+    r.bridge.playedVol = {{0, 1.0}, {1, 0.25}, {2, 4.0}};
+    r.bridge.playedPan = {{0, 0.5}, {1, 0.0}};
+    r.engine.store[LoudEngine::Key(6, "mxVol04")] = "300";
+    r.bridge.playedVol[3] = 0.9;
+    r.uni->RestoreMixState();
+    EXPECT_EQ(r.mixer->Track(1).vol, 1000);
+    EXPECT_EQ(r.mixer->Track(1).pan, 500);
+    EXPECT_EQ(r.mixer->Track(2).vol, 250);
+    EXPECT_EQ(r.mixer->Track(2).pan, 0);
+    EXPECT_EQ(r.mixer->Track(3).vol, 1000);  // louder than the fader reaches
+    EXPECT_EQ(r.mixer->Track(4).vol, 300);
+    // Not readable: the strip keeps what it showed.
+    EXPECT_EQ(r.mixer->Track(5).vol, 500);
+    EXPECT_EQ(r.engine.scrollers["MX_VOL_01"], 1000);
+    EXPECT_EQ(r.engine.scrollers["MX_VOL_02"], 250);
 }
 
 // A bridge that raises the track flag it was given, as the view does.
