@@ -86,24 +86,7 @@ void WriteListSkin(const fs::path& root) {
 )";
 }
 
-std::string ValueText(const ZkValue& v) {
-    if (const int32_t* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
-    if (const std::string* t = std::get_if<std::string>(&v)) return *t;
-    return "-";
-}
-
-struct Host : ZkCommunicationObject {
-    Log* log = nullptr;
-    void ZkBefehl(const std::string& name, const std::string& value, const std::string&, int32_t,
-                  const std::optional<std::string>&) override {
-        log->push_back("host " + name + " " + value);
-    }
-    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
-        std::string s = "host " + name;
-        for (const ZkValue& v : values) s += " " + ValueText(v);
-        log->push_back(s);
-    }
-};
+using Host = kv::skin::test::DesktopHost;
 
 using ListsDesktop = kv::skin::test::DesktopEngineTest;
 

@@ -20,21 +20,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-struct Host : ZkCommunicationObject {
-    Log* log = nullptr;
-    void ZkBefehl(const std::string& name, const std::string& value, const std::string&, int32_t,
-                  const std::optional<std::string>&) override {
-        log->push_back("host " + name + " " + value);
-    }
-    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
-        std::string s = "host " + name;
-        for (const ZkValue& v : values)
-            if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
-        log->push_back(s);
-    }
-    void KeyDownEvent(int32_t key, int32_t) override { log->push_back("host KeyDown " + std::to_string(key)); }
-    void KeyUpEvent(int32_t key, int32_t) override { log->push_back("host KeyUp " + std::to_string(key)); }
-};
+using Host = kv::skin::test::DesktopHost;
 
 using TextEditDesktop = kv::skin::test::DesktopEngineTest;
 
