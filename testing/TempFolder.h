@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder of a test's own, removed with everything in it when the
-// test ends (also when the test took its permissions away).
+// test ends (also when the test took its permissions, or those of folders
+// inside it, away).
 #include <stdlib.h>
 
 #include <filesystem>
@@ -22,9 +23,18 @@ public:
         path_ = made;
     }
     ~TempFolder() {
+        // Folders a test made unreadable are opened again on the way down, so
+        // that everything below them can be removed too.
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::recursive_directory_iterator it(path_, fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code ignored;
+            if (it->is_directory(ignored) && !it->is_symlink(ignored))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::remove_all(path_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

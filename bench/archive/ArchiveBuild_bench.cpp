@@ -3,7 +3,6 @@
 // sample encoder against flac -5 on the same minute of archive audio: the
 // ratio is flac's time over the encoder's (goal: at least 1).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "content/samples/Generate.h"
 #include "legacy/codec/ZrkArchive.h"
 #include "legacy/codec/ZrkCodec.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ BENCHMARK(BM_EncodeMinute)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRea
 void BM_FlacMinute(benchmark::State& state) {
 #ifdef KV_FLAC
     const auto& pcm = Minute();
-    std::string tmpl = (fs::temp_directory_path() / "kv-archive-bench-XXXXXX").string();
-    const fs::path dir = ::mkdtemp(tmpl.data());
+    const kv::test::TempFolder tmp("kv-archive-bench");
+    const fs::path& dir = tmp.Path();
     const fs::path wav = dir / "minute.wav";
     {
         std::vector<std::uint8_t> header(44);
@@ -127,7 +127,6 @@ void BM_FlacMinute(benchmark::State& state) {
         ++runs;
     }
     flacSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-    fs::remove_all(dir);
 #else
     state.SkipWithError("flac command not available");
 #endif

@@ -19,6 +19,7 @@
 #include "activex/filedialog/UniDialogControl.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -27,19 +28,14 @@ constexpr int kFiles = 10000;
 
 // The folder, made once for the whole run and removed at its end.
 struct Folder {
-    fs::path path;
+    kv::test::TempFolder tmp{"kv-chooser-bench"};
+    const fs::path& path = tmp.Path();
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "kv-chooser-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
         for (int i = 0; i < kFiles; ++i) {
             const std::string name = (path / ("Take " + std::to_string(i) + (i % 3 == 0 ? ".WAV" : ".kvs"))).string();
             const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
             if (fd >= 0) ::close(fd);
         }
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
     }
 };
 

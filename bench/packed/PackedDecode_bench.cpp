@@ -21,6 +21,7 @@
 #include "bridge/audio/DecoderService.h"
 #include "legacy/codec/ZrkArchive.h"
 #include "legacy/codec/ZrkCodec.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ void MakeAudio(std::vector<std::int16_t>& left, std::vector<std::int16_t>& right
 }
 
 struct Fixture {
-    std::filesystem::path dir;
+    kv::test::TempFolder tmp{"kvpackedbench"};
+    const std::filesystem::path& dir = tmp.Path();
     std::vector<std::uint8_t> leftChunk, rightChunk;
     std::string block, flac;
     bool flacReady = false;
@@ -59,8 +61,6 @@ struct Fixture {
         MakeAudio(l, r);
         leftChunk = legacy::ZrkEncode(l, "bench", kRate);
         rightChunk = legacy::ZrkEncode(r, "bench", kRate);
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kvpackedbench-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
         block = (dir / "bench.blk").string();
         std::ofstream(block, std::ios::binary)
             .write(reinterpret_cast<const char*>(leftChunk.data()), std::streamsize(leftChunk.size()))
@@ -76,11 +76,6 @@ struct Fixture {
         flacReady = std::system(cmd.c_str()) == 0;
 #endif
     }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
     static void WriteWav(const std::string& path, const std::vector<std::int16_t>& s) {
         std::ofstream f(path, std::ios::binary);
         auto le = [&](std::uint32_t v, int bytes) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shell/state/kv_Mix.h"
+#include "testing/TempFolder.h"
 
 extern char** environ;
 
@@ -21,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Fixture {
-    fs::path dir = fs::temp_directory_path() / ("bench_mix_" + std::to_string(::getpid()));
+    kv::test::TempFolder tmp{"bench_mix"};
+    const fs::path& dir = tmp.Path();
     std::string engine;
     std::string sets[3];
     kv::shell::LateLibrary none{kv::shell::LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
@@ -52,7 +54,6 @@ struct Fixture {
             return true;
         };
     }
-    ~Fixture() { fs::remove_all(dir); }
 };
 
 Fixture& TheFixture() {

@@ -3,7 +3,6 @@
 // first solo (51 engine mutes and the repaint) and the replay of a saved
 // mixer state. The audio side is absent: its calls cost nothing here.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "shell/state/UniMatrix.h"
 #include "shell/state/kv_Soundgate.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -24,7 +24,8 @@ namespace {
 
 // The program's start on the default skin, with the mixer shown.
 struct Program {
-    fs::path scratch = fs::temp_directory_path() / ("kv-mixer-bench-" + std::to_string(::getpid()));
+    kv::test::TempFolder tmp{"kv-mixer-bench"};
+    const fs::path& scratch = tmp.Path();
     window::FontLibrary fonts;
     std::unique_ptr<window::WindowLayer> layer;
     std::unique_ptr<skin::ZkAppMaster2> engine;
@@ -63,11 +64,7 @@ struct Program {
         scenes->organizer().SzenenUmschalten("MIXER");
         ok = scenes->organizer().mixerInUse;
     }
-    ~Program() {
-        engine->UnloadAll();
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
-    }
+    ~Program() { engine->UnloadAll(); }
 };
 
 Program& TheProgram() {

@@ -4,7 +4,6 @@
 // list written). Each should stay well under 100 ms; the bridge is a stand-in
 // that does nothing, so the filling measures the pool's own layout work.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "shell/scenes/pool/allSamples.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace {
@@ -23,7 +23,8 @@ constexpr int kRecords = 5000;
 constexpr int kBlock = 64;
 
 struct Fixture {
-    fs::path dir = fs::temp_directory_path() / ("bench_pool_" + std::to_string(::getpid()));
+    kv::test::TempFolder tmp{"bench_pool"};
+    const fs::path& dir = tmp.Path();
     // The engine and the audio side answer nothing: the database's own work.
     struct QuietEngine : kv::shell::SkinEngine {
         int32_t SetFlags(const std::string&) override { return 0; }
@@ -92,10 +93,6 @@ struct Fixture {
         wave = (dir / "new.wav").string();
         std::ofstream(wave, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     void Setup(allSamples& db) {
         db.folders.sampleFolder = (dir / "ZRK").string() + "/";

@@ -17,6 +17,8 @@
 // Last: its macros would clash with the names above.
 #include <X11/Xlib.h>
 
+#include "testing/TempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -75,8 +77,8 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
         if (xvfb > 0) ::kill(xvfb, SIGTERM);
         return;
     }
-    const fs::path home = fs::temp_directory_path() / ("kv-startup-bench-" + std::to_string(getpid()));
-    fs::remove_all(home);
+    const kv::test::TempFolder tmp("kv-startup-bench");
+    const fs::path& home = tmp.Path();
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
     const std::vector<std::string> env = {"DISPLAY=" + display,
@@ -106,7 +108,6 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
     XCloseDisplay(d);
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
-    fs::remove_all(home);
 }
 
 void BM_StartWarm(benchmark::State& s) { StartToFirstFrame(s, true); }

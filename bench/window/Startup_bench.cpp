@@ -3,13 +3,13 @@
 // scene windows, the main scene shown with its child nested, one frame
 // composed and presented.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::skin;
 namespace fs = std::filesystem;
@@ -18,7 +18,8 @@ namespace {
 
 template <class MakeBackend>
 void startup(benchmark::State& state, MakeBackend make) {
-    const fs::path scratch = fs::temp_directory_path() / ("kv-startup-bench-" + std::to_string(getpid()));
+    const kv::test::TempFolder tmp("kv-startup-bench");
+    const fs::path& scratch = tmp.Path();
     kv::window::FontLibrary fonts;
     for (auto _ : state) {
         std::unique_ptr<kv::window::Backend> backend;
@@ -44,8 +45,6 @@ void startup(benchmark::State& state, MakeBackend make) {
         engine.UnloadAll();
         state.ResumeTiming();
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 }
 
 // The pauses of init sleep 10 ms each on the real clock; both variants keep them.

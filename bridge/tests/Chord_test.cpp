@@ -1,7 +1,5 @@
 // The chord generator through its exports: stroke arguments, the effect
 // switch, the preview's transport and the four-bar WAV it saves.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "bridge/audio/tests/PackedTestData.h"
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -25,20 +24,9 @@ constexpr std::size_t kSavedFrames = 302400;
 
 class Chord : public BridgeTest {
 protected:
-    void SetUp() override {
-        BridgeTest::SetUp();
-        if (IsSkipped()) return;
-        dir_ = fs::temp_directory_path() / ("chord_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        BridgeTest::TearDown();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     // A mono ramp: frame i holds i + 1, so the direction it plays shows.
     std::string WriteRamp(const char* name, int frames) {
-        const std::string path = (dir_ / name).string();
+        const std::string path = tmp_.File(name);
         kv::WavWriter w(path, 1, 44100);
         std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
         for (int i = 0; i < frames; ++i) samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 1);
@@ -57,11 +45,11 @@ protected:
         return left;
     }
     std::string Save(const char* name) {
-        const std::string path = (dir_ / name).string();
+        const std::string path = tmp_.File(name);
         EXPECT_EQ(sg.Call<int>("ChordSave", path.c_str()), 0);
         return path;
     }
-    fs::path dir_;
+    kv::test::TempFolder tmp_{"kv-bridge-chord"};
 };
 
 TEST_F(Chord, StrokeArgumentsOutsideThePatternAreRefused) {
@@ -99,10 +87,10 @@ TEST_F(Chord, SaveRendersFourBarsOfTheStrokes) {
     EXPECT_LT(std::abs(left[200000]), 2);
 
     // A path the writer cannot create, or none, is a failure.
-    EXPECT_EQ(sg.Call<int>("ChordSave", (dir_ / "missing" / "x.wav").string().c_str()), -1);
+    EXPECT_EQ(sg.Call<int>("ChordSave", (tmp_.Path() / "missing" / "x.wav").string().c_str()), -1);
     EXPECT_EQ(sg.Call<int>("ChordSave", ""), -1);
-    EXPECT_FALSE(fs::exists(dir_ / "missing"));
-    EXPECT_EQ(sg.Call<int>("ChordSetSound", (dir_ / "none.wav").string().c_str(), 1, 0, 0, 0, 0, 1), -1);
+    EXPECT_FALSE(fs::exists(tmp_.Path() / "missing"));
+    EXPECT_EQ(sg.Call<int>("ChordSetSound", (tmp_.Path() / "none.wav").string().c_str(), 1, 0, 0, 0, 0, 1), -1);
 }
 
 // Reverse is the effect that shows in the saved samples: a reversed ramp
@@ -162,7 +150,7 @@ TEST_F(Chord, BlockSampleIsDecodedAtOnce) {
     StartBridge();
     std::vector<std::int16_t> ramp(30000);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i + 1);
-    const std::string block = (dir_ / "samples.blk").string();
+    const std::string block = (tmp_.Path() / "samples.blk").string();
     const std::vector<std::uint8_t> chunk = packedtest::Encode(ramp, "ramp");
     const std::vector<packedtest::Placed> at = packedtest::WriteBlock(block, {chunk});
     // What the codec makes of the chunk, at the chord player's volume of one half.
@@ -172,7 +160,7 @@ TEST_F(Chord, BlockSampleIsDecodedAtOnce) {
     // No length, no left channel, or a file that is no block: no sound.
     EXPECT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, offset, size, 0, 0, 0), -1);
     EXPECT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, offset, 0, 0, 0, 1), -1);
-    EXPECT_EQ(sg.Call<int>("ChordSetSound", (dir_ / "none.blk").string().c_str(), 0, offset, size, 0, 0, 1), -1);
+    EXPECT_EQ(sg.Call<int>("ChordSetSound", (tmp_.Path() / "none.blk").string().c_str(), 0, offset, size, 0, 0, 1), -1);
     ASSERT_EQ(sg.Call<int>("ChordSetSound", block.c_str(), 0, offset, size, 0, 0, 1), 0);
     ASSERT_EQ(sg.Call<int>("ChordCreateStroke", 12, 0, 4), 0);
     const std::vector<std::int16_t> left = SavedLeft(Save("block.wav"));

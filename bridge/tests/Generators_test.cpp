@@ -13,6 +13,7 @@
 #include "common/ArrangerRecords.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ std::string Dump(const std::vector<std::int32_t>& words, int columns) {
 
 class Generators : public BridgeTest {
 protected:
+    kv::test::TempFolder tmp_{"kv-bridge-generators"};
     std::string State(const char* generator) {
         const int rows = std::string(generator) == "Groove" ? 16 : 25;
         std::vector<std::int32_t> words(static_cast<std::size_t>(rows * 16), -7);
@@ -261,9 +263,8 @@ TEST_P(GeneratorExport, AnswersWhetherAClipWasExported) {
     if (c.editCall != nullptr) {
         ASSERT_EQ(sg.Call<int>(c.editCall, c.row, 0, 1), 0);
     }
-    const std::string path = ::testing::TempDir() + "/generator_export_" + c.name + ".wav";
+    const std::string path = tmp_.File(std::string(c.name) + ".wav");
     EXPECT_EQ(sg.Call<int>(c.exportCall, c.withPath ? path.c_str() : ""), c.result);
-    std::filesystem::remove(path);
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, GeneratorExport,
@@ -327,8 +328,7 @@ TEST_F(Generators, EveryEditIsOneUndoStepAndRaisesTheSceneFlag) {
 
 // A mix whose generator tracks name other grid sizes, and whose pad holder
 // holds more strokes than there are pads.
-std::string WriteHostileMix(const std::string& name) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+std::string WriteHostileMix(const std::string& path) {
     CModuleFactory::GetTheInstance().Load(EnginePath().c_str());
     IModule* engine = CModuleFactory::GetTheInstance().CreateModule(KvId::AudioEngine);
     {
@@ -363,7 +363,7 @@ std::string WriteHostileMix(const std::string& name) {
 }
 
 TEST_F(Generators, HostileGridSizesInAMixBecomeTheGeneratorsOwn) {
-    const std::string mix = WriteHostileMix("bridge-hostile-sizes.mix");
+    const std::string mix = WriteHostileMix(tmp_.File("hostile-sizes.mix"));
     ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_BRIDGE_MODULES, "ArrangerConstants_a.txt", mix.c_str(), 10, 20, 640,
                            480, 140.0 / 60.0, 48, 1, 1, 1),
               0);

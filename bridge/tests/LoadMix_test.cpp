@@ -1,6 +1,5 @@
 // Starting the bridge with a mix file: the loaded song's layout, and mix
 // files whose numbers are out of range or that cannot be read.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -9,14 +8,14 @@
 #include "bridge/tests/SoundgateLib.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
 // Writes a mix whose top level holds audio tracks with these numbers, then a
 // Hyper track (or the Hyper track first).
-std::string WriteMix(const std::string& name, std::initializer_list<int> numbers, bool clipOnFirst,
+std::string WriteMix(const std::string& path, std::initializer_list<int> numbers, bool clipOnFirst,
                      bool hyperFirst = false) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
     CModuleFactory::GetTheInstance().Load(EnginePath().c_str());
     IModule* engine = CModuleFactory::GetTheInstance().CreateModule(KvId::AudioEngine);
     {
@@ -52,17 +51,12 @@ protected:
         return sg.Call<int>("DoSoundgateInit", KV_BRIDGE_MODULES, "ArrangerConstants_a.txt", mix.c_str(), 10, 20, 640,
                             480, 140.0 / 60.0, 48, 1, 1, 1);
     }
-    void TearDown() override {
-        BridgeTest::TearDown();
-        if (!running_) return;
-        for (const std::string& p : files_) std::remove(p.c_str());
-    }
-    std::vector<std::string> files_;
+    kv::test::TempFolder tmp_{"kv-bridge-mix"};
 };
 
 TEST_F(LoadedMix, TracksAreNumberedByTheirTrackNumber) {
-    files_.push_back(WriteMix("bridge-layout.mix", {0, 1, 5}, true));
-    ASSERT_EQ(InitWith(files_.back()), 0);
+    const std::string mix = WriteMix(tmp_.File("layout.mix"), {0, 1, 5}, true);
+    ASSERT_EQ(InitWith(mix), 0);
     engine_ = std::make_unique<Library>(EnginePath());
     // Three audio tracks and the Hyper track: numbers 0..3 are in range.
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
@@ -78,8 +72,8 @@ TEST_F(LoadedMix, TracksAreNumberedByTheirTrackNumber) {
 }
 
 TEST_F(LoadedMix, TrackNumbersOutOfRangeAreNotLoaded) {
-    files_.push_back(WriteMix("bridge-bad-numbers.mix", {0, 100000000, -7}, false));
-    ASSERT_EQ(InitWith(files_.back()), 0);
+    const std::string mix = WriteMix(tmp_.File("bad-numbers.mix"), {0, 100000000, -7}, false);
+    ASSERT_EQ(InitWith(mix), 0);
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 1, 0.5), -1);
 }
@@ -87,8 +81,8 @@ TEST_F(LoadedMix, TrackNumbersOutOfRangeAreNotLoaded) {
 // Two audio tracks carrying the same number: the later one takes the entry, and
 // the engine no longer writes a meter pair that belonged to the one it replaced.
 TEST_F(LoadedMix, ReplacedTrackLetsGoOfItsMeter) {
-    files_.push_back(WriteMix("bridge-same-number.mix", {0, 0}, false));
-    ASSERT_EQ(InitWith(files_.back()), 0);
+    const std::string mix = WriteMix(tmp_.File("same-number.mix"), {0, 0}, false);
+    ASSERT_EQ(InitWith(mix), 0);
     engine_ = std::make_unique<Library>(EnginePath());
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
     // The surviving audio track and the Hyper track.
@@ -101,8 +95,8 @@ TEST_F(LoadedMix, ReplacedTrackLetsGoOfItsMeter) {
 // Track numbers below the audio track count address audio tracks, wherever the
 // generator tracks lie in the file: their volume is not the generators' root.
 TEST_F(LoadedMix, AudioTrackVolumeIsPlainWhereverTheGeneratorsLie) {
-    files_.push_back(WriteMix("bridge-hyper-first.mix", {0}, false, true));
-    ASSERT_EQ(InitWith(files_.back()), 0);
+    const std::string mix = WriteMix(tmp_.File("hyper-first.mix"), {0}, false, true);
+    ASSERT_EQ(InitWith(mix), 0);
     ASSERT_EQ(sg.Call<int>("SetTrackVol", 0, 0.25), 0);
     EXPECT_DOUBLE_EQ(sg.Call<double>("GetTrackVol", 0), 0.25);
 }
@@ -121,9 +115,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 TEST_P(UnreadableStartMix, GivesTheNewSongsTracks) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / (std::string("bridge-start-") + GetParam().name)).string();
-    std::filesystem::remove_all(path);
+    const std::string path = tmp_.File(std::string("start-") + GetParam().name);
     GetParam().make(path);
     ASSERT_EQ(InitWith(path), 0);
     std::filesystem::remove_all(path);
@@ -145,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartMixCase{"garbage", [](const std::string& p) { WriteBytes(p, "this is no mix"); }},
                       StartMixCase{"truncated",
                                    [](const std::string& p) {
-                                       const std::string whole = WriteMix("bridge-whole.mix", {0, 1, 5}, true);
+                                       const std::string whole = WriteMix(p + "-whole.mix", {0, 1, 5}, true);
                                        std::filesystem::copy_file(whole, p);
                                        std::filesystem::resize_file(p, std::filesystem::file_size(whole) / 2);
                                        std::filesystem::remove(whole);

@@ -10,10 +10,9 @@
 
 #include "bridge/tests/SoundgateLib.h"
 #include "docmodel/Doc.h"
+#include "testing/TempFolder.h"
 
 namespace {
-
-std::string TempPath(const std::string& name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -22,14 +21,7 @@ std::string Bytes(const std::string& path) {
 
 class Mixes : public BridgeTest {
 protected:
-    void TearDown() override {
-        BridgeTest::TearDown();
-        for (const std::string& p : files_) std::filesystem::remove(p);
-    }
-    std::string File(const std::string& name) {
-        files_.push_back(TempPath(name));
-        return files_.back();
-    }
+    std::string File(const std::string& name) { return tmp_.File(name); }
     std::vector<std::int32_t> Grid(const char* generator, int rows) {
         std::vector<std::int32_t> words(static_cast<std::size_t>(rows * 16), -7);
         const std::string name = std::string(generator) + "GetMatrixState";
@@ -47,7 +39,7 @@ protected:
         ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 15, 15, 1), 0);
         ASSERT_EQ(CreateWaveClip(2, 8.0f), 0);
     }
-    std::vector<std::string> files_;
+    kv::test::TempFolder tmp_{"kv-bridge-mixes"};
 };
 
 TEST_F(Mixes, SaveClearLoadKeepsTheGridsAndSavesAgainTheSame) {

@@ -1,10 +1,11 @@
 #include "bridge/OldPaths.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "testing/TempFolder.h"
 
 namespace kv::bridge::test {
 namespace {
@@ -28,7 +29,8 @@ TEST(OldPaths, Translation) {
 }
 
 TEST(OldPaths, AMissingWaveIsFoundByItsNameIgnoringCase) {
-    const fs::path root = fs::path(::testing::TempDir()) / ("oldpaths_" + std::to_string(::getpid()));
+    const kv::test::TempFolder tmp("kv-oldpaths");
+    const fs::path& root = tmp.Path();
     fs::create_directories(root / "MIXWAVES");
     fs::create_directories(root / "WEBWAVES" / "Kick.WAV");  // a folder, not a wave
     std::ofstream(root / "WEBWAVES" / "kick.wav") << "k";
@@ -40,7 +42,6 @@ TEST(OldPaths, AMissingWaveIsFoundByItsNameIgnoringCase) {
     EXPECT_EQ(FindWaveByName("hat.wav", folders), "");
     EXPECT_EQ(FindWaveByName("..", folders), "");
     EXPECT_EQ(FindWaveByName("", folders), "");
-    fs::remove_all(root);
 }
 
 // The user's own sample folders come after MIXWAVES and WEBWAVES, as the

@@ -1,6 +1,4 @@
 // The bridge over the real engine module: what the bridge relies on of it.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +14,7 @@
 
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -109,13 +108,9 @@ std::vector<std::uint64_t> LoudFrames(const std::string& path) {
 // the file. Answers the step frames at which the groove has hits.
 class GrooveEndToEnd : public RealEngine {
 protected:
-    std::string dir = ::testing::TempDir() + "/groove_e2e_" + std::to_string(::getpid());
-    void TearDown() override {
-        RealEngine::TearDown();
-        std::filesystem::remove_all(dir);
-    }
+    kv::test::TempFolder tmp_{"kv-groove-e2e"};
+    const std::string dir = tmp_.Path().string();
     std::vector<std::uint64_t> ProgramAndExport(const std::string& target) {
-        std::filesystem::create_directories(dir);
         const std::string kick = WriteClick(dir + "/kick.wav", 16000);
         const std::string snare = WriteClick(dir + "/snare.wav", -12000);
         const std::string lead = WriteClick(dir + "/lead.wav", 8000);
@@ -173,7 +168,6 @@ namespace {
 class EditWhilePlaying : public GrooveEndToEnd {};
 
 TEST_F(EditWhilePlaying, GridClipAndChordEditsRaceWithNothing) {
-    std::filesystem::create_directories(dir);
     const std::string kick = WriteClick(dir + "/kick.wav", 16000);
     const std::string lead = WriteClick(dir + "/lead.wav", 8000);
     ASSERT_EQ(sg.Call<int>("GrooveSetPadSound", 0, "kick", kick.c_str(), 1, 1, 0, 0, 0, 0, -1), 0);
@@ -233,7 +227,6 @@ TEST_F(EditWhilePlaying, GridClipAndChordEditsRaceWithNothing) {
 // The song export renders the arranged clips into a 44.1 kHz 16-bit stereo
 // file, one bar of 75600 frames per bar of the song; a missing path is refused.
 TEST_F(GrooveEndToEnd, SongExportWritesTheArrangedSong) {
-    std::filesystem::create_directories(dir);
     const std::string kick = WriteClick(dir + "/kick.wav", 16000);
     ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 4.0f, 4.0, "kick", kick.c_str(), 1, -1, 0, 0, 0, 0, -1), 0);
     const double bars = sg.Call<double>("GetMixLength");

@@ -1,7 +1,6 @@
 // The whole default content, all six skin levels, written by one thread into
 // a fresh folder each time. Goal: under 10 s.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,13 +9,14 @@
 #include "content/skin/Paint.h"
 #include "content/skin/Scene.h"
 #include "content/skin/Writer.h"
+#include "testing/TempFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 void BM_DefaultContentAllLevels(benchmark::State& state) {
-    std::string tmpl = (fs::temp_directory_path() / "kv-content-bench-XXXXXX").string();
-    const fs::path root = ::mkdtemp(tmpl.data());
+    const kv::test::TempFolder tmp("kv-content-bench");
+    const fs::path& root = tmp.Path();
     int run = 0;
     for (auto _ : state) {
         const fs::path out = root / std::to_string(run++);
@@ -33,7 +33,6 @@ void BM_DefaultContentAllLevels(benchmark::State& state) {
         fs::remove_all(out);
         state.ResumeTiming();
     }
-    fs::remove_all(root);
 }
 BENCHMARK(BM_DefaultContentAllLevels)->Unit(benchmark::kMillisecond)->Iterations(3);
 

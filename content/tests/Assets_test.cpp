@@ -4,7 +4,6 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "docmodel/Doc.h"
 #include "docmodel/MixLoader.h"
 #include "gfx/picturekit/BitmapFont.h"
+#include "testing/TempFolder.h"
 
 namespace kv::content {
 namespace {
@@ -177,8 +177,8 @@ std::map<std::string, std::string> TreeOf(const fs::path& root) {
 }
 
 TEST(DefaultContent, TwoGeneratorRunsWriteTheSameFiles) {
-    const fs::path base = fs::path(::testing::TempDir()) / ("kv-content-runs-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    const kv::test::TempFolder tmp("kv-content-runs");
+    const fs::path& base = tmp.Path();
     for (const char* run : {"a", "b"}) {
         const std::string cmd = std::string(KV_CONTENT_GEN) + " '" + (base / run).string() + "' --levels 1,6";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -193,7 +193,6 @@ TEST(DefaultContent, TwoGeneratorRunsWriteTheSameFiles) {
         ASSERT_TRUE(b.count(name)) << name;
         EXPECT_TRUE(bytes == b.at(name)) << name;
     }
-    fs::remove_all(base);
 }
 
 }  // namespace

@@ -58,40 +58,14 @@ ListElementCommon::ListElementCommon() = default;
 ListElementCommon::~ListElementCommon() = default;
 
 void ListElementCommon::TakeCommon(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
-    persistence_ = c.PersistanceMaster;
-    elementIndex_ = c.elementindex;
+    TakeContext(c);
     if (services_ == nullptr) {
         ownServices_ = std::make_unique<EngineControlServices>(interface_);
         services_ = ownServices_.get();
     }
     if (c.record == nullptr) return;
-    const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
-    ResizeAlignment = r.ResizeAlignment;
-    ResizeDirection = r.ResizeDirection;
-    ResizeMode = r.ResizeMode;
-    persistenceSet_ = BPersistenz.empty() ? 0 : ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    std::string stored;
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        stored = persistence_->GetPersistantValue(BName, persistenceSet_);
-    SetState(StateNameToNumber(stored.empty() ? r.State : stored));
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
-}
-
-void ListElementCommon::SetState(int32_t state) {
-    BStatus = state;
-    if (persistenceSet_ == 0 || persistence_ == nullptr) return;
-    if (const char* name = StoredStateName(state)) persistence_->SetPersistantValue(persistenceSet_, BName, name);
-}
-
-const char* ListElementCommon::StoredStateName(int32_t state) const {
-    if (state == kPassive) return "passive";
-    if (state == kInvisible) return "invisible";
-    return nullptr;
+    TakeRecord(*c.record);
+    TakeStoredState(c.record->State);
 }
 
 void ListElementCommon::ListWindowServices::command(const std::string& name, const std::string& value,
@@ -131,27 +105,9 @@ void ListElementCommon::SetElementStateLoud(int32_t& State, bool Paintforceflag)
     if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
 }
 
-std::string ListElementCommon::GetSpecialValue(const std::string& key) {
-    for (size_t i = 1; i < specials_.size(); ++i)
-        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
-    return {};
-}
-
-ZkValue ListElementCommon::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (EqualsNoCase(FunctionName, "OLEDragDrop") && dragDrop_ && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
-}
-
 void ListElementCommon::ReleaseCommon() {
-    interface_ = nullptr;
-    persistence_ = nullptr;
-    canvas_ = nullptr;
+    ReleaseControl();
     services_ = nullptr;
-    specials_.assign(1, {});
-    shortcuts_.assign(1, {});
 }
 
 }  // namespace kv::skin

@@ -37,11 +37,9 @@ void ZkScroller::SetStartWert(double value) {
 // ---------------------------------------------------------------- creation
 
 void ZkScroller::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
+    TakeContext(c);
     engine_ = c.appmasterobject;
-    persistence_ = c.PersistanceMaster;
     bitmaps_ = c.bitmaps;
-    elementIndex_ = c.elementindex;
     if (services_ == nullptr) {
         ownServices_ = std::make_unique<EngineControlServices>(interface_);
         services_ = ownServices_.get();
@@ -161,22 +159,6 @@ void ZkScroller::ensurePopup() {
 
 bool ZkScroller::PopupShown() const {
     return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_) && popupLayer_->IsVisible(popup_);
-}
-
-int32_t ZkScroller::AddSpecial(const std::string& name, const std::string& value) {
-    specials_.emplace_back(name, value);
-    return int32_t(specials_.size()) - 1;
-}
-
-int32_t ZkScroller::AddShortCut(const std::string& name, const std::string& value) {
-    shortcuts_.emplace_back(name, value);
-    return int32_t(shortcuts_.size()) - 1;
-}
-
-std::string ZkScroller::GetSpecialValue(const std::string& key) {
-    for (size_t i = 1; i < specials_.size(); ++i)
-        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
-    return {};
 }
 
 void ZkScroller::LoadGraphics(ZkSourceMaster* sourcemaster) {
@@ -371,14 +353,6 @@ void ZkScroller::SetElementVisible(bool visiblestate) {
     }
 }
 
-ZkValue ZkScroller::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
-    std::vector<ZkValue> drop(values.begin(),
-                              values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
-    interface_->DragDropEvent(FunctionName, drop);
-    return {};
-}
-
 // ---------------------------------------------------------------- painting
 
 void ZkScroller::Paint() {
@@ -503,11 +477,8 @@ void ZkScroller::ActivateMouseWheel() {
 // ---------------------------------------------------------------- unloading
 
 void ZkScroller::UnloadAll() {
-    interface_ = nullptr;
+    ReleaseControl();
     master_ = nullptr;
-    persistence_ = nullptr;
-    persistenceSet_ = 0;
-    canvas_ = nullptr;
     if (popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_)) popupLayer_->Destroy(popup_);
     popup_ = window::kNoWindow;
     popupLayer_ = nullptr;
@@ -520,8 +491,6 @@ void ZkScroller::UnloadAll() {
         }
     for (auto& b : unused_) b->UnloadAll();
     unused_.clear();
-    specials_.assign(1, {});
-    shortcuts_.assign(1, {});
     if (ownServices_ && services_ == ownServices_.get()) services_ = nullptr;
     ownServices_.reset();
 }

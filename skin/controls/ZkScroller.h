@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "platform/window/WindowLayer.h"
+#include "skin/controls/ControlElement.h"
 #include "skin/controls/ControlServices.h"
 #include "skin/elements/ZkBitmap.h"
-#include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
 
 class ZkButton;
 
-class ZkScroller : public ZkElement {
+class ZkScroller : public ControlElement {
 public:
     ZkScroller() = default;
     ~ZkScroller() override;
@@ -49,7 +49,6 @@ public:
     // ---- the element protocol
     void CreateElement(ZkElementContext& context) override;
     void SetLeinwand(ZkSceneWindow* F) override;
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
     bool MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t Button = 0, int32_t Shift = 0) override;
@@ -57,11 +56,8 @@ public:
     bool MausUpCheck(int32_t& mausx, int32_t& mausy, bool itsme = false) override;
     void PushMe(bool DoCalls = true) override;
     void DoScrollControl(int32_t mausx, int32_t mausy) override;
-    void ActivateDragDrop(bool dragdrop) override { dragDrop_ = dragdrop; }
     void SetElementState(int32_t& State, bool Paintforceflag = false, bool fromfade = false) override;
     void SetElementVisible(bool visiblestate) override;
-    std::string GetSpecialValue(const std::string& key) override;
-    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
     void UnloadAll() override;
     void ActivateMouseWheel() override;
     void PopdownScroller() override;
@@ -82,8 +78,6 @@ public:
         sendTarget_ = target;
         sendToTarget_ = target != nullptr;
     }
-    int32_t AddSpecial(const std::string& name, const std::string& value);
-    int32_t AddShortCut(const std::string& name, const std::string& value);
     // Pop-up mode.
     void PopScroller(int32_t xStart, int32_t yStart) override;
     void ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor) override;
@@ -117,21 +111,14 @@ private:
     void ensurePopup();
     void paintPopup();
 
-    ZkInterface* interface_ = nullptr;
     ZkAppMaster2* engine_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
     const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
-    int32_t persistenceSet_ = 0;
     double value_ = 0;
     double pixelsPerUnit_ = 0;
     int32_t mbmPhases_ = 0;
     ZkButton* master_ = nullptr;
     ZkElement* sendTarget_ = nullptr;
     bool sendToTarget_ = false;
-    bool dragDrop_ = false;
-    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
 
     std::unique_ptr<ZkBitmap> passive_, invisible_, background_, head_, backgroundPR_, backgroundA_, headPR_, headA_;
     std::vector<std::unique_ptr<ZkBitmap>> unused_;

@@ -206,36 +206,22 @@ ZkTextEdit::ZkTextEdit() = default;
 ZkTextEdit::~ZkTextEdit() = default;
 
 void ZkTextEdit::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
-    persistence_ = c.PersistanceMaster;
+    TakeContext(c);
     texts_ = c.textMasterobject;
-    elementIndex_ = c.elementindex;
     if (services_ == nullptr) {
         ownServices_ = std::make_unique<EngineFormServices>(interface_);
         services_ = ownServices_.get();
     }
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
+    TakeRecord(r);
     if (!r.Invisible.empty() && c.bitmaps != nullptr)
         if (ZkTransferBitmap* record = c.bitmaps->get(r.Invisible)) {
             invisible_ = std::make_unique<ZkBitmap>();
             invisible_->CreateBitmap(*record, interface_, false);
         }
-    ResizeAlignment = r.ResizeAlignment;
-    ResizeDirection = r.ResizeDirection;
-    ResizeMode = r.ResizeMode;
     // A stored "passive" or "invisible" wins over the record's state.
-    persistenceSet_ = BPersistenz.empty() ? 0 : ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    std::string stored;
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        stored = persistence_->GetPersistantValue(BName, persistenceSet_);
-    SetState(StateNameToNumber(stored.empty() ? r.State : stored));
-
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
+    TakeStoredState(r.State);
     for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
@@ -301,13 +287,6 @@ void ZkTextEdit::Paint() {
     }
 }
 
-void ZkTextEdit::SetState(int32_t state) {
-    BStatus = state;
-    if (persistenceSet_ == 0 || persistence_ == nullptr) return;
-    if (state == kPassive) persistence_->SetPersistantValue(persistenceSet_, BName, "passive");
-    if (state == kInvisible) persistence_->SetPersistantValue(persistenceSet_, BName, "invisible");
-}
-
 void ZkTextEdit::SetElementVisible(bool visiblestate) {
     if (host_) host_->Show(visiblestate);
 }
@@ -325,34 +304,16 @@ void ZkTextEdit::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
     if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
 }
 
-std::string ZkTextEdit::GetSpecialValue(const std::string& key) {
-    for (size_t i = 1; i < specials_.size(); ++i)
-        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
-    return {};
-}
-
-ZkValue ZkTextEdit::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
-}
-
 void ZkTextEdit::UnloadAll() {
     if (host_) host_->UnloadAll();
     host_.reset();
-    interface_ = nullptr;
-    persistence_ = nullptr;
+    ReleaseControl();
     texts_ = nullptr;
-    canvas_ = nullptr;
     services_ = nullptr;
     if (invisible_) {
         invisible_->UnloadAll();
         invisible_.reset();
     }
-    specials_.assign(1, {});
-    shortcuts_.assign(1, {});
 }
 
 // ---------------------------------------------------------------- the field's members

@@ -17,7 +17,7 @@
 
 #include "kv/skin/database.h"
 #include "platform/forms/TextBox.h"
-#include "skin/engine/ZkElement.h"
+#include "skin/controls/ControlElement.h"
 
 namespace kv::skin {
 
@@ -133,26 +133,21 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the posted ticks
 };
 
-class ZkTextEdit : public ZkElement {
+class ZkTextEdit : public ControlElement {
 public:
     ZkTextEdit();
     ~ZkTextEdit() override;
 
     bool MultilineFlag = false;
-    bool DragDropEnabled = false;
     bool HasContextMenu = false;
 
     void CreateElement(ZkElementContext& context) override;
     void SetLeinwand(ZkSceneWindow* F) override;
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
     void SetElementVisible(bool visiblestate) override;
     void SetElementState(int32_t& State, bool Paintforceflag = false, bool fromfade = false) override;
     void SetElementStateLoud(int32_t& State, bool Paintforceflag = false) override;
-    void ActivateDragDrop(bool dragdrop) override { DragDropEnabled = dragdrop; }
-    std::string GetSpecialValue(const std::string& key) override;
-    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
     void UnloadAll() override;
 
     // ---- the field's members
@@ -180,23 +175,14 @@ public:
 
     void SetServices(FormServices* services) { services_ = services; }
     ZkTextEditHost* HostForm() const { return host_.get(); }
-    void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
-    void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
 
 private:
-    void SetState(int32_t state);
     void MakeHost();
 
-    ZkInterface* interface_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
     TextKeyResolver* texts_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
-    int32_t persistenceSet_ = 0;
     // Settings read at creation, handed to the host form once it is made.
     std::unique_ptr<ZkTextEditHost> host_;
     std::unique_ptr<ZkBitmap> invisible_;
-    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
     std::unique_ptr<EngineFormServices> ownServices_;
     FormServices* services_ = nullptr;
     std::string alignment_, backcolor_, font_, style_, forecolor_, text_;

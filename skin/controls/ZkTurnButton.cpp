@@ -20,17 +20,15 @@ void ZkTurnButton::SetStartWert(double value) {
 }
 
 void ZkTurnButton::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
+    TakeContext(c);
     engine_ = c.appmasterobject;
-    persistence_ = c.PersistanceMaster;
-    elementIndex_ = c.elementindex;
     if (services_ == nullptr) {
         ownServices_ = std::make_unique<EngineControlServices>(interface_);
         services_ = ownServices_.get();
     }
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
+    TakeRecord(r);
     ScrollerMin = r.min;
     ScrollerMax = r.max;
     ScrollerMed = r.Med;
@@ -57,10 +55,6 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
                 std::clamp(*v, double(std::min(ScrollerMin, ScrollerMax)), double(std::max(ScrollerMin, ScrollerMax)));
     SetStartWert(start);
 
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, key;
-        if (r.GetShortcut(i, name, key)) AddShortCut(name, key);
-    }
     for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
@@ -83,22 +77,6 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
         else if (EqualsNoCase(name, "Range"))
             TurnRange = n;
     }
-}
-
-int32_t ZkTurnButton::AddSpecial(const std::string& name, const std::string& value) {
-    specials_.emplace_back(name, value);
-    return int32_t(specials_.size()) - 1;
-}
-
-int32_t ZkTurnButton::AddShortCut(const std::string& name, const std::string& value) {
-    shortcuts_.emplace_back(name, value);
-    return int32_t(shortcuts_.size()) - 1;
-}
-
-std::string ZkTurnButton::GetSpecialValue(const std::string& key) {
-    for (size_t i = 1; i < specials_.size(); ++i)
-        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
-    return {};
 }
 
 void ZkTurnButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
@@ -208,26 +186,13 @@ void ZkTurnButton::SetScrollerByValue(double value, bool silent, bool Paintforce
     setValue(std::clamp(value, lo, hi), silent, Paintforceflag);
 }
 
-ZkValue ZkTurnButton::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
-    std::vector<ZkValue> drop(values.begin(),
-                              values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
-    interface_->DragDropEvent(FunctionName, drop);
-    return {};
-}
-
 void ZkTurnButton::UnloadAll() {
-    interface_ = nullptr;
+    ReleaseControl();
     master_ = nullptr;
-    persistence_ = nullptr;
-    persistenceSet_ = 0;
-    canvas_ = nullptr;
     if (passive_) {
         passive_->UnloadAll();
         passive_.reset();
     }
-    specials_.assign(1, {});
-    shortcuts_.assign(1, {});
     if (ownServices_ && services_ == ownServices_.get()) services_ = nullptr;
     ownServices_.reset();
 }

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "skin/controls/ControlElement.h"
 #include "skin/controls/ControlServices.h"
 #include "skin/elements/ZkBitmap.h"
-#include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
 
 class ZkButton;
 
-class ZkTurnButton : public ZkElement {
+class ZkTurnButton : public ControlElement {
 public:
     // ---- record fields (only the range matters to the knob)
     int32_t ScrollerMin = 0, ScrollerMax = 0;
@@ -34,7 +34,6 @@ public:
     // ---- the element protocol
     void CreateElement(ZkElementContext& context) override;
     void SetLeinwand(ZkSceneWindow* F) override { canvas_ = F; }
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
     bool MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t Button = 0, int32_t Shift = 0) override;
@@ -42,9 +41,6 @@ public:
     bool MausUpCheck(int32_t&, int32_t&, bool = false) override { return false; }
     void PushMe(bool DoCalls = true) override;
     void DoScrollControl(int32_t mausx, int32_t mausy) override;
-    void ActivateDragDrop(bool dragdrop) override { dragDrop_ = dragdrop; }
-    std::string GetSpecialValue(const std::string& key) override;
-    ZkValue UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) override;
     void UnloadAll() override;
 
     bool HasScrollerPhases() const override { return true; }
@@ -64,8 +60,6 @@ public:
     // The pointer's angle around the centre in degrees, clockwise from straight
     // down; -1 on the centre itself.
     static double KnobAngle(int32_t dx, int32_t dy);
-    int32_t AddSpecial(const std::string& name, const std::string& value);
-    int32_t AddShortCut(const std::string& name, const std::string& value);
     bool HasMaster() const { return master_ != nullptr; }
     ZkBitmap* PassiveBitmap() const { return passive_.get(); }
 
@@ -76,17 +70,10 @@ protected:
     double range() const { return double(ScrollerMax) - double(ScrollerMin); }
     void setValue(double v, bool silent, bool force);
 
-    ZkInterface* interface_ = nullptr;
     ZkAppMaster2* engine_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
-    int32_t persistenceSet_ = 0;
     double value_ = 0;
     int32_t mbmPhases_ = 0;
     ZkButton* master_ = nullptr;
-    bool dragDrop_ = false;
-    std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
     std::unique_ptr<ZkBitmap> passive_;
 
     std::unique_ptr<EngineControlServices> ownServices_;

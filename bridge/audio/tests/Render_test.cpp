@@ -375,7 +375,8 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 }  // namespace
 
 TEST(WavWriter, WritesTheCanonicalHeaderAndTheConvertedFrames) {
-    const auto path = (wavetest::TempDir("writer") / "golden.wav").string();
+    const kv::test::TempFolder tmp("kv-audio-writer");
+    const auto path = tmp.File("golden.wav");
     CountingNode node;
     System::WAVWriter(&node, 44100.0, 1500, path.c_str(), 7.0 / 3.0, 1.0);
     const auto b = wavetest::ReadFile(path);
@@ -397,7 +398,8 @@ TEST(WavWriter, WritesTheCanonicalHeaderAndTheConvertedFrames) {
 }
 
 TEST(WavWriter, CancelAfterThreeBlocksLeavesAValidShorterFile) {
-    const auto path = (wavetest::TempDir("writer") / "aborted.wav").string();
+    const kv::test::TempFolder tmp("kv-audio-writer");
+    const auto path = tmp.File("aborted.wav");
     CountingNode node;
     g_blocksRendered = 0;
     System::SetCancelCheck(&EscapeAfterThreeBlocks);
@@ -410,7 +412,8 @@ TEST(WavWriter, CancelAfterThreeBlocksLeavesAValidShorterFile) {
 }
 
 TEST(WavWriter, FailingChainStillPatchesTheSizes) {
-    const auto path = (wavetest::TempDir("writer") / "failed.wav").string();
+    const kv::test::TempFolder tmp("kv-audio-writer");
+    const auto path = tmp.File("failed.wav");
     rendertest::Thrower thrower;
     EXPECT_THROW(System::WAVWriter(&thrower, 44100.0, 5000, path.c_str(), 7.0 / 3.0, 1.0), const char*);
     const auto b = wavetest::ReadFile(path);
@@ -421,7 +424,8 @@ TEST(WavWriter, FailingChainStillPatchesTheSizes) {
 
 TEST(WavWriter, WriteFailureNeverLeavesAFileWhoseSizesDisagreeWithItsData) {
     // A file size limit makes the disk refuse the data part way through.
-    const auto path = (wavetest::TempDir("writer") / "limited.wav").string();
+    const kv::test::TempFolder tmp("kv-audio-writer");
+    const auto path = tmp.File("limited.wav");
     const std::vector<std::uint8_t> previous(100, 0x5A);
     wavetest::WriteFile(path, previous);
     CountingNode node;

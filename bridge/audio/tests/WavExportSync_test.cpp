@@ -13,7 +13,8 @@
 #include "testing/SyncCalls.h"
 
 TEST(WavExport, FileIsSyncedBeforeTheRenameAndTheFolderAfter) {
-    const auto path = (wavetest::TempDir("sync") / "export.wav").string();
+    const kv::test::TempFolder tmp("kv-audio-sync");
+    const auto path = tmp.File("export.wav");
     rendertest::Pattern node({{0.25f, -0.25f}});
     kvtest::SyncCalls().clear();
     System::WAVWriter(&node, 44100.0, 3000, path.c_str(), 7.0 / 3.0, 1.0);

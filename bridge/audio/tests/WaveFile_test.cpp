@@ -98,7 +98,8 @@ int OpenDescriptors() {
 }  // namespace
 
 TEST(WaveFile, ParsesAndRefusesByTable) {
-    auto dir = wavetest::TempDir("parse");
+    const kv::test::TempFolder tmp("kv-audio-parse");
+    const auto& dir = tmp.Path();
     int i = 0;
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
@@ -141,7 +142,8 @@ TEST(WaveFile, MissingFileLeavesItEmpty) {
 }
 
 TEST(WaveFile, LoadingASecondFileReleasesTheFirst) {
-    auto dir = wavetest::TempDir("reload");
+    const kv::test::TempFolder tmp("kv-audio-reload");
+    const auto& dir = tmp.Path();
     auto a = wavetest::WriteFile(dir / "a.wav",
                                  Bytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(16).Samples(kStereo).Done());
     auto b =
@@ -167,7 +169,8 @@ TEST(WaveFile, LoadingASecondFileReleasesTheFirst) {
 // refused. The files are sparse: only their headers take disk space.
 TEST(WaveFile, HugeDataAtAnOddOffsetIsNotCopied) {
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-    auto dir = wavetest::TempDir("huge");
+    const kv::test::TempFolder tmp("kv-audio-huge");
+    const auto& dir = tmp.Path();
     struct Case {
         const char* name;
         std::uint64_t size;

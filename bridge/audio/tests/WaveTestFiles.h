@@ -1,8 +1,6 @@
 #pragma once
 // WAV images for the tests (built chunk by chunk), written to a per-test
-// temporary folder.
-
-#include <unistd.h>
+// temporary folder (testing/TempFolder.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -11,17 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace wavetest {
 
 using Bytes = kv::testing::WavBytes;
-
-inline std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("kv-audio-" + std::to_string(::getpid())) / name;
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline std::string WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -5,25 +5,18 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "platform/gfx2d/Region.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "platform/window/tests/SdlCaptureLayer.h"
 
 using namespace kv::window;
 
 TEST(GlCompositor, MatchesTheSoftwareCompositionAndUploadsOnlyDirtyAreas) {
-    std::unique_ptr<SdlBackend> b;
-    try {
-        b = std::make_unique<SdlBackend>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
-    SdlBackend* backend = b.get();
-    backend->SetCaptureFrames(true);
-    ManualClock clock;
-    WindowLayer layer(std::move(b), &clock);
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
     const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 160, 120), "bg", 0xFF102030);
     const WindowId a = layer.Create(bg, Rect::FromSize(10, 10, 60, 60), "a", 0xFFFF0000);
     const WindowId s = layer.Create(bg, Rect::FromSize(80, 10, 60, 60), "s", 0xFF00FF00);
@@ -64,16 +57,10 @@ struct TwoBands : GlView {
 }  // namespace
 
 TEST(GlCompositor, GlViewsAreRenderedByTheirOwnersTheRightWayUp) {
-    std::unique_ptr<SdlBackend> b;
-    try {
-        b = std::make_unique<SdlBackend>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
-    SdlBackend* backend = b.get();
-    backend->SetCaptureFrames(true);
-    ManualClock clock;
-    WindowLayer layer(std::move(b), &clock);
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
     const WindowId bg = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "bg", 0xFF000000);
     const WindowId view = layer.Create(bg, Rect::FromSize(20, 20, 40, 40), "view");
     TwoBands bands;
@@ -97,16 +84,10 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 TEST(GlCompositor, NamesOfTheLastRealWindowGoWithTheNextFrame) {
-    std::unique_ptr<SdlBackend> b;
-    try {
-        b = std::make_unique<SdlBackend>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
-    SdlBackend* backend = b.get();
-    backend->SetCaptureFrames(true);
-    ManualClock clock;
-    WindowLayer layer(std::move(b), &clock);
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
     const WindowId intro = layer.Create(kNoWindow, Rect::FromSize(0, 0, 64, 48), "intro", 0xFF102030);
     const WindowId pic = layer.Create(intro, Rect::FromSize(4, 4, 16, 16), "pic", 0xFFFF0000);
     layer.Show(intro, true);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowGlTarget.h"
 #include "platform/window/WindowLayer.h"
+#include "platform/window/tests/SdlCaptureLayer.h"
 
 using namespace kv::window;
 
@@ -104,16 +104,10 @@ TEST(WindowGlTarget, NothingWithoutAWindow) {
 // SDL: the child shows the target's texture as its GL view in the layer's
 // one context (skipped where the video driver has no GL).
 TEST(WindowGlTarget, SdlChildShowsTheTexture) {
-    std::unique_ptr<SdlBackend> b;
-    try {
-        b = std::make_unique<SdlBackend>();
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << e.what();
-    }
-    SdlBackend* backend = b.get();
-    backend->SetCaptureFrames(true);
-    ManualClock clock;
-    WindowLayer layer(std::move(b), &clock);
+    test::SdlCaptureLayer sdl;
+    if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
+    SdlBackend* backend = &sdl.Backend();
+    WindowLayer& layer = sdl.Layer();
     const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 80), "top", 0xFF00FF00);
     const WindowId child = layer.Create(top, Rect::FromSize(10, 20, 40, 30), "child");
     layer.Show(top, true);

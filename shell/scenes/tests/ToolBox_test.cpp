@@ -1,13 +1,14 @@
 #include "shell/scenes/ToolBox.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "testing/TempFolder.h"
 
 namespace kv::shell::test {
 namespace {
@@ -64,15 +65,14 @@ TEST(WavCheck, AcceptsOnlyTheWorkingFormat) {
         {"not a wave", std::string("hello, world, this is text"), false},
         {"empty", std::string(), false},
     };
-    const fs::path dir = fs::temp_directory_path() / ("kv-wavcheck-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kv::test::TempFolder tmp("kv-wavcheck");
+    const fs::path& dir = tmp.Path();
     for (const auto& c : cases) {
         const fs::path p = dir / "t.wav";
         std::ofstream(p, std::ios::binary | std::ios::trunc) << c.bytes;
         EXPECT_EQ(WavCheck(p.string()), c.ok) << c.what;
     }
     EXPECT_FALSE(WavCheck((dir / "missing.wav").string()));
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
+#include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
 namespace kv::shell::test {
@@ -164,8 +164,8 @@ TEST(Drops, MatrixFlagsWaitForTheirScene) {
 
 TEST(Drops, DroppedFilesAndLinks) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("drops_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kv::test::TempFolder tmp("kv-drops");
+    const fs::path& dir = tmp.Path();
     kv::testing::WriteWav((dir / "loop.WAV").string(), std::vector<int16_t>(2000, 1), 2);
     kv::testing::WriteWav((dir / "tiny.wav").string(), std::vector<int16_t>(20, 1), 2);
     std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(500, 'm');
@@ -206,13 +206,12 @@ TEST(Drops, DroppedFilesAndLinks) {
         EXPECT_EQ(r.bridge.transport, c.bridge) << c.path;
         EXPECT_EQ(downloads.size(), c.downloads) << c.path;
     }
-    fs::remove_all(dir);
 }
 
 TEST(Drops, DroppedMp3FilesAreDecodedIntoTheWebWavesFolderFirst) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("drops_mp3_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const kv::test::TempFolder tmp("kv-drops-mp3");
+    const fs::path& dir = tmp.Path();
     Rig r;
     r.shell.trackWindowRect = {100, 50, 800, 400};
     r.engine.cursorX = 400;
@@ -266,7 +265,6 @@ TEST(Drops, DroppedMp3FilesAreDecodedIntoTheWebWavesFolderFirst) {
         const fs::path source = c.sourceKept ? fs::path(c.path) : dir / "tune.mp3";
         EXPECT_EQ(fs::exists(source), c.sourceKept) << c.path;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "PlacedEngine.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
+#include "testing/TempFolder.h"
 
 namespace kv::shell::test {
 namespace {
@@ -87,7 +88,8 @@ TEST(MixState, PageLedsFollowTheirSwitches) {
 }
 
 TEST(MixState, StartSettingsAndPresets) {
-    const std::string data = ::testing::TempDir() + "/startsettings_" + std::to_string(::getpid());
+    const kv::test::TempFolder tmp("kv-startsettings");
+    const std::string data = tmp.File("data");
     {
         // A first run: quick tips on, counter 0, the start mix in the Mix folder.
         Rig r;
@@ -132,8 +134,8 @@ TEST(MixState, StartSettingsAndPresets) {
 }
 
 TEST(MixState, TheRequestedMixLoadsOnTheFirstPassAndARefusedOneChangesNothing) {
-    const std::string dir = ::testing::TempDir() + "/requested_" + std::to_string(::getpid());
-    std::filesystem::create_directories(dir);
+    const kv::test::TempFolder tmp("kv-requested");
+    const std::string dir = tmp.Path().string();
     LateLibrary none{LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
     for (const bool good : {true, false}) {
         Rig r;
@@ -153,7 +155,6 @@ TEST(MixState, TheRequestedMixLoadsOnTheFirstPassAndARefusedOneChangesNothing) {
         EXPECT_EQ(r.bridge.transport, good ? (Entries{"Seek 1", "Seek 0"}) : Entries{});
         EXPECT_EQ(r.shell.lastMixStatus, good ? MixStatus::Ok : MixStatus::NotAMix);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MixFiles.h"
+#include "testing/TempFolder.h"
 
 namespace kv::shell::test {
 namespace {
@@ -75,17 +76,14 @@ protected:
     void SetUp() override {
         toolCalls.clear();
         chunks.clear();
-        dir = fs::path(::testing::TempDir()) / ("mix_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "work");
         fs::create_directories(dir / "MIXWAVES");
     }
-    void TearDown() override { fs::remove_all(dir); }
     kv_Mix Make(Program& p) {
         return kv_Mix(p.Services(), (dir / "work").string(), (dir / "MIXWAVES").string(), mixpack, songscrub);
     }
-    fs::path dir;
+    kv::test::TempFolder tmp{"kv-mix"};
+    const fs::path dir = tmp.Path();
     LateLibrary mixpack{TableOf({{"fnOpenMixFile", reinterpret_cast<void*>(&OpenMixFile)},
                                  {"fnWriteWaveList", reinterpret_cast<void*>(&WriteWaveList)},
                                  {"fnWriteNextWave", reinterpret_cast<void*>(&WriteNextWave)},

@@ -2,7 +2,6 @@
 // embedded on saving come back into the waves folder on loading once their
 // files are gone, and the song's clips follow them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -37,8 +36,8 @@ struct UserSamples {
 };
 
 TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("mixtools_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const kv::test::TempFolder tmp("kv-mixtools");
+    const fs::path& dir = tmp.Path();
     for (const char* sub : {"work", "MIXWAVES", "user"}) fs::create_directories(dir / sub);
     std::string kick(5000, '\0'), snare(4096 * 2, '\0');
     for (size_t i = 0; i < kick.size(); ++i) kick[i] = static_cast<char>(i * 7);
@@ -74,7 +73,6 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
                                                "path snare>" + snareBack.string()};
     EXPECT_EQ(edits, expected);
     EXPECT_EQ(imported(), "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
-    fs::remove_all(dir);
 }
 
 // As the program runs it: the imported waves are the user samples of the

@@ -6,26 +6,21 @@
 // double click. The host hears each choice with its values, and the screen
 // shows the open list and the chosen caption.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/window/FontLibrary.h"
-#include "platform/window/SdlBackend.h"
 #include "skin/controls/ZkComboBox.h"
 #include "skin/elements/tests/ElementsFixture.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
-#include "skin/engine/tests/RunTimeFixture.h"
+#include "skin/engine/tests/DesktopFixture.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
 using kv::testing::XDesktop;
 namespace fs = std::filesystem;
-
-extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace {
 
@@ -91,63 +86,34 @@ void WriteListSkin(const fs::path& root) {
 )";
 }
 
-std::string ValueText(const ZkValue& v) {
-    if (const int32_t* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
-    if (const std::string* t = std::get_if<std::string>(&v)) return *t;
-    return "-";
-}
+using Host = kv::skin::test::DesktopHost;
 
-struct Host : ZkCommunicationObject {
-    Log* log = nullptr;
-    void ZkBefehl(const std::string& name, const std::string& value, const std::string&, int32_t,
-                  const std::optional<std::string>&) override {
-        log->push_back("host " + name + " " + value);
-    }
-    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
-        std::string s = "host " + name;
-        for (const ZkValue& v : values) s += " " + ValueText(v);
-        log->push_back(s);
-    }
-};
+using ListsDesktop = kv::skin::test::DesktopEngineTest;
 
-TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
-    if (__lsan_disable) __lsan_disable();
-    XDesktop x;
-    if (!x.Running()) GTEST_SKIP() << x.Why();
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    const fs::path scratch = fs::temp_directory_path() / ("kv-lists-desktop-" + std::to_string(getpid()));
-    fs::remove_all(scratch);
+TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
+    const fs::path& scratch = scratch_.Path();
     WriteListSkin(scratch / "skin");
     Log log;
     Host host;
     host.log = &log;
     {
-        kv::window::WindowLayer layer(std::make_unique<kv::window::SdlBackend>());
-        kv::window::FontLibrary fonts;
-        SkinPlatform p = test::ScratchPlatform(layer, scratch);
-        p.fonts = &fonts;
-        ZkAppMaster2 engine(std::move(p));
-        engine.SetFlags("NoSleep");
-        ASSERT_EQ(engine.init("Kuvo_AM.ini", "Lists", (scratch / "skin").string(), "", true, "", false, 1280),
-                  ZkAppMaster2::kInitDone);
-        engine.SetComObject(&host);
-        engine.InterfaceObject()->SetComObject(&host);
+        SkinPlatform p = Platform();
+        p.fonts = &fonts_;
+        ASSERT_EQ(Start(std::move(p), "NoSleep", "Lists", (scratch / "skin").string(), &host), ZkAppMaster2::kInitDone);
+        XDesktop& x = *x_;
+        kv::window::WindowLayer& layer = *layer_;
+        ZkAppMaster2& engine = *engine_;
         engine.LoadSources(1);
         engine.PaintScene(1);
         engine.SetScene(1, {});
-        const auto pass = [&] {
-            layer.Pump();
-            engine.MainLoop();
-        };
-        const auto until = [&](const std::function<bool()>& done) { return XDesktop::Until(done, pass); };
         const auto logged = [&](const std::string& line) {
             return std::find(log.begin(), log.end(), line) != log.end();
         };
         ZkSceneWindow& main = *engine.SceneWindows[1];
-        ASSERT_TRUE(until([&] { return layer.IsShown(main.hwnd()); }));
+        ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour) {
-            return until([&] { return x.GetPixel(r.left + sx, r.top + sy) == colour; });
+            return Until([&] { return x.GetPixel(r.left + sx, r.top + sy) == colour; });
         };
         const int32_t list = engine.GetNameIndexCollection().get("LS_LIST");
         const int32_t one = engine.GetNameIndexCollection().get("CB_ONE");
@@ -167,13 +133,13 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         // The wheel scrolls the list; a click selects the row under the pointer.
         x.MoveTo(r.left + 60, r.top + 60);
         for (int i = 0; i < 2; ++i) x.Click(r.left + 60, r.top + 60, 5);
-        ASSERT_TRUE(until([&] { return engine.List_GetTopElement(list) == 6; })) << engine.List_GetTopElement(list);
+        ASSERT_TRUE(Until([&] { return engine.List_GetTopElement(list) == 6; })) << engine.List_GetTopElement(list);
         x.Click(r.left + 60, r.top + 20 + 2);
-        ASSERT_TRUE(until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(Until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.List_GetSelectedIndex(list), 6);
         log.clear();
         x.GetKey("Down");
-        ASSERT_TRUE(until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(Until([&] { return logged("host LS_LIST ListClicked"); })) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.List_GetSelectedIndex(list), 7);
         log.clear();
 
@@ -187,14 +153,14 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         x.GetKey("Down");
         x.GetKey("Return");
         const std::string chose = "host COMBOBOXEVENT " + std::to_string(one) + " 13 0 MAIN 1";
-        ASSERT_TRUE(until([&] { return logged(chose); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(Until([&] { return logged(chose); })) << ::testing::PrintToString(log);
         EXPECT_EQ(std::count_if(log.begin(), log.end(),
                                 [](const std::string& l) { return l.rfind("host COMBOBOXEVENT", 0) == 0; }),
                   1);
         EXPECT_EQ(engine.ComboBox2_GetItemText(one, 0), "green");
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
         // Closed: the scene shows again where the list was.
-        ASSERT_TRUE(until([&] { return x.GetPixel(r.left + 300, r.top + 144) != 0xFFFFFF; }));
+        ASSERT_TRUE(Until([&] { return x.GetPixel(r.left + 300, r.top + 144) != 0xFFFFFF; }));
         // The caption is written into the text field.
         const auto darkInField = [&] {
             int n = 0;
@@ -203,7 +169,7 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
                     if ((x.GetPixel(r.left + xx, r.top + yy) & 0xFF) < 0x60) ++n;
             return n;
         };
-        EXPECT_TRUE(until([&] { return darkInField() > 20; })) << darkInField();
+        EXPECT_TRUE(Until([&] { return darkInField() > 20; })) << darkInField();
         EXPECT_TRUE(x.SaveScreen((scratch / "chosen.ppm").string()));
         log.clear();
 
@@ -212,7 +178,7 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGreen));
         x.Click(r.left + 200 + 168, r.top + 160 + 12);
         const std::string closed = "host COMBOBOXEVENT " + std::to_string(one) + " MAIN 1 CB_ONE 1";
-        ASSERT_TRUE(until([&] { return logged(closed); })) << ::testing::PrintToString(log);
+        ASSERT_TRUE(Until([&] { return logged(closed); })) << ::testing::PrintToString(log);
         ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
         ASSERT_TRUE(shows(200 + 168, 160 + 12, kButtonGreen));
         // A double click on the third row of the second list chooses it.
@@ -225,15 +191,13 @@ TEST(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
             x.Release(1);
         }
         const std::string picked = "host COMBOBOXEVENT " + std::to_string(two) + " MAIN 1 CB_TWO ";
-        ASSERT_TRUE(until([&] {
+        ASSERT_TRUE(Until([&] {
             return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(picked, 0) == 0; });
         })) << ::testing::PrintToString(log);
         EXPECT_TRUE(logged(picked + "2")) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.ComboBox2_GetItemText(two, 0), "blue");
         ASSERT_TRUE(shows(200 + 168, 160 + 12, kButtonGrey));
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 }
 
 }  // namespace

@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window/FontLibrary.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkCommunicationObject.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/tests/RunTimeFixture.h"
 #include "testing/TempFolder.h"
@@ -25,6 +28,31 @@
 extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace kv::skin::test {
+
+// A host that writes what reaches it into a log: "host <command> <value>",
+// "host <event> <values>" (numbers and texts; "-" for other values) and
+// "host KeyDown <key>" / "host KeyUp <key>".
+struct DesktopHost : ZkCommunicationObject {
+    std::vector<std::string>* log = nullptr;
+    void ZkBefehl(const std::string& name, const std::string& value, const std::string&, int32_t,
+                  const std::optional<std::string>&) override {
+        log->push_back("host " + name + " " + value);
+    }
+    void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
+        std::string s = "host " + name;
+        for (const ZkValue& v : values) {
+            if (const int32_t* i = std::get_if<int32_t>(&v))
+                s += " " + std::to_string(*i);
+            else if (const std::string* t = std::get_if<std::string>(&v))
+                s += " " + *t;
+            else
+                s += " -";
+        }
+        log->push_back(s);
+    }
+    void KeyDownEvent(int32_t key, int32_t) override { log->push_back("host KeyDown " + std::to_string(key)); }
+    void KeyUpEvent(int32_t key, int32_t) override { log->push_back("host KeyUp " + std::to_string(key)); }
+};
 
 class DesktopEngineTest : public ::testing::Test {
 protected:

@@ -2,7 +2,6 @@
 // X server, driven by XTest input, checked by the pixels and window
 // properties of the X screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -62,7 +62,8 @@ struct DesktopFixture : ::testing::Test {
     kv::window::SdlBackend* backend = nullptr;
     std::unique_ptr<kv::window::WindowLayer> layer;
     kv::window::FontLibrary fonts;
-    fs::path scratch;
+    kv::test::TempFolder tmp{"kv-desktop"};
+    const fs::path scratch = tmp.Path();
     fs::path skin;
     RecordingHost host;
     std::vector<std::string> fired;
@@ -75,10 +76,6 @@ struct DesktopFixture : ::testing::Test {
         x = std::make_unique<XDesktop>();
         if (!x->Running()) GTEST_SKIP() << x->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        scratch =
-            fs::temp_directory_path() / ("kv-desktop-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-        fs::remove_all(scratch);
         skin = scratch / "skin";
         fs::create_directories(skin);
         fs::copy(skinFolder(), skin, fs::copy_options::recursive);
@@ -93,8 +90,6 @@ struct DesktopFixture : ::testing::Test {
         engine.reset();
         layer.reset();
         x.reset();
-        std::error_code ec;
-        if (!scratch.empty()) fs::remove_all(scratch, ec);
     }
     // Changes one text of the skin's scene list.
     void editSkin(const std::string& from, const std::string& to) {

@@ -1,7 +1,6 @@
 // The test skin on real windows: SDL2 under a private X server, checked by a
 // screenshot of the composed background window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -38,7 +38,8 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
     {
         kv::window::WindowLayer layer(std::move(b));
         kv::window::FontLibrary fonts;
-        const fs::path scratch = fs::temp_directory_path() / ("kv-sdl-smoke-" + std::to_string(getpid()));
+        const kv::test::TempFolder tmp("kv-sdl-smoke");
+        const fs::path& scratch = tmp.Path();
         SkinPlatform p;
         p.layer = &layer;
         p.fonts = &fonts;
@@ -75,7 +76,5 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         EXPECT_EQ(v.GetPixel(192 + 20 + 5, 144 + 30 + 5) & 0xFFFFFF, 0x00FF00u);  // child scene
         EXPECT_EQ(v.GetPixel(192 + 639, 144 + 479) & 0xFFFFFF, 0xFF0000u);
         EXPECT_EQ(v.GetPixel(192 + 640, 144 + 480) & 0xFFFFFF, 0x000000u);
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
 }
