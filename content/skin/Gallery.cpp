@@ -3,9 +3,9 @@
 // skin. It is never installed; element work adds its kinds here.
 #include "content/skin/Builders.h"
 #include "content/skin/ComboBox.h"
+#include "content/skin/ControlPictures.h"
 #include "content/skin/GalleryDialogs.h"
 #include "content/skin/GalleryMenus.h"
-#include "content/skin/ControlPictures.h"
 
 namespace kv::content {
 namespace {

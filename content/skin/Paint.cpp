@@ -11,8 +11,8 @@
 
 #include "common/ByteWriter.h"
 #include "content/skin/ComboBox.h"
-#include "content/skin/MoversStrips.h"
 #include "content/skin/ControlPictures.h"
+#include "content/skin/MoversStrips.h"
 #include "content/skin/Palette.h"
 
 namespace kv::content {
