@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/WavFile.h"
@@ -43,6 +44,16 @@ bool ShowsSomething(kv::testing::XDesktop& desk, const Place& p) {
     for (uint32_t c : s)
         if (!Near(c, s.front())) return true;
     return false;
+}
+
+// Where the first loop of a listing shows: the first pixel, row by row, that
+// differs from the view's background, moved a little into the clip.
+std::pair<int32_t, int32_t> FirstLoop(kv::testing::XDesktop& desk, const Place& view) {
+    const uint32_t background = desk.GetPixel(view.x + 2, view.y + view.h - 3);
+    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2)
+        for (int32_t x = view.x + 1; x < view.x + view.w - 1; x += 2)
+            if (!Near(desk.GetPixel(x, y), background)) return {x + 6, y + 3};
+    return {view.x + 24, view.y + 12};
 }
 
 // An exported song as the user gets it.
@@ -176,12 +187,13 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         const Place bar2 = run.PlaceOf("MA_TAKT_02");
         const Place track1 = TrackRow(1), track2 = TrackRow(2);
         const std::vector<uint32_t> empty1 = Sample(desk, track1), empty2 = Sample(desk, track2);
-        // The first loop of the listing, near the view's top left corner.
-        const int32_t fromX = view.x + 24, fromY = view.y + 12;
-        run.Drag(fromX, fromY, bar2.x + 4, track1.Cy());
+        // The first loop of each listing, where the view draws it.
+        const auto [drumX, drumY] = FirstLoop(desk, view);
+        run.Drag(drumX, drumY, bar2.x + 4, track1.Cy());
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         std::this_thread::sleep_for(500ms);
-        run.Drag(fromX, fromY, bar2.x + 4, track2.Cy());
+        const auto [bassX, bassY] = FirstLoop(desk, view);
+        run.Drag(bassX, bassY, bar2.x + 4, track2.Cy());
         placed = ProgramDesktop::Wait(
             [&] {
                 return Differences(Sample(desk, track1), empty1) > 10 && Differences(Sample(desk, track2), empty2) > 10;
