@@ -122,6 +122,7 @@ void BM_PlaySong(benchmark::State& state) {
     Song& song = TheSong();
     constexpr auto kInterval = std::chrono::seconds(5);
     double share = 0.0;
+    double position = 0.0;
     for (auto _ : state) {
         song.Call<int>("AudioSeekToBar", 0.0);
         if (song.Call<int>("MainPlay", 1) != 0) state.SkipWithError("play failed");
@@ -131,10 +132,12 @@ void BM_PlaySong(benchmark::State& state) {
         std::this_thread::sleep_for(kInterval);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         share = (CpuSeconds() - cpu0) / wall * 100.0;
+        song.Call<int>("GetPlayPos", &position);  // shows that the song went on meanwhile
         song.Call<int>("MainPlay", 0);
         state.SetIterationTime(wall);
     }
     state.counters["core_percent"] = share;
+    state.counters["beats_played"] = position;
 }
 BENCHMARK(BM_PlaySong)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
