@@ -7,7 +7,6 @@
 // The loop is written to $KV_E2E_DIR/loop.wav (a temporary folder when unset)
 // so that bench/e2e/run can give another renderer the same sound.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "common/WavFile.h"
+#include "testing/LoadedLibrary.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -61,11 +61,11 @@ std::string WriteLoop(const fs::path& path) {
     return path.string();
 }
 
-class Song {
+// The bridge library with the song built in it; the library stays loaded (the
+// one Song is never destroyed: the engine's threads may outlive a cleanup).
+class Song : public kv::testing::LoadedLibrary {
 public:
-    Song() : dir_(WorkDir()) {
-        lib_ = dlopen(KV_SOUNDGATE_LIB, RTLD_NOW | RTLD_LOCAL);
-        if (lib_ == nullptr) throw std::runtime_error(dlerror());
+    Song() : LoadedLibrary(KV_SOUNDGATE_LIB), dir_(WorkDir()) {
         if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
                       140.0 / 60.0, 48, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
@@ -77,21 +77,14 @@ public:
                     throw std::runtime_error("clip refused");
         Call<int>("ClearUndoStack");
     }
-    template <class Result, class... Args>
-    Result Call(const char* name, Args... args) {
-        void* f = dlsym(lib_, name);
-        if (f == nullptr) throw std::runtime_error(std::string("no export ") + name);
-        return reinterpret_cast<Result (*)(Args...)>(f)(args...);
-    }
     const fs::path& Dir() const { return dir_; }
 
 private:
-    void* lib_ = nullptr;
     fs::path dir_;
 };
 
 Song& TheSong() {
-    static Song* song = new Song();  // kept to the end: the engine's threads may outlive a cleanup
+    static Song* song = new Song();
     return *song;
 }
 
