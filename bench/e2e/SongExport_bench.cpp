@@ -66,6 +66,9 @@ std::string WriteLoop(const fs::path& path) {
 class Song : public kv::testing::LoadedLibrary {
 public:
     Song() : LoadedLibrary(KV_SOUNDGATE_LIB), dir_(WorkDir()) {
+        // The engine's own work is measured, not a sound card's: the real-time
+        // null device unless the caller chose another.
+        setenv("KV_SOUND_DEVICE", "null", 0);
         if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
                       140.0 / 60.0, 48, 1, 1, 1) != 0)
             throw std::runtime_error("bridge init failed");
