@@ -1,7 +1,8 @@
 // Start to the first frame: the program is started on a private X server
-// (Xvfb) and timed until its black background window is on the screen, with
-// the skin's record cache warm (kept from the previous start) and cold
-// (emptied before each start). Goal: under 1.5 s warm, 3 s cold.
+// (Xvfb) and timed until the main scene is drawn into its window (the window
+// is mapped black first; a row through its middle is grabbed until most of it
+// is drawn), with the skin's record cache warm (kept from the previous start)
+// and cold (emptied before each start). Goal: under 1.5 s warm, 4 s cold.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 
 // Last: its macros would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "testing/TempFolder.h"
 
@@ -44,7 +46,18 @@ pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& extra
 // A window may go while it is being looked at; that is no reason to stop.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-bool fullScreenWindowShown(Display* d) {
+// Most of a row through the window's middle is no longer the black background.
+bool sceneDrawn(Display* d, Window w) {
+    XImage* row = XGetImage(d, w, 0, kH / 2, kW, 1, AllPlanes, ZPixmap);
+    if (row == nullptr) return false;
+    int drawn = 0;
+    for (int x = 0; x < kW; ++x)
+        if ((XGetPixel(row, x, 0) & 0xffffff) != 0) ++drawn;
+    XDestroyImage(row);
+    return drawn > kW / 2;
+}
+
+bool fullScreenWindowShown(Display* d, bool drawn = false) {
     const Window root = DefaultRootWindow(d);
     Window r = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
@@ -53,7 +66,7 @@ bool fullScreenWindowShown(Display* d) {
         for (unsigned i = 0; i < n && !found; ++i) {
             XWindowAttributes a;
             found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == kW &&
-                    a.height == kH;
+                    a.height == kH && (!drawn || sceneDrawn(d, children[i]));
         }
         if (children) XFree(children);
     }
@@ -88,11 +101,11 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
                                           "XDG_RUNTIME_DIR=" + (home / "run").string(),
                                           "KV_SOUND_DEVICE=null",
                                           "SDL_AUDIODRIVER=dummy"};
-    // One start: the seconds until the background window is on the screen.
+    // One start: the seconds until the main scene is drawn on the screen.
     auto startOnce = [&] {
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = spawn({KV_VIMBA50}, env);
-        while (!fullScreenWindowShown(d) && std::chrono::steady_clock::now() - start < 20s)
+        while (!fullScreenWindowShown(d, true) && std::chrono::steady_clock::now() - start < 20s)
             std::this_thread::sleep_for(2ms);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ::kill(pid, SIGTERM);

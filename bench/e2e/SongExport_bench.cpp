@@ -1,0 +1,140 @@
+// A 3-minute song of 16 tracks, each playing the same generated one-bar loop
+// from bar 0 to the end, built through the bridge over the real engine:
+// - BM_ExportSong: the song exported to a WAV file (one run; the seconds of
+//   the export, and the process's peak resident memory afterwards);
+// - BM_PlaySong: the song playing on the real-time null sound device for a
+//   fixed interval, and the share of one core the process used meanwhile.
+// The loop is written to $KV_E2E_DIR/loop.wav (a temporary folder when unset)
+// so that bench/e2e/run can give another renderer the same sound.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/WavFile.h"
+#include "testing/LoadedLibrary.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kTracks = 16;
+constexpr int kBarFrames = 75600;  // one 4/4 bar at 140 BPM, 44.1 kHz
+constexpr int kBars = 105;         // 105 bars at 140 BPM: 180 s
+constexpr int kBeatsPerBar = 4;    // clip places and lengths are in beats
+
+fs::path WorkDir() {
+    const char* dir = std::getenv("KV_E2E_DIR");
+    fs::path p = dir != nullptr && *dir != '\0' ? fs::path(dir)
+                                                : fs::temp_directory_path() / ("kv-e2e-" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p;
+}
+
+// One bar of stereo: a decaying low tone on each beat and a softer high one
+// on the off-beats, so the mix is neither silent nor a constant.
+std::string WriteLoop(const fs::path& path) {
+    std::vector<std::int16_t> samples(std::size_t(kBarFrames) * 2);
+    const int beat = kBarFrames / 4;
+    for (int f = 0; f < kBarFrames; ++f) {
+        const int inBeat = f % beat;
+        const double t = inBeat / 44100.0;
+        double v = 0.5 * std::exp(-t * 12.0) * std::sin(2.0 * M_PI * 70.0 * t);
+        if (inBeat >= beat / 2) {
+            const double u = (inBeat - beat / 2) / 44100.0;
+            v += 0.2 * std::exp(-u * 30.0) * std::sin(2.0 * M_PI * 880.0 * u);
+        }
+        const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0));
+        samples[std::size_t(f) * 2] = s;
+        samples[std::size_t(f) * 2 + 1] = s;
+    }
+    kv::WavWriter w(path.string(), 2, 44100);
+    if (!w.Open() || !w.Write(samples) || !w.Close()) throw std::runtime_error("cannot write " + path.string());
+    return path.string();
+}
+
+// The bridge library with the song built in it; the library stays loaded (the
+// one Song is never destroyed: the engine's threads may outlive a cleanup).
+class Song : public kv::testing::LoadedLibrary {
+public:
+    Song() : LoadedLibrary(KV_SOUNDGATE_LIB), dir_(WorkDir()) {
+        // The engine's own work is measured, not a sound card's: the real-time
+        // null device unless the caller chose another.
+        setenv("KV_SOUND_DEVICE", "null", 0);
+        if (Call<int>("DoSoundgateInit", KV_BENCH_MODULES, "ArrangerConstants_a.txt", "", 10, 20, 640, 480,
+                      140.0 / 60.0, 48, 1, 1, 1) != 0)
+            throw std::runtime_error("bridge init failed");
+        const std::string loop = WriteLoop(dir_ / "loop.wav");
+        for (int track = 0; track < kTracks; ++track)
+            for (int bar = 0; bar < kBars; ++bar)
+                if (Call<int>("ArrangerCreateNewClip", track, static_cast<float>(kBeatsPerBar * bar),
+                              double(kBeatsPerBar), "loop", loop.c_str(), 1, -1, 0, 0, 0, 0, -1) != 0)
+                    throw std::runtime_error("clip refused");
+        Call<int>("ClearUndoStack");
+    }
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+Song& TheSong() {
+    static Song* song = new Song();
+    return *song;
+}
+
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_ExportSong(benchmark::State& state) {
+    Song& song = TheSong();
+    const std::string out = (song.Dir() / "song.wav").string();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (song.Call<int>("ExportAudioMix", out.c_str()) != 0) state.SkipWithError("export failed");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::error_code ec;
+    state.counters["bars"] = song.Call<double>("GetMixLength");
+    state.counters["wav_MiB"] = double(fs::file_size(out, ec)) / (1 << 20);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["maxrss_MiB"] = double(u.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ExportSong)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlaySong(benchmark::State& state) {
+    Song& song = TheSong();
+    constexpr auto kInterval = std::chrono::seconds(5);
+    double share = 0.0;
+    double position = 0.0;
+    for (auto _ : state) {
+        song.Call<int>("AudioSeekToBar", 0.0);
+        if (song.Call<int>("MainPlay", 1) != 0) state.SkipWithError("play failed");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // past the start-up
+        const double cpu0 = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(kInterval);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        share = (CpuSeconds() - cpu0) / wall * 100.0;
+        song.Call<int>("GetPlayPos", &position);  // shows that the song went on meanwhile
+        song.Call<int>("MainPlay", 0);
+        state.SetIterationTime(wall);
+    }
+    state.counters["core_percent"] = share;
+    state.counters["beats_played"] = position;
+}
+BENCHMARK(BM_PlaySong)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
