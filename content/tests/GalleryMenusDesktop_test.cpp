@@ -43,7 +43,7 @@ class GalleryMenusDesktop : public kv::skin::test::DesktopEngineTest {
 protected:
     void SetUp() override {
         if (__lsan_disable) __lsan_disable();
-        x_ = std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{1280, 1400, true});
+        x_ = std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{1280, 2000, true});
         if (!x_->Running()) GTEST_SKIP() << x_->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
