@@ -200,7 +200,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             },
             5s);
         EXPECT_TRUE(run.Grab("3-arranged"));
-        if (!placed) missing = "a loop dragged out of the pool placed no clip";
+        if (!placed) missing = "the arranger showed no clip within 5 s of a loop dragged out of the pool";
     }
 
     const Place time = run.PlaceOf("MA_DISPLAY_TIME"), meter = run.PlaceOf("MA_VOLUME_PEGEL01");
