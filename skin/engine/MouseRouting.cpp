@@ -186,14 +186,16 @@ void ZkAppMaster2::RolloverControl(int32_t i) {
 
 void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
     // A window drag ends where the pointer let go, also when no pass has
-    // followed the last moves before the release.
-    if (!dragSceneColl.empty())
-        if (ZkSceneWindow* w = window(sceneIndex); w != nullptr && platform_.layer->Exists(w->hwnd())) {
-            const gfx2d::Point at = platform_.layer->ClientToScreen(w->hwnd(), gfx2d::Point{x, y});
-            cursorX = at.x;
-            cursorY = at.y;
-            moveDraggedWindows();
-        }
+    // followed the last moves before the release. The pointer is read on the
+    // screen: the release's own point is relative to where the window stood
+    // when the display server queued it, and a move made after that would be
+    // counted twice.
+    if (!dragSceneColl.empty() && platform_.layer != nullptr) {
+        const gfx2d::Point at = platform_.layer->CursorPos();
+        cursorX = at.x;
+        cursorY = at.y;
+        moveDraggedWindows();
+    }
     quicktipLock = false;
     lastInputTime = now();
     Quicktip_Control();

@@ -316,6 +316,19 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(530, 328, 200, 80));
     EXPECT_EQ(engine->Elements[size_t(i)]->BStatus, kPassive);
     for (const std::string& line : log.lines) EXPECT_EQ(line.find("host:Befehl"), std::string::npos) << line;
+
+    // A release queued before the engine moved the window carries a point
+    // relative to the window's old place; the box still ends under the
+    // pointer, not one move further on.
+    backend->MouseDown({540, 340}, kButtonLeft);  // grab (10, 12)
+    layer->Pump();
+    ASSERT_TRUE(engine->dragSceneColl.has(free));
+    backend->MouseMove({400, 500});
+    engine->MainLoop();
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(390, 488, 200, 80));
+    engine->MausUp(0, 0, 400 - 530, 500 - 328, f.mvarSceneName, free);
+    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(390, 488, 200, 80));
 }
 
 TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
