@@ -184,7 +184,7 @@ void ZkAppMaster2::RolloverControl(int32_t i) {
     }
 }
 
-void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t sceneIndex) {
+void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t /*sceneIndex*/) {
     // A window drag ends where the pointer let go, also when no pass has
     // followed the last moves before the release. The pointer is read on the
     // screen: the release's own point is relative to where the window stood
