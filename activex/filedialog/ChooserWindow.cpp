@@ -183,6 +183,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     nameBox_->OnChange = [this] {
         if (!syncing_) chooser_.SetNameText(nameBox_->Text());
     };
+    nameBox_->OnLostFocus = [this] { KeepKeys(*nameBox_); };
     nameBox_->OnKeyPreview = [this](const window::KeyEvent& e) {
         if (e.keyCode != window::vk::kBack) CommonKey(e);
     };
@@ -204,6 +205,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 CntlDesc* desc = &d;
                 forms::TextBox* box = x.edit.get();
                 x.edit->OnChange = [desc, box] { desc->text = box->Text(); };
+                x.edit->OnLostFocus = [this, box] { KeepKeys(*box); };
                 x.edit->Show(true);
             } else if (d.type == CntlType::ListBox) {
                 x.list = std::make_unique<forms::ListBox>(layer_, fonts_, false, false);
@@ -319,6 +321,22 @@ void ChooserWindow::UpdateQuestion() {
     question_->Show(true);
     layer_.Raise(question_->Window());
     layer_.SetFocus(question_->Window());
+}
+
+void ChooserWindow::KeepKeys(forms::TextBox& field) {
+    // The dialog holds the program's keyboard while it runs: the host window
+    // taking the focus back (a song finishing its load, a scene change) would
+    // send the rest of a typed name to the program's shortcuts. Another
+    // window of the user's choice keeps it.
+    if (chooser_.Closed() || layer_.Focus() != setup_.parent || !layer_.Exists(field.Window())) return;
+    layer_.SetFocus(field.Window());
+}
+
+void ChooserWindow::TakeTypedKeys(const TypeAhead& typed) {
+    // To the part that has the keys: the name field, else the file view.
+    window::WindowHandler& to = Shown(StdId::kNameField) ? static_cast<window::WindowHandler&>(*nameBox_)
+                                                         : static_cast<window::WindowHandler&>(*fileView_);
+    typed.Replay(to);
 }
 
 window::WindowId ChooserWindow::FileViewWindow() const { return fileView_->Window(); }
