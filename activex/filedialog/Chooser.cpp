@@ -38,6 +38,17 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool IsFile(const std::string& path) { return Exists(path) && !IsDirectory(path); }
+
+// ".ext" of a pattern that names one extension ("*.mix"); empty for the
+// others ("*.*", "take?.wav").
+std::string PatternExtension(const std::string& pattern) {
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+    const std::string ext = pattern.substr(1);
+    if (ext.find_first_of("*?[/", 1) != std::string::npos) return {};
+    return ext;
+}
+
 }  // namespace
 
 Chooser::Chooser(ChooserSettings settings, ChooserListener* listener)
@@ -219,11 +230,14 @@ Chooser::OkResult Chooser::PressOk() {
         return OkResult::EnteredFolder;
     }
     if (settings_.open) {
-        for (const auto& p : paths) {
-            if (!Exists(p) || IsDirectory(p)) {
-                message_ = BaseName(p) + ": file not found.";
-                return OkResult::Refused;
+        for (auto& p : paths) {
+            if (IsFile(p)) continue;
+            if (std::string found = WithTypeExtension(p); !found.empty()) {
+                p = std::move(found);
+                continue;
             }
+            message_ = BaseName(p) + ": file not found.";
+            return OkResult::Refused;
         }
         answer_ = std::move(paths);
         Finish(true);
@@ -248,6 +262,22 @@ Chooser::OkResult Chooser::PressOk() {
     answer_ = std::move(paths);
     Finish(true);
     return OkResult::Done;
+}
+
+std::string Chooser::WithTypeExtension(const std::string& path) const {
+    // A name typed without an extension, as the save side takes it: the
+    // default extension, else each extension the chosen type lists.
+    if (BaseName(path).find('.') != std::string::npos) return {};
+    std::vector<std::string> extensions;
+    if (!settings_.defExtension.empty())
+        extensions.push_back(settings_.defExtension.front() == '.' ? settings_.defExtension
+                                                                   : "." + settings_.defExtension);
+    if (typeIndex_ >= 1 && typeIndex_ <= static_cast<int>(types_.size()))
+        for (const auto& pattern : types_[static_cast<std::size_t>(typeIndex_ - 1)].patterns)
+            if (std::string ext = PatternExtension(pattern); !ext.empty()) extensions.push_back(std::move(ext));
+    for (const auto& ext : extensions)
+        if (IsFile(path + ext)) return path + ext;
+    return {};
 }
 
 void Chooser::AnswerReplace(bool replace) {

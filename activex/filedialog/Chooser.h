@@ -89,6 +89,9 @@ private:
     void ApplyType();
     void NotifyName();
     std::vector<std::string> NamesInField() const;
+    // An existing file of the typed name with the default or the chosen
+    // type's extension added (names without one only); empty: none.
+    std::string WithTypeExtension(const std::string& path) const;
     void Finish(bool ok);
 
     ChooserSettings settings_;

@@ -22,6 +22,9 @@ constexpr gfx2d::Color kCaption = 0xFF0A246A;
 constexpr gfx2d::Color kCaptionText = 0xFFFFFFFF;
 constexpr gfx2d::Color kDisabledText = 0xFF808080;
 constexpr int kPlaceRowHeight = 22;
+constexpr const char* kLookInText = "Look in:";
+constexpr const char* kNameText = "File name:";
+constexpr const char* kTypeText = "Files of type:";
 
 // File-system bytes shown as text: bytes that are not UTF-8 become U+FFFD.
 std::string Printable(const std::string& bytes) { return forms::EncodeUtf8(forms::DecodeUtf8(bytes)); }
@@ -120,14 +123,7 @@ std::vector<std::string> PlacesFolders() {
 
 ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fonts, Chooser& chooser,
                              ChooserWindowSetup setup)
-    : Form(layer, fonts),
-      chooser_(chooser),
-      setup_(std::move(setup)),
-      area_(MakeStandardArea(setup_.placesBar)),
-      pictures_(setup_.look.pictureFolder) {
-    static const std::vector<CntlDesc> kNone;
-    layout_ =
-        LayOutExtraControls(AnchorsOf(area_), setup_.controls ? setup_.controls->Entries() : kNone, setup_.placesBar);
+    : Form(layer, fonts), chooser_(chooser), setup_(std::move(setup)), pictures_(setup_.look.pictureFolder) {
     if (setup_.placesBar) places_ = PlacesFolders();
     // The skin's colours where it gives them: the fields and the caption are
     // shades of its background and text.
@@ -147,6 +143,16 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     fieldLook.back = field_;
     fieldLook.selectionBack = caption_;
     fieldLook.selectionFore = captionText_;
+
+    // The labels in the font they are drawn in: a large skin font moves the
+    // fields right rather than covering the labels' ends.
+    auto textWidth = [this](const char* text) { return fonts_.Measure(look_.font, text).width; };
+    area_ = MakeStandardArea(
+        setup_.placesBar,
+        LabelWidths{.lookIn = textWidth(kLookInText), .name = textWidth(kNameText), .type = textWidth(kTypeText)});
+    static const std::vector<CntlDesc> kNone;
+    layout_ =
+        LayOutExtraControls(AnchorsOf(area_), setup_.controls ? setup_.controls->Entries() : kNone, setup_.placesBar);
 
     const int width = area_.width + layout_.extraWidth;
     const int height = kCaptionHeight + area_.height + layout_.extraHeight + kStatusHeight;
@@ -177,6 +183,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     nameBox_->OnChange = [this] {
         if (!syncing_) chooser_.SetNameText(nameBox_->Text());
     };
+    nameBox_->OnLostFocus = [this] { KeepKeys(*nameBox_); };
     nameBox_->OnKeyPreview = [this](const window::KeyEvent& e) {
         if (e.keyCode != window::vk::kBack) CommonKey(e);
     };
@@ -198,6 +205,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 CntlDesc* desc = &d;
                 forms::TextBox* box = x.edit.get();
                 x.edit->OnChange = [desc, box] { desc->text = box->Text(); };
+                x.edit->OnLostFocus = [this, box] { KeepKeys(*box); };
                 x.edit->Show(true);
             } else if (d.type == CntlType::ListBox) {
                 x.list = std::make_unique<forms::ListBox>(layer_, fonts_, false, false);
@@ -313,6 +321,22 @@ void ChooserWindow::UpdateQuestion() {
     question_->Show(true);
     layer_.Raise(question_->Window());
     layer_.SetFocus(question_->Window());
+}
+
+void ChooserWindow::KeepKeys(forms::TextBox& field) {
+    // The dialog holds the program's keyboard while it runs: the host window
+    // taking the focus back (a song finishing its load, a scene change) would
+    // send the rest of a typed name to the program's shortcuts. Another
+    // window of the user's choice keeps it.
+    if (chooser_.Closed() || layer_.Focus() != setup_.parent || !layer_.Exists(field.Window())) return;
+    layer_.SetFocus(field.Window());
+}
+
+void ChooserWindow::TakeTypedKeys(const TypeAhead& typed) {
+    // To the part that has the keys: the name field, else the file view.
+    window::WindowHandler& to = Shown(StdId::kNameField) ? static_cast<window::WindowHandler&>(*nameBox_)
+                                                         : static_cast<window::WindowHandler&>(*fileView_);
+    typed.Replay(to);
 }
 
 window::WindowId ChooserWindow::FileViewWindow() const { return fileView_->Window(); }
@@ -458,9 +482,9 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
             DrawText(s, r.left, r.top, text, text_);
         }
     };
-    label(StdId::kLookInLabel, "Look in:");
-    label(StdId::kNameLabel, "File name:");
-    label(StdId::kTypeLabel, "Files of type:");
+    label(StdId::kLookInLabel, kLookInText);
+    label(StdId::kNameLabel, kNameText);
+    label(StdId::kTypeLabel, kTypeText);
     if (Shown(StdId::kLookInCombo)) {
         const auto r = PartRect(StdId::kLookInCombo);
         DrawField(s, r);

@@ -15,6 +15,7 @@
 #include "activex/filedialog/ChooserLook.h"
 #include "activex/filedialog/ControlList.h"
 #include "activex/filedialog/DialogLayout.h"
+#include "activex/filedialog/TypeAhead.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
@@ -56,6 +57,8 @@ public:
     gfx2d::Rect PlaceRect(std::size_t index) const;
     gfx2d::Rect ReplaceButtonRect(bool yes) const;
     forms::TextBox& NameBox() { return *nameBox_; }
+    // Keys typed before the chooser showed, as if typed into it now.
+    void TakeTypedKeys(const TypeAhead& typed);
     forms::ListBox& FileView() { return *fileView_; }
 
 protected:
@@ -75,6 +78,7 @@ private:
     gfx2d::Rect Place(const Rect& areaRect) const;
     bool Shown(int stdId) const;
     void CommonKey(const window::KeyEvent& e);
+    void KeepKeys(forms::TextBox& field);
     void Ok();
     void ListClicked();
     void DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed = false);

@@ -12,6 +12,10 @@ constexpr int kAreaWidth = 500;
 // row, which the growth rule counts on (it takes 28 back in that case).
 constexpr int kAreaHeight = 304;
 constexpr int kSpareBand = 18;
+constexpr int kLabelLeft = 8;
+constexpr int kLabelGap = 4;  // between a label's text and its field
+// A field pushed right by its label keeps at least this much of its width.
+constexpr int kNarrowestField = 80;
 
 }  // namespace
 
@@ -21,16 +25,29 @@ Rect StandardArea::Of(int id) const {
     return {};
 }
 
-StandardArea MakeStandardArea(bool placesBar) {
+StandardArea MakeStandardArea(bool placesBar, const LabelWidths& labels) {
     const int dx = placesBar ? kPlacesBarWidth : 0;
     auto at = [dx](int l, int t, int r, int b) { return Rect{l + dx, t, r + dx, b}; };
+    // Where a row's field begins: its standard place, or after the label's
+    // text where that is wider.
+    auto fieldLeft = [](int standard, int textWidth, int fieldRight) {
+        return std::min(std::max(standard, kLabelLeft + textWidth + kLabelGap), fieldRight - kNarrowestField);
+    };
+    // The name and type rows are one column: their fields start together.
+    const int lookInField = fieldLeft(74, labels.lookIn, 380);
+    const int nameTypeField = fieldLeft(94, std::max(labels.name, labels.type), 400);
     StandardArea a;
     a.parts = {
-        {StdId::kLookInLabel, at(8, 10, 70, 26)},    {StdId::kLookInCombo, at(74, 8, 380, 28)},
-        {StdId::kParentFolder, at(386, 8, 410, 28)}, {StdId::kListPlaceholder, at(8, 36, 492, 236)},
-        {StdId::kFileView, at(8, 36, 492, 236)},     {StdId::kNameLabel, at(8, 248, 90, 264)},
-        {StdId::kNameField, at(94, 246, 400, 266)},  {StdId::kOk, at(410, 246, 492, 268)},
-        {StdId::kTypeLabel, at(8, 276, 90, 292)},    {StdId::kTypeCombo, at(94, 274, 400, 294)},
+        {StdId::kLookInLabel, at(kLabelLeft, 10, lookInField - kLabelGap, 26)},
+        {StdId::kLookInCombo, at(lookInField, 8, 380, 28)},
+        {StdId::kParentFolder, at(386, 8, 410, 28)},
+        {StdId::kListPlaceholder, at(8, 36, 492, 236)},
+        {StdId::kFileView, at(8, 36, 492, 236)},
+        {StdId::kNameLabel, at(kLabelLeft, 248, nameTypeField - kLabelGap, 264)},
+        {StdId::kNameField, at(nameTypeField, 246, 400, 266)},
+        {StdId::kOk, at(410, 246, 492, 268)},
+        {StdId::kTypeLabel, at(kLabelLeft, 276, nameTypeField - kLabelGap, 292)},
+        {StdId::kTypeCombo, at(nameTypeField, 274, 400, 294)},
         {StdId::kCancel, at(410, 274, 492, 296)},
     };
     if (placesBar) a.parts.push_back({StdId::kPlacesBar, Rect{8, 8, kPlacesBarWidth - 4, 296}});

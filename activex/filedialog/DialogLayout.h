@@ -40,7 +40,15 @@ struct StandardArea {
     int height = 0;
     Rect Of(int id) const;
 };
-StandardArea MakeStandardArea(bool placesBar);
+// The labels' text widths in pixels, as the chooser's font draws them; a
+// label wider than its standard place pushes its field to the right (the
+// field keeps its right edge). Zero keeps the standard place.
+struct LabelWidths {
+    int lookIn = 0;
+    int name = 0;
+    int type = 0;
+};
+StandardArea MakeStandardArea(bool placesBar, const LabelWidths& labels = {});
 
 // The rectangles the layout reads: T file type field (its left edge already
 // one pixel further left), L its label, C Cancel, F the file list, and the

@@ -177,7 +177,9 @@ bool UniDialogControl::StartDialog() {
     running_ = true;
     started_ = true;
     // The chooser is built at the next pump, so this call returns at once and
-    // nothing is raised inside it.
+    // nothing is raised inside it; keys typed meanwhile are the chooser's.
+    const auto parent = static_cast<kv::window::WindowId>(parentWindow_);
+    if (layer_ != nullptr && layer_->Exists(parent)) typeAhead_ = std::make_unique<TypeAhead>(*layer_, parent);
     std::weak_ptr<UniDialogControl*> weak = self_;
     Post([weak] {
         if (auto self = weak.lock()) (*self)->BuildChooser();
@@ -186,6 +188,7 @@ bool UniDialogControl::StartDialog() {
 }
 
 void UniDialogControl::BuildChooser() {
+    const std::unique_ptr<TypeAhead> typed = std::move(typeAhead_);
     if (!running_ || chooser_) return;
     ChooserSettings s;
     s.open = open_;
@@ -212,6 +215,7 @@ void UniDialogControl::BuildChooser() {
         window_ = std::make_unique<ChooserWindow>(*layer_, *fonts_, *chooser_, std::move(w));
     }
     Raise({"DialogInitialized", "", 0});
+    if (typed && window_) window_->TakeTypedKeys(*typed);
 }
 
 void UniDialogControl::OnFileNameChanged(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "activex/filedialog/ChooserWindow.h"
 #include "activex/filedialog/ControlList.h"
 #include "activex/filedialog/NotificationFilter.h"
+#include "activex/filedialog/TypeAhead.h"
 #include "kv/unidialog/unidialog.h"
 #include "kv/xml/document.h"
 
@@ -117,6 +118,8 @@ private:
     long parentWindow_ = 0;
     std::unique_ptr<ChooserWindow> window_;
     Look look_;
+    // What is typed until the chooser is built.
+    std::unique_ptr<TypeAhead> typeAhead_;
 };
 
 }  // namespace kv::filedialog

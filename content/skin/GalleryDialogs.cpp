@@ -13,8 +13,12 @@ Scene GalleryDialogScene(int row) {
     s.windowName = s.name;
     s.elements.push_back(surface(s.name + "_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
     for (Element& e : MainDialogElements()) {
-        if (e.name != "MA_UNIDLG_SAVEMIX") continue;
-        e.name = kGallerySaveMixDialog;
+        if (e.name == "MA_UNIDLG_SAVEMIX")
+            e.name = kGallerySaveMixDialog;
+        else if (e.name == "MA_UNIDLG_LOADMIX")
+            e.name = kGalleryLoadMixDialog;
+        else
+            continue;
         s.elements.push_back(std::move(e));
     }
     return s;

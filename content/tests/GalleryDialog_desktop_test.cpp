@@ -1,12 +1,13 @@
-// The gallery skin's copy of the save-mix dialog with the real chooser
-// library, SDL2 windows under openbox on a private X server, typed and
+// The gallery skin's copies of the save-mix and load-mix dialogs with the real
+// chooser library, SDL2 windows under openbox on a private X server, typed and
 // clicked through XTest: a user fills in title and author, ticks the box,
-// names the song and saves; the host hears the element's commands and reads
-// the chosen path back.
+// names the song and saves, or steps to a song and opens it; the host hears
+// the element's commands and reads the chosen path back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "content/skin/GalleryDialogs.h"
@@ -44,6 +45,19 @@ struct GalleryDialog : skin::test::DialogDesktop {
         Type(letters);
         Settle(300);
     }
+    // The load dialog shown on the songs folder, which holds one song.
+    window::WindowId ShowOpen() {
+        std::ofstream(songs->File("old.mix"), std::ios::binary) << "an old song";
+        dialog = engine->GetElementIndex(kGalleryLoadMixDialog);
+        EXPECT_GT(dialog, 0);
+        Befehl("SETDEFDIRECTORY", songs->Path().string());
+        std::vector<skin::ZkValue> v{dialog};
+        engine->UniversalBefehl("UB_SHOWDIALOG", v);
+        EXPECT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGINITIALIZED "); }));
+        EXPECT_TRUE(Until([&] { return engine->InterfaceObject()->findDialogName.empty(); }));
+        Settle(400);
+        return static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    }
 };
 
 TEST_F(GalleryDialog, FillInTickAndSaveIntoANewFile) {
@@ -80,6 +94,42 @@ TEST_F(GalleryDialog, FillInTickAndSaveIntoANewFile) {
     const std::vector<std::string> order{"GALUNIFDLG_DIALOGINITIALIZED ", "GALUNIFDLG_CHECKBOXCLICK CHECKED",
                                          "GALUNIFDLG_DIALOGEND OK"};
     EXPECT_EQ(host.HeardOf(order), order);
+}
+
+TEST_F(GalleryDialog, StepToASongAndOpenIt) {
+    ASSERT_NE(ShowOpen(), window::kNoWindow);
+    // Tab gives the file list the keys; a step down points at the song.
+    x->GetKey("Tab");
+    x->GetKey("Down");
+    const std::string song = songs->File("old.mix");
+    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_FILECHANGED " + song); }));
+    Shot(KV_ARTEFACTS_DIR, "gallery-loadmix");
+    x->GetKey("Return");
+    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGEND OK"); }));
+    EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), song);
+    EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 1);
+    EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), song);
+    const std::vector<std::string> order{"GALUNIFDLG_DIALOGINITIALIZED ", "GALUNIFDLG_FILECHANGED " + song,
+                                         "GALUNIFDLG_DIALOGEND OK"};
+    EXPECT_EQ(host.HeardOf(order), order);
+}
+
+TEST_F(GalleryDialog, CancelAnswersCancel) {
+    const window::WindowId frame = ShowOpen();
+    ASSERT_NE(frame, window::kNoWindow);
+    x->GetKey("Tab");
+    x->GetKey("Down");
+    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_FILECHANGED " + songs->File("old.mix")); }));
+    // Cancel is the lowest of the two keys at the standard area's right edge
+    // (the load dialog's extra controls lie below the type row, not beside
+    // the frame): 8 pixels in from the frame's right, 82 wide, 22 high, and
+    // 274 pixels below the 20-pixel caption.
+    const window::Rect r = layer->ScreenRect(frame);
+    x->Click(r.right - 8 - 41, r.top + 20 + 274 + 11);
+    ASSERT_TRUE(Until([&] { return host.Heard("GALUNIFDLG_DIALOGEND CANCEL"); }));
+    EXPECT_FALSE(host.Heard("GALUNIFDLG_DIALOGEND OK"));
+    // The song pointed at is no answer.
+    EXPECT_EQ(std::get<int32_t>(Befehl("GETFILENAMECOUNT")), 0);
 }
 
 }  // namespace

@@ -131,6 +131,44 @@ TEST_F(ChooserWindowTest, SaveByTypingWithTheExtraCheckBox) {
     EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0", "CheckBoxClick|Keep|1", "DialogEnd||1"}));
 }
 
+// A quick user types the name and Enter before the pump that builds the
+// chooser: the keys are the chooser's, in order.
+TEST_F(ChooserWindowTest, KeysTypedBeforeTheChooserShowsAreItsOwn) {
+    ASSERT_TRUE(dialog.CreateDialog(1, 0));
+    dialog.SetInitialDirectory(tree.Root());
+    dialog.SetDefFilter("Songs|*.kvs||");
+    ASSERT_TRUE(dialog.StartDialog());
+    ASSERT_EQ(dialog.Window(), nullptr);
+    for (char c : std::string("beat")) {
+        backend->KeyPress(window::vk::kLetterA + (c - 'a'), c);
+        backend->KeyRelease(window::vk::kLetterA + (c - 'a'));
+    }
+    backend->KeyPress(window::vk::kReturn, 13);
+    backend->KeyRelease(window::vk::kReturn);
+    Run();
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetFileName(0), tree.Path("beat.kvs"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0", "DialogEnd||1"}));
+}
+
+TEST_F(ChooserWindowTest, TheHostWindowTakingTheFocusGivesItBack) {
+    Start(false);
+    ASSERT_EQ(layer->Focus(), Win().NameBox().Window());
+    // The program's window asks for the keys while the dialog runs.
+    layer->SetFocus(top);
+    EXPECT_EQ(layer->Focus(), Win().NameBox().Window());
+    Type("song");
+    EXPECT_EQ(Win().NameBox().Text(), "song");
+    // A window the user picks keeps them.
+    const window::WindowId other = layer->Create(top, gfx2d::Rect::FromSize(0, 0, 20, 20), "other");
+    layer->SetFocus(other);
+    EXPECT_EQ(layer->Focus(), other);
+    layer->SetFocus(Win().NameBox().Window());
+    Press(window::vk::kReturn);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path("song.kvs"));
+}
+
 TEST_F(ChooserWindowTest, SaveOverAnExistingFileAsksFirst) {
     Start(false);
     ClickRow(1);

@@ -94,6 +94,12 @@ TEST_F(ChooserTest, OpenTakesAClickedOrTypedExistingFile) {
         {"Loop.WAV", Chooser::OkResult::Done, "Songs/Loop.WAV"},  // names differing in case stay apart
         {"LOOP.wav", Chooser::OkResult::Refused, nullptr},
         {"", Chooser::OkResult::Refused, nullptr},
+        // A name typed without its extension: the default one, else the
+        // chosen type's (Audio, *.wav); other files stay unfound.
+        {"beat", Chooser::OkResult::Done, "Songs/beat.kvs"},
+        {"loop", Chooser::OkResult::Done, "Songs/loop.wav"},
+        {"notes", Chooser::OkResult::Refused, nullptr},
+        {"beat.", Chooser::OkResult::Refused, nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.typed);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kv::filedialog {
 namespace {
 
@@ -83,6 +85,42 @@ TEST(DialogLayout, StandardAreaCarriesTheIdsAndRoomForGrowth) {
         EXPECT_EQ(an.typeField.left, a.Of(StdId::kTypeCombo).left - 1);
         const auto r = LayOutExtraControls(an, {Entry(CntlAlign::B2, {0, 4, 50, 40})}, bar);
         EXPECT_LE(r.placed[0].bottom, a.height + r.extraHeight);
+    }
+}
+
+TEST(DialogLayout, FieldsStartAfterTheirLabelsText) {
+    struct Case {
+        const char* what;
+        LabelWidths labels;
+        int lookInField, nameField;  // left edges without the places bar
+    };
+    const Case cases[] = {
+        {"narrow labels keep the standard places", {40, 60, 70}, 74, 94},
+        {"a wide type label moves both fields of its column", {40, 60, 100}, 74, 112},
+        {"a wide name label as well", {40, 110, 70}, 74, 122},
+        {"a wide look-in label moves only its own field", {90, 60, 70}, 102, 94},
+        {"a field keeps some of its width", {900, 900, 900}, 300, 320},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool bar : {false, true}) {
+            const StandardArea standard = MakeStandardArea(bar);
+            const StandardArea a = MakeStandardArea(bar, c.labels);
+            const int dx = standard.Of(StdId::kLookInLabel).left - 8;
+            EXPECT_EQ(a.Of(StdId::kLookInCombo).left, c.lookInField + dx);
+            EXPECT_EQ(a.Of(StdId::kNameField).left, c.nameField + dx);
+            EXPECT_EQ(a.Of(StdId::kTypeCombo).left, c.nameField + dx);
+            for (auto [label, field] :
+                 {std::pair{StdId::kLookInLabel, StdId::kLookInCombo}, std::pair{StdId::kNameLabel, StdId::kNameField},
+                  std::pair{StdId::kTypeLabel, StdId::kTypeCombo}}) {
+                EXPECT_LT(a.Of(label).right, a.Of(field).left) << label;
+                EXPECT_EQ(a.Of(field).right, standard.Of(field).right) << field;
+            }
+            // The extra controls under the type field follow it.
+            EXPECT_EQ(AnchorsOf(a).typeField.left, c.nameField + dx - 1);
+            EXPECT_EQ(a.width, standard.width);
+            EXPECT_EQ(a.height, standard.height);
+        }
     }
 }
 

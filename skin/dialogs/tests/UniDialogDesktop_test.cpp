@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using kv::testing::XDesktop;
 
 constexpr uint32_t kFrame = 0x303030;
+constexpr uint32_t kFieldBorder = 0x606060;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +88,44 @@ struct UniDialogDesktop : test::DialogDesktop {
             << std::hex << x->GetPixel(r.left + r.Width() / 2, r.bottom - 6);
     }
     void Shot(const std::string& name) { DialogDesktop::Shot(KV_ARTEFACTS_DIR, name); }
+    window::WindowId Child(window::WindowId under, const std::string& name) {
+        for (const window::WindowId c : layer->GetChildren(under))
+            if (layer->GetName(c) == name) return c;
+        return window::kNoWindow;
+    }
 };
+
+// One row of the standard area on the screen: its label's text on the
+// frame's face, then its field.
+struct LabelRow {
+    const char* what;
+    int top, bottom;  // the field's rows
+    int fieldLeft;    // 0: found on the screen by the field picture's border
+};
+
+// The rightmost column left of `end` in the rows of `row` that is not the
+// frame's face, from `begin` on; begin - 1 when the rows are bare.
+int LastInk(XDesktop& x, const LabelRow& row, int begin, int end) {
+    int last = begin - 1;
+    for (int c = begin; c < end; ++c)
+        for (int y = row.top + 2; y < row.bottom - 2; ++y)
+            if (x.GetPixel(c, y) != kFrame) {
+                last = c;
+                break;
+            }
+    return last;
+}
+
+// The first column right of `from` where the field picture's left border
+// runs the height of the row.
+int FieldBorder(XDesktop& x, const LabelRow& row, int from, int to) {
+    for (int c = from; c < to; ++c) {
+        bool border = true;
+        for (int y = row.top + 3; y < row.bottom - 3 && border; ++y) border = x.GetPixel(c, y) == kFieldBorder;
+        if (border) return c;
+    }
+    return to;
+}
 
 TEST_F(UniDialogDesktop, TypeANameAndSave) {
     Show();
@@ -142,6 +180,34 @@ TEST_F(UniDialogDesktop, OpenAnExistingFile) {
     x->GetKey("Return");
     ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
     EXPECT_EQ(std::get<std::string>(Befehl("GETSELECTEDFILENAME")), songs->File("old.kvs"));
+}
+
+TEST_F(UniDialogDesktop, LabelsEndBeforeTheirFieldsBegin) {
+    Show();
+    Settle(400);
+    Shot("unidialog-labels");
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::Rect f = layer->ScreenRect(frame);
+    const window::WindowId name = Child(frame, "UniDialog.Name");
+    ASSERT_NE(name, window::kNoWindow);
+    const window::Rect n = layer->ScreenRect(name);
+    // The name field is a window of its own; the look-in row is 238 pixels
+    // above it and the type row 28 below, both drawn on the frame.
+    const LabelRow rows[] = {
+        {"look in", n.top - 238, n.bottom - 238, 0},
+        {"file name", n.top, n.bottom, n.left},
+        {"files of type", n.top + 28, n.bottom + 28, 0},
+    };
+    for (const LabelRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int labelLeft = f.left + 8;
+        const int field = row.fieldLeft != 0 ? row.fieldLeft : FieldBorder(*x, row, labelLeft, f.right);
+        ASSERT_LT(field, f.right);
+        const int ink = LastInk(*x, row, labelLeft, field);
+        // A label to read, and bare face between its last stroke and the field.
+        EXPECT_GT(ink, labelLeft + 20);
+        EXPECT_LT(ink, field - 2);
+    }
 }
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
