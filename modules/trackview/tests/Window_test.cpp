@@ -425,8 +425,12 @@ TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
         {"left", 0, window::vk::kLeft, -1, 0},     {"up", 0, window::vk::kUp, 0, -1},
     };
     cam.MoveTo(cam.Left() + 4, top0 + 4);
+    // A push adds to the camera's velocity (times the look's acceleration);
+    // the frames then glide the view that way until the velocity died away.
+    const float acceleration = module->Look().cameraAcceleration;
     for (const Case& c : cases) {
         const float x = cam.Left(), y = cam.Top();
+        cam.Motion().SetVelocity({});
         if (c.wheel != 0) {
             backend->Wheel({kChildAt.x + kW / 2, kChildAt.y + kH / 2}, c.wheel);
         } else {
@@ -435,8 +439,19 @@ TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
             backend->KeyRelease(c.key);
         }
         layer->Pump();
-        EXPECT_NEAR(cam.Left() - x, c.dx, 1e-4) << c.what;
-        EXPECT_NEAR(cam.Top() - y, c.dy, 1e-4) << c.what;
+        EXPECT_NEAR(cam.Motion().Velocity().x, c.dx * acceleration, 1e-4) << c.what;
+        EXPECT_NEAR(cam.Motion().Velocity().y, c.dy * acceleration, 1e-4) << c.what;
+        for (int frame = 0; frame < 40; ++frame) {
+            clock.Advance(20);
+            Window().Update();
+        }
+        // At least one frame's worth at the pushed velocity, a few at most
+        // while the frame clock settles, and only along the push.
+        const float moved = c.dx != 0 ? (cam.Left() - x) / c.dx : (cam.Top() - y) / c.dy;
+        EXPECT_GE(moved, acceleration - 1e-4f) << c.what;
+        EXPECT_LE(moved, 4 * acceleration) << c.what;
+        EXPECT_NEAR(c.dx != 0 ? cam.Top() - y : cam.Left() - x, 0.0f, 1e-4) << c.what;
+        EXPECT_EQ(cam.Motion().Velocity(), CVec3{}) << c.what;
     }
     layer->SetFocus(module->View().Window()->id);
     backend->KeyPress('O');
