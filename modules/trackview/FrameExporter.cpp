@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "kv/settings/UserFolders.h"
@@ -32,6 +31,12 @@ void CFrameExporter::Start(int maxFrames) {
     std::filesystem::create_directories(active_, error);
 }
 
+int32_t CFrameExporter::RowBytes(int32_t width) {
+    CViewportCapture capture;
+    capture.pixelWidth = width;
+    return capture.RowBytes();
+}
+
 bool CFrameExporter::ExportFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
     if (x < 0) {
         GLint viewport[4] = {0, 0, 0, 0};
@@ -42,28 +47,11 @@ bool CFrameExporter::ExportFrame(int32_t x, int32_t y, int32_t width, int32_t he
         height = viewport[3];
     }
     // A recording that has its frames reads nothing more.
-    if (frameCount_ >= maxFrames_ || width <= 0 || height <= 0) return WriteFrame(0, 0, {});
-    std::vector<uint8_t> rows(RowBytes(width) * size_t(height), 0);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(x, y, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    return WriteFrame(width, height, rows);
-}
-
-bool CFrameExporter::WriteFrame(int32_t width, int32_t height, const std::vector<uint8_t>& rows) {
-    ++frameCount_;
-    if (frameCount_ > maxFrames_ || width <= 0 || height <= 0 || rows.size() != RowBytes(width) * size_t(height))
-        return false;
+    if (++frameCount_ > maxFrames_ || !capture_.SetCaptureRect(x, y, width, height)) return false;
     const std::filesystem::path path = active_ / (movie_.BuildCurrent() + picture_.BuildNext());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
-    out.close();
-    if (!out) return false;
+    if (!capture_.WriteRaw(path.string())) return false;
     lastFile_ = path;
-    if (sink_) sink_(width, height, rows, frameCount_);
+    if (sink_) sink_(width, height, capture_.Data(), size_t(capture_.byteSize), frameCount_);
     return true;
 }
 

@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "modules/trackview/framework/Projection.h"
 
 namespace kv::trackview {
 
@@ -32,10 +33,10 @@ private:
 
 class CFrameExporter {
 public:
-    // The pixels of a written frame (rows as in the file) with its size and
-    // its number in the recording (from 1).
+    // The pixels of a written frame (rows as in the file, `bytes` long) with
+    // its size and its number in the recording (from 1).
     using FrameSink =
-        std::function<void(int32_t width, int32_t height, const std::vector<uint8_t>& rows, int frameNumber)>;
+        std::function<void(int32_t width, int32_t height, const uint8_t* rows, size_t bytes, int frameNumber)>;
 
     // The folder the files go to (made when a recording starts); empty, as
     // by default: Export in the user's data folder of the program as it is
@@ -53,15 +54,13 @@ public:
     // written, once the recording has its frames or when the file cannot be
     // written.
     bool ExportFrame(int32_t x, int32_t y, int32_t width, int32_t height);
-    // Writes pixels already read (rows as in the file); the same answers.
-    bool WriteFrame(int32_t width, int32_t height, const std::vector<uint8_t>& rows);
 
     int FrameCount() const { return frameCount_; }
     int MaxFrames() const { return maxFrames_; }
     // The file written last (empty: none yet).
     const std::filesystem::path& LastFile() const { return lastFile_; }
     // Bytes of one row of a frame width pixels wide.
-    static size_t RowBytes(int32_t width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
+    static int32_t RowBytes(int32_t width);
 
 private:
     std::filesystem::path folder_, active_;
@@ -71,6 +70,7 @@ private:
     int maxFrames_ = 0;
     int frameCount_ = 0;
     std::filesystem::path lastFile_;
+    CViewportCapture capture_;
 };
 
 }  // namespace kv::trackview

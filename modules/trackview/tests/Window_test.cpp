@@ -890,14 +890,8 @@ TEST_F(ArrangerWindowTest, APressDuringAFlyInOnlyEndsIt) {
 // turned camera turns the picture.
 TEST_F(ArrangerWindowTest, CameraKeysAndTheTurnedPicture) {
     test::ScratchDir dir;
-    // A track font whose glyphs are solid white, 3 x 5 pixels.
-    std::vector<uint8_t> font{5, 0};
-    for (int k = 0; k < 94; ++k) {
-        font.push_back(3);
-        font.push_back(0);
-        font.insert(font.end(), 15, 255);
-    }
-    dir.Write("tracks.fnt", font);
+    // A track font whose glyphs are solid white.
+    dir.Write("tracks.fnt", test::MakeSolidFont(3, 5));
     const std::string constants = WriteLook(dir);
     std::ofstream(constants, std::ios::app) << "Mix_Track_Font = tracks.fnt\r\n";
     module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
@@ -1013,11 +1007,11 @@ TEST_F(ArrangerWindowTest, KeyXRecordsFramesIntoTheExportFolder) {
     CArrangerWindow& view = module->View();
     std::vector<uint8_t> handed;
     int handedFrames = 0;
-    view.Exporter().SetSink([&](int32_t w, int32_t h, const std::vector<uint8_t>& rows, int number) {
+    view.Exporter().SetSink([&](int32_t w, int32_t h, const uint8_t* rows, size_t bytes, int number) {
         EXPECT_EQ(w, kWidth);
         EXPECT_EQ(h, kHeight);
         EXPECT_EQ(number, ++handedFrames);
-        handed = rows;
+        handed.assign(rows, rows + bytes);
     });
     auto press = [&](int key) {
         layer->SetFocus(view.Window()->id);
@@ -1040,7 +1034,7 @@ TEST_F(ArrangerWindowTest, KeyXRecordsFramesIntoTheExportFolder) {
     ASSERT_EQ(names.size(), 250u);
     EXPECT_EQ(names.front(), "Movie_001__Pic_001.raw");
     EXPECT_EQ(names.back(), "Movie_001__Pic_250.raw");
-    EXPECT_EQ(CFrameExporter::RowBytes(kWidth), 1204u);
+    EXPECT_EQ(CFrameExporter::RowBytes(kWidth), 1204);
     const std::filesystem::path last = folder / names.back();
     EXPECT_EQ(std::filesystem::file_size(last), 1204u * kHeight);
     EXPECT_EQ(handedFrames, 250);
