@@ -1067,5 +1067,27 @@ TEST_F(ArrangerWindowTest, KeyXRecordsFramesIntoTheExportFolder) {
     EXPECT_FALSE(view.Recording());
 }
 
+// Every kind of fly-in ends with the song in its place: each track's clips
+// in their colour where they were before.
+TEST_F(ArrangerWindowTest, EveryFlyInEndsWithTheSongInPlace) {
+    for (const bool archive : {false, true}) {
+        module->SetParam(KvId::ArrangerIsArchive, UniInt(archive ? 1 : 0));
+        Open();
+        Window().Update();
+        const uint32_t before = FramePixel(ScreenOf(clips[0]));
+        module->View().StartFlyIn(0);  // the arranger's first only counts
+        for (int index = 0; index < 30; ++index) {
+            module->View().StartFlyIn(index);
+            for (int i = 0; i < 40; ++i) {
+                clock.Advance(100);
+                Window().Update();
+            }
+            EXPECT_FALSE(module->View().FlyInRunning()) << archive << " " << index;
+            EXPECT_EQ(FramePixel(ScreenOf(clips[0])), before) << archive << " " << index;
+        }
+        Window().Destroy();
+    }
+}
+
 }  // namespace
 }  // namespace kv::trackview
