@@ -5,9 +5,12 @@
 // both axes. Time runs to the right, tracks downwards; the camera is the
 // visible rectangle's top-left corner, kept inside the song's scroll range
 // (the arrangement's length and the track stack's height with the look's
-// margins).
+// margins). Where the corner moves by itself (pushes that glide and die
+// away, a turn about the depth axis) a CCameraMotion steps it once a frame;
+// a direct move puts the corner there at once.
 #include <cstdint>
 
+#include "modules/trackview/ArrangerCameraMotion.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/framework/ScreenObj.h"
 #include "modules/trackview/framework/Vec.h"
@@ -17,7 +20,7 @@ namespace kv::trackview {
 class CArrangerCamera {
 public:
     // The look must outlive the camera.
-    explicit CArrangerCamera(const CSkinSettings* look) : look_(look) {}
+    explicit CArrangerCamera(const CSkinSettings* look);
 
     void SetViewport(int32_t width, int32_t height);
     int32_t Width() const { return width_; }
@@ -28,7 +31,8 @@ public:
 
     // World units per pixel.
     float Scale() const;
-    // The visible world rectangle: x0 left, y0 top, x1 right, y1 bottom.
+    // The visible world rectangle: x0 left, y0 top, x1 right, y1 bottom;
+    // while the camera is turned, the bounding box of the turned corners.
     CRectF Visible() const;
     float Left() const { return left_; }
     float Top() const { return top_; }
@@ -37,16 +41,17 @@ public:
     float MaxLeft() const;
     float MinTop() const;
     float MaxTop() const;
-    // Moves the corner, clamped into its range.
+    // Moves the corner, clamped into its range, at once (no glide).
     void MoveTo(float left, float top);
-    void Push(float dx, float dy) { MoveTo(left_ + dx, top_ + dy); }
+    // Moves the corner by a distance at once, on the axes it is not 0.
+    void Push(float dx, float dy);
     // Axis 0 x, 1 y: the corner's place as a fraction 0..1 of its range.
     void SetScrollFraction(int axis, float fraction);
     float ScrollFraction(int axis) const;
     // The first shown track row and bar.
     void ShowTrack(double track);
     void ShowBar(double bar);
-    // Window pixels (y from the top) to the world.
+    // Window pixels (y from the top) to the world (turned with the camera).
     CPointF ToWorld(float x, float y) const;
     // Keeps the play line at partOfScreen of the width from the left.
     void Follow(double time, float partOfScreen);
@@ -55,14 +60,32 @@ public:
     int FirstBar() const;
     int FirstTrack() const;
 
+    // ---- motion
+    // How many recent positions the eye glides behind.
+    static constexpr int kSmoothingLength = 15;
+    // Adds to the velocity (units as the world's, times the acceleration).
+    void PushVelocity(float dx, float dy, float dz = 0.0f);
+    // One frame: the corner follows the motion's eye inside its range. True
+    // when what is shown moved.
+    bool Step(float frameTime);
+    CCameraMotion& Motion() { return motion_; }
+    const CCameraMotion& Motion() const { return motion_; }
+    // The centre of the visible rectangle.
+    CPointF Centre() const;
+
 private:
     const CSkinSettings& Look() const { return *look_; }
+    // The corner on one axis (0 x, 1 y) clamped into its range; the motion
+    // jumps there when it changed or when forced.
+    void PlaceAxis(int axis, float corner, bool force);
+    float HalfExtent(int axis) const;
 
     const CSkinSettings* look_;
     int32_t width_ = 0, height_ = 0;
     int tracks_ = 0;
     float left_ = 0, top_ = 0;
     bool placed_ = false;
+    CCameraMotion motion_;
 };
 
 }  // namespace kv::trackview

@@ -108,7 +108,10 @@ public:
     void SetParamByIndex(int index, const UNIPARAM& value) override;
 
     // IModule: the top-level list is the track stack's.
-    void EmptyAll() override { stack_.EmptyAll(); }
+    void EmptyAll() override {
+        stack_.EmptyAll();
+        window_->LayoutChanged();
+    }
     int GetRootObjCnt() override { return stack_.GetRootObjCnt(); }
     IArrangeObj* GetRootObj(int index) override { return stack_.GetRootObj(index); }
     IArrangeObj* ResolveRootObj(void* handle) override { return stack_.ResolveRootObj(handle); }

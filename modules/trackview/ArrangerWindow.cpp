@@ -271,6 +271,7 @@ void CArrangerWindow::Update() {
     }
     if (width_ <= 0 || height_ <= 0 || !target_.Begin(*window_)) return;
     Draw();
+    RecordFrame();
     target_.End();
     ++frames_;
 }
@@ -302,15 +303,12 @@ void CArrangerWindow::Draw() {
     const double now = player.CurrentTime();
     if (following && module_.Settings().centerPlayline && !module_.Settings().archive)
         camera_.Follow(now, kPlayLinePart);
+    StepFrame();
     const CRectF visible = camera_.Visible();
 
     glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(visible.x0, visible.x1, visible.y1, visible.y0, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    ApplyCamera();
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
 
@@ -327,6 +325,7 @@ void CArrangerWindow::Draw() {
         DrawLookOver(visible, lineTime);
         DrawPlayLine(lineTime);
     }
+    DrawFrameRate();
     GLResetCapCache();
     ReportDisplayNumbers();
 }
@@ -355,6 +354,11 @@ void CArrangerWindow::CallMouseCallback(bool left) {
 void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
     pointerX_ = int32_t(e.x);
     pointerY_ = int32_t(e.y);
+    // A press while the tracks fly in only ends the fly-in.
+    if (e.button == window::kButtonLeft && FlyInRunning()) {
+        EndFlyIn();
+        return;
+    }
     const CPointF p = ToWorld(e.x, e.y);
     const int32_t flags = ViewModifiers(e.shift);
     if (e.button == window::kButtonLeft) {
@@ -398,6 +402,7 @@ void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
 void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {
     pointerX_ = int32_t(e.x);
     pointerY_ = int32_t(e.y);
+    if (FlyInRunning()) return;
     const CPointF p = ToWorld(e.x, e.y);
     area_.OnMouseMoveAt(p.x, p.y, ViewModifiers(e.shift));
 }
@@ -407,7 +412,7 @@ void CArrangerWindow::OnWheel(const window::WheelEvent& e) {
     // track, one towards the user two units further down.
     const int step = int(int16_t(e.delta)) / -50;
     camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
-    camera_.Push(0.0f, float(step));
+    camera_.PushVelocity(0.0f, float(step));
     ReportDisplayNumbers();
 }
 
@@ -437,19 +442,19 @@ void CArrangerWindow::OnKeyDown(const window::KeyEvent& e) {
             }
             break;
         case vk::kLeft:
-            camera_.Push(-1.0f, 0.0f);
+            camera_.PushVelocity(-1.0f, 0.0f);
             break;
         case vk::kRight:
-            camera_.Push(1.0f, 0.0f);
+            camera_.PushVelocity(1.0f, 0.0f);
             break;
         case vk::kUp:
-            camera_.Push(0.0f, -1.0f);
+            camera_.PushVelocity(0.0f, -1.0f);
             break;
         case vk::kDown:
-            camera_.Push(0.0f, 1.0f);
+            camera_.PushVelocity(0.0f, 1.0f);
             break;
         default:
-            if (!LookKey(e.keyCode) && !TestKey(e.keyCode)) return;
+            if (!LookKey(e.keyCode) && !CameraKey(e.keyCode) && !TestKey(e.keyCode)) return;
             break;
     }
     ReportDisplayNumbers();

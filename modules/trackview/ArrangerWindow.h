@@ -17,11 +17,13 @@
 
 #include "common/ModuleInterfaces.h"
 #include "modules/trackview/ArrangerCamera.h"
+#include "modules/trackview/FrameExporter.h"
 #include "modules/trackview/arrange/CrossesGrid.h"
 #include "modules/trackview/arrange/LookResources.h"
 #include "modules/trackview/arrange/LookTextures.h"
 #include "modules/trackview/arrange/TrackArea.h"
 #include "modules/trackview/arrange/TrackDecor.h"
+#include "modules/trackview/framework/Colour.h"
 #include "modules/trackview/framework/TextureManager.h"
 #include "platform/window/Types.h"
 #include "platform/window/WindowGlTarget.h"
@@ -214,10 +216,55 @@ public:
 private:
     // Q destroys the window (the host's loop goes on), E empties the view
     // without telling the song, 0 moves the window to 120, 120 at 800 wide
-    // and 10 pixels less high each time; false for any other key and while
-    // the switch is off.
+    // and 10 pixels less high each time; 1 to 9, K and L start fly-ins (by
+    // number, by chance, in turn), X starts or stops recording frames;
+    // false for any other key and while the switch is off.
     bool TestKey(int32_t keyCode);
     int32_t testHeight_ = 600;
+
+    // ---- camera keys, fly-ins, frame rate and frame export
+    // (ArrangerCameraKeys.cpp, ArrangerFlyIns.cpp, ArrangerFrameExport.cpp)
+public:
+    // How many frames one recording holds at most.
+    static constexpr int kRecordedFrames = 250;
+    // The tracks fly into place: entry index of the view's row of the
+    // transition table (negative: the next in turn). Nothing while animation
+    // is off; an arranger's very first call only counts.
+    void StartFlyIn(int index);
+    // A running fly-in ends where it is.
+    void EndFlyIn();
+    bool FlyInRunning() const;
+    // The song was emptied: the next frame starts a fly-in (unless the host
+    // asked for none after an empty).
+    void LayoutChanged() { layoutDirty_ = true; }
+    int FlyInCalls() const { return flyInCalls_; }
+    // The frame-rate text ("Frames/Sec : ..."), written every frame, shown
+    // over the song while key F has it on.
+    const std::string& FrameRateText() const { return frameRateText_; }
+    bool FrameRateShown() const { return frameRateShown_; }
+    // Starts or stops recording the drawn frames (key X).
+    void ToggleRecording();
+    bool Recording() const { return recording_; }
+    CFrameExporter& Exporter() { return exporter_; }
+
+private:
+    // N, F, Page Up and Page Down; false for any other key.
+    bool CameraKey(int32_t keyCode);
+    // Once per frame: the camera's step, a pending fly-in, and the frame
+    // rate; the recording after the frame is drawn.
+    void StepFrame();
+    // The projection of the camera's view (turned with it).
+    void ApplyCamera();
+    void RecordFrame();
+    void DrawFrameRate();
+    bool layoutDirty_ = false;
+    int flyInCalls_ = 0;
+    int nextFlyIn_ = 1;
+    bool frameRateShown_ = false;
+    std::string frameRateText_ = "hallo";
+    CFrameTimer frameRateTimer_{50};
+    bool recording_ = false;
+    CFrameExporter exporter_;
 };
 
 }  // namespace kv::trackview

@@ -425,8 +425,12 @@ TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
         {"left", 0, window::vk::kLeft, -1, 0},     {"up", 0, window::vk::kUp, 0, -1},
     };
     cam.MoveTo(cam.Left() + 4, top0 + 4);
+    // A push adds to the camera's velocity (times the look's acceleration);
+    // the frames then glide the view that way until the velocity died away.
+    const float acceleration = module->Look().cameraAcceleration;
     for (const Case& c : cases) {
         const float x = cam.Left(), y = cam.Top();
+        cam.Motion().SetVelocity({});
         if (c.wheel != 0) {
             backend->Wheel({kChildAt.x + kW / 2, kChildAt.y + kH / 2}, c.wheel);
         } else {
@@ -435,8 +439,19 @@ TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
             backend->KeyRelease(c.key);
         }
         layer->Pump();
-        EXPECT_NEAR(cam.Left() - x, c.dx, 1e-4) << c.what;
-        EXPECT_NEAR(cam.Top() - y, c.dy, 1e-4) << c.what;
+        EXPECT_NEAR(cam.Motion().Velocity().x, c.dx * acceleration, 1e-4) << c.what;
+        EXPECT_NEAR(cam.Motion().Velocity().y, c.dy * acceleration, 1e-4) << c.what;
+        for (int frame = 0; frame < 40; ++frame) {
+            clock.Advance(20);
+            Window().Update();
+        }
+        // At least one frame's worth at the pushed velocity, a few at most
+        // while the frame clock settles, and only along the push.
+        const float moved = c.dx != 0 ? (cam.Left() - x) / c.dx : (cam.Top() - y) / c.dy;
+        EXPECT_GE(moved, acceleration - 1e-4f) << c.what;
+        EXPECT_LE(moved, 4 * acceleration) << c.what;
+        EXPECT_NEAR(c.dx != 0 ? cam.Top() - y : cam.Left() - x, 0.0f, 1e-4) << c.what;
+        EXPECT_EQ(cam.Motion().Velocity(), CVec3{}) << c.what;
     }
     layer->SetFocus(module->View().Window()->id);
     backend->KeyPress('O');
@@ -801,6 +816,276 @@ TEST_F(ArrangerWindowTest, TestKeysWorkOnlyUnderTheDebugSwitch) {
         EXPECT_EQ(layer->Exists(id), !on);
         EXPECT_TRUE(layer->Exists(top));
         if (!on) Window().Destroy();
+    }
+}
+
+// A song that was emptied flies in on the next frame: not the arranger's
+// first one (the program's start), but the archive view's; nothing while
+// animation is off, and nothing while the host asked for none after an
+// empty, until it takes that back.
+TEST_F(ArrangerWindowTest, EmptiedSongsFlyIn) {
+    const struct {
+        const char* what;
+        bool archive, animate, noneAfterEmpty;
+        bool running[2];  // after the first and the second empty
+    } cases[] = {
+        {"arranger", false, true, false, {false, true}},
+        {"archive view", true, true, false, {true, true}},
+        {"animation off", false, false, false, {false, false}},
+        {"none after an empty", true, true, true, {false, false}},
+    };
+    for (const auto& c : cases) {
+        module = std::make_unique<CArrangerPlugin>();
+        module->SetParam(KvId::ArrangerIsArchive, UniInt(c.archive ? 1 : 0));
+        module->SetParam(KvId::ArrangerAnimate, UniInt(c.animate ? 1 : 0));
+        module->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(c.noneAfterEmpty ? 1 : 0));
+        Open();
+        for (int round = 0; round < 2; ++round) {
+            module->EmptyAll();
+            IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+            module->InsertArrangeObj(track, -1);
+            Window().Update();
+            EXPECT_EQ(module->View().FlyInRunning(), c.running[round]) << c.what << " " << round;
+            // Over once its time is up.
+            clock.Advance(5000);
+            Window().Update();
+            EXPECT_FALSE(module->View().FlyInRunning()) << c.what;
+        }
+        if (c.noneAfterEmpty) {
+            // The wish waits for the host to allow it.
+            module->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(0));
+            Window().Update();
+            EXPECT_TRUE(module->View().FlyInRunning()) << c.what;
+        }
+    }
+}
+
+// A press while the tracks fly in only ends the fly-in; the next press
+// selects.
+TEST_F(ArrangerWindowTest, APressDuringAFlyInOnlyEndsIt) {
+    Open();
+    Window().Update();
+    module->View().StartFlyIn(0);  // the first only counts
+    module->View().StartFlyIn(0);
+    ASSERT_TRUE(module->View().FlyInRunning());
+    const Point at = ScreenOf(clips[0]);
+    backend->MouseDown(at, window::kButtonLeft);
+    backend->MouseUp(at, window::kButtonLeft);
+    layer->Pump();
+    EXPECT_FALSE(module->View().FlyInRunning());
+    EXPECT_FALSE(module->Stack().FlyInRunning());
+    EXPECT_FALSE(static_cast<CTrack*>(CArrangeObj::FromPart(tracks[0]))->TransitionActive());
+    EXPECT_EQ(controller.clicked, nullptr);
+    EXPECT_TRUE(controller.selected.empty());
+    clock.Advance(1000);  // no double click
+    backend->MouseDown(at, window::kButtonLeft);
+    backend->MouseUp(at, window::kButtonLeft);
+    layer->Pump();
+    EXPECT_EQ(controller.clicked, clips[0]);
+    ASSERT_FALSE(controller.selected.empty());
+    EXPECT_EQ(controller.selected.back(), clips[0]);
+}
+
+// Key N stops the camera's turn; F shows the frame rate over the song; a
+// turned camera turns the picture.
+TEST_F(ArrangerWindowTest, CameraKeysAndTheTurnedPicture) {
+    test::ScratchDir dir;
+    // A track font whose glyphs are solid white.
+    dir.Write("tracks.fnt", test::MakeSolidFont(3, 5));
+    const std::string constants = WriteLook(dir);
+    std::ofstream(constants, std::ios::app) << "Mix_Track_Font = tracks.fnt\r\n";
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    Open();
+    Window().Update();
+    CArrangerWindow& view = module->View();
+    layer->SetFocus(view.Window()->id);
+    auto press = [&](int key) {
+        backend->KeyPress(key);
+        backend->KeyRelease(key);
+        layer->Pump();
+    };
+    // Half a turn: the first clip shows mirrored through the window's centre.
+    const Point clip = ScreenOf(clips[0]);
+    const Point mirrored{2 * kChildAt.x + kW - 1 - clip.x, 2 * kChildAt.y + kH - 1 - clip.y};
+    const uint32_t colour = FramePixel(clip);
+    view.Camera().Motion().SetRotation(180);
+    Window().Update();
+    EXPECT_EQ(FramePixel(mirrored), colour);
+    view.Camera().Motion().SetSpin(3);
+    press('N');
+    EXPECT_EQ(view.Camera().Motion().Angle(), 0.0f);
+    EXPECT_EQ(view.Camera().Motion().Spin(), 0.0f);
+    Window().Update();
+    EXPECT_EQ(FramePixel(clip), colour);
+
+    // 50 frames of 20 ms: 50 frames a second.
+    const Rect corner = Rect::FromSize(kChildAt.x, kChildAt.y, 120, 30);
+    auto cornerInk = [&] {
+        layer->Render();
+        const auto& f = backend->GetFrame(top);
+        long sum = 0;
+        for (int y = corner.top; y < corner.bottom; ++y)
+            for (int x = corner.left; x < corner.right; ++x) sum += f.View().At(x, y)[1];
+        return sum;
+    };
+    for (int i = 0; i < 60; ++i) {
+        clock.Advance(20);
+        Window().Update();
+    }
+    EXPECT_EQ(view.FrameRateText(), "Frames/Sec : 50.0");
+    const long without = cornerInk();
+    press('F');
+    EXPECT_TRUE(view.FrameRateShown());
+    Window().Update();
+    EXPECT_NE(cornerInk(), without);
+    press('F');
+    Window().Update();
+    EXPECT_EQ(cornerInk(), without);
+}
+
+// Under the debug switch: the digits start fly-in n - 1 of the arranger's
+// row (8 then shows the row of index 1 at the top, 9 changes the camera's
+// glide), L the next in turn, K one by chance.
+TEST_F(ArrangerWindowTest, TestKeysStartFlyIns) {
+    const kv::test::TempFolder config("trackview-config");
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    for (int t = 0; t < 20; ++t) module->InsertArrangeObj(module->CreateArrangeObj(KvId::AudioTrack), -1);
+    Open();
+    CArrangerWindow& view = module->View();
+    auto press = [&](int key) {
+        layer->SetFocus(view.Window()->id);
+        backend->KeyPress(key);
+        backend->KeyRelease(key);
+        layer->Pump();
+    };
+    press('1');
+    EXPECT_EQ(view.FlyInCalls(), 0) << "the switch is off";
+    const std::filesystem::path spy = config.Path() / "Vimba50" / "spy";
+    std::filesystem::create_directories(spy.parent_path());
+    std::ofstream(spy.string()) << "";
+    view.StartFlyIn(0);  // the arranger's first only counts
+    const struct {
+        int key;
+        int axis;  // of the entry started
+        int transform;
+    } cases[] = {
+        {'1', 0, 16}, {'2', 1, 16}, {'7', 0, 13}, {'8', 2, 13}, {'9', 3, 13}, {'L', 1, 16}, {'L', 2, 16},
+    };
+    for (const auto& c : cases) {
+        const int calls = view.FlyInCalls();
+        press(c.key);
+        EXPECT_EQ(view.FlyInCalls(), calls + 1) << char(c.key);
+        EXPECT_TRUE(module->Stack().FlyInRunning()) << char(c.key);
+        EXPECT_EQ(module->Stack().FlyIn().axis, c.axis) << char(c.key);
+        EXPECT_EQ(module->Stack().FlyIn().transform, c.transform) << char(c.key);
+        if (c.key == '8') {
+            EXPECT_EQ(view.Camera().FirstTrack(), 1);
+        }
+        if (c.key == '9') {
+            const int n = view.Camera().Motion().SmoothingLength();
+            EXPECT_TRUE(n >= 1 && n <= 50) << n;
+        }
+        view.EndFlyIn();
+    }
+    press('K');
+    EXPECT_TRUE(module->Stack().FlyInRunning());
+    view.EndFlyIn();
+}
+
+// Key X records the frames as raw pictures in the user's export folder:
+// 250 of them at most, rows padded to 4 bytes, bottom row first; each is
+// handed over in memory too. X again stops; the next recording is the next
+// movie. A folder that cannot be written ends the recording.
+TEST_F(ArrangerWindowTest, KeyXRecordsFramesIntoTheExportFolder) {
+    const kv::test::TempFolder config("trackview-config"), data("trackview-data");
+    const test::ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    const test::ScopedEnv dataHome("XDG_DATA_HOME", data.Path().string());
+    std::filesystem::create_directories(config.Path() / "Vimba50");
+    std::ofstream((config.Path() / "Vimba50" / "spy").string()) << "";
+    constexpr int kWidth = 401, kHeight = 30;
+    Window().Create(kChildAt.x, kChildAt.y, kWidth, kHeight, window::HandleOf(layer->Ref(top)), 1, 1);
+    CArrangerWindow& view = module->View();
+    std::vector<uint8_t> handed;
+    int handedFrames = 0;
+    view.Exporter().SetSink([&](int32_t w, int32_t h, const uint8_t* rows, size_t bytes, int number) {
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        EXPECT_EQ(number, ++handedFrames);
+        handed.assign(rows, rows + bytes);
+    });
+    auto press = [&](int key) {
+        layer->SetFocus(view.Window()->id);
+        backend->KeyPress(key);
+        backend->KeyRelease(key);
+        layer->Pump();
+    };
+    const std::filesystem::path folder = data.Path() / "Vimba50" / "Export";
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    press('X');
+    for (int i = 0; i < 260; ++i) Window().Update();
+    EXPECT_FALSE(view.Recording());
+    std::vector<std::string> names = files();
+    ASSERT_EQ(names.size(), 250u);
+    EXPECT_EQ(names.front(), "Movie_001__Pic_001.raw");
+    EXPECT_EQ(names.back(), "Movie_001__Pic_250.raw");
+    EXPECT_EQ(CFrameExporter::RowBytes(kWidth), 1204);
+    const std::filesystem::path last = folder / names.back();
+    EXPECT_EQ(std::filesystem::file_size(last), 1204u * kHeight);
+    EXPECT_EQ(handedFrames, 250);
+    std::ifstream in(last, std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, handed);
+    // The bottom row comes first: the window's lowest row is the dark
+    // background below the tracks.
+    EXPECT_LT(written[3 * 10 + 2], 0x40);
+
+    // Stopped early, then the next movie from picture 1.
+    view.Exporter().SetSink(nullptr);
+    press('X');
+    for (int i = 0; i < 3; ++i) Window().Update();
+    press('X');
+    Window().Update();
+    press('X');
+    Window().Update();
+    EXPECT_TRUE(view.Recording());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Movie_002__Pic_003.raw"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Movie_002__Pic_004.raw"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Movie_003__Pic_001.raw"));
+    press('X');
+
+    // An export folder that is a file: the first frame fails and ends it.
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "";
+    press('X');
+    Window().Update();
+    EXPECT_FALSE(view.Recording());
+}
+
+// Every kind of fly-in ends with the song in its place: each track's clips
+// in their colour where they were before.
+TEST_F(ArrangerWindowTest, EveryFlyInEndsWithTheSongInPlace) {
+    for (const bool archive : {false, true}) {
+        module->SetParam(KvId::ArrangerIsArchive, UniInt(archive ? 1 : 0));
+        Open();
+        Window().Update();
+        const uint32_t before = FramePixel(ScreenOf(clips[0]));
+        module->View().StartFlyIn(0);  // the arranger's first only counts
+        for (int index = 0; index < 30; ++index) {
+            module->View().StartFlyIn(index);
+            for (int i = 0; i < 40; ++i) {
+                clock.Advance(100);
+                Window().Update();
+            }
+            EXPECT_FALSE(module->View().FlyInRunning()) << archive << " " << index;
+            EXPECT_EQ(FramePixel(ScreenOf(clips[0])), before) << archive << " " << index;
+        }
+        Window().Destroy();
     }
 }
 

@@ -62,4 +62,14 @@ std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const std::vector<ui
     return f;
 }
 
+std::vector<uint8_t> MakeSolidFont(int32_t glyphWidth, int32_t height, int glyphs) {
+    std::vector<uint8_t> f{uint8_t(height), 0};
+    for (int k = 0; k < glyphs; ++k) {
+        f.push_back(uint8_t(glyphWidth));
+        f.push_back(0);
+        f.insert(f.end(), size_t(glyphWidth) * size_t(height), 255);
+    }
+    return f;
+}
+
 }  // namespace kv::trackview::test

@@ -26,4 +26,8 @@ std::vector<uint8_t> ReadFile(const std::string& path);
 std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const std::vector<uint8_t>& bgrRows, uint16_t bits = 24,
                              uint32_t headerSize = 40, uint32_t extraGap = 0);
 
+// A texture font file of `glyphs` glyphs, each glyphWidth x height pixels
+// of solid white.
+std::vector<uint8_t> MakeSolidFont(int32_t glyphWidth, int32_t height, int glyphs = 94);
+
 }  // namespace kv::trackview::test
