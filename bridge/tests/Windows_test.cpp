@@ -100,4 +100,36 @@ TEST_F(Windows, ExplorerFileIsTheLastOneDroppedOnTheArranger) {
     EXPECT_EQ(sg.Call<int>("GetExplorerFile", static_cast<char*>(nullptr)), -1);
 }
 
+// Each file dropped on the arranger raises the caller's flag and keeps where
+// it was let go; a drop the archive view reports, or one without a file, does not.
+TEST_F(Windows, AFileDroppedOnTheArrangerRaisesTheFlagWithItsPoint) {
+    StartBridge();
+    auto* controller =
+        Arranger().Call<CDocCommandInterpreter*>("TestArranger_Callback", &KvId::CDocCommandInterpreterAdresse);
+    ASSERT_NE(controller, nullptr);
+    std::int32_t flag = 0, x = -1, y = -1;
+    ASSERT_EQ(sg.Call<int>("SetExplorerDropFlag", &flag), 0);
+    ASSERT_EQ(sg.Call<int>("GetExplorerDropPos", &x, &y), 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+
+    controller->ExplorerFileDropped(KvId::SentByArchive, "/home/u/other.wav", 7, 8);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "", 9, 9);
+    EXPECT_EQ(flag, 0);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "/home/u/loop.wav", 120, 45);
+    EXPECT_EQ(flag, 1);
+    ASSERT_EQ(sg.Call<int>("GetExplorerDropPos", &x, &y), 0);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 45);
+    EXPECT_EQ(sg.Call<int>("GetExplorerDropPos", &x, static_cast<std::int32_t*>(nullptr)), -1);
+
+    // Without a flag the drop is still kept for the asking.
+    flag = 0;
+    ASSERT_EQ(sg.Call<int>("SetExplorerDropFlag", static_cast<std::int32_t*>(nullptr)), 0);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "/home/u/kick.wav", 3, 4);
+    EXPECT_EQ(flag, 0);
+    ASSERT_EQ(sg.Call<int>("GetExplorerDropPos", &x, &y), 0);
+    EXPECT_EQ(x, 3);
+}
+
 }  // namespace
