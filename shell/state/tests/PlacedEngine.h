@@ -136,6 +136,15 @@ public:
         rawClipName = path;
         return 0;
     }
+    // The file last dropped on the arranger window and where.
+    std::string explorerFile;
+    int32_t explorerX = 0, explorerY = 0;
+    int32_t GetExplorerDrop(std::string& file, int32_t& x, int32_t& y) override {
+        file = explorerFile;
+        x = explorerX;
+        y = explorerY;
+        return 0;
+    }
 };
 
 // The shell's procedures over the placed engine and the transport bridge.
