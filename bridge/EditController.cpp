@@ -353,7 +353,7 @@ public:
     void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t x, std::int32_t y) override {
         if (!FromArranger(sender)) return;
         explorerFile_ = file != nullptr ? file : "";
-        if (!explorerFile_.empty()) NoteExplorerDrop(x, y);
+        if (!explorerFile_.empty()) NoteExplorerDrop(explorerFile_, x, y);
     }
     const std::string& ExplorerFile() const { return explorerFile_; }
 

@@ -370,9 +370,10 @@ SOUNDGATE_EXPORT int ExportAudioMix(const char* path);
 SOUNDGATE_EXPORT int SetSampleFolders(const char* folders);
 // ---- files dropped on the arranger window from outside
 // The caller's flag (null: none), which the bridge sets to 1 each time a file
-// is dropped on the arranger; GetExplorerFile then answers the file and
-// GetExplorerDropPos where it was let go. Always 0.
+// is dropped on the arranger; the drops wait for TakeExplorerDrop. Drops
+// waiting from before are forgotten. Always 0.
 SOUNDGATE_EXPORT int SetExplorerDropFlag(std::int32_t* droppedFlag);
-// Where the last file was dropped on the arranger, in pixels of the arranger
-// window (0, 0 before any); -1 for a null address.
-SOUNDGATE_EXPORT int GetExplorerDropPos(std::int32_t* x, std::int32_t* y);
+// The oldest drop waiting: the file (out: kSoundgateTextSize bytes) and where
+// it was let go, in pixels of the arranger window; 1 when one was taken, 0
+// when none waits, -1 for a null address.
+SOUNDGATE_EXPORT int TakeExplorerDrop(char* file, std::int32_t* x, std::int32_t* y);

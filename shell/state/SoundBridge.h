@@ -178,9 +178,9 @@ public:
     // ---- files dropped on the arranger window
     // The flag the bridge raises (1) for each file dropped on the arranger.
     virtual int32_t SetExplorerDropFlag(int32_t* /*flag*/) { return 0; }
-    // The file last dropped on the arranger and where, in pixels of the
-    // arranger window.
-    virtual int32_t GetExplorerDrop(std::string& file, int32_t& x, int32_t& y) {
+    // The oldest file dropped on the arranger and not taken yet, and where, in
+    // pixels of the arranger window: 1 when one was taken, else 0.
+    virtual int32_t TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y) {
         file.clear();
         x = y = 0;
         return 0;

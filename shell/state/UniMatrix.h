@@ -225,9 +225,10 @@ public:
     // ---- files dropped on the arranger window, the chord pattern (UniMatrixDrops.cpp)
     // The bars of a chord pattern.
     static constexpr int32_t kChordBars = 4;
-    // Per pass: a file the bridge reports dropped on the arranger is imported
-    // as a clip where it was let go.
+    // Per pass: the files the bridge reports dropped on the arranger are
+    // imported as clips where they were let go.
     void ExplorerDropPass();
+    static constexpr int kMostDropsPerPass = 256;
 
 private:
     // Imports a dropped file or link; the clip goes to (x, y) of the arranger

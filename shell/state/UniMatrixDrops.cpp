@@ -111,13 +111,17 @@ void UniMatrix::ImportDroppedFile(std::string& path) { ImportDropped(path, nullp
 void UniMatrix::ExplorerDropPass() {
     if (shell_.explorerDropFlag != 1) return;
     shell_.explorerDropFlag = 0;
+    // Files dropped together each wait for their turn.
     std::string file;
     int32_t x = 0, y = 0;
-    if (shell_.bridge->GetExplorerDrop(file, x, y) != 0 || file.empty()) return;
-    ImportDropped(file, &x, &y);
-    // The drop did not come through the drag-and-drop window, which puts the
-    // pointer back after its imports.
-    shell_.engine->UniversalBefehl("UB_MausZeiger");
+    bool any = false;
+    for (int guard = 0; guard < kMostDropsPerPass && shell_.bridge->TakeExplorerDrop(file, x, y) == 1; ++guard) {
+        any = true;
+        if (!file.empty()) ImportDropped(file, &x, &y);
+    }
+    // The drops did not come through the drag-and-drop window, which puts
+    // the pointer back after its imports.
+    if (any) shell_.engine->UniversalBefehl("UB_MausZeiger");
 }
 
 void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const int32_t* windowY) {

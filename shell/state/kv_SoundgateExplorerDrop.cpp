@@ -1,4 +1,6 @@
 // The bridge's exports for files dropped on the arranger window.
+#include <vector>
+
 #include "bridge/Soundgate.h"
 #include "shell/state/kv_Soundgate.h"
 
@@ -8,15 +10,18 @@ int32_t kv_Soundgate::R_SetExplorerDropFlag(int32_t* flag) {
     return Pass<decltype(&::SetExplorerDropFlag), int32_t>("SetExplorerDropFlag", -1, flag);
 }
 
-int32_t kv_Soundgate::R_GetExplorerDropPos(int32_t& x, int32_t& y) {
-    x = y = 0;
-    return Pass<decltype(&::GetExplorerDropPos), int32_t>("GetExplorerDropPos", -1, &x, &y);
-}
-
-int32_t kv_Soundgate::GetExplorerDrop(std::string& file, int32_t& x, int32_t& y) {
+int32_t kv_Soundgate::R_TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y) {
     file.clear();
-    if (R_GetExplorerDropPos(x, y) != 0) return -1;
-    return R_GetExplorerFile(file);
+    x = y = 0;
+    std::vector<char> text(kSoundgateTextSize, '\0');
+    const int32_t r = Pass<decltype(&::TakeExplorerDrop), int32_t>("TakeExplorerDrop", 0, text.data(), &x, &y);
+    text.back() = '\0';
+    if (r != 1) {
+        x = y = 0;
+        return 0;
+    }
+    file = text.data();
+    return 1;
 }
 
 }  // namespace kv::shell

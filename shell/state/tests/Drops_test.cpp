@@ -244,13 +244,15 @@ TEST(Drops, DroppedFilesAndLinks) {
     }
 }
 
-// A file the bridge reports dropped on the arranger window becomes a clip at
-// the drop point, once; the pointer is put back whatever the file was.
-TEST(Drops, AFileDroppedOnTheArrangerWindowLandsWhereItWasLetGo) {
+// Files the bridge reports dropped on the arranger window become clips at
+// their drop points, in order, once each; the pointer is put back whatever
+// the files were.
+TEST(Drops, FilesDroppedOnTheArrangerWindowLandWhereTheyWereLetGo) {
     namespace fs = std::filesystem;
     const kv::test::TempFolder tmp("kv-explorer-drops");
-    const std::string wave = tmp.File("loop.wav"), text = tmp.File("notes.txt");
-    kv::testing::WriteWav(wave, std::vector<int16_t>(2000, 1), 2);
+    const std::string kick = tmp.File("kick.wav"), snare = tmp.File("snare.wav"), text = tmp.File("notes.txt");
+    kv::testing::WriteWav(kick, std::vector<int16_t>(2000, 1), 2);
+    kv::testing::WriteWav(snare, std::vector<int16_t>(2000, 2), 2);
     std::ofstream(text) << std::string(500, 't');
 
     Rig r;
@@ -262,33 +264,40 @@ TEST(Drops, AFileDroppedOnTheArrangerWindowLandsWhereItWasLetGo) {
     r.shell.insertSample = [](const std::string& path) {
         return ShellState::InsertedSample{7, fs::path(path).stem().string(), path, 4.4, 3};
     };
+    using Drop = TransportBridge::ExplorerDrop;
     const struct {
         int32_t flag;
-        std::string file;
+        std::vector<Drop> drops;
         Entries bridge;
     } cases[] = {
-        {1, wave, {"Clip 300,120 4 loop " + wave + " 3"}},
-        {0, wave, {}},  // nothing reported
-        {1, text, {}},  // not a wave
-        {1, "", {}},
+        {1, {{kick, 300, 120}}, {"Clip 300,120 4 kick " + kick + " 3"}},
+        {1,
+         {{kick, 300, 120}, {text, 5, 5}, {snare, 40, 200}},
+         {"Clip 300,120 4 kick " + kick + " 3", "Clip 40,200 4 snare " + snare + " 3"}},
+        {0, {{kick, 300, 120}}, {}},  // not reported yet
+        {1, {{text, 300, 120}}, {}},  // not a wave
+        {1, {}, {}},
     };
     for (const auto& c : cases) {
         r.bridge.transport.clear();
         r.engine.calls.clear();
-        r.bridge.explorerFile = c.file;
-        r.bridge.explorerX = 300;
-        r.bridge.explorerY = 120;
+        r.bridge.explorerDrops = c.drops;
         r.shell.explorerDropFlag = c.flag;
         r.uni->ExplorerDropPass();
-        EXPECT_EQ(r.bridge.transport, c.bridge) << c.file;
-        EXPECT_EQ(r.shell.explorerDropFlag, 0) << c.file;
-        if (c.flag == 1 && !c.file.empty()) {
-            EXPECT_EQ(r.engine.only({"UB UB_Maus"}).back(), "UB UB_MausZeiger") << c.file;
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.drops.size();
+        EXPECT_EQ(r.shell.explorerDropFlag, 0);
+        const Entries cursor = r.engine.only({"UB UB_Maus"});
+        if (c.flag == 1 && !c.drops.empty()) {
+            ASSERT_FALSE(cursor.empty());
+            EXPECT_EQ(cursor.back(), "UB UB_MausZeiger");
+        } else {
+            EXPECT_TRUE(cursor.empty());
         }
-        // The next pass without a new drop does nothing.
+        // The next pass without a new report does nothing.
         r.bridge.transport.clear();
+        r.bridge.explorerDrops.clear();
         r.uni->ExplorerDropPass();
-        EXPECT_TRUE(r.bridge.transport.empty()) << c.file;
+        EXPECT_TRUE(r.bridge.transport.empty());
     }
 }
 

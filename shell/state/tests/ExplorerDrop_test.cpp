@@ -35,13 +35,13 @@ TEST(ExplorerDrop, AFileDroppedOnTheArrangerBecomesAClipThere) {
     SceneObjects scenes(shell);
     UniMatrix uni(shell, scenes);
 
-    SoundgateStart start;
-    start.modulesFolder = KV_BRIDGE_MODULES;
-    start.arrangerConstants = "ArrangerConstants_a.txt";
-    start.x = 10;
-    start.y = 20;
-    start.width = 640;
-    start.height = 480;
+    const SoundgateStart start{.modulesFolder = KV_BRIDGE_MODULES,
+                               .arrangerConstants = "ArrangerConstants_a.txt",
+                               .mixPath = "",
+                               .x = 10,
+                               .y = 20,
+                               .width = 640,
+                               .height = 480};
     ASSERT_EQ(gate.DoSoundgateInit(start), 0);
     ASSERT_EQ(gate.SetExplorerDropFlag(&shell.explorerDropFlag), 0);
     kv::testing::LoadedLibrary audio(std::string(KV_BRIDGE_MODULES) + "/Audio.so");
@@ -64,11 +64,13 @@ TEST(ExplorerDrop, AFileDroppedOnTheArrangerBecomesAClipThere) {
     uni.ExplorerDropPass();
     EXPECT_EQ(clips(), 1);
 
-    // A file that is no wave is reported, and ignored.
-    controller->ExplorerFileDropped(KvId::SentByArranger, text.c_str(), 300, 120);
+    // Three files let go together (the window reports them one by one
+    // before the next pass): the waves both land, the text file is ignored.
+    for (const std::string& file : {wave, text, wave})
+        controller->ExplorerFileDropped(KvId::SentByArranger, file.c_str(), 300, 120);
     uni.ExplorerDropPass();
     EXPECT_EQ(shell.explorerDropFlag, 0);
-    EXPECT_EQ(clips(), 1);
+    EXPECT_EQ(clips(), 3);
     EXPECT_EQ(gate.R_DoSoundgateCleanUp(), 0);
 }
 

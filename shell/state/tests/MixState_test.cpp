@@ -75,31 +75,28 @@ TEST(MixState, ASavedStateComesBackAndReplacesTheOneBefore) {
 
 // Scene modules that say which of their parts of the song state they were
 // asked for, in one log.
+// Every call the fakes below hear, in order.
+Entries g_moduleCalls;
+void Heard(const char* call) { g_moduleCalls.push_back(call); }
+
 struct ModuleLog {
-    Entries calls;
+    Entries& calls = g_moduleCalls;
     struct Pads : DrumPads {
-        Entries& log;
-        explicit Pads(Entries& l) : log(l) {}
-        void GetDrumPads() override { log.push_back("GetDrumPads"); }
-        void SetDrumPads() override { log.push_back("SetDrumPads"); }
-    } pads{calls};
+        void GetDrumPads() override { Heard("GetDrumPads"); }
+        void SetDrumPads() override { Heard("SetDrumPads"); }
+    } pads;
     struct Studio : Studio3D {
-        Entries& log;
-        explicit Studio(Entries& l) : log(l) {}
-        void GetAnimPresets() override { log.push_back("GetAnimPresets"); }
-        void SetAnimPresets() override { log.push_back("SetAnimPresets"); }
-    } studio{calls};
+        void GetAnimPresets() override { Heard("GetAnimPresets"); }
+        void SetAnimPresets() override { Heard("SetAnimPresets"); }
+    } studio;
     struct Voice : VoiceGenerator {
-        Entries& log;
-        explicit Voice(Entries& l) : log(l) {}
-        void GetVGPresetsGlobal() override { log.push_back("GetVGPresetsGlobal"); }
-    } voice{calls};
+        void GetVGPresetsGlobal() override { Heard("GetVGPresetsGlobal"); }
+    } voice;
     struct Editor : SampleEditor {
-        Entries& log;
-        explicit Editor(Entries& l) : log(l) {}
-        void GetUserStringsGlobal() override { log.push_back("GetUserStringsGlobal"); }
-        void GetFXPresetsGlobal() override { log.push_back("GetFXPresetsGlobal"); }
-    } editor{calls};
+        void GetUserStringsGlobal() override { Heard("GetUserStringsGlobal"); }
+        void GetFXPresetsGlobal() override { Heard("GetFXPresetsGlobal"); }
+    } editor;
+    ModuleLog() { calls.clear(); }
     void Into(StateRig& r) {
         SceneModules& m = r.scenes->ModuleSlots();
         m.drumPads = &pads;

@@ -136,14 +136,19 @@ public:
         rawClipName = path;
         return 0;
     }
-    // The file last dropped on the arranger window and where.
-    std::string explorerFile;
-    int32_t explorerX = 0, explorerY = 0;
-    int32_t GetExplorerDrop(std::string& file, int32_t& x, int32_t& y) override {
-        file = explorerFile;
-        x = explorerX;
-        y = explorerY;
-        return 0;
+    // Files dropped on the arranger window, waiting to be taken.
+    struct ExplorerDrop {
+        std::string file;
+        int32_t x = 0, y = 0;
+    };
+    std::vector<ExplorerDrop> explorerDrops;
+    int32_t TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y) override {
+        if (explorerDrops.empty()) return 0;
+        file = explorerDrops.front().file;
+        x = explorerDrops.front().x;
+        y = explorerDrops.front().y;
+        explorerDrops.erase(explorerDrops.begin());
+        return 1;
     }
 };
 
