@@ -8,6 +8,7 @@
 
 #include "bridge/ArchiveView.h"
 #include "bridge/Bridge.h"
+#include "bridge/ExplorerDrop.h"
 #include "common/DocCommandInterpreter.h"
 #include "docmodel/DocProxy.h"
 
@@ -349,8 +350,10 @@ public:
         } catch (...) {
         }
     }
-    void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t, std::int32_t) override {
-        if (FromArranger(sender)) explorerFile_ = file != nullptr ? file : "";
+    void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t x, std::int32_t y) override {
+        if (!FromArranger(sender)) return;
+        explorerFile_ = file != nullptr ? file : "";
+        if (!explorerFile_.empty()) NoteExplorerDrop(explorerFile_, x, y);
     }
     const std::string& ExplorerFile() const { return explorerFile_; }
 

@@ -368,3 +368,12 @@ SOUNDGATE_EXPORT int ExportAudioMix(const char* path);
 // after the user's MIXWAVES and WEBWAVES: folders separated by line breaks;
 // null or empty: none. Always 0.
 SOUNDGATE_EXPORT int SetSampleFolders(const char* folders);
+// ---- files dropped on the arranger window from outside
+// The caller's flag (null: none), which the bridge sets to 1 each time a file
+// is dropped on the arranger; the drops wait for TakeExplorerDrop. Drops
+// waiting from before are forgotten. Always 0.
+SOUNDGATE_EXPORT int SetExplorerDropFlag(std::int32_t* droppedFlag);
+// The oldest drop waiting: the file (out: kSoundgateTextSize bytes) and where
+// it was let go, in pixels of the arranger window; 1 when one was taken, 0
+// when none waits, -1 for a null address.
+SOUNDGATE_EXPORT int TakeExplorerDrop(char* file, std::int32_t* x, std::int32_t* y);

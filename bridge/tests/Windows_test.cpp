@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "bridge/Soundgate.h"
 #include "bridge/tests/SoundgateLib.h"
 #include "common/DocCommandInterpreter.h"
 
@@ -98,6 +99,55 @@ TEST_F(Windows, ExplorerFileIsTheLastOneDroppedOnTheArranger) {
     ASSERT_EQ(sg.Call<int>("GetExplorerFile", static_cast<char*>(text)), 0);
     EXPECT_EQ(std::string(text), longName.substr(0, 1023));
     EXPECT_EQ(sg.Call<int>("GetExplorerFile", static_cast<char*>(nullptr)), -1);
+}
+
+// Each file dropped on the arranger raises the caller's flag and waits, with
+// its point, until taken; several dropped at once come one by one. A drop the
+// archive view reports, or one without a file, does not count.
+TEST_F(Windows, FilesDroppedOnTheArrangerWaitWithTheirPointsUntilTaken) {
+    StartBridge();
+    auto* controller =
+        Arranger().Call<CDocCommandInterpreter*>("TestArranger_Callback", &KvId::CDocCommandInterpreterAdresse);
+    ASSERT_NE(controller, nullptr);
+    std::int32_t flag = 0, x = -1, y = -1;
+    char file[kSoundgateTextSize] = "stale";
+    ASSERT_EQ(sg.Call<int>("SetExplorerDropFlag", &flag), 0);
+    EXPECT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, &y), 0);
+
+    controller->ExplorerFileDropped(KvId::SentByArchive, "/home/u/other.wav", 7, 8);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "", 9, 9);
+    EXPECT_EQ(flag, 0);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "/home/u/loop.wav", 120, 45);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "/home/u/kick.wav", 121, 80);
+    EXPECT_EQ(flag, 1);
+    const struct {
+        const char* file;
+        std::int32_t x, y;
+    } taken[] = {{"/home/u/loop.wav", 120, 45}, {"/home/u/kick.wav", 121, 80}};
+    for (const auto& t : taken) {
+        ASSERT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, &y), 1);
+        EXPECT_STREQ(file, t.file);
+        EXPECT_EQ(x, t.x);
+        EXPECT_EQ(y, t.y);
+    }
+    EXPECT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, &y), 0);
+    EXPECT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, static_cast<std::int32_t*>(nullptr)), -1);
+
+    // A name longer than the caller's buffer is cut with its terminating zero.
+    const std::string longName(3000, 'a');
+    controller->ExplorerFileDropped(KvId::SentByArranger, longName.c_str(), 1, 2);
+    ASSERT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, &y), 1);
+    EXPECT_EQ(std::string(file), longName.substr(0, kSoundgateTextSize - 1));
+
+    // A new flag starts with nothing waiting; without one the drops still wait.
+    controller->ExplorerFileDropped(KvId::SentByArranger, "/home/u/old.wav", 3, 4);
+    flag = 0;
+    ASSERT_EQ(sg.Call<int>("SetExplorerDropFlag", static_cast<std::int32_t*>(nullptr)), 0);
+    EXPECT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, &y), 0);
+    controller->ExplorerFileDropped(KvId::SentByArranger, "/home/u/snare.wav", 5, 6);
+    EXPECT_EQ(flag, 0);
+    ASSERT_EQ(sg.Call<int>("TakeExplorerDrop", static_cast<char*>(file), &x, &y), 1);
+    EXPECT_STREQ(file, "/home/u/snare.wav");
 }
 
 }  // namespace

@@ -128,7 +128,9 @@ std::vector<Pair> EnglishTexts() {
     for (int k = 1; k <= 17; ++k) {
         char key[16], text[16];
         std::snprintf(key, sizeof key, "T_TRACK%02d", k);
-        std::snprintf(text, sizeof text, "Track %d", k);
+        // The track's label as the mixer writes it once the song is up (the
+        // track number), so the first screen already shows it.
+        std::snprintf(text, sizeof text, "%d", k);
         t.push_back({key, text});
     }
     for (Pair& p : ContextMenuTexts()) t.push_back(std::move(p));

@@ -360,6 +360,13 @@ TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
     for (const char* key : {"M_TITLE", "M_YES", "M_NO", "M_OK", "M_QUIT", "M_CLOSE", "M_KILLMIX", "M_ENDPROGRAM",
                             "M_SAMPLE_NAME", "M_CHANGE_SAMPLE_NAME_1", "M_CHANGE_SAMPLE_NAME_2", "T_TAKTTEXT"})
         EXPECT_TRUE(table.count(key)) << key;
+    // The main scene's track names start as the labels the mixer gives the
+    // tracks: their numbers.
+    for (int k = 1; k <= 17; ++k) {
+        const std::string key = (k < 10 ? "T_TRACK0" : "T_TRACK") + std::to_string(k);
+        ASSERT_TRUE(table.count(key)) << key;
+        EXPECT_EQ(table.at(key), std::to_string(k)) << key;
+    }
 }
 
 // A button the mouse reaches and that has rollover pictures must say so in

@@ -97,6 +97,10 @@ public:
     std::string actualSubScene;
     bool playEditor = false;
     bool isClicky = false;
+    // ---- song state: the editor's user texts and effect presets written
+    // into the global settings (set 2) at exit
+    virtual void GetUserStringsGlobal() {}
+    virtual void GetFXPresetsGlobal() {}
 };
 
 class DrumPads : public SampleNamer {
@@ -105,6 +109,10 @@ public:
     // ---- what the arranger scene calls
     // The pads' sounds and settings sent to the audio side again.
     virtual void SetDrumPads() {}
+    // ---- song state: the pad the pad editor shows (-1: none), and the 16
+    // pads written into the mix's sets before a save
+    int32_t editPad = 0;
+    virtual void GetDrumPads() {}
 };
 
 class DrumMatrix : public SceneModule {
@@ -147,6 +155,10 @@ public:
     // ---- generator playback
     // The pattern plays looped (its play button lit).
     bool matrixPlay = false;
+    // ---- song state: the bar of the pattern shown (1 to 4) and the last
+    // effect, kept in the global settings
+    int32_t actualBar = 1;
+    std::string lastFX;
 };
 
 class RecordingStudio : public SampleNamer {
@@ -191,6 +203,8 @@ public:
     virtual void LoadSpeachFromFile(const std::string& /*path*/, bool /*show*/) {}
     // False when the text could not be written.
     virtual bool SaveSpeachToFile(const std::string& /*path*/) { return false; }
+    // ---- song state: the voice settings written into set 2 at exit
+    virtual void GetVGPresetsGlobal() {}
 };
 
 class VideoExport : public SceneModule {
@@ -205,6 +219,9 @@ class Studio3D : public SceneModule {
 public:
     // ---- the song scroller the arranger scene moves
     int32_t SCROLL_HOR_I = 0;
+    // ---- song state: the animator's colours into the mix's sets and back
+    virtual void GetAnimPresets() {}
+    virtual void SetAnimPresets() {}
 };
 
 class CdPlayer : public SceneModule {

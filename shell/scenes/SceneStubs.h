@@ -67,6 +67,10 @@ public:
 
 private:
     std::unique_ptr<ProgressForm> progress_;
+
+public:
+    // ---- song state: a test puts its own module object into a slot
+    SceneModules& ModuleSlots() { return modules_; }
 };
 
 }  // namespace kv::shell

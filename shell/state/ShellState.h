@@ -154,6 +154,9 @@ struct ShellState {
     // ---- generator playback
     // The arranger's stop ends the pattern playback of the generator shown.
     std::function<void()> stopGeneratorPlayback;
+    // ---- files dropped on the arranger window
+    // The flag the bridge raises for each file dropped on the arranger.
+    int32_t explorerDropFlag = 0;
 };
 
 // Name comparison without regard to case (ASCII letters).

@@ -175,6 +175,16 @@ public:
     // setter takes (volume and pan 0..1); negative when it cannot be read.
     virtual double GetTrackVol(int32_t /*track*/) { return -1; }
     virtual double GetTrackPan(int32_t /*track*/) { return -1; }
+    // ---- files dropped on the arranger window
+    // The flag the bridge raises (1) for each file dropped on the arranger.
+    virtual int32_t SetExplorerDropFlag(int32_t* /*flag*/) { return 0; }
+    // The oldest file dropped on the arranger and not taken yet, and where, in
+    // pixels of the arranger window: 1 when one was taken, else 0.
+    virtual int32_t TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y) {
+        file.clear();
+        x = y = 0;
+        return 0;
+    }
 };
 
 }  // namespace kv::shell

@@ -120,6 +120,8 @@ int UniMatrix::Main() {
     if (!audioStarted_) fail("audio side");
     shell_.sceneClipFlags = {};
     shell_.bridge->SetSceneClipFlags(&shell_.sceneClipFlags[0], &shell_.sceneClipFlags[1], &shell_.sceneClipFlags[2]);
+    shell_.explorerDropFlag = 0;
+    shell_.bridge->SetExplorerDropFlag(&shell_.explorerDropFlag);
     // The main scene lies centred on the screen; drops arrive in screen pixels.
     centerX = e.GetCenterX();
     centerY = e.GetCenterY();
@@ -164,6 +166,7 @@ bool UniMatrix::Pass() {
     PoolPass();
     DragIconPass();
     ArchiveDropPass();
+    ExplorerDropPass();
     MixerPass();
     ArrangerPass();
     shell_.engine->MainLoop();

@@ -118,6 +118,9 @@ public:
     // answers the local file, "" when it failed).
     void ImportDroppedFile(std::string& path);
     std::function<std::string(const std::string& url)> download;
+    // Mode 16: cells holds rows x 16 steps, row by row. Mode 64 (the chord
+    // pattern): cells holds kChordBars bars one after the other, each rows x
+    // 16 steps row by row; the bar the chord generator shows is drawn.
     void ShowMatrixState(int32_t element, const std::vector<int32_t>& cells, int32_t rows, int32_t mode);
     void RefreshPendingMatrix();
     void RefreshMatrix();
@@ -217,6 +220,20 @@ public:
 private:
     enum class DragIcon { None, Shown, NoPicture } dragIcon_ = DragIcon::None;
     int32_t dragGrabX_ = 0, dragGrabY_ = 0;
+
+public:
+    // ---- files dropped on the arranger window, the chord pattern (UniMatrixDrops.cpp)
+    // The bars of a chord pattern.
+    static constexpr int32_t kChordBars = 4;
+    // Per pass: the files the bridge reports dropped on the arranger are
+    // imported as clips where they were let go.
+    void ExplorerDropPass();
+    static constexpr int kMostDropsPerPass = 256;
+
+private:
+    // Imports a dropped file or link; the clip goes to (x, y) of the arranger
+    // window, or under the pointer when no point is given.
+    void ImportDropped(std::string& path, const int32_t* windowX, const int32_t* windowY);
 };
 
 }  // namespace kv::shell

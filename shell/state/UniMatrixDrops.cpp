@@ -2,6 +2,7 @@
 // the program, and the generators' matrices shown from the audio side.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -105,7 +106,25 @@ void UniMatrix::ArchiveDropPass() {
     b.DoDrag(x - centerX - shell_.trackWindowRect.left - grabX, y - centerY - shell_.trackWindowRect.top - grabY);
 }
 
-void UniMatrix::ImportDroppedFile(std::string& path) {
+void UniMatrix::ImportDroppedFile(std::string& path) { ImportDropped(path, nullptr, nullptr); }
+
+void UniMatrix::ExplorerDropPass() {
+    if (shell_.explorerDropFlag != 1) return;
+    shell_.explorerDropFlag = 0;
+    // Files dropped together each wait for their turn.
+    std::string file;
+    int32_t x = 0, y = 0;
+    bool any = false;
+    for (int guard = 0; guard < kMostDropsPerPass && shell_.bridge->TakeExplorerDrop(file, x, y) == 1; ++guard) {
+        any = true;
+        if (!file.empty()) ImportDropped(file, &x, &y);
+    }
+    // The drops did not come through the drag-and-drop window, which puts
+    // the pointer back after its imports.
+    if (any) shell_.engine->UniversalBefehl("UB_MausZeiger");
+}
+
+void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const int32_t* windowY) {
     SkinEngine& e = *shell_.engine;
     e.UniversalBefehl("UB_MausUhr");
     const size_t web = [&] {
@@ -149,10 +168,16 @@ void UniMatrix::ImportDroppedFile(std::string& path) {
     if (::stat(path.c_str(), &st) != 0 || st.st_size <= 199 || !WavCheck(path)) return;
     const ShellState::InsertedSample r = shell_.insertSample ? shell_.insertSample(path) : ShellState::InsertedSample{};
     if (r.index == 0) return;
-    int32_t cx = 0, cy = 0;
-    e.CursorPos(cx, cy);
-    const int32_t x = cx - shell_.trackWindowRect.left - centerX - xSample;
-    const int32_t y = cy - shell_.trackWindowRect.top - centerY - ySample;
+    int32_t x = 0, y = 0;
+    if (windowX != nullptr && windowY != nullptr) {
+        x = *windowX;
+        y = *windowY;
+    } else {
+        int32_t cx = 0, cy = 0;
+        e.CursorPos(cx, cy);
+        x = cx - shell_.trackWindowRect.left - centerX - xSample;
+        y = cy - shell_.trackWindowRect.top - centerY - ySample;
+    }
     const double beats = std::nearbyint(r.lengthBeats);
     shell_.bridge->CreateClipAt(x, y, std::isfinite(beats) ? static_cast<int32_t>(std::clamp(beats, 0.0, 1e9)) : 0,
                                 r.displayName, r.path, r.colour);
@@ -192,12 +217,24 @@ void UniMatrix::StopGeneratorPlayback() {
 void UniMatrix::ShowMatrixState(int32_t element, const std::vector<int32_t>& cells, int32_t rows, int32_t mode) {
     SkinEngine& e = *shell_.engine;
     e.UniversalBefehl("UB_ResetDrumMatrix", {element});
-    if (mode != 16) return;
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < 16; ++c) {
-            const size_t at = static_cast<size_t>(r) * 16 + static_cast<size_t>(c);
-            e.SetDrumMatrixElement(element, c + 1, r + 1, at < cells.size() ? cells[at] : 0);
-        }
+    const auto cell = [&cells](size_t at) { return at < cells.size() ? cells[at] : 0; };
+    if (mode == 16) {
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < 16; ++c)
+                e.SetDrumMatrixElement(element, c + 1, r + 1,
+                                       cell(static_cast<size_t>(r) * 16 + static_cast<size_t>(c)));
+        return;
+    }
+    if (mode != 64 || rows < 1) return;
+    // The chord pattern: the bar the chord generator shows, its columns
+    // walked from the last to the first.
+    const ChordGenerator* chord = scenes_.modules().chordGenerator;
+    const int32_t bar = std::clamp(chord ? chord->actualBar : 1, 1, kChordBars);
+    const size_t barStart = static_cast<size_t>(bar - 1) * static_cast<size_t>(rows) * 16;
+    for (int32_t y = 1; y <= rows; ++y)
+        for (int32_t x = 16; x >= 1; --x)
+            e.SetDrumMatrixElement(element, x, y,
+                                   cell(barStart + static_cast<size_t>(y - 1) * 16 + static_cast<size_t>(x - 1)));
 }
 
 void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {

@@ -132,10 +132,13 @@ void UniMatrix::SetFxPageLeds(int32_t button, const std::string& key) {
 void UniMatrix::CollectMixState() {
     SkinEngine& e = *shell_.engine;
     e.SetPersistantValue(5, "maPitch", std::to_string(e.GetScrollerValue(e.ElementIndex("MA_PITCH_SCROLL"))));
-    if (Mixer* mixer = scenes_.modules().mixer) {
-        mixer->GetMixerTrack();
-        mixer->GetMixerFX();
+    const SceneModules m = scenes_.modules();
+    if (m.mixer) {
+        m.mixer->GetMixerTrack();
+        m.mixer->GetMixerFX();
     }
+    if (m.drumPads) m.drumPads->GetDrumPads();
+    if (m.studio3D) m.studio3D->GetAnimPresets();
     e.SetPersistantValue(5, "ledCollMX", JoinList(shell_.mixerLeds));
     e.SetPersistantValue(6, "soloColl", JoinList(shell_.soloList));
 }
@@ -162,10 +165,24 @@ void UniMatrix::RestoreMixState() {
         e.SetText(text, std::to_string(whole), "", "");
         e.RefreshElement(text);
     }
-    if (Mixer* mixer = scenes_.modules().mixer) {
-        mixer->SetMixerTrack();
-        mixer->SetMixerFX();
+    const SceneModules m = scenes_.modules();
+    if (m.mixer) {
+        m.mixer->SetMixerTrack();
+        m.mixer->SetMixerFX();
     }
+    if (m.drumPads) {
+        m.drumPads->SetDrumPads();
+        // The pad editor's button is clicked again, so that the pads scene
+        // selects the pad it showed.
+        const int32_t pad = m.drumPads->editPad;
+        m.drumPads->editPad = -1;
+        if (pad >= 0) {
+            char button[24];
+            std::snprintf(button, sizeof button, "DP_ED%02d", static_cast<int>(pad));
+            e.SetButtonState(e.ElementIndex(button), "active", true);
+        }
+    }
+    if (m.studio3D) m.studio3D->SetAnimPresets();
     // A mix brings its own lit pages and soloed tracks: nothing carries
     // over from the mix before.
     shell_.mixerLeds.clear();
@@ -182,13 +199,25 @@ void UniMatrix::SavePresetsGlobal() {
     e.SetPersistantValue(2, "maVol", std::to_string(e.GetScrollerValue(e.ElementIndex("MA_VOLUME_SCROLL"))));
     e.SetPersistantValue(2, "maUpDateCount", std::to_string(shell_.updateCount));
     e.SetPersistantValue(2, "maQuickies", shell_.quickTips ? "1" : "0");
+    const SceneModules m = scenes_.modules();
+    if (m.voiceGenerator) m.voiceGenerator->GetVGPresetsGlobal();
+    if (m.sampleEditor) {
+        m.sampleEditor->GetUserStringsGlobal();
+        m.sampleEditor->GetFXPresetsGlobal();
+    }
     for (size_t i = 0; i < 8; ++i) e.SetPersistantValue(2, kFxPresetKeys[i], shell_.fxPresets[i]);
     for (size_t i = 0; i < 8; ++i) e.SetPersistantValue(2, kMxPresetKeys[i], shell_.mxPresets[i]);
     SaveEffectPresets();
     e.SetPersistantValue(2, "ledCollFX", JoinList(shell_.fxLeds));
+    if (m.drumPads) e.SetPersistantValue(2, "dmEdit", std::to_string(m.drumPads->editPad));
     const std::pair<const char*, const char*> metronomes[] = {
         {"dmMetro", "DM_METRONOME"}, {"hgMetro", "HG_METRO"}, {"bgMetro", "BG_METRO"}};
     for (const auto& [key, button] : metronomes) e.SetPersistantValue(2, key, e.GetButtonState(e.ElementIndex(button)));
+    if (const ChordGenerator* chord = m.chordGenerator) {
+        e.SetPersistantValue(2, "cgSound", chord->soundSample);
+        e.SetPersistantValue(2, "cgPattern", chord->patternSample);
+        e.SetPersistantValue(2, "cgFX", chord->lastFX);
+    }
 }
 
 void UniMatrix::LoadStartSettings() {

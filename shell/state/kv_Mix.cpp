@@ -393,7 +393,7 @@ MixStatus kv_Mix::ReadPersistenz(const std::string& fileName, bool noLoading) {
         ::close(fd);
         return MixStatus::NotAMix;
     }
-    // A work file for the bridge, made again at the next load: no sync.
+    // A work file for the bridge, gone again after the load: no sync.
     const bool handed = WriteReplacing(mix4_, "", fd, dataAt, dataBytes, false);
     ::close(fd);
     if (!handed) return MixStatus::WorkFileFailed;
@@ -404,6 +404,9 @@ MixStatus kv_Mix::ReadPersistenz(const std::string& fileName, bool noLoading) {
     }
     if (!noLoading && s_.loadMix) s_.loadMix(mix4_);
     ExtractWaves(mix4_);
+    // The bridge has read the song and the waves are out: the work file
+    // would only lie in the cache folder until the next load.
+    ::unlink(mix4_.c_str());
     return MixStatus::Ok;
 }
 

@@ -446,6 +446,15 @@ public:
     // ---- undo and redo from the keyboard
     int32_t MainUndo() override { return R_MainUndo(); }
     int32_t MainRedo() override { return R_MainRedo(); }
+
+    // ---- files dropped on the arranger window (kv_SoundgateExplorerDrop.cpp)
+    int32_t R_SetExplorerDropFlag(int32_t* flag);
+    // 1 with the oldest drop waiting, 0 none (or not called).
+    int32_t R_TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y);
+    int32_t SetExplorerDropFlag(int32_t* flag) override { return R_SetExplorerDropFlag(flag); }
+    int32_t TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y) override {
+        return R_TakeExplorerDrop(file, x, y);
+    }
 };
 
 }  // namespace kv::shell

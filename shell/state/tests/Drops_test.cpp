@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -162,6 +163,41 @@ TEST(Drops, MatrixFlagsWaitForTheirScene) {
     EXPECT_EQ(r.shell.sceneClipFlags[2], 1);
 }
 
+// The chord pattern holds four bars; the one the chord generator shows is
+// drawn, its columns from the last to the first. Any mode but 16 and 64 only
+// clears the matrix.
+TEST(Drops, TheChordPatternShowsTheBarOfTheChordGenerator) {
+    const auto at = [](int x, int y, int bar) { return size_t(((bar - 1) * 25 + (y - 1)) * 16 + (x - 1)); };
+    std::vector<int32_t> cells(size_t(UniMatrix::kChordBars) * 25 * 16, 0);
+    cells[at(1, 1, 1)] = 9;
+    cells[at(1, 1, 2)] = 5;
+    cells[at(16, 25, 2)] = 6;
+    cells[at(3, 2, 4)] = 7;
+    const struct {
+        int32_t mode, bar;
+        size_t count;
+        const char *first, *firstColumn, *other;
+    } cases[] = {
+        {64, 2, 400, "CG_MATRIX 16,1=0", "CG_MATRIX 1,1=5", "CG_MATRIX 16,25=6"},
+        {64, 1, 400, "CG_MATRIX 16,1=0", "CG_MATRIX 1,1=9", "CG_MATRIX 16,25=0"},
+        {64, 9, 400, "CG_MATRIX 16,1=0", "CG_MATRIX 1,1=0", "CG_MATRIX 3,2=7"},  // past the last bar: the last
+        {16, 2, 400, "CG_MATRIX 1,1=9", "CG_MATRIX 16,1=0", "CG_MATRIX 1,2=0"},
+        {32, 2, 0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        r.scenes->modules().chordGenerator->actualBar = c.bar;
+        const int32_t matrix = r.engine.ElementIndex("CG_MATRIX");
+        r.uni->ShowMatrixState(matrix, cells, 25, c.mode);
+        EXPECT_EQ(r.engine.only({"UB UB_ResetDrumMatrix"}), Entries{"UB UB_ResetDrumMatrix " + std::to_string(matrix)});
+        ASSERT_EQ(r.engine.cells.size(), c.count) << c.mode << " " << c.bar;
+        if (c.count == 0) continue;
+        EXPECT_EQ(r.engine.cells[0], c.first);
+        EXPECT_EQ(r.engine.cells[15], c.firstColumn);
+        EXPECT_NE(std::find(r.engine.cells.begin(), r.engine.cells.end(), c.other), r.engine.cells.end()) << c.other;
+    }
+}
+
 TEST(Drops, DroppedFilesAndLinks) {
     namespace fs = std::filesystem;
     const kv::test::TempFolder tmp("kv-drops");
@@ -205,6 +241,63 @@ TEST(Drops, DroppedFilesAndLinks) {
         r.uni->ImportDroppedFile(path);
         EXPECT_EQ(r.bridge.transport, c.bridge) << c.path;
         EXPECT_EQ(downloads.size(), c.downloads) << c.path;
+    }
+}
+
+// Files the bridge reports dropped on the arranger window become clips at
+// their drop points, in order, once each; the pointer is put back whatever
+// the files were.
+TEST(Drops, FilesDroppedOnTheArrangerWindowLandWhereTheyWereLetGo) {
+    namespace fs = std::filesystem;
+    const kv::test::TempFolder tmp("kv-explorer-drops");
+    const std::string kick = tmp.File("kick.wav"), snare = tmp.File("snare.wav"), text = tmp.File("notes.txt");
+    kv::testing::WriteWav(kick, std::vector<int16_t>(2000, 1), 2);
+    kv::testing::WriteWav(snare, std::vector<int16_t>(2000, 2), 2);
+    std::ofstream(text) << std::string(500, 't');
+
+    Rig r;
+    // The pointer and the window's place must not count: the point is the
+    // window's own.
+    r.shell.trackWindowRect = {100, 50, 800, 400};
+    r.uni->centerX = 10;
+    r.engine.cursorX = 400;
+    r.shell.insertSample = [](const std::string& path) {
+        return ShellState::InsertedSample{7, fs::path(path).stem().string(), path, 4.4, 3};
+    };
+    using Drop = TransportBridge::ExplorerDrop;
+    const struct {
+        int32_t flag;
+        std::vector<Drop> drops;
+        Entries bridge;
+    } cases[] = {
+        {1, {{kick, 300, 120}}, {"Clip 300,120 4 kick " + kick + " 3"}},
+        {1,
+         {{kick, 300, 120}, {text, 5, 5}, {snare, 40, 200}},
+         {"Clip 300,120 4 kick " + kick + " 3", "Clip 40,200 4 snare " + snare + " 3"}},
+        {0, {{kick, 300, 120}}, {}},  // not reported yet
+        {1, {{text, 300, 120}}, {}},  // not a wave
+        {1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        r.bridge.transport.clear();
+        r.engine.calls.clear();
+        r.bridge.explorerDrops = c.drops;
+        r.shell.explorerDropFlag = c.flag;
+        r.uni->ExplorerDropPass();
+        EXPECT_EQ(r.bridge.transport, c.bridge) << c.drops.size();
+        EXPECT_EQ(r.shell.explorerDropFlag, 0);
+        const Entries cursor = r.engine.only({"UB UB_Maus"});
+        if (c.flag == 1 && !c.drops.empty()) {
+            ASSERT_FALSE(cursor.empty());
+            EXPECT_EQ(cursor.back(), "UB UB_MausZeiger");
+        } else {
+            EXPECT_TRUE(cursor.empty());
+        }
+        // The next pass without a new report does nothing.
+        r.bridge.transport.clear();
+        r.bridge.explorerDrops.clear();
+        r.uni->ExplorerDropPass();
+        EXPECT_TRUE(r.bridge.transport.empty());
     }
 }
 

@@ -73,6 +73,100 @@ TEST(MixState, ASavedStateComesBackAndReplacesTheOneBefore) {
     }
 }
 
+// Scene modules that say which of their parts of the song state they were
+// asked for, in one log.
+// Every call the fakes below hear, in order.
+Entries g_moduleCalls;
+void Heard(const char* call) { g_moduleCalls.push_back(call); }
+
+struct ModuleLog {
+    Entries& calls = g_moduleCalls;
+    struct Pads : DrumPads {
+        void GetDrumPads() override { Heard("GetDrumPads"); }
+        void SetDrumPads() override { Heard("SetDrumPads"); }
+    } pads;
+    struct Studio : Studio3D {
+        void GetAnimPresets() override { Heard("GetAnimPresets"); }
+        void SetAnimPresets() override { Heard("SetAnimPresets"); }
+    } studio;
+    struct Voice : VoiceGenerator {
+        void GetVGPresetsGlobal() override { Heard("GetVGPresetsGlobal"); }
+    } voice;
+    struct Editor : SampleEditor {
+        void GetUserStringsGlobal() override { Heard("GetUserStringsGlobal"); }
+        void GetFXPresetsGlobal() override { Heard("GetFXPresetsGlobal"); }
+    } editor;
+    ModuleLog() { calls.clear(); }
+    void Into(StateRig& r) {
+        SceneModules& m = r.scenes->ModuleSlots();
+        m.drumPads = &pads;
+        m.studio3D = &studio;
+        m.voiceGenerator = &voice;
+        m.sampleEditor = &editor;
+        r.engine.onState = [this](const std::string& element) {
+            if (element.rfind("DP_ED", 0) == 0) calls.push_back("State " + element);
+        };
+    }
+};
+
+// The pads and the animator write their parts before a save and take them
+// back after a load, where the pad editor's button is clicked again for the
+// pad it showed; at exit the voice generator, the sample editor, the pad
+// editor and the chord generator keep theirs in set 2.
+TEST(MixState, TheSceneModulesKeepTheirPartsOfTheSongState) {
+    ModuleLog modules;
+    Rig r;
+    modules.Into(r);
+    r.uni->CollectMixState();
+    EXPECT_EQ(modules.calls, (Entries{"GetDrumPads", "GetAnimPresets"}));
+
+    const struct {
+        int32_t editPad;
+        Entries calls;
+    } restores[] = {
+        {3, {"SetDrumPads", "State DP_ED03", "SetAnimPresets"}},
+        {12, {"SetDrumPads", "State DP_ED12", "SetAnimPresets"}},
+        {-1, {"SetDrumPads", "SetAnimPresets"}},  // no pad shown: no click
+    };
+    for (const auto& c : restores) {
+        modules.calls.clear();
+        modules.pads.editPad = c.editPad;
+        r.uni->RestoreMixState();
+        EXPECT_EQ(modules.calls, c.calls) << c.editPad;
+        EXPECT_EQ(modules.pads.editPad, -1);
+        if (c.editPad >= 0) {
+            EXPECT_EQ(r.engine.states["DP_ED" + std::to_string(c.editPad / 10) + std::to_string(c.editPad % 10)],
+                      "active");
+        }
+    }
+
+    modules.calls.clear();
+    modules.pads.editPad = 5;
+    ChordGenerator& chord = *r.scenes->modules().chordGenerator;
+    chord.soundSample = "Warm Pad";
+    chord.patternSample = "Pattern 7";
+    chord.lastFX = "Echo";
+    r.uni->SavePresetsGlobal();
+    EXPECT_EQ(modules.calls, (Entries{"GetVGPresetsGlobal", "GetUserStringsGlobal", "GetFXPresetsGlobal"}));
+    auto& set2 = r.engine.persisted[2];
+    EXPECT_EQ(set2["dmEdit"], "5");
+    EXPECT_EQ(set2["cgSound"], "Warm Pad");
+    EXPECT_EQ(set2["cgPattern"], "Pattern 7");
+    EXPECT_EQ(set2["cgFX"], "Echo");
+
+    // Without the modules every other step still runs.
+    Rig bare;
+    bare.scenes->ModuleSlots() = SceneModules{};
+    bare.shell.soloList = {"04"};
+    bare.uni->CollectMixState();
+    EXPECT_EQ(bare.engine.persisted[6]["soloColl"], "01$%$04$%$");
+    bare.uni->RestoreMixState();
+    EXPECT_EQ(bare.shell.soloList, Entries{"04"});
+    bare.uni->SavePresetsGlobal();
+    EXPECT_EQ(bare.engine.persisted[2]["maQuickies"], "1");
+    EXPECT_EQ(bare.engine.persisted[2].count("dmEdit"), 0u);
+}
+
 TEST(MixState, PageLedsFollowTheirSwitches) {
     Rig r;
     r.engine.states["MX_FX1"] = "active";

@@ -136,6 +136,20 @@ public:
         rawClipName = path;
         return 0;
     }
+    // Files dropped on the arranger window, waiting to be taken.
+    struct ExplorerDrop {
+        std::string file;
+        int32_t x = 0, y = 0;
+    };
+    std::vector<ExplorerDrop> explorerDrops;
+    int32_t TakeExplorerDrop(std::string& file, int32_t& x, int32_t& y) override {
+        if (explorerDrops.empty()) return 0;
+        file = explorerDrops.front().file;
+        x = explorerDrops.front().x;
+        y = explorerDrops.front().y;
+        explorerDrops.erase(explorerDrops.begin());
+        return 1;
+    }
 };
 
 // The shell's procedures over the placed engine and the transport bridge.

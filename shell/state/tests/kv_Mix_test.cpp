@@ -157,10 +157,13 @@ TEST_F(Mix, SaveAndLoadRoundTripByteForByte) {
     EXPECT_EQ(q.sets[1], p.sets[1]);
     EXPECT_EQ(q.sets[2], "");
     EXPECT_EQ(q.loaded, std::vector<std::string>{p.engineData});
+    // The work file the bridge read from is gone with the load.
+    EXPECT_TRUE(fs::is_empty(dir / "work"));
     // Saved again, the same bytes.
     q.engineData = q.loaded[0];
     ASSERT_EQ(load.SaveFinalMix(file.string(), "Ann", "Song", 1), MixStatus::Ok);
     EXPECT_EQ(Slurp(file), saved);
+    EXPECT_TRUE(fs::is_empty(dir / "work"));
 
     // noLoading: the sets, but nothing for the bridge.
     Program r;
@@ -168,6 +171,7 @@ TEST_F(Mix, SaveAndLoadRoundTripByteForByte) {
     ASSERT_EQ(peek.ReadPersistenz(file.string(), true), MixStatus::Ok);
     EXPECT_EQ(r.sets[1], p.sets[1]);
     EXPECT_TRUE(r.loaded.empty());
+    EXPECT_TRUE(fs::is_empty(dir / "work"));
 }
 
 TEST_F(Mix, PreviewTexts) {

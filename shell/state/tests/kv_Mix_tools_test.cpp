@@ -73,6 +73,8 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
                                                "path snare>" + snareBack.string()};
     EXPECT_EQ(edits, expected);
     EXPECT_EQ(imported(), "kick$#$" + kickBack.string() + "$%$snare$#$" + snareBack.string() + "$%$");
+    // Neither the save's nor the load's work files stay in the cache.
+    EXPECT_TRUE(fs::is_empty(dir / "work"));
 }
 
 // As the program runs it: the imported waves are the user samples of the
