@@ -332,11 +332,14 @@ void kv_SamplePool::OrganizeContextMenu(const std::string& key) {
         ChangePool(organizer_ ? organizer_->actualScene : std::string(), true);
         sorted = true;
     }
-    if (!sorted && SameSampleText(key, "M_RENAME_SAMPLE")) AskNewSampleName(shell_.bridge->GetArchiveSampleName());
-    if (!sorted && SameSampleText(key, "M_DELETE_SAMPLE")) AskDeleteSample();
+    const bool rename = !sorted && SameSampleText(key, "M_RENAME_SAMPLE"),
+               erase = !sorted && SameSampleText(key, "M_DELETE_SAMPLE");
+    if (rename) AskNewSampleName(shell_.bridge->GetArchiveSampleName());
+    if (erase) AskDeleteSample();
     if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
     e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
+    // A question just opened keeps the keyboard: its name field is typed into.
+    if (!(rename || erase) || !modules_.message) e.UniversalBefehl("UB_SetFocus");
     e.UniversalBefehl("UB_MausZeiger");
 }
 

@@ -362,8 +362,14 @@ TEST(SamplePoolScene, RenameAndDeleteThroughTheMessageBox) {
     rig.pool->OrganizeContextMenu("M_RENAME_SAMPLE");
     EXPECT_EQ(rig.box->answerTo, kv_SamplePool::kRenameAnswer);
     bool pathShown = false;
-    for (const auto& c : rig.engine.calls) pathShown |= c.find(rig.dir.File("two.wav")) != std::string::npos;
+    std::string lastFocus;
+    for (const auto& c : rig.engine.calls) {
+        pathShown |= c.find(rig.dir.File("two.wav")) != std::string::npos;
+        if (c.rfind("UB UB_SetFocus", 0) == 0) lastFocus = c;
+    }
     EXPECT_TRUE(pathShown);
+    // The box keeps the keyboard for its name field.
+    EXPECT_EQ(lastFocus, "UB UB_SetFocus " + std::to_string(rig.organizer->GetSceneIndex("DIALOGBOX")));
     rig.pool->DLT001_SampleName_Answer(2, "zwei");
     rig.pool->DLT001_SampleName_Answer(1, "");
     EXPECT_TRUE(rig.Bridge("ReplaceText").empty());
