@@ -276,31 +276,38 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
         GTEST_SKIP() << "the file chooser is not built";
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    // The clips per track of the song saved under a name.
+    auto save = [&](const std::string& name, SongShape& song) {
+        const fs::path file = run.Data() / "Mix" / (name + ".mix");
+        if (!ThroughFileDialog("s", name) || !ProgramDesktop::Wait([&] { return fs::exists(file); }, 10s)) return false;
+        const std::string bytes = ReadText(file);
+        return ReadMixChunks(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), song) == 1;
+    };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
     std::optional<std::pair<int32_t, int32_t>> clip;
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(clip = FirstClip(run.Screen("beats"), view)); }))
         << "the archive view shows no loops";
+    // The song as it is before the drag (saving gives it its tracks).
+    SongShape before;
+    ASSERT_TRUE(save("before", before)) << "Ctrl+S";
 
     // The loop at bar 2 of track 1's row.
     const Place bar2 = run.PlaceOf("MA_TAKT_02"), name1 = run.PlaceOf("MA_TEXT_TRACK01");
     run.Drag(clip->first, clip->second, bar2.x + 4, name1.Cy());
     run.Grab("dragged");
 
-    // The song saved: the loop is its one clip, on track 1.
-    ASSERT_TRUE(ThroughFileDialog("s", "dragged")) << "Ctrl+S";
-    const fs::path saved = run.Data() / "Mix" / "dragged.mix";
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(saved); }, 10s));
-    const std::string bytes = ReadText(saved);
-    SongShape song;
-    ASSERT_EQ(ReadMixChunks(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), song), 1);
-    std::vector<size_t> tracks;
-    for (size_t t = 1; t <= song.tracks.size(); ++t)
-        for (size_t n = song.Clips(t).size(); n > 0; --n) tracks.push_back(t);
-    ASSERT_EQ(tracks.size(), 1u) << "the clips of the song:" << song.log;
+    // The song saved again: one clip more, on one track.
+    SongShape after;
+    ASSERT_TRUE(save("dragged", after)) << "Ctrl+S";
+    ASSERT_EQ(after.tracks.size(), before.tracks.size());
+    std::vector<size_t> gained;
+    for (size_t t = 1; t <= after.tracks.size(); ++t)
+        for (size_t n = before.Clips(t).size(); n < after.Clips(t).size(); ++n) gained.push_back(t);
+    ASSERT_EQ(gained.size(), 1u) << "the song after the drag:" << after.log;
     // Which track a point of the arranger window means is the arranger's
     // reading of its rows, mended apart from the pool.
-    if (tracks[0] != 1) GTEST_SKIP() << "the loop dropped on track 1's row landed on track " << tracks[0] << song.log;
+    if (gained[0] != 1) GTEST_SKIP() << "the loop dropped on track 1's row landed on track " << gained[0];
 }
 
 // The program's HOME, where the import dialog starts, for one test.

@@ -55,6 +55,8 @@ struct Rig {
         WriteFile(db.folders.sampleFolder + allSamples::kDatabaseName, header + records);
         db.ReadSampleDatabase();
     }
+    // A shipped "Kick" and the user's samples "mine" and "other" (mine.wav, other.wav).
+    void KickMineAndOther(bool refresh);
     // display name | harmony | stereo | path | beats, one line per live record.
     std::string Live() const {
         std::string out;
@@ -282,6 +284,15 @@ std::vector<uint8_t> Wave(uint32_t frames, uint16_t channels, uint16_t tag = 1, 
 
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
+void Rig::KickMineAndOther(bool refresh) {
+    Read(Record(1, "k", 0, "Kick"));
+    for (const char* name : {"mine", "other"}) {
+        const std::string path = dir.File(std::string(name) + ".wav");
+        WriteFile(path, Text(Wave(80000, 1)));
+        db.InsertSample(path, refresh, name);
+    }
+}
+
 TEST(InsertSample, LengthFromTheWalkedChunks) {
     struct Case {
         const char* what;
@@ -394,12 +405,7 @@ TEST(RenameAndDelete, OnlyUserSamplesAndTheSongFollows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
-        rig.Read(Record(1, "k", 0, "Kick"));
-        for (const char* name : {"mine", "other"}) {
-            const std::string path = rig.dir.File(std::string(name) + ".wav");
-            WriteFile(path, Text(Wave(80000, 1)));
-            rig.db.InsertSample(path, false, name);
-        }
+        rig.KickMineAndOther(false);
         if (c.removeFile) std::filesystem::remove(rig.dir.File("mine.wav"));
         rig.db.RenameSample(c.oldName, c.newName);
         EXPECT_EQ(rig.bridge.calls, c.calls);
@@ -434,12 +440,7 @@ TEST(RenameAndDelete, AListThatCannotBeWrittenChangesNothing) {
     for (const bool rename : {true, false}) {
         SCOPED_TRACE(rename ? "rename" : "delete");
         Rig rig;
-        rig.Read(Record(1, "k", 0, "Kick"));
-        for (const char* name : {"mine", "other"}) {
-            const std::string path = rig.dir.File(std::string(name) + ".wav");
-            WriteFile(path, Text(Wave(80000, 1)));
-            rig.db.InsertSample(path, true, name);
-        }
+        rig.KickMineAndOther(true);
         std::vector<std::string> reports;
         rig.db.report = [&](const std::string& key) { reports.push_back(key); };
         const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved = ReadFile(list);
@@ -469,12 +470,7 @@ TEST(RenameAndDelete, AListThatCannotBeWrittenChangesNothing) {
 
 TEST(RenameAndDelete, DeletingSelectedSamplesSavesTheListThenClearsTheSong) {
     Rig rig;
-    rig.Read(Record(1, "k", 0, "Kick"));
-    for (const char* name : {"mine", "other"}) {
-        const std::string path = rig.dir.File(std::string(name) + ".wav");
-        WriteFile(path, Text(Wave(80000, 1)));
-        rig.db.InsertSample(path, true, name);
-    }
+    rig.KickMineAndOther(true);
     // Shipped samples, unknown names and a name given twice are passed over.
     EXPECT_TRUE(rig.db.DeleteUserSamples({"Kick", "MINE", "nobody", "mine"}));
     EXPECT_EQ(rig.bridge.calls, std::vector<std::string>{"DeleteSound 'mine'"});
