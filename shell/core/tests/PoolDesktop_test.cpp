@@ -267,7 +267,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     Desk().Click(clip->first, clip->second);
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(Desk().Stacking(), beforePreview) << "a window opened on the preview";
-    EXPECT_FALSE(run.Process().WaitEnd(0ms)) << "the program ended";
+    EXPECT_FALSE(run.Process().WaitEnd(100ms)) << "the program ended";
     run.Grab("preview");
 }
 
