@@ -150,6 +150,11 @@ public:
     // The debug log so far.
     std::string Log() const;
 
+    // ---- what the sample pool's test needs
+    // The whole screen, grabbed as Grab does and read back (empty when it
+    // could not be taken): for looking over a large place at once.
+    Picture Screen(const std::string& step);
+
 private:
     Options options_;
     std::string skip_;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "common/WavFile.h"
 #include "shell/state/SkinEngine.h"
@@ -643,14 +644,16 @@ int32_t allSamples::InsertSample(const std::string& path, bool refresh, const st
     return slot;
 }
 
-void allSamples::Refresh() {
+void allSamples::Refresh() { Refresh(true); }
+
+void allSamples::Refresh(bool writeList) {
     engine_.UniversalBefehl("UB_MausUhr");
     SortByName();
     SortBySize();
     SortGroupsByName("size");
     SortGroupsByName("harmony");
     if (shownCategory && shownCategory() == kUserCategory && refreshPool) refreshPool();
-    WriteUserList();
+    if (writeList) WriteUserList();
     engine_.UniversalBefehl("UB_MausZeiger");
 }
 
@@ -660,6 +663,14 @@ void allSamples::RemoveRecord(int32_t slot) {
     r.recordNo = 0;
     r.displayName.clear();
     Count(r.category, -1);
+}
+
+void allSamples::RestoreRecord(int32_t slot, const std::string& displayName) {
+    SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
+    r.recordNo = slot;
+    r.displayName = displayName;
+    SampleNames.emplace(displayName, slot);
+    Count(r.category, 1);
 }
 
 bool allSamples::RenameSample(const std::string& oldName, const std::string& newName) {
@@ -681,7 +692,15 @@ bool allSamples::RenameSample(const std::string& oldName, const std::string& new
     }
     for (auto* index : {&NameIndex, &SizeIndex, &HarmonyIndex})
         (*index)[static_cast<size_t>(added)].displayName = n.displayName;
-    Refresh();
+    // A name that cannot be saved would come back as the old one at the next
+    // start while the song already used the new one: nothing changes then.
+    if (!WriteUserList()) {
+        RemoveRecord(added);
+        RestoreRecord(slot, oldDisplay);
+        if (report) report("M_SAMPLE_LIST_UNWRITABLE");
+        return false;
+    }
+    Refresh(false);
     bridge_.ReplaceText(oldDisplay, n.displayName);
     return true;
 }
@@ -692,6 +711,26 @@ void allSamples::DeleteSample(const std::string& name, bool refresh) {
     bridge_.DeleteSound(RecordTable[static_cast<size_t>(slot)].displayName);
     RemoveRecord(slot);
     if (refresh && refreshPool) refreshPool();
+}
+
+bool allSamples::DeleteUserSamples(const std::vector<std::string>& names) {
+    std::vector<std::pair<int32_t, std::string>> removed;
+    for (const std::string& name : names) {
+        const int32_t slot = Find(name);
+        if (slot == 0 || RecordTable[static_cast<size_t>(slot)].category != kUserCategory) continue;
+        removed.emplace_back(slot, RecordTable[static_cast<size_t>(slot)].displayName);
+        RemoveRecord(slot);
+    }
+    if (removed.empty()) return true;
+    // The saved list first: a delete it cannot keep would bring the samples
+    // back at the next start, their clips already gone from the song.
+    if (!WriteUserList()) {
+        for (const auto& [slot, displayName] : removed) RestoreRecord(slot, displayName);
+        if (report) report("M_SAMPLE_LIST_UNWRITABLE");
+        return false;
+    }
+    for (const auto& [slot, displayName] : removed) bridge_.DeleteSound(displayName);
+    return true;
 }
 
 // ---- unpacking and preview

@@ -141,10 +141,14 @@ public:
     // The slot of the new user sample; 0 when the file is no 16-bit PCM
     // wave, is too short, or cannot be opened within the wait.
     int32_t InsertSample(const std::string& path, bool refresh, const std::string& displayName = {});
-    // False when nothing changed (not a user sample, or the file cannot be
-    // inserted again).
+    // False when nothing changed (not a user sample, the file cannot be
+    // inserted again, or the saved list cannot be written: then reported).
     bool RenameSample(const std::string& oldName, const std::string& newName);
     void DeleteSample(const std::string& name, bool refresh);
+    // The user's samples of these names leave the pool and the saved list,
+    // then the song's clips of them go; when the list cannot be written
+    // nothing changes, the report says so and the answer is false.
+    bool DeleteUserSamples(const std::vector<std::string>& names);
     // Sorting, the pool and the saved list after a change.
     void Refresh();
 
@@ -163,6 +167,8 @@ private:
     void Count(int32_t category, int32_t delta);
     void Grow(std::vector<SampleRecord>& table, int32_t slot);
     void RemoveRecord(int32_t slot);
+    void RestoreRecord(int32_t slot, const std::string& displayName);
+    void Refresh(bool writeList);
     void CheckStereoPairs(const std::vector<bool>& pairBroken);
     void ListObjectFolder(const std::string& folder, int32_t category, int32_t& counter);
     template <class Order>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "shell/scenes/MessageBox.h"
@@ -331,15 +332,19 @@ void kv_SamplePool::OrganizeContextMenu(const std::string& key) {
         ChangePool(organizer_ ? organizer_->actualScene : std::string(), true);
         sorted = true;
     }
-    if (!sorted && SameSampleText(key, "M_RENAME_SAMPLE")) AskNewSampleName(shell_.bridge->GetArchiveSampleName());
-    if (!sorted && SameSampleText(key, "M_DELETE_SAMPLE")) AskDeleteSample();
+    const bool rename = !sorted && SameSampleText(key, "M_RENAME_SAMPLE"),
+               erase = !sorted && SameSampleText(key, "M_DELETE_SAMPLE");
+    if (rename) AskNewSampleName(shell_.bridge->GetArchiveSampleName());
+    if (erase) AskDeleteSample();
     if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
     e.UniversalBefehl("UB_UnLockSurface");
-    e.UniversalBefehl("UB_SetFocus");
+    // A question just opened keeps the keyboard: its name field is typed into.
+    if (!(rename || erase) || !modules_.message) e.UniversalBefehl("UB_SetFocus");
     e.UniversalBefehl("UB_MausZeiger");
 }
 
-void kv_SamplePool::AskNewSampleName(const std::string& displayName) {
+void kv_SamplePool::AskNewSampleName(const std::string& displayName, const std::string& entry,
+                                     const std::string& text) {
     const int32_t slot = samples.Find(displayName);
     const std::string path = slot != 0 ? samples.RecordTable[static_cast<size_t>(slot)].path : std::string();
     oldSampleName_ = displayName;
@@ -347,12 +352,19 @@ void kv_SamplePool::AskNewSampleName(const std::string& displayName) {
     if (!box) return;
     SkinEngine& e = *shell_.engine;
     box->answerTo = kRenameAnswer;
-    box->ShowEdit(e.Text("M_SAMPLE_NAME"), e.Text("M_CHANGE_SAMPLE_NAME_1") + "\r\n" + e.Text("M_CHANGE_SAMPLE_NAME_2"),
-                  displayName, e.Text("M_OK"), path, e.Text("M_QUIT"));
+    box->ShowEdit(e.Text("M_SAMPLE_NAME"),
+                  text.empty() ? e.Text("M_CHANGE_SAMPLE_NAME_1") + "\r\n" + e.Text("M_CHANGE_SAMPLE_NAME_2") : text,
+                  entry.empty() ? displayName : entry, e.Text("M_OK"), path, e.Text("M_QUIT"));
 }
 
 void kv_SamplePool::DLT001_SampleName_Answer(int32_t answer, const std::string& newName) {
-    if (answer == 1 && !newName.empty()) samples.RenameSample(oldSampleName_, newName);
+    if (answer != 1 || newName.empty()) return;
+    // A name another sample has would be changed into "name (1)" behind the
+    // user's back: the box asks again, the typed name kept to edit.
+    const int32_t taken = samples.Find(newName);
+    if (taken != 0 && taken != samples.Find(oldSampleName_))
+        return AskNewSampleName(oldSampleName_, newName, shell_.engine->Text("M_SAMPLE_NAME_TAKEN"));
+    samples.RenameSample(oldSampleName_, newName);
 }
 
 void kv_SamplePool::AskDeleteSample() {
@@ -367,11 +379,13 @@ void kv_SamplePool::DLS005_DeleteSample_Answer(int32_t answer) {
     if (answer == 1) {
         // One name per selected clip, then the empty text; the bound keeps a
         // bridge that never ends its list from holding the program.
+        std::vector<std::string> names;
         for (int i = 0; i < 100000; ++i) {
-            const std::string name = shell_.bridge->GetArchiveSelectedWave();
+            std::string name = shell_.bridge->GetArchiveSelectedWave();
             if (name.empty()) break;
-            samples.DeleteSample(name, false);
+            names.push_back(std::move(name));
         }
+        samples.DeleteUserSamples(names);
     }
     ChangePool(organizer_ ? organizer_->actualScene : std::string(), true);
 }

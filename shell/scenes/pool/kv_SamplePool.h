@@ -62,7 +62,8 @@ private:
     int32_t& Choice(Group g);
     static Group GroupOfScene(const std::string& scene);
     void SelectGroup(int32_t category);
-    void AskNewSampleName(const std::string& displayName);
+    // The rename box; a text and an entry of their own when it asks again.
+    void AskNewSampleName(const std::string& displayName, const std::string& entry = {}, const std::string& text = {});
     void AskDeleteSample();
     void Seek(int32_t category);
     void ShowText(const std::string& text);

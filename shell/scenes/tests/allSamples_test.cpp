@@ -55,6 +55,8 @@ struct Rig {
         WriteFile(db.folders.sampleFolder + allSamples::kDatabaseName, header + records);
         db.ReadSampleDatabase();
     }
+    // A shipped "Kick" and the user's samples "mine" and "other" (mine.wav, other.wav).
+    void KickMineAndOther(bool refresh);
     // display name | harmony | stereo | path | beats, one line per live record.
     std::string Live() const {
         std::string out;
@@ -282,6 +284,15 @@ std::vector<uint8_t> Wave(uint32_t frames, uint16_t channels, uint16_t tag = 1, 
 
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
+void Rig::KickMineAndOther(bool refresh) {
+    Read(Record(1, "k", 0, "Kick"));
+    for (const char* name : {"mine", "other"}) {
+        const std::string path = dir.File(std::string(name) + ".wav");
+        WriteFile(path, Text(Wave(80000, 1)));
+        db.InsertSample(path, refresh, name);
+    }
+}
+
 TEST(InsertSample, LengthFromTheWalkedChunks) {
     struct Case {
         const char* what;
@@ -394,12 +405,7 @@ TEST(RenameAndDelete, OnlyUserSamplesAndTheSongFollows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rig rig;
-        rig.Read(Record(1, "k", 0, "Kick"));
-        for (const char* name : {"mine", "other"}) {
-            const std::string path = rig.dir.File(std::string(name) + ".wav");
-            WriteFile(path, Text(Wave(80000, 1)));
-            rig.db.InsertSample(path, false, name);
-        }
+        rig.KickMineAndOther(false);
         if (c.removeFile) std::filesystem::remove(rig.dir.File("mine.wav"));
         rig.db.RenameSample(c.oldName, c.newName);
         EXPECT_EQ(rig.bridge.calls, c.calls);
@@ -428,6 +434,55 @@ TEST(RenameAndDelete, DeleteRemovesUserSamplesOnly) {
     EXPECT_EQ(rig.db.CategoryRecordCount[12], 0);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(rig.db.UserListText().find("mine"), std::string::npos);
+}
+
+TEST(RenameAndDelete, AListThatCannotBeWrittenChangesNothing) {
+    for (const bool rename : {true, false}) {
+        SCOPED_TRACE(rename ? "rename" : "delete");
+        Rig rig;
+        rig.KickMineAndOther(true);
+        std::vector<std::string> reports;
+        rig.db.report = [&](const std::string& key) { reports.push_back(key); };
+        const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved = ReadFile(list);
+        const std::string before = rig.Live();
+        rig.bridge.calls.clear();
+        // A folder in the way of the list's temporary file stops the write,
+        // for any user.
+        const std::string blocker = rig.db.folders.dataFolder + "/temp_d_Kuvo5.inf";
+        std::filesystem::create_directories(blocker + "/x");
+        const bool done = rename ? rig.db.RenameSample("mine", "yours") : rig.db.DeleteUserSamples({"mine", "other"});
+        std::filesystem::remove_all(blocker);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(reports, std::vector<std::string>{"M_SAMPLE_LIST_UNWRITABLE"});
+        EXPECT_TRUE(rig.bridge.calls.empty()) << "the song changed";
+        EXPECT_EQ(rig.Live(), before);
+        EXPECT_NE(rig.db.Find("mine"), 0);
+        EXPECT_EQ(rig.db.Find("yours"), 0);
+        EXPECT_EQ(rig.db.CategoryRecordCount[12], 2);
+        EXPECT_EQ(ReadFile(list), saved);
+
+        // Writable again: the same change goes through and is saved.
+        EXPECT_TRUE(rename ? rig.db.RenameSample("mine", "yours") : rig.db.DeleteUserSamples({"mine", "other"}));
+        EXPECT_EQ(ReadFile(list), rig.db.UserListText());
+        EXPECT_EQ(ReadFile(list).find("\"mine\""), std::string::npos);
+    }
+}
+
+TEST(RenameAndDelete, DeletingSelectedSamplesSavesTheListThenClearsTheSong) {
+    Rig rig;
+    rig.KickMineAndOther(true);
+    // Shipped samples, unknown names and a name given twice are passed over.
+    EXPECT_TRUE(rig.db.DeleteUserSamples({"Kick", "MINE", "nobody", "mine"}));
+    EXPECT_EQ(rig.bridge.calls, std::vector<std::string>{"DeleteSound 'mine'"});
+    EXPECT_EQ(rig.db.CategoryRecordCount[12], 1);
+    EXPECT_NE(rig.db.Find("Kick"), 0);
+    EXPECT_TRUE(std::filesystem::exists(rig.dir.File("mine.wav")));
+    // What the next start reads back: "other" only.
+    allSamples next{rig.engine, rig.bridge};
+    next.folders = rig.db.folders;
+    next.ReadSampleDatabase();
+    EXPECT_EQ(next.Find("mine"), 0);
+    EXPECT_NE(next.Find("other"), 0);
 }
 
 // ---- archive filling

@@ -362,13 +362,37 @@ TEST(SamplePoolScene, RenameAndDeleteThroughTheMessageBox) {
     rig.pool->OrganizeContextMenu("M_RENAME_SAMPLE");
     EXPECT_EQ(rig.box->answerTo, kv_SamplePool::kRenameAnswer);
     bool pathShown = false;
-    for (const auto& c : rig.engine.calls) pathShown |= c.find(rig.dir.File("two.wav")) != std::string::npos;
+    std::string lastFocus;
+    for (const auto& c : rig.engine.calls) {
+        pathShown |= c.find(rig.dir.File("two.wav")) != std::string::npos;
+        if (c.rfind("UB UB_SetFocus", 0) == 0) lastFocus = c;
+    }
     EXPECT_TRUE(pathShown);
+    // The box keeps the keyboard for its name field.
+    EXPECT_EQ(lastFocus, "UB UB_SetFocus " + std::to_string(rig.organizer->GetSceneIndex("DIALOGBOX")));
     rig.pool->DLT001_SampleName_Answer(2, "zwei");
     rig.pool->DLT001_SampleName_Answer(1, "");
     EXPECT_TRUE(rig.Bridge("ReplaceText").empty());
+    // A name another sample has (in another case too): the box asks again
+    // with the typed name to edit, and nothing is renamed.
+    for (const char* taken : {"three", "THREE", "S1"}) {
+        rig.Clear();
+        rig.pool->DLT001_SampleName_Answer(1, taken);
+        EXPECT_TRUE(rig.Bridge("ReplaceText").empty()) << taken;
+        EXPECT_EQ(rig.box->answerTo, kv_SamplePool::kRenameAnswer);
+        bool asked = false, entry = false;
+        for (const auto& c : rig.engine.calls) {
+            asked |= c.find("M_SAMPLE_NAME_TAKEN") != std::string::npos;
+            entry |= c.find("EditSilent") == 0 && c.find(std::string("'") + taken + "'") != std::string::npos;
+        }
+        EXPECT_TRUE(asked && entry) << taken;
+        EXPECT_NE(rig.pool->samples.Find("two"), 0);
+    }
+    // Its own name in another case is no clash.
+    rig.pool->DLT001_SampleName_Answer(1, "TWO");
     rig.pool->DLT001_SampleName_Answer(1, "zwei");
-    EXPECT_EQ(rig.Bridge("ReplaceText"), std::vector<std::string>{"ReplaceText 'two' 'zwei'"});
+    EXPECT_EQ(rig.Bridge("ReplaceText"),
+              (std::vector<std::string>{"ReplaceText 'two' 'TWO'", "ReplaceText 'TWO' 'zwei'"}));
 
     // Delete: three selected clips, three deletions, one refill.
     rig.pool->OrganizeContextMenu("M_DELETE_SAMPLE");
