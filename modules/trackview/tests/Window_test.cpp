@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -678,6 +679,48 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     EXPECT_EQ(view.Crosses(), nullptr);
     EXPECT_NE(view.PlayLayer(), nullptr);
     EXPECT_EQ(module->View().FramesDrawn(), 8u);
+}
+
+// Clip titles are drawn with the look's font; when the pictures are read
+// again (key R, or every 30 seconds) the titles are laid out anew, never
+// drawn from the font that went.
+TEST_F(ArrangerWindowTest, ClipTitlesOutliveAReadOfThePictures) {
+    test::ScratchDir dir;
+    // Every glyph 3 wide and 5 high, opaque.
+    std::vector<uint8_t> font{5, 0};
+    for (int k = 0; k < 94; ++k) {
+        font.push_back(3);
+        font.push_back(0);
+        font.insert(font.end(), 15, 255);
+    }
+    dir.Write("clips.fnt", font);
+    std::ifstream in(WriteLook(dir), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text += "Mix_Track_Clip_Font = clips.fnt\r\n";
+    dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+    for (IArrangeObj* clip : clips) clip->SetParam(KvId::ClipText, UniText("Loop"));
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(dir.Path("ArrangerConstants_a.txt").c_str()));
+    Open();
+    Window().Update();
+    const auto& title = static_cast<CGeneratorClip*>(CArrangeObj::FromPart(clips[0]))->title;
+    ASSERT_GT(title.vertexCount, 0);
+    layer->SetFocus(module->View().Window()->id);
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        backend->KeyPress('R');
+        backend->KeyRelease('R');
+        layer->Pump();
+        Window().Update();
+        EXPECT_GT(title.vertexCount, 0) << refresh;
+    }
+}
+
+// The archive view shows no crosses grid.
+TEST_F(ArrangerWindowTest, TheArchiveViewShowsNoGrid) {
+    test::ScratchDir dir;
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    OpenWithLook(dir);
+    ASSERT_NE(module->View().Crosses(), nullptr);
+    EXPECT_FALSE(module->View().Crosses()->shown);
 }
 
 // Every 30 seconds of frames the pictures are read again, as with R; a
