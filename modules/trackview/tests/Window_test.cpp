@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -686,18 +685,11 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
 // drawn from the font that went.
 TEST_F(ArrangerWindowTest, ClipTitlesOutliveAReadOfThePictures) {
     test::ScratchDir dir;
-    // Every glyph 3 wide and 5 high, opaque.
-    std::vector<uint8_t> font{5, 0};
-    for (int k = 0; k < 94; ++k) {
-        font.push_back(3);
-        font.push_back(0);
-        font.insert(font.end(), 15, 255);
-    }
-    dir.Write("clips.fnt", font);
-    std::ifstream in(WriteLook(dir), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text += "Mix_Track_Clip_Font = clips.fnt\r\n";
-    dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+    dir.Write("clips.fnt", test::MakeFont(94, 3, 5));
+    std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
+    const std::vector<uint8_t> font = test::Bytes("Mix_Track_Clip_Font = clips.fnt\r\n");
+    text.insert(text.end(), font.begin(), font.end());
+    dir.Write("ArrangerConstants_a.txt", text);
     for (IArrangeObj* clip : clips) clip->SetParam(KvId::ClipText, UniText("Loop"));
     module->SetParam(KvId::ArrangerConstantsFile, UniText(dir.Path("ArrangerConstants_a.txt").c_str()));
     Open();

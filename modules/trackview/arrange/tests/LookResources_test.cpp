@@ -24,15 +24,7 @@ namespace {
 std::vector<uint8_t> Picture() { return test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200)); }
 
 // Every glyph 3 wide and 5 high.
-std::vector<uint8_t> Font() {
-    std::vector<uint8_t> f{5, 0};
-    for (int k = 0; k < 94; ++k) {
-        f.push_back(3);
-        f.push_back(0);
-        f.insert(f.end(), 15, 255);
-    }
-    return f;
-}
+std::vector<uint8_t> Font() { return test::MakeFont(94, 3, 5); }
 
 class LookResourcesTest : public ::testing::Test {
 protected:

@@ -115,13 +115,7 @@ TEST_F(GlTest, WriteRawBytesAndPadding) {
 
 TEST_F(GlTest, FontAtlasUsesTheMaximumSize) {
     test::ScratchDir dir;
-    std::vector<uint8_t> f{8, 0};
-    for (int k = 0; k < 3; ++k) {
-        f.push_back(6);
-        f.push_back(0);
-        f.insert(f.end(), 48, 255);
-    }
-    const auto path = dir.Write("f.fnt", f);
+    const auto path = dir.Write("f.fnt", test::MakeFont(3, 6, 8));
     CTextureFont injected;
     injected.maxTextureSize = 16;
     ASSERT_TRUE(injected.Load(path.c_str(), 4));

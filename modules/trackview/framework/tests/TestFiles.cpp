@@ -19,6 +19,16 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<uint8_t> MakeFont(int glyphs, uint8_t width, uint8_t height) {
+    std::vector<uint8_t> f{height, 0};
+    for (int k = 0; k < glyphs; ++k) {
+        f.push_back(width);
+        f.push_back(0);
+        f.insert(f.end(), size_t(width) * height, 255);
+    }
+    return f;
+}
+
 namespace {
 void put16(std::vector<uint8_t>& v, uint32_t x) {
     v.push_back(uint8_t(x));

@@ -21,6 +21,9 @@ private:
 std::vector<uint8_t> Bytes(const std::string& text);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
+// A glyph file of that many glyphs, each width x height and opaque.
+std::vector<uint8_t> MakeFont(int glyphs, uint8_t width, uint8_t height);
+
 // A 24-bit bitmap file; pixels given bottom row first, blue-green-red, rows
 // padded to 4 bytes by this helper.
 std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const std::vector<uint8_t>& bgrRows, uint16_t bits = 24,
