@@ -93,7 +93,10 @@ TEST_F(ArchiveDrags, DraggedLoopLandsOnTheTrackUnderThePictureAsOneUndoStep) {
     ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
     Arranger().Call<void>("TestArranger_SetDropAnswer", TrackHandle(kTrack), 12.5);
     Arranger().Call<void>("TestArranger_AddDropNear", ClipHandle(kTrack), TrackHandle(kTrack));
+    const int updates = Arranger().Call<int>("TestArranger_FirstWindowUpdates");
     EXPECT_EQ(sg.Call<int>("DoDrag", 100, 50), 0);
+    // The arranger draws only when asked: the drop asks, so the clip shows.
+    EXPECT_GT(Arranger().Call<int>("TestArranger_FirstWindowUpdates"), updates);
     EXPECT_EQ(Dropped(), 0);
     EXPECT_EQ(droppedFlag, 0);
     ASSERT_EQ(ClipCount(kTrack), 1);

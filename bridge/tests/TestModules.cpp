@@ -537,6 +537,9 @@ TEST_EXPORT(Background)(int* realized)->const char* {
 }
 TEST_EXPORT(WindowShown)()->int { return g_last != nullptr ? g_last->window.shown : -1; }
 TEST_EXPORT(WindowUpdates)()->int { return g_last != nullptr ? g_last->window.updates : -1; }
+// The same for the first module alive: the arranger, where the archive view's
+// module is made after it.
+TEST_EXPORT(FirstWindowUpdates)()->int { return g_modules.empty() ? -1 : g_modules.front()->window.updates; }
 // The double last written to a module parameter (listed or not); -1 when none.
 TEST_EXPORT(ModuleDouble)(const KVGUID* id)->double {
     if (g_last == nullptr) return -1.0;

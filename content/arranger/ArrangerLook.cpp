@@ -11,12 +11,18 @@
 #include <utility>
 
 #include "content/assets/Assets.h"
+#include "content/skin/Scene.h"
 
 namespace kv::content {
 
 const char* const kArrangerConstantsNames[6] = {"ArrangerConstants_a.txt", "ArrangerConstants_c.txt",
                                                 "ArrangerConstants_e.txt", "ArrangerConstants_g.txt",
                                                 "ArrangerConstants_i.txt", "ArrangerConstants_k.txt"};
+const char* const kArchiveConstantsNames[6] = {"ArchiveConstants_a.txt", "ArchiveConstants_c.txt",
+                                               "ArchiveConstants_e.txt", "ArchiveConstants_g.txt",
+                                               "ArchiveConstants_i.txt", "ArchiveConstants_k.txt"};
+
+Scene MainScene();
 
 namespace {
 
@@ -24,11 +30,11 @@ namespace {
 constexpr const char* kAccent = "#FFA020";
 
 // The keys in the order the view reads them. The clip colour section goes
-// where the empty key is.
+// where the empty key is; the empty values are the sizes each level scales.
 const std::pair<const char*, const char*> kKeys[] = {
     {"RessourcesFolder", "ArrangerRessources\\"},
-    {"Mix_SpaceLeftPixel", "5"},
-    {"Mix_SpaceTopPixel", "5"},
+    {"Mix_SpaceLeftPixel", ""},
+    {"Mix_SpaceTopPixel", ""},
     {"Mix_LengthTicks", "4000"},
     {"Mix_Crosses_Size", "0.5"},
     {"Mix_Crosses_ColourRgb", "#8894A8"},
@@ -48,9 +54,11 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Mix_Crosses_Texture_07", "kreuz_07.bmp"},
     {"Mix_Crosses_Texture_08", "kreuz_08.bmp"},
     {"Mix_Crosses_Texture_09", "kreuz_09.bmp"},
-    {"Mix_Track_HeightPixel", "37"},
-    {"Mix_Track_BarLengthPixel", "60"},
-    {"Mix_Track_ShowNumber", "true"},
+    {"Mix_Track_HeightPixel", ""},
+    {"Mix_Track_BarLengthPixel", ""},
+    // MAIN names the tracks beside the view; a number over the first bars
+    // would cover the clips there.
+    {"Mix_Track_ShowNumber", "false"},
     {"Mix_Track_Font", kArrangerFontName},
     {"Mix_Track_Clip_BorderWidth", "0.5"},
     {"Mix_Track_Clip_Bigger4Grab", "1.5"},
@@ -62,8 +70,8 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Mix_Track_Clip_GlowBorderY", "2.5"},
     {"Mix_Track_Clip_GlowAlpha", "0.6"},
     {"Mix_Track_Clip_MinLength", "0.75"},
-    {"Mix_Track_Clip_HeightPixel", "21"},
-    {"Mix_Track_Clip_FontHeightPixel", "15.75"},
+    {"Mix_Track_Clip_HeightPixel", ""},
+    {"Mix_Track_Clip_FontHeightPixel", ""},
     {"Mix_Track_Clip_RollOverFactorMid", "1.5"},
     {"Mix_Track_Clip_RollOverFactorGlow", "1.5"},
     {"Mix_Track_Clip_MidAlpha", "0.85"},
@@ -318,10 +326,52 @@ const std::vector<int32_t>& ArrangerClipColours() {
     return colours;
 }
 
-std::string ArrangerConstantsText() {
+namespace {
+
+// The view's sizes in skin units (the 1280 level); a level scales them.
+struct ViewSizes {
+    double spaceLeft = 0, spaceTop = 0, trackHeight = 0, barLength = 0;
+};
+
+// A clip is this high in a row of MAIN's 38 units (its grab area half as
+// high again, within the row), and its name so high in it.
+constexpr double kClipHeight = 24, kClipFontHeight = 15.75;
+// The bar the pool lays its archive clips out on.
+constexpr double kArchiveBarLength = 60;
+
+// Where MAIN puts the song view, its track-name rows and its ruler's cells.
+ViewSizes MainRows() {
+    const Scene main = MainScene();
+    auto rect = [&](const char* name) {
+        for (const Element& e : main.elements)
+            if (e.name == name) return e.rect;
+        return Rect{};
+    };
+    const Rect view = rect("MA_TRACKWINDOW"), row1 = rect("MA_TEXT_TRACK01"), row2 = rect("MA_TEXT_TRACK02");
+    const Rect bar1 = rect("MA_TAKT_01"), bar2 = rect("MA_TAKT_02");
+    return {double(bar1.left - view.left), double(row1.top - view.top), double(row2.top - row1.top),
+            double(bar2.left - bar1.left)};
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string ConstantsText(const ViewSizes& sizes, int32_t levelFactor) {
+    const double scale = double(levelFactor) / 40.0;
+    const std::pair<const char*, double> scaled[] = {
+        {"Mix_SpaceLeftPixel", sizes.spaceLeft},      {"Mix_SpaceTopPixel", sizes.spaceTop},
+        {"Mix_Track_HeightPixel", sizes.trackHeight}, {"Mix_Track_BarLengthPixel", sizes.barLength},
+        {"Mix_Track_Clip_HeightPixel", kClipHeight},  {"Mix_Track_Clip_FontHeightPixel", kClipFontHeight},
+    };
     std::string out;
     char line[128];
-    for (const auto& [key, value] : kKeys) {
+    for (const auto& [key, fixed] : kKeys) {
+        std::string value = fixed;
+        for (const auto& [name, units] : scaled)
+            if (std::string(key) == name) value = Number(units * scale);
         if (*key == '\0') {
             out += "#begin_ Mix_Track_Clip_Colours\r\n";
             const auto& colours = ArrangerClipColours();
@@ -339,6 +389,18 @@ std::string ArrangerConstantsText() {
         out += "\r\n";
     }
     return out;
+}
+
+}  // namespace
+
+std::string ArrangerConstantsText(int32_t levelFactor) { return ConstantsText(MainRows(), levelFactor); }
+
+std::string ArchiveConstantsText(int32_t levelFactor) {
+    ViewSizes sizes = MainRows();
+    // The pool centres its clips itself: the view starts at its corner.
+    sizes.spaceLeft = sizes.spaceTop = 0;
+    sizes.barLength = kArchiveBarLength;
+    return ConstantsText(sizes, levelFactor);
 }
 
 std::vector<NamedPicture> ArrangerPictures() {
@@ -413,11 +475,16 @@ bool WriteArrangerLook(const std::filesystem::path& folder, std::string& error) 
         error = "cannot make " + resources.string() + ": " + ec.message();
         return false;
     }
-    const std::string text = ArrangerConstantsText();
-    for (const char* name : kArrangerConstantsNames) {
-        if (!WriteIfChanged(folder / name, text)) {
-            error = "cannot write " + (folder / name).string();
-            return false;
+    for (size_t level = 0; level < 6; ++level) {
+        const std::pair<const char*, std::string> texts[] = {
+            {kArrangerConstantsNames[level], ArrangerConstantsText(kArrangerLevelFactors[level])},
+            {kArchiveConstantsNames[level], ArchiveConstantsText(kArrangerLevelFactors[level])},
+        };
+        for (const auto& [name, text] : texts) {
+            if (!WriteIfChanged(folder / name, text)) {
+                error = "cannot write " + (folder / name).string();
+                return false;
+            }
         }
     }
     for (const NamedPicture& p : ArrangerPictures()) {

@@ -11,8 +11,14 @@
 
 namespace kv::content {
 
-// The six names the program chooses the constants text by.
+// The six names the program chooses the constants text by, one per level of
+// the skin (640 to 1600 pixels wide), and the level's scale of skin units in
+// fortieths (the skin database's factors).
 extern const char* const kArrangerConstantsNames[6];
+inline constexpr int32_t kArrangerLevelFactors[6] = {20, 25, 32, 36, 40, 50};
+// The same for the sample pool's archive view, which lays its clips out on a
+// bar of its own.
+extern const char* const kArchiveConstantsNames[6];
 // The resource folder, relative to the constants text.
 inline constexpr const char* kArrangerResourceFolder = "ArrangerRessources";
 // The bitmap font of clip and track texts, and its glyph height in pixels.
@@ -22,9 +28,15 @@ inline constexpr int kArrangerFontHeight = 24;
 // The clip colours, 0xRRGGBB, by index.
 const std::vector<int32_t>& ArrangerClipColours();
 
-// The constants text: every key the view reads, one "key = value" per line,
-// CR LF line ends (the parser ends words at CR only).
-std::string ArrangerConstantsText();
+// The constants text of a level: every key the view reads, one
+// "key = value" per line, CR LF line ends (the parser ends words at CR only).
+// A track is one of MAIN's track-name rows high and a bar one cell of its
+// ruler long, and the first track and bar start at the song view's corner,
+// so that the view's rows and bars lie beside the names and under the ruler.
+std::string ArrangerConstantsText(int32_t levelFactor = 40);
+// The archive view's text: the song view's look on the bar the pool lays
+// its clips out on.
+std::string ArchiveConstantsText(int32_t levelFactor = 40);
 
 // One picture of the resource folder.
 struct NamedPicture {
@@ -41,7 +53,7 @@ std::vector<NamedPicture> ArrangerPictures();
 // are kArrangerFontHeight high. Empty when the face cannot be read.
 std::string ArrangerFontFile();
 
-// Writes the six constants texts into folder and the pictures and the font
+// Writes the six constants texts of each view into folder and the pictures and the font
 // into folder/kArrangerResourceFolder; unchanged files are left alone. False,
 // with the problem in error, on a failure.
 bool WriteArrangerLook(const std::filesystem::path& folder, std::string& error);

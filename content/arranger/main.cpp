@@ -1,5 +1,6 @@
 // The arranger look generator: writes the arranger constants texts and their
-// resource folder into the program folder. Usage: kv_arranger_gen <folder>
+// resource folder into a folder (the program's modules folder). Usage:
+// kv_arranger_gen <folder>
 #include <cstdio>
 #include <string>
 
@@ -7,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <modules folder>\n", argv[0]);
         return 2;
     }
     std::string error;

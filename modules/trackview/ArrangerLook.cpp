@@ -8,7 +8,10 @@
 
 #include "modules/trackview/ArrangerPlugin.h"
 #include "modules/trackview/ArrangerWindow.h"
+#include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/Cursors.h"
+#include "modules/trackview/arrange/TrackLane.h"
+#include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/GlState.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
@@ -20,6 +23,21 @@ void CArrangerWindow::StackCamera::SetScrollFraction(int axis, float fraction) {
     if (axis == 0 || axis == 1) window_.camera_.SetScrollFraction(axis, fraction);
 }
 
+namespace {
+
+// Lays every clip's title out again with the textures the stack has now: a
+// title keeps the font's glyph table, which goes when the pictures do.
+void LayOutClipTitles(CTrackStack& stack) {
+    for (int i = 0; i < stack.GetRootObjCnt(); ++i) {
+        CTrack* track = stack.TrackAt(i);
+        if (track == nullptr || track->Lane() == nullptr) continue;
+        for (CScreenObj* c : track->Lane()->children)
+            if (auto* clip = dynamic_cast<CGeneratorClip*>(c)) clip->OnResize(kEdgeAll);
+    }
+}
+
+}  // namespace
+
 void CArrangerWindow::LoadLookResources() {
     textures_ = CLookTextureSet();
     if (!module_.LookFromFile()) return;
@@ -28,11 +46,14 @@ void CArrangerWindow::LoadLookResources() {
     resources_.Load(module_.Look(), *textureManager_);
     textures_ = resources_.Set();
     CTrackStack& stack = module_.Stack();
+    LayOutClipTitles(stack);
     bool crosses = true;
     for (uint32_t t : textures_.crosses) crosses = crosses && t != 0;
     if (crosses) {
         crosses_ = std::make_unique<CCrossesGrid>(&stack);
         crosses_->Create(0, 0, module_.Look().lengthTicks, 0, nullptr, -1, false);
+        // The archive view shows no grid.
+        crosses_->shown = !module_.Settings().archive;
         stack.SetCrossesGrid(crosses_.get());
     }
     if (textures_.waveTexture != 0 && textures_.bandTexture != 0) {
@@ -51,6 +72,8 @@ void CArrangerWindow::ReleaseLookResources() {
     // (Without the context, with the window gone first, its names are gone
     // already and only memory is freed.)
     const bool current = window_ != nullptr && window_->Valid() && target_.MakeCurrent(*window_);
+    textures_ = CLookTextureSet();
+    LayOutClipTitles(stack);
     resources_.Release();
     textureManager_.reset();
     if (!plainTextures_.empty()) glDeleteTextures(GLsizei(plainTextures_.size()), plainTextures_.data());
@@ -60,7 +83,7 @@ void CArrangerWindow::ReleaseLookResources() {
 }
 
 void CArrangerWindow::DrawLookBehind(const CRectF& visible) {
-    if (!crosses_) return;
+    if (!crosses_ || !crosses_->shown) return;
     crosses_->UpdateVisible(visible);
     crosses_->Draw();
     GLResetCapCache();

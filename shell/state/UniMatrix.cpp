@@ -28,10 +28,10 @@ bool escAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || 
 
 // The arranger's look file of the skin's level, by its graphics folder; ""
 // for a folder of no level.
-std::string ArrangerConstantsFile(const std::string& graphicsFolder) {
+std::string ArrangerConstantsFile(const std::string& graphicsFolder, const char* view = "Arranger") {
     for (const char letter : {'a', 'c', 'e', 'g', 'i', 'k'})
         if (sameName(graphicsFolder, std::string("grafik") + letter + "\\"))
-            return std::string("ArrangerConstants_") + letter + ".txt";
+            return std::string(view) + "Constants_" + letter + ".txt";
     return {};
 }
 
@@ -129,7 +129,10 @@ int UniMatrix::Main() {
     effectBayRect.left += centerX;
     effectBayRect.top += centerY;
     if (!loadScenes()) fail("scene loading");
-    StartPool(start.arrangerConstants);
+    // The archive view has a look of its own (its clips are laid out on the
+    // pool's bar), unless the caller named one look for both.
+    StartPool(soundgateStart.arrangerConstants.empty() ? ArrangerConstantsFile(e.GetGrafikStr(), "Archive")
+                                                       : start.arrangerConstants);
     StartDragIcon();
     // The base tempo for the time display; the song starts at it.
     if (const double base = std::atof(e.ApplicationSpecial("BPMBASE").c_str()); base > 0 && std::isfinite(base))
@@ -152,6 +155,17 @@ int UniMatrix::Main() {
     // A skin whose arranger button does not switch (no such element, or no
     // element object behind it) still gets its first screen.
     if (scenes_.organizer().sceneSet()[10] == 0) scenes_.organizer().SzenenUmschalten("MAIN");
+    {
+        // MAIN's place on the screen is known once it shows; the places
+        // above were measured from where it was before.
+        const int32_t dx = e.GetCenterX() - centerX, dy = e.GetCenterY() - centerY;
+        centerX += dx;
+        centerY += dy;
+        for (Rect4* r : {&effectBayRect, &poolSceneRect}) {
+            r->left += dx;
+            r->top += dy;
+        }
+    }
     return kStatusOk;
 }
 

@@ -1,17 +1,24 @@
-// The arranger look the build wrote into the program folder, read back by
+// The arranger look the build wrote into the modules folder, read back by
 // the arranger's own parser and texture loader: every key there, every
 // picture and font loadable, the same settings as the golden dump.
 #include "content/arranger/ArrangerLook.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "content/skin/Scene.h"
+#include "kv/skin/text_rules.h"
+#include "modules/trackview/ArrangerCamera.h"
 #include "modules/trackview/arrange/LookResources.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/framework/GlState.h"
@@ -31,26 +38,96 @@ std::string Slurp(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const fs::path kProgram = KV_PROGRAM_DIR;
+// Where the build wrote the look: the modules folder the audio side reads it from.
+const fs::path kProgram = KV_MODULES_DIR;
 
-TEST(ArrangerLook, SixEqualTextsWithCrLfLineEnds) {
-    const std::string first = Slurp(kProgram / kArrangerConstantsNames[0]);
-    ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, ArrangerConstantsText());
-    for (const char* name : kArrangerConstantsNames) EXPECT_EQ(Slurp(kProgram / name), first) << name;
-    // Every LF follows a CR (a lone LF would glue two lines into one word),
-    // and the last line is ended (the parser drops a word cut off by the end).
-    for (size_t i = 0; i < first.size(); ++i) {
-        if (first[i] == '\n') {
-            ASSERT_TRUE(i > 0 && first[i - 1] == '\r') << "lone LF at " << i;
+TEST(ArrangerLook, EachLevelsTextsWithCrLfLineEnds) {
+    for (size_t level = 0; level < 6; ++level) {
+        const std::pair<const char*, std::string> texts[] = {
+            {kArrangerConstantsNames[level], ArrangerConstantsText(kArrangerLevelFactors[level])},
+            {kArchiveConstantsNames[level], ArchiveConstantsText(kArrangerLevelFactors[level])},
+        };
+        for (const auto& [name, text] : texts) {
+            const std::string written = Slurp(kProgram / name);
+            ASSERT_FALSE(written.empty()) << name;
+            EXPECT_EQ(written, text) << name;
+            // Every LF follows a CR (a lone LF would glue two lines into one
+            // word), and the last line is ended (the parser drops a word cut
+            // off by the end).
+            for (size_t i = 0; i < written.size(); ++i) {
+                if (written[i] == '\n') {
+                    ASSERT_TRUE(i > 0 && written[i - 1] == '\r') << name << ": lone LF at " << i;
+                }
+            }
+            EXPECT_EQ(written.substr(written.size() - 2), "\r\n") << name;
         }
     }
-    EXPECT_EQ(first.substr(first.size() - 2), "\r\n");
+}
+
+// Where an element of MAIN lies on the screen at a level, as the skin
+// database scales it.
+Rect Scaled(const Rect& r, int32_t factor) {
+    auto scale = [&](int32_t v) { return kv::skin::ScaleCoordinate(v, factor).value_or(-1); };
+    return {scale(r.left), scale(r.top), scale(r.width), scale(r.height)};
+}
+
+// The song view's tracks lie beside MAIN's track names and its bars under
+// the ruler's cells at every level, as the view's camera shows them from its
+// start; the archive view starts at its corner on the pool's bar.
+TEST(ArrangerLook, TracksAndBarsLieOnMainsRowsAndRulerAtEveryLevel) {
+    const std::vector<Scene> scenes = AllScenes();
+    const auto main = std::find_if(scenes.begin(), scenes.end(), [](const Scene& s) { return s.name == "MAIN"; });
+    ASSERT_NE(main, scenes.end());
+    auto rect = [&](const std::string& name) {
+        for (const Element& e : main->elements)
+            if (e.name == name) return e.rect;
+        ADD_FAILURE() << "no " << name;
+        return Rect{};
+    };
+    auto two = [](int k) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%02d", k);
+        return std::string(text);
+    };
+    for (size_t level = 0; level < 6; ++level) {
+        const int32_t factor = kArrangerLevelFactors[level];
+        SCOPED_TRACE(factor);
+        CSkinSettings look;
+        ASSERT_TRUE(look.Load((kProgram / kArrangerConstantsNames[level]).string(), true));
+        const Rect view = Scaled(rect("MA_TRACKWINDOW"), factor);
+        kv::trackview::CArrangerCamera camera(&look);
+        camera.SetViewport(view.width, view.height);
+        camera.SetTrackCount(17);
+        const float scale = camera.Scale();
+        for (int k = 1; k <= 17; ++k) {
+            const Rect row = Scaled(rect("MA_TEXT_TRACK" + two(k)), factor);
+            const float top = view.top + (float(k - 1) * look.trackHeight - camera.Top()) / scale;
+            const float bottom = top + look.trackHeight / scale;
+            EXPECT_NEAR(top, row.top, 1.0) << "track " << k;
+            // The name's row and the gap under it, to the next name.
+            if (k < 17) EXPECT_NEAR(bottom, Scaled(rect("MA_TEXT_TRACK" + two(k + 1)), factor).top, 1.0) << k;
+        }
+        for (int k = 1; k <= 20; ++k) {
+            const Rect cell = Scaled(rect("MA_TAKT_" + two(k)), factor);
+            const float left = view.left + (float(k - 1) * look.beatsPerBar - camera.Left()) / scale;
+            EXPECT_NEAR(left, cell.left, 1.0) << "bar " << k;
+        }
+        // A clip's grab area stays inside its row.
+        EXPECT_LE(look.clipHeight * look.clipBigger4Grab, look.trackHeight);
+
+        CSkinSettings archive;
+        ASSERT_TRUE(archive.Load((kProgram / kArchiveConstantsNames[level]).string(), true));
+        EXPECT_EQ(archive.leftSpace, 0.0f);
+        EXPECT_EQ(archive.topSpace, 0.0f);
+        EXPECT_FLOAT_EQ(archive.barLengthPixel, 60.0f * float(factor) / 40.0f);
+        EXPECT_FLOAT_EQ(archive.trackHeight / archive.clipHeight, look.trackHeight / look.clipHeight);
+    }
 }
 
 TEST(ArrangerLook, EveryKeyIsGivenAndTheSettingsMatchTheGolden) {
     CSkinSettings look;
-    ASSERT_TRUE(look.Load((kProgram / kArrangerConstantsNames[0]).string(), true));
+    // The 1280 level, whose sizes are the skin's own.
+    ASSERT_TRUE(look.Load((kProgram / kArrangerConstantsNames[4]).string(), true));
     EXPECT_TRUE(look.Notes().empty());
     // Each setting the view reads, and the two the scene reads itself, is
     // written out (none falls back to a default or an empty value).

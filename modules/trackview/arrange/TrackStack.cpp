@@ -240,7 +240,10 @@ bool CTrackStack::HitTestPoint(float x, float y, void*& track, double& time, std
     near.clear();
     const float h = Look().trackHeight;
     x = std::clamp(x, rect.x0, std::max(rect.x0, rect.x1));
-    const float lo = viewRect_.y0 + h, hi = viewRect_.y1 - h;
+    // Points near the view's edges are pulled half a track into it: a row
+    // cut by the edge counts only while its larger part shows, and the first
+    // row is the first track when the view starts at the stack's top.
+    const float lo = viewRect_.y0 + h / 2, hi = viewRect_.y1 - h / 2;
     y = std::max(lo, std::min(hi, y));
     CScreenObj* lane = nullptr;
     if (!FindAcceptingAncestor(kAnyLane, FindDeepestAt(x, y), lane)) return false;

@@ -695,6 +695,41 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     EXPECT_EQ(module->View().FramesDrawn(), 8u);
 }
 
+// Clip titles are drawn with the look's font; when the pictures are read
+// again (key R, or every 30 seconds) the titles are laid out anew, never
+// drawn from the font that went.
+TEST_F(ArrangerWindowTest, ClipTitlesOutliveAReadOfThePictures) {
+    test::ScratchDir dir;
+    dir.Write("clips.fnt", test::MakeSolidFont(3, 5));
+    std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
+    const std::vector<uint8_t> font = test::Bytes("Mix_Track_Clip_Font = clips.fnt\r\n");
+    text.insert(text.end(), font.begin(), font.end());
+    dir.Write("ArrangerConstants_a.txt", text);
+    for (IArrangeObj* clip : clips) clip->SetParam(KvId::ClipText, UniText("Loop"));
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(dir.Path("ArrangerConstants_a.txt").c_str()));
+    Open();
+    Window().Update();
+    const auto& title = static_cast<CGeneratorClip*>(CArrangeObj::FromPart(clips[0]))->title;
+    ASSERT_GT(title.vertexCount, 0);
+    layer->SetFocus(module->View().Window()->id);
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        backend->KeyPress('R');
+        backend->KeyRelease('R');
+        layer->Pump();
+        Window().Update();
+        EXPECT_GT(title.vertexCount, 0) << refresh;
+    }
+}
+
+// The archive view shows no crosses grid.
+TEST_F(ArrangerWindowTest, TheArchiveViewShowsNoGrid) {
+    test::ScratchDir dir;
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    OpenWithLook(dir);
+    ASSERT_NE(module->View().Crosses(), nullptr);
+    EXPECT_FALSE(module->View().Crosses()->shown);
+}
+
 // Every 30 seconds of frames the pictures are read again, as with R; a
 // fly-in running at that moment puts the re-read off until it ends.
 TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {

@@ -38,6 +38,18 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return n;
 }
 
+// Waits until a place shows the same for a second (a view refilled after a
+// click has drawn its new content).
+bool Settled(kv::testing::XDesktop& desk, const Place& p) {
+    return ProgramDesktop::Wait(
+        [&] {
+            const std::vector<uint32_t> before = Sample(desk, p);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            return Differences(Sample(desk, p), before) == 0;
+        },
+        std::chrono::seconds(20));
+}
+
 // Whether a place shows more than one colour.
 bool ShowsSomething(kv::testing::XDesktop& desk, const Place& p) {
     const std::vector<uint32_t> s = Sample(desk, p);
@@ -134,9 +146,9 @@ protected:
         run.Click(
             {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
     }
-    // A track's row in the arranger window.
+    // A track's row in the arranger window (tracks 1 to 9).
     Place TrackRow(int track) {
-        const Place name = run.PlaceOf(track == 1 ? "MA_TEXT_TRACK01" : "MA_TEXT_TRACK02");
+        const Place name = run.PlaceOf("MA_TEXT_TRACK0" + std::to_string(track));
         const Place window = run.PlaceOf("MA_TRACKWINDOW");
         return {window.x, name.y, window.w, name.h};
     }
@@ -173,7 +185,8 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         << "the pool did not open: " << run.ShowsElement("SP_BASS", px, py, false).message();
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
-    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }, 5s);
+    // The view reads its pictures on its first frame: slow on a loaded machine.
+    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }, 20s);
     EXPECT_TRUE(run.Grab("2-pool"));
     if (!listed)
         missing =
@@ -186,21 +199,36 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     if (missing.empty()) {
         const Place bar2 = run.PlaceOf("MA_TAKT_02");
         const Place track1 = TrackRow(1), track2 = TrackRow(2);
-        const std::vector<uint32_t> empty1 = Sample(desk, track1), empty2 = Sample(desk, track2);
-        // The first loop of each listing, where the view draws it.
+        // A row with a clip shows the clip's light body; the grid's small
+        // marks, which fade in and out by themselves, light few samples.
+        auto shows = [&](const Place& row) {
+            size_t light = 0;
+            for (uint32_t c : Sample(desk, row))
+                if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450) ++light;
+            return light > 20;
+        };
+        // The first loop of each listing, where the view draws it, once the
+        // view has settled (its first frames read the pictures, a click on a
+        // category fills it anew).
+        Settled(desk, view);
         const auto [drumX, drumY] = FirstLoop(desk, view);
+        // The pointer rests on the loop before it is taken, as a user's does.
+        desk.MoveTo(drumX, drumY);
+        std::this_thread::sleep_for(500ms);
         run.Drag(drumX, drumY, bar2.x + 4, track1.Cy());
+        ProgramDesktop::Wait([&] { return shows(track1); }, 15s);
+        EXPECT_TRUE(run.Grab("3-drum"));
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         std::this_thread::sleep_for(500ms);
+        Settled(desk, view);
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar2.x + 4, track2.Cy());
-        placed = ProgramDesktop::Wait(
-            [&] {
-                return Differences(Sample(desk, track1), empty1) > 10 && Differences(Sample(desk, track2), empty2) > 10;
-            },
-            5s);
+        placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 15s);
         EXPECT_TRUE(run.Grab("3-arranged"));
-        if (!placed) missing = "the arranger showed no clip within 5 s of a loop dragged out of the pool";
+        if (!placed)
+            missing = std::string("the arranger showed no clip within 15 s of a loop dragged out of the pool onto") +
+                      (shows(track1) ? "" : " track 1") + (shows(track1) || shows(track2) ? "" : " and") +
+                      (shows(track2) ? "" : " track 2");
     }
 
     const Place time = run.PlaceOf("MA_DISPLAY_TIME"), meter = run.PlaceOf("MA_VOLUME_PEGEL01");

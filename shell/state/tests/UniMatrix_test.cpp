@@ -68,7 +68,8 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     EXPECT_TRUE(rig.fatal.empty());
 }
 
-// The arranger's look file follows the level the skin was read at.
+// The arranger's look file follows the level the skin was read at, and so
+// does the archive view's own.
 TEST(UniMatrix, TheArrangerConstantsFileIsTheSkinLevels) {
     const std::pair<const char*, const char*> cases[] = {{"grafika\\", "ArrangerConstants_a.txt"},
                                                          {"grafikc\\", "ArrangerConstants_c.txt"},
@@ -83,7 +84,33 @@ TEST(UniMatrix, TheArrangerConstantsFileIsTheSkinLevels) {
         rig.engine.grafikStr = folder;
         EXPECT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
         EXPECT_EQ(rig.bridge.lastStart.arrangerConstants, file) << folder;
+        std::string archive = file;
+        if (!archive.empty()) archive.replace(0, std::string("Arranger").size(), "Archive");
+        bool named = false;
+        for (const std::string& call : rig.bridge.calls)
+            if (call.rfind("ArchiveView ", 0) == 0) named = call.rfind("ArchiveView " + archive + " ", 0) == 0;
+        EXPECT_TRUE(named) << folder;
     }
+}
+
+// MAIN is centred on the screen once it shows: the places drops are measured
+// against follow it, not where it lay before.
+TEST(UniMatrix, DropPlacesFollowMainOnceItShows) {
+    ShellRig rig;
+    rig.engine.rects["MA_EFFECTBAY"] = {30, 4, 80, 30};
+    rig.engine.onPush = [&](const std::string& name) {
+        if (name == "MA_MAIN") {
+            rig.engine.centerX = 50;
+            rig.engine.centerY = 25;
+        }
+        rig.uni->DispatchCommand("", "", name, rig.engine.ElementIndex(name), 0);
+    };
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    const Rect4 bay = rig.engine.ElementRect(rig.engine.ElementIndex("MA_EFFECTBAY"));
+    EXPECT_EQ(rig.uni->centerX, 50);
+    EXPECT_EQ(rig.uni->centerY, 25);
+    EXPECT_EQ(rig.uni->effectBayRect.left, bay.left + 50);
+    EXPECT_EQ(rig.uni->effectBayRect.top, bay.top + 25);
 }
 
 TEST(UniMatrix, TheFirstScreenShowsAlsoWhenTheMainButtonDoesNotSwitch) {

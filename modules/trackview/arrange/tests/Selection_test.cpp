@@ -513,12 +513,12 @@ TEST(TrackStack, HitTestPointFindsTheLaneTimeAndNearClips) {
     a.area.gridX = 0.25f;
     CTrack* t1 = a.AddTrack(TrackType::Audio);
     CTrack* t2 = a.AddTrack(TrackType::Audio);
-    a.AddTrack(TrackType::Audio);
+    CTrack* t3 = a.AddTrack(TrackType::Audio);
     a.AddTrack(TrackType::Audio);
     CGeneratorClip* c = a.AddClip(t2, ClipType::Audio, 4, 2);
     a.AddClip(t2, ClipType::Audio, 8, 2);
     const float h = a.look.trackHeight;
-    a.stack.SetViewRect({0, 0.25f * h, 100, 4 * h});
+    a.stack.SetViewRect({0, 0.25f * h, 100, 3.25f * h});
     struct Case {
         float x, y;
         bool hit;
@@ -528,8 +528,12 @@ TEST(TrackStack, HitTestPointFindsTheLaneTimeAndNearClips) {
     } cases[] = {
         {4.3f, 1.5f * h, true, t2, 4.25, 1},
         {5.0f, 1.5f * h, true, t2, 5.0, 0},
-        // Above the view's first row: taken into the second row.
-        {3.6f, 0.5f * h, true, t2, 3.5, 1},
+        // In the view's first row, of which three quarters show.
+        {3.6f, 0.5f * h, true, t1, 3.5, 0},
+        // Above the view: taken into the first row that shows.
+        {3.6f, 0.1f * h, true, t1, 3.5, 0},
+        // In the last row, of which a quarter shows: taken into the row above.
+        {4.3f, 3.1f * h, true, t3, 4.25, 0},
         {-5, 1.5f * h, true, t2, 0, 0},
         {5000, 1.5f * h, false, nullptr, 0, 0},
     };
@@ -548,7 +552,6 @@ TEST(TrackStack, HitTestPointFindsTheLaneTimeAndNearClips) {
             EXPECT_EQ(near[0].parent, t2->GetDocHandle());
         }
     }
-    (void)t1;
 }
 
 TEST(Grips, FollowTheClipAndAnimationClipsKeepTheirLength) {
