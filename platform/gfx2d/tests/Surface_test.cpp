@@ -21,6 +21,27 @@ TEST(Surface, RowsArePaddedToFourBytesAndStartZeroed) {
     }
 }
 
+// A surface about to be drawn over is not zeroed first; its rows are laid out
+// as any surface's, and the bytes between rows are zero, so whole rows can be
+// copied and hashed.
+TEST(Surface, UnwrittenSurfacesHaveTheSameRowsAndZeroPadding) {
+    struct Case {
+        int32_t w;
+        PixelFormat f;
+        ptrdiff_t pitch;
+    };
+    for (const Case c : {Case{1, PixelFormat::Bgr24, 4}, Case{5, PixelFormat::Bgr24, 16},
+                         Case{4, PixelFormat::Bgr24, 12}, Case{3, PixelFormat::Bgra32, 12}}) {
+        Surface s(c.w, 3, c.f, kUninitializedPixels);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.Pitch(), c.pitch) << c.w;
+        const ptrdiff_t rowBytes = ptrdiff_t(c.w) * BytesPerPixel(c.f);
+        for (int32_t y = 0; y < 3; ++y)
+            for (ptrdiff_t b = rowBytes; b < c.pitch; ++b) EXPECT_EQ(s.View().GetRow(y)[b], 0) << c.w << " " << y;
+    }
+    EXPECT_TRUE(Surface(kMaxDimension + 1, 1, PixelFormat::Bgra32, kUninitializedPixels).empty());
+}
+
 TEST(Surface, SizesOutsideTheLimitsGiveAnEmptySurface) {
     for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {-4, 4}, {kMaxDimension + 1, 1}}) {
         Surface s(w, h, PixelFormat::Bgra32);
