@@ -595,6 +595,7 @@ bool WindowLayer::Pump() {
             continue;
         }
         Dispatch(e);
+        ++eventsDispatched_;
     }
     RunPosted();
     ClosePopupsIfInactive();
