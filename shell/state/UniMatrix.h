@@ -237,6 +237,9 @@ public:
     // started (a command from a released button, a refilled list) is drawn.
     static constexpr uint32_t kSettlePasses = 25;
     static constexpr uint32_t kIdleWaitMs = 50;
+    // How long the archive view keeps drawing on every pass after it came into
+    // sight or took input: its clips and view settle over several frames.
+    static constexpr uint32_t kSampleWindowSettleMs = 3000;
 
 private:
     // Counts the pass's input; called once a pass by Pass().
@@ -244,6 +247,8 @@ private:
     uint64_t inputSeen_ = 0;
     uint32_t quietPasses_ = 0;
     bool poolWasSeen_ = false;
+    uint32_t sampleWindowStirred_ = 0;
+    bool SampleWindowSettling() const;
 };
 
 }  // namespace kv::shell

@@ -28,11 +28,16 @@ void UniMatrix::NoteInput() {
     }
 }
 
+bool UniMatrix::SampleWindowSettling() const {
+    return scenes_.organizer().poolInUse && shell_.now() - sampleWindowStirred_ < kSampleWindowSettleMs;
+}
+
 bool UniMatrix::SampleWindowUpdateDue() {
     const bool seen = scenes_.organizer().poolInUse;
     const bool cameIntoSight = seen && !poolWasSeen_;
     poolWasSeen_ = seen;
-    return seen && (cameIntoSight || quietPasses_ < kSettlePasses);
+    if (cameIntoSight || (seen && quietPasses_ == 0)) sampleWindowStirred_ = shell_.now();
+    return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling());
 }
 
 void UniMatrix::Rest() {
@@ -43,7 +48,7 @@ void UniMatrix::Rest() {
     const uint32_t due = shell_.engine->MsUntilDue();
     const bool busy = !waitForInput || due == 0 || quietPasses_ < kSettlePasses || shell_.mixLoadRequest ||
                       shell_.windFlag || shell_.rewindFlag || shell_.arrowForward || shell_.arrowBack ||
-                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds);
+                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || SampleWindowSettling();
     if (busy) {
         sleep(10);
         return;

@@ -125,13 +125,18 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     SceneOrganizer& o = rig.scenes->organizer();
     uint64_t input = 0;
     rig.uni->inputCount = [&] { return input; };
+    uint32_t clock = 1000;
+    rig.shell.now = [&] { return clock; };
     auto draws = [&] {
         rig.bridge.calls.clear();
         rig.uni->Pass();
         return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateSampleWindow");
     };
+    // The passes after input, and the time the view takes to settle.
     auto settle = [&] {
         for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
+        EXPECT_EQ(draws(), 1);
+        clock += UniMatrix::kSampleWindowSettleMs;
     };
     o.poolInUse = false;
     EXPECT_EQ(draws(), 0);
