@@ -18,28 +18,15 @@ TEST(Surface, RowsArePaddedToFourBytesAndStartZeroed) {
         EXPECT_EQ(s.Pitch(), c.pitch) << c.w;
         for (int32_t y = 0; y < 2; ++y)
             for (int32_t x = 0; x < c.w; ++x) EXPECT_EQ(s.View().GetPixel(x, y), 0u);
-    }
-}
-
-// A surface about to be drawn over is not zeroed first; its rows are laid out
-// as any surface's, and the bytes between rows are zero, so whole rows can be
-// copied and hashed.
-TEST(Surface, UnwrittenSurfacesHaveTheSameRowsAndZeroPadding) {
-    struct Case {
-        int32_t w;
-        PixelFormat f;
-        ptrdiff_t pitch;
-    };
-    for (const Case c : {Case{1, PixelFormat::Bgr24, 4}, Case{5, PixelFormat::Bgr24, 16},
-                         Case{4, PixelFormat::Bgr24, 12}, Case{3, PixelFormat::Bgra32, 12}}) {
-        Surface s(c.w, 3, c.f, kUninitializedPixels);
-        ASSERT_FALSE(s.empty());
-        EXPECT_EQ(s.Pitch(), c.pitch) << c.w;
+        // A surface about to be drawn over is not zeroed first: the same rows,
+        // and zero bytes between them, so whole rows can be copied and hashed.
+        Surface unwritten(c.w, 2, c.f, kUninitializedPixels);
+        ASSERT_FALSE(unwritten.empty());
+        EXPECT_EQ(unwritten.Pitch(), c.pitch) << c.w;
         const ptrdiff_t rowBytes = ptrdiff_t(c.w) * BytesPerPixel(c.f);
-        for (int32_t y = 0; y < 3; ++y)
-            for (ptrdiff_t b = rowBytes; b < c.pitch; ++b) EXPECT_EQ(s.View().GetRow(y)[b], 0) << c.w << " " << y;
+        for (int32_t y = 0; y < 2; ++y)
+            for (ptrdiff_t b = rowBytes; b < c.pitch; ++b) EXPECT_EQ(unwritten.View().GetRow(y)[b], 0) << c.w;
     }
-    EXPECT_TRUE(Surface(kMaxDimension + 1, 1, PixelFormat::Bgra32, kUninitializedPixels).empty());
 }
 
 TEST(Surface, SizesOutsideTheLimitsGiveAnEmptySurface) {
@@ -47,6 +34,7 @@ TEST(Surface, SizesOutsideTheLimitsGiveAnEmptySurface) {
         Surface s(w, h, PixelFormat::Bgra32);
         EXPECT_TRUE(s.empty());
         EXPECT_FALSE(s.View().Valid());
+        EXPECT_TRUE(Surface(w, h, PixelFormat::Bgra32, kUninitializedPixels).empty());
     }
 }
 
