@@ -45,7 +45,8 @@ bool PictureSurface::LoadFile(const char* path) {
         const auto width = int32_t(ilGetInteger(IL_IMAGE_WIDTH));
         const auto height = int32_t(ilGetInteger(IL_IMAGE_HEIGHT));
         const ILubyte* data = ilGetData();
-        gfx2d::Surface s(width, height, gfx2d::PixelFormat::Bgr24);
+        // Every row is copied from the decoded picture.
+        gfx2d::Surface s(width, height, gfx2d::PixelFormat::Bgr24, gfx2d::kUninitializedPixels);
         ok = data != nullptr && !s.empty();
         if (ok) {
             const size_t rowBytes = size_t(width) * 3;

@@ -1,5 +1,6 @@
 #include "platform/gfx2d/Surface.h"
 
+#include <cstring>
 #include <utility>
 
 namespace kv::gfx2d {
@@ -33,6 +34,18 @@ Surface::Surface(int32_t width, int32_t height, PixelFormat format) {
     const ptrdiff_t pitch = (ptrdiff_t(width) * BytesPerPixel(format) + 3) & ~ptrdiff_t(3);
     pixels_.assign(size_t(pitch) * size_t(height), 0);
     view_ = SurfaceView{pixels_.data(), width, height, pitch, format};
+}
+
+Surface::Surface(int32_t width, int32_t height, PixelFormat format, UninitializedPixels) {
+    view_.format = format;
+    if (!SizeAllowed(width, height)) return;
+    const ptrdiff_t rowBytes = ptrdiff_t(width) * BytesPerPixel(format);
+    const ptrdiff_t pitch = (rowBytes + 3) & ~ptrdiff_t(3);
+    pixels_.resize(size_t(pitch) * size_t(height));
+    view_ = SurfaceView{pixels_.data(), width, height, pitch, format};
+    // Whole rows are copied and uploaded: their padding is never undefined.
+    if (pitch != rowBytes)
+        for (int32_t y = 0; y < height; ++y) std::memset(view_.GetRow(y) + rowBytes, 0, size_t(pitch - rowBytes));
 }
 
 Surface::Surface(Surface&& o) noexcept : pixels_(std::move(o.pixels_)), view_(std::exchange(o.view_, SurfaceView{})) {

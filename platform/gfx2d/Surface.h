@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx2d/Geometry.h"
@@ -58,6 +61,28 @@ struct SurfaceView {
     SurfaceView Sub(const Rect& r) const;
 };
 
+// Picks the surface constructor that leaves the pixels unwritten.
+struct UninitializedPixels {};
+inline constexpr UninitializedPixels kUninitializedPixels{};
+
+// Leaves new elements default-initialised: a byte buffer that is resized is
+// not written, so memory that is about to be drawn over is touched once.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class Surface {
 public:
     Surface() = default;
@@ -65,6 +90,11 @@ public:
     // bitmaps, and start zeroed. A size that SizeAllowed refuses gives an
     // empty surface.
     Surface(int32_t width, int32_t height, PixelFormat format);
+    // For a caller that writes every pixel at once (a decoded picture, a copy,
+    // a fill of the whole surface): the pixels start undefined, only the
+    // rows' padding is zeroed. Anyone who could read a pixel before it is
+    // written takes the zeroed constructor.
+    Surface(int32_t width, int32_t height, PixelFormat format, UninitializedPixels);
 
     bool empty() const { return pixels_.empty(); }
     int32_t Width() const { return view_.width; }
@@ -80,7 +110,7 @@ public:
     Surface& operator=(const Surface&) = delete;
 
 private:
-    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t, DefaultInitAllocator<uint8_t>> pixels_;
     SurfaceView view_{};
 };
 

@@ -116,6 +116,11 @@ public:
     virtual std::string ClipboardText() const { return {}; }
     // Moves the pointer to a screen point, as if the user had moved it.
     virtual void WarpPointer(Point /*screen*/) {}
+
+    // ---- waiting for input (IdleWait.cpp)
+    // Blocks until an event is pending or ms have passed; false when the
+    // backend cannot wait on its events, and the caller sleeps instead.
+    virtual bool WaitForEvent(uint32_t /*ms*/) { return false; }
 };
 
 }  // namespace kv::window

@@ -225,7 +225,7 @@ void GlCompositor::Compose(const Composition& c) {
 }
 
 void GlCompositor::ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out) {
-    out = gfx2d::Surface(width, height, gfx2d::PixelFormat::Bgra32);
+    out = gfx2d::Surface(width, height, gfx2d::PixelFormat::Bgra32, gfx2d::kUninitializedPixels);
     if (out.empty()) return;
     std::vector<uint8_t> rows(size_t(width) * size_t(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -54,7 +54,8 @@ private:
 
     std::map<WindowId, Texture> textures_;
     std::map<WindowId, Frame> frames_;
-    std::vector<uint8_t> staging_;
+    // Every byte is written before the upload: growing it writes nothing.
+    std::vector<uint8_t, gfx2d::DefaultInitAllocator<uint8_t>> staging_;
     uint64_t uploaded_ = 0;
     uint64_t redrawn_ = 0;
 };

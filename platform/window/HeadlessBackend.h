@@ -132,6 +132,11 @@ private:
     WindowId textInputTop_ = kNoWindow;
     Rect textInputCaret_{};
     std::string clipboard_;
+
+    // ---- waiting for input (IdleWait.cpp)
+public:
+    // Returns at once with input queued; otherwise the layer sleeps on its clock.
+    bool WaitForEvent(uint32_t ms) override;
 };
 
 }  // namespace kv::window

@@ -96,6 +96,9 @@ public:
     void SetClipboardText(const std::string& utf8) override;
     std::string ClipboardText() const override;
     void WarpPointer(Point screen) override;
+
+    // ---- waiting for input (IdleWait.cpp)
+    bool WaitForEvent(uint32_t ms) override;
 };
 
 }  // namespace kv::window

@@ -91,7 +91,8 @@ WindowId WindowLayer::Create(WindowId parent, const Rect& rect, const std::strin
 void WindowLayer::ResizeSurface(Node& n) {
     const int32_t w = std::max(n.rect.Width(), 0), h = std::max(n.rect.Height(), 0);
     if (n.surface.Width() == w && n.surface.Height() == h && !n.surface.empty()) return;
-    gfx2d::Surface fresh(w, h, gfx2d::PixelFormat::Bgra32);
+    // Filled at once: no zeroing first.
+    gfx2d::Surface fresh(w, h, gfx2d::PixelFormat::Bgra32, gfx2d::kUninitializedPixels);
     if (!fresh.empty()) {
         gfx2d::fill(fresh.View(), fresh.View().GetBounds(), n.background);
         // What was drawn survives a resize where it still fits.
@@ -594,6 +595,7 @@ bool WindowLayer::Pump() {
             continue;
         }
         Dispatch(e);
+        ++eventsDispatched_;
     }
     RunPosted();
     ClosePopupsIfInactive();

@@ -258,6 +258,18 @@ public:
 private:
     void RunPosted();
     std::deque<std::function<void()>> posted_;
+
+    // ---- waiting for input (IdleWait.cpp)
+public:
+    // Waits until the window system has input for the program or ms have
+    // passed; returns at once while posted calls wait for the next pump.
+    void WaitForInput(uint32_t ms);
+    // Events dispatched by Pump since the layer was made; a pass compares it
+    // to know whether it saw input.
+    uint64_t EventsDispatched() const { return eventsDispatched_; }
+
+private:
+    uint64_t eventsDispatched_ = 0;
 };
 
 }  // namespace kv::window

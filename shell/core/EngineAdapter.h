@@ -97,6 +97,10 @@ public:
 
 private:
     window::WindowId dragIcon_ = window::kNoWindow;
+
+    // ---- idle passes (EngineAdapterIdle.cpp)
+public:
+    uint32_t MsUntilDue() override;
 };
 
 }  // namespace kv::shell

@@ -137,6 +137,12 @@ public:
     // Where the skin places the scene inside its parent window, in pixels
     // (all 0 for an index that names no scene).
     virtual Rect4 SceneRect(int32_t /*sceneIndex*/) { return {}; }
+
+    // ---- idle passes
+    // Milliseconds until the engine's pass has work that input would not
+    // bring (0: something runs now; kNothingDue: nothing at all).
+    static constexpr uint32_t kNothingDue = UINT32_MAX;
+    virtual uint32_t MsUntilDue() { return 0; }
 };
 
 }  // namespace kv::shell

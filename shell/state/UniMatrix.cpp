@@ -176,6 +176,7 @@ bool UniMatrix::Pass() {
         if (!shell_.messageShown) AskEndProgram();
     }
     if (shell_.quit) return false;
+    NoteInput();
     TransportPass();
     PoolPass();
     DragIconPass();
@@ -188,7 +189,7 @@ bool UniMatrix::Pass() {
 }
 
 void UniMatrix::RunMainLoop() {
-    while (Pass()) sleep(playing_ ? 40 : 10);
+    while (Pass()) Rest();
 }
 
 int UniMatrix::Shutdown() {

@@ -234,6 +234,38 @@ private:
     // Imports a dropped file or link; the clip goes to (x, y) of the arranger
     // window, or under the pointer when no point is given.
     void ImportDropped(std::string& path, const int32_t* windowX, const int32_t* windowY);
+
+    // ---- idle passes (UniMatrixIdle.cpp)
+public:
+    // What the program gives: a wait that the window system ends early on
+    // input (without one the loop sleeps its 10 ms), and the number of input
+    // events delivered so far.
+    std::function<void(uint32_t ms)> waitForInput;
+    std::function<uint64_t()> inputCount = [] { return uint64_t{0}; };
+    // Between two passes: 40 ms while the song plays, 10 ms while anything
+    // runs or input came shortly before, else a wait for input until the
+    // engine has something due (at most the engine's idle wait).
+    void Rest();
+    // The archive view draws only when asked: when it comes into sight and on
+    // the passes shortly after input (a scroll, a new list, a resize, a drag),
+    // not on every idle pass.
+    bool SampleWindowUpdateDue();
+    // Passes after the last input that still count as busy: what the input
+    // started (a command from a released button, a refilled list) is drawn.
+    static constexpr uint32_t kSettlePasses = 25;
+    static constexpr uint32_t kIdleWaitMs = 50;
+    // How long the archive view keeps drawing on every pass after it came into
+    // sight or took input: its clips and view settle over several frames.
+    static constexpr uint32_t kSampleWindowSettleMs = 3000;
+
+private:
+    // Counts the pass's input; called once a pass by Pass().
+    void NoteInput();
+    uint64_t inputSeen_ = 0;
+    uint32_t quietPasses_ = 0;
+    bool poolWasSeen_ = false;
+    uint32_t sampleWindowStirred_ = 0;
+    bool SampleWindowSettling() const;
 };
 
 }  // namespace kv::shell

@@ -46,8 +46,8 @@ void UniMatrix::PoolPass() {
         archiveRightFlag = 0;
         if (scenes_.organizer().poolInUse) pool.ArchiveRightClick();
     }
-    // The archive view draws only when asked: each pass while it is seen.
-    if (scenes_.organizer().poolInUse) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
+    // The archive view draws only when asked.
+    if (SampleWindowUpdateDue()) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
 }
 
 bool UniMatrix::PoolKey(int32_t keyCode) {

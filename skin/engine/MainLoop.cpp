@@ -4,6 +4,7 @@
 // effect from the work collections. Host and element calls made from a pass
 // may call back into the engine and change what the pass walks, so every walk
 // goes over a copy and skips members that have left meanwhile.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,12 @@ int32_t ZkAppMaster2::StartMainLoop() {
     mainLoopStop = false;
     while (!mainLoopStop) {
         MainLoop();
-        if (!NoSleep) platform_.layer->GetClock().SleepMs(kLoopPauseMs);
+        if (NoSleep) continue;
+        // Idle: the window system wakes the loop on input.
+        if (const uint32_t due = MsUntilDue(); due == 0)
+            platform_.layer->GetClock().SleepMs(kLoopPauseMs);
+        else
+            platform_.layer->WaitForInput(std::min(due, kIdleWaitMs));
     }
     return 0;
 }
@@ -55,6 +61,22 @@ int32_t ZkAppMaster2::StartMainLoop() {
 int32_t ZkAppMaster2::StopMainLoop() {
     mainLoopStop = true;
     return 0;
+}
+
+uint32_t ZkAppMaster2::MsUntilDue() const {
+    if (interface_ && !interface_->findDialogName.empty()) return 0;
+    for (const WorkCollection* c : {&scrollControlColl, &animColl, &playingColl, &playControlColl, &holdColl,
+                                    &matrixColl, &pushColl, &dragSceneColl})
+        if (!c->empty()) return 0;
+    if (openListColl.size() > 1) return 0;
+    if (!animationsOff && !(FadingElements.empty() && AnimationOnElements.empty() && AnimationOffElements.empty()))
+        return 0;
+    // A tip waiting for its delay is due when the delay is over.
+    if (quicktipText.empty() || quicktipShown || quicktipLock || quicktipsOff || animationsOff) return kNothingDue;
+    if (quicktipScene <= 0 && !quicktipsSuppressed) return kNothingDue;
+    if (quicktipsSuppressed) return 0;
+    const uint32_t rest = now() - lastInputTime;
+    return rest > kQuicktipDelayMs ? 0 : kQuicktipDelayMs + 1 - rest;
 }
 
 // A file dialog waiting to be taken into the background window. Only a

@@ -566,6 +566,19 @@ public:
 public:
     const std::filesystem::path& LibraryFolder() const { return platform_.libraryFolder; }
     window::FontLibrary* Fonts() const { return platform_.fonts; }
+
+    // ---- idle passes (MainLoop.cpp)
+public:
+    // Milliseconds until a pass has work that input would not bring: 0 while
+    // anything runs (fades, animations, held or pushed buttons, scrollers,
+    // window drags, a dialog to take in), the rest of the quick tip's delay,
+    // else kNothingDue.
+    static constexpr uint32_t kNothingDue = UINT32_MAX;
+    uint32_t MsUntilDue() const;
+    // The longest wait between passes while nothing is due: what the passes
+    // poll without an event (the cursor over other programs' windows, flags of
+    // other threads) is still seen this often.
+    static constexpr uint32_t kIdleWaitMs = 50;
 };
 
 }  // namespace kv::skin

@@ -18,6 +18,14 @@ TEST(Surface, RowsArePaddedToFourBytesAndStartZeroed) {
         EXPECT_EQ(s.Pitch(), c.pitch) << c.w;
         for (int32_t y = 0; y < 2; ++y)
             for (int32_t x = 0; x < c.w; ++x) EXPECT_EQ(s.View().GetPixel(x, y), 0u);
+        // A surface about to be drawn over is not zeroed first: the same rows,
+        // and zero bytes between them, so whole rows can be copied and hashed.
+        Surface unwritten(c.w, 2, c.f, kUninitializedPixels);
+        ASSERT_FALSE(unwritten.empty());
+        EXPECT_EQ(unwritten.Pitch(), c.pitch) << c.w;
+        const ptrdiff_t rowBytes = ptrdiff_t(c.w) * BytesPerPixel(c.f);
+        for (int32_t y = 0; y < 2; ++y)
+            for (ptrdiff_t b = rowBytes; b < c.pitch; ++b) EXPECT_EQ(unwritten.View().GetRow(y)[b], 0) << c.w;
     }
 }
 
@@ -26,6 +34,7 @@ TEST(Surface, SizesOutsideTheLimitsGiveAnEmptySurface) {
         Surface s(w, h, PixelFormat::Bgra32);
         EXPECT_TRUE(s.empty());
         EXPECT_FALSE(s.View().Valid());
+        EXPECT_TRUE(Surface(w, h, PixelFormat::Bgra32, kUninitializedPixels).empty());
     }
 }
 

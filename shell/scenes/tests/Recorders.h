@@ -243,6 +243,11 @@ public:
         const auto it = sceneRects.find(scenes[static_cast<size_t>(sceneIndex - 1)]);
         return it == sceneRects.end() ? Rect4{} : it->second;
     }
+
+    // ---- idle passes: what MsUntilDue answers (0: busy, as a real engine
+    // with work running)
+    uint32_t msUntilDue = 0;
+    uint32_t MsUntilDue() override { return msUntilDue; }
 };
 
 class RecordingBridge : public SoundBridge {

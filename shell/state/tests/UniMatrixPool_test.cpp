@@ -119,19 +119,44 @@ TEST(PoolShell, ASampleDroppedBackOntoThePoolStaysThere) {
     }
 }
 
-TEST(PoolShell, TheArchiveViewDrawsOnEachPassWhileThePoolIsSeen) {
+TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     PoolShell rig;
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
     SceneOrganizer& o = rig.scenes->organizer();
+    uint64_t input = 0;
+    rig.uni->inputCount = [&] { return input; };
+    uint32_t clock = 1000;
+    rig.shell.now = [&] { return clock; };
     auto draws = [&] {
         rig.bridge.calls.clear();
         rig.uni->Pass();
         return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateSampleWindow");
     };
+    // The passes after input, and the time the view takes to settle.
+    auto settle = [&] {
+        for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
+        EXPECT_EQ(draws(), 1);
+        clock += UniMatrix::kSampleWindowSettleMs;
+    };
     o.poolInUse = false;
     EXPECT_EQ(draws(), 0);
     o.poolInUse = true;
     EXPECT_EQ(draws(), 1);
+    settle();
+    // Nothing happened since: no drawing.
+    EXPECT_EQ(draws(), 0);
+    EXPECT_EQ(draws(), 0);
+    // Input (a scroll, a click on a category, a resize): drawn on this pass
+    // and the next ones, where what it started shows.
+    ++input;
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 1);
+    settle();
+    EXPECT_EQ(draws(), 0);
+    // Hidden and seen again: drawn at once, even without input.
+    o.poolInUse = false;
+    EXPECT_EQ(draws(), 0);
+    o.poolInUse = true;
     EXPECT_EQ(draws(), 1);
 }
 

@@ -316,6 +316,50 @@ TEST(UniMatrix, MainLoopEndsOnTheQuitFlagAndAsksWhenTheWindowSystemCloses) {
     EXPECT_EQ(rig.bridge.calls.back(), "CleanUp");
 }
 
+// Between passes: the short sleep while anything runs or input came
+// shortly before; otherwise a wait that input ends, until the engine's next
+// due time and at most the idle wait.
+TEST(UniMatrix, TheLoopWaitsForInputOnlyOnceNothingRuns) {
+    struct Case {
+        const char* what;
+        uint32_t due;
+        bool inputEachPass, windKey;
+        std::string rest;  // the rests after the passes that follow input
+    };
+    const Case cases[] = {
+        {"idle", SkinEngine::kNothingDue, false, false, "wait 50"},
+        {"a quick tip due in 30 ms", 30, false, false, "wait 30"},
+        {"a fade running", 0, false, false, "sleep 10"},
+        {"input on every pass", SkinEngine::kNothingDue, true, false, "sleep 10"},
+        {"a wind key held", SkinEngine::kNothingDue, false, true, "sleep 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShellRig rig;
+        rig.start();
+        rig.engine.msUntilDue = c.due;
+        rig.shell.windFlag = c.windKey;
+        uint64_t input = 0;
+        rig.uni->pump = [&] {
+            if (c.inputEachPass) ++input;
+            return true;
+        };
+        rig.uni->inputCount = [&] { return input; };
+        std::vector<std::string> rests;
+        auto rest = [&](const std::string& r) {
+            rests.push_back(r);
+            if (rests.size() == UniMatrix::kSettlePasses + 3) rig.shell.quit = true;
+        };
+        rig.uni->sleep = [&](uint32_t ms) { rest("sleep " + std::to_string(ms)); };
+        rig.uni->waitForInput = [&](uint32_t ms) { rest("wait " + std::to_string(ms)); };
+        ++input;  // the pass after start-up sees input
+        rig.uni->RunMainLoop();
+        ASSERT_EQ(rests.size(), UniMatrix::kSettlePasses + 3);
+        for (size_t k = 0; k < UniMatrix::kSettlePasses; ++k) EXPECT_EQ(rests[k], "sleep 10") << k;
+        for (size_t k = UniMatrix::kSettlePasses; k < rests.size(); ++k) EXPECT_EQ(rests[k], c.rest) << k;
+    }
+}
+
 TEST(UniMatrix, CommandsGoByTheFirstThreeLetters) {
     ShellRig rig;
     rig.start();

@@ -1,0 +1,59 @@
+// The loop's pace: a program that shows nothing moving waits for input in
+// the window system instead of passing a hundred times a second.
+#include <algorithm>
+#include <string>
+
+#include "shell/state/UniMatrix.h"
+
+namespace kv::shell {
+
+namespace {
+
+// The mixer's effect and booster lamps flicker on every pass while lit.
+bool LampsLit(const std::vector<std::string>& leds) {
+    return std::any_of(leds.begin(), leds.end(), [](const std::string& k) {
+        return k.rfind("mxEffects", 0) == 0 || k.rfind("mxBooster", 0) == 0;
+    });
+}
+
+}  // namespace
+
+void UniMatrix::NoteInput() {
+    const uint64_t seen = inputCount();
+    if (seen != inputSeen_) {
+        inputSeen_ = seen;
+        quietPasses_ = 0;
+    } else if (quietPasses_ < kSettlePasses) {
+        ++quietPasses_;
+    }
+}
+
+bool UniMatrix::SampleWindowSettling() const {
+    return scenes_.organizer().poolInUse && shell_.now() - sampleWindowStirred_ < kSampleWindowSettleMs;
+}
+
+bool UniMatrix::SampleWindowUpdateDue() {
+    const bool seen = scenes_.organizer().poolInUse;
+    const bool cameIntoSight = seen && !poolWasSeen_;
+    poolWasSeen_ = seen;
+    if (cameIntoSight || (seen && quietPasses_ == 0)) sampleWindowStirred_ = shell_.now();
+    return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling());
+}
+
+void UniMatrix::Rest() {
+    if (playing_) {
+        sleep(40);
+        return;
+    }
+    const uint32_t due = shell_.engine->MsUntilDue();
+    const bool busy = !waitForInput || due == 0 || quietPasses_ < kSettlePasses || shell_.mixLoadRequest ||
+                      shell_.windFlag || shell_.rewindFlag || shell_.arrowForward || shell_.arrowBack ||
+                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || SampleWindowSettling();
+    if (busy) {
+        sleep(10);
+        return;
+    }
+    waitForInput(std::min(due, kIdleWaitMs));
+}
+
+}  // namespace kv::shell
