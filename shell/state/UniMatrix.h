@@ -266,6 +266,20 @@ private:
     bool poolWasSeen_ = false;
     uint32_t sampleWindowStirred_ = 0;
     bool SampleWindowSettling() const;
+
+public:
+    // ---- the arranger's drawing (UniMatrixIdle.cpp)
+    // The arranger view draws only when asked: on every pass while the song
+    // plays (its play line), and like the archive view when it comes into
+    // sight and for a while after input (its scrolls glide, new songs fly in).
+    bool ArrangerUpdateDue();
+    // The scenes that show the arranger view.
+    bool ArrangerInSight() const;
+
+private:
+    bool arrangerWasSeen_ = false;
+    uint32_t arrangerStirred_ = 0;
+    bool ArrangerSettling() const;
 };
 
 }  // namespace kv::shell

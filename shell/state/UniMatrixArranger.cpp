@@ -91,6 +91,7 @@ void UniMatrix::ArrangerPass() {
     Arranger* arranger = scenes_.modules().arranger;
     playing_ = arranger && arranger->isPlaying;
     if (playing_) arranger->ShowPegel(false);
+    if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
 }
 
 }  // namespace kv::shell

@@ -187,10 +187,8 @@ void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const i
 void UniMatrix::KeepEngineViewsDrawn() {
     const SceneOrganizer& o = scenes_.organizer();
     SoundBridge& b = *shell_.bridge;
-    auto is = [&](const char* s) { return sameName(o.actualScene, s); };
-    if (is("ANIMATOR")) b.SendProxyCommand("Update3D", 0);
-    if (is("ANIMATOR") || is("MAIN") || is("MIXER") || is("HYPERGENERATOR") || is("BASSGENERATOR") || is("DRUMMATRIX"))
-        b.SendProxyCommand("UpdateArranger", 0);
+    if (sameName(o.actualScene, "ANIMATOR")) b.SendProxyCommand("Update3D", 0);
+    if (ArrangerInSight()) b.SendProxyCommand("UpdateArranger", 0);
     if (o.poolInUse) b.SendProxyCommand("UpdateSampleWindow", 0);
 }
 

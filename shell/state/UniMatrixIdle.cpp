@@ -40,6 +40,25 @@ bool UniMatrix::SampleWindowUpdateDue() {
     return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling());
 }
 
+bool UniMatrix::ArrangerInSight() const {
+    const std::string& scene = scenes_.organizer().actualScene;
+    for (const char* name : {"ANIMATOR", "MAIN", "MIXER", "HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})
+        if (sameName(scene, name)) return true;
+    return false;
+}
+
+bool UniMatrix::ArrangerSettling() const {
+    return ArrangerInSight() && shell_.now() - arrangerStirred_ < kSampleWindowSettleMs;
+}
+
+bool UniMatrix::ArrangerUpdateDue() {
+    const bool seen = ArrangerInSight();
+    const bool cameIntoSight = seen && !arrangerWasSeen_;
+    arrangerWasSeen_ = seen;
+    if (cameIntoSight || (seen && quietPasses_ == 0)) arrangerStirred_ = shell_.now();
+    return seen && (playing_ || cameIntoSight || quietPasses_ < kSettlePasses || ArrangerSettling());
+}
+
 void UniMatrix::Rest() {
     if (playing_) {
         sleep(40);
@@ -48,7 +67,8 @@ void UniMatrix::Rest() {
     const uint32_t due = shell_.engine->MsUntilDue();
     const bool busy = !waitForInput || due == 0 || quietPasses_ < kSettlePasses || shell_.mixLoadRequest ||
                       shell_.windFlag || shell_.rewindFlag || shell_.arrowForward || shell_.arrowBack ||
-                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || SampleWindowSettling();
+                      dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || SampleWindowSettling() ||
+                      ArrangerSettling();
     if (busy) {
         sleep(10);
         return;

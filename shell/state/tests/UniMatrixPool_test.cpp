@@ -160,5 +160,49 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     EXPECT_EQ(draws(), 1);
 }
 
+TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
+    PoolShell rig;
+    ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
+    SceneOrganizer& o = rig.scenes->organizer();
+    o.poolInUse = false;
+    uint64_t input = 0;
+    rig.uni->inputCount = [&] { return input; };
+    uint32_t clock = 1000;
+    rig.shell.now = [&] { return clock; };
+    auto draws = [&] {
+        rig.bridge.calls.clear();
+        rig.uni->Pass();
+        return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateArranger");
+    };
+    auto settle = [&] {
+        for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
+        clock += UniMatrix::kSampleWindowSettleMs;
+        rig.uni->Pass();
+    };
+    o.actualScene = "SAMPLEEDITOR";
+    EXPECT_EQ(draws(), 0);
+    // MAIN shows the arranger: drawn at once, then it settles.
+    o.actualScene = "MAIN";
+    EXPECT_EQ(draws(), 1);
+    settle();
+    EXPECT_EQ(draws(), 0);
+    // Input: drawn on this pass and the next ones, where a glide moves on.
+    ++input;
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 1);
+    settle();
+    EXPECT_EQ(draws(), 0);
+    // Playing: its play line moves on every pass, without input.
+    Arranger* arranger = rig.scenes->modules().arranger;
+    ASSERT_NE(arranger, nullptr);
+    arranger->isPlaying = true;
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 1);
+    // A scene without the arranger: nothing to draw, playing or not.
+    o.actualScene = "SAMPLEEDITOR";
+    EXPECT_EQ(draws(), 0);
+    arranger->isPlaying = false;
+}
+
 }  // namespace
 }  // namespace kv::shell::test

@@ -345,8 +345,13 @@ TEST(UniMatrix, TheLoopWaitsForInputOnlyOnceNothingRuns) {
             return true;
         };
         rig.uni->inputCount = [&] { return input; };
+        // Each rest stands for the views' whole settling time, so what is
+        // left after the settle passes is the engine's and the input's.
+        uint32_t clock = 1000;
+        rig.shell.now = [&] { return clock; };
         std::vector<std::string> rests;
         auto rest = [&](const std::string& r) {
+            clock += UniMatrix::kSampleWindowSettleMs;
             rests.push_back(r);
             if (rests.size() == UniMatrix::kSettlePasses + 3) rig.shell.quit = true;
         };
