@@ -13,6 +13,7 @@
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/HandMadeScenes.h"
 
 namespace kv::skin::test {
 
@@ -143,78 +144,32 @@ struct HostLog : ZkCommunicationObject {
     }
 };
 
-// Scenes and elements made by hand on an engine that never ran init.
+// Scenes and recording elements made by hand on an engine that never ran init.
 class RunTimeBuilder {
 public:
     RunTimeBuilder(ZkAppMaster2& engine, window::WindowLayer& layer, CallLog* log)
-        : engine_(engine), layer_(layer), log_(log) {
-        engine_.SceneStates.resize(1);
-        engine_.SceneRecords.resize(1);
-    }
+        : engine_(engine), scenes_(engine, layer), log_(log) {}
     // A shown top-level scene window at a screen rectangle (pixels).
-    int32_t scene(const std::string& name, gfx2d::Rect rect) {
-        auto w = std::make_unique<ZkSceneWindow>(layer_, kTwipsPerPixel, kTwipsPerPixel);
-        const auto i = static_cast<int32_t>(engine_.SceneWindows.size());
-        w->SetApplicationMaster(&engine_);
-        w->SetInterface(engine_.InterfaceObject());
-        w->SetIndex(name, i);
-        layer_.SetRect(w->hwnd(), rect);
-        w->SetVisible(true);
-        w->UpdateRect();
-        engine_.SceneWindows.push_back(std::move(w));
-        engine_.FirstLists.emplace_back();
-        engine_.SecondLists.emplace_back();
-        engine_.LastLists.emplace_back();
-        engine_.SceneStates.emplace_back();
-        engine_.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
-        engine_.SceneRecords.back()->name = name;
-        engine_.SceneIndexByName.add(name, i);
-        engine_.VisibleScenes.push_back(i);
-        return i;
-    }
+    int32_t scene(const std::string& name, gfx2d::Rect rect) { return scenes_.AddScene(name, rect); }
     // A recording element of the scene; order "first", "second" or "last".
     RecordingElement& element(int32_t scene, const std::string& name, const std::string& subtype, gfx2d::Rect rect,
                               const std::string& order = "last") {
         auto e = std::make_unique<RecordingElement>();
         RecordingElement& r = *e;
-        const auto i = static_cast<int32_t>(engine_.Elements.size());
         r.log = log_;
         r.iface = engine_.InterfaceObject();
         r.engine = &engine_;
-        r.index = i;
         r.sceneWindow = engine_.SceneWindows[size_t(scene)]->hwnd();
-        r.BName = name;
-        r.BSubTyp = subtype;
-        r.scene = engine_.SceneWindows[size_t(scene)]->mvarSceneName;
         r.BFunctionName = name + "_CMD";
         r.BFunctionValue = "1";
-        r.BLeft = rect.left;
-        r.BTop = rect.top;
-        r.BWidth = rect.Width();
-        r.BHeight = rect.Height();
-        r.BRight = rect.right;
-        r.BBottom = rect.bottom;
-        r.ActiveElement = true;
-        engine_.Elements.push_back(std::move(e));
-        engine_.ElementIndexByName.add(name, i);
-        auto& lists = order == "first"    ? engine_.FirstLists
-                      : order == "second" ? engine_.SecondLists
-                                          : engine_.LastLists;
-        lists[size_t(scene)].push_back(i);
-        ZkTransferScene& record = *engine_.SceneRecords[size_t(scene)];
-        if (order == "first")
-            record.AddFirstElement(name);
-        else if (order == "second")
-            record.AddSecondElement(name);
-        else
-            record.AddLastElement(name);
+        r.index = scenes_.AddElement(scene, std::move(e), name, subtype, rect, order);
         engine_.BuildActiveElementLists();
         return r;
     }
 
 private:
     ZkAppMaster2& engine_;
-    window::WindowLayer& layer_;
+    HandMadeScenes scenes_;
     CallLog* log_;
 };
 
