@@ -97,7 +97,7 @@ std::pair<uint64_t, uint64_t> Sounding(const fs::path& file) {
 }
 
 TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
-    ProgramDesktop run({.width = 1700, .height = 1100, .name = "mixer-export"});
+    ProgramDesktop run({.width = kW, .height = kH, .name = "mixer-export"});
     KV_SKIP_UNLESS_RUNNING(run);
     const fs::path program = ProgramDesktop::ProgramFolder();
     if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
