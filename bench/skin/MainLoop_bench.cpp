@@ -10,6 +10,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/tests/HandMadeScenes.h"
 
 using namespace kv::skin;
 namespace window = kv::window;
@@ -50,8 +51,7 @@ struct Skin {
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->NoSleep = true;
         ZkAppMaster2& e = *engine;
-        e.SceneStates.resize(1);
-        e.SceneRecords.resize(1);
+        kv::skin::test::HandMadeScenes scenes(e, *layer);
         const int32_t perSmallScene = (kElements - kBigScene) / (kScenes - 1);
         int32_t made = 0;
         for (int32_t s = 1; s <= kScenes; ++s) {
@@ -59,37 +59,13 @@ struct Skin {
             const bool big = s == kScenes;
             const auto rect =
                 big ? window::Rect::FromSize(100, 400, 800, 600) : window::Rect::FromSize((s - 1) * 40, 0, 40, 300);
-            auto w = std::make_unique<ZkSceneWindow>(*layer, kTwipsPerPixel, kTwipsPerPixel);
-            w->SetApplicationMaster(&e);
-            w->SetInterface(e.InterfaceObject());
-            w->SetIndex("scene" + std::to_string(s), s);
-            layer->SetRect(w->hwnd(), rect);
-            w->SetVisible(true);
-            w->UpdateRect();
-            e.SceneWindows.push_back(std::move(w));
-            e.FirstLists.emplace_back();
-            e.SecondLists.emplace_back();
-            e.LastLists.emplace_back();
-            e.SceneStates.emplace_back();
-            e.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
-            e.VisibleScenes.push_back(s);
+            const int32_t scene = scenes.AddScene("scene" + std::to_string(s), rect);
             const int32_t count = big ? kBigScene : (s == kScenes - 1 ? kElements - kBigScene - made : perSmallScene);
             for (int32_t k = 0; k < count; ++k) {
-                auto el = std::make_unique<Button>();
                 // A 20 x 20 grid of 18 x 18 buttons with 2-pixel gaps.
-                el->BSubTyp = "BUTTON rollover";
-                el->ActiveElement = true;
-                el->BLeft = (k % 20) * 20;
-                el->BTop = (k / 20) * 20;
-                el->BWidth = el->BHeight = 18;
-                el->BRight = el->BLeft + 18;
-                el->BBottom = el->BTop + 18;
-                const auto i = static_cast<int32_t>(e.Elements.size());
-                el->BName = "e" + std::to_string(i);
-                e.ElementIndexByName.add(el->BName, i);
-                e.SceneRecords.back()->AddLastElement(el->BName);
-                e.Elements.push_back(std::move(el));
-                e.LastLists[size_t(s)].push_back(i);
+                const std::string name = "e" + std::to_string(e.Elements.size());
+                scenes.AddElement(scene, std::make_unique<Button>(), name, "BUTTON rollover",
+                                  window::Rect::FromSize((k % 20) * 20, (k / 20) * 20, 18, 18));
             }
             if (!big) made += count;
         }

@@ -17,6 +17,7 @@
 #include "skin/elements/tests/PictureFolder.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkSourceMaster.h"
+#include "skin/engine/tests/HandMadeScenes.h"
 
 using namespace kv::skin;
 namespace window = kv::window;
@@ -56,23 +57,9 @@ struct Skin {
         picture.SubTyp = "MBM";
         bitmaps.add("LED", &picture);
 
-        e.SceneStates.resize(1);
-        e.SceneRecords.resize(1);
-        auto w = std::make_unique<ZkSceneWindow>(*layer, kTwipsPerPixel, kTwipsPerPixel);
-        w->SetApplicationMaster(&e);
-        w->SetInterface(e.InterfaceObject());
-        w->SetIndex("scene1", 1);
-        layer->SetRect(w->hwnd(), window::Rect::FromSize(0, 0, 800, 600));
-        w->SetVisible(true);
-        w->UpdateRect();
-        ZkSceneWindow* scene = w.get();
-        e.SceneWindows.push_back(std::move(w));
-        e.FirstLists.emplace_back();
-        e.SecondLists.emplace_back();
-        e.LastLists.emplace_back();
-        e.SceneStates.emplace_back();
-        e.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
-        e.VisibleScenes.push_back(1);
+        kv::skin::test::HandMadeScenes scenes(e, *layer);
+        const int32_t sceneIndex = scenes.AddScene("scene1", window::Rect::FromSize(0, 0, 800, 600));
+        ZkSceneWindow* scene = e.SceneWindows[size_t(sceneIndex)].get();
         e.Elements.resize(1);
         for (int32_t k = 0; k < kStrips; ++k) {
             ZkTransferbutton r;
@@ -100,7 +87,7 @@ struct Skin {
             strips.push_back(s.get());
             e.ElementIndexByName.add(r.buttonname, i);
             e.Elements.push_back(std::move(s));
-            e.LastLists[1].push_back(i);
+            e.LastLists[size_t(sceneIndex)].push_back(i);
         }
         e.BuildActiveElementLists();
         layer->Render();

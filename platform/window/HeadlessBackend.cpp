@@ -152,8 +152,8 @@ void HeadlessBackend::Forget(WindowId id) { frames_.erase(id); }
 
 const gfx2d::Surface& HeadlessBackend::GetFrame(WindowId id) const {
     static const gfx2d::Surface kNone;
-    auto it = frames_.find(id);
-    return it == frames_.end() ? kNone : it->second;
+    const gfx2d::Surface* kept = KeptFrame(id);
+    return kept ? *kept : kNone;
 }
 
 WindowId HeadlessBackend::NativeAt(Point p) const {

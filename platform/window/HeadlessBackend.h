@@ -4,26 +4,21 @@
 // replays input that a test queues in screen pixels.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/window/Backend.h"
+#include "platform/window/NativeBackend.h"
 #include "platform/window/OffscreenGlContext.h"
 
 namespace kv::window {
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public NativeBackend {
 public:
-    struct NativeWindow {
-        Rect rect;
-        bool shown = false;
+    struct NativeWindow : NativeState {
         bool minimised = false;
-        bool onTop = false;
         bool shaped = false;
         std::string title;
         bool hasIcon = false;
-        WindowKind kind = WindowKind::Normal;
         WindowId owner = kNoWindow;
     };
 
@@ -47,7 +42,6 @@ public:
     Size ScreenSize() const override { return screen_; }
     Point CursorPos() const override { return cursor_; }
     int32_t ButtonState() const override { return buttons_; }
-    bool KeyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
     int32_t Modifiers() const override;
     void SetCursor(CursorKind kind) override;
     void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
@@ -89,12 +83,10 @@ private:
     Size screen_;
     Point cursor_{};
     int32_t buttons_ = 0;
-    std::set<int32_t> keys_;
     std::vector<RawEvent> queue_;
     std::map<WindowId, NativeWindow> natives_;
     std::map<WindowId, gfx2d::Mask1> shapes_;
     std::vector<WindowId> order_;  // bottom to top
-    std::map<WindowId, gfx2d::Surface> frames_;
     std::vector<std::string> log_;
     int32_t presents_ = 0;
     CursorKind cursorKind_ = CursorKind::Arrow;

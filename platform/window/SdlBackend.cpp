@@ -531,10 +531,7 @@ void SdlBackend::Forget(WindowId id) {
     pendingForget_.push_back(id);
 }
 
-const gfx2d::Surface* SdlBackend::CapturedFrame(WindowId id) const {
-    auto it = frames_.find(id);
-    return it == frames_.end() ? nullptr : &it->second;
-}
+const gfx2d::Surface* SdlBackend::CapturedFrame(WindowId id) const { return KeptFrame(id); }
 
 int32_t SdlBackend::Cp1252FromUnicode(uint32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int32_t>(cp);

@@ -6,19 +6,18 @@
 // directly, so that raising never activates.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/window/Backend.h"
 #include "platform/window/GlCompositor.h"
+#include "platform/window/NativeBackend.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
 
 namespace kv::window {
 
-class SdlBackend : public Backend {
+class SdlBackend : public NativeBackend {
 public:
     // Throws std::runtime_error when SDL video cannot start.
     SdlBackend();
@@ -42,7 +41,6 @@ public:
     Size ScreenSize() const override;
     Point CursorPos() const override;
     int32_t ButtonState() const override;
-    bool KeyDown(int32_t keyCode) const override { return keys_.count(keyCode) != 0; }
     int32_t Modifiers() const override;
     void SetCursor(CursorKind kind) override;
     void SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) override;
@@ -63,12 +61,8 @@ public:
     bool X11Handles(WindowId id, void*& display, unsigned long& window) const;
 
 private:
-    struct Native {
+    struct Native : NativeState {
         SDL_Window* window = nullptr;
-        Rect rect;
-        bool shown = false;
-        bool onTop = false;
-        WindowKind kind = WindowKind::Normal;
     };
     SDL_Window* MakeWindow(WindowId id, const Rect& r, WindowKind kind);
     WindowId IdOf(uint32_t sdlWindowId) const;
@@ -76,11 +70,9 @@ private:
     std::map<WindowId, Native> natives_;
     void* context_ = nullptr;  // SDL_GLContext
     std::unique_ptr<GlCompositor> compositor_ = std::make_unique<GlCompositor>();
-    std::set<int32_t> keys_;
     std::map<int, SDL_Cursor*> cursors_;
     SDL_Cursor* pictureCursor_ = nullptr;
     bool capture_ = false;
-    std::map<WindowId, gfx2d::Surface> frames_;
     // Windows gone while no real window was left to make the context current
     // on: their GL names are deleted with the next frame.
     std::vector<WindowId> pendingForget_;

@@ -28,39 +28,21 @@ std::unique_ptr<ZkBitmap> ZkScroller::makeSurface(const std::string& name) {
 bool ZkScroller::horizontal() const { return EqualsNoCase(Orientation, "horizontal"); }
 bool ZkScroller::vertical() const { return EqualsNoCase(Orientation, "vertical"); }
 
-void ZkScroller::SetStartWert(double value) {
-    value_ = value;
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        persistence_->SetPersistantValue(persistenceSet_, BName, FormatControlValue(value_));
-}
-
 // ---------------------------------------------------------------- creation
 
 void ZkScroller::CreateElement(ZkElementContext& c) {
-    TakeContext(c);
-    engine_ = c.appmasterobject;
+    TakeValueContext(c);
     bitmaps_ = c.bitmaps;
-    if (services_ == nullptr) {
-        ownServices_ = std::make_unique<EngineControlServices>(interface_);
-        services_ = ownServices_.get();
-    }
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
     CopyTransferToElement(*this, r);
-    ScrollerMin = r.min;
-    ScrollerMax = r.max;
-    ScrollerMed = r.Med;
-    Pointerwith = r.PoinerWidth;
-    Pointerheight = r.Pointerheight;
+    TakeValueFields(r);
     PointerMed = r.PointerMed;
-    Sliderbehave = r.Behave;
-    Orientation = r.orientation;
     ScrollerDirection = r.Direction;
     LowerCurve = r.LowerCurve;
     UpperCurve = r.UpperCurve;
     ScrollerMBMDefaultPhase = r.Defaultphase;
     ScrollerHeadMinSize = r.ScrollerHeadMinSize;
-    ChildIndex = r.ChildIndex;
 
     background_ = makeSurface(r.ScrollerBackground);
     passive_ = makeSurface(r.Passive);
@@ -72,18 +54,7 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         if (auto b = makeSurface(*p)) unused_.push_back(std::move(b));
 
     BStatus = StateNameToNumber(r.State);
-    if (ScrollerMax == 0 && ScrollerMin == 0) ScrollerMax = 1000;
-    mbmPhases_ = Phases;
-
-    // A stored value that is no finite number is ignored; another one is kept
-    // to the range, as the setters keep theirs.
-    double start = r.StartWert;
-    persistenceSet_ = ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        if (auto v = ParseControlValue(persistence_->GetPersistantValue(BName, persistenceSet_)))
-            start =
-                std::clamp(*v, double(std::min(ScrollerMin, ScrollerMax)), double(std::max(ScrollerMin, ScrollerMax)));
-    SetStartWert(start);
+    TakeStartValue(r);
 
     if (horizontal()) {
         Pointermin = Pointerwith / 2;
@@ -110,7 +81,7 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
         if (EqualsNoCase(name, "MASTER")) {
-            if (!value.empty() && engine_ != nullptr) master_ = dynamic_cast<ZkButton*>(engine_->GetElement(value));
+            SetMaster(value);
         } else if (EqualsNoCase(name, "jumpstep")) {
             if (auto v = ParseControlValue(value)) JumpStep = *v;
         } else if (EqualsNoCase(name, "SCROLLERHEAD_PR")) {
@@ -209,39 +180,13 @@ bool ZkScroller::movePointerTo(int32_t t) {
     return true;
 }
 
-int32_t ZkScroller::GetScrollerByPromille() {
-    const double R = range();
-    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 1000);
-}
-
-int32_t ZkScroller::GetScrollerByPercent() {
-    const double R = range();
-    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 100);
-}
-
-void ZkScroller::setValue(double v, bool silent, bool force, bool paintHidden) {
+void ZkScroller::ApplyValue(double v, bool silent, bool force, bool paintHidden) {
     if (force || v != value_) {
         SetStartWert(v);
         valueToPointer();
         if (force || paintHidden || BStatus != kInvisible) Paint();
     }
     if (!silent) PushMe();
-}
-
-void ZkScroller::SetScrollerByPromille(int32_t Promille, bool silent, bool Paintforceflag) {
-    const int32_t p = std::clamp(Promille, 0, 1000);
-    setValue(ScrollerMin + range() * p / 1000, silent, Paintforceflag, true);
-}
-
-void ZkScroller::SetScrollerByPercent(int32_t percent, bool silent, bool Paintforceflag) {
-    const int32_t p = std::clamp(percent, 0, 100);
-    setValue(ScrollerMin + range() * p / 100, silent, Paintforceflag, true);
-}
-
-void ZkScroller::SetScrollerByValue(double value, bool silent, bool Paintforceflag) {
-    if (std::isnan(value)) return;  // no place on the track
-    const double lo = std::min(ScrollerMin, ScrollerMax), hi = std::max(ScrollerMin, ScrollerMax);
-    setValue(std::clamp(value, lo, hi), silent, Paintforceflag, false);
 }
 
 // ---------------------------------------------------------------- mouse
@@ -285,7 +230,7 @@ void ZkScroller::jumpToMouse(int32_t x, int32_t y) {
     else if (t < Pointerposition)
         t = int32_t(std::max<int64_t>(t, int64_t(Pointerposition) - step));
     if (t != Pointerposition && movePointerTo(t)) Paint();
-    report();
+    ReportValue();
 }
 
 bool ZkScroller::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t, int32_t) {
@@ -307,17 +252,13 @@ bool ZkScroller::MausUpCheck(int32_t& mausx, int32_t& mausy, bool) {
     return hit;
 }
 
-void ZkScroller::report() {
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
-}
-
 // A hidden slider stays hidden when the host sets it loudly; only the
 // visibility call shows it again.
 void ZkScroller::PushMe(bool) {
     if (BStatus != kInvisible) BStatus = BStatus == kActive ? kPassive : kActive;
     Paint();
-    report();
-    if (master_ != nullptr && master_->BStatus != kActive && master_->BStatus != kActiveRollover) master_->PushMe(true);
+    ReportValue();
+    PushMaster();
 }
 
 void ZkScroller::DoScrollControl(int32_t mausx, int32_t mausy) {
@@ -327,7 +268,7 @@ void ZkScroller::DoScrollControl(int32_t mausx, int32_t mausy) {
         std::vector<ZkValue> values{BFunctionName, BFunctionValue, BName, elementIndex_, value_};
         sendTarget_->UniversalObjectBefehl("ScrollerChanged", values);
     } else {
-        report();
+        ReportValue();
     }
 }
 
@@ -477,8 +418,7 @@ void ZkScroller::ActivateMouseWheel() {
 // ---------------------------------------------------------------- unloading
 
 void ZkScroller::UnloadAll() {
-    ReleaseControl();
-    master_ = nullptr;
+    ReleaseValueControl();
     if (popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_)) popupLayer_->Destroy(popup_);
     popup_ = window::kNoWindow;
     popupLayer_ = nullptr;
@@ -491,8 +431,6 @@ void ZkScroller::UnloadAll() {
         }
     for (auto& b : unused_) b->UnloadAll();
     unused_.clear();
-    if (ownServices_ && services_ == ownServices_.get()) services_ = nullptr;
-    ownServices_.reset();
 }
 
 }  // namespace kv::skin

@@ -16,25 +16,20 @@
 #include <vector>
 
 #include "platform/window/WindowLayer.h"
-#include "skin/controls/ControlElement.h"
-#include "skin/controls/ControlServices.h"
+#include "skin/controls/ValueControl.h"
 #include "skin/elements/ZkBitmap.h"
 
 namespace kv::skin {
 
 class ZkButton;
 
-class ZkScroller : public ControlElement {
+class ZkScroller : public ValueControl {
 public:
     ZkScroller() = default;
     ~ZkScroller() override;
 
-    // ---- record fields the slider uses (the others are only kept)
-    int32_t ScrollerMin = 0, ScrollerMax = 0;
-    int32_t Pointerwith = 0, Pointerheight = 0;
-    std::string Sliderbehave;
-    std::string Orientation;
-    int32_t ChildIndex = 0, ScrollerMBMDefaultPhase = 0, ScrollerMed = 0, PointerMed = 0;
+    // ---- record fields the slider uses beyond the range (the others are only kept)
+    int32_t ScrollerMBMDefaultPhase = 0, PointerMed = 0;
     std::string ScrollerDirection, LowerCurve, UpperCurve;
     int32_t ScrollerHeadMinSize = 0;
 
@@ -42,9 +37,6 @@ public:
     int32_t Pointermin = 0, Pointermax = 0, Pointerposition = 0;
     int32_t ScrollerHeadOffset = 0;
     bool SetCurPos = false;
-    double StartWert() const { return value_; }
-    // Stores the value and, for a persistent slider, its text in its set.
-    void SetStartWert(double value);
 
     // ---- the element protocol
     void CreateElement(ZkElementContext& context) override;
@@ -62,17 +54,6 @@ public:
     void ActivateMouseWheel() override;
     void PopdownScroller() override;
 
-    bool HasScrollerPhases() const override { return true; }
-    int32_t MBMPhases() const override { return mbmPhases_; }
-    std::string ScrollerOrientation() const override { return Orientation; }
-
-    double GetScrollerByValue() override { return value_; }
-    int32_t GetScrollerByPercent() override;
-    int32_t GetScrollerByPromille() override;
-    void SetScrollerByValue(double value, bool silent = false, bool Paintforceflag = false) override;
-    void SetScrollerByPercent(int32_t percent, bool silent = false, bool Paintforceflag = false) override;
-    void SetScrollerByPromille(int32_t Promille, bool silent = false, bool Paintforceflag = false) override;
-
     // ---- the slider's own members
     void SetSendEventsToObject(ZkElement* target) {
         sendTarget_ = target;
@@ -86,16 +67,14 @@ public:
     void GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override;
     bool PopupShown() const;
     window::WindowId PopupWindow() const { return popup_; }
-    bool HasMaster() const { return master_ != nullptr; }
     double PixelsPerUnit() const { return pixelsPerUnit_; }
 
-    // ---- what the surroundings provide (the engine's by default)
-    void SetServices(ControlServices* services) { services_ = services; }
+protected:
+    void ApplyValue(double v, bool silent, bool force, bool paintHidden) override;
 
 private:
     bool horizontal() const;
     bool vertical() const;
-    double range() const { return double(ScrollerMax) - double(ScrollerMin); }
     int32_t trackLength() const { return Pointermax - Pointermin; }
     int32_t trackPos(int32_t x, int32_t y) const;
     bool onHead(int32_t x, int32_t y) const;
@@ -105,18 +84,12 @@ private:
     bool movePointerTo(int32_t t);
     void pointerToValue();
     void valueToPointer();
-    void setValue(double v, bool silent, bool force, bool paintHidden);
-    void report();
     std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
     void ensurePopup();
     void paintPopup();
 
-    ZkAppMaster2* engine_ = nullptr;
     const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
-    double value_ = 0;
     double pixelsPerUnit_ = 0;
-    int32_t mbmPhases_ = 0;
-    ZkButton* master_ = nullptr;
     ZkElement* sendTarget_ = nullptr;
     bool sendToTarget_ = false;
 
@@ -129,9 +102,6 @@ private:
     window::WindowId popup_ = window::kNoWindow;
     int32_t popupOriginX_ = 0, popupOriginY_ = 0;
     int32_t popCursorX_ = 0, popCursorY_ = 0;
-
-    std::unique_ptr<EngineControlServices> ownServices_;
-    ControlServices* services_ = nullptr;
 };
 
 }  // namespace kv::skin

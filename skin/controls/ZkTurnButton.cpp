@@ -13,54 +13,25 @@
 
 namespace kv::skin {
 
-void ZkTurnButton::SetStartWert(double value) {
-    value_ = value;
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        persistence_->SetPersistantValue(persistenceSet_, BName, FormatControlValue(value_));
-}
-
 void ZkTurnButton::CreateElement(ZkElementContext& c) {
-    TakeContext(c);
-    engine_ = c.appmasterobject;
-    if (services_ == nullptr) {
-        ownServices_ = std::make_unique<EngineControlServices>(interface_);
-        services_ = ownServices_.get();
-    }
+    TakeValueContext(c);
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
     TakeRecord(r);
-    ScrollerMin = r.min;
-    ScrollerMax = r.max;
-    ScrollerMed = r.Med;
-    Pointerwith = r.PoinerWidth;
-    Pointerheight = r.Pointerheight;
-    Sliderbehave = r.Behave;
-    Orientation = r.orientation;
-    ChildIndex = r.ChildIndex;
+    TakeValueFields(r);
     if (!r.Passive.empty() && c.bitmaps != nullptr)
         if (ZkTransferBitmap* record = c.bitmaps->get(r.Passive)) {
             passive_ = std::make_unique<ZkBitmap>();
             passive_->CreateBitmap(*record, interface_, false);
         }
-    if (ScrollerMax == 0 && ScrollerMin == 0) ScrollerMax = 1000;
-    mbmPhases_ = Phases;
-
-    // A stored value that is no finite number is ignored; another one is kept
-    // to the range.
-    double start = r.StartWert;
-    persistenceSet_ = ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    if (persistenceSet_ != 0 && persistence_ != nullptr)
-        if (auto v = ParseControlValue(persistence_->GetPersistantValue(BName, persistenceSet_)))
-            start =
-                std::clamp(*v, double(std::min(ScrollerMin, ScrollerMax)), double(std::max(ScrollerMin, ScrollerMax)));
-    SetStartWert(start);
+    TakeStartValue(r);
 
     for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
         if (EqualsNoCase(name, "MASTER")) {
-            if (!value.empty() && engine_ != nullptr) master_ = dynamic_cast<ZkButton*>(engine_->GetElement(value));
+            SetMaster(value);
             continue;
         }
         const auto number = ParseControlValue(value);
@@ -102,8 +73,8 @@ bool ZkTurnButton::MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, boo
 }
 
 void ZkTurnButton::PushMe(bool) {
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
-    if (master_ != nullptr && master_->BStatus != kActive && master_->BStatus != kActiveRollover) master_->PushMe(true);
+    ReportValue();
+    PushMaster();
 }
 
 double ZkTurnButton::KnobAngle(int32_t dx, int32_t dy) {
@@ -154,17 +125,7 @@ void ZkTurnButton::DoScrollControl(int32_t mausx, int32_t mausy) {
 
 // ---------------------------------------------------------------- values
 
-int32_t ZkTurnButton::GetScrollerByPromille() {
-    const double R = range();
-    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 1000);
-}
-
-int32_t ZkTurnButton::GetScrollerByPercent() {
-    const double R = range();
-    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 100);
-}
-
-void ZkTurnButton::setValue(double v, bool silent, bool force) {
+void ZkTurnButton::ApplyValue(double v, bool silent, bool force, bool) {
     if (force || v != value_) {
         SetStartWert(v);
         Paint();
@@ -172,29 +133,12 @@ void ZkTurnButton::setValue(double v, bool silent, bool force) {
     if (!silent) PushMe();
 }
 
-void ZkTurnButton::SetScrollerByPromille(int32_t Promille, bool silent, bool Paintforceflag) {
-    setValue(std::clamp(Promille, 0, 1000) / 1000.0 * range() + ScrollerMin, silent, Paintforceflag);
-}
-
-void ZkTurnButton::SetScrollerByPercent(int32_t percent, bool silent, bool Paintforceflag) {
-    setValue(std::clamp(percent, 0, 100) / 100.0 * range() + ScrollerMin, silent, Paintforceflag);
-}
-
-void ZkTurnButton::SetScrollerByValue(double value, bool silent, bool Paintforceflag) {
-    if (std::isnan(value)) return;
-    const double lo = std::min(ScrollerMin, ScrollerMax), hi = std::max(ScrollerMin, ScrollerMax);
-    setValue(std::clamp(value, lo, hi), silent, Paintforceflag);
-}
-
 void ZkTurnButton::UnloadAll() {
-    ReleaseControl();
-    master_ = nullptr;
+    ReleaseValueControl();
     if (passive_) {
         passive_->UnloadAll();
         passive_.reset();
     }
-    if (ownServices_ && services_ == ownServices_.get()) services_ = nullptr;
-    ownServices_.reset();
 }
 
 }  // namespace kv::skin

@@ -10,24 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "skin/controls/ControlElement.h"
-#include "skin/controls/ControlServices.h"
+#include "skin/controls/ValueControl.h"
 #include "skin/elements/ZkBitmap.h"
 
 namespace kv::skin {
 
 class ZkButton;
 
-class ZkTurnButton : public ControlElement {
+class ZkTurnButton : public ValueControl {
 public:
-    // ---- record fields (only the range matters to the knob)
-    int32_t ScrollerMin = 0, ScrollerMax = 0;
-    int32_t Pointerwith = 0, Pointerheight = 0, ChildIndex = 0, ScrollerMed = 0;
-    std::string Sliderbehave, Orientation;
-
-    double StartWert() const { return value_; }
-    void SetStartWert(double value);
-
     // The knob's specials.
     int32_t TurnCenterX = 0, TurnCenterY = 0, TurnSense = 0, TurnStartAngle = 0, TurnRange = 0;
 
@@ -43,41 +34,19 @@ public:
     void DoScrollControl(int32_t mausx, int32_t mausy) override;
     void UnloadAll() override;
 
-    bool HasScrollerPhases() const override { return true; }
-    int32_t MBMPhases() const override { return mbmPhases_; }
-    std::string ScrollerOrientation() const override { return Orientation; }
-
-    double GetScrollerByValue() override { return value_; }
-    int32_t GetScrollerByPercent() override;
-    int32_t GetScrollerByPromille() override;
-    void SetScrollerByValue(double value, bool silent = false, bool Paintforceflag = false) override;
-    void SetScrollerByPercent(int32_t percent, bool silent = false, bool Paintforceflag = false) override;
-    void SetScrollerByPromille(int32_t Promille, bool silent = false, bool Paintforceflag = false) override;
-
     // ---- the knob's own members
     // Per mille for a pointer at (x, y) in scene-window pixels.
     int32_t GetValueByPromille(int32_t x, int32_t y) const;
     // The pointer's angle around the centre in degrees, clockwise from straight
     // down; -1 on the centre itself.
     static double KnobAngle(int32_t dx, int32_t dy);
-    bool HasMaster() const { return master_ != nullptr; }
     ZkBitmap* PassiveBitmap() const { return passive_.get(); }
-
-    void SetServices(ControlServices* services) { services_ = services; }
 
     // The turntable shares the knob's record, angle and value handling.
 protected:
-    double range() const { return double(ScrollerMax) - double(ScrollerMin); }
-    void setValue(double v, bool silent, bool force);
+    void ApplyValue(double v, bool silent, bool force, bool paintHidden) override;
 
-    ZkAppMaster2* engine_ = nullptr;
-    double value_ = 0;
-    int32_t mbmPhases_ = 0;
-    ZkButton* master_ = nullptr;
     std::unique_ptr<ZkBitmap> passive_;
-
-    std::unique_ptr<EngineControlServices> ownServices_;
-    ControlServices* services_ = nullptr;
 };
 
 }  // namespace kv::skin

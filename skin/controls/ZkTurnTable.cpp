@@ -37,7 +37,7 @@ bool ZkTurnTable::MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool
         phaseOffset_ = int32_t(p * (mbmPhases_ - 1) / 1000);
     }
     PushMe();
-    if (master_ != nullptr && master_->BStatus != kActive && master_->BStatus != kActiveRollover) master_->PushMe(true);
+    PushMaster();
     return true;
 }
 
@@ -48,9 +48,7 @@ bool ZkTurnTable::MausUpCheck(int32_t&, int32_t&, bool) {
     return false;
 }
 
-void ZkTurnTable::PushMe(bool) {
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
-}
+void ZkTurnTable::PushMe(bool) { ReportValue(); }
 
 void ZkTurnTable::DoScrollControl(int32_t mausx, int32_t mausy) {
     SetStartWert(GetValueByPromille(mausx, mausy));

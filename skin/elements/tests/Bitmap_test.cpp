@@ -41,15 +41,15 @@ ZkTransferBitmap record(const std::string& path, const std::string& subtyp = "Bi
 }
 
 struct Bitmap : ElementsFixture {
-    ZkBitmap load(const ZkTransferBitmap& r, bool exclusive = false) {
+    ZkBitmap Load(const ZkTransferBitmap& r, bool exclusive = false) {
         ZkBitmap bmp;
         bmp.CreateBitmap(r, nullptr, false);
         bmp.LoadGraphics(&sources, exclusive);
         return bmp;
     }
     // Fills the canvas with one colour, so untouched pixels show.
-    void clear(uint32_t c = 0x123456) {
-        const auto v = picture();
+    void Clear(uint32_t c = 0x123456) {
+        const auto v = GetPicture();
         for (int32_t y = 0; y < v.height; ++y)
             for (int32_t x = 0; x < v.width; ++x) v.SetPixel(x, y, 0xFF000000 | c);
     }
@@ -65,58 +65,58 @@ TEST(ZkBitmapTypes, SourceTypeKeywordsIgnoreCaseAndUnknownIsSingle) {
 }
 
 TEST_F(Bitmap, LoadsThroughTheSourceMasterAndTakesThePictureSizeWhenTheRecordGivesNone) {
-    ZkBitmap a = load(record(gradient("a.bmp", 30, 20)));
+    ZkBitmap a = Load(record(Gradient("a.bmp", 30, 20)));
     EXPECT_TRUE(a.loaded);
     EXPECT_EQ(a.BMPwidth, 30);
     EXPECT_EQ(a.BMPheight, 20);
     EXPECT_NE(a.data, nullptr);
     EXPECT_GE(a.pitch, 90);
-    ZkBitmap sized = load(record("a.bmp", "bmp", 0, 0, 10, 5));
+    ZkBitmap sized = Load(record("a.bmp", "bmp", 0, 0, 10, 5));
     EXPECT_EQ(sized.BMPwidth, 10);
     EXPECT_EQ(sized.BMPheight, 5);
     EXPECT_EQ(sized.data, a.data) << "a path loaded before shares its picture";
-    ZkBitmap own = load(record("a.bmp"), true);
+    ZkBitmap own = Load(record("a.bmp"), true);
     EXPECT_NE(own.data, a.data) << "an exclusive load has pixels of its own";
-    ZkBitmap missing = load(record("nothere.bmp"));
+    ZkBitmap missing = Load(record("nothere.bmp"));
     EXPECT_FALSE(missing.loaded);
 }
 
 TEST_F(Bitmap, PaintCopiesTheElementSizedRectangleAndInvalidatesIt) {
-    clear();
-    ZkBitmap bmp = load(record(gradient("a.bmp", 40, 30), "bmp", 5, 3, 0, 0));
+    Clear();
+    ZkBitmap bmp = Load(record(Gradient("a.bmp", 40, 30), "bmp", 5, 3, 0, 0));
     Element e(10, 20, 8, 6);
-    bmp.Paint(canvas(), e, 0, 0, true);
-    const auto v = picture();
+    bmp.Paint(GetCanvas(), e, 0, 0, true);
+    const auto v = GetPicture();
     EXPECT_EQ(rgbAt(v, 10, 20), 0x050340u);  // source (5, 3)
     EXPECT_EQ(rgbAt(v, 17, 25), 0x0C0840u);  // source (12, 8)
     EXPECT_EQ(rgbAt(v, 18, 20), 0x123456u);  // outside the element
     EXPECT_EQ(rgbAt(v, 10, 26), 0x123456u);
     // The offsets move the picture only: an element at (10, 20) drawn with
     // (-10, -20) lands at the canvas's corner.
-    bmp.Paint(canvas(), e, -10, -20, false);
+    bmp.Paint(GetCanvas(), e, -10, -20, false);
     EXPECT_EQ(rgbAt(v, 0, 0), 0x050340u);
 }
 
 TEST_F(Bitmap, StripPhasesPickRowsAndFramesClampIntoOneToPhases) {
-    ZkBitmap strip = load(record(gradient("strip.bmp", 10, 400), "MultiBitmap"));
+    ZkBitmap strip = Load(record(Gradient("strip.bmp", 10, 400), "MultiBitmap"));
     Element e(0, 0, 10, 40, "BUTTON animated");
     e.Phases = 10;
     const std::pair<int32_t, int32_t> rows[] = {{3, 80}, {1, 0}, {10, 360}, {0, 0}, {-7, 0}, {11, 360}, {INT_MAX, 360}};
     for (const auto& [phase, top] : rows) {
         e.ActualPhase = phase;
-        strip.Paint(canvas(), e, 0, 0, false);
+        strip.Paint(GetCanvas(), e, 0, 0, false);
         EXPECT_EQ(strip.BMPTop, top) << "phase " << phase;
-        EXPECT_EQ(rgbAt(picture(), 0, 0), uint32_t(top & 0xFF) << 8 | 0x40) << "phase " << phase;
+        EXPECT_EQ(rgbAt(GetPicture(), 0, 0), uint32_t(top & 0xFF) << 8 | 0x40) << "phase " << phase;
     }
     // No phases: the row stays.
     e.Phases = 0;
     e.ActualPhase = 5;
-    strip.Paint(canvas(), e, 0, 0, false);
+    strip.Paint(GetCanvas(), e, 0, 0, false);
     EXPECT_EQ(strip.BMPTop, 360);
 }
 
 TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
-    ZkBitmap knob = load(record(gradient("knob.bmp", 32, 1184), "mbm"));
+    ZkBitmap knob = Load(record(Gradient("knob.bmp", 32, 1184), "mbm"));
     Element turner(0, 0, 32, 32, "turner");
     turner.scroller = true;
     turner.mbm = 37;
@@ -124,20 +124,20 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
                                                 {1000, 1152}, {INT32_MAX, 1152}, {-5000, 0}};
     for (const auto& [promille, top] : rows) {
         turner.promille = promille;
-        knob.Paint(canvas(), turner, 0, 0, false);
+        knob.Paint(GetCanvas(), turner, 0, 0, false);
         EXPECT_EQ(knob.BMPTop, top) << promille;
     }
-    ZkBitmap bar = load(record(gradient("bar.bmp", 100, 10), "mbm", 0, 7, 0, 0));
+    ZkBitmap bar = Load(record(Gradient("bar.bmp", 100, 10), "mbm", 0, 7, 0, 0));
     Element vertical(0, 0, 10, 10, "scroller");
     vertical.scroller = true;
     vertical.mbm = 10;
     vertical.orientation = "Vertical";
     vertical.promille = 1000;
-    bar.Paint(canvas(), vertical, 0, 0, false);
+    bar.Paint(GetCanvas(), vertical, 0, 0, false);
     EXPECT_EQ(bar.BMPLeft, 90);
     EXPECT_EQ(bar.BMPTop, 7);
 
-    ZkBitmap table = load(record(gradient("tt.bmp", 10, 360), "mbm"));
+    ZkBitmap table = Load(record(Gradient("tt.bmp", 10, 360), "mbm"));
     Element tt(0, 0, 10, 10, "turntable");
     tt.scroller = true;
     tt.mbm = 36;
@@ -145,22 +145,22 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
     for (const auto& [promille, offset, phase] : turns) {
         tt.promille = promille;
         tt.offset = offset;
-        table.Paint(canvas(), tt, 0, 0, false);
+        table.Paint(GetCanvas(), tt, 0, 0, false);
         EXPECT_EQ(table.PhaseIndex(), phase) << promille << " " << offset;
         EXPECT_EQ(table.BMPTop, phase * 10);
     }
     // An element without scroller members leaves the row as it was.
     Element plain(0, 0, 10, 10, "BUTTON");
-    table.Paint(canvas(), plain, 0, 0, false);
+    table.Paint(GetCanvas(), plain, 0, 0, false);
     EXPECT_EQ(table.BMPTop, 0);
 }
 
 TEST_F(Bitmap, NoCopyReadsOrWritesOutsideThePictureOrTheCanvas) {
-    clear();
-    ZkBitmap bmp = load(record(gradient("small.bmp", 20, 20), "bmp", 10, 15, 0, 0));
+    Clear();
+    ZkBitmap bmp = Load(record(Gradient("small.bmp", 20, 20), "bmp", 10, 15, 0, 0));
     Element big(0, 0, 60, 60);
-    bmp.Paint(canvas(), big, 0, 0, false);
-    const auto v = picture();
+    bmp.Paint(GetCanvas(), big, 0, 0, false);
+    const auto v = GetPicture();
     EXPECT_EQ(rgbAt(v, 0, 0), 0x0A0F40u);
     EXPECT_EQ(rgbAt(v, 9, 4), 0x131340u);
     EXPECT_EQ(rgbAt(v, 10, 0), 0x123456u) << "past the picture's right edge nothing is copied";
@@ -171,44 +171,44 @@ TEST_F(Bitmap, NoCopyReadsOrWritesOutsideThePictureOrTheCanvas) {
         {-5, -5, INT_MAX, INT_MAX, 0, 0}, {INT_MIN, INT_MIN, 30, 30, 0, 0}, {0, 0, 30, 30, INT_MAX, INT_MAX},
         {0, 0, 30, 30, INT_MIN, INT_MIN}, {190, 90, 50, 50, 0, 0},          {0, 0, -4, -4, 0, 0}};
     for (const auto& [x, y, w, h, sx, sy] : hostile) {
-        clear();
-        bmp.PartialPaint(canvas(), x, y, w, h, 0, 0, sx, sy, false);
+        Clear();
+        bmp.PartialPaint(GetCanvas(), x, y, w, h, 0, 0, sx, sy, false);
         Element e(x, y, w, h);
         bmp.BMPLeft = sx, bmp.BMPTop = sy;
-        bmp.Paint(canvas(), e, INT_MAX, INT_MIN, false);
+        bmp.Paint(GetCanvas(), e, INT_MAX, INT_MIN, false);
     }
     // A part that sticks out of the canvas lands clipped.
-    clear();
-    bmp.PartialPaint(canvas(), 190, 90, 20, 20, 0, 0, 0, 0, false);
+    Clear();
+    bmp.PartialPaint(GetCanvas(), 190, 90, 20, 20, 0, 0, 0, 0, false);
     EXPECT_EQ(rgbAt(v, 199, 99), 0x090940u);
     EXPECT_EQ(rgbAt(v, 189, 89), 0x123456u);
 }
 
 TEST_F(Bitmap, PartialPaintCopiesSinglePicturesOnlyAndScrollHeadsNeedAnOrientation) {
-    clear();
-    ZkBitmap single = load(record(gradient("a.bmp", 40, 40), "bmp", 2, 2, 0, 0));
-    single.PartialPaint(canvas(), 5, 5, 3, 3, 1, 1);
-    EXPECT_EQ(rgbAt(picture(), 6, 6), 0x020240u) << "the surface's own corner when none is given";
-    ZkBitmap multi = load(record("a.bmp", "mbm"));
-    clear();
-    multi.PartialPaint(canvas(), 0, 0, 10, 10, 0, 0, 0, 0);
-    EXPECT_EQ(rgbAt(picture(), 0, 0), 0x123456u);
+    Clear();
+    ZkBitmap single = Load(record(Gradient("a.bmp", 40, 40), "bmp", 2, 2, 0, 0));
+    single.PartialPaint(GetCanvas(), 5, 5, 3, 3, 1, 1);
+    EXPECT_EQ(rgbAt(GetPicture(), 6, 6), 0x020240u) << "the surface's own corner when none is given";
+    ZkBitmap multi = Load(record("a.bmp", "mbm"));
+    Clear();
+    multi.PartialPaint(GetCanvas(), 0, 0, 10, 10, 0, 0, 0, 0);
+    EXPECT_EQ(rgbAt(GetPicture(), 0, 0), 0x123456u);
     Element head(4, 4, 100, 100);
-    ZkBitmap h = load(record("a.bmp", "bmp", 0, 0, 3, 3));
-    h.PaintScrollhead(canvas(), head, 0, 0);
-    EXPECT_EQ(rgbAt(picture(), 4, 4), 0x123456u) << "no orientation: nothing drawn";
+    ZkBitmap h = Load(record("a.bmp", "bmp", 0, 0, 3, 3));
+    h.PaintScrollhead(GetCanvas(), head, 0, 0);
+    EXPECT_EQ(rgbAt(GetPicture(), 4, 4), 0x123456u) << "no orientation: nothing drawn";
     head.orientation = "horizontal";
-    h.PaintScrollhead(canvas(), head, 0, 0);
-    EXPECT_EQ(rgbAt(picture(), 6, 6), 0x020240u);
-    EXPECT_EQ(rgbAt(picture(), 7, 7), 0x123456u) << "the head is copied at the picture's own size";
+    h.PaintScrollhead(GetCanvas(), head, 0, 0);
+    EXPECT_EQ(rgbAt(GetPicture(), 6, 6), 0x020240u);
+    EXPECT_EQ(rgbAt(GetPicture(), 7, 7), 0x123456u) << "the head is copied at the picture's own size";
 }
 
 TEST_F(Bitmap, AnUnloadedSurfaceDrawsNothingAndACaptionComesOnlyWithTextOrForce) {
-    clear();
-    ZkBitmap none = load(record("missing.bmp"));
+    Clear();
+    ZkBitmap none = Load(record("missing.bmp"));
     Element e(0, 0, 50, 50);
-    none.Paint(canvas(), e, 0, 0, true);
-    EXPECT_EQ(rgbAt(picture(), 0, 0), 0x123456u);
+    none.Paint(GetCanvas(), e, 0, 0, true);
+    EXPECT_EQ(rgbAt(GetPicture(), 0, 0), 0x123456u);
     EXPECT_FALSE(none.hasText);
     EXPECT_EQ(none.Caption(), nullptr);
     none.SetText("x", "");  // no caption: nothing happens
@@ -316,13 +316,13 @@ TEST_F(Bitmap, HostileMaskFilesAreRefusedOrClipped) {
 }
 
 TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
-    clear(0xFF00FF);  // transparent everywhere (0x00BBGGRR 0xFF00FF is magenta too)
-    const auto v = picture();
+    Clear(0xFF00FF);  // transparent everywhere (0x00BBGGRR 0xFF00FF is magenta too)
+    const auto v = GetPicture();
     for (int32_t y = 10; y < 20; ++y)
         for (int32_t x = 30; x < 50; ++x) v.SetPixel(x, y, 0xFF102030);
     ZkBitmap bmp;
     const std::string maskpath = (scratch / "cache" / "b.msk").string();
-    bmp.Stanzen(canvas(), 0xFF00FF, false, maskpath);
+    bmp.Stanzen(GetCanvas(), 0xFF00FF, false, maskpath);
     ASSERT_NE(layer->Shape(scene), nullptr);
     EXPECT_EQ(layer->Shape(scene)->Count(), 200);
     EXPECT_TRUE(layer->Covers(scene, 30, 10));
@@ -331,10 +331,10 @@ TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
     // The written file gives the same shape back.
     layer->ClearShape(scene);
     ZkBitmap again;
-    EXPECT_TRUE(again.UseMaskStanzen(canvas(), maskpath, true));
+    EXPECT_TRUE(again.UseMaskStanzen(GetCanvas(), maskpath, true));
     EXPECT_EQ(layer->Shape(scene)->Count(), 200);
     EXPECT_FALSE(again.region()) << "a killed handle is not kept";
     // A missing file leaves the window without a shape rather than hidden.
-    EXPECT_FALSE(again.UseMaskStanzen(canvas(), (scratch / "gone.msk").string(), true));
+    EXPECT_FALSE(again.UseMaskStanzen(GetCanvas(), (scratch / "gone.msk").string(), true));
     EXPECT_EQ(layer->Shape(scene), nullptr);
 }

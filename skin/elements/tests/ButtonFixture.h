@@ -60,14 +60,14 @@ struct ButtonFixture : ElementsFixture {
         for (const auto& [name, colour] : pics) {
             const uint32_t c = colour;
             writeBmp(scratch / "pics" / (std::string(name) + ".bmp"), 40, 20, [c](int32_t, int32_t) { return c; });
-            addBitmap(name, std::string(name) + ".bmp");
+            AddBitmap(name, std::string(name) + ".bmp");
         }
     }
     void TearDown() override {
         sceneWindow.reset();
         ElementsFixture::TearDown();
     }
-    ZkTransferBitmap& addBitmap(const std::string& name, const std::string& path, const std::string& subtyp = "bmp") {
+    ZkTransferBitmap& AddBitmap(const std::string& name, const std::string& path, const std::string& subtyp = "bmp") {
         auto r = std::make_unique<ZkTransferBitmap>();
         r->name = name;
         r->Path = path;
@@ -76,7 +76,7 @@ struct ButtonFixture : ElementsFixture {
         bitmapRecords.push_back(std::move(r));
         return *bitmapRecords.back();
     }
-    static ZkTransferbutton record(const std::string& subtyp, const std::string& state = {}) {
+    static ZkTransferbutton GetRecord(const std::string& subtyp, const std::string& state = {}) {
         ZkTransferbutton r;
         r.buttonname = "MA_PLAY";
         r.Buttonsubtyp = subtyp;
@@ -88,7 +88,7 @@ struct ButtonFixture : ElementsFixture {
         r.Passive = "P", r.Active = "A", r.PassiveRollover = "PR", r.ActiveRollover = "AR", r.Invisible = "I";
         return r;
     }
-    std::unique_ptr<ZkButton> make(ZkTransferbutton r, int32_t index = 7) {
+    std::unique_ptr<ZkButton> Make(ZkTransferbutton r, int32_t index = 7) {
         auto b = std::make_unique<ZkButton>();
         b->SetServices(&services);
         b->SetMaskCacheFolder(scratch / "cache");
@@ -104,8 +104,8 @@ struct ButtonFixture : ElementsFixture {
         b->LoadGraphics(&sources);
         return b;
     }
-    uint32_t sceneAt(int32_t x, int32_t y) { return rgbAt(layer->GetSurface(sceneWindow->hwnd()), x, y); }
-    bool click(ZkButton& b, int32_t x = 20, int32_t y = 20, bool itsme = false) {
+    uint32_t SceneAt(int32_t x, int32_t y) { return rgbAt(layer->GetSurface(sceneWindow->hwnd()), x, y); }
+    bool Click(ZkButton& b, int32_t x = 20, int32_t y = 20, bool itsme = false) {
         int32_t button = 1, shift = 0;
         return b.MausDownCheck(x, y, button, shift, itsme);
     }

@@ -81,12 +81,12 @@ TEST_F(ButtonFixture, ButtonTransitions) {
     for (const Transition& t : rows) {
         services.log.clear();
         fading.clear();
-        auto b = make(record(t.subtyp));
+        auto b = Make(GetRecord(t.subtyp));
         b->Phases = 5;
         b->BStatus = t.start;
         const std::string a = t.action;
         if (a == "click") {
-            click(*b);
+            Click(*b);
         } else if (a == "pushme silent") {
             b->PushMe(false);
         } else if (a == "hide" || a == "show") {
@@ -112,19 +112,19 @@ TEST_F(ButtonFixture, ButtonTransitions) {
 }
 
 TEST_F(ButtonFixture, AClickShowsTheNewStatesPictureOnTheScene) {
-    auto b = make(record("BUTTON on off"));
+    auto b = Make(GetRecord("BUTTON on off"));
     b->Paint();
-    EXPECT_EQ(sceneAt(10, 10), kRed);
-    EXPECT_EQ(sceneAt(49, 29), kRed);
-    EXPECT_NE(sceneAt(50, 30), kRed);
-    ASSERT_TRUE(click(*b));
-    EXPECT_EQ(sceneAt(10, 10), kGreen);
+    EXPECT_EQ(SceneAt(10, 10), kRed);
+    EXPECT_EQ(SceneAt(49, 29), kRed);
+    EXPECT_NE(SceneAt(50, 30), kRed);
+    ASSERT_TRUE(Click(*b));
+    EXPECT_EQ(SceneAt(10, 10), kGreen);
     b->SetElementVisible(false);  // no "invisible" word: nothing happens
-    EXPECT_EQ(sceneAt(10, 10), kGreen);
+    EXPECT_EQ(SceneAt(10, 10), kGreen);
 }
 
 TEST_F(ButtonFixture, HitTestBordersAreExclusive) {
-    auto b = make(record("BUTTON on off"));
+    auto b = Make(GetRecord("BUTTON on off"));
     const std::tuple<int32_t, int32_t, bool> points[] = {{10, 15, false}, {11, 15, true},  {49, 15, true},
                                                          {50, 15, false}, {20, 10, false}, {20, 11, true},
                                                          {20, 29, true},  {20, 30, false}, {INT32_MAX, 15, false}};
@@ -141,8 +141,8 @@ TEST_F(ButtonFixture, HitTestBordersAreExclusive) {
 // lists take the buttons that take the mouse, the universal commands lock
 // them, the main loop ends their fades.
 TEST_F(ButtonFixture, TheEngineSeesTheButtonsRunTimePropertiesThroughTheBase) {
-    auto touchable = make(record("BUTTON push rollover"));
-    auto untouchable = make(record("BUTTON notouch"), 8);
+    auto touchable = Make(GetRecord("BUTTON push rollover"));
+    auto untouchable = Make(GetRecord("BUTTON notouch"), 8);
     const ZkElement& t = *touchable;
     EXPECT_TRUE(t.ActiveElement);
     EXPECT_TRUE(IsMouseActiveElement(*touchable));
@@ -162,8 +162,8 @@ TEST_F(ButtonFixture, TheEngineSeesTheButtonsRunTimePropertiesThroughTheBase) {
 
 // The engine's main loop lets it fall back after 250 ms (its own tests).
 TEST_F(ButtonFixture, APushButtonStampsItsPushAndJoinsThePushCollection) {
-    auto b = make(record("BUTTON push on"));
-    ASSERT_TRUE(click(*b));
+    auto b = Make(GetRecord("BUTTON push on"));
+    ASSERT_TRUE(Click(*b));
     EXPECT_EQ(b->BStatus, kActive);
     EXPECT_EQ(b->PushStartTime, int32_t(clock.NowMs()));
     EXPECT_NE(std::ranges::find(services.log, "push " + std::to_string(b->GetDBIndex())), services.log.end());
@@ -172,15 +172,15 @@ TEST_F(ButtonFixture, APushButtonStampsItsPushAndJoinsThePushCollection) {
 TEST_F(ButtonFixture, RadioMembersCannotBeClickedOutAndTellTheirGroup) {
     std::vector<std::string> groupLog;
     RecordingGroup group(&groupLog), player(&groupLog);
-    auto b = make(record("BUTTON on off"));
+    auto b = Make(GetRecord("BUTTON on off"));
     int32_t member = 3, role = 2;
     b->SetRadioGroup(&group, member);
-    click(*b);
+    Click(*b);
     EXPECT_EQ(b->BStatus, kActive);
     EXPECT_EQ(groupLog, std::vector<std::string>{"group 3 loud"});
     groupLog.clear();
     services.log.clear();
-    click(*b);  // "off" turns it Passive, the group rule makes it Active again
+    Click(*b);  // "off" turns it Passive, the group rule makes it Active again
     EXPECT_EQ(b->BStatus, kActive);
     EXPECT_TRUE(groupLog.empty());
     EXPECT_EQ(services.log, std::vector<std::string>{"command Play 1 MA_PLAY 7"});
@@ -213,26 +213,26 @@ TEST_F(ButtonFixture, PersistedStartStatesReplaceTheRecordsAndAreWrittenBack) {
         persistence.UnloadAll();
         const int32_t set = ZkPersistanceMaster2::CPersistenz(c.set);
         if (set != 0 && *c.stored) persistence.SetPersistantValue(set, "MA_PLAY", c.stored);
-        ZkTransferbutton r = record("BUTTON on off", c.recordState);
+        ZkTransferbutton r = GetRecord("BUTTON on off", c.recordState);
         r.Persistent = c.set;
-        auto b = make(r);
+        auto b = Make(r);
         EXPECT_EQ(b->BStatus, c.start) << c.stored << " " << c.set;
         if (set != 0) {
             EXPECT_EQ(persistence.GetPersistantValue("MA_PLAY", set), c.after) << c.stored;
         }
     }
-    ZkTransferbutton r = record("BUTTON on off");
+    ZkTransferbutton r = GetRecord("BUTTON on off");
     r.Persistent = "Preset";
-    auto b = make(r);
+    auto b = Make(r);
     int32_t state = kPassiveRollover;
     b->SetElementState(state, false);
     EXPECT_EQ(persistence.GetPersistantValue("MA_PLAY", 1), "passive");
-    click(*b);
+    Click(*b);
     EXPECT_EQ(persistence.GetPersistantValue("MA_PLAY", 1), "active");
 }
 
 TEST_F(ButtonFixture, SpecialsCaptionsAndAContextMenuThatShowsNothing) {
-    ZkTransferbutton r = record("BUTTON on off");
+    ZkTransferbutton r = GetRecord("BUTTON on off");
     r.AddSpecial("Transparency", "&HFF00FF");
     r.AddSpecial("MouseOverEvents", "true");
     r.AddSpecial("MOUSEOUTEVENTS", "no");
@@ -243,7 +243,7 @@ TEST_F(ButtonFixture, SpecialsCaptionsAndAContextMenuThatShowsNothing) {
     bitmaps.get("A")->text = "On";
     bitmaps.get("P")->text = "Off";
     r.AddSpecial("multiLineText", "TRUE");
-    auto b = make(r);
+    auto b = Make(r);
     EXPECT_EQ(b->TransparencyColor(), 0xFF00FFu);
     EXPECT_TRUE(b->SendMouseOver());
     EXPECT_FALSE(b->SendMouseOut());
@@ -254,7 +254,7 @@ TEST_F(ButtonFixture, SpecialsCaptionsAndAContextMenuThatShowsNothing) {
     EXPECT_EQ(b->shortcuts().size(), 1u);
     EXPECT_TRUE(b->ActiveBitmap()->Caption()->IsMultiline());
     // The button's command goes out; the menu shows nothing.
-    EXPECT_TRUE(click(*b));
+    EXPECT_TRUE(Click(*b));
     EXPECT_EQ(services.log, std::vector<std::string>{"command Play 1 MA_PLAY 7"});
     std::string text = "Go";
     b->SetText(text, "&HFF", "ACTIVE");

@@ -37,7 +37,7 @@ struct MenuFixture : ButtonFixture {
     std::vector<std::unique_ptr<ZkTransferbutton>> records;
     NameIndex<ZkTransferbutton*> recordsByName;
 
-    std::unique_ptr<ZkContextMenu> makeMenu(const ZkTransferbutton& r, ZkInterface* i = nullptr) {
+    std::unique_ptr<ZkContextMenu> MakeMenu(const ZkTransferbutton& r, ZkInterface* i = nullptr) {
         auto m = std::make_unique<ZkContextMenu>();
         m->SetServices(&services);
         m->SetLayer(layer.get());
@@ -45,12 +45,12 @@ struct MenuFixture : ButtonFixture {
         m->CreateElement(r, nullptr, i);
         return m;
     }
-    void addRecord(ZkTransferbutton r) {
+    void AddRecord(ZkTransferbutton r) {
         records.push_back(std::make_unique<ZkTransferbutton>(std::move(r)));
         recordsByName.add(records.back()->buttonname, records.back().get());
     }
     template <typename E>
-    std::unique_ptr<E> makeOwner(ZkTransferbutton r) {
+    std::unique_ptr<E> MakeOwner(ZkTransferbutton r) {
         auto e = std::make_unique<E>();
         e->SetServices(&services);
         ZkElementContext c;
@@ -66,13 +66,13 @@ struct MenuFixture : ButtonFixture {
         e->LoadGraphics(&sources);
         return e;
     }
-    void clickAt(gfx2d::Point p, int32_t button = window::kButtonLeft) {
+    void ClickAt(gfx2d::Point p, int32_t button = window::kButtonLeft) {
         backend->MouseDown(p, button);
         backend->MouseUp(p, button);
         layer->Pump();
     }
     // The shown pop-up window of the layer (kNoWindow when none is shown).
-    window::WindowId shownPopup() const {
+    window::WindowId ShownPopup() const {
         for (window::WindowId w : layer->TopLevels())
             if (layer->GetKind(w) == window::WindowKind::Popup && layer->IsShown(w)) return w;
         return window::kNoWindow;
@@ -199,7 +199,7 @@ TEST_F(MenuFixture, ListGeometryRowsAndPlace) {
 TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
     ZkInterface i;
     i.useContextList = true;
-    auto m = makeMenu(menuRecord(kCopyPaste), &i);
+    auto m = MakeMenu(menuRecord(kCopyPaste), &i);
     struct Case {
         const char* what;
         std::function<void(MenuFixture&)> act;
@@ -208,17 +208,17 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
     const Case cases[] = {
         {"second row",
          [](MenuFixture& f) {
-             f.clickAt({310, 200 + 16 + 4});
+             f.ClickAt({310, 200 + 16 + 4});
          },
          "command Kontextmenu K_PASTE CM_EDIT 0"},
         {"first row",
          [](MenuFixture& f) {
-             f.clickAt({302, 203});
+             f.ClickAt({302, 203});
          },
          "command Kontextmenu K_COPY CM_EDIT 0"},
         {"click elsewhere",
          [](MenuFixture& f) {
-             f.clickAt({20, 20});
+             f.ClickAt({20, 20});
          },
          "command Kontextmenu  CM_EDIT 0"},
         {"Esc",
@@ -244,15 +244,15 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
         services.log.clear();
         EXPECT_EQ(m->ShowContext(300, 200), 0) << c.what;
         EXPECT_TRUE(services.log.empty());
-        ASSERT_NE(shownPopup(), window::kNoWindow) << c.what;
+        ASSERT_NE(ShownPopup(), window::kNoWindow) << c.what;
         c.act(*this);
         // Closing takes the capture and focus from the list; later input
         // reaches the scene again and sends nothing more.
-        clickAt({20, 20});
+        ClickAt({20, 20});
         backend->KeyPress(window::vk::kEscape);
         layer->Pump();
         EXPECT_EQ(services.log, std::vector<std::string>{c.command}) << c.what;
-        EXPECT_EQ(shownPopup(), window::kNoWindow) << c.what;
+        EXPECT_EQ(ShownPopup(), window::kNoWindow) << c.what;
         EXPECT_EQ(layer->Capture(), window::kNoWindow);
     }
 }
@@ -260,18 +260,18 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
 TEST_F(MenuFixture, NothingOpensWithoutEntriesAndUnloadingAnOpenListSendsNothing) {
     ZkInterface i;
     i.useContextList = true;
-    auto empty = makeMenu(menuRecord({{"context02", ""}, {"useContextList", "TRUE"}}), &i);
+    auto empty = MakeMenu(menuRecord({{"context02", ""}, {"useContextList", "TRUE"}}), &i);
     EXPECT_EQ(empty->ShowContext(10, 10), -1);
-    EXPECT_EQ(shownPopup(), window::kNoWindow);
+    EXPECT_EQ(ShownPopup(), window::kNoWindow);
 
-    auto m = makeMenu(menuRecord(kCopyPaste), &i);
+    auto m = MakeMenu(menuRecord(kCopyPaste), &i);
     m->ShowContext(300, 200);
-    ASSERT_NE(shownPopup(), window::kNoWindow);
+    ASSERT_NE(ShownPopup(), window::kNoWindow);
     m->UnloadAll();
-    EXPECT_EQ(shownPopup(), window::kNoWindow);
+    EXPECT_EQ(ShownPopup(), window::kNoWindow);
     EXPECT_EQ(layer->Capture(), window::kNoWindow);
     m.reset();
-    clickAt({310, 205});
+    ClickAt({310, 205});
     EXPECT_TRUE(services.log.empty());
 }
 
@@ -348,16 +348,16 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
 
 TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {
     iface.useContextList = true;
-    addRecord(menuRecord(kCopyPaste));
-    addRecord(menuRecord({{"context01", "K_UNDO"}}, "CM_SECOND"));
-    ZkTransferbutton r = record("BUTTON on off");
+    AddRecord(menuRecord(kCopyPaste));
+    AddRecord(menuRecord({{"context01", "K_UNDO"}}, "CM_SECOND"));
+    ZkTransferbutton r = GetRecord("BUTTON on off");
     r.AddSpecial("CONTEXTMENU", "CM_EDIT");
     r.AddSpecial("ContextStartX", "60");
     r.AddSpecial("ContextStartY", "70");
     r.AddSpecial("1CONTEXTMENU", "CM_MISSING");
     r.AddSpecial("2CONTEXTMENU", "CM_SECOND");
     r.AddSpecial("4CONTEXTMENU", "CM_EDIT");  // after a gap: not read
-    auto b = makeOwner<ZkButton>(r);
+    auto b = MakeOwner<ZkButton>(r);
     ASSERT_NE(b->ContextMenuElement(), nullptr);
     EXPECT_EQ(b->NumberedMenu(1), nullptr);  // a missing record builds nothing
     ASSERT_NE(b->NumberedMenu(2), nullptr);
@@ -366,47 +366,47 @@ TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {
     for (ZkContextMenu* m : {b->ContextMenuElement(), b->NumberedMenu(2)}) m->SetMeasure(fakeMeasure);
     layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect::FromSize(100, 50, 200, 100));
     // The click: the button's command first, then the list at its start point.
-    EXPECT_TRUE(click(*b));
+    EXPECT_TRUE(Click(*b));
     EXPECT_EQ(services.log, std::vector<std::string>{"command Play 1 MA_PLAY 7"});
-    ASSERT_NE(shownPopup(), window::kNoWindow);
-    EXPECT_EQ(layer->ScreenRect(shownPopup()).left, 160);
-    EXPECT_EQ(layer->ScreenRect(shownPopup()).top, 120);
-    clickAt({165, 125 + 16});
+    ASSERT_NE(ShownPopup(), window::kNoWindow);
+    EXPECT_EQ(layer->ScreenRect(ShownPopup()).left, 160);
+    EXPECT_EQ(layer->ScreenRect(ShownPopup()).top, 120);
+    ClickAt({165, 125 + 16});
     EXPECT_EQ(services.log.back(), "command Kontextmenu K_PASTE CM_EDIT 0");
     // A numbered menu without a start point opens at the cursor; one that
     // does not exist opens nothing.
     services.log.clear();
     backend->MouseMove({400, 300});
     b->PopUpContextmenu(1);
-    EXPECT_EQ(shownPopup(), window::kNoWindow);
+    EXPECT_EQ(ShownPopup(), window::kNoWindow);
     b->PopUpContextmenu(2);
-    ASSERT_NE(shownPopup(), window::kNoWindow);
-    EXPECT_EQ(layer->ScreenRect(shownPopup()).left, 400);
-    clickAt({405, 303});
+    ASSERT_NE(ShownPopup(), window::kNoWindow);
+    EXPECT_EQ(layer->ScreenRect(ShownPopup()).left, 400);
+    ClickAt({405, 303});
     EXPECT_EQ(services.log, std::vector<std::string>{"command Kontextmenu K_UNDO CM_SECOND 0"});
 
     // A mover opens its menu on any button and still answers the hit.
     services.log.clear();
-    ZkTransferbutton mr = record("WINDOWMOVER");
+    ZkTransferbutton mr = GetRecord("WINDOWMOVER");
     mr.AddSpecial("CONTEXTMENU", "CM_EDIT");
-    auto mover = makeOwner<ZkWindowMover>(mr);
+    auto mover = MakeOwner<ZkWindowMover>(mr);
     ASSERT_NE(mover->ContextMenuElement(), nullptr);
     mover->ContextMenuElement()->SetMeasure(fakeMeasure);
     backend->MouseMove({130, 70});
     int32_t x = 30, y = 20, button = 2, shift = 0;
     EXPECT_TRUE(mover->MausDownCheck(x, y, button, shift));
-    ASSERT_NE(shownPopup(), window::kNoWindow);
-    EXPECT_EQ(layer->ScreenRect(shownPopup()).left, 130);
+    ASSERT_NE(ShownPopup(), window::kNoWindow);
+    EXPECT_EQ(layer->ScreenRect(ShownPopup()).left, 130);
     backend->KeyPress(window::vk::kEscape);
     layer->Pump();
     EXPECT_EQ(services.log, std::vector<std::string>{"command Kontextmenu  CM_EDIT 0"});
     // A mover naming a missing record still hits and opens nothing.
-    ZkTransferbutton lost = record("WINDOWMOVER");
+    ZkTransferbutton lost = GetRecord("WINDOWMOVER");
     lost.AddSpecial("CONTEXTMENU", "CM_NOWHERE");
-    auto lostMover = makeOwner<ZkWindowMover>(lost);
+    auto lostMover = MakeOwner<ZkWindowMover>(lost);
     EXPECT_TRUE(lostMover->HasContextMenu());
     EXPECT_TRUE(lostMover->MausDownCheck(x, y, button, shift));
-    EXPECT_EQ(shownPopup(), window::kNoWindow);
+    EXPECT_EQ(ShownPopup(), window::kNoWindow);
 }
 
 }  // namespace kv::skin::test

@@ -36,10 +36,10 @@ struct ElementsFixture : ::testing::Test, PictureFolder {
         scene = layer->Create(window::kNoWindow, gfx2d::Rect{0, 0, 200, 100}, "scene", 0xFF000000);
     }
     void TearDown() override { layer.reset(); }
-    Canvas canvas() { return Canvas{layer.get(), scene}; }
-    gfx2d::SurfaceView picture() { return layer->GetSurface(scene); }
+    Canvas GetCanvas() { return Canvas{layer.get(), scene}; }
+    gfx2d::SurfaceView GetPicture() { return layer->GetSurface(scene); }
     // A picture whose pixel (x, y) is 0x00RRGGBB with red x, green y, blue b.
-    std::string gradient(const std::string& name, int32_t w, int32_t h, uint32_t blue = 0x40) {
+    std::string Gradient(const std::string& name, int32_t w, int32_t h, uint32_t blue = 0x40) {
         writeBmp(scratch / "pics" / name, w, h,
                  [blue](int32_t x, int32_t y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | blue; });
         return name;

@@ -13,13 +13,13 @@ namespace {
 
 struct Fade : ButtonFixture {
     FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
-    std::unique_ptr<ZkButton> rollover(const std::string& subtyp = "BUTTON rollover on off") {
-        auto b = make(record(subtyp));
+    std::unique_ptr<ZkButton> Rollover(const std::string& subtyp = "BUTTON rollover on off") {
+        auto b = Make(GetRecord(subtyp));
         b->SetFader(fader);
         return b;
     }
     // The rows of the button's size from a surface's corner equal those of another picture's.
-    static bool sameRows(const ZkBitmap& a, const ZkBitmap& b, int32_t w, int32_t h) {
+    static bool SameRows(const ZkBitmap& a, const ZkBitmap& b, int32_t w, int32_t h) {
         for (int32_t y = 0; y < h; ++y)
             if (std::memcmp(a.picture().At(a.BMPLeft, a.BMPTop + y), b.picture().At(b.BMPLeft, b.BMPTop + y),
                             size_t(w) * 3) != 0)
@@ -32,43 +32,43 @@ struct Fade : ButtonFixture {
 
 TEST_F(Fade, TheRolloverBlendsBackOver500msWithByteExactEndPictures) {
     ASSERT_TRUE(fader) << KV_FADER_LIBRARY;
-    auto b = rollover();
+    auto b = Rollover();
     b->Paint();
-    EXPECT_EQ(sceneAt(20, 20), kRed);
+    EXPECT_EQ(SceneAt(20, 20), kRed);
     const uint32_t t0 = clock.NowMs();
     b->StartFade();
     EXPECT_EQ(b->BStatus, kPassiveRollover);
-    EXPECT_EQ(sceneAt(20, 20), kBlue);
+    EXPECT_EQ(SceneAt(20, 20), kBlue);
     EXPECT_EQ(b->BFadestarttime, int32_t(t0));
     ASSERT_NE(b->FadeBitmap(), nullptr);
     EXPECT_NE(b->FadeBitmap()->data, b->PassiveBitmap()->data) << "the fade writes into pixels of its own";
 
     // At 0 ms the rollover picture, at 500 ms the Passive picture, byte for byte.
     EXPECT_TRUE(b->DoFadeControl(0, 0));
-    EXPECT_TRUE(sameRows(*b->FadeBitmap(), *b->PassiveRolloverBitmap(), 40, 20));
-    EXPECT_EQ(sceneAt(20, 20), kBlue);
+    EXPECT_TRUE(SameRows(*b->FadeBitmap(), *b->PassiveRolloverBitmap(), 40, 20));
+    EXPECT_EQ(SceneAt(20, 20), kBlue);
     clock.Set(t0 + 250);
     EXPECT_TRUE(b->DoFadeControl(0, 0));
-    const uint32_t half = sceneAt(20, 20);
+    const uint32_t half = SceneAt(20, 20);
     EXPECT_NEAR(int(half >> 16), 0x80, 2) << std::hex << half;
     EXPECT_NEAR(int(half & 0xFF), 0x80, 2) << std::hex << half;
     clock.Set(t0 + 500);
     EXPECT_TRUE(b->DoFadeControl(0, 0));
-    EXPECT_TRUE(sameRows(*b->FadeBitmap(), *b->PassiveBitmap(), 40, 20));
-    EXPECT_EQ(sceneAt(20, 20), kRed);
+    EXPECT_TRUE(SameRows(*b->FadeBitmap(), *b->PassiveBitmap(), 40, 20));
+    EXPECT_EQ(SceneAt(20, 20), kRed);
     EXPECT_EQ(b->BStatus, kPassiveRollover);
     clock.Set(t0 + 501);
     EXPECT_FALSE(b->DoFadeControl(0, 0));
     EXPECT_EQ(b->BStatus, kPassive);
     EXPECT_EQ(b->BFadestarttime, 0);
-    EXPECT_EQ(sceneAt(20, 20), kRed);
+    EXPECT_EQ(SceneAt(20, 20), kRed);
     // The shared pictures were never written.
     EXPECT_EQ(rgbAt(b->PassiveRolloverBitmap()->picture(), 0, 0), kBlue);
     EXPECT_EQ(rgbAt(b->PassiveBitmap()->picture(), 0, 0), kRed);
 }
 
 TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) {
-    auto b = rollover();
+    auto b = Rollover();
     b->StartFade();
     clock.Advance(400);
     EXPECT_TRUE(b->DoFadeControl(20, 20));
@@ -77,11 +77,11 @@ TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) 
     b->SetElementState(active, true);
     b->StartFade();
     EXPECT_EQ(b->BStatus, kActiveRollover);
-    EXPECT_EQ(sceneAt(20, 20), kYellow);
+    EXPECT_EQ(SceneAt(20, 20), kYellow);
     clock.Advance(501);
     EXPECT_FALSE(b->DoFadeControl(0, 0));
     EXPECT_EQ(b->BStatus, kActive);
-    EXPECT_EQ(sceneAt(20, 20), kGreen);
+    EXPECT_EQ(SceneAt(20, 20), kGreen);
 }
 
 TEST_F(Fade, NofadeOrNoFaderLibraryEndsTheRolloverAtTheFirstStepOutside) {
@@ -91,23 +91,23 @@ TEST_F(Fade, NofadeOrNoFaderLibraryEndsTheRolloverAtTheFirstStepOutside) {
     };
     for (const Case& c : {Case{"BUTTON rollover nofade", true}, Case{"BUTTON rollover", false}}) {
         services.log.clear();
-        ZkTransferbutton r = record(c.subtyp);
+        ZkTransferbutton r = GetRecord(c.subtyp);
         r.AddSpecial("MOUSEOUTEVENTS", "TRUE");
         r.AddSpecial("MOUSEOVEREVENTS", "TRUE");
-        auto b = make(r);
+        auto b = Make(r);
         b->SetFader(c.withFader ? fader : FaderLibrary{});
         b->StartFade();
         EXPECT_FALSE(b->DoFadeControl(0, 0)) << c.subtyp;
         EXPECT_EQ(b->BStatus, kPassive) << c.subtyp;
-        EXPECT_EQ(sceneAt(20, 20), kRed) << c.subtyp;
+        EXPECT_EQ(SceneAt(20, 20), kRed) << c.subtyp;
         EXPECT_EQ(services.log, (std::vector<std::string>{"MouseOverEvent 7 MA_PLAY", "MouseOutEvent 7 MA_PLAY"}));
     }
 }
 
 TEST_F(Fade, MouseOutEventsGoOutOnEveryStepWhileThePointerIsOutside) {
-    ZkTransferbutton r = record("BUTTON rollover");
+    ZkTransferbutton r = GetRecord("BUTTON rollover");
     r.AddSpecial("MOUSEOUTEVENTS", "TRUE");
-    auto b = make(r);
+    auto b = Make(r);
     b->SetFader(fader);
     b->StartFade();
     for (int i = 0; i < 3; ++i) {
@@ -123,9 +123,9 @@ TEST_F(Fade, FadeAreasLargerThanThePicturesAreClipped) {
     // inside all three pictures.
     writeBmp(scratch / "pics" / "small.bmp", 10, 5, [](int32_t, int32_t) { return kBlue; });
     bitmaps.get("PR")->Path = "small.bmp";
-    ZkTransferbutton r = record("BUTTON rollover");
+    ZkTransferbutton r = GetRecord("BUTTON rollover");
     r.width = 300, r.height = 90;
-    auto b = make(r);
+    auto b = Make(r);
     b->SetFader(fader);
     b->StartFade();
     EXPECT_TRUE(b->DoFadeControl(0, 0));
@@ -145,9 +145,9 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
         bitmaps.get(name)->Path = "strip.bmp";
         bitmaps.get(name)->SubTyp = "MultiBitmap";
     }
-    ZkTransferbutton r = record("BUTTON animated rollover on off");
+    ZkTransferbutton r = GetRecord("BUTTON animated rollover on off");
     r.Phases = 4;
-    auto b = make(r);
+    auto b = Make(r);
     const uint32_t t0 = clock.NowMs();
     b->StartAnim();
     EXPECT_EQ(b->BStatus, kPassiveRollover);
@@ -168,7 +168,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
         EXPECT_EQ(b->ActualPhase, s.phase) << s.at;
         EXPECT_EQ(b->BStatus, kPassiveRollover) << s.at;
     }
-    EXPECT_EQ(sceneAt(20, 20), phaseColour[3]);
+    EXPECT_EQ(SceneAt(20, 20), phaseColour[3]);
     EXPECT_TRUE(b->AnimationActive);
     // The engine moves it into the fade collection and stamps the time.
     const uint32_t tb = clock.NowMs();
@@ -180,7 +180,7 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
         EXPECT_EQ(b->ActualPhase, s.phase) << s.at;
     }
     EXPECT_EQ(b->BStatus, kPassive);
-    EXPECT_EQ(sceneAt(20, 20), phaseColour[0]);
+    EXPECT_EQ(SceneAt(20, 20), phaseColour[0]);
 
     // Leaving within the dead time ends at once, without a backward run.
     b->AnimationActive = false;
@@ -204,10 +204,10 @@ struct Shaped : ButtonFixture {
         writeBmp(pictureFile, 40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFF00FFu : kRed; });
         bitmaps.get("P")->Path = "shape.bmp";
     }
-    std::unique_ptr<ZkButton> shaped() {
-        ZkTransferbutton r = record("BUTTON shaped on off");
+    std::unique_ptr<ZkButton> MakeShaped() {
+        ZkTransferbutton r = GetRecord("BUTTON shaped on off");
         r.AddSpecial("TRANSPARENCY", "&HFF00FF");
-        return make(r);
+        return Make(r);
     }
 };
 
@@ -228,7 +228,7 @@ TEST(MaskFiles, TheMaskFileMirrorsThePicturePathInTheCacheAndNeverIsThePicture) 
 }
 
 TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
-    auto b = shaped();
+    auto b = MakeShaped();
     ASSERT_NE(b->ShapeBox(), nullptr);
     const window::WindowId box = b->ShapeBox()->hwnd();
     EXPECT_EQ(b->maskPath(), maskFileFor(scratch / "cache", pictureFile.string()));
@@ -246,9 +246,9 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     EXPECT_EQ(layer->GetRect(box), (gfx2d::Rect{10, 10, 50, 30}));
     EXPECT_TRUE(sceneWindow->ChildHwnds.has(std::to_string(box)));
     // Clicks come only through the box's own routing, and only on the shape.
-    EXPECT_FALSE(click(*b, 40, 20, false));
-    EXPECT_FALSE(click(*b, 15, 20, true)) << "a transparent pixel reaches what lies below";
-    EXPECT_TRUE(click(*b, 40, 20, true));
+    EXPECT_FALSE(Click(*b, 40, 20, false));
+    EXPECT_FALSE(Click(*b, 15, 20, true)) << "a transparent pixel reaches what lies below";
+    EXPECT_TRUE(Click(*b, 40, 20, true));
     EXPECT_EQ(b->BStatus, kActive);
     int32_t x = 15, y = 20;
     EXPECT_FALSE(b->MausMoveCheck(x, y));
@@ -295,7 +295,7 @@ TEST_F(Shaped, HostileOrStaleMaskFilesAreRebuiltFromTheTransparency) {
         const auto pictureTime = std::filesystem::last_write_time(pictureFile);
         std::filesystem::last_write_time(
             path, c.older ? pictureTime - std::chrono::hours(1) : pictureTime + std::chrono::hours(1), ec);
-        auto b = shaped();
+        auto b = MakeShaped();
         ASSERT_NE(layer->Shape(b->ShapeBox()->hwnd()), nullptr) << c.what;
         EXPECT_EQ(layer->Shape(b->ShapeBox()->hwnd())->Count(), c.bits) << c.what;
         if (c.bits == 400) {

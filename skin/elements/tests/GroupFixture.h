@@ -25,7 +25,7 @@ struct FakeButton : ZkElement {
     std::function<void()> onClick;
 
     explicit FakeButton(std::vector<std::string>* l) : log(l) {}
-    void add(const std::string& s) { log->push_back(BName + " " + s); }
+    void Add(const std::string& s) { log->push_back(BName + " " + s); }
     void CreateElement(ZkElementContext& c) override {
         CopyTransferToElement(*this, *c.record);
         engine = c.appmasterobject;
@@ -34,12 +34,12 @@ struct FakeButton : ZkElement {
     }
     void SetRadioGroup(ZkElement* g, int32_t& i) override { radio = g, radioIndex = i; }
     void SetPlayerGroup(ZkElement* g, int32_t& i) override { player = g, playerIndex = i; }
-    void Paint() override { add("Paint " + std::to_string(BStatus)); }
+    void Paint() override { Add("Paint " + std::to_string(BStatus)); }
     void PaintSilent(int32_t& s) override {
         BStatus = s;
-        add("PaintSilent " + std::to_string(s));
+        Add("PaintSilent " + std::to_string(s));
     }
-    void send() {
+    void Send() {
         if (engine) engine->SendBefehl(BFunctionName, std::to_string(BStatus), BName, index);
     }
     void PushMe(bool DoCalls) override {
@@ -47,18 +47,18 @@ struct FakeButton : ZkElement {
         if (onClick) onClick();
         if (player) player->Memberpushed(playerIndex);
         if (radio && BStatus == kActive) radio->Memberpushed(radioIndex, true);
-        if (DoCalls) send();
+        if (DoCalls) Send();
     }
     void SetElementState(int32_t& s, bool force, bool fromfade) override {
         BStatus = s;
-        add("SetElementState " + std::to_string(s) + (force ? " forced" : ""));
+        Add("SetElementState " + std::to_string(s) + (force ? " forced" : ""));
         if (radio && !fromfade && (s == kActive || s == kPassive)) radio->Memberpushed(radioIndex, false);
     }
     void SetElementStateLoud(int32_t& s, bool) override {
         BStatus = s;
-        add("SetElementStateLoud " + std::to_string(s));
+        Add("SetElementStateLoud " + std::to_string(s));
         if (radio && (s == kActive || s == kPassive)) radio->Memberpushed(radioIndex, true);
-        send();
+        Send();
     }
 };
 
@@ -66,41 +66,41 @@ struct GroupFixture : SkinTablesFixture {
     std::vector<std::string> log;
     void SetUp() override {
         SkinTablesFixture::SetUp();
-        fresh();
+        Fresh();
     }
     // A new engine with empty tables and the scene MAIN.
-    void fresh() {
+    void Fresh() {
         log.clear();
         host.calls.clear();
         // Fake buttons for the button keywords, the keyword table for the rest.
-        engine = makeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
+        engine = MakeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
             if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
             const ElementKind* kind = FindElementKind(r.Buttonsubtyp);
             return kind ? MakeElement(*kind) : MakeBareButton();
         });
         engine->SetComObject(&host);
-        addScene("MAIN");
+        AddScene("MAIN");
     }
-    int32_t button(const std::string& name, const std::string& state = "passive") {
-        const int32_t i = addElement(name, "BUTTON");
-        record(i).State = state;
-        record(i).FunctionName = name;
+    int32_t Button(const std::string& name, const std::string& state = "passive") {
+        const int32_t i = AddElement(name, "BUTTON");
+        GetRecord(i).State = state;
+        GetRecord(i).FunctionName = name;
         return i;
     }
-    FakeButton& fake(int32_t i) { return dynamic_cast<FakeButton&>(*engine->Elements[size_t(i)]); }
+    FakeButton& Fake(int32_t i) { return dynamic_cast<FakeButton&>(*engine->Elements[size_t(i)]); }
     template <typename T>
-    T& group(int32_t i) {
+    T& Group(int32_t i) {
         return dynamic_cast<T&>(*engine->Elements[size_t(i)]);
     }
     // The element names of the commands the host received, in order.
-    std::vector<std::string> commands() {
+    std::vector<std::string> Commands() {
         std::vector<std::string> names;
         for (const std::string& c : host.calls)
             if (c.rfind("Befehl ", 0) == 0) names.push_back(c.substr(7, c.find(' ', 7) - 7));
         host.calls.clear();
         return names;
     }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 
 }  // namespace kv::skin::test

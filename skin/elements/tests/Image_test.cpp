@@ -31,13 +31,13 @@ struct ImageFixture : ButtonFixture {
         dropScene.reset();
         ButtonFixture::TearDown();
     }
-    static ZkTransferbutton image(const std::string& bgcolor = {}, const std::string& state = {}) {
-        ZkTransferbutton r = record("IMAGE", state);
+    static ZkTransferbutton GetImage(const std::string& bgcolor = {}, const std::string& state = {}) {
+        ZkTransferbutton r = GetRecord("IMAGE", state);
         r.buttonname = "MA_COVER";
         if (!bgcolor.empty()) r.AddSpecial("BGCOLOR", bgcolor);
         return r;
     }
-    std::unique_ptr<ZkImage> makeImage(ZkTransferbutton r) {
+    std::unique_ptr<ZkImage> MakeImage(ZkTransferbutton r) {
         auto i = std::make_unique<ZkImage>();
         i->SetServices(&services);
         ZkElementContext c;
@@ -50,7 +50,7 @@ struct ImageFixture : ButtonFixture {
         i->SetLeinwand(dropScene.get());
         return i;
     }
-    uint32_t formAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->GetSurface(i.HostForm()->hwnd()), x, y); }
+    uint32_t FormAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->GetSurface(i.HostForm()->hwnd()), x, y); }
 };
 
 }  // namespace
@@ -89,22 +89,22 @@ TEST_F(ImageFixture, BackgroundColourFromTheRecord) {
         {"&Hzz", "&H0000zz", 0x000000},            // no number: the colour stays
     };
     for (const Case& c : cases) {
-        auto i = makeImage(image(c.bgcolor));
+        auto i = MakeImage(GetImage(c.bgcolor));
         EXPECT_EQ(i->BackgroundColor, c.text) << c.bgcolor;
         ASSERT_NE(i->HostForm(), nullptr);
-        EXPECT_EQ(formAt(*i, 20, 10), c.shown) << c.bgcolor;
-        EXPECT_EQ(formAt(*i, 0, 0), 0x000000u) << "the frame";
+        EXPECT_EQ(FormAt(*i, 20, 10), c.shown) << c.bgcolor;
+        EXPECT_EQ(FormAt(*i, 0, 0), 0x000000u) << "the frame";
     }
-    auto i = makeImage(image("&H00FF00"));
+    auto i = MakeImage(GetImage("&H00FF00"));
     i->ImageSetBGColor("&H0000FF");
-    EXPECT_EQ(formAt(*i, 20, 10), 0xFF0000u);
+    EXPECT_EQ(FormAt(*i, 20, 10), 0xFF0000u);
     EXPECT_EQ(i->BackgroundColor, "&H00FF00");
     i->ImageSetBGColor("red");
-    EXPECT_EQ(formAt(*i, 20, 10), 0xFF0000u);
+    EXPECT_EQ(FormAt(*i, 20, 10), 0xFF0000u);
 }
 
 TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
-    auto i = makeImage(image());
+    auto i = MakeImage(GetImage());
     const window::WindowId f = i->HostForm()->hwnd();
     EXPECT_FALSE(layer->IsVisible(f));
     i->Paint();
@@ -116,7 +116,7 @@ TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
     int32_t x = 20, y = 20, button = 1, shift = 0;
     EXPECT_FALSE(i->MausDownCheck(x, y, button, shift));
 
-    auto hidden = makeImage(image({}, "Invisible"));
+    auto hidden = MakeImage(GetImage({}, "Invisible"));
     hidden->Paint();
     EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->hwnd()));
     hidden->SetElementVisible(true);
@@ -128,23 +128,23 @@ TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
 }
 
 TEST_F(ImageFixture, PicturesStretchAndAnUnreadableFileKeepsTheOldOne) {
-    auto i = makeImage(image("&H0000FF"));
+    auto i = MakeImage(GetImage("&H0000FF"));
     i->Paint();
     writeBmp(scratch / "two.bmp", 2, 2, [](int32_t x, int32_t) { return x == 0 ? kGreen : kBlue; });
     i->Load_Picture((scratch / "two.bmp").string());
     ASSERT_TRUE(i->HostForm()->hasPicture());
-    EXPECT_EQ(formAt(*i, 5, 10), kGreen);
-    EXPECT_EQ(formAt(*i, 34, 10), kBlue);
+    EXPECT_EQ(FormAt(*i, 5, 10), kGreen);
+    EXPECT_EQ(FormAt(*i, 34, 10), kBlue);
     std::ofstream(scratch / "notes.txt") << "not a picture";
     for (const auto& bad : {scratch / "missing.bmp", scratch / "notes.txt", std::filesystem::path{}}) {
         i->Load_Picture(bad.string());
-        EXPECT_EQ(formAt(*i, 5, 10), kGreen) << bad;
-        EXPECT_EQ(formAt(*i, 34, 10), kBlue) << bad;
+        EXPECT_EQ(FormAt(*i, 5, 10), kGreen) << bad;
+        EXPECT_EQ(FormAt(*i, 34, 10), kBlue) << bad;
     }
 }
 
 TEST_F(ImageFixture, CommandsAndDrops) {
-    auto i = makeImage(image());
+    auto i = MakeImage(GetImage());
     int32_t active = kActive;
     i->SetElementStateLoud(active, false);
     i->SetElementStateLoud(active, false);

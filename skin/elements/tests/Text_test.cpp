@@ -47,7 +47,7 @@ ZkTransferBitmap captionRecord(const std::string& text, const std::string& align
 
 struct Caption : ElementsFixture {
     FakeMeasurer fake;
-    ZkText text(const ZkTransferBitmap& r) {
+    ZkText Text(const ZkTransferBitmap& r) {
         ZkText t;
         t.CreateText(r, nullptr);
         t.SetMeasurer(&fake);
@@ -144,9 +144,9 @@ TEST_F(Caption, ASingleLineIsShortenedLetterByLetterUntilItFits) {
         {"A&&BCDEFGHIJ", 40, "A&&B..."},    // measured as shown: "A&B..." is 36 wide
     };
     for (const Case& c : cases) {
-        ZkText t = text(captionRecord(""));
+        ZkText t = Text(captionRecord(""));
         t.TText = c.text;
-        t.Paint(canvas(), Rect(0, 0, c.width, 20));
+        t.Paint(GetCanvas(), Rect(0, 0, c.width, 20));
         EXPECT_EQ(t.lastLayout().shown, c.shown) << c.text;
     }
 }
@@ -158,46 +158,46 @@ TEST_F(Caption, PlacementFollowsTheAlignmentInsideTheInsetRectangle) {
         {"RightBottom", "ABC@80,40"},
         {"CenterBottom", "ABC@45,40"},
         {"LeftCenter", "ABC@11,30"}};
-    fake.base = picture();
+    fake.base = GetPicture();
     for (const auto& [alignment, where] : rows) {
         fake.drawn.clear();
-        ZkText t = text(captionRecord("ABC", alignment));
-        t.Paint(canvas(), Rect(10, 20, 90, 30));
+        ZkText t = Text(captionRecord("ABC", alignment));
+        t.Paint(GetCanvas(), Rect(10, 20, 90, 30));
         ASSERT_EQ(fake.drawn.size(), 1u) << alignment;
         EXPECT_EQ(fake.drawn[0], where) << alignment;
     }
     // A single "&" marks a prefix character and is not shown; a doubled one shows once.
     fake.drawn.clear();
-    ZkText prefix = text(captionRecord("", "LeftTop"));
+    ZkText prefix = Text(captionRecord("", "LeftTop"));
     prefix.TText = "&Go &&";
-    prefix.Paint(canvas(), Rect(10, 20, 90, 30));
+    prefix.Paint(GetCanvas(), Rect(10, 20, 90, 30));
     ASSERT_EQ(fake.drawn.size(), 1u);
     EXPECT_EQ(fake.drawn[0], "Go &@11,21");
 }
 
 TEST_F(Caption, AMultiLineCaptionIsCentredDownByItsOwnHeight) {
     fake.lineHeight = 13;
-    ZkText t = text(captionRecord("one two", "CenterCenter"));
+    ZkText t = Text(captionRecord("one two", "CenterCenter"));
     t.SetMultilineText(true);
     // "one two" is 42 wide; the rectangle is 37 - 1 - 2 = 34 across: two lines, 26 high.
-    t.Paint(canvas(), Rect(0, 100 - 51, 37, 51));
+    t.Paint(GetCanvas(), Rect(0, 100 - 51, 37, 51));
     EXPECT_EQ(t.lastLayout().rect.top, 49 + 13);
     EXPECT_EQ(t.lastLayout().rect.bottom, 49 + 39);
     // A free height of 5 moves the text by rnd(2.5) = 2.
     fake.lineHeight = 10;
-    ZkText five = text(captionRecord("one", "Left"));
+    ZkText five = Text(captionRecord("one", "Left"));
     five.SetMultilineText(true);
-    five.Paint(canvas(), Rect(0, 0, 40, 16));
+    five.Paint(GetCanvas(), Rect(0, 0, 40, 16));
     EXPECT_EQ(five.lastLayout().rect.top, 1 + 2);
     // Bottom alignments of a multi-line caption start at the top; so does
     // every partial drawing.
-    ZkText bottom = text(captionRecord("one", "LeftBottom"));
+    ZkText bottom = Text(captionRecord("one", "LeftBottom"));
     bottom.SetMultilineText(true);
-    bottom.Paint(canvas(), Rect(0, 0, 40, 60));
+    bottom.Paint(GetCanvas(), Rect(0, 0, 40, 60));
     EXPECT_EQ(bottom.lastLayout().rect.top, 1);
-    ZkText partial = text(captionRecord("one", "Center"));
+    ZkText partial = Text(captionRecord("one", "Center"));
     partial.SetMultilineText(true);
-    partial.PartialPaint(canvas(), 0, 0, 40, 60);
+    partial.PartialPaint(GetCanvas(), 0, 0, 40, 60);
     EXPECT_EQ(partial.lastLayout().rect.top, 1);
 }
 
@@ -206,18 +206,18 @@ TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
     for (const auto& [points, pixels] : sizes) {
         ZkTransferBitmap r = captionRecord("x");
         r.Size = points;
-        ZkText t = text(r);
-        t.Paint(canvas(), Rect(0, 0, 50, 20));
-        EXPECT_EQ(canvasFontOf(canvas()).pixels, pixels) << points;
+        ZkText t = Text(r);
+        t.Paint(GetCanvas(), Rect(0, 0, 50, 20));
+        EXPECT_EQ(canvasFontOf(GetCanvas()).pixels, pixels) << points;
         EXPECT_EQ(window::FontLibrary::PixelSize(fake.specs.back().pointSize), pixels) << points;
     }
     ZkTransferBitmap r = captionRecord("x");
     r.Size = 0;
     r.Font = "";
-    ZkText unsized = text(r);
-    unsized.Paint(canvas(), Rect(0, 0, 50, 20));
-    EXPECT_EQ(canvasFontOf(canvas()).pixels, 1000) << "size 0 draws at what the canvas holds";
-    EXPECT_EQ(canvasFontOf(canvas()).name, "Arial");
+    ZkText unsized = Text(r);
+    unsized.Paint(GetCanvas(), Rect(0, 0, 50, 20));
+    EXPECT_EQ(canvasFontOf(GetCanvas()).pixels, 1000) << "size 0 draws at what the canvas holds";
+    EXPECT_EQ(canvasFontOf(GetCanvas()).name, "Arial");
 }
 
 TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
@@ -229,9 +229,9 @@ TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
     ZkText t;
     t.CreateText(r, nullptr);
     t.SetMeasurer(&measurer);
-    const auto v = picture();
+    const auto v = GetPicture();
     gfx2d::fill(v, v.GetBounds(), 0xFF000000);
-    t.Paint(canvas(), Rect(20, 10, 60, 40));
+    t.Paint(GetCanvas(), Rect(20, 10, 60, 40));
     int32_t lit = 0, outside = 0;
     for (int32_t y = 0; y < v.height; ++y)
         for (int32_t x = 0; x < v.width; ++x) {

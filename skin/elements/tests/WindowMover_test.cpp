@@ -9,7 +9,7 @@ namespace kv::skin::test {
 namespace {
 
 struct MoverFixture : ButtonFixture {
-    std::unique_ptr<ZkWindowMover> makeMover(ZkTransferbutton r) {
+    std::unique_ptr<ZkWindowMover> MakeMover(ZkTransferbutton r) {
         auto m = std::make_unique<ZkWindowMover>();
         m->SetServices(&services);
         ZkElementContext c;
@@ -23,7 +23,7 @@ struct MoverFixture : ButtonFixture {
         m->LoadGraphics(&sources);
         return m;
     }
-    bool press(ZkWindowMover& m, int32_t x, int32_t y, int32_t button = 1) {
+    bool Press(ZkWindowMover& m, int32_t x, int32_t y, int32_t button = 1) {
         int32_t shift = 0;
         return m.MausDownCheck(x, y, button, shift);
     }
@@ -32,9 +32,9 @@ struct MoverFixture : ButtonFixture {
 }  // namespace
 
 TEST_F(MoverFixture, HitsInsideTheBorderWithAnyButtonAndChangesNothing) {
-    auto m = makeMover(record("WINDOWMOVER"));
+    auto m = MakeMover(GetRecord("WINDOWMOVER"));
     m->Paint();
-    EXPECT_EQ(sceneAt(20, 20), kRed);
+    EXPECT_EQ(SceneAt(20, 20), kRed);
     struct Case {
         int32_t x, y, button;
         bool hit;
@@ -42,21 +42,21 @@ TEST_F(MoverFixture, HitsInsideTheBorderWithAnyButtonAndChangesNothing) {
     const Case cases[] = {{11, 11, 1, true},  {49, 29, 1, true},  {10, 20, 1, false}, {50, 20, 1, false},
                           {20, 10, 1, false}, {20, 30, 1, false}, {20, 20, 2, true},  {20, 20, 4, true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(press(*m, c.x, c.y, c.button), c.hit) << c.x << "," << c.y;
+        EXPECT_EQ(Press(*m, c.x, c.y, c.button), c.hit) << c.x << "," << c.y;
         int32_t x = c.x, y = c.y;
         EXPECT_EQ(m->MausUpCheck(x, y), c.hit);
         EXPECT_EQ(m->MausMoveCheck(x, y), c.hit);
     }
     EXPECT_EQ(m->BStatus, kPassive);
     EXPECT_TRUE(services.log.empty());
-    EXPECT_EQ(sceneAt(20, 20), kRed);
+    EXPECT_EQ(SceneAt(20, 20), kRed);
     // "notouch" in the type keyword: no press ever hits.
-    auto still = makeMover(record("WINDOWMOVER notouch"));
-    EXPECT_FALSE(press(*still, 20, 20));
+    auto still = MakeMover(GetRecord("WINDOWMOVER notouch"));
+    EXPECT_FALSE(Press(*still, 20, 20));
 }
 
 TEST_F(MoverFixture, StatesPaintTheirPicturesAndInvisibleStillDrags) {
-    auto m = makeMover(record("WINDOWMOVER"));
+    auto m = MakeMover(GetRecord("WINDOWMOVER"));
     m->SetElementVisible(false);  // "WINDOWMOVER" carries no "invisible"
     EXPECT_EQ(m->BStatus, kPassive);
     const std::pair<int32_t, uint32_t> states[] = {
@@ -64,13 +64,13 @@ TEST_F(MoverFixture, StatesPaintTheirPicturesAndInvisibleStillDrags) {
     for (const auto& [state, colour] : states) {
         int32_t s = state;
         m->SetElementState(s, false);
-        EXPECT_EQ(sceneAt(20, 20), colour) << state;
+        EXPECT_EQ(SceneAt(20, 20), colour) << state;
     }
-    EXPECT_TRUE(press(*m, 20, 20));
+    EXPECT_TRUE(Press(*m, 20, 20));
     // The radio group resets Active only, never ActiveRollover.
-    ZkTransferbutton r = record("WINDOWMOVER invisible", "Active");
+    ZkTransferbutton r = GetRecord("WINDOWMOVER invisible", "Active");
     r.RadioGroup = "G";
-    auto g = makeMover(r);
+    auto g = MakeMover(r);
     g->ResetRadioGroup("g");
     EXPECT_EQ(g->BStatus, kPassive);
     int32_t ar = kActiveRollover;
@@ -86,12 +86,12 @@ TEST_F(MoverFixture, StatesPaintTheirPicturesAndInvisibleStillDrags) {
 
 TEST_F(MoverFixture, ContextMenuSpecialsAndPersistedState) {
     persistence.SetPersistantValue(1, "MA_PLAY", "active");
-    ZkTransferbutton r = record("WINDOWMOVER");
+    ZkTransferbutton r = GetRecord("WINDOWMOVER");
     r.Persistent = "Preset";
     r.AddSpecial("CONTEXTMENU", "MA_MOVER_CM");
     r.AddSpecial("ContextStartX", "100");
     r.AddSpecial("ContextStartY", "forty");  // not a number: stays 0
-    auto m = makeMover(r);
+    auto m = MakeMover(r);
     EXPECT_EQ(m->BStatus, kActive);
     EXPECT_TRUE(m->HasContextMenu());
     EXPECT_EQ(m->ContextMenuName(), "MA_MOVER_CM");

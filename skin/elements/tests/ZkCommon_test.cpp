@@ -9,19 +9,19 @@ using namespace kv::skin::test;
 
 namespace {
 struct CommonTest : GroupFixture {
-    ZkCommon& common(int32_t i) { return dynamic_cast<ZkCommon&>(*engine->Elements[size_t(i)]); }
+    ZkCommon& Common(int32_t i) { return dynamic_cast<ZkCommon&>(*engine->Elements[size_t(i)]); }
 };
 }  // namespace
 
 TEST_F(CommonTest, TheKeywordTableMakesAPlaceHolderWithRecordCanvasAndLayer) {
-    engine = makeEngine();
-    addScene("MAIN");
-    const int32_t c = addElement("CM", "Common", "MAIN", "first", {{"Colour", "red"}});
-    record(c).AddShortCut("help", "F1");
-    record(c).FunctionName = "CM_CMD";
-    build();
+    engine = MakeEngine();
+    AddScene("MAIN");
+    const int32_t c = AddElement("CM", "Common", "MAIN", "first", {{"Colour", "red"}});
+    GetRecord(c).AddShortCut("help", "F1");
+    GetRecord(c).FunctionName = "CM_CMD";
+    Build();
     engine->BuildActiveElementLists();
-    ZkCommon& e = common(c);
+    ZkCommon& e = Common(c);
     EXPECT_EQ(e.BName, "CM");
     EXPECT_EQ(e.BFunctionName, "CM_CMD");
     EXPECT_EQ(e.BRight, 30);
@@ -35,37 +35,37 @@ TEST_F(CommonTest, TheKeywordTableMakesAPlaceHolderWithRecordCanvasAndLayer) {
 }
 
 TEST_F(CommonTest, SpecialsAnswerTheFirstMatchIgnoringCase) {
-    const int32_t c = addElement("CM", "COMMON", "MAIN", "", {{"Mode", "first"}, {"", "unnamed"}, {"MODE", "second"}});
-    const int32_t bare = addElement("CM2", "COMMON");
-    build();
-    EXPECT_EQ(common(c).GetSpecialValue("mode"), "first");
-    EXPECT_EQ(common(c).GetSpecialValue("MODE"), "first");
-    EXPECT_EQ(common(c).GetSpecialValue(""), "unnamed");
-    EXPECT_EQ(common(c).GetSpecialValue("none"), "");
-    EXPECT_EQ(common(bare).GetSpecialValue(""), "");
-    common(c).UnloadAll();
-    EXPECT_EQ(common(c).GetSpecialValue("mode"), "");
-    EXPECT_EQ(common(c).GetSpecialValue(""), "");
+    const int32_t c = AddElement("CM", "COMMON", "MAIN", "", {{"Mode", "first"}, {"", "unnamed"}, {"MODE", "second"}});
+    const int32_t bare = AddElement("CM2", "COMMON");
+    Build();
+    EXPECT_EQ(Common(c).GetSpecialValue("mode"), "first");
+    EXPECT_EQ(Common(c).GetSpecialValue("MODE"), "first");
+    EXPECT_EQ(Common(c).GetSpecialValue(""), "unnamed");
+    EXPECT_EQ(Common(c).GetSpecialValue("none"), "");
+    EXPECT_EQ(Common(bare).GetSpecialValue(""), "");
+    Common(c).UnloadAll();
+    EXPECT_EQ(Common(c).GetSpecialValue("mode"), "");
+    EXPECT_EQ(Common(c).GetSpecialValue(""), "");
 }
 
 TEST_F(CommonTest, DropsReachTheHostOnlyAfterTheyAreSwitchedOn) {
-    const int32_t c = addElement("CM", "COMMON");
-    build();
+    const int32_t c = AddElement("CM", "COMMON");
+    Build();
     ZkDropData data;
     data.files = {"/tmp/a.wav"};
     std::vector<ZkValue> values = {&data, 1, 1, 0, 10.0, 12.0, 99, 98};
-    common(c).UniversalObjectBefehl("OLEDragDrop", values);
+    Common(c).UniversalObjectBefehl("OLEDragDrop", values);
     EXPECT_TRUE(host.calls.empty());
     engine->ActivateDragDrop(c, true);
-    EXPECT_TRUE(common(c).DragDropActive());
-    common(c).UniversalObjectBefehl("SomethingElse", values);
+    EXPECT_TRUE(Common(c).DragDropActive());
+    Common(c).UniversalObjectBefehl("SomethingElse", values);
     EXPECT_TRUE(host.calls.empty());
-    const ZkValue answer = common(c).UniversalObjectBefehl("oledragdrop", values);
+    const ZkValue answer = Common(c).UniversalObjectBefehl("oledragdrop", values);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(answer));
     // The data object, effect, button, shift, x and y.
     EXPECT_EQ(host.calls, std::vector<std::string>{"Universal oledragdrop 6"});
     engine->ActivateDragDrop(c, false);
-    common(c).UniversalObjectBefehl("OLEDragDrop", values);
+    Common(c).UniversalObjectBefehl("OLEDragDrop", values);
     EXPECT_EQ(host.calls.size(), 1u);
 }
 
@@ -75,21 +75,21 @@ struct HitButton : FakeButton {
     using FakeButton::FakeButton;
     bool MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool) override {
         const bool hit = BLeft < x && x < BRight && BTop < y && y < BBottom;
-        if (hit) add("pressed");
+        if (hit) Add("pressed");
         return hit;
     }
 };
 }  // namespace
 
 TEST_F(CommonTest, APressOverThePlaceHolderGoesOnToTheButtonBelow) {
-    engine = makeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
+    engine = MakeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
         if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
         return MakeElement(*FindElementKind(r.Buttonsubtyp));
     });
-    addScene("MAIN");
-    addElement("UNDER", "BUTTON", "MAIN", "first");
-    addElement("CM", "COMMON", "MAIN", "last");
-    build();
+    AddScene("MAIN");
+    AddElement("UNDER", "BUTTON", "MAIN", "first");
+    AddElement("CM", "COMMON", "MAIN", "last");
+    Build();
     engine->MausDown(1, 0, 15, 15, "MAIN", 1);
     EXPECT_EQ(log, std::vector<std::string>{"UNDER pressed"});
 }

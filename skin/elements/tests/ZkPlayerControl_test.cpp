@@ -13,29 +13,29 @@ const char* const kRoles[] = {"RECORD",  "FIRSTPOSITION", "REWIND", "PLAY", "STO
 
 struct PlayerControlTest : GroupFixture {
     // One button per role, named as the role, in the states given, then the panel.
-    int32_t panel(const std::map<std::string, std::string>& states = {}, const std::string& without = {}) {
+    int32_t Panel(const std::map<std::string, std::string>& states = {}, const std::string& without = {}) {
         std::vector<std::pair<std::string, std::string>> specials;
         for (const char* role : kRoles) {
             if (role == without) continue;
             auto it = states.find(role);
-            button(role, it == states.end() ? "passive" : it->second);
+            Button(role, it == states.end() ? "passive" : it->second);
             specials.emplace_back(role, role);
         }
-        return addElement("PC", "PLAYERCONTROL", "MAIN", "", specials);
+        return AddElement("PC", "PLAYERCONTROL", "MAIN", "", specials);
     }
-    FakeButton& role(const std::string& name) { return dynamic_cast<FakeButton&>(*engine->GetElement(name)); }
-    void click(const std::string& name) { engine->PushButton(engine->GetElementIndex(name)); }
+    FakeButton& GetRole(const std::string& name) { return dynamic_cast<FakeButton&>(*engine->GetElement(name)); }
+    void Click(const std::string& name) { engine->PushButton(engine->GetElementIndex(name)); }
 };
 }  // namespace
 
 TEST_F(PlayerControlTest, EveryRoleIsBoundWithItsNumber) {
-    const int32_t pc = panel();
-    build();
-    ZkPlayerControl& p = group<ZkPlayerControl>(pc);
+    const int32_t pc = Panel();
+    Build();
+    ZkPlayerControl& p = Group<ZkPlayerControl>(pc);
     for (int32_t k = 1; k <= 9; ++k) {
         EXPECT_EQ(p.RoleButton(k), engine->GetElement(kRoles[k - 1]));
-        EXPECT_EQ(role(kRoles[k - 1]).playerIndex, k);
-        EXPECT_EQ(role(kRoles[k - 1]).player, &p);
+        EXPECT_EQ(GetRole(kRoles[k - 1]).playerIndex, k);
+        EXPECT_EQ(GetRole(kRoles[k - 1]).player, &p);
     }
     EXPECT_EQ(p.RoleButton(0), nullptr);
     EXPECT_EQ(p.RoleButton(10), nullptr);
@@ -72,67 +72,67 @@ TEST_F(PlayerControlTest, CommandOrdersOfTheTransportRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fresh();
-        panel(c.start);
-        build();
-        click(c.clicked);
-        EXPECT_EQ(commands(), c.commands);
-        for (const auto& [name, state] : c.end) EXPECT_EQ(role(name).BStatus, state) << name;
+        Fresh();
+        Panel(c.start);
+        Build();
+        Click(c.clicked);
+        EXPECT_EQ(Commands(), c.commands);
+        for (const auto& [name, state] : c.end) EXPECT_EQ(GetRole(name).BStatus, state) << name;
     }
 }
 
 TEST_F(PlayerControlTest, WithoutAStopButtonStoppingRecordChangesOnlyRecord) {
-    panel({{"RECORD", "active"}}, "STOP");
-    build();
-    click("RECORD");
-    EXPECT_EQ(commands(), std::vector<std::string>{"RECORD"});
-    EXPECT_EQ(role("RECORD").BStatus, kPassive);
+    Panel({{"RECORD", "active"}}, "STOP");
+    Build();
+    Click("RECORD");
+    EXPECT_EQ(Commands(), std::vector<std::string>{"RECORD"});
+    EXPECT_EQ(GetRole("RECORD").BStatus, kPassive);
 }
 
 TEST_F(PlayerControlTest, ACycleOfButtonsThatDoNotToggleEnds) {
-    panel({{"LOOP", "active"}, {"STOP", "active"}});
-    build();
-    for (const char* r : kRoles) role(r).toggles = false;
-    click("LOOP");
+    Panel({{"LOOP", "active"}, {"STOP", "active"}});
+    Build();
+    for (const char* r : kRoles) GetRole(r).toggles = false;
+    Click("LOOP");
     // LOOP clicks PLAY, PLAY clicks STOP, STOP clicks LOOP: that LOOP finds the
     // panel as the first did, and the chain ends there.
-    EXPECT_EQ(commands(), (std::vector<std::string>{"LOOP", "STOP", "PLAY", "LOOP"}));
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"LOOP", "STOP", "PLAY", "LOOP"}));
 }
 
 TEST_F(PlayerControlTest, ACycleThatNeverRepeatsEndsAtTheDepthLimit) {
-    panel({{"LOOP", "active"}, {"STOP", "active"}});
-    build();
+    Panel({{"LOOP", "active"}, {"STOP", "active"}});
+    Build();
     // Every click changes an unrelated button, so no two runs find the same panel.
     int32_t counter = 100;
     for (const char* r : kRoles) {
-        role(r).toggles = false;
-        role(r).onClick = [&] { role("FORWARD").BStatus = ++counter; };
+        GetRole(r).toggles = false;
+        GetRole(r).onClick = [&] { GetRole("FORWARD").BStatus = ++counter; };
     }
-    click("LOOP");
-    EXPECT_EQ(int32_t(commands().size()), ZkPlayerControl::kMaxRuleDepth + 1);
+    Click("LOOP");
+    EXPECT_EQ(int32_t(Commands().size()), ZkPlayerControl::kMaxRuleDepth + 1);
     // The panel still works afterwards.
-    for (const char* r : kRoles) role(r).onClick = nullptr;
-    role("PLAY").toggles = true;
-    click("PLAY");
-    EXPECT_EQ(commands(), std::vector<std::string>{"PLAY"});
+    for (const char* r : kRoles) GetRole(r).onClick = nullptr;
+    GetRole("PLAY").toggles = true;
+    Click("PLAY");
+    EXPECT_EQ(Commands(), std::vector<std::string>{"PLAY"});
 }
 
 TEST_F(PlayerControlTest, AButtonNamedForTwoRolesReportsWithTheHigherRole) {
-    button("B");
-    const int32_t pc = addElement("PC", "PLAYERCONTROL", "MAIN", "", {{"PLAY", "B"}, {"LOOP", "b"}});
-    build();
-    ZkPlayerControl& p = group<ZkPlayerControl>(pc);
+    Button("B");
+    const int32_t pc = AddElement("PC", "PLAYERCONTROL", "MAIN", "", {{"PLAY", "B"}, {"LOOP", "b"}});
+    Build();
+    ZkPlayerControl& p = Group<ZkPlayerControl>(pc);
     EXPECT_EQ(p.RoleButton(4), p.RoleButton(8));
-    EXPECT_EQ(role("B").playerIndex, 8);
+    EXPECT_EQ(GetRole("B").playerIndex, 8);
 }
 
 TEST_F(PlayerControlTest, TheKeywordTableGivesNoCanvasAndPlayMeIsInert) {
-    engine = makeEngine();
-    addScene("MAIN");
-    const int32_t play = addElement("PLAY", "BUTTON");
-    const int32_t pc = addElement("PC", "PLAYERCONTROL", "MAIN", "", {{"PLAY", "PLAY"}, {"STOP", "NOPE"}});
-    build();
-    ZkPlayerControl& p = group<ZkPlayerControl>(pc);
+    engine = MakeEngine();
+    AddScene("MAIN");
+    const int32_t play = AddElement("PLAY", "BUTTON");
+    const int32_t pc = AddElement("PC", "PLAYERCONTROL", "MAIN", "", {{"PLAY", "PLAY"}, {"STOP", "NOPE"}});
+    Build();
+    ZkPlayerControl& p = Group<ZkPlayerControl>(pc);
     EXPECT_EQ(p.Canvas(), nullptr);
     EXPECT_EQ(p.RoleButton(4), engine->Elements[size_t(play)].get());
     EXPECT_EQ(p.RoleButton(5), nullptr);

@@ -44,31 +44,31 @@ struct Active : ZkElement {
 struct ActiveListsTest : SkinTablesFixture {
     void SetUp() override {
         SkinTablesFixture::SetUp();
-        engine = makeEngine([](const ZkTransferbutton&) { return std::make_unique<Active>(); });
-        addScene("MAIN");
-        addScene("CHILD");
-        addScene("EMPTY");
+        engine = MakeEngine([](const ZkTransferbutton&) { return std::make_unique<Active>(); });
+        AddScene("MAIN");
+        AddScene("CHILD");
+        AddScene("EMPTY");
     }
-    void buildAll() {
-        build();
+    void BuildAll() {
+        Build();
         engine->BuildActiveElementLists();
     }
 };
 
 TEST_F(ActiveListsTest, LastLayerFirstEachElementOnceAndPerScene) {
-    const int32_t a = addElement("A", "BUTTON");
-    const int32_t b = addElement("B", "hscroller");
-    const int32_t c = addElement("C", "BUTTON");
-    const int32_t img = addElement("IMG", "IMAGE");
-    const int32_t off = addElement("OFFB", "BUTTON");
-    const int32_t shared = addElement("SHARED", "drumMatrix");
-    ZkTransferScene& main = sceneRecord(1);
+    const int32_t a = AddElement("A", "BUTTON");
+    const int32_t b = AddElement("B", "hscroller");
+    const int32_t c = AddElement("C", "BUTTON");
+    const int32_t img = AddElement("IMG", "IMAGE");
+    const int32_t off = AddElement("OFFB", "BUTTON");
+    const int32_t shared = AddElement("SHARED", "drumMatrix");
+    ZkTransferScene& main = SceneRecord(1);
     for (const char* n : {"C", "IMG", "a", "GHOST", ""}) main.AddFirstElement(n);
     for (const char* n : {"B", "OFFB"}) main.AddSecondElement(n);
     for (const char* n : {"A", "SHARED", "a"}) main.AddLastElement(n);
-    sceneRecord(2).AddFirstElement("shared");
-    sceneRecord(2).AddLastElement("B");
-    buildAll();
+    SceneRecord(2).AddFirstElement("shared");
+    SceneRecord(2).AddLastElement("B");
+    BuildAll();
     ASSERT_EQ(engine->ActiveElementLists.size(), 4u);
     EXPECT_TRUE(engine->ActiveElementLists[0].empty());
     // A is named in LAST and FIRST: listed once, at its LAST place.
@@ -80,20 +80,20 @@ TEST_F(ActiveListsTest, LastLayerFirstEachElementOnceAndPerScene) {
 }
 
 TEST_F(ActiveListsTest, NamesWithoutElementsAreSkipped) {
-    addElement("A", "BUTTON");
-    const int32_t b = addElement("B", "BUTTON");
-    sceneRecord(1).AddLastElement("A");
-    sceneRecord(1).AddLastElement("B");
-    build();
+    AddElement("A", "BUTTON");
+    const int32_t b = AddElement("B", "BUTTON");
+    SceneRecord(1).AddLastElement("A");
+    SceneRecord(1).AddLastElement("B");
+    Build();
     engine->Elements[1].reset();  // A's object is missing
     engine->BuildActiveElementLists();
     EXPECT_EQ(engine->ActiveElementLists[1], std::vector<int32_t>{b});
 }
 
 TEST_F(ActiveListsTest, UnloadReleasesTheLists) {
-    addElement("A", "BUTTON");
-    sceneRecord(1).AddLastElement("A");
-    buildAll();
+    AddElement("A", "BUTTON");
+    SceneRecord(1).AddLastElement("A");
+    BuildAll();
     ASSERT_EQ(engine->ActiveElementLists[1].size(), 1u);
     engine->UnloadAll();
     EXPECT_TRUE(engine->ActiveElementLists.empty());

@@ -79,9 +79,9 @@ struct DesktopFixture : ::testing::Test {
         skin = scratch / "skin";
         fs::create_directories(skin);
         fs::copy(skinFolder(), skin, fs::copy_options::recursive);
-        makeLayer();
+        MakeLayer();
     }
-    void makeLayer() {
+    void MakeLayer() {
         auto b = std::make_unique<kv::window::SdlBackend>();
         backend = b.get();
         layer = std::make_unique<kv::window::WindowLayer>(std::move(b));
@@ -92,7 +92,7 @@ struct DesktopFixture : ::testing::Test {
         x.reset();
     }
     // Changes one text of the skin's scene list.
-    void editSkin(const std::string& from, const std::string& to) {
+    void EditSkin(const std::string& from, const std::string& to) {
         const fs::path file = skin / "skin" / "kv1280.xml";
         std::stringstream s;
         s << std::ifstream(file, std::ios::binary).rdbuf();
@@ -102,7 +102,7 @@ struct DesktopFixture : ::testing::Test {
         text.replace(at, from.size(), to);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
-    int32_t start(const std::string& appName = "Desktop") {
+    int32_t Start(const std::string& appName = "Desktop") {
         SkinPlatform p;
         p.layer = layer.get();
         p.fonts = &fonts;
@@ -115,35 +115,35 @@ struct DesktopFixture : ::testing::Test {
         engine->SetComObject(&host);
         return engine->init("Kuvo_AM.ini", appName, skin.string(), "", true, "", false, 1280);
     }
-    void paint(int32_t scene, uint32_t colour) {
+    void Paint(int32_t scene, uint32_t colour) {
         const WindowId id = engine->GetSceneWindowHwnd(scene);
         const auto s = layer->GetSurface(id);
         for (int32_t yy = 0; yy < s.height; ++yy)
             for (int32_t xx = 0; xx < s.width; ++xx) s.SetPixel(xx, yy, 0xFF000000u | colour);
         layer->Invalidate(id);
     }
-    bool until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
         return XDesktop::Until(
             done, [this] { layer->Pump(); }, t);
     }
-    unsigned long xWindow(WindowId id) {
+    unsigned long XWindow(WindowId id) {
         void* d = nullptr;
         unsigned long w = 0;
         return backend->X11Handles(id, d, w) ? w : 0;
     }
     // The main scene red with the free dialog green above it, on the screen.
-    void showMainAndDialog() {
+    void ShowMainAndDialog() {
         engine->SetScene(kMain, {kDialog});
-        paint(kMain, kRed);
-        paint(kDialog, kGreen);
+        Paint(kMain, kRed);
+        Paint(kDialog, kGreen);
         const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
-        ASSERT_TRUE(until([&] {
+        ASSERT_TRUE(Until([&] {
             return x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2) == kGreen &&
                    x->GetPixel(250, 550) == kRed;
         })) << std::hex
             << x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2);
     }
-    size_t mouseDowns() {
+    size_t MouseDowns() {
         size_t n = 0;
         for (const auto& c : host.calls)
             if (c.rfind("MausDown", 0) == 0 && c.find(" MAIN ") != std::string::npos) ++n;
@@ -154,26 +154,26 @@ struct DesktopFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(DesktopFixture, ClicksOnTheMainSceneArriveWhileAnAlwaysOnTopSceneIsShownAndTheFocusStays) {
-    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(Start(), ZkAppMaster2::kInitDone);
     engine->SceneWindows[kMain]->ActivateEvents();
-    showMainAndDialog();
-    const unsigned long background = xWindow(engine->Background().hWnd());
+    ShowMainAndDialog();
+    const unsigned long background = XWindow(engine->Background().hWnd());
     x->Click(250, 550);
-    ASSERT_TRUE(until([&] { return mouseDowns() == 1; }));
+    ASSERT_TRUE(Until([&] { return MouseDowns() == 1; }));
     x->Click(260, 560);
-    ASSERT_TRUE(until([&] { return mouseDowns() == 2; })) << mouseDowns();
+    ASSERT_TRUE(Until([&] { return MouseDowns() == 2; })) << MouseDowns();
     EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(kMain));
-    EXPECT_TRUE(until([&] { return x->ActiveWindow() == background; }));
+    EXPECT_TRUE(Until([&] { return x->ActiveWindow() == background; }));
     // The focus does not bounce back to the free scene afterwards.
-    EXPECT_FALSE(until([&] { return x->ActiveWindow() != background; }, std::chrono::milliseconds(300)));
+    EXPECT_FALSE(Until([&] { return x->ActiveWindow() != background; }, std::chrono::milliseconds(300)));
     // ...which stays above the main window all the while.
     const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
     EXPECT_EQ(x->GetPixel(d.left + d.Width() / 2, d.top + d.Height() / 2), kGreen);
 }
 
 TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
-    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
-    showMainAndDialog();
+    ASSERT_EQ(Start(), ZkAppMaster2::kInitDone);
+    ShowMainAndDialog();
     // The dialog's diamond leaves its corners to the main scene below.
     const auto d = layer->ScreenRect(engine->GetSceneWindowHwnd(kDialog));
     EXPECT_EQ(x->GetPixel(d.left + 2, d.top + 2), kRed);
@@ -181,20 +181,20 @@ TEST_F(DesktopFixture, TheCornerOfAShapedFreeSceneShowsTheSceneBelow) {
     // A click there goes to the main scene too.
     engine->SceneWindows[kMain]->ActivateEvents();
     x->Click(d.left + 2, d.top + 2);
-    EXPECT_TRUE(until([&] { return mouseDowns() == 1; }));
+    EXPECT_TRUE(Until([&] { return MouseDowns() == 1; }));
 }
 
 TEST_F(DesktopFixture, AShapedFreeSceneAtLeftAndTopZeroIsOnTheScreen) {
-    editSkin(R"(LEFT="300" TOP="200" WIDTH="200" HEIGHT="100" WINDOWNAME="Dialog")",
+    EditSkin(R"(LEFT="300" TOP="200" WIDTH="200" HEIGHT="100" WINDOWNAME="Dialog")",
              R"(LEFT="0" TOP="0" WIDTH="200" HEIGHT="100" WINDOWNAME="Dialog")");
-    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(Start(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kDialog});
-    paint(kDialog, kGreen);
-    const unsigned long dialog = xWindow(engine->GetSceneWindowHwnd(kDialog));
+    Paint(kDialog, kGreen);
+    const unsigned long dialog = XWindow(engine->GetSceneWindowHwnd(kDialog));
     int left = -1, top = -1, w = 0, h = 0;
-    EXPECT_TRUE(until([&] { return x->Geometry(dialog, left, top, w, h) && left == 0 && top == 0; }))
+    EXPECT_TRUE(Until([&] { return x->Geometry(dialog, left, top, w, h) && left == 0 && top == 0; }))
         << left << "," << top;
-    EXPECT_TRUE(until([&] { return x->GetPixel(100, 50) == kGreen; })) << std::hex << x->GetPixel(100, 50);
+    EXPECT_TRUE(Until([&] { return x->GetPixel(100, 50) == kGreen; })) << std::hex << x->GetPixel(100, 50);
 }
 
 TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
@@ -207,13 +207,13 @@ TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
         if (run > 0) {
             engine.reset();
             layer.reset();
-            makeLayer();
+            MakeLayer();
         }
-        ASSERT_EQ(start(), ZkAppMaster2::kInitDone) << run;
+        ASSERT_EQ(Start(), ZkAppMaster2::kInitDone) << run;
         const auto* shape = layer->Shape(engine->GetSceneWindowHwnd(kDialog));
         ASSERT_NE(shape, nullptr) << run;
         shapes.push_back(*shape);
-        showMainAndDialog();
+        ShowMainAndDialog();
         holePixels.push_back(x->GetPixel(300 + 100, 200 + 50));
     }
     // The first run converts the bitmap, the later ones read the converted file.
@@ -224,19 +224,19 @@ TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
 }
 
 TEST_F(DesktopFixture, AKeyPressReachesTheShortcutOfTheSceneClickedLast) {
-    ASSERT_EQ(start(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(Start(), ZkAppMaster2::kInitDone);
     const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
     engine->SceneWindows[kChild]->AddShortcutTarget(stop, "child-p", int16_t('P'), 0);
     engine->SceneWindows[kMain]->AddShortcutTarget(stop, "main-p", int16_t('P'), 0);
     engine->SetScene(kMain, {kChild});
-    paint(kMain, kRed);
-    paint(kChild, kGreen);
+    Paint(kMain, kRed);
+    Paint(kChild, kGreen);
     const auto c = layer->ScreenRect(engine->GetSceneWindowHwnd(kChild));
-    ASSERT_TRUE(until([&] { return x->GetPixel(c.left + 50, c.top + 50) == kGreen; }));
+    ASSERT_TRUE(Until([&] { return x->GetPixel(c.left + 50, c.top + 50) == kGreen; }));
     x->Click(c.left + 50, c.top + 50);
-    ASSERT_TRUE(until([&] { return layer->Focus() == engine->GetSceneWindowHwnd(kChild); }));
+    ASSERT_TRUE(Until([&] { return layer->Focus() == engine->GetSceneWindowHwnd(kChild); }));
     x->GetKey("p");
-    EXPECT_TRUE(until([&] { return !fired.empty(); }));
+    EXPECT_TRUE(Until([&] { return !fired.empty(); }));
     EXPECT_EQ(fired, std::vector<std::string>{"child-p"});
 }
 
@@ -245,12 +245,12 @@ TEST_F(DesktopFixture, ANonAsciiTitleReadsBackFromTheWindowManager) {
     // environment, as it is started.
     setenv("LC_CTYPE", "C.UTF-8", 1);
     // "Grün €" in the skin's Windows-1252.
-    ASSERT_EQ(start("Gr\xFCn \x80"), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(Start("Gr\xFCn \x80"), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {});
-    const unsigned long background = xWindow(engine->Background().hWnd());
+    const unsigned long background = XWindow(engine->Background().hWnd());
     const std::string expected = "Gr\xC3\xBCn \xE2\x82\xAC";
     std::string shown, plain;
-    EXPECT_TRUE(until([&] { return (shown = x->GetTitle(background)) == expected; })) << shown;
+    EXPECT_TRUE(Until([&] { return (shown = x->GetTitle(background)) == expected; })) << shown;
     // Also in the title property that older window managers read.
-    EXPECT_TRUE(until([&] { return (plain = x->PlainTitle(background)) == expected; })) << plain;
+    EXPECT_TRUE(Until([&] { return (plain = x->PlainTitle(background)) == expected; })) << plain;
 }

@@ -68,12 +68,12 @@ TEST(ElementKeywordTable, KeywordsPickTheirClass) {
 struct ElementFactoryTest : SkinTablesFixture {
     void SetUp() override {
         SkinTablesFixture::SetUp();
-        addScene("MAIN");
-        addScene("OTHER");
+        AddScene("MAIN");
+        AddScene("OTHER");
     }
-    ZkElement* at(int32_t i) { return engine->Elements[size_t(i)].get(); }
-    ZkPlaceholderElement* placeholder(int32_t i) { return dynamic_cast<ZkPlaceholderElement*>(at(i)); }
-    bool inAnyLayer(int32_t i, int32_t s = 1) {
+    ZkElement* At(int32_t i) { return engine->Elements[size_t(i)].get(); }
+    ZkPlaceholderElement* Placeholder(int32_t i) { return dynamic_cast<ZkPlaceholderElement*>(At(i)); }
+    bool InAnyLayer(int32_t i, int32_t s = 1) {
         for (auto* lists : {&engine->FirstLists, &engine->SecondLists, &engine->LastLists})
             if (std::ranges::count((*lists)[size_t(s)], i) != 0) return true;
         return false;
@@ -83,19 +83,19 @@ struct ElementFactoryTest : SkinTablesFixture {
 TEST_F(ElementFactoryTest, EveryRowMakesItsElementWithRecordCanvasAndLayer) {
     std::vector<int32_t> index;
     for (const ElementKind& kind : ElementKeywordTable())
-        index.push_back(addElement(std::string("E_") + kind.keyword, kind.keyword));
-    const int32_t listview = addElement("E_LISTVIEW", "listview");
-    build();
+        index.push_back(AddElement(std::string("E_") + kind.keyword, kind.keyword));
+    const int32_t listview = AddElement("E_LISTVIEW", "listview");
+    Build();
     ZkSceneWindow* main = engine->SceneWindows[1].get();
     const auto table = ElementKeywordTable();
     for (size_t r = 0; r < table.size(); ++r) {
         const ElementKind& kind = table[r];
         const int32_t i = index[r];
         SCOPED_TRACE(kind.keyword);
-        ASSERT_NE(at(i), nullptr);
-        EXPECT_EQ(engine->GetElement(std::string("E_") + kind.keyword), at(i));
+        ASSERT_NE(At(i), nullptr);
+        EXPECT_EQ(engine->GetElement(std::string("E_") + kind.keyword), At(i));
         EXPECT_TRUE(std::ranges::count(engine->LastLists[1], i) == 1);
-        if (ZkPlaceholderElement* p = placeholder(i)) {
+        if (ZkPlaceholderElement* p = Placeholder(i)) {
             EXPECT_STREQ(p->ClassName(), kind.className);
             const bool creates = kind.args != ElementArgs::NoCreate;
             EXPECT_EQ(p->Created(), creates);
@@ -104,27 +104,27 @@ TEST_F(ElementFactoryTest, EveryRowMakesItsElementWithRecordCanvasAndLayer) {
             EXPECT_EQ(p->Canvas(), kind.canvas ? main : nullptr);
         }
     }
-    EXPECT_STREQ(placeholder(listview)->ClassName(), "ZkBrix");
+    EXPECT_STREQ(Placeholder(listview)->ClassName(), "ZkBrix");
     EXPECT_EQ(engine->ComboBoxes, std::vector<int32_t>{index[5]});
     EXPECT_EQ(engine->BarRulers, std::vector<int32_t>{index[16]});
     EXPECT_EQ(engine->DrumMatrices, std::vector<int32_t>{index[19]});
 }
 
 TEST_F(ElementFactoryTest, UnknownAndEmptyKeywordsGetABareButtonOutsideEveryLayer) {
-    const int32_t empty = addElement("E_EMPTY", "");
-    const int32_t unknown = addElement("E_UNKNOWN", "COMMONX");
-    const int32_t next = addElement("E_NEXT", "TIMEANDTUNE");
-    build();
+    const int32_t empty = AddElement("E_EMPTY", "");
+    const int32_t unknown = AddElement("E_UNKNOWN", "COMMONX");
+    const int32_t next = AddElement("E_NEXT", "TIMEANDTUNE");
+    Build();
     for (int32_t i : {empty, unknown}) {
         // Never created: no record copied, no canvas, no layer.
-        ZkButton* b = dynamic_cast<ZkButton*>(at(i));
+        ZkButton* b = dynamic_cast<ZkButton*>(At(i));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->BName, "");
         EXPECT_EQ(b->BWidth, 0);
-        EXPECT_FALSE(inAnyLayer(i));
+        EXPECT_FALSE(InAnyLayer(i));
     }
     // The name still resolves to the bare object.
-    EXPECT_EQ(engine->GetElement("e_empty"), at(empty));
+    EXPECT_EQ(engine->GetElement("e_empty"), At(empty));
     EXPECT_EQ(engine->LastLists[1], std::vector<int32_t>{next});
 }
 
@@ -134,8 +134,8 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
                                                             {"last", 2},   {"middle", -1}, {"FIRST ", -1}};
     std::vector<int32_t> index;
     for (const auto& [order, layer] : cases)
-        index.push_back(addElement("E_" + order + "_", "TIMEANDTUNE", "MAIN", order));
-    build();
+        index.push_back(AddElement("E_" + order + "_", "TIMEANDTUNE", "MAIN", order));
+    Build();
     std::vector<int32_t> expected[3];
     for (size_t c = 0; c < cases.size(); ++c)
         if (cases[c].second >= 0) expected[cases[c].second].push_back(index[c]);
@@ -143,26 +143,26 @@ TEST_F(ElementFactoryTest, OrderFilesTheElementInItsLayer) {
     EXPECT_EQ(engine->SecondLists[1], expected[1]);
     EXPECT_EQ(engine->LastLists[1], expected[2]);
     // An element in no layer is still made and created.
-    EXPECT_TRUE(placeholder(index[7])->Created());
+    EXPECT_TRUE(Placeholder(index[7])->Created());
 }
 
 TEST_F(ElementFactoryTest, AnElementOfAMissingSceneIsCreatedWithoutCanvasOrLayer) {
-    const int32_t lost = addElement("E_LOST", "TIMEANDTUNE", "NOWHERE");
-    const int32_t blank = addElement("E_BLANK", "TIMEANDTUNE", "");
-    const int32_t other = addElement("E_OTHER", "TIMEANDTUNE", "other", "first");
-    build();
+    const int32_t lost = AddElement("E_LOST", "TIMEANDTUNE", "NOWHERE");
+    const int32_t blank = AddElement("E_BLANK", "TIMEANDTUNE", "");
+    const int32_t other = AddElement("E_OTHER", "TIMEANDTUNE", "other", "first");
+    Build();
     for (int32_t i : {lost, blank}) {
-        EXPECT_TRUE(placeholder(i)->Created());
-        EXPECT_EQ(placeholder(i)->Canvas(), nullptr);
-        EXPECT_FALSE(inAnyLayer(i));
-        EXPECT_FALSE(inAnyLayer(i, 2));
+        EXPECT_TRUE(Placeholder(i)->Created());
+        EXPECT_EQ(Placeholder(i)->Canvas(), nullptr);
+        EXPECT_FALSE(InAnyLayer(i));
+        EXPECT_FALSE(InAnyLayer(i, 2));
     }
-    EXPECT_EQ(placeholder(other)->Canvas(), engine->SceneWindows[2].get());
+    EXPECT_EQ(Placeholder(other)->Canvas(), engine->SceneWindows[2].get());
     EXPECT_EQ(engine->FirstLists[2], std::vector<int32_t>{other});
 }
 
 TEST_F(ElementFactoryTest, NoRecordsLeaveOnlySlotZero) {
-    build();
+    Build();
     EXPECT_EQ(engine->Elements.size(), 1u);
     EXPECT_TRUE(engine->LastLists[1].empty());
     EXPECT_TRUE(engine->ComboBoxes.empty());
@@ -191,15 +191,15 @@ struct HookElement : ZkElement {
 
 TEST_F(ElementFactoryTest, TheHookMakesEveryElementAndCombosAreBoundAfterTheLoop) {
     std::vector<std::string> log;
-    engine = makeEngine([&](const ZkTransferbutton&) { return std::make_unique<HookElement>(&log); });
-    addScene("MAIN");
-    addElement("C0", "COMBOBOX", "MAIN");
-    record(1).ClickMaskPath = "E1";  // the scroller, made after the combo box
-    addElement("E1", "whatever", "MAIN", "first");
-    addElement("C2", "COMBOBOX", "MAIN");
-    record(3).ClickMaskPath = "NOPE";
-    addElement("B3", "BUTTON", "MAIN");
-    build();
+    engine = MakeEngine([&](const ZkTransferbutton&) { return std::make_unique<HookElement>(&log); });
+    AddScene("MAIN");
+    AddElement("C0", "COMBOBOX", "MAIN");
+    GetRecord(1).ClickMaskPath = "E1";  // the scroller, made after the combo box
+    AddElement("E1", "whatever", "MAIN", "first");
+    AddElement("C2", "COMBOBOX", "MAIN");
+    GetRecord(3).ClickMaskPath = "NOPE";
+    AddElement("B3", "BUTTON", "MAIN");
+    Build();
     EXPECT_EQ(log, (std::vector<std::string>{
                        "C0 create, sees self 1, sees E1 0", "C0 canvas", "E1 create, sees self 1, sees E1 1",
                        "E1 canvas", "C2 create, sees self 1, sees E1 1", "C2 canvas",

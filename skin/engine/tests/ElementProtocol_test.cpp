@@ -110,13 +110,13 @@ struct Collecting : ZkElement {
 
 TEST_F(EngineFixture, ElementsGetTheFadeAndAnimationCollectionsTheMainLoopDrives) {
     std::vector<Collecting*> made;
-    engine = makeEngine([&made](const ZkTransferbutton&) {
+    engine = MakeEngine([&made](const ZkTransferbutton&) {
         auto e = std::make_unique<Collecting>();
         made.push_back(e.get());
         return e;
     });
     engine->NoSleep = true;
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ASSERT_FALSE(made.empty());
     // Every element can animate; the rows that fade (buttons) get the fade collection.
     Collecting* fading = nullptr;

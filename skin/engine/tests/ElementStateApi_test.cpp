@@ -13,51 +13,51 @@ struct Recording : ZkElement {
     std::vector<std::string>* log;
     double scrollerValue = 0;
     explicit Recording(std::vector<std::string>* l) : log(l) {}
-    void add(const std::string& s) { log->push_back(BName + " " + s); }
-    static std::string b(bool v) { return v ? "1" : "0"; }
+    void Add(const std::string& s) { log->push_back(BName + " " + s); }
+    static std::string B(bool v) { return v ? "1" : "0"; }
     void CreateElement(ZkElementContext& c) override { CopyTransferToElement(*this, *c.record); }
-    void SetLeinwand(ZkSceneWindow* F) override { add(std::string("canvas ") + (F ? "scene" : "none")); }
-    void Paint() override { add("Paint"); }
-    void LoadGraphics(ZkSourceMaster*) override { add("LoadGraphics"); }
-    void PushMe(bool DoCalls) override { add("PushMe " + b(DoCalls)); }
+    void SetLeinwand(ZkSceneWindow* F) override { Add(std::string("canvas ") + (F ? "scene" : "none")); }
+    void Paint() override { Add("Paint"); }
+    void LoadGraphics(ZkSourceMaster*) override { Add("LoadGraphics"); }
+    void PushMe(bool DoCalls) override { Add("PushMe " + B(DoCalls)); }
     void SetElementState(int32_t& s, bool force, bool fromfade) override {
-        add("SetElementState " + std::to_string(s) + " " + b(force) + " " + b(fromfade));
+        Add("SetElementState " + std::to_string(s) + " " + B(force) + " " + B(fromfade));
     }
     void SetElementStateLoud(int32_t& s, bool force) override {
-        add("SetElementStateLoud " + std::to_string(s) + " " + b(force));
+        Add("SetElementStateLoud " + std::to_string(s) + " " + B(force));
     }
-    void SetElementVisible(bool v) override { add("SetElementVisible " + b(v)); }
+    void SetElementVisible(bool v) override { Add("SetElementVisible " + B(v)); }
     void SetText(std::string& t, std::string color, std::string state) override {
-        add("SetText " + t + "|" + color + "|" + state);
+        Add("SetText " + t + "|" + color + "|" + state);
     }
-    void SetBPMZahl(int32_t bpm) override { add("SetBPMZahl " + std::to_string(bpm)); }
+    void SetBPMZahl(int32_t bpm) override { Add("SetBPMZahl " + std::to_string(bpm)); }
     double GetScrollerByValue() override { return scrollerValue; }
     int32_t GetScrollerByPercent() override { return 42; }
     int32_t GetScrollerByPromille() override { return 420; }
     void SetScrollerByValue(double v, bool silent, bool force) override {
-        add("ByValue " + std::to_string(v) + " " + b(silent) + " " + b(force));
+        Add("ByValue " + std::to_string(v) + " " + B(silent) + " " + B(force));
     }
     void SetScrollerByPercent(int32_t v, bool silent, bool force) override {
-        add("ByPercent " + std::to_string(v) + " " + b(silent) + " " + b(force));
+        Add("ByPercent " + std::to_string(v) + " " + B(silent) + " " + B(force));
     }
     void SetScrollerByPromille(int32_t v, bool silent, bool force) override {
-        add("ByPromille " + std::to_string(v) + " " + b(silent) + " " + b(force));
+        Add("ByPromille " + std::to_string(v) + " " + B(silent) + " " + B(force));
     }
     void PlayMeExtern(double t, double w) override {
-        add("PlayMeExtern " + std::to_string(int(t)) + " " + std::to_string(int(w)));
+        Add("PlayMeExtern " + std::to_string(int(t)) + " " + std::to_string(int(w)));
     }
-    void StopMe() override { add("StopMe"); }
+    void StopMe() override { Add("StopMe"); }
     std::string GetSpecialValue(const std::string& key) override { return "special " + key; }
     void PopScroller(int32_t x, int32_t y) override {
-        add("PopScroller " + std::to_string(x) + " " + std::to_string(y));
+        Add("PopScroller " + std::to_string(x) + " " + std::to_string(y));
     }
-    void PopdownScroller() override { add("PopdownScroller"); }
+    void PopdownScroller() override { Add("PopdownScroller"); }
     void ShowPopUpScrollerAtPos(int32_t l, int32_t t, bool stay, bool pos) override {
-        add("ShowAt " + std::to_string(l) + " " + std::to_string(t) + " " + b(stay) + " " + b(pos));
+        Add("ShowAt " + std::to_string(l) + " " + std::to_string(t) + " " + B(stay) + " " + B(pos));
     }
-    void HidePopUpScroller() override { add("Hide"); }
+    void HidePopUpScroller() override { Add("Hide"); }
     void SetPopUpPosition(int32_t l, int32_t t) override {
-        add("SetPos " + std::to_string(l) + " " + std::to_string(t));
+        Add("SetPos " + std::to_string(l) + " " + std::to_string(t));
     }
     void GetPopUpPosition(int32_t& l, int32_t& t, int32_t& w, int32_t& h) override { l = 1, t = 2, w = 3, h = 4; }
 };
@@ -66,18 +66,18 @@ struct StateApiTest : SkinTablesFixture {
     std::vector<std::string> log;
     void SetUp() override {
         SkinTablesFixture::SetUp();
-        engine = makeEngine([this](const ZkTransferbutton&) { return std::make_unique<Recording>(&log); });
+        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<Recording>(&log); });
         engine->SetComObject(&host);
-        for (const char* s : {"MAIN", "TWO", "THREE"}) addScene(s);
+        for (const char* s : {"MAIN", "TWO", "THREE"}) AddScene(s);
     }
-    Recording& at(int32_t i) { return static_cast<Recording&>(*engine->Elements[size_t(i)]); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    Recording& At(int32_t i) { return static_cast<Recording&>(*engine->Elements[size_t(i)]); }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 }  // namespace
 
 TEST_F(StateApiTest, ElementIndexByName) {
-    const int32_t play = addElement("MA_PLAY", "BUTTON");
-    build();
+    const int32_t play = AddElement("MA_PLAY", "BUTTON");
+    Build();
     EXPECT_EQ(engine->GetElementIndex("MA_PLAY"), play);
     EXPECT_EQ(engine->GetElementIndex("ma_Play"), play);
     EXPECT_EQ(engine->GetElementIndex(""), 0);
@@ -86,9 +86,9 @@ TEST_F(StateApiTest, ElementIndexByName) {
 }
 
 TEST_F(StateApiTest, IndicesThatNameNoElementReachNothing) {
-    addElement("A", "BUTTON scroller turntable shaped");
-    build();
-    take();
+    AddElement("A", "BUTTON scroller turntable shaped");
+    Build();
+    Take();
     for (int32_t bad : {0, -1, 2, 1000}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(engine->PushButton(bad), 0);
@@ -114,14 +114,14 @@ TEST_F(StateApiTest, IndicesThatNameNoElementReachNothing) {
                   0);
         EXPECT_EQ(engine->GetElemetSpecial(bad, "k"), "");
     }
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
     EXPECT_EQ(engine->GetBPM(), 99);  // stored even when no element took it
 }
 
 TEST_F(StateApiTest, PushAndStateMembersPassTheirArguments) {
-    const int32_t a = addElement("A", "BUTTON");
-    build();
-    take();
+    const int32_t a = AddElement("A", "BUTTON");
+    Build();
+    Take();
     engine->PushButton(a);
     engine->PushButtonSilent(a);
     engine->SetButtonState(a, "active");
@@ -135,7 +135,7 @@ TEST_F(StateApiTest, PushAndStateMembersPassTheirArguments) {
     engine->SetText(a, "Play", "&HFF", "active");
     engine->PlayMe(a, 12, 4);
     engine->StopMe(a);
-    EXPECT_EQ(take(), (std::vector<std::string>{"A PushMe 1", "A PushMe 0", "A SetElementStateLoud 2 1",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A PushMe 1", "A PushMe 0", "A SetElementStateLoud 2 1",
                                                 "A SetElementStateLoud 3 0", "A SetElementStateLoud 0 1",
                                                 "A SetElementState 4 1 0", "A SetElementState 1 0 0",
                                                 "A SetElementState 0 1 0", "A SetElementVisible 0", "A Paint",
@@ -156,11 +156,11 @@ TEST_F(StateApiTest, ButtonStateByKindAndState) {
         {"BUTTON", 4, ""},        {"strip", 2, "active"},        {"STRIP", 1, "passive"}, {"strips", 2, ""},
         {"LISTBOX", 0, ""},
     };
-    for (const Case& c : cases) addElement(std::string("E") + c.keyword + std::to_string(c.state), c.keyword);
-    build();
+    for (const Case& c : cases) AddElement(std::string("E") + c.keyword + std::to_string(c.state), c.keyword);
+    Build();
     int32_t i = 1;
     for (const Case& c : cases) {
-        at(i).BStatus = c.state;
+        At(i).BStatus = c.state;
         EXPECT_EQ(engine->GetButtonState(i), c.answer) << c.keyword << " " << c.state;
         ++i;
     }
@@ -174,22 +174,22 @@ TEST_F(StateApiTest, PushCollectionHoldsEachIndexOnce) {
 }
 
 TEST_F(StateApiTest, OnlyShapedButtonsTakeTheFindWindowSwitch) {
-    const int32_t shaped = addElement("S", "BUTTON SHAPED");
-    const int32_t plain = addElement("P", "BUTTON");
-    build();
+    const int32_t shaped = AddElement("S", "BUTTON SHAPED");
+    const int32_t plain = AddElement("P", "BUTTON");
+    Build();
     engine->Button_SetShapedButton_IgnoreFindwindowCheck(shaped, true);
     engine->Button_SetShapedButton_IgnoreFindwindowCheck(plain, true);
-    EXPECT_TRUE(at(shaped).ignoreFindWindowCheck);
-    EXPECT_FALSE(at(plain).ignoreFindWindowCheck);
+    EXPECT_TRUE(At(shaped).ignoreFindWindowCheck);
+    EXPECT_FALSE(At(plain).ignoreFindWindowCheck);
 }
 
 TEST_F(StateApiTest, ScrollerSettersTestTheKind) {
-    const int32_t scroller = addElement("S", "hscroller");
-    const int32_t turner = addElement("T", "TURNER");
-    const int32_t table = addElement("TT", "TURNTABLE");
-    const int32_t button = addElement("B", "BUTTON");
-    build();
-    take();
+    const int32_t scroller = AddElement("S", "hscroller");
+    const int32_t turner = AddElement("T", "TURNER");
+    const int32_t table = AddElement("TT", "TURNTABLE");
+    const int32_t button = AddElement("B", "BUTTON");
+    Build();
+    Take();
     for (int32_t i : {scroller, turner, table, button}) {
         EXPECT_EQ(engine->SetScrollerValue(i, 2.5), 0);
         EXPECT_EQ(engine->SetScrollerPercent(i, 50), 0);
@@ -205,90 +205,90 @@ TEST_F(StateApiTest, ScrollerSettersTestTheKind) {
         for (const std::string& call : both) expected.push_back(std::string(name) + " " + call);
     // A turntable is reached only by the loud per-mille setter.
     expected.push_back("TT ByPromille 500 0 1");
-    EXPECT_EQ(take(), expected);
+    EXPECT_EQ(Take(), expected);
 }
 
 TEST_F(StateApiTest, ScrollerValueRoundsHalfToEven) {
-    const int32_t s = addElement("S", "scroller");
-    build();
+    const int32_t s = AddElement("S", "scroller");
+    Build();
     const std::pair<double, int32_t> cases[] = {{2.5, 2},   {3.5, 4},   {2.4999, 2},
                                                 {-2.5, -2}, {-3.5, -4}, {7.0, 7},
                                                 {1e12, 0},  {-1e12, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (auto [value, rounded] : cases) {
-        at(s).scrollerValue = value;
+        At(s).scrollerValue = value;
         EXPECT_EQ(engine->GetScrollerValue(s), rounded) << value;
     }
-    at(s).scrollerValue = 2.5;
+    At(s).scrollerValue = 2.5;
     EXPECT_EQ(engine->GetScrollerValue_dbl(s), 2.5);
     EXPECT_EQ(engine->GetScrollerPercent(s), 42);
     EXPECT_EQ(engine->GetScrollerPromille(s), 420);
 }
 
 TEST_F(StateApiTest, TempoGoesToDrumMatricesBeforeBarRulers) {
-    addElement("R1", "TAKTLEISTE");
-    addElement("M1", "DRUMMATRIX");
-    const int32_t other = addElement("X", "BUTTON");
-    addElement("R2", "taktleiste");
-    addElement("M2", "drummatrix");
-    build();
-    take();
+    AddElement("R1", "TAKTLEISTE");
+    AddElement("M1", "DRUMMATRIX");
+    const int32_t other = AddElement("X", "BUTTON");
+    AddElement("R2", "taktleiste");
+    AddElement("M2", "drummatrix");
+    Build();
+    Take();
     engine->SetBPM(120);
-    EXPECT_EQ(take(), (std::vector<std::string>{"M1 SetBPMZahl 120", "M2 SetBPMZahl 120", "R1 SetBPMZahl 120",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"M1 SetBPMZahl 120", "M2 SetBPMZahl 120", "R1 SetBPMZahl 120",
                                                 "R2 SetBPMZahl 120"}));
     EXPECT_EQ(engine->GetBPM(), 120);
     engine->SetBPM(90, other);  // any class, when named
-    EXPECT_EQ(take(), std::vector<std::string>{"X SetBPMZahl 90"});
+    EXPECT_EQ(Take(), std::vector<std::string>{"X SetBPMZahl 90"});
     EXPECT_EQ(engine->GetBPM(), 90);
 }
 
 TEST_F(StateApiTest, PaintSceneGivesTheCanvasThenPaintsFirstSecondLast) {
-    addElement("L", "BUTTON", "MAIN", "last");
-    addElement("F", "BUTTON", "MAIN", "first");
-    addElement("S", "BUTTON", "MAIN", "second");
-    addElement("F2", "BUTTON", "MAIN", "FIRST");
-    addElement("O", "BUTTON", "TWO");
-    build();
-    take();
+    AddElement("L", "BUTTON", "MAIN", "last");
+    AddElement("F", "BUTTON", "MAIN", "first");
+    AddElement("S", "BUTTON", "MAIN", "second");
+    AddElement("F2", "BUTTON", "MAIN", "FIRST");
+    AddElement("O", "BUTTON", "TWO");
+    Build();
+    Take();
     engine->PaintScene(0);
     engine->PaintScene(4);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
     engine->PaintScene(1);
-    EXPECT_EQ(take(), (std::vector<std::string>{"F canvas scene", "F Paint", "F2 canvas scene", "F2 Paint",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"F canvas scene", "F Paint", "F2 canvas scene", "F2 Paint",
                                                 "S canvas scene", "S Paint", "L canvas scene", "L Paint"}));
 }
 
 TEST_F(StateApiTest, GraphicsBlockModeLoadsEverySceneOnceAndWritesTheBlock) {
-    addElement("A", "BUTTON", "MAIN");
-    addElement("B", "BUTTON", "TWO");
-    addElement("C", "BUTTON", "THREE");
-    build();
-    take();
+    AddElement("A", "BUTTON", "MAIN");
+    AddElement("B", "BUTTON", "TWO");
+    AddElement("C", "BUTTON", "THREE");
+    Build();
+    Take();
     int32_t writes = 0;
     engine->GraphicsBlockWriter = [&] { ++writes; };
     engine->Grafikblockbearbeitung = true;
     engine->BlockFilePresent = false;
     engine->LoadSources(3);
-    EXPECT_EQ(take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics", "C LoadGraphics"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics", "C LoadGraphics"}));
     EXPECT_EQ(writes, 1);
     EXPECT_TRUE(engine->BlockFilePresent);
     engine->LoadSources(3);
-    EXPECT_EQ(take(), std::vector<std::string>{"C LoadGraphics"});
+    EXPECT_EQ(Take(), std::vector<std::string>{"C LoadGraphics"});
     engine->LoadSources(0);
-    EXPECT_EQ(take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics", "C LoadGraphics"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics", "C LoadGraphics"}));
     EXPECT_EQ(writes, 1);
 }
 
 TEST_F(StateApiTest, WithoutGraphicsBlockModeOneSceneLoadsAndNoBlockIsWritten) {
-    addElement("A", "BUTTON", "MAIN");
-    addElement("B", "BUTTON", "TWO");
-    build();
-    take();
+    AddElement("A", "BUTTON", "MAIN");
+    AddElement("B", "BUTTON", "TWO");
+    Build();
+    Take();
     int32_t writes = 0;
     engine->GraphicsBlockWriter = [&] { ++writes; };
     engine->LoadSources(2);
-    EXPECT_EQ(take(), std::vector<std::string>{"B LoadGraphics"});
+    EXPECT_EQ(Take(), std::vector<std::string>{"B LoadGraphics"});
     engine->LoadSources(0);
-    EXPECT_EQ(take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A LoadGraphics", "B LoadGraphics"}));
     EXPECT_EQ(writes, 0);
 }
 
@@ -300,8 +300,8 @@ TEST_F(StateApiTest, SceneNames) {
 }
 
 TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
-    for (int32_t s = 4; s <= 12; ++s) addScene("S" + std::to_string(s));
-    build();
+    for (int32_t s = 4; s <= 12; ++s) AddScene("S" + std::to_string(s));
+    Build();
     engine->SetScene(1, {3, 30012});
     for (int32_t s = 1; s <= 12; ++s) {
         SCOPED_TRACE(s);
@@ -321,9 +321,9 @@ TEST_F(StateApiTest, SetSceneNestsAChildThatNamesItsOwnParent) {
 }
 
 TEST_F(StateApiTest, PopUpSliderMembersReachTheElementAndTheDragList) {
-    const int32_t s = addElement("S", "popupscroller");
-    build();
-    take();
+    const int32_t s = AddElement("S", "popupscroller");
+    Build();
+    Take();
     backend->MouseMove({30, 40});
     EXPECT_EQ(engine->PopupScroller_Popup(s), 0);
     EXPECT_TRUE(engine->scrollControlColl.has(s));
@@ -336,15 +336,15 @@ TEST_F(StateApiTest, PopUpSliderMembersReachTheElementAndTheDragList) {
     EXPECT_EQ(engine->PopUpScroller_GetPopUpPosition(s, l, t, w, h), 0);
     EXPECT_EQ((std::vector<int32_t>{l, t, w, h}), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(engine->PopupScroller_SetPopUpPosition(99, 1, 1), 0);  // no such element
-    EXPECT_EQ(take(), (std::vector<std::string>{"S PopScroller 30 40", "S PopScroller 30 40", "S SetPos 50 60",
+    EXPECT_EQ(Take(), (std::vector<std::string>{"S PopScroller 30 40", "S PopScroller 30 40", "S SetPos 50 60",
                                                 "S ShowAt 50 60 1 0", "S Hide", "S PopdownScroller"}));
 }
 
 TEST_F(StateApiTest, SceneSurfaceHandlesAndTheAnimatorByName) {
-    const int32_t animator = addElement("AN_ANIMATOR", "ANIMATION");
-    addElement("MA_PLAY", "BUTTON");
-    addElement("MA_STRIP", "STRIP");
-    build();
+    const int32_t animator = AddElement("AN_ANIMATOR", "ANIMATION");
+    AddElement("MA_PLAY", "BUTTON");
+    AddElement("MA_STRIP", "STRIP");
+    Build();
     ASSERT_NE(engine->GetElement("AN_ANIMATOR"), nullptr);
     EXPECT_EQ(engine->GetAnimatorElement("AN_ANIMATOR"), engine->Elements[size_t(animator)].get());
     EXPECT_EQ(engine->GetAnimatorElement("an_animator"), engine->Elements[size_t(animator)].get());

@@ -54,8 +54,8 @@ TEST(ZkElement, RecordFieldsAreCopiedWithDerivedEdges) {
 
 TEST_F(EngineFixture, ElementsJoinTheirScenesLayersAndAreHitLastFirst) {
     std::vector<std::string> log;
-    engine = makeEngine([&](const ZkTransferbutton&) { return std::make_unique<TestElement>(&log); });
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine = MakeEngine([&](const ZkTransferbutton&) { return std::make_unique<TestElement>(&log); });
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     auto& names = engine->GetNameIndexCollection();
     const int32_t bg = names.get("MA_BACKGROUND"), play = names.get("MA_PLAY"), stop = names.get("MA_STOP");
     EXPECT_EQ(engine->FirstLists[1], std::vector<int32_t>{bg});

@@ -21,37 +21,37 @@ inline std::string skinFolder() { return std::filesystem::absolute("data/engines
 
 struct RecordingHost : ZkCommunicationObject {
     std::vector<std::string> calls;
-    void add(const std::string& s) { calls.push_back(s); }
-    static std::string xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
+    void Add(const std::string& s) { calls.push_back(s); }
+    static std::string Xy(float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); }
     // A command without a scroller value ends after the element index.
     void ZkBefehl(const std::string& name, const std::string& value, const std::string& element, int32_t index,
                   const std::optional<std::string>& scroller) override {
-        add("Befehl " + name + " " + value + " " + element + " " + std::to_string(index) +
+        Add("Befehl " + name + " " + value + " " + element + " " + std::to_string(index) +
             (scroller ? " " + *scroller : std::string()));
     }
     void MatrixEvent(const std::string& element, int32_t index, int32_t x, int32_t y, int32_t status,
                      std::optional<int32_t> shortcut) override {
-        add("Matrix " + element + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y) +
+        Add("Matrix " + element + " " + std::to_string(index) + " " + std::to_string(x) + "," + std::to_string(y) +
             " " + std::to_string(status) + (shortcut ? " " + std::to_string(*shortcut) : std::string()));
     }
-    void KeyDownEvent(int32_t k, int32_t s) override { add("KeyDown " + std::to_string(k) + " " + std::to_string(s)); }
-    void KeyUpEvent(int32_t k, int32_t s) override { add("KeyUp " + std::to_string(k) + " " + std::to_string(s)); }
+    void KeyDownEvent(int32_t k, int32_t s) override { Add("KeyDown " + std::to_string(k) + " " + std::to_string(s)); }
+    void KeyUpEvent(int32_t k, int32_t s) override { Add("KeyUp " + std::to_string(k) + " " + std::to_string(s)); }
     void MausDown(int16_t b, int16_t, float x, float y, const std::string& n, int32_t i) override {
-        add("MausDown " + std::to_string(b) + " " + xy(x, y) + " " + n + " " + std::to_string(i));
+        Add("MausDown " + std::to_string(b) + " " + Xy(x, y) + " " + n + " " + std::to_string(i));
     }
     void MausUp(int16_t b, int16_t, float x, float y, const std::string& n, int32_t i) override {
-        add("MausUp " + std::to_string(b) + " " + xy(x, y) + " " + n + " " + std::to_string(i));
+        Add("MausUp " + std::to_string(b) + " " + Xy(x, y) + " " + n + " " + std::to_string(i));
     }
     void MausMove(int16_t, int16_t, float x, float y, const std::string& n, int32_t i) override {
-        add("MausMove " + xy(x, y) + " " + n + " " + std::to_string(i));
+        Add("MausMove " + Xy(x, y) + " " + n + " " + std::to_string(i));
     }
     void OLEDragDropEvent(ZkDropData& d, int32_t&, int16_t, int16_t, float x, float y, const std::string& n,
                           int32_t i) override {
-        add("Drop " + (d.files.empty() ? std::string() : d.files[0]) + " " + xy(x, y) + " " + n + " " +
+        Add("Drop " + (d.files.empty() ? std::string() : d.files[0]) + " " + Xy(x, y) + " " + n + " " +
             std::to_string(i));
     }
     void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
-        add("Universal " + name + " " + std::to_string(values.size()));
+        Add("Universal " + name + " " + std::to_string(values.size()));
     }
 };
 
@@ -72,13 +72,13 @@ struct EngineFixture : ::testing::Test {
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
         std::filesystem::create_directories(scratch / "lib");
-        engine = makeEngine();
+        engine = MakeEngine();
         engine->SetComObject(&host);
     }
     void TearDown() override { engine.reset(); }
     // The fixture's layer, fonts, scratch folders and recorders; tests add
     // what they need before making their engine.
-    SkinPlatform platform() {
+    SkinPlatform Platform() {
         SkinPlatform p;
         p.layer = layer.get();
         p.fonts = &fonts;
@@ -91,13 +91,13 @@ struct EngineFixture : ::testing::Test {
         p.regionLibrary = KV_REGION_LIBRARY;
         return p;
     }
-    std::unique_ptr<ZkAppMaster2> makeEngine(
+    std::unique_ptr<ZkAppMaster2> MakeEngine(
         std::function<std::unique_ptr<ZkElement>(const ZkTransferbutton&)> factory = {}) {
-        SkinPlatform p = platform();
+        SkinPlatform p = Platform();
         p.elementFactory = std::move(factory);
         return std::make_unique<ZkAppMaster2>(std::move(p));
     }
-    int32_t initSkin(bool onblack = true, const std::string& mainScene = {}) {
+    int32_t InitSkin(bool onblack = true, const std::string& mainScene = {}) {
         return engine->init("Kuvo_AM.ini", "Engine \xC4pp", skinFolder(), "", onblack, mainScene, false, 1280);
     }
 };

@@ -30,17 +30,17 @@ struct FocusFixture : EngineFixture {
     std::vector<std::string> fired;
     void SetUp() override {
         EngineFixture::SetUp();
-        engine = makeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); });
+        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); });
         engine->SetComObject(&host);
-        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild, kDialog});
         layer->Pump();
     }
-    kv::gfx2d::Point centreOf(int32_t scene) {
+    kv::gfx2d::Point CentreOf(int32_t scene) {
         const auto r = layer->ScreenRect(engine->GetSceneWindowHwnd(scene));
         return {r.left + r.Width() / 2, r.top + r.Height() / 2};
     }
-    void press(int32_t key, int32_t character = 0) {
+    void Press(int32_t key, int32_t character = 0) {
         backend->KeyPress(key, character);
         backend->KeyRelease(key);
         layer->Pump();
@@ -69,7 +69,7 @@ TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
         {kChild, 'P', 'p', {}, {"KeyDown 80 0"}},       {kDialog, 'P', 'p', {"MA_PLAY dialog-p 80"}, {}},
     };
     for (const auto& c : cases) {
-        const auto at = centreOf(c.clickScene);
+        const auto at = CentreOf(c.clickScene);
         backend->MouseDown(at, kButtonLeft);
         backend->MouseUp(at, kButtonLeft);
         layer->Pump();
@@ -78,7 +78,7 @@ TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
         backend->FocusTopLevel(layer->TopLevelOf(layer->Focus()));
         fired.clear();
         host.calls.clear();
-        press(c.key, c.character);
+        Press(c.key, c.character);
         EXPECT_EQ(fired, c.fired) << c.clickScene << " key " << c.key;
         std::vector<std::string> keys;
         for (const auto& call : host.calls)
@@ -93,7 +93,7 @@ TEST_F(FocusFixture, AModalSceneTakesTheFocusWhenShown) {
     // Made modal while shown: at once.
     engine->Scene_SetSceneModal(kChild);
     EXPECT_EQ(layer->Focus(), engine->GetSceneWindowHwnd(kChild));
-    press('X', 'x');
+    Press('X', 'x');
     EXPECT_EQ(fired, (std::vector<std::string>{"MA_PLAY child-x 88"}));
     // Made modal while hidden: when it is shown.
     engine->Scene_ResetSceneModal();
@@ -139,7 +139,7 @@ TEST_F(EngineFixture, ASkinWithMasksDoesNotStartWithoutItsRegionLibrary) {
     p.databaseEnvironment.cacheRoot = scratch / "raw";
     p.regionLibrary = scratch / "lib" / "libShapewin.so";  // not there
     engine = std::make_unique<ZkAppMaster2>(std::move(p));
-    EXPECT_EQ(initSkin(), ZkAppMaster2::kInitNoRegionLibrary);
+    EXPECT_EQ(InitSkin(), ZkAppMaster2::kInitNoRegionLibrary);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("region library"), std::string::npos);
 }

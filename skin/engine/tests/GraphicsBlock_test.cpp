@@ -152,8 +152,8 @@ struct BlockStartUp : EngineFixture {
         blocks = scratch / "blocks";
         fs::copy(skinFolder(), skin, fs::copy_options::recursive);
     }
-    std::unique_ptr<ZkAppMaster2> start() {
-        SkinPlatform p = platform();
+    std::unique_ptr<ZkAppMaster2> Start() {
+        SkinPlatform p = Platform();
         p.graphicsBlockFolder = blocks;
         p.elementFactory = [](const ZkTransferbutton&) { return std::make_unique<PictureElement>(); };
         auto e = std::make_unique<ZkAppMaster2>(std::move(p));
@@ -166,7 +166,7 @@ struct BlockStartUp : EngineFixture {
 
 TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
     engine.reset();
-    auto first = start();
+    auto first = Start();
     EXPECT_TRUE(first->BlockFilePresent);
     const fs::path block = first->GraphicsBlockFile();
     ASSERT_TRUE(fs::exists(block));
@@ -178,7 +178,7 @@ TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
     // The loose picture is gone: the block still has it.
     for (const auto& f : fs::recursive_directory_iterator(skin))
         if (EqualsNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
-    auto second = start();
+    auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);
     ASSERT_EQ(second->SourceMaster()->sourceCount(), 1);
     EXPECT_TRUE(second->SourceMaster()->GetState(1));
@@ -189,11 +189,11 @@ TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
 
 TEST_F(BlockStartUp, AMalformedBlockCountsAsNoneAndIsWrittenAnew) {
     engine.reset();
-    auto first = start();
+    auto first = Start();
     const fs::path block = first->GraphicsBlockFile();
     first.reset();
     writeBytes(block, {'K', 'V', 'G', 'B', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
-    auto second = start();
+    auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);  // written anew at the end of the start-up
     EXPECT_TRUE(ReadGraphicsBlock(block).has_value());
     EXPECT_EQ(second->SourceMaster()->sourceCount(), 1);

@@ -37,7 +37,7 @@ TEST(InterfaceShortcut, KeyTextsGiveCodeAndShiftMask) {
 }
 
 TEST_F(EngineFixture, InterfaceCallsReachTheEngineAndTheHost) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();
     ASSERT_NE(i, nullptr);
     const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
@@ -59,7 +59,7 @@ TEST_F(EngineFixture, InterfaceCallsReachTheEngineAndTheHost) {
 }
 
 TEST_F(EngineFixture, MatrixCellsReachTheHostWithTheShortcutOnlyWhenOneChangedThem) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();
     host.calls.clear();
     i->MatrixEvent("DRUMS", 5, 3, 2, 1);
@@ -70,7 +70,7 @@ TEST_F(EngineFixture, MatrixCellsReachTheHostWithTheShortcutOnlyWhenOneChangedTh
 }
 
 TEST_F(EngineFixture, KeysLockQuicktipsWhileDownAndRestartTheirDelay) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     clock.Advance(1000);
     engine->KeyDown(65, 0);
     EXPECT_TRUE(engine->quicktipLock);
@@ -82,7 +82,7 @@ TEST_F(EngineFixture, KeysLockQuicktipsWhileDownAndRestartTheirDelay) {
 }
 
 TEST_F(EngineFixture, InterfaceShortcutsGoToTheirSceneWindow) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();
     const size_t before = engine->SceneWindows[1]->shortcuts().size();
     i->SetShorcut(1, 5, "play", "F5+Control");

@@ -16,18 +16,18 @@ namespace {
 struct ListApiTest : SkinTablesFixture {
     void SetUp() override {
         SkinTablesFixture::SetUp();
-        addScene("MAIN");
+        AddScene("MAIN");
     }
 };
 }  // namespace
 
 TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
-    const int32_t list = addElement("L", "LISTBOX");
-    record(list).FunctionName = "Pick";
-    record(list).height = 80;
-    record(list).width = 100;
-    const int32_t button = addElement("B", "BUTTON");
-    build();
+    const int32_t list = AddElement("L", "LISTBOX");
+    GetRecord(list).FunctionName = "Pick";
+    GetRecord(list).height = 80;
+    GetRecord(list).width = 100;
+    const int32_t button = AddElement("B", "BUTTON");
+    Build();
     engine->SetScene(1, {});
     engine->PaintScene(1);
     layer->Pump();
@@ -72,8 +72,8 @@ TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
 }
 
 TEST_F(ListApiTest, ATextListBoxAnswersOnlyItsOwnMembers) {
-    const int32_t list = addElement("T", "TEXTLISTBOX");
-    build();
+    const int32_t list = AddElement("T", "TEXTLISTBOX");
+    Build();
     for (const char* e : {"a", "b", "c"}) engine->List_AddElement(list, e);
     EXPECT_EQ(engine->List_GetListCount(list), 3);
     EXPECT_EQ(engine->List_GetElement(list, 1), "a");  // counts from 1
@@ -98,7 +98,7 @@ struct ValuesHost : RecordingHost {
             if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
             if (const std::string* t = std::get_if<std::string>(&v)) s += " " + *t;
         }
-        add(s);
+        Add(s);
     }
 };
 }  // namespace
@@ -114,13 +114,13 @@ TEST_F(ListApiTest, TheHostDrivesComboBoxesAndTheEngineKeepsOneListOpen) {
     }
     int32_t boxes[2] = {};
     for (int32_t k = 0; k < 2; ++k) {
-        boxes[k] = addElement(k == 0 ? "CA" : "CB", "COMBOBOX");
-        record(boxes[k]).Passive = "P";
-        record(boxes[k]).Active = "A";
+        boxes[k] = AddElement(k == 0 ? "CA" : "CB", "COMBOBOX");
+        GetRecord(boxes[k]).Passive = "P";
+        GetRecord(boxes[k]).Active = "A";
     }
-    const int32_t button = addElement("B", "BUTTON");
-    const int32_t list = addElement("L", "LISTBOX");
-    build();
+    const int32_t button = AddElement("B", "BUTTON");
+    const int32_t list = AddElement("L", "LISTBOX");
+    Build();
     engine->SetScene(1, {});
     layer->Pump();
     const int32_t a = boxes[0], b = boxes[1];

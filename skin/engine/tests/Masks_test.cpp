@@ -43,7 +43,7 @@ RegionLibrary withConverter(MaskConverter convert) {
 }  // namespace
 
 TEST_F(EngineFixture, SceneMasksComeFromPointFilesAndBitmaps) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     // The pool's points, drawn for 100 x 50, stretched to 200 x 100: the cut
     // corner moves with the right edge.
     const auto pool = engine->GetSceneWindowHwnd(5);

@@ -12,36 +12,36 @@ namespace {
 using window::kButtonLeft;
 
 struct Routing : RunTimeTest {
-    void press(int32_t x, int32_t y) { engine->MausDown(1, 0, x, y, "main", main); }
-    void release(int32_t x, int32_t y) { engine->MausUp(1, 0, x, y, "main", main); }
+    void Press(int32_t x, int32_t y) { engine->MausDown(1, 0, x, y, "main", main); }
+    void Release(int32_t x, int32_t y) { engine->MausUp(1, 0, x, y, "main", main); }
 };
 
 TEST_F(Routing, PressGoesToLastThenSecondThenFirstAndFirstAddedWithinAList) {
     const gfx2d::Rect r = gfx2d::Rect::FromSize(10, 10, 50, 20);
-    build->element(main, "F1", "BUTTON", r, "first");
-    build->element(main, "S1", "BUTTON", r, "second");
-    build->element(main, "L1", "BUTTON", r, "last");
-    build->element(main, "L2", "BUTTON", r, "last");
-    build->element(main, "IMG", "IMAGE", gfx2d::Rect::FromSize(0, 0, 400, 300), "last");
-    press(20, 20);
+    build->Element(main, "F1", "BUTTON", r, "first");
+    build->Element(main, "S1", "BUTTON", r, "second");
+    build->Element(main, "L1", "BUTTON", r, "last");
+    build->Element(main, "L2", "BUTTON", r, "last");
+    build->Element(main, "IMG", "IMAGE", gfx2d::Rect::FromSize(0, 0, 400, 300), "last");
+    Press(20, 20);
     EXPECT_EQ(log.lines, std::vector<std::string>{"L1:Down 20,20"});
-    release(20, 20);
+    Release(20, 20);
 
     log.lines.clear();
-    el(3).downAnswer = false;
-    el(4).downAnswer = false;
-    press(20, 20);
+    El(3).downAnswer = false;
+    El(4).downAnswer = false;
+    Press(20, 20);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"L1:Down 20,20", "L2:Down 20,20", "S1:Down 20,20"}));
-    release(20, 20);
+    Release(20, 20);
 
     // The image covers this point but is never asked; the buttons are, and
     // decide themselves that the point is not theirs.
     log.lines.clear();
-    press(300, 200);
+    Press(300, 200);
     EXPECT_EQ(log.lines,
               (std::vector<std::string>{"L1:Down 300,200", "L2:Down 300,200", "S1:Down 300,200", "F1:Down 300,200"}));
     EXPECT_TRUE(engine->mouseIsDown);
-    release(300, 200);
+    Release(300, 200);
     EXPECT_FALSE(engine->mouseIsDown);
 }
 
@@ -65,13 +65,13 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
         {"BUTTON", "", ""},
         {"COMBOBOX", "", ""},
     };
-    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    RecordingElement& e = build->Element(main, "E", "", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype);
         log.lines.clear();
         e.BSubTyp = c.subtype;
         e.BStatus = kPassiveRollover;
-        press(20, 25);
+        Press(20, 25);
         EXPECT_EQ(engine->scrollControlColl.has(1), c.collection == "scroll");
         EXPECT_EQ(engine->matrixColl.has(1), c.collection == "matrix");
         EXPECT_EQ(engine->holdColl.has(1), c.collection == "hold");
@@ -83,9 +83,9 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
             EXPECT_EQ(engine->dragGrabY, 25);
         }
         if (!c.call.empty()) {
-            EXPECT_TRUE(log.has(c.call));
+            EXPECT_TRUE(log.Has(c.call));
         }
-        release(20, 25);
+        Release(20, 25);
         EXPECT_TRUE(engine->scrollControlColl.empty() && engine->matrixColl.empty() && engine->holdColl.empty() &&
                     engine->pressColl.empty() && engine->dragSceneColl.empty());
         engine->FadingElements.clear();
@@ -93,43 +93,43 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
 }
 
 TEST_F(Routing, ASecondSliderReleasesTheFirstAndATurntableHearsTheReleaseTwice) {
-    RecordingElement& a = build->element(main, "A", "scrollerpopup", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    build->element(main, "T", "TURNTABLE", gfx2d::Rect::FromSize(100, 10, 50, 50));
+    RecordingElement& a = build->Element(main, "A", "scrollerpopup", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "T", "TURNTABLE", gfx2d::Rect::FromSize(100, 10, 50, 50));
     a.PopUpScroller = true;
-    press(20, 20);
+    Press(20, 20);
     log.lines.clear();
-    press(120, 20);
+    Press(120, 20);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"A:Down 120,20", "T:Down 120,20", "A:Popdown", "A:Up 0,0"}));
     EXPECT_EQ(engine->scrollControlColl.items(), std::vector<int32_t>{2});
     log.lines.clear();
-    release(130, 40);
+    Release(130, 40);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"T:Up 130,40", "T:Up 0,0"}));
 }
 
 TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
-    build->element(main, "P", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "P", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const auto& [age, released] : {std::pair{100u, false}, std::pair{250u, false}, std::pair{300u, true}}) {
         SCOPED_TRACE(age);
-        el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
+        El(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
         engine->pushColl.add(1);
         clock.Advance(age);
-        release(0, 0);
+        Release(0, 0);
         EXPECT_EQ(engine->pushColl.has(1), !released);
         engine->pushColl.clear();
     }
 }
 
 TEST_F(Routing, APressOnALockedSurfaceAsksNoElement) {
-    build->element(main, "B", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "B", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->surfaceLocked = true;
     clock.Advance(77);
-    press(20, 20);
+    Press(20, 20);
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(engine->quicktipLock);
     EXPECT_EQ(engine->lastInputTime, clock.NowMs());
     EXPECT_FALSE(engine->mouseIsDown);
     EXPECT_TRUE(engine->holdColl.empty());
-    release(20, 20);
+    Release(20, 20);
     EXPECT_FALSE(engine->quicktipLock);
 }
 
@@ -151,7 +151,7 @@ TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
         {"scrollerpopup", false, false, false, true},      // not asked, counts as hit
         {"COMBOBOX", true, true, false, false},            // ignored
     };
-    RecordingElement& e = build->element(main, "E", "", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    RecordingElement& e = build->Element(main, "E", "", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subtype + (c.answer ? " answers" : " refuses"));
         log.lines.clear();
@@ -159,34 +159,34 @@ TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
         e.declaresItsme = c.declaresItsme;
         e.downAnswer = c.answer;
         engine->ElementMausDown(1, 0, 15, 15, "main", main, 1);
-        EXPECT_EQ(log.has("E:Down 15,15 itsme"), c.asked);
+        EXPECT_EQ(log.Has("E:Down 15,15 itsme"), c.asked);
         EXPECT_EQ(!engine->holdColl.empty() || !engine->pressColl.empty() || !engine->scrollControlColl.empty(),
                   c.started);
         EXPECT_TRUE(engine->mouseIsDown);
         // A held HOLD button repeats its command only when it started.
         engine->MainLoop();
-        EXPECT_EQ(log.has("host:Befehl E_CMD 1 E 1"), c.started && ContainsNoCase(c.subtype, "HOLD"));
+        EXPECT_EQ(log.Has("host:Befehl E_CMD 1 E 1"), c.started && ContainsNoCase(c.subtype, "HOLD"));
         engine->ElementMausUp(1, 0, 15, 15, "main", main, 1);
         EXPECT_FALSE(engine->mouseIsDown);
     }
 }
 
 TEST_F(Routing, ElementWindowReleaseReachesTheHostOnlyWhenTheSceneSendsMouseEvents) {
-    build->element(main, "E", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "E", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->ElementMausUp(1, 0, 15, 16, "main", main, 1);
-    EXPECT_FALSE(log.has("host:MausUp 1 15,16 main"));
+    EXPECT_FALSE(log.Has("host:MausUp 1 15,16 main"));
     engine->SceneWindows[size_t(main)]->SendMausEvents = true;
     engine->ElementMausUp(1, 0, 15, 16, "main", main, 1);
-    EXPECT_TRUE(log.has("host:MausUp 1 15,16 main"));
+    EXPECT_TRUE(log.Has("host:MausUp 1 15,16 main"));
 }
 
 TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
-    RecordingElement& f = build->element(main, "F", "BUTTON rollover", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    build->element(main, "A", "BUTTON rollover animated", gfx2d::Rect::FromSize(100, 10, 50, 20));
+    RecordingElement& f = build->Element(main, "F", "BUTTON rollover", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "A", "BUTTON rollover animated", gfx2d::Rect::FromSize(100, 10, 50, 20));
     f.QuickTip = "tip";
     engine->MausMove(0, 0, 20, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 1);
-    EXPECT_TRUE(log.has("F:StartFade"));
+    EXPECT_TRUE(log.Has("F:StartFade"));
     EXPECT_TRUE(engine->FadingElements.has("1"));
     EXPECT_EQ(engine->quicktipText, "tip");
     log.lines.clear();
@@ -194,7 +194,7 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
     EXPECT_TRUE(log.lines.empty());
     engine->MausMove(0, 0, 120, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 2);
-    EXPECT_TRUE(log.has("A:StartAnim"));
+    EXPECT_TRUE(log.Has("A:StartAnim"));
     EXPECT_TRUE(engine->animColl.has(2));
     // With animations off the rollover is still followed, nothing starts.
     engine->animationsOff = true;
@@ -202,7 +202,7 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
     engine->animColl.clear();
     engine->MausMove(0, 0, 21, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 1);
-    EXPECT_FALSE(log.has("F:StartFade"));
+    EXPECT_FALSE(log.Has("F:StartFade"));
     // While a button is held only the position changes.
     engine->animationsOff = false;
     engine->mouseIsDown = true;
@@ -213,11 +213,11 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
 }
 
 TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
-    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    RecordingElement& s = build->Element(main, "S", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 20));
     s.MousewheelEvents = true;
-    press(20, 20);
-    release(20, 20);
-    EXPECT_TRUE(log.has("S:ActivateMouseWheel"));
+    Press(20, 20);
+    Release(20, 20);
+    EXPECT_TRUE(log.Has("S:ActivateMouseWheel"));
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 1);
     layer->Render();
     backend->Wheel({150, 130}, -120);
@@ -225,14 +225,14 @@ TEST_F(Routing, AWheelSliderHooksItsSceneWindowUntilTheNextPress) {
     // wParam: -120 above no keys; lParam: screen y 130 above x 150.
     const int32_t wParam = static_cast<int32_t>(static_cast<uint32_t>(-120) << 16);
     const int32_t lParam = (130 << 16) | 150;
-    EXPECT_TRUE(log.has("host:Universal MouseWheelEvent 1 " + std::to_string(wParam) + " " + std::to_string(lParam)));
+    EXPECT_TRUE(log.Has("host:Universal MouseWheelEvent 1 " + std::to_string(wParam) + " " + std::to_string(lParam)));
     // The next press anywhere takes the hook away.
     log.lines.clear();
-    press(300, 200);
+    Press(300, 200);
     backend->Wheel({150, 130}, 120);
     layer->Pump();
     EXPECT_FALSE(
-        log.has("host:Universal MouseWheelEvent 1 " + std::to_string(120 << 16) + " " + std::to_string(lParam)));
+        log.Has("host:Universal MouseWheelEvent 1 " + std::to_string(120 << 16) + " " + std::to_string(lParam)));
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
 }
 

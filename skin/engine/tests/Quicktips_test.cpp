@@ -18,27 +18,27 @@ struct Quicktips : RunTimeTest {
         scene = engine->SceneWindows[size_t(main)].get();
         scene->Free = true;
         scene->LoadQuicktip("Arial", 9, "&H2A2826", "&HFFFFFF");
-        build->element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(10, 10, 80, 40));
+        build->Element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(10, 10, 80, 40));
         tipElement = engine->ElementIndexByName.get("MA_PLAY");
-        el(tipElement).QuickTip = "Play";
+        El(tipElement).QuickTip = "Play";
         // The scene's own window takes the pointer's moves but no command.
-        pass();
+        Pass();
     }
-    void pass() { engine->MainLoop(); }
+    void Pass() { engine->MainLoop(); }
     // Moves the pointer to a screen point and runs one pass there.
     void MoveTo(int32_t x, int32_t y) {
         backend->MouseMove({x, y});
         layer->Pump();
-        pass();
+        Pass();
     }
     // Lets time pass in steps of 20 ms, a main-loop pass after each.
-    void rest(uint32_t ms) {
+    void Rest(uint32_t ms) {
         for (uint32_t t = 0; t < ms; t += 20) {
             clock.Advance(std::min<uint32_t>(20, ms - t));
-            pass();
+            Pass();
         }
     }
-    bool tipShown() const { return scene->QuicktipVisible(); }
+    bool TipShown() const { return scene->QuicktipVisible(); }
 };
 
 }  // namespace
@@ -64,15 +64,15 @@ TEST(QuicktipPlace, AboveThePointerInsideTheHost) {
 
 TEST_F(Quicktips, ARestOf500MsShowsTheTipAndAMoveHidesIt) {
     MoveTo(150, 130);  // (50, 30) in the scene: on the element
-    rest(480);
-    EXPECT_FALSE(tipShown());
+    Rest(480);
+    EXPECT_FALSE(TipShown());
     EXPECT_EQ(engine->quicktipText, "Play");
     clock.Advance(19);  // 499 ms
-    pass();
-    EXPECT_FALSE(tipShown());
+    Pass();
+    EXPECT_FALSE(TipShown());
     clock.Advance(1);  // 500 ms
-    pass();
-    ASSERT_TRUE(tipShown());
+    Pass();
+    ASSERT_TRUE(TipShown());
     EXPECT_TRUE(engine->quicktipShown);
     // The box lies just above the pointer, lets the input through and shows
     // its back colour.
@@ -84,63 +84,63 @@ TEST_F(Quicktips, ARestOf500MsShowsTheTipAndAMoveHidesIt) {
     EXPECT_EQ(layer->GetSurface(box).GetPixel(1, 1) & 0xFFFFFF, 0x26282Au);
     // A move within the element hides it; the rest starts again.
     MoveTo(152, 131);
-    EXPECT_FALSE(tipShown());
-    rest(520);
-    EXPECT_TRUE(tipShown());
+    EXPECT_FALSE(TipShown());
+    Rest(520);
+    EXPECT_TRUE(TipShown());
     // Off the element: hidden, nothing pending.
     MoveTo(400, 300);
-    EXPECT_FALSE(tipShown());
-    rest(1000);
-    EXPECT_FALSE(tipShown());
+    EXPECT_FALSE(TipShown());
+    Rest(1000);
+    EXPECT_FALSE(TipShown());
     EXPECT_EQ(engine->quicktipText, "");
 }
 
 TEST_F(Quicktips, AKeyLocksTheTipsAClickShowsItAgainAfterTheRelease) {
     MoveTo(150, 130);
-    rest(520);
-    ASSERT_TRUE(tipShown());
+    Rest(520);
+    ASSERT_TRUE(TipShown());
     // A key: hidden, and the text goes; nothing shows until the pointer
     // moves onto an element again.
     engine->InterfaceObject()->KeyDown(65, 0);
-    EXPECT_FALSE(tipShown());
-    rest(100);
+    EXPECT_FALSE(TipShown());
+    Rest(100);
     engine->InterfaceObject()->KeyUp(65, 0);
-    rest(1000);
-    EXPECT_FALSE(tipShown());
+    Rest(1000);
+    EXPECT_FALSE(TipShown());
     MoveTo(151, 130);
-    rest(520);
-    ASSERT_TRUE(tipShown());
+    Rest(520);
+    ASSERT_TRUE(TipShown());
     // A click: hidden while the button is down, shown 500 ms after the release.
     backend->MouseDown({151, 130}, window::kButtonLeft);
     layer->Pump();
-    EXPECT_FALSE(tipShown());
-    rest(1000);
-    EXPECT_FALSE(tipShown());
+    EXPECT_FALSE(TipShown());
+    Rest(1000);
+    EXPECT_FALSE(TipShown());
     backend->MouseUp({151, 130}, window::kButtonLeft);
     layer->Pump();
-    rest(480);
-    EXPECT_FALSE(tipShown());
-    rest(40);
-    EXPECT_TRUE(tipShown());
+    Rest(480);
+    EXPECT_FALSE(TipShown());
+    Rest(40);
+    EXPECT_TRUE(TipShown());
     // Switched off by the host: hidden on the next pass.
     engine->quicktipsOff = true;
-    pass();
-    EXPECT_FALSE(tipShown());
+    Pass();
+    EXPECT_FALSE(TipShown());
 }
 
 TEST_F(Quicktips, ACoveredSceneShowsNoTipSpyModeShowsNamesAndFixedScenesUseTheBackground) {
     const window::WindowId cover = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(140, 120, 40, 40), "cover");
     layer->Show(cover, true);
     MoveTo(150, 130);
-    rest(1000);
-    EXPECT_FALSE(tipShown());
+    Rest(1000);
+    EXPECT_FALSE(TipShown());
     layer->Destroy(cover);
 
     engine->Spy = true;
-    el(tipElement).QuickTip.clear();
+    El(tipElement).QuickTip.clear();
     MoveTo(152, 132);
-    rest(520);
-    EXPECT_TRUE(tipShown());
+    Rest(520);
+    EXPECT_TRUE(TipShown());
     EXPECT_EQ(engine->quicktipText, "MA_PLAY");
     engine->Spy = false;
     MoveTo(400, 300);
@@ -148,10 +148,10 @@ TEST_F(Quicktips, ACoveredSceneShowsNoTipSpyModeShowsNamesAndFixedScenesUseTheBa
     // A scene inside the background window: its tips show in the background's box.
     scene->Free = false;
     engine->GetBGWindow()->LoadQuicktip("Arial", 9, "&H000000", "&HFFFFFF");
-    el(tipElement).QuickTip = "Play";
+    El(tipElement).QuickTip = "Play";
     MoveTo(150, 130);
-    rest(520);
-    EXPECT_FALSE(tipShown());
+    Rest(520);
+    EXPECT_FALSE(TipShown());
     EXPECT_TRUE(engine->GetBGWindow()->QuicktipVisible());
     MoveTo(400, 300);
     EXPECT_FALSE(engine->GetBGWindow()->QuicktipVisible());
@@ -159,10 +159,10 @@ TEST_F(Quicktips, ACoveredSceneShowsNoTipSpyModeShowsNamesAndFixedScenesUseTheBa
 
 TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
     struct MenuOwner : RecordingElement {
-        void PopUpContextmenu(int32_t n) override { add("Menu " + std::to_string(n)); }
+        void PopUpContextmenu(int32_t n) override { Add("Menu " + std::to_string(n)); }
     };
-    const int32_t list = build->element(main, "LIST", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20)).index;
-    build->element(main, "OWNER", "BUTTON", gfx2d::Rect::FromSize(100, 10, 50, 20));
+    const int32_t list = build->Element(main, "LIST", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20)).index;
+    build->Element(main, "OWNER", "BUTTON", gfx2d::Rect::FromSize(100, 10, 50, 20));
     const int32_t owner = engine->ElementIndexByName.get("OWNER");
     auto replacement = std::make_unique<MenuOwner>();
     replacement->log = &log;

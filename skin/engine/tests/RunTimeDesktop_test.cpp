@@ -37,15 +37,15 @@ struct SkinElement : ZkElement {
         MousewheelEvents = ContainsNoCase(BSubTyp, "scroller");
     }
     void SetLeinwand(ZkSceneWindow* w) override { canvas = w; }
-    bool inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
+    bool Inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
     bool MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) override {
-        const bool now = inside(x, y);
+        const bool now = Inside(x, y);
         if (now && !over) log->push_back("over " + BName);
         over = now;
         return now;
     }
     bool MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool) override {
-        if (!inside(x, y)) return false;
+        if (!Inside(x, y)) return false;
         log->push_back("down " + BName);
         iface->BefehlDown(BFunctionName, BFunctionValue, BName, index);
         return true;

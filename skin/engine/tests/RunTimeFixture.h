@@ -13,6 +13,7 @@
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/tests/HandMadeScenes.h"
 
 namespace kv::skin::test {
 
@@ -30,13 +31,13 @@ inline SkinPlatform ScratchPlatform(window::WindowLayer& layer, const std::files
 
 struct CallLog {
     std::vector<std::string> lines;
-    void add(const std::string& s) { lines.push_back(s); }
-    bool has(const std::string& s) const {
+    void Add(const std::string& s) { lines.push_back(s); }
+    bool Has(const std::string& s) const {
         for (const auto& l : lines)
             if (l == s) return true;
         return false;
     }
-    size_t count(const std::string& s) const {
+    size_t Count(const std::string& s) const {
         size_t n = 0;
         for (const auto& l : lines) n += l == s;
         return n;
@@ -56,65 +57,65 @@ struct RecordingElement : ZkElement {
     ZkAppMaster2* engine = nullptr;
     int32_t index = 0;
 
-    bool inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
-    void add(const std::string& what) {
-        if (log) log->add(BName + ":" + what);
+    bool Inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }
+    void Add(const std::string& what) {
+        if (log) log->Add(BName + ":" + what);
     }
     bool MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) override {
-        add("Move " + std::to_string(x) + "," + std::to_string(y));
-        return inside(x, y);
+        Add("Move " + std::to_string(x) + "," + std::to_string(y));
+        return Inside(x, y);
     }
     bool MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool itsme) override {
-        add(std::string("Down ") + std::to_string(x) + "," + std::to_string(y) + (itsme ? " itsme" : ""));
-        return (itsme || inside(x, y)) && downAnswer;
+        Add(std::string("Down ") + std::to_string(x) + "," + std::to_string(y) + (itsme ? " itsme" : ""));
+        return (itsme || Inside(x, y)) && downAnswer;
     }
     bool MausUpCheck(int32_t& x, int32_t& y, bool) override {
-        add("Up " + std::to_string(x) + "," + std::to_string(y));
+        Add("Up " + std::to_string(x) + "," + std::to_string(y));
         return false;
     }
     bool TakesItsme() const override { return declaresItsme; }
     void ActivateMouseWheel() override {
-        add("ActivateMouseWheel");
+        Add("ActivateMouseWheel");
         if (iface) iface->HookMouseWheel(sceneWindow);
     }
-    void PopdownScroller() override { add("Popdown"); }
-    void OrganiseAnimation() override { add("OrganiseAnimation"); }
-    void StartFade() override { add("StartFade"); }
-    void StartAnim() override { add("StartAnim"); }
+    void PopdownScroller() override { Add("Popdown"); }
+    void OrganiseAnimation() override { Add("OrganiseAnimation"); }
+    void StartFade() override { Add("StartFade"); }
+    void StartAnim() override { Add("StartAnim"); }
     bool DoFadeControl(int32_t, int32_t) override {
-        add("Fade");
+        Add("Fade");
         return fadeSteps-- > 0;
     }
     bool DoAnimControl(int32_t, int32_t) override {
-        add("Anim");
+        Add("Anim");
         return animSteps-- > 0;
     }
     void DoScrollControl(int32_t x, int32_t y) override {
-        add("Scroll " + std::to_string(x) + "," + std::to_string(y));
+        Add("Scroll " + std::to_string(x) + "," + std::to_string(y));
     }
     void DoMatrixControl(int32_t x, int32_t y) override {
-        add("Matrix " + std::to_string(x) + "," + std::to_string(y));
+        Add("Matrix " + std::to_string(x) + "," + std::to_string(y));
     }
     bool DoPlayControl() override {
-        add("PlayControl");
+        Add("PlayControl");
         return playSteps-- > 0;
     }
     bool DoAnimationOnControl() override {
-        add("AnimOn");
+        Add("AnimOn");
         return onSteps-- > 0;
     }
     bool DoAnimationOffControl() override {
-        add("AnimOff");
+        Add("AnimOff");
         return offSteps-- > 0;
     }
-    void PlayMe() override { add("PlayMe"); }
+    void PlayMe() override { Add("PlayMe"); }
     void SetElementState(int32_t& state, bool, bool) override {
         BStatus = state;
-        add("State " + std::to_string(state));
+        Add("State " + std::to_string(state));
     }
-    void List_SetListFocus() override { add("ListFocus"); }
+    void List_SetListFocus() override { Add("ListFocus"); }
     ZkValue UniversalObjectBefehl(const std::string& name, std::vector<ZkValue>&) override {
-        add("Befehl " + name);
+        Add("Befehl " + name);
         if (EqualsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.remove(index);
         return {};
     }
@@ -124,97 +125,51 @@ struct HostLog : ZkCommunicationObject {
     CallLog* log = nullptr;
     void ZkBefehl(const std::string& name, const std::string& value, const std::string& element, int32_t index,
                   const std::optional<std::string>& scroller) override {
-        log->add("host:Befehl " + name + " " + value + " " + element + " " + std::to_string(index) +
+        log->Add("host:Befehl " + name + " " + value + " " + element + " " + std::to_string(index) +
                  (scroller ? " " + *scroller : std::string()));
     }
     void Universalereignis(const std::string& name, std::vector<ZkValue>& values) override {
         std::string s = "host:Universal " + name;
         for (const ZkValue& v : values)
             if (const int32_t* i = std::get_if<int32_t>(&v)) s += " " + std::to_string(*i);
-        log->add(s);
+        log->Add(s);
     }
     void MausDown(int16_t b, int16_t, float x, float y, const std::string& n, int32_t) override {
-        log->add("host:MausDown " + std::to_string(b) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+        log->Add("host:MausDown " + std::to_string(b) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
                  " " + n);
     }
     void MausUp(int16_t b, int16_t, float x, float y, const std::string& n, int32_t) override {
-        log->add("host:MausUp " + std::to_string(b) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
+        log->Add("host:MausUp " + std::to_string(b) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
                  " " + n);
     }
 };
 
-// Scenes and elements made by hand on an engine that never ran init.
+// Scenes and recording elements made by hand on an engine that never ran init.
 class RunTimeBuilder {
 public:
     RunTimeBuilder(ZkAppMaster2& engine, window::WindowLayer& layer, CallLog* log)
-        : engine_(engine), layer_(layer), log_(log) {
-        engine_.SceneStates.resize(1);
-        engine_.SceneRecords.resize(1);
-    }
+        : engine_(engine), scenes_(engine, layer), log_(log) {}
     // A shown top-level scene window at a screen rectangle (pixels).
-    int32_t scene(const std::string& name, gfx2d::Rect rect) {
-        auto w = std::make_unique<ZkSceneWindow>(layer_, kTwipsPerPixel, kTwipsPerPixel);
-        const auto i = static_cast<int32_t>(engine_.SceneWindows.size());
-        w->SetApplicationMaster(&engine_);
-        w->SetInterface(engine_.InterfaceObject());
-        w->SetIndex(name, i);
-        layer_.SetRect(w->hwnd(), rect);
-        w->SetVisible(true);
-        w->UpdateRect();
-        engine_.SceneWindows.push_back(std::move(w));
-        engine_.FirstLists.emplace_back();
-        engine_.SecondLists.emplace_back();
-        engine_.LastLists.emplace_back();
-        engine_.SceneStates.emplace_back();
-        engine_.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
-        engine_.SceneRecords.back()->name = name;
-        engine_.SceneIndexByName.add(name, i);
-        engine_.VisibleScenes.push_back(i);
-        return i;
-    }
+    int32_t Scene(const std::string& name, gfx2d::Rect rect) { return scenes_.AddScene(name, rect); }
     // A recording element of the scene; order "first", "second" or "last".
-    RecordingElement& element(int32_t scene, const std::string& name, const std::string& subtype, gfx2d::Rect rect,
+    RecordingElement& Element(int32_t scene, const std::string& name, const std::string& subtype, gfx2d::Rect rect,
                               const std::string& order = "last") {
         auto e = std::make_unique<RecordingElement>();
         RecordingElement& r = *e;
-        const auto i = static_cast<int32_t>(engine_.Elements.size());
         r.log = log_;
         r.iface = engine_.InterfaceObject();
         r.engine = &engine_;
-        r.index = i;
         r.sceneWindow = engine_.SceneWindows[size_t(scene)]->hwnd();
-        r.BName = name;
-        r.BSubTyp = subtype;
-        r.scene = engine_.SceneWindows[size_t(scene)]->mvarSceneName;
         r.BFunctionName = name + "_CMD";
         r.BFunctionValue = "1";
-        r.BLeft = rect.left;
-        r.BTop = rect.top;
-        r.BWidth = rect.Width();
-        r.BHeight = rect.Height();
-        r.BRight = rect.right;
-        r.BBottom = rect.bottom;
-        r.ActiveElement = true;
-        engine_.Elements.push_back(std::move(e));
-        engine_.ElementIndexByName.add(name, i);
-        auto& lists = order == "first"    ? engine_.FirstLists
-                      : order == "second" ? engine_.SecondLists
-                                          : engine_.LastLists;
-        lists[size_t(scene)].push_back(i);
-        ZkTransferScene& record = *engine_.SceneRecords[size_t(scene)];
-        if (order == "first")
-            record.AddFirstElement(name);
-        else if (order == "second")
-            record.AddSecondElement(name);
-        else
-            record.AddLastElement(name);
+        r.index = scenes_.AddElement(scene, std::move(e), name, subtype, rect, order);
         engine_.BuildActiveElementLists();
         return r;
     }
 
 private:
     ZkAppMaster2& engine_;
-    window::WindowLayer& layer_;
+    HandMadeScenes scenes_;
     CallLog* log_;
 };
 
@@ -243,10 +198,10 @@ struct RunTimeTest : ::testing::Test {
         engine->SetComObject(&host);
         engine->InterfaceObject()->SetComObject(&host);
         build = std::make_unique<RunTimeBuilder>(*engine, *layer, &log);
-        main = build->scene("main", gfx2d::Rect::FromSize(100, 100, 400, 300));
+        main = build->Scene("main", gfx2d::Rect::FromSize(100, 100, 400, 300));
     }
     void TearDown() override { engine.reset(); }
-    RecordingElement& el(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }
+    RecordingElement& El(int32_t i) { return static_cast<RecordingElement&>(*engine->Elements[size_t(i)]); }
 };
 
 }  // namespace kv::skin::test

@@ -18,7 +18,7 @@ using window::kButtonLeft;
 
 struct RunTime : RunTimeTest {
     // Puts the cursor at a screen point without delivering the move.
-    void cursorAt(int32_t x, int32_t y) {
+    void CursorAt(int32_t x, int32_t y) {
         backend->MouseMove({x, y});
         layer->Pump();
     }
@@ -35,13 +35,13 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         {false, true, true, true, false, false},
         {true, true, false, false, false, false},
     };
-    build->element(main, "SLIDER", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 10));
-    build->element(main, "FADER", "BUTTON rollover", gfx2d::Rect::FromSize(100, 10, 50, 10));
-    build->element(main, "ANIM", "BUTTON rollover animated", gfx2d::Rect::FromSize(200, 10, 50, 10));
-    build->element(main, "MATRIX", "DRUMMATRIX", gfx2d::Rect::FromSize(10, 100, 50, 50));
-    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 100, 50, 50));
-    build->element(main, "STRIP", "STRIP", gfx2d::Rect::FromSize(200, 100, 50, 50));
-    build->element(main, "TURN", "TURNTABLE", gfx2d::Rect::FromSize(300, 100, 50, 50));
+    build->Element(main, "SLIDER", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 10));
+    build->Element(main, "FADER", "BUTTON rollover", gfx2d::Rect::FromSize(100, 10, 50, 10));
+    build->Element(main, "ANIM", "BUTTON rollover animated", gfx2d::Rect::FromSize(200, 10, 50, 10));
+    build->Element(main, "MATRIX", "DRUMMATRIX", gfx2d::Rect::FromSize(10, 100, 50, 50));
+    build->Element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 100, 50, 50));
+    build->Element(main, "STRIP", "STRIP", gfx2d::Rect::FromSize(200, 100, 50, 50));
+    build->Element(main, "TURN", "TURNTABLE", gfx2d::Rect::FromSize(300, 100, 50, 50));
     int step = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(step);
@@ -57,23 +57,23 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         engine->playingColl.add(6);
         engine->playControlColl.add(7);
         for (auto i : {2, 3, 6, 7}) {
-            el(i).fadeSteps = el(i).animSteps = el(i).onSteps = el(i).playSteps = 5;
+            El(i).fadeSteps = El(i).animSteps = El(i).onSteps = El(i).playSteps = 5;
         }
         backend->MouseDown({300 + step * 7, 400}, kButtonLeft);  // held, not delivered
         ++step;
         const uint64_t before = engine->cursorPasses;
         engine->MainLoop();
         EXPECT_EQ(engine->cursorPasses > before, c.cursorFollowed);
-        EXPECT_EQ(log.has("SLIDER:Scroll " + std::to_string(300 + (step - 1) * 7 - 100) + ",300"), c.scrollerDriven);
-        EXPECT_EQ(log.has("FADER:Fade"), c.fadeRuns);
-        EXPECT_EQ(log.has("ANIM:Anim"), c.animRuns);
+        EXPECT_EQ(log.Has("SLIDER:Scroll " + std::to_string(300 + (step - 1) * 7 - 100) + ",300"), c.scrollerDriven);
+        EXPECT_EQ(log.Has("FADER:Fade"), c.fadeRuns);
+        EXPECT_EQ(log.Has("ANIM:Anim"), c.animRuns);
         // Whatever the switches, these always run.
-        EXPECT_TRUE(log.has("host:Befehl HOLDER_CMD 1 HOLDER 5"));
-        EXPECT_TRUE(log.has("STRIP:AnimOn"));
-        EXPECT_TRUE(log.has("STRIP:PlayMe"));
-        EXPECT_TRUE(log.has("TURN:PlayControl"));
+        EXPECT_TRUE(log.Has("host:Befehl HOLDER_CMD 1 HOLDER 5"));
+        EXPECT_TRUE(log.Has("STRIP:AnimOn"));
+        EXPECT_TRUE(log.Has("STRIP:PlayMe"));
+        EXPECT_TRUE(log.Has("TURN:PlayControl"));
         // The matrix is painted at the cursor the last unlocked pass read.
-        EXPECT_TRUE(log.has("MATRIX:Matrix " + std::to_string(engine->cursorX - 100) + ",300"));
+        EXPECT_TRUE(log.Has("MATRIX:Matrix " + std::to_string(engine->cursorX - 100) + ",300"));
         backend->MouseUp({0, 0}, kButtonLeft);
         layer->Pump();
         engine->scrollControlColl.clear();
@@ -85,17 +85,17 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
 }
 
 TEST_F(RunTime, CursorThatDoesNotMoveCausesNoSearch) {
-    build->element(main, "B", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    cursorAt(130, 120);
+    build->Element(main, "B", "BUTTON", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    CursorAt(130, 120);
     engine->MainLoop();
     EXPECT_EQ(engine->cursorPasses, 1u);
-    EXPECT_TRUE(log.has("B:Move 30,20"));
+    EXPECT_TRUE(log.Has("B:Move 30,20"));
     EXPECT_EQ(engine->rolloverElement, 1);
     log.lines.clear();
     for (int k = 0; k < 5; ++k) engine->MainLoop();
     EXPECT_EQ(engine->cursorPasses, 1u);
     EXPECT_TRUE(log.lines.empty());
-    cursorAt(900, 700);  // off every scene
+    CursorAt(900, 700);  // off every scene
     engine->MainLoop();
     EXPECT_EQ(engine->sceneUnderCursor, 0);
     EXPECT_EQ(engine->rolloverElement, 0);
@@ -108,20 +108,20 @@ TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
         bool released;
     };
     const Case cases[] = {{250, false, false}, {251, false, true}, {251, true, false}, {4000, false, true}};
-    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
         log.lines.clear();
-        el(1).BStatus = kActive;
-        el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
+        El(1).BStatus = kActive;
+        El(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
         engine->pushColl.add(1);
         clock.Advance(c.elapsed);
         if (c.leftDown) backend->MouseDown({0, 0}, kButtonLeft);
         engine->MainLoop();
         EXPECT_EQ(engine->pushColl.has(1), !c.released);
-        EXPECT_EQ(log.has("PUSH:State 0"), c.released);
+        EXPECT_EQ(log.Has("PUSH:State 0"), c.released);
         // Silent: the host hears nothing.
-        EXPECT_FALSE(log.has("host:Befehl PUSH_CMD 1 PUSH 1"));
+        EXPECT_FALSE(log.Has("host:Befehl PUSH_CMD 1 PUSH 1"));
         if (c.leftDown) backend->MouseUp({0, 0}, kButtonLeft);
         layer->Pump();
         engine->pushColl.clear();
@@ -129,9 +129,9 @@ TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
 }
 
 TEST_F(RunTime, PushedButtonAcrossTheClockWrap) {
-    build->element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     clock.Set(0xFFFFFF00u);
-    el(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
+    El(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
     engine->pushColl.add(1);
     clock.Advance(0x100 + 10);  // 266 ms later, past zero
     engine->MainLoop();
@@ -148,49 +148,49 @@ TEST_F(RunTime, MousePositionLockFiresOnceOnePixelPastItsBorder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         log.lines.clear();
-        cursorAt(500, 400);
+        CursorAt(500, 400);
         engine->MainLoop();
         engine->mousePosLockX = 500;
         engine->mousePosLockY = 400;
         engine->mousePosLockRangeX = 10;
         engine->mousePosLockRangeY = 10;
         engine->mousePosLockArmed = true;
-        cursorAt(c.x, c.y);
+        CursorAt(c.x, c.y);
         engine->MainLoop();
         engine->MainLoop();
-        EXPECT_EQ(log.count("host:Befehl UB_MausPosLockOff   0"), c.fires ? 1u : 0u);
+        EXPECT_EQ(log.Count("host:Befehl UB_MausPosLockOff   0"), c.fires ? 1u : 0u);
         EXPECT_EQ(engine->mousePosLockArmed, !c.fires);
         // Once fired it stays quiet; unfired it is still armed.
-        cursorAt(c.x + 50, c.y + 50);
+        CursorAt(c.x + 50, c.y + 50);
         engine->MainLoop();
-        EXPECT_EQ(log.count("host:Befehl UB_MausPosLockOff   0"), 1u);
+        EXPECT_EQ(log.Count("host:Befehl UB_MausPosLockOff   0"), 1u);
         engine->mousePosLockArmed = false;
     }
 }
 
 TEST_F(RunTime, OlderOpenListsCloseOnceAndTheNewestStays) {
-    auto& a = build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
-    build->element(main, "LIST_C", "COMBOBOX", gfx2d::Rect::FromSize(10, 70, 50, 20));
+    auto& a = build->Element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
+    build->Element(main, "LIST_C", "COMBOBOX", gfx2d::Rect::FromSize(10, 70, 50, 20));
     a.closesItself = false;  // a list that stays behind must not hang the pass
     for (int32_t i : {1, 2, 3}) engine->openListColl.add(i);
     engine->MainLoop();
-    EXPECT_EQ(log.count("LIST_A:Befehl CloseList"), 1u);
-    EXPECT_EQ(log.count("LIST_B:Befehl CloseList"), 1u);
-    EXPECT_EQ(log.count("LIST_C:Befehl CloseList"), 0u);
+    EXPECT_EQ(log.Count("LIST_A:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.Count("LIST_B:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.Count("LIST_C:Befehl CloseList"), 0u);
     EXPECT_EQ(engine->openListColl.items(), std::vector<int32_t>{3});
     engine->MainLoop();
-    EXPECT_EQ(log.count("LIST_A:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.Count("LIST_A:Befehl CloseList"), 1u);
 }
 
 TEST_F(RunTime, HidingAllScenesClosesEveryOpenListOnce) {
-    build->element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    build->element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
+    build->Element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
     engine->openListColl.add(1);
     engine->openListColl.add(2);
     engine->HideAllScenes();
-    EXPECT_EQ(log.count("LIST_A:Befehl CloseList"), 1u);
-    EXPECT_EQ(log.count("LIST_B:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.Count("LIST_A:Befehl CloseList"), 1u);
+    EXPECT_EQ(log.Count("LIST_B:Befehl CloseList"), 1u);
     EXPECT_TRUE(engine->openListColl.empty());
 }
 
@@ -231,7 +231,7 @@ TEST_F(RunTime, PendingDialogAlreadyInTheBackgroundKeepsItsFocus) {
 }
 
 TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
-    build->element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
     engine->holdColl.add(1);
     struct Stopper : HostLog {
         ZkAppMaster2* engine = nullptr;
@@ -253,7 +253,7 @@ TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
 
 TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     // A free scene moves with the cursor, keeping the grab point.
-    const int32_t free = build->scene("free", gfx2d::Rect::FromSize(600, 100, 100, 80));
+    const int32_t free = build->Scene("free", gfx2d::Rect::FromSize(600, 100, 100, 80));
     ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
     f.Free = true;
     engine->dragSceneColl.add(free);
@@ -278,11 +278,11 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
 }
 
 TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
-    const int32_t free = build->scene("free", gfx2d::Rect::FromSize(600, 100, 200, 80));
+    const int32_t free = build->Scene("free", gfx2d::Rect::FromSize(600, 100, 200, 80));
     ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
     f.Free = true;
     const int32_t i = static_cast<int32_t>(engine->Elements.size());
-    build->element(free, "MOVER", "WINDOWMOVER", gfx2d::Rect::FromSize(0, 0, 200, 28));
+    build->Element(free, "MOVER", "WINDOWMOVER", gfx2d::Rect::FromSize(0, 0, 200, 28));
     // The recording stand-in gives way to the real grip.
     ZkTransferbutton r;
     r.buttonname = "MOVER";
@@ -334,7 +334,7 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
 TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
     auto adopt = [&](std::unique_ptr<ZkElement> e, ZkTransferbutton& r) {
         const int32_t i = static_cast<int32_t>(engine->Elements.size());
-        build->element(main, r.buttonname, r.Buttonsubtyp, gfx2d::Rect::FromSize(10, 10, 40, 20));
+        build->Element(main, r.buttonname, r.Buttonsubtyp, gfx2d::Rect::FromSize(10, 10, 40, 20));
         r.scene = engine->SceneWindows[size_t(main)]->mvarSceneName;
         r.left = 10, r.top = 10, r.width = 40, r.height = 20;
         ZkElementContext c;
@@ -372,7 +372,7 @@ TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
     EXPECT_EQ(s.BStatus, kPassive);
     engine->Animation_ResetAnimationLoud(strip, "Active");
     EXPECT_EQ(s.BStatus, kActive);
-    EXPECT_TRUE(log.has("host:Befehl Led  LED " + std::to_string(strip)));
+    EXPECT_TRUE(log.Has("host:Befehl Led  LED " + std::to_string(strip)));
     engine->Animation_ResetAnimation(strip, "Passive");
     EXPECT_EQ(s.BStatus, kPassive);
 
@@ -388,7 +388,7 @@ TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
 }
 
 TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
-    const int32_t child = build->scene("child", gfx2d::Rect::FromSize(0, 0, 100, 50));
+    const int32_t child = build->Scene("child", gfx2d::Rect::FromSize(0, 0, 100, 50));
     ZkSceneWindow& c = *engine->SceneWindows[size_t(child)];
     const window::WindowId parent = engine->SceneWindows[size_t(main)]->hwnd();
     layer->SetParent(c.hwnd(), parent);
@@ -437,8 +437,8 @@ TEST(RunTimeUnload, BeforeInitTwiceAndThenEveryEntryIsSafe) {
 }
 
 TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
-    RecordingElement& s = build->element(main, "S", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    build->element(main, "H", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 10, 50, 20));
+    RecordingElement& s = build->Element(main, "S", "scroller", gfx2d::Rect::FromSize(10, 10, 50, 20));
+    build->Element(main, "H", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 10, 50, 20));
     s.MousewheelEvents = true;
     engine->MausDown(1, 0, 20, 20, "main", main);
     engine->holdColl.add(2);
@@ -463,7 +463,7 @@ TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
     EXPECT_FALSE(layer->Exists(sceneWindow));
 
     log.lines.clear();
-    cursorAt(150, 150);
+    CursorAt(150, 150);
     engine->MainLoop();
     engine->UnloadAll();
     engine->MainLoop();

@@ -29,16 +29,16 @@ struct QueryElement : ZkElement {
 struct SceneQueries : EngineFixture {
     std::vector<std::string> fired;
     int32_t play = 0, stop = 0;
-    void start() {
-        engine = makeEngine([this](const ZkTransferbutton&) { return std::make_unique<QueryElement>(&fired); });
+    void Start() {
+        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<QueryElement>(&fired); });
         engine->SetComObject(&host);
-        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild, kDialog});
         layer->Pump();
         play = engine->GetNameIndexCollection().get("MA_PLAY");
         stop = engine->GetNameIndexCollection().get("MA_STOP");
     }
-    void press(int32_t key) {
+    void Press(int32_t key) {
         backend->KeyPress(key);
         backend->KeyRelease(key);
         layer->Pump();
@@ -66,7 +66,7 @@ TEST_F(SceneQueries, BeforeStartUpEveryQueryAnswersEmpty) {
 }
 
 TEST_F(SceneQueries, TheSkinsPlaceAndTheWindowsPlaceAreTwoAnswers) {
-    start();
+    Start();
     ZkSceneWindow& child = *engine->GetSceneWindow(kChild);
     // The user moves the child scene: its window is elsewhere, the skin's place stays.
     layer->SetRect(child.hwnd(), kv::gfx2d::Rect::FromSize(70, 80, 200, 100));
@@ -101,7 +101,7 @@ TEST_F(SceneQueries, TheSkinsPlaceAndTheWindowsPlaceAreTwoAnswers) {
 }
 
 TEST_F(SceneQueries, ScenesAreFoundByNameInAnyLetterCase) {
-    start();
+    Start();
     EXPECT_EQ(engine->GetSceneIndex("main"), kMain);
     EXPECT_EQ(engine->GetSceneIndex("Child"), kChild);
     EXPECT_EQ(engine->GetSceneIndex(""), 0);
@@ -109,7 +109,7 @@ TEST_F(SceneQueries, ScenesAreFoundByNameInAnyLetterCase) {
 }
 
 TEST_F(SceneQueries, SkinPathsAndScaledCoordinatesComeFromTheDatabase) {
-    start();
+    Start();
     EXPECT_EQ(engine->GetPicturePath(), engine->DataBase()->GetPicPath());
     EXPECT_FALSE(engine->GetPicturePath().empty());
     EXPECT_EQ(engine->GetGrafikStr(), engine->DataBase()->GetGrafikstring());
@@ -131,19 +131,19 @@ TEST_F(SceneQueries, NoScreenDensityGivesNoCentringOffset) {
 }
 
 TEST_F(SceneQueries, TheFirstMatchingShortcutTakesTheKeyAndAnyShiftMatchesMinusOne) {
-    start();
+    Start();
     engine->SetShortcut(kMain, play, "first", int16_t('P'), 0);
     engine->SetShortcut(kMain, stop, "second", int16_t('P'), 0);
     engine->SetShortcut(kMain, stop, "any", int16_t('Q'), -1);
     engine->SetShortcut(99, stop, "nowhere", int16_t('R'), 0);
     layer->SetFocus(engine->GetSceneWindowHwnd(kMain));
-    press('P');
+    Press('P');
     backend->KeyPress(window::vk::kShift);
-    press('Q');
-    press('P');  // shift held: no target for P with shift
+    Press('Q');
+    Press('P');  // shift held: no target for P with shift
     backend->KeyRelease(window::vk::kShift);
     layer->Pump();
-    press('Q');
+    Press('Q');
     EXPECT_EQ(fired, (std::vector<std::string>{"MA_PLAY first 80 0 -1,-1", "MA_STOP any 81 1 -1,-1",
                                                "MA_STOP any 81 0 -1,-1"}));
     // A shortcut's key goes no further; the others reach the host.
@@ -160,7 +160,7 @@ TEST_F(SceneQueries, TheFirstMatchingShortcutTakesTheKeyAndAnyShiftMatchesMinusO
 }
 
 TEST_F(SceneQueries, OnlyAFreeSceneKeepsItselfInFront) {
-    start();
+    Start();
     ZkSceneWindow& dialog = *engine->GetSceneWindow(kDialog);
     ZkSceneWindow& child = *engine->GetSceneWindow(kChild);
     ASSERT_TRUE(dialog.Free);
@@ -188,7 +188,7 @@ TEST_F(SceneQueries, QuicktipLocksAndSuppression) {
 }
 
 TEST_F(SceneQueries, ElementQueriesReachTheElementAndWrongIndicesAnswerEmpty) {
-    start();
+    Start();
     EXPECT_EQ(engine->GetEQValue(3, play), "300");
     EXPECT_EQ(engine->SetDrumMatrixElement(play, 1, 2, 5), 1);
     EXPECT_EQ(engine->GetDrumMatrixElement(play, 1, 2), 5);
@@ -200,7 +200,7 @@ TEST_F(SceneQueries, ElementQueriesReachTheElementAndWrongIndicesAnswerEmpty) {
 }
 
 TEST_F(SceneQueries, PauseSleepsThenLetsWaitingMessagesThrough) {
-    start();
+    Start();
     layer->SetFocus(engine->GetSceneWindowHwnd(kMain));
     const uint32_t t0 = clock.NowMs();
     host.calls.clear();
@@ -217,7 +217,7 @@ TEST_F(SceneQueries, PauseSleepsThenLetsWaitingMessagesThrough) {
 }
 
 TEST_F(SceneQueries, ElementsAskThroughTheInterfaceObjectByName) {
-    start();
+    Start();
     ZkInterface& i = *engine->InterfaceObject();
     layer->SetRect(engine->Background().hWnd(), kv::gfx2d::Rect::FromSize(11, 12, 640, 480));
     const struct {

@@ -25,15 +25,15 @@ struct SceneWindowFixture : EngineFixture {
     ZkSceneWindow* main = nullptr;
     void SetUp() override {
         EngineFixture::SetUp();
-        engine = makeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&host.calls); });
+        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&host.calls); });
         engine->SetComObject(&host);
-        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(1, {});
         main = engine->SceneWindows[1].get();
         host.calls.clear();
     }
     // Screen point of a main scene pixel (the scene is centred at 192,144).
-    static kv::gfx2d::Point at(int x, int y) { return {192 + x, 144 + y}; }
+    static kv::gfx2d::Point At(int x, int y) { return {192 + x, 144 + y}; }
 };
 
 }  // namespace
@@ -54,9 +54,9 @@ TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
         main->ichDarfNichtSenden = c.modal;
         main->SendMausEvents = c.mouseEvents;
         layer->SetFocus(main->hwnd());
-        backend->MouseMove(at(10, 20));
-        backend->MouseDown(at(10, 20), kButtonLeft);
-        backend->MouseUp(at(10, 20), kButtonLeft);
+        backend->MouseMove(At(10, 20));
+        backend->MouseDown(At(10, 20), kButtonLeft);
+        backend->MouseUp(At(10, 20), kButtonLeft);
         backend->KeyPress('A');
         backend->KeyRelease('A');
         layer->Pump();
@@ -68,11 +68,11 @@ TEST_F(SceneWindowFixture, ForwardingFollowsTheSwitchesAndTheModalBlock) {
 }
 
 TEST_F(SceneWindowFixture, DropsNeedTheDragSwitch) {
-    backend->Drop(at(30, 40), {"/tmp/loop.wav"});
+    backend->Drop(At(30, 40), {"/tmp/loop.wav"});
     layer->Pump();
     EXPECT_TRUE(host.calls.empty());
     main->ActivateDragEvents();
-    backend->Drop(at(30, 40), {"/tmp/loop.wav"});
+    backend->Drop(At(30, 40), {"/tmp/loop.wav"});
     layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Drop /tmp/loop.wav 30,40 MAIN 1"});
     EXPECT_TRUE(main->DoYouSendDragEvents());
@@ -106,20 +106,20 @@ TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceW
             backend->KeyPress(c.code);
             backend->KeyRelease(c.code);
         } else {
-            backend->MouseDown(at(10, 20), c.code);
+            backend->MouseDown(At(10, 20), c.code);
         }
         layer->Pump();
         ASSERT_FALSE(host.calls.empty()) << c.expect;
         EXPECT_EQ(host.calls[0], c.expect);
         if (!c.key) {
-            backend->MouseUp(at(10, 20), c.code);
+            backend->MouseUp(At(10, 20), c.code);
             layer->Pump();
         }
     }
     // A matched mouse-down reaches neither the engine nor the host; its up still does.
     host.calls.clear();
-    backend->MouseDown(at(10, 20), kButtonRight);
-    backend->MouseUp(at(10, 20), kButtonRight);
+    backend->MouseDown(At(10, 20), kButtonRight);
+    backend->MouseUp(At(10, 20), kButtonRight);
     layer->Pump();
     EXPECT_EQ(host.calls, (std::vector<std::string>{"shortcut menu 2 0 10,20", "MausUp 2 10,20 MAIN 1"}));
     // Under the block the switch cannot be changed.
@@ -207,15 +207,15 @@ struct UnloadingElement : ZkElement {
     // A button: presses ask it.
     UnloadingElement(std::function<void()> u, bool h) : unload(std::move(u)), handled(h) { BSubTyp = "BUTTON"; }
     // The unload deletes this element too: nothing of it is touched afterwards.
-    bool fire() {
+    bool Fire() {
         const auto u = unload;
         const bool h = handled;
         u();
         return h;
     }
-    bool MausDownCheck(int32_t&, int32_t&, int32_t&, int32_t&, bool) override { return fire(); }
-    bool MausUpCheck(int32_t&, int32_t&, bool) override { return fire(); }
-    void ShortcutEvent(std::string&, int32_t&, int32_t&, int32_t&, int32_t&) override { fire(); }
+    bool MausDownCheck(int32_t&, int32_t&, int32_t&, int32_t&, bool) override { return Fire(); }
+    bool MausUpCheck(int32_t&, int32_t&, bool) override { return Fire(); }
+    void ShortcutEvent(std::string&, int32_t&, int32_t&, int32_t&, int32_t&) override { Fire(); }
 };
 
 }  // namespace
@@ -230,11 +230,11 @@ TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
         {Trigger::Up, false},  {Trigger::Key, true},   {Trigger::ButtonShortcut, true},
     };
     for (const auto& c : cases) {
-        engine = makeEngine([this, &c](const ZkTransferbutton&) {
+        engine = MakeEngine([this, &c](const ZkTransferbutton&) {
             return std::make_unique<UnloadingElement>([this] { engine->UnloadAll(); }, c.handled);
         });
         engine->SetComObject(&host);
-        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(1, {});
         ZkSceneWindow* main = engine->SceneWindows[1].get();
         main->SendMausEvents = true;

@@ -31,7 +31,7 @@ constexpr int32_t kMain = 1, kChild = 2, kInner = 3, kDialog = 4, kPool = 5;
 }  // namespace
 
 TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     expectGolden("tree_after_init.txt", layer->Dump());
     // Inner nested in the child scene, itself nested in the main scene.
     engine->SetScene(kMain, {kChild, kChild * 10000 + kInner, kDialog});
@@ -49,7 +49,7 @@ TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
 }
 
 TEST_F(EngineFixture, OnBlackCentresTheMainSceneOnTheScreen) {
-    ASSERT_EQ(initSkin(true), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(true), ZkAppMaster2::kInitDone);
     const auto bg = engine->Background().hWnd();
     EXPECT_EQ(layer->GetRect(bg), kv::gfx2d::Rect::FromSize(0, 0, 1024, 768));
     engine->SetScene(kMain, {});
@@ -68,7 +68,7 @@ TEST_F(EngineFixture, OnBlackCentresTheMainSceneOnTheScreen) {
 }
 
 TEST_F(EngineFixture, OutsideOnBlackTheBackgroundTakesTheCentredMainScenePlace) {
-    ASSERT_EQ(initSkin(false, "child"), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(false, "child"), ZkAppMaster2::kInitDone);
     const auto bg = engine->Background().hWnd();
     // Before the first show the background has the named scene's rectangle.
     EXPECT_EQ(layer->GetRect(bg), kv::gfx2d::Rect::FromSize(20, 30, 200, 100));
@@ -81,7 +81,7 @@ TEST_F(EngineFixture, OutsideOnBlackTheBackgroundTakesTheCentredMainScenePlace) 
 }
 
 TEST_F(EngineFixture, HidingDetachesEveryScenAndShowingNestsThemAgain) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kChild});
     const auto child = engine->GetSceneWindowHwnd(kChild);
     EXPECT_EQ(layer->Parent(child), engine->GetSceneWindowHwnd(kMain));
@@ -95,7 +95,7 @@ TEST_F(EngineFixture, HidingDetachesEveryScenAndShowingNestsThemAgain) {
 }
 
 TEST_F(EngineFixture, FreeMoveableScenesKeepTheirPlace) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kPool});
     const auto pool = engine->GetSceneWindowHwnd(kPool);
     layer->SetRect(pool, kv::gfx2d::Rect::FromSize(77, 66, 200, 100));  // the user dragged it
@@ -111,9 +111,9 @@ TEST_F(EngineFixture, FreeMoveableScenesKeepTheirPlace) {
 TEST_F(EngineFixture, ResettingAFreeSceneFindsItsPlaceInTheSkinsArea) {
     for (const bool onBlack : {true, false}) {
         SCOPED_TRACE(onBlack);
-        engine = makeEngine();
+        engine = MakeEngine();
         engine->SetComObject(&host);
-        ASSERT_EQ(initSkin(onBlack), ZkAppMaster2::kInitDone);
+        ASSERT_EQ(InitSkin(onBlack), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kDialog});
         const auto dialog = engine->GetSceneWindowHwnd(kDialog);
         layer->SetRect(dialog, kv::gfx2d::Rect::FromSize(5, 6, 200, 100));  // the user dragged it
@@ -124,7 +124,7 @@ TEST_F(EngineFixture, ResettingAFreeSceneFindsItsPlaceInTheSkinsArea) {
 }
 
 TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kMain, {kChild, kDialog, kPool});
     const struct {
         kv::gfx2d::Point p;
@@ -145,7 +145,7 @@ TEST_F(EngineFixture, TheWindowUnderAPointRespectsShapesAndOrder) {
 }
 
 TEST_F(EngineFixture, ModalCallsNeverLeaveTheDialogBlocked) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     engine->Scene_SetSceneModal(3);
     engine->Scene_SetSceneModal(5);
     for (int32_t i = 1; i <= 5; ++i) EXPECT_EQ(engine->SceneWindows[i]->ichDarfNichtSenden, i != 5) << i;
@@ -156,7 +156,7 @@ TEST_F(EngineFixture, ModalCallsNeverLeaveTheDialogBlocked) {
 }
 
 TEST_F(EngineFixture, SceneWindowsHaveTheirRecordsPlaceInTwips) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     const ZkSceneWindow& child = *engine->SceneWindows[kChild];
     EXPECT_EQ(child.left(), 20 * 15);
     EXPECT_EQ(child.top(), 30 * 15);
@@ -225,7 +225,7 @@ TEST_F(EngineFixture, SceneRecordsBecomeSizedShapedFlaggedWindows) {
 }
 
 TEST_F(EngineFixture, VisibleScenesListTheMainSceneFirstThenAscending) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     engine->SetScene(kChild, {kPool, kInner});
     EXPECT_EQ(engine->VisibleScenes, (std::vector<int32_t>{kChild, kInner, kPool}));
     EXPECT_EQ(engine->MainSceneIndex, kChild);

@@ -11,7 +11,7 @@
 namespace kv::skin::test {
 
 struct SkinTablesFixture : EngineFixture {
-    void addScene(const std::string& name) {
+    void AddScene(const std::string& name) {
         auto r = std::make_unique<ZkTransferScene>();
         r->name = name;
         r->windowWidth = 200;
@@ -19,9 +19,9 @@ struct SkinTablesFixture : EngineFixture {
         engine->SceneRecords.push_back(std::move(r));
         engine->SceneStates.resize(engine->SceneRecords.size());
     }
-    ZkTransferScene& sceneRecord(int32_t s) { return *engine->SceneRecords[size_t(s)]; }
+    ZkTransferScene& SceneRecord(int32_t s) { return *engine->SceneRecords[size_t(s)]; }
 
-    int32_t addElement(const std::string& name, const std::string& keyword, const std::string& scene = "MAIN",
+    int32_t AddElement(const std::string& name, const std::string& keyword, const std::string& scene = "MAIN",
                        const std::string& order = {},
                        const std::vector<std::pair<std::string, std::string>>& specials = {}) {
         auto r = std::make_unique<ZkTransferbutton>();
@@ -40,10 +40,10 @@ struct SkinTablesFixture : EngineFixture {
         engine->ElementIndexByName.add(name, i);
         return i;
     }
-    ZkTransferbutton& record(int32_t i) { return *engine->ElementRecords[size_t(i)]; }
+    ZkTransferbutton& GetRecord(int32_t i) { return *engine->ElementRecords[size_t(i)]; }
 
     // Scene windows, then the elements, as init makes them.
-    void build() {
+    void Build() {
         engine->CreateSceneWindows();
         engine->CreateElements();
     }

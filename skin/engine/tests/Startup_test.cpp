@@ -21,7 +21,7 @@ TEST_F(EngineFixture, SetFlagsCountsTheWordsItFindsAnywhereIgnoringCase) {
         {"xxNointroxx", 1, true, false, false, false, false},
     };
     for (const auto& c : cases) {
-        auto e = makeEngine();
+        auto e = MakeEngine();
         EXPECT_EQ(e->SetFlags(c.flags), c.count) << c.flags;
         EXPECT_EQ(e->Nointro, c.nointro) << c.flags;
         EXPECT_EQ(e->UseRaw, c.useRaw) << c.flags;
@@ -51,7 +51,7 @@ TEST_F(EngineFixture, MissingApplicationIniFailsVisiblyAndBuildsNothing) {
 
 TEST_F(EngineFixture, SpyModeReportsAMissingIniAndLogsTheApplicationPath) {
     std::ofstream(scratch / "lib" / "spy") << "";
-    engine = makeEngine();
+    engine = MakeEngine();
     EXPECT_TRUE(engine->Spy);
     engine->init("Missing.ini", "App", skinFolder());
     EXPECT_EQ(messages, std::vector<std::string>{"ApplicationIni not found: Missing.ini"});
@@ -69,7 +69,7 @@ TEST_F(EngineFixture, ApplicationPathGetsOneTrailingSeparator) {
 
 TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     auto& names = engine->GetNameIndexCollection();  // live: fetched before init
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     EXPECT_EQ(engine->startupSteps(),
               (std::vector<std::string>{"ReadApplicationSpecials", "LoadScenes", "LoadTexts", "LoadPersistence",
                                         "LoadButtons", "LoadBitmaps", "CreateSceneWindows", "CreateElements",
@@ -100,7 +100,7 @@ TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
 }
 
 TEST_F(EngineFixture, SkinFontsInstallOnceAndSetTheContextMenuLook) {
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     EXPECT_EQ(engine->FontFiles, (std::vector<std::string>{"fonts\\DejaVuSansMono.ttf"}));
     EXPECT_EQ(engine->RegisteredFonts, (std::vector<std::string>{"fonts\\DejaVuSansMono.ttf"}));
     const ZkInterface& i = *engine->InterfaceObject();
@@ -209,7 +209,7 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
             << "\"/><SCENES><MAIN PATH=\"skin\\main.xml\"><WINDOW LEFT=\"0\" TOP=\"0\" WIDTH=\"64\" HEIGHT=\"48\"/>"
                "</MAIN></SCENES></SKIN>";
         std::ofstream(app / "skin" / "main.xml") << "<MAINSCENE/>";
-        engine = makeEngine();
+        engine = MakeEngine();
         ASSERT_EQ(engine->init("Kuvo_AM.ini", "App", app.string(), "", false, "", false, 1280),
                   ZkAppMaster2::kInitDone);
         EXPECT_EQ(engine->GetKonstante("A_KEY"), c.expectText) << c.textPath;
@@ -223,7 +223,7 @@ TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
     std::ifstream before(appCopy, std::ios::binary);
     const std::string appBytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
     // The first run has only the skin's file.
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     EXPECT_EQ(engine->UserPersistencePath(), userCopy);
     ZkPersistanceMaster2* sets = engine->GetPersistenzmaster();
     ASSERT_NE(sets, nullptr);
@@ -235,14 +235,14 @@ TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
     std::ifstream after(appCopy, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), appBytes);
     // The next run reads the user's copy.
-    engine = makeEngine();
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine = MakeEngine();
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     EXPECT_EQ(engine->GetPersistenzmaster()->GetPersistantValue("volume", 2), "65");
     // A user's copy that cannot be read falls back to the skin's file.
     std::filesystem::remove(userCopy);
     std::filesystem::create_directories(userCopy);
-    engine = makeEngine();
-    ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+    engine = MakeEngine();
+    ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     EXPECT_EQ(engine->GetPersistenzmaster()->GetPersistantValue("volume", 2), "80");
     // ... and a write that cannot replace it answers 0.
     EXPECT_EQ(engine->PersistenzSchreiben(), 0);
@@ -319,7 +319,7 @@ TEST_F(EngineFixture, UseRawComesBackFromTheDatabase) {
     const int32_t scenes = engine->GetSceneNumber();
     engine.reset();
     std::filesystem::remove(skin / "skin" / "kv1280.xml");
-    engine = makeEngine();
+    engine = MakeEngine();
     ASSERT_EQ(engine->init("Kuvo_AM.ini", "A", skin.string(), "", true, "", false, 1280), ZkAppMaster2::kInitDone);
     EXPECT_TRUE(engine->UseRaw);
     EXPECT_EQ(engine->GetSceneNumber(), scenes);

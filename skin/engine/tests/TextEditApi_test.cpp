@@ -13,16 +13,16 @@ namespace {
 struct TextEditApiTest : SkinTablesFixture {
     void SetUp() override {
         SkinTablesFixture::SetUp();
-        addScene("MAIN");
+        AddScene("MAIN");
     }
 };
 }  // namespace
 
 TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
-    const int32_t field = addElement("TE", "TEXTEDIT");
-    record(field).FunctionName = "NameField";
-    const int32_t button = addElement("B", "BUTTON");
-    build();
+    const int32_t field = AddElement("TE", "TEXTEDIT");
+    GetRecord(field).FunctionName = "NameField";
+    const int32_t button = AddElement("B", "BUTTON");
+    Build();
     engine->SetScene(1, {});
     engine->PaintScene(1);
     layer->Pump();
@@ -54,8 +54,8 @@ TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
 }
 
 TEST_F(TextEditApiTest, APoppedUpSliderWarpsThePointerOntoItsHeadAndBack) {
-    const int32_t s = addElement("S", "vscroller popup");
-    build();
+    const int32_t s = AddElement("S", "vscroller popup");
+    Build();
     engine->SetScene(1, {});
     engine->PaintScene(1);
     layer->Pump();

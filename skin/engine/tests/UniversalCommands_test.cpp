@@ -21,31 +21,33 @@ constexpr int32_t kMain = 1, kChild = 2;
 struct RecordingElement : ZkElement {
     std::vector<std::string>* log;
     explicit RecordingElement(std::vector<std::string>* l) : log(l) {}
-    void rec(const std::string& s) { log->push_back(BName + " " + s); }
+    void GetRec(const std::string& s) { log->push_back(BName + " " + s); }
     void CreateElement(ZkElementContext& c) override { CopyTransferToElement(*this, *c.record); }
-    void ActivateDragDrop(bool d) override { rec(std::string("ActivateDragDrop ") + (d ? "1" : "0")); }
-    int32_t GetDialogHwnd() override { return rec("GetDialogHwnd"), 77; }
-    void FadeButtonOut(const std::string& t) override { rec("FadeButtonOut " + t); }
+    void ActivateDragDrop(bool d) override { GetRec(std::string("ActivateDragDrop ") + (d ? "1" : "0")); }
+    int32_t GetDialogHwnd() override { return GetRec("GetDialogHwnd"), 77; }
+    void FadeButtonOut(const std::string& t) override { GetRec("FadeButtonOut " + t); }
     ZkValue UniversalBefehlAusfuehrenMod(const std::string& a, const std::string& b, const std::string& c,
                                          const std::string& d, const std::string& e) override {
-        rec("Mod " + a + "|" + b + "|" + c + "|" + d + "|" + e);
+        GetRec("Mod " + a + "|" + b + "|" + c + "|" + d + "|" + e);
         return std::string("done");
     }
-    void CallContextmenu(int32_t m) override { rec("CallContextmenu " + std::to_string(m)); }
-    void StartPlaying(int32_t s) override { rec("StartPlaying " + std::to_string(s)); }
-    void SetSpeed(int32_t s) override { rec("SetSpeed " + std::to_string(s)); }
-    void StopPlaying() override { rec("StopPlaying"); }
-    void LoadSample(const std::string& p, ZkSourceMaster* m) override { rec("LoadSample " + p + (m ? " master" : "")); }
-    void ShowUniDialogSave() override { rec("ShowUniDialogSave"); }
-    void SetEQValues(const std::string& b) override { rec("SetEQValues " + b); }
-    int32_t StartMe(int32_t t) override { return rec("StartMe " + std::to_string(t)), t + 1; }
-    void StopMe() override { rec("StopMe"); }
-    void ResetMe() override { rec("ResetMe"); }
-    void KillDialogByCancel() override { rec("KillDialogByCancel"); }
-    void KillDialogByOK() override { rec("KillDialogByOK"); }
-    void DialogSelectAll() override { rec("DialogSelectAll"); }
-    int32_t GetMemDC(const std::string& n) override { return rec("GetMemDC " + n), 55; }
-    int32_t GetMemDCHeight(const std::string& n) override { return rec("GetMemDCHeight " + n), 66; }
+    void CallContextmenu(int32_t m) override { GetRec("CallContextmenu " + std::to_string(m)); }
+    void StartPlaying(int32_t s) override { GetRec("StartPlaying " + std::to_string(s)); }
+    void SetSpeed(int32_t s) override { GetRec("SetSpeed " + std::to_string(s)); }
+    void StopPlaying() override { GetRec("StopPlaying"); }
+    void LoadSample(const std::string& p, ZkSourceMaster* m) override {
+        GetRec("LoadSample " + p + (m ? " master" : ""));
+    }
+    void ShowUniDialogSave() override { GetRec("ShowUniDialogSave"); }
+    void SetEQValues(const std::string& b) override { GetRec("SetEQValues " + b); }
+    int32_t StartMe(int32_t t) override { return GetRec("StartMe " + std::to_string(t)), t + 1; }
+    void StopMe() override { GetRec("StopMe"); }
+    void ResetMe() override { GetRec("ResetMe"); }
+    void KillDialogByCancel() override { GetRec("KillDialogByCancel"); }
+    void KillDialogByOK() override { GetRec("KillDialogByOK"); }
+    void DialogSelectAll() override { GetRec("DialogSelectAll"); }
+    int32_t GetMemDC(const std::string& n) override { return GetRec("GetMemDC " + n), 55; }
+    int32_t GetMemDCHeight(const std::string& n) override { return GetRec("GetMemDCHeight " + n), 66; }
 };
 
 struct UniversalCommands : EngineFixture {
@@ -60,13 +62,13 @@ struct UniversalCommands : EngineFixture {
         debugFolder = scratch / "debug";
         appFolder = scratch / "app";
         engine.reset();
-        SkinPlatform p = platform();
+        SkinPlatform p = Platform();
         p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<RecordingElement>(&elementLog); };
         p.debugFolder = debugFolder;
         p.launch = [this](const std::vector<std::string>& argv) { return launched.push_back(argv), true; };
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->SetComObject(&host);
-        ASSERT_EQ(initSkin(), ZkAppMaster2::kInitDone);
+        ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild});
         play = engine->GetNameIndexCollection().get("MA_PLAY");
         stop = engine->GetNameIndexCollection().get("MA_STOP");
@@ -75,24 +77,24 @@ struct UniversalCommands : EngineFixture {
         std::ofstream(appFolder / "run.sh") << "#!/bin/sh\n";
         std::ofstream(scratch / "outside.html") << "<html></html>";
     }
-    ZkSceneWindow& scene(int32_t i) { return *engine->SceneWindows[size_t(i)]; }
-    window::WindowId bgHwnd() { return engine->Background().hWnd(); }
-    std::string appDoc() { return (appFolder / "Help" / "Index.html").string(); }
-    void useAppFolder() { engine->ApplicationPath = appFolder.string() + "/"; }
-    bool allMouseEvents(bool on) {
+    ZkSceneWindow& Scene(int32_t i) { return *engine->SceneWindows[size_t(i)]; }
+    window::WindowId BgHwnd() { return engine->Background().hWnd(); }
+    std::string AppDoc() { return (appFolder / "Help" / "Index.html").string(); }
+    void UseAppFolder() { engine->ApplicationPath = appFolder.string() + "/"; }
+    bool AllMouseEvents(bool on) {
         for (int32_t s = 1; s < int32_t(engine->SceneWindows.size()); ++s)
-            if (engine->SceneWindows[size_t(s)] && scene(s).SendMausEvents != on) return false;
+            if (engine->SceneWindows[size_t(s)] && Scene(s).SendMausEvents != on) return false;
         return engine->Background().mouseEvents() == on;
     }
-    void setMouseEvents(bool on) {
+    void SetMouseEvents(bool on) {
         for (auto& w : engine->SceneWindows)
             if (w) on ? w->ActivateEvents() : w->DeActivateEvents();
         on ? engine->Background().ActivateEvents() : engine->Background().DeActivateEvents();
     }
     // Whether the scene window lets generic events through to the host.
-    bool universalEventsOn(int32_t s) {
+    bool UniversalEventsOn(int32_t s) {
         host.calls.clear();
-        scene(s).Universalereignis("Probe", {});
+        Scene(s).Universalereignis("Probe", {});
         const bool on = !host.calls.empty();
         host.calls.clear();
         return on;
@@ -145,11 +147,11 @@ std::vector<Row> rows() {
          logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetDialogHwnd"}; })},
         {"UB_UniDialog_Gethwnd", with([](T&) { return Values{999}; }), int32_t{0}, nothing(),
          logIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
-        {"UB_UniDialog_SetParent", with([](T& t) { return Values{int32_t(t.scene(kChild).hwnd())}; }), one,
-         [](T& t) { t.layer->SetParent(t.scene(kChild).hwnd(), window::kNoWindow); },
+        {"UB_UniDialog_SetParent", with([](T& t) { return Values{int32_t(t.Scene(kChild).hwnd())}; }), one,
+         [](T& t) { t.layer->SetParent(t.Scene(kChild).hwnd(), window::kNoWindow); },
          [](T& t, const Values&) {
-             EXPECT_EQ(t.layer->Parent(t.scene(kChild).hwnd()), t.bgHwnd());
-             EXPECT_EQ(t.layer->Focus(), t.scene(kChild).hwnd());
+             EXPECT_EQ(t.layer->Parent(t.Scene(kChild).hwnd()), t.BgHwnd());
+             EXPECT_EQ(t.layer->Focus(), t.Scene(kChild).hwnd());
          }},
         {"UB_FadeButtonOut", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
          logIs([](T&) { return std::vector<std::string>{"MA_PLAY FadeButtonOut "}; })},
@@ -172,10 +174,10 @@ std::vector<Row> rows() {
          }},
         {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->PresentCount(); },
          [](T& t, const Values&) { EXPECT_EQ(t.backend->PresentCount(), t.presentsBefore + 1); }},
-        {"UB_SetFocus", none(), one, [](T& t) { t.layer->SetFocus(t.scene(kMain).hwnd()); },
-         [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.bgHwnd()); }},
-        {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->SetFocus(t.bgHwnd()); },
-         [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.scene(kMain).hwnd()); }, "scene"},
+        {"UB_SetFocus", none(), one, [](T& t) { t.layer->SetFocus(t.Scene(kMain).hwnd()); },
+         [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.BgHwnd()); }},
+        {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->SetFocus(t.BgHwnd()); },
+         [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.Scene(kMain).hwnd()); }, "scene"},
         {"UB_QuicktipsOn", none(), one, [](T& t) { t.engine->quicktipsOff = t.engine->quicktipLock = true; },
          [](T& t, const Values&) {
              EXPECT_FALSE(t.engine->quicktipsOff);
@@ -235,25 +237,25 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopPlaying"});
              EXPECT_EQ(t.engine->playControlColl.items(), std::vector<int32_t>{t.play});
          }},
-        {"UB_SendMausEventsToCom", none(), one, [](T& t) { t.setMouseEvents(false); },
-         [](T& t, const Values&) { EXPECT_TRUE(t.allMouseEvents(true)); }},
-        {"UB_SendMausEventsToCom", with([](T&) { return Values{0}; }), one, [](T& t) { t.setMouseEvents(false); },
+        {"UB_SendMausEventsToCom", none(), one, [](T& t) { t.SetMouseEvents(false); },
+         [](T& t, const Values&) { EXPECT_TRUE(t.AllMouseEvents(true)); }},
+        {"UB_SendMausEventsToCom", with([](T&) { return Values{0}; }), one, [](T& t) { t.SetMouseEvents(false); },
          [](T& t, const Values&) {
              EXPECT_TRUE(t.engine->Background().mouseEvents());
-             EXPECT_FALSE(t.scene(kMain).SendMausEvents);
+             EXPECT_FALSE(t.Scene(kMain).SendMausEvents);
          },
          "background"},
-        {"UB_SendNoMausEventsToCom", with([](T&) { return Values{kChild}; }), one, [](T& t) { t.setMouseEvents(true); },
+        {"UB_SendNoMausEventsToCom", with([](T&) { return Values{kChild}; }), one, [](T& t) { t.SetMouseEvents(true); },
          [](T& t, const Values&) {
-             EXPECT_FALSE(t.scene(kChild).SendMausEvents);
-             EXPECT_TRUE(t.scene(kMain).SendMausEvents);
+             EXPECT_FALSE(t.Scene(kChild).SendMausEvents);
+             EXPECT_TRUE(t.Scene(kMain).SendMausEvents);
              EXPECT_TRUE(t.engine->Background().mouseEvents());
          }},
         {"UB_SendDragEventsToCom", with([](T&) { return Values{kMain}; }), one,
-         [](T& t) { t.scene(kMain).DeActivateDragEvents(); },
+         [](T& t) { t.Scene(kMain).DeActivateDragEvents(); },
          [](T& t, const Values&) {
-             EXPECT_TRUE(t.scene(kMain).DoYouSendDragEvents());
-             EXPECT_FALSE(t.scene(kChild).DoYouSendDragEvents());
+             EXPECT_TRUE(t.Scene(kMain).DoYouSendDragEvents());
+             EXPECT_FALSE(t.Scene(kChild).DoYouSendDragEvents());
              // LAST, SECOND, then FIRST list.
              EXPECT_EQ(t.elementLog,
                        (std::vector<std::string>{"MA_PLAY ActivateDragDrop 1", "MA_STOP ActivateDragDrop 1",
@@ -273,9 +275,9 @@ std::vector<Row> rows() {
          }},
         {"UB_SendUniversalEventsToCom", with([](T&) { return Values{kChild}; }), one, nothing(),
          [](T& t, const Values&) {
-             EXPECT_TRUE(t.universalEventsOn(kChild));
-             EXPECT_FALSE(t.universalEventsOn(kMain));
-             t.scene(kChild).DeActivateUniversalEvents();
+             EXPECT_TRUE(t.UniversalEventsOn(kChild));
+             EXPECT_FALSE(t.UniversalEventsOn(kMain));
+             t.Scene(kChild).DeActivateUniversalEvents();
          }},
         {"UB_SendNoUniversalEventsToCom", none(), one,
          [](T& t) {
@@ -283,8 +285,8 @@ std::vector<Row> rows() {
                  if (w) w->ActivateUniversalEvents();
          },
          [](T& t, const Values&) {
-             EXPECT_FALSE(t.universalEventsOn(kChild));
-             EXPECT_FALSE(t.universalEventsOn(kMain));
+             EXPECT_FALSE(t.UniversalEventsOn(kChild));
+             EXPECT_FALSE(t.UniversalEventsOn(kMain));
          }},
         {"UB_MausPosLockOff", none(), one, [](T& t) { t.engine->mousePosLockArmed = true; },
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->mousePosLockArmed); }},
@@ -311,26 +313,26 @@ std::vector<Row> rows() {
          }),
          one, nothing(),
          [](T& t, const Values&) {
-             EXPECT_EQ(t.scene(kChild).left(), 150);
-             EXPECT_EQ(t.scene(kChild).top(), 300);
-             EXPECT_EQ(t.scene(kChild).width(), 4500);
-             EXPECT_EQ(t.scene(kChild).height(), 3000);
+             EXPECT_EQ(t.Scene(kChild).left(), 150);
+             EXPECT_EQ(t.Scene(kChild).top(), 300);
+             EXPECT_EQ(t.Scene(kChild).width(), 4500);
+             EXPECT_EQ(t.Scene(kChild).height(), 3000);
          }},
         {"UB_SetWindowPos", with([](T&) {
              return Values{kChild, 5, 6};
          }),
          one, nothing(),
          [](T& t, const Values&) {
-             EXPECT_EQ(t.scene(kChild).left(), 75);
-             EXPECT_EQ(t.scene(kChild).top(), 90);
+             EXPECT_EQ(t.Scene(kChild).left(), 75);
+             EXPECT_EQ(t.Scene(kChild).top(), 90);
          }},
         {"UB_SetWindowSize", with([](T&) {
              return Values{kChild, 7, 8};
          }),
          one, nothing(),
          [](T& t, const Values&) {
-             EXPECT_EQ(t.scene(kChild).width(), 105);
-             EXPECT_EQ(t.scene(kChild).height(), 120);
+             EXPECT_EQ(t.Scene(kChild).width(), 105);
+             EXPECT_EQ(t.Scene(kChild).height(), 120);
          }},
         {"UB_LoadSample", with([P](T& t) {
              return Values{P(t), std::string("loop.wav")};
@@ -374,16 +376,16 @@ std::vector<Row> rows() {
          "spy on writes into the debug folder"},
         {"UB_ShowHelp", none(), one,
          [](T& t) {
-             t.useAppFolder();
+             t.UseAppFolder();
              t.engine->ApplicationRecord.Helppath = "\\help\\index.html";
              t.launched.clear();
          },
          [](T& t, const Values&) {
-             EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.appDoc()}}));
+             EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.AppDoc()}}));
          }},
         {"UB_ShowHelp", none(), one,
          [](T& t) {
-             t.useAppFolder();
+             t.UseAppFolder();
              t.engine->ApplicationRecord.Helppath = "\\run.sh";
              t.launched.clear();
          },
@@ -402,7 +404,7 @@ std::vector<Row> rows() {
          [](T& t, const Values&) {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Maximised);
              EXPECT_TRUE(t.engine->Background().Visible());
-             EXPECT_EQ(t.layer->GetRect(t.bgHwnd()).Width(), 1024);
+             EXPECT_EQ(t.layer->GetRect(t.BgHwnd()).Width(), 1024);
          }},
         {"UB_StartDrumMatrix", with([P](T& t) {
              return Values{P(t), 100};
@@ -453,9 +455,9 @@ std::vector<Row> rows() {
         {"UB_GetUniversalbefehle", with([](T& t) { return Values{(t.scratch / "doc.txt").string()}; }), one, nothing(),
          [](T& t, const Values&) { EXPECT_FALSE(fs::exists(t.scratch / "doc.txt")); }},
         {"UB_WWWViaFile", with([](T&) { return Values{std::string("HELP\\index.HTML")}; }), one,
-         [](T& t) { t.useAppFolder(), t.launched.clear(); },
+         [](T& t) { t.UseAppFolder(), t.launched.clear(); },
          [](T& t, const Values&) {
-             EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.appDoc()}}));
+             EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.AppDoc()}}));
          }},
         {"UB_WWWViaURL", with([](T&) { return Values{std::string("https://example.org/a?b=1&c=2")}; }), one,
          [](T& t) { t.launched.clear(); },
@@ -524,10 +526,10 @@ TEST_F(UniversalCommands, WindowPlacesBeyondAnyScreenAreKeptWithinRange) {
     for (int32_t v : {2000000000, -2000000000}) {
         Values place{kChild, v, v, v, v};
         EXPECT_EQ(engine->UniversalBefehl("UB_SetWindow", place), ZkValue{int32_t{1}});
-        EXPECT_EQ(scene(kChild).left(), v > 0 ? (1 << 24) * 15 : -(1 << 24) * 15);
+        EXPECT_EQ(Scene(kChild).left(), v > 0 ? (1 << 24) * 15 : -(1 << 24) * 15);
         Values size{kChild, 640, v};
         engine->UniversalBefehl("UB_SetWindowSize", size);
-        EXPECT_EQ(scene(kChild).width(), 640 * 15);
+        EXPECT_EQ(Scene(kChild).width(), 640 * 15);
     }
 }
 
@@ -568,7 +570,7 @@ TEST_F(UniversalCommands, ValuesConvertToWholeNumbersOrSkipTheCommand) {
 
 TEST_F(UniversalCommands, TheSceneWindowCommandAnswersItsHandle) {
     Values v{kChild};
-    EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{int32_t(scene(kChild).hwnd())});
+    EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{int32_t(Scene(kChild).hwnd())});
     v = {0};
     EXPECT_EQ(engine->UniversalBefehl("UB_GetSceneWindow", v), ZkValue{});
 }
@@ -576,7 +578,7 @@ TEST_F(UniversalCommands, TheSceneWindowCommandAnswersItsHandle) {
 // Only http(s) addresses as given, and only document files that lie inside
 // the application folder, reach the desktop's opener.
 TEST_F(UniversalCommands, HelpAndWebPagesOpenOnlyAddressesAndDocumentsInsideTheApplicationFolder) {
-    useAppFolder();
+    UseAppFolder();
     const struct {
         const char* command;
         std::string value;

@@ -13,12 +13,12 @@ namespace {
 using window::kButtonLeft;
 
 struct KeyHost : HostLog {
-    void KeyDownEvent(int32_t key, int32_t) override { log->add("host:KeyDown " + std::to_string(key)); }
-    void KeyUpEvent(int32_t key, int32_t) override { log->add("host:KeyUp " + std::to_string(key)); }
+    void KeyDownEvent(int32_t key, int32_t) override { log->Add("host:KeyDown " + std::to_string(key)); }
+    void KeyUpEvent(int32_t key, int32_t) override { log->Add("host:KeyUp " + std::to_string(key)); }
 };
 
 TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
-    RecordingElement& button = build->element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(40, 30, 80, 20));
+    RecordingElement& button = build->Element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(40, 30, 80, 20));
     button.declaresItsme = true;
     Shapy overlay(*layer, engine->SceneWindows[size_t(main)]->hwnd());
     overlay.Create(&button, engine->InterfaceObject(), button.index);
@@ -30,7 +30,7 @@ TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
     backend->MouseDown({150, 135}, kButtonLeft);
     backend->MouseUp({150, 135}, kButtonLeft);
     layer->Pump();
-    EXPECT_TRUE(log.has("MA_PLAY:Down 50,35 itsme")) << ::testing::PrintToString(log.lines);
+    EXPECT_TRUE(log.Has("MA_PLAY:Down 50,35 itsme")) << ::testing::PrintToString(log.lines);
 
     KeyHost keys;
     keys.log = &log;
@@ -39,11 +39,11 @@ TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
     backend->KeyPress(65);
     backend->KeyRelease(65);
     layer->Pump();
-    EXPECT_TRUE(log.has("host:KeyDown 65") && log.has("host:KeyUp 65")) << ::testing::PrintToString(log.lines);
+    EXPECT_TRUE(log.Has("host:KeyDown 65") && log.Has("host:KeyUp 65")) << ::testing::PrintToString(log.lines);
 
     backend->Drop({150, 135}, {"/tmp/loop.wav"});
     layer->Pump();
-    EXPECT_TRUE(log.has("MA_PLAY:Befehl OLEDragDrop"));
+    EXPECT_TRUE(log.Has("MA_PLAY:Befehl OLEDragDrop"));
 
     overlay.UnloadAll();
     const size_t before = log.lines.size();

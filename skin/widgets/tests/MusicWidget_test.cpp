@@ -31,14 +31,14 @@ struct WidgetTest : WidgetsFixture {
     // Elements the test makes itself get the forms it asks for; the rest come
     // from the keyword table.
     void withForms(MusicWidgetForms forms) {
-        engine = makeEngine([this, forms](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
+        engine = MakeEngine([this, forms](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
             if (r.Buttonsubtyp.rfind("WIDGET", 0) == 0) return std::make_unique<StandardWidget>(forms);
             if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
             const ElementKind* kind = FindElementKind(r.Buttonsubtyp);
             return kind ? MakeElement(*kind) : MakeBareButton();
         });
         engine->SetComObject(&host);
-        addScene("MAIN");
+        AddScene("MAIN");
     }
     StandardWidget& standard(int32_t i) { return widget<StandardWidget>(i); }
 };
@@ -46,10 +46,10 @@ struct WidgetTest : WidgetsFixture {
 
 TEST_F(WidgetTest, TheInsideTestIsStrictOnEveryEdge) {
     withForms(pushForm(MusicWidgetForms::Push::A));
-    const int32_t w = addElement("W", "WIDGET");  // 10,10 and 20 x 20
-    const int32_t empty = addElement("E", "WIDGET");
-    record(empty).width = 0;
-    build();
+    const int32_t w = AddElement("W", "WIDGET");  // 10,10 and 20 x 20
+    const int32_t empty = AddElement("E", "WIDGET");
+    GetRecord(empty).width = 0;
+    Build();
     struct Case {
         int32_t x, y;
         bool inside;
@@ -74,9 +74,9 @@ TEST_F(WidgetTest, TheInsideTestIsStrictOnEveryEdge) {
 
 TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
     withForms(pushForm(MusicWidgetForms::Push::A));
-    const int32_t w = addElement("W", "WIDGET");
-    const int32_t nofade = addElement("N", "WIDGET NOFADE");
-    build();
+    const int32_t w = AddElement("W", "WIDGET");
+    const int32_t nofade = AddElement("N", "WIDGET NOFADE");
+    Build();
     struct Case {
         int32_t state;
         uint32_t after;
@@ -127,9 +127,9 @@ TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
 
 TEST_F(WidgetTest, PushFormAToggles) {
     withForms(pushForm(MusicWidgetForms::Push::A));
-    const int32_t w = addElement("W", "WIDGET");
-    record(w).FunctionName = "W_CMD";
-    build();
+    const int32_t w = AddElement("W", "WIDGET");
+    GetRecord(w).FunctionName = "W_CMD";
+    Build();
     struct Case {
         int32_t from, to;
     };
@@ -146,16 +146,16 @@ TEST_F(WidgetTest, PushFormAToggles) {
     }
     int32_t x = 15, y = 15, b = 1, s = 0;
     EXPECT_TRUE(standard(w).MausDownCheck(x, y, b, s));
-    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(WidgetTest, PushFormBSendsTheCommandOnly) {
     withForms(pushForm(MusicWidgetForms::Push::B));
-    const int32_t w = addElement("W", "WIDGET");
-    record(w).FunctionName = "W_CMD";
-    record(w).FunctionValue = "7";
-    record(w).State = "active";
-    build();
+    const int32_t w = AddElement("W", "WIDGET");
+    GetRecord(w).FunctionName = "W_CMD";
+    GetRecord(w).FunctionValue = "7";
+    GetRecord(w).State = "active";
+    Build();
     standard(w).PushMe(false);
     EXPECT_TRUE(host.calls.empty());
     standard(w).PushMe();
@@ -166,9 +166,9 @@ TEST_F(WidgetTest, PushFormBSendsTheCommandOnly) {
 
 TEST_F(WidgetTest, StateMembersOfTheStandardForm) {
     withForms(pushForm(MusicWidgetForms::Push::A));
-    const int32_t w = addElement("W", "WIDGET");
-    record(w).RadioGroup = "G1";
-    build();
+    const int32_t w = AddElement("W", "WIDGET");
+    GetRecord(w).RadioGroup = "G1";
+    Build();
     StandardWidget& e = standard(w);
     int32_t active = kActive;
     e.SetElementState(active, true);
@@ -193,9 +193,9 @@ TEST_F(WidgetTest, StateMembersOfTheStandardForm) {
 TEST_F(WidgetTest, SpecialsShortcutsAndDropsOfTheStandardForm) {
     withForms(pushForm(MusicWidgetForms::Push::B));
     const int32_t w =
-        addElement("W", "WIDGET", "MAIN", "", {{"CONTEXTMENU", "first"}, {"ContextMenu", "second"}, {"x", ""}});
-    record(w).AddShortCut("play", "Space");
-    build();
+        AddElement("W", "WIDGET", "MAIN", "", {{"CONTEXTMENU", "first"}, {"ContextMenu", "second"}, {"x", ""}});
+    GetRecord(w).AddShortCut("play", "Space");
+    Build();
     StandardWidget& e = standard(w);
     EXPECT_EQ(e.GetSpecialValue("contextmenu"), "first");
     EXPECT_EQ(e.GetSpecialValue("none"), "");
@@ -220,17 +220,17 @@ TEST_F(WidgetTest, ThePicturesAClassUsesAreMadeAndLoaded) {
     addPicture("A", 0x222222);
     addPicture("AR", 0x333333);
     addPicture("PAT", 0x444444);
-    const int32_t ruler = addElement("RULER", "TAKTLEISTE");
-    const int32_t pool = addElement("POOL", "SAMPLEPOOL");
+    const int32_t ruler = AddElement("RULER", "TAKTLEISTE");
+    const int32_t pool = AddElement("POOL", "SAMPLEPOOL");
     for (int32_t i : {ruler, pool}) {
-        record(i).Passive = "P";
-        record(i).Active = "A";
-        record(i).ActiveRollover = "AR";
-        record(i).Invisible = "A";
-        record(i).ResizePattern_P = "PAT";
-        record(i).ResizePattern_AR = "MISSING";
+        GetRecord(i).Passive = "P";
+        GetRecord(i).Active = "A";
+        GetRecord(i).ActiveRollover = "AR";
+        GetRecord(i).Invisible = "A";
+        GetRecord(i).ResizePattern_P = "PAT";
+        GetRecord(i).ResizePattern_AR = "MISSING";
     }
-    build();
+    Build();
     ZkTaktleiste& r = widget<ZkTaktleiste>(ruler);
     ZkSamplePool& p = widget<ZkSamplePool>(pool);
     // The ruler has no Invisible picture but a fade copy of Passive when a rollover was made.

@@ -46,11 +46,11 @@ struct WidgetsFixture : GroupFixture {
         for (int32_t i = 1; i <= steps; ++i) {
             char n[16];
             std::snprintf(n, sizeof n, "%02d", int(i));
-            button(prefix + n);
+            Button(prefix + n);
             specials.emplace_back(std::string("takt") + n, prefix + n);
         }
         for (const auto& s : extra) specials.push_back(s);
-        return addElement(name, "TAKTLEISTE", "MAIN", "", specials);
+        return AddElement(name, "TAKTLEISTE", "MAIN", "", specials);
     }
 };
 

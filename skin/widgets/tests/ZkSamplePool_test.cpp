@@ -15,12 +15,12 @@ struct PoolTest : WidgetsFixture {
     // A pool with the given specials, its pictures loaded.
     void make(const std::vector<std::pair<std::string, std::string>>& specials, const std::string& passive = {},
               const std::string& state = {}) {
-        p = addElement("SP_SAMPLE_WINDOW", "SAMPLEPOOL", "MAIN", "", specials);
-        record(p).Passive = passive;
-        record(p).State = state;
-        record(p).FunctionName = "SP_CLICK";
-        record(p).FunctionValue = "v";
-        build();
+        p = AddElement("SP_SAMPLE_WINDOW", "SAMPLEPOOL", "MAIN", "", specials);
+        GetRecord(p).Passive = passive;
+        GetRecord(p).State = state;
+        GetRecord(p).FunctionName = "SP_CLICK";
+        GetRecord(p).FunctionValue = "v";
+        Build();
         pool().LoadGraphics(engine->SourceMaster());
     }
     // The colour of pixel (0, 0) of the picture behind a handle.
@@ -29,7 +29,7 @@ struct PoolTest : WidgetsFixture {
         return view.Valid() ? view.GetPixel(0, 0) & 0xFFFFFF : 0xDEAD;
     }
     int32_t menuRecord(const std::string& name) {
-        return addElement(name, "CONTEXTMENU", "MAIN", "", {{"context01", "K_" + name}, {"useContextList", "TRUE"}});
+        return AddElement(name, "CONTEXTMENU", "MAIN", "", {{"context01", "K_" + name}, {"useContextList", "TRUE"}});
     }
 };
 }  // namespace
@@ -87,9 +87,9 @@ TEST_F(PoolTest, PicturesAreFoundByNameAsHandlesOfTheSurfaceTable) {
 TEST_F(PoolTest, NothingIsHandedOutBeforeLoadingOrAfterUnloading) {
     addPicture("PASS", 0x101010);
     addPicture("I1", 0x0000FF);
-    p = addElement("SP", "SAMPLEPOOL", "MAIN", "", {{"icon01", "I1"}});
-    record(p).Passive = "PASS";
-    build();
+    p = AddElement("SP", "SAMPLEPOOL", "MAIN", "", {{"icon01", "I1"}});
+    GetRecord(p).Passive = "PASS";
+    Build();
     EXPECT_EQ(pool().GetMemDC("passive"), 0);
     EXPECT_EQ(pool().GetMemDC("icon01"), 0);
     pool().LoadGraphics(engine->SourceMaster());
@@ -163,7 +163,7 @@ TEST_F(PoolTest, EitherButtonSendsTheCommandAndTheStateStays) {
     int32_t button = 1;
     EXPECT_FALSE(pool().MausDownCheck(edge, y, button, shift));
     pool().PushMe(false);
-    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(Commands().empty());
     // The state is the record's and nothing changes it.
     int32_t passive = kPassive;
     pool().SetElementState(passive);

@@ -17,8 +17,8 @@ struct RulerTest : WidgetsFixture {
     void make16(int32_t bpm = 120) {
         engine->ApplicationRecord.BPM = bpm;
         r = addRuler("TK_RULER", 16);
-        build();
-        take();
+        Build();
+        Take();
     }
     static std::string lit(int32_t step) {
         char n[32];
@@ -49,7 +49,7 @@ TEST_F(RulerTest, StepCountIsTheSpecialsLessOne) {
     };
     std::vector<int32_t> index;
     for (const Case& c : cases) index.push_back(addRuler(c.name, c.buttons, c.extra, std::string(c.name) + "_"));
-    build();
+    Build();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         ZkTaktleiste& t = widget<ZkTaktleiste>(index[i]);
@@ -60,24 +60,24 @@ TEST_F(RulerTest, StepCountIsTheSpecialsLessOne) {
         }
     }
     // Step 17 of R17 names nothing: lighting it paints nothing.
-    take();
+    Take();
     widget<ZkTaktleiste>(index[2]).PlayElement(17);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
     EXPECT_EQ(widget<ZkTaktleiste>(index[1]).StepName(16), "");
 }
 
 TEST_F(RulerTest, AStepMustBeAButtonMadeBeforeTheRuler) {
-    addElement("TK_01", "COMMON");
-    const int32_t t = addElement("TK_RULER", "TAKTLEISTE", "MAIN", "",
+    AddElement("TK_01", "COMMON");
+    const int32_t t = AddElement("TK_RULER", "TAKTLEISTE", "MAIN", "",
                                  {{"takt01", "TK_01"}, {"takt02", "TK_LATER"}, {"takt03", "TK_NONE"}, {"BPM", "90"}});
-    button("TK_LATER");
-    build();
+    Button("TK_LATER");
+    Build();
     ZkTaktleiste& ruler = widget<ZkTaktleiste>(t);
     ASSERT_EQ(ruler.StepCount(), 3);
     for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(ruler.StepElement(i), nullptr) << i;
-    take();
+    Take();
     for (int32_t i = 1; i <= 3; ++i) ruler.PlayElement(i);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(RulerTest, TempoComesFromTheApplicationElseTheBpmSpecial) {
@@ -94,12 +94,12 @@ TEST_F(RulerTest, TempoComesFromTheApplicationElseTheBpmSpecial) {
         {140, "128", 140, 240.0 / 140 * 1000 / 2},
     };
     for (const Case& c : cases) {
-        fresh();
+        Fresh();
         engine->ApplicationRecord.BPM = c.passed;
         std::vector<std::pair<std::string, std::string>> extra;
         extra.emplace_back(c.special ? "BPM" : "other", c.special ? c.special : "x");
         const int32_t t = addRuler("TK_RULER", 2, extra);
-        build();
+        Build();
         SCOPED_TRACE(c.passed);
         EXPECT_EQ(widget<ZkTaktleiste>(t).Tempo(), c.tempo);
         EXPECT_DOUBLE_EQ(widget<ZkTaktleiste>(t).StepLength(), c.step);
@@ -119,10 +119,10 @@ TEST_F(RulerTest, HostPositionsLightTheirStep) {
     };
     for (const Case& c : cases) {
         ruler().PlayElement(0);
-        take();
+        Take();
         ruler().PlayMeExtern(c.time, c.bar);
         EXPECT_EQ(ruler().LitStep(), c.step) << c.time << " / " << c.bar;
-        EXPECT_EQ(take(), std::vector<std::string>{lit(c.step)}) << c.time;
+        EXPECT_EQ(Take(), std::vector<std::string>{lit(c.step)}) << c.time;
         EXPECT_FALSE(ruler().Running());
     }
     // A bar width of 0 (or a position that is no number) changes nothing.
@@ -130,26 +130,26 @@ TEST_F(RulerTest, HostPositionsLightTheirStep) {
         ruler().PlayMeExtern(1.0, bar);
         EXPECT_EQ(ruler().LitStep(), 13);
     }
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(RulerTest, TheSameStepIsPaintedOnceAndAfterStopNotAgain) {
     make16();
     ruler().PlayMeExtern(1.0, 4.0);
-    EXPECT_EQ(take(), std::vector<std::string>{lit(5)});
+    EXPECT_EQ(Take(), std::vector<std::string>{lit(5)});
     ruler().PlayMeExtern(1.1, 4.0);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
     ruler().PlayMeExtern(1.25, 4.0);
-    EXPECT_EQ(take(), (std::vector<std::string>{unlit(5), lit(6)}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{unlit(5), lit(6)}));
     // Stopped with step 6 lit: step 6 stays dark, step 7 lights as usual.
     ruler().StopMe();
-    EXPECT_EQ(take(), std::vector<std::string>{unlit(6)});
+    EXPECT_EQ(Take(), std::vector<std::string>{unlit(6)});
     ruler().PlayMeExtern(1.3, 4.0);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
     ruler().PlayMeExtern(1.5, 4.0);
-    EXPECT_EQ(take(), (std::vector<std::string>{unlit(6), lit(7)}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{unlit(6), lit(7)}));
     ruler().PlayElement(7);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(RulerTest, SelfRunningStepsFollowTheLayersClock) {
@@ -187,13 +187,13 @@ TEST_F(RulerTest, ATempoChangeMidBarKeepsTheStep) {
     clock.Set(51000);  // half the bar: step 9
     ruler().PlayMe();
     ASSERT_EQ(ruler().LitStep(), 9);
-    take();
+    Take();
     ruler().SetBPMZahl(120);  // the same tempo changes nothing
     EXPECT_EQ(ruler().StartTime(), 50000u);
     ruler().SetBPMZahl(60);
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 9);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
     // The remaining steps take twice as long: 250 ms each.
     clock.Set(51249);
     ruler().PlayMe();
@@ -205,9 +205,9 @@ TEST_F(RulerTest, ATempoChangeMidBarKeepsTheStep) {
 
 TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
     engine->ApplicationRecord.BPM = 120;
-    const int32_t none = addElement("TK_NONE", "TAKTLEISTE");
+    const int32_t none = AddElement("TK_NONE", "TAKTLEISTE");
     const int32_t one = addRuler("TK_ONE", 0);
-    build();
+    Build();
     for (int32_t i : {none, one}) {
         ZkTaktleiste& t = widget<ZkTaktleiste>(i);
         t.StartMe(0);
@@ -220,23 +220,23 @@ TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
         t.PlayMe();
         EXPECT_EQ(t.LitStep(), 0);
     }
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
 
     // Tempo 0 on a running ruler: PlayMe puts the light out until a tempo comes.
-    fresh();
+    Fresh();
     make16(120);
     clock.Set(70000);
     ruler().StartMe(0);
     clock.Set(70300);
     ruler().PlayMe();
     ASSERT_EQ(ruler().LitStep(), 3);
-    take();
+    Take();
     ruler().SetBPMZahl(0);
     EXPECT_EQ(ruler().StartTime(), 70000u);
     ruler().PlayMe();
     ruler().PlayMe();
     EXPECT_EQ(ruler().LitStep(), 0);
-    EXPECT_EQ(take(), std::vector<std::string>{unlit(3)});
+    EXPECT_EQ(Take(), std::vector<std::string>{unlit(3)});
     // Host positions need no tempo.
     ruler().PlayMeExtern(1.0, 4.0);
     EXPECT_EQ(ruler().LitStep(), 5);
@@ -260,7 +260,7 @@ TEST_F(RulerTest, TheEngineDrivesTheRuler) {
     engine->PlayMe(r, 3.0, 4.0);
     EXPECT_EQ(ruler().LitStep(), 13);
     engine->StopMe(r);
-    EXPECT_EQ(take(), (std::vector<std::string>{lit(13), unlit(13)}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{lit(13), unlit(13)}));
     // The tempo reaches every ruler.
     engine->SetBPM(60);
     EXPECT_EQ(ruler().Tempo(), 60);
@@ -284,5 +284,5 @@ TEST_F(RulerTest, UnloadDropsTheStepsAndTables) {
     EXPECT_EQ(ruler().StepName(1), "");
     EXPECT_EQ(ruler().GetSpecialValue("BPM"), "");
     ruler().PlayMeExtern(1.0, 4.0);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(Take().empty());
 }

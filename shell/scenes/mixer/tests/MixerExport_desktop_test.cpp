@@ -5,31 +5,25 @@
 // dialog. The left channel is 6.02 dB lower and the right one silent.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "common/WavFile.h"
-#include "kv/skin/database.h"
-#include "shell/core/ScreenLevel.h"
+#include "shell/core/tests/ProgramDesktop.h"
 #include "shell/state/kv_Mix.h"
 #include "testing/LoadedLibrary.h"
-#include "testing/XDesktop.h"
-
-extern char** environ;
 
 namespace kv::shell::test {
 namespace {
@@ -65,43 +59,6 @@ bool WriteToneSong(const fs::path& program, const fs::path& mix) {
     std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", data);
     return true;
 }
-
-// The program with its per-user folders below home, on the given display.
-struct Program {
-    pid_t pid = 0;
-    int status = -1;
-
-    Program(const fs::path& home, const std::string& display) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            // The test environment's own display settings stay behind.
-            bool own = true;
-            for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS="})
-                if (v.rfind(drop, 0) == 0) own = false;
-            if (own) env.push_back(v);
-        }
-        env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-        env.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-        env.push_back("DISPLAY=" + display);
-        // SDL's desktop libraries keep a few allocations to the end.
-        env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
-        std::vector<char*> envp;
-        for (auto& v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string path = KV_VIMBA50;
-        char* argv[] = {path.data(), nullptr};
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid = 0;
-    }
-    ~Program() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-    }
-};
 
 // Root mean square of each channel over frames [from, to), in dBFS.
 struct Levels {
@@ -140,90 +97,53 @@ std::pair<uint64_t, uint64_t> Sounding(const fs::path& file) {
 }
 
 TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
-    const fs::path program = fs::path(KV_VIMBA50).parent_path();
-    if (!fs::exists(program / "Kuvo_AM.ini")) GTEST_SKIP() << "the default content is not built";
+    ProgramDesktop run({.width = kW, .height = kH, .name = "mixer-export"});
+    KV_SKIP_UNLESS_RUNNING(run);
+    const fs::path program = ProgramDesktop::ProgramFolder();
     if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
-    const fs::path home = fs::temp_directory_path() / ("kv-mixer-export-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    for (const char* folder : {"run", "skincache", "data/Vimba50/Mix"}) fs::create_directories(home / folder);
-    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
-    // A new user's start mix is the song, made before the desktop starts
-    // (the bridge here shows no song view).
-    ::unsetenv("DISPLAY");
-    ASSERT_TRUE(WriteToneSong(program, home / "data" / "Vimba50" / "Mix" / "start.mix"));
-    kv::testing::XDesktop desk({kW, kH, true});
-    if (!desk.Running()) GTEST_SKIP() << desk.Why();
-
-    // The skin as the program reads it on this screen: where its elements lie.
-    kv::skin::DatabaseEnvironment env;
-    env.screenSize = [] { return kv::skin::ScreenSize{kW, kH}; };
-    env.cacheRoot = home / "skincache";
-    kv::skin::ZkDataBaseMaster skin(env);
-    // The level the program picks: the screen's, unless MAIN would be cut.
-    int32_t level = FittingLevelWidth(program, "Kuvo_AM.ini", "MAIN", {kW, kH}, env.cacheRoot);
-    if (level == 0)
-        level =
-            kv::skin::ResolutionLevels()[size_t(kv::skin::ChooseResolutionLevel(0, {kW, kH}, [](int) { return true; }) -
-                                                1)]
-                .width;
-    bool onlyRaw = false;
-    skin.ReadDataBase(program.string(), "Kuvo_AM.ini", false, level, onlyRaw);
-    auto record = [&](const std::string& name) {
-        const auto i = skin.ElementNames().Find(name);
-        return i ? &skin.Elements()[size_t(*i)] : nullptr;
-    };
-    const auto mainAt = skin.SceneNames().Find("MAIN"), stripsAt = skin.SceneNames().Find("MIXER");
-    ASSERT_TRUE(mainAt && stripsAt);
-    const kv::skin::ZkSceneRecord& main = skin.Scenes()[size_t(*mainAt)];
-    const kv::skin::ZkSceneRecord& strips = skin.Scenes()[size_t(*stripsAt)];
-    const int32_t ox = (kW - main.windowWidth) / 2, oy = (kH - main.windowHeight) / 2;
-    struct Place {
-        int32_t x = 0, y = 0, w = 0, h = 0, head = 0;
-    };
-    // An element of MAIN, or of the strips laid into it at their window.
-    auto place = [&](const std::string& name, bool inStrips) {
-        const kv::skin::ZkElementRecord* e = record(name);
-        EXPECT_TRUE(e) << name;
-        if (!e) return Place{};
-        return Place{ox + (inStrips ? strips.windowLeft : 0) + e->left, oy + (inStrips ? strips.windowTop : 0) + e->top,
-                     e->width, e->height, e->PoinerWidth};
+    kv::testing::XDesktop& desk = run.Desk();
+    // A new user's start mix is the song, made before the program starts and
+    // off the desktop (the bridge here shows no song view).
+    fs::create_directories(run.Data() / "Mix");
+    {
+        const std::optional<std::string> display =
+            std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
+        ::unsetenv("DISPLAY");
+        const bool written = WriteToneSong(program, run.Data() / "Mix" / "start.mix");
+        if (display) ::setenv("DISPLAY", display->c_str(), 1);
+        ASSERT_TRUE(written);
+    }
+    const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
+    ASSERT_TRUE(main && run.Skin().Scene("MIXER"));
+    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        return ProgramDesktop::Wait(done, timeout);
     };
 
-    auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds t) {
-        return kv::testing::XDesktop::Until(
-            done, [] { std::this_thread::sleep_for(50ms); }, t);
-    };
-    const fs::path grabs = KV_ARTEFACTS_DIR;
-    fs::create_directories(grabs);
-    Program vimba(home, desk.DisplayName());
-    ASSERT_GT(vimba.pid, 0);
+    ASSERT_GT(run.Launch().pid, 0);
     // MAIN is up once its arranger button is lit (the centre of a lit
     // button is the accent colour: red well above blue).
-    const Place arrangerButton = place("MA_MAIN", false);
+    const Place arrangerButton = run.PlaceOf("MA_MAIN");
     ASSERT_TRUE(wait(
         [&] {
-            const uint32_t c = desk.GetPixel(arrangerButton.x + arrangerButton.w / 2, arrangerButton.y + 3);
+            const uint32_t c = desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3);
             return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
         },
         120s))
-        << "MAIN did not show" << (desk.SaveScreen((grabs / "mixer-export-start.ppm").string()) ? "" : "")
-        << (::waitpid(vimba.pid, &vimba.status, WNOHANG) == vimba.pid ? " ended " + std::to_string(vimba.status) : "")
-        << std::ifstream(home / "cache" / "Vimba50" / "Protokoll.txt").rdbuf();
+        << "MAIN did not show" << (run.Grab("start") ? "" : "")
+        << (run.Process().WaitEnd(20ms) ? " ended " + std::to_string(run.Process().status) : "") << run.Log();
     std::this_thread::sleep_for(1s);
 
     // The skinned dialog opens over the middle of MAIN: that spot changes.
-    const int32_t cx = ox + main.windowWidth / 2, cy = oy + main.windowHeight / 2;
-    const fs::path waves = home / "data" / "Vimba50" / "MIXWAVES";
+    const int32_t cx = run.MainX() + main->windowWidth / 2, cy = run.MainY() + main->windowHeight / 2;
+    const fs::path waves = run.Data() / "MIXWAVES";
     auto exportAs = [&](const std::string& name) {
-        desk.MoveTo(cx, oy + 10);
+        desk.MoveTo(cx, run.MainY() + 10);
         std::this_thread::sleep_for(300ms);
         const uint32_t closed = desk.GetPixel(cx, cy);
-        desk.KeyDown("Control_L");
-        desk.GetKey("e");
-        desk.KeyUp("Control_L");
+        run.CtrlKey("e");
         if (!wait([&] { return desk.GetPixel(cx, cy) != closed; }, 10s)) return false;
         std::this_thread::sleep_for(300ms);
-        for (char c : name) desk.GetKey(std::string(1, c));
+        run.Type(name);
         desk.GetKey("Return");
         const fs::path file = waves / (name + ".wav");
         // Written once the dialog is gone and the file stops growing.
@@ -240,9 +160,9 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     };
     ASSERT_TRUE(exportAs("plain")) << "the export at the defaults";
 
-    const Place mixerButton = place("MA_MIXER", false);
-    desk.Click(mixerButton.x + mixerButton.w / 2, mixerButton.y + mixerButton.h / 2);
-    const Place volume = place("MX_VOL_01", true), pan = place("MX_PAN_01", true);
+    const Place mixerButton = run.PlaceOf("MA_MIXER");
+    desk.Click(mixerButton.Cx(), mixerButton.Cy());
+    const Place volume = run.PlaceOf("MX_VOL_01", "MIXER"), pan = run.PlaceOf("MX_PAN_01", "MIXER");
     const uint32_t before = desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2);
     ASSERT_TRUE(wait([&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; }, 10s))
         << "the mixer did not open";
@@ -251,8 +171,8 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     // either end; the head is taken at its centre (value 500 there) and
     // moved by the share of that track; it keeps the last place the program
     // saw before the button is let go.
-    auto drag = [&](const Place& s, double to) {
-        const int32_t travel = s.w - 2 * (s.head / 2);
+    auto drag = [&](const Place& s, int32_t head, double to) {
+        const int32_t travel = s.w - 2 * (head / 2);
         const int32_t x0 = s.x + s.w / 2, x1 = x0 + int32_t(std::lround(travel * (to - 0.5)));
         const int32_t y = s.y + s.h / 2;
         desk.MoveTo(x0, y);
@@ -267,10 +187,13 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
         desk.Release(1);
         std::this_thread::sleep_for(500ms);
     };
-    ASSERT_GT(volume.head, 0);
-    drag(volume, 0.25);
-    drag(pan, -0.2);  // past the left end: fully left
-    EXPECT_TRUE(desk.SaveScreen((grabs / "mixer-export.ppm").string()));
+    const kv::skin::ZkElementRecord *volumeRecord = run.Skin().Element("MX_VOL_01"),
+                                    *panRecord = run.Skin().Element("MX_PAN_01");
+    ASSERT_TRUE(volumeRecord && panRecord);
+    ASSERT_GT(volumeRecord->PoinerWidth, 0);
+    drag(volume, volumeRecord->PoinerWidth, 0.25);
+    drag(pan, panRecord->PoinerWidth, -0.2);  // past the left end: fully left
+    EXPECT_TRUE(run.Grab("mixed"));
     ASSERT_TRUE(exportAs("mixed")) << "the export with the mixer's levels";
 
     const auto [first, last] = Sounding(waves / "plain.wav");
@@ -284,10 +207,8 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     EXPECT_NEAR(plain.left - mixed.left, 6.02, 0.2);
     EXPECT_LT(mixed.right, -60.0);
 
-    ::kill(vimba.pid, SIGTERM);
-    EXPECT_TRUE(wait([&] { return ::waitpid(vimba.pid, &vimba.status, WNOHANG) == vimba.pid; }, 10s));
-    vimba.pid = 0;
-    if (!HasFailure()) fs::remove_all(home);
+    ::kill(run.Process().pid, SIGTERM);
+    EXPECT_TRUE(run.Process().WaitEnd(10s));
 }
 
 }  // namespace
