@@ -119,19 +119,29 @@ TEST(PoolShell, ASampleDroppedBackOntoThePoolStaysThere) {
     }
 }
 
+// A started shell whose input count and clock the test moves; Draws runs a
+// pass and counts the redraws of one engine view it asked for.
+struct ViewDrawRig : PoolShell {
+    uint64_t input = 0;
+    uint32_t clock = 1000;
+    ViewDrawRig() {
+        uni->inputCount = [this] { return input; };
+        shell.now = [this] { return clock; };
+    }
+    long Draws(const std::string& command) {
+        bridge.calls.clear();
+        uni->Pass();
+        return long(std::count(bridge.calls.begin(), bridge.calls.end(), "Proxy " + command));
+    }
+};
+
 TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
-    PoolShell rig;
+    ViewDrawRig rig;
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
     SceneOrganizer& o = rig.scenes->organizer();
-    uint64_t input = 0;
-    rig.uni->inputCount = [&] { return input; };
-    uint32_t clock = 1000;
-    rig.shell.now = [&] { return clock; };
-    auto draws = [&] {
-        rig.bridge.calls.clear();
-        rig.uni->Pass();
-        return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateSampleWindow");
-    };
+    uint64_t& input = rig.input;
+    uint32_t& clock = rig.clock;
+    auto draws = [&] { return rig.Draws("UpdateSampleWindow"); };
     // The passes after input, and the time the view takes to settle.
     auto settle = [&] {
         for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
@@ -161,22 +171,14 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
 }
 
 TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
-    PoolShell rig;
+    ViewDrawRig rig;
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
     SceneOrganizer& o = rig.scenes->organizer();
     o.poolInUse = false;
-    uint64_t input = 0;
-    rig.uni->inputCount = [&] { return input; };
-    uint32_t clock = 1000;
-    rig.shell.now = [&] { return clock; };
-    auto draws = [&] {
-        rig.bridge.calls.clear();
-        rig.uni->Pass();
-        return std::count(rig.bridge.calls.begin(), rig.bridge.calls.end(), "Proxy UpdateArranger");
-    };
+    auto draws = [&] { return rig.Draws("UpdateArranger"); };
     auto settle = [&] {
         for (uint32_t k = 0; k < UniMatrix::kSettlePasses; ++k) rig.uni->Pass();
-        clock += UniMatrix::kSampleWindowSettleMs;
+        rig.clock += UniMatrix::kSampleWindowSettleMs;
         rig.uni->Pass();
     };
     o.actualScene = "SAMPLEEDITOR";
@@ -187,7 +189,7 @@ TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
     settle();
     EXPECT_EQ(draws(), 0);
     // Input: drawn on this pass and the next ones, where a glide moves on.
-    ++input;
+    ++rig.input;
     EXPECT_EQ(draws(), 1);
     EXPECT_EQ(draws(), 1);
     settle();
