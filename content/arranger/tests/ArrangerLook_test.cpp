@@ -105,7 +105,9 @@ TEST(ArrangerLook, TracksAndBarsLieOnMainsRowsAndRulerAtEveryLevel) {
             const float bottom = top + look.trackHeight / scale;
             EXPECT_NEAR(top, row.top, 1.0) << "track " << k;
             // The name's row and the gap under it, to the next name.
-            if (k < 17) EXPECT_NEAR(bottom, Scaled(rect("MA_TEXT_TRACK" + two(k + 1)), factor).top, 1.0) << k;
+            if (k < 17) {
+                EXPECT_NEAR(bottom, Scaled(rect("MA_TEXT_TRACK" + two(k + 1)), factor).top, 1.0) << k;
+            }
         }
         for (int k = 1; k <= 20; ++k) {
             const Rect cell = Scaled(rect("MA_TAKT_" + two(k)), factor);
