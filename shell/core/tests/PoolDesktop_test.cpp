@@ -206,9 +206,24 @@ protected:
     }
     // A user sample's menu entry (of the six of "My sounds"), the clip
     // selected first.
+    // The first clip once the view has settled: a refilled view flies its
+    // clips in, so a clip counts only where two looks 300 ms apart agree.
+    std::optional<std::pair<int32_t, int32_t>> SettledClip(const Place& view, const std::string& step) {
+        std::optional<std::pair<int32_t, int32_t>> last, found;
+        ProgramDesktop::Wait(
+            [&] {
+                screen = run.Screen(step);
+                const auto clip = FirstClip(screen, view);
+                if (clip && last && *clip == *last) found = clip;
+                last = clip;
+                if (!found) std::this_thread::sleep_for(300ms);
+                return found.has_value();
+            },
+            15s);
+        return found;
+    }
     ::testing::AssertionResult SampleMenu(const Place& view, int entry, const std::string& step) {
-        screen = run.Screen(step + "-view");
-        const auto clip = FirstClip(screen, view);
+        const auto clip = SettledClip(view, step + "-view");
         if (!clip) return ::testing::AssertionFailure() << "My sounds shows no clip";
         Desk().Click(clip->first, clip->second);
         std::this_thread::sleep_for(300ms);
@@ -285,9 +300,8 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
-    std::optional<std::pair<int32_t, int32_t>> clip;
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(clip = FirstClip(run.Screen("beats"), view)); }))
-        << "the archive view shows no loops";
+    const std::optional<std::pair<int32_t, int32_t>> clip = SettledClip(view, "beats");
+    ASSERT_TRUE(clip) << "the archive view shows no loops";
     // The song as it is before the drag (saving gives it its tracks).
     SongShape before;
     ASSERT_TRUE(save("before", before)) << "Ctrl+S";
