@@ -77,12 +77,6 @@ TEST(GlCompositor, GlViewsAreRenderedByTheirOwnersTheRightWayUp) {
     EXPECT_NE(layer.Dump().find("view rect=20,20,40x40 screen=20,20 visible gl"), std::string::npos);
 }
 
-// The Mesa driver keeps allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa.so\nleak:libgallium\nleak:libLLVM\nleak:dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\n"
-           "leak:libX11.so\nleak:libdbus\nleak:libSDL2\n";
-}
-
 TEST(GlCompositor, NamesOfTheLastRealWindowGoWithTheNextFrame) {
     test::SdlCaptureLayer sdl;
     if (!sdl.Ready()) GTEST_SKIP() << sdl.Why();
