@@ -2,6 +2,7 @@
 // tracks' mixer values, and the sample references of all audio clips.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "bridge/Bridge.h"
@@ -247,7 +248,15 @@ int SetSampleFolders(const char* folders) {
 
 int SetPathForBlockType(const char* folder, int blockId) {
     return Guarded(-1, [&] {
-        if (!BlockFolders::Set(blockId, Text(folder))) return -1;
+        // The program hands the archive's block file itself (its clips name
+        // that file): the folder holding it is the block's folder, else the
+        // file's name would be looked for inside the file and every packed
+        // sample of the archive would stay silent.
+        std::string path = Text(folder);
+        std::error_code error;
+        if (!path.empty() && std::filesystem::is_regular_file(path, error))
+            path = std::filesystem::absolute(path, error).parent_path().string();
+        if (!BlockFolders::Set(blockId, path)) return -1;
         if (Tracks() != nullptr) Tracks()->RefreshPaths();
         return 0;
     });

@@ -73,7 +73,8 @@ SOUNDGATE_EXPORT int ReplacePathForText(const char* sampleName, const char* newP
 SOUNDGATE_EXPORT int DeleteSound(const char* sampleName);
 // out: kSoundgateTextSize bytes. 0 with a path; the empty text and -1 at the end of a pass.
 SOUNDGATE_EXPORT int GetImportSample(char* out);
-// A null or empty folder is refused (-1) and the block keeps its folder.
+// A null or empty folder is refused (-1) and the block keeps its folder; an
+// existing file given instead registers the folder holding it.
 SOUNDGATE_EXPORT int SetPathForBlockType(const char* folder, int blockId);
 
 // ---- generator defaults (1 Hyper, 2 Bass, 3 Groove)

@@ -14,6 +14,7 @@
 
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
+#include "legacy/codec/ZrkCodec.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -246,4 +247,29 @@ TEST_F(GrooveEndToEnd, SongExportWritesTheArrangedSong) {
 
     EXPECT_EQ(sg.Call<int>("ExportAudioMix", static_cast<const char*>(nullptr)), -1);
     EXPECT_EQ(sg.Call<int>("ExportAudioMix", ""), -1);
+}
+
+// A loop of the sample archive: the program registers the block file itself
+// as the block's path and names the file in the clip; the clip must sound.
+TEST_F(GrooveEndToEnd, PackedArchiveLoopSoundsInTheSongExport) {
+    std::vector<std::int16_t> loop(44100);
+    for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::int16_t>(i % 100 < 50 ? 12000 : -12000);
+    const std::vector<std::uint8_t> chunk = legacy::ZrkEncode(loop, "Loop", 44100);
+    const std::string block = dir + "/LoopsD";
+    constexpr int kOffset = 64;  // the chunk lies inside the block, not at its start
+    {
+        std::ofstream out(block, std::ios::binary);
+        const std::vector<char> lead(kOffset, 0);
+        out.write(lead.data(), kOffset);
+        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    }
+    ASSERT_EQ(sg.Call<int>("SetPathForBlockType", block.c_str(), 1), 0);
+    ASSERT_EQ(sg.Call<int>("ArrangerCreateNewClip", 0, 4.0f, 4.0, "Loop", "LoopsD", 0, -1, kOffset,
+                           static_cast<int>(chunk.size()), 0, 0, 1),
+              0);
+    const std::string song = dir + "/song.wav";
+    ASSERT_EQ(sg.Call<int>("ExportAudioMix", song.c_str()), 0);
+    const std::vector<std::uint64_t> loud = LoudFrames(song);
+    ASSERT_FALSE(loud.empty());
+    EXPECT_EQ(loud.front(), 75600u);  // the clip starts on the second bar
 }

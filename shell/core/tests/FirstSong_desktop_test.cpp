@@ -332,9 +332,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         ASSERT_TRUE(defaults.ok);
         EXPECT_EQ(song.frames, defaults.frames) << "the exports are not as long as the song";
         EXPECT_GT(song.frames, 44100u);
-        if (defaults.rmsLeft <= 30.0 || song.rmsLeft <= 30.0) {
-            Missing(missing, "the exports of the song with its loops are silent");
-        } else {
+        EXPECT_GT(defaults.rmsLeft, 30.0) << "the song's export at defaults is silent";
+        EXPECT_GT(song.rmsLeft, 30.0) << "the song's export is silent";
+        if (defaults.rmsLeft > 30.0 && song.rmsLeft > 30.0) {
             // Track 2 turned to the left: the right channel lost more than the left.
             EXPECT_LT(song.rmsRight / song.rmsLeft, 0.9 * defaults.rmsRight / defaults.rmsLeft)
                 << "track 2's pan is not in the export: left " << song.rmsLeft << " right " << song.rmsRight
@@ -358,7 +358,8 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         run.CtrlKey("z");
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) == 0; }, 5s))
-            << "Ctrl+Z did not take the move back";
+            << "Ctrl+Z did not take the move back: " << Differences(Sample(desk, track1), before) << " pixels differ";
+        EXPECT_TRUE(run.Grab("9-undone"));
         run.CtrlKey("y");
         // The redone clip left bar 2 again (its selection frame may differ).
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) > 10; }, 5s))
