@@ -191,25 +191,22 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // The view reads its pictures on its first frame: slow on a loaded machine.
     const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }, 20s);
     EXPECT_TRUE(run.Grab("2-pool"));
-    if (!listed)
-        missing =
-            "the pool's archive view shows no loops of the category (steps 3, 4, the export's levels and 9 "
-            "were left out)";
+    EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
 
     // 3. A drum loop dragged onto track 1 and a bass loop onto track 2, both
     // at bar 2: the arranger draws them.
     bool placed = false;
-    if (missing.empty()) {
+    const Place track1 = TrackRow(1), track2 = TrackRow(2);
+    // A row with a clip shows the clip's light body; the grid's small
+    // marks, which fade in and out by themselves, light few samples.
+    auto shows = [&](const Place& row) {
+        size_t light = 0;
+        for (uint32_t c : Sample(desk, row))
+            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450) ++light;
+        return light > 20;
+    };
+    if (listed) {
         const Place bar2 = run.PlaceOf("MA_TAKT_02");
-        const Place track1 = TrackRow(1), track2 = TrackRow(2);
-        // A row with a clip shows the clip's light body; the grid's small
-        // marks, which fade in and out by themselves, light few samples.
-        auto shows = [&](const Place& row) {
-            size_t light = 0;
-            for (uint32_t c : Sample(desk, row))
-                if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450) ++light;
-            return light > 20;
-        };
         // The first loop of each listing, where the view draws it, once the
         // view has settled (its first frames read the pictures, a click on a
         // category fills it anew).
@@ -228,10 +225,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         run.Drag(bassX, bassY, bar2.x + 4, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 15s);
         EXPECT_TRUE(run.Grab("3-arranged"));
-        if (!placed)
-            missing = std::string("the arranger showed no clip within 15 s of a loop dragged out of the pool onto") +
-                      (shows(track1) ? "" : " track 1") + (shows(track1) || shows(track2) ? "" : " and") +
-                      (shows(track2) ? "" : " track 2");
+        EXPECT_TRUE(placed) << "the arranger showed no clip within 15 s of a loop dragged out of the pool onto"
+                            << (shows(track1) ? "" : " track 1") << (shows(track1) || shows(track2) ? "" : " and")
+                            << (shows(track2) ? "" : " track 2");
     }
 
     const Place time = run.PlaceOf("MA_DISPLAY_TIME"), meter = run.PlaceOf("MA_VOLUME_PEGEL01");
@@ -347,8 +343,10 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // Ctrl+Y; closing asks before the changed song is dropped.
     if (placed) {
         run.Click(run.PlaceOf("MA_MAIN"));
+        // The loaded song's clips are back on their tracks.
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 10s))
+            << "the loaded song's clips are not on tracks 1 and 2";
         std::this_thread::sleep_for(500ms);
-        const Place track1 = TrackRow(1);
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
         const std::vector<uint32_t> before = Sample(desk, track1);
         run.Drag(bar2.x + 10, track1.Cy(), bar6.x + 10, track1.Cy());
