@@ -55,6 +55,10 @@ void CArrangerWindow::EndFlyIn() {
     module_.Look().transitionRunning = false;
 }
 
-bool CArrangerWindow::FlyInRunning() const { return module_.Look().transitionRunning; }
+// A fly-in whose time is up is over, drawn to its end or not: a press then
+// is the user's, not the end of the fly-in.
+bool CArrangerWindow::FlyInRunning() const {
+    return module_.Look().transitionRunning && module_.Stack().FlyInInFlight();
+}
 
 }  // namespace kv::trackview

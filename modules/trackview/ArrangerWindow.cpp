@@ -274,6 +274,9 @@ void CArrangerWindow::Update() {
     RecordFrame();
     target_.End();
     ++frames_;
+    // A host that draws only while something moves goes on drawing until the
+    // fly-in has ended, instead of leaving the tracks frozen in flight.
+    window_->layer->SetAnimating(window_->id, FlyInRunning());
 }
 
 void CArrangerWindow::EnsureTextures() {

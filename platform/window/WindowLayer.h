@@ -176,6 +176,7 @@ private:
         bool fullUpload = true;
         WindowHandler* handler = nullptr;
         GlView* gl = nullptr;
+        bool animating = false;  // its content moves without input
     };
 
     Node* Find(WindowId id);
@@ -270,6 +271,15 @@ public:
 
 private:
     uint64_t eventsDispatched_ = 0;
+
+    // ---- windows that move by themselves (WindowAnimating.cpp)
+public:
+    // A window whose content moves without input (a view flying in) asks
+    // the program to go on drawing it; a program that rests while nothing
+    // happens reads this before it rests. Forgotten with the window.
+    void SetAnimating(WindowId id, bool on);
+    // Some shown window animates.
+    bool Animating() const;
 };
 
 }  // namespace kv::window

@@ -219,6 +219,7 @@ int run() {
     uni.sleep = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     uni.waitForInput = [&layer](uint32_t ms) { layer->WaitForInput(ms); };
     uni.inputCount = [&layer] { return layer->EventsDispatched(); };
+    uni.windowsAnimating = [&layer] { return layer->Animating(); };
     // The progress box runs the main loop's passes while an operation waits on it.
     scenes.progress().pass = [&uni] { return uni.Pass(); };
     scenes.progress().sleep = uni.sleep;

@@ -242,6 +242,9 @@ public:
     // events delivered so far.
     std::function<void(uint32_t ms)> waitForInput;
     std::function<uint64_t()> inputCount = [] { return uint64_t{0}; };
+    // Whether a shown window moves by itself (the arranger or the archive
+    // view flying in): the views are drawn on every pass until it ends.
+    std::function<bool()> windowsAnimating = [] { return false; };
     // Between two passes: 40 ms while the song plays, 10 ms while anything
     // runs or input came shortly before, else a wait for input until the
     // engine has something due (at most the engine's idle wait).

@@ -37,7 +37,7 @@ bool UniMatrix::SampleWindowUpdateDue() {
     const bool cameIntoSight = seen && !poolWasSeen_;
     poolWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) sampleWindowStirred_ = shell_.now();
-    return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling());
+    return seen && (cameIntoSight || quietPasses_ < kSettlePasses || SampleWindowSettling() || windowsAnimating());
 }
 
 bool UniMatrix::ArrangerInSight() const {
@@ -56,7 +56,8 @@ bool UniMatrix::ArrangerUpdateDue() {
     const bool cameIntoSight = seen && !arrangerWasSeen_;
     arrangerWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) arrangerStirred_ = shell_.now();
-    return seen && (playing_ || cameIntoSight || quietPasses_ < kSettlePasses || ArrangerSettling());
+    return seen &&
+           (playing_ || cameIntoSight || quietPasses_ < kSettlePasses || ArrangerSettling() || windowsAnimating());
 }
 
 void UniMatrix::Rest() {
@@ -68,7 +69,7 @@ void UniMatrix::Rest() {
     const bool busy = !waitForInput || due == 0 || quietPasses_ < kSettlePasses || shell_.mixLoadRequest ||
                       shell_.windFlag || shell_.rewindFlag || shell_.arrowForward || shell_.arrowBack ||
                       dragIcon_ != DragIcon::None || LampsLit(shell_.mixerLeds) || SampleWindowSettling() ||
-                      ArrangerSettling();
+                      ArrangerSettling() || windowsAnimating();
     if (busy) {
         sleep(10);
         return;

@@ -168,6 +168,8 @@ bool CTrackStack::StepFlyIn() {
     return false;
 }
 
+bool CTrackStack::FlyInInFlight() const { return flyInRunning_ && CTransition::Progress(flyIn_) < 1; }
+
 void CTrackStack::Refresh(int32_t flags) {
     if (flags & 2) {
         flyInRunning_ = false;

@@ -79,6 +79,9 @@ public:
     // Bit 1 stops the fly-in.
     void Refresh(int32_t flags) override;
     bool FlyInRunning() const { return flyInRunning_; }
+    // Running and its time not yet up. The host draws only while something
+    // moves, so the frame that would end a fly-in may never come.
+    bool FlyInInFlight() const;
     const TransitionRecord& FlyIn() const { return flyIn_; }
     // The viewport in world units (culling and the tilt's centre).
     void SetViewRect(const CRectF& view);

@@ -921,6 +921,32 @@ TEST_F(ArrangerWindowTest, APressDuringAFlyInOnlyEndsIt) {
     EXPECT_EQ(controller.selected.back(), clips[0]);
 }
 
+// While the tracks fly in, the window asks the host to go on drawing it (a
+// host that draws only while something moves would leave them frozen in
+// flight). A fly-in whose time ran out while no frame was drawn is over: the
+// next press is the user's.
+TEST_F(ArrangerWindowTest, AFlyInKeepsTheHostDrawingAndEndsWithItsTime) {
+    Open();
+    Window().Update();
+    EXPECT_FALSE(layer->Animating());
+    module->View().StartFlyIn(0);  // the first only counts
+    module->View().StartFlyIn(0);
+    Window().Update();
+    ASSERT_TRUE(module->View().FlyInRunning());
+    EXPECT_TRUE(layer->Animating());
+    clock.Advance(10000);
+    EXPECT_FALSE(module->View().FlyInRunning());
+    const Point at = ScreenOf(clips[0]);
+    backend->MouseDown(at, window::kButtonLeft);
+    backend->MouseUp(at, window::kButtonLeft);
+    layer->Pump();
+    EXPECT_EQ(controller.clicked, clips[0]);
+    ASSERT_FALSE(controller.selected.empty());
+    EXPECT_EQ(controller.selected.back(), clips[0]);
+    Window().Update();
+    EXPECT_FALSE(layer->Animating());
+}
+
 // Key N stops the camera's turn; F shows the frame rate over the song; a
 // turned camera turns the picture.
 TEST_F(ArrangerWindowTest, CameraKeysAndTheTurnedPicture) {

@@ -55,5 +55,25 @@ TEST(IdleWait, ThePumpCountsTheEventsItDispatched) {
     EXPECT_EQ(layer.EventsDispatched(), before + 2);
 }
 
+// A window that animates keeps the program drawing while it is shown, and
+// is forgotten with the window.
+TEST(IdleWait, AShownAnimatingWindowIsSeenUntilItStopsOrGoes) {
+    WindowLayer layer(std::make_unique<HeadlessBackend>(Size{200, 100}));
+    const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "top", 0xFF000000u);
+    const WindowId view = layer.Create(top, Rect::FromSize(0, 0, 50, 50), "view", 0xFF000000u);
+    layer.Show(view, true);
+    layer.SetAnimating(view, true);
+    EXPECT_FALSE(layer.Animating()) << "its parent is hidden";
+    layer.Show(top, true);
+    EXPECT_TRUE(layer.Animating());
+    layer.SetAnimating(view, false);
+    EXPECT_FALSE(layer.Animating());
+    layer.SetAnimating(view, true);
+    layer.Destroy(view);
+    EXPECT_FALSE(layer.Animating());
+    layer.SetAnimating(view, true);  // a window that is gone: nothing
+    EXPECT_FALSE(layer.Animating());
+}
+
 }  // namespace
 }  // namespace kv::window

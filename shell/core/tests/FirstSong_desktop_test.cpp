@@ -17,6 +17,7 @@
 
 #include "common/WavFile.h"
 #include "shell/core/tests/ProgramDesktop.h"
+#include "shell/core/tests/SavedSong.h"
 
 namespace kv::shell::test {
 namespace {
@@ -61,13 +62,22 @@ bool ShowsSomething(kv::testing::XDesktop& desk, const Place& p) {
     return false;
 }
 
-// Where the first loop of a listing shows: the first pixel, row by row, that
-// differs from the view's background, moved a little into the clip.
+// How far right of a loop's left edge the pointer takes it.
+constexpr int32_t kGrab = 6;
+
+// A clip's light body, against the dark background and the grid's marks.
+bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
+
+// Where the first loop of a listing shows: the first light pixel, row by row,
+// moved a little into the clip. The view's picture begins a few rows below
+// its element's top, under the pool's caption line.
 std::pair<int32_t, int32_t> FirstLoop(kv::testing::XDesktop& desk, const Place& view) {
     const uint32_t background = desk.GetPixel(view.x + 2, view.y + view.h - 3);
-    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2)
+    int32_t top = view.y;
+    while (top < view.y + view.h && !Near(desk.GetPixel(view.x + 2, top), background)) ++top;
+    for (int32_t y = top + 1; y < view.y + view.h - 1; y += 2)
         for (int32_t x = view.x + 1; x < view.x + view.w - 1; x += 2)
-            if (!Near(desk.GetPixel(x, y), background)) return {x + 6, y + 3};
+            if (Light(desk.GetPixel(x, y))) return {x + kGrab, y + 3};
     return {view.x + 24, view.y + 12};
 }
 
@@ -202,7 +212,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     auto shows = [&](const Place& row) {
         size_t light = 0;
         for (uint32_t c : Sample(desk, row))
-            if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450) ++light;
+            if (Light(c)) ++light;
         return light > 20;
     };
     if (listed) {
@@ -215,14 +225,14 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // The pointer rests on the loop before it is taken, as a user's does.
         desk.MoveTo(drumX, drumY);
         std::this_thread::sleep_for(500ms);
-        run.Drag(drumX, drumY, bar2.x + 4, track1.Cy());
+        run.Drag(drumX, drumY, bar2.x + 4 + kGrab, track1.Cy());
         ProgramDesktop::Wait([&] { return shows(track1); }, 15s);
         EXPECT_TRUE(run.Grab("3-drum"));
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         std::this_thread::sleep_for(500ms);
         Settled(desk, view);
         const auto [bassX, bassY] = FirstLoop(desk, view);
-        run.Drag(bassX, bassY, bar2.x + 4, track2.Cy());
+        run.Drag(bassX, bassY, bar2.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 15s);
         EXPECT_TRUE(run.Grab("3-arranged"));
         EXPECT_TRUE(placed) << "the arranger showed no clip within 15 s of a loop dragged out of the pool onto"
@@ -283,6 +293,19 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // 6. Ctrl+S saves as "first"; the close button asks the end question
     // (and, for a song with edits, whether to drop them); Yes quits.
     EXPECT_TRUE(ThroughDialog("s", "first", mixes / "first.mix")) << "Ctrl+S";
+    if (placed) {
+        // One loop on each of tracks 1 and 2, where its picture's left edge
+        // was let go: by bar 2 (beat 4; the picture's edge lies a few pixels
+        // left of the loop's first light pixel), on the grid.
+        SavedSong saved;
+        ASSERT_TRUE(ReadSavedSong(mixes / "first.mix", saved)) << "first.mix is no song";
+        for (size_t track : {1u, 2u}) {
+            const std::vector<SavedClip> clips = saved.Clips(track);
+            ASSERT_EQ(clips.size(), 1u) << "track " << track << " of first.mix:" << saved.log;
+            EXPECT_NEAR(clips[0].position, 4.0, 0.5) << "track " << track;
+            EXPECT_EQ(std::fmod(clips[0].position, 0.25), 0.0) << "track " << track << " off the grid";
+        }
+    }
     EXPECT_TRUE(run.Grab("6-saved"));
     run.Click(run.PlaceOf("MA_CLOSE"));
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << "no end question";
@@ -327,7 +350,11 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         const Export defaults = ReadExport(waves / "defaults.wav");
         ASSERT_TRUE(defaults.ok);
         EXPECT_EQ(song.frames, defaults.frames) << "the exports are not as long as the song";
-        EXPECT_GT(song.frames, 44100u);
+        // As long as the saved song: to the end of its last clip, at 18900
+        // frames a beat.
+        SavedSong saved;
+        ASSERT_TRUE(ReadSavedSong(mixes / "first.mix", saved)) << "first.mix is no song";
+        EXPECT_EQ(song.frames, uint64_t(std::llround(saved.End() * 18900.0))) << "first.mix:" << saved.log;
         EXPECT_GT(defaults.rmsLeft, 30.0) << "the song's export at defaults is silent";
         EXPECT_GT(song.rmsLeft, 30.0) << "the song's export is silent";
         if (defaults.rmsLeft > 30.0 && song.rmsLeft > 30.0) {

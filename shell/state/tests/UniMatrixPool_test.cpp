@@ -124,8 +124,10 @@ TEST(PoolShell, ASampleDroppedBackOntoThePoolStaysThere) {
 struct ViewDrawRig : PoolShell {
     uint64_t input = 0;
     uint32_t clock = 1000;
+    bool animating = false;
     ViewDrawRig() {
         uni->inputCount = [this] { return input; };
+        uni->windowsAnimating = [this] { return animating; };
         shell.now = [this] { return clock; };
     }
     long Draws(const std::string& command) {
@@ -168,6 +170,15 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     EXPECT_EQ(draws(), 0);
     o.poolInUse = true;
     EXPECT_EQ(draws(), 1);
+    settle();
+    EXPECT_EQ(draws(), 0);
+    // A view still flying in, long after the input that filled it: drawn on
+    // every pass until it has landed.
+    rig.animating = true;
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 1);
+    rig.animating = false;
+    EXPECT_EQ(draws(), 0);
 }
 
 TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {

@@ -1,0 +1,51 @@
+#pragma once
+// What a saved song holds, read back with the mix container: its tracks in
+// order and, per arrange object, the clips inserted into it. The desktop
+// tests check what the user saved through the program's own files.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "docmodel/MixChunks.h"
+
+// The song's audio tracks come first; the generators' tracks follow them.
+inline constexpr size_t kSavedAudioTracks = 48;
+
+struct SavedClip {
+    double position = 0;  // beats
+    double length = 0;    // beats
+};
+
+struct SavedSong final : IMixChunkVisitor {
+    std::vector<int32_t> tracks;
+    std::vector<std::pair<int32_t, std::vector<SavedClip>>> objects;
+    std::string log;
+
+    void OnParameter(const KVGUID*, const UNIPARAM*, PARAMTYPE) override {}
+    void OnInfoName(const char*, const char*, const char*, const KVGUID*, const char*) override {}
+    void OnViewParams() override {}
+    void OnPlayerParams() override {}
+    void OnMasterclock(const KVGUID*) override {}
+    void OnModuleParams() override {}
+    void OnInsertTrack(int32_t id) override;
+    void OnTempo(double) override {}
+    void OnLoop(double, double, unsigned char) override {}
+    void OnLocator(double, int32_t) override {}
+    void OnArrObj(int32_t id, const KVGUID*) override;
+    void OnSetProperty(const KVGUID*, int32_t) override {}
+    void OnInsertArrObj(int32_t childId, double position, double length, double offset) override;
+    void OnPropObj(int32_t, const KVGUID*, const char*) override {}
+    int OnFinish() override { return 1; }
+
+    // The clips on a track (1 = the first), in file order.
+    std::vector<SavedClip> Clips(size_t track) const;
+    // Where the last clip of the song's audio tracks ends (beats); 0 without
+    // clips. The generators' tracks after them hold their patterns' clips
+    // far beyond the song.
+    double End() const;
+};
+
+// Reads a saved song; false when the file is missing or not a song.
+bool ReadSavedSong(const std::filesystem::path& file, SavedSong& song);
