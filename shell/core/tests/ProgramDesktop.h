@@ -164,4 +164,11 @@ private:
     std::unique_ptr<ProgramProcess> process_;
 };
 
+// ---- songs made before the program starts
+// A song of the program's tuning tone (a steady 440 Hz sine at half scale,
+// the same on both channels) on track 1 for two bars, made and saved by the
+// program's own bridge library in the program's mix container; the bridge
+// is loaded without a display. False when it could not be written.
+bool WriteToneSong(const fs::path& programFolder, const fs::path& mix);
+
 }  // namespace kv::shell::test

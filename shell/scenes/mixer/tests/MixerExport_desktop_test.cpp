@@ -5,25 +5,19 @@
 // dialog. The left channel is 6.02 dB lower and the right one silent.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "common/WavFile.h"
 #include "shell/core/tests/ProgramDesktop.h"
-#include "shell/state/kv_Mix.h"
-#include "testing/LoadedLibrary.h"
 
 namespace kv::shell::test {
 namespace {
@@ -31,34 +25,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kW = 1700, kH = 1100;
-
-// The song: the program's tuning tone (a steady 440 Hz sine at half scale,
-// the same on both channels) on track 1 for two bars, saved by the program's
-// own bridge library in the program's mix container.
-bool WriteToneSong(const fs::path& program, const fs::path& mix) {
-    const fs::path engineData = mix.parent_path() / "tone.engine";
-    {
-        kv::testing::LoadedLibrary bridge((program / "libSoundgate.so").string());
-        const std::string modules = (program / "modules").string(), tone = (program / "TonA.Wav").string();
-        if (bridge.Call<int>("DoSoundgateInit", modules.c_str(), "ArrangerConstants_a.txt", "", 2168, 116, 1060, 646,
-                             140.0 / 60.0, 48, 1, 1, 1) != 0)
-            return false;
-        // The track at the mixer's defaults (volume 500, pan in the middle),
-        // as a song the program saved has it.
-        const bool made =
-            bridge.Call<int>("ArrangerCreateNewClip", 0, 0.0f, 8.0, "TonA", tone.c_str(), 1, -1, 0, 0, 0, 0, -1) == 0 &&
-            bridge.Call<int>("SetTrackVol", 0, 0.5) == 0 && bridge.Call<int>("SetTrackPan", 0, 0.5) == 0 &&
-            bridge.Call<int>("SaveMix", engineData.c_str(), 0) == 0;
-        bridge.Call<int>("DoSoundgateCleanUp");
-        if (!made) return false;
-    }
-    std::ifstream in(engineData, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(engineData);
-    if (data.empty()) return false;
-    std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", data);
-    return true;
-}
 
 // Root mean square of each channel over frames [from, to), in dBFS.
 struct Levels {
@@ -105,14 +71,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     // A new user's start mix is the song, made before the program starts and
     // off the desktop (the bridge here shows no song view).
     fs::create_directories(run.Data() / "Mix");
-    {
-        const std::optional<std::string> display =
-            std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
-        ::unsetenv("DISPLAY");
-        const bool written = WriteToneSong(program, run.Data() / "Mix" / "start.mix");
-        if (display) ::setenv("DISPLAY", display->c_str(), 1);
-        ASSERT_TRUE(written);
-    }
+    ASSERT_TRUE(WriteToneSong(program, run.Data() / "Mix" / "start.mix"));
     const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
     ASSERT_TRUE(main && run.Skin().Scene("MIXER"));
     const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout) {

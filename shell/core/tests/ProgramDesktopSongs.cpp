@@ -1,0 +1,52 @@
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "shell/core/tests/ProgramDesktop.h"
+#include "shell/state/kv_Mix.h"
+#include "testing/LoadedLibrary.h"
+
+namespace kv::shell::test {
+
+namespace {
+
+bool MakeToneSong(const fs::path& program, const fs::path& mix) {
+    const fs::path engineData = mix.parent_path() / "tone.engine";
+    {
+        kv::testing::LoadedLibrary bridge((program / "libSoundgate.so").string());
+        const std::string modules = (program / "modules").string(), tone = (program / "TonA.Wav").string();
+        if (bridge.Call<int>("DoSoundgateInit", modules.c_str(), "ArrangerConstants_a.txt", "", 2168, 116, 1060, 646,
+                             140.0 / 60.0, 48, 1, 1, 1) != 0)
+            return false;
+        // The track at the mixer's defaults (volume 500, pan in the middle),
+        // as a song the program saved has it.
+        const bool made =
+            bridge.Call<int>("ArrangerCreateNewClip", 0, 0.0f, 8.0, "TonA", tone.c_str(), 1, -1, 0, 0, 0, 0, -1) == 0 &&
+            bridge.Call<int>("SetTrackVol", 0, 0.5) == 0 && bridge.Call<int>("SetTrackPan", 0, 0.5) == 0 &&
+            bridge.Call<int>("SaveMix", engineData.c_str(), 0) == 0;
+        bridge.Call<int>("DoSoundgateCleanUp");
+        if (!made) return false;
+    }
+    std::ifstream in(engineData, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(engineData);
+    if (data.empty()) return false;
+    std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", data);
+    return true;
+}
+
+}  // namespace
+
+bool WriteToneSong(const fs::path& programFolder, const fs::path& mix) {
+    // The bridge here shows no song view.
+    const char* shown = std::getenv("DISPLAY");
+    const std::optional<std::string> display = shown ? std::optional<std::string>(shown) : std::nullopt;
+    ::unsetenv("DISPLAY");
+    const bool written = MakeToneSong(programFolder, mix);
+    if (display) ::setenv("DISPLAY", display->c_str(), 1);
+    return written;
+}
+
+}  // namespace kv::shell::test
