@@ -232,6 +232,11 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 x.edit->OnChange = [desc, box] { desc->text = box->Text(); };
                 x.edit->OnFocus = [keyed, box] { keyed(box->Window(), true); };
                 x.edit->OnLostFocus = [keyed] { keyed(window::kNoWindow, false); };
+                // Enter and Escape answer the dialog from its fields too: a
+                // click on a check box hands the keys back to the field.
+                x.edit->OnKeyPreview = [this](const window::KeyEvent& e) {
+                    if (e.keyCode == window::vk::kReturn || e.keyCode == window::vk::kEscape) CommonKey(e);
+                };
                 x.edit->Show(true);
             } else if (d.type == CntlType::ListBox) {
                 auto made = std::make_unique<KeyedList>(layer_, fonts_, false, false);

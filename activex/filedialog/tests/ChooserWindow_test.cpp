@@ -131,6 +131,31 @@ TEST_F(ChooserWindowTest, SaveByTypingWithTheExtraCheckBox) {
     EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0", "CheckBoxClick|Keep|1", "DialogEnd||1"}));
 }
 
+// A click on a check box hands the keys back to the field that had them,
+// where Enter saves as it does in the name field.
+TEST_F(ChooserWindowTest, AfterACheckBoxTheFieldHasTheKeysAndEnterSaves) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Title", "EDIT", 0, 4, 200, 20, "B2S", 0, "");
+    dialog.AddCntl("Keep", "CHECKBOX", 0, 30, 120, 16, "B2", 0, "");
+    dialog.SetText("Title", "");
+    dialog.SetInitialDirectory(tree.Root());
+    dialog.SetDefExtension("kvs");
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    Type("song");
+    const auto title = static_cast<window::WindowId>(dialog.GetCntlHwnd("Title"));
+    Click(layer->ClientToScreen(title, {4, 4}));
+    Type("first");
+    ClickFrame({Win().ExtraRect("Keep").left + 4, Win().ExtraRect("Keep").top + 6});
+    EXPECT_TRUE(dialog.GetCheck("Keep"));
+    EXPECT_EQ(layer->Focus(), title);
+    Press(window::vk::kReturn);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path("song.kvs"));
+    EXPECT_EQ(dialog.GetText("Title"), "first");
+}
+
 // A quick user types the name and Enter before the pump that builds the
 // chooser: the keys are the chooser's, in order.
 TEST_F(ChooserWindowTest, KeysTypedBeforeTheChooserShowsAreItsOwn) {
