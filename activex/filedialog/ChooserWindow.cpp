@@ -50,6 +50,16 @@ void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c) 
     gfx2d::fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
+// A list that tells its owner when it gets or loses the keys.
+class KeyedList final : public forms::ListBox {
+public:
+    using ListBox::ListBox;
+    std::function<void(bool gained)> OnKeys;
+    void OnFocusChange(bool gained) override {
+        if (OnKeys) OnKeys(gained);
+    }
+};
+
 }  // namespace
 
 // "Replace the existing file?" above the chooser's parts, with Yes and No.
@@ -88,6 +98,9 @@ protected:
             owner_.Answer(false);
     }
     void OnKeyDown(const window::KeyEvent& e) override { owner_.CommonKey(e); }
+    void OnFocusChange(bool gained) override {
+        if (!gained) owner_.KeepKeys();
+    }
     // Y and N answer when let go: the letter the key types has gone to this
     // box by then, not to the name field that takes the focus back.
     void OnKeyUp(const window::KeyEvent& e) override {
@@ -163,7 +176,17 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     layer_.SetTitle(window_, setup_.title);
     layer_.SetFocusOnClick(window_, true);
 
-    fileView_ = std::make_unique<forms::ListBox>(layer_, fonts_, chooser_.Settings().multiSelection, false);
+    // Every part that takes the keys is remembered when it gets them and
+    // asks for them back when the host window takes them.
+    auto keyed = [this](window::WindowId id, bool gained) {
+        if (gained)
+            keys_ = id;
+        else
+            KeepKeys();
+    };
+    auto view = std::make_unique<KeyedList>(layer_, fonts_, chooser_.Settings().multiSelection, false);
+    KeyedList* viewKeys = view.get();
+    fileView_ = std::move(view);
     fileView_->SetLook(fieldLook);
     fileView_->Create(window_, Place(area_.Of(StdId::kFileView)), "UniDialog.FileView");
     fileView_->OnClick = [this] { ListClicked(); };
@@ -175,6 +198,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     fileView_->OnKeyHandled = [this](const window::KeyEvent&, bool moved) {
         if (moved) ListClicked();
     };
+    viewKeys->OnKeys = [this, keyed](bool gained) { keyed(fileView_->Window(), gained); };
     fileView_->Show(true);
 
     nameBox_ = std::make_unique<forms::TextBox>(layer_, fonts_, false);
@@ -183,7 +207,8 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     nameBox_->OnChange = [this] {
         if (!syncing_) chooser_.SetNameText(nameBox_->Text());
     };
-    nameBox_->OnLostFocus = [this] { KeepKeys(*nameBox_); };
+    nameBox_->OnFocus = [this, keyed] { keyed(nameBox_->Window(), true); };
+    nameBox_->OnLostFocus = [keyed] { keyed(window::kNoWindow, false); };
     nameBox_->OnKeyPreview = [this](const window::KeyEvent& e) {
         if (e.keyCode != window::vk::kBack) CommonKey(e);
     };
@@ -205,12 +230,21 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 CntlDesc* desc = &d;
                 forms::TextBox* box = x.edit.get();
                 x.edit->OnChange = [desc, box] { desc->text = box->Text(); };
-                x.edit->OnLostFocus = [this, box] { KeepKeys(*box); };
+                x.edit->OnFocus = [keyed, box] { keyed(box->Window(), true); };
+                x.edit->OnLostFocus = [keyed] { keyed(window::kNoWindow, false); };
+                // Enter and Escape answer the dialog from its fields too: a
+                // click on a check box hands the keys back to the field.
+                x.edit->OnKeyPreview = [this](const window::KeyEvent& e) {
+                    if (e.keyCode == window::vk::kReturn || e.keyCode == window::vk::kEscape) CommonKey(e);
+                };
                 x.edit->Show(true);
             } else if (d.type == CntlType::ListBox) {
-                x.list = std::make_unique<forms::ListBox>(layer_, fonts_, false, false);
+                auto made = std::make_unique<KeyedList>(layer_, fonts_, false, false);
+                KeyedList* listKeys = made.get();
+                x.list = std::move(made);
                 x.list->SetLook(fieldLook);
                 x.list->Create(window_, x.rect, d.nameId);
+                listKeys->OnKeys = [keyed, listKeys](bool gained) { keyed(listKeys->Window(), gained); };
                 for (const auto& item : d.strings) x.list->AddItem(item);
                 CntlDesc* desc = &d;
                 forms::ListBox* list = x.list.get();
@@ -323,20 +357,38 @@ void ChooserWindow::UpdateQuestion() {
     layer_.SetFocus(question_->Window());
 }
 
-void ChooserWindow::KeepKeys(forms::TextBox& field) {
+window::WindowId ChooserWindow::KeysPart() const { return question_ ? question_->Window() : keys_; }
+
+void ChooserWindow::KeepKeys() {
     // The dialog holds the program's keyboard while it runs: the host window
     // taking the focus back (a song finishing its load, a scene change) would
-    // send the rest of a typed name to the program's shortcuts. Another
-    // window of the user's choice keeps it.
-    if (chooser_.Closed() || layer_.Focus() != setup_.parent || !layer_.Exists(field.Window())) return;
-    layer_.SetFocus(field.Window());
+    // send the rest of a typed name, or the arrows meant for the file view,
+    // to the program's shortcuts. Another window of the user's choice keeps it.
+    if (chooser_.Closed() || layer_.Focus() != setup_.parent) return;
+    const window::WindowId to = KeysPart();
+    if (to != window::kNoWindow && layer_.Exists(to)) layer_.SetFocus(to);
+}
+
+void ChooserWindow::OnFocusChange(bool gained) {
+    if (!gained || chooser_.Closed()) return;
+    const window::WindowId to = KeysPart();
+    if (to != window::kNoWindow && layer_.IsShown(to)) layer_.SetFocus(to);
 }
 
 void ChooserWindow::TakeTypedKeys(const TypeAhead& typed) {
-    // To the part that has the keys: the name field, else the file view.
-    window::WindowHandler& to = Shown(StdId::kNameField) ? static_cast<window::WindowHandler&>(*nameBox_)
-                                                         : static_cast<window::WindowHandler&>(*fileView_);
-    typed.Replay(to);
+    // Each key to the part that has the keys by then (a typed Tab moves on to
+    // the file view); none once a typed Enter or Escape has ended the dialog.
+    typed.Replay([this]() -> window::WindowHandler* {
+        if (chooser_.Closed()) return nullptr;
+        const window::WindowId focus = layer_.Focus();
+        if (question_ && focus == question_->Window()) return question_.get();
+        for (auto& x : extras_) {
+            if (x.edit && focus == x.edit->Window()) return x.edit.get();
+            if (x.list && focus == x.list->Window()) return x.list.get();
+        }
+        if (focus == fileView_->Window()) return fileView_.get();
+        return Shown(StdId::kNameField) ? static_cast<window::WindowHandler*>(nameBox_.get()) : fileView_.get();
+    });
 }
 
 window::WindowId ChooserWindow::FileViewWindow() const { return fileView_->Window(); }

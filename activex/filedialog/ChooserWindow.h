@@ -65,6 +65,9 @@ protected:
     void Paint(const gfx2d::SurfaceView& s) override;
     void OnMouseDown(const window::MouseEvent& e) override;
     void OnKeyDown(const window::KeyEvent& e) override;
+    // The frame itself never keeps the keys: a click on it (the dialog
+    // taken up again) hands them to the part that had them.
+    void OnFocusChange(bool gained) override;
 
 private:
     class Question;
@@ -78,7 +81,10 @@ private:
     gfx2d::Rect Place(const Rect& areaRect) const;
     bool Shown(int stdId) const;
     void CommonKey(const window::KeyEvent& e);
-    void KeepKeys(forms::TextBox& field);
+    // The part that takes the keys now: the replace question while it asks,
+    // else the part that had them last.
+    window::WindowId KeysPart() const;
+    void KeepKeys();
     void Ok();
     void ListClicked();
     void DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed = false);
@@ -96,6 +102,8 @@ private:
     // A question answered from its own input handler goes at the next change.
     std::unique_ptr<Question> answered_;
     bool syncing_ = false;
+    // The file view, name field or extra field or list that had the keys last.
+    window::WindowId keys_ = window::kNoWindow;
 
     void UpdateQuestion();
     void Answer(bool yes);

@@ -35,13 +35,15 @@ void TypeAhead::OnKeyDown(const window::KeyEvent& e) {
 
 void TypeAhead::OnTextInput(const window::TextInputEvent& e) { typed_.emplace_back(e); }
 
-void TypeAhead::Replay(window::WindowHandler& to) const {
+void TypeAhead::Replay(const std::function<window::WindowHandler*()>& to) const {
     for (const auto& t : typed_) {
+        window::WindowHandler* target = to();
+        if (target == nullptr) return;
         if (const auto* key = std::get_if<window::KeyEvent>(&t)) {
-            to.OnKeyDown(*key);
-            to.OnKeyUp(*key);
+            target->OnKeyDown(*key);
+            target->OnKeyUp(*key);
         } else {
-            to.OnTextInput(std::get<window::TextInputEvent>(t));
+            target->OnTextInput(std::get<window::TextInputEvent>(t));
         }
     }
 }

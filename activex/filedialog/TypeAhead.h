@@ -5,6 +5,7 @@
 // program's own window (its shortcuts) and the name field stayed empty. This
 // takes the keyboard focus and text input on an unseen window of the dialog
 // at once, keeps what arrives, and hands it on to the chooser in order.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,8 +21,10 @@ public:
     TypeAhead(const TypeAhead&) = delete;
     TypeAhead& operator=(const TypeAhead&) = delete;
 
-    // Hands what was typed, in order, to the window that takes the keys now.
-    void Replay(window::WindowHandler& to) const;
+    // Hands what was typed, in order, each to the window that takes the keys
+    // at that point; null (the dialog ended on one of them) drops the rest:
+    // they were typed for that dialog, never for the program or the next one.
+    void Replay(const std::function<window::WindowHandler*()>& to) const;
     bool Empty() const { return typed_.empty(); }
 
 protected:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace kv::filedialog {
 
@@ -174,6 +175,7 @@ bool UniDialogControl::StartDialog() {
     files_.clear();
     chooser_.reset();
     filter_ = NotificationFilter();
+    okPending_ = false;
     running_ = true;
     started_ = true;
     // The chooser is built at the next pump, so this call returns at once and
@@ -216,6 +218,10 @@ void UniDialogControl::BuildChooser() {
     }
     Raise({"DialogInitialized", "", 0});
     if (typed && window_) window_->TakeTypedKeys(*typed);
+    if (std::exchange(okPending_, false) && !chooser_->Closed()) {
+        chooser_->PressOk();
+        SyncWindow();
+    }
 }
 
 void UniDialogControl::OnFileNameChanged(const std::string& path) {
@@ -247,8 +253,26 @@ void UniDialogControl::OnClosed(bool ok) {
 }
 
 void UniDialogControl::EndDialog(const std::string& pstrEndType) {
-    if (!running_ || !chooser_) return;
-    if (Upper(pstrEndType) == "OK")
+    if (!running_) return;
+    const bool ok = Upper(pstrEndType) == "OK";
+    if (!chooser_) {
+        // Ended before the chooser was built at the pump. OK takes the
+        // chooser's answer, so it is pressed once the chooser is there. A
+        // cancel ends the run now, as the chooser's own cancel would: the
+        // keys typed for this dialog go with it, so neither the program nor
+        // the next dialog gets them, and the posted build finds nothing to do.
+        if (ok) {
+            okPending_ = true;
+            return;
+        }
+        typeAhead_.reset();
+        running_ = false;
+        files_.clear();
+        if (!defPathAndFile_.empty()) files_.push_back(defPathAndFile_);
+        Raise({"DialogEnd", "", 0});
+        return;
+    }
+    if (ok)
         chooser_->PressOk();
     else
         chooser_->Cancel();

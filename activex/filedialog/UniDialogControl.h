@@ -120,6 +120,8 @@ private:
     Look look_;
     // What is typed until the chooser is built.
     std::unique_ptr<TypeAhead> typeAhead_;
+    // The host pressed OK before the chooser was built.
+    bool okPending_ = false;
 };
 
 }  // namespace kv::filedialog

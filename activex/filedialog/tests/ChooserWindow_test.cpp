@@ -131,6 +131,31 @@ TEST_F(ChooserWindowTest, SaveByTypingWithTheExtraCheckBox) {
     EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0", "CheckBoxClick|Keep|1", "DialogEnd||1"}));
 }
 
+// A click on a check box hands the keys back to the field that had them,
+// where Enter saves as it does in the name field.
+TEST_F(ChooserWindowTest, AfterACheckBoxTheFieldHasTheKeysAndEnterSaves) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Title", "EDIT", 0, 4, 200, 20, "B2S", 0, "");
+    dialog.AddCntl("Keep", "CHECKBOX", 0, 30, 120, 16, "B2", 0, "");
+    dialog.SetText("Title", "");
+    dialog.SetInitialDirectory(tree.Root());
+    dialog.SetDefExtension("kvs");
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    Type("song");
+    const auto title = static_cast<window::WindowId>(dialog.GetCntlHwnd("Title"));
+    Click(layer->ClientToScreen(title, {4, 4}));
+    Type("first");
+    ClickFrame({Win().ExtraRect("Keep").left + 4, Win().ExtraRect("Keep").top + 6});
+    EXPECT_TRUE(dialog.GetCheck("Keep"));
+    EXPECT_EQ(layer->Focus(), title);
+    Press(window::vk::kReturn);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path("song.kvs"));
+    EXPECT_EQ(dialog.GetText("Title"), "first");
+}
+
 // A quick user types the name and Enter before the pump that builds the
 // chooser: the keys are the chooser's, in order.
 TEST_F(ChooserWindowTest, KeysTypedBeforeTheChooserShowsAreItsOwn) {
@@ -167,6 +192,113 @@ TEST_F(ChooserWindowTest, TheHostWindowTakingTheFocusGivesItBack) {
     Press(window::vk::kReturn);
     EXPECT_FALSE(dialog.Running());
     EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path("song.kvs"));
+}
+
+// Whatever takes the keys while the dialog runs, the part that had them gets
+// them back: at once from the host window, and from a window of the user's
+// choice once the dialog is clicked again (on its frame, not on the part).
+TEST_F(ChooserWindowTest, TheKeysGoBackToThePartThatHadThem) {
+    const window::WindowId other = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 30, 30), "other");
+    layer->SetFocusOnClick(other, true);
+    layer->Show(other, true);
+    struct Case {
+        const char* what;
+        bool fileView;  // else the name field
+        bool host;      // else the other window, then a click on the caption
+    };
+    const Case cases[] = {
+        {"file view, the host window", true, true},
+        {"file view, another window", true, false},
+        {"name field, another window", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(true);
+        if (c.fileView) ClickRow(1);
+        const window::WindowId had = c.fileView ? Win().FileViewWindow() : Win().NameBox().Window();
+        ASSERT_EQ(layer->Focus(), had);
+        if (c.host) {
+            layer->SetFocus(top);
+        } else {
+            Click({10, 10});
+            ASSERT_EQ(layer->Focus(), other);
+            ClickFrame({Win().GetRect().Width() / 2, 6});
+        }
+        EXPECT_EQ(layer->Focus(), had);
+        // The keys reach it: a step down the files, a letter in the name.
+        if (c.fileView) {
+            Press(window::vk::kDown);
+            EXPECT_EQ(dialog.ActiveChooser()->Selection(), std::vector<std::size_t>{2});
+        } else {
+            Type("x");
+            EXPECT_EQ(Win().NameBox().Text(), "x");
+        }
+        Press(window::vk::kEscape);
+        ASSERT_FALSE(dialog.Running());
+        Run();
+    }
+}
+
+// The dialog ends before the pump that builds its chooser. The host's OK
+// takes the name typed meanwhile. The host's cancel ends it at once: keys
+// typed after it are the program's. A typed Enter or Escape ends it on that
+// key: the keys typed after it were typed for that dialog and go with it.
+// The next dialog starts empty either way.
+TEST_F(ChooserWindowTest, AnEndBeforeTheChooserIsBuiltKeepsTheTypedKeysToThatDialog) {
+    struct ProgramKeys : window::WindowHandler {
+        int downs = 0;
+        void OnKeyDown(const window::KeyEvent&) override { ++downs; }
+    } program;
+    layer->SetHandler(top, &program);
+    struct Case {
+        const char* what;
+        const char* hostEnd;  // called before the keys arrive
+        const char* typed;    // '\n' Enter, '\x1b' Escape
+        std::vector<std::string> heard;
+        std::string file;
+        int programKeys;
+    };
+    const std::string beat = tree.Path("beat.kvs");
+    const Case cases[] = {
+        {"host cancel", "CANCEL", "beat", {"DialogEnd||0"}, "", 4},
+        {"host OK", "OK", "beat", {"DialogInitialized||0", "DialogEnd||1"}, beat, 0},
+        {"typed Escape", "", "be\x1btake\n", {"DialogInitialized||0", "DialogEnd||0"}, "", 0},
+        {"typed Enter", "", "beat\ntake", {"DialogInitialized||0", "DialogEnd||1"}, beat, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        program.downs = 0;
+        ASSERT_TRUE(dialog.CreateDialog(1, 0));
+        dialog.SetInitialDirectory(tree.Root());
+        dialog.SetDefFilter("Songs|*.kvs||");
+        ASSERT_TRUE(dialog.StartDialog());
+        if (*c.hostEnd != '\0') dialog.EndDialog(c.hostEnd);
+        for (const char* t = c.typed; *t != '\0'; ++t) {
+            const int32_t code = *t == '\n'     ? window::vk::kReturn
+                                 : *t == '\x1b' ? window::vk::kEscape
+                                                : window::vk::kLetterA + (*t - 'a');
+            backend->KeyPress(code, static_cast<unsigned char>(*t));
+            backend->KeyRelease(code);
+        }
+        Run();
+        EXPECT_FALSE(dialog.Running());
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(program.downs, c.programKeys);
+        const std::vector<std::string> files =
+            c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.file};
+        EXPECT_EQ(dialog.GetFileNameCount(), static_cast<long>(files.size()));
+        if (!files.empty()) {
+            EXPECT_EQ(dialog.GetFileName(0), files.front());
+        }
+
+        Start(true);
+        EXPECT_EQ(Win().NameBox().Text(), "");
+        Press(window::vk::kEscape);
+        ASSERT_FALSE(dialog.Running());
+        Run();
+    }
+    layer->SetHandler(top, nullptr);
 }
 
 TEST_F(ChooserWindowTest, SaveOverAnExistingFileAsksFirst) {

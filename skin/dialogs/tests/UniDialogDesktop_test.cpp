@@ -171,6 +171,35 @@ TEST_F(UniDialogDesktop, SavingOverAnExistingFileAsksFirst) {
     EXPECT_EQ(ReadAll(songs->File("old.kvs")), "an old song");
 }
 
+// The file list keeps the keys through a visit to another window: once the
+// dialog is clicked again (on its caption, not on the list), the arrows step
+// through the files again.
+TEST_F(UniDialogDesktop, TheFileListHasTheKeysAgainAfterAnotherWindow) {
+    std::ofstream(songs->File("other.kvs"), std::ios::binary) << "another song";
+    Show();
+    PointAtTheOldSong(*this);
+    const window::WindowId other =
+        layer->Create(window::kNoWindow, window::Rect::FromSize(20, 20, 120, 80), "other", 0xFF3060A0);
+    layer->SetFocusOnClick(other, true);
+    layer->Show(other, true);
+    layer->Raise(other, true);
+    Settle(300);
+    x->Click(70, 60);
+    ASSERT_TRUE(Until([&] { return layer->Focus() == other; }));
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::Rect f = layer->ScreenRect(frame);
+    x->Click(f.left + f.Width() / 2, f.top + 6);
+    ASSERT_TRUE(Until([&] { return layer->Focus() == Child(frame, "UniDialog.FileView"); }))
+        << layer->GetName(layer->Focus());
+    // The window manager gives the program's window the keyboard too.
+    Settle(300);
+    x->GetKey("Down");
+    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_FILECHANGED " + songs->File("other.kvs")); }));
+    x->GetKey("Escape");
+    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    layer->Destroy(other);
+}
+
 TEST_F(UniDialogDesktop, OpenAnExistingFile) {
     dialog = AddDialog("MA_UNIDLG_LOADMIX", {{"TYP", "OPEN"}, {"TITEL", "Open a mix"}});
     Show();
