@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace kv::floatsends {
 
@@ -79,8 +80,10 @@ float MsToFramesAt(float ms, int rate) { return ms * 0.001f * rate; }
 
 }  // namespace
 
-DelayLine::DelayLine(int capacity) : data_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2)), 0.0f) {
-    mask_ = static_cast<int>(data_.size()) - 1;
+DelayLine::DelayLine(int capacity) : size_(static_cast<std::size_t>(PowerOfTwoAtLeast(capacity + 2))) {
+    data_.reset(static_cast<float*>(std::calloc(size_, sizeof(float))));
+    if (!data_) throw std::bad_alloc();
+    mask_ = static_cast<int>(size_) - 1;
 }
 
 float DelayLine::Frac(float d) const {
@@ -89,7 +92,7 @@ float DelayLine::Frac(float d) const {
     return At(i) + (At(i + 1) - At(i)) * f;
 }
 
-void DelayLine::Clear() { std::fill(data_.begin(), data_.end(), 0.0f); }
+void DelayLine::Clear() { std::fill(data_.get(), data_.get() + size_, 0.0f); }
 
 // ---- chorus
 

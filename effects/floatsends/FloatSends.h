@@ -12,6 +12,9 @@
 // does not change the output.
 
 #include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace kv::floatsends {
@@ -30,7 +33,13 @@ public:
     void Clear();
 
 private:
-    std::vector<float> data_;
+    struct Free {
+        void operator()(float* p) const { std::free(p); }
+    };
+    // Zeroed by calloc: a large ring comes as fresh zero pages from the
+    // system, so a stage that stays off never touches (or pays for) them.
+    std::unique_ptr<float[], Free> data_;
+    std::size_t size_;
     int mask_;
     int pos_ = 0;
 };

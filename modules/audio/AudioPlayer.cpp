@@ -1,11 +1,17 @@
 #include "modules/audio/AudioPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/KvIds.h"
+#include "common/WavFile.h"
 #include "modules/audio/ArrangePart.h"
 #include "modules/audio/AudioModule.h"
 #include "modules/audio/Renderer.h"
@@ -18,6 +24,78 @@ namespace {
 
 // Frames rendered per step of an export.
 constexpr int kExportChunk = 4096;
+// Frames handed to the file at once: a sixteenth of a megabyte per write.
+constexpr int kExportWriteFrames = 16 * kExportChunk;
+
+// Writes an export's samples on a thread of its own, so that the file's
+// writing overlaps the rendering of what follows. Two buffers: the caller
+// fills one while the other is written.
+class OverlappedWrite {
+public:
+    OverlappedWrite(WavWriter& writer, std::size_t samples) : writer_(writer) {
+        for (auto& b : buffers_) b.resize(samples);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~OverlappedWrite() { Finish(); }
+    OverlappedWrite(const OverlappedWrite&) = delete;
+    OverlappedWrite& operator=(const OverlappedWrite&) = delete;
+
+    // The buffer to fill next.
+    std::int16_t* Buffer() { return buffers_[filling_].data(); }
+    // Queues the first `samples` of the filled buffer once the previous one is
+    // written; false when a write has failed.
+    bool Hand(std::size_t samples) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        if (failed_) return false;
+        job_ = filling_;
+        jobSamples_ = samples;
+        busy_ = true;
+        filling_ ^= 1;
+        changed_.notify_all();
+        return true;
+    }
+    // Waits for the last write and ends the thread; false when a write failed.
+    bool Finish() {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !busy_; });
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return !failed_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || stop_; });
+            if (!busy_) return;
+            const std::vector<std::int16_t>& b = buffers_[job_];
+            const std::size_t n = jobSamples_;
+            lock.unlock();
+            const bool ok = writer_.Write({b.data(), n});
+            lock.lock();
+            if (!ok) failed_ = true;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    WavWriter& writer_;
+    std::array<std::vector<std::int16_t>, 2> buffers_;
+    int filling_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int job_ = 0;
+    std::size_t jobSamples_ = 0;
+    bool busy_ = false;
+    bool stop_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
 // A fast preview's clip is found within this many beats of the position given.
 constexpr double kClipTolerance = 0.125;
 
@@ -197,14 +275,21 @@ bool AudioPlayer::RenderToFile(const Snapshot& snap, double lengthBeats, bool so
     const double ratio = live_.Tempo() / kNativeTempo;
     const auto total = static_cast<std::int64_t>(std::ceil(BeatsToNative(lengthBeats) / ratio - 1e-6));
     std::vector<float> block(static_cast<std::size_t>(kExportChunk) * kChannels);
-    std::vector<std::int16_t> pcm(block.size());
+    // Joined before the writer goes, also on an early return.
+    OverlappedWrite out(writer, static_cast<std::size_t>(kExportWriteFrames) * kChannels);
+    std::size_t filled = 0;
     for (std::int64_t done = 0; done < total;) {
         const int n = static_cast<int>(std::min<std::int64_t>(kExportChunk, total - done));
         renderer->Render(block.data(), n);
-        FloatToPcm16(block.data(), pcm.data(), static_cast<std::size_t>(n) * kChannels);
-        if (!writer.Write({pcm.data(), static_cast<std::size_t>(n) * kChannels})) return false;
+        FloatToPcm16(block.data(), out.Buffer() + filled, static_cast<std::size_t>(n) * kChannels);
+        filled += static_cast<std::size_t>(n) * kChannels;
         done += n;
+        if (filled == static_cast<std::size_t>(kExportWriteFrames) * kChannels || done == total) {
+            if (!out.Hand(filled)) return false;
+            filled = 0;
+        }
     }
+    if (!out.Finish()) return false;
     return writer.Close();
 }
 

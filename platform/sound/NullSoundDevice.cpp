@@ -15,10 +15,15 @@ public:
     ~Output() override { device_.Unregister(this); }
 
     void Play() override {
-        std::lock_guard lock(device_.mutex_);
-        MarkPlaying();
-        playing_ = true;
+        {
+            std::lock_guard lock(device_.mutex_);
+            MarkPlaying();
+            playing_ = true;
+        }
+        // A real-time clock sleeps while nothing plays.
+        device_.clockWake_.notify_all();
     }
+    bool Playing() const { return playing_; }  // with the device lock held
     void Stop() override {
         // Under the device lock, so that no Advance is reading blocks when Stop returns.
         std::lock_guard lock(device_.mutex_);
@@ -94,17 +99,33 @@ void NullSoundDevice::AdvanceLocked(int frames, bool wait) {
     for (Output* o : outputs_) o->Play(frames, wait, clocking_ == Clocking::Manual ? &captured_ : nullptr);
 }
 
+bool NullSoundDevice::AnyPlayingLocked() const {
+    return std::any_of(outputs_.begin(), outputs_.end(), [](const Output* o) { return o->Playing(); });
+}
+
 void NullSoundDevice::RunClock() {
     using namespace std::chrono;
-    auto next = steady_clock::now();
     std::unique_lock lock(mutex_);
     while (!clockStop_) {
-        next += milliseconds(kTickMs);
-        clockWake_.wait_until(lock, next, [this] { return clockStop_; });
+        // Nothing to play: sleep until an output plays, rather than waking
+        // every tick of an idle program.
+        clockWake_.wait(lock, [this] { return clockStop_ || AnyPlayingLocked(); });
         if (clockStop_) break;
-        // Each output plays at its own rate (441 frames a tick at 44100 Hz).
-        for (Output* o : outputs_) o->Play(o->Format().sampleRate * kTickMs / 1000, false, nullptr);
+        auto next = steady_clock::now();
+        while (!clockStop_ && AnyPlayingLocked()) {
+            next += milliseconds(kTickMs);
+            clockWake_.wait_until(lock, next, [this] { return clockStop_; });
+            if (clockStop_ || !AnyPlayingLocked()) break;
+            // Each output plays at its own rate (441 frames a tick at 44100 Hz).
+            for (Output* o : outputs_) o->Play(o->Format().sampleRate * kTickMs / 1000, false, nullptr);
+            ++clockTicks_;
+        }
     }
+}
+
+std::uint64_t NullSoundDevice::ClockTicks() const {
+    std::lock_guard lock(mutex_);
+    return clockTicks_;
 }
 
 std::vector<std::int16_t> NullSoundDevice::TakeCaptured() {

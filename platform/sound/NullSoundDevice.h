@@ -39,6 +39,9 @@ public:
     // Outputs created so far, and those still alive.
     int OutputsCreated() const;
     int OutputsAlive() const;
+    // Ticks of the real-time clock that played frames. The clock ticks only
+    // while an output plays.
+    std::uint64_t ClockTicks() const;
 
 private:
     class Output;
@@ -46,6 +49,7 @@ private:
     void Unregister(Output* output);
     void AdvanceLocked(int frames, bool wait);
     void RunClock();
+    bool AnyPlayingLocked() const;
 
     const Clocking clocking_;
     mutable std::mutex mutex_;
@@ -54,6 +58,7 @@ private:
     int created_ = 0;
     std::condition_variable clockWake_;
     bool clockStop_ = false;
+    std::uint64_t clockTicks_ = 0;
     std::thread clock_;
 };
 

@@ -1,6 +1,11 @@
 // Offline rendering through the export path: timing, mixer laws, strokes,
 // pads, packed samples and the master chain.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -377,6 +382,43 @@ TEST_F(RenderTest, ExportWithoutFileOrToAnUnwritableFolderFailsCleanly) {
     player_->SetParam(KvId::AudioPlayerExportFile, UniText("/nonexistent-folder/x.wav"));
     player_->Export(nullptr, nullptr);
     EXPECT_FALSE(module_->Player().LastExportOk());
+}
+
+// The file is written while later blocks render: a write that fails part
+// of the way (the file size limit here, a full disk for a user) fails the
+// export and leaves no file behind, as one at the start does.
+TEST_F(RenderTest, AWriteFailingPartOfTheWayFailsTheExport) {
+    const std::string dc = MakeWav("dc.wav", std::vector<std::int16_t>(100, 1000));
+    IArrangeObj* track = AddTrack();
+    for (int beat = 0; beat < 24; beat += 2) AddClip(track, KvId::AudioClip, beat, 1.0, 0.0, Sound(dc));
+    const std::string path = TempPath("long.wav");
+    player_->SetParam(KvId::AudioPlayerExportFile, UniText(path.c_str()));
+    // 24 beats of 18900 frames: about 1.8 MB, written in several pieces.
+    const struct {
+        rlim_t limit;
+        bool ok;
+    } cases[] = {{RLIM_INFINITY, true}, {700 * 1024, false}, {10 * 1024, false}};
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // write returns EFBIG instead
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        rlimit limit = saved;
+        limit.rlim_cur = std::min(c.limit, saved.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        player_->Export(nullptr, nullptr);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_EQ(module_->Player().LastExportOk(), c.ok) << c.limit;
+        EXPECT_EQ(std::filesystem::exists(path), c.ok) << c.limit;
+        if (c.ok) {
+            EXPECT_EQ(ReadWav(path).Frames(), 23u * 18900u);
+        }
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            files += e.path().filename().string().rfind("long.wav", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(files, c.ok ? 1u : 0u) << "a half-written file was left: " << c.limit;
+    }
+    std::signal(SIGXFSZ, savedSignal);
 }
 
 // The song as a whole goes through every stage at once (clips, strokes with

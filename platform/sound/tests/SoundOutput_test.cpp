@@ -82,6 +82,36 @@ TEST(NullSoundDevice, RealTimeClockPlaysSilenceWhenNoBlockIsReady) {
     out->Stop();
 }
 
+TEST(NullSoundDevice, RealTimeClockTicksOnlyWhileAnOutputPlays) {
+    using namespace std::chrono_literals;
+    NullSoundDevice device(NullSoundDevice::Clocking::RealTime);
+    // No output, then a stopped one: an idle program's clock must not wake
+    // every tick (it ran at 100 wake-ups a second before).
+    std::this_thread::sleep_for(60ms);
+    auto out = device.CreateOutput(kSmall);
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(device.ClockTicks(), 0u);
+
+    out->Play();
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (device.ClockTicks() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    EXPECT_GE(device.ClockTicks(), 3u);
+    EXPECT_GT(out->UnderrunFrames(), 0u);
+
+    // Stop holds the device lock, so no tick plays after it returns.
+    out->Stop();
+    const std::uint64_t atStop = device.ClockTicks();
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(device.ClockTicks(), atStop);
+
+    // Playing again restarts the clock.
+    out->Play();
+    const auto again = std::chrono::steady_clock::now() + 5s;
+    while (device.ClockTicks() == atStop && std::chrono::steady_clock::now() < again) std::this_thread::sleep_for(5ms);
+    EXPECT_GT(device.ClockTicks(), atStop);
+    out->Stop();
+}
+
 TEST(NullSoundDevice, CountsOutputs) {
     NullSoundDevice device;
     {
