@@ -19,7 +19,7 @@
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
 #include "skin/engine/ZkAppMaster2.h"
-#include "testing/HeadlessSkinPlatform.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 
 namespace kv::shell::test {
@@ -46,7 +46,7 @@ TEST(ProgressFormHeadless, TheBoxShowsOverMainFollowsTheBarAndCancelsOnAClick) {
     window::WindowLayer layer(std::move(owned));
     window::FontLibrary fonts;
     skin::ZkAppMaster2 engine(
-        kv::test::HeadlessSkinPlatform(layer, fonts, scratch.Path(), fs::path(KV_PROGRAM_DIR) / "libShapewin.so"));
+        kv::test::ScratchSkinPlatform(layer, scratch.Path(), &fonts, fs::path(KV_PROGRAM_DIR) / "libShapewin.so"));
     EngineAdapter adapter(engine, layer);
     RecordingBridge bridge;
     ShellState state;

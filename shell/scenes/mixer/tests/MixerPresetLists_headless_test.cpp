@@ -20,7 +20,7 @@
 #include "shell/state/UniMatrix.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "testing/BmpFile.h"
-#include "testing/HeadlessSkinPlatform.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 
 namespace kv::shell::test {
@@ -53,7 +53,7 @@ protected:
         backend = owned.get();
         layer = std::make_unique<window::WindowLayer>(std::move(owned));
         engine = std::make_unique<skin::ZkAppMaster2>(
-            kv::test::HeadlessSkinPlatform(*layer, fonts, scratch.Path(), fs::path(KV_PROGRAM_DIR) / "libShapewin.so"));
+            kv::test::ScratchSkinPlatform(*layer, scratch.Path(), &fonts, fs::path(KV_PROGRAM_DIR) / "libShapewin.so"));
         adapter = std::make_unique<EngineAdapter>(*engine, *layer);
         state.engine = adapter.get();
         state.bridge = &bridge;
