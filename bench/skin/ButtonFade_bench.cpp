@@ -30,7 +30,7 @@ struct Stage {
     std::vector<std::unique_ptr<ZkTransferBitmap>> records;
     NameIndex<ZkTransferBitmap*> bitmaps;
     std::vector<std::unique_ptr<ZkButton>> buttons;
-    FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
+    FaderLibrary fader = LoadFaderLibrary(KV_FADER_LIBRARY);
 
     explicit Stage(int32_t count) {
         layer = std::make_unique<window::WindowLayer>(std::make_unique<window::HeadlessBackend>(), &clock);

@@ -24,6 +24,7 @@
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/tests/DesktopFixture.h"
+#include "testing/ScratchSkinPlatform.h"
 
 namespace kv::skin::test {
 namespace {
@@ -104,9 +105,7 @@ TEST(Gallery, StartsAndIsTakenDownWithEveryScene) {
     kv::test::TempFolder scratch("kv-gallery");
     kv::window::WindowLayer layer(std::make_unique<kv::window::HeadlessBackend>());
     kv::window::FontLibrary fonts;
-    SkinPlatform p = ScratchPlatform(layer, scratch.Path());
-    p.fonts = &fonts;
-    auto engine = std::make_unique<ZkAppMaster2>(std::move(p));
+    auto engine = std::make_unique<ZkAppMaster2>(kv::test::ScratchSkinPlatform(layer, scratch.Path(), &fonts));
     engine->SetFlags("NoSleep");
     ASSERT_EQ(engine->init("Kuvo_AM.ini", "Gallery", KV_GALLERY_DIR, "", true, "", false, 1280),
               ZkAppMaster2::kInitDone);

@@ -158,7 +158,7 @@ ZkBitmap* ZkComboBox::Surface(int32_t state) const {
 
 void ZkComboBox::PaintPart(int32_t left, int32_t top, int32_t width, int32_t height) {
     if (canvas_ == nullptr) return;
-    const Canvas canvas = Canvas::of(canvas_);
+    const Canvas canvas = Canvas::Of(canvas_);
     ZkBitmap* surface = Surface(BStatus);
     if (left == -1 || top == -1 || width == -1 || height == -1) {
         // The state's picture only: the list neither opens nor closes.
@@ -190,7 +190,7 @@ void ZkComboBox::PaintSilent(int32_t& State) {
 void ZkComboBox::PaintTextField() {
     ZkBitmap* passive = Surface(kPassive);
     if (canvas_ == nullptr || passive == nullptr) return;
-    passive->PartialPaint(Canvas::of(canvas_), BLeft + textField_.left, BTop + textField_.top, textField_.width,
+    passive->PartialPaint(Canvas::Of(canvas_), BLeft + textField_.left, BTop + textField_.top, textField_.width,
                           textField_.height, 0, 0, passive->BMPLeft + textField_.left, passive->BMPTop + textField_.top,
                           true);
 }

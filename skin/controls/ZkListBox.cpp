@@ -67,7 +67,7 @@ void ZkListBox::Paint() {
     }
     list->Show(false);
     if (BStatus == kInvisible && invisible_ && canvas_ != nullptr)
-        invisible_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+        invisible_->Paint(Canvas::Of(canvas_), *this, 0, 0, true);
 }
 
 void ZkListBox::UnloadAll() {

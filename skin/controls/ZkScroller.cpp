@@ -301,7 +301,7 @@ void ZkScroller::Paint() {
         paintPopup();
         return;
     }
-    const Canvas canvas = Canvas::of(canvas_);
+    const Canvas canvas = Canvas::Of(canvas_);
     if (!canvas) return;
     if (ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())

@@ -283,7 +283,7 @@ void ZkTextEdit::Paint() {
     } else {
         host_->Show(false);
         if (BStatus == kInvisible && invisible_ && canvas_ != nullptr)
-            invisible_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+            invisible_->Paint(Canvas::Of(canvas_), *this, 0, 0, true);
     }
 }
 

@@ -76,8 +76,8 @@ void ZkTextListBox::LoadGraphics(ZkSourceMaster* sourcemaster) {
 
 void ZkTextListBox::Paint() {
     if (canvas_ == nullptr) return;
-    if (BStatus == kPassive && passive_) passive_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
-    if (BStatus == kInvisible && invisible_) invisible_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+    if (BStatus == kPassive && passive_) passive_->Paint(Canvas::Of(canvas_), *this, 0, 0, true);
+    if (BStatus == kInvisible && invisible_) invisible_->Paint(Canvas::Of(canvas_), *this, 0, 0, true);
 }
 
 void ZkTextListBox::UnloadAll() {

@@ -56,7 +56,7 @@ void ZkTurnButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
 
 void ZkTurnButton::Paint() {
     if (!EqualsNoCase(BSubTyp, "turner") || !passive_) return;
-    const Canvas canvas = Canvas::of(canvas_);
+    const Canvas canvas = Canvas::Of(canvas_);
     if (canvas) passive_->Paint(canvas, *this, 0, 0, true);
 }
 

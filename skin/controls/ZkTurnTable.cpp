@@ -18,7 +18,7 @@ uint32_t ZkTurnTable::Now() const { return canvas_ ? canvas_->layer().NowMs() : 
 
 void ZkTurnTable::Paint() {
     if (!passive_) return;
-    const Canvas canvas = Canvas::of(canvas_);
+    const Canvas canvas = Canvas::Of(canvas_);
     if (canvas) passive_->Paint(canvas, *this, 0, 0, true);
 }
 

@@ -13,43 +13,43 @@
 namespace kv::skin {
 namespace fs = std::filesystem;
 
-Canvas Canvas::of(ZkSceneWindow* scene) {
+Canvas Canvas::Of(ZkSceneWindow* scene) {
     if (scene == nullptr) return {};
     return Canvas{&scene->layer(), scene->hwnd()};
 }
 
-void Canvas::refresh(const gfx2d::Rect& area) const {
+void Canvas::Refresh(const gfx2d::Rect& area) const {
     if (!*this) return;
     const gfx2d::Rect r = area.Intersect(layer->GetSurface(id).GetBounds());
     if (!r.empty()) layer->Invalidate(id, r);
 }
 
-uint32_t EngineServices::now() {
+uint32_t EngineServices::Now() {
     if (layer_ != nullptr) return layer_->NowMs();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void EngineServices::command(const std::string& name, const std::string& value, const std::string& element,
+void EngineServices::Command(const std::string& name, const std::string& value, const std::string& element,
                              int32_t elementindex) {
     if (interface_ != nullptr) interface_->BefehlDown(name, value, element, elementindex);
 }
 
-void EngineServices::universalEvent(const std::string& event, int32_t elementindex, const std::string& element) {
+void EngineServices::UniversalEvent(const std::string& event, int32_t elementindex, const std::string& element) {
     if (interface_ == nullptr) return;
     std::vector<ZkValue> values{elementindex, element};
     interface_->SendUniversalereignis(event, values);
 }
 
-void EngineServices::addToPushCollection(int32_t elementindex) {
+void EngineServices::AddToPushCollection(int32_t elementindex) {
     if (interface_ != nullptr) interface_->AddtoPushCollection(elementindex);
 }
 
-void EngineServices::updateWindow(const Canvas& canvas) {
+void EngineServices::UpdateWindow(const Canvas& canvas) {
     if (canvas) canvas.layer->RepaintNow(canvas.id);
 }
 
-FaderLibrary loadFaderLibrary(const fs::path& file) {
+FaderLibrary LoadFaderLibrary(const fs::path& file) {
     std::error_code ec;
     if (file.empty() || !fs::exists(file, ec)) return {};
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -70,10 +70,10 @@ FaderLibrary loadFaderLibrary(const fs::path& file) {
     return f;
 }
 
-fs::path defaultFaderLibraryPath() { return programFolder() / "libfader.so"; }
+fs::path DefaultFaderLibraryPath() { return programFolder() / "libfader.so"; }
 
-const FaderLibrary& programFader() {
-    static const FaderLibrary library = loadFaderLibrary(defaultFaderLibraryPath());
+const FaderLibrary& ProgramFader() {
+    static const FaderLibrary library = LoadFaderLibrary(DefaultFaderLibraryPath());
     return library;
 }
 

@@ -24,10 +24,10 @@ struct Canvas {
     // Captions are drawn only on forms (scene windows), never on a shape box.
     bool form = true;
 
-    static Canvas of(ZkSceneWindow* scene);
+    static Canvas Of(ZkSceneWindow* scene);
     explicit operator bool() const { return layer != nullptr && id != window::kNoWindow && layer->Exists(id); }
-    gfx2d::SurfaceView picture() const { return *this ? layer->GetSurface(id) : gfx2d::SurfaceView{}; }
-    void refresh(const gfx2d::Rect& area) const;
+    gfx2d::SurfaceView Picture() const { return *this ? layer->GetSurface(id) : gfx2d::SurfaceView{}; }
+    void Refresh(const gfx2d::Rect& area) const;
 };
 
 // The calls an element makes to the engine and the host.
@@ -35,16 +35,16 @@ class ElementServices {
 public:
     virtual ~ElementServices() = default;
     // Milliseconds of the user interface's clock.
-    virtual uint32_t now() = 0;
+    virtual uint32_t Now() = 0;
     // The element's command to the host (empty scroller value).
-    virtual void command(const std::string& name, const std::string& value, const std::string& element,
+    virtual void Command(const std::string& name, const std::string& value, const std::string& element,
                          int32_t elementindex) = 0;
     // A universal event (element index, element name) to the host.
-    virtual void universalEvent(const std::string& event, int32_t elementindex, const std::string& element) = 0;
+    virtual void UniversalEvent(const std::string& event, int32_t elementindex, const std::string& element) = 0;
     // Files the element for the main loop's timed push release.
-    virtual void addToPushCollection(int32_t elementindex) = 0;
+    virtual void AddToPushCollection(int32_t elementindex) = 0;
     // Shows what was drawn on the canvas at once.
-    virtual void updateWindow(const Canvas& canvas) = 0;
+    virtual void UpdateWindow(const Canvas& canvas) = 0;
 };
 
 // The services over the shared interface object and the window layer.
@@ -52,13 +52,13 @@ class EngineServices : public ElementServices {
 public:
     EngineServices(ZkInterface* interfaceobject, window::WindowLayer* layer)
         : interface_(interfaceobject), layer_(layer) {}
-    void setLayer(window::WindowLayer* layer) { layer_ = layer; }
-    uint32_t now() override;
-    void command(const std::string& name, const std::string& value, const std::string& element,
+    void SetLayer(window::WindowLayer* layer) { layer_ = layer; }
+    uint32_t Now() override;
+    void Command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t elementindex) override;
-    void universalEvent(const std::string& event, int32_t elementindex, const std::string& element) override;
-    void addToPushCollection(int32_t elementindex) override;
-    void updateWindow(const Canvas& canvas) override;
+    void UniversalEvent(const std::string& event, int32_t elementindex, const std::string& element) override;
+    void AddToPushCollection(int32_t elementindex) override;
+    void UpdateWindow(const Canvas& canvas) override;
 
 private:
     ZkInterface* interface_;
@@ -83,10 +83,10 @@ struct FaderLibrary {
 
 // Binds the library's exports; empty when the file is missing or lacks one.
 // A library once opened stays loaded for the life of the process.
-FaderLibrary loadFaderLibrary(const std::filesystem::path& file);
+FaderLibrary LoadFaderLibrary(const std::filesystem::path& file);
 // Where the program keeps its fader library.
-std::filesystem::path defaultFaderLibraryPath();
+std::filesystem::path DefaultFaderLibraryPath();
 // The program's fader library, bound on first use (empty when missing).
-const FaderLibrary& programFader();
+const FaderLibrary& ProgramFader();
 
 }  // namespace kv::skin

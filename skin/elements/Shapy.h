@@ -27,7 +27,7 @@ public:
     void Create(ZkElement* caller, ZkInterface* interfaceobject, int32_t myDBindex);
     // Lets go of the interface and the button; the window then hands on nothing.
     void UnloadAll();
-    window::WindowId hwnd() const { return id_; }
+    window::WindowId Hwnd() const { return id_; }
 
     void OnMouseDown(const window::MouseEvent& e) override;
     void OnMouseUp(const window::MouseEvent& e) override;

@@ -14,14 +14,14 @@ namespace kv::skin {
 
 namespace {
 
-std::string key(int32_t i) { return std::to_string(i); }
+std::string Key(int32_t i) { return std::to_string(i); }
 
 // Milliseconds from `from` to `to` of a clock that wraps.
-int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
+int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
 
 // A number special: counts only when the whole text reads as a finite number
 // that fits a 32-bit integer once rounded (halves to even).
-bool readNumber(const std::string& text, int32_t& out) {
+bool ReadNumber(const std::string& text, int32_t& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
@@ -37,7 +37,7 @@ bool readNumber(const std::string& text, int32_t& out) {
 
 ZkAnimation::~ZkAnimation() = default;
 
-std::unique_ptr<ZkBitmap> ZkAnimation::makeSurface(const std::string& name) {
+std::unique_ptr<ZkBitmap> ZkAnimation::MakeSurface(const std::string& name) {
     return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
@@ -56,7 +56,7 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
     const ZkTransferbutton& r = *c.record;
     CopyTransferToElement(*this, r);
     for (const std::string* p : {&r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR})
-        if (auto b = makeSurface(*p)) patterns_.push_back(std::move(b));
+        if (auto b = MakeSurface(*p)) patterns_.push_back(std::move(b));
     for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
         std::string name, value;
         if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
@@ -67,13 +67,13 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
         AddSpecial(name, value);
         const bool yes = EqualsNoCase(value, "TRUE");
         if (EqualsNoCase(name, "Animation")) {
-            if (!value.empty()) strip_ = makeSurface(value);
+            if (!value.empty()) strip_ = MakeSurface(value);
         } else if (EqualsNoCase(name, "Phases")) {
-            readNumber(value, Phases);
+            ReadNumber(value, Phases);
         } else if (EqualsNoCase(name, "ActivePhase")) {
-            if (readNumber(value, ActivePhase)) ActiveElement = true;
+            if (ReadNumber(value, ActivePhase)) ActiveElement = true;
         } else if (EqualsNoCase(name, "PassivePhase")) {
-            readNumber(value, PassivePhase);
+            ReadNumber(value, PassivePhase);
         } else if (EqualsNoCase(name, "REMOTED")) {
             Remoted = yes;
         } else if (EqualsNoCase(name, "NOTOUCH")) {
@@ -93,7 +93,7 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
 
 void ZkAnimation::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->setLayer(&F->layer());
+    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->layer());
 }
 
 void ZkAnimation::SetAnimationColls(NameIndex<int32_t>* onColl, NameIndex<int32_t>* offColl) {
@@ -101,10 +101,10 @@ void ZkAnimation::SetAnimationColls(NameIndex<int32_t>* onColl, NameIndex<int32_
     offColl_ = offColl;
 }
 
-uint32_t ZkAnimation::now() { return services_ ? services_->now() : 0; }
+uint32_t ZkAnimation::Now() { return services_ ? services_->Now() : 0; }
 
-void ZkAnimation::sendCommand() {
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
+void ZkAnimation::SendCommand() {
+    if (services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -117,7 +117,7 @@ void ZkAnimation::LoadGraphics(ZkSourceMaster* sourcemaster) {
 void ZkAnimation::Paint() {
     // The surface clamps the frame into 1..Phases, so a frame number naming no
     // frame draws the nearest one and never rows outside the picture.
-    if (strip_) strip_->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+    if (strip_) strip_->Paint(Canvas::Of(canvas_), *this, 0, 0, true);
 }
 
 void ZkAnimation::SetPhase(int32_t phase) {
@@ -163,22 +163,22 @@ void ZkAnimation::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
     if (!Paintforceflag && State == BStatus) return;
     SetStatus(State);
     Paint();
-    sendCommand();
+    SendCommand();
 }
 
-void ZkAnimation::stopAnimations() {
-    if (onColl_ != nullptr) onColl_->remove(key(elementIndex_));
-    if (offColl_ != nullptr) offColl_->remove(key(elementIndex_));
+void ZkAnimation::StopAnimations() {
+    if (onColl_ != nullptr) onColl_->remove(Key(elementIndex_));
+    if (offColl_ != nullptr) offColl_->remove(Key(elementIndex_));
 }
 
 void ZkAnimation::ResetAnimation(const std::string& State) {
-    stopAnimations();
+    StopAnimations();
     int32_t s = StateNameToNumber(State);
     SetElementState(s, true);
 }
 
 void ZkAnimation::ResetAnimationLoud(const std::string& State) {
-    stopAnimations();
+    StopAnimations();
     int32_t s = StateNameToNumber(State);
     SetElementStateLoud(s, true);
 }
@@ -215,16 +215,16 @@ bool ZkAnimation::MausUpCheck(int32_t& mausx, int32_t& mausy, bool /*itsme*/) { 
 
 void ZkAnimation::PushMe(bool DoCalls) {
     OrganiseAnimation();
-    if (DoCalls) sendCommand();
+    if (DoCalls) SendCommand();
 }
 
 void ZkAnimation::OrganiseAnimation() {
     if (BStatus == kPassive) {
-        if (onColl_ != nullptr && !onColl_->has(key(elementIndex_))) onColl_->add(key(elementIndex_), elementIndex_);
-        animationOnStartTime = int32_t(now());
+        if (onColl_ != nullptr && !onColl_->has(Key(elementIndex_))) onColl_->add(Key(elementIndex_), elementIndex_);
+        animationOnStartTime = int32_t(Now());
     } else if (BStatus == kActive) {
-        if (offColl_ != nullptr && !offColl_->has(key(elementIndex_))) offColl_->add(key(elementIndex_), elementIndex_);
-        animationOffStartTime = int32_t(now());
+        if (offColl_ != nullptr && !offColl_->has(Key(elementIndex_))) offColl_->add(Key(elementIndex_), elementIndex_);
+        animationOffStartTime = int32_t(Now());
     }
 }
 
@@ -237,7 +237,7 @@ bool ZkAnimation::DoAnimationOnControl() {
         Paint();
         return false;
     }
-    const double a = double(elapsed(now(), animationOnStartTime));
+    const double a = double(Elapsed(Now(), animationOnStartTime));
     const int32_t b = roundHalfEven((1.0 - a / Duration()) * 1000.0);
     const float c = float(b) / 1000.0f;
     const int64_t k = int64_t(std::floor((1.0 - double(c)) * Phases)) + 1;
@@ -258,7 +258,7 @@ bool ZkAnimation::DoAnimationOffControl() {
         Paint();
         return false;
     }
-    const double a = double(elapsed(now(), animationOffStartTime));
+    const double a = double(Elapsed(Now(), animationOffStartTime));
     const int32_t b = roundHalfEven(a / Duration() * 1000.0);
     const float c = float(b) / 1000.0f;
     const int64_t k = Phases - int64_t(std::floor(double(c) * Phases));
@@ -280,12 +280,12 @@ void ZkAnimation::StartAnim() {
     else if (BStatus == kActive)
         s = kActiveRollover;
     if (s != BStatus) SetElementState(s, true);
-    BFadestarttime = int32_t(now());
+    BFadestarttime = int32_t(Now());
 }
 
 bool ZkAnimation::DoAnimControl(int32_t mausx, int32_t mausy) {
     constexpr double kRest = 240.0;
-    const double e = double(elapsed(now(), BFadestarttime)) - kRest;
+    const double e = double(Elapsed(Now(), BFadestarttime)) - kRest;
     if (e > 0) AnimationActiveFlag = -1;
     if (AnimationActiveFlag != -1 && !CheckStripHit(mausx, mausy)) {
         int32_t s = kPassive;

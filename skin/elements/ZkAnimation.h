@@ -79,7 +79,7 @@ public:
     void ResetAnimationLoud(const std::string& State);
     void AddSpecial(const std::string& name, const std::string& value) { specials_.emplace_back(name, value); }
     void AddShortCut(const std::string& name, const std::string& value) { shortcuts_.emplace_back(name, value); }
-    const std::vector<std::pair<std::string, std::string>>& specials() const { return specials_; }
+    const std::vector<std::pair<std::string, std::string>>& Specials() const { return specials_; }
     ZkBitmap* StripSurface() const { return strip_.get(); }
     // Milliseconds one animation lasts.
     double Duration() const { return Phases * 1000.0 / framesPerSecond_; }
@@ -88,10 +88,10 @@ public:
 
 private:
     bool CheckStripHit(int32_t x, int32_t y) const;
-    void sendCommand();
-    void stopAnimations();
-    uint32_t now();
-    std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
+    void SendCommand();
+    void StopAnimations();
+    uint32_t Now();
+    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
 
     ZkInterface* interface_ = nullptr;
     ZkPersistanceMaster2* persistence_ = nullptr;

@@ -26,14 +26,14 @@ constexpr size_t kRecordBytes = 8;
 // allowed size has no more runs than pixels.
 constexpr uintmax_t kMaxMaskFileBytes = kHeaderBytes + kRecordBytes * (uintmax_t(gfx2d::kMaxPixels) + 1);
 
-int32_t clampToInt(int64_t v) {
+int32_t ClampToInt(int64_t v) {
     return int32_t(
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min() / 2, std::numeric_limits<int32_t>::max() / 2));
 }
 
 }  // namespace
 
-std::vector<MaskRect> scanMaskRuns(const gfx2d::SurfaceView& pic, uint32_t transparency) {
+std::vector<MaskRect> ScanMaskRuns(const gfx2d::SurfaceView& pic, uint32_t transparency) {
     std::vector<MaskRect> runs;
     if (!pic.Valid() || pic.width > std::numeric_limits<int16_t>::max() ||
         pic.height > std::numeric_limits<int16_t>::max())
@@ -57,7 +57,7 @@ std::vector<MaskRect> scanMaskRuns(const gfx2d::SurfaceView& pic, uint32_t trans
     return runs;
 }
 
-gfx2d::Mask1 maskOfRuns(const std::vector<MaskRect>& runs, int32_t width, int32_t height) {
+gfx2d::Mask1 MaskOfRuns(const std::vector<MaskRect>& runs, int32_t width, int32_t height) {
     gfx2d::Mask1 m(width, height);
     if (m.empty()) return m;
     for (const MaskRect& r : runs) {
@@ -69,7 +69,7 @@ gfx2d::Mask1 maskOfRuns(const std::vector<MaskRect>& runs, int32_t width, int32_
     return m;
 }
 
-bool writeMaskFile(const std::string& path, const std::vector<MaskRect>& runs) {
+bool WriteMaskFile(const std::string& path, const std::vector<MaskRect>& runs) {
     if (path.empty() || runs.size() > size_t(std::numeric_limits<int32_t>::max() - 1)) return false;
     std::vector<unsigned char> bytes(kHeaderBytes + kRecordBytes * (runs.size() + 1), 0);
     PutLeU16(bytes.data(), 8);
@@ -103,7 +103,7 @@ bool writeMaskFile(const std::string& path, const std::vector<MaskRect>& runs) {
     return true;
 }
 
-std::optional<gfx2d::Mask1> readMaskFile(const std::string& path, int32_t width, int32_t height) {
+std::optional<gfx2d::Mask1> ReadMaskFile(const std::string& path, int32_t width, int32_t height) {
     std::error_code ec;
     if (path.empty() || !gfx2d::SizeAllowed(width, height) || !fs::is_regular_file(path, ec)) return std::nullopt;
     const uintmax_t size = fs::file_size(path, ec);
@@ -121,7 +121,7 @@ std::optional<gfx2d::Mask1> readMaskFile(const std::string& path, int32_t width,
     const unsigned char* p = bytes.data() + kHeaderBytes + kRecordBytes;
     for (int32_t i = 0; i < count; ++i, p += kRecordBytes)
         runs.push_back(MaskRect{LeI16(p), LeI16(p + 2), LeI16(p + 4), LeI16(p + 6)});
-    gfx2d::Mask1 m = maskOfRuns(runs, width, height);
+    gfx2d::Mask1 m = MaskOfRuns(runs, width, height);
     // A shape that covers nothing would hide the window: the file is damaged.
     if (m.empty() || m.Count() == 0) return std::nullopt;
     return m;
@@ -183,7 +183,7 @@ void ZkBitmap::LoadGraphics(ZkSourceMaster* sourcemaster, bool exclusive) {
 }
 
 void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy) {
-    const gfx2d::SurfaceView dst = canvas.picture();
+    const gfx2d::SurfaceView dst = canvas.Picture();
     if (!dst.Valid() || !picture_.Valid() || w <= 0 || h <= 0) return;
     // The part of the source rectangle inside the picture, and where it lands.
     const int64_t sl = std::max<int64_t>(sx, 0), st = std::max<int64_t>(sy, 0);
@@ -192,18 +192,18 @@ void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t 
     if (sl >= sr || st >= sb) return;
     const int64_t dx = int64_t(x) + (sl - sx), dy = int64_t(y) + (st - sy);
     const gfx2d::Rect to =
-        gfx2d::Rect{clampToInt(dx), clampToInt(dy), clampToInt(dx + (sr - sl)), clampToInt(dy + (sb - st))}.Intersect(
+        gfx2d::Rect{ClampToInt(dx), ClampToInt(dy), ClampToInt(dx + (sr - sl)), ClampToInt(dy + (sb - st))}.Intersect(
             dst.GetBounds());
     if (to.empty()) return;
     const gfx2d::Rect from{int32_t(sl + (to.left - dx)), int32_t(st + (to.top - dy)), int32_t(sl + (to.right - dx)),
                            int32_t(st + (to.bottom - dy))};
     gfx2d::blit(dst, gfx2d::Point{to.left, to.top}, picture_, from);
-    canvas.refresh(to);
+    canvas.Refresh(to);
 }
 
 void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32_t Y_Offset, bool paintText) {
     if (!loaded) return;
-    if (isMulti()) {
+    if (IsMulti()) {
         if (EqualsNoCase(b.BSubTyp, "STRIP") || ContainsNoCase(b.BSubTyp, "animated")) {
             if (b.Phases > 0) {
                 phaseIndex_ = std::clamp(b.ActualPhase, 1, b.Phases);
@@ -232,8 +232,8 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
             }
         }
     }
-    BlitToCanvas(canvas, clampToInt(int64_t(b.BLeft) + X_Offset), clampToInt(int64_t(b.BTop) + Y_Offset), b.BWidth,
-                 b.BHeight, BMPLeft, clampToInt(int64_t(BMPTop) + memTop));
+    BlitToCanvas(canvas, ClampToInt(int64_t(b.BLeft) + X_Offset), ClampToInt(int64_t(b.BTop) + Y_Offset), b.BWidth,
+                 b.BHeight, BMPLeft, ClampToInt(int64_t(BMPTop) + memTop));
     if (paintText && hasCaption_ && canvas.form) text_->Paint(canvas, b);
 }
 
@@ -241,8 +241,8 @@ void ZkBitmap::PaintScrollhead(const Canvas& canvas, ZkElement& b, int32_t X_Off
     if (!loaded) return;
     const std::string o = b.ScrollerOrientation();
     if (!EqualsNoCase(o, "horizontal") && !EqualsNoCase(o, "vertical")) return;
-    BlitToCanvas(canvas, clampToInt(int64_t(b.BLeft) + X_Offset), clampToInt(int64_t(b.BTop) + Y_Offset), BMPwidth,
-                 BMPheight, BMPLeft, clampToInt(int64_t(BMPTop) + memTop));
+    BlitToCanvas(canvas, ClampToInt(int64_t(b.BLeft) + X_Offset), ClampToInt(int64_t(b.BTop) + Y_Offset), BMPwidth,
+                 BMPheight, BMPLeft, ClampToInt(int64_t(BMPTop) + memTop));
 }
 
 void ZkBitmap::PartialPaint(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height,
@@ -250,9 +250,9 @@ void ZkBitmap::PartialPaint(const Canvas& canvas, int32_t left, int32_t top, int
                             std::optional<int32_t> SourceTop, bool textPaint) {
     if (!loaded) return;
     const int32_t sl = SourceLeft.value_or(BMPLeft), st = SourceTop.value_or(BMPTop);
-    if (!isMulti())
-        BlitToCanvas(canvas, clampToInt(int64_t(left) + X_Offset), clampToInt(int64_t(top) + Y_Offset), width, height,
-                     sl, clampToInt(int64_t(st) + memTop));
+    if (!IsMulti())
+        BlitToCanvas(canvas, ClampToInt(int64_t(left) + X_Offset), ClampToInt(int64_t(top) + Y_Offset), width, height,
+                     sl, ClampToInt(int64_t(st) + memTop));
     if (textPaint && hasCaption_ && canvas.form) text_->PartialPaint(canvas, left, top, width, height);
 }
 
@@ -265,7 +265,7 @@ void ZkBitmap::UnloadAll() {
     interface_ = nullptr;
 }
 
-void ZkBitmap::applyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhandle) {
+void ZkBitmap::ApplyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhandle) {
     if (!canvas) return;
     if (killhandle)
         region_.reset();
@@ -275,23 +275,23 @@ void ZkBitmap::applyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhand
 }
 
 void ZkBitmap::Stanzen(const Canvas& canvas, uint32_t transparency, bool killhandle, const std::string& maskpath) {
-    const gfx2d::SurfaceView pic = canvas.picture();
+    const gfx2d::SurfaceView pic = canvas.Picture();
     if (!pic.Valid()) return;
-    const std::vector<MaskRect> runs = scanMaskRuns(pic, transparency);
-    if (!maskpath.empty()) writeMaskFile(maskpath, runs);
-    applyShape(canvas, maskOfRuns(runs, pic.width, pic.height), killhandle);
+    const std::vector<MaskRect> runs = ScanMaskRuns(pic, transparency);
+    if (!maskpath.empty()) WriteMaskFile(maskpath, runs);
+    ApplyShape(canvas, MaskOfRuns(runs, pic.width, pic.height), killhandle);
 }
 
 bool ZkBitmap::UseMaskStanzen(const Canvas& canvas, const std::string& maskpath, bool killhandle) {
-    const gfx2d::SurfaceView pic = canvas.picture();
-    std::optional<gfx2d::Mask1> mask = readMaskFile(maskpath, pic.width, pic.height);
+    const gfx2d::SurfaceView pic = canvas.Picture();
+    std::optional<gfx2d::Mask1> mask = ReadMaskFile(maskpath, pic.width, pic.height);
     if (!mask) {
         // No shape rather than a hidden window.
         if (canvas) canvas.layer->ClearShape(canvas.id);
         region_.reset();
         return false;
     }
-    applyShape(canvas, std::move(*mask), killhandle);
+    ApplyShape(canvas, std::move(*mask), killhandle);
     return true;
 }
 

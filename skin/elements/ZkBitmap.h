@@ -35,17 +35,17 @@ struct MaskRect {
 // The runs of opaque pixels (those whose colour is not `transparency`,
 // 0x00BBGGRR) of a picture, row by row: each row ends with one run, empty
 // when the row ends in transparent pixels.
-std::vector<MaskRect> scanMaskRuns(const gfx2d::SurfaceView& picture, uint32_t transparency);
+std::vector<MaskRect> ScanMaskRuns(const gfx2d::SurfaceView& picture, uint32_t transparency);
 // Writes a mask file: marker length 8, "KuvoMask", the count and the records
 // 0 (all zero) to n. Through a temporary file renamed into place; false when
 // it cannot be written.
-bool writeMaskFile(const std::string& path, const std::vector<MaskRect>& runs);
+bool WriteMaskFile(const std::string& path, const std::vector<MaskRect>& runs);
 // The shape a mask file gives a window of width x height, or nothing when the
 // file is missing or not a sound mask file (marker length 8, marker
 // "KuvoMask" in any case, 0 <= count <= the records the file holds). Records
 // are clipped to the window.
-std::optional<gfx2d::Mask1> readMaskFile(const std::string& path, int32_t width, int32_t height);
-gfx2d::Mask1 maskOfRuns(const std::vector<MaskRect>& runs, int32_t width, int32_t height);
+std::optional<gfx2d::Mask1> ReadMaskFile(const std::string& path, int32_t width, int32_t height);
+gfx2d::Mask1 MaskOfRuns(const std::vector<MaskRect>& runs, int32_t width, int32_t height);
 
 class ZkBitmap {
 public:
@@ -91,17 +91,17 @@ public:
     void DestroyRegion() { region_.reset(); }
 
     // The picture behind the surface (empty until loaded).
-    const gfx2d::SurfaceView& picture() const { return picture_; }
+    const gfx2d::SurfaceView& Picture() const { return picture_; }
     int32_t PhaseIndex() const { return phaseIndex_; }
     // The shape last given to a window, when the surface keeps it.
-    const std::optional<gfx2d::Mask1>& region() const { return region_; }
+    const std::optional<gfx2d::Mask1>& GetRegion() const { return region_; }
 
     static int32_t GetSourceType(const std::string& keyword);
 
 private:
     void BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy);
-    bool isMulti() const { return BMPSourceType == kMultiBitmap || BMPSourceType == kMultiJpeg; }
-    void applyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhandle);
+    bool IsMulti() const { return BMPSourceType == kMultiBitmap || BMPSourceType == kMultiJpeg; }
+    void ApplyShape(const Canvas& canvas, gfx2d::Mask1 mask, bool killhandle);
 
     gfx2d::SurfaceView picture_{};
     std::unique_ptr<ZkText> text_;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Cuts every occurrence of part (case ignored); true when there was one.
-bool cut(std::string& lowered, const std::string& part) {
+bool Cut(std::string& lowered, const std::string& part) {
     bool found = false;
     for (size_t at = lowered.find(part); at != std::string::npos; at = lowered.find(part, at)) {
         lowered.erase(at, part.size());
@@ -30,14 +30,14 @@ bool cut(std::string& lowered, const std::string& part) {
 }
 
 // Milliseconds from `from` to `to` of a clock that wraps.
-int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
+int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
 
 }  // namespace
 
 ZkStateFlags ParseStateFileName(const std::string& text) {
     std::string s = toLower(text);
     ZkStateFlags f;
-    cut(s, "button");
+    Cut(s, "button");
     // The rollover words leave their "off" and "on" behind.
     for (const auto& [word, keep, flag] :
          {std::tuple{"offrollover", "off", &f.offrollover}, std::tuple{"onrollover", "on", &f.onrollover}}) {
@@ -47,16 +47,16 @@ ZkStateFlags ParseStateFileName(const std::string& text) {
             *flag = true;
         }
     }
-    f.off = cut(s, "off");
-    f.on = cut(s, "on");
-    f.push = cut(s, "push");
-    f.invisible = cut(s, "invisible");
-    f.nofade = cut(s, "nofade");
-    f.notouch = cut(s, "notouch");
-    f.hold = cut(s, "hold");
-    f.press = cut(s, "press");
-    f.animated = cut(s, "animated");
-    f.shaped = cut(s, "shaped");
+    f.off = Cut(s, "off");
+    f.on = Cut(s, "on");
+    f.push = Cut(s, "push");
+    f.invisible = Cut(s, "invisible");
+    f.nofade = Cut(s, "nofade");
+    f.notouch = Cut(s, "notouch");
+    f.hold = Cut(s, "hold");
+    f.press = Cut(s, "press");
+    f.animated = Cut(s, "animated");
+    f.shaped = Cut(s, "shaped");
     return f;
 }
 
@@ -68,7 +68,7 @@ int32_t StateNameToNumber(const std::string& name) {
     return kPassive;
 }
 
-fs::path maskFileFor(const fs::path& cacheFolder, const std::string& picturePath) {
+fs::path MaskFileFor(const fs::path& cacheFolder, const std::string& picturePath) {
     fs::path out = cacheFolder / "KuvoMask";
     std::string part;
     std::vector<std::string> parts;
@@ -98,7 +98,7 @@ ZkButton::~ZkButton() = default;
 
 // ---------------------------------------------------------------- creation
 
-std::unique_ptr<ZkBitmap> ZkButton::makeSurface(const std::string& name) {
+std::unique_ptr<ZkBitmap> ZkButton::MakeSurface(const std::string& name) {
     return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
@@ -119,14 +119,14 @@ void ZkButton::CreateElement(ZkElementContext& c) {
     if (StateFlags.notouch) ActiveElement = false;
     if (StateFlags.animated) ActualPhase = 1;
 
-    active_ = makeSurface(r.Active);
-    invisible_ = makeSurface(r.Invisible);
-    activeRollover_ = makeSurface(r.ActiveRollover);
-    passive_ = makeSurface(r.Passive);
-    passiveRollover_ = makeSurface(r.PassiveRollover);
-    if ((activeRollover_ || passiveRollover_) && !StateFlags.nofade) fade_ = makeSurface(r.Passive);
+    active_ = MakeSurface(r.Active);
+    invisible_ = MakeSurface(r.Invisible);
+    activeRollover_ = MakeSurface(r.ActiveRollover);
+    passive_ = MakeSurface(r.Passive);
+    passiveRollover_ = MakeSurface(r.PassiveRollover);
+    if ((activeRollover_ || passiveRollover_) && !StateFlags.nofade) fade_ = MakeSurface(r.Passive);
     for (const std::string* p : {&r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR})
-        if (auto b = makeSurface(*p)) patterns_.push_back(std::move(b));
+        if (auto b = MakeSurface(*p)) patterns_.push_back(std::move(b));
 
     deadTime_ = 100;
     persistenceSet_ = ZkPersistanceMaster2::CPersistenz(BPersistenz);
@@ -207,7 +207,7 @@ void ZkButton::CreateElement(ZkElementContext& c) {
 
 void ZkButton::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->setLayer(&F->layer());
+    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->layer());
 }
 
 void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
@@ -224,24 +224,24 @@ void ZkButton::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
 
 // ---------------------------------------------------------------- services
 
-uint32_t ZkButton::now() { return services_ ? services_->now() : 0; }
+uint32_t ZkButton::Now() { return services_ ? services_->Now() : 0; }
 
-void ZkButton::sendCommand() {
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
+void ZkButton::SendCommand() {
+    if (services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_);
 }
 
-void ZkButton::event(const char* name) {
-    if (services_) services_->universalEvent(name, elementIndex_, BName);
+void ZkButton::Event(const char* name) {
+    if (services_) services_->UniversalEvent(name, elementIndex_, BName);
 }
 
-const FaderLibrary& ZkButton::fader() {
-    if (!fader_) fader_ = programFader();
+const FaderLibrary& ZkButton::Fader() {
+    if (!fader_) fader_ = ProgramFader();
     return *fader_;
 }
 
-Canvas ZkButton::sceneCanvas() const { return Canvas::of(canvas_); }
+Canvas ZkButton::SceneCanvas() const { return Canvas::Of(canvas_); }
 
-Canvas ZkButton::boxCanvas() const {
+Canvas ZkButton::BoxCanvas() const {
     if (shapeBox_ == nullptr || canvas_ == nullptr) return {};
     return Canvas{&canvas_->layer(), shapeBox_->hwnd(), false};
 }
@@ -255,11 +255,11 @@ void ZkButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
     if (fade_) fade_->LoadGraphics(sourcemaster, true);
     if (invisible_) invisible_->LoadGraphics(sourcemaster, false);
     for (auto& b : patterns_) b->LoadGraphics(sourcemaster, false);
-    if (StateFlags.shaped && passive_) buildShape(sourcemaster);
+    if (StateFlags.shaped && passive_) BuildShape(sourcemaster);
 }
 
-void ZkButton::buildShape(ZkSourceMaster* sourcemaster) {
-    const Canvas box = boxCanvas();
+void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
+    const Canvas box = BoxCanvas();
     if (!box) return;
     passive_->Paint(box, *this, -BLeft, -BTop, true);
     killRegionHandle_ = !(interface_ != nullptr && EqualsNoCase(interface_->WindowsVersion, "win95"));
@@ -271,7 +271,7 @@ void ZkButton::buildShape(ZkSourceMaster* sourcemaster) {
                                        passive_->BMPSourcePath);
         pictureFile = findSkinFile(picture);
     }
-    maskPath_ = maskFileFor(cache, picture);
+    maskPath_ = MaskFileFor(cache, picture);
     if (maskPath_.empty()) return;
     // A mask file counts only while it is sound and not older than its picture;
     // otherwise it is made again from the transparency colour.
@@ -285,7 +285,7 @@ void ZkButton::buildShape(ZkSourceMaster* sourcemaster) {
     passive_->Stanzen(box, transparency_, killRegionHandle_, maskPath_.string());
 }
 
-ZkBitmap* ZkButton::surfaceOf(int32_t state) const {
+ZkBitmap* ZkButton::SurfaceOf(int32_t state) const {
     switch (state) {
         case kPassiveRollover:
             return passiveRollover_.get();
@@ -301,12 +301,12 @@ ZkBitmap* ZkButton::surfaceOf(int32_t state) const {
 }
 
 void ZkButton::Paint() {
-    ZkBitmap* b = surfaceOf(BStatus);
+    ZkBitmap* b = SurfaceOf(BStatus);
     if (!StateFlags.shaped) {
-        if (b != nullptr) b->Paint(sceneCanvas(), *this, 0, 0, true);
+        if (b != nullptr) b->Paint(SceneCanvas(), *this, 0, 0, true);
         return;
     }
-    const Canvas box = boxCanvas();
+    const Canvas box = BoxCanvas();
     if (b != nullptr && box) b->Paint(box, *this, -BLeft, -BTop, true);
     if (!shapeBoxAttached_ && box) {
         window::WindowLayer& layer = *box.layer;
@@ -377,22 +377,22 @@ void ZkButton::PushMe(bool DoCalls) {
         }
     } else if (StateFlags.push) {
         Paint();
-        if (DoCalls) sendCommand();
-        if (services_) services_->updateWindow(sceneCanvas());
-        PushStartTime = int32_t(now());
-        if (services_) services_->addToPushCollection(elementIndex_);
+        if (DoCalls) SendCommand();
+        if (services_) services_->UpdateWindow(SceneCanvas());
+        PushStartTime = int32_t(Now());
+        if (services_) services_->AddToPushCollection(elementIndex_);
         return;
     } else {
         Paint();
     }
-    if (DoCalls) sendCommand();
+    if (DoCalls) SendCommand();
 }
 
 ZkContextMenu* ZkButton::NumberedMenu(int32_t n) const {
     return n >= 1 && size_t(n) <= numberedMenus_.size() ? numberedMenus_[size_t(n - 1)].menu.get() : nullptr;
 }
 
-void ZkButton::showMenu(ZkContextMenu* menu, int32_t x, int32_t y) {
+void ZkButton::ShowMenu(ZkContextMenu* menu, int32_t x, int32_t y) {
     if (menu == nullptr) return;
     // Without a start point the menu opens where the pointer is.
     gfx2d::Point at{};
@@ -408,12 +408,12 @@ void ZkButton::showMenu(ZkContextMenu* menu, int32_t x, int32_t y) {
 
 void ZkButton::PopUpContextmenu(int32_t contextIndex) {
     if (contextIndex == 0) {
-        if (hasContextMenu_) showMenu(contextMenu_.get(), contextSceneX_, contextSceneY_);
+        if (hasContextMenu_) ShowMenu(contextMenu_.get(), contextSceneX_, contextSceneY_);
         return;
     }
     if (contextIndex < 1 || size_t(contextIndex) > numberedMenus_.size()) return;
     const MenuPlace& place = numberedMenus_[size_t(contextIndex - 1)];
-    showMenu(place.menu.get(), place.x, place.y);
+    ShowMenu(place.menu.get(), place.x, place.y);
 }
 
 // ---------------------------------------------------------------- state
@@ -445,7 +445,7 @@ void ZkButton::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
     if (Paintforceflag || BStatus != State) {
         SetStatus(State);
         Paint();
-        sendCommand();
+        SendCommand();
     }
     if (radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
         radioGroup_->Memberpushed(radioIndex_, true);
@@ -500,7 +500,7 @@ void ZkButton::UnloadAll() {
     numberedMenus_.clear();
     if (StateFlags.shaped) {
         if (!killRegionHandle_ && passive_) passive_->DestroyRegion();
-        if (const Canvas box = boxCanvas()) box.layer->Show(box.id, false);
+        if (const Canvas box = BoxCanvas()) box.layer->Show(box.id, false);
         shapeBox_ = nullptr;
     }
     interface_ = nullptr;
@@ -524,7 +524,7 @@ void ZkButton::UnloadAll() {
 void ZkButton::StartFade() {
     int32_t next = -1;
     if (BStatus == kPassive) {
-        if (sendMouseOver_) event("MouseOverEvent");
+        if (sendMouseOver_) Event("MouseOverEvent");
         next = kPassiveRollover;
     } else if (BStatus == kPassiveRollover) {
         next = kPassiveRollover;
@@ -532,18 +532,18 @@ void ZkButton::StartFade() {
         next = kActiveRollover;
     }
     if (next >= 0) SetElementState(next, true, false);
-    BFadestarttime = int32_t(now());
+    BFadestarttime = int32_t(Now());
 }
 
 bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
-    const uint32_t t0 = now();
+    const uint32_t t0 = Now();
     if (HitTest(actualMouseX, actualMouseY)) {
         BFadestarttime = int32_t(t0);
         return true;
     }
-    if (sendMouseOut_) event("MouseOutEvent");
+    if (sendMouseOut_) Event("MouseOutEvent");
     if (StateFlags.animated) {
-        const int64_t t = elapsed(t0, BFadestarttime);
+        const int64_t t = Elapsed(t0, BFadestarttime);
         const int64_t p = std::llround(std::nearbyint(1000.0 * double(t) / kAnimationRunMs));
         const float f = float(p) / 1000.0f;
         if (f > 1.0f) {
@@ -562,10 +562,10 @@ bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
         return true;
     }
     if (StateFlags.nofade) BFadestarttime -= 1000;
-    const int64_t t = elapsed(t0, BFadestarttime);
+    const int64_t t = Elapsed(t0, BFadestarttime);
     const int64_t p = std::llround(std::nearbyint(1000.0 * (1.0 - double(t) / kFadeMs)));
     const float f = float(p) / 1000.0f;
-    const FaderLibrary& lib = fader();
+    const FaderLibrary& lib = Fader();
     // Without the fader library there is nothing to blend: the rollover ends at once.
     if (p < 0 || !lib) {
         int32_t back = -1;
@@ -586,7 +586,7 @@ bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
     // it is kept inside all three pictures.
     int32_t w = BWidth, h = BHeight;
     for (ZkBitmap* b : {to, from, dst}) {
-        const gfx2d::SurfaceView& v = b->picture();
+        const gfx2d::SurfaceView& v = b->Picture();
         if (!v.Valid() || v.format != gfx2d::PixelFormat::Bgr24 || b->BMPLeft < 0 || b->BMPTop < 0) return true;
         w = int32_t(std::min<int64_t>(w, int64_t(v.width) - b->BMPLeft));
         h = int32_t(std::min<int64_t>(h, int64_t(v.height) - b->BMPTop));
@@ -604,8 +604,8 @@ bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
     lib.Blend(1.0f - f);
     lib.End();
     if (!StateFlags.shaped)
-        dst->Paint(sceneCanvas(), *this, 0, 0, true);
-    else if (const Canvas box = boxCanvas())
+        dst->Paint(SceneCanvas(), *this, 0, 0, true);
+    else if (const Canvas box = BoxCanvas())
         dst->Paint(box, *this, -BLeft, -BTop, true);
     return true;
 }
@@ -617,11 +617,11 @@ void ZkButton::StartAnim() {
     else if (BStatus == kActive)
         next = kActiveRollover;
     if (next >= 0) SetElementState(next, true, false);
-    BFadestarttime = int32_t(now());
+    BFadestarttime = int32_t(Now());
 }
 
 bool ZkButton::DoAnimControl(int32_t mausx, int32_t mausy) {
-    const int64_t t = elapsed(now(), BFadestarttime) - deadTime_;
+    const int64_t t = Elapsed(Now(), BFadestarttime) - deadTime_;
     if (t > 0) AnimationActive = true;
     if (!AnimationActive && !HitTest(mausx, mausy)) {
         int32_t passive = kPassive;

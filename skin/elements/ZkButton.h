@@ -43,7 +43,7 @@ int32_t StateNameToNumber(const std::string& name);
 // Where a shaped button keeps the mask of a picture: the user's cache folder,
 // below it the picture's path (folders as they are, never above the cache),
 // the file's extension, whatever it is, replaced by ".msk".
-std::filesystem::path maskFileFor(const std::filesystem::path& cacheFolder, const std::string& picturePath);
+std::filesystem::path MaskFileFor(const std::filesystem::path& cacheFolder, const std::string& picturePath);
 
 class ZkButton : public ZkElement {
 public:
@@ -111,7 +111,7 @@ public:
     bool SendMouseOut() const { return sendMouseOut_; }
     bool MultiLine() const { return multiLine_; }
     int32_t PersistenceSet() const { return persistenceSet_; }
-    const std::vector<std::pair<std::string, std::string>>& shortcuts() const { return shortcuts_; }
+    const std::vector<std::pair<std::string, std::string>>& Shortcuts() const { return shortcuts_; }
 
     // Surfaces by state (null when the record names none).
     ZkBitmap* PassiveBitmap() const { return passive_.get(); }
@@ -123,7 +123,7 @@ public:
     ZkShapeBox* ShapeBox() const { return shapeBox_; }
     bool ShapeBoxAttached() const { return shapeBoxAttached_; }
     // The mask file a shaped button used or wrote, once loaded.
-    const std::filesystem::path& maskPath() const { return maskPath_; }
+    const std::filesystem::path& MaskPath() const { return maskPath_; }
 
     // ---- what the surroundings provide (the engine's by default)
     void SetServices(ElementServices* services) { services_ = services; }
@@ -136,15 +136,15 @@ public:
 private:
     bool HitTest(int32_t x, int32_t y);
     void StartOffFade(int32_t state);
-    ZkBitmap* surfaceOf(int32_t state) const;
-    Canvas sceneCanvas() const;
-    Canvas boxCanvas() const;
-    uint32_t now();
-    void sendCommand();
-    void event(const char* name);
-    const FaderLibrary& fader();
-    void buildShape(ZkSourceMaster* sourcemaster);
-    std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
+    ZkBitmap* SurfaceOf(int32_t state) const;
+    Canvas SceneCanvas() const;
+    Canvas BoxCanvas() const;
+    uint32_t Now();
+    void SendCommand();
+    void Event(const char* name);
+    const FaderLibrary& Fader();
+    void BuildShape(ZkSourceMaster* sourcemaster);
+    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
 
     ZkInterface* interface_ = nullptr;
     ZkAppMaster2* engine_ = nullptr;
@@ -176,7 +176,7 @@ private:
     std::unique_ptr<ZkContextMenu> contextMenu_;
     int32_t contextSceneX_ = -1, contextSceneY_ = -1;
     std::vector<MenuPlace> numberedMenus_;  // index n - 1 is menu n
-    void showMenu(ZkContextMenu* menu, int32_t x, int32_t y);
+    void ShowMenu(ZkContextMenu* menu, int32_t x, int32_t y);
     uint32_t transparency_ = 0;
     bool sendMouseOver_ = false, sendMouseOut_ = false, multiLine_ = false;
     bool dragDropEnabled_ = false;

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kPopupPollMs = 10;
 
 // "context01" .. "context10" (case ignored): the entry number, else 0.
-int32_t entryNumber(const std::string& name) {
+int32_t EntryNumber(const std::string& name) {
     if (name.size() != 9 || !EqualsNoCase(name.substr(0, 7), "context")) return 0;
     if (!std::isdigit(static_cast<unsigned char>(name[7])) || !std::isdigit(static_cast<unsigned char>(name[8])))
         return 0;
@@ -25,7 +25,7 @@ int32_t entryNumber(const std::string& name) {
     return n >= 1 && n <= 10 ? n : 0;
 }
 
-TextMeasure measureFor(const TextMeasure& given, window::FontLibrary* fonts, const ContextMenuLook& look) {
+TextMeasure MeasureFor(const TextMeasure& given, window::FontLibrary* fonts, const ContextMenuLook& look) {
     return given ? given : FontMeasure(fonts, look.font);
 }
 
@@ -71,7 +71,7 @@ void ZkContextListForm::CreateElement(const std::string& /*skinpath*/, const Con
 
 void ZkContextListForm::MakeMenue(const ZkInterface* interfaceobject) {
     look_ = ContextMenuLookOf(interfaceobject);
-    const TextMeasure measure = measureFor(measure_, fonts_, look_);
+    const TextMeasure measure = MeasureFor(measure_, fonts_, look_);
     int32_t widest = 0, total = 0;
     rows_.clear();
     rowEntry_.clear();
@@ -121,7 +121,7 @@ void KontextSkin2::MakeMenue(const ZkInterface* interfaceobject) {
 
 int32_t KontextSkin2::ShowmenU(int32_t /*x*/, int32_t /*y*/) {
     if (items_.empty()) return -1;
-    const TextMeasure measure = measureFor(measure_, fonts_, look_);
+    const TextMeasure measure = MeasureFor(measure_, fonts_, look_);
     std::vector<ContextMenuWindow::Row> rows;
     int32_t widest = 0, total = 0;
     for (const auto& [code, caption] : items_) {
@@ -176,7 +176,7 @@ void ZkContextMenu::CreateElement(const ZkTransferbutton& r, ZkElement* caller, 
         std::string name, value;
         if (!r.GetSpecial(i, name, value)) continue;
         AddSpecial(name, value);
-        if (const int32_t n = entryNumber(name)) {
+        if (const int32_t n = EntryNumber(name)) {
             table_[size_t(n)][2] = value;
             table_[size_t(n)][1] = texts != nullptr ? texts->GetText(value) : value;
         } else if (EqualsNoCase(name, "useNoSkin")) {
@@ -195,7 +195,7 @@ ZkContextMenu::Presentation ZkContextMenu::Choice() const {
     return Presentation::Skinned;
 }
 
-bool ZkContextMenu::hasEntries() const {
+bool ZkContextMenu::HasEntries() const {
     for (int32_t n = 1; n <= 10; ++n)
         if (!table_[size_t(n)][1].empty()) return true;
     return false;
@@ -203,7 +203,7 @@ bool ZkContextMenu::hasEntries() const {
 
 int32_t ZkContextMenu::ShowContext(int32_t x, int32_t y) {
     // A menu never built or without any entry text has nothing to show.
-    if (!built_ || layer_ == nullptr || !hasEntries()) return -1;
+    if (!built_ || layer_ == nullptr || !HasEntries()) return -1;
     closed_.clear();
     const std::string skinPath = applicationPath_ + "kvskn.skn";
     if (Choice() != Presentation::List) {
@@ -212,7 +212,7 @@ int32_t ZkContextMenu::ShowContext(int32_t x, int32_t y) {
         popup.CreateElement(skinPath, table_);
         popup.MakeMenue(interface_);
         const int32_t code = popup.ShowmenU(x, y);
-        send(popup.GetMenuS(code));
+        Send(popup.GetMenuS(code));
         popup.UnloadAll();
         return code;
     }
@@ -241,11 +241,11 @@ void ZkContextMenu::StopContextList(int32_t row) {
         // Freed later: this call runs inside the list's own window handler.
         closed_.push_back(std::move(list_));
     }
-    send(key);
+    Send(key);
 }
 
-void ZkContextMenu::send(const std::string& key) {
-    if (services_ != nullptr) services_->command("Kontextmenu", key, BName, 0);
+void ZkContextMenu::Send(const std::string& key) {
+    if (services_ != nullptr) services_->Command("Kontextmenu", key, BName, 0);
 }
 
 std::string ZkContextMenu::GetSpecialValue(const std::string& key) {

@@ -135,8 +135,8 @@ public:
     void SetMeasure(TextMeasure measure) { measure_ = std::move(measure); }
 
 private:
-    void send(const std::string& key);
-    bool hasEntries() const;
+    void Send(const std::string& key);
+    bool HasEntries() const;
 
     ZkInterface* interface_ = nullptr;
     ZkElement* caller_ = nullptr;

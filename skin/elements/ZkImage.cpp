@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kFrameColour = 0x000000;  // the picture's single-line border
 
 // 0x00BBGGRR to the window surfaces' 0xAARRGGBB, opaque.
-gfx2d::Color toSurface(uint32_t bgr) {
+gfx2d::Color ToSurface(uint32_t bgr) {
     return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
@@ -50,7 +50,7 @@ std::optional<uint32_t> ParseColourText(const std::string& text) {
 
 ZkImageForm::ZkImageForm(ZkImage& owner, window::WindowLayer& layer, window::WindowId parent, const gfx2d::Rect& rect)
     : owner_(&owner), layer_(layer) {
-    id_ = layer_.Create(parent, rect, "Zk_Image", toSurface(background_));
+    id_ = layer_.Create(parent, rect, "Zk_Image", ToSurface(background_));
     layer_.SetHandler(id_, this);
     Redraw();
 }
@@ -93,11 +93,11 @@ void ZkImageForm::Redraw() {
     if (!layer_.Exists(id_)) return;
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     const gfx2d::Rect all = gfx2d::Rect::FromSize(0, 0, s.width, s.height);
-    gfx2d::fill(s, all, toSurface(background_));
+    gfx2d::fill(s, all, ToSurface(background_));
     if (picture_ && s.width > 2 && s.height > 2)
         gfx2d::stretch(s, gfx2d::Rect::FromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
                        gfx2d::Rect::FromSize(0, 0, picture_->Width(), picture_->Height()));
-    const gfx2d::Color frame = toSurface(kFrameColour);
+    const gfx2d::Color frame = ToSurface(kFrameColour);
     gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, s.width, 1), frame);
     gfx2d::fill(s, gfx2d::Rect::FromSize(0, s.height - 1, s.width, 1), frame);
     gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, 1, s.height), frame);
@@ -148,14 +148,14 @@ void ZkImage::CreateElement(ZkElementContext& c) {
 void ZkImage::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
     if (F == nullptr) return;
-    if (ownServices_) ownServices_->setLayer(&F->layer());
+    if (ownServices_) ownServices_->SetLayer(&F->layer());
     if (form_ == nullptr) {
         // Hidden until the scene is painted.
         form_ = std::make_unique<ZkImageForm>(*this, F->layer(), F->hwnd(),
                                               gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
         ImageSetBGColor(BackgroundColor);
-    } else if (F->layer().Parent(form_->hwnd()) != F->hwnd()) {
-        F->layer().SetParent(form_->hwnd(), F->hwnd());
+    } else if (F->layer().Parent(form_->Hwnd()) != F->hwnd()) {
+        F->layer().SetParent(form_->Hwnd(), F->hwnd());
     }
 }
 
@@ -194,7 +194,7 @@ void ZkImage::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
     if (!Paintforceflag && State == BStatus) return;
     BStatus = State;
     Paint();
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
+    if (services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_);
 }
 
 std::string ZkImage::GetSpecialValue(const std::string& key) {

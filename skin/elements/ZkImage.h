@@ -47,9 +47,9 @@ public:
     bool BitmapinPicture(const std::string& path);
     void UnloadAll() { owner_ = nullptr; }
 
-    window::WindowId hwnd() const { return id_; }
-    uint32_t background() const { return background_; }
-    bool hasPicture() const { return picture_ != nullptr; }
+    window::WindowId Hwnd() const { return id_; }
+    uint32_t Background() const { return background_; }
+    bool HasPicture() const { return picture_ != nullptr; }
 
     void OnDrop(const window::DropEvent& e) override;
 

@@ -26,23 +26,23 @@ ZkElement* ZkPlayerControl::RoleButton(int32_t role) const {
     return role >= 1 && role <= kRoleCount ? roles_[size_t(role)] : nullptr;
 }
 
-ZkPlayerControl::States ZkPlayerControl::snapshot() const {
+ZkPlayerControl::States ZkPlayerControl::Snapshot() const {
     States s{};
     for (int32_t k = 0; k <= kRoleCount; ++k) s[size_t(k)] = roles_[size_t(k)] ? roles_[size_t(k)]->BStatus : kNoButton;
     return s;
 }
 
-bool ZkPlayerControl::isActive(int32_t role) const {
+bool ZkPlayerControl::IsActive(int32_t role) const {
     const ZkElement* b = RoleButton(role);
     return b && (b->BStatus == kActive || b->BStatus == kActiveRollover);
 }
 
-bool ZkPlayerControl::isPassive(int32_t role) const {
+bool ZkPlayerControl::IsPassive(int32_t role) const {
     const ZkElement* b = RoleButton(role);
     return b && (b->BStatus == kPassive || b->BStatus == kPassiveRollover);
 }
 
-void ZkPlayerControl::click(int32_t role) {
+void ZkPlayerControl::Click(int32_t role) {
     if (ZkElement* b = RoleButton(role)) b->PushMe(true);
 }
 
@@ -51,34 +51,34 @@ void ZkPlayerControl::Memberpushed(int32_t memberindex, bool) {
     // found it would only repeat that run: the buttons went round a cycle
     // without changing. Such a report, and any beyond the depth limit, ends here.
     if (int32_t(running_.size()) >= kMaxRuleDepth) return;
-    RuleRun run{memberindex, snapshot()};
+    RuleRun run{memberindex, Snapshot()};
     if (std::ranges::any_of(running_, [&](const RuleRun& r) { return r.role == run.role && r.states == run.states; }))
         return;
     running_.push_back(run);
-    applyRules(memberindex);
+    ApplyRules(memberindex);
     running_.pop_back();
 }
 
-void ZkPlayerControl::applyRules(int32_t role) {
+void ZkPlayerControl::ApplyRules(int32_t role) {
     switch (role) {
         case kRecord:
-            if (isActive(kRecord)) {
-                if (isPassive(kPlay)) click(kPlay);
+            if (IsActive(kRecord)) {
+                if (IsPassive(kPlay)) Click(kPlay);
             } else {
-                click(kStop);
+                Click(kStop);
             }
             break;
         case kPlay:
-            if (isPassive(kPlay)) click(kStop);
+            if (IsPassive(kPlay)) Click(kStop);
             break;
         case kStop:
-            if (!isActive(kStop)) break;
-            if (isActive(kPlay)) click(kPlay);
-            if (isActive(kLoop)) click(kLoop);
-            if (isActive(kRecord)) click(kRecord);
+            if (!IsActive(kStop)) break;
+            if (IsActive(kPlay)) Click(kPlay);
+            if (IsActive(kLoop)) Click(kLoop);
+            if (IsActive(kRecord)) Click(kRecord);
             break;
         case kLoop:
-            if (isPassive(kPlay)) click(kPlay);
+            if (IsPassive(kPlay)) Click(kPlay);
             break;
         default:
             break;

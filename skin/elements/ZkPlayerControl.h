@@ -47,11 +47,11 @@ private:
         int32_t role;
         States states;
     };
-    States snapshot() const;
-    bool isActive(int32_t role) const;
-    bool isPassive(int32_t role) const;
-    void click(int32_t role);
-    void applyRules(int32_t role);
+    States Snapshot() const;
+    bool IsActive(int32_t role) const;
+    bool IsPassive(int32_t role) const;
+    void Click(int32_t role);
+    void ApplyRules(int32_t role);
 
     std::array<ZkElement*, kRoleCount + 1> roles_{};  // slot 0 stays empty
     int32_t stepMember_ = 0;

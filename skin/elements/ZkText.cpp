@@ -18,13 +18,13 @@ constexpr double kTpp = kTwipsPerPixel;
 // Font sizes past this many pixels come only from damaged records.
 constexpr int32_t kMaxFontPixels = 1000;
 
-gfx2d::Color toSurfaceColour(uint32_t bgr) {
+gfx2d::Color ToSurfaceColour(uint32_t bgr) {
     const uint32_t r = bgr & 0xFF, g = (bgr >> 8) & 0xFF, b = (bgr >> 16) & 0xFF;
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
 // The number a colour text "&H..." spells; 0 when it spells none.
-uint32_t colourNumber(const std::string& text) {
+uint32_t ColourNumber(const std::string& text) {
     if (text.size() < 3) return 0;
     uint32_t v = 0;
     for (size_t i = 2; i < text.size(); ++i) {
@@ -45,7 +45,7 @@ uint32_t colourNumber(const std::string& text) {
 
 // The text as shown: "&&" is one "&", "&x" shows x as the prefix character
 // (its position in the shown text, or -1).
-std::string stripPrefixes(std::string_view s, int32_t& prefixAt) {
+std::string StripPrefixes(std::string_view s, int32_t& prefixAt) {
     std::string out;
     prefixAt = -1;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -59,7 +59,7 @@ std::string stripPrefixes(std::string_view s, int32_t& prefixAt) {
     return out;
 }
 
-std::vector<std::string> splitLines(TextMeasurer& m, const window::FontSpec& spec, const std::string& text,
+std::vector<std::string> SplitLines(TextMeasurer& m, const window::FontSpec& spec, const std::string& text,
                                     int32_t flags, int32_t width) {
     std::vector<std::string> lines;
     if (flags & kDtSingleLine) {
@@ -89,7 +89,7 @@ std::vector<std::string> splitLines(TextMeasurer& m, const window::FontSpec& spe
             if (j == std::string::npos) j = p.size();
             const std::string word = p.substr(i, j - i);
             const std::string candidate = line.empty() && !any ? word : line + " " + word;
-            if (any && m.measure(spec, candidate).width > width) {
+            if (any && m.Measure(spec, candidate).width > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -105,7 +105,7 @@ std::vector<std::string> splitLines(TextMeasurer& m, const window::FontSpec& spe
 
 }  // namespace
 
-window::TextExtent FontLibraryMeasurer::measure(const window::FontSpec& spec, std::string_view text) {
+window::TextExtent FontLibraryMeasurer::Measure(const window::FontSpec& spec, std::string_view text) {
     if (text.empty()) {
         window::TextExtent e = fonts_.Measure(spec, " ");
         e.width = 0;
@@ -114,34 +114,34 @@ window::TextExtent FontLibraryMeasurer::measure(const window::FontSpec& spec, st
     return fonts_.Measure(spec, window::FontLibrary::Cp1252ToUtf8(text));
 }
 
-void FontLibraryMeasurer::draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec,
+void FontLibraryMeasurer::Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec,
                                std::string_view text, gfx2d::Color color) {
     fonts_.Draw(dst, x, y, spec, window::FontLibrary::Cp1252ToUtf8(text), color);
 }
 
-double CanvasFont::points() const { return pixels * kTpp / 20.0; }
-void CanvasFont::setPoints(double pt) { pixels = std::clamp(roundHalfEven(pt * 20.0 / kTpp), 0, kMaxFontPixels); }
+double CanvasFont::Points() const { return pixels * kTpp / 20.0; }
+void CanvasFont::SetPoints(double pt) { pixels = std::clamp(roundHalfEven(pt * 20.0 / kTpp), 0, kMaxFontPixels); }
 
 namespace {
-std::map<std::pair<const window::WindowLayer*, window::WindowId>, CanvasFont>& canvasFonts() {
+std::map<std::pair<const window::WindowLayer*, window::WindowId>, CanvasFont>& CanvasFonts() {
     static std::map<std::pair<const window::WindowLayer*, window::WindowId>, CanvasFont> fonts;
     return fonts;
 }
 }  // namespace
 
-CanvasFont& canvasFontOf(const Canvas& canvas) { return canvasFonts()[{canvas.layer, canvas.id}]; }
-void forgetCanvasFonts() { canvasFonts().clear(); }
+CanvasFont& CanvasFontOf(const Canvas& canvas) { return CanvasFonts()[{canvas.layer, canvas.id}]; }
+void ForgetCanvasFonts() { CanvasFonts().clear(); }
 
-int32_t drawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::FontSpec& spec, std::string_view s,
+int32_t DrawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::FontSpec& spec, std::string_view s,
                  gfx2d::Rect& r, int32_t flags, gfx2d::Color color) {
     int32_t prefixAt = -1;
-    const std::string shown = stripPrefixes(s, prefixAt);
-    const std::vector<std::string> lines = splitLines(m, spec, shown, flags, r.Width());
-    const int32_t lineHeight = m.measure(spec, "").height;
+    const std::string shown = StripPrefixes(s, prefixAt);
+    const std::vector<std::string> lines = SplitLines(m, spec, shown, flags, r.Width());
+    const int32_t lineHeight = m.Measure(spec, "").height;
     int32_t widest = 0;
     std::vector<int32_t> widths;
     for (const std::string& l : lines) {
-        widths.push_back(m.measure(spec, l).width);
+        widths.push_back(m.Measure(spec, l).width);
         widest = std::max(widest, widths.back());
     }
     const int32_t height = lineHeight * int32_t(lines.size());
@@ -167,11 +167,11 @@ int32_t drawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::F
             x = r.left + (r.Width() - widths[i]) / 2;
         else if (flags & kDtRight)
             x = r.right - widths[i];
-        m.draw(view, x - clip.left, y - clip.top, spec, lines[i], color);
+        m.Draw(view, x - clip.left, y - clip.top, spec, lines[i], color);
         // The prefix character is underlined on a one-line text.
         if (prefixAt >= 0 && lines.size() == 1) {
-            const int32_t from = x + m.measure(spec, shown.substr(0, size_t(prefixAt))).width;
-            const int32_t to = x + m.measure(spec, shown.substr(0, size_t(prefixAt) + 1)).width;
+            const int32_t from = x + m.Measure(spec, shown.substr(0, size_t(prefixAt))).width;
+            const int32_t to = x + m.Measure(spec, shown.substr(0, size_t(prefixAt) + 1)).width;
             for (int32_t px = from; px < to; ++px) view.SetPixel(px - clip.left, y + lineHeight - 2 - clip.top, color);
         }
     }
@@ -275,7 +275,7 @@ void ZkText::CalcDT_Flags() {
     DT_Flags = lineFlags_ + added[Alignement];
 }
 
-TextMeasurer* ZkText::measurer() {
+TextMeasurer* ZkText::Measurer() {
     if (measurer_ != nullptr) return measurer_;
     if (!own_ && interface_ != nullptr && interface_->fonts() != nullptr)
         own_ = std::make_unique<FontLibraryMeasurer>(*interface_->fonts());
@@ -283,31 +283,31 @@ TextMeasurer* ZkText::measurer() {
 }
 
 void ZkText::Paint(const Canvas& canvas, const ZkElement& target) {
-    draw(canvas, target.BLeft, target.BTop, target.BWidth, target.BHeight, true);
+    Draw(canvas, target.BLeft, target.BTop, target.BWidth, target.BHeight, true);
 }
 
 void ZkText::PartialPaint(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height) {
-    draw(canvas, left, top, width, height, false);
+    Draw(canvas, left, top, width, height, false);
 }
 
-void ZkText::draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height, bool centreDown) {
-    TextMeasurer* m = measurer();
+void ZkText::Draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height, bool centreDown) {
+    TextMeasurer* m = Measurer();
     if (m == nullptr) return;
     // The canvas takes the caption's font settings and keeps them.
-    CanvasFont& cf = canvasFontOf(canvas);
+    CanvasFont& cf = CanvasFontOf(canvas);
     if (!TFont.empty()) cf.name = TFont;
     if (TSize != 0) {
-        cf.setPoints(TSize);
-        cf.setPoints(std::floor(cf.points() * kTpp / 15.0));
+        cf.SetPoints(TSize);
+        cf.SetPoints(std::floor(cf.Points() * kTpp / 15.0));
     }
     cf.bold = style == 1 || style == 4 || style == 5 || style == 6;
     cf.italic = style == 2 || style == 4 || style == 6 || style == 7;
     cf.underline = style == 3 || style == 5 || style == 6 || style == 7;
-    if (!TColor.empty()) cf.foreColor = colourNumber(TColor);
+    if (!TColor.empty()) cf.foreColor = ColourNumber(TColor);
 
     window::FontSpec spec;
     spec.family = TFont.empty() ? cf.name : TFont;
-    const int32_t px = roundHalfEven(cf.points() * 20.0 / kTpp);
+    const int32_t px = roundHalfEven(cf.Points() * 20.0 / kTpp);
     spec.pointSize = std::max(1, roundHalfEven(px * 3.0 / 4.0));
     spec.bold = weight_ >= 600;
     spec.italic = italic_;
@@ -318,7 +318,7 @@ void ZkText::draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width
     const bool centre = isMultiline_ && centreDown && (Alignement == 0 || Alignement == 4 || Alignement == 7);
     int32_t textHeight = 0;
     for (;;) {
-        drawText(*m, nullptr, spec, s, r, DT_Flags | kDtCalcRect, 0);
+        DrawText(*m, nullptr, spec, s, r, DT_Flags | kDtCalcRect, 0);
         if (isMultiline_) textHeight = r.bottom - r.top;
         const bool tooBig = isMultiline_ ? r.bottom > bottom : r.right > right;
         if (!(s.size() > 4 && tooBig)) break;
@@ -339,10 +339,10 @@ void ZkText::draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width
         }
     }
     last_ = Layout{s, r};
-    const gfx2d::SurfaceView dst = canvas.picture();
-    const gfx2d::Color colour = toSurfaceColour(cf.foreColor);
-    drawText(*m, &dst, spec, s, r, DT_Flags, colour);
-    canvas.refresh(r);
+    const gfx2d::SurfaceView dst = canvas.Picture();
+    const gfx2d::Color colour = ToSurfaceColour(cf.foreColor);
+    DrawText(*m, &dst, spec, s, r, DT_Flags, colour);
+    canvas.Refresh(r);
 }
 
 }  // namespace kv::skin

@@ -37,16 +37,16 @@ enum TextFlags : int32_t {
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
-    virtual window::TextExtent measure(const window::FontSpec& spec, std::string_view text) = 0;
-    virtual void draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec,
+    virtual window::TextExtent Measure(const window::FontSpec& spec, std::string_view text) = 0;
+    virtual void Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec,
                       std::string_view text, gfx2d::Color color) = 0;
 };
 
 class FontLibraryMeasurer : public TextMeasurer {
 public:
     explicit FontLibraryMeasurer(window::FontLibrary& fonts) : fonts_(fonts) {}
-    window::TextExtent measure(const window::FontSpec& spec, std::string_view text) override;
-    void draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec, std::string_view text,
+    window::TextExtent Measure(const window::FontSpec& spec, std::string_view text) override;
+    void Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec, std::string_view text,
               gfx2d::Color color) override;
 
 private:
@@ -61,17 +61,17 @@ struct CanvasFont {
     bool bold = false, italic = false, underline = false;
     uint32_t foreColor = 0;  // 0x00BBGGRR
     // The size in points as the canvas reads it back.
-    double points() const;
-    void setPoints(double pt);
+    double Points() const;
+    void SetPoints(double pt);
 };
-CanvasFont& canvasFontOf(const Canvas& canvas);
+CanvasFont& CanvasFontOf(const Canvas& canvas);
 // Forgets the fonts of canvases of a layer (tests, unloading).
-void forgetCanvasFonts();
+void ForgetCanvasFonts();
 
 // The classic text drawer over a measurer: with kDtCalcRect it draws nothing
 // and moves r's right and bottom to the text's extent; otherwise it draws the
 // text into r by the flags and returns the text's height.
-int32_t drawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::FontSpec& spec, std::string_view s,
+int32_t DrawText(TextMeasurer& m, const gfx2d::SurfaceView* dst, const window::FontSpec& spec, std::string_view s,
                  gfx2d::Rect& r, int32_t flags, gfx2d::Color color);
 
 class ZkText {
@@ -113,11 +113,11 @@ public:
         std::string shown;  // the text after shortening
         gfx2d::Rect rect;   // where it was drawn
     };
-    const Layout& lastLayout() const { return last_; }
+    const Layout& LastLayout() const { return last_; }
 
 private:
-    void draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height, bool centreDown);
-    TextMeasurer* measurer();
+    void Draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width, int32_t height, bool centreDown);
+    TextMeasurer* Measurer();
 
     bool isMultiline_ = false;
     int32_t lineFlags_ = kDtSingleLine;

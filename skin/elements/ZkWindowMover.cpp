@@ -15,13 +15,13 @@ namespace kv::skin {
 
 namespace {
 
-int64_t elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
+int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from)); }
 
 }  // namespace
 
 ZkWindowMover::~ZkWindowMover() = default;
 
-std::unique_ptr<ZkBitmap> ZkWindowMover::makeSurface(const std::string& name) {
+std::unique_ptr<ZkBitmap> ZkWindowMover::MakeSurface(const std::string& name) {
     return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
@@ -37,11 +37,11 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
     CopyTransferToElement(*this, r);
     StateFlags = ParseStateFileName(BSubTyp);
     ActiveElement = true;
-    active_ = makeSurface(r.Active);
-    invisible_ = makeSurface(r.Invisible);
-    activeRollover_ = makeSurface(r.ActiveRollover);
-    passive_ = makeSurface(r.Passive);
-    passiveRollover_ = makeSurface(r.PassiveRollover);
+    active_ = MakeSurface(r.Active);
+    invisible_ = MakeSurface(r.Invisible);
+    activeRollover_ = MakeSurface(r.ActiveRollover);
+    passive_ = MakeSurface(r.Passive);
+    passiveRollover_ = MakeSurface(r.PassiveRollover);
     std::string start = r.State;
     if (!BPersistenz.empty() && persistence_ != nullptr) {
         const std::string stored =
@@ -84,7 +84,7 @@ void ZkWindowMover::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
     playerMember_ = true;
 }
 
-ZkBitmap* ZkWindowMover::surfaceOf(int32_t state) const {
+ZkBitmap* ZkWindowMover::SurfaceOf(int32_t state) const {
     switch (state) {
         case kPassive:
             return passive_.get();
@@ -107,7 +107,7 @@ void ZkWindowMover::LoadGraphics(ZkSourceMaster* sourcemaster) {
 }
 
 void ZkWindowMover::Paint() {
-    if (ZkBitmap* b = surfaceOf(BStatus)) b->Paint(Canvas::of(canvas_), *this, 0, 0, true);
+    if (ZkBitmap* b = SurfaceOf(BStatus)) b->Paint(Canvas::Of(canvas_), *this, 0, 0, true);
 }
 
 void ZkWindowMover::PaintSilent(int32_t& State) {
@@ -166,17 +166,17 @@ void ZkWindowMover::StartFade() {
     if (BStatus == kActive) s = kActiveRollover;
     if (BStatus == kPassive) s = kPassiveRollover;
     if (s != BStatus) SetElementState(s, true);
-    BFadestarttime = int32_t(services_ ? services_->now() : 0);
+    BFadestarttime = int32_t(services_ ? services_->Now() : 0);
 }
 
 bool ZkWindowMover::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
-    const uint32_t now = services_ ? services_->now() : 0;
+    const uint32_t now = services_ ? services_->Now() : 0;
     if (HitTest(actualMouseX, actualMouseY)) {
         BFadestarttime = int32_t(now);
         return true;
     }
     if (StateFlags.nofade) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
-    const int32_t t = roundHalfEven((1.0 - double(elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
+    const int32_t t = roundHalfEven((1.0 - double(Elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
     if (t >= 0) return true;
     int32_t s = BStatus;
     if (BStatus == kPassiveRollover) s = kPassive;

@@ -55,13 +55,13 @@ public:
     int32_t ContextPointX() const { return contextPointX_; }
     int32_t ContextPointY() const { return contextPointY_; }
     ZkContextMenu* ContextMenuElement() const { return contextMenu_.get(); }
-    ZkBitmap* surfaceOf(int32_t state) const;
+    ZkBitmap* SurfaceOf(int32_t state) const;
 
     void SetServices(ElementServices* services) { services_ = services; }
 
 private:
     bool HitTest(int32_t x, int32_t y) const;
-    std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
+    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
 
     ZkInterface* interface_ = nullptr;
     ZkPersistanceMaster2* persistence_ = nullptr;

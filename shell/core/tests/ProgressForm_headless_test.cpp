@@ -19,6 +19,7 @@
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 
 namespace kv::shell::test {
@@ -44,17 +45,8 @@ TEST(ProgressFormHeadless, TheBoxShowsOverMainFollowsTheBarAndCancelsOnAClick) {
     window::HeadlessBackend& backend = *owned;
     window::WindowLayer layer(std::move(owned));
     window::FontLibrary fonts;
-    skin::SkinPlatform platform;
-    platform.layer = &layer;
-    platform.fonts = &fonts;
-    platform.libraryFolder = scratch.Path() / "lib";
-    platform.maskCacheFolder = scratch.Path() / "masks";
-    platform.persistenceFolder = scratch.Path() / "config";
-    platform.graphicsBlockFolder = scratch.Path() / "blocks";
-    platform.debugFolder = scratch.Path() / "debug";
-    platform.databaseEnvironment.cacheRoot = scratch.Path() / "raw";
-    platform.regionLibrary = fs::path(KV_PROGRAM_DIR) / "libShapewin.so";
-    skin::ZkAppMaster2 engine(std::move(platform));
+    skin::ZkAppMaster2 engine(
+        kv::test::ScratchSkinPlatform(layer, scratch.Path(), &fonts, fs::path(KV_PROGRAM_DIR) / "libShapewin.so"));
     EngineAdapter adapter(engine, layer);
     RecordingBridge bridge;
     ShellState state;

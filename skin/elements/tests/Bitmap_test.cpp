@@ -248,19 +248,19 @@ TEST(MaskRuns, RowsBecomeRunsOfOpaquePixelsEndingWithAnEmptyOneAfterTransparency
             const uint32_t bgr = row.pixels[size_t(x)];
             s.View().SetPixel(x, 0, 0xFF000000 | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16));
         }
-        EXPECT_EQ(scanMaskRuns(s.View(), T), row.runs);
+        EXPECT_EQ(ScanMaskRuns(s.View(), T), row.runs);
     }
 }
 
 TEST_F(Bitmap, AnOpaqueCanvasGivesFullRowsAndAFileOfFourteenPlusRecordBytes) {
     gfx2d::Surface s(20, 10, gfx2d::PixelFormat::Bgra32);
-    const auto runs = scanMaskRuns(s.View(), 0xFFFFFF);
+    const auto runs = ScanMaskRuns(s.View(), 0xFFFFFF);
     ASSERT_EQ(runs.size(), 10u);
     for (int16_t y = 0; y < 10; ++y) EXPECT_EQ(runs[size_t(y)], (MaskRect{0, 20, y, int16_t(y + 1)}));
     const std::string file = (scratch / "m" / "a.msk").string();
-    ASSERT_TRUE(writeMaskFile(file, runs));
+    ASSERT_TRUE(WriteMaskFile(file, runs));
     EXPECT_EQ(std::filesystem::file_size(file), 102u);
-    const auto m = readMaskFile(file, 20, 10);
+    const auto m = ReadMaskFile(file, 20, 10);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->Count(), 200);
 }
@@ -304,7 +304,7 @@ TEST_F(Bitmap, HostileMaskFilesAreRefusedOrClipped) {
         {"empty file", file(0, "", 0, {}, 6), -1},
     };
     for (const Case& c : cases) {
-        const auto m = readMaskFile(c.path, 10, 4);
+        const auto m = ReadMaskFile(c.path, 10, 4);
         if (c.bits < 0) {
             EXPECT_FALSE(m) << c.what;
         } else {
@@ -312,7 +312,7 @@ TEST_F(Bitmap, HostileMaskFilesAreRefusedOrClipped) {
             EXPECT_EQ(m->Count(), c.bits) << c.what;
         }
     }
-    EXPECT_FALSE(readMaskFile((scratch / "none.msk").string(), 10, 4));
+    EXPECT_FALSE(ReadMaskFile((scratch / "none.msk").string(), 10, 4));
 }
 
 TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
@@ -327,13 +327,13 @@ TEST_F(Bitmap, StanzenShapesTheCanvasFromItsPictureAndWritesTheMaskFile) {
     EXPECT_EQ(layer->Shape(scene)->Count(), 200);
     EXPECT_TRUE(layer->Covers(scene, 30, 10));
     EXPECT_FALSE(layer->Covers(scene, 29, 10));
-    ASSERT_TRUE(bmp.region());
+    ASSERT_TRUE(bmp.GetRegion());
     // The written file gives the same shape back.
     layer->ClearShape(scene);
     ZkBitmap again;
     EXPECT_TRUE(again.UseMaskStanzen(GetCanvas(), maskpath, true));
     EXPECT_EQ(layer->Shape(scene)->Count(), 200);
-    EXPECT_FALSE(again.region()) << "a killed handle is not kept";
+    EXPECT_FALSE(again.GetRegion()) << "a killed handle is not kept";
     // A missing file leaves the window without a shape rather than hidden.
     EXPECT_FALSE(again.UseMaskStanzen(GetCanvas(), (scratch / "gone.msk").string(), true));
     EXPECT_EQ(layer->Shape(scene), nullptr);

@@ -20,16 +20,16 @@ struct RecordingServices : ElementServices {
     window::ManualClock& clock;
     std::vector<std::string> log;
     explicit RecordingServices(window::ManualClock& c) : clock(c) {}
-    uint32_t now() override { return clock.NowMs(); }
-    void command(const std::string& name, const std::string& value, const std::string& element,
+    uint32_t Now() override { return clock.NowMs(); }
+    void Command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t index) override {
         log.push_back("command " + name + " " + value + " " + element + " " + std::to_string(index));
     }
-    void universalEvent(const std::string& event, int32_t index, const std::string& element) override {
+    void UniversalEvent(const std::string& event, int32_t index, const std::string& element) override {
         log.push_back(event + " " + std::to_string(index) + " " + element);
     }
-    void addToPushCollection(int32_t index) override { log.push_back("push " + std::to_string(index)); }
-    void updateWindow(const Canvas&) override { log.push_back("update"); }
+    void AddToPushCollection(int32_t index) override { log.push_back("push " + std::to_string(index)); }
+    void UpdateWindow(const Canvas&) override { log.push_back("update"); }
 };
 
 // A radio group or player control that records what its members tell it.

@@ -251,7 +251,7 @@ TEST_F(ButtonFixture, SpecialsCaptionsAndAContextMenuThatShowsNothing) {
     EXPECT_TRUE(b->HasContextMenu());
     EXPECT_EQ(b->GetSpecialValue("MYSTERY"), "42");
     EXPECT_EQ(b->GetSpecialValue("absent"), "");
-    EXPECT_EQ(b->shortcuts().size(), 1u);
+    EXPECT_EQ(b->Shortcuts().size(), 1u);
     EXPECT_TRUE(b->ActiveBitmap()->Caption()->IsMultiline());
     // The button's command goes out; the menu shows nothing.
     EXPECT_TRUE(Click(*b));

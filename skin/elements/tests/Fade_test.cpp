@@ -12,7 +12,7 @@ using namespace kv::skin::test;
 namespace {
 
 struct Fade : ButtonFixture {
-    FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
+    FaderLibrary fader = LoadFaderLibrary(KV_FADER_LIBRARY);
     std::unique_ptr<ZkButton> Rollover(const std::string& subtyp = "BUTTON rollover on off") {
         auto b = Make(GetRecord(subtyp));
         b->SetFader(fader);
@@ -21,7 +21,7 @@ struct Fade : ButtonFixture {
     // The rows of the button's size from a surface's corner equal those of another picture's.
     static bool SameRows(const ZkBitmap& a, const ZkBitmap& b, int32_t w, int32_t h) {
         for (int32_t y = 0; y < h; ++y)
-            if (std::memcmp(a.picture().At(a.BMPLeft, a.BMPTop + y), b.picture().At(b.BMPLeft, b.BMPTop + y),
+            if (std::memcmp(a.Picture().At(a.BMPLeft, a.BMPTop + y), b.Picture().At(b.BMPLeft, b.BMPTop + y),
                             size_t(w) * 3) != 0)
                 return false;
         return true;
@@ -63,8 +63,8 @@ TEST_F(Fade, TheRolloverBlendsBackOver500msWithByteExactEndPictures) {
     EXPECT_EQ(b->BFadestarttime, 0);
     EXPECT_EQ(SceneAt(20, 20), kRed);
     // The shared pictures were never written.
-    EXPECT_EQ(rgbAt(b->PassiveRolloverBitmap()->picture(), 0, 0), kBlue);
-    EXPECT_EQ(rgbAt(b->PassiveBitmap()->picture(), 0, 0), kRed);
+    EXPECT_EQ(rgbAt(b->PassiveRolloverBitmap()->Picture(), 0, 0), kBlue);
+    EXPECT_EQ(rgbAt(b->PassiveBitmap()->Picture(), 0, 0), kRed);
 }
 
 TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) {
@@ -129,8 +129,8 @@ TEST_F(Fade, FadeAreasLargerThanThePicturesAreClipped) {
     b->SetFader(fader);
     b->StartFade();
     EXPECT_TRUE(b->DoFadeControl(0, 0));
-    EXPECT_EQ(rgbAt(b->FadeBitmap()->picture(), 9, 4), kBlue);
-    EXPECT_EQ(rgbAt(b->FadeBitmap()->picture(), 10, 4), kRed) << "outside the smallest picture nothing is blended";
+    EXPECT_EQ(rgbAt(b->FadeBitmap()->Picture(), 9, 4), kBlue);
+    EXPECT_EQ(rgbAt(b->FadeBitmap()->Picture(), 10, 4), kRed) << "outside the smallest picture nothing is blended";
     b->PassiveRolloverBitmap()->BMPLeft = 1 << 30;
     EXPECT_TRUE(b->DoFadeControl(0, 0));
     b->PassiveRolloverBitmap()->BMPLeft = -5;
@@ -224,15 +224,15 @@ TEST(MaskFiles, TheMaskFileMirrorsThePicturePathInTheCacheAndNeverIsThePicture) 
         {"pics/.hidden", "/cache/KuvoMask/pics/.hidden.msk"},
         {"", ""},
     };
-    for (const auto& [picture, mask] : rows) EXPECT_EQ(maskFileFor(cache, picture).string(), mask) << picture;
+    for (const auto& [picture, mask] : rows) EXPECT_EQ(MaskFileFor(cache, picture).string(), mask) << picture;
 }
 
 TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     auto b = MakeShaped();
     ASSERT_NE(b->ShapeBox(), nullptr);
     const window::WindowId box = b->ShapeBox()->hwnd();
-    EXPECT_EQ(b->maskPath(), maskFileFor(scratch / "cache", pictureFile.string()));
-    EXPECT_TRUE(std::filesystem::exists(b->maskPath()));
+    EXPECT_EQ(b->MaskPath(), MaskFileFor(scratch / "cache", pictureFile.string()));
+    EXPECT_TRUE(std::filesystem::exists(b->MaskPath()));
     ASSERT_NE(layer->Shape(box), nullptr);
     EXPECT_EQ(layer->Shape(box)->Count(), 20 * 20);
     EXPECT_FALSE(layer->Covers(box, 19, 5));
@@ -259,7 +259,7 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
 }
 
 TEST_F(Shaped, HostileOrStaleMaskFilesAreRebuiltFromTheTransparency) {
-    const auto path = maskFileFor(scratch / "cache", pictureFile.string());
+    const auto path = MaskFileFor(scratch / "cache", pictureFile.string());
     const auto write = [&](const std::vector<unsigned char>& bytes) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -299,11 +299,11 @@ TEST_F(Shaped, HostileOrStaleMaskFilesAreRebuiltFromTheTransparency) {
         ASSERT_NE(layer->Shape(b->ShapeBox()->hwnd()), nullptr) << c.what;
         EXPECT_EQ(layer->Shape(b->ShapeBox()->hwnd())->Count(), c.bits) << c.what;
         if (c.bits == 400) {
-            const auto rebuilt = readMaskFile(path.string(), 40, 20);
+            const auto rebuilt = ReadMaskFile(path.string(), 40, 20);
             ASSERT_TRUE(rebuilt) << c.what << ": the file is written again";
             EXPECT_EQ(rebuilt->Count(), 400) << c.what;
         }
-        EXPECT_EQ(rgbAt(b->PassiveBitmap()->picture(), 0, 0), 0xFF00FFu) << "the picture itself is never touched";
+        EXPECT_EQ(rgbAt(b->PassiveBitmap()->Picture(), 0, 0), 0xFF00FFu) << "the picture itself is never touched";
         b->UnloadAll();
     }
 }

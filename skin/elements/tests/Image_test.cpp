@@ -50,7 +50,7 @@ struct ImageFixture : ButtonFixture {
         i->SetLeinwand(dropScene.get());
         return i;
     }
-    uint32_t FormAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->GetSurface(i.HostForm()->hwnd()), x, y); }
+    uint32_t FormAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->GetSurface(i.HostForm()->Hwnd()), x, y); }
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ TEST_F(ImageFixture, BackgroundColourFromTheRecord) {
 
 TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
     auto i = MakeImage(GetImage());
-    const window::WindowId f = i->HostForm()->hwnd();
+    const window::WindowId f = i->HostForm()->Hwnd();
     EXPECT_FALSE(layer->IsVisible(f));
     i->Paint();
     EXPECT_TRUE(layer->IsVisible(f));
@@ -118,13 +118,13 @@ TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
 
     auto hidden = MakeImage(GetImage({}, "Invisible"));
     hidden->Paint();
-    EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->hwnd()));
+    EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->Hwnd()));
     hidden->SetElementVisible(true);
     EXPECT_EQ(hidden->BStatus, kPassive);
-    EXPECT_TRUE(layer->IsVisible(hidden->HostForm()->hwnd()));
+    EXPECT_TRUE(layer->IsVisible(hidden->HostForm()->Hwnd()));
     hidden->SetElementVisible(false);
     EXPECT_EQ(hidden->BStatus, kInvisible);
-    EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->hwnd()));
+    EXPECT_FALSE(layer->IsVisible(hidden->HostForm()->Hwnd()));
 }
 
 TEST_F(ImageFixture, PicturesStretchAndAnUnreadableFileKeepsTheOldOne) {
@@ -132,7 +132,7 @@ TEST_F(ImageFixture, PicturesStretchAndAnUnreadableFileKeepsTheOldOne) {
     i->Paint();
     writeBmp(scratch / "two.bmp", 2, 2, [](int32_t x, int32_t) { return x == 0 ? kGreen : kBlue; });
     i->Load_Picture((scratch / "two.bmp").string());
-    ASSERT_TRUE(i->HostForm()->hasPicture());
+    ASSERT_TRUE(i->HostForm()->HasPicture());
     EXPECT_EQ(FormAt(*i, 5, 10), kGreen);
     EXPECT_EQ(FormAt(*i, 34, 10), kBlue);
     std::ofstream(scratch / "notes.txt") << "not a picture";

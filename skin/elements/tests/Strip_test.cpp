@@ -245,7 +245,7 @@ TEST_F(StripFixture, SpecialsAreReadOnlyWhenSound) {
     EXPECT_EQ(s->PassivePhase, 2);
     EXPECT_TRUE(s->Remoted);
     EXPECT_FALSE(s->OneWay);
-    EXPECT_EQ(s->specials().size(), 9u);  // the empty row 0 and eight specials
+    EXPECT_EQ(s->Specials().size(), 9u);  // the empty row 0 and eight specials
 }
 
 }  // namespace kv::skin::test

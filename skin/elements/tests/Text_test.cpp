@@ -19,11 +19,11 @@ struct FakeMeasurer : TextMeasurer {
     std::vector<std::string> drawn;
     std::vector<window::FontSpec> specs;
     gfx2d::SurfaceView base;  // the canvas, to record places in its coordinates
-    window::TextExtent measure(const window::FontSpec& spec, std::string_view text) override {
+    window::TextExtent Measure(const window::FontSpec& spec, std::string_view text) override {
         specs.push_back(spec);
         return {int32_t(text.size()) * 6, lineHeight};
     }
-    void draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec&, std::string_view text,
+    void Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec&, std::string_view text,
               gfx2d::Color) override {
         if (base.data != nullptr) {
             const ptrdiff_t at = dst.data - base.data;
@@ -54,7 +54,7 @@ struct Caption : ElementsFixture {
         return t;
     }
     void TearDown() override {
-        forgetCanvasFonts();
+        ForgetCanvasFonts();
         ElementsFixture::TearDown();
     }
 };
@@ -147,7 +147,7 @@ TEST_F(Caption, ASingleLineIsShortenedLetterByLetterUntilItFits) {
         ZkText t = Text(captionRecord(""));
         t.TText = c.text;
         t.Paint(GetCanvas(), Rect(0, 0, c.width, 20));
-        EXPECT_EQ(t.lastLayout().shown, c.shown) << c.text;
+        EXPECT_EQ(t.LastLayout().shown, c.shown) << c.text;
     }
 }
 
@@ -181,24 +181,24 @@ TEST_F(Caption, AMultiLineCaptionIsCentredDownByItsOwnHeight) {
     t.SetMultilineText(true);
     // "one two" is 42 wide; the rectangle is 37 - 1 - 2 = 34 across: two lines, 26 high.
     t.Paint(GetCanvas(), Rect(0, 100 - 51, 37, 51));
-    EXPECT_EQ(t.lastLayout().rect.top, 49 + 13);
-    EXPECT_EQ(t.lastLayout().rect.bottom, 49 + 39);
+    EXPECT_EQ(t.LastLayout().rect.top, 49 + 13);
+    EXPECT_EQ(t.LastLayout().rect.bottom, 49 + 39);
     // A free height of 5 moves the text by rnd(2.5) = 2.
     fake.lineHeight = 10;
     ZkText five = Text(captionRecord("one", "Left"));
     five.SetMultilineText(true);
     five.Paint(GetCanvas(), Rect(0, 0, 40, 16));
-    EXPECT_EQ(five.lastLayout().rect.top, 1 + 2);
+    EXPECT_EQ(five.LastLayout().rect.top, 1 + 2);
     // Bottom alignments of a multi-line caption start at the top; so does
     // every partial drawing.
     ZkText bottom = Text(captionRecord("one", "LeftBottom"));
     bottom.SetMultilineText(true);
     bottom.Paint(GetCanvas(), Rect(0, 0, 40, 60));
-    EXPECT_EQ(bottom.lastLayout().rect.top, 1);
+    EXPECT_EQ(bottom.LastLayout().rect.top, 1);
     ZkText partial = Text(captionRecord("one", "Center"));
     partial.SetMultilineText(true);
     partial.PartialPaint(GetCanvas(), 0, 0, 40, 60);
-    EXPECT_EQ(partial.lastLayout().rect.top, 1);
+    EXPECT_EQ(partial.LastLayout().rect.top, 1);
 }
 
 TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
@@ -208,7 +208,7 @@ TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
         r.Size = points;
         ZkText t = Text(r);
         t.Paint(GetCanvas(), Rect(0, 0, 50, 20));
-        EXPECT_EQ(canvasFontOf(GetCanvas()).pixels, pixels) << points;
+        EXPECT_EQ(CanvasFontOf(GetCanvas()).pixels, pixels) << points;
         EXPECT_EQ(window::FontLibrary::PixelSize(fake.specs.back().pointSize), pixels) << points;
     }
     ZkTransferBitmap r = captionRecord("x");
@@ -216,8 +216,8 @@ TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
     r.Font = "";
     ZkText unsized = Text(r);
     unsized.Paint(GetCanvas(), Rect(0, 0, 50, 20));
-    EXPECT_EQ(canvasFontOf(GetCanvas()).pixels, 1000) << "size 0 draws at what the canvas holds";
-    EXPECT_EQ(canvasFontOf(GetCanvas()).name, "Arial");
+    EXPECT_EQ(CanvasFontOf(GetCanvas()).pixels, 1000) << "size 0 draws at what the canvas holds";
+    EXPECT_EQ(CanvasFontOf(GetCanvas()).name, "Arial");
 }
 
 TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {

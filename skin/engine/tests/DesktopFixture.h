@@ -22,6 +22,7 @@
 #include "skin/engine/ZkCommunicationObject.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/tests/RunTimeFixture.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
@@ -79,7 +80,7 @@ protected:
 
     // The engine's platform: the window layer and folders below the scratch
     // folder (no fonts unless the test gives it fonts_).
-    SkinPlatform Platform() { return ScratchPlatform(*layer_, scratch_.Path()); }
+    SkinPlatform Platform() { return kv::test::ScratchSkinPlatform(*layer_, scratch_.Path()); }
 
     // Makes the engine on platform with flags, starts it on app's section of
     // the skin in skinFolder and gives it host; answers what init answered.

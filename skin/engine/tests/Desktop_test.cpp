@@ -9,6 +9,7 @@
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
@@ -103,13 +104,7 @@ struct DesktopFixture : ::testing::Test {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
     int32_t Start(const std::string& appName = "Desktop") {
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.fonts = &fonts;
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
+        SkinPlatform p = kv::test::ScratchSkinPlatform(*layer, scratch, &fonts, KV_REGION_LIBRARY);
         p.elementFactory = [this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); };
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->SetComObject(&host);

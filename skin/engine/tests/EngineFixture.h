@@ -13,6 +13,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 
 namespace kv::skin::test {
@@ -79,16 +80,9 @@ struct EngineFixture : ::testing::Test {
     // The fixture's layer, fonts, scratch folders and recorders; tests add
     // what they need before making their engine.
     SkinPlatform Platform() {
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.fonts = &fonts;
+        SkinPlatform p = kv::test::ScratchSkinPlatform(*layer, scratch, &fonts, KV_REGION_LIBRARY);
         p.messageBox = [this](const std::string& m) { messages.push_back(m); };
         p.debugLog = [this](const std::string& l) { logLines.push_back(l); };
-        p.libraryFolder = scratch / "lib";
-        p.maskCacheFolder = scratch / "masks";
-        p.persistenceFolder = scratch / "config";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
         return p;
     }
     std::unique_ptr<ZkAppMaster2> MakeEngine(

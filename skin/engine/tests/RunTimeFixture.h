@@ -17,18 +17,6 @@
 
 namespace kv::skin::test {
 
-// An engine's platform whose files (library folder, masks, persistence, read
-// caches) all go below one scratch folder of the test.
-inline SkinPlatform ScratchPlatform(window::WindowLayer& layer, const std::filesystem::path& scratch) {
-    SkinPlatform p;
-    p.layer = &layer;
-    p.libraryFolder = scratch / "lib";
-    p.maskCacheFolder = scratch / "masks";
-    p.persistenceFolder = scratch / "config";
-    p.databaseEnvironment.cacheRoot = scratch / "raw";
-    return p;
-}
-
 struct CallLog {
     std::vector<std::string> lines;
     void Add(const std::string& s) { lines.push_back(s); }

@@ -376,13 +376,13 @@ TEST_F(RunTime, TheHostSetsStripsAndImagesThroughTheEngine) {
     engine->Animation_ResetAnimation(strip, "Passive");
     EXPECT_EQ(s.BStatus, kPassive);
 
-    const uint32_t black = i.HostForm()->background();
+    const uint32_t black = i.HostForm()->Background();
     engine->Image_SetBGColor(image, "ff");  // no "&H": nothing
-    EXPECT_EQ(i.HostForm()->background(), black);
+    EXPECT_EQ(i.HostForm()->Background(), black);
     engine->Image_SetBGColor(image, "&hff");
-    EXPECT_EQ(i.HostForm()->background(), 0xFFu);
+    EXPECT_EQ(i.HostForm()->Background(), 0xFFu);
     engine->Image_LoadPicture(image, "/nonexistent/picture.bmp");
-    EXPECT_FALSE(i.HostForm()->hasPicture());
+    EXPECT_FALSE(i.HostForm()->HasPicture());
     engine->Image_SetBGColor(strip, "&H00FF00");  // not an image: nothing
     engine->Image_LoadPicture(0, "");
 }

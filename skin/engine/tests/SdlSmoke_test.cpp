@@ -8,6 +8,7 @@
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
@@ -40,14 +41,7 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
         kv::window::FontLibrary fonts;
         const kv::test::TempFolder tmp("kv-sdl-smoke");
         const fs::path& scratch = tmp.Path();
-        SkinPlatform p;
-        p.layer = &layer;
-        p.fonts = &fonts;
-        p.libraryFolder = scratch;
-        p.maskCacheFolder = scratch / "masks";
-        p.databaseEnvironment.cacheRoot = scratch / "raw";
-        p.regionLibrary = KV_REGION_LIBRARY;
-        ZkAppMaster2 engine(std::move(p));
+        ZkAppMaster2 engine(kv::test::ScratchSkinPlatform(layer, scratch, &fonts, KV_REGION_LIBRARY));
         ASSERT_EQ(
             engine.init("Kuvo_AM.ini", "Smoke", fs::absolute("data/engineskin").string(), "", true, "", false, 1280),
             ZkAppMaster2::kInitDone);

@@ -118,7 +118,7 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         ZkAppMaster2& engine = *engine_;
         // The test binary is not in the program folder: the buttons get the
         // fader library the build made.
-        const FaderLibrary fader = loadFaderLibrary(KV_FADER_LIBRARY);
+        const FaderLibrary fader = LoadFaderLibrary(KV_FADER_LIBRARY);
         ASSERT_TRUE(fader);
         auto* hover = dynamic_cast<ZkButton*>(engine.GetElement("LD_HOVER"));
         ASSERT_NE(hover, nullptr) << "the keyword table made no button";

@@ -23,9 +23,9 @@ TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
     Shapy overlay(*layer, engine->SceneWindows[size_t(main)]->hwnd());
     overlay.Create(&button, engine->InterfaceObject(), button.index);
     // Over the button's rectangle of its scene window (at 100, 100 on the screen).
-    EXPECT_EQ(layer->ScreenRect(overlay.hwnd()), gfx2d::Rect::FromSize(140, 130, 80, 20));
-    EXPECT_TRUE(layer->IsVisible(overlay.hwnd()));
-    EXPECT_EQ(layer->WindowAt({150, 135}), overlay.hwnd());
+    EXPECT_EQ(layer->ScreenRect(overlay.Hwnd()), gfx2d::Rect::FromSize(140, 130, 80, 20));
+    EXPECT_TRUE(layer->IsVisible(overlay.Hwnd()));
+    EXPECT_EQ(layer->WindowAt({150, 135}), overlay.Hwnd());
 
     backend->MouseDown({150, 135}, kButtonLeft);
     backend->MouseUp({150, 135}, kButtonLeft);
@@ -35,7 +35,7 @@ TEST_F(RunTimeTest, AnOverlayWindowHandsPressesKeysAndDropsToItsButton) {
     KeyHost keys;
     keys.log = &log;
     engine->SetComObject(&keys);
-    layer->SetFocus(overlay.hwnd());
+    layer->SetFocus(overlay.Hwnd());
     backend->KeyPress(65);
     backend->KeyRelease(65);
     layer->Pump();

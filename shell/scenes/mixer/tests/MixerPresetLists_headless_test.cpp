@@ -20,6 +20,7 @@
 #include "shell/state/UniMatrix.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "testing/BmpFile.h"
+#include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 
 namespace kv::shell::test {
@@ -51,17 +52,8 @@ protected:
         auto owned = std::make_unique<window::HeadlessBackend>(window::Size{1700, 1100});
         backend = owned.get();
         layer = std::make_unique<window::WindowLayer>(std::move(owned));
-        skin::SkinPlatform platform;
-        platform.layer = layer.get();
-        platform.fonts = &fonts;
-        platform.libraryFolder = scratch.Path() / "lib";
-        platform.maskCacheFolder = scratch.Path() / "masks";
-        platform.persistenceFolder = scratch.Path() / "config";
-        platform.graphicsBlockFolder = scratch.Path() / "blocks";
-        platform.debugFolder = scratch.Path() / "debug";
-        platform.databaseEnvironment.cacheRoot = scratch.Path() / "raw";
-        platform.regionLibrary = fs::path(KV_PROGRAM_DIR) / "libShapewin.so";
-        engine = std::make_unique<skin::ZkAppMaster2>(std::move(platform));
+        engine = std::make_unique<skin::ZkAppMaster2>(
+            kv::test::ScratchSkinPlatform(*layer, scratch.Path(), &fonts, fs::path(KV_PROGRAM_DIR) / "libShapewin.so"));
         adapter = std::make_unique<EngineAdapter>(*engine, *layer);
         state.engine = adapter.get();
         state.bridge = &bridge;
