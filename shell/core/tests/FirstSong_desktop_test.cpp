@@ -203,8 +203,8 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(run.Grab("2-pool"));
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
 
-    // 3. A drum loop dragged onto track 1 and a bass loop onto track 2, both
-    // at bar 2: the arranger draws them.
+    // 3. A drum loop dragged onto track 1 at bar 2 and a bass loop onto
+    // track 2 at bar 5: the arranger draws them.
     bool placed = false;
     const Place track1 = TrackRow(1), track2 = TrackRow(2);
     // A row with a clip shows the clip's light body; the grid's small
@@ -216,7 +216,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         return light > 20;
     };
     if (listed) {
-        const Place bar2 = run.PlaceOf("MA_TAKT_02");
+        const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar5 = run.PlaceOf("MA_TAKT_05");
         // The first loop of each listing, where the view draws it, once the
         // view has settled (its first frames read the pictures, a click on a
         // category fills it anew).
@@ -232,7 +232,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         std::this_thread::sleep_for(500ms);
         Settled(desk, view);
         const auto [bassX, bassY] = FirstLoop(desk, view);
-        run.Drag(bassX, bassY, bar2.x + 4 + kGrab, track2.Cy());
+        run.Drag(bassX, bassY, bar5.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 15s);
         EXPECT_TRUE(run.Grab("3-arranged"));
         EXPECT_TRUE(placed) << "the arranger showed no clip within 15 s of a loop dragged out of the pool onto"
@@ -255,15 +255,17 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             << "the time display stands still";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, arranger), view0) > 0; }, 5s))
             << "no play line moves";
-        // Known gaps of the path are collected and named in the skip below.
-        if (!ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 5s))
-            Missing(missing, "the meters stand");
+        // The drum loop sounds from bar 2, 1.7 s in; the song ends with the
+        // bass loop after bar 5, about 8 s in.
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 5s)) << "the meters stand";
         EXPECT_TRUE(run.Grab("4-playing"));
+        EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true)) << "the song ended before Space";
         desk.GetKey("space");
         std::this_thread::sleep_for(500ms);
         const std::vector<uint32_t> stopped = Sample(desk, time);
         std::this_thread::sleep_for(1500ms);
-        if (Differences(Sample(desk, time), stopped) != 0u) Missing(missing, "Space did not stop the song");
+        EXPECT_EQ(Differences(Sample(desk, time), stopped), 0u) << "Space did not stop the song";
+        EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false)) << "Play is still lit";
     }
 
     // 5. The mixer: track 2's fader down, its pan to the left, the master
@@ -295,14 +297,14 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(ThroughDialog("s", "first", mixes / "first.mix")) << "Ctrl+S";
     if (placed) {
         // One loop on each of tracks 1 and 2, where its picture's left edge
-        // was let go: by bar 2 (beat 4; the picture's edge lies a few pixels
-        // left of the loop's first light pixel), on the grid.
+        // was let go: by bars 2 and 5 (beats 4 and 16; the picture's edge lies
+        // a few pixels left of the loop's first light pixel), on the grid.
         SavedSong saved;
         ASSERT_TRUE(ReadSavedSong(mixes / "first.mix", saved)) << "first.mix is no song";
-        for (size_t track : {1u, 2u}) {
+        for (const auto& [track, beat] : {std::pair{size_t{1}, 4.0}, std::pair{size_t{2}, 16.0}}) {
             const std::vector<SavedClip> clips = saved.Clips(track);
             ASSERT_EQ(clips.size(), 1u) << "track " << track << " of first.mix:" << saved.log;
-            EXPECT_NEAR(clips[0].position, 4.0, 0.5) << "track " << track;
+            EXPECT_NEAR(clips[0].position, beat, 0.5) << "track " << track;
             EXPECT_EQ(std::fmod(clips[0].position, 0.25), 0.0) << "track " << track << " off the grid";
         }
     }
