@@ -510,6 +510,168 @@ TEST(ArrangerCamera, ScrollRangesAndFirstNumbers) {
     EXPECT_EQ(cam.FirstTrack(), 0);
 }
 
+// After a drag the camera settles on the bar and track grid counted from the
+// start of its range, a quarter step further the way it was last pushed; it
+// glides there and keeps the other axis.
+TEST(ArrangerCamera, SnapAxisSettlesOnTheGridTheWayItWasPushed) {
+    CSkinSettings look;
+    CArrangerCamera cam(&look);
+    cam.SetViewport(kW, kH);
+    cam.SetTrackCount(10);
+    const float bar = 4.0f, track = 37 * cam.Scale();
+    struct Case {
+        const char* what;
+        int axis;
+        float at;  // steps (bars or tracks) from the start of the range
+        int sign;
+        float settled;  // steps; -1: the end of the range
+    } const cases[] = {
+        {"a third past a bar", 0, 1.3f, 0, 1},
+        {"past the middle of a bar", 0, 1.6f, 0, 2},
+        {"pushed on by a quarter", 0, 1.3f, 1, 2},
+        {"pushed back by a quarter", 0, 1.7f, -1, 1},
+        {"pushed back before the start", 0, 0.1f, -1, 0},
+        {"between tracks", 1, 2.4f, 0, 2},
+        {"pushed down", 1, 2.4f, 1, 3},
+        {"pushed past the last track", 1, 4.8f, 1, -1},
+    };
+    for (const Case& c : cases) {
+        const float step = c.axis == 0 ? bar : track;
+        cam.MoveTo(cam.MinLeft() + 0.5f * bar, cam.MinTop() + 0.5f * track);  // off the grid
+        if (c.axis == 0) cam.MoveTo(cam.MinLeft() + c.at * step, cam.Top());
+        if (c.axis == 1) cam.MoveTo(cam.Left(), cam.MinTop() + c.at * step);
+        const float other = c.axis == 0 ? cam.Top() : cam.Left();
+        cam.Motion().SetVelocity({0.5f, 0.5f, 0});
+        cam.SnapAxis(c.axis, c.sign);
+        EXPECT_EQ(cam.Motion().Velocity().GetAt(c.axis), 0.0f) << c.what;
+        cam.Motion().SetVelocity({});
+        for (int frame = 0; frame < CArrangerCamera::kSmoothingLength + 1; ++frame) cam.Step(0.02f);
+        const float low = c.axis == 0 ? cam.MinLeft() : cam.MinTop(), high = c.axis == 0 ? cam.MaxLeft() : cam.MaxTop();
+        const float want = c.settled < 0 ? high : low + c.settled * step;
+        EXPECT_NEAR(c.axis == 0 ? cam.Left() : cam.Top(), want, 1e-3) << c.what;
+        EXPECT_NEAR(c.axis == 0 ? cam.Top() : cam.Left(), other, 1e-3) << c.what;
+    }
+    // Without tracks there is no grid.
+    cam.SetTrackCount(0);
+    cam.MoveTo(cam.MinLeft() + 1.3f * bar, cam.Top());
+    cam.SnapAxis(0, 0);
+    for (int frame = 0; frame < CArrangerCamera::kSmoothingLength + 1; ++frame) cam.Step(0.02f);
+    EXPECT_NEAR(cam.Left(), cam.MinLeft() + 1.3f * bar, 1e-3);
+}
+
+// A press and release in the arranger leaves the view on the bar grid; a
+// drag that scrolled it at the right edge settles it at or after where the
+// scrolling left it. The archive view stays where the host scrolled it.
+TEST_F(ArrangerWindowTest, ReleasesSettleTheArrangerOnTheBarGrid) {
+    Open();
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    auto frames = [&](int n) {
+        for (int frame = 0; frame < n; ++frame) {
+            clock.Advance(20);
+            Window().Update();
+        }
+    };
+    auto barsIn = [&] { return (cam.Left() - cam.MinLeft()) / 4.0f; };
+    const Point empty{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // below the tracks
+    cam.MoveTo(cam.MinLeft() + 1.4f * 4, cam.Top());
+    backend->MouseDown(empty, window::kButtonLeft);
+    backend->MouseUp(empty, window::kButtonLeft);
+    layer->Pump();
+    EXPECT_NEAR(barsIn(), 1.4f, 1e-3) << "the view glides, it does not jump";
+    frames(20);
+    EXPECT_NEAR(barsIn(), 1.0f, 1e-3);
+
+    // Dragged to the right edge the view scrolls on; let go, it settles on
+    // the next bar at most a quarter bar back.
+    const Point from = ScreenOf(clips[1]);
+    backend->MouseDown(from, window::kButtonLeft);
+    layer->Pump();
+    backend->MouseMove({kChildAt.x + kW - 2, from.y});
+    layer->Pump();
+    frames(7);
+    const float scrolled = barsIn();
+    ASSERT_GT(scrolled, 1.0f);
+    backend->MouseUp({kChildAt.x + kW - 2, from.y}, window::kButtonLeft);
+    layer->Pump();
+    frames(20);
+    EXPECT_NEAR(barsIn(), std::round(barsIn()), 1e-3);
+    EXPECT_GE(barsIn(), scrolled - 0.25f);
+    EXPECT_LE(barsIn(), scrolled + 0.75f);
+
+    Window().Destroy();
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    Open();
+    Window().Update();
+    cam.MoveTo(cam.MinLeft() + 1.4f * 4, cam.Top());
+    backend->MouseDown(empty, window::kButtonLeft);
+    backend->MouseUp(empty, window::kButtonLeft);
+    layer->Pump();
+    frames(20);
+    EXPECT_NEAR(barsIn(), 1.4f, 1e-3);
+}
+
+// The eye stands as deep as shows the song's plane pixel-exactly in a
+// perspective of 100 degrees: half the height in world units over the tangent
+// of half the angle, inside the camera's depth range.
+TEST(ArrangerCamera, TheEyesDepthFollowsTheWindowHeight) {
+    CSkinSettings look;  // 60 pixels a bar: 1/15 of a beat a pixel
+    CArrangerCamera cam(&look);
+    const float tanHalf = std::tan(50.0f * float(M_PI) / 180.0f);
+    const struct {
+        int height;
+        float depth;
+    } cases[] = {
+        {200, -100.0f / 15.0f / tanHalf},
+        {600, -300.0f / 15.0f / tanHalf},
+        {1, -0.5f / 15.0f / tanHalf},
+        {4000, -100.0f},  // the far end of the range
+    };
+    for (const auto& c : cases) {
+        cam.SetViewport(kW, c.height);
+        EXPECT_NEAR(cam.Motion().Eye().z, c.depth, 1e-3) << c.height;
+        EXPECT_NEAR(cam.Motion().Position().z, c.depth, 1e-3) << c.height;
+    }
+}
+
+// The view keeps a place per window height: back at a height it had before,
+// it shows what it showed then; at a new height it stays where it is.
+TEST_F(ArrangerWindowTest, EachWindowHeightKeepsItsScrollPlace) {
+    for (int t = 0; t < 20; ++t) {
+        IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+        track->SetDocHandle(track);
+        module->InsertArrangeObj(track, -1);
+    }
+    Open();
+    CArrangerCamera& cam = module->View().Camera();
+    auto place = [&](float x, float y) {
+        module->SetParam(KvId::ScrollPosX, UniDouble(x));
+        module->SetParam(KvId::ScrollPosY, UniDouble(y));
+    };
+    auto expectAt = [&](float x, float y, const char* what) {
+        EXPECT_NEAR(cam.ScrollFraction(0), x, 1e-3) << what;
+        EXPECT_NEAR(cam.ScrollFraction(1), y, 1e-3) << what;
+    };
+    place(0.3f, 0.5f);
+    Window().Move(kChildAt.x, kChildAt.y, kW, 150);
+    place(0.9f, 0.1f);
+    Window().Move(kChildAt.x, kChildAt.y, kW, kH);
+    expectAt(0.3f, 0.5f, "back at the first height");
+    EXPECT_NEAR(cam.Motion().Eye().z, cam.ExactDepth(), 1e-4);
+    Window().Move(kChildAt.x, kChildAt.y, kW, 150);
+    expectAt(0.9f, 0.1f, "back at the second height");
+    // The layer resized the window itself: the next frame finds the height.
+    layer->SetRect(module->View().Window()->id, Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
+    Window().Update();
+    expectAt(0.3f, 0.5f, "resized by the layer");
+    // A move at the same height leaves the view alone.
+    place(0.6f, 0.7f);
+    Window().Move(kChildAt.x + 5, kChildAt.y, kW, kH);
+    expectAt(0.6f, 0.7f, "moved");
+    ASSERT_EQ(module->View().ScrollMemory().count(150), 1u);
+    EXPECT_NEAR(module->View().ScrollMemory().at(150).first, 0.9f, 1e-3);
+}
+
 // In the archive view a press picks one clip and, when the clip is wholly in
 // view, writes its picture and reports the drag; every release reports the
 // pointer's screen place.
