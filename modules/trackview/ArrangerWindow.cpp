@@ -313,6 +313,7 @@ void CArrangerWindow::Draw() {
     ApplyCamera();
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    DrawBackground();
 
     host_.hostViewRect = visible;
     area_.viewRect = visible;
@@ -324,6 +325,7 @@ void CArrangerWindow::Draw() {
     EdgeScroll();
     if (player.Playing() && !module_.Settings().archive) {
         const double lineTime = following ? now : player.Snapshot().baseTime;
+        DrawSecondPlayLine(visible, following, now);
         DrawLookOver(visible, lineTime);
         DrawPlayLine(lineTime);
     }

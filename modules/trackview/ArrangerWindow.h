@@ -20,6 +20,7 @@
 #include "common/ModuleInterfaces.h"
 #include "modules/trackview/ArrangerCamera.h"
 #include "modules/trackview/FrameExporter.h"
+#include "modules/trackview/arrange/Backdrop.h"
 #include "modules/trackview/arrange/CrossesGrid.h"
 #include "modules/trackview/arrange/LookResources.h"
 #include "modules/trackview/arrange/LookTextures.h"
@@ -293,6 +294,25 @@ private:
     void RestoreScroll();
     std::map<int32_t, std::pair<float, float>> scrollMemory_;
     int32_t heightBefore_ = 0;
+
+    // ---- the wave background and the second play line (ArrangerBackdrop.cpp)
+public:
+    // There, with a picture, while the look names one that loads.
+    const CWaveBackground& Background() const { return background_; }
+    const CGradientStrip& SecondPlayLine() const { return secondLine_; }
+
+private:
+    void LoadBackdrop();
+    void ReleaseBackdrop();
+    // Behind everything: the background steps and draws in the perspective
+    // of the eye's depth.
+    void DrawBackground();
+    // Over the tracks while the song plays: the second play line at the
+    // song time once it is followed.
+    void DrawSecondPlayLine(const CRectF& visible, bool following, double time);
+    CWaveBackground background_;
+    CGradientStrip secondLine_;
+    bool wasPlaying_ = false;
 };
 
 }  // namespace kv::trackview

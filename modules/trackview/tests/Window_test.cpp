@@ -806,6 +806,80 @@ TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
     EXPECT_NE(view.PlayLayer(), nullptr);
 }
 
+// A look that names a background picture shows it behind the song, deeper
+// while the song plays; one with a second play line adds its picture in its
+// colour at the song time once the time is known.
+TEST_F(ArrangerWindowTest, TheWaveBackgroundAndTheSecondPlayLine) {
+    test::ScratchDir dir;
+    std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
+    const std::vector<uint8_t> more = test::Bytes(
+        "Screen_BackGround_Texture_BackPic = pool.bmp\r\nScreen_PlayLine_AnotherLineBmp = line.bmp\r\n"
+        "Screen_PlayLine_AnotherLineOnTop = true\r\nScreen_PlayLine_AnotherLineColourRgb = #FF0000\r\n"
+        "Screen_PlayLine_AnotherLineAlpha = 1\r\nScreen_PlayLine_AnotherLineWidth = 1\r\nMix_LengthTicks = 400\r\n");
+    text.insert(text.end(), more.begin(), more.end());
+    const std::string constants = dir.Write("ArrangerConstants_a.txt", text);
+    dir.Write("pool.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0x70)));
+    dir.Write("line.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+    const Point below{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // under the last track
+
+    // Without the pictures: the plain dark ground.
+    Open();
+    Window().Update();
+    const uint32_t plain = FramePixel(below);
+    EXPECT_LT(plain & 0xFF, 0x30u) << std::hex << plain;
+    EXPECT_EQ(module->View().Background().Texture(), 0u);
+    Window().Destroy();
+
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    ASSERT_NE(view.Background().Texture(), 0u);
+    ASSERT_NE(view.SecondPlayLine().Texture(), 0u);
+    const uint32_t still = FramePixel(below);
+    EXPECT_GT(still & 0xFF, 0x40u) << std::hex << still;
+
+    // Playing: the second play line stands aside until the time is known,
+    // then at the time, added onto what lies there.
+    CViewPlayer& player = module->Player();
+    player.Play(1);
+    clock.Advance(20);
+    Window().Update();
+    EXPECT_FLOAT_EQ(view.SecondPlayLine().At(), -11.0f);
+    player.TimeIs(80.0);
+    clock.Advance(20);
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    const double t = player.CurrentTime();
+    EXPECT_NEAR(view.SecondPlayLine().At(), t, 1e-3);
+    const int x = kChildAt.x + int(std::lround((t - cam.Left()) / cam.Scale()));
+    const uint32_t onLine = FramePixel({x - 4, below.y}), beside = FramePixel({x - 12, below.y});
+    EXPECT_EQ(onLine >> 16 & 0xFF, 0xFFu) << std::hex << onLine;
+    EXPECT_LT(beside >> 16 & 0xFF, 0xC0u) << std::hex << beside;
+
+    // Eight seconds on the background has sunk away; stopped, it comes back.
+    for (int frame = 0; frame < 50; ++frame) {
+        clock.Advance(200);
+        Window().Update();
+    }
+    EXPECT_FLOAT_EQ(view.Background().Progress(), 1.0f);
+    player.Play(0);
+    for (int frame = 0; frame < 50; ++frame) {
+        clock.Advance(200);
+        Window().Update();
+    }
+    EXPECT_FLOAT_EQ(view.Background().Progress(), 0.0f);
+
+    // A look without the second play line on top has none.
+    module->EditLook().playLineAnotherLineOnTop = false;
+    layer->SetFocus(view.Window()->id);
+    backend->KeyPress('R');
+    layer->Pump();
+    Window().Update();
+    EXPECT_EQ(view.SecondPlayLine().Texture(), 0u);
+    EXPECT_NE(view.Background().Texture(), 0u);
+}
+
 // Objects ask for a cursor by index through the screen root; the window
 // shows the layer's cursor for it, and an index of no cursor changes nothing.
 TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
