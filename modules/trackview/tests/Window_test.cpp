@@ -1,7 +1,6 @@
 // The arranger's window in a headless window layer with a display-less GL
 // context and a manual clock: where it lives, what it shows, where the camera
 // goes, and what the mouse reports to the edit controller.
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/tests/TestFiles.h"
+#include "modules/trackview/tests/GoldenPicture.h"
 #include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
@@ -86,48 +86,6 @@ void OnNumbers(int bar, int track, unsigned char barChanged, unsigned char track
     g_numbers->track = track;
     g_numbers->barChanged = barChanged;
     g_numbers->trackChanged = trackChanged;
-}
-
-// The window's part of the top-level frame against a golden PNG: at most
-// 0.5 % of the pixels with a channel more than 8 off. KV_UPDATE_GOLDEN=1
-// writes the golden first.
-::testing::AssertionResult MatchesGolden(const gfx2d::Surface& frame, Rect area, const std::string& path) {
-    const int w = area.Width(), h = area.Height();
-    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = frame.View().At(area.left + x, area.top + y);     // B, G, R, A
-            uint8_t* q = &rgb[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 3];  // bottom row first
-            q[0] = p[2];
-            q[1] = p[1];
-            q[2] = p[0];
-        }
-    ilInit();
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        ilTexImage(ILuint(w), ILuint(h), 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data());
-        ilEnable(IL_FILE_OVERWRITE);
-        ilSaveImage(path.c_str());
-    }
-    const bool loaded = ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
-    std::vector<uint8_t> golden(rgb.size());
-    const bool sized = loaded && ilGetInteger(IL_IMAGE_WIDTH) == w && ilGetInteger(IL_IMAGE_HEIGHT) == h;
-    if (sized) ilCopyPixels(0, 0, 0, ILuint(w), ILuint(h), 1, IL_RGB, IL_UNSIGNED_BYTE, golden.data());
-    ilDeleteImages(1, &image);
-    if (!sized) return ::testing::AssertionFailure() << "no golden of " << w << "x" << h << " at " << path;
-    size_t off = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(int(rgb[i + c]) - int(golden[i + c])) > 8) {
-                ++off;
-                break;
-            }
-    if (off * 200 > size_t(w) * size_t(h)) return ::testing::AssertionFailure() << off << " pixels differ";
-    return ::testing::AssertionSuccess();
 }
 
 constexpr int kW = 420, kH = 200;
