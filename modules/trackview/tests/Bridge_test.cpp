@@ -47,15 +47,31 @@ struct FixtureConstants {
 
 class TrackviewBridge : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start(constants.name); }
+    // A scene window in a headless layer, and the bridge brought up with the
+    // constants text of that name beside the modules.
+    void Start(const std::string& constantsName) {
         auto owned = std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{800, 600});
         backend = owned.get();
         layer = std::make_unique<kv::window::WindowLayer>(std::move(owned), &clock);
         top = layer->Create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
         layer->Show(top, true);
-        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 10, 20, kW, kH,
+        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constantsName.c_str(), "", 10, 20, kW, kH,
                                140.0 / 60.0, 8, 0, 0, 0),
                   0);
+    }
+    // The arranger at window in the scene, eight tracks of a named clip each
+    // (track t's at beats 4 (t % 3) to 4 (t % 3) + 4), no undo steps, drawn.
+    void EightTracksOfNamedClips(Point window) {
+        ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
+        ASSERT_EQ(sg.Call<int>("MoveArranger", window.x, window.y, kW, kH), 0);
+        for (int t = 0; t < 8; ++t)
+            ASSERT_EQ(
+                sg.Call<int>("ArrangerCreateNewClip", t, float(4 * (t % 3)), 4.0, ("Loop " + std::to_string(t)).c_str(),
+                             "/nonexistent/loop.wav", 1, t % 4, 0, 0, 0, 0, -1),
+                0);
+        ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+        ASSERT_EQ(sg.Call<int>("UpdateArrangerWindow"), 0);
     }
     void TearDown() override {
         // The module windows leave the layer before it goes.
@@ -98,15 +114,7 @@ protected:
 
 TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
     const Point window{20, 30};
-    ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
-    ASSERT_EQ(sg.Call<int>("MoveArranger", window.x, window.y, kW, kH), 0);
-    for (int t = 0; t < 8; ++t)
-        ASSERT_EQ(
-            sg.Call<int>("ArrangerCreateNewClip", t, float(4 * (t % 3)), 4.0, ("Loop " + std::to_string(t)).c_str(),
-                         "/nonexistent/loop.wav", 1, t % 4, 0, 0, 0, 0, -1),
-            0);
-    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
-    ASSERT_EQ(sg.Call<int>("UpdateArrangerWindow"), 0);
+    ASSERT_NO_FATAL_FAILURE(EightTracksOfNamedClips(window));
     // Track 0's clip covers beats 0-4; beats 16-20 are empty.
     const Point clip = At(window, 2.0, 0), moved = At(window, 14.0, 0);
     ASSERT_FALSE(Background(Pixel(clip)));
@@ -162,16 +170,7 @@ struct LookedConstants {
 // The bridge brought up with that look.
 class TrackviewBridgeLooked : public TrackviewBridge {
 protected:
-    void SetUp() override {
-        auto owned = std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{800, 600});
-        backend = owned.get();
-        layer = std::make_unique<kv::window::WindowLayer>(std::move(owned), &clock);
-        top = layer->Create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
-        layer->Show(top, true);
-        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, looked.name.c_str(), "", 10, 20, kW, kH,
-                               140.0 / 60.0, 8, 0, 0, 0),
-                  0);
-    }
+    void SetUp() override { Start(looked.name); }
     const LookedConstants looked;
 };
 
@@ -180,15 +179,7 @@ protected:
 // back.
 TEST_F(TrackviewBridgeLooked, TheSongInItsLookMatchesTheGoldenAndTheUndoRestoresIt) {
     const Point window{20, 30};
-    ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
-    ASSERT_EQ(sg.Call<int>("MoveArranger", window.x, window.y, kW, kH), 0);
-    for (int t = 0; t < 8; ++t)
-        ASSERT_EQ(
-            sg.Call<int>("ArrangerCreateNewClip", t, float(4 * (t % 3)), 4.0, ("Loop " + std::to_string(t)).c_str(),
-                         "/nonexistent/loop.wav", 1, t % 4, 0, 0, 0, 0, -1),
-            0);
-    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
-    ASSERT_EQ(sg.Call<int>("UpdateArrangerWindow"), 0);
+    ASSERT_NO_FATAL_FAILURE(EightTracksOfNamedClips(window));
     const Rect area = Rect::FromSize(window.x, window.y, kW, kH);
     const std::string golden = std::string(KV_TEST_DATA) + "/looked-song.png";
     layer->Render();

@@ -128,6 +128,14 @@ protected:
         g_numbers = nullptr;
     }
     IDisplayWindow& Window() { return *module->GetDisplayWindow(); }
+    // Tracks without clips after the song's, enough to scroll down.
+    void AddEmptyTracks(int count) {
+        for (int t = 0; t < count; ++t) {
+            IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+            track->SetDocHandle(track);
+            module->InsertArrangeObj(track, -1);
+        }
+    }
     // Opens the window with the look of the folder (WriteLook) and draws once.
     void OpenWithLook(const test::ScratchDir& dir);
     void Open() {
@@ -364,11 +372,7 @@ TEST_F(ArrangerWindowTest, WindowPointsAnswerDropRequestsAndFileDrops) {
 
 TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
     // Enough tracks to scroll down.
-    for (int t = 0; t < 20; ++t) {
-        IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
-        track->SetDocHandle(track);
-        module->InsertArrangeObj(track, -1);
-    }
+    AddEmptyTracks(20);
     Open();
     CArrangerCamera& cam = module->View().Camera();
     const float top0 = cam.Top();
@@ -595,11 +599,7 @@ TEST(ArrangerCamera, TheEyesDepthFollowsTheWindowHeight) {
 // The view keeps a place per window height: back at a height it had before,
 // it shows what it showed then; at a new height it stays where it is.
 TEST_F(ArrangerWindowTest, EachWindowHeightKeepsItsScrollPlace) {
-    for (int t = 0; t < 20; ++t) {
-        IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
-        track->SetDocHandle(track);
-        module->InsertArrangeObj(track, -1);
-    }
+    AddEmptyTracks(20);
     Open();
     CArrangerCamera& cam = module->View().Camera();
     auto place = [&](float x, float y) {
