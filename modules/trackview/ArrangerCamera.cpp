@@ -26,6 +26,13 @@ void CArrangerCamera::SetViewport(int32_t width, int32_t height) {
     // The centre moves with the size: the motion goes with it.
     PlaceAxis(0, left_, true);
     PlaceAxis(1, top_, true);
+    // The eye's depth goes with the height, inside the depth range.
+    motion_.JumpAxis(2, std::clamp(ExactDepth(), motion_.Low().z, motion_.High().z));
+}
+
+float CArrangerCamera::ExactDepth() const {
+    const float half = float(kFieldOfView) * float(M_PI) / 360.0f;
+    return -(float(height_) / 2.0f) * Scale() / std::tan(half);
 }
 
 void CArrangerCamera::SetTrackCount(int count) {
@@ -143,6 +150,21 @@ bool CArrangerCamera::Step(float frameTime) {
     left_ = std::clamp(eye.x - hw, MinLeft(), MaxLeft());
     top_ = std::clamp(eye.y - hh, MinTop(), MaxTop());
     return moved || angle != motion_.Angle();
+}
+
+void CArrangerCamera::SnapAxis(int axis, int sign) {
+    if ((axis != 0 && axis != 1) || tracks_ <= 0) return;
+    const float step = axis == 0 ? Look().beatsPerBar : Look().trackHeight;
+    if (!(step > 0) || !std::isfinite(step)) return;
+    const float half = HalfExtent(axis);
+    const float low = axis == 0 ? MinLeft() : MinTop(), high = axis == 0 ? MaxLeft() : MaxTop();
+    // Where the corner is headed (the eye may still glide towards it).
+    const float at = motion_.Position().GetAt(axis) - half + float(std::clamp(sign, -1, 1)) * 0.25f * step;
+    const float snapped = std::round((at - low) / step) * step + low;
+    CVec3 position = motion_.Position();
+    position.SetAt(axis, std::clamp(snapped, low, high) + half);
+    motion_.SetPosition(position);
+    motion_.SetVelocityAt(axis, 0.0f);
 }
 
 int CArrangerCamera::FirstBar() const {

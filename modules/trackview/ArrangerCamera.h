@@ -72,6 +72,17 @@ public:
     const CCameraMotion& Motion() const { return motion_; }
     // The centre of the visible rectangle.
     CPointF Centre() const;
+    // Settles one axis (0 x, 1 y) on the bar or track grid, counted from the
+    // start of its range: the corner goes to the nearest grid line a quarter
+    // step further the way it was last pushed (sign -1, 0 or 1), stops there
+    // and the eye glides after it. Nothing without tracks.
+    void SnapAxis(int axis, int sign);
+    // The field of view (degrees, vertical) of the perspective the plane of
+    // the song is seen in, and the eye's depth at which that perspective
+    // shows the plane as pixel-exactly as the flat view; it follows the
+    // window's height.
+    static constexpr float kFieldOfView = 100.0f;
+    float ExactDepth() const;
 
 private:
     const CSkinSettings& Look() const { return *look_; }

@@ -60,6 +60,7 @@ void CArrangerWindow::LoadLookResources() {
         playLayer_ = std::make_unique<CPlayLayer>(&module_.Look());
         stack.SetPlayLayer(playLayer_.get());
     }
+    LoadBackdrop();
 }
 
 void CArrangerWindow::ReleaseLookResources() {
@@ -68,6 +69,7 @@ void CArrangerWindow::ReleaseLookResources() {
     stack.SetPlayLayer(nullptr);
     crosses_.reset();
     playLayer_.reset();
+    ReleaseBackdrop();
     // The pictures are the layer's context's: they go with it current.
     // (Without the context, with the window gone first, its names are gone
     // already and only memory is freed.)

@@ -47,6 +47,7 @@ void CArrangerWindow::EdgeScroll() {
     const float left = camera_.Left(), top = camera_.Top();
     camera_.Push(dx, dy);
     if (camera_.Left() == left && camera_.Top() == top) return;
+    NoteEdgePush(camera_.Left() - left, camera_.Top() - top);
     // What is dragged stays under the pointer while the song moves below it.
     const CPointF p = ToWorld(float(pointerX_), float(pointerY_));
     area_.OnMouseMoveAt(p.x, p.y, area_.lastModifiers);

@@ -176,8 +176,10 @@ void CArrangerWindow::LeaveFullScreen() {
 }
 
 void CArrangerWindow::Resized() {
+    RememberScroll();
     camera_.SetViewport(width_, height_);
     camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    RestoreScroll();
     host_.SetPixelSize(std::max(width_, 1), std::max(height_, 1));
     ReportDisplayNumbers();
 }
@@ -314,6 +316,7 @@ void CArrangerWindow::Draw() {
     ApplyCamera();
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    DrawBackground();
 
     host_.hostViewRect = visible;
     area_.viewRect = visible;
@@ -325,6 +328,7 @@ void CArrangerWindow::Draw() {
     EdgeScroll();
     if (player.Playing() && !module_.Settings().archive) {
         const double lineTime = following ? now : player.Snapshot().baseTime;
+        DrawSecondPlayLine(visible, following, now);
         DrawLookOver(visible, lineTime);
         DrawPlayLine(lineTime);
     }
@@ -364,6 +368,7 @@ void CArrangerWindow::OnMouseDown(const window::MouseEvent& e) {
     }
     const CPointF p = ToWorld(e.x, e.y);
     const int32_t flags = ViewModifiers(e.shift);
+    if (e.button == window::kButtonLeft || e.button == window::kButtonRight) PressStarted();
     if (e.button == window::kButtonLeft) {
         area_.OnLeftDownAt(p.x, p.y, flags);
         if (module_.Settings().archive) ArchivePress(e.x, e.y, p);
@@ -400,6 +405,7 @@ void CArrangerWindow::OnMouseUp(const window::MouseEvent& e) {
         }
     } else if (e.button == window::kButtonRight)
         area_.OnRightUpAt(p.x, p.y, flags, false);
+    if (e.button == window::kButtonLeft || e.button == window::kButtonRight) PressEnded();
 }
 
 void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {

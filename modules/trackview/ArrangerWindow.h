@@ -11,13 +11,16 @@
 // visibility) until it gets one. The window must be destroyed (or the module
 // freed) before the layer that holds it.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ModuleInterfaces.h"
 #include "modules/trackview/ArrangerCamera.h"
 #include "modules/trackview/FrameExporter.h"
+#include "modules/trackview/arrange/Backdrop.h"
 #include "modules/trackview/arrange/CrossesGrid.h"
 #include "modules/trackview/arrange/LookResources.h"
 #include "modules/trackview/arrange/LookTextures.h"
@@ -265,6 +268,51 @@ private:
     CFrameTimer frameRateTimer_{50};
     bool recording_ = false;
     CFrameExporter exporter_;
+
+    // ---- settling on the grid after a drag (ArrangerSettle.cpp)
+private:
+    // A press that reached the track area (not one that only ended a
+    // fly-in): the push of the edge scrolling while it is held is kept.
+    void PressStarted();
+    // The release: the arranger settles on the bar and track grid, a
+    // quarter step further the way the edges last scrolled it.
+    void PressEnded();
+    // The edges scrolled the view this way (signs, 0 where they did not).
+    void NoteEdgePush(float dx, float dy);
+    bool pressed_ = false;
+    int lastPushX_ = 0, lastPushY_ = 0;
+
+    // ---- scroll memory per window height (ArrangerSettle.cpp)
+public:
+    // The scroll fractions (x, y) the view had when it last left a height.
+    const std::map<int32_t, std::pair<float, float>>& ScrollMemory() const { return scrollMemory_; }
+
+private:
+    // Before a new size: the view's place under the height it had.
+    void RememberScroll();
+    // After it: back to where the view was at this height before, if ever.
+    void RestoreScroll();
+    std::map<int32_t, std::pair<float, float>> scrollMemory_;
+    int32_t heightBefore_ = 0;
+
+    // ---- the wave background and the second play line (ArrangerBackdrop.cpp)
+public:
+    // There, with a picture, while the look names one that loads.
+    const CWaveBackground& Background() const { return background_; }
+    const CGradientStrip& SecondPlayLine() const { return secondLine_; }
+
+private:
+    void LoadBackdrop();
+    void ReleaseBackdrop();
+    // Behind everything: the background steps and draws in the perspective
+    // of the eye's depth.
+    void DrawBackground();
+    // Over the tracks while the song plays: the second play line at the
+    // song time once it is followed.
+    void DrawSecondPlayLine(const CRectF& visible, bool following, double time);
+    CWaveBackground background_;
+    CGradientStrip secondLine_;
+    bool wasPlaying_ = false;
 };
 
 }  // namespace kv::trackview

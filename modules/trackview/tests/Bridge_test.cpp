@@ -12,9 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 
+#include "modules/trackview/framework/tests/TestFiles.h"
+#include "modules/trackview/tests/GoldenPicture.h"
 #include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
@@ -43,15 +47,31 @@ struct FixtureConstants {
 
 class TrackviewBridge : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start(constants.name); }
+    // A scene window in a headless layer, and the bridge brought up with the
+    // constants text of that name beside the modules.
+    void Start(const std::string& constantsName) {
         auto owned = std::make_unique<kv::window::HeadlessBackend>(kv::window::Size{800, 600});
         backend = owned.get();
         layer = std::make_unique<kv::window::WindowLayer>(std::move(owned), &clock);
         top = layer->Create(kv::window::kNoWindow, Rect::FromSize(0, 0, 800, 480), "scene", 0xFF204020);
         layer->Show(top, true);
-        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 10, 20, kW, kH,
+        ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constantsName.c_str(), "", 10, 20, kW, kH,
                                140.0 / 60.0, 8, 0, 0, 0),
                   0);
+    }
+    // The arranger at window in the scene, eight tracks of a named clip each
+    // (track t's at beats 4 (t % 3) to 4 (t % 3) + 4), no undo steps, drawn.
+    void EightTracksOfNamedClips(Point window) {
+        ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
+        ASSERT_EQ(sg.Call<int>("MoveArranger", window.x, window.y, kW, kH), 0);
+        for (int t = 0; t < 8; ++t)
+            ASSERT_EQ(
+                sg.Call<int>("ArrangerCreateNewClip", t, float(4 * (t % 3)), 4.0, ("Loop " + std::to_string(t)).c_str(),
+                             "/nonexistent/loop.wav", 1, t % 4, 0, 0, 0, 0, -1),
+                0);
+        ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
+        ASSERT_EQ(sg.Call<int>("UpdateArrangerWindow"), 0);
     }
     void TearDown() override {
         // The module windows leave the layer before it goes.
@@ -94,15 +114,7 @@ protected:
 
 TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
     const Point window{20, 30};
-    ASSERT_EQ(sg.Call<int>("SetArrangerParent", Handle(), 1), 0);
-    ASSERT_EQ(sg.Call<int>("MoveArranger", window.x, window.y, kW, kH), 0);
-    for (int t = 0; t < 8; ++t)
-        ASSERT_EQ(
-            sg.Call<int>("ArrangerCreateNewClip", t, float(4 * (t % 3)), 4.0, ("Loop " + std::to_string(t)).c_str(),
-                         "/nonexistent/loop.wav", 1, t % 4, 0, 0, 0, 0, -1),
-            0);
-    ASSERT_EQ(sg.Call<int>("ClearUndoStack"), 0);
-    ASSERT_EQ(sg.Call<int>("UpdateArrangerWindow"), 0);
+    ASSERT_NO_FATAL_FAILURE(EightTracksOfNamedClips(window));
     // Track 0's clip covers beats 0-4; beats 16-20 are empty.
     const Point clip = At(window, 2.0, 0), moved = At(window, 14.0, 0);
     ASSERT_FALSE(Background(Pixel(clip)));
@@ -121,6 +133,68 @@ TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
     Drag(clip, {clip.x + 3 * kBar, clip.y}, true);
     EXPECT_FALSE(Background(Pixel(clip)));
     EXPECT_FALSE(Background(Pixel(moved)));
+}
+
+// The fixture look with every picture and font it names, in a folder of this
+// process's own beside the modules (plain grey pictures, a darker
+// background, solid glyph blocks for the letters).
+struct LookedConstants {
+    LookedConstants() {
+        std::ifstream in(KV_ARRANGER_FIXTURE, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string old = "RessourcesFolder = Looks\\Graphite\\";
+        text.replace(text.find(old), old.size(), "RessourcesFolder = " + folderName + "\\");
+        std::filesystem::create_directories(folder);
+        const std::regex file(R"(([A-Za-z0-9_]+)\.(bmp|fnt))");
+        for (std::sregex_iterator m(text.begin(), text.end(), file), end; m != end; ++m) {
+            const std::string name = (*m)[0];
+            const uint8_t grey = name == "pool.bmp" ? 0x30 : 0x90;
+            const std::vector<uint8_t> bytes = (*m)[2] == "fnt"
+                                                   ? kv::trackview::test::MakeSolidFont(6, 12)
+                                                   : kv::trackview::test::MakeBmp(2, 2, std::vector<uint8_t>(12, grey));
+            std::ofstream(folder + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~LookedConstants() {
+        std::remove(path.c_str());
+        std::filesystem::remove_all(folder);
+    }
+    const std::string name = "ArrangerConstants_looked_" + std::to_string(::getpid()) + ".txt";
+    const std::string path = std::string(KV_TRACKVIEW_MODULES) + "/" + name;
+    const std::string folderName = "look_" + std::to_string(::getpid());
+    const std::string folder = std::string(KV_TRACKVIEW_MODULES) + "/" + folderName;
+};
+
+// The bridge brought up with that look.
+class TrackviewBridgeLooked : public TrackviewBridge {
+protected:
+    void SetUp() override { Start(looked.name); }
+    const LookedConstants looked;
+};
+
+// Eight tracks of named clips in the look as the program draws them, against
+// the golden picture; a clip moved three bars changes it, the undo brings it
+// back.
+TEST_F(TrackviewBridgeLooked, TheSongInItsLookMatchesTheGoldenAndTheUndoRestoresIt) {
+    const Point window{20, 30};
+    ASSERT_NO_FATAL_FAILURE(EightTracksOfNamedClips(window));
+    const Rect area = Rect::FromSize(window.x, window.y, kW, kH);
+    const std::string golden = std::string(KV_TEST_DATA) + "/looked-song.png";
+    layer->Render();
+    EXPECT_TRUE(kv::trackview::MatchesGolden(backend->GetFrame(top), area, golden));
+
+    const Point clip = At(window, 2.0, 0), moved = At(window, 14.0, 0);
+    Drag(clip, {clip.x + 3 * kBar, clip.y}, false);
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1);
+    layer->Render();
+    EXPECT_FALSE(kv::trackview::MatchesGolden(backend->GetFrame(top), area, golden));
+    EXPECT_FALSE(Background(Pixel(moved)));
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    sg.Call<int>("UpdateArrangerWindow");
+    layer->Render();
+    EXPECT_TRUE(kv::trackview::MatchesGolden(backend->GetFrame(top), area, golden));
 }
 
 TEST_F(TrackviewBridge, ArchiveViewIsFedByItsExports) {

@@ -1,7 +1,6 @@
 // The arranger's window in a headless window layer with a display-less GL
 // context and a manual clock: where it lives, what it shows, where the camera
 // goes, and what the mouse reports to the edit controller.
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/tests/TestFiles.h"
+#include "modules/trackview/tests/GoldenPicture.h"
 #include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
@@ -88,48 +88,6 @@ void OnNumbers(int bar, int track, unsigned char barChanged, unsigned char track
     g_numbers->trackChanged = trackChanged;
 }
 
-// The window's part of the top-level frame against a golden PNG: at most
-// 0.5 % of the pixels with a channel more than 8 off. KV_UPDATE_GOLDEN=1
-// writes the golden first.
-::testing::AssertionResult MatchesGolden(const gfx2d::Surface& frame, Rect area, const std::string& path) {
-    const int w = area.Width(), h = area.Height();
-    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = frame.View().At(area.left + x, area.top + y);     // B, G, R, A
-            uint8_t* q = &rgb[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 3];  // bottom row first
-            q[0] = p[2];
-            q[1] = p[1];
-            q[2] = p[0];
-        }
-    ilInit();
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        ilTexImage(ILuint(w), ILuint(h), 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data());
-        ilEnable(IL_FILE_OVERWRITE);
-        ilSaveImage(path.c_str());
-    }
-    const bool loaded = ilLoadImage(path.c_str()) && ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE);
-    std::vector<uint8_t> golden(rgb.size());
-    const bool sized = loaded && ilGetInteger(IL_IMAGE_WIDTH) == w && ilGetInteger(IL_IMAGE_HEIGHT) == h;
-    if (sized) ilCopyPixels(0, 0, 0, ILuint(w), ILuint(h), 1, IL_RGB, IL_UNSIGNED_BYTE, golden.data());
-    ilDeleteImages(1, &image);
-    if (!sized) return ::testing::AssertionFailure() << "no golden of " << w << "x" << h << " at " << path;
-    size_t off = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(int(rgb[i + c]) - int(golden[i + c])) > 8) {
-                ++off;
-                break;
-            }
-    if (off * 200 > size_t(w) * size_t(h)) return ::testing::AssertionFailure() << off << " pixels differ";
-    return ::testing::AssertionSuccess();
-}
-
 constexpr int kW = 420, kH = 200;
 constexpr Point kChildAt{10, 20};
 
@@ -170,6 +128,14 @@ protected:
         g_numbers = nullptr;
     }
     IDisplayWindow& Window() { return *module->GetDisplayWindow(); }
+    // Tracks without clips after the song's, enough to scroll down.
+    void AddEmptyTracks(int count) {
+        for (int t = 0; t < count; ++t) {
+            IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
+            track->SetDocHandle(track);
+            module->InsertArrangeObj(track, -1);
+        }
+    }
     // Opens the window with the look of the folder (WriteLook) and draws once.
     void OpenWithLook(const test::ScratchDir& dir);
     void Open() {
@@ -406,11 +372,7 @@ TEST_F(ArrangerWindowTest, WindowPointsAnswerDropRequestsAndFileDrops) {
 
 TEST_F(ArrangerWindowTest, KeysAndWheelMoveTheCameraAndTheSelection) {
     // Enough tracks to scroll down.
-    for (int t = 0; t < 20; ++t) {
-        IArrangeObj* track = module->CreateArrangeObj(KvId::AudioTrack);
-        track->SetDocHandle(track);
-        module->InsertArrangeObj(track, -1);
-    }
+    AddEmptyTracks(20);
     Open();
     CArrangerCamera& cam = module->View().Camera();
     const float top0 = cam.Top();
@@ -508,6 +470,164 @@ TEST(ArrangerCamera, ScrollRangesAndFirstNumbers) {
     cam.SetTrackCount(2);
     EXPECT_FLOAT_EQ(cam.MaxTop(), cam.MinTop());
     EXPECT_EQ(cam.FirstTrack(), 0);
+}
+
+// After a drag the camera settles on the bar and track grid counted from the
+// start of its range, a quarter step further the way it was last pushed; it
+// glides there and keeps the other axis.
+TEST(ArrangerCamera, SnapAxisSettlesOnTheGridTheWayItWasPushed) {
+    CSkinSettings look;
+    CArrangerCamera cam(&look);
+    cam.SetViewport(kW, kH);
+    cam.SetTrackCount(10);
+    const float bar = 4.0f, track = 37 * cam.Scale();
+    struct Case {
+        const char* what;
+        int axis;
+        float at;  // steps (bars or tracks) from the start of the range
+        int sign;
+        float settled;  // steps; -1: the end of the range
+    } const cases[] = {
+        {"a third past a bar", 0, 1.3f, 0, 1},
+        {"past the middle of a bar", 0, 1.6f, 0, 2},
+        {"pushed on by a quarter", 0, 1.3f, 1, 2},
+        {"pushed back by a quarter", 0, 1.7f, -1, 1},
+        {"pushed back before the start", 0, 0.1f, -1, 0},
+        {"between tracks", 1, 2.4f, 0, 2},
+        {"pushed down", 1, 2.4f, 1, 3},
+        {"pushed past the last track", 1, 4.8f, 1, -1},
+    };
+    for (const Case& c : cases) {
+        const float step = c.axis == 0 ? bar : track;
+        cam.MoveTo(cam.MinLeft() + 0.5f * bar, cam.MinTop() + 0.5f * track);  // off the grid
+        if (c.axis == 0) cam.MoveTo(cam.MinLeft() + c.at * step, cam.Top());
+        if (c.axis == 1) cam.MoveTo(cam.Left(), cam.MinTop() + c.at * step);
+        const float other = c.axis == 0 ? cam.Top() : cam.Left();
+        cam.Motion().SetVelocity({0.5f, 0.5f, 0});
+        cam.SnapAxis(c.axis, c.sign);
+        EXPECT_EQ(cam.Motion().Velocity().GetAt(c.axis), 0.0f) << c.what;
+        cam.Motion().SetVelocity({});
+        for (int frame = 0; frame < CArrangerCamera::kSmoothingLength + 1; ++frame) cam.Step(0.02f);
+        const float low = c.axis == 0 ? cam.MinLeft() : cam.MinTop(), high = c.axis == 0 ? cam.MaxLeft() : cam.MaxTop();
+        const float want = c.settled < 0 ? high : low + c.settled * step;
+        EXPECT_NEAR(c.axis == 0 ? cam.Left() : cam.Top(), want, 1e-3) << c.what;
+        EXPECT_NEAR(c.axis == 0 ? cam.Top() : cam.Left(), other, 1e-3) << c.what;
+    }
+    // Without tracks there is no grid.
+    cam.SetTrackCount(0);
+    cam.MoveTo(cam.MinLeft() + 1.3f * bar, cam.Top());
+    cam.SnapAxis(0, 0);
+    for (int frame = 0; frame < CArrangerCamera::kSmoothingLength + 1; ++frame) cam.Step(0.02f);
+    EXPECT_NEAR(cam.Left(), cam.MinLeft() + 1.3f * bar, 1e-3);
+}
+
+// A press and release in the arranger leaves the view on the bar grid; a
+// drag that scrolled it at the right edge settles it at or after where the
+// scrolling left it. The archive view stays where the host scrolled it.
+TEST_F(ArrangerWindowTest, ReleasesSettleTheArrangerOnTheBarGrid) {
+    Open();
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    auto frames = [&](int n) {
+        for (int frame = 0; frame < n; ++frame) {
+            clock.Advance(20);
+            Window().Update();
+        }
+    };
+    auto barsIn = [&] { return (cam.Left() - cam.MinLeft()) / 4.0f; };
+    const Point empty{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // below the tracks
+    cam.MoveTo(cam.MinLeft() + 1.4f * 4, cam.Top());
+    backend->MouseDown(empty, window::kButtonLeft);
+    backend->MouseUp(empty, window::kButtonLeft);
+    layer->Pump();
+    EXPECT_NEAR(barsIn(), 1.4f, 1e-3) << "the view glides, it does not jump";
+    frames(20);
+    EXPECT_NEAR(barsIn(), 1.0f, 1e-3);
+
+    // Dragged to the right edge the view scrolls on; let go, it settles on
+    // the next bar at most a quarter bar back.
+    const Point from = ScreenOf(clips[1]);
+    backend->MouseDown(from, window::kButtonLeft);
+    layer->Pump();
+    backend->MouseMove({kChildAt.x + kW - 2, from.y});
+    layer->Pump();
+    frames(7);
+    const float scrolled = barsIn();
+    ASSERT_GT(scrolled, 1.0f);
+    backend->MouseUp({kChildAt.x + kW - 2, from.y}, window::kButtonLeft);
+    layer->Pump();
+    frames(20);
+    EXPECT_NEAR(barsIn(), std::round(barsIn()), 1e-3);
+    EXPECT_GE(barsIn(), scrolled - 0.25f);
+    EXPECT_LE(barsIn(), scrolled + 0.75f);
+
+    Window().Destroy();
+    module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
+    Open();
+    Window().Update();
+    cam.MoveTo(cam.MinLeft() + 1.4f * 4, cam.Top());
+    backend->MouseDown(empty, window::kButtonLeft);
+    backend->MouseUp(empty, window::kButtonLeft);
+    layer->Pump();
+    frames(20);
+    EXPECT_NEAR(barsIn(), 1.4f, 1e-3);
+}
+
+// The eye stands as deep as shows the song's plane pixel-exactly in a
+// perspective of 100 degrees: half the height in world units over the tangent
+// of half the angle, inside the camera's depth range.
+TEST(ArrangerCamera, TheEyesDepthFollowsTheWindowHeight) {
+    CSkinSettings look;  // 60 pixels a bar: 1/15 of a beat a pixel
+    CArrangerCamera cam(&look);
+    const float tanHalf = std::tan(50.0f * float(M_PI) / 180.0f);
+    const struct {
+        int height;
+        float depth;
+    } cases[] = {
+        {200, -100.0f / 15.0f / tanHalf},
+        {600, -300.0f / 15.0f / tanHalf},
+        {1, -0.5f / 15.0f / tanHalf},
+        {4000, -100.0f},  // the far end of the range
+    };
+    for (const auto& c : cases) {
+        cam.SetViewport(kW, c.height);
+        EXPECT_NEAR(cam.Motion().Eye().z, c.depth, 1e-3) << c.height;
+        EXPECT_NEAR(cam.Motion().Position().z, c.depth, 1e-3) << c.height;
+    }
+}
+
+// The view keeps a place per window height: back at a height it had before,
+// it shows what it showed then; at a new height it stays where it is.
+TEST_F(ArrangerWindowTest, EachWindowHeightKeepsItsScrollPlace) {
+    AddEmptyTracks(20);
+    Open();
+    CArrangerCamera& cam = module->View().Camera();
+    auto place = [&](float x, float y) {
+        module->SetParam(KvId::ScrollPosX, UniDouble(x));
+        module->SetParam(KvId::ScrollPosY, UniDouble(y));
+    };
+    auto expectAt = [&](float x, float y, const char* what) {
+        EXPECT_NEAR(cam.ScrollFraction(0), x, 1e-3) << what;
+        EXPECT_NEAR(cam.ScrollFraction(1), y, 1e-3) << what;
+    };
+    place(0.3f, 0.5f);
+    Window().Move(kChildAt.x, kChildAt.y, kW, 150);
+    place(0.9f, 0.1f);
+    Window().Move(kChildAt.x, kChildAt.y, kW, kH);
+    expectAt(0.3f, 0.5f, "back at the first height");
+    EXPECT_NEAR(cam.Motion().Eye().z, cam.ExactDepth(), 1e-4);
+    Window().Move(kChildAt.x, kChildAt.y, kW, 150);
+    expectAt(0.9f, 0.1f, "back at the second height");
+    // The layer resized the window itself: the next frame finds the height.
+    layer->SetRect(module->View().Window()->id, Rect::FromSize(kChildAt.x, kChildAt.y, kW, kH));
+    Window().Update();
+    expectAt(0.3f, 0.5f, "resized by the layer");
+    // A move at the same height leaves the view alone.
+    place(0.6f, 0.7f);
+    Window().Move(kChildAt.x + 5, kChildAt.y, kW, kH);
+    expectAt(0.6f, 0.7f, "moved");
+    ASSERT_EQ(module->View().ScrollMemory().count(150), 1u);
+    EXPECT_NEAR(module->View().ScrollMemory().at(150).first, 0.9f, 1e-3);
 }
 
 // In the archive view a press picks one clip and, when the clip is wholly in
@@ -642,6 +762,80 @@ TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
     EXPECT_NE(view.Textures().textures[CLookTextureSet::kBody], 0u);
     EXPECT_EQ(view.Resources().Set().textures[CLookTextureSet::kBody], 0u);
     EXPECT_NE(view.PlayLayer(), nullptr);
+}
+
+// A look that names a background picture shows it behind the song, deeper
+// while the song plays; one with a second play line adds its picture in its
+// colour at the song time once the time is known.
+TEST_F(ArrangerWindowTest, TheWaveBackgroundAndTheSecondPlayLine) {
+    test::ScratchDir dir;
+    std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
+    const std::vector<uint8_t> more = test::Bytes(
+        "Screen_BackGround_Texture_BackPic = pool.bmp\r\nScreen_PlayLine_AnotherLineBmp = line.bmp\r\n"
+        "Screen_PlayLine_AnotherLineOnTop = true\r\nScreen_PlayLine_AnotherLineColourRgb = #FF0000\r\n"
+        "Screen_PlayLine_AnotherLineAlpha = 1\r\nScreen_PlayLine_AnotherLineWidth = 1\r\nMix_LengthTicks = 400\r\n");
+    text.insert(text.end(), more.begin(), more.end());
+    const std::string constants = dir.Write("ArrangerConstants_a.txt", text);
+    dir.Write("pool.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0x70)));
+    dir.Write("line.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+    const Point below{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // under the last track
+
+    // Without the pictures: the plain dark ground.
+    Open();
+    Window().Update();
+    const uint32_t plain = FramePixel(below);
+    EXPECT_LT(plain & 0xFF, 0x30u) << std::hex << plain;
+    EXPECT_EQ(module->View().Background().Texture(), 0u);
+    Window().Destroy();
+
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    Open();
+    Window().Update();
+    const CArrangerWindow& view = module->View();
+    ASSERT_NE(view.Background().Texture(), 0u);
+    ASSERT_NE(view.SecondPlayLine().Texture(), 0u);
+    const uint32_t still = FramePixel(below);
+    EXPECT_GT(still & 0xFF, 0x40u) << std::hex << still;
+
+    // Playing: the second play line stands aside until the time is known,
+    // then at the time, added onto what lies there.
+    CViewPlayer& player = module->Player();
+    player.Play(1);
+    clock.Advance(20);
+    Window().Update();
+    EXPECT_FLOAT_EQ(view.SecondPlayLine().At(), -11.0f);
+    player.TimeIs(80.0);
+    clock.Advance(20);
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    const double t = player.CurrentTime();
+    EXPECT_NEAR(view.SecondPlayLine().At(), t, 1e-3);
+    const int x = kChildAt.x + int(std::lround((t - cam.Left()) / cam.Scale()));
+    const uint32_t onLine = FramePixel({x - 4, below.y}), beside = FramePixel({x - 12, below.y});
+    EXPECT_EQ(onLine >> 16 & 0xFF, 0xFFu) << std::hex << onLine;
+    EXPECT_LT(beside >> 16 & 0xFF, 0xC0u) << std::hex << beside;
+
+    // Eight seconds on the background has sunk away; stopped, it comes back.
+    for (int frame = 0; frame < 50; ++frame) {
+        clock.Advance(200);
+        Window().Update();
+    }
+    EXPECT_FLOAT_EQ(view.Background().Progress(), 1.0f);
+    player.Play(0);
+    for (int frame = 0; frame < 50; ++frame) {
+        clock.Advance(200);
+        Window().Update();
+    }
+    EXPECT_FLOAT_EQ(view.Background().Progress(), 0.0f);
+
+    // A look without the second play line on top has none.
+    module->EditLook().playLineAnotherLineOnTop = false;
+    layer->SetFocus(view.Window()->id);
+    backend->KeyPress('R');
+    layer->Pump();
+    Window().Update();
+    EXPECT_EQ(view.SecondPlayLine().Texture(), 0u);
+    EXPECT_NE(view.Background().Texture(), 0u);
 }
 
 // Objects ask for a cursor by index through the screen root; the window

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "modules/trackview/arrange/Backdrop.h"
 #include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/CrossesGrid.h"
 #include "modules/trackview/arrange/Cursors.h"
@@ -276,6 +277,32 @@ TEST(TrackDecor, CaptionsLiveInThePlayingLayerOutsideTheArchive) {
     s.stack.InsertTrack(s.tracks[0].get(), -1);
     s.tracks.clear();
     EXPECT_TRUE(layer.children.empty());
+}
+
+// The wave background keeps one to five layers, and sinks away over eight
+// seconds while shown (the song plays) and comes back as fast.
+TEST(WaveBackground, LayersAndTheWayItSinksAndComesBack) {
+    CWaveBackground background;
+    const struct { int asked, kept; } layers[] = {{0, 1}, {-3, 1}, {1, 1}, {3, 3}, {5, 5}, {9, 5}};
+    for (const auto& c : layers) {
+        background.SetLayerCount(c.asked);
+        EXPECT_EQ(background.LayerCount(), c.kept) << c.asked;
+    }
+    EXPECT_EQ(background.Progress(), 0.0f);
+    background.Step(1.0f);  // hidden at first: it stays up
+    EXPECT_EQ(background.Progress(), 0.0f);
+    background.Show(true);
+    for (int i = 0; i < 40; ++i) background.Step(0.1f);
+    EXPECT_NEAR(background.Progress(), 0.5f, 1e-4);
+    for (int i = 0; i < 40; ++i) background.Step(0.1f);
+    EXPECT_NEAR(background.Progress(), 1.0f, 1e-4);
+    background.Step(5.0f);
+    EXPECT_EQ(background.Progress(), 1.0f);
+    background.Show(false);
+    for (int i = 0; i < 80; ++i) background.Step(0.1f);
+    EXPECT_NEAR(background.Progress(), 0.0f, 1e-4);
+    background.Step(-1.0f);  // a clock that went back moves nothing
+    EXPECT_NEAR(background.Progress(), 0.0f, 1e-4);
 }
 
 TEST(Cursors, IndicesKindsAndDisplayMode) {
