@@ -324,8 +324,9 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
     const auto clip = SettledClip(view, "rest-view");
     ASSERT_TRUE(clip) << "the archive view shows no loops";
     const std::pair<int32_t, int32_t> empty{view.Cx(), view.Cy() + 60};
-    for (const auto& [x, y] : {*clip, empty})
+    for (const auto& spot : {*clip, empty})
         for (const auto rest : {250ms, 4000ms}) {
+            const int32_t x = spot.first, y = spot.second;
             const std::string step = "rest-" + std::to_string(x) + "-" + std::to_string(rest.count());
             Desk().MoveTo(x - 20, y);
             std::this_thread::sleep_for(100ms);
