@@ -284,7 +284,9 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     // Bass: its loops, its button the one lit.
     ASSERT_TRUE(Category("SP_BASS", "bass"));
     EXPECT_TRUE(Shown("SP_BEATS", false));
-    EXPECT_GT(LightPixels(screen, view), 0) << "no bass loops";
+    // A loaded machine refills the view later than a quiet one.
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("bass"), view) > 0; }, 10s))
+        << "no bass loops";
 
     // A right click in the view: the sort menu; its second of four entries
     // sorts by name and the menu closes.
