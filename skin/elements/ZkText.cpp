@@ -79,8 +79,22 @@ std::vector<std::string> SplitLines(TextMeasurer& m, const window::FontSpec& spe
             lines.push_back(p);
             continue;
         }
-        // Greedy filling by words; a word wider than the rectangle keeps a
-        // line of its own.
+        // Greedy filling by words; a word wider than the rectangle (a path
+        // has no spaces) is broken where it reaches the right edge, so no
+        // line runs past it.
+        auto breakWide = [&](std::string word) {
+            while (word.size() > 1 && m.measure(spec, word).width > width) {
+                // The longest head that fits, at least one character.
+                size_t fits = 1, over = word.size();
+                while (over - fits > 1) {
+                    const size_t mid = (fits + over) / 2;
+                    (m.measure(spec, std::string_view(word).substr(0, mid)).width <= width ? fits : over) = mid;
+                }
+                lines.push_back(word.substr(0, fits));
+                word.erase(0, fits);
+            }
+            return word;
+        };
         std::string line;
         size_t i = 0;
         bool any = false;
@@ -91,9 +105,9 @@ std::vector<std::string> SplitLines(TextMeasurer& m, const window::FontSpec& spe
             const std::string candidate = line.empty() && !any ? word : line + " " + word;
             if (any && m.Measure(spec, candidate).width > width) {
                 lines.push_back(line);
-                line = word;
+                line = breakWide(word);
             } else {
-                line = candidate;
+                line = any ? candidate : breakWide(candidate);
             }
             any = true;
             i = j + 1;

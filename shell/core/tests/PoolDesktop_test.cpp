@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -158,6 +159,32 @@ protected:
         return bool(
             run.ShowsElement("DB_BUTTON1", run.MainX() + Box().windowLeft, run.MainY() + Box().windowTop, false));
     }
+    // Whether the box's path line ends in an ellipsis: the last ink of the
+    // line, its last few columns, lies in a thin band at the foot of the text
+    // (the dots), not in a letter cut off at the line's edge.
+    bool PathLineEndsInDots(const std::string& step) {
+        const Picture s = run.Screen(step);
+        const Place line = InBox("DB_LABEL1");
+        if (s.width != run.Width()) return false;
+        const uint32_t plain = s.At(line.x + line.w + 2, line.y + 2);
+        auto ink = [&](int32_t x, int32_t y) {
+            const uint32_t c = s.At(x, y);
+            int d = 0;
+            for (int shift : {0, 8, 16})
+                d = std::max(d, std::abs(int((c >> shift) & 0xFF) - int((plain >> shift) & 0xFF)));
+            return d > 60;
+        };
+        int32_t last = -1;
+        for (int32_t x = line.x; x < line.x + line.w; ++x)
+            for (int32_t y = line.y; y < line.y + line.h; ++y)
+                if (ink(x, y)) last = x;
+        if (last < 0) return false;
+        int32_t top = line.y + line.h, bottom = line.y;
+        for (int32_t x = last - 6; x <= last; ++x)
+            for (int32_t y = line.y; y < line.y + line.h; ++y)
+                if (ink(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        return bottom - top <= 3;
+    }
     // What the box's text shows now, to see it change.
     std::vector<uint32_t> BoxText() {
         const Place t = InBox("DB_LABEL2");
@@ -257,7 +284,9 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     // Bass: its loops, its button the one lit.
     ASSERT_TRUE(Category("SP_BASS", "bass"));
     EXPECT_TRUE(Shown("SP_BEATS", false));
-    EXPECT_GT(LightPixels(screen, view), 0) << "no bass loops";
+    // A loaded machine refills the view later than a quiet one.
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("bass"), view) > 0; }, 10s))
+        << "no bass loops";
 
     // A right click in the view: the sort menu; its second of four entries
     // sorts by name and the menu closes.
@@ -284,6 +313,33 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     EXPECT_EQ(Desk().Stacking(), beforePreview) << "a window opened on the preview";
     EXPECT_FALSE(run.Process().WaitEnd(100ms)) << "the program ended";
     run.Grab("preview");
+}
+
+// A hand rests before it right-clicks, on a clip or on the view's empty
+// part: the menu opens after a short rest, and after one long enough for the
+// program to have gone idle (the view stops drawing, the loop waits for input).
+TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    const Place view = InPool("SP_SAMPLE_WINDOW");
+    ASSERT_TRUE(OpenPool());
+    const auto clip = SettledClip(view, "rest-view");
+    ASSERT_TRUE(clip) << "the archive view shows no loops";
+    const std::pair<int32_t, int32_t> empty{view.Cx(), view.Cy() + 60};
+    for (const auto& spot : {*clip, empty})
+        for (const auto rest : {250ms, 4000ms}) {
+            const int32_t x = spot.first, y = spot.second;
+            const std::string step = "rest-" + std::to_string(x) + "-" + std::to_string(rest.count());
+            Desk().MoveTo(x - 20, y);
+            std::this_thread::sleep_for(100ms);
+            Desk().MoveTo(x, y);
+            std::this_thread::sleep_for(rest);
+            const uint32_t under = run.Screen(step + "-plain").At(x + 30, y + 2);
+            EXPECT_GT(RightClickMenu(x, y, step), 0) << "no menu at " << x << "," << y << " after " << rest.count();
+            Desk().GetKey("Escape");
+            EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(x + 30, y + 2) == under; }, 10s))
+                << "the menu stayed open";
+        }
 }
 
 TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
@@ -387,6 +443,9 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     // Rename: the list holds the new name, the file stays.
     ASSERT_TRUE(SampleMenu(view, 5, "rename"));
     const std::vector<uint32_t> asked = BoxText();
+    // The sample's path is longer than the box is wide: it is shortened
+    // with an ellipsis inside its line.
+    EXPECT_TRUE(PathLineEndsInDots("rename-path")) << "the path line is cut off at the box's edge";
     TypeInBox("drone");
     run.Grab("rename-typed");
     run.Click(InBox("DB_BUTTON1"));

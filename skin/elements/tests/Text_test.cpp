@@ -201,6 +201,30 @@ TEST_F(Caption, AMultiLineCaptionIsCentredDownByItsOwnHeight) {
     EXPECT_EQ(partial.LastLayout().rect.top, 1);
 }
 
+TEST_F(Caption, AMultiLineWordWiderThanTheCaptionBreaksAtItsRightEdge) {
+    // 40 across: lines of up to 37 pixels, six characters; ten pixels a line.
+    struct Case {
+        const char* text;
+        int32_t height;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOP", 40, {"ABCDEF@1,1", "GHIJKL@1,11", "MNOP@1,21"}},
+        {"go /tmp/abcdefghij", 50, {"go@1,1", "/tmp/a@1,11", "bcdefg@1,21", "hij@1,31"}},
+        {"ab cd", 40, {"ab cd@1,1"}},
+        // One line high: the broken word is shortened until it is one line.
+        {"ABCDEFGHIJKLMNOP", 15, {"ABC...@1,1"}},
+    };
+    fake.base = GetPicture();
+    for (const Case& c : cases) {
+        fake.drawn.clear();
+        ZkText t = Text(captionRecord(c.text, "LeftTop"));
+        t.SetMultilineText(true);
+        t.Paint(GetCanvas(), Rect(0, 0, 40, c.height));
+        EXPECT_EQ(fake.drawn, c.lines) << c.text;
+    }
+}
+
 TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
     const std::pair<int32_t, int32_t> sizes[] = {{10, 12}, {12, 16}, {8, 11}, {100000, 1000}};
     for (const auto& [points, pixels] : sizes) {
