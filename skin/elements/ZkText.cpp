@@ -83,12 +83,12 @@ std::vector<std::string> SplitLines(TextMeasurer& m, const window::FontSpec& spe
         // has no spaces) is broken where it reaches the right edge, so no
         // line runs past it.
         auto breakWide = [&](std::string word) {
-            while (word.size() > 1 && m.measure(spec, word).width > width) {
+            while (word.size() > 1 && m.Measure(spec, word).width > width) {
                 // The longest head that fits, at least one character.
                 size_t fits = 1, over = word.size();
                 while (over - fits > 1) {
                     const size_t mid = (fits + over) / 2;
-                    (m.measure(spec, std::string_view(word).substr(0, mid)).width <= width ? fits : over) = mid;
+                    (m.Measure(spec, std::string_view(word).substr(0, mid)).width <= width ? fits : over) = mid;
                 }
                 lines.push_back(word.substr(0, fits));
                 word.erase(0, fits);
