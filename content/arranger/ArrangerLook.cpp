@@ -119,7 +119,10 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Screen_BackGround_c4", "3"},
     {"Screen_BackGround_c5", "1"},
     {"Screen_BackGround_c6", "1.1"},
-    {"Screen_BackGround_BackAnimSpeed", "0.25"},
+    // The program draws the arranger only while something in it moves: a
+    // background swaying by the clock would jump from one such frame to the
+    // next, so the default look's waves stand still.
+    {"Screen_BackGround_BackAnimSpeed", "0"},
     {"Camera_Friction", "0.75"},
     {"Camera_Acceleration", "0.2"},
 };

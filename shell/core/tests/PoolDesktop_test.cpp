@@ -375,9 +375,7 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     for (size_t t = 1; t <= after.tracks.size(); ++t)
         for (size_t n = before.Clips(t).size(); n < after.Clips(t).size(); ++n) gained.push_back(t);
     ASSERT_EQ(gained.size(), 1u) << "the song after the drag:" << after.log;
-    // Which track a point of the arranger window means is the arranger's
-    // reading of its rows, mended apart from the pool.
-    if (gained[0] != 1) GTEST_SKIP() << "the loop dropped on track 1's row landed on track " << gained[0];
+    EXPECT_EQ(gained[0], 1u) << "the loop dropped on track 1's row landed on another track";
 }
 
 // The program's HOME, where the import dialog starts, for one test.
