@@ -68,16 +68,19 @@ constexpr int32_t kGrab = 6;
 // A clip's light body, against the dark background and the grid's marks.
 bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
 
-// Where the first loop of a listing shows: the first light pixel, row by row,
-// moved a little into the clip. The view's picture begins a few rows below
-// its element's top, under the pool's caption line.
+// Where the first loop of a listing shows: the first run of light pixels as
+// wide as a loop's title bar, row by row, moved a little into the loop. (The
+// pool's caption line above the view has light letters, the view's
+// background faint waves.)
 std::pair<int32_t, int32_t> FirstLoop(kv::testing::XDesktop& desk, const Place& view) {
-    const uint32_t background = desk.GetPixel(view.x + 2, view.y + view.h - 3);
-    int32_t top = view.y;
-    while (top < view.y + view.h && !Near(desk.GetPixel(view.x + 2, top), background)) ++top;
-    for (int32_t y = top + 1; y < view.y + view.h - 1; y += 2)
-        for (int32_t x = view.x + 1; x < view.x + view.w - 1; x += 2)
-            if (Light(desk.GetPixel(x, y))) return {x + kGrab, y + 3};
+    constexpr int32_t kBar = 10;
+    for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
+        int32_t run = 0;
+        for (int32_t x = view.x + 1; x < view.x + view.w - 1; ++x) {
+            run = Light(desk.GetPixel(x, y)) ? run + 1 : 0;
+            if (run == kBar) return {x - kBar + 1 + kGrab, y + 3};
+        }
+    }
     return {view.x + 24, view.y + 12};
 }
 
