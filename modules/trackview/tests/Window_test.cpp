@@ -149,6 +149,18 @@ protected:
         const float x = o->rect.x0 + along * (o->rect.x1 - o->rect.x0), y = (o->rect.y0 + o->rect.y1) / 2;
         return {kChildAt.x + int((x - cam.Left()) / cam.Scale()), kChildAt.y + int((y - cam.Top()) / cam.Scale())};
     }
+    // A click on a clip's middle: whether the controller heard of it and it
+    // is the last one selected.
+    ::testing::AssertionResult ClickSelects(IArrangeObj* clip) {
+        const Point at = ScreenOf(clip);
+        backend->MouseDown(at, window::kButtonLeft);
+        backend->MouseUp(at, window::kButtonLeft);
+        layer->Pump();
+        if (controller.clicked != clip) return ::testing::AssertionFailure() << "the click was not heard";
+        if (controller.selected.empty() || controller.selected.back() != clip)
+            return ::testing::AssertionFailure() << "the clip is not selected";
+        return ::testing::AssertionSuccess();
+    }
     uint32_t FramePixel(Point screen) {
         layer->Render();
         const auto& f = backend->GetFrame(top);
@@ -1107,12 +1119,7 @@ TEST_F(ArrangerWindowTest, APressDuringAFlyInOnlyEndsIt) {
     EXPECT_EQ(controller.clicked, nullptr);
     EXPECT_TRUE(controller.selected.empty());
     clock.Advance(1000);  // no double click
-    backend->MouseDown(at, window::kButtonLeft);
-    backend->MouseUp(at, window::kButtonLeft);
-    layer->Pump();
-    EXPECT_EQ(controller.clicked, clips[0]);
-    ASSERT_FALSE(controller.selected.empty());
-    EXPECT_EQ(controller.selected.back(), clips[0]);
+    EXPECT_TRUE(ClickSelects(clips[0]));
 }
 
 // While the tracks fly in, the window asks the host to go on drawing it (a
@@ -1130,13 +1137,7 @@ TEST_F(ArrangerWindowTest, AFlyInKeepsTheHostDrawingAndEndsWithItsTime) {
     EXPECT_TRUE(layer->Animating());
     clock.Advance(10000);
     EXPECT_FALSE(module->View().FlyInRunning());
-    const Point at = ScreenOf(clips[0]);
-    backend->MouseDown(at, window::kButtonLeft);
-    backend->MouseUp(at, window::kButtonLeft);
-    layer->Pump();
-    EXPECT_EQ(controller.clicked, clips[0]);
-    ASSERT_FALSE(controller.selected.empty());
-    EXPECT_EQ(controller.selected.back(), clips[0]);
+    EXPECT_TRUE(ClickSelects(clips[0]));
     Window().Update();
     EXPECT_FALSE(layer->Animating());
 }

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "common/WavFile.h"
-#include "docmodel/MixChunks.h"
 #include "shell/core/tests/ProgramDesktop.h"
+#include "shell/core/tests/SavedSong.h"
 #include "testing/LameMp3.h"
 
 namespace kv::shell::test {
@@ -57,46 +57,6 @@ std::string ReadText(const fs::path& p) {
 bool Listed(const fs::path& list, const std::string& title) {
     return ReadText(list).find("\"" + title + "\"\r\n") != std::string::npos;
 }
-
-// The arrange objects of a saved song in file order: each object's id and
-// the positions (beats) of the children inserted into it, and the song's
-// tracks in their order.
-struct SongShape final : IMixChunkVisitor {
-    std::vector<int32_t> tracks;
-    std::vector<std::pair<int32_t, std::vector<double>>> objects;
-    std::string log;
-    void OnParameter(const KVGUID*, const UNIPARAM*, PARAMTYPE) override {}
-    void OnInfoName(const char*, const char*, const char*, const KVGUID*, const char*) override {}
-    void OnViewParams() override {}
-    void OnPlayerParams() override {}
-    void OnMasterclock(const KVGUID*) override {}
-    void OnModuleParams() override {}
-    void OnInsertTrack(int32_t id) override {
-        tracks.push_back(id);
-        log += "T" + std::to_string(id) + " ";
-    }
-    void OnTempo(double) override {}
-    void OnLoop(double, double, unsigned char) override {}
-    void OnLocator(double, int32_t) override {}
-    void OnArrObj(int32_t id, const KVGUID*) override {
-        objects.push_back({id, {}});
-        log += "\nA" + std::to_string(id) + ": ";
-    }
-    void OnSetProperty(const KVGUID*, int32_t) override {}
-    void OnInsertArrObj(int32_t childId, double position, double, double) override {
-        if (!objects.empty()) objects.back().second.push_back(position);
-        log += "C" + std::to_string(childId) + "@" + std::to_string(position) + " ";
-    }
-    void OnPropObj(int32_t, const KVGUID*, const char*) override {}
-    int OnFinish() override { return 1; }
-    // The positions of the clips on a track (1 = the first).
-    std::vector<double> Clips(size_t track) const {
-        if (track == 0 || track > tracks.size()) return {};
-        for (const auto& [id, children] : objects)
-            if (id == tracks[track - 1]) return children;
-        return {};
-    }
-};
 
 class PoolDesktop : public ::testing::Test {
 protected:
@@ -348,18 +308,17 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
         GTEST_SKIP() << "the file chooser is not built";
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     // The clips per track of the song saved under a name.
-    auto save = [&](const std::string& name, SongShape& song) {
+    auto save = [&](const std::string& name, SavedSong& song) {
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
         if (!ThroughFileDialog("s", name) || !ProgramDesktop::Wait([&] { return fs::exists(file); }, 10s)) return false;
-        const std::string bytes = ReadText(file);
-        return ReadMixChunks(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), song) == 1;
+        return ReadSavedSong(file, song);
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
     const std::optional<std::pair<int32_t, int32_t>> clip = SettledClip(view, "beats");
     ASSERT_TRUE(clip) << "the archive view shows no loops";
     // The song as it is before the drag (saving gives it its tracks).
-    SongShape before;
+    SavedSong before;
     ASSERT_TRUE(save("before", before)) << "Ctrl+S";
 
     // The loop at bar 2 of track 1's row.
@@ -368,7 +327,7 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     run.Grab("dragged");
 
     // The song saved again: one clip more, on one track.
-    SongShape after;
+    SavedSong after;
     ASSERT_TRUE(save("dragged", after)) << "Ctrl+S";
     ASSERT_EQ(after.tracks.size(), before.tracks.size());
     std::vector<size_t> gained;
