@@ -6,8 +6,10 @@
 // are checked after each step; the screen of each step is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -360,9 +362,14 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         SavedSong saved;
         ASSERT_TRUE(ReadSavedSong(mixes / "first.mix", saved)) << "first.mix is no song";
         EXPECT_EQ(song.frames, uint64_t(std::llround(saved.End() * 18900.0))) << "first.mix:" << saved.log;
-        EXPECT_GT(defaults.rmsLeft, 30.0) << "the song's export at defaults is silent";
-        EXPECT_GT(song.rmsLeft, 30.0) << "the song's export is silent";
-        if (defaults.rmsLeft > 30.0 && song.rmsLeft > 30.0) {
+        auto dbfs = [](double rms) { return 20.0 * std::log10(std::max(rms, 1e-9) / 32768.0); };
+        std::printf("export level (dBFS, left/right): at defaults %.1f/%.1f, mixed %.1f/%.1f\n", dbfs(defaults.rmsLeft),
+                    dbfs(defaults.rmsRight), dbfs(song.rmsLeft), dbfs(song.rmsRight));
+        // Not silent: above -30 dBFS over the whole song.
+        const double loud = 32768.0 * std::pow(10.0, -30.0 / 20.0);
+        EXPECT_GT(defaults.rmsLeft, loud) << "the song's export at defaults is nearly silent";
+        EXPECT_GT(song.rmsLeft, loud) << "the song's export is nearly silent";
+        if (defaults.rmsLeft > loud && song.rmsLeft > loud) {
             // Track 2 turned to the left: the right channel lost more than the left.
             EXPECT_LT(song.rmsRight / song.rmsLeft, 0.9 * defaults.rmsRight / defaults.rmsLeft)
                 << "track 2's pan is not in the export: left " << song.rmsLeft << " right " << song.rmsRight
