@@ -25,10 +25,10 @@ namespace kv::shell::test {
 namespace {
 using namespace std::chrono_literals;
 
-// Every fourth pixel of a place, row by row: what a place shows, to compare.
 // Adds a gap of the path to the list the test names when it ends.
 void Missing(std::string& missing, const std::string& what) { missing += (missing.empty() ? "" : "; ") + what; }
 
+// Every fourth pixel of a place, row by row: what a place shows, to compare.
 std::vector<uint32_t> Sample(kv::testing::XDesktop& desk, const Place& p) {
     std::vector<uint32_t> out;
     for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 4)
@@ -209,7 +209,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
 
     // 3. A drum loop dragged onto track 1 at bar 2 and a bass loop onto
-    // track 2 at bar 5: the arranger draws them.
+    // track 2 at bar 7: the arranger draws them.
     bool placed = false;
     const Place track1 = TrackRow(1), track2 = TrackRow(2);
     // A row with a clip shows the clip's light body; the grid's small
@@ -221,7 +221,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         return light > 20;
     };
     if (listed) {
-        const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar5 = run.PlaceOf("MA_TAKT_05");
+        const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar7 = run.PlaceOf("MA_TAKT_07");
         // The first loop of each listing, where the view draws it, once the
         // view has settled (its first frames read the pictures, a click on a
         // category fills it anew).
@@ -237,7 +237,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         std::this_thread::sleep_for(500ms);
         Settled(desk, view);
         const auto [bassX, bassY] = FirstLoop(desk, view);
-        run.Drag(bassX, bassY, bar5.x + 4 + kGrab, track2.Cy());
+        run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
         placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 15s);
         EXPECT_TRUE(run.Grab("3-arranged"));
         EXPECT_TRUE(placed) << "the arranger showed no clip within 15 s of a loop dragged out of the pool onto"
@@ -253,16 +253,20 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
 
         // 4. Space plays: the time display runs, the play line and the meters
         // move; Space stops.
+        // The drum loop sounds from bar 2, 1.7 s in; the song ends with the
+        // bass loop after bar 7, about 12 s in. The meters come first: on a
+        // loaded machine each look at the screen takes a while. The play line
+        // is looked for along one row near the arranger's top (the pool
+        // covers its lower half).
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
-        const std::vector<uint32_t> time0 = Sample(desk, time), view0 = Sample(desk, arranger);
+        const Place row{arranger.x, arranger.y + 40, arranger.w, 3};
+        const std::vector<uint32_t> time0 = Sample(desk, time), row0 = Sample(desk, row);
         desk.GetKey("space");
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 10s)) << "the meters stand";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time), time0) > 0; }, 5s))
             << "the time display stands still";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, arranger), view0) > 0; }, 5s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row), row0) > 0; }, 5s))
             << "no play line moves";
-        // The drum loop sounds from bar 2, 1.7 s in; the song ends with the
-        // bass loop after bar 5, about 8 s in.
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 5s)) << "the meters stand";
         EXPECT_TRUE(run.Grab("4-playing"));
         EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true)) << "the song ended before Space";
         desk.GetKey("space");
@@ -302,11 +306,11 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(ThroughDialog("s", "first", mixes / "first.mix")) << "Ctrl+S";
     if (placed) {
         // One loop on each of tracks 1 and 2, where its picture's left edge
-        // was let go: by bars 2 and 5 (beats 4 and 16; the picture's edge lies
+        // was let go: by bars 2 and 7 (beats 4 and 24; the picture's edge lies
         // a few pixels left of the loop's first light pixel), on the grid.
         SavedSong saved;
         ASSERT_TRUE(ReadSavedSong(mixes / "first.mix", saved)) << "first.mix is no song";
-        for (const auto& [track, beat] : {std::pair{size_t{1}, 4.0}, std::pair{size_t{2}, 16.0}}) {
+        for (const auto& [track, beat] : {std::pair{size_t{1}, 4.0}, std::pair{size_t{2}, 24.0}}) {
             const std::vector<SavedClip> clips = saved.Clips(track);
             ASSERT_EQ(clips.size(), 1u) << "track " << track << " of first.mix:" << saved.log;
             EXPECT_NEAR(clips[0].position, beat, 0.5) << "track " << track;

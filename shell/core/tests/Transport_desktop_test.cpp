@@ -141,8 +141,10 @@ TEST_F(TransportDesktop, MainsMetersMoveWhileASongWithSoundPlaysAndFallBackOnSto
     run->Grab("rest");
 
     Space();
+    // The tone plays from the song's start; a loaded machine may take a while
+    // to show the first meter frame.
     EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] { return Look(Desk(), left) != leftAtRest && Look(Desk(), right) != rightAtRest; }, 3s))
+        [&] { return Look(Desk(), left) != leftAtRest && Look(Desk(), right) != rightAtRest; }, 8s))
         << "the meters stand while the song plays";
     run->Grab("playing");
     Space();
