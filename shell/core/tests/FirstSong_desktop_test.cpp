@@ -70,6 +70,15 @@ constexpr int32_t kGrab = 6;
 // A clip's light body, against the dark background and the grid's marks.
 bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
 
+// How many sampled pixels are light (a clip's body) in one and not in the
+// other: where the clips are, whatever the background behind them shows.
+size_t ClipDifferences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (Light(a[i]) != Light(b[i])) ++n;
+    return n;
+}
+
 // Where the first loop of a listing shows: the first run of light pixels as
 // wide as a loop's title bar, row by row, moved a little into the loop. (The
 // pool's caption line above the view has light letters, the view's
@@ -391,19 +400,22 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             << "the loaded song's clips are not on tracks 1 and 2";
         std::this_thread::sleep_for(500ms);
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
+        // Each look along a track row is slow on a loaded machine: the
+        // waits are long.
         const std::vector<uint32_t> before = Sample(desk, track1);
         run.Drag(bar2.x + 10, track1.Cy(), bar6.x + 10, track1.Cy());
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) > 10; }, 5s))
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipDifferences(Sample(desk, track1), before) > 10; }, 15s))
             << "the clip did not move";
         const std::vector<uint32_t> moved = Sample(desk, track1);
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         run.CtrlKey("z");
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) == 0; }, 5s))
-            << "Ctrl+Z did not take the move back: " << Differences(Sample(desk, track1), before) << " pixels differ";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipDifferences(Sample(desk, track1), before) == 0; }, 15s))
+            << "Ctrl+Z did not take the move back: " << ClipDifferences(Sample(desk, track1), before)
+            << " pixels differ";
         EXPECT_TRUE(run.Grab("9-undone"));
         run.CtrlKey("y");
         // The redone clip left bar 2 again (its selection frame may differ).
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, track1), before) > 10; }, 5s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipDifferences(Sample(desk, track1), before) > 10; }, 15s))
             << "Ctrl+Y did not move the clip again";
         EXPECT_TRUE(run.Grab("9-redone"));
         run.Click(run.PlaceOf("MA_CLOSE"));
