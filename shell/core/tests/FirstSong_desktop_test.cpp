@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -70,13 +71,15 @@ constexpr int32_t kGrab = 6;
 // A clip's light body, against the dark background and the grid's marks.
 bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450; }
 
-// How many sampled pixels are light (a clip's body) in one and not in the
-// other: where the clips are, whatever the background behind them shows.
-size_t ClipDifferences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (Light(a[i]) != Light(b[i])) ++n;
-    return n;
+// Where the first clip of a track row begins: the first of four light
+// pixels in a row along the row's middle (a clip's light body), or -1.
+int32_t ClipLeft(kv::testing::XDesktop& desk, const Place& row) {
+    int32_t run = 0;
+    for (int32_t x = row.x + 1; x < row.x + row.w - 1; x += 2) {
+        run = Light(desk.GetPixel(x, row.Cy())) ? run + 1 : 0;
+        if (run == 4) return x - 6;
+    }
+    return -1;
 }
 
 // Where the first loop of a listing shows: the first run of light pixels as
@@ -400,23 +403,26 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
             << "the loaded song's clips are not on tracks 1 and 2";
         std::this_thread::sleep_for(500ms);
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
-        // Each look along a track row is slow on a loaded machine: the
-        // waits are long.
-        const std::vector<uint32_t> before = Sample(desk, track1);
+        // The clip's place along the row's middle, where its light body
+        // begins: the background behind it and its selection frame do not
+        // count. The arranger has just widened again after the mixer: the
+        // place is taken once the row has stood still.
+        Settled(desk, track1);
+        const int32_t at2 = ClipLeft(desk, track1);
+        ASSERT_GE(at2, 0) << "no clip on track 1";
+        auto near = [&](int32_t x) { return std::abs(ClipLeft(desk, track1) - x) <= 4; };
         run.Drag(bar2.x + 10, track1.Cy(), bar6.x + 10, track1.Cy());
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipDifferences(Sample(desk, track1), before) > 10; }, 15s))
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; }, 15s))
             << "the clip did not move";
-        const std::vector<uint32_t> moved = Sample(desk, track1);
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         run.CtrlKey("z");
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipDifferences(Sample(desk, track1), before) == 0; }, 15s))
-            << "Ctrl+Z did not take the move back: " << ClipDifferences(Sample(desk, track1), before)
-            << " pixels differ";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return near(at2); }, 15s))
+            << "Ctrl+Z did not take the move back: the clip begins at " << ClipLeft(desk, track1) << ", not " << at2;
         EXPECT_TRUE(run.Grab("9-undone"));
         run.CtrlKey("y");
-        // The redone clip left bar 2 again (its selection frame may differ).
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipDifferences(Sample(desk, track1), before) > 10; }, 15s))
-            << "Ctrl+Y did not move the clip again";
+        // The redone clip left bar 2 again.
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; }, 15s))
+            << "Ctrl+Y did not move the clip again: it begins at " << ClipLeft(desk, track1);
         EXPECT_TRUE(run.Grab("9-redone"));
         run.Click(run.PlaceOf("MA_CLOSE"));
         ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << "no end question";
