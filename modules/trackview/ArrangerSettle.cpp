@@ -1,7 +1,8 @@
-// Where the arranger's view comes to rest: after the pointer lets go, on the
-// bar and track grid, so that bars and tracks start at the view's edges
-// again however far a drag scrolled it; after a change of the window's
-// height, where it was the last time the window had that height.
+// Where the arranger's view comes to rest: after the pointer lets go and
+// when the song stops, on the bar and track grid, so that bars and tracks
+// start at the view's edges again however far a drag or the play line
+// scrolled it; after a change of the window's height, where it was the last
+// time the window had that height.
 #include "modules/trackview/ArrangerPlugin.h"
 #include "modules/trackview/ArrangerWindow.h"
 
@@ -33,6 +34,15 @@ void CArrangerWindow::PressEnded() {
     camera_.SnapAxis(1, lastPushY_);
     lastPushX_ = 0;
     lastPushY_ = 0;
+}
+
+void CArrangerWindow::PlayChanged(bool playing) {
+    // Playing, the view runs with the play line; the archive view's player
+    // never tells.
+    if (playing || module_.Settings().archive) return;
+    camera_.SetTrackCount(module_.Stack().GetRootObjCnt());
+    camera_.SnapAxis(0, lastPushX_);
+    camera_.SnapAxis(1, lastPushY_);
 }
 
 void CArrangerWindow::RememberScroll() {

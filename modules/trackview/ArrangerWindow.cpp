@@ -50,9 +50,11 @@ CArrangerWindow::CArrangerWindow(CArrangerPlugin& module)
     module.Stack().SetTextures(&textures_);
     module.Stack().SetCamera(&stackCamera_);
     area_.SetEventSink(this);
+    module.Player().SetPlayListener([this](bool playing) { PlayChanged(playing); });
 }
 
 CArrangerWindow::~CArrangerWindow() {
+    module_.Player().SetPlayListener(nullptr);
     RemoveDragPicture();
     Destroy();
     module_.Stack().SetCamera(nullptr);
@@ -312,7 +314,7 @@ void CArrangerWindow::Draw() {
     const bool following = player.Following();
     const double now = player.CurrentTime();
     if (following && module_.Settings().centerPlayline && !module_.Settings().archive)
-        camera_.Follow(now, kPlayLinePart);
+        camera_.Follow(now, PlayLinePart());
     StepFrame();
     const CRectF visible = camera_.Visible();
 

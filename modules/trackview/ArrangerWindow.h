@@ -43,8 +43,12 @@ class CArrangerWindow : public IDisplayWindow, public window::WindowHandler, pub
 public:
     // The window's name in the layer.
     static constexpr const char* kWindowName = "Trackview";
-    // Where the play line stands when it is followed, as a part of the width.
+    // Where the play line stands when it is followed, as a part of the width:
+    // a little right of the middle in a window at least as wide as high, in
+    // the middle of a higher one.
     static constexpr float kPlayLinePart = 0.525f;
+    static constexpr float kPortraitPlayLinePart = 0.5f;
+    float PlayLinePart() const { return width_ >= height_ ? kPlayLinePart : kPortraitPlayLinePart; }
 
     explicit CArrangerWindow(CArrangerPlugin& module);
     ~CArrangerWindow() override;
@@ -279,6 +283,9 @@ private:
     void PressEnded();
     // The edges scrolled the view this way (signs, 0 where they did not).
     void NoteEdgePush(float dx, float dy);
+    // The song stopped: the view that ran along with the play line settles
+    // on the bar and track grid as after a release.
+    void PlayChanged(bool playing);
     bool pressed_ = false;
     int lastPushX_ = 0, lastPushY_ = 0;
 

@@ -25,11 +25,15 @@ uint32_t CViewPlayer::Now() const { return clock_->NowMs(); }
 void CViewPlayer::GetGUID(KVGUID& out) { out = archive_ ? KvId::SentByArchive : KvId::SentByArranger; }
 
 void CViewPlayer::Play(int on) {
-    std::lock_guard lock(mutex_);
-    if (archive_) return;
-    base_.playing = on != 0;
-    // The play line waits for the next time report.
-    base_.started = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (archive_) return;
+        base_.playing = on != 0;
+        // The play line waits for the next time report.
+        base_.started = false;
+    }
+    // Outside the lock: the listener reads the time base itself.
+    if (playListener_) playListener_(on != 0);
 }
 
 void CViewPlayer::Seek(double time, MOVEMETHOD origin) {

@@ -30,6 +30,10 @@ public:
     // The length of the arrangement, for a seek from its end.
     void SetLengthSource(std::function<double()> length) { length_ = std::move(length); }
     void SetArchive(bool archive) { archive_ = archive; }
+    // Told (on the thread that calls Play) after the arranger's play state was
+    // set, with the new state; the archive view's player tells nothing. Null
+    // removes it.
+    void SetPlayListener(std::function<void(bool)> listener) { playListener_ = std::move(listener); }
 
     void GetGUID(KVGUID& out) override;
     double GetPosition() override { return 0.0; }
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<window::Clock> ownClock_;
     window::Clock* clock_;
     std::function<double()> length_;
+    std::function<void(bool)> playListener_;
     bool archive_ = false;
 };
 

@@ -291,20 +291,56 @@ TEST_F(ArrangerWindowTest, DisplayNumbersAreReportedOncePerChange) {
     EXPECT_EQ(v.iVal, 5);
 }
 
+// The followed play line stands a little right of the middle of a window at
+// least as wide as high, in the middle of a higher one.
 TEST_F(ArrangerWindowTest, ThePlayLineIsFollowedOnTheLayersClock) {
     Open();
+    CViewPlayer& player = module->Player();
+    CArrangerCamera& cam = module->View().Camera();
+    const struct {
+        int width, height;
+        float part;  // of the width left of the play line
+    } cases[] = {{kW, kH, 0.525f}, {kH, kH, 0.525f}, {kH, kW, 0.5f}, {kH, kH + 1, 0.5f}};
+    for (const auto& c : cases) {
+        Window().Move(kChildAt.x, kChildAt.y, c.width, c.height);
+        player.Play(1);
+        player.TimeIs(80.0);
+        clock.Advance(6000);
+        Window().Update();
+        const double t = 80.0 + 6.0 * CViewPlayer::kDefaultTempo;
+        EXPECT_NEAR(cam.Left(), t - float(c.width) * cam.Scale() * c.part, 1e-3) << c.width << "x" << c.height;
+        // The play line itself: a white column at the time.
+        const int x = kChildAt.x + int(std::lround((t - cam.Left()) / cam.Scale()));
+        EXPECT_EQ(FramePixel({x, kChildAt.y + 5}), 0xFFFFFFu) << c.width << "x" << c.height;
+        player.Play(0);
+        player.Seek(0.0, MM_BEGIN);
+    }
+}
+
+// When the song stops, the view that ran along with the play line settles on
+// the bar grid and on the track grid, gliding there, as after a release.
+TEST_F(ArrangerWindowTest, StoppingTheSongSettlesTheArrangerOnTheGrid) {
+    AddEmptyTracks(20);
+    Open();
+    CArrangerCamera& cam = module->View().Camera();
+    const float track = module->Look().trackHeight;
+    auto barsIn = [&] { return (cam.Left() - cam.MinLeft()) / 4.0f; };
+    auto tracksIn = [&] { return (cam.Top() - cam.MinTop()) / track; };
+    cam.MoveTo(cam.Left(), cam.MinTop() + 2.3f * track);
     CViewPlayer& player = module->Player();
     player.Play(1);
     player.TimeIs(80.0);
     clock.Advance(6000);
     Window().Update();
-    const double t = 80.0 + 6.0 * CViewPlayer::kDefaultTempo;
-    CArrangerCamera& cam = module->View().Camera();
-    EXPECT_NEAR(cam.Left(), t - kW * cam.Scale() * CArrangerWindow::kPlayLinePart, 1e-3);
-    // The play line itself: a white column at the time.
-    const int x = kChildAt.x + int(std::lround((t - cam.Left()) / cam.Scale()));
-    EXPECT_EQ(FramePixel({x, kChildAt.y + 5}), 0xFFFFFFu);
+    const float played = barsIn();
+    ASSERT_GT(std::abs(played - std::round(played)), 0.05f) << "the play line left the view between bars";
     player.Play(0);
+    for (int frame = 0; frame < 20; ++frame) {
+        clock.Advance(20);
+        Window().Update();
+    }
+    EXPECT_NEAR(barsIn(), std::round(played), 1e-3);
+    EXPECT_NEAR(tracksIn(), 2.0f, 1e-3);
 }
 
 TEST_F(ArrangerWindowTest, ADoubleClickOnAClipAsksForItsPreview) {
