@@ -43,6 +43,12 @@ void CArrangerWindow::EdgeScroll() {
     const bool horizontal = module_.Settings().autoScrollX && !following;
     const float dx = horizontal ? EdgePush(pointerX_, width_, border, frameTime, factor) : 0.0f;
     const float dy = vertical ? EdgePush(pointerY_, height_, border, frameTime, factor) : 0.0f;
+    if (vertical && dy == 0.0f && lastPushY_ != 0) {
+        // The pointer left the top or bottom margin: the rows come to rest on
+        // the track grid at once, not only when the drag ends.
+        camera_.SnapAxis(1, lastPushY_);
+        lastPushY_ = 0;
+    }
     if (dx == 0.0f && dy == 0.0f) return;
     const float left = camera_.Left(), top = camera_.Top();
     camera_.Push(dx, dy);

@@ -1060,6 +1060,49 @@ TEST_F(ArrangerWindowTest, DraggingNearAnEdgeScrollsTheView) {
     }
 }
 
+// Dragged into the bottom margin the view scrolls down the tracks; when the
+// pointer leaves the margin (the drag goes on) the rows settle on the track
+// grid at once, a quarter track further down at most. (Only a window less
+// than twice as wide as high scrolls along the tracks.)
+TEST_F(ArrangerWindowTest, LeavingTheEdgeMarginSettlesTheRowsDuringTheDrag) {
+    AddEmptyTracks(20);
+    Open();
+    const int width = 300;
+    Window().Move(kChildAt.x, kChildAt.y, width, kH);
+    Window().Update();
+    CArrangerCamera& cam = module->View().Camera();
+    const float track = module->Look().trackHeight;
+    auto tracksIn = [&] { return (cam.Top() - cam.MinTop()) / track; };
+    auto frames = [&](int n) {
+        for (int frame = 0; frame < n; ++frame) {
+            clock.Advance(20);
+            Window().Update();
+        }
+    };
+    // Frames of 20 ms all through the frame-time average, so the scrolling
+    // goes at a known speed.
+    frames(60);
+    const Point from = ScreenOf(clips[0]);
+    const int middleX = kChildAt.x + width / 2;
+    backend->MouseDown(from, window::kButtonLeft);
+    layer->Pump();
+    // Inside the margin (a tenth of the height), a part of a track a frame.
+    backend->MouseMove({middleX, kChildAt.y + kH - 8});
+    layer->Pump();
+    frames(1);
+    const float scrolled = tracksIn();
+    ASSERT_GT(scrolled, 0.05f);
+    ASSERT_GT(std::abs(scrolled - std::round(scrolled)), 0.01f) << "the rows were scrolled between tracks";
+    backend->MouseMove({middleX, kChildAt.y + kH / 2});
+    layer->Pump();
+    frames(20);
+    EXPECT_NEAR(tracksIn(), std::round(tracksIn()), 1e-3);
+    EXPECT_GE(tracksIn(), scrolled - 0.25f);
+    EXPECT_LE(tracksIn(), scrolled + 0.75f);
+    backend->MouseUp({middleX, kChildAt.y + kH / 2}, window::kButtonLeft);
+    layer->Pump();
+}
+
 // The test keys work only while the debug switch file lies in the user's
 // settings folder: Q takes the window away (the layer and the module live
 // on), E empties the view and 0 sizes the window 10 pixels lower each time.
