@@ -28,6 +28,7 @@ uint32_t LoadOrNone(CTextureManager& manager, const std::string& path) {
 void CArrangerWindow::LoadBackdrop() {
     if (!textureManager_) return;
     const CSkinSettings& look = module_.Look();
+    backdropLoaded_ = true;
     // The background's name carries the resource folder already.
     textureManager_->SetPlainMode();
     background_.SetTexture(LoadOrNone(*textureManager_, look.ResolvePath(look.backPic)), look.backPicRepeatsX,
@@ -37,7 +38,8 @@ void CArrangerWindow::LoadBackdrop() {
     background_.SetLayerCount(module_.Settings().backgroundLayers);
 
     secondLine_.SetTexture(0);
-    if (!look.playLineAnotherLineOnTop) return;
+    secondLinePlaced_ = look.playLineAnotherLineOnTop;
+    if (!secondLinePlaced_) return;
     const std::string picture = look.Text().GetString(kSecondLinePictureKey);
     if (!picture.empty()) secondLine_.SetTexture(LoadOrNone(*textureManager_, look.ResourcePath(picture)));
     const int32_t rgb = look.playLineAnotherLineColourRgb;
@@ -50,6 +52,8 @@ void CArrangerWindow::ReleaseBackdrop() {
     // The pictures are the texture manager's and go with it.
     background_.SetTexture(0, 0, 0);
     secondLine_.SetTexture(0);
+    backdropLoaded_ = false;
+    secondLinePlaced_ = false;
 }
 
 void CArrangerWindow::DrawBackground() {
@@ -68,7 +72,7 @@ void CArrangerWindow::DrawBackground() {
     const float frameTime = area_.frameTimer.frameTime();
     background_.Step(frameTime);
     const float depth = camera_.Motion().Eye().z;
-    if (background_.Texture() == 0 || !(depth < 0.0f)) return;
+    if (!backdropLoaded_ || !(depth < 0.0f)) return;
     // The background lies deep behind the song's plane: it is seen in the
     // perspective that shows that plane as the flat view does.
     const CPointF c = camera_.Centre();
@@ -84,6 +88,8 @@ void CArrangerWindow::DrawBackground() {
 
 void CArrangerWindow::DrawSecondPlayLine(const CRectF& visible, bool following, double time) {
     if (following) secondLine_.MoveTo(float(time));
+    // It moves with the song even where the look does not show it.
+    if (!secondLinePlaced_) return;
     secondLine_.Draw(visible.y0, visible.y1);
     GLResetCapCache();
 }

@@ -60,7 +60,9 @@ void CArrangerWindow::LoadLookResources() {
         playLayer_ = std::make_unique<CPlayLayer>(&module_.Look());
         stack.SetPlayLayer(playLayer_.get());
     }
-    LoadBackdrop();
+    // The background and the second play line belong to a look whose fonts
+    // load; without them the song is drawn on the plain ground.
+    if (resources_.ClipFont() != nullptr && resources_.TrackFont() != nullptr) LoadBackdrop();
 }
 
 void CArrangerWindow::ReleaseLookResources() {

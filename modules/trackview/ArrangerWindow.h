@@ -304,9 +304,13 @@ private:
 
     // ---- the wave background and the second play line (ArrangerBackdrop.cpp)
 public:
-    // There, with a picture, while the look names one that loads.
+    // Shown while a look whose fonts loaded is in use, with their pictures
+    // where those load and plainly where not; the second play line only
+    // where the look puts it on top.
     const CWaveBackground& Background() const { return background_; }
     const CGradientStrip& SecondPlayLine() const { return secondLine_; }
+    bool BackgroundShown() const { return backdropLoaded_; }
+    bool SecondPlayLineShown() const { return secondLinePlaced_; }
 
 private:
     void LoadBackdrop();
@@ -319,6 +323,7 @@ private:
     void DrawSecondPlayLine(const CRectF& visible, bool following, double time);
     CWaveBackground background_;
     CGradientStrip secondLine_;
+    bool backdropLoaded_ = false, secondLinePlaced_ = false;
     bool wasPlaying_ = false;
 };
 

@@ -22,7 +22,10 @@ void CWaveBackground::SetWaveCoefficients(const float c[6]) { surface.SetWaves(c
 
 void CWaveBackground::SetTexture(uint32_t texture, float repeatsX, float repeatsY) {
     texture_ = texture;
-    if (texture == 0) return;
+    if (texture == 0) {
+        surface.textured = false;
+        return;
+    }
     surface.SetTexture(texture, 0.0f, repeatsX, 0.0f, repeatsY);
 }
 
@@ -32,7 +35,6 @@ void CWaveBackground::Step(float frameTime) {
 }
 
 void CWaveBackground::Draw(CPointF centre, float frameTime, uint32_t milliseconds) {
-    if (texture_ == 0) return;
     const float s = std::sin(progress_ * 1.570796f), f = s * s;
     if (spin_ && frameTime > 0.0f) angle_ = std::fmod(angle_ + f * frameTime * 2.0f, 360.0f);
     glMatrixMode(GL_MODELVIEW);
@@ -46,7 +48,7 @@ void CWaveBackground::Draw(CPointF centre, float frameTime, uint32_t millisecond
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
+    // The surface switches texturing on for its picture, off without one.
     const float t = speed_ * speed_ * float(milliseconds) * 0.001f;
     surface.Draw(t, true);
     // Further layers sway a little faster, blended over the first.
@@ -64,17 +66,20 @@ void CGradientStrip::SetColour(float r, float g, float b, float a) {
 }
 
 void CGradientStrip::Draw(float top, float bottom) const {
-    if (texture_ == 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glEnable(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (texture_ != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glEnable(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
     glColor4fv(colour_);
     const float x0 = at_ - width_ / 2.0f, x1 = at_ + width_ / 2.0f;
     glBegin(GL_QUADS);

@@ -1,8 +1,10 @@
 #pragma once
 // What the arranger draws behind and over the tracks beside the song itself:
-// the wave background, a textured dome whose picture sways with the waves
-// and that sinks away while the song plays, and the second play line, a
-// narrow textured strip at the song time added onto the picture.
+// the wave background, a lit dome whose picture sways with the waves and
+// that sinks away while the song plays, and the second play line, a narrow
+// strip at the song time added onto the picture. Without its picture each is
+// drawn plainly in its own colours, so a look that misses a file still shows
+// where they are.
 #include <cstdint>
 
 #include "modules/trackview/framework/ScreenObj.h"
@@ -31,7 +33,8 @@ public:
     // The six numbers of the waves the picture sways with.
     void SetWaveCoefficients(const float c[6]);
     void SetSpeed(float factor) { speed_ = factor; }
-    // The picture (0: none, nothing is drawn) and how often it repeats.
+    // The picture (0: none, the dome is drawn in its light alone) and how
+    // often it repeats.
     void SetTexture(uint32_t texture, float repeatsX, float repeatsY);
     uint32_t Texture() const { return texture_; }
 
@@ -68,7 +71,7 @@ public:
     void MoveTo(float x) { at_ = x; }
     float At() const { return at_; }
     // Added onto the picture from top to bottom (world units) with its
-    // texture (nothing without one).
+    // texture, or in its colour alone without one.
     void Draw(float top, float bottom) const;
 
 private:

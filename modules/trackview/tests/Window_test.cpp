@@ -812,20 +812,33 @@ TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
     EXPECT_NE(view.PlayLayer(), nullptr);
 }
 
-// A look that names a background picture shows it behind the song, deeper
-// while the song plays; one with a second play line adds its picture in its
-// colour at the song time once the time is known.
-TEST_F(ArrangerWindowTest, TheWaveBackgroundAndTheSecondPlayLine) {
-    test::ScratchDir dir;
+// The look of WriteLook with its fonts, a background picture and a red
+// second play line on top, one world unit wide; the background as a dark
+// grey picture and the line as a white one where asked for.
+std::string WriteBackdropLook(const test::ScratchDir& dir, bool fonts, bool background, bool line) {
     std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
     const std::vector<uint8_t> more = test::Bytes(
         "Screen_BackGround_Texture_BackPic = pool.bmp\r\nScreen_PlayLine_AnotherLineBmp = line.bmp\r\n"
         "Screen_PlayLine_AnotherLineOnTop = true\r\nScreen_PlayLine_AnotherLineColourRgb = #FF0000\r\n"
         "Screen_PlayLine_AnotherLineAlpha = 1\r\nScreen_PlayLine_AnotherLineWidth = 1\r\nMix_LengthTicks = 400\r\n");
     text.insert(text.end(), more.begin(), more.end());
-    const std::string constants = dir.Write("ArrangerConstants_a.txt", text);
-    dir.Write("pool.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0x70)));
-    dir.Write("line.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+    if (fonts) {
+        const std::vector<uint8_t> names =
+            test::Bytes("Mix_Track_Font = font.fnt\r\nMix_Track_Clip_Font = font.fnt\r\n");
+        text.insert(text.end(), names.begin(), names.end());
+        dir.Write("font.fnt", test::MakeSolidFont(6, 12));
+    }
+    if (background) dir.Write("pool.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0x70)));
+    if (line) dir.Write("line.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+    return dir.Write("ArrangerConstants_a.txt", text);
+}
+
+// A look that names a background picture shows it behind the song, deeper
+// while the song plays; one with a second play line adds its picture in its
+// colour at the song time once the time is known.
+TEST_F(ArrangerWindowTest, TheWaveBackgroundAndTheSecondPlayLine) {
+    test::ScratchDir dir;
+    const std::string constants = WriteBackdropLook(dir, true, true, true);
     const Point below{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // under the last track
 
     // Without the pictures: the plain dark ground.
@@ -884,6 +897,60 @@ TEST_F(ArrangerWindowTest, TheWaveBackgroundAndTheSecondPlayLine) {
     Window().Update();
     EXPECT_EQ(view.SecondPlayLine().Texture(), 0u);
     EXPECT_NE(view.Background().Texture(), 0u);
+}
+
+// A look whose fonts load shows the background and the second play line
+// even where their pictures are missing: the background in the plain white
+// of its light, the line in its own colour. A look whose fonts do not load
+// draws the song on the plain dark ground.
+TEST_F(ArrangerWindowTest, MissingBackdropPicturesAreDrawnPlainly) {
+    const Point below{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // under the last track
+    const struct {
+        const char* what;
+        bool fonts, background, line;
+        bool shown;        // the background and the second play line
+        uint32_t lowest;   // the least channel under the tracks at least...
+        uint32_t highest;  // ...and the largest at most
+        bool redLine;      // the line shows red over the background
+    } cases[] = {
+        {"no pictures", true, false, false, true, 0xE0, 0xFF, false},
+        {"no line picture", true, true, false, true, 0x60, 0x80, true},
+        {"both pictures", true, true, true, true, 0x60, 0x80, true},
+        {"no fonts", false, true, true, false, 0x00, 0x30, false},
+    };
+    for (const auto& c : cases) {
+        test::ScratchDir dir;
+        module->SetParam(KvId::ArrangerConstantsFile,
+                         UniText(WriteBackdropLook(dir, c.fonts, c.background, c.line).c_str()));
+        Open();
+        Window().Update();
+        const CArrangerWindow& view = module->View();
+        EXPECT_EQ(view.BackgroundShown(), c.shown) << c.what;
+        EXPECT_EQ(view.SecondPlayLineShown(), c.shown) << c.what;
+        const uint32_t ground = FramePixel(below);
+        const uint32_t channels[] = {ground >> 16 & 0xFF, ground >> 8 & 0xFF, ground & 0xFF};
+        EXPECT_GE(*std::min_element(std::begin(channels), std::end(channels)), c.lowest)
+            << c.what << std::hex << ground;
+        EXPECT_LE(*std::max_element(std::begin(channels), std::end(channels)), c.highest)
+            << c.what << std::hex << ground;
+
+        CViewPlayer& player = module->Player();
+        player.Play(1);
+        player.TimeIs(80.0);
+        clock.Advance(20);
+        Window().Update();
+        CArrangerCamera& cam = module->View().Camera();
+        const int x = kChildAt.x + int(std::lround((player.CurrentTime() - cam.Left()) / cam.Scale()));
+        const uint32_t onLine = FramePixel({x - 4, below.y}), beside = FramePixel({x - 12, below.y});
+        if (c.redLine) {
+            EXPECT_EQ(onLine >> 16 & 0xFF, 0xFFu) << c.what << std::hex << onLine;
+            EXPECT_LT(beside >> 16 & 0xFF, 0xC0u) << c.what << std::hex << beside;
+        } else if (!c.shown) {
+            EXPECT_LT(onLine >> 16 & 0xFF, 0xC0u) << c.what << std::hex << onLine;
+        }
+        player.Play(0);
+        Window().Destroy();
+    }
 }
 
 // Objects ask for a cursor by index through the screen root; the window
