@@ -13,6 +13,7 @@
 #include "modules/trackview/arrange/TrackLane.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/framework/GlState.h"
+#include "modules/trackview/framework/TextureSet.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
 
@@ -47,22 +48,38 @@ void CArrangerWindow::LoadLookResources() {
     textures_ = resources_.Set();
     CTrackStack& stack = module_.Stack();
     LayOutClipTitles(stack);
+    // A look whose fonts load is the whole scene: the grid and the play
+    // layer are there, drawn plainly where a picture is missing. Without
+    // the fonts only the parts whose pictures all loaded are shown.
+    const bool fonts = resources_.ClipFont() != nullptr && resources_.TrackFont() != nullptr;
     bool crosses = true;
     for (uint32_t t : textures_.crosses) crosses = crosses && t != 0;
-    if (crosses) {
+    if (crosses || fonts) {
+        for (uint32_t& t : textures_.crosses) PlainWhereMissing(t);
         crosses_ = std::make_unique<CCrossesGrid>(&stack);
         crosses_->Create(0, 0, module_.Look().lengthTicks, 0, nullptr, -1, false);
         // The archive view shows no grid.
         crosses_->shown = !module_.Settings().archive;
         stack.SetCrossesGrid(crosses_.get());
     }
-    if (textures_.waveTexture != 0 && textures_.bandTexture != 0) {
+    if ((textures_.waveTexture != 0 && textures_.bandTexture != 0) || fonts) {
+        PlainWhereMissing(textures_.waveTexture);
+        PlainWhereMissing(textures_.bandTexture);
         playLayer_ = std::make_unique<CPlayLayer>(&module_.Look());
         stack.SetPlayLayer(playLayer_.get());
     }
     // The background and the second play line belong to a look whose fonts
     // load; without them the song is drawn on the plain ground.
-    if (resources_.ClipFont() != nullptr && resources_.TrackFont() != nullptr) LoadBackdrop();
+    if (fonts) LoadBackdrop();
+}
+
+void CArrangerWindow::PlainWhereMissing(uint32_t& texture) {
+    if (texture != 0) return;
+    // Opaque white: drawn with it, a quad shows its own colour and alpha, as
+    // it would untextured.
+    const uint8_t white[12] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    texture = UploadMipmapped(white, 2, 2, 3, GL_RGB);
+    plainTextures_.push_back(texture);
 }
 
 void CArrangerWindow::ReleaseLookResources() {

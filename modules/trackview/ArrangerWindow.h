@@ -109,7 +109,7 @@ public:
     const CLookResources& Resources() const { return resources_; }
     const CLookTextureSet& Textures() const { return textures_; }
     // The crosses grid and the captions' layer: there while the look's
-    // pictures of them are loaded.
+    // fonts or all their pictures are loaded.
     CCrossesGrid* Crosses() const { return crosses_.get(); }
     CPlayLayer* PlayLayer() const { return playLayer_.get(); }
 
@@ -142,9 +142,14 @@ private:
     // RGB rows, bottom row first, no padding; false without a frame.
     bool ReadFramePixels(int32_t left, int32_t top, int32_t width, int32_t height, std::vector<uint8_t>& out);
     void RemoveDragPicture();
-    // The look's pictures into the texture set (plain grey where one is
-    // missing), and the grid and play layer where their pictures loaded.
+    // The look's pictures into the texture set (plain grey where a clip
+    // picture is missing), the grid and the play layer (plain white where
+    // their pictures are missing, with the look's fonts; without them only
+    // where all their pictures loaded), and the background and second play
+    // line (with the fonts).
     void LoadLookResources();
+    // A missing picture (0) becomes a plain white one, freed with the look.
+    void PlainWhereMissing(uint32_t& texture);
     void ReleaseLookResources();
     // The next frame reads the look's pictures again.
     void RefreshTextures();

@@ -953,6 +953,48 @@ TEST_F(ArrangerWindowTest, MissingBackdropPicturesAreDrawnPlainly) {
     }
 }
 
+// With the look's fonts the crosses grid and the play layer are there even
+// where their pictures are missing, drawn plainly: the frame is the one of a
+// look whose pictures of them are plain white.
+TEST_F(ArrangerWindowTest, MissingGridAndPlayLinePicturesAreDrawnPlainly) {
+    std::vector<uint32_t> frames[2];
+    for (const bool missing : {false, true}) {
+        test::ScratchDir dir;
+        const std::string constants = WriteBackdropLook(dir, true, true, true);
+        std::vector<std::string> names = {"wave.bmp", "band.bmp"};
+        for (int i = 1; i <= 9; ++i) names.push_back("k0" + std::to_string(i) + ".bmp");
+        for (const std::string& name : names) {
+            if (missing)
+                std::filesystem::remove(dir.Path(name));
+            else
+                dir.Write(name, test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+        }
+        module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+        Open();
+        Window().Update();
+        const CArrangerWindow& view = module->View();
+        ASSERT_NE(view.Crosses(), nullptr) << missing;
+        EXPECT_GT(view.Crosses()->RowCount(), 0) << missing;
+        ASSERT_NE(view.PlayLayer(), nullptr) << missing;
+        // The play line inside the first clip of each track, with its wave.
+        module->Player().Play(1);
+        module->Player().TimeIs(6.0);
+        clock.Advance(20);
+        Window().Update();
+        layer->Render();
+        const auto& frame = backend->GetFrame(top);
+        for (int y = kChildAt.y; y < kChildAt.y + kH; ++y)
+            for (int x = kChildAt.x; x < kChildAt.x + kW; ++x)
+                frames[missing].push_back(*reinterpret_cast<const uint32_t*>(frame.View().At(x, y)) & 0xFFFFFF);
+        module->Player().Play(0);
+        Window().Destroy();
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    size_t differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
 // Objects ask for a cursor by index through the screen root; the window
 // shows the layer's cursor for it, and an index of no cursor changes nothing.
 TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
