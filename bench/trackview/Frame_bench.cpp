@@ -3,7 +3,7 @@
 // display-less GL context of a headless window layer and finished (glFinish)
 // before the frame counts. Goal: under 8 ms a frame on average; the 99th
 // percentile is reported beside it. A second run compares the heap in use
-// after 100 frames and after many more: it must not grow. A third run times
+// after 100 frames and after 10,000: it must not grow. A third run times
 // the frame that reads the look's pictures again (every 30 seconds); with
 // KV_BENCH_ARRANGER_CONSTANTS naming a constants text, the look is that one.
 #include <GL/gl.h>
@@ -81,7 +81,7 @@ void BM_ArrangerFrame(benchmark::State& state) {
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
-BENCHMARK(BM_ArrangerFrame)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_ArrangerFrame)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 // The frame that reads the look's pictures again, every 30 seconds.
 void BM_ArrangerRefreshFrame(benchmark::State& state) {
@@ -102,9 +102,9 @@ void BM_ArrangerFrameHeap(benchmark::State& state) {
         for (int i = 0; i < int(state.range(0)); ++i) song.Frame();
         const double late = double(mallinfo2().uordblks);
         state.counters["heap_after_100_kb"] = early / 1024.0;
-        state.counters["heap_after_more_kb"] = late / 1024.0;
+        state.counters["heap_after_10000_kb"] = late / 1024.0;
     }
 }
-BENCHMARK(BM_ArrangerFrameHeap)->Arg(1900)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrangerFrameHeap)->Arg(9900)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
