@@ -33,13 +33,13 @@ struct RecordingComboServices : ComboServices {
     std::vector<std::string> log;
     WindowId background = kNoWindow;
     int32_t factor = 1;
-    void universalEvent(const std::string& name, std::vector<ZkValue>& values) override {
+    void UniversalEvent(const std::string& name, std::vector<ZkValue>& values) override {
         log.push_back(name + Text(values));
     }
-    void focusBackground() override { log.push_back("focus background"); }
-    WindowId backgroundWindow() override { return background; }
-    int32_t scale(int32_t value) override { return value * factor; }
-    int32_t sceneIndex(const std::string&) override { return 3; }
+    void FocusBackground() override { log.push_back("focus background"); }
+    WindowId BackgroundWindow() override { return background; }
+    int32_t Scale(int32_t value) override { return value * factor; }
+    int32_t SceneIndex(const std::string&) override { return 3; }
     std::vector<std::string> take() { return std::exchange(log, {}); }
     std::vector<std::string> events() {
         std::vector<std::string> e;

@@ -18,15 +18,15 @@ namespace kv::skin::test {
 struct RecordingControlServices : ControlServices {
     std::vector<std::string> log;
     int32_t originX = 0, originY = 0;
-    void command(const std::string& name, const std::string& value, const std::string& element, int32_t index,
+    void Command(const std::string& name, const std::string& value, const std::string& element, int32_t index,
                  const std::string& valueText) override {
         log.push_back(name + " " + value + " " + element + " " + std::to_string(index) + " " + valueText);
     }
-    void setCursorPos(int32_t x, int32_t y) override {
+    void SetCursorPos(int32_t x, int32_t y) override {
         log.push_back("cursor " + std::to_string(x) + " " + std::to_string(y));
     }
-    std::pair<int32_t, int32_t> sceneOrigin(const std::string&) override { return {originX, originY}; }
-    void hookMouseWheel(ZkSceneWindow* canvas) override {
+    std::pair<int32_t, int32_t> SceneOrigin(const std::string&) override { return {originX, originY}; }
+    void HookMouseWheel(ZkSceneWindow* canvas) override {
         log.push_back(canvas ? "wheel " + std::to_string(canvas->hwnd()) : "wheel none");
     }
     std::vector<std::string> take() { return std::exchange(log, {}); }
@@ -35,15 +35,15 @@ struct RecordingControlServices : ControlServices {
 // What text fields and list forms report, one line each.
 struct RecordingFormServices : FormServices {
     std::vector<std::string> log;
-    void command(const std::string& name, const std::string& value, const std::string& element,
+    void Command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t index) override {
         log.push_back(name + " " + value + " " + element + " " + std::to_string(index));
     }
     void KeyDown(int32_t key, int32_t shift) override {
         log.push_back("key " + std::to_string(key) + " " + std::to_string(shift));
     }
-    void lostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
-    int32_t sceneIndex(const std::string&) override { return 3; }
+    void LostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
+    int32_t SceneIndex(const std::string&) override { return 3; }
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
