@@ -11,6 +11,7 @@
 #include "platform/window/KeyCodes.h"
 #include "skin/controls/ZkComboBox.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -78,16 +79,7 @@ struct ComboBoxTest : ControlsFixture {
         for (const auto& [name, colour] : pictures) solid(name, 200, 24, colour);
     }
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> extra = {}) {
-        ZkTransferbutton r;
-        r.buttonname = "CB_PICK";
-        r.scene = "MAIN";
-        r.Buttonsubtyp = "COMBOBOX";
-        r.FunctionName = "Pick";
-        r.FunctionValue = "v";
-        r.left = 20;
-        r.top = 30;
-        r.width = 200;
-        r.height = 24;
+        ZkTransferbutton r = kv::test::ElementRecord("CB_PICK", "COMBOBOX", {20, 30, 200, 24}, "Pick", "v");
         r.Passive = "cbP";
         r.PassiveRollover = "cbPR";
         r.Active = "cbA";
@@ -107,12 +99,7 @@ struct ComboBoxTest : ControlsFixture {
         auto e = std::make_unique<ZkComboBox>();
         e->SetServices(&services);
         e->SetComboServices(&combo);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = 7;
+        ZkElementContext c = SceneContext(r, 7);
         c.listcollection = &openLists;
         e->CreateElement(c);
         e->SetLeinwand(sceneWindow.get());

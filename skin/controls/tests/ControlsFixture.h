@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../../elements/tests/ElementsFixture.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ControlServices.h"
 #include "skin/controls/ZkTextEdit.h"
+#include "skin/elements/tests/SceneFixture.h"
 #include "skin/engine/ZkElement.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
@@ -47,47 +47,19 @@ struct RecordingFormServices : FormServices {
     std::vector<std::string> take() { return std::exchange(log, {}); }
 };
 
-struct ControlsFixture : ElementsFixture {
-    std::unique_ptr<ZkSceneWindow> sceneWindow;
-    ZkPersistanceMaster2 persistence;
-    std::vector<std::unique_ptr<ZkTransferBitmap>> bitmapRecords;
-    NameIndex<ZkTransferBitmap*> bitmaps;
+struct ControlsFixture : SceneFixture {
     RecordingControlServices services;
 
-    void SetUp() override {
-        ElementsFixture::SetUp();
-        sceneWindow = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 300, 200});
-        sceneWindow->SetVisible(true);
-        sceneWindow->mvarSceneName = "MAIN";
-    }
-    void TearDown() override {
-        sceneWindow.reset();
-        ElementsFixture::TearDown();
-    }
-    ZkTransferBitmap& addBitmap(const std::string& name, const std::string& path, const std::string& subtyp = "bmp") {
-        auto r = std::make_unique<ZkTransferBitmap>();
-        r->name = name;
-        r->Path = path;
-        r->SubTyp = subtyp;
-        bitmaps.add(name, r.get());
-        bitmapRecords.push_back(std::move(r));
-        return *bitmapRecords.back();
-    }
+    ControlsFixture() : SceneFixture(300, 200) {}
     void solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
         writeBmp(scratch / "pics" / (name + ".bmp"), w, h, [colour](int32_t, int32_t) { return colour; });
-        addBitmap(name, name + ".bmp");
+        AddBitmap(name, name + ".bmp");
     }
     template <class T>
     std::unique_ptr<T> make(ZkTransferbutton r, int32_t index = 7) {
         auto e = std::make_unique<T>();
         e->SetServices(&services);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = index;
+        ZkElementContext c = SceneContext(r, index);
         e->CreateElement(c);
         e->SetLeinwand(sceneWindow.get());
         e->LoadGraphics(&sources);

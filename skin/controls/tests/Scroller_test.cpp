@@ -3,6 +3,7 @@
 #include "ControlsFixture.h"
 #include "skin/controls/ZkScroller.h"
 #include "skin/elements/ZkButton.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 namespace {
@@ -15,13 +16,7 @@ struct Slider {
 };
 
 ZkTransferbutton sliderRecord(const Slider& s) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_VOL";
-    r.Buttonsubtyp = s.subtyp;
-    r.scene = "MAIN";
-    r.left = 20, r.top = 30, r.width = s.width, r.height = s.height;
-    r.FunctionName = "Volume";
-    r.FunctionValue = "1";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_VOL", s.subtyp, {20, 30, s.width, s.height}, "Volume", "1");
     r.orientation = s.orientation;
     r.PoinerWidth = s.headW;
     r.Pointerheight = s.headH;

@@ -32,12 +32,7 @@ struct TextEditTest : ControlsFixture {
     std::unique_ptr<ZkTextEdit> Make(ZkTransferbutton r, int32_t index = 7) {
         auto e = std::make_unique<ZkTextEdit>();
         e->SetServices(&texts);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = index;
+        ZkElementContext c = SceneContext(r, index);
         e->CreateElement(c);
         e->LoadGraphics(&sources);
         e->Paint();

@@ -2,6 +2,7 @@
 
 #include "ControlsFixture.h"
 #include "skin/controls/ZkTurnButton.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 namespace {
@@ -13,13 +14,7 @@ struct Knob {
 };
 
 ZkTransferbutton knobRecord(const Knob& k, int32_t min = 0, int32_t max = 0) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_KNOB";
-    r.Buttonsubtyp = "TURNER";
-    r.scene = "MAIN";
-    r.left = 100, r.top = 50, r.width = 40, r.height = 40;
-    r.FunctionName = "Pan";
-    r.FunctionValue = "2";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_KNOB", "TURNER", {100, 50, 40, 40}, "Pan", "2");
     r.min = min;
     r.max = max;
     r.Passive = "STRIP";
@@ -154,7 +149,7 @@ TEST_F(TurnButtonTest, PersistedValueIsCheckedAndKept) {
 TEST_F(TurnButtonTest, StripRowFollowsTheValue) {
     // 37 phases of 40 x 40 stacked: row r is coloured r.
     writeBmp(scratch / "pics" / "strip.bmp", 40, 40 * 37, [](int32_t, int32_t y) { return uint32_t(y / 40); });
-    addBitmap("STRIP", "strip.bmp", "multibitmap");
+    AddBitmap("STRIP", "strip.bmp", "multibitmap");
     auto k = knob({"45", "270", "1"});
     const struct {
         int32_t promille, row;

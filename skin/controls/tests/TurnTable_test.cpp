@@ -5,18 +5,14 @@
 
 #include "ControlsFixture.h"
 #include "skin/controls/ZkTurnTable.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 namespace {
 
 ZkTransferbutton TableRecord(const char* start, const char* range,
                              std::vector<std::pair<const char*, const char*>> more = {}) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_TABLE";
-    r.Buttonsubtyp = "TURNTABLE";
-    r.scene = "MAIN";
-    r.left = 100, r.top = 50, r.width = 40, r.height = 40;
-    r.FunctionName = "Scratch";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_TABLE", "TURNTABLE", {100, 50, 40, 40}, "Scratch");
     r.Passive = "PLATTER";
     r.Phases = 36;
     r.AddSpecial("centerx", "20");
@@ -33,7 +29,7 @@ struct TurnTableTest : ControlsFixture {
         ControlsFixture::SetUp();
         // 36 phases of 40 x 40 stacked: row r is coloured r.
         writeBmp(scratch / "pics" / "platter.bmp", 40, 40 * 36, [](int32_t, int32_t y) { return uint32_t(y / 40); });
-        addBitmap("PLATTER", "platter.bmp", "multibitmap");
+        AddBitmap("PLATTER", "platter.bmp", "multibitmap");
     }
     int32_t Row() { return int32_t(rgbAt(scenePicture(), 120, 70)); }
 };
