@@ -10,6 +10,7 @@
 #include "skin/controls/ListSources.h"
 #include "skin/controls/ZkListBox.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -19,14 +20,7 @@ namespace {
 
 struct ListBoxTest : ControlsFixture {
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> specials = {}, int32_t height = 100) {
-        ZkTransferbutton r;
-        r.buttonname = "LB_FILES";
-        r.Buttonsubtyp = "LISTBOX";
-        r.FunctionName = "PickFile";
-        r.left = 20;
-        r.top = 30;
-        r.width = 120;
-        r.height = height;
+        ZkTransferbutton r = kv::test::ElementRecord("LB_FILES", "LISTBOX", {20, 30, 120, height}, "PickFile");
         for (const auto& [n, v] : specials) r.AddSpecial(n, v);
         return r;
     }

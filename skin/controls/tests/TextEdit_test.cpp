@@ -7,6 +7,7 @@
 #include "platform/window/KeyCodes.h"
 #include "skin/controls/ZkTextEdit.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -18,14 +19,7 @@ struct TextEditTest : ControlsFixture {
     RecordingFormServices texts;
 
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> specials = {}, int32_t height = 20) {
-        ZkTransferbutton r;
-        r.buttonname = "TE_NAME";
-        r.Buttonsubtyp = "TEXTEDIT";
-        r.FunctionName = "SetName";
-        r.left = 20;
-        r.top = 30;
-        r.width = 120;
-        r.height = height;
+        ZkTransferbutton r = kv::test::ElementRecord("TE_NAME", "TEXTEDIT", {20, 30, 120, height}, "SetName");
         for (const auto& [n, v] : specials) r.AddSpecial(n, v);
         return r;
     }
