@@ -29,7 +29,7 @@ struct RecordingControlServices : ControlServices {
     void HookMouseWheel(ZkSceneWindow* canvas) override {
         log.push_back(canvas ? "wheel " + std::to_string(canvas->hwnd()) : "wheel none");
     }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 
 // What text fields and list forms report, one line each.
@@ -44,19 +44,19 @@ struct RecordingFormServices : FormServices {
     }
     void LostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
     int32_t SceneIndex(const std::string&) override { return 3; }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 
 struct ControlsFixture : SceneFixture {
     RecordingControlServices services;
 
     ControlsFixture() : SceneFixture(300, 200) {}
-    void solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
+    void Solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
         writeBmp(scratch / "pics" / (name + ".bmp"), w, h, [colour](int32_t, int32_t) { return colour; });
         AddBitmap(name, name + ".bmp");
     }
     template <class T>
-    std::unique_ptr<T> make(ZkTransferbutton r, int32_t index = 7) {
+    std::unique_ptr<T> MakeElement(ZkTransferbutton r, int32_t index = 7) {
         auto e = std::make_unique<T>();
         e->SetServices(&services);
         ZkElementContext c = SceneContext(r, index);
@@ -65,7 +65,7 @@ struct ControlsFixture : SceneFixture {
         e->LoadGraphics(&sources);
         return e;
     }
-    gfx2d::SurfaceView scenePicture() { return layer->GetSurface(sceneWindow->hwnd()); }
+    gfx2d::SurfaceView ScenePicture() { return layer->GetSurface(sceneWindow->hwnd()); }
 };
 
 }  // namespace kv::skin::test
