@@ -22,12 +22,12 @@ using namespace kv::skin;
 
 struct QuietServices : ControlServices {
     int32_t commands = 0;
-    void command(const std::string&, const std::string&, const std::string&, int32_t, const std::string&) override {
+    void Command(const std::string&, const std::string&, const std::string&, int32_t, const std::string&) override {
         ++commands;
     }
-    void setCursorPos(int32_t, int32_t) override {}
-    std::pair<int32_t, int32_t> sceneOrigin(const std::string&) override { return {0, 0}; }
-    void hookMouseWheel(ZkSceneWindow*) override {}
+    void SetCursorPos(int32_t, int32_t) override {}
+    std::pair<int32_t, int32_t> SceneOrigin(const std::string&) override { return {0, 0}; }
+    void HookMouseWheel(ZkSceneWindow*) override {}
 };
 
 struct Stage {

@@ -24,13 +24,13 @@ using namespace kv::skin;
 // The host's end of a report: the text is built and handed over.
 struct CountingServices : ControlServices {
     size_t chars = 0;
-    void command(const std::string&, const std::string&, const std::string&, int32_t,
+    void Command(const std::string&, const std::string&, const std::string&, int32_t,
                  const std::string& valueText) override {
         chars += valueText.size();
     }
-    void setCursorPos(int32_t, int32_t) override {}
-    std::pair<int32_t, int32_t> sceneOrigin(const std::string&) override { return {0, 0}; }
-    void hookMouseWheel(ZkSceneWindow*) override {}
+    void SetCursorPos(int32_t, int32_t) override {}
+    std::pair<int32_t, int32_t> SceneOrigin(const std::string&) override { return {0, 0}; }
+    void HookMouseWheel(ZkSceneWindow*) override {}
 };
 
 void BM_SliderDragStep(benchmark::State& state) {

@@ -72,16 +72,21 @@ void PackedSampleData::TakeParameters(double value) {
     frames_ = (std::isfinite(d) && d >= 0 && d <= kMaxFrames) ? static_cast<int>(d) : 0;
 }
 
-const std::int16_t* PackedSampleData::Request() {
-    if (requested_ || Data() != nullptr || !Decodable()) return Data();
+std::shared_ptr<BlockFile> PackedSampleData::BeginDecode() {
     changed_ = true;
     decodedFrames_ = frames_;
     auto file = BlockFiles::Find(fileName_);
     if (!file) {
         channels_ = 1;
         decodedFrames_ = 0;
-        return nullptr;
     }
+    return file;
+}
+
+const std::int16_t* PackedSampleData::Request() {
+    if (requested_ || Data() != nullptr || !Decodable()) return Data();
+    auto file = BeginDecode();
+    if (!file) return nullptr;
     busy_ = false;
     DecoderService::Request r;
     r.chunks = {leftOffset_, leftSize_, rightOffset_, rightSize_};
@@ -111,14 +116,8 @@ void PackedSampleData::DecodeNow() {
         }
     }
     if (!Decodable()) return;
-    changed_ = true;
-    decodedFrames_ = frames_;
-    auto file = BlockFiles::Find(fileName_);
-    if (!file) {
-        channels_ = 1;
-        decodedFrames_ = 0;
-        return;
-    }
+    auto file = BeginDecode();
+    if (!file) return;
     // The frames the chunk really holds, at most the stored length: the same
     // as a decode on the decoder thread gives.
     DecodedSound sound = DecodeSoundFromBlock(*file, {leftOffset_, leftSize_, rightOffset_, rightSize_}, frames_);

@@ -12,9 +12,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "bridge/audio/ParamList.h"
+
+class BlockFile;
 
 class PackedSampleData : public ParamListener {
 public:
@@ -74,6 +77,11 @@ private:
     std::string TextParam(const KVGUID& id) const;
     void DropData();
     bool Decodable() const { return frames_ > 0 && leftSize_ > 0; }
+    // Both decode paths start here: the view changes and counts on the stored
+    // length until the decode says how many frames the chunk really holds.
+    // Gives the block file of the chunks, or none (and no frames, on one
+    // channel) when that file is not open.
+    std::shared_ptr<BlockFile> BeginDecode();
 
     int frames_ = 0;
     bool requested_ = false;

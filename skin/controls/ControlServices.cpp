@@ -6,23 +6,23 @@
 
 namespace kv::skin {
 
-void EngineControlServices::command(const std::string& name, const std::string& value, const std::string& element,
+void EngineControlServices::Command(const std::string& name, const std::string& value, const std::string& element,
                                     int32_t elementindex, const std::string& valueText) {
     if (interface_) interface_->BefehlDown(name, value, element, elementindex, valueText);
 }
 
-void EngineControlServices::setCursorPos(int32_t x, int32_t y) {
+void EngineControlServices::SetCursorPos(int32_t x, int32_t y) {
     if (interface_ != nullptr && interface_->appMaster() != nullptr)
         interface_->appMaster()->layer().WarpPointer(gfx2d::Point{x, y});
 }
 
-std::pair<int32_t, int32_t> EngineControlServices::sceneOrigin(const std::string& scene) {
+std::pair<int32_t, int32_t> EngineControlServices::SceneOrigin(const std::string& scene) {
     if (interface_ == nullptr) return {0, 0};
     return {interface_->Get_CenterX() + interface_->GetSceneLeft(scene) + interface_->GetSceneLeft(""),
             interface_->Get_CenterY() + interface_->GetSceneTop(scene) + interface_->GetSceneTop("")};
 }
 
-void EngineControlServices::hookMouseWheel(ZkSceneWindow* canvas) {
+void EngineControlServices::HookMouseWheel(ZkSceneWindow* canvas) {
     if (interface_ && canvas) interface_->HookMouseWheel(canvas->hwnd());
 }
 

@@ -14,26 +14,26 @@ class ZkSceneWindow;
 class ControlServices {
 public:
     virtual ~ControlServices() = default;
-    virtual void command(const std::string& name, const std::string& value, const std::string& element,
+    virtual void Command(const std::string& name, const std::string& value, const std::string& element,
                          int32_t elementindex, const std::string& valueText) = 0;
     // Screen pixels.
-    virtual void setCursorPos(int32_t x, int32_t y) = 0;
+    virtual void SetCursorPos(int32_t x, int32_t y) = 0;
     // The screen position of the scene window's client origin.
-    virtual std::pair<int32_t, int32_t> sceneOrigin(const std::string& scene) = 0;
+    virtual std::pair<int32_t, int32_t> SceneOrigin(const std::string& scene) = 0;
     // Wheel messages of this scene window reach the host until the next press.
-    virtual void hookMouseWheel(ZkSceneWindow* canvas) = 0;
+    virtual void HookMouseWheel(ZkSceneWindow* canvas) = 0;
 };
 
 // The services over the shared interface object.
 class EngineControlServices : public ControlServices {
 public:
     explicit EngineControlServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
-    void command(const std::string& name, const std::string& value, const std::string& element, int32_t elementindex,
+    void Command(const std::string& name, const std::string& value, const std::string& element, int32_t elementindex,
                  const std::string& valueText) override;
     // Warps the pointer through the engine's window layer.
-    void setCursorPos(int32_t x, int32_t y) override;
-    std::pair<int32_t, int32_t> sceneOrigin(const std::string& scene) override;
-    void hookMouseWheel(ZkSceneWindow* canvas) override;
+    void SetCursorPos(int32_t x, int32_t y) override;
+    std::pair<int32_t, int32_t> SceneOrigin(const std::string& scene) override;
+    void HookMouseWheel(ZkSceneWindow* canvas) override;
 
 private:
     ZkInterface* interface_;

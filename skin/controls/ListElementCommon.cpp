@@ -68,16 +68,16 @@ void ListElementCommon::TakeCommon(ZkElementContext& c) {
     TakeStoredState(c.record->State);
 }
 
-void ListElementCommon::ListWindowServices::command(const std::string& name, const std::string& value,
+void ListElementCommon::ListWindowServices::Command(const std::string& name, const std::string& value,
                                                     const std::string& element, int32_t elementindex) {
-    if (owner_.services_) owner_.services_->command(name, value, element, elementindex, {});
+    if (owner_.services_) owner_.services_->Command(name, value, element, elementindex, {});
 }
 
 void ListElementCommon::ListWindowServices::KeyDown(int32_t keyCode, int32_t shift) {
     if (owner_.interface_) owner_.interface_->KeyDown(keyCode, shift);
 }
 
-int32_t ListElementCommon::ListWindowServices::sceneIndex(const std::string& scene) {
+int32_t ListElementCommon::ListWindowServices::SceneIndex(const std::string& scene) {
     return owner_.SceneIndexOf(scene);
 }
 
@@ -102,7 +102,7 @@ void ListElementCommon::SetElementStateLoud(int32_t& State, bool Paintforceflag)
     if (!Paintforceflag && State == BStatus) return;
     SetState(State);
     Paint();
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
+    if (services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
 }
 
 void ListElementCommon::ReleaseCommon() {

@@ -66,11 +66,11 @@ private:
     class ListWindowServices : public FormServices {
     public:
         explicit ListWindowServices(ListElementCommon& owner) : owner_(owner) {}
-        void command(const std::string& name, const std::string& value, const std::string& element,
+        void Command(const std::string& name, const std::string& value, const std::string& element,
                      int32_t elementindex) override;
         void KeyDown(int32_t keyCode, int32_t shift) override;
-        void lostFocus(int32_t /*elementindex*/) override {}
-        int32_t sceneIndex(const std::string& scene) override;
+        void LostFocus(int32_t /*elementindex*/) override {}
+        int32_t SceneIndex(const std::string& scene) override;
 
     private:
         ListElementCommon& owner_;

@@ -18,23 +18,23 @@ void ValueControl::SetStartWert(double value) {
 }
 
 int32_t ValueControl::GetScrollerByPromille() {
-    const double R = range();
+    const double R = Range();
     return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 1000);
 }
 
 int32_t ValueControl::GetScrollerByPercent() {
-    const double R = range();
+    const double R = Range();
     return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 100);
 }
 
 void ValueControl::SetScrollerByPromille(int32_t Promille, bool silent, bool Paintforceflag) {
     const int32_t p = std::clamp(Promille, 0, 1000);
-    ApplyValue(ScrollerMin + range() * p / 1000, silent, Paintforceflag, true);
+    ApplyValue(ScrollerMin + Range() * p / 1000, silent, Paintforceflag, true);
 }
 
 void ValueControl::SetScrollerByPercent(int32_t percent, bool silent, bool Paintforceflag) {
     const int32_t p = std::clamp(percent, 0, 100);
-    ApplyValue(ScrollerMin + range() * p / 100, silent, Paintforceflag, true);
+    ApplyValue(ScrollerMin + Range() * p / 100, silent, Paintforceflag, true);
 }
 
 void ValueControl::SetScrollerByValue(double value, bool silent, bool Paintforceflag) {
@@ -80,7 +80,7 @@ void ValueControl::SetMaster(const std::string& name) {
 }
 
 void ValueControl::ReportValue() {
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
+    if (services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_, FormatControlValue(value_));
 }
 
 void ValueControl::PushMaster() {

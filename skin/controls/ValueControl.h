@@ -46,7 +46,7 @@ public:
     void SetServices(ControlServices* services) { services_ = services; }
 
 protected:
-    double range() const { return double(ScrollerMax) - double(ScrollerMin); }
+    double Range() const { return double(ScrollerMax) - double(ScrollerMin); }
     // Stores a value the host set (kept to the range): redraws when it
     // changed or when forced, and reports it unless silent. paintHidden: set
     // by per cent or per mille (a hidden slider redraws then).

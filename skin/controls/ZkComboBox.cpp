@@ -41,21 +41,21 @@ bool Missing(const std::vector<ZkValue>& values, size_t i) {
 
 // ---------------------------------------------------------------- the engine's services
 
-void EngineComboServices::universalEvent(const std::string& name, std::vector<ZkValue>& values) {
+void EngineComboServices::UniversalEvent(const std::string& name, std::vector<ZkValue>& values) {
     if (interface_) interface_->SendUniversalereignis(name, values);
 }
 
-void EngineComboServices::focusBackground() {
+void EngineComboServices::FocusBackground() {
     if (interface_) interface_->SetFocusTo(0);
 }
 
-window::WindowId EngineComboServices::backgroundWindow() {
+window::WindowId EngineComboServices::BackgroundWindow() {
     return interface_ ? interface_->GetsceneHwnd({}) : window::kNoWindow;
 }
 
-int32_t EngineComboServices::scale(int32_t value) { return interface_ ? interface_->CalcKoord(value) : value; }
+int32_t EngineComboServices::Scale(int32_t value) { return interface_ ? interface_->CalcKoord(value) : value; }
 
-int32_t EngineComboServices::sceneIndex(const std::string& scene) {
+int32_t EngineComboServices::SceneIndex(const std::string& scene) {
     return interface_ ? interface_->GetSceneIndex(scene) : 0;
 }
 
@@ -111,7 +111,7 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
                 rect = true;
                 const auto n = ParseControlValue(value);
                 // A value that is no number leaves the field at 0.
-                if (n && std::abs(*n) < 1e6) *f.to = combo_->scale(roundHalfEven(*n));
+                if (n && std::abs(*n) < 1e6) *f.to = combo_->Scale(roundHalfEven(*n));
             }
         if (rect) continue;
         if (text_.Take(name, value)) continue;
@@ -213,7 +213,7 @@ void ZkComboBox::OpenList() {
     // the scene window does not clip the list.
     gfx2d::Rect place =
         gfx2d::Rect::FromSize(BLeft + list_.left, BTop + list_.top, list->GetRect().Width(), list->GetRect().Height());
-    const window::WindowId background = combo_ ? combo_->backgroundWindow() : window::kNoWindow;
+    const window::WindowId background = combo_ ? combo_->BackgroundWindow() : window::kNoWindow;
     if (background != window::kNoWindow && layer.Exists(background)) {
         const gfx2d::Rect scene = layer.ScreenRect(canvas_->hwnd()), back = layer.ScreenRect(background);
         place = gfx2d::Rect::FromSize(place.left + scene.left - back.left, place.top + scene.top - back.top,
@@ -254,7 +254,7 @@ void ZkComboBox::PushMe(bool DoCalls) {
     else if ((BStatus == kPassive || BStatus == kPassiveRollover) && Surface(kActive))
         SetState(kActive);
     PaintPart(startButton_.left, startButton_.top, startButton_.width, startButton_.height);
-    if (DoCalls && services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
+    if (DoCalls && services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_, {});
 }
 
 void ZkComboBox::List_SetListFocus() {
@@ -288,7 +288,7 @@ void ZkComboBox::CloseAndReport(std::vector<ZkValue> values, bool fromEngine) {
         int32_t passive = kPassive;
         SetElementState(passive, true);
     }
-    if (combo_) combo_->focusBackground();
+    if (combo_) combo_->FocusBackground();
     if (list) list->Show(false);
     open_ = false;
     if (!listScrollerName_.empty() && listScroller_) listScroller_->HidePopUpScroller();
@@ -301,7 +301,7 @@ void ZkComboBox::CloseAndReport(std::vector<ZkValue> values, bool fromEngine) {
         event.assign(values.begin(), values.begin() + std::ptrdiff_t(std::min<size_t>(values.size(), 4)));
     event.resize(4);
     event.emplace_back(std::in_place_type<int32_t>, index);
-    if (combo_) combo_->universalEvent("COMBOBOXEVENT", event);
+    if (combo_) combo_->UniversalEvent("COMBOBOXEVENT", event);
 }
 
 ZkValue ZkComboBox::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
@@ -329,16 +329,16 @@ ZkValue ZkComboBox::UniversalObjectBefehl(const std::string& FunctionName, std::
     } else if (is("ListClick") || is("ListDblClick") || is("Zuklappen")) {
         CloseAndReport(values, false);
     } else if (is("ListKeyUp")) {
-        if (combo_) combo_->universalEvent("ListKeyUp", values);
+        if (combo_) combo_->UniversalEvent("ListKeyUp", values);
     } else if (is("CloseList")) {
         CloseAndReport(values, true);
     } else if (is("ListKeyDown")) {
         if (!Missing(values, 1) && IntValue(values[1]) == window::vk::kReturn)
             CloseAndReport(values, false);
         else if (combo_)
-            combo_->universalEvent("ListKeyDown", values);
+            combo_->UniversalEvent("ListKeyDown", values);
     } else if (is("ListMouseUp") || is("ListMouseMove")) {
-        if (combo_) combo_->universalEvent(FunctionName, values);
+        if (combo_) combo_->UniversalEvent(FunctionName, values);
     } else if (is("OLEDragDrop")) {
         return ListElementCommon::UniversalObjectBefehl(FunctionName, values);
     }

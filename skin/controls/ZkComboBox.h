@@ -30,24 +30,24 @@ class ZkBitmap;
 class ComboServices {
 public:
     virtual ~ComboServices() = default;
-    virtual void universalEvent(const std::string& name, std::vector<ZkValue>& values) = 0;
+    virtual void UniversalEvent(const std::string& name, std::vector<ZkValue>& values) = 0;
     // The keyboard focus to the background window.
-    virtual void focusBackground() = 0;
-    virtual window::WindowId backgroundWindow() = 0;
+    virtual void FocusBackground() = 0;
+    virtual window::WindowId BackgroundWindow() = 0;
     // A skin coordinate scaled to the chosen resolution.
-    virtual int32_t scale(int32_t value) = 0;
-    virtual int32_t sceneIndex(const std::string& scene) = 0;
+    virtual int32_t Scale(int32_t value) = 0;
+    virtual int32_t SceneIndex(const std::string& scene) = 0;
 };
 
 // The services over the shared interface object.
 class EngineComboServices : public ComboServices {
 public:
     explicit EngineComboServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
-    void universalEvent(const std::string& name, std::vector<ZkValue>& values) override;
-    void focusBackground() override;
-    window::WindowId backgroundWindow() override;
-    int32_t scale(int32_t value) override;
-    int32_t sceneIndex(const std::string& scene) override;
+    void UniversalEvent(const std::string& name, std::vector<ZkValue>& values) override;
+    void FocusBackground() override;
+    window::WindowId BackgroundWindow() override;
+    int32_t Scale(int32_t value) override;
+    int32_t SceneIndex(const std::string& scene) override;
 
 private:
     ZkInterface* interface_;
@@ -110,7 +110,7 @@ public:
 
 protected:
     const char* StoredStateName(int32_t state) const override;
-    int32_t SceneIndexOf(const std::string& scene) override { return combo_ ? combo_->sceneIndex(scene) : 0; }
+    int32_t SceneIndexOf(const std::string& scene) override { return combo_ ? combo_->SceneIndex(scene) : 0; }
 
 private:
     struct Box {

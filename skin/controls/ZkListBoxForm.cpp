@@ -20,7 +20,7 @@ void ZkListBoxForm::ApplyLook(bool checkFont, double size) {
 
 std::vector<ZkValue> ZkListBoxForm::OwnerValues() {
     const std::string scene = owner_ ? owner_->scene : std::string{};
-    return {ZkValue{ownerIndex_}, ZkValue{scene}, ZkValue{services_ ? services_->sceneIndex(scene) : 0},
+    return {ZkValue{ownerIndex_}, ZkValue{scene}, ZkValue{services_ ? services_->SceneIndex(scene) : 0},
             ZkValue{owner_ ? owner_->BName : std::string{}}};
 }
 
@@ -58,7 +58,7 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
             owner_->UniversalObjectBefehl("ListClick", v);
             return;
         }
-        if (services_) services_->command(ownerFunction_, "ListClicked", ownerName_, ownerIndex_);
+        if (services_) services_->Command(ownerFunction_, "ListClicked", ownerName_, ownerIndex_);
     };
     list_->OnDblClick = [this] {
         if (owner_ == nullptr) return;
@@ -75,7 +75,7 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
                                ZkValue{k.keyCode},
                                ZkValue{k.shift},
                                ZkValue{scene},
-                               ZkValue{services_ ? services_->sceneIndex(scene) : 0},
+                               ZkValue{services_ ? services_->SceneIndex(scene) : 0},
                                ZkValue{owner_->BName}};
         owner_->UniversalObjectBefehl("ListKeyDown", v);
     };

@@ -14,19 +14,19 @@
 namespace kv::skin {
 
 namespace {
-bool isTrue(const std::string& v) { return EqualsNoCase(v, "TRUE"); }
+bool IsTrue(const std::string& v) { return EqualsNoCase(v, "TRUE"); }
 }  // namespace
 
 // The pop-up window goes with its scene window, which may outlive the layer's
 // use here; only UnloadAll destroys it itself.
 ZkScroller::~ZkScroller() = default;
 
-std::unique_ptr<ZkBitmap> ZkScroller::makeSurface(const std::string& name) {
+std::unique_ptr<ZkBitmap> ZkScroller::MakeSurface(const std::string& name) {
     return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
-bool ZkScroller::horizontal() const { return EqualsNoCase(Orientation, "horizontal"); }
-bool ZkScroller::vertical() const { return EqualsNoCase(Orientation, "vertical"); }
+bool ZkScroller::Horizontal() const { return EqualsNoCase(Orientation, "horizontal"); }
+bool ZkScroller::Vertical() const { return EqualsNoCase(Orientation, "vertical"); }
 
 // ---------------------------------------------------------------- creation
 
@@ -44,27 +44,27 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
     ScrollerMBMDefaultPhase = r.Defaultphase;
     ScrollerHeadMinSize = r.ScrollerHeadMinSize;
 
-    background_ = makeSurface(r.ScrollerBackground);
-    passive_ = makeSurface(r.Passive);
-    invisible_ = makeSurface(r.Invisible);
-    head_ = makeSurface(r.ScrollerHead);
+    background_ = MakeSurface(r.ScrollerBackground);
+    passive_ = MakeSurface(r.Passive);
+    invisible_ = MakeSurface(r.Invisible);
+    head_ = MakeSurface(r.ScrollerHead);
     for (const std::string* p : {&r.ScrollerCornerLT, &r.ScrollerCornerRB, &r.ScrollerHeadLT, &r.ScrollerHeadRB,
                                  &r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR,
                                  &r.ResizePattern_SCROLLHEAD, &r.ResizePattern_SCROLLBG})
-        if (auto b = makeSurface(*p)) unused_.push_back(std::move(b));
+        if (auto b = MakeSurface(*p)) unused_.push_back(std::move(b));
 
     BStatus = StateNameToNumber(r.State);
     TakeStartValue(r);
 
-    if (horizontal()) {
+    if (Horizontal()) {
         Pointermin = Pointerwith / 2;
         Pointermax = BWidth - Pointerwith / 2;
-    } else if (vertical()) {
+    } else if (Vertical()) {
         Pointermin = Pointerheight / 2;
         Pointermax = BHeight - Pointerheight / 2;
     }
-    if (horizontal() || vertical()) {
-        valueToPointer();
+    if (Horizontal() || Vertical()) {
+        ValueToPointer();
         Pointerposition = std::max(std::min(Pointerposition, Pointermax), Pointermin);
     }
     JumpStep = 0;
@@ -85,25 +85,25 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         } else if (EqualsNoCase(name, "jumpstep")) {
             if (auto v = ParseControlValue(value)) JumpStep = *v;
         } else if (EqualsNoCase(name, "SCROLLERHEAD_PR")) {
-            headPR_ = makeSurface(value);
+            headPR_ = MakeSurface(value);
         } else if (EqualsNoCase(name, "SCROLLERBACKGROUND_PR")) {
-            backgroundPR_ = makeSurface(value);
+            backgroundPR_ = MakeSurface(value);
         } else if (EqualsNoCase(name, "SCROLLERBACKGROUND_A")) {
-            backgroundA_ = makeSurface(value);
+            backgroundA_ = MakeSurface(value);
         } else if (EqualsNoCase(name, "SCROLLERHEAD_A")) {
-            headA_ = makeSurface(value);
+            headA_ = MakeSurface(value);
         } else if (EqualsNoCase(name, "MOUSEWHEEL")) {
-            if (isTrue(value)) MousewheelEvents = true;
+            if (IsTrue(value)) MousewheelEvents = true;
         } else if (EqualsNoCase(name, "MouseInVisible")) {
-            if (isTrue(value)) MouseInVisible = true;
+            if (IsTrue(value)) MouseInVisible = true;
         } else if (EqualsNoCase(name, "permanent")) {
-            if (isTrue(value)) permanentPopup_ = true;
+            if (IsTrue(value)) permanentPopup_ = true;
         }
     }
     // A zero range has no pixels per unit: jumps then move nothing.
-    if (range() != 0) {
-        if (horizontal()) pixelsPerUnit_ = (BWidth - Pointerwith) / range();
-        if (vertical()) pixelsPerUnit_ = (BHeight - Pointerheight) / range();
+    if (Range() != 0) {
+        if (Horizontal()) pixelsPerUnit_ = (BWidth - Pointerwith) / Range();
+        if (Vertical()) pixelsPerUnit_ = (BHeight - Pointerheight) / Range();
     }
     if (ContainsNoCase(BSubTyp, "popup")) {
         PopUpScroller = true;
@@ -114,13 +114,13 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
 
 void ZkScroller::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
-    if (PopUpScroller) ensurePopup();
+    if (PopUpScroller) EnsurePopup();
 }
 
 // The pop-up window: a hidden child of the scene window at the element's
 // rectangle. Clicks go through to the scene window, whose routing finds the
 // slider at the same place.
-void ZkScroller::ensurePopup() {
+void ZkScroller::EnsurePopup() {
     if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
     popupLayer_ = &canvas_->layer();
     popup_ =
@@ -141,33 +141,33 @@ void ZkScroller::LoadGraphics(ZkSourceMaster* sourcemaster) {
 
 // ---------------------------------------------------------------- geometry and values
 
-int32_t ZkScroller::trackPos(int32_t x, int32_t y) const { return horizontal() ? x - BLeft : y - BTop; }
+int32_t ZkScroller::TrackPos(int32_t x, int32_t y) const { return Horizontal() ? x - BLeft : y - BTop; }
 
 // Both conversions need a range and a track: without either the head and the
 // value stay as they are.
-void ZkScroller::pointerToValue() {
-    const double R = range();
+void ZkScroller::PointerToValue() {
+    const double R = Range();
     const int32_t L = trackLength();
     if (R == 0 || L == 0) return;
     const double perUnit = double(L) / R;
-    if (horizontal())
+    if (Horizontal())
         SetStartWert((Pointerposition - Pointermin) / perUnit + ScrollerMin);
     else
         SetStartWert((Pointermax - Pointerposition) / perUnit + ScrollerMin);
 }
 
-void ZkScroller::valueToPointer() {
-    const double R = range();
-    if (R == 0 || !(horizontal() || vertical())) return;
+void ZkScroller::ValueToPointer() {
+    const double R = Range();
+    if (R == 0 || !(Horizontal() || Vertical())) return;
     const double L = trackLength();
-    if (horizontal())
+    if (Horizontal())
         Pointerposition = Pointermin + roundHalfEven((value_ - ScrollerMin) * L / R);
     else
         Pointerposition = roundHalfEven(Pointermax - (L / R) * (value_ - ScrollerMin));
 }
 
-bool ZkScroller::movePointerTo(int32_t t) {
-    if (!(horizontal() || vertical())) return false;
+bool ZkScroller::MovePointerTo(int32_t t) {
+    if (!(Horizontal() || Vertical())) return false;
     const int32_t o = ScrollerHeadOffset;
     int32_t target = t - o;
     if (int64_t(t) <= int64_t(Pointermin) + o)
@@ -176,14 +176,14 @@ bool ZkScroller::movePointerTo(int32_t t) {
         target = Pointermax;
     if (target == Pointerposition) return false;
     Pointerposition = target;
-    pointerToValue();
+    PointerToValue();
     return true;
 }
 
 void ZkScroller::ApplyValue(double v, bool silent, bool force, bool paintHidden) {
     if (force || v != value_) {
         SetStartWert(v);
-        valueToPointer();
+        ValueToPointer();
         if (force || paintHidden || BStatus != kInvisible) Paint();
     }
     if (!silent) PushMe();
@@ -191,36 +191,36 @@ void ZkScroller::ApplyValue(double v, bool silent, bool force, bool paintHidden)
 
 // ---------------------------------------------------------------- mouse
 
-bool ZkScroller::onHead(int32_t x, int32_t y) const {
-    if (horizontal())
+bool ZkScroller::OnHead(int32_t x, int32_t y) const {
+    if (Horizontal())
         return BTop < y && y < BTop + BHeight && BLeft + Pointerposition - Pointerwith / 2.0 < x &&
                x < BLeft + Pointerposition + Pointerwith / 2.0;
     return BLeft < x && x < BLeft + BWidth && BTop + Pointerposition - Pointerheight / 2.0 < y &&
            y < BTop + Pointerposition + Pointerheight / 2.0;
 }
 
-void ZkScroller::setGrabOffset(int32_t x, int32_t y) {
-    ScrollerHeadOffset = horizontal() ? x - BLeft - Pointerposition : y - BTop - Pointerposition;
+void ZkScroller::SetGrabOffset(int32_t x, int32_t y) {
+    ScrollerHeadOffset = Horizontal() ? x - BLeft - Pointerposition : y - BTop - Pointerposition;
 }
 
-bool ZkScroller::checkHit(int32_t x, int32_t y, bool wholeRect, bool down) {
+bool ZkScroller::CheckHit(int32_t x, int32_t y, bool wholeRect, bool down) {
     const bool jump = EqualsNoCase(Sliderbehave, "jump");
     if (jump && JumpStep == 0) wholeRect = true;
     const bool inside = BLeft < x && x < BLeft + BWidth && BTop < y && y < BTop + BHeight;
     if (jump && JumpStep != 0 && down && inside && BStatus != kInvisible) {
-        if (onHead(x, y))
-            setGrabOffset(x, y);
+        if (OnHead(x, y))
+            SetGrabOffset(x, y);
         else
-            jumpToMouse(x, y);
+            JumpToMouse(x, y);
     }
     if (wholeRect) return inside && BStatus != kInvisible;
-    const bool hit = onHead(x, y) && BStatus != kInvisible;
-    if (hit) setGrabOffset(x, y);
+    const bool hit = OnHead(x, y) && BStatus != kInvisible;
+    if (hit) SetGrabOffset(x, y);
     return hit;
 }
 
-void ZkScroller::jumpToMouse(int32_t x, int32_t y) {
-    int32_t t = trackPos(x, y);
+void ZkScroller::JumpToMouse(int32_t x, int32_t y) {
+    int32_t t = TrackPos(x, y);
     ScrollerHeadOffset = 0;
     // A reversed range gives a negative scale; the step is a distance.
     const double stepPixels = std::abs(JumpStep * pixelsPerUnit_);
@@ -229,22 +229,22 @@ void ZkScroller::jumpToMouse(int32_t x, int32_t y) {
         t = int32_t(std::min<int64_t>(t, int64_t(Pointerposition) + step));
     else if (t < Pointerposition)
         t = int32_t(std::max<int64_t>(t, int64_t(Pointerposition) - step));
-    if (t != Pointerposition && movePointerTo(t)) Paint();
+    if (t != Pointerposition && MovePointerTo(t)) Paint();
     ReportValue();
 }
 
 bool ZkScroller::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t, int32_t) {
-    return checkHit(mausx, mausy, true, false);
+    return CheckHit(mausx, mausy, true, false);
 }
 
 bool ZkScroller::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t&, int32_t&, bool) {
-    if (!checkHit(mausx, mausy, false, true)) return false;
+    if (!CheckHit(mausx, mausy, false, true)) return false;
     PushMe();
     return true;
 }
 
 bool ZkScroller::MausUpCheck(int32_t& mausx, int32_t& mausy, bool) {
-    const bool hit = checkHit(mausx, mausy, false, false);
+    const bool hit = CheckHit(mausx, mausy, false, false);
     if (BStatus != kPassive) {
         BStatus = kPassive;
         Paint();
@@ -262,7 +262,7 @@ void ZkScroller::PushMe(bool) {
 }
 
 void ZkScroller::DoScrollControl(int32_t mausx, int32_t mausy) {
-    if (!movePointerTo(trackPos(mausx, mausy))) return;
+    if (!MovePointerTo(TrackPos(mausx, mausy))) return;
     Paint();
     if (sendToTarget_ && sendTarget_ != nullptr) {
         std::vector<ZkValue> values{BFunctionName, BFunctionValue, BName, elementIndex_, value_};
@@ -298,7 +298,7 @@ void ZkScroller::SetElementVisible(bool visiblestate) {
 
 void ZkScroller::Paint() {
     if (PopUpScroller) {
-        paintPopup();
+        PaintPopup();
         return;
     }
     const Canvas canvas = Canvas::Of(canvas_);
@@ -321,7 +321,7 @@ void ZkScroller::Paint() {
                                                             : head_.get();
     if (track) track->Paint(canvas, *this, 0, 0, true);
     if (head) {
-        if (horizontal())
+        if (Horizontal())
             head->PaintScrollhead(canvas, *this, roundHalfEven(Pointerposition - Pointerwith / 2.0), 0);
         else
             head->PaintScrollhead(canvas, *this, 0, roundHalfEven(Pointerposition - Pointerheight / 2.0));
@@ -330,8 +330,8 @@ void ZkScroller::Paint() {
 
 // The pop-up window's client area holds the element's rectangle; the state
 // variants of track and head are not used there.
-void ZkScroller::paintPopup() {
-    ensurePopup();
+void ZkScroller::PaintPopup() {
+    EnsurePopup();
     if (popupLayer_ == nullptr || popup_ == window::kNoWindow || !popupLayer_->Exists(popup_)) return;
     const Canvas canvas{popupLayer_, popup_, false};
     if (ContainsNoCase(BSubTyp, "mbmscroller")) {
@@ -345,7 +345,7 @@ void ZkScroller::paintPopup() {
     }
     if (background_) background_->Paint(canvas, *this, -BLeft, -BTop, true);
     if (head_) {
-        if (horizontal())
+        if (Horizontal())
             head_->PaintScrollhead(canvas, *this, roundHalfEven((Pointerposition - BLeft) - Pointerwith / 2.0), -BTop);
         else
             head_->PaintScrollhead(canvas, *this, -BLeft,
@@ -359,11 +359,11 @@ void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
     popCursorX_ = xStart;
     popCursorY_ = yStart;
     if (services_) {
-        const auto [ox, oy] = services_->sceneOrigin(scene);
-        if (vertical())
-            services_->setCursorPos(roundHalfEven(BWidth / 2.0 + BLeft + ox), BTop + Pointerposition + oy);
+        const auto [ox, oy] = services_->SceneOrigin(scene);
+        if (Vertical())
+            services_->SetCursorPos(roundHalfEven(BWidth / 2.0 + BLeft + ox), BTop + Pointerposition + oy);
         else
-            services_->setCursorPos(BLeft + Pointerposition + ox, roundHalfEven(BHeight / 2.0 + BTop + oy));
+            services_->SetCursorPos(BLeft + Pointerposition + ox, roundHalfEven(BHeight / 2.0 + BTop + oy));
     }
     if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
         popupLayer_->Show(popup_, true);
@@ -372,7 +372,7 @@ void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
 }
 
 void ZkScroller::PopdownScroller() {
-    if (services_) services_->setCursorPos(popCursorX_, popCursorY_);
+    if (services_) services_->SetCursorPos(popCursorX_, popCursorY_);
     if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) popupLayer_->Show(popup_, false);
 }
 
@@ -387,7 +387,7 @@ void ZkScroller::ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bo
 
 void ZkScroller::HidePopUpScroller() {
     if (!PopUpScroller) return;
-    if (SetCurPos && services_) services_->setCursorPos(popCursorX_, popCursorY_);
+    if (SetCurPos && services_) services_->SetCursorPos(popCursorX_, popCursorY_);
     if (popupLayer_ && popup_ != window::kNoWindow) popupLayer_->Show(popup_, false);
 }
 
@@ -412,7 +412,7 @@ void ZkScroller::GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, i
 }
 
 void ZkScroller::ActivateMouseWheel() {
-    if (services_) services_->hookMouseWheel(canvas_);
+    if (services_) services_->HookMouseWheel(canvas_);
 }
 
 // ---------------------------------------------------------------- unloading

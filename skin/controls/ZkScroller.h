@@ -73,20 +73,20 @@ protected:
     void ApplyValue(double v, bool silent, bool force, bool paintHidden) override;
 
 private:
-    bool horizontal() const;
-    bool vertical() const;
+    bool Horizontal() const;
+    bool Vertical() const;
     int32_t trackLength() const { return Pointermax - Pointermin; }
-    int32_t trackPos(int32_t x, int32_t y) const;
-    bool onHead(int32_t x, int32_t y) const;
-    void setGrabOffset(int32_t x, int32_t y);
-    bool checkHit(int32_t x, int32_t y, bool wholeRect, bool down);
-    void jumpToMouse(int32_t x, int32_t y);
-    bool movePointerTo(int32_t t);
-    void pointerToValue();
-    void valueToPointer();
-    std::unique_ptr<ZkBitmap> makeSurface(const std::string& name);
-    void ensurePopup();
-    void paintPopup();
+    int32_t TrackPos(int32_t x, int32_t y) const;
+    bool OnHead(int32_t x, int32_t y) const;
+    void SetGrabOffset(int32_t x, int32_t y);
+    bool CheckHit(int32_t x, int32_t y, bool wholeRect, bool down);
+    void JumpToMouse(int32_t x, int32_t y);
+    bool MovePointerTo(int32_t t);
+    void PointerToValue();
+    void ValueToPointer();
+    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
+    void EnsurePopup();
+    void PaintPopup();
 
     const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
     double pixelsPerUnit_ = 0;

@@ -34,7 +34,7 @@ constexpr const char* kProbeFont = "Arial";
 
 // ---------------------------------------------------------------- services and texts
 
-void EngineFormServices::command(const std::string& name, const std::string& value, const std::string& element,
+void EngineFormServices::Command(const std::string& name, const std::string& value, const std::string& element,
                                  int32_t elementindex) {
     if (interface_) interface_->BefehlDown(name, value, element, elementindex, std::string{});
 }
@@ -43,11 +43,11 @@ void EngineFormServices::KeyDown(int32_t keyCode, int32_t shift) {
     if (interface_) interface_->KeyDown(keyCode, shift);
 }
 
-int32_t EngineFormServices::sceneIndex(const std::string& scene) {
+int32_t EngineFormServices::SceneIndex(const std::string& scene) {
     return interface_ ? interface_->GetSceneIndex(scene) : 0;
 }
 
-void EngineFormServices::lostFocus(int32_t elementindex) {
+void EngineFormServices::LostFocus(int32_t elementindex) {
     if (interface_ == nullptr) return;
     std::vector<ZkValue> values{ZkValue{elementindex}};
     interface_->SendUniversalereignis("LostFocus", values);
@@ -125,12 +125,12 @@ void ZkTextEditHost::CreateElement(ZkElement& owner, ZkInterface* interfaceobjec
     box.OnKeyPreview = [this](const window::KeyEvent& k) {
         const bool passes = k.keyCode == window::vk::kEscape || (!multiLine_ && k.keyCode == window::vk::kReturn);
         if (passes && services_) services_->KeyDown(k.keyCode, k.shift);
-        if (!multiLine_ && k.keyCode == window::vk::kReturn && services_) services_->lostFocus(ownerIndex_);
+        if (!multiLine_ && k.keyCode == window::vk::kReturn && services_) services_->LostFocus(ownerIndex_);
         savedCaret_ = text1_->Caret();
     };
     box.OnChange = [this] { TextChanged(); };
     box.OnLostFocus = [this] {
-        if (services_) services_->lostFocus(ownerIndex_);
+        if (services_) services_->LostFocus(ownerIndex_);
     };
     box.OnFocus = [this] { KeepBlinking(); };
     // Skin texts are Windows-1252: what the set lacks cannot be typed.
@@ -174,7 +174,7 @@ void ZkTextEditHost::TextChanged() {
         return;
     }
     savedCaret_ = text1_->Caret();
-    if (services_) services_->command(ownerFunction_, "textChanged", ownerName_, ownerIndex_);
+    if (services_) services_->Command(ownerFunction_, "textChanged", ownerName_, ownerIndex_);
 }
 
 void ZkTextEditHost::RefreshTE() {
@@ -301,7 +301,7 @@ void ZkTextEdit::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
     if (!Paintforceflag && State == BStatus) return;
     SetState(State);
     Paint();
-    if (services_) services_->command(BFunctionName, BFunctionValue, BName, elementIndex_);
+    if (services_) services_->Command(BFunctionName, BFunctionValue, BName, elementIndex_);
 }
 
 void ZkTextEdit::UnloadAll() {

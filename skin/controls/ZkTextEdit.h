@@ -29,22 +29,22 @@ class FormServices {
 public:
     virtual ~FormServices() = default;
     // The element's command (empty scroller value).
-    virtual void command(const std::string& name, const std::string& value, const std::string& element,
+    virtual void Command(const std::string& name, const std::string& value, const std::string& element,
                          int32_t elementindex) = 0;
     virtual void KeyDown(int32_t keyCode, int32_t shift) = 0;
     // The universal event "LostFocus" with the element index.
-    virtual void lostFocus(int32_t elementindex) = 0;
-    virtual int32_t sceneIndex(const std::string& scene) = 0;
+    virtual void LostFocus(int32_t elementindex) = 0;
+    virtual int32_t SceneIndex(const std::string& scene) = 0;
 };
 
 class EngineFormServices : public FormServices {
 public:
     explicit EngineFormServices(ZkInterface* interfaceobject) : interface_(interfaceobject) {}
-    void command(const std::string& name, const std::string& value, const std::string& element,
+    void Command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t elementindex) override;
     void KeyDown(int32_t keyCode, int32_t shift) override;
-    void lostFocus(int32_t elementindex) override;
-    int32_t sceneIndex(const std::string& scene) override;
+    void LostFocus(int32_t elementindex) override;
+    int32_t SceneIndex(const std::string& scene) override;
 
 private:
     ZkInterface* interface_;

@@ -118,7 +118,7 @@ int32_t ZkTurnButton::GetValueByPromille(int32_t x, int32_t y) const {
 // Knob drags map per mille onto the record's range.
 void ZkTurnButton::DoScrollControl(int32_t mausx, int32_t mausy) {
     const int32_t p = GetValueByPromille(mausx, mausy);
-    SetStartWert(ScrollerMin + range() * p / 1000);
+    SetStartWert(ScrollerMin + Range() * p / 1000);
     Paint();
     PushMe();
 }

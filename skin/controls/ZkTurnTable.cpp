@@ -31,9 +31,9 @@ bool ZkTurnTable::MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool
     const int32_t grab = -roundHalfEven(angle);
     // The grab's phase: the platter starts from its resting row and turns
     // with the pointer. An empty range skips the step (the offset stays).
-    if (TurnRange != 0 && range() != 0) {
+    if (TurnRange != 0 && Range() != 0) {
         const double promille = (double(grab) - TurnStartAngle) / TurnRange * 1000;
-        const int64_t p = roundHalfEven(std::clamp((promille - ScrollerMin) / range() * 1000, -1e6, 1e6));
+        const int64_t p = roundHalfEven(std::clamp((promille - ScrollerMin) / Range() * 1000, -1e6, 1e6));
         phaseOffset_ = int32_t(p * (mbmPhases_ - 1) / 1000);
     }
     PushMe();

@@ -19,7 +19,7 @@ bool IsMouseActiveElement(const ZkElement& e) {
 }
 
 void ZkAppMaster2::BuildActiveElementLists() {
-    step("BuildActiveElementLists");
+    Step("BuildActiveElementLists");
     ActiveElementLists.assign(SceneRecords.size(), {});
     for (size_t s = 1; s < SceneRecords.size(); ++s) {
         const ZkTransferScene* scene = SceneRecords[s].get();
@@ -28,7 +28,7 @@ void ZkAppMaster2::BuildActiveElementLists() {
         auto take = [&](const std::string& name) {
             if (name.empty() || !ElementIndexByName.has(name)) return;
             const int32_t i = ElementIndexByName.get(name);
-            const ZkElement* e = element(i);
+            const ZkElement* e = Element(i);
             // One entry per name: the index a name resolves to is always the same.
             if (e == nullptr || !IsMouseActiveElement(*e) || std::ranges::count(list, i) != 0) return;
             list.push_back(i);

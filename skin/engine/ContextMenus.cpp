@@ -6,7 +6,7 @@ namespace kv::skin {
 int32_t ZkAppMaster2::ContextMenu_PopupContextMenu(int32_t elementindex, int32_t contextIndex) {
     // An open list would keep the pointer and the keys from the menu.
     CloseOpenLists(false);
-    if (ZkElement* e = element(elementindex)) e->PopUpContextmenu(contextIndex);
+    if (ZkElement* e = Element(elementindex)) e->PopUpContextmenu(contextIndex);
     return 0;
 }
 

@@ -111,8 +111,8 @@ void ZkAppMaster2::FileInLayer(int32_t elementIndex, int32_t sceneIndex, const s
 }
 
 int32_t ZkAppMaster2::CreateElements() {
-    step("CreateElements");
-    const int32_t n = upper(ElementRecords);
+    Step("CreateElements");
+    const int32_t n = Upper(ElementRecords);
     Elements.clear();
     Elements.resize(size_t(n) + 1);
     ComboBoxes.clear();
@@ -147,7 +147,7 @@ int32_t ZkAppMaster2::CreateElements() {
             ctx.textMasterobject = textMaster_.get();
             ctx.PersistanceMaster = persistance_.get();
             ctx.bitmaps = &BitmapsByName;
-            ctx.canvas = window(s);
+            ctx.canvas = Window(s);
             ctx.elementindex = i;
             ctx.BPM = ApplicationRecord.BPM;
             ctx.buttons = &ElementRecordsByName;
@@ -163,7 +163,7 @@ int32_t ZkAppMaster2::CreateElements() {
         if (kind && kind->after == AfterCreate::FadeCollection) e->SetSpecialFadeColl(&FadingElements);
         if (hooked) e->SetAnimationColls(&AnimationOnElements, &AnimationOffElements);
         if (kind && kind->after == AfterCreate::Interface) e->SetInterface(interface_.get());
-        if ((hooked || kind->canvas) && s > 0) e->SetLeinwand(window(s));
+        if ((hooked || kind->canvas) && s > 0) e->SetLeinwand(Window(s));
         if (kind && kind->list == TypeList::ComboBoxes) ComboBoxes.push_back(i);
         if (kind && kind->list == TypeList::BarRulers) BarRulers.push_back(i);
         if (kind && kind->list == TypeList::DrumMatrices) DrumMatrices.push_back(i);
@@ -171,10 +171,10 @@ int32_t ZkAppMaster2::CreateElements() {
     }
     // A combo box and the scroller of its list may stand in any order.
     for (int32_t c : ComboBoxes) {
-        ZkElement* box = element(c);
+        ZkElement* box = Element(c);
         if (box == nullptr) continue;
         const std::string name = box->GetListScrollerName();
-        if (!name.empty() && ElementIndexByName.has(name)) box->SetListScroller(element(ElementIndexByName.get(name)));
+        if (!name.empty() && ElementIndexByName.has(name)) box->SetListScroller(Element(ElementIndexByName.get(name)));
     }
     return n;
 }

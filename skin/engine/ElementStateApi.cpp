@@ -32,17 +32,17 @@ int32_t ZkAppMaster2::GetElementIndex(const std::string& name) const {
 // ---------------------------------------------------------------- push, state and visibility
 
 int32_t ZkAppMaster2::PushButton(int32_t Index) {
-    if (ZkElement* e = element(Index)) e->PushMe();
+    if (ZkElement* e = Element(Index)) e->PushMe();
     return 0;
 }
 
 int32_t ZkAppMaster2::PushButtonSilent(int32_t Index) {
-    if (ZkElement* e = element(Index)) e->PushMe(false);
+    if (ZkElement* e = Element(Index)) e->PushMe(false);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetButtonState(int32_t Index, const std::string& State, bool Paintforceflag) {
-    if (ZkElement* e = element(Index)) {
+    if (ZkElement* e = Element(Index)) {
         int32_t state = StateNameToNumber(State);
         e->SetElementStateLoud(state, Paintforceflag);
     }
@@ -50,7 +50,7 @@ int32_t ZkAppMaster2::SetButtonState(int32_t Index, const std::string& State, bo
 }
 
 int32_t ZkAppMaster2::SetButtonStateSilent(int32_t Index, const std::string& State, bool Paintforceflag) {
-    if (ZkElement* e = element(Index)) {
+    if (ZkElement* e = Element(Index)) {
         int32_t state = StateNameToNumber(State);
         e->SetElementState(state, Paintforceflag);
     }
@@ -58,17 +58,17 @@ int32_t ZkAppMaster2::SetButtonStateSilent(int32_t Index, const std::string& Sta
 }
 
 int32_t ZkAppMaster2::SetElementVisible(int32_t Index, bool visiblestate) {
-    if (ZkElement* e = element(Index)) e->SetElementVisible(visiblestate);
+    if (ZkElement* e = Element(Index)) e->SetElementVisible(visiblestate);
     return 0;
 }
 
 int32_t ZkAppMaster2::RefreshElement(int32_t Index) {
-    if (ZkElement* e = element(Index)) e->Paint();
+    if (ZkElement* e = Element(Index)) e->Paint();
     return 0;
 }
 
 std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
-    const ZkElement* e = element(buttonindex);
+    const ZkElement* e = Element(buttonindex);
     if (e == nullptr) return "passive";
     if (!ContainsNoCase(e->BSubTyp, "BUTTON") && !EqualsNoCase(e->BSubTyp, "strip")) return {};
     if (e->BStatus == kPassive || e->BStatus == kPassiveRollover) return "passive";
@@ -79,7 +79,7 @@ std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
 void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.add(elementindex); }
 
 int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
-    ZkElement* e = element(elementindex);
+    ZkElement* e = Element(elementindex);
     if (e && ContainsNoCase(e->BSubTyp, "shaped")) e->ignoreFindWindowCheck = ignore;
     return 0;
 }
@@ -94,52 +94,52 @@ int32_t ZkAppMaster2::GetScrollerValue(int32_t scrollerIndex) {
 }
 
 double ZkAppMaster2::GetScrollerValue_dbl(int32_t scrollerIndex) {
-    ZkElement* e = element(scrollerIndex);
+    ZkElement* e = Element(scrollerIndex);
     return e ? e->GetScrollerByValue() : 0.0;
 }
 
 int32_t ZkAppMaster2::GetScrollerPercent(int32_t scrollerIndex) {
-    ZkElement* e = element(scrollerIndex);
+    ZkElement* e = Element(scrollerIndex);
     return e ? e->GetScrollerByPercent() : 0;
 }
 
 int32_t ZkAppMaster2::GetScrollerPromille(int32_t scrollerIndex) {
-    ZkElement* e = element(scrollerIndex);
+    ZkElement* e = Element(scrollerIndex);
     return e ? e->GetScrollerByPromille() : 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerValue(int32_t Index, double value) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPercent(int32_t Index, int32_t value) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPromille(int32_t Index, int32_t value) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e && (isScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerValueSilent(int32_t Index, double value, bool Paintforceflag) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value, true, Paintforceflag);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPercentSilent(int32_t Index, int32_t value, bool Paintforceflag) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value, true, Paintforceflag);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPromilleSilent(int32_t Index, int32_t value, bool Paintforceflag) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e && isScrollerOrTurner(*e)) e->SetScrollerByPromille(value, true, Paintforceflag);
     return 0;
 }
@@ -148,25 +148,25 @@ int32_t ZkAppMaster2::SetScrollerPromilleSilent(int32_t Index, int32_t value, bo
 
 int32_t ZkAppMaster2::PopUpScroller_GetPopUpPosition(int32_t Index, int32_t& left, int32_t& top, int32_t& width,
                                                      int32_t& height) {
-    if (ZkElement* e = element(Index)) e->GetPopUpPosition(left, top, width, height);
+    if (ZkElement* e = Element(Index)) e->GetPopUpPosition(left, top, width, height);
     return 0;
 }
 
 int32_t ZkAppMaster2::PopupScroller_SetPopUpPosition(int32_t Index, int32_t pleft, int32_t pTop) {
-    if (ZkElement* e = element(Index)) e->SetPopUpPosition(pleft, pTop);
+    if (ZkElement* e = Element(Index)) e->SetPopUpPosition(pleft, pTop);
     return 0;
 }
 
 // The position first, so the element, its window and the window's origin agree.
 int32_t ZkAppMaster2::PopupScroller_ShowPopUpScrollerAtPos(int32_t Index, int32_t left, int32_t top, bool stay,
                                                            bool poscursor) {
-    if (ZkElement* e = element(Index)) e->SetPopUpPosition(left, top);
-    if (ZkElement* e = element(Index)) e->ShowPopUpScrollerAtPos(left, top, stay, poscursor);
+    if (ZkElement* e = Element(Index)) e->SetPopUpPosition(left, top);
+    if (ZkElement* e = Element(Index)) e->ShowPopUpScrollerAtPos(left, top, stay, poscursor);
     return 0;
 }
 
 int32_t ZkAppMaster2::PopupScroller_Popup(int32_t Index) {
-    ZkElement* e = element(Index);
+    ZkElement* e = Element(Index);
     if (e == nullptr) return 0;
     const window::Point at = platform_.layer ? platform_.layer->CursorPos() : window::Point{};
     if (e->MouseInVisible) {
@@ -174,17 +174,17 @@ int32_t ZkAppMaster2::PopupScroller_Popup(int32_t Index) {
         cursorObject_->NullMaus();
     }
     e->PopScroller(at.x, at.y);
-    if (element(Index) != nullptr) scrollControlColl.add(Index);
+    if (Element(Index) != nullptr) scrollControlColl.add(Index);
     return 0;
 }
 
 int32_t ZkAppMaster2::PopupScroller_Popdown(int32_t Index) {
-    popdownScroller(Index);
+    PopdownScroller(Index);
     return 0;
 }
 
 int32_t ZkAppMaster2::PopupScroller_HidePopUpScroller(int32_t Index) {
-    if (ZkElement* e = element(Index)) e->HidePopUpScroller();
+    if (ZkElement* e = Element(Index)) e->HidePopUpScroller();
     return 0;
 }
 
@@ -192,7 +192,7 @@ int32_t ZkAppMaster2::PopupScroller_HidePopUpScroller(int32_t Index) {
 
 std::string ZkAppMaster2::SetText(int32_t elementindex, const std::string& text, const std::string& Textcolor,
                                   const std::string& Buttonstate) {
-    if (ZkElement* e = element(elementindex)) {
+    if (ZkElement* e = Element(elementindex)) {
         std::string t = text;
         e->SetText(t, Textcolor, Buttonstate);
     }
@@ -202,47 +202,47 @@ std::string ZkAppMaster2::SetText(int32_t elementindex, const std::string& text,
 int32_t ZkAppMaster2::SetBPM(int32_t BPMs, int32_t elementindex) {
     ApplicationRecord.BPM = BPMs;
     if (elementindex != 0) {
-        if (ZkElement* e = element(elementindex)) e->SetBPMZahl(BPMs);
+        if (ZkElement* e = Element(elementindex)) e->SetBPMZahl(BPMs);
         return 0;
     }
     // Copies: an element may call back into the engine.
     const std::vector<int32_t> matrices = DrumMatrices, rulers = BarRulers;
     for (int32_t i : matrices)
-        if (ZkElement* e = element(i)) e->SetBPMZahl(BPMs);
+        if (ZkElement* e = Element(i)) e->SetBPMZahl(BPMs);
     for (int32_t i : rulers)
-        if (ZkElement* e = element(i)) e->SetBPMZahl(BPMs);
+        if (ZkElement* e = Element(i)) e->SetBPMZahl(BPMs);
     return 0;
 }
 
 int32_t ZkAppMaster2::PlayMe(int32_t elementindex, double time, double taktbreite) {
-    if (ZkElement* e = element(elementindex)) e->PlayMeExtern(time, taktbreite);
+    if (ZkElement* e = Element(elementindex)) e->PlayMeExtern(time, taktbreite);
     return 0;
 }
 
 int32_t ZkAppMaster2::StopMe(int32_t elementindex) {
-    if (ZkElement* e = element(elementindex)) e->StopMe();
+    if (ZkElement* e = Element(elementindex)) e->StopMe();
     return 0;
 }
 
 int32_t ZkAppMaster2::GetElemetWidth(int32_t elementindex) const {
-    const ZkElement* e = element(elementindex);
+    const ZkElement* e = Element(elementindex);
     return e ? e->BWidth : 0;
 }
 int32_t ZkAppMaster2::GetElemetHeight(int32_t elementindex) const {
-    const ZkElement* e = element(elementindex);
+    const ZkElement* e = Element(elementindex);
     return e ? e->BHeight : 0;
 }
 int32_t ZkAppMaster2::GetElemetTop(int32_t elementindex) const {
-    const ZkElement* e = element(elementindex);
+    const ZkElement* e = Element(elementindex);
     return e ? e->BTop : 0;
 }
 int32_t ZkAppMaster2::GetElemetLeft(int32_t elementindex) const {
-    const ZkElement* e = element(elementindex);
+    const ZkElement* e = Element(elementindex);
     return e ? e->BLeft : 0;
 }
 
 std::string ZkAppMaster2::GetElemetSpecial(int32_t elementindex, const std::string& specialkey) const {
-    ZkElement* e = element(elementindex);
+    ZkElement* e = Element(elementindex);
     return e ? e->GetSpecialValue(specialkey) : std::string{};
 }
 
@@ -265,10 +265,10 @@ std::vector<int32_t> drawingOrder(const ZkAppMaster2& m, int32_t s) {
 }  // namespace
 
 int32_t ZkAppMaster2::PaintScene(int32_t Index) {
-    ZkSceneWindow* w = window(Index);
+    ZkSceneWindow* w = Window(Index);
     // A copy: painting may run host code that changes the tables.
     for (int32_t i : drawingOrder(*this, Index)) {
-        if (ZkElement* e = element(i)) {
+        if (ZkElement* e = Element(i)) {
             e->SetLeinwand(w);
             e->Paint();
         }
@@ -280,13 +280,13 @@ int32_t ZkAppMaster2::LoadSources(int32_t sceneIndex) {
     if (Grafikblockbearbeitung && !BlockFilePresent) sceneIndex = 0;
     auto load = [this](int32_t s) {
         for (int32_t i : drawingOrder(*this, s))
-            if (ZkElement* e = element(i)) e->LoadGraphics(&sourceMaster_);
+            if (ZkElement* e = Element(i)) e->LoadGraphics(&sourceMaster_);
     };
     if (sceneIndex != 0) {
         load(sceneIndex);
         return 0;
     }
-    for (int32_t s = 1; s <= upper(SceneRecords); ++s) load(s);
+    for (int32_t s = 1; s <= Upper(SceneRecords); ++s) load(s);
     // Outside graphics block mode there is no block folder to write to.
     if (Grafikblockbearbeitung && !BlockFilePresent) {
         if (GraphicsBlockWriter) GraphicsBlockWriter();
@@ -298,40 +298,40 @@ int32_t ZkAppMaster2::LoadSources(int32_t sceneIndex) {
 // ---------------------------------------------------------------- strips and images
 
 int32_t ZkAppMaster2::Animation_SetFramesPerSecond(int32_t animationIndex, double frames) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(element(animationIndex))) s->SetFramesPerSecond(frames);
+    if (auto* s = dynamic_cast<ZkAnimation*>(Element(animationIndex))) s->SetFramesPerSecond(frames);
     return 0;
 }
 
 int32_t ZkAppMaster2::Animation_ResetAnimation(int32_t elementindex, const std::string& State) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(element(elementindex))) s->ResetAnimation(State);
+    if (auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex))) s->ResetAnimation(State);
     return 0;
 }
 
 int32_t ZkAppMaster2::Animation_ResetAnimationLoud(int32_t elementindex, const std::string& State) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(element(elementindex))) s->ResetAnimationLoud(State);
+    if (auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex))) s->ResetAnimationLoud(State);
     return 0;
 }
 
 int32_t ZkAppMaster2::Animation_GetPhases(int32_t elementindex) {
-    auto* s = dynamic_cast<ZkAnimation*>(element(elementindex));
+    auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex));
     return s ? s->GetPhases() : 0;
 }
 
 int32_t ZkAppMaster2::Animation_SetPhase(int32_t elementindex, int32_t phase) {
-    if (auto* s = dynamic_cast<ZkAnimation*>(element(elementindex))) s->SetPhase(phase);
+    if (auto* s = dynamic_cast<ZkAnimation*>(Element(elementindex))) s->SetPhase(phase);
     return 0;
 }
 
 int32_t ZkAppMaster2::Image_LoadPicture(int32_t elementindex, const std::string& picPath) {
     std::error_code ec;
-    if (auto* i = dynamic_cast<ZkImage*>(element(elementindex)); i && std::filesystem::is_regular_file(picPath, ec))
+    if (auto* i = dynamic_cast<ZkImage*>(Element(elementindex)); i && std::filesystem::is_regular_file(picPath, ec))
         i->Load_Picture(picPath);
     return 0;
 }
 
 int32_t ZkAppMaster2::Image_SetBGColor(int32_t elementindex, const std::string& BGColor) {
     if (BGColor.size() < 2 || BGColor[0] != '&' || (BGColor[1] != 'H' && BGColor[1] != 'h')) return 0;
-    if (auto* i = dynamic_cast<ZkImage*>(element(elementindex))) i->ImageSetBGColor(ZkToolBox2::RGBHexen(BGColor));
+    if (auto* i = dynamic_cast<ZkImage*>(Element(elementindex))) i->ImageSetBGColor(ZkToolBox2::RGBHexen(BGColor));
     return 0;
 }
 

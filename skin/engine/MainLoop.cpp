@@ -32,15 +32,15 @@ std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.re
 
 bool ZkAppMaster2::MainLoop() {
     if (!NoSleep) platform_.layer->GetClock().SleepMs(kPassPauseMs);
-    takePendingDialog();
-    if (!surfaceLocked) followCursor();
+    TakePendingDialog();
+    if (!surfaceLocked) FollowCursor();
     prevCursorX = cursorX;
     prevCursorY = cursorY;
     if (animationsOff || quicktipsOff || quicktipLock)
         HideVisibleQuicktips(false);
     else if (!quicktipText.empty())
         Quicktip_Control();
-    runWorkSteps();
+    RunWorkSteps();
     return false;
 }
 
@@ -75,14 +75,14 @@ uint32_t ZkAppMaster2::MsUntilDue() const {
     if (quicktipText.empty() || quicktipShown || quicktipLock || quicktipsOff || animationsOff) return kNothingDue;
     if (quicktipScene <= 0 && !quicktipsSuppressed) return kNothingDue;
     if (quicktipsSuppressed) return 0;
-    const uint32_t rest = now() - lastInputTime;
+    const uint32_t rest = Now() - lastInputTime;
     return rest > kQuicktipDelayMs ? 0 : kQuicktipDelayMs + 1 - rest;
 }
 
 // A file dialog waiting to be taken into the background window. Only a
 // window that has the title is re-parented and focused: while none exists the
 // pass leaves the focus alone and asks again next time.
-void ZkAppMaster2::takePendingDialog() {
+void ZkAppMaster2::TakePendingDialog() {
     if (!interface_ || interface_->findDialogName.empty()) return;
     window::WindowLayer& layer = *platform_.layer;
     WindowId found = kNoWindow;
@@ -111,12 +111,12 @@ void ZkAppMaster2::takePendingDialog() {
     layer.RepaintNow(bg);
 }
 
-void ZkAppMaster2::followCursor() {
+void ZkAppMaster2::FollowCursor() {
     window::WindowLayer& layer = *platform_.layer;
     const window::Point p = layer.CursorPos();
     cursorX = p.x;
     cursorY = p.y;
-    if (mousePosLockArmed) checkMousePosLock();
+    if (mousePosLockArmed) CheckMousePosLock();
     if (cursorX == prevCursorX && cursorY == prevCursorY) return;
     ++cursorPasses;
 
@@ -126,13 +126,13 @@ void ZkAppMaster2::followCursor() {
     const WindowId under = layer.WindowAt(p);
     const WindowId underParent = under == kNoWindow ? kNoWindow : layer.Parent(under);
     for (int32_t s : VisibleScenes) {
-        ZkSceneWindow* w = window(s);
+        ZkSceneWindow* w = Window(s);
         if (w == nullptr || !w->CheckRect(cursorX, cursorY)) continue;
         found = s;
         if (under == w->hwnd() || underParent == w->hwnd()) break;
     }
     if (found != sceneUnderCursor) rolloverElement = 0;
-    if (ZkSceneWindow* w = window(found)) {
+    if (ZkSceneWindow* w = Window(found)) {
         const std::string name = w->mvarSceneName;
         MausMove(0, 0, cursorX - w->GetMyLeft(), cursorY - w->GetMyTop(), name, w->mvarSceneIndex);
     } else {
@@ -141,12 +141,12 @@ void ZkAppMaster2::followCursor() {
     if (found != sceneUnderCursor && quicktipShown) Quicktip_Hide(-1);
     sceneUnderCursor = found;
 
-    if (!dragSceneColl.empty() && (layer.ButtonState() & window::kButtonLeft) == 0) endWindowDrags();
-    if (!dragSceneColl.empty()) moveDraggedWindows();
+    if (!dragSceneColl.empty() && (layer.ButtonState() & window::kButtonLeft) == 0) EndWindowDrags();
+    if (!dragSceneColl.empty()) MoveDraggedWindows();
 }
 
 // The box is inclusive: a cursor on its border is still inside.
-void ZkAppMaster2::checkMousePosLock() {
+void ZkAppMaster2::CheckMousePosLock() {
     if (cursorX > mousePosLockX + mousePosLockRangeX || cursorX < mousePosLockX - mousePosLockRangeX ||
         cursorY > mousePosLockY + mousePosLockRangeY || cursorY < mousePosLockY - mousePosLockRangeY) {
         mousePosLockArmed = false;
@@ -156,21 +156,21 @@ void ZkAppMaster2::checkMousePosLock() {
 
 // A window drag whose release never reached the engine ends on the first
 // pass that sees the cursor move with the left button up.
-void ZkAppMaster2::endWindowDrags() {
+void ZkAppMaster2::EndWindowDrags() {
     while (!dragSceneColl.empty()) {
         const int32_t s = dragSceneColl.front();
-        if (ZkSceneWindow* w = window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
+        if (ZkSceneWindow* w = Window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
         UpdateSceneRect(-1);
-        if (ZkSceneWindow* w = window(s)) platform_.layer->SetFocus(w->hwnd());
+        if (ZkSceneWindow* w = Window(s)) platform_.layer->SetFocus(w->hwnd());
         dragSceneColl.remove(s);
         mouseIsDown = false;
     }
 }
 
-void ZkAppMaster2::moveDraggedWindows() {
+void ZkAppMaster2::MoveDraggedWindows() {
     window::WindowLayer& layer = *platform_.layer;
     for (int32_t s : std::vector<int32_t>(dragSceneColl.items())) {
-        ZkSceneWindow* w = window(s);
+        ZkSceneWindow* w = Window(s);
         if (w == nullptr) {
             // The scene's window went away; its drag cannot go on.
             dragSceneColl.remove(s);
@@ -202,24 +202,24 @@ void ZkAppMaster2::moveDraggedWindows() {
     }
 }
 
-void ZkAppMaster2::runWorkSteps() {
+void ZkAppMaster2::RunWorkSteps() {
     window::WindowLayer& layer = *platform_.layer;
-    auto sceneOf = [&](ZkElement* e) { return window(interface_ ? interface_->GetSceneIndex(e->scene) : 0); };
+    auto sceneOf = [&](ZkElement* e) { return Window(interface_ ? interface_->GetSceneIndex(e->scene) : 0); };
 
     // 1. Pop-up scrollers follow the mouse while a button is held.
     if (!surfaceLocked && !scrollControlColl.empty()) {
         const bool down = (layer.ButtonState() & kAnyButton) != 0;
         for (int32_t i : reversed(scrollControlColl.items())) {
             if (!scrollControlColl.has(i)) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (down) {
                 if (e == nullptr) continue;
                 if (ZkSceneWindow* w = sceneOf(e))
                     e->DoScrollControl(cursorX - w->GetMyLeft(), cursorY - w->GetMyTop());
                 continue;
             }
-            if (e != nullptr && e->PopUpScroller && !e->letVisible) popdownScroller(i);
-            if (ZkElement* still = element(i)) {
+            if (e != nullptr && e->PopUpScroller && !e->letVisible) PopdownScroller(i);
+            if (ZkElement* still = Element(i)) {
                 int32_t zeroX = 0, zeroY = 0;
                 still->MausUpCheck(zeroX, zeroY);
             }
@@ -230,9 +230,9 @@ void ZkAppMaster2::runWorkSteps() {
     if (!animationsOff && !FadingElements.empty()) {
         for (int32_t i : reversed(FadingElements.values())) {
             if (!FadingElements.has(key(i))) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
-            if (ZkElement* still = element(i)) still->AnimationActive = false;
+            if (ZkElement* still = Element(i)) still->AnimationActive = false;
             FadingElements.remove(key(i));
         }
     }
@@ -240,12 +240,12 @@ void ZkAppMaster2::runWorkSteps() {
     if (!animationsOff && !animColl.empty()) {
         for (int32_t i : reversed(animColl.items())) {
             if (!animColl.has(i)) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
-            if (ZkElement* still = element(i)) {
+            if (ZkElement* still = Element(i)) {
                 if (still->AnimationActive) {
                     FadingElements.add(key(i), i);
-                    still->BFadestarttime = static_cast<int32_t>(now());
+                    still->BFadestarttime = static_cast<int32_t>(Now());
                 }
                 still->AnimationActive = false;
             }
@@ -256,14 +256,14 @@ void ZkAppMaster2::runWorkSteps() {
     if (!playingColl.empty())
         for (int32_t i : std::vector<int32_t>(playingColl.items()))
             if (playingColl.has(i))
-                if (ZkElement* e = element(i)) e->PlayMe();
+                if (ZkElement* e = Element(i)) e->PlayMe();
     // 5. Only the newest open list stays open.
     if (openListColl.size() > 1) CloseOpenLists(true);
     // 6. Held buttons repeat their command.
     if (!holdColl.empty())
         for (int32_t i : std::vector<int32_t>(holdColl.items())) {
             if (!holdColl.has(i)) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e == nullptr) continue;
             // Copies: the host's handler may unload the element.
             const std::string name = e->BFunctionName, value = e->BFunctionValue, element = e->BName;
@@ -278,7 +278,7 @@ void ZkAppMaster2::runWorkSteps() {
                 matrixColl.remove(i);
                 continue;
             }
-            if (ZkElement* e = element(i))
+            if (ZkElement* e = Element(i))
                 if (ZkSceneWindow* w = sceneOf(e))
                     e->DoMatrixControl(cursorX - w->GetMyLeft(), cursorY - w->GetMyTop());
         }
@@ -289,9 +289,9 @@ void ZkAppMaster2::runWorkSteps() {
         if (coll.empty()) return;
         for (int32_t i : reversed(coll.values())) {
             if (!coll.has(key(i))) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e != nullptr && (e->*step)()) continue;
-            if (ZkElement* still = element(i)) still->*active = false;
+            if (ZkElement* still = Element(i)) still->*active = false;
             coll.remove(key(i));
         }
     };
@@ -302,13 +302,13 @@ void ZkAppMaster2::runWorkSteps() {
         const bool leftDown = (layer.ButtonState() & window::kButtonLeft) != 0;
         for (int32_t i : reversed(pushColl.items())) {
             if (!pushColl.has(i)) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e == nullptr) {
                 pushColl.remove(i);
                 continue;
             }
-            if (now() - static_cast<uint32_t>(e->PushStartTime) > kPushReleaseMs && !leftDown) {
-                releaseButtonSilently(i);
+            if (Now() - static_cast<uint32_t>(e->PushStartTime) > kPushReleaseMs && !leftDown) {
+                ReleaseButtonSilently(i);
                 pushColl.remove(i);
             }
         }
@@ -317,7 +317,7 @@ void ZkAppMaster2::runWorkSteps() {
     if (!playControlColl.empty())
         for (int32_t i : reversed(playControlColl.items())) {
             if (!playControlColl.has(i)) continue;
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e == nullptr || !e->DoPlayControl()) playControlColl.remove(i);
         }
 }
@@ -329,22 +329,22 @@ void ZkAppMaster2::CloseOpenLists(bool keepNewest) {
     for (size_t k = 0; k < n; ++k) {
         const int32_t i = open[k];
         if (!openListColl.has(i)) continue;
-        if (ZkElement* e = element(i)) e->UniversalObjectBefehl("CloseList", none);
+        if (ZkElement* e = Element(i)) e->UniversalObjectBefehl("CloseList", none);
         // A list that did not take itself out is not asked again.
         openListColl.remove(i);
     }
 }
 
-void ZkAppMaster2::popdownScroller(int32_t i) {
-    ZkElement* e = element(i);
+void ZkAppMaster2::PopdownScroller(int32_t i) {
+    ZkElement* e = Element(i);
     if (e == nullptr) return;
     e->PopdownScroller();
-    if (ZkElement* still = element(i); still != nullptr && still->MouseInVisible)
+    if (ZkElement* still = Element(i); still != nullptr && still->MouseInVisible)
         platform_.layer->SetCursor(window::CursorKind::Arrow);
 }
 
-void ZkAppMaster2::releaseButtonSilently(int32_t i) {
-    if (ZkElement* e = element(i)) {
+void ZkAppMaster2::ReleaseButtonSilently(int32_t i) {
+    if (ZkElement* e = Element(i)) {
         int32_t state = kPassive;
         e->SetElementState(state, true);
     }
@@ -362,9 +362,9 @@ void ZkAppMaster2::Quicktip_Control() {
         return;
     }
     if (quicktipScene <= 0) return;
-    ZkSceneWindow* scene = window(quicktipScene);
+    ZkSceneWindow* scene = Window(quicktipScene);
     const bool free = scene != nullptr && scene->Free;
-    if (now() - lastInputTime <= kQuicktipDelayMs) {
+    if (Now() - lastInputTime <= kQuicktipDelayMs) {
         // Within the rest the tip goes, and its text stays for later.
         if (free ? scene->QuicktipVisible() : (background_ && background_->QuicktipVisible())) {
             if (free)
@@ -394,7 +394,7 @@ void ZkAppMaster2::Quicktip_Control() {
 void ZkAppMaster2::Quicktip_Hide(int32_t sceneIndex) {
     if (sceneIndex == -1) {
         HideVisibleQuicktips(true);
-    } else if (ZkSceneWindow* w = window(sceneIndex); w != nullptr && w->Free) {
+    } else if (ZkSceneWindow* w = Window(sceneIndex); w != nullptr && w->Free) {
         w->HideQuickTip();
     } else if (background_) {
         background_->HideQuickTip();
@@ -402,22 +402,22 @@ void ZkAppMaster2::Quicktip_Hide(int32_t sceneIndex) {
     RefocusOpenList();
     quicktipText.clear();
     quicktipScene = -1;
-    lastInputTime = now();
+    lastInputTime = Now();
     quicktipShown = false;
 }
 
 void ZkAppMaster2::Quicktip_Reset() {
-    if (now() - lastInputTime > kQuicktipDelayMs && !quicktipShown) return;
+    if (Now() - lastInputTime > kQuicktipDelayMs && !quicktipShown) return;
     HideVisibleQuicktips(true);
     quicktipShown = false;
     quicktipText.clear();
     quicktipScene = -1;
-    lastInputTime = now();
+    lastInputTime = Now();
 }
 
 void ZkAppMaster2::Quicktip_GetElementText(int32_t i, int32_t x, int32_t y) {
-    lastInputTime = now();
-    ZkElement* e = element(i);
+    lastInputTime = Now();
+    ZkElement* e = Element(i);
     if (e == nullptr) return;
     quicktipText = Spy ? e->BName : e->QuickTip;
     quicktipScene = GetSceneIndex(e->scene);
@@ -426,7 +426,7 @@ void ZkAppMaster2::Quicktip_GetElementText(int32_t i, int32_t x, int32_t y) {
 }
 
 int32_t ZkAppMaster2::ResetQuickTipStartTime(int32_t) {
-    lastInputTime = now();
+    lastInputTime = Now();
     return 0;
 }
 

@@ -34,7 +34,7 @@ bool elementWindowCandidate(const std::string& s) {
 
 }  // namespace
 
-void ZkAppMaster2::unhookMouseWheel() {
+void ZkAppMaster2::UnhookMouseWheel() {
     if (!interface_ || interface_->WheelHookWindow == window::kNoWindow) return;
     interface_->WheelHookWindow = window::kNoWindow;
     interface_->MouseWheelElement = 0;
@@ -42,10 +42,10 @@ void ZkAppMaster2::unhookMouseWheel() {
 
 void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
                             int32_t sceneIndex) {
-    lastInputTime = now();
+    lastInputTime = Now();
     Quicktip_Control();
     quicktipLock = true;
-    unhookMouseWheel();
+    UnhookMouseWheel();
     if (surfaceLocked) return;
     lastMouseX = x;
     lastMouseY = y;
@@ -58,7 +58,7 @@ void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y,
     int32_t hit = 0;
     for (const auto& list : lists) {
         for (int32_t i : list) {
-            ZkElement* e = element(i);
+            ZkElement* e = Element(i);
             if (e == nullptr || !pressCandidate(e->BSubTyp)) continue;
             if (e->MausDownCheck(x, y, Button, Shift)) {
                 hit = i;
@@ -67,23 +67,23 @@ void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y,
         }
         if (hit != 0) break;
     }
-    ZkElement* e = element(hit);
+    ZkElement* e = Element(hit);
     if (e == nullptr) return;
     if (has(e->BSubTyp, "scroller") && e->MousewheelEvents) {
         e->ActivateMouseWheel();
         if (interface_) interface_->MouseWheelElement = hit;
     }
-    applyPressRows(hit, x, y, sceneIndex);
+    ApplyPressRows(hit, x, y, sceneIndex);
 }
 
 // The first row that matches the element's subtype says what the press
 // starts.
-void ZkAppMaster2::applyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex) {
-    ZkElement* e = element(i);
+void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex) {
+    ZkElement* e = Element(i);
     if (e == nullptr) return;
     const std::string s = e->BSubTyp;
     if (has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE")) {
-        endScrollerDrag();
+        EndScrollerDrag();
         scrollControlColl.add(i);
     } else if (is(s, "DRUMMATRIX")) {
         matrixColl.clear();
@@ -102,7 +102,7 @@ void ZkAppMaster2::applyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
     } else if (has(s, "animated")) {
         if (e->BStatus == kPassiveRollover) {
             FadingElements.add(key(i), i);
-            e->BFadestarttime = static_cast<int32_t>(now());
+            e->BFadestarttime = static_cast<int32_t>(Now());
         }
     } else if (is(s, "STRIP")) {
         e->OrganiseAnimation();
@@ -112,11 +112,11 @@ void ZkAppMaster2::applyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
 }
 
 // Releases the slider, knob or turntable dragged before.
-void ZkAppMaster2::endScrollerDrag() {
+void ZkAppMaster2::EndScrollerDrag() {
     while (!scrollControlColl.empty()) {
         const int32_t m = scrollControlColl.front();
-        if (ZkElement* e = element(m); e != nullptr && e->PopUpScroller) popdownScroller(m);
-        if (ZkElement* e = element(m)) {
+        if (ZkElement* e = Element(m); e != nullptr && e->PopUpScroller) PopdownScroller(m);
+        if (ZkElement* e = Element(m)) {
             int32_t zeroX = 0, zeroY = 0;
             e->MausUpCheck(zeroX, zeroY);
         }
@@ -132,7 +132,7 @@ void ZkAppMaster2::MausMove(int32_t, int32_t, int32_t x, int32_t y, const std::s
     if (mouseIsDown) return;
     bool stillOver = false;
     if (rolloverElement != 0) {
-        ZkElement* e = element(rolloverElement);
+        ZkElement* e = Element(rolloverElement);
         int32_t mx = x, my = y;
         stillOver = e != nullptr && e->MausMoveCheck(mx, my);
         if (!stillOver) rolloverElement = 0;
@@ -142,7 +142,7 @@ void ZkAppMaster2::MausMove(int32_t, int32_t, int32_t x, int32_t y, const std::s
         const std::vector<int32_t>& list = ActiveElementLists[size_t(sceneIndex)];
         int32_t over = 0;
         for (size_t k = 0; k < list.size(); ++k) {
-            ZkElement* e = element(list[k]);
+            ZkElement* e = Element(list[k]);
             int32_t mx = x, my = y;
             if (e != nullptr && e->MausMoveCheck(mx, my)) {
                 over = list[k];
@@ -165,7 +165,7 @@ void ZkAppMaster2::MausMove(int32_t, int32_t, int32_t x, int32_t y, const std::s
 }
 
 void ZkAppMaster2::RolloverControl(int32_t i) {
-    ZkElement* e = element(i);
+    ZkElement* e = Element(i);
     if (e == nullptr || !has(e->BSubTyp, "rollover")) return;
     if (has(e->BSubTyp, "animated")) {
         if (animColl.has(i)) return;
@@ -194,22 +194,22 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
         const gfx2d::Point at = platform_.layer->CursorPos();
         cursorX = at.x;
         cursorY = at.y;
-        moveDraggedWindows();
+        MoveDraggedWindows();
     }
     quicktipLock = false;
-    lastInputTime = now();
+    lastInputTime = Now();
     Quicktip_Control();
     lastMouseX = x;
     lastMouseY = y;
     // A turntable hears the release point first, then every slider (0, 0).
     while (!scrollControlColl.empty()) {
         const int32_t m = scrollControlColl.front();
-        if (ZkElement* e = element(m); e != nullptr && is(e->BSubTyp, "TURNTABLE")) {
+        if (ZkElement* e = Element(m); e != nullptr && is(e->BSubTyp, "TURNTABLE")) {
             int32_t ux = x, uy = y;
             e->MausUpCheck(ux, uy);
         }
-        if (ZkElement* e = element(m); e != nullptr && e->PopUpScroller && !e->letVisible) popdownScroller(m);
-        if (ZkElement* e = element(m)) {
+        if (ZkElement* e = Element(m); e != nullptr && e->PopUpScroller && !e->letVisible) PopdownScroller(m);
+        if (ZkElement* e = Element(m)) {
             int32_t zeroX = 0, zeroY = 0;
             e->MausUpCheck(zeroX, zeroY);
         }
@@ -218,42 +218,42 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
     matrixColl.clear();
     while (!dragSceneColl.empty()) {
         const int32_t s = dragSceneColl.front();
-        if (ZkSceneWindow* w = window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
+        if (ZkSceneWindow* w = Window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
         UpdateSceneRect(-1);
         dragSceneColl.remove(s);
     }
     for (WorkCollection* held : {&holdColl, &pressColl})
         while (!held->empty()) {
             const int32_t m = held->front();
-            releaseButtonSilently(m);
+            ReleaseButtonSilently(m);
             held->remove(m);
         }
     // Buttons pushed 250 ms ago or less stay down; the main loop lets them go.
     const std::vector<int32_t> pushed = pushColl.items();
     for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
         const int32_t m = *it;
-        ZkElement* e = element(m);
-        if (!pushColl.has(m) || e == nullptr || now() - static_cast<uint32_t>(e->PushStartTime) <= kPushReleaseMs)
+        ZkElement* e = Element(m);
+        if (!pushColl.has(m) || e == nullptr || Now() - static_cast<uint32_t>(e->PushStartTime) <= kPushReleaseMs)
             continue;
-        releaseButtonSilently(m);
+        ReleaseButtonSilently(m);
         pushColl.remove(m);
     }
     resizerColl.clear();
     if (!openListColl.empty())
-        if (ZkElement* e = element(openListColl.back())) e->List_SetListFocus();
+        if (ZkElement* e = Element(openListColl.back())) e->List_SetListFocus();
     mouseIsDown = false;
 }
 
 void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string&,
                                    int32_t sceneIndex, int32_t elementindex) {
-    lastInputTime = now();
+    lastInputTime = Now();
     Quicktip_Control();
     quicktipLock = true;
     if (surfaceLocked) return;
     lastMouseX = x;
     lastMouseY = y;
     mouseIsDown = true;
-    ZkElement* e = element(elementindex);
+    ZkElement* e = Element(elementindex);
     if (e == nullptr || !elementWindowCandidate(e->BSubTyp)) return;
     // A pop-up slider's own window is its hit test; every other element is
     // asked, through its own window, and only a True answer starts anything:
@@ -263,7 +263,7 @@ void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int
         const bool hit = e->TakesItsme() && e->MausDownCheck(x, y, Button, Shift, true);
         if (!hit) return;
     }
-    applyPressRows(elementindex, x, y, sceneIndex);
+    ApplyPressRows(elementindex, x, y, sceneIndex);
 }
 
 void ZkAppMaster2::ElementMausMove(int32_t, int32_t, int32_t x, int32_t y, const std::string&, int32_t,
@@ -274,7 +274,7 @@ void ZkAppMaster2::ElementMausMove(int32_t, int32_t, int32_t x, int32_t y, const
     Quicktip_Reset();
     if (mouseIsDown) return;
     if (rolloverElement != 0 && rolloverElement != elementindex)
-        if (ZkElement* e = element(rolloverElement)) {
+        if (ZkElement* e = Element(rolloverElement)) {
             int32_t mx = x, my = y;
             e->MausMoveCheck(mx, my);
         }

@@ -6,7 +6,7 @@ namespace kv::skin {
 
 void ZkAppMaster2::HideVisibleQuicktips(bool refocus) {
     for (int32_t s : VisibleScenes) {
-        ZkSceneWindow* w = window(s);
+        ZkSceneWindow* w = Window(s);
         if (w == nullptr || !w->Free || !w->QuicktipVisible()) continue;
         w->HideQuickTip();
         if (refocus) RefocusOpenList();
@@ -19,7 +19,7 @@ void ZkAppMaster2::HideVisibleQuicktips(bool refocus) {
 
 void ZkAppMaster2::RefocusOpenList() {
     if (openListColl.empty()) return;
-    if (ZkElement* e = element(openListColl.items().back())) e->List_SetListFocus();
+    if (ZkElement* e = Element(openListColl.items().back())) e->List_SetListFocus();
 }
 
 }  // namespace kv::skin

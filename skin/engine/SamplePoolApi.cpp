@@ -5,7 +5,7 @@
 namespace kv::skin {
 
 int32_t ZkAppMaster2::SamplePool_CallContextmenu(int32_t elementindex, int32_t contextIndex) {
-    auto* pool = dynamic_cast<ZkSamplePool*>(element(elementindex));
+    auto* pool = dynamic_cast<ZkSamplePool*>(Element(elementindex));
     return pool != nullptr ? pool->OpenContextmenu(contextIndex) : 0;
 }
 

@@ -10,7 +10,7 @@ namespace kv::skin {
 int32_t ZkAppMaster2::GetsceneWindowHdc(int32_t Index) const {
     // The background window has no scene surface of its own to draw on.
     if (Index == 0) return 0;
-    const ZkSceneWindow* w = window(Index);
+    const ZkSceneWindow* w = Window(Index);
     if (w == nullptr || w->hwnd() == window::kNoWindow || w->hwnd() > window::WindowId(INT32_MAX)) return 0;
     return int32_t(w->hwnd());
 }

@@ -16,17 +16,17 @@ int32_t ZkAppMaster2::LockQuicktips(bool showquicktips) {
 }
 
 std::string ZkAppMaster2::GetEQValue(int32_t band, int32_t elementindex) {
-    ZkElement* e = element(elementindex);
+    ZkElement* e = Element(elementindex);
     return e ? e->GetEQBandValue(band) : std::string{};
 }
 
 int32_t ZkAppMaster2::SetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y, int32_t status) {
-    ZkElement* e = element(elementindex);
+    ZkElement* e = Element(elementindex);
     return e ? e->SetMatrixElement(x, y, status) : 0;
 }
 
 int32_t ZkAppMaster2::GetDrumMatrixElement(int32_t elementindex, int32_t x, int32_t y) {
-    ZkElement* e = element(elementindex);
+    ZkElement* e = Element(elementindex);
     return e ? e->GetMatrixElement(x, y) : 0;
 }
 
@@ -35,22 +35,22 @@ int32_t ZkAppMaster2::CalcKoordinate(int32_t koordinateValue, int32_t XResolutio
 }
 
 int32_t ZkAppMaster2::Scene_GetSceneLeft(int32_t sceneIndex) const {
-    const ZkSceneWindow* w = window(sceneIndex);
+    const ZkSceneWindow* w = Window(sceneIndex);
     return w ? w->left() : 0;
 }
 
 int32_t ZkAppMaster2::Scene_GetSceneTop(int32_t sceneIndex) const {
-    const ZkSceneWindow* w = window(sceneIndex);
+    const ZkSceneWindow* w = Window(sceneIndex);
     return w ? w->top() : 0;
 }
 
 int32_t ZkAppMaster2::Scene_GetSceneWidth(int32_t sceneIndex) const {
-    const ZkSceneWindow* w = window(sceneIndex);
+    const ZkSceneWindow* w = Window(sceneIndex);
     return w ? w->width() : 0;
 }
 
 int32_t ZkAppMaster2::Scene_GetSceneHeight(int32_t sceneIndex) const {
-    const ZkSceneWindow* w = window(sceneIndex);
+    const ZkSceneWindow* w = Window(sceneIndex);
     return w ? w->height() : 0;
 }
 
@@ -71,7 +71,7 @@ std::string ZkAppMaster2::GetPicturePath() const { return database_ ? database_-
 std::string ZkAppMaster2::GetGrafikStr() const { return database_ ? database_->GetGrafikstring() : std::string{}; }
 
 int32_t ZkAppMaster2::SetAlwaysOnTopState(int32_t sceneIndex, bool alwaysOnTop) {
-    ZkSceneWindow* w = window(sceneIndex);
+    ZkSceneWindow* w = Window(sceneIndex);
     if (w == nullptr || !w->Free) return -1;
     w->alwaysOnTop = alwaysOnTop;
     // The window system keeps it above the program's windows without the

@@ -127,15 +127,15 @@ struct UniversalCommandTable {
     // The window of a scene index; 0 is the background window.
     static window::WindowId sceneOrBackground(ZkAppMaster2& e, int32_t index) {
         if (index == 0) return e.background_->hWnd();
-        ZkSceneWindow* w = e.window(index);
+        ZkSceneWindow* w = e.Window(index);
         return w ? w->hwnd() : window::kNoWindow;
     }
     template <typename F>
     static void forScenes(ZkAppMaster2& e, int32_t index, F f) {
         if (index < 0) {
-            for (int32_t s = 1; s <= ZkAppMaster2::upper(e.SceneWindows); ++s)
-                if (ZkSceneWindow* w = e.window(s)) f(s, *w);
-        } else if (ZkSceneWindow* w = e.window(index)) {
+            for (int32_t s = 1; s <= ZkAppMaster2::Upper(e.SceneWindows); ++s)
+                if (ZkSceneWindow* w = e.Window(s)) f(s, *w);
+        } else if (ZkSceneWindow* w = e.Window(index)) {
             f(index, *w);
         }
     }
@@ -157,7 +157,7 @@ struct UniversalCommandTable {
     // Window geometry from pixels; a negative value leaves that edge or size.
     static void place(ZkAppMaster2& e, int32_t index, std::optional<int32_t> l, std::optional<int32_t> t,
                       std::optional<int32_t> w, std::optional<int32_t> h) {
-        ZkSceneWindow* win = e.window(index);
+        ZkSceneWindow* win = e.Window(index);
         if (!win) return;
         // Far beyond any screen, and in twips still within 32 bits.
         constexpr int32_t kLimit = 1 << 24;
@@ -170,7 +170,7 @@ struct UniversalCommandTable {
     }
     static void stopDrumMatrix(ZkAppMaster2& e, int32_t index) {
         removeAll(e.playingColl, index);
-        if (ZkElement* el = e.element(index)) el->StopMe();
+        if (ZkElement* el = e.Element(index)) el->StopMe();
     }
     // A debug list goes into the debug folder under the file-name part of
     // the path it was asked for; outside spy mode nothing is written.
@@ -195,7 +195,7 @@ struct UniversalCommandTable {
         KV_UB("UB_UniDialog_Gethwnd") {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
-            ZkElement* el = e.element(idx);
+            ZkElement* el = e.Element(idx);
             return int32_t{el ? el->GetDialogHwnd() : 0};
         } KV_UB_END,
         KV_UB("UB_UniDialog_SetParent") {
@@ -215,7 +215,7 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0);
             const std::string text = a.s(1, "");
             if (!a.ok()) return kOne;
-            if (ZkElement* el = e.element(idx)) text.empty() ? el->FadeButtonOut() : el->FadeButtonOut(text);
+            if (ZkElement* el = e.Element(idx)) text.empty() ? el->FadeButtonOut() : el->FadeButtonOut(text);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_MausUhr") { cursor(e).MausUhr(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
@@ -255,32 +255,32 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0);
             const std::string cmd = a.s(1, "", true), p1 = a.s(2, "", true), p2 = a.s(3, "", true);
             if (!a.ok()) return kOne;
-            ZkElement* el = e.element(idx);
+            ZkElement* el = e.Element(idx);
             return el ? el->UniversalBefehlAusfuehrenMod(cmd, p1, p2, "", "") : ZkValue{};
         } KV_UB_END,
         KV_UB("UB_CallContextmenu") {
             const int32_t idx = a.i(0), menu = a.i(1);
             if (a.ok())
-                if (ZkElement* el = e.element(idx)) el->CallContextmenu(menu);
+                if (ZkElement* el = e.Element(idx)) el->CallContextmenu(menu);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StartTurntable") {
             const int32_t idx = a.i(0), speed = a.i(1, 0);
             if (!a.ok()) return kOne;
-            if (ZkElement* el = e.element(idx)) el->StartPlaying(speed);
+            if (ZkElement* el = e.Element(idx)) el->StartPlaying(speed);
             addOnce(e.playControlColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetTurntableSpeed") {
             const int32_t idx = a.i(0), speed = a.i(1);
             if (a.ok())
-                if (ZkElement* el = e.element(idx)) el->SetSpeed(speed);
+                if (ZkElement* el = e.Element(idx)) el->SetSpeed(speed);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StopTurntable") {
             const int32_t idx = a.i(0);
             if (a.ok())
-                if (ZkElement* el = e.element(idx)) el->StopPlaying();
+                if (ZkElement* el = e.Element(idx)) el->StopPlaying();
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SendMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) mouseEvents(e, s, true); return kOne; } KV_UB_END,
@@ -298,7 +298,7 @@ struct UniversalCommandTable {
         KV_UB("UB_GetSceneWindow") {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
-            ZkSceneWindow* w = e.window(idx);
+            ZkSceneWindow* w = e.Window(idx);
             return w ? ZkValue{static_cast<int32_t>(w->hwnd())} : ZkValue{};
         } KV_UB_END,
         KV_UB("UB_LockMousePos") {
@@ -312,7 +312,7 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0);
             const double step = a.d(1);
             if (a.ok())
-                if (ZkElement* el = e.element(idx)) el->JumpStep = step;
+                if (ZkElement* el = e.Element(idx)) el->JumpStep = step;
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetWindow") {
@@ -334,7 +334,7 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0);
             const std::string path = a.s(1);
             if (a.ok())
-                if (ZkElement* el = e.element(idx)) el->LoadSample(path, &e.sourceMaster_);
+                if (ZkElement* el = e.Element(idx)) el->LoadSample(path, &e.sourceMaster_);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SHOWDIALOG") {
@@ -342,7 +342,7 @@ struct UniversalCommandTable {
             if (!a.ok()) return kOne;
             e.quicktipText.clear();
             e.quicktipScene = -1;
-            if (ZkElement* el = e.element(idx)) el->ShowUniDialogSave();
+            if (ZkElement* el = e.Element(idx)) el->ShowUniDialogSave();
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetEQValues") {
@@ -352,7 +352,7 @@ struct UniversalCommandTable {
             if (p <= 0) return kOne;
             const std::string name = text.substr(size_t(p) + 2);
             const std::string bands = text.substr(0, size_t(p) - 1);
-            if (ZkElement* el = e.element(e.ElementIndexByName.get(name))) el->SetEQValues(bands);
+            if (ZkElement* el = e.Element(e.ElementIndexByName.get(name))) el->SetEQValues(bands);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_PrintBMPListe") {
@@ -383,7 +383,7 @@ struct UniversalCommandTable {
                 e.BackgroundState = window::WindowState::Maximised;
                 e.platform_.layer->SetRect(e.background_->hWnd(), gfx2d::Rect::FromSize(0, 0, screen.width, screen.height));
                 e.background_->SetVisible(true);
-            } else if (ZkSceneWindow* w = e.window(idx)) {
+            } else if (ZkSceneWindow* w = e.Window(idx)) {
                 e.platform_.layer->SetRect(w->hwnd(), gfx2d::Rect::FromSize(0, 0, screen.width, screen.height));
                 w->SetVisible(true);
                 w->LoadPictureBoxes();
@@ -393,7 +393,7 @@ struct UniversalCommandTable {
         KV_UB("UB_StartDrumMatrix") {
             const int32_t idx = a.i(0), start = a.i(1, 0);
             if (!a.ok()) return kOne;
-            if (ZkElement* el = e.element(idx)) el->StartMe(start);
+            if (ZkElement* el = e.Element(idx)) el->StartMe(start);
             addOnce(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
@@ -401,14 +401,14 @@ struct UniversalCommandTable {
         KV_UB("UB_StopDrumTaktleiste") {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
-            if (ZkElement* el = e.element(idx)) el->StopMe();
+            if (ZkElement* el = e.Element(idx)) el->StopMe();
             removeAll(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StartDrumTaktleiste") {
             const int32_t idx = a.i(0), start = a.i(1, 0);
             if (!a.ok()) return kOne;
-            ZkElement* el = e.element(idx);
+            ZkElement* el = e.Element(idx);
             const int32_t took = el ? el->StartMe(start) : 0;
             addOnce(e.playingColl, idx);
             return took;
@@ -417,32 +417,32 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
             stopDrumMatrix(e, idx);
-            if (ZkElement* el = e.element(idx)) el->ResetMe();
+            if (ZkElement* el = e.Element(idx)) el->ResetMe();
             return kOne;
         } KV_UB_END,
         // The command documentation is not written by this build.
         KV_UB("UB_GetUniversalbefehle") { (void)e; (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_WWWViaFile") { const std::string f = a.s(0); if (a.ok()) e.OpenDocumentFile(f); return kOne; } KV_UB_END,
         KV_UB("UB_WWWViaURL") { const std::string u = a.s(0); if (a.ok()) e.OpenWebAddress(u); return kOne; } KV_UB_END,
-        KV_UB("UB_CancelDialog") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->KillDialogByCancel(); return kOne; } KV_UB_END,
-        KV_UB("UB_DialogOK") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->KillDialogByOK(); return kOne; } KV_UB_END,
-        KV_UB("UB_DialogSelectAll") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->DialogSelectAll(); return kOne; } KV_UB_END,
+        KV_UB("UB_CancelDialog") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByCancel(); return kOne; } KV_UB_END,
+        KV_UB("UB_DialogOK") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByOK(); return kOne; } KV_UB_END,
+        KV_UB("UB_DialogSelectAll") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->DialogSelectAll(); return kOne; } KV_UB_END,
         KV_UB("UB_GetMemDC") {
             const int32_t idx = a.i(0);
             const std::string name = a.s(1);
             if (!a.ok()) return kOne;
-            ZkElement* el = e.element(idx);
+            ZkElement* el = e.Element(idx);
             return int32_t{el ? el->GetMemDC(name) : 0};
         } KV_UB_END,
         KV_UB("UB_GetMemDCheight") {
             const int32_t idx = a.i(0);
             const std::string name = a.s(1);
             if (!a.ok()) return kOne;
-            ZkElement* el = e.element(idx);
+            ZkElement* el = e.Element(idx);
             return int32_t{el ? el->GetMemDCHeight(name) : 0};
         } KV_UB_END,
-        KV_UB("UB_LockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->buttonlocked = true; return kOne; } KV_UB_END,
-        KV_UB("UB_UnLockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.element(i)) el->buttonlocked = false; return kOne; } KV_UB_END,
+        KV_UB("UB_LockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->buttonlocked = true; return kOne; } KV_UB_END,
+        KV_UB("UB_UnLockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->buttonlocked = false; return kOne; } KV_UB_END,
     }};
 // clang-format on
 #undef KV_UB
@@ -472,7 +472,7 @@ int32_t ZkAppMaster2::SetSceneElementsDragDrop(int32_t sceneIndex, bool flag) {
     const std::vector<int32_t> lists[] = {LastLists[sceneIndex], SecondLists[sceneIndex], FirstLists[sceneIndex]};
     for (const auto& list : lists)
         for (int32_t i : list)
-            if (ZkElement* el = element(i); el && !el->BSubTyp.empty()) el->ActivateDragDrop(flag);
+            if (ZkElement* el = Element(i); el && !el->BSubTyp.empty()) el->ActivateDragDrop(flag);
     return 0;
 }
 

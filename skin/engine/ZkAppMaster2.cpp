@@ -120,7 +120,7 @@ std::string ZkAppMaster2::GetVersion() const {
     return fourDigits(kVersionMajor) + "_" + fourDigits(kVersionMinor) + "_" + fourDigits(kVersionRevision);
 }
 
-void ZkAppMaster2::log(const std::string& line) {
+void ZkAppMaster2::Log(const std::string& line) {
     if (!Spy) return;
     if (platform_.debugLog) {
         platform_.debugLog(line);
@@ -132,7 +132,7 @@ void ZkAppMaster2::log(const std::string& line) {
     std::ofstream(folder / "vdebug.txt", std::ios::app) << "kVAutor: " << line << "\n";
 }
 
-void ZkAppMaster2::message(const std::string& text) {
+void ZkAppMaster2::Message(const std::string& text) {
     if (platform_.messageBox)
         platform_.messageBox(text);
     else
@@ -180,7 +180,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     interface_->FillFontCollection();
     if (interface_->CheckFont("Arial")) interface_->NotSchrift = "Arial";
     // The intro picture is not shown here; with Nointro the start-up is the same.
-    if (!Nointro) log("startintro");
+    if (!Nointro) Log("startintro");
 
     Pause(-1);
     ReadApplicationSpecials();
@@ -197,7 +197,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     Pause(-1);
     CreateSceneWindows();
     if (regionLibraryMissing_) {
-        message("The region library is missing: " + platform_.regionLibrary.string());
+        Message("The region library is missing: " + platform_.regionLibrary.string());
         return kInitNoRegionLibrary;
     }
     Pause(-1);
@@ -214,7 +214,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
         OnBlack = false;
         int32_t main = 1;
         if (!mainSceneName.empty()) {
-            for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
+            for (int32_t i = 1; i <= Upper(SceneWindows); ++i) {
                 if (SceneRecords.size() > size_t(i) && SceneRecords[i] &&
                     EqualsNoCase(SceneRecords[i]->name, mainSceneName)) {
                     main = i;
@@ -222,7 +222,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
                 }
             }
         }
-        if (ZkSceneWindow* w = window(main)) background_->init(false, w->left(), w->top(), w->width(), w->height());
+        if (ZkSceneWindow* w = Window(main)) background_->init(false, w->left(), w->top(), w->width(), w->height());
     }
     if (!interface_->CheckFont(ApplicationRecord.quicktipFont)) ApplicationRecord.quicktipFont = interface_->NotSchrift;
     background_->LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
@@ -245,13 +245,13 @@ void ZkAppMaster2::SetApplicationPath(const std::string& applikationpath) {
     if (ApplicationPath.empty() || (ApplicationPath.back() != '\\' && ApplicationPath.back() != '/'))
         ApplicationPath += '\\';
     interface_->appPath = ApplicationPath;
-    log("applicationpath: " + ApplicationPath);
+    Log("applicationpath: " + ApplicationPath);
 }
 
 bool ZkAppMaster2::CheckApplicationIni(const std::string& applikationsini, bool noResize, int32_t forceResolution,
                                        bool& useRaw) {
     if (!ZkToolBox2::CheckFile(ApplicationPath + applikationsini)) {
-        if (Spy) message("ApplicationIni not found: " + applikationsini);
+        if (Spy) Message("ApplicationIni not found: " + applikationsini);
         return false;
     }
     LoadDataBase(ApplicationPath, applikationsini, noResize, forceResolution, useRaw);
@@ -278,23 +278,23 @@ void ZkAppMaster2::LoadDataBase(const std::string& applicationPath, const std::s
 
 void ZkAppMaster2::LoadGraphicsBlock() {
     if (!Grafikblockbearbeitung || !database_) return;
-    log("Startgrafikblock");
+    Log("Startgrafikblock");
     const std::string folder = ZkToolBox2::AddPaths(
         ApplicationPath, ZkToolBox2::AddPaths(database_->GetPicPath(), database_->GetGrafikstring()));
     // The block is this program's own file in the user's cache folder; one
     // that is missing or malformed is as good as none and is written anew.
     std::optional<std::vector<GraphicsBlockPicture>> pictures = ReadGraphicsBlock(GraphicsBlockFile());
     BlockFilePresent = pictures.has_value();
-    log("blockbearbeitung Load");
+    Log("blockbearbeitung Load");
     sourceMaster_.BMPBlockbearbeitung(BlockFilePresent, folder);
     if (pictures) sourceMaster_.SetBlockPictures(std::move(*pictures));
-    log("Endgrafikblock");
+    Log("Endgrafikblock");
 }
 
 // ---------------------------------------------------------------- records into tables
 
 int32_t ZkAppMaster2::LoadScenes() {
-    step("LoadScenes");
+    Step("LoadScenes");
     const int32_t n = database_ ? std::max(database_->GetSceneNumber(), 0) : 0;
     SceneRecords.clear();
     SceneRecords.resize(size_t(n) + 1);
@@ -312,7 +312,7 @@ int32_t ZkAppMaster2::LoadScenes() {
 }
 
 int32_t ZkAppMaster2::LoadTexts() {
-    step("LoadTexts");
+    Step("LoadTexts");
     textMaster_ = std::make_shared<ZkTextMaster>();
     textMaster_->SetInterface(interface_.get());
     textMaster_->SetToolObject(&toolBox_);
@@ -332,7 +332,7 @@ std::filesystem::path ZkAppMaster2::UserPersistencePath() const {
 // The user's copy wins; the skin's own file in the application folder gives
 // the first run its settings.
 int32_t ZkAppMaster2::LoadPersistence() {
-    step("LoadPersistence");
+    Step("LoadPersistence");
     std::string path = ApplicationRecord.PersistancePath;
     if (!path.empty() && path[0] == '\\') path.erase(0, 1);
     persistance_ = std::make_shared<ZkPersistanceMaster2>();
@@ -352,7 +352,7 @@ int32_t ZkAppMaster2::PersistenzSchreiben() {
 }
 
 int32_t ZkAppMaster2::LoadButtons() {
-    step("LoadButtons");
+    Step("LoadButtons");
     const int32_t n = database_ ? std::max(database_->GetButtonNumber(), 0) : 0;
     ElementRecords.clear();
     ElementRecords.resize(size_t(n) + 1);
@@ -362,13 +362,13 @@ int32_t ZkAppMaster2::LoadButtons() {
         const std::string& name = ElementRecords[i]->buttonname;
         const bool first = ElementRecordsByName.add(name, ElementRecords[i].get());
         ElementIndexByName.add(name, i);
-        if (!first && interface_->SPY) message(std::string(kDuplicateKeyText) + " " + name);
+        if (!first && interface_->SPY) Message(std::string(kDuplicateKeyText) + " " + name);
     }
     return n;
 }
 
 int32_t ZkAppMaster2::LoadBitmaps() {
-    step("LoadBitmaps");
+    Step("LoadBitmaps");
     const int32_t n = database_ ? std::max(database_->GetBitmapNumber(), 0) : 0;
     BitmapRecords.clear();
     BitmapRecords.resize(size_t(n) + 1);
@@ -383,7 +383,7 @@ int32_t ZkAppMaster2::LoadBitmaps() {
 // ---------------------------------------------------------------- fonts and the context-menu look
 
 int32_t ZkAppMaster2::ReadApplicationSpecials() {
-    step("ReadApplicationSpecials");
+    Step("ReadApplicationSpecials");
     if (database_) database_->GetApplication(ApplicationRecord);
     for (int32_t i = 1; i <= kMaxFontSpecials; ++i) {
         char key[32];
@@ -423,8 +423,8 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
 // ---------------------------------------------------------------- scene windows and masks
 
 int32_t ZkAppMaster2::CreateSceneWindows() {
-    step("CreateSceneWindows");
-    const int32_t n = upper(SceneRecords);
+    Step("CreateSceneWindows");
+    const int32_t n = Upper(SceneRecords);
     for (int32_t i = 1; i <= n; ++i) {
         CreateSceneWindow(i);
         if (SceneRecords[i]) SceneIndexByName.add(SceneRecords[i]->name, i);
@@ -471,7 +471,7 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         if (mask.shape)
             platform_.layer->SetShape(win.hwnd(), std::move(*mask.shape));
         else
-            log("no Mask found: " + base);
+            Log("no Mask found: " + base);
     }
     win.SetVisible(false);
     if (EqualsNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
@@ -532,11 +532,11 @@ void ZkAppMaster2::ApplyWindowMask(WindowId hwnd, const std::string& regionFile,
     regionLibrary_.apply(&target, file->string(), w, h);
 }
 
-ZkSceneWindow* ZkAppMaster2::window(int32_t index) const {
+ZkSceneWindow* ZkAppMaster2::Window(int32_t index) const {
     return index >= 1 && size_t(index) < SceneWindows.size() ? SceneWindows[size_t(index)].get() : nullptr;
 }
 
-ZkElement* ZkAppMaster2::element(int32_t index) const {
+ZkElement* ZkAppMaster2::Element(int32_t index) const {
     return index >= 1 && size_t(index) < Elements.size() ? Elements[size_t(index)].get() : nullptr;
 }
 
@@ -558,14 +558,14 @@ void ZkAppMaster2::AttachChildScene(int32_t c, int32_t p) {
     if (c < 0 || size_t(c) >= SceneStates.size()) return;
     SceneStates[c].visible = true;
     SceneStates[c].parentIndex = p;
-    SceneStates[c].parentHwnd = window(p) ? window(p)->hwnd() : kNoWindow;
+    SceneStates[c].parentHwnd = Window(p) ? Window(p)->hwnd() : kNoWindow;
 }
 
 void ZkAppMaster2::HideAllScenes() {
     for (SceneState& s : SceneStates) s = SceneState{};
     VisibleScenes.clear();
-    for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
-        ZkSceneWindow* w = window(i);
+    for (int32_t i = 1; i <= Upper(SceneWindows); ++i) {
+        ZkSceneWindow* w = Window(i);
         if (w == nullptr) continue;
         w->SetVisible(false);
         w->UnloadPictureBoxes();
@@ -576,7 +576,7 @@ void ZkAppMaster2::HideAllScenes() {
 }
 
 void ZkAppMaster2::ShowSceneWindow(int32_t p) {
-    ZkSceneWindow* main = window(p);
+    ZkSceneWindow* main = Window(p);
     window::WindowLayer& layer = *platform_.layer;
     const window::Size screen = layer.ScreenSize();
     const int32_t screenW = screen.width * TwipsPerPixelX, screenH = screen.height * TwipsPerPixelY;
@@ -587,9 +587,9 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         CenterOffsetY = roundHalfEven((screenH - main->height()) / 2.0);
     }
     VisibleScenes.push_back(p);
-    for (int32_t i = 1; i <= upper(SceneStates); ++i) {
+    for (int32_t i = 1; i <= Upper(SceneStates); ++i) {
         if (i == p) continue;
-        ZkSceneWindow* w = window(i);
+        ZkSceneWindow* w = Window(i);
         if (w == nullptr) continue;
         if (!SceneStates[i].visible) {
             w->SetVisible(false);
@@ -648,11 +648,11 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         layer.Invalidate(background_->hWnd());
     }
     UpdateSceneRect(-1);
-    focusModalScene();
+    FocusModalScene();
 }
 
-void ZkAppMaster2::focusModalScene() {
-    ZkSceneWindow* w = window(modalScene_);
+void ZkAppMaster2::FocusModalScene() {
+    ZkSceneWindow* w = Window(modalScene_);
     if (w != nullptr && platform_.layer->IsShown(w->hwnd())) platform_.layer->SetFocus(w->hwnd());
 }
 
@@ -661,15 +661,15 @@ void ZkAppMaster2::AttachSceneWindows(int32_t p) {
     const std::vector<int32_t> shown = VisibleScenes;
     for (int32_t s : shown)
         if (s != p)
-            if (ZkSceneWindow* w = window(s)) platform_.layer->SetParent(w->hwnd(), kNoWindow);
+            if (ZkSceneWindow* w = Window(s)) platform_.layer->SetParent(w->hwnd(), kNoWindow);
     ShowSceneWindow(p);
 }
 
 void ZkAppMaster2::UpdateSceneRect(int32_t s) {
     if (s == -1) {
         for (int32_t v : VisibleScenes)
-            if (ZkSceneWindow* w = window(v)) w->UpdateRect();
-    } else if (ZkSceneWindow* w = window(s)) {
+            if (ZkSceneWindow* w = Window(v)) w->UpdateRect();
+    } else if (ZkSceneWindow* w = Window(s)) {
         w->UpdateRect();
     }
     background_->UpdateRect();
@@ -689,39 +689,39 @@ int32_t ZkAppMaster2::GetSceneIndex(const std::string& scenename) const {
 
 WindowId ZkAppMaster2::GetSceneWindowHwnd(int32_t index) const {
     if (index == 0) return background_->hWnd();
-    const ZkSceneWindow* w = window(index);
+    const ZkSceneWindow* w = Window(index);
     return w ? w->hwnd() : kNoWindow;
 }
 
 int32_t ZkAppMaster2::Intern_CreateShapeBox(int32_t sceneIndex, ZkElement* parentobject) {
-    ZkSceneWindow* w = window(sceneIndex);
+    ZkSceneWindow* w = Window(sceneIndex);
     return w ? w->CreateShapeBox(parentobject) : 0;
 }
 
 // ---------------------------------------------------------------- modal scenes and scene position
 
 int32_t ZkAppMaster2::Scene_SetSceneModal(int32_t sceneIndex) {
-    for (int32_t i = 1; i <= upper(SceneWindows); ++i) {
-        ZkSceneWindow* w = window(i);
+    for (int32_t i = 1; i <= Upper(SceneWindows); ++i) {
+        ZkSceneWindow* w = Window(i);
         if (w == nullptr) continue;
         // The dialog itself is always let through, even when an earlier modal
         // call blocked it: otherwise its answers could never arrive.
         w->ichDarfNichtSenden = i != sceneIndex;
     }
-    modalScene_ = window(sceneIndex) != nullptr ? sceneIndex : 0;
-    focusModalScene();
+    modalScene_ = Window(sceneIndex) != nullptr ? sceneIndex : 0;
+    FocusModalScene();
     return 0;
 }
 
 int32_t ZkAppMaster2::Scene_ResetSceneModal() {
-    for (int32_t i = 1; i <= upper(SceneWindows); ++i)
-        if (ZkSceneWindow* w = window(i)) w->ichDarfNichtSenden = false;
+    for (int32_t i = 1; i <= Upper(SceneWindows); ++i)
+        if (ZkSceneWindow* w = Window(i)) w->ichDarfNichtSenden = false;
     modalScene_ = 0;
     return 0;
 }
 
 int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
-    ZkSceneWindow* w = window(sceneIndex);
+    ZkSceneWindow* w = Window(sceneIndex);
     if (w == nullptr) return 0;
     if (SceneRecords.size() <= size_t(sceneIndex)) SceneRecords.resize(size_t(sceneIndex) + 1);
     if (!SceneRecords[sceneIndex]) SceneRecords[sceneIndex] = std::make_unique<ZkTransferScene>();
@@ -739,7 +739,7 @@ int32_t ZkAppMaster2::Scene_ResetScenePos(int32_t sceneIndex) {
 int32_t ZkAppMaster2::Scene_ShowSceneOnTop(int32_t, bool) { return 0; }
 
 int32_t ZkAppMaster2::ActivateDragDrop(int32_t elementindex, bool dragdrop) {
-    if (ZkElement* e = element(elementindex)) e->ActivateDragDrop(dragdrop);
+    if (ZkElement* e = Element(elementindex)) e->ActivateDragDrop(dragdrop);
     return 0;
 }
 
@@ -751,13 +751,13 @@ std::string ZkAppMaster2::GetKonstante(const std::string& key) {
 
 ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
     if (name.empty() || !ElementIndexByName.has(name)) return nullptr;
-    return element(ElementIndexByName.get(name));
+    return Element(ElementIndexByName.get(name));
 }
 
 // A key held down keeps quick tips away; every key restarts their delay.
 int32_t ZkAppMaster2::KeyDown(int32_t KeyCode, int32_t Shift) {
     quicktipLock = true;
-    lastInputTime = now();
+    lastInputTime = Now();
     Quicktip_Control();
     if (host_) host_->KeyDownEvent(KeyCode, Shift);
     return 0;
@@ -765,7 +765,7 @@ int32_t ZkAppMaster2::KeyDown(int32_t KeyCode, int32_t Shift) {
 
 int32_t ZkAppMaster2::KeyUp(int32_t KeyCode, int32_t Shift) {
     quicktipLock = false;
-    lastInputTime = now();
+    lastInputTime = Now();
     Quicktip_Control();
     if (host_) host_->KeyUpEvent(KeyCode, Shift);
     return 0;
@@ -815,7 +815,7 @@ void ZkAppMaster2::Universalereignis(const std::string& EventName, std::vector<Z
 
 void ZkAppMaster2::SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x,
                                 int32_t y) {
-    if (ZkElement* e = element(elementindex)) e->ShortcutEvent(message, Button, Shift, x, y);
+    if (ZkElement* e = Element(elementindex)) e->ShortcutEvent(message, Button, Shift, x, y);
 }
 
 int32_t ZkAppMaster2::SetShortcut(int32_t sceneIndex, int32_t elementindex, const std::string& message, int16_t key,
@@ -828,7 +828,7 @@ int32_t ZkAppMaster2::SetShortcut(int32_t sceneIndex, int32_t elementindex, cons
 void ZkAppMaster2::ElementMausUp(int32_t Button, int32_t Shift, int32_t x, int32_t y, const std::string& scenename,
                                  int32_t sceneIndex, int32_t) {
     MausUp(Button, Shift, x, y, scenename, sceneIndex);
-    ZkSceneWindow* w = window(sceneIndex);
+    ZkSceneWindow* w = Window(sceneIndex);
     if (w && w->SendMausEvents) SendMausUp(int16_t(Button), int16_t(Shift), float(x), float(y), scenename, sceneIndex);
 }
 
@@ -867,7 +867,7 @@ void ZkAppMaster2::UnloadAll() {
     LastLists.clear();
     openListColl.clear();
     // 4. The wheel slot.
-    unhookMouseWheel();
+    UnhookMouseWheel();
     // 5, 6. Pictures, then every window out of sight.
     sourceMaster_.DeLoadAll();
     HideAllScenes();

@@ -91,9 +91,9 @@ public:
                  const std::string& applikationpath = {}, const std::string& iconPath = {}, bool onblack = true,
                  const std::string& mainSceneName = {}, bool noResize = false, int32_t forceResolution = 0);
     std::string GetVersion() const;
-    int32_t GetSceneNumber() const { return upper(SceneRecords); }
-    int32_t GetElementNumber() const { return upper(ElementRecords); }
-    int32_t GetBitmapNumber() const { return upper(BitmapRecords); }
+    int32_t GetSceneNumber() const { return Upper(SceneRecords); }
+    int32_t GetElementNumber() const { return Upper(ElementRecords); }
+    int32_t GetBitmapNumber() const { return Upper(BitmapRecords); }
     NameIndex<int32_t>& GetNameIndexCollection() { return ElementIndexByName; }
     void SetComObject(ZkCommunicationObject* host) { host_ = host; }
 
@@ -410,7 +410,7 @@ public:
 
     // ---- scene and window members, scene geometry and engine queries
     // A scene index that names no scene window answers 0 (or no object).
-    ZkSceneWindow* GetSceneWindow(int32_t Index) const { return window(Index); }
+    ZkSceneWindow* GetSceneWindow(int32_t Index) const { return Window(Index); }
     Hintergrund* GetBGWindow() { return background_.get(); }
     // While set, the quicktip control hides a shown quicktip and shows none.
     int32_t LockQuicktips(bool showquicktips);
@@ -445,36 +445,36 @@ public:
 private:
     friend struct UniversalCommandTable;
     template <typename T>
-    static int32_t upper(const std::vector<T>& v) {
+    static int32_t Upper(const std::vector<T>& v) {
         return v.empty() ? 0 : static_cast<int32_t>(v.size()) - 1;
     }
-    ZkSceneWindow* window(int32_t index) const;
-    ZkElement* element(int32_t index) const;
-    void log(const std::string& line);
-    void message(const std::string& text);
-    void step(const std::string& name) { steps_.push_back(name); }
+    ZkSceneWindow* Window(int32_t index) const;
+    ZkElement* Element(int32_t index) const;
+    void Log(const std::string& line);
+    void Message(const std::string& text);
+    void Step(const std::string& name) { steps_.push_back(name); }
     // The modal scene takes the focus once it is shown.
-    void focusModalScene();
+    void FocusModalScene();
 
     // ---- run time (MainLoop.cpp, MouseRouting.cpp)
-    void followCursor();
-    void runWorkSteps();
-    void checkMousePosLock();
-    void takePendingDialog();
-    void endWindowDrags();
-    void moveDraggedWindows();
+    void FollowCursor();
+    void RunWorkSteps();
+    void CheckMousePosLock();
+    void TakePendingDialog();
+    void EndWindowDrags();
+    void MoveDraggedWindows();
     void RolloverControl(int32_t i);
     // The action rows of a press on element i (scene sceneIndex, point x, y).
-    void applyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex);
-    void endScrollerDrag();
-    void popdownScroller(int32_t i);
-    void releaseButtonSilently(int32_t i);
-    void unhookMouseWheel();
+    void ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t sceneIndex);
+    void EndScrollerDrag();
+    void PopdownScroller(int32_t i);
+    void ReleaseButtonSilently(int32_t i);
+    void UnhookMouseWheel();
     void Quicktip_Control();
     void Quicktip_Hide(int32_t sceneIndex);
     void Quicktip_Reset();
     void Quicktip_GetElementText(int32_t i, int32_t x, int32_t y);
-    uint32_t now() const { return platform_.layer->NowMs(); }
+    uint32_t Now() const { return platform_.layer->NowMs(); }
 
     SkinPlatform platform_;
     std::unique_ptr<ZkInterface> interface_;

@@ -11,6 +11,7 @@
 #include "platform/window/KeyCodes.h"
 #include "skin/controls/ZkComboBox.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -33,17 +34,17 @@ struct RecordingComboServices : ComboServices {
     std::vector<std::string> log;
     WindowId background = kNoWindow;
     int32_t factor = 1;
-    void universalEvent(const std::string& name, std::vector<ZkValue>& values) override {
+    void UniversalEvent(const std::string& name, std::vector<ZkValue>& values) override {
         log.push_back(name + Text(values));
     }
-    void focusBackground() override { log.push_back("focus background"); }
-    WindowId backgroundWindow() override { return background; }
-    int32_t scale(int32_t value) override { return value * factor; }
-    int32_t sceneIndex(const std::string&) override { return 3; }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    void FocusBackground() override { log.push_back("focus background"); }
+    WindowId BackgroundWindow() override { return background; }
+    int32_t Scale(int32_t value) override { return value * factor; }
+    int32_t SceneIndex(const std::string&) override { return 3; }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
     std::vector<std::string> events() {
         std::vector<std::string> e;
-        for (const std::string& l : take())
+        for (const std::string& l : Take())
             if (l.rfind("COMBOBOXEVENT", 0) == 0) e.push_back(l);
         return e;
     }
@@ -75,19 +76,10 @@ struct ComboBoxTest : ControlsFixture {
         combo.background = background;
         const std::pair<const char*, uint32_t> pictures[] = {
             {"cbP", 0x808080}, {"cbPR", 0x8080C0}, {"cbA", 0x20C020}, {"cbAR", 0xC0C020}, {"cbI", 0x202020}};
-        for (const auto& [name, colour] : pictures) solid(name, 200, 24, colour);
+        for (const auto& [name, colour] : pictures) Solid(name, 200, 24, colour);
     }
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> extra = {}) {
-        ZkTransferbutton r;
-        r.buttonname = "CB_PICK";
-        r.scene = "MAIN";
-        r.Buttonsubtyp = "COMBOBOX";
-        r.FunctionName = "Pick";
-        r.FunctionValue = "v";
-        r.left = 20;
-        r.top = 30;
-        r.width = 200;
-        r.height = 24;
+        ZkTransferbutton r = kv::test::ElementRecord("CB_PICK", "COMBOBOX", {20, 30, 200, 24}, "Pick", "v");
         r.Passive = "cbP";
         r.PassiveRollover = "cbPR";
         r.Active = "cbA";
@@ -107,12 +99,7 @@ struct ComboBoxTest : ControlsFixture {
         auto e = std::make_unique<ZkComboBox>();
         e->SetServices(&services);
         e->SetComboServices(&combo);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = 7;
+        ZkElementContext c = SceneContext(r, 7);
         c.listcollection = &openLists;
         e->CreateElement(c);
         e->SetLeinwand(sceneWindow.get());
@@ -157,7 +144,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     kv::forms::ListBox& list = *box->ListWindow()->List1();
     EXPECT_FALSE(list.Visible());
     EXPECT_EQ(layer->Parent(list.Window()), sceneWindow->hwnd());
-    EXPECT_EQ(rgbAt(scenePicture(), 30, 40), 0x808080u);
+    EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x808080u);
 
     StartButton(*box);
     layer->Pump();
@@ -171,10 +158,10 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_EQ(layer->Focus(), list.Window());
     EXPECT_TRUE(openLists.has(7));
     // Only the start button's part is copied from the active picture.
-    EXPECT_EQ(rgbAt(scenePicture(), 20 + 180, 40), 0x20C020u);
-    EXPECT_EQ(rgbAt(scenePicture(), 30, 40), 0x808080u);
+    EXPECT_EQ(rgbAt(ScenePicture(), 20 + 180, 40), 0x20C020u);
+    EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x808080u);
     // A mouse click sends no element command, and nothing is chosen yet.
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     EXPECT_TRUE(combo.events().empty());
 
     StartButton(*box);
@@ -183,13 +170,13 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_FALSE(box->ListOpen());
     EXPECT_FALSE(list.Visible());
     EXPECT_FALSE(openLists.has(7));
-    EXPECT_EQ(rgbAt(scenePicture(), 20 + 180, 40), 0x808080u);
-    EXPECT_EQ(combo.take(), (std::vector<std::string>{"focus background", "COMBOBOXEVENT 7 0 0 0 -1"}));
+    EXPECT_EQ(rgbAt(ScenePicture(), 20 + 180, 40), 0x808080u);
+    EXPECT_EQ(combo.Take(), (std::vector<std::string>{"focus background", "COMBOBOXEVENT 7 0 0 0 -1"}));
 
     // The host's push opens with the element command.
     box->PushMe(true);
     EXPECT_TRUE(box->ListOpen());
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Pick v CB_PICK 7 "}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Pick v CB_PICK 7 "}));
 }
 
 TEST_F(ComboBoxTest, EachWayOfChoosingClosesTheListAndReportsItsFiveValues) {
@@ -232,7 +219,7 @@ TEST_F(ComboBoxTest, EachWayOfChoosingClosesTheListAndReportsItsFiveValues) {
         Fill(*box, 3);
         StartButton(*box);
         layer->Pump();
-        combo.take();
+        combo.Take();
         c.act(*this, *box);
         EXPECT_EQ(combo.events(), std::vector<std::string>{c.event}) << c.name;
         EXPECT_EQ(box->Caption(), c.caption) << c.name;
@@ -241,7 +228,7 @@ TEST_F(ComboBoxTest, EachWayOfChoosingClosesTheListAndReportsItsFiveValues) {
         EXPECT_EQ(box->BStatus, kPassive) << c.name;
         EXPECT_FALSE(openLists.has(7)) << c.name;
         box->UnloadAll();
-        services.take();
+        services.Take();
     }
 }
 
@@ -251,15 +238,15 @@ TEST_F(ComboBoxTest, NavigationKeysAndEscapeNeverChoose) {
     StartButton(*box);
     layer->Pump();
     box->SetSelectedElementSilent(1);
-    services.take();
-    combo.take();
+    services.Take();
+    combo.Take();
     for (int32_t key :
          {vk::kPrior, vk::kNext, vk::kEnd, vk::kHome, vk::kLeft, vk::kUp, vk::kRight, vk::kDown, vk::kEscape}) {
         Key(key);
         EXPECT_TRUE(box->ListOpen()) << key;
-        EXPECT_EQ(combo.take(), std::vector<std::string>{"ListKeyDown 7 " + std::to_string(key) + " 0 MAIN 3 CB_PICK"})
+        EXPECT_EQ(combo.Take(), std::vector<std::string>{"ListKeyDown 7 " + std::to_string(key) + " 0 MAIN 3 CB_PICK"})
             << key;
-        EXPECT_TRUE(services.take().empty()) << key;
+        EXPECT_TRUE(services.Take().empty()) << key;
     }
     EXPECT_EQ(box->GetSelectedIndex(), 2);  // ... Home, Left, Up, Right, Down
     EXPECT_EQ(box->Caption(), "");
@@ -276,14 +263,14 @@ TEST_F(ComboBoxTest, WithoutASliderAClickGoesToTheHostAndTheListStaysOpen) {
     Fill(*box, 3);
     StartButton(*box);
     layer->Pump();
-    combo.take();
+    combo.Take();
     ClickRow(*box, 2);
-    EXPECT_EQ(services.take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
+    EXPECT_EQ(services.Take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
     EXPECT_TRUE(box->ListOpen());
     EXPECT_TRUE(combo.events().empty());
     // The host's selection does the same; with a slider it chooses.
     box->SetSelectedElement(0);
-    EXPECT_EQ(services.take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
+    EXPECT_EQ(services.Take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
     EXPECT_TRUE(box->ListOpen());
     box->UnloadAll();
 
@@ -294,7 +281,7 @@ TEST_F(ComboBoxTest, WithoutASliderAClickGoesToTheHostAndTheListStaysOpen) {
     EXPECT_EQ(combo.events(), std::vector<std::string>{"COMBOBOXEVENT 7 MAIN 3 CB_PICK 1"});
     EXPECT_EQ(box->Caption(), "beta");
     box->SetSelectedElementSilent(2);
-    EXPECT_TRUE(combo.take().empty());
+    EXPECT_TRUE(combo.Take().empty());
     EXPECT_EQ(box->Caption(), "beta");
     EXPECT_EQ(box->GetSelectedIndex(), 2);
 }
@@ -363,7 +350,7 @@ TEST_F(ComboBoxTest, TheHostsListMembers) {
     std::string text = "chosen";
     box->SetText(text, "FF0000");
     EXPECT_EQ(box->Caption(), "chosen");
-    EXPECT_TRUE(combo.take().empty());
+    EXPECT_TRUE(combo.Take().empty());
 }
 
 TEST_F(ComboBoxTest, TheClickAreaIsStrictlyInsideTextFieldAndStartButton) {
@@ -391,7 +378,7 @@ TEST_F(ComboBoxTest, StatesPersistAndAStoredActiveStateStartsClosed) {
     auto box = Make(r);
     EXPECT_EQ(box->BStatus, kActive);
     EXPECT_FALSE(box->ListOpen());
-    EXPECT_EQ(rgbAt(scenePicture(), 30, 40), 0x20C020u);
+    EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x20C020u);
     StartButton(*box);  // the next click closes
     EXPECT_EQ(box->BStatus, kPassive);
     EXPECT_EQ(persistence.GetPersistantValue("CB_PICK", set), "passive");
@@ -409,13 +396,13 @@ TEST_F(ComboBoxTest, UnloadingWithTheListOpenTakesItOutOfTheOpenLists) {
     Fill(*box, 3);
     StartButton(*box);
     ASSERT_TRUE(openLists.has(7));
-    combo.take();
+    combo.Take();
     box->UnloadAll();
     EXPECT_FALSE(openLists.has(7));
-    EXPECT_TRUE(combo.take().empty());
+    EXPECT_TRUE(combo.Take().empty());
     EXPECT_EQ(box->GetElementNumber(), 0);
     EXPECT_EQ(box->AddToList("x"), 0);
     std::vector<ZkValue> none;
     box->UniversalObjectBefehl("CloseList", none);  // nothing left to close or report
-    EXPECT_TRUE(combo.take().empty());
+    EXPECT_TRUE(combo.Take().empty());
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "../../elements/tests/ElementsFixture.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ControlServices.h"
 #include "skin/controls/ZkTextEdit.h"
+#include "skin/elements/tests/SceneFixture.h"
 #include "skin/engine/ZkElement.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
@@ -18,82 +18,54 @@ namespace kv::skin::test {
 struct RecordingControlServices : ControlServices {
     std::vector<std::string> log;
     int32_t originX = 0, originY = 0;
-    void command(const std::string& name, const std::string& value, const std::string& element, int32_t index,
+    void Command(const std::string& name, const std::string& value, const std::string& element, int32_t index,
                  const std::string& valueText) override {
         log.push_back(name + " " + value + " " + element + " " + std::to_string(index) + " " + valueText);
     }
-    void setCursorPos(int32_t x, int32_t y) override {
+    void SetCursorPos(int32_t x, int32_t y) override {
         log.push_back("cursor " + std::to_string(x) + " " + std::to_string(y));
     }
-    std::pair<int32_t, int32_t> sceneOrigin(const std::string&) override { return {originX, originY}; }
-    void hookMouseWheel(ZkSceneWindow* canvas) override {
+    std::pair<int32_t, int32_t> SceneOrigin(const std::string&) override { return {originX, originY}; }
+    void HookMouseWheel(ZkSceneWindow* canvas) override {
         log.push_back(canvas ? "wheel " + std::to_string(canvas->hwnd()) : "wheel none");
     }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 
 // What text fields and list forms report, one line each.
 struct RecordingFormServices : FormServices {
     std::vector<std::string> log;
-    void command(const std::string& name, const std::string& value, const std::string& element,
+    void Command(const std::string& name, const std::string& value, const std::string& element,
                  int32_t index) override {
         log.push_back(name + " " + value + " " + element + " " + std::to_string(index));
     }
     void KeyDown(int32_t key, int32_t shift) override {
         log.push_back("key " + std::to_string(key) + " " + std::to_string(shift));
     }
-    void lostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
-    int32_t sceneIndex(const std::string&) override { return 3; }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
+    void LostFocus(int32_t index) override { log.push_back("LostFocus " + std::to_string(index)); }
+    int32_t SceneIndex(const std::string&) override { return 3; }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 
-struct ControlsFixture : ElementsFixture {
-    std::unique_ptr<ZkSceneWindow> sceneWindow;
-    ZkPersistanceMaster2 persistence;
-    std::vector<std::unique_ptr<ZkTransferBitmap>> bitmapRecords;
-    NameIndex<ZkTransferBitmap*> bitmaps;
+struct ControlsFixture : SceneFixture {
     RecordingControlServices services;
 
-    void SetUp() override {
-        ElementsFixture::SetUp();
-        sceneWindow = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 300, 200});
-        sceneWindow->SetVisible(true);
-        sceneWindow->mvarSceneName = "MAIN";
-    }
-    void TearDown() override {
-        sceneWindow.reset();
-        ElementsFixture::TearDown();
-    }
-    ZkTransferBitmap& addBitmap(const std::string& name, const std::string& path, const std::string& subtyp = "bmp") {
-        auto r = std::make_unique<ZkTransferBitmap>();
-        r->name = name;
-        r->Path = path;
-        r->SubTyp = subtyp;
-        bitmaps.add(name, r.get());
-        bitmapRecords.push_back(std::move(r));
-        return *bitmapRecords.back();
-    }
-    void solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
+    ControlsFixture() : SceneFixture(300, 200) {}
+    void Solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
         writeBmp(scratch / "pics" / (name + ".bmp"), w, h, [colour](int32_t, int32_t) { return colour; });
-        addBitmap(name, name + ".bmp");
+        AddBitmap(name, name + ".bmp");
     }
     template <class T>
-    std::unique_ptr<T> make(ZkTransferbutton r, int32_t index = 7) {
+    std::unique_ptr<T> MakeElement(ZkTransferbutton r, int32_t index = 7) {
         auto e = std::make_unique<T>();
         e->SetServices(&services);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = index;
+        ZkElementContext c = SceneContext(r, index);
         e->CreateElement(c);
         e->SetLeinwand(sceneWindow.get());
         e->LoadGraphics(&sources);
         return e;
     }
-    gfx2d::SurfaceView scenePicture() { return layer->GetSurface(sceneWindow->hwnd()); }
+    gfx2d::SurfaceView ScenePicture() { return layer->GetSurface(sceneWindow->hwnd()); }
 };
 
 }  // namespace kv::skin::test

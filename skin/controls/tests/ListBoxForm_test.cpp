@@ -65,7 +65,7 @@ struct ListBoxFormTest : ControlsFixture {
         layer->Pump();
         clock.Advance(1000);
     }
-    std::vector<std::string> Take() { return formServices.take(); }
+    std::vector<std::string> Take() { return formServices.Take(); }
     // The form's window goes before the layer.
     void TearDown() override {
         form.reset();

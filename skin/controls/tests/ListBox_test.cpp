@@ -10,6 +10,7 @@
 #include "skin/controls/ListSources.h"
 #include "skin/controls/ZkListBox.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -19,19 +20,12 @@ namespace {
 
 struct ListBoxTest : ControlsFixture {
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> specials = {}, int32_t height = 100) {
-        ZkTransferbutton r;
-        r.buttonname = "LB_FILES";
-        r.Buttonsubtyp = "LISTBOX";
-        r.FunctionName = "PickFile";
-        r.left = 20;
-        r.top = 30;
-        r.width = 120;
-        r.height = height;
+        ZkTransferbutton r = kv::test::ElementRecord("LB_FILES", "LISTBOX", {20, 30, 120, height}, "PickFile");
         for (const auto& [n, v] : specials) r.AddSpecial(n, v);
         return r;
     }
     std::unique_ptr<ZkListBox> Make(ZkTransferbutton r) {
-        auto e = make<ZkListBox>(std::move(r));
+        auto e = MakeElement<ZkListBox>(std::move(r));
         e->Paint();
         layer->Pump();
         return e;
@@ -176,32 +170,32 @@ TEST_F(ListBoxTest, TopElementWrapsWithTheDefaultSteps) {
 TEST_F(ListBoxTest, SelectingSendsListClickedUnlessSilent) {
     auto box = Make(Record());
     Fill(*box, 3);
-    services.take();
+    services.Take();
     // Every entry in turn: the last one ends selected, one command each.
     box->SetSelectedElement(-1);
     EXPECT_EQ(box->GetSelectedIndex(), 2);
     EXPECT_EQ(box->GetSelectedElement(), "entry 2");
-    EXPECT_EQ(services.take(), std::vector<std::string>(3, "PickFile ListClicked LB_FILES 7 "));
+    EXPECT_EQ(services.Take(), std::vector<std::string>(3, "PickFile ListClicked LB_FILES 7 "));
     box->SetSelectedElementEvents(0, false);
     EXPECT_EQ(box->GetSelectedIndex(), 0);
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     // A user's click afterwards is heard again.
     const int32_t row = box->ListWindow()->List1()->RowHeight();
     backend->MouseDown({20 + 10, 30 + row + row / 2}, kButtonLeft);
     backend->MouseUp({20 + 10, 30 + row + row / 2}, kButtonLeft);
     layer->Pump();
     EXPECT_EQ(box->GetSelectedIndex(), 1);
-    EXPECT_EQ(services.take(), std::vector<std::string>{"PickFile ListClicked LB_FILES 7 "});
+    EXPECT_EQ(services.Take(), std::vector<std::string>{"PickFile ListClicked LB_FILES 7 "});
     // Keys move the selection and report it too.
     backend->KeyPress(vk::kDown);
     backend->KeyRelease(vk::kDown);
     layer->Pump();
     EXPECT_EQ(box->GetSelectedIndex(), 2);
-    EXPECT_EQ(services.take(), std::vector<std::string>{"PickFile ListClicked LB_FILES 7 "});
+    EXPECT_EQ(services.Take(), std::vector<std::string>{"PickFile ListClicked LB_FILES 7 "});
     // Out of the list: nothing.
     box->SetSelectedElement(3);
     EXPECT_EQ(box->GetSelectedIndex(), 2);
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
 }
 
 TEST_F(ListBoxTest, MultiSelectSelectsAllAndDeselects) {
@@ -233,7 +227,7 @@ TEST_F(ListBoxTest, StatesShowTheListOnlyWhenPassiveAndPersist) {
     int32_t active = kActive;
     box->SetElementStateLoud(active, false);
     EXPECT_FALSE(list.Visible());
-    EXPECT_EQ(services.take(), std::vector<std::string>{"PickFile  LB_FILES 7 "});
+    EXPECT_EQ(services.Take(), std::vector<std::string>{"PickFile  LB_FILES 7 "});
     int32_t passive = kPassive;
     box->SetElementState(passive, false);
     EXPECT_TRUE(list.Visible());

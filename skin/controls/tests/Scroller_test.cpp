@@ -3,6 +3,7 @@
 #include "ControlsFixture.h"
 #include "skin/controls/ZkScroller.h"
 #include "skin/elements/ZkButton.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 namespace {
@@ -15,13 +16,7 @@ struct Slider {
 };
 
 ZkTransferbutton sliderRecord(const Slider& s) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_VOL";
-    r.Buttonsubtyp = s.subtyp;
-    r.scene = "MAIN";
-    r.left = 20, r.top = 30, r.width = s.width, r.height = s.height;
-    r.FunctionName = "Volume";
-    r.FunctionValue = "1";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_VOL", s.subtyp, {20, 30, s.width, s.height}, "Volume", "1");
     r.orientation = s.orientation;
     r.PoinerWidth = s.headW;
     r.Pointerheight = s.headH;
@@ -36,8 +31,8 @@ ZkTransferbutton sliderRecord(const Slider& s) {
 }
 
 struct ScrollerTest : ControlsFixture {
-    std::unique_ptr<ZkScroller> slider(const Slider& s) { return make<ZkScroller>(sliderRecord(s)); }
-    std::unique_ptr<ZkScroller> slider(ZkTransferbutton r) { return make<ZkScroller>(std::move(r)); }
+    std::unique_ptr<ZkScroller> slider(const Slider& s) { return MakeElement<ZkScroller>(sliderRecord(s)); }
+    std::unique_ptr<ZkScroller> slider(ZkTransferbutton r) { return MakeElement<ZkScroller>(std::move(r)); }
     // Scene-window coordinates of the head centre of a horizontal slider at (20, 30).
     static int32_t headX(const ZkScroller& s) { return 20 + s.Pointerposition; }
 };
@@ -84,28 +79,28 @@ TEST_F(ScrollerTest, SettersClampConvertAndPlaceTheHead) {
     };
     for (const auto& c : cases) {
         auto s = slider(Slider{.min = c.min, .max = c.max, .start = 500});
-        services.take();
+        services.Take();
         if (c.how == 'v') s->SetScrollerByValue(c.arg);
         if (c.how == 'm') s->SetScrollerByPromille(int32_t(c.arg));
         if (c.how == 'p') s->SetScrollerByPercent(int32_t(c.arg));
         EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), c.stored) << c.how << c.arg;
         EXPECT_EQ(s->Pointerposition, c.pos) << c.how << c.arg;
         EXPECT_EQ(s->GetScrollerByPromille(), c.promille) << c.how << c.arg;
-        EXPECT_EQ(services.take(), (std::vector<std::string>{std::string("Volume 1 MA_VOL 7 ") + c.text}));
+        EXPECT_EQ(services.Take(), (std::vector<std::string>{std::string("Volume 1 MA_VOL 7 ") + c.text}));
     }
 }
 
 TEST_F(ScrollerTest, LoudSetterReportsEveryTimeAndTogglesTheStateSilentNever) {
     auto s = slider(Slider{.start = 500});
-    services.take();
+    services.Take();
     s->SetScrollerByValue(500);
     EXPECT_EQ(s->BStatus, kActive);
     s->SetScrollerByValue(500);
     EXPECT_EQ(s->BStatus, kPassive);
-    EXPECT_EQ(services.take().size(), 2u);
+    EXPECT_EQ(services.Take().size(), 2u);
     s->SetScrollerByValue(700, true);
     s->SetScrollerByPromille(100, true, true);
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), 100);
 }
 
@@ -113,31 +108,31 @@ TEST_F(ScrollerTest, LoudSetterOnAHiddenSliderKeepsItHidden) {
     auto s = slider(Slider{.start = 500, .subtyp = "scroller invisible"});
     s->SetElementVisible(false);
     ASSERT_EQ(s->BStatus, kInvisible);
-    services.take();
+    services.Take();
     s->SetScrollerByValue(250);
     EXPECT_EQ(s->BStatus, kInvisible);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 250"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 250"}));
     s->SetElementVisible(true);
     EXPECT_EQ(s->BStatus, kPassive);
 }
 
 TEST_F(ScrollerTest, HeadOnlyDragFollowsTheGrabPointAndStopsAtTheEnds) {
     auto s = slider(Slider{.start = 500});  // head centre at x 75
-    services.take();
+    services.Take();
     int32_t x = headX(*s) + 3, y = 40, b = 1, sh = 0;
     ASSERT_TRUE(s->MausDownCheck(x, y, b, sh));
     EXPECT_EQ(s->ScrollerHeadOffset, 3);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
     s->DoScrollControl(x + 10, 90);  // the other axis does not matter
     EXPECT_EQ(s->Pointerposition, 65);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 600"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 600"}));
     s->DoScrollControl(x + 10, 40);  // no move, no report
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     s->DoScrollControl(500, 40);  // past the end: one report at the end ...
     EXPECT_EQ(s->Pointerposition, 105);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 1000"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 1000"}));
     s->DoScrollControl(600, 40);  // ... then nothing
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     // A click off the head is no hit in head-only mode; the head never jumps.
     int32_t off = 30;
     EXPECT_FALSE(s->MausDownCheck(off, y, b, sh));
@@ -147,10 +142,10 @@ TEST_F(ScrollerTest, HeadOnlyDragFollowsTheGrabPointAndStopsAtTheEnds) {
 TEST_F(ScrollerTest, DragValuesAreExactQuotientsAndVerticalGrowsUpwards) {
     auto h = slider(Slider{.width = 160, .start = 0});  // 150-pixel track
     h->DoScrollControl(20 + 6, 40);
-    EXPECT_EQ(services.take().back(), "Volume 1 MA_VOL 7 6.66666666666667");
+    EXPECT_EQ(services.Take().back(), "Volume 1 MA_VOL 7 6.66666666666667");
 
     auto v = slider(Slider{.orientation = "vertical", .width = 20, .height = 110, .start = 0});
-    services.take();
+    services.Take();
     v->DoScrollControl(25, 30 + 95);
     EXPECT_DOUBLE_EQ(v->GetScrollerByValue(), 100);
     v->DoScrollControl(25, 30 + 5);
@@ -163,25 +158,25 @@ TEST_F(ScrollerTest, JumpAndWholeRectangleModes) {
     r.AddSpecial("jumpstep", "100");
     auto s = slider(r);
     EXPECT_DOUBLE_EQ(s->PixelsPerUnit(), 0.1);
-    services.take();
+    services.Take();
     int32_t x = headX(*s) + 50, y = 40, b = 1, sh = 0;
     EXPECT_FALSE(s->MausDownCheck(x, y, b, sh));  // one step, no drag
     EXPECT_EQ(s->Pointerposition, 65);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 600"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 600"}));
     x = headX(*s) + 5 + 4;  // 4 pixels right of the head's edge
     EXPECT_TRUE(s->MausDownCheck(x, y, b, sh));
     EXPECT_EQ(s->Pointerposition, 74);
-    EXPECT_EQ(services.take().size(), 2u);  // the jump and the press
+    EXPECT_EQ(services.Take().size(), 2u);  // the jump and the press
 
     // A step rounding to 0 pixels moves nothing but still reports.
     ZkTransferbutton tiny = sliderRecord(Slider{.start = 500, .behave = "jump"});
     tiny.AddSpecial("jumpstep", "4");
     auto t = slider(tiny);
-    services.take();
+    services.Take();
     x = 30;
     EXPECT_FALSE(t->MausDownCheck(x, y, b, sh));
     EXPECT_EQ(t->Pointerposition, 55);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
 
     // Jump without a step: whole-rectangle mode, the head centre jumps to the mouse.
     auto w = slider(Slider{.start = 500, .behave = "jump"});
@@ -221,19 +216,19 @@ TEST_F(ScrollerTest, ZeroRangeAndZeroTrackAreGuarded) {
     EXPECT_EQ(s->PixelsPerUnit(), 0);
     EXPECT_EQ(s->GetScrollerByPromille(), 0);
     EXPECT_EQ(s->GetScrollerByPercent(), 0);
-    services.take();
+    services.Take();
     s->DoScrollControl(100, 40);  // the head moves, the value stays
     EXPECT_EQ(s->Pointerposition, 80);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 300"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 300"}));
     s->SetScrollerByPromille(700);
     EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), 300);
     EXPECT_EQ(s->Pointerposition, 80);
 
     auto t = slider(Slider{.headW = 110, .start = 500});  // head as wide as the element
     EXPECT_EQ(t->Pointermin, t->Pointermax);
-    services.take();
+    services.Take();
     t->DoScrollControl(100, 40);
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     EXPECT_DOUBLE_EQ(t->GetScrollerByValue(), 500);
     t->SetScrollerByValue(800);
     EXPECT_DOUBLE_EQ(t->GetScrollerByValue(), 800);
@@ -271,11 +266,11 @@ TEST_F(ScrollerTest, BoundOwnerGetsDragStepsOnly) {
     auto s = slider(Slider{.start = 500});
     RecordingOwner owner;
     s->SetSendEventsToObject(&owner);
-    services.take();
+    services.Take();
     int32_t x = headX(*s), y = 40, b = 1, sh = 0;
     ASSERT_TRUE(s->MausDownCheck(x, y, b, sh));
     s->DoScrollControl(x + 10, y);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
     EXPECT_EQ(owner.log, (std::vector<std::string>{"ScrollerChanged Volume MA_VOL 7 600.000000"}));
 }
 
@@ -290,15 +285,15 @@ TEST_F(ScrollerTest, MasterButtonIsSwitchedOnOnce) {
 }
 
 TEST_F(ScrollerTest, PaintsTrackAndHeadAtTheComputedOffsets) {
-    solid("TRACK", 110, 20, 0x0000FF);
-    solid("HEAD", 11, 20, 0xFF0000);
-    solid("HIDDEN", 110, 20, 0x808080);
+    Solid("TRACK", 110, 20, 0x0000FF);
+    Solid("HEAD", 11, 20, 0xFF0000);
+    Solid("HIDDEN", 110, 20, 0x808080);
     auto s = slider(Slider{.headW = 11, .start = 0});
     const struct { int32_t pos, left; } cases[] = {{10, 4}, {11, 6}};
     for (const auto& c : cases) {
         s->Pointerposition = c.pos;
         s->Paint();
-        const auto pic = scenePicture();
+        const auto pic = ScenePicture();
         EXPECT_EQ(rgbAt(pic, 20 + c.left - 1, 35), 0x0000FFu) << c.pos;
         EXPECT_EQ(rgbAt(pic, 20 + c.left, 35), 0xFF0000u) << c.pos;
         EXPECT_EQ(rgbAt(pic, 20 + c.left + 10, 35), 0xFF0000u) << c.pos;
@@ -306,7 +301,7 @@ TEST_F(ScrollerTest, PaintsTrackAndHeadAtTheComputedOffsets) {
     }
     int32_t hidden = kInvisible;
     s->SetElementState(hidden);
-    EXPECT_EQ(rgbAt(scenePicture(), 25, 35), 0x808080u);
+    EXPECT_EQ(rgbAt(ScenePicture(), 25, 35), 0x808080u);
 }
 
 // ---------------------------------------------------------------- pop-up and wheel
@@ -316,17 +311,17 @@ TEST_F(ScrollerTest, PopUpPutsTheCursorOnTheHeadAndBack) {
     auto h = slider(Slider{.height = 11, .start = 0, .subtyp = "popupscroller"});
     h->Pointerposition = 40;
     auto v = slider(Slider{.orientation = "vertical", .width = 9, .height = 110, .start = 0, .subtyp = "scroller"});
-    services.take();
+    services.Take();
     h->PopScroller(7, 8);
     EXPECT_TRUE(h->PopupShown());
     v->PopScroller(1, 2);  // not a pop-up: only the cursor jumps
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"cursor 160 236", "cursor 124 335"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"cursor 160 236", "cursor 124 335"}));
     for (bool setCurPos : {false, true}) {
         h->SetCurPos = setCurPos;
         h->PopScroller(7, 8);
-        services.take();
+        services.Take();
         h->PopdownScroller();
-        EXPECT_EQ(services.take(), (std::vector<std::string>{"cursor 7 8"}));
+        EXPECT_EQ(services.Take(), (std::vector<std::string>{"cursor 7 8"}));
         EXPECT_FALSE(h->PopupShown());
     }
 }
@@ -339,19 +334,19 @@ TEST_F(ScrollerTest, PopUpShownToStayHidesOnRequestAndRestoresOnlyWhenAsked) {
     s->ShowPopUpScrollerAtPos(50, 60, true, false);
     EXPECT_TRUE(s->letVisible);
     EXPECT_TRUE(s->PopupShown());
-    services.take();
+    services.Take();
     s->HidePopUpScroller();
     EXPECT_FALSE(s->PopupShown());
-    EXPECT_TRUE(services.take().empty());
+    EXPECT_TRUE(services.Take().empty());
     s->ShowPopUpScrollerAtPos(50, 60, false, true);
     EXPECT_FALSE(s->letVisible);
     s->HidePopUpScroller();
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"cursor 5 6"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"cursor 5 6"}));
 }
 
 TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
-    solid("TRACK", 110, 20, 0x0000FF);
-    solid("HEAD", 10, 20, 0xFF0000);
+    Solid("TRACK", 110, 20, 0x0000FF);
+    Solid("HEAD", 10, 20, 0xFF0000);
     auto s = slider(Slider{.start = 0, .subtyp = "popupscroller"});
     ZkElement& element = *s;  // as the engine reaches it
     element.SetPopUpPosition(50, 60);
@@ -380,9 +375,9 @@ TEST_F(ScrollerTest, WheelSpecialHooksTheSceneWindow) {
     auto s = slider(r);
     EXPECT_TRUE(s->MousewheelEvents);
     EXPECT_TRUE(s->MouseInVisible);
-    services.take();
+    services.Take();
     s->ActivateMouseWheel();
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"wheel " + std::to_string(sceneWindow->hwnd())}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"wheel " + std::to_string(sceneWindow->hwnd())}));
     EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), 500);
     EXPECT_FALSE(slider(Slider{})->MousewheelEvents);
 }

@@ -7,6 +7,7 @@
 #include "platform/window/KeyCodes.h"
 #include "skin/controls/ZkTextEdit.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -18,26 +19,14 @@ struct TextEditTest : ControlsFixture {
     RecordingFormServices texts;
 
     ZkTransferbutton Record(std::vector<std::pair<std::string, std::string>> specials = {}, int32_t height = 20) {
-        ZkTransferbutton r;
-        r.buttonname = "TE_NAME";
-        r.Buttonsubtyp = "TEXTEDIT";
-        r.FunctionName = "SetName";
-        r.left = 20;
-        r.top = 30;
-        r.width = 120;
-        r.height = height;
+        ZkTransferbutton r = kv::test::ElementRecord("TE_NAME", "TEXTEDIT", {20, 30, 120, height}, "SetName");
         for (const auto& [n, v] : specials) r.AddSpecial(n, v);
         return r;
     }
     std::unique_ptr<ZkTextEdit> Make(ZkTransferbutton r, int32_t index = 7) {
         auto e = std::make_unique<ZkTextEdit>();
         e->SetServices(&texts);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = index;
+        ZkElementContext c = SceneContext(r, index);
         e->CreateElement(c);
         e->LoadGraphics(&sources);
         e->Paint();
@@ -105,27 +94,27 @@ TEST_F(TextEditTest, SpecialsFillTheHostFormWithDefaults) {
         EXPECT_EQ(e->GetTEFontSize(), c.size);
         EXPECT_EQ(e->GetTEFont(), c.font);
         EXPECT_EQ(e->GetEditText(), "");
-        EXPECT_TRUE(texts.take().empty());  // no initial text: nothing reported
+        EXPECT_TRUE(texts.Take().empty());  // no initial text: nothing reported
     }
 }
 
 TEST_F(TextEditTest, TypingReportsEachCharacterAndEnterSendsTheKeyThenLostFocus) {
     auto e = Make(Record({{"Text", "Hi"}}));
     // The initial text is a change like any other.
-    EXPECT_EQ(texts.take(), (std::vector<std::string>{"SetName textChanged TE_NAME 7"}));
+    EXPECT_EQ(texts.Take(), (std::vector<std::string>{"SetName textChanged TE_NAME 7"}));
     ClickAt(20 + 100, 30 + 10);
     Key(vk::kEnd);
     Type("llo");
     EXPECT_EQ(e->GetEditText(), "Hillo");
-    EXPECT_EQ(texts.take(), std::vector<std::string>(3, "SetName textChanged TE_NAME 7"));
+    EXPECT_EQ(texts.Take(), std::vector<std::string>(3, "SetName textChanged TE_NAME 7"));
     Key('A', 0);  // a letter that types nothing reaches nobody
     Key(vk::kReturn, '\r');
-    EXPECT_EQ(texts.take(), (std::vector<std::string>{"key 13 0", "LostFocus 7"}));
+    EXPECT_EQ(texts.Take(), (std::vector<std::string>{"key 13 0", "LostFocus 7"}));
     Key(vk::kEscape, 27);
-    EXPECT_EQ(texts.take(), (std::vector<std::string>{"key 27 0"}));
+    EXPECT_EQ(texts.Take(), (std::vector<std::string>{"key 27 0"}));
     // Clicking elsewhere in the scene takes the focus: LostFocus again.
     ClickAt(5, 150);
-    EXPECT_EQ(texts.take(), (std::vector<std::string>{"LostFocus 7"}));
+    EXPECT_EQ(texts.Take(), (std::vector<std::string>{"LostFocus 7"}));
 }
 
 TEST_F(TextEditTest, AMultiLineFieldTakesEnterAsALineAndPassesOnlyEscape) {
@@ -136,7 +125,7 @@ TEST_F(TextEditTest, AMultiLineFieldTakesEnterAsALineAndPassesOnlyEscape) {
     Type("b");
     Key(vk::kEscape, 27);
     EXPECT_EQ(e->GetEditText(), "a\nb");
-    EXPECT_EQ(texts.take(), (std::vector<std::string>{"SetName textChanged TE_NAME 7", "SetName textChanged TE_NAME 7",
+    EXPECT_EQ(texts.Take(), (std::vector<std::string>{"SetName textChanged TE_NAME 7", "SetName textChanged TE_NAME 7",
                                                       "SetName textChanged TE_NAME 7", "key 27 0"}));
 }
 
@@ -148,7 +137,7 @@ TEST_F(TextEditTest, ASilentSetSendsNothingAndPutsTheCaretBack) {
     for (int i = 0; i < 4; ++i) Key(vk::kRight);
     Type("X");  // the 5th character of 10, the caret after it
     EXPECT_EQ(e->GetEditText(), "abcdXefghi");
-    texts.take();
+    texts.Take();
     struct Step {
         const char* text;
         int32_t caret;
@@ -158,9 +147,9 @@ TEST_F(TextEditTest, ASilentSetSendsNothingAndPutsTheCaretBack) {
         EXPECT_EQ(e->GetEditText(), s.text);
         EXPECT_EQ(e->HostForm()->Text1().Caret(), s.caret) << s.text;
     }
-    EXPECT_TRUE(texts.take().empty());
+    EXPECT_TRUE(texts.Take().empty());
     Type("y");  // the next typed character is reported again
-    EXPECT_EQ(texts.take().size(), 1u);
+    EXPECT_EQ(texts.Take().size(), 1u);
 }
 
 TEST_F(TextEditTest, CharactersWindows1252LacksAreRefusedAndTextsConvertAtTheMembers) {
@@ -181,29 +170,29 @@ TEST_F(TextEditTest, ACompositionReportsNothingUntilCommitted) {
     ClickAt(20 + 60, 30 + 10);
     backend->Compose("a\xcc\x88", 2);
     layer->Pump();
-    EXPECT_TRUE(texts.take().empty());
+    EXPECT_TRUE(texts.Take().empty());
     backend->TypeText("\xc3\xa4");
     layer->Pump();
-    EXPECT_EQ(texts.take().size(), 1u);
+    EXPECT_EQ(texts.Take().size(), 1u);
     EXPECT_EQ(e->GetEditText(), "\xe4");
 }
 
 TEST_F(TextEditTest, StatesShowOrHideTheFieldPersistAndReportLoudly) {
-    solid("te_inv", 120, 20, 0x00FF00);
+    Solid("te_inv", 120, 20, 0x00FF00);
     auto r = Record();
     r.State = "Invisible";
     r.Invisible = "te_inv";
     auto e = Make(r);
     EXPECT_FALSE(layer->IsVisible(e->HostForm()->Window()));
-    EXPECT_EQ(scenePicture().GetPixel(25, 35) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(ScenePicture().GetPixel(25, 35) & 0xFFFFFF, 0x00FF00u);
     int32_t passive = kPassive, invisible = kInvisible;
     e->SetElementState(passive);
     EXPECT_TRUE(layer->IsVisible(e->HostForm()->Window()));
     e->SetElementStateLoud(invisible);
     e->SetElementStateLoud(invisible);
-    EXPECT_EQ(texts.take(), (std::vector<std::string>{"SetName  TE_NAME 7"}));
+    EXPECT_EQ(texts.Take(), (std::vector<std::string>{"SetName  TE_NAME 7"}));
     e->SetElementStateLoud(invisible, true);
-    EXPECT_EQ(texts.take().size(), 1u);
+    EXPECT_EQ(texts.Take().size(), 1u);
     // SetElementVisible shows the field without touching the state.
     e->SetElementVisible(true);
     EXPECT_TRUE(layer->IsVisible(e->HostForm()->Window()));

@@ -16,7 +16,7 @@ namespace {
 
 struct TextListBoxTest : ControlsFixture {
     std::unique_ptr<ZkTextListBox> Make(std::vector<std::pair<std::string, std::string>> specials = {}) {
-        solid("face", 80, 20, 0x00C0C0C0);
+        Solid("face", 80, 20, 0x00C0C0C0);
         bitmapRecords.back()->text = "start";
         ZkTransferbutton r;
         r.buttonname = "TL";
@@ -27,7 +27,7 @@ struct TextListBoxTest : ControlsFixture {
         r.width = 80;
         r.height = 20;
         for (const auto& [n, v] : specials) r.AddSpecial(n, v);
-        return make<ZkTextListBox>(r);
+        return MakeElement<ZkTextListBox>(r);
     }
 };
 

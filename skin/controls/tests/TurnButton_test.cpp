@@ -2,6 +2,7 @@
 
 #include "ControlsFixture.h"
 #include "skin/controls/ZkTurnButton.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 namespace {
@@ -13,13 +14,7 @@ struct Knob {
 };
 
 ZkTransferbutton knobRecord(const Knob& k, int32_t min = 0, int32_t max = 0) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_KNOB";
-    r.Buttonsubtyp = "TURNER";
-    r.scene = "MAIN";
-    r.left = 100, r.top = 50, r.width = 40, r.height = 40;
-    r.FunctionName = "Pan";
-    r.FunctionValue = "2";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_KNOB", "TURNER", {100, 50, 40, 40}, "Pan", "2");
     r.min = min;
     r.max = max;
     r.Passive = "STRIP";
@@ -34,7 +29,7 @@ ZkTransferbutton knobRecord(const Knob& k, int32_t min = 0, int32_t max = 0) {
 
 struct TurnButtonTest : ControlsFixture {
     std::unique_ptr<ZkTurnButton> knob(const Knob& k, int32_t min = 0, int32_t max = 0) {
-        return make<ZkTurnButton>(knobRecord(k, min, max));
+        return MakeElement<ZkTurnButton>(knobRecord(k, min, max));
     }
 };
 
@@ -96,28 +91,28 @@ TEST_F(TurnButtonTest, WithoutSenseOrRangeTheKnobReadsTheEdges) {
 
 TEST_F(TurnButtonTest, DragReportsEveryPassAndMapsOntoTheRange) {
     auto k = knob({"45", "270", "1"});
-    services.take();
+    services.Take();
     int32_t x = 120, y = 60, b = 1, sh = 0;
     ASSERT_TRUE(k->MausDownCheck(x, y, b, sh));
     k->DoScrollControl(120, 60);
     k->DoScrollControl(120, 60);
-    EXPECT_EQ(services.take(),
+    EXPECT_EQ(services.Take(),
               (std::vector<std::string>{"Pan 2 MA_KNOB 7 0", "Pan 2 MA_KNOB 7 500", "Pan 2 MA_KNOB 7 500"}));
     int32_t border = 100;
     EXPECT_FALSE(k->MausDownCheck(border, y, b, sh));
     EXPECT_EQ(k->BStatus, kPassive);
 
     auto ranged = knob({"45", "270", "1"}, -50, 50);
-    services.take();
+    services.Take();
     ranged->DoScrollControl(120, 60);  // 500 per mille of -50..50
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Pan 2 MA_KNOB 7 0"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Pan 2 MA_KNOB 7 0"}));
     ranged->DoScrollControl(110, 70);  // 167 per mille
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Pan 2 MA_KNOB 7 -33.3"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Pan 2 MA_KNOB 7 -33.3"}));
 }
 
 TEST_F(TurnButtonTest, SettersClampAndReportWithoutStateChange) {
     auto k = knob({"45", "270", "1"});
-    services.take();
+    services.Take();
     k->SetScrollerByPromille(1200);
     EXPECT_DOUBLE_EQ(k->GetScrollerByValue(), 1000);
     k->SetScrollerByPromille(-5);
@@ -126,7 +121,7 @@ TEST_F(TurnButtonTest, SettersClampAndReportWithoutStateChange) {
     k->SetScrollerByValue(250, true);
     EXPECT_EQ(k->GetScrollerByPercent(), 25);
     EXPECT_EQ(k->BStatus, kPassive);
-    EXPECT_EQ(services.take(),
+    EXPECT_EQ(services.Take(),
               (std::vector<std::string>{"Pan 2 MA_KNOB 7 1000", "Pan 2 MA_KNOB 7 0", "Pan 2 MA_KNOB 7 0"}));
     auto zero = knob({"45", "270", "1"}, 300, 300);
     EXPECT_EQ(zero->GetScrollerByPromille(), 0);
@@ -144,7 +139,7 @@ TEST_F(TurnButtonTest, PersistedValueIsCheckedAndKept) {
         persistence.SetPersistantValue(set, "MA_KNOB", c.stored);
         ZkTransferbutton r = knobRecord({"45", "270", "1"});
         r.Persistent = "Globale";
-        auto k = make<ZkTurnButton>(r);
+        auto k = MakeElement<ZkTurnButton>(r);
         EXPECT_DOUBLE_EQ(k->GetScrollerByValue(), c.start) << c.stored;
         k->DoScrollControl(120, 60);
         EXPECT_EQ(persistence.GetPersistantValue("MA_KNOB", set), "500");
@@ -154,7 +149,7 @@ TEST_F(TurnButtonTest, PersistedValueIsCheckedAndKept) {
 TEST_F(TurnButtonTest, StripRowFollowsTheValue) {
     // 37 phases of 40 x 40 stacked: row r is coloured r.
     writeBmp(scratch / "pics" / "strip.bmp", 40, 40 * 37, [](int32_t, int32_t y) { return uint32_t(y / 40); });
-    addBitmap("STRIP", "strip.bmp", "multibitmap");
+    AddBitmap("STRIP", "strip.bmp", "multibitmap");
     auto k = knob({"45", "270", "1"});
     const struct {
         int32_t promille, row;
@@ -162,7 +157,7 @@ TEST_F(TurnButtonTest, StripRowFollowsTheValue) {
     for (const auto& c : cases) {
         k->SetScrollerByPromille(c.promille, true, true);
         EXPECT_EQ(k->PassiveBitmap()->PhaseIndex(), c.row) << c.promille;
-        EXPECT_EQ(rgbAt(scenePicture(), 120, 70), uint32_t(c.row)) << c.promille;
+        EXPECT_EQ(rgbAt(ScenePicture(), 120, 70), uint32_t(c.row)) << c.promille;
     }
 }
 

@@ -5,18 +5,14 @@
 
 #include "ControlsFixture.h"
 #include "skin/controls/ZkTurnTable.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 namespace {
 
 ZkTransferbutton TableRecord(const char* start, const char* range,
                              std::vector<std::pair<const char*, const char*>> more = {}) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_TABLE";
-    r.Buttonsubtyp = "TURNTABLE";
-    r.scene = "MAIN";
-    r.left = 100, r.top = 50, r.width = 40, r.height = 40;
-    r.FunctionName = "Scratch";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_TABLE", "TURNTABLE", {100, 50, 40, 40}, "Scratch");
     r.Passive = "PLATTER";
     r.Phases = 36;
     r.AddSpecial("centerx", "20");
@@ -33,13 +29,13 @@ struct TurnTableTest : ControlsFixture {
         ControlsFixture::SetUp();
         // 36 phases of 40 x 40 stacked: row r is coloured r.
         writeBmp(scratch / "pics" / "platter.bmp", 40, 40 * 36, [](int32_t, int32_t y) { return uint32_t(y / 40); });
-        addBitmap("PLATTER", "platter.bmp", "multibitmap");
+        AddBitmap("PLATTER", "platter.bmp", "multibitmap");
     }
-    int32_t Row() { return int32_t(rgbAt(scenePicture(), 120, 70)); }
+    int32_t Row() { return int32_t(rgbAt(ScenePicture(), 120, 70)); }
 };
 
 TEST_F(TurnTableTest, PlayingTurnsByTheClockAndRedrawsOnWholeDegrees) {
-    auto t = make<ZkTurnTable>(TableRecord("0", "360"));
+    auto t = MakeElement<ZkTurnTable>(TableRecord("0", "360"));
     t->StartPlaying(0);
     EXPECT_EQ(t->SpeedRpm(), 33.0);
     EXPECT_TRUE(t->DoPlayControl());
@@ -77,16 +73,16 @@ TEST_F(TurnTableTest, PlayingTurnsByTheClockAndRedrawsOnWholeDegrees) {
 }
 
 TEST_F(TurnTableTest, AGrabSetsThePhaseOffsetDragsReportTheAngleAndTheReleaseRests) {
-    auto t = make<ZkTurnTable>(TableRecord("0", "360"));
-    services.take();
+    auto t = MakeElement<ZkTurnTable>(TableRecord("0", "360"));
+    services.Take();
     int32_t x = 101, y = 70, b = 1, s = 0;  // left of the centre: 90 degrees
     ASSERT_TRUE(t->MausDownCheck(x, y, b, s));
     EXPECT_EQ(t->phasenOffset(), -8);
-    EXPECT_EQ(services.take(), (std::vector<std::string>{"Scratch  MA_TABLE 7 0"}));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>{"Scratch  MA_TABLE 7 0"}));
     t->DoScrollControl(120, 30);  // above: 180 degrees
     t->DoScrollControl(120, 30);  // reported again, changed or not
     EXPECT_EQ(t->StartWert(), 500);
-    EXPECT_EQ(services.take(), (std::vector<std::string>(2, "Scratch  MA_TABLE 7 500")));
+    EXPECT_EQ(services.Take(), (std::vector<std::string>(2, "Scratch  MA_TABLE 7 500")));
     EXPECT_EQ(Row(), (500 * 35 / 1000 - 8 + 36) % 36);
     int32_t zero = 0;
     EXPECT_FALSE(t->MausUpCheck(zero, zero));
@@ -96,7 +92,7 @@ TEST_F(TurnTableTest, AGrabSetsThePhaseOffsetDragsReportTheAngleAndTheReleaseRes
 }
 
 TEST_F(TurnTableTest, ARangeThroughZeroAndTheCentreGiveTheirValues) {
-    auto t = make<ZkTurnTable>(TableRecord("270", "180"));
+    auto t = MakeElement<ZkTurnTable>(TableRecord("270", "180"));
     // The centre is (120, 70); points on the axes give whole angles.
     const struct {
         int32_t dx, dy, promille;
@@ -106,11 +102,11 @@ TEST_F(TurnTableTest, ARangeThroughZeroAndTheCentreGiveTheirValues) {
 }
 
 TEST_F(TurnTableTest, NoTouchAndTheBordersAreNoGrab) {
-    auto untouchable = make<ZkTurnTable>(TableRecord("0", "360", {{"notouch", "true"}}));
+    auto untouchable = MakeElement<ZkTurnTable>(TableRecord("0", "360", {{"notouch", "true"}}));
     int32_t x = 110, y = 60, b = 1, s = 0;
     EXPECT_FALSE(untouchable->MausDownCheck(x, y, b, s));
     EXPECT_TRUE(untouchable->MausMoveCheck(x, y));
-    auto t = make<ZkTurnTable>(TableRecord("0", "360"));
+    auto t = MakeElement<ZkTurnTable>(TableRecord("0", "360"));
     for (auto [bx, by] : {std::pair{100, 60}, std::pair{110, 90}, std::pair{140, 60}}) {
         int32_t px = bx, py = by;
         EXPECT_FALSE(t->MausDownCheck(px, py, b, s)) << bx << "," << by;

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ElementsFixture.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/ZkButton.h"
-#include "skin/engine/ZkPersistanceMaster2.h"
-#include "skin/engine/ZkSceneWindow.h"
+#include "skin/elements/tests/SceneFixture.h"
+#include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
 
@@ -41,20 +40,13 @@ struct RecordingGroup : ZkElement {
     }
 };
 
-struct ButtonFixture : ElementsFixture {
-    std::unique_ptr<ZkSceneWindow> sceneWindow;
-    ZkPersistanceMaster2 persistence;
-    std::vector<std::unique_ptr<ZkTransferBitmap>> bitmapRecords;
-    NameIndex<ZkTransferBitmap*> bitmaps;
+struct ButtonFixture : SceneFixture {
     NameIndex<int32_t> fading;
     RecordingServices services{clock};
 
+    ButtonFixture() : SceneFixture(200, 100) {}
     void SetUp() override {
-        ElementsFixture::SetUp();
-        sceneWindow = std::make_unique<ZkSceneWindow>(*layer, 15, 15);
-        layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect{0, 0, 200, 100});
-        sceneWindow->SetVisible(true);
-        sceneWindow->mvarSceneName = "MAIN";
+        SceneFixture::SetUp();
         const std::pair<const char*, uint32_t> pics[] = {
             {"P", kRed}, {"A", kGreen}, {"PR", kBlue}, {"AR", kYellow}, {"I", kGrey}};
         for (const auto& [name, colour] : pics) {
@@ -63,27 +55,8 @@ struct ButtonFixture : ElementsFixture {
             AddBitmap(name, std::string(name) + ".bmp");
         }
     }
-    void TearDown() override {
-        sceneWindow.reset();
-        ElementsFixture::TearDown();
-    }
-    ZkTransferBitmap& AddBitmap(const std::string& name, const std::string& path, const std::string& subtyp = "bmp") {
-        auto r = std::make_unique<ZkTransferBitmap>();
-        r->name = name;
-        r->Path = path;
-        r->SubTyp = subtyp;
-        bitmaps.add(name, r.get());
-        bitmapRecords.push_back(std::move(r));
-        return *bitmapRecords.back();
-    }
     static ZkTransferbutton GetRecord(const std::string& subtyp, const std::string& state = {}) {
-        ZkTransferbutton r;
-        r.buttonname = "MA_PLAY";
-        r.Buttonsubtyp = subtyp;
-        r.scene = "MAIN";
-        r.left = 10, r.top = 10, r.width = 40, r.height = 20;
-        r.FunctionName = "Play";
-        r.FunctionValue = "1";
+        ZkTransferbutton r = kv::test::ElementRecord("MA_PLAY", subtyp, {10, 10, 40, 20}, "Play", "1");
         r.State = state;
         r.Passive = "P", r.Active = "A", r.PassiveRollover = "PR", r.ActiveRollover = "AR", r.Invisible = "I";
         return r;
@@ -92,19 +65,13 @@ struct ButtonFixture : ElementsFixture {
         auto b = std::make_unique<ZkButton>();
         b->SetServices(&services);
         b->SetMaskCacheFolder(scratch / "cache");
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = index;
+        ZkElementContext c = SceneContext(r, index);
         b->CreateElement(c);
         b->SetSpecialFadeColl(&fading);
         b->SetLeinwand(sceneWindow.get());
         b->LoadGraphics(&sources);
         return b;
     }
-    uint32_t SceneAt(int32_t x, int32_t y) { return rgbAt(layer->GetSurface(sceneWindow->hwnd()), x, y); }
     bool Click(ZkButton& b, int32_t x = 20, int32_t y = 20, bool itsme = false) {
         int32_t button = 1, shift = 0;
         return b.MausDownCheck(x, y, button, shift, itsme);

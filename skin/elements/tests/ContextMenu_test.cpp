@@ -53,14 +53,9 @@ struct MenuFixture : ButtonFixture {
     std::unique_ptr<E> MakeOwner(ZkTransferbutton r) {
         auto e = std::make_unique<E>();
         e->SetServices(&services);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
+        ZkElementContext c = SceneContext(r, 7);
         c.buttons = &recordsByName;
         c.interfaceobject = &iface;
-        c.elementindex = 7;
         e->CreateElement(c);
         e->SetLeinwand(sceneWindow.get());
         e->LoadGraphics(&sources);

@@ -40,12 +40,7 @@ struct ImageFixture : ButtonFixture {
     std::unique_ptr<ZkImage> MakeImage(ZkTransferbutton r) {
         auto i = std::make_unique<ZkImage>();
         i->SetServices(&services);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = dropScene.get();
-        c.elementindex = 9;
+        ZkElementContext c = SceneContext(r, 9, dropScene.get());
         i->CreateElement(c);
         i->SetLeinwand(dropScene.get());
         return i;

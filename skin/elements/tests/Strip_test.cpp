@@ -35,12 +35,7 @@ struct StripFixture : ButtonFixture {
     std::unique_ptr<ZkAnimation> MakeStrip(ZkTransferbutton r, int32_t index = 7) {
         auto s = std::make_unique<ZkAnimation>();
         s->SetServices(&services);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = index;
+        ZkElementContext c = SceneContext(r, index);
         c.AnimationOnColl = &onColl;
         c.AnimationOffColl = &offColl;
         s->CreateElement(c);

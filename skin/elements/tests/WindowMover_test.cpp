@@ -12,12 +12,7 @@ struct MoverFixture : ButtonFixture {
     std::unique_ptr<ZkWindowMover> MakeMover(ZkTransferbutton r) {
         auto m = std::make_unique<ZkWindowMover>();
         m->SetServices(&services);
-        ZkElementContext c;
-        c.record = &r;
-        c.PersistanceMaster = &persistence;
-        c.bitmaps = &bitmaps;
-        c.canvas = sceneWindow.get();
-        c.elementindex = 4;
+        ZkElementContext c = SceneContext(r, 4);
         m->CreateElement(c);
         m->SetLeinwand(sceneWindow.get());
         m->LoadGraphics(&sources);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/ElementRecord.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -34,13 +35,7 @@ TEST(ZkElement, MembersWithoutBehaviourAreSkippedStepsThatAnswerEmpty) {
 }
 
 TEST(ZkElement, RecordFieldsAreCopiedWithDerivedEdges) {
-    ZkTransferbutton r;
-    r.buttonname = "MA_PLAY";
-    r.Buttonsubtyp = "BUTTON push";
-    r.scene = "MAIN";
-    r.left = 10, r.top = 20, r.width = 30, r.height = 40;
-    r.FunctionName = "MA_PLAY";
-    r.FunctionValue = "1";
+    ZkTransferbutton r = kv::test::ElementRecord("MA_PLAY", "BUTTON push", {10, 20, 30, 40}, "MA_PLAY", "1");
     r.Persistent = "Mix";
     ZkElement e;
     CopyTransferToElement(e, r);

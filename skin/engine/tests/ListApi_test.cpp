@@ -13,12 +13,7 @@ using namespace kv::skin;
 using namespace kv::skin::test;
 
 namespace {
-struct ListApiTest : SkinTablesFixture {
-    void SetUp() override {
-        SkinTablesFixture::SetUp();
-        AddScene("MAIN");
-    }
-};
+struct ListApiTest : MainSceneTablesFixture {};
 }  // namespace
 
 TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {

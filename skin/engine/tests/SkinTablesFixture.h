@@ -49,4 +49,13 @@ struct SkinTablesFixture : EngineFixture {
     }
 };
 
+// The tables with the one scene MAIN, for the tests of what the host asks of
+// the elements of a single scene.
+struct MainSceneTablesFixture : SkinTablesFixture {
+    void SetUp() override {
+        SkinTablesFixture::SetUp();
+        AddScene("MAIN");
+    }
+};
+
 }  // namespace kv::skin::test

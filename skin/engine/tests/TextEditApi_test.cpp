@@ -10,12 +10,7 @@ using namespace kv::skin;
 using namespace kv::skin::test;
 
 namespace {
-struct TextEditApiTest : SkinTablesFixture {
-    void SetUp() override {
-        SkinTablesFixture::SetUp();
-        AddScene("MAIN");
-    }
-};
+struct TextEditApiTest : MainSceneTablesFixture {};
 }  // namespace
 
 TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {

@@ -1,10 +1,8 @@
 // The arranger serving a real document: songs built, edited, undone, redone
 // and saved through the document and its undo proxy.
 #include <GL/gl.h>
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
 #include "docmodel/ModuleFactory.h"
+#include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/OffscreenGlContext.h"
 
 namespace kv::trackview {
@@ -176,39 +175,6 @@ TEST(ArrangeDoc, SavedSongLoadsIntoTheSameView) {
     EXPECT_EQ(loaded.Bytes(), bytes);
 }
 
-// Max channel difference above 24 on no more than 1% of the pixels.
-::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& rgba, int w, int h, const std::string& path) {
-    ilInit();
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    ILuint img = 0;
-    ilGenImages(1, &img);
-    ilBindImage(img);
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        ilTexImage(ILuint(w), ILuint(h), 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, const_cast<uint8_t*>(rgba.data()));
-        ilEnable(IL_FILE_OVERWRITE);
-        ilSaveImage(path.c_str());
-    }
-    if (!ilLoadImage(path.c_str())) return ::testing::AssertionFailure() << "no golden " << path;
-    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    if (ilGetInteger(IL_IMAGE_WIDTH) != w || ilGetInteger(IL_IMAGE_HEIGHT) != h)
-        return ::testing::AssertionFailure() << "golden size differs";
-    std::vector<uint8_t> golden(rgba.size());
-    ilCopyPixels(0, 0, 0, ILuint(w), ILuint(h), 1, IL_RGBA, IL_UNSIGNED_BYTE, golden.data());
-    ilDeleteImages(1, &img);
-    int off = 0;
-    for (size_t p = 0; p < rgba.size(); p += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(rgba[p + size_t(c)]) - int(golden[p + size_t(c)])) > 24) {
-                ++off;
-                break;
-            }
-        }
-    }
-    if (off * 100 > w * h) return ::testing::AssertionFailure() << off << " pixels differ";
-    return ::testing::AssertionSuccess();
-}
-
 // A song edited through the document draws as its golden picture; undoing
 // the edits draws the picture of the song as it was.
 TEST(ArrangeDoc, EditedAndUndoneSongsMatchTheirGoldens) {
@@ -225,20 +191,22 @@ TEST(ArrangeDoc, EditedAndUndoneSongsMatchTheirGoldens) {
     };
     const std::string data = KV_ARRANGE_TEST_DATA;
     const std::string before = s.View();
-    EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song.png"));
+    EXPECT_TRUE(MatchesGoldenPixels(draw(), kW, kH, GoldenPixels::Rgba, data + "/doc-song.png", kGlGoldenTolerance));
     s.proxy.BeginUndo();
     s.proxy.MoveArrangeObjToOther(s.audio, s.posA, s.audio2, 12.0, 4.0, 0.0);
     s.proxy.BeginUndo();
     s.proxy.MoveArrangeObj(s.drum, s.posBeat, 20.0, 6.0, 0.0);
     s.proxy.BeginUndo();
     s.proxy.SetObjParam(s.clipB, KvId::ClipColourByIndex, UniInt(0));
-    EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song-edited.png"));
+    EXPECT_TRUE(
+        MatchesGoldenPixels(draw(), kW, kH, GoldenPixels::Rgba, data + "/doc-song-edited.png", kGlGoldenTolerance));
     for (int i = 0; i < 3; ++i) s.proxy.Undo();
     EXPECT_EQ(s.View(), before);
 
-    EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song.png"));
+    EXPECT_TRUE(MatchesGoldenPixels(draw(), kW, kH, GoldenPixels::Rgba, data + "/doc-song.png", kGlGoldenTolerance));
     for (int i = 0; i < 3; ++i) s.proxy.Redo();
-    EXPECT_TRUE(MatchesGolden(draw(), kW, kH, data + "/doc-song-edited.png"));
+    EXPECT_TRUE(
+        MatchesGoldenPixels(draw(), kW, kH, GoldenPixels::Rgba, data + "/doc-song-edited.png", kGlGoldenTolerance));
 }
 
 TEST(ArrangeDoc, DestroyingObjectsFreesThemInTheModule) {

@@ -2,7 +2,6 @@
 // and read back against a golden picture: a selected clip, a hovered one,
 // and a drum clip dragged over an audio track that refuses it.
 #include <GL/gl.h>
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "modules/trackview/framework/Services.h"
 #include "modules/trackview/framework/TextureFont.h"
 #include "modules/trackview/framework/TextureSet.h"
+#include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/Clock.h"
 #include "platform/window/OffscreenGlContext.h"
 
@@ -29,39 +29,6 @@ namespace {
 
 constexpr int kW = 192, kH = 72;
 constexpr float kBeats = 32, kRows = 8;
-
-// Max channel difference above 24 on no more than 1% of the pixels.
-::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& rgba, const std::string& path) {
-    ilInit();
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    ILuint img = 0;
-    ilGenImages(1, &img);
-    ilBindImage(img);
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        ilTexImage(kW, kH, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, const_cast<uint8_t*>(rgba.data()));
-        ilEnable(IL_FILE_OVERWRITE);
-        ilSaveImage(path.c_str());
-    }
-    if (!ilLoadImage(path.c_str())) return ::testing::AssertionFailure() << "no golden " << path;
-    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    const int w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);
-    if (w != kW || h != kH) return ::testing::AssertionFailure() << "golden size " << w << "x" << h;
-    std::vector<uint8_t> golden(rgba.size());
-    ilCopyPixels(0, 0, 0, kW, kH, 1, IL_RGBA, IL_UNSIGNED_BYTE, golden.data());
-    ilDeleteImages(1, &img);
-    int off = 0;
-    for (size_t p = 0; p < rgba.size(); p += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(rgba[p + size_t(c)]) - int(golden[p + size_t(c)])) > 24) {
-                ++off;
-                break;
-            }
-        }
-    }
-    if (off * 100 > kW * kH) return ::testing::AssertionFailure() << off << " pixels differ";
-    return ::testing::AssertionSuccess();
-}
 
 // A 2 x 2 texture of one grey level.
 uint32_t Plain(uint8_t level) {
@@ -176,7 +143,8 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
     area.UpdateVisible(area.viewRect);
     area.Draw();
     const auto px = gl.ReadRgba();
-    EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/three-tracks.png"));
+    EXPECT_TRUE(MatchesGoldenPixels(px, kW, kH, GoldenPixels::Rgba, std::string(KV_TEST_DATA) + "/three-tracks.png",
+                                    kGlGoldenTolerance));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     area.OnLeftUpAt(p.x + 3, p.y - look.trackHeight, 0);
@@ -273,7 +241,8 @@ TEST(ArrangeDraw, GridNumbersAndCaptionsMatchTheGolden) {
     layer.UpdateVisible(view);
     layer.Draw();
     const auto px = gl.ReadRgba();
-    EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/grid-numbers-captions.png"));
+    EXPECT_TRUE(MatchesGoldenPixels(px, kW, kH, GoldenPixels::Rgba,
+                                    std::string(KV_TEST_DATA) + "/grid-numbers-captions.png", kGlGoldenTolerance));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     stack.SetCrossesGrid(nullptr);

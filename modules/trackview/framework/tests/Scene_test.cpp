@@ -1,8 +1,6 @@
 #include <GL/gl.h>
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +12,7 @@
 #include "modules/trackview/framework/SurfaceMesh.h"
 #include "modules/trackview/framework/TextureFont.h"
 #include "modules/trackview/framework/TextureSet.h"
+#include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/OffscreenGlContext.h"
 
 namespace kv::trackview {
@@ -220,40 +219,6 @@ TEST_F(SceneTest, CameraOnTheProjectionMatrix) {
     glPopMatrix();
 }
 
-// Max channel difference above 24 on no more than 1% of the pixels.
-::testing::AssertionResult MatchesGolden(const std::vector<uint8_t>& rgba, const std::string& path) {
-    ilInit();
-    // Rows bottom first, as GL reads them back.
-    ilEnable(IL_ORIGIN_SET);
-    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
-    ILuint img = 0;
-    ilGenImages(1, &img);
-    ilBindImage(img);
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        ilTexImage(kW, kH, 1, 4, IL_RGBA, IL_UNSIGNED_BYTE, const_cast<uint8_t*>(rgba.data()));
-        ilEnable(IL_FILE_OVERWRITE);
-        ilSaveImage(path.c_str());
-    }
-    if (!ilLoadImage(path.c_str())) return ::testing::AssertionFailure() << "no golden " << path;
-    ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-    const int w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);
-    if (w != kW || h != kH) return ::testing::AssertionFailure() << "golden size " << w << "x" << h;
-    std::vector<uint8_t> golden(rgba.size());
-    ilCopyPixels(0, 0, 0, kW, kH, 1, IL_RGBA, IL_UNSIGNED_BYTE, golden.data());
-    ilDeleteImages(1, &img);
-    int off = 0;
-    for (size_t p = 0; p < rgba.size(); p += 4) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(rgba[p + size_t(c)]) - int(golden[p + size_t(c)])) > 24) {
-                ++off;
-                break;
-            }
-        }
-    }
-    if (off * 100 > kW * kH) return ::testing::AssertionFailure() << off << " pixels differ";
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(SceneTest, SmallSceneMatchesGolden) {
     glClearColor(0, 0, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -308,7 +273,8 @@ TEST_F(SceneTest, SmallSceneMatchesGolden) {
     pane.DrawSelf();
 
     const auto px = gl->ReadRgba();
-    EXPECT_TRUE(MatchesGolden(px, std::string(KV_TEST_DATA) + "/small-scene.png"));
+    EXPECT_TRUE(MatchesGoldenPixels(px, kW, kH, GoldenPixels::Rgba, std::string(KV_TEST_DATA) + "/small-scene.png",
+                                    kGlGoldenTolerance));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
