@@ -44,8 +44,10 @@ void WindowLayer::FocusActivated(WindowId top) {
         return;
     const Node* t = Find(top);
     if (t == nullptr) return;
+    // With no such window the keys go to the activated window itself, and the
+    // wheel to what lies under the pointer, as before any click into it.
     const WindowId last = t->lastFocus;
-    ChangeFocus(last != kNoWindow && TopLevelOf(last) == top && IsShown(last) ? last : top);
+    ChangeFocus(last != kNoWindow && TopLevelOf(last) == top && IsShown(last) ? last : kNoWindow);
 }
 
 void WindowLayer::DispatchText(const RawEvent& e) {

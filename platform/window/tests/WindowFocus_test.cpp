@@ -382,15 +382,18 @@ TEST_F(LayerInput, ActivationHandsTheKeysToTheWindowThatHadThemLastInTheActivate
         bool popupShown;
         Last then;
         WindowId expected;
+        const char* keysTo;
     } cases[] = {
-        {"back to the field from another window", field, box, false, Last::Stays, field},
-        {"back to the list from another window itself", list, other, false, Last::Stays, list},
-        {"focus lost to no window", field, kNoWindow, false, Last::Stays, field},
-        {"already in the activated window: it stays", field, list, false, Last::Stays, list},
-        {"a shown popup keeps the keys", field, popup, true, Last::Stays, popup},
-        {"a hidden popup does not", list, popup, false, Last::Stays, list},
-        {"the last one hidden since: the window itself", field, box, false, Last::Hidden, main},
-        {"the last one destroyed since: the window itself", field, box, false, Last::Destroyed, main},
+        {"back to the field from another window", field, box, false, Last::Stays, field, "field"},
+        {"back to the list from another window itself", list, other, false, Last::Stays, list, "list"},
+        {"focus lost to no window", field, kNoWindow, false, Last::Stays, field, "field"},
+        {"already in the activated window: it stays", field, list, false, Last::Stays, list, "list"},
+        {"a shown popup keeps the keys", field, popup, true, Last::Stays, popup, "popup"},
+        {"a hidden popup does not", list, popup, false, Last::Stays, list, "list"},
+        // Nothing to go back to: the window itself takes the keys, as before
+        // any click into it.
+        {"the last one hidden since", field, box, false, Last::Hidden, kNoWindow, "main"},
+        {"the last one destroyed since", field, box, false, Last::Destroyed, kNoWindow, "main"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,9 +416,9 @@ TEST_F(LayerInput, ActivationHandsTheKeysToTheWindowThatHadThemLastInTheActivate
         std::vector<std::string> heard;
         if (c.expected != c.leftIn) {
             if (c.leftIn != kNoWindow) heard.push_back(name(c.leftIn) + " lost");
-            heard.push_back(name(c.expected) + " gained");
+            if (c.expected != kNoWindow) heard.push_back(name(c.expected) + " gained");
         }
-        heard.push_back(name(c.expected) + " key");
+        heard.push_back(std::string(c.keysTo) + " key");
         EXPECT_EQ(events, heard);
     }
 }
