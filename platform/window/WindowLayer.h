@@ -246,8 +246,9 @@ public:
 private:
     // Moves the focus and tells the window that lost it, then the one that got it.
     void ChangeFocus(WindowId id);
-    // The window system made a top-level window the active one: the layer's
-    // focus goes back to the window in it that had the focus last.
+    // The window system made a top-level window the active one: unless the
+    // focus is in it already (or in a shown popup), it goes back to the shown
+    // window in it that had the focus last, else to none.
     void FocusActivated(WindowId top);
     void DispatchText(const RawEvent& e);
     WindowId textInput_ = kNoWindow;
