@@ -116,6 +116,20 @@ void HeadlessBackend::FocusTopLevel(WindowId id) {
     log_.push_back("focus " + std::to_string(id));
 }
 
+void HeadlessBackend::ActivateByWindowSystem(WindowId id) {
+    if (id == focused_) return;
+    RawEvent e;
+    if (focused_ != kNoWindow) {
+        e.type = RawEvent::Type::Deactivate;
+        e.topLevel = focused_;
+        queue_.push_back(e);
+    }
+    focused_ = id;
+    e.type = RawEvent::Type::Activate;
+    e.topLevel = id;
+    queue_.push_back(e);
+}
+
 void HeadlessBackend::Poll(std::vector<RawEvent>& out) {
     for (RawEvent& e : queue_) out.push_back(std::move(e));
     queue_.clear();

@@ -61,6 +61,10 @@ public:
     void Drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls = {});
     // An event for one real window, queued as it is.
     void Queue(RawEvent e) { queue_.push_back(std::move(e)); }
+    // The window system makes a real window the active one by itself (a
+    // task switcher, a pager), with no input to the program: the window
+    // active before is told it lost the keyboard, this one that it has it.
+    void ActivateByWindowSystem(WindowId id);
 
     const std::vector<std::string>& Log() const { return log_; }
     void ClearLog() { log_.clear(); }

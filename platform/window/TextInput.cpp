@@ -25,11 +25,29 @@ void WindowLayer::ChangeFocus(WindowId id) {
     if (id == focus_) return;
     const WindowId old = focus_;
     focus_ = id;
+    if (Node* t = Find(TopLevelOf(id))) t->lastFocus = id;
     if (textInput_ != kNoWindow && textInput_ != id) StopTextInput(textInput_);
     // Either handler may move the focus again; each is told only while its
     // news is still true.
     if (Node* n = Find(old); n != nullptr && n->handler != nullptr && focus_ != old) n->handler->OnFocusChange(false);
     if (Node* n = Find(id); n != nullptr && n->handler != nullptr && focus_ == id) n->handler->OnFocusChange(true);
+}
+
+void WindowLayer::FocusActivated(WindowId top) {
+    // The user came back by the window manager alone (a task switcher, a
+    // pager, the window raised for them) with no click in the program: the
+    // keys must reach the part of this window they were typed into last, not
+    // the window the layer's focus was left in, nor this window's shortcuts.
+    if (focus_ != kNoWindow && TopLevelOf(focus_) == top) return;
+    // A shown popup holding the focus takes the keys of every window.
+    if (const Node* p = Find(TopLevelOf(focus_)); p != nullptr && p->kind == WindowKind::Popup && IsShown(focus_))
+        return;
+    const Node* t = Find(top);
+    if (t == nullptr) return;
+    // With no such window the keys go to the activated window itself, and the
+    // wheel to what lies under the pointer, as before any click into it.
+    const WindowId last = t->lastFocus;
+    ChangeFocus(last != kNoWindow && TopLevelOf(last) == top && IsShown(last) ? last : kNoWindow);
 }
 
 void WindowLayer::DispatchText(const RawEvent& e) {

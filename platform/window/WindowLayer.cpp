@@ -723,6 +723,10 @@ void WindowLayer::Dispatch(const RawEvent& e) {
         case T::Activate:
         case T::Deactivate:
             top->active = e.type == T::Activate;
+            if (e.type == T::Activate) FocusActivated(top->id);
+            // The focus change's handlers may have destroyed the window.
+            top = Find(e.topLevel);
+            if (top == nullptr) return;
             if (e.type == T::Deactivate && !inactiveSince_) {
                 inactiveSince_ = true;
                 inactiveSinceMs_ = clock_->NowMs();

@@ -163,7 +163,8 @@ private:
         bool alwaysOnTop = false;
         bool inputTransparent = false;
         bool takesFocus = false;
-        bool active = false;  // the window system's focus is in this real window
+        bool active = false;             // the window system's focus is in this real window
+        WindowId lastFocus = kNoWindow;  // top-level windows: the window in it that had the focus last
         WindowKind kind = WindowKind::Normal;
         WindowId owner = kNoWindow;
         bool native = false;  // a real window exists (made when first shown)
@@ -245,6 +246,10 @@ public:
 private:
     // Moves the focus and tells the window that lost it, then the one that got it.
     void ChangeFocus(WindowId id);
+    // The window system made a top-level window the active one: unless the
+    // focus is in it already (or in a shown popup), it goes back to the shown
+    // window in it that had the focus last, else to none.
+    void FocusActivated(WindowId top);
     void DispatchText(const RawEvent& e);
     WindowId textInput_ = kNoWindow;
 

@@ -196,20 +196,24 @@ TEST_F(ChooserWindowTest, TheHostWindowTakingTheFocusGivesItBack) {
 
 // Whatever takes the keys while the dialog runs, the part that had them gets
 // them back: at once from the host window, and from a window of the user's
-// choice once the dialog is clicked again (on its frame, not on the part).
+// choice once the dialog is clicked again (on its frame, not on the part) or
+// once the window manager makes the program's window the active one again.
 TEST_F(ChooserWindowTest, TheKeysGoBackToThePartThatHadThem) {
     const window::WindowId other = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 30, 30), "other");
     layer->SetFocusOnClick(other, true);
     layer->Show(other, true);
+    enum class Away { HostWindow, OtherThenCaption, OtherThenWindowManager };
     struct Case {
         const char* what;
         bool fileView;  // else the name field
-        bool host;      // else the other window, then a click on the caption
+        Away away;
     };
     const Case cases[] = {
-        {"file view, the host window", true, true},
-        {"file view, another window", true, false},
-        {"name field, another window", false, false},
+        {"file view, the host window", true, Away::HostWindow},
+        {"file view, another window", true, Away::OtherThenCaption},
+        {"name field, another window", false, Away::OtherThenCaption},
+        {"file view, another window, back by the window manager", true, Away::OtherThenWindowManager},
+        {"name field, another window, back by the window manager", false, Away::OtherThenWindowManager},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,12 +221,20 @@ TEST_F(ChooserWindowTest, TheKeysGoBackToThePartThatHadThem) {
         if (c.fileView) ClickRow(1);
         const window::WindowId had = c.fileView ? Win().FileViewWindow() : Win().NameBox().Window();
         ASSERT_EQ(layer->Focus(), had);
-        if (c.host) {
+        if (c.away == Away::HostWindow) {
             layer->SetFocus(top);
         } else {
             Click({10, 10});
             ASSERT_EQ(layer->Focus(), other);
-            ClickFrame({Win().GetRect().Width() / 2, 6});
+            backend->ActivateByWindowSystem(other);
+            Run();
+            if (c.away == Away::OtherThenCaption) {
+                ClickFrame({Win().GetRect().Width() / 2, 6});
+            } else {
+                // No click in the program: a task switcher or a pager.
+                backend->ActivateByWindowSystem(top);
+                Run();
+            }
         }
         EXPECT_EQ(layer->Focus(), had);
         // The keys reach it: a step down the files, a letter in the name.

@@ -2,6 +2,9 @@
 // clipping of the window layer, through the headless backend's input.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/SdlBackend.h"
@@ -337,5 +340,85 @@ TEST_F(LayerInput, AShownPopupHoldingTheFocusTakesTheKeysOfEveryWindow) {
         events.clear();
         keyToMain();
         EXPECT_EQ(events, std::vector<std::string>{c.expected}) << c.expected;
+    }
+}
+
+namespace {
+
+// Tells which window gained or lost the layer's focus and took a key.
+struct FocusLog : WindowHandler {
+    std::string name;
+    std::vector<std::string>* out;
+    FocusLog(std::string n, std::vector<std::string>* o) : name(std::move(n)), out(o) {}
+    void OnFocusChange(bool gained) override { out->push_back(name + (gained ? " gained" : " lost")); }
+    void OnKeyDown(const KeyEvent&) override { out->push_back(name + " key"); }
+};
+
+}  // namespace
+
+// The window manager makes a window of the program the active one with no
+// click in the program (a task switcher, a pager): the keys go to the window
+// in it that had the focus last, and the window they were left in hears it
+// lost them.
+TEST_F(LayerInput, ActivationHandsTheKeysToTheWindowThatHadThemLastInTheActivatedWindow) {
+    const WindowId main = Make(kNoWindow, Rect::FromSize(0, 0, 400, 300), "main");
+    const WindowId field = Make(main, Rect::FromSize(10, 10, 100, 20), "field");
+    const WindowId list = Make(main, Rect::FromSize(10, 40, 100, 100), "list");
+    const WindowId other = Make(kNoWindow, Rect::FromSize(500, 0, 200, 200), "other");
+    const WindowId box = Make(other, Rect::FromSize(10, 10, 50, 20), "box");
+    const WindowId popup = layer->Create(kNoWindow, Rect::FromSize(50, 50, 80, 120), "popup");
+    layer->SetKind(popup, WindowKind::Popup);
+    std::map<WindowId, std::unique_ptr<FocusLog>> logs;
+    for (WindowId w : {main, field, list, other, box, popup}) {
+        logs[w] = std::make_unique<FocusLog>(layer->GetName(w), &events);
+        layer->SetHandler(w, logs[w].get());
+    }
+    auto name = [&](WindowId w) { return layer->GetName(w); };
+    enum class Last { Stays, Hidden, Destroyed };
+    const struct {
+        const char* what;
+        WindowId last;    // focused in main first
+        WindowId leftIn;  // then focused elsewhere (or not at all)
+        bool popupShown;
+        Last then;
+        WindowId expected;
+        const char* keysTo;
+    } cases[] = {
+        {"back to the field from another window", field, box, false, Last::Stays, field, "field"},
+        {"back to the list from another window itself", list, other, false, Last::Stays, list, "list"},
+        {"focus lost to no window", field, kNoWindow, false, Last::Stays, field, "field"},
+        {"already in the activated window: it stays", field, list, false, Last::Stays, list, "list"},
+        {"a shown popup keeps the keys", field, popup, true, Last::Stays, popup, "popup"},
+        {"a hidden popup does not", list, popup, false, Last::Stays, list, "list"},
+        // Nothing to go back to: the window itself takes the keys, as before
+        // any click into it.
+        {"the last one hidden since", field, box, false, Last::Hidden, kNoWindow, "main"},
+        {"the last one destroyed since", field, box, false, Last::Destroyed, kNoWindow, "main"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->Show(field, true);
+        layer->Show(popup, c.popupShown);
+        layer->SetFocus(c.last);
+        layer->SetFocus(c.leftIn);
+        if (c.then == Last::Hidden) layer->Show(c.last, false);
+        if (c.then == Last::Destroyed) layer->Destroy(c.last);
+        layer->Pump();
+        events.clear();
+        // The user went to another program and comes back by the window manager.
+        backend->FocusTopLevel(kNoWindow);
+        backend->ActivateByWindowSystem(main);
+        layer->Pump();
+        EXPECT_EQ(layer->Focus(), c.expected);
+        backend->KeyPress(vk::kLetterA, 'a');
+        backend->KeyRelease(vk::kLetterA);
+        layer->Pump();
+        std::vector<std::string> heard;
+        if (c.expected != c.leftIn) {
+            if (c.leftIn != kNoWindow) heard.push_back(name(c.leftIn) + " lost");
+            if (c.expected != kNoWindow) heard.push_back(name(c.expected) + " gained");
+        }
+        heard.push_back(std::string(c.keysTo) + " key");
+        EXPECT_EQ(events, heard);
     }
 }

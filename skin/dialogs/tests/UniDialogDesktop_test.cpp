@@ -13,6 +13,7 @@
 #include "skin/dialogs/UniDialog.h"
 #include "skin/dialogs/ZkUnidialog.h"
 #include "skin/dialogs/tests/DialogDesktop.h"
+#include "skin/dialogs/tests/PagerActivation.h"
 #include "skin/engine/ZkToolBox2.h"
 #include "testing/BmpFile.h"
 
@@ -197,6 +198,44 @@ TEST_F(UniDialogDesktop, TheFileListHasTheKeysAgainAfterAnotherWindow) {
     EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_FILECHANGED " + songs->File("other.kvs")); }));
     x->GetKey("Escape");
     EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+    layer->Destroy(other);
+}
+
+// The user goes to another window of the program and comes back by the
+// window manager alone (here as a pager or task bar asks it), with no click
+// in the program: what they type goes on into the chooser's name field, not
+// to the window they left nor to the program's shortcuts.
+TEST_F(UniDialogDesktop, TypedKeysReachTheNameFieldAfterTheWindowManagerBringsTheProgramBack) {
+    Show();
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::WindowId name = Child(frame, "UniDialog.Name");
+    ASSERT_TRUE(Until([&] { return layer->Focus() == name; }));
+    Type("so");
+    Settle(300);
+    // Away: a click into another window of the program gives it the keys.
+    constexpr uint32_t kOther = 0x3060A0;
+    const window::WindowId other =
+        layer->Create(window::kNoWindow, window::Rect::FromSize(20, 20, 120, 80), "other", 0xFF000000 | kOther);
+    layer->SetFocusOnClick(other, true);
+    layer->Show(other, true);
+    layer->Raise(other, true);
+    ASSERT_TRUE(Until([&] { return x->GetPixel(70, 60) == kOther; }));
+    x->Click(70, 60);
+    auto& sdl = static_cast<window::SdlBackend&>(layer->GetBackend());
+    void* display = nullptr;
+    unsigned long background = 0, otherX = 0;
+    ASSERT_TRUE(sdl.X11Handles(engine->Background().hWnd(), display, background));
+    ASSERT_TRUE(sdl.X11Handles(other, display, otherX));
+    ASSERT_TRUE(Until([&] { return layer->Focus() == other && x->ActiveWindow() == otherX; }));
+    // Back by the window manager alone.
+    ASSERT_TRUE(test::ActivateAsPager(display, background));
+    ASSERT_TRUE(Until([&] { return x->ActiveWindow() == background; }));
+    EXPECT_TRUE(Until([&] { return layer->Focus() == name; })) << layer->GetName(layer->Focus());
+    Type("ng");
+    Settle(300);
+    x->GetKey("Return");
+    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND OK"); }));
+    EXPECT_EQ(std::get<std::string>(Befehl("GETFILENAME", "0")), songs->File("song"));
     layer->Destroy(other);
 }
 
