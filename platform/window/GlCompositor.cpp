@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kv::window {
@@ -33,6 +34,25 @@ void GlCompositor::Forget(WindowId id) {
     textures_.erase(it);
 }
 
+namespace {
+// A row of pixels copied fully opaque. Whole pixels at a time: the windows
+// without a shape are most of what a full frame uploads, and a byte loop
+// over them cost more than the copy itself.
+void opaqueRow(uint8_t* dst, const uint8_t* src, int32_t width) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, src + size_t(x) * 4, 4);
+            p |= 0xFF000000u;
+            std::memcpy(dst + size_t(x) * 4, &p, 4);
+        }
+    } else {
+        std::memcpy(dst, src, size_t(width) * 4);
+        for (int32_t x = 0; x < width; ++x) dst[size_t(x) * 4 + 3] = 0xFF;
+    }
+}
+}  // namespace
+
 void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
     const gfx2d::SurfaceView& s = item.surface->View();
     const bool fresh = t.tex == 0 || t.width != s.width || t.height != s.height || item.fullUpload;
@@ -54,11 +74,13 @@ void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* src = s.At(area.left, area.top + y);
         uint8_t* dst = staging_.data() + size_t(y) * size_t(w) * 4;
-        std::memcpy(dst, src, size_t(w) * 4);
-        for (int32_t x = 0; x < w; ++x) {
-            const bool in = item.shape == nullptr || item.shape->Test(area.left + x, area.top + y);
-            dst[size_t(x) * 4 + 3] = in ? 0xFF : 0x00;
+        if (item.shape == nullptr) {
+            opaqueRow(dst, src, w);
+            continue;
         }
+        std::memcpy(dst, src, size_t(w) * 4);
+        for (int32_t x = 0; x < w; ++x)
+            dst[size_t(x) * 4 + 3] = item.shape->Test(area.left + x, area.top + y) ? 0xFF : 0x00;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
