@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 
 namespace kv::window {
@@ -82,7 +83,21 @@ struct FontLibrary::Face {
     };
     std::unordered_map<char32_t, Glyph> glyphs;
     const Glyph& GetGlyph(char32_t cp);
+    // Advances as loaded for measuring (1/64 pixels; none for a character the
+    // font cannot load), kept: a scene measures the same characters in many
+    // texts, and loading a hinted glyph for each costs more than the drawing.
+    std::unordered_map<char32_t, std::optional<int64_t>> advances;
+    std::optional<int64_t> Advance(char32_t cp);
 };
+
+std::optional<int64_t> FontLibrary::Face::Advance(char32_t cp) {
+    auto it = advances.find(cp);
+    if (it != advances.end()) return it->second;
+    std::optional<int64_t> a;
+    if (FT_Load_Char(ft, cp, FT_LOAD_DEFAULT) == 0) a = ft->glyph->advance.x;
+    advances.emplace(cp, a);
+    return a;
+}
 
 const FontLibrary::Face::Glyph& FontLibrary::Face::GetGlyph(char32_t cp) {
     auto it = glyphs.find(cp);
@@ -264,10 +279,8 @@ TextExtent FontLibrary::Measure(const FontSpec& spec, std::string_view utf8) {
     Face* f = GetFace(spec);
     if (f == nullptr) return {};
     int64_t width = 0;
-    for (char32_t cp : DecodeUtf8(utf8)) {
-        if (FT_Load_Char(f->ft, cp, FT_LOAD_DEFAULT) != 0) continue;
-        width += f->ft->glyph->advance.x;
-    }
+    for (char32_t cp : DecodeUtf8(utf8))
+        if (const std::optional<int64_t> a = f->Advance(cp)) width += *a;
     return TextExtent{static_cast<int32_t>((width + 63) >> 6), f->lineHeight};
 }
 
@@ -354,7 +367,7 @@ std::vector<int32_t> FontLibrary::Advances(const FontSpec& spec, std::u32string_
     Face* f = GetFace(spec);
     if (f == nullptr) return out;
     for (size_t i = 0; i < text.size(); ++i)
-        if (FT_Load_Char(f->ft, text[i], FT_LOAD_DEFAULT) == 0) out[i] = static_cast<int32_t>(f->ft->glyph->advance.x);
+        if (const std::optional<int64_t> a = f->Advance(text[i])) out[i] = static_cast<int32_t>(*a);
     return out;
 }
 

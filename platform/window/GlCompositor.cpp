@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace kv::window {
@@ -33,6 +34,34 @@ void GlCompositor::Forget(WindowId id) {
     textures_.erase(it);
 }
 
+namespace {
+// A row of pixels copied fully opaque. Whole pixels at a time: the windows
+// without a shape are most of what a full frame uploads, and a byte loop
+// over them cost more than the copy itself.
+// Every texture of the compositor samples alike, so that the software
+// driver's program for drawing one serves them all.
+void setSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void opaqueRow(uint8_t* dst, const uint8_t* src, int32_t width) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, src + size_t(x) * 4, 4);
+            p |= 0xFF000000u;
+            std::memcpy(dst + size_t(x) * 4, &p, 4);
+        }
+    } else {
+        std::memcpy(dst, src, size_t(width) * 4);
+        for (int32_t x = 0; x < width; ++x) dst[size_t(x) * 4 + 3] = 0xFF;
+    }
+}
+}  // namespace
+
 void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
     const gfx2d::SurfaceView& s = item.surface->View();
     const bool fresh = t.tex == 0 || t.width != s.width || t.height != s.height || item.fullUpload;
@@ -41,10 +70,7 @@ void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
     if (t.tex == 0) {
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        setSampling();
     } else {
         glBindTexture(GL_TEXTURE_2D, t.tex);
     }
@@ -54,11 +80,13 @@ void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* src = s.At(area.left, area.top + y);
         uint8_t* dst = staging_.data() + size_t(y) * size_t(w) * 4;
-        std::memcpy(dst, src, size_t(w) * 4);
-        for (int32_t x = 0; x < w; ++x) {
-            const bool in = item.shape == nullptr || item.shape->Test(area.left + x, area.top + y);
-            dst[size_t(x) * 4 + 3] = in ? 0xFF : 0x00;
+        if (item.shape == nullptr) {
+            opaqueRow(dst, src, w);
+            continue;
         }
+        std::memcpy(dst, src, size_t(w) * 4);
+        for (int32_t x = 0; x < w; ++x)
+            dst[size_t(x) * 4 + 3] = item.shape->Test(area.left + x, area.top + y) ? 0xFF : 0x00;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -82,8 +110,7 @@ void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
         if (t.tex) glDeleteTextures(1, &t.tex);
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        setSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -201,8 +228,7 @@ void GlCompositor::Compose(const Composition& c) {
         if (t.tex) glDeleteTextures(1, &t.tex);
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        setSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -215,13 +241,43 @@ void GlCompositor::Compose(const Composition& c) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         DrawItems(c, area);
     }
-    // The window's own buffer is not kept between frames: copy the whole
-    // picture, turning it the right way up.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, c.width, c.height, 0, c.height, c.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The window's own buffer is not kept between frames: the whole picture
+    // goes into it, turned the right way up.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ShowFrame(t);
     glDisable(GL_TEXTURE_2D);
+}
+
+void GlCompositor::ShowFrame(const Texture& t) {
+    // Drawn as a quad with the state the windows are drawn with rather than
+    // blitted: a software driver builds a program for each kind of drawing it
+    // meets, and a blit costs one more of those on every start.
+    glViewport(0, 0, t.width, t.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, t.width, 0, t.height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBindTexture(GL_TEXTURE_2D, t.tex);
+    // The kept picture's first row is the window's top, which GL counts from
+    // the bottom.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex2i(0, 0);
+    glTexCoord2f(1, 1);
+    glVertex2i(t.width, 0);
+    glTexCoord2f(1, 0);
+    glVertex2i(t.width, t.height);
+    glTexCoord2f(0, 0);
+    glVertex2i(0, t.height);
+    glEnd();
 }
 
 void GlCompositor::ReadPixels(int32_t width, int32_t height, gfx2d::Surface& out) {

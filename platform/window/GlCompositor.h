@@ -51,6 +51,8 @@ private:
     void RenderGlView(Texture& t, const CompositionItem& item);
     Rect Damage(Frame& f, const Composition& c);
     void DrawItems(const Composition& c, const Rect& area);
+    // The kept picture into the window's own buffer (bound).
+    static void ShowFrame(const Texture& t);
 
     std::map<WindowId, Texture> textures_;
     std::map<WindowId, Frame> frames_;

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,12 +12,82 @@
 
 namespace kv::trackview {
 
+namespace {
+
+bool powerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// The levels can be built here, with the same pixels as GLU's: 4-byte pixels
+// (no row padding in any level), sides that are powers of two, rows read as
+// they lie, and a size the driver takes unscaled, asked as GLU asks (level 1
+// of a proxy).
+bool levelsBuiltHere(int32_t width, int32_t height, int32_t components, uint32_t format) {
+    if (components != 4 || !powerOfTwo(width) || !powerOfTwo(height)) return false;
+    GLint alignment = 4, rowLength = 0, skipRows = 0, skipPixels = 0, swapBytes = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    if (alignment > 4) return false;
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    glGetIntegerv(GL_UNPACK_SWAP_BYTES, &swapBytes);
+    if (rowLength != 0 || skipRows != 0 || skipPixels != 0 || swapBytes != 0) return false;
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 1, components, width > 1 ? width / 2 : 1, height > 1 ? height / 2 : 1, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
+    GLint fits = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &fits);
+    return fits != 0;
+}
+
+// The next level of 4-byte pixels by GLU's box filter: each byte the rounded
+// mean of the 2x2 above it, or, once a side is one pixel long, the mean
+// (rounded down) of the two along the other side.
+void halve(const uint8_t* src, int32_t width, int32_t height, std::vector<uint8_t>& out) {
+    const int32_t w = width > 1 ? width / 2 : 1, h = height > 1 ? height / 2 : 1;
+    out.resize(size_t(w) * size_t(h) * 4);
+    const size_t row = size_t(width) * 4;
+    uint8_t* d = out.data();
+    if (width == 1 || height == 1) {
+        // Neighbours along the long side: the next pixel of a row, or the
+        // next row of a column.
+        const size_t step = height == 1 ? 4 : row;
+        for (int32_t i = 0, n = std::max(w, h); i < n; ++i, src += 2 * step, d += 4)
+            for (int k = 0; k < 4; ++k) d[k] = uint8_t((src[k] + src[step + k]) / 2);
+        return;
+    }
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* a = src + size_t(2 * y) * row;
+        const uint8_t* b = a + row;
+        for (int32_t x = 0; x < w; ++x, a += 8, b += 8, d += 4)
+            for (int k = 0; k < 4; ++k) d[k] = uint8_t((a[k] + a[4 + k] + b[k] + b[4 + k] + 2) / 4);
+    }
+}
+
+// Every level down to 1x1, as gluBuild2DMipmaps makes them for such a size,
+// without its per-byte conversions.
+void uploadLevels(const uint8_t* pixels, int32_t width, int32_t height, uint32_t format) {
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    std::vector<uint8_t> level, next;
+    const uint8_t* src = pixels;
+    for (int32_t n = 1; width > 1 || height > 1; ++n) {
+        halve(src, width, height, next);
+        level.swap(next);
+        src = level.data();
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        glTexImage2D(GL_TEXTURE_2D, n, 4, width, height, 0, format, GL_UNSIGNED_BYTE, src);
+    }
+}
+
+}  // namespace
+
 uint32_t UploadMipmapped(const uint8_t* pixels, int32_t width, int32_t height, int32_t components, uint32_t format) {
     GLuint id = 0;
     glGenTextures(1, &id);
     if (height > 1) {
         glBindTexture(GL_TEXTURE_2D, id);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+        if (levelsBuiltHere(width, height, components, format))
+            uploadLevels(pixels, width, height, format);
+        else
+            gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
     } else {
         glBindTexture(GL_TEXTURE_1D, id);
         gluBuild1DMipmaps(GL_TEXTURE_1D, components, width, format, GL_UNSIGNED_BYTE, pixels);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gfx2d/Blit.h"
 
 using namespace kv::window;
@@ -63,6 +66,42 @@ TEST(FontLibrary, DrawsTextInTheGivenColourInsideTheMeasuredBox) {
         }
     EXPECT_GT(dark, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Widths come from advances kept per face: a library that has measured and
+// drawn other texts first gives each text the width a fresh one gives it, and
+// the advances it reports add up to that width.
+TEST(FontLibrary, KeptAdvancesMeasureAsAFreshLibraryDoes) {
+    struct Case {
+        FontSpec spec;
+        std::string utf8;
+        std::u32string codePoints;
+    };
+    const std::vector<Case> cases = {
+        {{"DejaVu Sans Mono", 10}, "test", U"test"},
+        {{"DejaVu Sans Mono", 10}, "t\xC3\xA9st \xE2\x82\xAC", U"t\u00E9st \u20AC"},
+        {{"DejaVu Sans Mono", 24}, "test", U"test"},
+        {{"DejaVu Sans Mono", 10, true}, "Bold \xF0\x9F\x8E\xB5", U"Bold \U0001F3B5"},
+        {{"Liberation Sans", 11}, "Wide iiii WWW", U"Wide iiii WWW"},
+        {{"DejaVu Sans Mono", 10}, "", U""},
+    };
+    FontLibrary warm;
+    ASSERT_EQ(warm.AddFontFile(kFont), 1);
+    kv::gfx2d::Surface s(300, 40, kv::gfx2d::PixelFormat::Bgra32);
+    for (const Case& c : cases) {
+        warm.Measure(c.spec, c.utf8);
+        warm.Draw(s.View(), 0, 0, c.spec, c.utf8, 0xFF000000);
+    }
+    for (const Case& c : cases) {
+        FontLibrary fresh;
+        ASSERT_EQ(fresh.AddFontFile(kFont), 1);
+        const TextExtent expected = fresh.Measure(c.spec, c.utf8);
+        EXPECT_EQ(warm.Measure(c.spec, c.utf8), expected) << c.utf8;
+        int64_t sum = 0;
+        for (int32_t a : warm.Advances(c.spec, c.codePoints)) sum += a;
+        EXPECT_EQ((sum + 63) >> 6, expected.width) << c.utf8;
+        EXPECT_EQ(warm.Advances(c.spec, c.codePoints), fresh.Advances(c.spec, c.codePoints)) << c.utf8;
+    }
 }
 
 TEST(FontLibrary, Windows1252TextBecomesUtf8) {

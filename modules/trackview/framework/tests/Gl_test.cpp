@@ -1,9 +1,12 @@
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "modules/trackview/framework/GlState.h"
@@ -189,6 +192,58 @@ TEST(Vec3, RandomAndCopy) {
     CVec3 a{1, 2, 3};
     a.CopyNonZero({0, 5, 0});
     EXPECT_EQ(a, (CVec3{1, 5, 3}));
+}
+
+// Every level of a mipmapped upload is what GLU builds from the same pixels:
+// sizes the levels are built for here (powers of two, 4-byte pixels, wide,
+// tall, one pixel across) and sizes left to GLU (other sides, 3-byte pixels,
+// rows read with a row length).
+TEST_F(GlTest, MipmapLevelsAreThoseGluBuilds) {
+    struct Case {
+        int32_t width, height, components;
+        GLenum format;
+        GLint rowLength;
+    };
+    const Case cases[] = {
+        {16, 16, 4, GL_RGBA, 0}, {64, 4, 4, GL_RGBA, 0}, {2, 32, 4, GL_BGRA, 0}, {1, 8, 4, GL_RGBA, 0},
+        {8, 2, 4, GL_RGBA, 0},   {12, 6, 4, GL_RGBA, 0}, {16, 8, 3, GL_RGB, 0},  {8, 8, 4, GL_RGBA, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.components));
+        std::vector<uint8_t> pixels(size_t(c.width) * size_t(c.height) * size_t(c.components));
+        uint32_t seed = 12345;
+        for (uint8_t& b : pixels) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, c.rowLength);
+        const GLuint ours = UploadMipmapped(pixels.data(), c.width, c.height, c.components, c.format);
+        GLuint glu = 0;
+        glGenTextures(1, &glu);
+        glBindTexture(GL_TEXTURE_2D, glu);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, c.components, c.width, c.height, c.format, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const auto levels = [](GLuint id) {
+            glBindTexture(GL_TEXTURE_2D, id);
+            std::vector<std::vector<uint8_t>> out;
+            for (GLint level = 0;; ++level) {
+                GLint w = 0, h = 0;
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+                if (w == 0 || h == 0) break;
+                out.emplace_back(size_t(w) * size_t(h) * 4);
+                glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.back().data());
+            }
+            return out;
+        };
+        const auto want = levels(glu), got = levels(ours);
+        EXPECT_GT(want.size(), 1u);
+        EXPECT_EQ(got, want);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glDeleteTextures(1, &glu);
+        const GLuint o = ours;
+        glDeleteTextures(1, &o);
+    }
 }
 
 class TextureTest : public GlTest {
