@@ -386,6 +386,125 @@ TEST_F(ChooserWindowTest, KeysOpenFoldersGoUpAndCancel) {
     EXPECT_EQ(heard[1], "DirectoryChanged|" + tree.Path("Sub") + "|0");
 }
 
+// The type list drops down: a click on an entry or the keys choose the type,
+// the file view shows that type's files and the host hears of the change.
+TEST_F(ChooserWindowTest, TheTypeListDropsDownAndRefiltersTheFiles) {
+    tree.File("notes.txt");
+    Start(true);
+    forms::DropDownList& types = Win().TypeList();
+    EXPECT_EQ(types.Items(), (std::vector<std::string>{"Songs", "All"}));
+    EXPECT_EQ(types.ListIndex(), 0);
+    EXPECT_EQ(layer->GetRect(types.Window()), Win().PartRect(StdId::kTypeCombo));
+    EXPECT_EQ(Win().FileView().ListCount(), 3);
+
+    ClickPart(StdId::kTypeCombo);
+    ASSERT_TRUE(types.IsOpen());
+    const gfx2d::Rect list = layer->GetRect(types.ListWindow());
+    EXPECT_EQ(list.top, Win().PartRect(StdId::kTypeCombo).bottom);  // below: there is room
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 1);              // opening changes nothing
+    const int32_t h = types.DropList().RowHeight();
+    Click(layer->ClientToScreen(types.ListWindow(), {10, h + h / 2}));
+    Run();
+    EXPECT_FALSE(types.IsOpen());
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 2);
+    EXPECT_EQ(Win().FileView().ListCount(), 4);
+    EXPECT_EQ(heard.back(), "TypeChanged|2|2");
+
+    // By keys: Tab from the name field reaches it, Alt+Down opens, Up and
+    // Enter choose; Escape on an open list cancels it, not the dialog.
+    Click(layer->ClientToScreen(Win().NameBox().Window(), {4, 4}));
+    Press(window::vk::kTab);
+    ASSERT_EQ(layer->Focus(), types.Window());
+    backend->KeyPress(window::vk::kMenu);
+    Press(window::vk::kDown);
+    backend->KeyRelease(window::vk::kMenu);
+    Run();
+    ASSERT_TRUE(types.IsOpen());
+    Press(window::vk::kUp);
+    Press(window::vk::kEscape);
+    EXPECT_TRUE(dialog.Running());
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 2);
+    Press(window::vk::kF1 + 3);  // F4
+    Press(window::vk::kUp);
+    Press(window::vk::kReturn);
+    EXPECT_TRUE(dialog.Running());  // Enter took the entry, not the dialog's OK
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 1);
+    EXPECT_EQ(Win().FileView().ListCount(), 3);
+    EXPECT_EQ(heard.back(), "TypeChanged|1|1");
+    // On the closed list Escape is the dialog's.
+    Press(window::vk::kEscape);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(heard.back(), "DialogEnd||0");
+}
+
+// An extra combo box is a drop-down list with its own window: a choice of a
+// new entry is one ComboBoxChange, the same entry again none; the caller's
+// strings, selection and enabling show in it.
+TEST_F(ChooserWindowTest, AnExtraComboBoxDropsDownAndReportsNewChoices) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Kind", "COMBOBOX", 0, 4, 150, 20, "B2", 0, "");
+    dialog.AddCntl("Title", "EDIT", 0, 30, 150, 20, "B2", 0, "");
+    for (const char* k : {"Mix", "Loop", "Stem"}) dialog.AddString("Kind", k);
+    dialog.SetComboScrollHeight("Kind", 40);
+    dialog.SetCurrentSelection("Kind", 0);
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    forms::DropDownList* kind = Win().ExtraCombo("Kind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(dialog.GetCntlHwnd("Kind"), static_cast<long>(kind->Window()));
+    EXPECT_EQ(layer->GetRect(kind->Window()), Win().ExtraRect("Kind"));
+    EXPECT_EQ(kind->Items(), (std::vector<std::string>{"Mix", "Loop", "Stem"}));
+    EXPECT_EQ(kind->ListIndex(), 0);
+
+    const gfx2d::Rect r = Win().ExtraRect("Kind");
+    ClickFrame({r.left + 5, r.top + 5});  // on the combo box's own window
+    ASSERT_TRUE(kind->IsOpen());
+    EXPECT_EQ(layer->GetRect(kind->ListWindow()).Height(), 40);
+    const int32_t h = kind->DropList().RowHeight();
+    Click(layer->ClientToScreen(kind->ListWindow(), {10, 2 * h + h / 2}));
+    Run();
+    EXPECT_FALSE(kind->IsOpen());
+    EXPECT_EQ(dialog.GetCurrentSelection("Kind"), 2);
+    ClickFrame({r.left + 5, r.top + 5});
+    Click(layer->ClientToScreen(kind->ListWindow(), {10, 2 * h + h / 2}));
+    Run();
+    // By keys: Tab from the file view passes the name and type fields to the
+    // extra parts in their order; Up on the closed list chooses at once.
+    layer->SetFocus(Win().FileViewWindow());
+    Press(window::vk::kTab);
+    Press(window::vk::kTab);
+    Press(window::vk::kTab);
+    ASSERT_EQ(layer->Focus(), kind->Window());
+    Press(window::vk::kUp);
+    EXPECT_EQ(dialog.GetCurrentSelection("Kind"), 1);
+    Press(window::vk::kTab);
+    EXPECT_EQ(layer->Focus(), static_cast<window::WindowId>(dialog.GetCntlHwnd("Title")));
+    ShiftKey(window::vk::kTab);
+    Run();
+    EXPECT_EQ(layer->Focus(), kind->Window());
+    Press(window::vk::kTab);
+    Press(window::vk::kTab);
+    EXPECT_EQ(layer->Focus(), Win().FileViewWindow());  // round again
+
+    // The caller's changes while it shows.
+    dialog.AddString("Kind", "Take");
+    dialog.SetCurrentSelection("Kind", 3);
+    dialog.EnableWindow(0, "Kind");
+    Win().Repaint();
+    EXPECT_EQ(kind->ListCount(), 4);
+    EXPECT_EQ(kind->ListIndex(), 3);
+    ClickFrame({r.left + 5, r.top + 5});
+    EXPECT_FALSE(kind->IsOpen());
+    std::vector<std::string> changes;
+    for (const auto& e : heard)
+        if (e.rfind("ComboBoxChange", 0) == 0) changes.push_back(e);
+    EXPECT_EQ(changes, (std::vector<std::string>{"ComboBoxChange|Kind|2", "ComboBoxChange|Kind|1"}));
+    dialog.EndDialog("CANCEL");
+    Run();
+}
+
 TEST_F(ChooserWindowTest, SwitchesHideStandardParts) {
     ASSERT_TRUE(dialog.OpenXmlFile("/nonexistent") == false);
     tree.File("d.xml", R"(<Dialogs><D Typ="OPEN" FileOkVisible="NO" SearchPathVisible="no"/></Dialogs>)");

@@ -144,10 +144,13 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     EXPECT_EQ(host.HeardOf(order), order);
 }
 
-// The file list has the focus after Tab; a step down points at the one file
-// there, which the host hears of.
+// The file list comes before the name field in the Tab order: it has the
+// focus after Shift+Tab; a step down points at the one file there, which the
+// host hears of.
 void PointAtTheOldSong(UniDialogDesktop& t) {
+    t.x->KeyDown("Shift_L");
     t.x->GetKey("Tab");
+    t.x->KeyUp("Shift_L");
     t.x->GetKey("Down");
     ASSERT_TRUE(t.Until([&] { return t.host.Heard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")); }));
 }
@@ -276,6 +279,41 @@ TEST_F(UniDialogDesktop, LabelsEndBeforeTheirFieldsBegin) {
         EXPECT_GT(ink, labelLeft + 20);
         EXPECT_LT(ink, field - 2);
     }
+}
+
+// The type field is a drop-down list: a click opens its list over the parts
+// below it, a click on the entry closes it, Escape on the open list closes
+// only the list.
+TEST_F(UniDialogDesktop, TheTypeListDropsDown) {
+    Show();
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::WindowId type = Child(frame, "UniDialog.Type");
+    ASSERT_NE(type, window::kNoWindow);
+    const window::Rect t = layer->ScreenRect(type);
+    x->Click(t.left + t.Width() / 2, t.top + t.Height() / 2);
+    window::WindowId list = window::kNoWindow;
+    ASSERT_TRUE(Until([&] {
+        list = Child(frame, "DropDownList.List");
+        return list != window::kNoWindow && layer->IsShown(list);
+    }));
+    const window::Rect l = layer->ScreenRect(list);
+    EXPECT_EQ(l.top, t.bottom);
+    EXPECT_EQ(l.left, t.left);
+    // The list is on the screen, in the field's colour, not the frame's face.
+    EXPECT_TRUE(Until([&] { return x->GetPixel(l.right - 4, l.top + 4) != kFrame; }));
+    Settle(300);
+    Shot("unidialog-type-list");
+    x->GetKey("Escape");
+    ASSERT_TRUE(Until([&] { return !layer->IsShown(list); }));
+    Settle(300);
+    EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"));
+    x->Click(t.left + t.Width() / 2, t.top + t.Height() / 2);
+    ASSERT_TRUE(Until([&] { return layer->IsShown(list); }));
+    x->Click(l.left + 10, l.top + 4);
+    ASSERT_TRUE(Until([&] { return !layer->IsShown(list); }));
+    EXPECT_EQ(layer->Focus(), type);
+    x->GetKey("Escape");
+    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
 }
 
 TEST_F(UniDialogDesktop, EscapeCancels) {
