@@ -188,6 +188,21 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     KeyedList* viewKeys = view.get();
     fileView_ = std::move(view);
     fileView_->SetLook(fieldLook);
+    auto listBack = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+        return pictures_.Draw(LookPart::List, s, r);
+    };
+    fileView_->PaintBack = listBack;
+    // Folders and files with the skin's icons in front of their names.
+    fileView_->SetRowHeightAtLeast(
+        std::max(pictures_.IconHeight(LookPart::FolderIcon), pictures_.IconHeight(LookPart::FileIcon)));
+    fileView_->PaintRowIcon = [this](const gfx2d::SurfaceView& s, int32_t row, const gfx2d::Rect& r) {
+        const auto& items = chooser_.Items();
+        if (row < 0 || static_cast<std::size_t>(row) >= items.size()) return 0;
+        const LookPart icon = items[static_cast<std::size_t>(row)].isDir ? LookPart::FolderIcon : LookPart::FileIcon;
+        const int width =
+            pictures_.DrawIcon(icon, s, r.left + 2, r.top + (r.Height() - pictures_.IconHeight(icon)) / 2);
+        return width > 0 ? width + 2 : 0;
+    };
     fileView_->Create(window_, Place(area_.Of(StdId::kFileView)), "UniDialog.FileView");
     fileView_->OnClick = [this] { ListClicked(); };
     fileView_->OnDblClick = [this] {
@@ -226,6 +241,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     typeList_ = std::make_unique<forms::DropDownList>(layer_, fonts_);
     typeList_->SetLook(fieldLook);
     typeList_->PaintBack = fieldBack;
+    typeList_->DropList().PaintBack = listBack;
     typeList_->Create(window_, Place(area_.Of(StdId::kTypeCombo)), "UniDialog.Type");
     {
         std::vector<std::string> descriptions;
@@ -273,6 +289,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 KeyedList* listKeys = made.get();
                 x.list = std::move(made);
                 x.list->SetLook(fieldLook);
+                x.list->PaintBack = listBack;
                 x.list->Create(window_, x.rect, d.nameId);
                 listKeys->OnKeys = [keyed, listKeys](bool gained) { keyed(listKeys->Window(), gained); };
                 for (const auto& item : d.strings) x.list->AddItem(item);
@@ -288,6 +305,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 forms::DropDownList* combo = x.combo.get();
                 combo->SetLook(fieldLook);
                 combo->PaintBack = fieldBack;
+                combo->DropList().PaintBack = listBack;
                 combo->Create(window_, x.rect, d.nameId);
                 // The opened combo box is its entry's height and the extra
                 // height together; the list is what lies below the entry.
@@ -460,7 +478,8 @@ void ChooserWindow::Sync() {
     rows.reserve(chooser_.Items().size());
     for (const auto& e : chooser_.Items()) {
         std::string row = Printable(e.name);
-        if (e.isDir) {
+        // Without a folder icon brackets tell the folders from the files.
+        if (e.isDir && !pictures_.Has(LookPart::FolderIcon)) {
             row.insert(row.begin(), '[');
             row.push_back(']');
         }
@@ -626,7 +645,17 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
         DrawField(s, r);
         DrawText(s, r.left + 3, r.top + 3, Printable(chooser_.Folder()), text_);
     }
-    if (Shown(StdId::kParentFolder)) DrawBox(s, PartRect(StdId::kParentFolder), "Up");
+    if (Shown(StdId::kParentFolder)) {
+        const gfx2d::Rect r = PartRect(StdId::kParentFolder);
+        if (pictures_.Has(LookPart::ParentIcon)) {
+            DrawBox(s, r, "");
+            const int h = pictures_.IconHeight(LookPart::ParentIcon);
+            const int w = pictures_.IconWidth(LookPart::ParentIcon);
+            pictures_.DrawIcon(LookPart::ParentIcon, s, r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2);
+        } else {
+            DrawBox(s, r, "Up");
+        }
+    }
     if (Shown(StdId::kOk)) DrawBox(s, PartRect(StdId::kOk), chooser_.Settings().open ? "Open" : "Save");
     if (Shown(StdId::kCancel)) DrawBox(s, PartRect(StdId::kCancel), "Cancel");
     for (std::size_t i = 0; i < places_.size(); ++i) {

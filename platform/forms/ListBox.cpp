@@ -110,8 +110,15 @@ void ListBox::Clicked() {
 }
 
 int32_t ListBox::RowHeight() {
-    if (rowHeight_ == 0) rowHeight_ = std::max(1, fonts_.Measure(look_.font, "Ay").height);
+    if (rowHeight_ == 0) rowHeight_ = std::max({1, minRowHeight_, fonts_.Measure(look_.font, "Ay").height});
     return rowHeight_;
+}
+
+void ListBox::SetRowHeightAtLeast(int32_t pixels) {
+    minRowHeight_ = pixels;
+    rowHeight_ = 0;
+    top_ = std::clamp(top_, 0, MaxTop());
+    Repaint();
 }
 
 int32_t ListBox::VisibleRows() { return std::max(0, Height() / RowHeight()); }
@@ -153,12 +160,15 @@ void ListBox::Resized() {
 // ---------------------------------------------------------------- drawing
 
 void ListBox::Paint(const gfx2d::SurfaceView& s) {
-    gfx2d::fill(s, s.GetBounds(), look_.back);
+    if (!PaintBack || !PaintBack(s, s.GetBounds())) gfx2d::fill(s, s.GetBounds(), look_.back);
     const int32_t rh = RowHeight();
     for (int32_t row = top_, y = 0; row < ListCount() && y < s.height; ++row, y += rh) {
         const bool sel = Selected(row);
-        if (sel) gfx2d::fill(s, Rect::FromSize(0, y, s.width, rh), look_.selectionBack);
-        fonts_.Draw(s, 2, y, look_.font, rows_[static_cast<size_t>(row)], sel ? look_.selectionFore : look_.fore);
+        const Rect rowRect = Rect::FromSize(0, y, s.width, rh);
+        if (sel) gfx2d::fill(s, rowRect, look_.selectionBack);
+        const int32_t indent = PaintRowIcon ? PaintRowIcon(s, row, rowRect) : 0;
+        fonts_.Draw(s, 2 + indent, y, look_.font, rows_[static_cast<size_t>(row)],
+                    sel ? look_.selectionFore : look_.fore);
     }
 }
 

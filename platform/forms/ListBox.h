@@ -30,6 +30,12 @@ public:
     // Keys the list does not use itself also reach the owner's key-up.
     std::function<void(const window::KeyEvent&)> OnUnusedKeyUp;
 
+    // ---- the owner's drawing
+    // The background (a skin picture); unset or false: the look's back colour.
+    std::function<bool(const gfx2d::SurfaceView&, const Rect&)> PaintBack;
+    // A row's icon at the row's left; answers how far the text moves right.
+    std::function<int32_t(const gfx2d::SurfaceView&, int32_t row, const Rect& rowRect)> PaintRowIcon;
+
     // ---- rows
     // At index (-1 or past the end: at the end); answers the row's index.
     int32_t AddItem(std::string text, int32_t index = -1);
@@ -53,6 +59,8 @@ public:
     int32_t TopIndex() const { return top_; }
     void SetTopIndex(int32_t index);
     int32_t RowHeight();
+    // Rows at least this high (room for the owner's icons).
+    void SetRowHeightAtLeast(int32_t pixels);
     // Rows the window shows whole.
     int32_t VisibleRows();
     // The row under a point of the window (-1 below the last).
@@ -81,6 +89,7 @@ private:
     int32_t listIndex_ = -1;
     int32_t top_ = 0;
     int32_t rowHeight_ = 0;
+    int32_t minRowHeight_ = 0;
 
     // ---- whole fills: every row replaced at once, none selected, the first
     // at the top, drawn once (a folder of thousands of names)

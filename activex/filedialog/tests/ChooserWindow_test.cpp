@@ -575,6 +575,44 @@ TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
     EXPECT_EQ(view.GetPixel(view.width - 2, view.height - 2), 0xFF323232u);
 }
 
+// The skin's list picture under the file view, its icons before the names
+// (the key colour left out) and on the parent-folder button; a folder's name
+// needs no brackets then.
+TEST_F(ChooserWindowTest, TheSkinsIconsMarkFoldersAndFiles) {
+    const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
+    kv::test::writeBmp(pictures / "list.bmp", 9, 9, [](int32_t, int32_t) { return 0x112233u; });
+    kv::test::writeBmp(pictures / "folder.bmp", 10, 16,
+                       [](int32_t x, int32_t) { return x == 0 ? 0xFF00FFu : 0xAA5500u; });
+    kv::test::writeBmp(pictures / "file.bmp", 10, 16, [](int32_t, int32_t) { return 0x00AA55u; });
+    kv::test::writeBmp(pictures / "parent.bmp", 10, 10, [](int32_t, int32_t) { return 0x5500AAu; });
+    KV_UniDialog::Look look;
+    look.pictureFolder = pictures.string();
+    dialog.SetLook(look);
+    Start(true);
+    forms::ListBox& view = Win().FileView();
+    ASSERT_EQ(view.ListCount(), 3);
+    EXPECT_EQ(view.List(0), "Sub");
+    EXPECT_EQ(view.List(1), "beat.kvs");
+    const int32_t rh = view.RowHeight();
+    EXPECT_GE(rh, 16);  // the rows make room for the icons
+    const gfx2d::SurfaceView v = layer->GetSurface(view.Window());
+    struct Case {
+        const char* what;
+        int x, y;
+        gfx2d::Color colour;
+    };
+    const Case cases[] = {
+        {"folder icon", 6, rh / 2, 0xFFAA5500u},
+        {"folder icon's key colour: the list shows", 2, rh / 2, 0xFF112233u},
+        {"file icon", 6, rh + rh / 2, 0xFF00AA55u},
+        {"the list picture", v.width - 3, v.height - 3, 0xFF112233u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(v.GetPixel(c.x, c.y), c.colour) << c.what;
+    const gfx2d::SurfaceView frame = layer->GetSurface(Win().Window());
+    const gfx2d::Rect up = Win().PartRect(StdId::kParentFolder);
+    EXPECT_EQ(frame.GetPixel((up.left + up.right) / 2, (up.top + up.bottom) / 2), 0xFF5500AAu);
+}
+
 TEST_F(ChooserWindowTest, WithoutTheSkinsLookTheChooserIsFlat) {
     KV_UniDialog::Look look;
     look.pictureFolder = tree.Path("no-such-folder");
