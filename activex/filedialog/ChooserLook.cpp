@@ -51,12 +51,12 @@ int ChooserPictures::DrawIcon(LookPart part, const gfx2d::SurfaceView& dst, int 
     return src.width;
 }
 
-int ChooserPictures::IconWidth(LookPart part) const {
+int ChooserPictures::PictureWidth(LookPart part) const {
     const auto& p = pictures_[static_cast<std::size_t>(part)];
     return p ? p->View().width : 0;
 }
 
-int ChooserPictures::IconHeight(LookPart part) const {
+int ChooserPictures::PictureHeight(LookPart part) const {
     const auto& p = pictures_[static_cast<std::size_t>(part)];
     return p ? p->View().height : 0;
 }

@@ -41,8 +41,9 @@ public:
     // An icon with its top left corner at (x, y), its key colour left out;
     // its width, 0 (nothing drawn) without one.
     int DrawIcon(LookPart part, const gfx2d::SurfaceView& dst, int x, int y) const;
-    int IconWidth(LookPart part) const;
-    int IconHeight(LookPart part) const;
+    // A picture's size as the skin drew it (0 without one).
+    int PictureWidth(LookPart part) const;
+    int PictureHeight(LookPart part) const;
 
 private:
     std::array<std::unique_ptr<gfx::PictureSurface>, kLookParts> pictures_;

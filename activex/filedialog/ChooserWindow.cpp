@@ -192,15 +192,27 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
         return pictures_.Draw(LookPart::List, s, r);
     };
     fileView_->PaintBack = listBack;
+    // The lists' scroll bars as wide as the skin's track (flat ones 16).
+    auto scrollBar = [this](forms::ListBox& list) {
+        const int width = pictures_.PictureWidth(LookPart::ScrollTrack);
+        list.SetScrollBar(width > 0 ? width : 16);
+        list.PaintScrollTrack = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+            return pictures_.Draw(LookPart::ScrollTrack, s, r);
+        };
+        list.PaintScrollHead = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+            return pictures_.Draw(LookPart::ScrollHead, s, r);
+        };
+    };
+    scrollBar(*fileView_);
     // Folders and files with the skin's icons in front of their names.
     fileView_->SetRowHeightAtLeast(
-        std::max(pictures_.IconHeight(LookPart::FolderIcon), pictures_.IconHeight(LookPart::FileIcon)));
+        std::max(pictures_.PictureHeight(LookPart::FolderIcon), pictures_.PictureHeight(LookPart::FileIcon)));
     fileView_->PaintRowIcon = [this](const gfx2d::SurfaceView& s, int32_t row, const gfx2d::Rect& r) {
         const auto& items = chooser_.Items();
         if (row < 0 || static_cast<std::size_t>(row) >= items.size()) return 0;
         const LookPart icon = items[static_cast<std::size_t>(row)].isDir ? LookPart::FolderIcon : LookPart::FileIcon;
         const int width =
-            pictures_.DrawIcon(icon, s, r.left + 2, r.top + (r.Height() - pictures_.IconHeight(icon)) / 2);
+            pictures_.DrawIcon(icon, s, r.left + 2, r.top + (r.Height() - pictures_.PictureHeight(icon)) / 2);
         return width > 0 ? width + 2 : 0;
     };
     fileView_->Create(window_, Place(area_.Of(StdId::kFileView)), "UniDialog.FileView");
@@ -242,6 +254,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     typeList_->SetLook(fieldLook);
     typeList_->PaintBack = fieldBack;
     typeList_->DropList().PaintBack = listBack;
+    scrollBar(typeList_->DropList());
     typeList_->Create(window_, Place(area_.Of(StdId::kTypeCombo)), "UniDialog.Type");
     {
         std::vector<std::string> descriptions;
@@ -290,6 +303,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 x.list = std::move(made);
                 x.list->SetLook(fieldLook);
                 x.list->PaintBack = listBack;
+                scrollBar(*x.list);
                 x.list->Create(window_, x.rect, d.nameId);
                 listKeys->OnKeys = [keyed, listKeys](bool gained) { keyed(listKeys->Window(), gained); };
                 for (const auto& item : d.strings) x.list->AddItem(item);
@@ -306,6 +320,7 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 combo->SetLook(fieldLook);
                 combo->PaintBack = fieldBack;
                 combo->DropList().PaintBack = listBack;
+                scrollBar(combo->DropList());
                 combo->Create(window_, x.rect, d.nameId);
                 // The opened combo box is its entry's height and the extra
                 // height together; the list is what lies below the entry.
@@ -649,8 +664,8 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
         const gfx2d::Rect r = PartRect(StdId::kParentFolder);
         if (pictures_.Has(LookPart::ParentIcon)) {
             DrawBox(s, r, "");
-            const int h = pictures_.IconHeight(LookPart::ParentIcon);
-            const int w = pictures_.IconWidth(LookPart::ParentIcon);
+            const int h = pictures_.PictureHeight(LookPart::ParentIcon);
+            const int w = pictures_.PictureWidth(LookPart::ParentIcon);
             pictures_.DrawIcon(LookPart::ParentIcon, s, r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2);
         } else {
             DrawBox(s, r, "Up");

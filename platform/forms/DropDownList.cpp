@@ -80,6 +80,7 @@ ListBox& DropDownList::DropList() {
     if (!list_) {
         list_ = std::make_unique<Popup>(*this);
         list_->SetLook(look_);
+        list_->SetScrollBar(kArrowWidth);
     }
     return *list_;
 }

@@ -613,6 +613,31 @@ TEST_F(ChooserWindowTest, TheSkinsIconsMarkFoldersAndFiles) {
     EXPECT_EQ(frame.GetPixel((up.left + up.right) / 2, (up.top + up.bottom) / 2), 0xFF5500AAu);
 }
 
+// A folder of more files than the view shows: the view has the skin's scroll
+// bar, and a click on it scrolls without choosing a file.
+TEST_F(ChooserWindowTest, TheFileViewScrollsByTheSkinsScrollBar) {
+    for (int i = 0; i < 60; ++i) tree.File("take" + std::to_string(100 + i) + ".kvs");
+    const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
+    kv::test::writeBmp(pictures / "scrolltrack.bmp", 14, 30, [](int32_t, int32_t) { return 0x224466u; });
+    kv::test::writeBmp(pictures / "scrollhead.bmp", 14, 20, [](int32_t, int32_t) { return 0x88AACCu; });
+    KV_UniDialog::Look look;
+    look.pictureFolder = pictures.string();
+    dialog.SetLook(look);
+    Start(true);
+    forms::ListBox& view = Win().FileView();
+    ASSERT_TRUE(view.ScrollBarShown());
+    const gfx2d::SurfaceView v = layer->GetSurface(view.Window());
+    const gfx2d::Rect head = view.ScrollHeadRect();
+    EXPECT_EQ(head.Width(), 14);  // as wide as the skin's track
+    EXPECT_EQ(v.GetPixel(head.left + 7, (head.top + head.bottom) / 2), 0xFF88AACCu);
+    EXPECT_EQ(v.GetPixel(head.left + 7, v.height - 3), 0xFF224466u);
+    Click(layer->ClientToScreen(view.Window(), {head.left + 7, v.height - 3}));
+    Run();
+    EXPECT_EQ(view.TopIndex(), std::max(1, view.VisibleRows()));
+    EXPECT_TRUE(dialog.ActiveChooser()->Selection().empty());
+    EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0"}));
+}
+
 TEST_F(ChooserWindowTest, WithoutTheSkinsLookTheChooserIsFlat) {
     KV_UniDialog::Look look;
     look.pictureFolder = tree.Path("no-such-folder");
