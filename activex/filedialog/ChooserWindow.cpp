@@ -570,7 +570,8 @@ void ChooserWindow::OnKeyDown(const window::KeyEvent& e) { CommonKey(e); }
 
 std::vector<window::WindowId> ChooserWindow::TabOrder() const {
     // The standard parts first, then the extra ones in the caller's order.
-    std::vector<window::WindowId> order{fileView_->Window(), nameBox_->Window(), typeList_->Window()};
+    // From the name field, where the chooser starts, Tab goes to the files.
+    std::vector<window::WindowId> order{nameBox_->Window(), fileView_->Window(), typeList_->Window()};
     for (const auto& x : extras_) {
         if (x.edit) order.push_back(x.edit->Window());
         if (x.list) order.push_back(x.list->Window());

@@ -378,7 +378,9 @@ TEST_F(ChooserWindowTest, KeysOpenFoldersGoUpAndCancel) {
     layer->SetFocus(Win().FileViewWindow());
     Press(window::vk::kBack);
     EXPECT_EQ(dialog.ActiveChooser()->Folder(), tree.Root());
-    Press(window::vk::kTab);
+    // The name field comes before the file view in the Tab order.
+    ShiftKey(window::vk::kTab);
+    Run();
     EXPECT_EQ(layer->Focus(), Win().NameBox().Window());
     Press(window::vk::kEscape);
     EXPECT_FALSE(dialog.Running());
@@ -410,9 +412,12 @@ TEST_F(ChooserWindowTest, TheTypeListDropsDownAndRefiltersTheFiles) {
     EXPECT_EQ(Win().FileView().ListCount(), 4);
     EXPECT_EQ(heard.back(), "TypeChanged|2|2");
 
-    // By keys: Tab from the name field reaches it, Alt+Down opens, Up and
-    // Enter choose; Escape on an open list cancels it, not the dialog.
+    // By keys: Tab from the name field passes the file view to it, Alt+Down
+    // opens, Up and Enter choose; Escape on an open list cancels it, not the
+    // dialog.
     Click(layer->ClientToScreen(Win().NameBox().Window(), {4, 4}));
+    Press(window::vk::kTab);
+    ASSERT_EQ(layer->Focus(), Win().FileViewWindow());
     Press(window::vk::kTab);
     ASSERT_EQ(layer->Focus(), types.Window());
     backend->KeyPress(window::vk::kMenu);
@@ -470,10 +475,9 @@ TEST_F(ChooserWindowTest, AnExtraComboBoxDropsDownAndReportsNewChoices) {
     ClickFrame({r.left + 5, r.top + 5});
     Click(layer->ClientToScreen(kind->ListWindow(), {10, 2 * h + h / 2}));
     Run();
-    // By keys: Tab from the file view passes the name and type fields to the
-    // extra parts in their order; Up on the closed list chooses at once.
+    // By keys: Tab from the file view passes the type field to the extra
+    // parts in their order; Up on the closed list chooses at once.
     layer->SetFocus(Win().FileViewWindow());
-    Press(window::vk::kTab);
     Press(window::vk::kTab);
     Press(window::vk::kTab);
     ASSERT_EQ(layer->Focus(), kind->Window());
@@ -486,7 +490,7 @@ TEST_F(ChooserWindowTest, AnExtraComboBoxDropsDownAndReportsNewChoices) {
     EXPECT_EQ(layer->Focus(), kind->Window());
     Press(window::vk::kTab);
     Press(window::vk::kTab);
-    EXPECT_EQ(layer->Focus(), Win().FileViewWindow());  // round again
+    EXPECT_EQ(layer->Focus(), Win().NameBox().Window());  // round again
 
     // The caller's changes while it shows.
     dialog.AddString("Kind", "Take");

@@ -144,13 +144,10 @@ TEST_F(UniDialogDesktop, TypeANameAndSave) {
     EXPECT_EQ(host.HeardOf(order), order);
 }
 
-// The file list comes before the name field in the Tab order: it has the
-// focus after Shift+Tab; a step down points at the one file there, which the
-// host hears of.
+// The file list has the focus after Tab; a step down points at the one file
+// there, which the host hears of.
 void PointAtTheOldSong(UniDialogDesktop& t) {
-    t.x->KeyDown("Shift_L");
     t.x->GetKey("Tab");
-    t.x->KeyUp("Shift_L");
     t.x->GetKey("Down");
     ASSERT_TRUE(t.Until([&] { return t.host.Heard("MA_UNIFDLG_FILECHANGED " + t.songs->File("old.kvs")); }));
 }
