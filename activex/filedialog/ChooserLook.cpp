@@ -9,7 +9,9 @@ namespace kv::filedialog {
 
 namespace {
 
-constexpr const char* kFiles[] = {"frame.bmp", "caption.bmp", "button.bmp", "field.bmp"};
+constexpr const char* kFiles[kLookParts] = {"frame.bmp", "caption.bmp",     "button.bmp",     "field.bmp",
+                                            "list.bmp",  "scrolltrack.bmp", "scrollhead.bmp", "folder.bmp",
+                                            "file.bmp",  "parent.bmp"};
 
 }  // namespace
 
@@ -32,6 +34,31 @@ bool ChooserPictures::Draw(LookPart part, const gfx2d::SurfaceView& dst, const g
     if (!p) return false;
     DrawNineSlice(dst, r, p->View());
     return true;
+}
+
+int ChooserPictures::DrawIcon(LookPart part, const gfx2d::SurfaceView& dst, int x, int y) const {
+    const auto& p = pictures_[static_cast<std::size_t>(part)];
+    if (!p) return 0;
+    const gfx2d::SurfaceView src = p->View();
+    for (int sy = 0; sy < src.height; ++sy) {
+        if (y + sy < 0 || y + sy >= dst.height) continue;
+        for (int sx = 0; sx < src.width; ++sx) {
+            if (x + sx < 0 || x + sx >= dst.width) continue;
+            const gfx2d::Color c = src.GetPixel(sx, sy) | 0xFF000000u;
+            if (c != kIconKey) dst.SetPixel(x + sx, y + sy, c);
+        }
+    }
+    return src.width;
+}
+
+int ChooserPictures::PictureWidth(LookPart part) const {
+    const auto& p = pictures_[static_cast<std::size_t>(part)];
+    return p ? p->View().width : 0;
+}
+
+int ChooserPictures::PictureHeight(LookPart part) const {
+    const auto& p = pictures_[static_cast<std::size_t>(part)];
+    return p ? p->View().height : 0;
 }
 
 void DrawNineSlice(const gfx2d::SurfaceView& dst, const gfx2d::Rect& to, const gfx2d::SurfaceView& src) {

@@ -188,6 +188,33 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     KeyedList* viewKeys = view.get();
     fileView_ = std::move(view);
     fileView_->SetLook(fieldLook);
+    auto listBack = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+        return pictures_.Draw(LookPart::List, s, r);
+    };
+    fileView_->PaintBack = listBack;
+    // The lists' scroll bars as wide as the skin's track (flat ones 16).
+    auto scrollBar = [this](forms::ListBox& list) {
+        const int width = pictures_.PictureWidth(LookPart::ScrollTrack);
+        list.SetScrollBar(width > 0 ? width : 16);
+        list.PaintScrollTrack = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+            return pictures_.Draw(LookPart::ScrollTrack, s, r);
+        };
+        list.PaintScrollHead = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+            return pictures_.Draw(LookPart::ScrollHead, s, r);
+        };
+    };
+    scrollBar(*fileView_);
+    // Folders and files with the skin's icons in front of their names.
+    fileView_->SetRowHeightAtLeast(
+        std::max(pictures_.PictureHeight(LookPart::FolderIcon), pictures_.PictureHeight(LookPart::FileIcon)));
+    fileView_->PaintRowIcon = [this](const gfx2d::SurfaceView& s, int32_t row, const gfx2d::Rect& r) {
+        const auto& items = chooser_.Items();
+        if (row < 0 || static_cast<std::size_t>(row) >= items.size()) return 0;
+        const LookPart icon = items[static_cast<std::size_t>(row)].isDir ? LookPart::FolderIcon : LookPart::FileIcon;
+        const int width =
+            pictures_.DrawIcon(icon, s, r.left + 2, r.top + (r.Height() - pictures_.PictureHeight(icon)) / 2);
+        return width > 0 ? width + 2 : 0;
+    };
     fileView_->Create(window_, Place(area_.Of(StdId::kFileView)), "UniDialog.FileView");
     fileView_->OnClick = [this] { ListClicked(); };
     fileView_->OnDblClick = [this] {
@@ -214,12 +241,41 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     };
     nameBox_->Show(Shown(StdId::kNameField));
 
+    // Enter, Escape and Tab answer the dialog from a closed drop-down list
+    // and from an extra list.
+    auto dialogKeys = [this](const window::KeyEvent& e) {
+        if (e.keyCode == window::vk::kReturn || e.keyCode == window::vk::kEscape || e.keyCode == window::vk::kTab)
+            CommonKey(e);
+    };
+    auto fieldBack = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+        return pictures_.Draw(LookPart::Field, s, r);
+    };
+    typeList_ = std::make_unique<forms::DropDownList>(layer_, fonts_);
+    typeList_->SetLook(fieldLook);
+    typeList_->PaintBack = fieldBack;
+    typeList_->DropList().PaintBack = listBack;
+    scrollBar(typeList_->DropList());
+    typeList_->Create(window_, Place(area_.Of(StdId::kTypeCombo)), "UniDialog.Type");
+    {
+        std::vector<std::string> descriptions;
+        for (const FileType& t : chooser_.Types()) descriptions.push_back(t.description);
+        typeList_->SetItems(std::move(descriptions));
+    }
+    typeList_->SetListIndex(chooser_.TypeIndex() - 1);
+    typeList_->OnChange = [this] {
+        chooser_.SetTypeIndex(typeList_->ListIndex() + 1);
+        Sync();
+    };
+    typeList_->OnKeyPreview = dialogKeys;
+    typeList_->OnFocus = [this, keyed](bool gained) { keyed(typeList_->Window(), gained); };
+    typeList_->Show(Shown(StdId::kTypeCombo));
+
     if (setup_.controls != nullptr) {
         auto& entries = setup_.controls->Entries();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             CntlDesc& d = entries[i];
             const Rect& p = layout_.placed[i];
-            Extra x{&d, gfx2d::Rect{p.left, p.top, p.right, p.bottom}, nullptr, nullptr};
+            Extra x{&d, gfx2d::Rect{p.left, p.top, p.right, p.bottom}, nullptr, nullptr, nullptr};
             x.rect.top += kCaptionHeight;
             x.rect.bottom += kCaptionHeight;
             if (d.type == CntlType::Edit) {
@@ -232,10 +288,13 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 x.edit->OnChange = [desc, box] { desc->text = box->Text(); };
                 x.edit->OnFocus = [keyed, box] { keyed(box->Window(), true); };
                 x.edit->OnLostFocus = [keyed] { keyed(window::kNoWindow, false); };
-                // Enter and Escape answer the dialog from its fields too: a
-                // click on a check box hands the keys back to the field.
+                // Enter and Escape answer the dialog from its fields too (a
+                // click on a check box hands the keys back to the field), and
+                // Tab moves on.
                 x.edit->OnKeyPreview = [this](const window::KeyEvent& e) {
-                    if (e.keyCode == window::vk::kReturn || e.keyCode == window::vk::kEscape) CommonKey(e);
+                    if (e.keyCode == window::vk::kReturn || e.keyCode == window::vk::kEscape ||
+                        e.keyCode == window::vk::kTab)
+                        CommonKey(e);
                 };
                 x.edit->Show(true);
             } else if (d.type == CntlType::ListBox) {
@@ -243,6 +302,8 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 KeyedList* listKeys = made.get();
                 x.list = std::move(made);
                 x.list->SetLook(fieldLook);
+                x.list->PaintBack = listBack;
+                scrollBar(*x.list);
                 x.list->Create(window_, x.rect, d.nameId);
                 listKeys->OnKeys = [keyed, listKeys](bool gained) { keyed(listKeys->Window(), gained); };
                 for (const auto& item : d.strings) x.list->AddItem(item);
@@ -251,7 +312,26 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 x.list->OnClick = [this, desc, list] {
                     if (setup_.onSelection) setup_.onSelection(desc->nameId, list->ListIndex());
                 };
+                x.list->OnKeyPreview = dialogKeys;
                 x.list->Show(true);
+            } else if (d.type == CntlType::ComboBox) {
+                x.combo = std::make_unique<forms::DropDownList>(layer_, fonts_);
+                forms::DropDownList* combo = x.combo.get();
+                combo->SetLook(fieldLook);
+                combo->PaintBack = fieldBack;
+                combo->DropList().PaintBack = listBack;
+                scrollBar(combo->DropList());
+                combo->Create(window_, x.rect, d.nameId);
+                // The opened combo box is its entry's height and the extra
+                // height together; the list is what lies below the entry.
+                combo->SetDropHeight(d.dropDownHeight);
+                CntlDesc* desc = &d;
+                combo->OnChange = [this, desc, combo] {
+                    if (setup_.onSelection) setup_.onSelection(desc->nameId, combo->ListIndex());
+                };
+                combo->OnKeyPreview = dialogKeys;
+                combo->OnFocus = [keyed, combo](bool gained) { keyed(combo->Window(), gained); };
+                combo->Show(true);
             }
             extras_.push_back(std::move(x));
         }
@@ -266,6 +346,7 @@ ChooserWindow::~ChooserWindow() {
     question_.reset();
     answered_.reset();
     extras_.clear();
+    typeList_.reset();
     nameBox_.reset();
     fileView_.reset();
 }
@@ -310,9 +391,16 @@ window::WindowId ChooserWindow::ExtraWindow(const std::string& nameId) const {
         if (x.desc->nameId != nameId) continue;
         if (x.edit) return x.edit->Window();
         if (x.list) return x.list->Window();
+        if (x.combo) return x.combo->Window();
         return window::kNoWindow;
     }
     return window::kNoWindow;
+}
+
+forms::DropDownList* ChooserWindow::ExtraCombo(const std::string& nameId) {
+    for (auto& x : extras_)
+        if (x.desc->nameId == nameId) return x.combo.get();
+    return nullptr;
 }
 
 gfx2d::Rect ChooserWindow::PlaceRect(std::size_t index) const {
@@ -385,8 +473,10 @@ void ChooserWindow::TakeTypedKeys(const TypeAhead& typed) {
         for (auto& x : extras_) {
             if (x.edit && focus == x.edit->Window()) return x.edit.get();
             if (x.list && focus == x.list->Window()) return x.list.get();
+            if (x.combo && focus == x.combo->Window()) return x.combo.get();
         }
         if (focus == fileView_->Window()) return fileView_.get();
+        if (focus == typeList_->Window()) return typeList_.get();
         return Shown(StdId::kNameField) ? static_cast<window::WindowHandler*>(nameBox_.get()) : fileView_.get();
     });
 }
@@ -403,7 +493,8 @@ void ChooserWindow::Sync() {
     rows.reserve(chooser_.Items().size());
     for (const auto& e : chooser_.Items()) {
         std::string row = Printable(e.name);
-        if (e.isDir) {
+        // Without a folder icon brackets tell the folders from the files.
+        if (e.isDir && !pictures_.Has(LookPart::FolderIcon)) {
             row.insert(row.begin(), '[');
             row.push_back(']');
         }
@@ -412,6 +503,7 @@ void ChooserWindow::Sync() {
     fileView_->SetItems(std::move(rows));
     for (auto i : chooser_.Selection()) fileView_->SetSelected(static_cast<int32_t>(i), true);
     if (nameBox_->Text() != Printable(chooser_.NameText())) nameBox_->SetText(Printable(chooser_.NameText()));
+    typeList_->SetListIndex(chooser_.TypeIndex() - 1);
     syncing_ = false;
     UpdateQuestion();
     Repaint();
@@ -453,10 +545,19 @@ void ChooserWindow::CommonKey(const window::KeyEvent& e) {
         case window::vk::kEscape:
             chooser_.Cancel();
             break;
-        case window::vk::kTab:
-            layer_.SetFocus(layer_.Focus() == fileView_->Window() && Shown(StdId::kNameField) ? nameBox_->Window()
-                                                                                              : fileView_->Window());
+        case window::vk::kTab: {
+            const std::vector<window::WindowId> order = TabOrder();
+            if (order.empty()) break;
+            const auto at = std::find(order.begin(), order.end(), layer_.Focus());
+            const std::size_t n = order.size();
+            std::size_t next = 0;
+            if (at != order.end()) {
+                const std::size_t i = static_cast<std::size_t>(at - order.begin());
+                next = (e.shift & window::kModShift) != 0 ? (i + n - 1) % n : (i + 1) % n;
+            }
+            layer_.SetFocus(order[next]);
             break;
+        }
         case window::vk::kBack:
             if (chooser_.GoUp()) Sync();
             break;
@@ -467,6 +568,29 @@ void ChooserWindow::CommonKey(const window::KeyEvent& e) {
 
 void ChooserWindow::OnKeyDown(const window::KeyEvent& e) { CommonKey(e); }
 
+std::vector<window::WindowId> ChooserWindow::TabOrder() const {
+    // The standard parts first, then the extra ones in the caller's order.
+    // From the name field, where the chooser starts, Tab goes to the files.
+    std::vector<window::WindowId> order{nameBox_->Window(), fileView_->Window(), typeList_->Window()};
+    for (const auto& x : extras_) {
+        if (x.edit) order.push_back(x.edit->Window());
+        if (x.list) order.push_back(x.list->Window());
+        if (x.combo && x.desc->enabled) order.push_back(x.combo->Window());
+    }
+    std::erase_if(order, [this](window::WindowId id) { return !layer_.IsShown(id); });
+    return order;
+}
+
+void ChooserWindow::SyncCombos() {
+    for (auto& x : extras_) {
+        if (!x.combo) continue;
+        const CntlDesc& d = *x.desc;
+        if (x.combo->Items() != d.strings) x.combo->SetItems(d.strings);
+        x.combo->SetListIndex(d.selection);
+        x.combo->SetEnabled(d.enabled);
+    }
+}
+
 void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
     if (e.button != window::kButtonLeft || chooser_.Closed()) return;
     const int x = static_cast<int>(e.x), y = static_cast<int>(e.y);
@@ -475,11 +599,6 @@ void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
     if (PartRect(StdId::kCancel).Contains(x, y)) return chooser_.Cancel();
     if (PartRect(StdId::kParentFolder).Contains(x, y)) {
         chooser_.GoUp();
-        return Sync();
-    }
-    if (PartRect(StdId::kTypeCombo).Contains(x, y)) {
-        const int n = static_cast<int>(chooser_.Types().size());
-        chooser_.SetTypeIndex(chooser_.TypeIndex() % n + 1);
         return Sync();
     }
     for (std::size_t i = 0; i < places_.size(); ++i) {
@@ -493,8 +612,6 @@ void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
         CntlDesc& d = *xc.desc;
         if (d.type == CntlType::Button && setup_.onButton) setup_.onButton(d.nameId);
         if (d.type == CntlType::CheckBox && setup_.onCheckBox) setup_.onCheckBox(d.nameId);
-        if (d.type == CntlType::ComboBox && !d.strings.empty() && setup_.onSelection)
-            setup_.onSelection(d.nameId, (d.selection + 1) % static_cast<int>(d.strings.size()));
         Repaint();
         return;
     }
@@ -520,6 +637,8 @@ void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r)
 }
 
 void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
+    // The caller's strings, selection and state may have changed since.
+    SyncCombos();
     if (!pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
         gfx2d::fill(s, s.GetBounds(), face_);
         Outline(s, s.GetBounds(), kShade);
@@ -542,13 +661,16 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
         DrawField(s, r);
         DrawText(s, r.left + 3, r.top + 3, Printable(chooser_.Folder()), text_);
     }
-    if (Shown(StdId::kParentFolder)) DrawBox(s, PartRect(StdId::kParentFolder), "Up");
-    if (Shown(StdId::kTypeCombo)) {
-        const auto r = PartRect(StdId::kTypeCombo);
-        DrawField(s, r);
-        const auto& type = chooser_.Types()[static_cast<std::size_t>(chooser_.TypeIndex() - 1)];
-        DrawText(s, r.left + 3, r.top + 3, type.description, text_);
-        DrawBox(s, gfx2d::Rect{r.right - 18, r.top, r.right, r.bottom}, "v");
+    if (Shown(StdId::kParentFolder)) {
+        const gfx2d::Rect r = PartRect(StdId::kParentFolder);
+        if (pictures_.Has(LookPart::ParentIcon)) {
+            DrawBox(s, r, "");
+            const int h = pictures_.PictureHeight(LookPart::ParentIcon);
+            const int w = pictures_.PictureWidth(LookPart::ParentIcon);
+            pictures_.DrawIcon(LookPart::ParentIcon, s, r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2);
+        } else {
+            DrawBox(s, r, "Up");
+        }
     }
     if (Shown(StdId::kOk)) DrawBox(s, PartRect(StdId::kOk), chooser_.Settings().open ? "Open" : "Save");
     if (Shown(StdId::kCancel)) DrawBox(s, PartRect(StdId::kCancel), "Cancel");
@@ -574,12 +696,6 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
             case CntlType::Static:
                 if (d.staticStyle == kSunkenStaticStyle) Outline(s, x.rect, kShade);
                 DrawText(s, x.rect.left + 2, x.rect.top + 1, d.text, fore);
-                break;
-            case CntlType::ComboBox:
-                DrawField(s, x.rect);
-                if (d.selection >= 0 && d.selection < static_cast<int>(d.strings.size()))
-                    DrawText(s, x.rect.left + 3, x.rect.top + 2, d.strings[static_cast<std::size_t>(d.selection)],
-                             fore);
                 break;
             default:
                 break;

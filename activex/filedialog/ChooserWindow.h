@@ -16,6 +16,7 @@
 #include "activex/filedialog/ControlList.h"
 #include "activex/filedialog/DialogLayout.h"
 #include "activex/filedialog/TypeAhead.h"
+#include "platform/forms/DropDownList.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListBox.h"
 #include "platform/forms/TextBox.h"
@@ -50,8 +51,8 @@ public:
     // Where a part is, in the frame's client pixels (empty when hidden).
     gfx2d::Rect PartRect(int stdId) const;
     gfx2d::Rect ExtraRect(const std::string& nameId) const;
-    // The window of an extra edit field or list (the others are drawn on the
-    // frame and have none: kNoWindow).
+    // The window of an extra edit field, list or drop-down list (the others
+    // are drawn on the frame and have none: kNoWindow).
     window::WindowId ExtraWindow(const std::string& nameId) const;
     const std::vector<std::string>& Places() const { return places_; }
     gfx2d::Rect PlaceRect(std::size_t index) const;
@@ -60,6 +61,9 @@ public:
     // Keys typed before the chooser showed, as if typed into it now.
     void TakeTypedKeys(const TypeAhead& typed);
     forms::ListBox& FileView() { return *fileView_; }
+    forms::DropDownList& TypeList() { return *typeList_; }
+    // An extra combo box's drop-down list, or null.
+    forms::DropDownList* ExtraCombo(const std::string& nameId);
 
 protected:
     void Paint(const gfx2d::SurfaceView& s) override;
@@ -76,11 +80,16 @@ private:
         gfx2d::Rect rect;
         std::unique_ptr<forms::TextBox> edit;
         std::unique_ptr<forms::ListBox> list;
+        std::unique_ptr<forms::DropDownList> combo;
     };
 
     gfx2d::Rect Place(const Rect& areaRect) const;
     bool Shown(int stdId) const;
     void CommonKey(const window::KeyEvent& e);
+    // The parts that take the keys, in Tab order, shown ones only.
+    std::vector<window::WindowId> TabOrder() const;
+    // The extra combo boxes show their entries' strings, selection and state.
+    void SyncCombos();
     // The part that takes the keys now: the replace question while it asks,
     // else the part that had them last.
     window::WindowId KeysPart() const;
@@ -96,6 +105,7 @@ private:
     LayoutResult layout_;
     std::unique_ptr<forms::ListBox> fileView_;
     std::unique_ptr<forms::TextBox> nameBox_;
+    std::unique_ptr<forms::DropDownList> typeList_;
     std::vector<Extra> extras_;
     std::vector<std::string> places_;
     std::unique_ptr<Question> question_;

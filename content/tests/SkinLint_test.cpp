@@ -311,12 +311,13 @@ TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
     }
 }
 
-// The file chooser's four pictures lie in every level's picture folder.
+// The file chooser's pictures and icons lie in every level's picture folder.
 TEST_P(SkinLevel, TheFileChoosersPicturesAreThere) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     std::string graphics = level.graphicsFolder;
     graphics.pop_back();  // its "\\"
-    for (const char* name : {"frame", "caption", "button", "field"}) {
+    for (const char* name :
+         {"frame", "caption", "button", "field", "list", "scrolltrack", "scrollhead", "folder", "file", "parent"}) {
         const BmpInfo b = ReadBmpHeader(ProgramDir() / "pics" / graphics / "unidialog" / (std::string(name) + ".bmp"));
         EXPECT_TRUE(b.ok) << name;
         EXPECT_EQ(b.bits, 24) << name;

@@ -11,6 +11,14 @@ namespace kv::forms {
 
 namespace vk = window::vk;
 
+namespace {
+
+// The scroll bar's flat fills.
+constexpr gfx2d::Color kTrack = 0xFFE0E0E0;
+constexpr gfx2d::Color kHead = 0xFF808080;
+
+}  // namespace
+
 ListBox::ListBox(window::WindowLayer& layer, window::FontLibrary& fonts, bool multiSelect, bool fullHeight)
     : Form(layer, fonts), multiSelect_(multiSelect), fullHeight_(fullHeight) {}
 
@@ -110,8 +118,15 @@ void ListBox::Clicked() {
 }
 
 int32_t ListBox::RowHeight() {
-    if (rowHeight_ == 0) rowHeight_ = std::max(1, fonts_.Measure(look_.font, "Ay").height);
+    if (rowHeight_ == 0) rowHeight_ = std::max({1, minRowHeight_, fonts_.Measure(look_.font, "Ay").height});
     return rowHeight_;
+}
+
+void ListBox::SetRowHeightAtLeast(int32_t pixels) {
+    minRowHeight_ = pixels;
+    rowHeight_ = 0;
+    top_ = std::clamp(top_, 0, MaxTop());
+    Repaint();
 }
 
 int32_t ListBox::VisibleRows() { return std::max(0, Height() / RowHeight()); }
@@ -145,6 +160,23 @@ int32_t ListBox::RowAt(int32_t y) {
     return row < ListCount() ? row : -1;
 }
 
+// ---------------------------------------------------------------- scroll bar
+
+void ListBox::SetScrollBar(int32_t width) {
+    barWidth_ = std::max(0, width);
+    Repaint();
+}
+
+bool ListBox::ScrollBarShown() { return barWidth_ > 0 && MaxTop() > 0; }
+
+Rect ListBox::ScrollHeadRect() {
+    if (!ScrollBarShown()) return {};
+    const int32_t h = Height(), total = ListCount();
+    const int32_t length = std::clamp(h * std::max(1, VisibleRows()) / std::max(1, total), std::min(barWidth_, h), h);
+    const int32_t top = (h - length) * top_ / MaxTop();
+    return Rect{Width() - barWidth_, top, Width(), top + length};
+}
+
 void ListBox::Resized() {
     rowHeight_ = 0;
     top_ = std::clamp(top_, 0, MaxTop());
@@ -153,19 +185,43 @@ void ListBox::Resized() {
 // ---------------------------------------------------------------- drawing
 
 void ListBox::Paint(const gfx2d::SurfaceView& s) {
-    gfx2d::fill(s, s.GetBounds(), look_.back);
+    if (!PaintBack || !PaintBack(s, s.GetBounds())) gfx2d::fill(s, s.GetBounds(), look_.back);
     const int32_t rh = RowHeight();
+    const bool bar = ScrollBarShown();
+    const int32_t rowWidth = bar ? s.width - barWidth_ : s.width;
     for (int32_t row = top_, y = 0; row < ListCount() && y < s.height; ++row, y += rh) {
         const bool sel = Selected(row);
-        if (sel) gfx2d::fill(s, Rect::FromSize(0, y, s.width, rh), look_.selectionBack);
-        fonts_.Draw(s, 2, y, look_.font, rows_[static_cast<size_t>(row)], sel ? look_.selectionFore : look_.fore);
+        const Rect rowRect = Rect::FromSize(0, y, rowWidth, rh);
+        if (sel) gfx2d::fill(s, rowRect, look_.selectionBack);
+        const int32_t indent = PaintRowIcon ? PaintRowIcon(s, row, rowRect) : 0;
+        fonts_.Draw(s.Sub(rowRect), 2 + indent, y - rowRect.top, look_.font, rows_[static_cast<size_t>(row)],
+                    sel ? look_.selectionFore : look_.fore);
     }
+    if (!bar) return;
+    const Rect track{rowWidth, 0, s.width, s.height};
+    if (!PaintScrollTrack || !PaintScrollTrack(s, track)) gfx2d::fill(s, track, kTrack);
+    const Rect head = ScrollHeadRect();
+    if (!PaintScrollHead || !PaintScrollHead(s, head)) gfx2d::fill(s, head, kHead);
 }
 
 // ---------------------------------------------------------------- input
 
 void ListBox::OnMouseDown(const window::MouseEvent& e) {
     if (e.button != window::kButtonLeft) return;
+    if (ScrollBarShown() && static_cast<int32_t>(e.x) >= Width() - barWidth_) {
+        const Rect head = ScrollHeadRect();
+        const int32_t y = static_cast<int32_t>(e.y);
+        const int32_t page = std::max(1, VisibleRows());
+        if (y < head.top) {
+            SetTopIndex(top_ - page);
+        } else if (y >= head.bottom) {
+            SetTopIndex(top_ + page);
+        } else {
+            dragging_ = true;
+            dragOffset_ = y - head.top;
+        }
+        return;
+    }
     const int32_t row = RowAt(static_cast<int32_t>(e.y));
     if (row < 0) return;
     if (e.clicks >= 2) {
@@ -178,6 +234,20 @@ void ListBox::OnMouseDown(const window::MouseEvent& e) {
         return;
     }
     SetListIndex(row);
+}
+
+void ListBox::OnMouseMove(const window::MouseEvent& e) {
+    if (!dragging_ || !ScrollBarShown()) return;
+    const Rect head = ScrollHeadRect();
+    const int32_t travel = Height() - head.Height();
+    if (travel <= 0) return;
+    const int32_t headTop = std::clamp(static_cast<int32_t>(e.y) - dragOffset_, 0, travel);
+    // The nearest top row for where the head is now.
+    SetTopIndex((headTop * MaxTop() + travel / 2) / travel);
+}
+
+void ListBox::OnMouseUp(const window::MouseEvent& e) {
+    if (e.button == window::kButtonLeft) dragging_ = false;
 }
 
 void ListBox::OnWheel(const window::WheelEvent& e) {

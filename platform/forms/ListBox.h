@@ -30,6 +30,16 @@ public:
     // Keys the list does not use itself also reach the owner's key-up.
     std::function<void(const window::KeyEvent&)> OnUnusedKeyUp;
 
+    // ---- the owner's drawing
+    // The background (a skin picture); unset or false: the look's back colour.
+    std::function<bool(const gfx2d::SurfaceView&, const Rect&)> PaintBack;
+    // A row's icon at the row's left; answers how far the text moves right.
+    std::function<int32_t(const gfx2d::SurfaceView&, int32_t row, const Rect& rowRect)> PaintRowIcon;
+
+    // The scroll bar's track and head; unset or false: flat fills.
+    std::function<bool(const gfx2d::SurfaceView&, const Rect&)> PaintScrollTrack;
+    std::function<bool(const gfx2d::SurfaceView&, const Rect&)> PaintScrollHead;
+
     // ---- rows
     // At index (-1 or past the end: at the end); answers the row's index.
     int32_t AddItem(std::string text, int32_t index = -1);
@@ -53,13 +63,26 @@ public:
     int32_t TopIndex() const { return top_; }
     void SetTopIndex(int32_t index);
     int32_t RowHeight();
+    // Rows at least this high (room for the owner's icons).
+    void SetRowHeightAtLeast(int32_t pixels);
     // Rows the window shows whole.
     int32_t VisibleRows();
     // The row under a point of the window (-1 below the last).
     int32_t RowAt(int32_t y);
 
+    // ---- scroll bar
+    // A vertical bar this wide at the right edge while the rows do not all
+    // fit (0: none, the default): a click above or below its head scrolls a
+    // page, the head drags.
+    void SetScrollBar(int32_t width);
+    bool ScrollBarShown();
+    // The bar's head in the window's pixels (empty without a bar).
+    Rect ScrollHeadRect();
+
     // ---- input
     void OnMouseDown(const window::MouseEvent& e) override;
+    void OnMouseMove(const window::MouseEvent& e) override;
+    void OnMouseUp(const window::MouseEvent& e) override;
     void OnWheel(const window::WheelEvent& e) override;
     void OnKeyDown(const window::KeyEvent& e) override;
     void OnKeyUp(const window::KeyEvent& e) override;
@@ -81,6 +104,10 @@ private:
     int32_t listIndex_ = -1;
     int32_t top_ = 0;
     int32_t rowHeight_ = 0;
+    int32_t minRowHeight_ = 0;
+    int32_t barWidth_ = 0;
+    bool dragging_ = false;
+    int32_t dragOffset_ = 0;  // the pointer below the head's top when the drag began
 
     // ---- whole fills: every row replaced at once, none selected, the first
     // at the top, drawn once (a folder of thousands of names)

@@ -378,12 +378,135 @@ TEST_F(ChooserWindowTest, KeysOpenFoldersGoUpAndCancel) {
     layer->SetFocus(Win().FileViewWindow());
     Press(window::vk::kBack);
     EXPECT_EQ(dialog.ActiveChooser()->Folder(), tree.Root());
-    Press(window::vk::kTab);
+    // The name field comes before the file view in the Tab order.
+    ShiftKey(window::vk::kTab);
+    Run();
     EXPECT_EQ(layer->Focus(), Win().NameBox().Window());
     Press(window::vk::kEscape);
     EXPECT_FALSE(dialog.Running());
     EXPECT_EQ(heard.back(), "DialogEnd||0");
     EXPECT_EQ(heard[1], "DirectoryChanged|" + tree.Path("Sub") + "|0");
+}
+
+// The type list drops down: a click on an entry or the keys choose the type,
+// the file view shows that type's files and the host hears of the change.
+TEST_F(ChooserWindowTest, TheTypeListDropsDownAndRefiltersTheFiles) {
+    tree.File("notes.txt");
+    Start(true);
+    forms::DropDownList& types = Win().TypeList();
+    EXPECT_EQ(types.Items(), (std::vector<std::string>{"Songs", "All"}));
+    EXPECT_EQ(types.ListIndex(), 0);
+    EXPECT_EQ(layer->GetRect(types.Window()), Win().PartRect(StdId::kTypeCombo));
+    EXPECT_EQ(Win().FileView().ListCount(), 3);
+
+    ClickPart(StdId::kTypeCombo);
+    ASSERT_TRUE(types.IsOpen());
+    const gfx2d::Rect list = layer->GetRect(types.ListWindow());
+    EXPECT_EQ(list.top, Win().PartRect(StdId::kTypeCombo).bottom);  // below: there is room
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 1);              // opening changes nothing
+    const int32_t h = types.DropList().RowHeight();
+    Click(layer->ClientToScreen(types.ListWindow(), {10, h + h / 2}));
+    Run();
+    EXPECT_FALSE(types.IsOpen());
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 2);
+    EXPECT_EQ(Win().FileView().ListCount(), 4);
+    EXPECT_EQ(heard.back(), "TypeChanged|2|2");
+
+    // By keys: Tab from the name field passes the file view to it, Alt+Down
+    // opens, Up and Enter choose; Escape on an open list cancels it, not the
+    // dialog.
+    Click(layer->ClientToScreen(Win().NameBox().Window(), {4, 4}));
+    Press(window::vk::kTab);
+    ASSERT_EQ(layer->Focus(), Win().FileViewWindow());
+    Press(window::vk::kTab);
+    ASSERT_EQ(layer->Focus(), types.Window());
+    backend->KeyPress(window::vk::kMenu);
+    Press(window::vk::kDown);
+    backend->KeyRelease(window::vk::kMenu);
+    Run();
+    ASSERT_TRUE(types.IsOpen());
+    Press(window::vk::kUp);
+    Press(window::vk::kEscape);
+    EXPECT_TRUE(dialog.Running());
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 2);
+    Press(window::vk::kF1 + 3);  // F4
+    Press(window::vk::kUp);
+    Press(window::vk::kReturn);
+    EXPECT_TRUE(dialog.Running());  // Enter took the entry, not the dialog's OK
+    EXPECT_EQ(dialog.ActiveChooser()->TypeIndex(), 1);
+    EXPECT_EQ(Win().FileView().ListCount(), 3);
+    EXPECT_EQ(heard.back(), "TypeChanged|1|1");
+    // On the closed list Escape is the dialog's.
+    Press(window::vk::kEscape);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(heard.back(), "DialogEnd||0");
+}
+
+// An extra combo box is a drop-down list with its own window: a choice of a
+// new entry is one ComboBoxChange, the same entry again none; the caller's
+// strings, selection and enabling show in it.
+TEST_F(ChooserWindowTest, AnExtraComboBoxDropsDownAndReportsNewChoices) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Kind", "COMBOBOX", 0, 4, 150, 20, "B2", 0, "");
+    dialog.AddCntl("Title", "EDIT", 0, 30, 150, 20, "B2", 0, "");
+    for (const char* k : {"Mix", "Loop", "Stem"}) dialog.AddString("Kind", k);
+    dialog.SetComboScrollHeight("Kind", 40);
+    dialog.SetCurrentSelection("Kind", 0);
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    forms::DropDownList* kind = Win().ExtraCombo("Kind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(dialog.GetCntlHwnd("Kind"), static_cast<long>(kind->Window()));
+    EXPECT_EQ(layer->GetRect(kind->Window()), Win().ExtraRect("Kind"));
+    EXPECT_EQ(kind->Items(), (std::vector<std::string>{"Mix", "Loop", "Stem"}));
+    EXPECT_EQ(kind->ListIndex(), 0);
+
+    const gfx2d::Rect r = Win().ExtraRect("Kind");
+    ClickFrame({r.left + 5, r.top + 5});  // on the combo box's own window
+    ASSERT_TRUE(kind->IsOpen());
+    EXPECT_EQ(layer->GetRect(kind->ListWindow()).Height(), 40);
+    const int32_t h = kind->DropList().RowHeight();
+    Click(layer->ClientToScreen(kind->ListWindow(), {10, 2 * h + h / 2}));
+    Run();
+    EXPECT_FALSE(kind->IsOpen());
+    EXPECT_EQ(dialog.GetCurrentSelection("Kind"), 2);
+    ClickFrame({r.left + 5, r.top + 5});
+    Click(layer->ClientToScreen(kind->ListWindow(), {10, 2 * h + h / 2}));
+    Run();
+    // By keys: Tab from the file view passes the type field to the extra
+    // parts in their order; Up on the closed list chooses at once.
+    layer->SetFocus(Win().FileViewWindow());
+    Press(window::vk::kTab);
+    Press(window::vk::kTab);
+    ASSERT_EQ(layer->Focus(), kind->Window());
+    Press(window::vk::kUp);
+    EXPECT_EQ(dialog.GetCurrentSelection("Kind"), 1);
+    Press(window::vk::kTab);
+    EXPECT_EQ(layer->Focus(), static_cast<window::WindowId>(dialog.GetCntlHwnd("Title")));
+    ShiftKey(window::vk::kTab);
+    Run();
+    EXPECT_EQ(layer->Focus(), kind->Window());
+    Press(window::vk::kTab);
+    Press(window::vk::kTab);
+    EXPECT_EQ(layer->Focus(), Win().NameBox().Window());  // round again
+
+    // The caller's changes while it shows.
+    dialog.AddString("Kind", "Take");
+    dialog.SetCurrentSelection("Kind", 3);
+    dialog.EnableWindow(0, "Kind");
+    Win().Repaint();
+    EXPECT_EQ(kind->ListCount(), 4);
+    EXPECT_EQ(kind->ListIndex(), 3);
+    ClickFrame({r.left + 5, r.top + 5});
+    EXPECT_FALSE(kind->IsOpen());
+    std::vector<std::string> changes;
+    for (const auto& e : heard)
+        if (e.rfind("ComboBoxChange", 0) == 0) changes.push_back(e);
+    EXPECT_EQ(changes, (std::vector<std::string>{"ComboBoxChange|Kind|2", "ComboBoxChange|Kind|1"}));
+    dialog.EndDialog("CANCEL");
+    Run();
 }
 
 TEST_F(ChooserWindowTest, SwitchesHideStandardParts) {
@@ -454,6 +577,69 @@ TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
     EXPECT_EQ(frame.GetPixel(lookIn.right - 3, lookIn.bottom - 3), 0xFF323232u);
     const gfx2d::SurfaceView view = layer->GetSurface(Win().FileViewWindow());
     EXPECT_EQ(view.GetPixel(view.width - 2, view.height - 2), 0xFF323232u);
+}
+
+// The skin's list picture under the file view, its icons before the names
+// (the key colour left out) and on the parent-folder button; a folder's name
+// needs no brackets then.
+TEST_F(ChooserWindowTest, TheSkinsIconsMarkFoldersAndFiles) {
+    const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
+    kv::test::writeBmp(pictures / "list.bmp", 9, 9, [](int32_t, int32_t) { return 0x112233u; });
+    kv::test::writeBmp(pictures / "folder.bmp", 10, 16,
+                       [](int32_t x, int32_t) { return x == 0 ? 0xFF00FFu : 0xAA5500u; });
+    kv::test::writeBmp(pictures / "file.bmp", 10, 16, [](int32_t, int32_t) { return 0x00AA55u; });
+    kv::test::writeBmp(pictures / "parent.bmp", 10, 10, [](int32_t, int32_t) { return 0x5500AAu; });
+    KV_UniDialog::Look look;
+    look.pictureFolder = pictures.string();
+    dialog.SetLook(look);
+    Start(true);
+    forms::ListBox& view = Win().FileView();
+    ASSERT_EQ(view.ListCount(), 3);
+    EXPECT_EQ(view.List(0), "Sub");
+    EXPECT_EQ(view.List(1), "beat.kvs");
+    const int32_t rh = view.RowHeight();
+    EXPECT_GE(rh, 16);  // the rows make room for the icons
+    const gfx2d::SurfaceView v = layer->GetSurface(view.Window());
+    struct Case {
+        const char* what;
+        int x, y;
+        gfx2d::Color colour;
+    };
+    const Case cases[] = {
+        {"folder icon", 6, rh / 2, 0xFFAA5500u},
+        {"folder icon's key colour: the list shows", 2, rh / 2, 0xFF112233u},
+        {"file icon", 6, rh + rh / 2, 0xFF00AA55u},
+        {"the list picture", v.width - 3, v.height - 3, 0xFF112233u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(v.GetPixel(c.x, c.y), c.colour) << c.what;
+    const gfx2d::SurfaceView frame = layer->GetSurface(Win().Window());
+    const gfx2d::Rect up = Win().PartRect(StdId::kParentFolder);
+    EXPECT_EQ(frame.GetPixel((up.left + up.right) / 2, (up.top + up.bottom) / 2), 0xFF5500AAu);
+}
+
+// A folder of more files than the view shows: the view has the skin's scroll
+// bar, and a click on it scrolls without choosing a file.
+TEST_F(ChooserWindowTest, TheFileViewScrollsByTheSkinsScrollBar) {
+    for (int i = 0; i < 60; ++i) tree.File("take" + std::to_string(100 + i) + ".kvs");
+    const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
+    kv::test::writeBmp(pictures / "scrolltrack.bmp", 14, 30, [](int32_t, int32_t) { return 0x224466u; });
+    kv::test::writeBmp(pictures / "scrollhead.bmp", 14, 20, [](int32_t, int32_t) { return 0x88AACCu; });
+    KV_UniDialog::Look look;
+    look.pictureFolder = pictures.string();
+    dialog.SetLook(look);
+    Start(true);
+    forms::ListBox& view = Win().FileView();
+    ASSERT_TRUE(view.ScrollBarShown());
+    const gfx2d::SurfaceView v = layer->GetSurface(view.Window());
+    const gfx2d::Rect head = view.ScrollHeadRect();
+    EXPECT_EQ(head.Width(), 14);  // as wide as the skin's track
+    EXPECT_EQ(v.GetPixel(head.left + 7, (head.top + head.bottom) / 2), 0xFF88AACCu);
+    EXPECT_EQ(v.GetPixel(head.left + 7, v.height - 3), 0xFF224466u);
+    Click(layer->ClientToScreen(view.Window(), {head.left + 7, v.height - 3}));
+    Run();
+    EXPECT_EQ(view.TopIndex(), std::max(1, view.VisibleRows()));
+    EXPECT_TRUE(dialog.ActiveChooser()->Selection().empty());
+    EXPECT_EQ(heard, (std::vector<std::string>{"DialogInitialized||0"}));
 }
 
 TEST_F(ChooserWindowTest, WithoutTheSkinsLookTheChooserIsFlat) {

@@ -178,3 +178,61 @@ TEST_F(ListBoxTest, RowsAddedInViewAreDrawnAndRowsBelowItChangeNothing) {
     list->SetTopIndex(100);
     EXPECT_GT(inked(0), 0);
 }
+
+// The scroll bar: a click above or below its head scrolls a page, the head
+// drags the rows along, the bar's column never selects a row; with every row
+// in view there is no bar and the row reaches the right edge.
+TEST_F(ListBoxTest, TheScrollBarPagesAndDrags) {
+    Make(false, false, 5, 20);
+    list->SetScrollBar(12);
+    ASSERT_TRUE(list->ScrollBarShown());
+    const int32_t h = list->GetRect().Height();
+    const Rect head = list->ScrollHeadRect();
+    EXPECT_EQ(head.left, 138);
+    EXPECT_EQ(head.top, 0);
+    EXPECT_EQ(head.Height(), std::max(12, h * 5 / 20));
+    const Point bar{10 + 144, 10 + h - 2};  // the bar's column, near the bottom
+    struct Step {
+        const char* what;
+        int32_t y;  // in the list
+        int32_t top;
+    };
+    const Step steps[] = {
+        {"below the head: a page down", h - 2, 5}, {"again", h - 2, 10},
+        {"again: the last page", h - 2, 15},       {"and no further", h - 2, 15},
+        {"above the head: a page up", 1, 10},
+    };
+    for (const Step& s : steps) {
+        Click({bar.x, 10 + s.y});
+        EXPECT_EQ(list->TopIndex(), s.top) << s.what;
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(list->ListIndex(), -1);
+
+    // Drag the head to the bottom, then to the top.
+    const Rect at = list->ScrollHeadRect();
+    const Point grip{bar.x, 10 + (at.top + at.bottom) / 2};
+    backend->MouseDown(grip, kButtonLeft);
+    layer->Pump();
+    backend->MouseMove({grip.x, grip.y + h});
+    layer->Pump();
+    EXPECT_EQ(list->TopIndex(), 15);
+    EXPECT_EQ(list->ScrollHeadRect().bottom, h);
+    backend->MouseMove({grip.x, 11});
+    layer->Pump();
+    EXPECT_EQ(list->TopIndex(), 0);
+    backend->MouseUp({grip.x, 11}, kButtonLeft);
+    layer->Pump();
+    backend->MouseMove({grip.x, grip.y + h});
+    layer->Pump();
+    EXPECT_EQ(list->TopIndex(), 0);  // let go: moves scroll nothing
+    EXPECT_EQ(clicks, 0);
+
+    // All rows in view: no bar; its column is the rows'.
+    Make(false, false, 5, 3);
+    list->SetScrollBar(12);
+    EXPECT_FALSE(list->ScrollBarShown());
+    EXPECT_TRUE(list->ScrollHeadRect().empty());
+    Click({10 + 144, 10 + 2});
+    EXPECT_EQ(list->ListIndex(), 0);
+}

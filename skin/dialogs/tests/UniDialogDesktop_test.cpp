@@ -278,6 +278,67 @@ TEST_F(UniDialogDesktop, LabelsEndBeforeTheirFieldsBegin) {
     }
 }
 
+// The type field is a drop-down list: a click opens its list over the parts
+// below it, a click on the entry closes it, Escape on the open list closes
+// only the list.
+TEST_F(UniDialogDesktop, TheTypeListDropsDown) {
+    Show();
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::WindowId type = Child(frame, "UniDialog.Type");
+    ASSERT_NE(type, window::kNoWindow);
+    const window::Rect t = layer->ScreenRect(type);
+    x->Click(t.left + t.Width() / 2, t.top + t.Height() / 2);
+    window::WindowId list = window::kNoWindow;
+    ASSERT_TRUE(Until([&] {
+        list = Child(frame, "DropDownList.List");
+        return list != window::kNoWindow && layer->IsShown(list);
+    }));
+    const window::Rect l = layer->ScreenRect(list);
+    EXPECT_EQ(l.top, t.bottom);
+    EXPECT_EQ(l.left, t.left);
+    // The list is on the screen, in the field's colour, not the frame's face.
+    EXPECT_TRUE(Until([&] { return x->GetPixel(l.right - 4, l.top + 4) != kFrame; }));
+    Settle(300);
+    Shot("unidialog-type-list");
+    x->GetKey("Escape");
+    ASSERT_TRUE(Until([&] { return !layer->IsShown(list); }));
+    Settle(300);
+    EXPECT_FALSE(host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"));
+    x->Click(t.left + t.Width() / 2, t.top + t.Height() / 2);
+    ASSERT_TRUE(Until([&] { return layer->IsShown(list); }));
+    x->Click(l.left + 10, l.top + 4);
+    ASSERT_TRUE(Until([&] { return !layer->IsShown(list); }));
+    EXPECT_EQ(layer->Focus(), type);
+    x->GetKey("Escape");
+    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+}
+
+// With the skin's icons the file view shows the file icon before its name
+// and the parent-folder button its icon.
+TEST_F(UniDialogDesktop, TheSkinsIconsShowOnTheScreen) {
+    constexpr uint32_t kFileIcon = 0x00C060, kParentIcon = 0xC000C0;
+    const fs::path pictures = nativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
+    kv::test::writeBmp(pictures / "file.bmp", 16, 16, [](int32_t x, int32_t) { return x < 2 ? 0xFF00FFu : kFileIcon; });
+    kv::test::writeBmp(pictures / "parent.bmp", 12, 12, [](int32_t, int32_t) { return kParentIcon; });
+    Show();
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::Rect view = layer->ScreenRect(Child(frame, "UniDialog.FileView"));
+    // The one file's row: its icon from the row's left, the middle of its 16 rows.
+    EXPECT_TRUE(Until([&] { return x->GetPixel(view.left + 10, view.top + 8) == kFileIcon; }))
+        << std::hex << x->GetPixel(view.left + 10, view.top + 8);
+    EXPECT_NE(x->GetPixel(view.left + 2, view.top + 8), kFileIcon);  // the key colour is not drawn
+    const window::Rect f = layer->ScreenRect(frame);
+    // The parent-folder button: right of the look-in field, above the view.
+    bool parent = false;
+    for (int c = view.left; c < f.right && !parent; ++c)
+        for (int y = f.top + 20; y < view.top && !parent; ++y) parent = x->GetPixel(c, y) == kParentIcon;
+    EXPECT_TRUE(parent);
+    Settle(300);
+    Shot("unidialog-icons");
+    x->GetKey("Escape");
+    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+}
+
 TEST_F(UniDialogDesktop, EscapeCancels) {
     Show();
     x->GetKey("Escape");
