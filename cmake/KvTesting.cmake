@@ -18,6 +18,11 @@ set(KV_TEST_ENV
   "XDG_DATA_HOME=${KV_TEST_HOME}/data"
   # A static component is linked into several shared objects on purpose.
   "ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=1"
+  # The leak checker's scan of thread-local blocks reads stale ranges left by
+  # libraries that were loaded and unloaded again (the GL driver, modules) and
+  # crashes at exit. Heap that only a thread-local points to then looks leaked:
+  # our code keeps none; the system libraries that do are suppressed by name.
+  "LSAN_OPTIONS=use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/testing/lsan.supp"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 function(kv_test name)
