@@ -2,7 +2,8 @@
 // meets it: the pool opens under the arranger with the main group's category
 // buttons, a category fills the archive view with its loops and its button
 // is the one lit, the view's right click opens the sort menu, a sort keeps
-// the loops shown, a double click previews without a complaint, and a loop
+// the loops shown, a double click previews (the loop reaches the sound
+// output, then falls silent) without a window or a complaint, and a loop
 // dragged onto track 1 is in the saved song. An MP3 imported with Ctrl+I
 // joins "My sounds", where the user renames and deletes it through the
 // view's menu. The screens stay in the build's artefact folder.
@@ -193,24 +194,8 @@ protected:
     }
     // A user sample's menu entry (of the six of "My sounds"), the clip
     // selected first.
-    // The first clip once the view has settled: a refilled view flies its
-    // clips in, so a clip counts only where two looks 300 ms apart agree.
-    std::optional<std::pair<int32_t, int32_t>> SettledClip(const Place& view, const std::string& step) {
-        std::optional<std::pair<int32_t, int32_t>> last, found;
-        ProgramDesktop::Wait(
-            [&] {
-                screen = run.Screen(step);
-                const auto clip = FirstClip(screen, view);
-                if (clip && last && *clip == *last) found = clip;
-                last = clip;
-                if (!found) std::this_thread::sleep_for(300ms);
-                return found.has_value();
-            },
-            15s);
-        return found;
-    }
     ::testing::AssertionResult SampleMenu(const Place& view, int entry, const std::string& step) {
-        const auto clip = SettledClip(view, step + "-view");
+        const auto clip = run.SettledLoop(view, step + "-view");
         if (!clip) return ::testing::AssertionFailure() << "My sounds shows no clip";
         Desk().Click(clip->first, clip->second);
         std::this_thread::sleep_for(300ms);
@@ -263,16 +248,21 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     })) << "the sorted loops are not shown";
     EXPECT_TRUE(Shown("SP_BASS", true));
 
-    // A double click on a loop previews it: no window opens, the program runs on.
+    // A double click on a loop previews it: the loop is heard, no window
+    // opens, the program runs on, and the output falls silent once the loop
+    // has played.
     const auto clip = FirstClip(screen, view);
     ASSERT_TRUE(clip);
     const std::vector<unsigned long> beforePreview = Desk().Stacking();
+    const size_t ticks = run.SoundLevels().size();
+    EXPECT_FALSE(run.SoundRises(0, 100ms)) << "the program sounded before the preview";
     Desk().Click(clip->first, clip->second);
     Desk().Click(clip->first, clip->second);
-    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(run.SoundRises(ticks, 10s)) << "the preview did not reach the sound output";
+    run.Grab("preview");
     EXPECT_EQ(Desk().Stacking(), beforePreview) << "a window opened on the preview";
     EXPECT_FALSE(run.Process().WaitEnd(100ms)) << "the program ended";
-    run.Grab("preview");
+    EXPECT_TRUE(run.SoundFalls(60s)) << "the preview did not fall silent";
 }
 
 // A hand rests before it right-clicks, on a clip or on the view's empty
@@ -283,7 +273,7 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
-    const auto clip = SettledClip(view, "rest-view");
+    const auto clip = run.SettledLoop(view, "rest-view");
     ASSERT_TRUE(clip) << "the archive view shows no loops";
     const std::pair<int32_t, int32_t> empty{view.Cx(), view.Cy() + 60};
     for (const auto& spot : {*clip, empty})
@@ -315,7 +305,7 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
-    const std::optional<std::pair<int32_t, int32_t>> clip = SettledClip(view, "beats");
+    const std::optional<std::pair<int32_t, int32_t>> clip = run.SettledLoop(view, "beats");
     ASSERT_TRUE(clip) << "the archive view shows no loops";
     // The song as it is before the drag (saving gives it its tracks).
     SavedSong before;
