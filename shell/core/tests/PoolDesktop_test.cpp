@@ -90,7 +90,21 @@ protected:
     // A right click held for a moment, as a hand does; the height of the
     // menu that opened at the pointer (0: none).
     int RightClickMenu(int32_t x, int32_t y, const std::string& step) {
-        const Picture plain = run.Screen(step + "-before");
+        // The screen below the pointer before the menu, once it stands still:
+        // a clip under a resting pointer glows in for a while, and a glow
+        // still growing would count as part of the menu.
+        Picture plain = run.Screen(step + "-before");
+        ProgramDesktop::Wait(
+            [&] {
+                std::this_thread::sleep_for(300ms);
+                const Picture again = run.Screen(step + "-before");
+                bool still = again.width == plain.width && plain.width == run.Width();
+                for (int32_t k = 0; still && k < 200 && y + k < run.Height(); ++k)
+                    still = again.At(x + 30, y + k) == plain.At(x + 30, y + k);
+                plain = again;
+                return still;
+            },
+            10s);
         Desk().MoveTo(x, y);
         Desk().Press(3);
         std::this_thread::sleep_for(150ms);
