@@ -121,7 +121,17 @@ protected:
                 return height > 8;
             },
             10s);
-        return height > 8 ? height : 0;
+        if (height <= 8) return 0;
+        // The rows that differ may reach below the menu, where a glow of the
+        // clip under the pointer went out as the menu opened. The menu's own
+        // rows, along its left margin: its first entry lit, then its plain
+        // background.
+        const uint32_t lit = screen.At(x + 3, y + 2), back = screen.At(x + 3, y + height / 2);
+        int rows = 0;
+        while (y + rows + 1 < run.Height() &&
+               (screen.At(x + 3, y + rows + 1) == lit || screen.At(x + 3, y + rows + 1) == back))
+            ++rows;
+        return rows > 8 ? std::min(rows, height) : height;
     }
     // The entry of a menu of that many entries at the pointer.
     void PickEntry(int32_t x, int32_t y, int height, int entry, int entries) {
