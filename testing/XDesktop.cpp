@@ -248,6 +248,20 @@ uint32_t XDesktop::GetPixel(int x, int y) {
     return p;
 }
 
+std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
+    if (!display_ || width <= 0 || height <= 0) return {};
+    Display* d = dpy(display_);
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (img == nullptr) return {};
+    std::vector<uint32_t> out;
+    out.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            out.push_back(static_cast<uint32_t>(XGetPixel(img, col, row)) & 0xFFFFFFu);
+    XDestroyImage(img);
+    return out;
+}
+
 unsigned long XDesktop::ActiveWindow() {
     if (!display_) return 0;
     Display* d = dpy(display_);

@@ -51,6 +51,9 @@ public:
     // ---- the screen
     // 0xRRGGBB of a screen pixel (0 outside the screen).
     uint32_t GetPixel(int x, int y);
+    // 0xRRGGBB of a screen rectangle, row by row, read at once (a look that
+    // has to be quick, such as a moving mark); empty when it cannot be read.
+    std::vector<uint32_t> GetArea(int x, int y, int width, int height);
     // The window the window manager reports as active (0: none), and the
     // title it shows for a window (its visible name, else the name it set).
     unsigned long ActiveWindow();

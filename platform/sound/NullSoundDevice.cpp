@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 namespace kv::sound {
@@ -31,9 +32,9 @@ public:
         MarkStopped();
     }
 
-    // Called with the device lock held.
-    void Play(int frames, bool wait, std::vector<std::int16_t>* capture) {
-        if (!playing_) return;
+    // Called with the device lock held. Answers the peak of what played.
+    int Play(int frames, bool wait, std::vector<std::int16_t>* capture) {
+        if (!playing_) return 0;
         const int channels = std::max(Format().channels, 1);
         scratch_.resize(std::size_t(frames) * std::size_t(channels));
         std::int16_t* out = scratch_.data();
@@ -50,6 +51,9 @@ public:
             left -= chunk;
         }
         if (capture != nullptr) capture->insert(capture->end(), scratch_.begin(), scratch_.end());
+        int peak = 0;
+        for (std::int16_t v : scratch_) peak = std::max(peak, std::abs(int(v)));
+        return peak;
     }
 
 private:
@@ -58,7 +62,11 @@ private:
     std::vector<std::int16_t> scratch_;
 };
 
-NullSoundDevice::NullSoundDevice(Clocking clocking) : clocking_(clocking) {
+NullSoundDevice::NullSoundDevice(Clocking clocking, const std::string& levelLog) : clocking_(clocking) {
+    if (clocking_ == Clocking::RealTime && !levelLog.empty()) {
+        levelLog_.reset(std::fopen(levelLog.c_str(), "a"));
+        if (!levelLog_) std::fprintf(stderr, "sound: cannot write the level log %s\n", levelLog.c_str());
+    }
     if (clocking_ == Clocking::RealTime) clock_ = std::thread([this] { RunClock(); });
 }
 
@@ -117,8 +125,16 @@ void NullSoundDevice::RunClock() {
             clockWake_.wait_until(lock, next, [this] { return clockStop_; });
             if (clockStop_ || !AnyPlayingLocked()) break;
             // Each output plays at its own rate (441 frames a tick at 44100 Hz).
-            for (Output* o : outputs_) o->Play(o->Format().sampleRate * kTickMs / 1000, false, nullptr);
+            int peak = 0;
+            for (Output* o : outputs_)
+                peak = std::max(peak, o->Play(o->Format().sampleRate * kTickMs / 1000, false, nullptr));
             ++clockTicks_;
+            // A whole line at a time, so that devices of other libraries in
+            // the process may append to the same log.
+            if (levelLog_) {
+                std::fprintf(levelLog_.get(), "%d\n", peak);
+                std::fflush(levelLog_.get());
+            }
         }
     }
 }

@@ -3,10 +3,18 @@
 // (tests advance it frame by frame and read back what was played) or runs in
 // real time on a thread of its own (headless machines), so that feeders keep
 // time as they would with a sound card.
+//
+// A real-time device can also write a level log: one line per tick that
+// played something, the tick's peak over all outputs (0 to 32768). Desktop
+// tests of the whole program read it to hear whether a sound reached the
+// output and when it fell silent, since nothing else shows a preview.
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,7 +31,10 @@ public:
     // The real-time clock ticks in steps of this many milliseconds.
     static constexpr int kTickMs = 10;
 
-    explicit NullSoundDevice(Clocking clocking = Clocking::Manual);
+    // levelLog: the file the real-time clock appends its tick levels to
+    // (created when missing); empty for none. A log that cannot be opened
+    // is reported on stderr and the device plays on without it.
+    explicit NullSoundDevice(Clocking clocking = Clocking::Manual, const std::string& levelLog = "");
     ~NullSoundDevice() override;
 
     std::string Name() const override { return "null"; }
@@ -59,6 +70,10 @@ private:
     std::condition_variable clockWake_;
     bool clockStop_ = false;
     std::uint64_t clockTicks_ = 0;
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> levelLog_;
     std::thread clock_;
 };
 

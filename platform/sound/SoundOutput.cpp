@@ -80,7 +80,8 @@ SoundDevice& DefaultSoundDevice() {
         if (choice == nullptr || std::string_view(choice) != "null") {
             if (auto sdl = SdlSoundDevice::TryOpen()) return sdl.release();
         }
-        return new NullSoundDevice(NullSoundDevice::Clocking::RealTime);
+        const char* levels = std::getenv("KV_SOUND_LEVELS");
+        return new NullSoundDevice(NullSoundDevice::Clocking::RealTime, levels != nullptr ? levels : "");
     }();
     return *device;
 }

@@ -86,7 +86,8 @@ public:
 
 // The device the program plays through: the null device when KV_SOUND_DEVICE
 // is "null", else SDL audio when a device opens, else the null device running
-// in real time. Never fails for want of a sound card.
+// in real time. Never fails for want of a sound card. The null device keeps
+// a level log in the file KV_SOUND_LEVELS names, when it names one.
 SoundDevice& DefaultSoundDevice();
 
 }  // namespace kv::sound

@@ -153,7 +153,10 @@ Scene MainScene() {
     for (const char* name : transport) {
         const std::string n = name;
         std::string subtyp = "BUTTON push";
-        if (n == "MA_PLAY" || n == "MA_LOOP") subtyp = "BUTTON";
+        // Play and Loop are switched by a click: the skin turns them on and
+        // off before the program hears of it (a plain button stays as it is,
+        // and the program would read a click as "already on").
+        if (n == "MA_PLAY" || n == "MA_LOOP") subtyp = "BUTTON onoff";
         if (n == "MA_REWIND" || n == "MA_WIND") subtyp = "BUTTON hold";
         Element e = Button(n, {8 + i * 52, 796, 48, 36}, subtyp, "T_" + n.substr(3), "T_QT_" + n.substr(3));
         el.push_back(std::move(e));

@@ -3,10 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/sound/SdlSoundDevice.h"
+#include "testing/TempFolder.h"
 
 using namespace kv::sound;
 
@@ -36,6 +40,34 @@ private:
     std::atomic<int> blocks_{0};
     std::thread thread_;
 };
+
+// A feeder that fills every block with one value, until stopped.
+class SteadyFeeder {
+public:
+    SteadyFeeder(SoundOutput& out, std::int16_t value) : out_(out), value_(value), thread_([this] { Run(); }) {}
+    ~SteadyFeeder() {
+        out_.Stop();
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        while (std::int16_t* block = out_.AcquireBlock()) {
+            for (std::size_t i = 0; i < out_.BlockSamples(); ++i) block[i] = value_;
+            out_.PublishBlock();
+        }
+    }
+    SoundOutput& out_;
+    const std::int16_t value_;
+    std::thread thread_;
+};
+
+std::vector<int> LogLines(const std::filesystem::path& log) {
+    std::vector<int> out;
+    std::ifstream in(log);
+    for (int v = 0; in >> v;) out.push_back(v);
+    return out;
+}
 
 }  // namespace
 
@@ -145,4 +177,43 @@ TEST(SdlSoundDevice, DummyDriverPlaysWhatTheFeederWrites) {
     while (feeder.Blocks() < 8 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(feeder.Blocks(), 8);
+}
+
+TEST(NullSoundDevice, RealTimeClockLogsEachTicksPeakWhilePlaying) {
+    using namespace std::chrono_literals;
+    kv::test::TempFolder folder("kv-levels");
+    const std::filesystem::path log = folder.Path() / "levels";
+    NullSoundDevice device(NullSoundDevice::Clocking::RealTime, log.string());
+    auto out = device.CreateOutput(kSmall);
+    {
+        SteadyFeeder feeder(*out, -1200);
+        out->Play();
+        // Underruns log silence; the feeder's blocks their peak.
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        auto heard = [&] {
+            for (int v : LogLines(log))
+                if (v == 1200) return true;
+            return false;
+        };
+        while (!heard() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(heard());
+    }  // stopped
+    const std::vector<int> atStop = LogLines(log);
+    for (int v : atStop) EXPECT_TRUE(v == 0 || v == 1200) << v;
+    // A stopped output logs nothing more.
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(LogLines(log).size(), atStop.size());
+}
+
+TEST(NullSoundDevice, ALevelLogThatCannotBeWrittenLeavesTheDevicePlaying) {
+    using namespace std::chrono_literals;
+    kv::test::TempFolder folder("kv-levels");
+    NullSoundDevice device(NullSoundDevice::Clocking::RealTime, (folder.Path() / "missing" / "levels").string());
+    auto out = device.CreateOutput(kSmall);
+    out->Play();
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (device.ClockTicks() < 3 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+    EXPECT_GE(device.ClockTicks(), 3u);
+    out->Stop();
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "missing"));
 }

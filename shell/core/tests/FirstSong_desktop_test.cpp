@@ -1,6 +1,8 @@
 // A new user's first song on the real program, as the user makes it: an
-// empty home, the sample pool, loops dragged onto two tracks, play and stop
-// with Space, track 2 turned down and to the left with a master reverb on,
+// empty home, the sample pool and a loop heard there, loops dragged onto two
+// tracks, a loop region framed on the ruler and played over and over between
+// two presses of Space, track 2 turned down and to the left with a master
+// reverb on,
 // Ctrl+S through the skinned dialog, the end question, a restart and Ctrl+O,
 // Ctrl+E, and undo and redo of a clip move from the keyboard. State and files
 // are checked after each step; the screen of each step is kept.
@@ -15,6 +17,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,9 +28,6 @@
 namespace kv::shell::test {
 namespace {
 using namespace std::chrono_literals;
-
-// Adds a gap of the path to the list the test names when it ends.
-void Missing(std::string& missing, const std::string& what) { missing += (missing.empty() ? "" : "; ") + what; }
 
 // Every fourth pixel of a place, row by row: what a place shows, to compare.
 std::vector<uint32_t> Sample(kv::testing::XDesktop& desk, const Place& p) {
@@ -182,6 +182,25 @@ protected:
         const Place window = run.PlaceOf("MA_TRACKWINDOW");
         return {window.x, name.y, window.w, name.h};
     }
+    // The bar among the ruler's cells first..last that shows the play colour
+    // (0: none, or more than one). Each cell is read at once: the mark moves.
+    int PlayBar(int first, int last) {
+        int found = 0;
+        for (int bar = first; bar <= last; ++bar) {
+            char name[16];
+            std::snprintf(name, sizeof name, "MA_TAKT_%02d", bar);
+            const Place cell = run.PlaceOf(name);
+            int orange = 0;
+            for (uint32_t c : Desk().GetArea(cell.x + 2, cell.y + 2, cell.w - 4, cell.h - 4)) {
+                const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+                if (r > 200 && g > 120 && g < 200 && b < 90) ++orange;
+            }
+            if (orange == 0) continue;
+            if (found != 0) return 0;
+            found = bar;
+        }
+        return found;
+    }
     // Where the head of a horizontal scroller is drawn.
     static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
     std::vector<uint32_t> Row(const Place& s) {
@@ -197,8 +216,6 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         GTEST_SKIP() << "the file chooser is not built";
     kv::testing::XDesktop& desk = Desk();
     const fs::path mixes = run.Data() / "Mix", waves = run.Data() / "MIXWAVES";
-    // What the path could not do yet; the steps that need it are left out.
-    std::string missing;
 
     // 1. The first start on empty per-user folders opens MAIN.
     ASSERT_FALSE(fs::exists(run.Data())) << "the home is not empty";
@@ -219,6 +236,20 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }, 20s);
     EXPECT_TRUE(run.Grab("2-pool"));
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
+    // A click on the first loop (the view's double click) previews it: the
+    // loop reaches the sound output. The first loop is where the view draws
+    // it once the view has settled (its first frames read the pictures).
+    int32_t drumX = 0, drumY = 0;
+    if (listed) {
+        Settled(desk, view);
+        std::tie(drumX, drumY) = FirstLoop(desk, view);
+        desk.MoveTo(drumX, drumY);
+        std::this_thread::sleep_for(300ms);
+        const size_t ticks = run.SoundLevels().size();
+        desk.Click(drumX, drumY);
+        desk.Click(drumX, drumY);
+        EXPECT_TRUE(run.SoundRises(ticks, 10s)) << "the loop's preview did not reach the sound output";
+    }
 
     // 3. A drum loop dragged onto track 1 at bar 2 and a bass loop onto
     // track 2 at bar 7: the arranger draws them.
@@ -234,12 +265,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     };
     if (listed) {
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar7 = run.PlaceOf("MA_TAKT_07");
-        // The first loop of each listing, where the view draws it, once the
-        // view has settled (its first frames read the pictures, a click on a
-        // category fills it anew).
-        Settled(desk, view);
-        const auto [drumX, drumY] = FirstLoop(desk, view);
-        // The pointer rests on the loop before it is taken, as a user's does.
+        // The loop just heard, then the first bass loop once the view has
+        // settled again (a click on a category fills it anew). The pointer
+        // rests on a loop before it is taken, as a user's does.
         desk.MoveTo(drumX, drumY);
         std::this_thread::sleep_for(500ms);
         run.Drag(drumX, drumY, bar2.x + 4 + kGrab, track1.Cy());
@@ -263,23 +291,55 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // The song at defaults, to measure the mixer's settings against.
         EXPECT_TRUE(ThroughDialog("e", "defaults", waves / "defaults.wav")) << "Ctrl+E at defaults";
 
-        // 4. Space plays: the time display runs, the play line and the meters
-        // move; Space stops.
-        // The drum loop sounds from bar 2, 1.7 s in; the song ends with the
-        // bass loop after bar 7, about 12 s in. The meters come first: on a
-        // loaded machine each look at the screen takes a while. The play line
-        // is looked for along one row near the arranger's top (the pool
+        // 4. A loop region: a frame drawn on the ruler from bar 2 to bar 3 and
+        // the loop button on. The song plays from bar 1 into it and repeats
+        // it; without the loop it would go on through bar 4 to its end.
+        const Place cell2 = run.PlaceOf("MA_TAKT_02"), cell3 = run.PlaceOf("MA_TAKT_03");
+        run.Drag(cell2.Cx(), cell2.Cy(), cell3.Cx(), cell3.Cy(), 6);
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayBar(1, 5) == 2; }, 5s))
+            << "the frame on the ruler did not set the play bar to the loop's start";
+        run.Click(run.PlaceOf("MA_LOOP"));
+        EXPECT_TRUE(
+            ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true)); }, 5s))
+            << "the loop button is not lit";
+        EXPECT_TRUE(run.Grab("4-loop-region"));
+
+        // The preview has played out: what sounds next is the song.
+        EXPECT_TRUE(run.SoundFalls(60s)) << "the preview did not fall silent";
+        const size_t silent = run.SoundLevels().size();
+        // Space plays: the song is heard, the time display runs, the play
+        // line and the meters move; Space stops.
+        // The drum loop sounds from bar 2, 1.7 s in. The meters come first:
+        // on a loaded machine each look at the screen takes a while. The play
+        // line is looked for along one row near the arranger's top (the pool
         // covers its lower half).
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         const Place row{arranger.x, arranger.y + 40, arranger.w, 3};
         const std::vector<uint32_t> time0 = Sample(desk, time), row0 = Sample(desk, row);
         desk.GetKey("space");
+        EXPECT_TRUE(run.SoundRises(silent, 10s)) << "the playing song does not reach the sound output";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 10s)) << "the meters stand";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time), time0) > 0; }, 5s))
             << "the time display stands still";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row), row0) > 0; }, 5s))
             << "no play line moves";
         EXPECT_TRUE(run.Grab("4-playing"));
+        // The play bar runs 2, 3 and back to 2 (a bar lasts 1.7 s), never
+        // into bar 4; the song, 12 s long, goes on past its end.
+        std::vector<int> bars;
+        ProgramDesktop::Wait(
+            [&] {
+                const int bar = PlayBar(1, 5);
+                if (bar != 0 && (bars.empty() || bars.back() != bar)) bars.push_back(bar);
+                return bars.size() >= 2 && bars[bars.size() - 2] == 3 && bars.back() == 2;
+            },
+            30s);
+        std::string seen;
+        for (int b : bars) seen += " " + std::to_string(b);
+        EXPECT_TRUE(bars.size() >= 2 && bars[bars.size() - 2] == 3 && bars.back() == 2)
+            << "the play bar did not go back from bar 3 to bar 2; it showed" << seen;
+        EXPECT_EQ(std::count(bars.begin(), bars.end(), 4), 0) << "the play ran past the loop region:" << seen;
+        EXPECT_TRUE(run.Grab("4-looped"));
         EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true)) << "the song ended before Space";
         desk.GetKey("space");
         std::this_thread::sleep_for(500ms);
@@ -287,6 +347,11 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         std::this_thread::sleep_for(1500ms);
         EXPECT_EQ(Differences(Sample(desk, time), stopped), 0u) << "Space did not stop the song";
         EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false)) << "Play is still lit";
+        // The loop off again, for the song to play through.
+        run.Click(run.PlaceOf("MA_LOOP"));
+        EXPECT_TRUE(ProgramDesktop::Wait(
+            [&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false)); }, 5s))
+            << "the loop button stays lit";
     }
 
     // 5. The mixer: track 2's fader down, its pan to the left, the master
@@ -350,8 +415,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(run.Grab("7-restart"));
     // The restart opened the last song already; the user opens it again.
     const fs::file_time_type savedAt = fs::last_write_time(mixes / "first.mix");
-    if (!ThroughDialog("o", "first", mixes / "first.mix"))
-        Missing(missing, "the Open dialog after a restart took no typed name");
+    EXPECT_TRUE(ThroughDialog("o", "first", mixes / "first.mix")) << "Ctrl+O after a restart";
     EXPECT_EQ(fs::last_write_time(mixes / "first.mix"), savedAt) << "opening the song changed its file";
     run.Click(run.PlaceOf("MA_MIXER"));
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
@@ -435,7 +499,6 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "No ended the program";
     }
     EXPECT_TRUE(run.Terminate());
-    if (!missing.empty()) GTEST_SKIP() << "not all of the path could be taken: " << missing;
 }
 
 }  // namespace

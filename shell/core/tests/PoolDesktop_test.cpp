@@ -2,7 +2,8 @@
 // meets it: the pool opens under the arranger with the main group's category
 // buttons, a category fills the archive view with its loops and its button
 // is the one lit, the view's right click opens the sort menu, a sort keeps
-// the loops shown, a double click previews without a complaint, and a loop
+// the loops shown, a double click previews (the loop reaches the sound
+// output, then falls silent) without a window or a complaint, and a loop
 // dragged onto track 1 is in the saved song. An MP3 imported with Ctrl+I
 // joins "My sounds", where the user renames and deletes it through the
 // view's menu. The screens stay in the build's artefact folder.
@@ -89,7 +90,21 @@ protected:
     // A right click held for a moment, as a hand does; the height of the
     // menu that opened at the pointer (0: none).
     int RightClickMenu(int32_t x, int32_t y, const std::string& step) {
-        const Picture plain = run.Screen(step + "-before");
+        // The screen below the pointer before the menu, once it stands still:
+        // a clip under a resting pointer glows in for a while, and a glow
+        // still growing would count as part of the menu.
+        Picture plain = run.Screen(step + "-before");
+        ProgramDesktop::Wait(
+            [&] {
+                std::this_thread::sleep_for(300ms);
+                const Picture again = run.Screen(step + "-before");
+                bool still = again.width == plain.width && plain.width == run.Width();
+                for (int32_t k = 0; still && k < 200 && y + k < run.Height(); ++k)
+                    still = again.At(x + 30, y + k) == plain.At(x + 30, y + k);
+                plain = again;
+                return still;
+            },
+            10s);
         Desk().MoveTo(x, y);
         Desk().Press(3);
         std::this_thread::sleep_for(150ms);
@@ -106,7 +121,17 @@ protected:
                 return height > 8;
             },
             10s);
-        return height > 8 ? height : 0;
+        if (height <= 8) return 0;
+        // The rows that differ may reach below the menu, where a glow of the
+        // clip under the pointer went out as the menu opened. The menu's own
+        // rows, along its left margin: its first entry lit, then its plain
+        // background.
+        const uint32_t lit = screen.At(x + 3, y + 2), back = screen.At(x + 3, y + height / 2);
+        int rows = 0;
+        while (y + rows + 1 < run.Height() &&
+               (screen.At(x + 3, y + rows + 1) == lit || screen.At(x + 3, y + rows + 1) == back))
+            ++rows;
+        return rows > 8 ? std::min(rows, height) : height;
     }
     // The entry of a menu of that many entries at the pointer.
     void PickEntry(int32_t x, int32_t y, int height, int entry, int entries) {
@@ -193,24 +218,8 @@ protected:
     }
     // A user sample's menu entry (of the six of "My sounds"), the clip
     // selected first.
-    // The first clip once the view has settled: a refilled view flies its
-    // clips in, so a clip counts only where two looks 300 ms apart agree.
-    std::optional<std::pair<int32_t, int32_t>> SettledClip(const Place& view, const std::string& step) {
-        std::optional<std::pair<int32_t, int32_t>> last, found;
-        ProgramDesktop::Wait(
-            [&] {
-                screen = run.Screen(step);
-                const auto clip = FirstClip(screen, view);
-                if (clip && last && *clip == *last) found = clip;
-                last = clip;
-                if (!found) std::this_thread::sleep_for(300ms);
-                return found.has_value();
-            },
-            15s);
-        return found;
-    }
     ::testing::AssertionResult SampleMenu(const Place& view, int entry, const std::string& step) {
-        const auto clip = SettledClip(view, step + "-view");
+        const auto clip = run.SettledLoop(view, step + "-view");
         if (!clip) return ::testing::AssertionFailure() << "My sounds shows no clip";
         Desk().Click(clip->first, clip->second);
         std::this_thread::sleep_for(300ms);
@@ -263,16 +272,21 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     })) << "the sorted loops are not shown";
     EXPECT_TRUE(Shown("SP_BASS", true));
 
-    // A double click on a loop previews it: no window opens, the program runs on.
+    // A double click on a loop previews it: the loop is heard, no window
+    // opens, the program runs on, and the output falls silent once the loop
+    // has played.
     const auto clip = FirstClip(screen, view);
     ASSERT_TRUE(clip);
     const std::vector<unsigned long> beforePreview = Desk().Stacking();
+    const size_t ticks = run.SoundLevels().size();
+    EXPECT_FALSE(run.SoundRises(0, 100ms)) << "the program sounded before the preview";
     Desk().Click(clip->first, clip->second);
     Desk().Click(clip->first, clip->second);
-    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(run.SoundRises(ticks, 10s)) << "the preview did not reach the sound output";
+    run.Grab("preview");
     EXPECT_EQ(Desk().Stacking(), beforePreview) << "a window opened on the preview";
     EXPECT_FALSE(run.Process().WaitEnd(100ms)) << "the program ended";
-    run.Grab("preview");
+    EXPECT_TRUE(run.SoundFalls(60s)) << "the preview did not fall silent";
 }
 
 // A hand rests before it right-clicks, on a clip or on the view's empty
@@ -283,7 +297,7 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
-    const auto clip = SettledClip(view, "rest-view");
+    const auto clip = run.SettledLoop(view, "rest-view");
     ASSERT_TRUE(clip) << "the archive view shows no loops";
     const std::pair<int32_t, int32_t> empty{view.Cx(), view.Cy() + 60};
     for (const auto& spot : {*clip, empty})
@@ -315,7 +329,7 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
-    const std::optional<std::pair<int32_t, int32_t>> clip = SettledClip(view, "beats");
+    const std::optional<std::pair<int32_t, int32_t>> clip = run.SettledLoop(view, "beats");
     ASSERT_TRUE(clip) << "the archive view shows no loops";
     // The song as it is before the drag (saving gives it its tracks).
     SavedSong before;

@@ -103,7 +103,7 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         bool keep = true;
-        for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS="})
+        for (const char* drop : {"DISPLAY=", "XDG_", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=", "KV_SOUND_"})
             if (v.rfind(drop, 0) == 0) keep = false;
         if (keep) env.push_back(v);
     }
@@ -112,6 +112,8 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
     env.push_back("XDG_CACHE_HOME=" + (home / "cache").string());
     env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+    env.push_back("KV_SOUND_DEVICE=null");
+    env.push_back("KV_SOUND_LEVELS=" + SoundLevelLog(home).string());
     // SDL's desktop libraries keep a few allocations to the end.
     env.push_back("ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=0");
     std::vector<char*> envp;
@@ -121,6 +123,8 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid = 0;
 }
+
+fs::path SoundLevelLog(const fs::path& home) { return home / "sound-levels"; }
 
 ProgramProcess::~ProgramProcess() {
     if (pid > 0 && !ended) {

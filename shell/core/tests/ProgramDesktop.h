@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kv/skin/database.h"
@@ -57,7 +59,9 @@ bool Near(uint32_t a, uint32_t b);
 int PlayColouredPixels(kv::testing::XDesktop& desk, const Place& p);
 
 // One run of the program, spawned with the given home's XDG folders on the
-// given display; killed if it is still running when this goes.
+// given display, playing through the null sound device, which logs its
+// levels into the home (SoundLevelLog); killed if it is still running when
+// this goes.
 struct ProgramProcess {
     pid_t pid = 0;
     int status = -1;
@@ -71,6 +75,10 @@ struct ProgramProcess {
     bool WaitEnd(std::chrono::milliseconds timeout);
     int ExitCode() const;
 };
+
+// Where the program's null sound device logs the peak of each 10 ms tick
+// that played something (nothing while nothing plays).
+fs::path SoundLevelLog(const fs::path& home);
 
 // The default skin as the program reads it on a screen of the given size.
 struct SkinPlaces {
@@ -150,7 +158,24 @@ public:
     // The debug log so far.
     std::string Log() const;
 
+    // ---- what reaches the sound output
+    // The peaks the program's sound output played, one a tick, from the
+    // first start on.
+    std::vector<int> SoundLevels() const;
+    // A tick after the first `from` peaked above a quiet sound's level
+    // (-30 dBFS) within the time: something was heard.
+    bool SoundRises(size_t from, std::chrono::milliseconds timeout);
+    // The output fell silent within the time: a second of ticks that all
+    // stayed below a whisper, or a second without ticks (nothing plays).
+    bool SoundFalls(std::chrono::milliseconds timeout);
+
     // ---- what the sample pool's test needs
+    // A point inside the first loop the pool's archive view shows (a clip's
+    // light body), once two looks half a second apart agree (a refilled view
+    // flies its loops in); none when the view showed none within the time.
+    // The looks are grabbed as Screen does.
+    std::optional<std::pair<int32_t, int32_t>> SettledLoop(
+        const Place& view, const std::string& step, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The whole screen, grabbed as Grab does and read back (empty when it
     // could not be taken): for looking over a large place at once.
     Picture Screen(const std::string& step);

@@ -1,9 +1,11 @@
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "shell/core/tests/ProgramDesktop.h"
 
 namespace kv::shell::test {
+using namespace std::chrono_literals;
 
 Picture ProgramDesktop::Screen(const std::string& step) {
     Picture pic;
@@ -22,6 +24,26 @@ Picture ProgramDesktop::Screen(const std::string& step) {
         pic.pixels[i] = uint32_t(uint8_t(rgb[3 * i])) << 16 | uint32_t(uint8_t(rgb[3 * i + 1])) << 8 |
                         uint32_t(uint8_t(rgb[3 * i + 2]));
     return pic;
+}
+
+std::optional<std::pair<int32_t, int32_t>> ProgramDesktop::SettledLoop(const Place& view, const std::string& step,
+                                                                       std::chrono::milliseconds timeout) {
+    auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150; };
+    std::optional<std::pair<int32_t, int32_t>> last, found;
+    Wait(
+        [&] {
+            const Picture screen = Screen(step);
+            std::optional<std::pair<int32_t, int32_t>> loop;
+            for (int32_t y = view.y; !loop && y < view.y + view.h && y < screen.height; ++y)
+                for (int32_t x = view.x; !loop && x < view.x + view.w && x < screen.width; ++x)
+                    if (light(screen.At(x, y))) loop = std::pair{x + 6, y + 4};
+            if (loop && last && *loop == *last) found = loop;
+            last = loop;
+            if (!found) std::this_thread::sleep_for(500ms);
+            return found.has_value();
+        },
+        timeout);
+    return found;
 }
 
 }  // namespace kv::shell::test

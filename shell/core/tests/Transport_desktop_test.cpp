@@ -70,29 +70,6 @@ protected:
         }
     }
 
-    // A point in the first loop the pool's view shows, once two looks half
-    // a second apart agree (a refilled view flies its loops in).
-    std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view) {
-        std::optional<std::pair<int32_t, int32_t>> last, found;
-        ProgramDesktop::Wait(
-            [&] {
-                const Picture screen = run->Screen("pool");
-                std::optional<std::pair<int32_t, int32_t>> loop;
-                for (int32_t y = view.y; !loop && y < view.y + view.h && y < screen.height; ++y)
-                    for (int32_t x = view.x; !loop && x < view.x + view.w && x < screen.width; ++x) {
-                        const uint32_t c = screen.At(x, y);
-                        if ((c >> 16 & 0xFF) > 150 && (c >> 8 & 0xFF) > 150 && (c & 0xFF) > 150)
-                            loop = std::pair{x + 6, y + 4};
-                    }
-                if (loop && last && *loop == *last) found = loop;
-                last = loop;
-                if (!found) std::this_thread::sleep_for(500ms);
-                return found.has_value();
-            },
-            20s);
-        return found;
-    }
-
     std::optional<ProgramDesktop> run;
 };
 
@@ -104,7 +81,8 @@ TEST_F(TransportDesktop, SpaceStopsAndPlaysAgainAfterALoopDraggedFromThePoolAndA
     // A loop dragged out of the pool onto track 1 at bar 9: the song then
     // plays for about 14 s before its end stops it.
     run->Click(run->PlaceOf("MA_SAMPLEPOOL"));
-    const std::optional<std::pair<int32_t, int32_t>> loop = SettledLoop(run->PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"));
+    const std::optional<std::pair<int32_t, int32_t>> loop =
+        run->SettledLoop(run->PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "pool");
     ASSERT_TRUE(loop) << "the pool shows no loop";
     const Place bar9 = run->PlaceOf("MA_TAKT_09"), track1 = run->PlaceOf("MA_TEXT_TRACK01");
     Desk().MoveTo(loop->first, loop->second);
@@ -126,6 +104,38 @@ TEST_F(TransportDesktop, SpaceStopsAndPlaysAgainAfterALoopDraggedFromThePoolAndA
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return !PlayLit(); }, 20s)) << "the song's end did not stop it";
     EXPECT_TRUE(TimeStands()) << "the time display runs on after the song's end";
     run->Grab("ended");
+}
+
+// The transport's buttons under the mouse: Play plays and lights, Stop puts
+// it out; Loop lights and goes dark again.
+TEST_F(TransportDesktop, PlayStopAndLoopAnswerTheMouse) {
+    run.emplace(ProgramDesktop::Options{.name = "buttons"});
+    KV_SKIP_UNLESS_RUNNING(*run);
+    // A song with sound: it plays for two bars.
+    fs::create_directories(run->Data() / "Mix");
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run->Data() / "Mix" / "start.mix"));
+    ASSERT_TRUE(run->Start()) << "MAIN did not show";
+    std::this_thread::sleep_for(1s);
+    // Each button is looked at with the pointer away from it (under the
+    // pointer it shows its rollover picture).
+    const Place display = run->PlaceOf("MA_DISPLAY_NAME");
+    auto click = [&](const char* button) {
+        run->Click(run->PlaceOf(button));
+        Desk().MoveTo(display.Cx(), display.Cy());
+    };
+    click("MA_PLAY");
+    EXPECT_TRUE(TimeRuns()) << "a click on Play did not play";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayLit(); }, 3s)) << "Play is not lit";
+    click("MA_STOP");
+    EXPECT_TRUE(TimeStands()) << "Stop did not stop";
+    EXPECT_FALSE(PlayLit());
+    auto loopLit = [&] { return bool(run->ShowsElement("MA_LOOP", run->MainX(), run->MainY(), true)); };
+    auto loopDark = [&] { return bool(run->ShowsElement("MA_LOOP", run->MainX(), run->MainY(), false)); };
+    click("MA_LOOP");
+    EXPECT_TRUE(ProgramDesktop::Wait(loopLit, 5s)) << "a click did not light Loop";
+    click("MA_LOOP");
+    EXPECT_TRUE(ProgramDesktop::Wait(loopDark, 5s)) << "a second click did not put Loop out";
+    run->Grab("buttons");
 }
 
 TEST_F(TransportDesktop, MainsMetersMoveWhileASongWithSoundPlaysAndFallBackOnStop) {
