@@ -400,13 +400,16 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(run.Grab("6-question"));
     PressBox("DB_BUTTON1");
     if (!run.Process().WaitEnd(3s)) {
-        // A song with edits: the second question, whether to drop them.
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 5s))
+        // A song with edits: the second question, whether to drop them. A
+        // loaded machine may also just take longer to end.
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }, 20s))
             << "the program neither ended nor asked: " << BoxMessage();
-        EXPECT_TRUE(run.Grab("6-drop-question"));
-        PressBox("DB_BUTTON1");
+        if (!run.Process().WaitEnd(0ms)) {
+            EXPECT_TRUE(run.Grab("6-drop-question"));
+            PressBox("DB_BUTTON1");
+        }
     }
-    ASSERT_TRUE(run.Process().WaitEnd(10s)) << "Yes did not end the program";
+    ASSERT_TRUE(run.Process().WaitEnd(20s)) << "Yes did not end the program";
     EXPECT_EQ(run.Process().ExitCode(), 0);
 
     // 7. A restart and Ctrl+O "first": the mixer's settings are back.

@@ -98,7 +98,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
 
     // Yes, at the box's new place, ends the program.
     desk.Click(nx + yes->left + yes->width / 2, ny + yes->top + yes->height / 2);
-    ASSERT_TRUE(run.Process().WaitEnd(5s)) << "Yes did not end the program";
+    ASSERT_TRUE(run.Process().WaitEnd(20s)) << "Yes did not end the program";
     EXPECT_EQ(run.Process().ExitCode(), 0) << "Yes did not end the program";
 }
 

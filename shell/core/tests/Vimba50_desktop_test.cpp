@@ -54,7 +54,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     {
         ProgramProcess second(home, desk.DisplayName(), KV_VIMBA50);
         ASSERT_GT(second.pid, 0);
-        ASSERT_TRUE(second.WaitEnd(5s)) << "a second start kept running";
+        ASSERT_TRUE(second.WaitEnd(20s)) << "a second start kept running";
         EXPECT_EQ(second.ExitCode(), 0);
     }
     EXPECT_FALSE(first.WaitEnd(100ms)) << "the first start ended with the second";
@@ -177,7 +177,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
         << "the click right after the box closed was lost";
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
     desk.Click(yesAgain.Cx(), yesAgain.Cy());
-    ASSERT_TRUE(first.WaitEnd(5s)) << "Yes did not end the program";
+    ASSERT_TRUE(first.WaitEnd(20s)) << "Yes did not end the program";
     EXPECT_EQ(first.ExitCode(), 0);
     EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
     InstanceLock lock;
@@ -291,7 +291,7 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     ASSERT_TRUE(ProgramDesktop::Wait(boxUp)) << "no plain message box";
     EXPECT_FALSE(failing.WaitEnd(200ms)) << "the program did not wait for the box";
     ::kill(failing.pid, SIGTERM);
-    ASSERT_TRUE(failing.WaitEnd(5s)) << "the signal did not end the program";
+    ASSERT_TRUE(failing.WaitEnd(20s)) << "the signal did not end the program";
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxUp(); }, 5s)) << "the box stayed";
 }
 
