@@ -77,9 +77,21 @@ void CArrangerWindow::PlainWhereMissing(uint32_t& texture) {
     if (texture != 0) return;
     // Opaque white: drawn with it, a quad shows its own colour and alpha, as
     // it would untextured.
-    const uint8_t white[12] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    texture = UploadMipmapped(white, 2, 2, 3, GL_RGB);
+    texture = MakePlainTexture(255);
+}
+
+uint32_t CArrangerWindow::MakePlainTexture(uint8_t level) {
+    // The rows are packed (6 bytes); at the default unpack alignment of 4 the
+    // upload would read the second row from 2 bytes past the pixels, and the
+    // texture would take whatever lay there.
+    const uint8_t pixels[12] = {level, level, level, level, level, level, level, level, level, level, level, level};
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint32_t texture = UploadMipmapped(pixels, 2, 2, 3, GL_RGB);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     plainTextures_.push_back(texture);
+    return texture;
 }
 
 void CArrangerWindow::ReleaseLookResources() {

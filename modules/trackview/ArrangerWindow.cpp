@@ -295,10 +295,7 @@ void CArrangerWindow::EnsureTextures() {
     // body, glow, mark frame.
     const uint8_t levels[CLookTextureSet::kCount] = {255, 160, 230, 120, 200};
     for (int i = 0; i < CLookTextureSet::kCount; ++i) {
-        if (textures_.textures[i] != 0) continue;
-        std::vector<uint8_t> px(12, levels[i]);
-        textures_.textures[i] = UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
-        plainTextures_.push_back(textures_.textures[i]);
+        if (textures_.textures[i] == 0) textures_.textures[i] = MakePlainTexture(levels[i]);
     }
     texturesMade_ = true;
 }

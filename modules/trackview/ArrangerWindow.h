@@ -150,6 +150,8 @@ private:
     void LoadLookResources();
     // A missing picture (0) becomes a plain white one, freed with the look.
     void PlainWhereMissing(uint32_t& texture);
+    // A new 2x2 texture of one grey level, freed with the look.
+    uint32_t MakePlainTexture(uint8_t level);
     void ReleaseLookResources();
     // The next frame reads the look's pictures again.
     void RefreshTextures();

@@ -1,6 +1,7 @@
 // The arranger's window in a headless window layer with a display-less GL
 // context and a manual clock: where it lives, what it shows, where the camera
 // goes, and what the mouse reports to the edit controller.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1114,6 +1115,58 @@ TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
     clock.Advance(2000);
     Window().Update();
     EXPECT_NE(view.Crosses(), nullptr);
+}
+
+// The RGB bytes of a texture's first level, read from the layer's context.
+std::vector<uint8_t> TexelsOf(window::WindowLayer& layer, uint32_t texture) {
+    if (texture == 0 || !layer.MakeGlCurrent()) return {};
+    GLint bound = 0, alignment = 4, width = 0, height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<uint8_t> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!out.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return out;
+}
+
+// The plain pictures the window makes where the look has none are one grey
+// level in every texel, when first made and when made again at a re-read:
+// a texel of another level shows as a clip a few levels off its colour.
+TEST_F(ArrangerWindowTest, PlainPicturesAreOneLevelThroughout) {
+    Open();
+    const CArrangerWindow& view = module->View();
+    const struct {
+        int entry;
+        uint8_t level;
+    } plain[] = {
+        {CLookTextureSet::kLeftCap, 255}, {CLookTextureSet::kRightCap, 160},  {CLookTextureSet::kBody, 230},
+        {CLookTextureSet::kGlow, 120},    {CLookTextureSet::kMarkFrame, 200},
+    };
+    for (const uint32_t advanceMs : {0u, 31000u}) {
+        clock.Advance(advanceMs);
+        Window().Update();
+        for (const auto& p : plain) {
+            const std::vector<uint8_t> texels = TexelsOf(*layer, view.Textures().textures[p.entry]);
+            EXPECT_EQ(texels, std::vector<uint8_t>(12, p.level)) << advanceMs << " " << p.entry;
+        }
+    }
+    // A look with its fonts and no grid pictures draws the grid with plain
+    // white ones.
+    Window().Destroy();
+    test::ScratchDir dir;
+    const std::string constants = WriteBackdropLook(dir, true, true, true);
+    for (int i = 1; i <= 9; ++i) std::filesystem::remove(dir.Path("k0" + std::to_string(i) + ".bmp"));
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    Open();
+    Window().Update();
+    ASSERT_NE(view.Crosses(), nullptr);
+    for (const uint32_t texture : view.Textures().crosses)
+        EXPECT_EQ(TexelsOf(*layer, texture), std::vector<uint8_t>(12, 255)) << texture;
 }
 
 // A clip dragged into the border margin of the window (a tenth of its width
