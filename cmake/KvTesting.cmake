@@ -1,8 +1,4 @@
-# kv_test(<name> SOURCES ... [LIBS ...] [LABEL <deliverable>] [NO_LEAK_CHECK])
-#
-# NO_LEAK_CHECK: the leak checker's own thread crashes at exit in programs
-# whose software GL driver still winds its worker threads down under load;
-# such a program runs with the address checks only.
+# kv_test(<name> SOURCES ... [LIBS ...] [LABEL <deliverable>])
 #
 # One GoogleTest program; each test case becomes one CTest test, so `ctest -j`
 # spreads them over the cores. Tests run headless: SDL's dummy audio and
@@ -29,7 +25,7 @@ function(kv_test name)
   if(NOT KV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(KV "NO_LEAK_CHECK" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(KV "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
   target_link_libraries(${name} PRIVATE kv_warnings GTest::gtest GTest::gmock GTest::gtest_main ${KV_LIBS})
   if(TARGET kv_test_support)
@@ -42,11 +38,7 @@ function(kv_test name)
   # The environment goes in through the emulator slot, which both test
   # discovery and the test runs use.
   file(MAKE_DIRECTORY ${KV_TEST_HOME}/config ${KV_TEST_HOME}/cache ${KV_TEST_HOME}/data)
-  set(env ${KV_TEST_ENV})
-  if(KV_NO_LEAK_CHECK)
-    list(TRANSFORM env REPLACE "detect_leaks=1" "detect_leaks=0")
-  endif()
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KV_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
