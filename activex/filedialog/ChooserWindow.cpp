@@ -20,7 +20,6 @@ constexpr gfx2d::Color kText = 0xFF000000;
 constexpr gfx2d::Color kShade = 0xFF808080;
 constexpr gfx2d::Color kCaption = 0xFF0A246A;
 constexpr gfx2d::Color kCaptionText = 0xFFFFFFFF;
-constexpr gfx2d::Color kDisabledText = 0xFF808080;
 constexpr int kPlaceRowHeight = 22;
 constexpr const char* kLookInText = "Look in:";
 constexpr const char* kNameText = "File name:";
@@ -272,10 +271,18 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
 
     if (setup_.controls != nullptr) {
         auto& entries = setup_.controls->Entries();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
+        // The controls that take input first among the frame's windows, in
+        // the caller's order; the texts that only label them after.
+        std::vector<std::size_t> order;
+        for (const bool labels : {false, true})
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if ((entries[i].type == CntlType::Static) == labels) order.push_back(i);
+        for (const std::size_t i : order) {
             CntlDesc& d = entries[i];
             const Rect& p = layout_.placed[i];
-            Extra x{&d, gfx2d::Rect{p.left, p.top, p.right, p.bottom}, nullptr, nullptr, nullptr};
+            Extra x;
+            x.desc = &d;
+            x.rect = gfx2d::Rect{p.left, p.top, p.right, p.bottom};
             x.rect.top += kCaptionHeight;
             x.rect.bottom += kCaptionHeight;
             if (d.type == CntlType::Edit) {
@@ -332,6 +339,52 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
                 combo->OnKeyPreview = dialogKeys;
                 combo->OnFocus = [keyed, combo](bool gained) { keyed(combo->Window(), gained); };
                 combo->Show(true);
+            } else if (d.type == CntlType::Button || d.type == CntlType::CheckBox) {
+                const std::string name = d.nameId;
+                forms::Button* button = nullptr;
+                if (d.type == CntlType::Button) {
+                    x.button = std::make_unique<forms::Button>(layer_, fonts_);
+                    button = x.button.get();
+                    button->PaintFace = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r, bool pressed) {
+                        return !pressed && pictures_.Draw(LookPart::Button, s, r);
+                    };
+                    button->OnClick = [this, name] {
+                        if (setup_.onButton) setup_.onButton(name);
+                    };
+                } else {
+                    x.check = std::make_unique<forms::CheckBox>(layer_, fonts_);
+                    button = x.check.get();
+                    const gfx2d::Rect at = x.rect;
+                    x.check->PaintBack = [this, at](const gfx2d::SurfaceView& s, const gfx2d::Rect&) {
+                        return PaintFrameBehind(s, at);
+                    };
+                    x.check->PaintBox = [this](const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
+                        DrawField(s, r);
+                        return true;
+                    };
+                    // The host's control keeps the state and tells the host;
+                    // the box shows it again at the frame's next paint.
+                    x.check->OnClick = [this, name] {
+                        if (setup_.onCheckBox) setup_.onCheckBox(name);
+                    };
+                }
+                button->SetLook(look_);
+                // A click leaves the keys with the part that had them (Enter
+                // there still answers the dialog); Tab and Space reach it.
+                button->SetFocusOnClick(false);
+                button->Create(window_, x.rect, d.nameId);
+                button->OnKeyPreview = dialogKeys;
+                button->OnFocus = [keyed, button](bool gained) { keyed(button->Window(), gained); };
+                button->Show(true);
+            } else if (d.type == CntlType::Static) {
+                x.label = std::make_unique<forms::StaticText>(layer_, fonts_);
+                const gfx2d::Rect at = x.rect;
+                x.label->PaintBack = [this, at](const gfx2d::SurfaceView& s, const gfx2d::Rect&) {
+                    return PaintFrameBehind(s, at);
+                };
+                x.label->SetLook(look_);
+                x.label->Create(window_, x.rect, d.nameId);
+                x.label->Show(true);
             }
             extras_.push_back(std::move(x));
         }
@@ -386,13 +439,20 @@ gfx2d::Rect ChooserWindow::ExtraRect(const std::string& nameId) const {
     return {};
 }
 
+forms::Form* ChooserWindow::Extra::Control() const {
+    if (edit) return edit.get();
+    if (list) return list.get();
+    if (combo) return combo.get();
+    if (check) return check.get();
+    if (button) return button.get();
+    return label.get();
+}
+
 window::WindowId ChooserWindow::ExtraWindow(const std::string& nameId) const {
     for (const auto& x : extras_) {
         if (x.desc->nameId != nameId) continue;
-        if (x.edit) return x.edit->Window();
-        if (x.list) return x.list->Window();
-        if (x.combo) return x.combo->Window();
-        return window::kNoWindow;
+        const forms::Form* control = x.Control();
+        return control != nullptr ? control->Window() : window::kNoWindow;
     }
     return window::kNoWindow;
 }
@@ -470,11 +530,8 @@ void ChooserWindow::TakeTypedKeys(const TypeAhead& typed) {
         if (chooser_.Closed()) return nullptr;
         const window::WindowId focus = layer_.Focus();
         if (question_ && focus == question_->Window()) return question_.get();
-        for (auto& x : extras_) {
-            if (x.edit && focus == x.edit->Window()) return x.edit.get();
-            if (x.list && focus == x.list->Window()) return x.list.get();
-            if (x.combo && focus == x.combo->Window()) return x.combo.get();
-        }
+        for (auto& x : extras_)
+            if (forms::Form* control = x.Control(); control != nullptr && focus == control->Window()) return control;
         if (focus == fileView_->Window()) return fileView_.get();
         if (focus == typeList_->Window()) return typeList_.get();
         return Shown(StdId::kNameField) ? static_cast<window::WindowHandler*>(nameBox_.get()) : fileView_.get();
@@ -575,20 +632,41 @@ std::vector<window::WindowId> ChooserWindow::TabOrder() const {
     for (const auto& x : extras_) {
         if (x.edit) order.push_back(x.edit->Window());
         if (x.list) order.push_back(x.list->Window());
-        if (x.combo && x.desc->enabled) order.push_back(x.combo->Window());
+        // Disabled ones take no keys; a static text never does.
+        if ((x.combo || x.button || x.check) && x.desc->enabled) order.push_back(x.Control()->Window());
     }
     std::erase_if(order, [this](window::WindowId id) { return !layer_.IsShown(id); });
     return order;
 }
 
-void ChooserWindow::SyncCombos() {
+void ChooserWindow::SyncExtras() {
     for (auto& x : extras_) {
-        if (!x.combo) continue;
         const CntlDesc& d = *x.desc;
-        if (x.combo->Items() != d.strings) x.combo->SetItems(d.strings);
-        x.combo->SetListIndex(d.selection);
-        x.combo->SetEnabled(d.enabled);
+        if (x.combo) {
+            if (x.combo->Items() != d.strings) x.combo->SetItems(d.strings);
+            x.combo->SetListIndex(d.selection);
+            x.combo->SetEnabled(d.enabled);
+        }
+        forms::Button* button = x.check ? x.check.get() : x.button.get();
+        if (button != nullptr) {
+            button->SetText(d.text);
+            button->SetEnabled(d.enabled);
+        }
+        if (x.check) x.check->SetChecked(d.checkState != 0);
+        if (x.label) {
+            x.label->SetText(d.text);
+            x.label->SetEnabled(d.enabled);
+            x.label->SetSunken(d.staticStyle == kSunkenStaticStyle);
+        }
     }
+}
+
+bool ChooserWindow::PaintFrameBehind(const gfx2d::SurfaceView& s, const gfx2d::Rect& at) const {
+    // The frame's picture as it lies under the control: stretched over the
+    // whole frame, seen from the control's corner.
+    const gfx2d::Rect frame = GetRect();
+    return pictures_.Draw(LookPart::Frame, s,
+                          gfx2d::Rect{-at.left, -at.top, frame.Width() - at.left, frame.Height() - at.top});
 }
 
 void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
@@ -606,14 +684,6 @@ void ChooserWindow::OnMouseDown(const window::MouseEvent& e) {
             chooser_.EnterFolder(places_[i]);
             return Sync();
         }
-    }
-    for (auto& xc : extras_) {
-        if (!xc.rect.Contains(x, y) || !xc.desc->enabled) continue;
-        CntlDesc& d = *xc.desc;
-        if (d.type == CntlType::Button && setup_.onButton) setup_.onButton(d.nameId);
-        if (d.type == CntlType::CheckBox && setup_.onCheckBox) setup_.onCheckBox(d.nameId);
-        Repaint();
-        return;
     }
 }
 
@@ -637,8 +707,8 @@ void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r)
 }
 
 void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
-    // The caller's strings, selection and state may have changed since.
-    SyncCombos();
+    // The caller's texts, strings, selection and state may have changed since.
+    SyncExtras();
     if (!pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
         gfx2d::fill(s, s.GetBounds(), face_);
         Outline(s, s.GetBounds(), kShade);
@@ -677,29 +747,6 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
     for (std::size_t i = 0; i < places_.size(); ++i) {
         const std::string& p = places_[i];
         DrawBox(s, PlaceRect(i), i == 0 ? "Home" : Printable(p.substr(p.rfind('/') + 1)));
-    }
-    for (const auto& x : extras_) {
-        const CntlDesc& d = *x.desc;
-        const gfx2d::Color fore = d.enabled ? text_ : kDisabledText;
-        switch (d.type) {
-            case CntlType::Button:
-                DrawBox(s, x.rect, d.text);
-                break;
-            case CntlType::CheckBox: {
-                const gfx2d::Rect box = gfx2d::Rect::FromSize(x.rect.left, x.rect.top + 1, 13, 13);
-                DrawField(s, box);
-                if (d.checkState != 0)
-                    gfx2d::fill(s, gfx2d::Rect{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, fore);
-                DrawText(s, x.rect.left + 18, x.rect.top, d.text, fore);
-                break;
-            }
-            case CntlType::Static:
-                if (d.staticStyle == kSunkenStaticStyle) Outline(s, x.rect, kShade);
-                DrawText(s, x.rect.left + 2, x.rect.top + 1, d.text, fore);
-                break;
-            default:
-                break;
-        }
     }
     const std::string& message = chooser_.Message();
     if (!message.empty() && !chooser_.AskingReplace())

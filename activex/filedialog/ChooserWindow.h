@@ -16,9 +16,12 @@
 #include "activex/filedialog/ControlList.h"
 #include "activex/filedialog/DialogLayout.h"
 #include "activex/filedialog/TypeAhead.h"
+#include "platform/forms/Button.h"
+#include "platform/forms/CheckBox.h"
 #include "platform/forms/DropDownList.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListBox.h"
+#include "platform/forms/StaticText.h"
 #include "platform/forms/TextBox.h"
 
 namespace kv::filedialog {
@@ -51,8 +54,7 @@ public:
     // Where a part is, in the frame's client pixels (empty when hidden).
     gfx2d::Rect PartRect(int stdId) const;
     gfx2d::Rect ExtraRect(const std::string& nameId) const;
-    // The window of an extra edit field, list or drop-down list (the others
-    // are drawn on the frame and have none: kNoWindow).
+    // The window of an extra control (kNoWindow: no such control).
     window::WindowId ExtraWindow(const std::string& nameId) const;
     const std::vector<std::string>& Places() const { return places_; }
     gfx2d::Rect PlaceRect(std::size_t index) const;
@@ -76,11 +78,16 @@ protected:
 private:
     class Question;
     struct Extra {
-        CntlDesc* desc;
+        CntlDesc* desc = nullptr;
         gfx2d::Rect rect;
         std::unique_ptr<forms::TextBox> edit;
         std::unique_ptr<forms::ListBox> list;
         std::unique_ptr<forms::DropDownList> combo;
+        std::unique_ptr<forms::Button> button;
+        std::unique_ptr<forms::CheckBox> check;
+        std::unique_ptr<forms::StaticText> label;
+        // Whichever of them the control is (null for a type without one).
+        forms::Form* Control() const;
     };
 
     gfx2d::Rect Place(const Rect& areaRect) const;
@@ -88,8 +95,10 @@ private:
     void CommonKey(const window::KeyEvent& e);
     // The parts that take the keys, in Tab order, shown ones only.
     std::vector<window::WindowId> TabOrder() const;
-    // The extra combo boxes show their entries' strings, selection and state.
-    void SyncCombos();
+    // The extra controls show their texts, entries, selection and state.
+    void SyncExtras();
+    // What an extra control covers of the frame's own picture.
+    bool PaintFrameBehind(const gfx2d::SurfaceView& s, const gfx2d::Rect& controlRect) const;
     // The part that takes the keys now: the replace question while it asks,
     // else the part that had them last.
     window::WindowId KeysPart() const;

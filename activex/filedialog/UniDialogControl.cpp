@@ -57,6 +57,11 @@ void UniDialogControl::SetHostWindow(kv::window::WindowLayer* layer, kv::window:
     parentWindow_ = parentWindow;
 }
 
+void UniDialogControl::RepaintWindow() {
+    // The extra controls take the host's changes at the chooser's paint.
+    if (window_) window_->Repaint();
+}
+
 void UniDialogControl::SyncWindow() {
     if (window_ && chooser_ && !chooser_->Closed()) window_->Sync();
 }
@@ -291,7 +296,9 @@ void UniDialogControl::SelectAndGetAll() {
 }
 
 bool UniDialogControl::SetText(const std::string& strNameID, const std::string& strText) {
-    return list_ && list_->SetText(strNameID, strText);
+    if (!list_ || !list_->SetText(strNameID, strText)) return false;
+    RepaintWindow();
+    return true;
 }
 
 std::string UniDialogControl::GetText(const std::string& strNameID) {
@@ -302,7 +309,9 @@ std::string UniDialogControl::GetText(const std::string& strNameID) {
 bool UniDialogControl::GetCheck(const std::string& strNameID) { return list_ && list_->GetCheck(strNameID) != 0; }
 
 void UniDialogControl::SetCheck(const std::string& strNameID, long bChecked) {
-    if (list_) list_->SetCheck(strNameID, bChecked != 0);
+    if (!list_) return;
+    list_->SetCheck(strNameID, bChecked != 0);
+    RepaintWindow();
 }
 
 void UniDialogControl::AddString(const std::string& strNameID, const std::string& strText) {
@@ -322,7 +331,9 @@ long UniDialogControl::GetCurrentSelection(const std::string& strNameID) {
 }
 
 void UniDialogControl::EnableWindow(long bEnable, const std::string& pstrNameId) {
-    if (list_) list_->Enable(pstrNameId, bEnable != 0);
+    if (!list_) return;
+    list_->Enable(pstrNameId, bEnable != 0);
+    RepaintWindow();
 }
 
 long UniDialogControl::GetCntlHwnd(const std::string& strNameID) {

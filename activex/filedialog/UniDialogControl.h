@@ -89,6 +89,7 @@ private:
     void Post(std::function<void()> call);
     void BuildChooser();
     void SyncWindow();
+    void RepaintWindow();
     bool ReadDefinition(const std::string& id);
 
     KvUniDialogEventFn sink_;

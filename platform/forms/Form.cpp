@@ -17,7 +17,7 @@ void Form::Create(WindowId parent, const Rect& rect, const std::string& name) {
     }
     window_ = layer_.Create(parent, rect, name, look_.back);
     layer_.SetHandler(window_, this);
-    layer_.SetFocusOnClick(window_, true);
+    layer_.SetFocusOnClick(window_, takesFocus_);
     Resized();
     Repaint();
 }
@@ -43,6 +43,11 @@ void Form::Show(bool visible) {
 }
 
 bool Form::Visible() const { return exists() && layer_.IsVisible(window_); }
+
+void Form::SetFocusOnClick(bool takes) {
+    takesFocus_ = takes;
+    if (exists()) layer_.SetFocusOnClick(window_, takes);
+}
 
 void Form::SetLook(const Look& look) {
     look_ = look;

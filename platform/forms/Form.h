@@ -42,6 +42,10 @@ public:
     Rect GetRect() const;
     void Show(bool visible);
     bool Visible() const;
+    // Whether a click on the control gives it the keys (true unless the
+    // control says otherwise); with false a click leaves them where they are,
+    // or gives them to a parent that takes them.
+    void SetFocusOnClick(bool takes);
     void SetLook(const Look& look);
     const Look& GetLook() const { return look_; }
     // Paints the whole surface now.
@@ -59,6 +63,7 @@ protected:
     window::FontLibrary& fonts_;
     WindowId window_ = window::kNoWindow;
     Look look_;
+    bool takesFocus_ = true;
 };
 
 }  // namespace kv::forms

@@ -85,7 +85,7 @@ TEST_F(ChooserWindowTest, ShowsTheFolderAsAChildOfTheHostWindow) {
     EXPECT_LE(keep.bottom, layer->GetRect(Win().Window()).Height());
 }
 
-TEST_F(ChooserWindowTest, ExtraFieldsAndListsAnswerTheirOwnWindows) {
+TEST_F(ChooserWindowTest, ExtraControlsAnswerTheirOwnWindows) {
     ASSERT_TRUE(dialog.CreateDialog(0, 0));
     dialog.AddCntl("Title", "EDIT", 0, 4, 200, 20, "B2S", 0, "");
     dialog.AddCntl("Kinds", "LISTBOX", 0, 30, 200, 60, "B2", 0, "");
@@ -100,7 +100,10 @@ TEST_F(ChooserWindowTest, ExtraFieldsAndListsAnswerTheirOwnWindows) {
     EXPECT_EQ(layer->Parent(static_cast<window::WindowId>(title)), Win().Window());
     EXPECT_EQ(layer->GetName(static_cast<window::WindowId>(title)), "Title");
     EXPECT_EQ(layer->GetName(static_cast<window::WindowId>(dialog.GetCntlHwnd("Kinds"))), "Kinds");
-    EXPECT_EQ(dialog.GetCntlHwnd("Keep"), 0);   // drawn on the frame
+    const auto keep = static_cast<window::WindowId>(dialog.GetCntlHwnd("Keep"));
+    ASSERT_NE(keep, window::kNoWindow);
+    EXPECT_EQ(layer->Parent(keep), Win().Window());
+    EXPECT_EQ(layer->GetName(keep), "Keep");
     EXPECT_EQ(dialog.GetCntlHwnd("title"), 0);  // names match with their case
     dialog.EndDialog("CANCEL");
     Run();
@@ -509,6 +512,75 @@ TEST_F(ChooserWindowTest, AnExtraComboBoxDropsDownAndReportsNewChoices) {
     Run();
 }
 
+// The extra buttons and check boxes take the keys in the caller's order
+// (disabled ones and static texts never); Space presses a button or ticks a
+// check box once, and Enter and Escape still answer the dialog from them.
+TEST_F(ChooserWindowTest, TabReachesExtraButtonsAndCheckBoxesAndSpacePressesThem) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Title", "EDIT", 0, 4, 150, 20, "B2", 0, "");
+    dialog.AddCntl("Keep", "CHECKBOX", 0, 30, 120, 16, "B2", 0, "");
+    dialog.AddCntl("Note", "STATIC", 0, 50, 120, 16, "B2", 0, "");
+    dialog.AddCntl("Off", "CHECKBOX", 0, 70, 120, 16, "B2", 0, "");
+    dialog.AddCntl("Play", "BUTTON", 0, 90, 80, 22, "B2", 0, "");
+    dialog.SetText("Keep", "Keep a copy");
+    dialog.SetText("Play", "Listen");
+    dialog.EnableWindow(0, "Off");
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    auto window = [&](const char* name) { return static_cast<window::WindowId>(dialog.GetCntlHwnd(name)); };
+    for (const char* name : {"Keep", "Note", "Off", "Play"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(window(name), window::kNoWindow);
+        EXPECT_EQ(layer->GetRect(window(name)), Win().ExtraRect(name));
+    }
+    auto clicks = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : heard)
+            if (e.rfind("CheckBoxClick", 0) == 0 || e.rfind("ButtonClick", 0) == 0) out.push_back(e);
+        return out;
+    };
+
+    layer->SetFocus(Win().TypeList().Window());
+    const std::vector<window::WindowId> forwards{window("Title"), window("Keep"), window("Play"),
+                                                 Win().NameBox().Window(), Win().FileViewWindow()};
+    for (window::WindowId expected : forwards) {
+        Press(window::vk::kTab);
+        EXPECT_EQ(layer->Focus(), expected);
+    }
+    ShiftKey(window::vk::kTab);
+    ShiftKey(window::vk::kTab);
+    Run();
+    ASSERT_EQ(layer->Focus(), window("Play"));
+    Key(window::vk::kSpace, ' ');
+    Run();
+    ShiftKey(window::vk::kTab);
+    Run();
+    ASSERT_EQ(layer->Focus(), window("Keep"));
+    Key(window::vk::kSpace, ' ');
+    Run();
+    EXPECT_TRUE(dialog.GetCheck("Keep"));
+    EXPECT_EQ(clicks(), (std::vector<std::string>{"ButtonClick|Play|0", "CheckBoxClick|Keep|1"}));
+    // The box shows the tick, and the host's change at once.
+    const auto mark = [&] { return layer->GetSurface(window("Keep")).GetPixel(7, 7); };
+    EXPECT_EQ(mark(), 0xFF000000u);
+    dialog.SetCheck("Keep", 0);
+    EXPECT_EQ(mark(), 0xFFFFFFFFu);
+    // A click on the button leaves the keys with the check box.
+    const gfx2d::Rect play = Win().ExtraRect("Play");
+    ClickFrame({play.left + 4, play.top + 4});
+    EXPECT_EQ(layer->Focus(), window("Keep"));
+    // Disabled controls take no clicks.
+    const gfx2d::Rect off = Win().ExtraRect("Off");
+    ClickFrame({off.left + 4, off.top + 6});
+    EXPECT_FALSE(dialog.GetCheck("Off"));
+    EXPECT_EQ(clicks(), (std::vector<std::string>{"ButtonClick|Play|0", "CheckBoxClick|Keep|1", "ButtonClick|Play|0"}));
+    Press(window::vk::kEscape);
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_EQ(heard.back(), "DialogEnd||0");
+}
+
 TEST_F(ChooserWindowTest, SwitchesHideStandardParts) {
     ASSERT_TRUE(dialog.OpenXmlFile("/nonexistent") == false);
     tree.File("d.xml", R"(<Dialogs><D Typ="OPEN" FileOkVisible="NO" SearchPathVisible="no"/></Dialogs>)");
@@ -577,6 +649,14 @@ TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
     EXPECT_EQ(frame.GetPixel(lookIn.right - 3, lookIn.bottom - 3), 0xFF323232u);
     const gfx2d::SurfaceView view = layer->GetSurface(Win().FileViewWindow());
     EXPECT_EQ(view.GetPixel(view.width - 2, view.height - 2), 0xFF323232u);
+    // The extra check box has its own window over the frame: the frame's
+    // picture shows beside its text, its box in the field's colour.
+    const gfx2d::Rect keepAt = Win().ExtraRect("Keep");
+    const gfx2d::SurfaceView keep = layer->GetSurface(Win().ExtraWindow("Keep"));
+    ASSERT_EQ(keep.width, keepAt.Width());
+    EXPECT_EQ(keep.GetPixel(keep.width - 2, keep.height - 2), frame.GetPixel(keepAt.right - 2, keepAt.bottom - 2));
+    EXPECT_EQ(keep.GetPixel(keep.width - 2, keep.height - 2), 0xFF336699u);
+    EXPECT_EQ(keep.GetPixel(7, 7), 0xFF323232u);
 }
 
 // The skin's list picture under the file view, its icons before the names

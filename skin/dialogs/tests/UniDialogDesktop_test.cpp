@@ -350,6 +350,30 @@ TEST_F(UniDialogDesktop, EscapeCancels) {
     EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
 }
 
+// The extra check box takes the keys in its turn after the extra field; Space
+// ticks it once, and it still sits on the frame's picture beside its text.
+TEST_F(UniDialogDesktop, TabReachesTheCheckBoxAndSpaceTicksIt) {
+    Show();
+    const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
+    const window::WindowId box = Child(frame, "CHECKBOX_SAVEIMPORTS");
+    ASSERT_NE(box, window::kNoWindow);
+    ASSERT_TRUE(Until([&] { return layer->Focus() == Child(frame, "UniDialog.Name"); }));
+    // Name field, file view, type list, title field, check box.
+    for (int i = 0; i < 4; ++i) x->GetKey("Tab");
+    ASSERT_TRUE(Until([&] { return layer->Focus() == box; })) << layer->GetName(layer->Focus());
+    const window::Rect b = layer->ScreenRect(box);
+    EXPECT_TRUE(Until([&] { return x->GetPixel(b.right - 3, b.bottom - 3) == kFrame; }))
+        << std::hex << x->GetPixel(b.right - 3, b.bottom - 3);
+    x->GetKey("space");
+    ASSERT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_CHECKBOXCLICK CHECKED"); }));
+    Settle(300);
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), "MA_UNIFDLG_CHECKBOXCLICK CHECKED"), 1);
+    EXPECT_EQ(std::get<std::string>(Befehl("GETCHECK", "CHECKBOX_SAVEIMPORTS")), "CHECKED");
+    Shot("unidialog-checkbox-keys");
+    x->GetKey("Escape");
+    EXPECT_TRUE(Until([&] { return host.Heard("MA_UNIFDLG_DIALOGEND CANCEL"); }));
+}
+
 }  // namespace
 }  // namespace kv::skin
 #endif

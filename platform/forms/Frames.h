@@ -1,0 +1,13 @@
+#pragma once
+// Lines the controls draw around their parts: a plain outline, and the dotted
+// mark that shows which control has the keys.
+#include "platform/gfx2d/Surface.h"
+
+namespace kv::forms {
+
+// One pixel inside r on every side.
+void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c);
+// Every other pixel of r's outline.
+void FocusMark(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c);
+
+}  // namespace kv::forms
