@@ -28,10 +28,11 @@ struct GalleryDialog : skin::test::DialogDesktop {
         dialog = engine->GetElementIndex(kGallerySaveMixDialog);
         ASSERT_GT(dialog, 0);
     }
-    // The window of an extra field, found below the chooser by its name.
+    // The window of an extra control, found below the chooser by its id (the
+    // window's name; the field's label has an id of its own).
     window::WindowId Field(window::WindowId under, const std::string& id) {
         for (const window::WindowId c : layer->GetChildren(under)) {
-            if (layer->GetName(c).find(id) != std::string::npos) return c;
+            if (layer->GetName(c) == id) return c;
             if (const window::WindowId deeper = Field(c, id); deeper != window::kNoWindow) return deeper;
         }
         return window::kNoWindow;
@@ -69,7 +70,7 @@ TEST_F(GalleryDialog, FillInTickAndSaveIntoANewFile) {
     ASSERT_TRUE(Until([&] { return engine->InterfaceObject()->findDialogName.empty(); }));
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     ASSERT_NE(frame, window::kNoWindow);
-    const window::WindowId title = Field(frame, "SM_TITLE"), author = Field(frame, "SM_AUTHOR");
+    const window::WindowId title = Field(frame, "EDIT_SM_TITLE"), author = Field(frame, "EDIT_SM_AUTHOR");
     ASSERT_NE(title, window::kNoWindow);
     ASSERT_NE(author, window::kNoWindow);
     Settle(400);
