@@ -642,6 +642,9 @@ std::vector<window::WindowId> ChooserWindow::TabOrder() const {
 void ChooserWindow::SyncExtras() {
     for (auto& x : extras_) {
         const CntlDesc& d = *x.desc;
+        // The field copies the user's typing into its description as it goes,
+        // so a difference here is the host's own text.
+        if (x.edit && x.edit->Text() != d.text) x.edit->SetText(d.text);
         if (x.combo) {
             if (x.combo->Items() != d.strings) x.combo->SetItems(d.strings);
             x.combo->SetListIndex(d.selection);

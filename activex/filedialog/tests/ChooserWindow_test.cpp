@@ -159,6 +159,26 @@ TEST_F(ChooserWindowTest, AfterACheckBoxTheFieldHasTheKeysAndEnterSaves) {
     EXPECT_EQ(dialog.GetText("Title"), "first");
 }
 
+// Text the host puts into an extra field while the chooser shows is in the
+// field: the user's typing goes on from it.
+TEST_F(ChooserWindowTest, TheHostsTextShowsInAnExtraFieldWhileTheChooserRuns) {
+    ASSERT_TRUE(dialog.CreateDialog(0, 0));
+    dialog.AddCntl("Title", "EDIT", 0, 4, 200, 20, "B2S", 0, "");
+    dialog.SetInitialDirectory(tree.Root());
+    ASSERT_TRUE(dialog.StartDialog());
+    Run();
+    ASSERT_NE(dialog.Window(), nullptr);
+    dialog.SetText("Title", "Night");
+    Run();
+    const auto title = static_cast<window::WindowId>(dialog.GetCntlHwnd("Title"));
+    Click(layer->ClientToScreen(title, {190, 4}));
+    Press(window::vk::kEnd);
+    Type("s");
+    EXPECT_EQ(dialog.GetText("Title"), "Nights");
+    dialog.EndDialog("CANCEL");
+    Run();
+}
+
 // A quick user types the name and Enter before the pump that builds the
 // chooser: the keys are the chooser's, in order.
 TEST_F(ChooserWindowTest, KeysTypedBeforeTheChooserShowsAreItsOwn) {
