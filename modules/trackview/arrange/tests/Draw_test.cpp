@@ -20,6 +20,7 @@
 #include "modules/trackview/framework/Services.h"
 #include "modules/trackview/framework/TextureFont.h"
 #include "modules/trackview/framework/TextureSet.h"
+#include "modules/trackview/tests/BlockFont.h"
 #include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/Clock.h"
 #include "platform/window/OffscreenGlContext.h"
@@ -34,19 +35,6 @@ constexpr float kBeats = 32, kRows = 8;
 uint32_t Plain(uint8_t level) {
     std::vector<uint8_t> px(12, level);
     return UploadMipmapped(px.data(), 2, 2, 3, GL_RGB);
-}
-
-// A font of solid blocks: every glyph 3 wide, 5 high, full coverage.
-bool BlockFont(CTextureFont& font) {
-    std::vector<uint8_t> f{5, 0};
-    for (int k = 0; k < 94; ++k) {
-        f.push_back(3);
-        f.push_back(0);
-        f.insert(f.end(), 15, 255);
-    }
-    font.SetSpaceWidth(3);
-    font.maxTextureSize = 512;
-    return font.LoadBytes(f, 4, 512, true);
 }
 
 // A fresh frame showing the view: beats across, tracks down.

@@ -12,6 +12,7 @@
 #include "modules/trackview/framework/SurfaceMesh.h"
 #include "modules/trackview/framework/TextureFont.h"
 #include "modules/trackview/framework/TextureSet.h"
+#include "modules/trackview/tests/BlockFont.h"
 #include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/OffscreenGlContext.h"
 
@@ -36,19 +37,6 @@ protected:
     void TearDown() override { GLResetCapCache(); }
     std::unique_ptr<kv::window::OffscreenGlContext> gl;
 };
-
-// A font of solid blocks: every glyph 3 wide, 5 high, full coverage.
-void BlockFont(CTextureFont& font) {
-    std::vector<uint8_t> f{5, 0};
-    for (int k = 0; k < 94; ++k) {
-        f.push_back(3);
-        f.push_back(0);
-        f.insert(f.end(), 15, 255);
-    }
-    font.SetSpaceWidth(3);
-    font.maxTextureSize = 512;
-    ASSERT_TRUE(font.LoadBytes(f, 4, 512, true));
-}
 
 TEST(ViewAnchor, KeepsItsParentAtTheOffset) {
     CScreenObj parent;
@@ -105,7 +93,7 @@ TEST_F(SceneTest, PaneRestoresGlState) {
 
 TEST_F(SceneTest, ToolTipBoxAndAnchoredLabel) {
     CTextureFont font;
-    BlockFont(font);
+    ASSERT_TRUE(BlockFont(font));
     CGlyphQuadTable table;
     ASSERT_TRUE(table.Build(font, {1, 0, 0}, {0, 5, 0}));
     CToolTipBox box;
@@ -251,7 +239,7 @@ TEST_F(SceneTest, SmallSceneMatchesGolden) {
 
     // A label with text.
     CTextureFont font;
-    BlockFont(font);
+    ASSERT_TRUE(BlockFont(font));
     CGlyphQuadTable table;
     ASSERT_TRUE(table.Build(font, {1, 0, 0}, {0, 6, 0}));
     CScreenRoot root;
