@@ -7,19 +7,11 @@
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
+#include "modules/trackview/tests/LoadedArranger.h"
 
 namespace {
 
-struct LoadedArranger {
-    CModuleFactory& factory = CModuleFactory::GetTheInstance();
-    IModule* module = nullptr;
-
-    LoadedArranger() {
-        factory.Load(KV_TRACKVIEW_MODULE);
-        module = factory.CreateModule(KvId::Arranger);
-    }
-    ~LoadedArranger() { factory.DestroyModule(module); }
-};
+using kv::trackview::test::LoadedArranger;
 
 const KVGUID* const kExpectedTypes[] = {
     &KvId::AudioTrack,      &KvId::BassTrack,   &KvId::ChordTrack, &KvId::HyperTrack, &KvId::DrumTrack,

@@ -10,20 +10,12 @@
 #include "docmodel/ModuleFactory.h"
 #include "modules/trackview/ArrangerPlugin.h"
 #include "modules/trackview/arrange/ArrangeObj.h"
+#include "modules/trackview/tests/LoadedArranger.h"
 
 namespace kv::trackview {
 namespace {
 
-struct LoadedArranger {
-    CModuleFactory& factory = CModuleFactory::GetTheInstance();
-    IModule* module = nullptr;
-
-    LoadedArranger() {
-        factory.Load(KV_TRACKVIEW_MODULE);
-        module = factory.CreateModule(KvId::Arranger);
-    }
-    ~LoadedArranger() { factory.DestroyModule(module); }
-};
+using kv::trackview::test::LoadedArranger;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
