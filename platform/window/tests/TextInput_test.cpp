@@ -8,6 +8,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
+#include "platform/window/tests/HeadlessLayer.h"
 
 using namespace kv::window;
 
@@ -28,18 +29,13 @@ struct Recorder : WindowHandler {
     void OnFocusChange(bool gained) override { out->push_back(name + (gained ? " focus" : " blur")); }
 };
 
-struct TextInputLayer : ::testing::Test {
-    HeadlessBackend* backend = nullptr;
-    ManualClock clock{1000};
-    std::unique_ptr<WindowLayer> layer;
+struct TextInputLayer : kv::window::test::HeadlessLayer {
     std::vector<std::string> events;
     std::vector<std::unique_ptr<Recorder>> handlers;
     WindowId top = kNoWindow, fieldA = kNoWindow, fieldB = kNoWindow;
 
     void SetUp() override {
-        auto b = std::make_unique<HeadlessBackend>(Size{1024, 768});
-        backend = b.get();
-        layer = std::make_unique<WindowLayer>(std::move(b), &clock);
+        HeadlessLayer::SetUp();
         top = Make(kNoWindow, Rect::FromSize(100, 50, 400, 300), "top");
         fieldA = Make(top, Rect::FromSize(10, 20, 100, 20), "a");
         fieldB = Make(top, Rect::FromSize(10, 60, 100, 20), "b");
@@ -53,11 +49,6 @@ struct TextInputLayer : ::testing::Test {
         layer->SetHandler(id, handlers.back().get());
         layer->Show(id, true);
         return id;
-    }
-    void Click(Point p) {
-        backend->MouseDown(p, kButtonLeft);
-        backend->MouseUp(p, kButtonLeft);
-        layer->Pump();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/window/KeyCodes.h"
 #include "platform/window/SdlBackend.h"
 #include "platform/window/WindowLayer.h"
+#include "platform/window/tests/HeadlessLayer.h"
 
 using namespace kv::window;
 using kv::gfx2d::Mask1;
@@ -31,25 +32,12 @@ struct Log : WindowHandler {
     void OnPopupClosed() override { out->push_back(name + " popup closed"); }
 };
 
-struct LayerInput : ::testing::Test {
-    HeadlessBackend* backend = nullptr;
-    ManualClock clock{1000};
-    std::unique_ptr<WindowLayer> layer;
+struct LayerInput : kv::window::test::HeadlessLayer {
     std::vector<std::string> events;
-    void SetUp() override {
-        auto b = std::make_unique<HeadlessBackend>(Size{1024, 768});
-        backend = b.get();
-        layer = std::make_unique<WindowLayer>(std::move(b), &clock);
-    }
     WindowId Make(WindowId parent, Rect r, const char* name) {
         const WindowId id = layer->Create(parent, r, name);
         layer->Show(id, true);
         return id;
-    }
-    void Click(Point p) {
-        backend->MouseDown(p, kButtonLeft);
-        backend->MouseUp(p, kButtonLeft);
-        layer->Pump();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
+#include "platform/window/tests/HeadlessLayer.h"
 
 using namespace kv::window;
 using kv::gfx2d::Mask1;
@@ -25,16 +26,7 @@ struct Recorder : WindowHandler {
     void OnDrop(const DropEvent& e) override { Add("drop " + (e.files.empty() ? e.urls[0] : e.files[0]), e.x, e.y); }
 };
 
-struct Fixture : ::testing::Test {
-    HeadlessBackend* backend = nullptr;
-    ManualClock clock{1000};
-    std::unique_ptr<WindowLayer> layer;
-    void SetUp() override {
-        auto b = std::make_unique<HeadlessBackend>(Size{1024, 768});
-        backend = b.get();
-        layer = std::make_unique<WindowLayer>(std::move(b), &clock);
-    }
-};
+using Fixture = kv::window::test::HeadlessLayer;
 
 // A diamond in a 100 x 100 window: the corners are outside.
 Region diamond() {
