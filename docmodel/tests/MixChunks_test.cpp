@@ -8,6 +8,7 @@
 #include "common/KvException.h"
 #include "common/KvIds.h"
 #include "docmodel/tests/ChunkBytes.h"
+#include "testing/QuietMixChunkVisitor.h"
 
 namespace {
 // Writes down every visitor call as text.
@@ -216,22 +217,8 @@ TEST(MixChunkReader, MalformedStreamsFailCleanly) {
 }
 
 TEST(MixChunkReader, VisitorErrorsAreReportedAndFailTheRead) {
-    struct Throwing final : IMixChunkVisitor {
-        void OnParameter(const KVGUID*, const UNIPARAM*, PARAMTYPE) override {}
-        void OnInfoName(const char*, const char*, const char*, const KVGUID*, const char*) override {}
-        void OnViewParams() override {}
-        void OnPlayerParams() override {}
-        void OnMasterclock(const KVGUID*) override {}
-        void OnModuleParams() override {}
+    struct Throwing final : kv::testing::QuietMixChunkVisitor {
         void OnInsertTrack(std::int32_t) override { throw CKvSystemException("bad track"); }
-        void OnTempo(double) override {}
-        void OnLoop(double, double, unsigned char) override {}
-        void OnLocator(double, std::int32_t) override {}
-        void OnArrObj(std::int32_t, const KVGUID*) override {}
-        void OnSetProperty(const KVGUID*, std::int32_t) override {}
-        void OnInsertArrObj(std::int32_t, double, double, double) override {}
-        void OnPropObj(std::int32_t, const KVGUID*, const char*) override {}
-        int OnFinish() override { return 1; }
     } visitor;
     static std::string reported;
     KvErrorReportProc old = ErrorReportHook;

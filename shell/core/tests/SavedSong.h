@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docmodel/MixChunks.h"
+#include "testing/QuietMixChunkVisitor.h"
 
 // The song's audio tracks come first; the generators' tracks follow them.
 inline constexpr size_t kSavedAudioTracks = 48;
@@ -18,26 +19,14 @@ struct SavedClip {
     double length = 0;    // beats
 };
 
-struct SavedSong final : IMixChunkVisitor {
+struct SavedSong final : kv::testing::QuietMixChunkVisitor {
     std::vector<int32_t> tracks;
     std::vector<std::pair<int32_t, std::vector<SavedClip>>> objects;
     std::string log;
 
-    void OnParameter(const KVGUID*, const UNIPARAM*, PARAMTYPE) override {}
-    void OnInfoName(const char*, const char*, const char*, const KVGUID*, const char*) override {}
-    void OnViewParams() override {}
-    void OnPlayerParams() override {}
-    void OnMasterclock(const KVGUID*) override {}
-    void OnModuleParams() override {}
     void OnInsertTrack(int32_t id) override;
-    void OnTempo(double) override {}
-    void OnLoop(double, double, unsigned char) override {}
-    void OnLocator(double, int32_t) override {}
     void OnArrObj(int32_t id, const KVGUID*) override;
-    void OnSetProperty(const KVGUID*, int32_t) override {}
     void OnInsertArrObj(int32_t childId, double position, double length, double offset) override;
-    void OnPropObj(int32_t, const KVGUID*, const char*) override {}
-    int OnFinish() override { return 1; }
 
     // The clips on a track (1 = the first), in file order.
     std::vector<SavedClip> Clips(size_t track) const;
