@@ -12,7 +12,7 @@
 #include "modules/trackview/framework/SurfaceMesh.h"
 #include "modules/trackview/framework/TextureFont.h"
 #include "modules/trackview/framework/TextureSet.h"
-#include "modules/trackview/tests/BlockFont.h"
+#include "modules/trackview/tests/GlyphFile.h"
 #include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/OffscreenGlContext.h"
 

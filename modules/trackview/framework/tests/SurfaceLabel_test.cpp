@@ -5,6 +5,7 @@
 #include "modules/trackview/framework/LabelPanel.h"
 #include "modules/trackview/framework/SurfaceMesh.h"
 #include "modules/trackview/framework/TextureFont.h"
+#include "modules/trackview/tests/GlyphFile.h"
 
 namespace kv::trackview {
 namespace {
@@ -90,13 +91,7 @@ class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Glyphs 4 wide in a cell of 4: with up (0, 1) each advances 1.
-        std::vector<uint8_t> f{4, 0};
-        for (int k = 0; k < 94; ++k) {
-            f.push_back(4);
-            f.push_back(0);
-            f.insert(f.end(), 16, 1);
-        }
-        ASSERT_TRUE(font.LoadBytes(f, 1, 1024, false));
+        ASSERT_TRUE(font.LoadBytes(GlyphFile(4, std::vector<int16_t>(kPrintableGlyphs, 4), 1), 1, 1024, false));
         ASSERT_TRUE(table.Build(font, {1, 0, 0}, {0, 1, 0}));
     }
     CTextureFont font;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "modules/trackview/tests/GlyphFile.h"
+
 namespace kv::trackview::test {
 
 std::string ScratchDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -63,13 +65,7 @@ std::vector<uint8_t> MakeBmp(int32_t width, int32_t height, const std::vector<ui
 }
 
 std::vector<uint8_t> MakeSolidFont(int32_t glyphWidth, int32_t height, int glyphs) {
-    std::vector<uint8_t> f{uint8_t(height), 0};
-    for (int k = 0; k < glyphs; ++k) {
-        f.push_back(uint8_t(glyphWidth));
-        f.push_back(0);
-        f.insert(f.end(), size_t(glyphWidth) * size_t(height), 255);
-    }
-    return f;
+    return GlyphFile(int16_t(height), std::vector<int16_t>(size_t(glyphs), int16_t(glyphWidth)), 255);
 }
 
 }  // namespace kv::trackview::test

@@ -6,21 +6,10 @@
 
 #include "modules/trackview/framework/TextQuads.h"
 #include "modules/trackview/framework/TextureSet.h"
+#include "modules/trackview/tests/GlyphFile.h"
 
 namespace kv::trackview {
 namespace {
-
-// A glyph file: height, then one record per width, coverage filled with
-// value(record, row, column).
-std::vector<uint8_t> GlyphFile(int16_t h, const std::vector<int16_t>& widths, uint8_t fill = 200) {
-    std::vector<uint8_t> f{uint8_t(h), uint8_t(uint16_t(h) >> 8)};
-    for (int16_t w : widths) {
-        f.push_back(uint8_t(w));
-        f.push_back(uint8_t(uint16_t(w) >> 8));
-        for (int i = 0; i < w * h; ++i) f.push_back(fill);
-    }
-    return f;
-}
 
 TEST(TextureFont, OnlyTheHeight) {
     CTextureFont font;
@@ -142,14 +131,8 @@ class TextLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Every glyph as wide as the cell: advance 1 along x.
-        std::vector<uint8_t> f{4, 0};
-        for (int k = 0; k < 94; ++k) {
-            f.push_back(4);
-            f.push_back(0);
-            f.insert(f.end(), 16, 1);
-        }
         font.SetSpaceWidth(4);
-        ASSERT_TRUE(font.LoadBytes(f, 1, 1024, false));
+        ASSERT_TRUE(font.LoadBytes(GlyphFile(4, std::vector<int16_t>(kPrintableGlyphs, 4), 1), 1, 1024, false));
         ASSERT_TRUE(table.Build(font, {1, 0, 0}, {0, 1, 0}));
     }
     CTextureFont font;
