@@ -371,18 +371,12 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
 
     // A horizontal scroller's head is as wide as the scroller is high; the
     // value runs over the rest of the track, 500 in the middle.
+    // The skin follows a held head by polling the pointer, so the drag holds
+    // still before and after it moves (the fixture's drag).
     auto drag = [&](const Place& s, double from, double to) {
         const int32_t travel = s.w - s.h;
         const int32_t x0 = s.x + s.h / 2 + int32_t(travel * from), x1 = s.x + s.h / 2 + int32_t(travel * to);
-        desk.MoveTo(x0, s.Cy());
-        std::this_thread::sleep_for(100ms);
-        desk.Press(1);
-        for (int k = 1; k <= 10; ++k) {
-            desk.MoveTo(x0 + (x1 - x0) * k / 10, s.Cy());
-            std::this_thread::sleep_for(20ms);
-        }
-        desk.Release(1);
-        std::this_thread::sleep_for(200ms);
+        run.Drag(x0, s.Cy(), x1, s.Cy());
     };
     const Place volume = place("MX_VOL_01", "MIXER"), pan = place("MX_PAN_01", "MIXER");
     // A new song's tracks play at full volume: the volume head starts at the
