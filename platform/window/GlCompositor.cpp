@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/window/GlFlatDraw.h"
+
 namespace kv::window {
 
 GlCompositor::~GlCompositor() {
@@ -169,18 +171,9 @@ Rect GlCompositor::Damage(Frame& f, const Composition& c) {
 
 void GlCompositor::DrawItems(const Composition& c, const Rect& area) {
     glViewport(0, 0, c.width, c.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     // The kept picture is drawn top row first and shown flipped below.
-    glOrtho(0, c.width, 0, c.height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    BeginFlatTexturedDraw(c.width, c.height);
     glEnable(GL_SCISSOR_TEST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glAlphaFunc(GL_GREATER, 0.5f);
     for (const CompositionItem& item : c.items) {
         const Rect clip = item.clip.Intersect(area);
@@ -253,18 +246,8 @@ void GlCompositor::ShowFrame(const Texture& t) {
     // blitted: a software driver builds a program for each kind of drawing it
     // meets, and a blit costs one more of those on every start.
     glViewport(0, 0, t.width, t.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, t.width, 0, t.height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_ALPHA_TEST);
+    BeginFlatTexturedDraw(t.width, t.height);
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBindTexture(GL_TEXTURE_2D, t.tex);
     // The kept picture's first row is the window's top, which GL counts from
     // the bottom.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/window/GlFlatDraw.h"
 #include "platform/window/WindowLayer.h"
 
 namespace kv::window {
@@ -159,17 +160,7 @@ void WindowGlTarget::End() {
 
 void WindowGlTarget::Render(int32_t width, int32_t height) {
     if (colour_ == 0 || width <= 0 || height <= 0) return;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_ALPHA_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    BeginFlatTexturedDraw(1, 1);
     glBindTexture(GL_TEXTURE_2D, colour_);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
