@@ -127,7 +127,7 @@ void ZkComboBox::SetLeinwand(ZkSceneWindow* F) {
 }
 
 void ZkComboBox::MakeForm() {
-    form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
+    form_ = std::make_unique<ZkListBoxForm>(canvas_->Layer(), ListFonts(interface_));
     text_.WriteTo(*form_);
     form_->FullHeight = true;
     form_->SendEventsToParent = sendEventsToParent_;
@@ -208,7 +208,7 @@ void ZkComboBox::SetText(std::string& text, std::string Textcolor, std::string /
 void ZkComboBox::OpenList() {
     forms::ListBox* list = List();
     if (list == nullptr || canvas_ == nullptr) return;
-    window::WindowLayer& layer = canvas_->layer();
+    window::WindowLayer& layer = canvas_->Layer();
     // Over the same place of the screen, on the background window, so that
     // the scene window does not clip the list.
     gfx2d::Rect place =
@@ -225,7 +225,7 @@ void ZkComboBox::OpenList() {
     layer.SetFocus(list->Window());
     open_ = true;
     if (!listScrollerName_.empty()) ShowScroller();
-    if (openLists_) openLists_->add(elementIndex_);
+    if (openLists_) openLists_->Add(elementIndex_);
 }
 
 bool ZkComboBox::CheckMausInside(int32_t x, int32_t y) const {
@@ -292,7 +292,7 @@ void ZkComboBox::CloseAndReport(std::vector<ZkValue> values, bool fromEngine) {
     if (list) list->Show(false);
     open_ = false;
     if (!listScrollerName_.empty() && listScroller_) listScroller_->HidePopUpScroller();
-    if (openLists_) openLists_->remove(elementIndex_);
+    if (openLists_) openLists_->Remove(elementIndex_);
     if (index >= 0) SetText(text, {});
     std::vector<ZkValue> event;
     if (fromEngine)
@@ -368,11 +368,11 @@ void ZkComboBox::StartFade() {
         state = kActiveRollover;
         SetElementState(state, true);
     }
-    if (canvas_) BFadestarttime = int32_t(canvas_->layer().NowMs());
+    if (canvas_) BFadestarttime = int32_t(canvas_->Layer().NowMs());
 }
 
 bool ZkComboBox::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
-    const uint32_t now = canvas_ ? canvas_->layer().NowMs() : 0;
+    const uint32_t now = canvas_ ? canvas_->Layer().NowMs() : 0;
     if (CheckMausInside(actualMouseX, actualMouseY)) {
         BFadestarttime = int32_t(now);
         return true;
@@ -399,7 +399,7 @@ void ZkComboBox::UnloadAll() {
     // An open list is closed without a report and leaves the open lists, so
     // the engine never asks a released element to close it.
     if (forms::ListBox* list = List()) list->Show(false);
-    if (openLists_) openLists_->remove(elementIndex_);
+    if (openLists_) openLists_->Remove(elementIndex_);
     open_ = false;
     if (form_) form_->UnloadAll();
     form_.reset();

@@ -122,7 +122,7 @@ void ZkScroller::SetLeinwand(ZkSceneWindow* F) {
 // slider at the same place.
 void ZkScroller::EnsurePopup() {
     if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
-    popupLayer_ = &canvas_->layer();
+    popupLayer_ = &canvas_->Layer();
     popup_ =
         popupLayer_->Create(canvas_->hwnd(), gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
     popupLayer_->SetInputTransparent(popup_, true);

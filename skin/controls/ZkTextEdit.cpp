@@ -253,13 +253,13 @@ void ZkTextEdit::SetLeinwand(ZkSceneWindow* F) {
     if (F == nullptr) return;
     if (host_ == nullptr)
         MakeHost();
-    else if (host_->Window() != window::kNoWindow && F->layer().Parent(host_->Window()) != F->hwnd())
+    else if (host_->Window() != window::kNoWindow && F->Layer().Parent(host_->Window()) != F->hwnd())
         host_->SetParent(F->hwnd());
 }
 
 void ZkTextEdit::MakeHost() {
     window::FontLibrary& fonts = interface_ && interface_->fonts() ? *interface_->fonts() : FallbackFonts();
-    host_ = std::make_unique<ZkTextEditHost>(canvas_->layer(), fonts, MultilineFlag);
+    host_ = std::make_unique<ZkTextEditHost>(canvas_->Layer(), fonts, MultilineFlag);
     host_->TEAlignment = alignment_;
     host_->TEBackcolor = backcolor_;
     host_->TEFont = font_;

@@ -14,7 +14,7 @@ void ZkTurnTable::CreateElement(ZkElementContext& c) {
     NoTouch = EqualsNoCase(GetSpecialValue("notouch"), "TRUE");
 }
 
-uint32_t ZkTurnTable::Now() const { return canvas_ ? canvas_->layer().NowMs() : 0; }
+uint32_t ZkTurnTable::Now() const { return canvas_ ? canvas_->Layer().NowMs() : 0; }
 
 void ZkTurnTable::Paint() {
     if (!passive_) return;

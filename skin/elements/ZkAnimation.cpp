@@ -50,7 +50,7 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
     bitmaps_ = c.bitmaps;
     if (c.AnimationOnColl != nullptr) onColl_ = c.AnimationOnColl;
     if (c.AnimationOffColl != nullptr) offColl_ = c.AnimationOffColl;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
     if (services_ == nullptr) services_ = ownServices_.get();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
@@ -93,7 +93,7 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
 
 void ZkAnimation::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->layer());
+    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->Layer());
 }
 
 void ZkAnimation::SetAnimationColls(NameIndex<int32_t>* onColl, NameIndex<int32_t>* offColl) {

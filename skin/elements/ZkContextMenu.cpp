@@ -37,7 +37,7 @@ std::unique_ptr<ZkContextMenu> BuildContextMenu(const ZkElementContext& c, const
     if (record == nullptr) return nullptr;
     auto menu = std::make_unique<ZkContextMenu>();
     menu->SetServices(services);
-    if (c.canvas != nullptr) menu->SetLayer(&c.canvas->layer());
+    if (c.canvas != nullptr) menu->SetLayer(&c.canvas->Layer());
     menu->CreateElement(*record, caller, c.interfaceobject, c.textMasterobject);
     return menu;
 }
@@ -53,8 +53,8 @@ bool ReadSkinCoordinate(const std::string& text, int32_t& out) {
 
 gfx2d::Point ContextMenuScreenPoint(ZkSceneWindow* canvas, ZkInterface* interfaceobject, const std::string& scene,
                                     int32_t x, int32_t y) {
-    if (canvas != nullptr && canvas->layer().Exists(canvas->hwnd()))
-        return canvas->layer().ClientToScreen(canvas->hwnd(), gfx2d::Point{x, y});
+    if (canvas != nullptr && canvas->Layer().Exists(canvas->hwnd()))
+        return canvas->Layer().ClientToScreen(canvas->hwnd(), gfx2d::Point{x, y});
     if (interfaceobject == nullptr) return {x, y};
     return {interfaceobject->GetSceneLeft("") + interfaceobject->GetSceneLeft(scene) + x,
             interfaceobject->GetSceneTop("") + interfaceobject->GetSceneTop(scene) + y};

@@ -76,7 +76,7 @@ std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
     return {};
 }
 
-void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.add(elementindex); }
+void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.Add(elementindex); }
 
 int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
     ZkElement* e = Element(elementindex);
@@ -174,7 +174,7 @@ int32_t ZkAppMaster2::PopupScroller_Popup(int32_t Index) {
         cursorObject_->NullMaus();
     }
     e->PopScroller(at.x, at.y);
-    if (Element(Index) != nullptr) scrollControlColl.add(Index);
+    if (Element(Index) != nullptr) scrollControlColl.Add(Index);
     return 0;
 }
 

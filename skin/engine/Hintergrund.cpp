@@ -71,7 +71,7 @@ void Hintergrund::Move(int32_t left, int32_t top, int32_t width, int32_t height)
 
 void Hintergrund::SetCaption(const std::string& text) { layer_.SetTitle(id_, window::FontLibrary::Cp1252ToUtf8(text)); }
 
-int32_t Hintergrund::init(bool, int32_t x, int32_t y, int32_t Breite, int32_t height) {
+int32_t Hintergrund::Init(bool, int32_t x, int32_t y, int32_t Breite, int32_t height) {
     const window::Size screen = layer_.ScreenSize();
     if (Breite < 0) Breite = screen.width * tppX_;
     if (height < 0) height = screen.height * tppY_;

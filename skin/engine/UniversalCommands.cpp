@@ -93,9 +93,9 @@ private:
     bool ok_ = true;
 };
 
-void addOnce(WorkCollection& list, int32_t index) { list.add(index); }
+void addOnce(WorkCollection& list, int32_t index) { list.Add(index); }
 
-void removeAll(WorkCollection& list, int32_t index) { list.remove(index); }
+void removeAll(WorkCollection& list, int32_t index) { list.Remove(index); }
 
 bool isWebAddress(const std::string& a) {
     const std::string lower = toLower(a.substr(0, 8));
@@ -163,10 +163,10 @@ struct UniversalCommandTable {
         constexpr int32_t kLimit = 1 << 24;
         for (std::optional<int32_t>* v : {&l, &t, &w, &h})
             if (*v) **v = std::clamp(**v, -kLimit, kLimit);
-        if (l) win->setLeft(*l * e.TwipsPerPixelX);
-        if (t) win->setTop(*t * e.TwipsPerPixelY);
-        if (w) win->setWidth(*w * e.TwipsPerPixelX);
-        if (h) win->setHeight(*h * e.TwipsPerPixelY);
+        if (l) win->SetLeft(*l * e.TwipsPerPixelX);
+        if (t) win->SetTop(*t * e.TwipsPerPixelY);
+        if (w) win->SetWidth(*w * e.TwipsPerPixelX);
+        if (h) win->SetHeight(*h * e.TwipsPerPixelY);
     }
     static void stopDrumMatrix(ZkAppMaster2& e, int32_t index) {
         removeAll(e.playingColl, index);

@@ -209,7 +209,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     if (onblack) {
         OnBlack = true;
         const window::Size screen = platform_.layer->ScreenSize();
-        background_->init(false, 0, 0, screen.width * TwipsPerPixelX, screen.height * TwipsPerPixelY);
+        background_->Init(false, 0, 0, screen.width * TwipsPerPixelX, screen.height * TwipsPerPixelY);
     } else {
         OnBlack = false;
         int32_t main = 1;
@@ -222,7 +222,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
                 }
             }
         }
-        if (ZkSceneWindow* w = Window(main)) background_->init(false, w->left(), w->top(), w->width(), w->height());
+        if (ZkSceneWindow* w = Window(main)) background_->Init(false, w->left(), w->top(), w->width(), w->height());
     }
     if (!interface_->CheckFont(ApplicationRecord.quicktipFont)) ApplicationRecord.quicktipFont = interface_->NotSchrift;
     background_->LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
@@ -449,10 +449,10 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
     win.SetApplicationMaster(this);
     ZkTransferScene* rec = SceneRecords.size() > size_t(i) ? SceneRecords[i].get() : nullptr;
     if (rec == nullptr) return i;
-    win.setLeft(rec->windowLeft * TwipsPerPixelX);
-    win.setTop(rec->windowTop * TwipsPerPixelY);
-    win.setWidth(rec->windowWidth * TwipsPerPixelX);
-    win.setHeight(rec->windowHeight * TwipsPerPixelY);
+    win.SetLeft(rec->windowLeft * TwipsPerPixelX);
+    win.SetTop(rec->windowTop * TwipsPerPixelY);
+    win.SetWidth(rec->windowWidth * TwipsPerPixelX);
+    win.SetHeight(rec->windowHeight * TwipsPerPixelY);
     win.SetIndex(rec->name, i);
     if (!rec->windowMask.empty()) {
         if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".bmp"); at > 0)
@@ -614,8 +614,8 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         return;
     }
     if (!FirstShowDone) {
-        main->setLeft(roundHalfEven((screenW - main->width()) / 2.0));
-        main->setTop(roundHalfEven((screenH - main->height()) / 2.0));
+        main->SetLeft(roundHalfEven((screenW - main->width()) / 2.0));
+        main->SetTop(roundHalfEven((screenH - main->height()) / 2.0));
         FirstShowDone = MoveBackgroundPending = RelayoutPending = true;
     }
     const ZkTransferScene* rec = SceneRecords[p].get();
@@ -628,8 +628,8 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
     } else {
         if (MoveBackgroundPending) {
             background_->Move(main->left(), main->top(), background_->Width(), background_->Height());
-            main->setLeft(0);
-            main->setTop(0);
+            main->SetLeft(0);
+            main->SetTop(0);
             MoveBackgroundPending = false;
         }
         background_->Move(background_->Left(), background_->Top(), main->width(), main->height());
@@ -858,14 +858,14 @@ void ZkAppMaster2::UnloadAll() {
             if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->RemoveFontFile(file->string());
     FontFiles.clear();
     RegisteredFonts.clear();
-    for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->clear();
+    for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->Clear();
     AnimationOnElements.clear();
     AnimationOffElements.clear();
     // 3. The scenes' element lists and the open lists.
     FirstLists.clear();
     SecondLists.clear();
     LastLists.clear();
-    openListColl.clear();
+    openListColl.Clear();
     // 4. The wheel slot.
     UnhookMouseWheel();
     // 5, 6. Pictures, then every window out of sight.
@@ -881,7 +881,7 @@ void ZkAppMaster2::UnloadAll() {
     }
     Elements.clear();
     // 8 - 10. Window drags, the database and the element records.
-    dragSceneColl.clear();
+    dragSceneColl.Clear();
     database_.reset();
     ElementRecords.clear();
     // 11. Texts, persistence sets, source pictures; the interface object
@@ -902,15 +902,15 @@ void ZkAppMaster2::UnloadAll() {
     BitmapRecords.clear();
     BitmapsByName.clear();
     ElementIndexByName.clear();
-    playingColl.clear();
+    playingColl.Clear();
     FadingElements.clear();
-    scrollControlColl.clear();
-    matrixColl.clear();
+    scrollControlColl.Clear();
+    matrixColl.Clear();
     ActiveElementLists.clear();
     ComboBoxes.clear();
     BarRulers.clear();
     DrumMatrices.clear();
-    holdColl.clear();
+    holdColl.Clear();
     // 15. The host hears nothing more.
     host_ = nullptr;
     // 16. Scene and application records.

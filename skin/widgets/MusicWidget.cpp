@@ -79,7 +79,7 @@ void MusicWidget::CreateElement(ZkElementContext& c) {
     if (c.appmasterobject != nullptr)
         layer_ = &c.appmasterobject->layer();
     else if (c.canvas != nullptr)
-        layer_ = &c.canvas->layer();
+        layer_ = &c.canvas->Layer();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
     CopyTransferToElement(*this, r);

@@ -168,11 +168,11 @@ TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
     replacement->log = &log;
     replacement->BName = "OWNER";
     engine->Elements[size_t(owner)] = std::move(replacement);
-    engine->openListColl.add(list);
+    engine->openListColl.Add(list);
     log.lines.clear();
     EXPECT_EQ(engine->ContextMenu_PopupContextMenu(owner, 2), 0);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"LIST:Befehl CloseList", "OWNER:Menu 2"}));
-    EXPECT_TRUE(engine->openListColl.empty());
+    EXPECT_TRUE(engine->openListColl.Empty());
     // An index without an element: nothing, 0.
     EXPECT_EQ(engine->ContextMenu_PopupContextMenu(999, 0), 0);
 }

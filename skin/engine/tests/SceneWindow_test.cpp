@@ -164,7 +164,7 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
     }
     layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Universal ResizeEvent 1"});
-    bg.init(false, 0, 0, -1, 500 * 15);
+    bg.Init(false, 0, 0, -1, 500 * 15);
     EXPECT_EQ(layer->GetRect(bg.hWnd()), kv::gfx2d::Rect::FromSize(0, 0, 1024, 500));
 }
 
