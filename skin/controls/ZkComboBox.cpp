@@ -27,7 +27,7 @@ int32_t IntValue(const ZkValue& v) {
     if (const double* d = std::get_if<double>(&v)) return std::isfinite(*d) ? int32_t(std::clamp(*d, -1e9, 1e9)) : 0;
     if (const std::string* s = std::get_if<std::string>(&v)) {
         const auto n = ParseControlValue(*s);
-        return n && std::abs(*n) < 1e9 ? roundHalfEven(*n) : 0;
+        return n && std::abs(*n) < 1e9 ? RoundHalfEven(*n) : 0;
     }
     return 0;
 }
@@ -111,7 +111,7 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
                 rect = true;
                 const auto n = ParseControlValue(value);
                 // A value that is no number leaves the field at 0.
-                if (n && std::abs(*n) < 1e6) *f.to = combo_->Scale(roundHalfEven(*n));
+                if (n && std::abs(*n) < 1e6) *f.to = combo_->Scale(RoundHalfEven(*n));
             }
         if (rect) continue;
         if (text_.Take(name, value)) continue;
@@ -270,7 +270,7 @@ void ZkComboBox::ShowScroller() {
     const int32_t selected = list->ListIndex();
     if (selected > visible) {
         const double p = 1000.0 - 1000.0 / double(count - visible) * double(selected - visible);
-        listScroller_->SetScrollerByPromille(roundHalfEven(p), true, true);
+        listScroller_->SetScrollerByPromille(RoundHalfEven(p), true, true);
         // The list keeps the top row it chose to bring the selection into
         // view: a report without a value does not scroll it.
         std::vector<ZkValue> none;
@@ -377,7 +377,7 @@ bool ZkComboBox::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
         BFadestarttime = int32_t(now);
         return true;
     }
-    const int32_t n = roundHalfEven(double(now - uint32_t(BFadestarttime)) / kFadeMs * 1000.0);
+    const int32_t n = RoundHalfEven(double(now - uint32_t(BFadestarttime)) / kFadeMs * 1000.0);
     const float t = float(n) / 1000.0f;
     if (t > 1) {
         int32_t state = BStatus == kPassiveRollover ? kPassive : BStatus == kActiveRollover ? kActive : BStatus;
@@ -412,7 +412,7 @@ void ZkComboBox::UnloadAll() {
     // already: it is told only while the engine still holds it (without an
     // engine its owner keeps it).
     if (listScroller_) {
-        ZkAppMaster2* engine = interface_ ? interface_->appMaster() : nullptr;
+        ZkAppMaster2* engine = interface_ ? interface_->AppMaster() : nullptr;
         if (engine == nullptr || engine->GetElement(listScrollerName_) == listScroller_)
             if (auto* s = dynamic_cast<ZkScroller*>(listScroller_)) s->SetSendEventsToObject(nullptr);
         listScroller_ = nullptr;

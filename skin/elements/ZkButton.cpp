@@ -35,7 +35,7 @@ int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from))
 }  // namespace
 
 ZkStateFlags ParseStateFileName(const std::string& text) {
-    std::string s = toLower(text);
+    std::string s = ToLower(text);
     ZkStateFlags f;
     Cut(s, "button");
     // The rollover words leave their "off" and "on" behind.
@@ -267,7 +267,7 @@ void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
     std::string picture = passive_->BMPSourcePath;
     std::optional<fs::path> pictureFile;
     if (sourcemaster != nullptr) {
-        picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->appPath(), sourcemaster->picPath()),
+        picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->AppPath(), sourcemaster->PicPath()),
                                        passive_->BMPSourcePath);
         pictureFile = findSkinFile(picture);
     }
@@ -313,7 +313,7 @@ void ZkButton::Paint() {
         layer.SetRect(box.id, gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
         if (layer.Parent(box.id) != canvas_->hwnd()) layer.SetParent(box.id, canvas_->hwnd());
         layer.Raise(box.id);
-        canvas_->ChildHwnds.add(std::to_string(box.id), box.id);
+        canvas_->ChildHwnds.Add(std::to_string(box.id), box.id);
         layer.Show(box.id, true);
         shapeBoxAttached_ = true;
     }
@@ -651,7 +651,7 @@ void ZkButton::StartOffFade(int32_t state) {
     SetStatus(kPassive);
     StartFade();
     const std::string key = std::to_string(elementIndex_);
-    if (fadeCollection_ != nullptr && !fadeCollection_->has(key)) fadeCollection_->add(key, elementIndex_);
+    if (fadeCollection_ != nullptr && !fadeCollection_->Has(key)) fadeCollection_->Add(key, elementIndex_);
 }
 
 }  // namespace kv::skin

@@ -33,7 +33,7 @@ TextMeasure MeasureFor(const TextMeasure& given, window::FontLibrary* fonts, con
 
 std::unique_ptr<ZkContextMenu> BuildContextMenu(const ZkElementContext& c, const std::string& recordName,
                                                 ZkElement* caller, ElementServices* services) {
-    ZkTransferbutton* record = c.buttons != nullptr ? c.buttons->get(recordName) : nullptr;
+    ZkTransferbutton* record = c.buttons != nullptr ? c.buttons->Get(recordName) : nullptr;
     if (record == nullptr) return nullptr;
     auto menu = std::make_unique<ZkContextMenu>();
     menu->SetServices(services);
@@ -47,7 +47,7 @@ bool ReadSkinCoordinate(const std::string& text, int32_t& out) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
-    out = roundHalfEven(v);
+    out = RoundHalfEven(v);
     return true;
 }
 
@@ -164,7 +164,7 @@ void ZkContextMenu::CreateElement(const ZkTransferbutton& r, ZkElement* caller, 
                                   ZkTextMaster* texts) {
     interface_ = interfaceobject;
     applicationPath_ = interfaceobject ? interfaceobject->appPath : std::string{};
-    if (interfaceobject != nullptr && fonts_ == nullptr) fonts_ = interfaceobject->fonts();
+    if (interfaceobject != nullptr && fonts_ == nullptr) fonts_ = interfaceobject->Fonts();
     ownServices_ = std::make_unique<EngineServices>(interfaceobject, layer_);
     if (services_ == nullptr) services_ = ownServices_.get();
     CopyTransferToElement(*this, r);

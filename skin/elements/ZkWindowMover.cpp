@@ -176,7 +176,7 @@ bool ZkWindowMover::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
         return true;
     }
     if (StateFlags.nofade) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
-    const int32_t t = roundHalfEven((1.0 - double(Elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
+    const int32_t t = RoundHalfEven((1.0 - double(Elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
     if (t >= 0) return true;
     int32_t s = BStatus;
     if (BStatus == kPassiveRollover) s = kPassive;

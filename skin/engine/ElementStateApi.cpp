@@ -26,7 +26,7 @@ int32_t ZkAppMaster2::StateNameToNumber(const std::string& State) {
 }
 
 int32_t ZkAppMaster2::GetElementIndex(const std::string& name) const {
-    return name.empty() ? 0 : ElementIndexByName.get(name);
+    return name.empty() ? 0 : ElementIndexByName.Get(name);
 }
 
 // ---------------------------------------------------------------- push, state and visibility
@@ -90,7 +90,7 @@ int32_t ZkAppMaster2::GetScrollerValue(int32_t scrollerIndex) {
     const double v = GetScrollerValue_dbl(scrollerIndex);
     // A value beyond 32 bits (or not a number) has no whole-number answer.
     if (!(v > -2147483648.5 && v < 2147483647.5)) return 0;
-    return roundHalfEven(v);
+    return RoundHalfEven(v);
 }
 
 double ZkAppMaster2::GetScrollerValue_dbl(int32_t scrollerIndex) {

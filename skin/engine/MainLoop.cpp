@@ -69,7 +69,7 @@ uint32_t ZkAppMaster2::MsUntilDue() const {
                                     &matrixColl, &pushColl, &dragSceneColl})
         if (!c->Empty()) return 0;
     if (openListColl.Size() > 1) return 0;
-    if (!animationsOff && !(FadingElements.empty() && AnimationOnElements.empty() && AnimationOffElements.empty()))
+    if (!animationsOff && !(FadingElements.Empty() && AnimationOnElements.Empty() && AnimationOffElements.Empty()))
         return 0;
     // A tip waiting for its delay is due when the delay is over.
     if (quicktipText.empty() || quicktipShown || quicktipLock || quicktipsOff || animationsOff) return kNothingDue;
@@ -227,13 +227,13 @@ void ZkAppMaster2::RunWorkSteps() {
         }
     }
     // 2. Cross-fades.
-    if (!animationsOff && !FadingElements.empty()) {
-        for (int32_t i : reversed(FadingElements.values())) {
-            if (!FadingElements.has(key(i))) continue;
+    if (!animationsOff && !FadingElements.Empty()) {
+        for (int32_t i : reversed(FadingElements.Values())) {
+            if (!FadingElements.Has(key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) still->AnimationActive = false;
-            FadingElements.remove(key(i));
+            FadingElements.Remove(key(i));
         }
     }
     // 3. Rollover animations; one that ends while still active fades back.
@@ -244,7 +244,7 @@ void ZkAppMaster2::RunWorkSteps() {
             if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) {
                 if (still->AnimationActive) {
-                    FadingElements.add(key(i), i);
+                    FadingElements.Add(key(i), i);
                     still->BFadestarttime = static_cast<int32_t>(Now());
                 }
                 still->AnimationActive = false;
@@ -286,13 +286,13 @@ void ZkAppMaster2::RunWorkSteps() {
     // 8. The resizer frame has no steps of its own yet.
     // 9, 10. Switch-on and switch-off animations.
     auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
-        if (coll.empty()) return;
-        for (int32_t i : reversed(coll.values())) {
-            if (!coll.has(key(i))) continue;
+        if (coll.Empty()) return;
+        for (int32_t i : reversed(coll.Values())) {
+            if (!coll.Has(key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && (e->*step)()) continue;
             if (ZkElement* still = Element(i)) still->*active = false;
-            coll.remove(key(i));
+            coll.Remove(key(i));
         }
     };
     runPhase(AnimationOnElements, &ZkElement::DoAnimationOnControl, &ZkElement::animationOnActive);

@@ -101,7 +101,7 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
         pressColl.Add(i);
     } else if (has(s, "animated")) {
         if (e->BStatus == kPassiveRollover) {
-            FadingElements.add(key(i), i);
+            FadingElements.Add(key(i), i);
             e->BFadestarttime = static_cast<int32_t>(Now());
         }
     } else if (is(s, "STRIP")) {
@@ -175,9 +175,9 @@ void ZkAppMaster2::RolloverControl(int32_t i) {
         }
         return;
     }
-    const bool fading = FadingElements.has(key(i));
+    const bool fading = FadingElements.Has(key(i));
     if (!fading && e->BStatus == kPassive) {
-        FadingElements.add(key(i), i);
+        FadingElements.Add(key(i), i);
         e->StartFade();
     } else if (fading && e->BStatus == kPassiveRollover) {
         e->StartFade();

@@ -97,7 +97,7 @@ int32_t showIn(Host& host, std::shared_ptr<QuicktipForm>& box, window::WindowLay
 }  // namespace
 
 int32_t ZkSceneWindow::ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t, int32_t) {
-    return showIn(*this, tipBox_, layer_, id_, interface_ ? interface_->fonts() : nullptr, qtText, CenterX, Centery);
+    return showIn(*this, tipBox_, layer_, id_, interface_ ? interface_->Fonts() : nullptr, qtText, CenterX, Centery);
 }
 
 int32_t ZkSceneWindow::HideQuickTip() {
@@ -109,7 +109,7 @@ bool ZkSceneWindow::QuicktipVisible() const { return tipBox_ && tipBox_->Visible
 
 int32_t Hintergrund::ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t, int32_t) {
     window::FontLibrary* fonts =
-        engine_ != nullptr && engine_->InterfaceObject() ? engine_->InterfaceObject()->fonts() : nullptr;
+        engine_ != nullptr && engine_->InterfaceObject() ? engine_->InterfaceObject()->Fonts() : nullptr;
     return showIn(*this, tipBox_, layer_, id_, fonts, qtText, CenterX, Centery);
 }
 

@@ -52,9 +52,9 @@ std::optional<gfx2d::Mask1> maskFromPoints(const fs::path& file, int32_t width, 
 
 }  // namespace
 
-fs::path defaultRegionLibraryPath() { return programFolder() / "libShapewin.so"; }
+fs::path DefaultRegionLibraryPath() { return programFolder() / "libShapewin.so"; }
 
-RegionLibrary loadRegionLibrary(const fs::path& file) {
+RegionLibrary LoadRegionLibrary(const fs::path& file) {
     using Convert = int32_t (*)(const char*, const char*);
     using Apply = int32_t (*)(gfx2d::RegionTarget*, const char*, int32_t, int32_t);
     std::error_code ec;

@@ -98,7 +98,7 @@ void addOnce(WorkCollection& list, int32_t index) { list.Add(index); }
 void removeAll(WorkCollection& list, int32_t index) { list.Remove(index); }
 
 bool isWebAddress(const std::string& a) {
-    const std::string lower = toLower(a.substr(0, 8));
+    const std::string lower = ToLower(a.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
     // One argument, one address: no blanks or control characters inside.
     return std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; });
@@ -106,7 +106,7 @@ bool isWebAddress(const std::string& a) {
 
 bool isDocumentFile(const fs::path& p) {
     static const char* const kDocuments[] = {".htm", ".html", ".pdf", ".txt"};
-    const std::string ext = toLower(p.extension().string());
+    const std::string ext = ToLower(p.extension().string());
     return std::any_of(std::begin(kDocuments), std::end(kDocuments), [&](const char* e) { return ext == e; });
 }
 
@@ -352,7 +352,7 @@ struct UniversalCommandTable {
             if (p <= 0) return kOne;
             const std::string name = text.substr(size_t(p) + 2);
             const std::string bands = text.substr(0, size_t(p) - 1);
-            if (ZkElement* el = e.Element(e.ElementIndexByName.get(name))) el->SetEQValues(bands);
+            if (ZkElement* el = e.Element(e.ElementIndexByName.Get(name))) el->SetEQValues(bands);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_PrintBMPListe") {

@@ -65,8 +65,8 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
     if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = userCacheFolder() / "blocks";
     if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = userConfigFolder();
-    if (platform_.regionLibrary.empty()) platform_.regionLibrary = defaultRegionLibraryPath();
-    regionLibrary_ = loadRegionLibrary(platform_.regionLibrary);
+    if (platform_.regionLibrary.empty()) platform_.regionLibrary = DefaultRegionLibraryPath();
+    regionLibrary_ = LoadRegionLibrary(platform_.regionLibrary);
     interface_ = std::make_unique<ZkInterface>(platform_.fonts);
     interface_->SetAppMaster(this);
     std::error_code ec;
@@ -360,8 +360,8 @@ int32_t ZkAppMaster2::LoadButtons() {
         ElementRecords[i] = std::make_unique<ZkTransferbutton>();
         database_->GetButton(*ElementRecords[i], i);
         const std::string& name = ElementRecords[i]->buttonname;
-        const bool first = ElementRecordsByName.add(name, ElementRecords[i].get());
-        ElementIndexByName.add(name, i);
+        const bool first = ElementRecordsByName.Add(name, ElementRecords[i].get());
+        ElementIndexByName.Add(name, i);
         if (!first && interface_->SPY) Message(std::string(kDuplicateKeyText) + " " + name);
     }
     return n;
@@ -375,7 +375,7 @@ int32_t ZkAppMaster2::LoadBitmaps() {
     for (int32_t i = 1; i <= n; ++i) {
         BitmapRecords[i] = std::make_unique<ZkTransferBitmap>();
         database_->GetBitmap(*BitmapRecords[i], i);
-        BitmapsByName.add(BitmapRecords[i]->name, BitmapRecords[i].get());
+        BitmapsByName.Add(BitmapRecords[i]->name, BitmapRecords[i].get());
     }
     return n;
 }
@@ -413,7 +413,7 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
     i.contextFontSize = kDefaultMenuPoints;
     const std::string size = ApplicationRecord.GetSpecialValue("contextFontSize");
     if (!size.empty()) {
-        if (auto v = wholeNumber(size)) i.contextFontSize = roundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
+        if (auto v = wholeNumber(size)) i.contextFontSize = RoundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
     }
     const std::string fore = ApplicationRecord.GetSpecialValue("contextForeColor");
     i.contextForeColor = fore.empty() ? "&H000000" : fore;
@@ -427,7 +427,7 @@ int32_t ZkAppMaster2::CreateSceneWindows() {
     const int32_t n = Upper(SceneRecords);
     for (int32_t i = 1; i <= n; ++i) {
         CreateSceneWindow(i);
-        if (SceneRecords[i]) SceneIndexByName.add(SceneRecords[i]->name, i);
+        if (SceneRecords[i]) SceneIndexByName.Add(SceneRecords[i]->name, i);
     }
     InitBackgroundWindow();
     return n;
@@ -526,8 +526,8 @@ void ZkAppMaster2::ApplyWindowMask(WindowId hwnd, const std::string& regionFile,
                                    int32_t heightTwips) {
     const auto file = findSkinFile(regionFile);
     if (!file || !regionLibrary_) return;
-    const int32_t w = roundHalfEven(double(widthTwips) / TwipsPerPixelX);
-    const int32_t h = roundHalfEven(double(heightTwips) / TwipsPerPixelY);
+    const int32_t w = RoundHalfEven(double(widthTwips) / TwipsPerPixelX);
+    const int32_t h = RoundHalfEven(double(heightTwips) / TwipsPerPixelY);
     LayerRegionTarget target(*platform_.layer, hwnd);
     regionLibrary_.apply(&target, file->string(), w, h);
 }
@@ -583,8 +583,8 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
     VisibleScenes.clear();
     MainSceneIndex = p;
     if (OnBlack && main) {
-        CenterOffsetX = roundHalfEven((screenW - main->width()) / 2.0);
-        CenterOffsetY = roundHalfEven((screenH - main->height()) / 2.0);
+        CenterOffsetX = RoundHalfEven((screenW - main->width()) / 2.0);
+        CenterOffsetY = RoundHalfEven((screenH - main->height()) / 2.0);
     }
     VisibleScenes.push_back(p);
     for (int32_t i = 1; i <= Upper(SceneStates); ++i) {
@@ -614,16 +614,16 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         return;
     }
     if (!FirstShowDone) {
-        main->SetLeft(roundHalfEven((screenW - main->width()) / 2.0));
-        main->SetTop(roundHalfEven((screenH - main->height()) / 2.0));
+        main->SetLeft(RoundHalfEven((screenW - main->width()) / 2.0));
+        main->SetTop(RoundHalfEven((screenH - main->height()) / 2.0));
         FirstShowDone = MoveBackgroundPending = RelayoutPending = true;
     }
     const ZkTransferScene* rec = SceneRecords[p].get();
     if (OnBlack) {
         if (rec)
             layer.SetRect(main->hwnd(),
-                          gfx2d::Rect::FromSize(rec->windowLeft + roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
-                                                rec->windowTop + roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY),
+                          gfx2d::Rect::FromSize(rec->windowLeft + RoundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
+                                                rec->windowTop + RoundHalfEven(double(CenterOffsetY) / TwipsPerPixelY),
                                                 rec->windowWidth, rec->windowHeight));
     } else {
         if (MoveBackgroundPending) {
@@ -677,14 +677,14 @@ void ZkAppMaster2::UpdateSceneRect(int32_t s) {
 
 // No density (0 twips per pixel) gives no offset rather than a division by zero.
 int32_t ZkAppMaster2::GetCenterX() const {
-    return TwipsPerPixelX == 0 ? 0 : roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX);
+    return TwipsPerPixelX == 0 ? 0 : RoundHalfEven(double(CenterOffsetX) / TwipsPerPixelX);
 }
 int32_t ZkAppMaster2::GetCenterY() const {
-    return TwipsPerPixelY == 0 ? 0 : roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY);
+    return TwipsPerPixelY == 0 ? 0 : RoundHalfEven(double(CenterOffsetY) / TwipsPerPixelY);
 }
 
 int32_t ZkAppMaster2::GetSceneIndex(const std::string& scenename) const {
-    return scenename.empty() ? 0 : SceneIndexByName.get(scenename);
+    return scenename.empty() ? 0 : SceneIndexByName.Get(scenename);
 }
 
 WindowId ZkAppMaster2::GetSceneWindowHwnd(int32_t index) const {
@@ -750,8 +750,8 @@ std::string ZkAppMaster2::GetKonstante(const std::string& key) {
 }
 
 ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
-    if (name.empty() || !ElementIndexByName.has(name)) return nullptr;
-    return Element(ElementIndexByName.get(name));
+    if (name.empty() || !ElementIndexByName.Has(name)) return nullptr;
+    return Element(ElementIndexByName.Get(name));
 }
 
 // A key held down keeps quick tips away; every key restarts their delay.
@@ -859,8 +859,8 @@ void ZkAppMaster2::UnloadAll() {
     FontFiles.clear();
     RegisteredFonts.clear();
     for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->Clear();
-    AnimationOnElements.clear();
-    AnimationOffElements.clear();
+    AnimationOnElements.Clear();
+    AnimationOffElements.Clear();
     // 3. The scenes' element lists and the open lists.
     FirstLists.clear();
     SecondLists.clear();
@@ -897,13 +897,13 @@ void ZkAppMaster2::UnloadAll() {
         interface_->MouseWheelElement = 0;
         interface_->WheelHookWindow = window::kNoWindow;
     }
-    ElementRecordsByName.clear();
+    ElementRecordsByName.Clear();
     // 12 - 14. Bitmap records, the name tables and the remaining collections.
     BitmapRecords.clear();
-    BitmapsByName.clear();
-    ElementIndexByName.clear();
+    BitmapsByName.Clear();
+    ElementIndexByName.Clear();
     playingColl.Clear();
-    FadingElements.clear();
+    FadingElements.Clear();
     scrollControlColl.Clear();
     matrixColl.Clear();
     ActiveElementLists.clear();
@@ -924,7 +924,7 @@ void ZkAppMaster2::UnloadAll() {
         if (SceneWindows[i]) SceneWindows[i]->UnloadAll();
     SceneWindows.clear();
     // 19. The scene names and the shown scenes.
-    SceneIndexByName.clear();
+    SceneIndexByName.Clear();
     VisibleScenes.clear();
     if (cursorObject_) cursorObject_->UnloadAll();
     cursorObject_.reset();

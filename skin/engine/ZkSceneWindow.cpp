@@ -88,7 +88,7 @@ bool ZkSceneWindow::MatchShortcut(int32_t key, int32_t shift, float x, float y) 
         if (t.key != key || (t.shift != shift && t.shift != -1)) continue;
         shortcutHandled_ = true;
         // Nothing of this window is touched after the call: it may be gone.
-        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
+        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, RoundHalfEven(x), RoundHalfEven(y));
         return true;
     }
     shortcutHandled_ = false;
@@ -128,7 +128,7 @@ void ZkSceneWindow::UnloadAll() {
     QT.reset();
     engine_ = nullptr;
     interface_ = nullptr;
-    ChildHwnds.clear();
+    ChildHwnds.Clear();
 }
 
 // ---------------------------------------------------------------- input
@@ -139,7 +139,7 @@ void ZkSceneWindow::OnMouseDown(const window::MouseEvent& e) {
     shortcutHandled_ = false;
     if (SendShortcuts) MatchShortcut(e.button, e.shift, e.x, e.y);
     if (alive.expired() || shortcutHandled_ || engine_ == nullptr) return;
-    engine_->MausDown(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    engine_->MausDown(e.button, e.shift, RoundHalfEven(e.x), RoundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
     if (alive.expired() || engine_ == nullptr) return;
     if (SendMausEvents)
         engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
@@ -176,7 +176,7 @@ void ZkSceneWindow::OnWheel(const window::WheelEvent& e) {
 void ZkSceneWindow::OnMouseUp(const window::MouseEvent& e) {
     if (ichDarfNichtSenden || engine_ == nullptr) return;
     const std::weak_ptr<bool> alive = alive_;
-    engine_->MausUp(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    engine_->MausUp(e.button, e.shift, RoundHalfEven(e.x), RoundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
     if (alive.expired() || engine_ == nullptr) return;
     if (SendMausEvents)
         engine_->SendMausUp(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
@@ -218,8 +218,8 @@ void ZkShapeBox::OnMouseDown(const window::MouseEvent& e) {
     if (owner_.ichDarfNichtSenden || owner_.InterfaceObject() == nullptr) return;
     ZkElement* el = owner_.ShapeBoxOwner(index_);
     const gfx2d::Rect r = owner_.Layer().GetRect(id_);
-    owner_.InterfaceObject()->ElementMouse_Down(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
-                                                roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
+    owner_.InterfaceObject()->ElementMouse_Down(e.button, e.shift, RoundHalfEven(r.left + RoundHalfEven(e.x)),
+                                                RoundHalfEven(r.top + RoundHalfEven(e.y)), owner_.mvarSceneName,
                                                 owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
 }
 
@@ -227,8 +227,8 @@ void ZkShapeBox::OnMouseUp(const window::MouseEvent& e) {
     if (owner_.ichDarfNichtSenden || owner_.InterfaceObject() == nullptr) return;
     ZkElement* el = owner_.ShapeBoxOwner(index_);
     const gfx2d::Rect r = owner_.Layer().GetRect(id_);
-    owner_.InterfaceObject()->ElementMouse_Up(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
-                                              roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
+    owner_.InterfaceObject()->ElementMouse_Up(e.button, e.shift, RoundHalfEven(r.left + RoundHalfEven(e.x)),
+                                              RoundHalfEven(r.top + RoundHalfEven(e.y)), owner_.mvarSceneName,
                                               owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
 }
 

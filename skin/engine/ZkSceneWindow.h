@@ -147,8 +147,8 @@ private:
     bool MatchShortcut(int32_t key, int32_t shift, float x, float y);
     int32_t ToTwipsX(int32_t px) const { return px * tppX_; }
     int32_t ToTwipsY(int32_t px) const { return px * tppY_; }
-    int32_t ToPixelsX(int32_t twips) const { return roundHalfEven(double(twips) / tppX_); }
-    int32_t ToPixelsY(int32_t twips) const { return roundHalfEven(double(twips) / tppY_); }
+    int32_t ToPixelsX(int32_t twips) const { return RoundHalfEven(double(twips) / tppX_); }
+    int32_t ToPixelsY(int32_t twips) const { return RoundHalfEven(double(twips) / tppY_); }
 
     window::WindowLayer& layer_;
     int32_t tppX_, tppY_;

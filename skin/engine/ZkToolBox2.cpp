@@ -96,7 +96,7 @@ std::string ZkToolBox2::RGBHexen(const std::string& colour) {
 
 int32_t ZkToolBox2::FindLast(const std::string& text, const std::string& part) {
     if (part.empty()) return 0;
-    const size_t at = toLower(text).rfind(toLower(part));
+    const size_t at = ToLower(text).rfind(ToLower(part));
     return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 

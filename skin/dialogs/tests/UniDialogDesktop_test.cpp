@@ -70,7 +70,7 @@ struct UniDialogDesktop : test::DialogDesktop {
         element->CreateElement(c);
         engine->Elements.push_back(std::move(element));
         const auto index = static_cast<int32_t>(engine->Elements.size()) - 1;
-        engine->ElementIndexByName.add(name, index);
+        engine->ElementIndexByName.Add(name, index);
         return index;
     }
     void Show() {

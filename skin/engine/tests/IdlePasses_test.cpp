@@ -19,10 +19,10 @@ TEST_F(RunTimeTest, TheDueTimeFollowsWhatRuns) {
     };
     const Case cases[] = {
         {"nothing", [](ZkAppMaster2&, uint32_t) {}, ZkAppMaster2::kNothingDue},
-        {"a fade", [](ZkAppMaster2& e, uint32_t) { e.FadingElements.add("1", 1); }, 0},
+        {"a fade", [](ZkAppMaster2& e, uint32_t) { e.FadingElements.Add("1", 1); }, 0},
         {"a fade with animations off",
          [](ZkAppMaster2& e, uint32_t) {
-             e.FadingElements.add("1", 1);
+             e.FadingElements.Add("1", 1);
              e.animationsOff = true;
          },
          ZkAppMaster2::kNothingDue},

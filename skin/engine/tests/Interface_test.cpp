@@ -40,7 +40,7 @@ TEST_F(EngineFixture, InterfaceCallsReachTheEngineAndTheHost) {
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();
     ASSERT_NE(i, nullptr);
-    const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
+    const int32_t play = engine->GetNameIndexCollection().Get("MA_PLAY");
     ASSERT_GT(play, 0);
     host.calls.clear();
     // An element index of 0 is found by the element's name.

@@ -76,7 +76,7 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
         EXPECT_EQ(engine->matrixColl.Has(1), c.collection == "matrix");
         EXPECT_EQ(engine->holdColl.Has(1), c.collection == "hold");
         EXPECT_EQ(engine->pressColl.Has(1), c.collection == "press");
-        EXPECT_EQ(engine->FadingElements.has("1"), c.collection == "fade");
+        EXPECT_EQ(engine->FadingElements.Has("1"), c.collection == "fade");
         EXPECT_EQ(engine->dragSceneColl.Has(main), c.collection == "drag");
         if (c.collection == "drag") {
             EXPECT_EQ(engine->dragGrabX, 20);
@@ -88,7 +88,7 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
         Release(20, 25);
         EXPECT_TRUE(engine->scrollControlColl.Empty() && engine->matrixColl.Empty() && engine->holdColl.Empty() &&
                     engine->pressColl.Empty() && engine->dragSceneColl.Empty());
-        engine->FadingElements.clear();
+        engine->FadingElements.Clear();
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
     engine->MausMove(0, 0, 20, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 1);
     EXPECT_TRUE(log.Has("F:StartFade"));
-    EXPECT_TRUE(engine->FadingElements.has("1"));
+    EXPECT_TRUE(engine->FadingElements.Has("1"));
     EXPECT_EQ(engine->quicktipText, "tip");
     log.lines.clear();
     engine->MausMove(0, 0, 20, 20, "main", main);  // the same point: nothing

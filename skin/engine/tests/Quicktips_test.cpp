@@ -19,7 +19,7 @@ struct Quicktips : RunTimeTest {
         scene->Free = true;
         scene->LoadQuicktip("Arial", 9, "&H2A2826", "&HFFFFFF");
         build->Element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(10, 10, 80, 40));
-        tipElement = engine->ElementIndexByName.get("MA_PLAY");
+        tipElement = engine->ElementIndexByName.Get("MA_PLAY");
         El(tipElement).QuickTip = "Play";
         // The scene's own window takes the pointer's moves but no command.
         Pass();
@@ -163,7 +163,7 @@ TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
     };
     const int32_t list = build->Element(main, "LIST", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20)).index;
     build->Element(main, "OWNER", "BUTTON", gfx2d::Rect::FromSize(100, 10, 50, 20));
-    const int32_t owner = engine->ElementIndexByName.get("OWNER");
+    const int32_t owner = engine->ElementIndexByName.Get("OWNER");
     auto replacement = std::make_unique<MenuOwner>();
     replacement->log = &log;
     replacement->BName = "OWNER";

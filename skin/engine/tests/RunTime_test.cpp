@@ -49,11 +49,11 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         engine->surfaceLocked = c.surfaceLocked;
         engine->animationsOff = c.animationsOff;
         engine->scrollControlColl.Add(1);
-        engine->FadingElements.add("2", 2);
+        engine->FadingElements.Add("2", 2);
         engine->animColl.Add(3);
         engine->matrixColl.Add(4);
         engine->holdColl.Add(5);
-        engine->AnimationOnElements.add("6", 6);
+        engine->AnimationOnElements.Add("6", 6);
         engine->playingColl.Add(6);
         engine->playControlColl.Add(7);
         for (auto i : {2, 3, 6, 7}) {
@@ -77,7 +77,7 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         backend->MouseUp({0, 0}, kButtonLeft);
         layer->Pump();
         engine->scrollControlColl.Clear();
-        engine->FadingElements.clear();
+        engine->FadingElements.Clear();
         engine->animColl.Clear();
         engine->matrixColl.Clear();
         engine->holdColl.Clear();
@@ -442,7 +442,7 @@ TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
     s.MousewheelEvents = true;
     engine->MausDown(1, 0, 20, 20, "main", main);
     engine->holdColl.Add(2);
-    engine->FadingElements.add("1", 1);
+    engine->FadingElements.Add("1", 1);
     engine->pushColl.Add(2);
     engine->openListColl.Add(1);
     engine->InterfaceObject()->findDialogName = "dlg";
@@ -456,7 +456,7 @@ TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
     for (const WorkCollection* c : {&engine->scrollControlColl, &engine->holdColl, &engine->pushColl,
                                     &engine->openListColl, &engine->animColl, &engine->matrixColl})
         EXPECT_TRUE(c->Empty());
-    EXPECT_TRUE(engine->FadingElements.empty());
+    EXPECT_TRUE(engine->FadingElements.Empty());
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
     EXPECT_EQ(engine->InterfaceObject()->WheelHookWindow, window::kNoWindow);
     EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());

@@ -70,8 +70,8 @@ struct UniversalCommands : EngineFixture {
         engine->SetComObject(&host);
         ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild});
-        play = engine->GetNameIndexCollection().get("MA_PLAY");
-        stop = engine->GetNameIndexCollection().get("MA_STOP");
+        play = engine->GetNameIndexCollection().Get("MA_PLAY");
+        stop = engine->GetNameIndexCollection().Get("MA_STOP");
         fs::create_directories(appFolder / "Help");
         std::ofstream(appFolder / "Help" / "Index.html") << "<html></html>";
         std::ofstream(appFolder / "run.sh") << "#!/bin/sh\n";
@@ -395,7 +395,7 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised);
              const window::WindowId bg = t.engine->Background().hWnd();
              // Only a shown background window goes to the task bar.
-             if (t.engine->layer().IsVisible(bg)) {
+             if (t.engine->Layer().IsVisible(bg)) {
                  EXPECT_TRUE(t.backend->Natives().at(bg).minimised);
              }
          }},
