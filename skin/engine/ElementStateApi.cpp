@@ -12,7 +12,7 @@
 namespace kv::skin {
 
 namespace {
-bool isScrollerOrTurner(const ZkElement& e) {
+bool IsScrollerOrTurner(const ZkElement& e) {
     return ContainsNoCase(e.BSubTyp, "scroller") || ContainsNoCase(e.BSubTyp, "turner");
 }
 }  // namespace
@@ -110,37 +110,37 @@ int32_t ZkAppMaster2::GetScrollerPromille(int32_t scrollerIndex) {
 
 int32_t ZkAppMaster2::SetScrollerValue(int32_t Index, double value) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByValue(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPercent(int32_t Index, int32_t value) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByPercent(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPromille(int32_t Index, int32_t value) {
     ZkElement* e = Element(Index);
-    if (e && (isScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
+    if (e && (IsScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerValueSilent(int32_t Index, double value, bool Paintforceflag) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value, true, Paintforceflag);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByValue(value, true, Paintforceflag);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPercentSilent(int32_t Index, int32_t value, bool Paintforceflag) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value, true, Paintforceflag);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByPercent(value, true, Paintforceflag);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPromilleSilent(int32_t Index, int32_t value, bool Paintforceflag) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPromille(value, true, Paintforceflag);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByPromille(value, true, Paintforceflag);
     return 0;
 }
 

@@ -22,12 +22,12 @@ bool has(const std::string& subtype, const char* word) { return ContainsNoCase(s
 
 // The elements a scene press may ask; the rest (lists, images, equalisers,
 // ...) take their mouse input themselves.
-bool pressCandidate(const std::string& s) {
+bool PressCandidate(const std::string& s) {
     return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
            is(s, "WINDOWMOVER") || is(s, "COMBOBOX") || is(s, "DRUMMATRIX");
 }
 
-bool elementWindowCandidate(const std::string& s) {
+bool ElementWindowCandidate(const std::string& s) {
     return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
            is(s, "WINDOWMOVER") || is(s, "DRUMMATRIX");
 }
@@ -59,7 +59,7 @@ void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y,
     for (const auto& list : lists) {
         for (int32_t i : list) {
             ZkElement* e = Element(i);
-            if (e == nullptr || !pressCandidate(e->BSubTyp)) continue;
+            if (e == nullptr || !PressCandidate(e->BSubTyp)) continue;
             if (e->MausDownCheck(x, y, Button, Shift)) {
                 hit = i;
                 break;
@@ -254,7 +254,7 @@ void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int
     lastMouseY = y;
     mouseIsDown = true;
     ZkElement* e = Element(elementindex);
-    if (e == nullptr || !elementWindowCandidate(e->BSubTyp)) return;
+    if (e == nullptr || !ElementWindowCandidate(e->BSubTyp)) return;
     // A pop-up slider's own window is its hit test; every other element is
     // asked, through its own window, and only a True answer starts anything:
     // a locked or untouchable button held down must not repeat its command.

@@ -35,7 +35,7 @@ constexpr int32_t kNestedSceneCode = 1000;        // child indices from here car
 constexpr int32_t kNestedSceneSplit = 10000;      // parent in the upper four digits, child in the lower four
 constexpr int32_t kMaxSceneCoordinate = 1 << 24;  // far beyond any screen; in twips still within 32 bits
 
-std::string fourDigits(int32_t v) {
+std::string FourDigits(int32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d", v);
     return buf;
@@ -117,7 +117,7 @@ int32_t ZkAppMaster2::SetFlags(const std::string& flagString) {
 }
 
 std::string ZkAppMaster2::GetVersion() const {
-    return fourDigits(kVersionMajor) + "_" + fourDigits(kVersionMinor) + "_" + fourDigits(kVersionRevision);
+    return FourDigits(kVersionMajor) + "_" + FourDigits(kVersionMinor) + "_" + FourDigits(kVersionRevision);
 }
 
 void ZkAppMaster2::Log(const std::string& line) {
