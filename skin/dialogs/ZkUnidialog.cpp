@@ -53,7 +53,7 @@ KV_UniDialog::Look SkinLook(const ZkInterface& skin) {
     KV_UniDialog::Look look;
     // A skin path ("pics\\grafike\\"), spelled as the file system has it.
     if (!skin.GrafikPath.empty())
-        look.pictureFolder = nativeSkinPath(ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog")).string();
+        look.pictureFolder = NativeSkinPath(ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog")).string();
     look.fontName = skin.contextFontName;
     look.fontSize = skin.contextFontSize;
     look.fontBold = skin.contextFontBold;

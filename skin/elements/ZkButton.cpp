@@ -269,7 +269,7 @@ void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
     if (sourcemaster != nullptr) {
         picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->AppPath(), sourcemaster->PicPath()),
                                        passive_->BMPSourcePath);
-        pictureFile = findSkinFile(picture);
+        pictureFile = FindSkinFile(picture);
     }
     maskPath_ = MaskFileFor(cache, picture);
     if (maskPath_.empty()) return;

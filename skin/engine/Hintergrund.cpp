@@ -80,7 +80,7 @@ int32_t Hintergrund::Init(bool, int32_t x, int32_t y, int32_t Breite, int32_t he
 }
 
 bool Hintergrund::SetIcon(const std::string& path) {
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     if (!file) return false;
     gfx2d::Surface icon = loadIconPicture(*file);
     if (icon.empty()) return false;

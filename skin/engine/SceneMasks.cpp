@@ -79,8 +79,8 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
                                  const RegionLibrary& library) {
     SceneMaskResult r;
     if (width <= 0 || height <= 0) return r;
-    const auto msk = findSkinFile(base + ".msk");
-    const auto bmp = findSkinFile(base + ".bmp");
+    const auto msk = FindSkinFile(base + ".msk");
+    const auto bmp = FindSkinFile(base + ".bmp");
     // A point file beside its bitmap counts only while it is not older.
     if (msk && !(bmp && newer(*bmp, *msk))) {
         if (auto m = maskFromPoints(*msk, width, height, library)) {

@@ -318,7 +318,7 @@ int32_t ZkAppMaster2::LoadTexts() {
     textMaster_->SetToolObject(&toolBox_);
     const std::string& rel = ApplicationRecord.TextPath;
     const int32_t result =
-        staysInSkinFolder(rel) ? textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, rel)) : -1;
+        StaysInSkinFolder(rel) ? textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, rel)) : -1;
     if (database_) database_->SetTextMaster(textMaster_);
     return result;
 }
@@ -340,7 +340,7 @@ int32_t ZkAppMaster2::LoadPersistence() {
     int32_t result = -1;
     if (!user.empty() && IsFile(user)) result = persistance_->ReadIni(user.string());
     if (result < 0)
-        result = staysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
+        result = StaysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
     if (database_) database_->SetPersistanceMaster(persistance_);
     return result;
 }
@@ -393,8 +393,8 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
         if (std::find(FontFiles.begin(), FontFiles.end(), value) == FontFiles.end()) FontFiles.push_back(value);
     }
     for (const std::string& entry : FontFiles) {
-        if (!staysInSkinFolder(entry)) continue;
-        const auto file = findSkinFile(ApplicationPath + entry);
+        if (!StaysInSkinFolder(entry)) continue;
+        const auto file = FindSkinFile(ApplicationPath + entry);
         if (!file || platform_.fonts == nullptr) continue;
         if (platform_.fonts->AddFontFile(file->string()) == 1) RegisteredFonts.push_back(entry);
     }
@@ -466,7 +466,7 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         const gfx2d::Rect r = platform_.layer->GetRect(win.hwnd());
         if (!regionLibrary_) regionLibraryMissing_ = true;
         SceneMaskResult mask;
-        if (staysInSkinFolder(rel))
+        if (StaysInSkinFolder(rel))
             mask = resolveSceneMask(base, r.Width(), r.Height(), platform_.maskCacheFolder, regionLibrary_);
         if (mask.shape)
             platform_.layer->SetShape(win.hwnd(), std::move(*mask.shape));
@@ -524,7 +524,7 @@ private:
 
 void ZkAppMaster2::ApplyWindowMask(WindowId hwnd, const std::string& regionFile, int32_t widthTwips,
                                    int32_t heightTwips) {
-    const auto file = findSkinFile(regionFile);
+    const auto file = FindSkinFile(regionFile);
     if (!file || !regionLibrary_) return;
     const int32_t w = RoundHalfEven(double(widthTwips) / TwipsPerPixelX);
     const int32_t h = RoundHalfEven(double(heightTwips) / TwipsPerPixelY);
@@ -855,7 +855,7 @@ void ZkAppMaster2::UnloadAll() {
     // 1, 2. Fonts the start-up registered, then the running effects.
     if (platform_.fonts)
         for (const std::string& f : RegisteredFonts)
-            if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->RemoveFontFile(file->string());
+            if (auto file = FindSkinFile(ApplicationPath + f)) platform_.fonts->RemoveFontFile(file->string());
     FontFiles.clear();
     RegisteredFonts.clear();
     for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->Clear();

@@ -69,7 +69,7 @@ int32_t ZkPersistanceMaster2::CPersistenz(const std::string& name) {
 
 int32_t ZkPersistanceMaster2::ReadIni(const std::string& path) {
     UnloadAll();
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     if (!file) return -1;
     std::ifstream in(*file, std::ios::binary);
     if (!in) return -1;

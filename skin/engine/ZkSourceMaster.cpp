@@ -42,7 +42,7 @@ int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
             sources_.push_back(Source{path, exclusive, full, std::move(picture)});
             return int32_t(sources_.size());
         }
-    const auto file = findSkinFile(full);
+    const auto file = FindSkinFile(full);
     if (!file && !blockPresent_) return -1;
     // Without a file the entry waits for the graphics block, unloaded.
     Source src{path, exclusive, full, nullptr};

@@ -7,7 +7,7 @@
 namespace kv::skin {
 
 int32_t ZkTextMaster::ReadTexte(const std::string& path) {
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     if (!file) return -1;
     std::ifstream in(*file, std::ios::binary);
     if (!in) return -1;

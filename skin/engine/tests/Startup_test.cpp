@@ -279,7 +279,7 @@ TEST(SkinFolder, PathsThatLeadOutOfItAreTold) {
         {"C:\\fonts\\a.ttf", false},
         {"pics\\.\\..\\..\\mask", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(staysInSkinFolder(c.path), c.inside) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(StaysInSkinFolder(c.path), c.inside) << c.path;
 }
 
 // The engine's name collections fold case as the skin database does,
