@@ -41,7 +41,7 @@ struct Stage {
             auto r = std::make_unique<ZkTransferBitmap>();
             r->name = name;
             r->Path = std::string(name) + ".bmp";
-            bitmaps.add(name, r.get());
+            bitmaps.Add(name, r.get());
             records.push_back(std::move(r));
         }
         for (int32_t i = 0; i < count; ++i) {

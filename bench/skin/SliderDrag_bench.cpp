@@ -48,7 +48,7 @@ void BM_SliderDragStep(benchmark::State& state) {
         r->name = name;
         r->Path = std::string(name) + ".bmp";
         r->SubTyp = "bmp";
-        bitmaps.add(name, r.get());
+        bitmaps.Add(name, r.get());
         records.push_back(std::move(r));
     }
     ZkTransferbutton rec;

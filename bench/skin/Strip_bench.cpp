@@ -55,7 +55,7 @@ struct Skin {
         picture.name = "LED";
         picture.Path = "led.bmp";
         picture.SubTyp = "MBM";
-        bitmaps.add("LED", &picture);
+        bitmaps.Add("LED", &picture);
 
         kv::skin::test::HandMadeScenes scenes(e, *layer);
         const int32_t sceneIndex = scenes.AddScene("scene1", window::Rect::FromSize(0, 0, 800, 600));
@@ -85,7 +85,7 @@ struct Skin {
             s->SetLeinwand(scene);
             s->LoadGraphics(&pictures.sources);
             strips.push_back(s.get());
-            e.ElementIndexByName.add(r.buttonname, i);
+            e.ElementIndexByName.Add(r.buttonname, i);
             e.Elements.push_back(std::move(s));
             e.LastLists[size_t(sceneIndex)].push_back(i);
         }
@@ -96,7 +96,7 @@ struct Skin {
     // Starts every strip that is not animating from Passive again.
     void keepRunning() {
         for (ZkAnimation* s : strips) {
-            if (engine->AnimationOnElements.has(std::to_string(s->GetDBIndex()))) continue;
+            if (engine->AnimationOnElements.Has(std::to_string(s->GetDBIndex()))) continue;
             int32_t passive = kPassive;
             s->SetElementState(passive, false);
             s->PushMe(false);
@@ -112,7 +112,7 @@ void BM_MainLoop100Strips(benchmark::State& state) {
         skin.clock.Advance(7);
         benchmark::DoNotOptimize(skin.engine->MainLoop());
         state.PauseTiming();
-        drawn += int64_t(skin.engine->AnimationOnElements.size());
+        drawn += int64_t(skin.engine->AnimationOnElements.Size());
         skin.keepRunning();
         state.ResumeTiming();
     }

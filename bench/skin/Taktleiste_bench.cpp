@@ -53,8 +53,8 @@ struct Ruler {
             r->Buttonsubtyp = keyword;
             e.ElementRecords.push_back(std::move(r));
             const int32_t i = int32_t(e.ElementRecords.size()) - 1;
-            e.ElementRecordsByName.add(name, e.ElementRecords.back().get());
-            e.ElementIndexByName.add(name, i);
+            e.ElementRecordsByName.Add(name, e.ElementRecords.back().get());
+            e.ElementIndexByName.Add(name, i);
             return e.ElementRecords.back().get();
         };
         ZkTransferbutton* rulerRecord = nullptr;

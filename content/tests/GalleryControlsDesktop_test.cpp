@@ -118,7 +118,7 @@ TEST(Gallery, StartsAndIsTakenDownWithEveryScene) {
     }
     EXPECT_NE(engine->GetElement("GALLERY_LISTS_SCROLLED_SLIDER"), nullptr);
     // The list fills from the text file the gallery ships.
-    const int32_t list = engine->GetNameIndexCollection().get("GALLERY_LISTS_LIST");
+    const int32_t list = engine->GetNameIndexCollection().Get("GALLERY_LISTS_LIST");
     engine->List_Fill_By_Textfile(list, (fs::path(KV_GALLERY_DIR) / kv::content::kGalleryListFile).string());
     std::vector<std::string> items;
     for (int32_t i = 0; i < engine->List_GetListCount(list); ++i) items.push_back(engine->List_GetElement(list, i));
@@ -149,7 +149,7 @@ protected:
     T* Element(const std::string& name) {
         return dynamic_cast<T*>(engine_->GetElement(name));
     }
-    int32_t Index(const std::string& name) { return engine_->GetNameIndexCollection().get(name); }
+    int32_t Index(const std::string& name) { return engine_->GetNameIndexCollection().Get(name); }
     // Screen pixels that differ from the part of picture from (sx, sy) on,
     // w x h (0: to the picture's edge), when it is placed at (left, top) of
     // the scene.

@@ -12,8 +12,8 @@ void EngineControlServices::Command(const std::string& name, const std::string& 
 }
 
 void EngineControlServices::SetCursorPos(int32_t x, int32_t y) {
-    if (interface_ != nullptr && interface_->appMaster() != nullptr)
-        interface_->appMaster()->layer().WarpPointer(gfx2d::Point{x, y});
+    if (interface_ != nullptr && interface_->AppMaster() != nullptr)
+        interface_->AppMaster()->Layer().WarpPointer(gfx2d::Point{x, y});
 }
 
 std::pair<int32_t, int32_t> EngineControlServices::SceneOrigin(const std::string& scene) {

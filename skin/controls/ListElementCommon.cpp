@@ -23,7 +23,7 @@ bool ListTextSettings::Take(const std::string& name, const std::string& value) {
         style = value;
     else if (EqualsNoCase(name, "FontSize")) {
         const auto size = ParseControlValue(value);
-        if (size && std::abs(*size) < 1e6) fontSize = roundHalfEven(*size);
+        if (size && std::abs(*size) < 1e6) fontSize = RoundHalfEven(*size);
     } else if (EqualsNoCase(name, "ForeColor"))
         forecolor = value;
     else
@@ -51,7 +51,7 @@ void ListTextSettings::WriteTo(ZkListBoxForm& form) const {
 
 window::FontLibrary& ListElementCommon::ListFonts(ZkInterface* interfaceobject) {
     static window::FontLibrary own;
-    return interfaceobject && interfaceobject->fonts() ? *interfaceobject->fonts() : own;
+    return interfaceobject && interfaceobject->Fonts() ? *interfaceobject->Fonts() : own;
 }
 
 ListElementCommon::ListElementCommon() = default;

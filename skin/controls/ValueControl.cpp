@@ -19,12 +19,12 @@ void ValueControl::SetStartWert(double value) {
 
 int32_t ValueControl::GetScrollerByPromille() {
     const double R = Range();
-    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 1000);
+    return R == 0 ? 0 : RoundHalfEven((value_ - ScrollerMin) / R * 1000);
 }
 
 int32_t ValueControl::GetScrollerByPercent() {
     const double R = Range();
-    return R == 0 ? 0 : roundHalfEven((value_ - ScrollerMin) / R * 100);
+    return R == 0 ? 0 : RoundHalfEven((value_ - ScrollerMin) / R * 100);
 }
 
 void ValueControl::SetScrollerByPromille(int32_t Promille, bool silent, bool Paintforceflag) {

@@ -27,7 +27,7 @@ int32_t IntValue(const ZkValue& v) {
     if (const double* d = std::get_if<double>(&v)) return std::isfinite(*d) ? int32_t(std::clamp(*d, -1e9, 1e9)) : 0;
     if (const std::string* s = std::get_if<std::string>(&v)) {
         const auto n = ParseControlValue(*s);
-        return n && std::abs(*n) < 1e9 ? roundHalfEven(*n) : 0;
+        return n && std::abs(*n) < 1e9 ? RoundHalfEven(*n) : 0;
     }
     return 0;
 }
@@ -111,7 +111,7 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
                 rect = true;
                 const auto n = ParseControlValue(value);
                 // A value that is no number leaves the field at 0.
-                if (n && std::abs(*n) < 1e6) *f.to = combo_->Scale(roundHalfEven(*n));
+                if (n && std::abs(*n) < 1e6) *f.to = combo_->Scale(RoundHalfEven(*n));
             }
         if (rect) continue;
         if (text_.Take(name, value)) continue;
@@ -127,7 +127,7 @@ void ZkComboBox::SetLeinwand(ZkSceneWindow* F) {
 }
 
 void ZkComboBox::MakeForm() {
-    form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
+    form_ = std::make_unique<ZkListBoxForm>(canvas_->Layer(), ListFonts(interface_));
     text_.WriteTo(*form_);
     form_->FullHeight = true;
     form_->SendEventsToParent = sendEventsToParent_;
@@ -208,7 +208,7 @@ void ZkComboBox::SetText(std::string& text, std::string Textcolor, std::string /
 void ZkComboBox::OpenList() {
     forms::ListBox* list = List();
     if (list == nullptr || canvas_ == nullptr) return;
-    window::WindowLayer& layer = canvas_->layer();
+    window::WindowLayer& layer = canvas_->Layer();
     // Over the same place of the screen, on the background window, so that
     // the scene window does not clip the list.
     gfx2d::Rect place =
@@ -225,7 +225,7 @@ void ZkComboBox::OpenList() {
     layer.SetFocus(list->Window());
     open_ = true;
     if (!listScrollerName_.empty()) ShowScroller();
-    if (openLists_) openLists_->add(elementIndex_);
+    if (openLists_) openLists_->Add(elementIndex_);
 }
 
 bool ZkComboBox::CheckMausInside(int32_t x, int32_t y) const {
@@ -270,7 +270,7 @@ void ZkComboBox::ShowScroller() {
     const int32_t selected = list->ListIndex();
     if (selected > visible) {
         const double p = 1000.0 - 1000.0 / double(count - visible) * double(selected - visible);
-        listScroller_->SetScrollerByPromille(roundHalfEven(p), true, true);
+        listScroller_->SetScrollerByPromille(RoundHalfEven(p), true, true);
         // The list keeps the top row it chose to bring the selection into
         // view: a report without a value does not scroll it.
         std::vector<ZkValue> none;
@@ -292,7 +292,7 @@ void ZkComboBox::CloseAndReport(std::vector<ZkValue> values, bool fromEngine) {
     if (list) list->Show(false);
     open_ = false;
     if (!listScrollerName_.empty() && listScroller_) listScroller_->HidePopUpScroller();
-    if (openLists_) openLists_->remove(elementIndex_);
+    if (openLists_) openLists_->Remove(elementIndex_);
     if (index >= 0) SetText(text, {});
     std::vector<ZkValue> event;
     if (fromEngine)
@@ -368,16 +368,16 @@ void ZkComboBox::StartFade() {
         state = kActiveRollover;
         SetElementState(state, true);
     }
-    if (canvas_) BFadestarttime = int32_t(canvas_->layer().NowMs());
+    if (canvas_) BFadestarttime = int32_t(canvas_->Layer().NowMs());
 }
 
 bool ZkComboBox::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
-    const uint32_t now = canvas_ ? canvas_->layer().NowMs() : 0;
+    const uint32_t now = canvas_ ? canvas_->Layer().NowMs() : 0;
     if (CheckMausInside(actualMouseX, actualMouseY)) {
         BFadestarttime = int32_t(now);
         return true;
     }
-    const int32_t n = roundHalfEven(double(now - uint32_t(BFadestarttime)) / kFadeMs * 1000.0);
+    const int32_t n = RoundHalfEven(double(now - uint32_t(BFadestarttime)) / kFadeMs * 1000.0);
     const float t = float(n) / 1000.0f;
     if (t > 1) {
         int32_t state = BStatus == kPassiveRollover ? kPassive : BStatus == kActiveRollover ? kActive : BStatus;
@@ -399,7 +399,7 @@ void ZkComboBox::UnloadAll() {
     // An open list is closed without a report and leaves the open lists, so
     // the engine never asks a released element to close it.
     if (forms::ListBox* list = List()) list->Show(false);
-    if (openLists_) openLists_->remove(elementIndex_);
+    if (openLists_) openLists_->Remove(elementIndex_);
     open_ = false;
     if (form_) form_->UnloadAll();
     form_.reset();
@@ -412,7 +412,7 @@ void ZkComboBox::UnloadAll() {
     // already: it is told only while the engine still holds it (without an
     // engine its owner keeps it).
     if (listScroller_) {
-        ZkAppMaster2* engine = interface_ ? interface_->appMaster() : nullptr;
+        ZkAppMaster2* engine = interface_ ? interface_->AppMaster() : nullptr;
         if (engine == nullptr || engine->GetElement(listScrollerName_) == listScroller_)
             if (auto* s = dynamic_cast<ZkScroller*>(listScroller_)) s->SetSendEventsToObject(nullptr);
         listScroller_ = nullptr;

@@ -46,7 +46,7 @@ void ZkListBox::SetLeinwand(ZkSceneWindow* F) {
 }
 
 void ZkListBox::MakeForm() {
-    form_ = std::make_unique<ZkListBoxForm>(canvas_->layer(), ListFonts(interface_));
+    form_ = std::make_unique<ZkListBoxForm>(canvas_->Layer(), ListFonts(interface_));
     text_.WriteTo(*form_);
     form_->MultiSelect = multiSelect_;
     form_->CreateElement(*this, interface_, ListFormServices(), elementIndex_, canvas_->hwnd());

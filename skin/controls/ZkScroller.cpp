@@ -122,7 +122,7 @@ void ZkScroller::SetLeinwand(ZkSceneWindow* F) {
 // slider at the same place.
 void ZkScroller::EnsurePopup() {
     if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
-    popupLayer_ = &canvas_->layer();
+    popupLayer_ = &canvas_->Layer();
     popup_ =
         popupLayer_->Create(canvas_->hwnd(), gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
     popupLayer_->SetInputTransparent(popup_, true);
@@ -161,9 +161,9 @@ void ZkScroller::ValueToPointer() {
     if (R == 0 || !(Horizontal() || Vertical())) return;
     const double L = trackLength();
     if (Horizontal())
-        Pointerposition = Pointermin + roundHalfEven((value_ - ScrollerMin) * L / R);
+        Pointerposition = Pointermin + RoundHalfEven((value_ - ScrollerMin) * L / R);
     else
-        Pointerposition = roundHalfEven(Pointermax - (L / R) * (value_ - ScrollerMin));
+        Pointerposition = RoundHalfEven(Pointermax - (L / R) * (value_ - ScrollerMin));
 }
 
 bool ZkScroller::MovePointerTo(int32_t t) {
@@ -224,7 +224,7 @@ void ZkScroller::JumpToMouse(int32_t x, int32_t y) {
     ScrollerHeadOffset = 0;
     // A reversed range gives a negative scale; the step is a distance.
     const double stepPixels = std::abs(JumpStep * pixelsPerUnit_);
-    const int32_t step = stepPixels < 1e9 ? roundHalfEven(stepPixels) : 1000000000;
+    const int32_t step = stepPixels < 1e9 ? RoundHalfEven(stepPixels) : 1000000000;
     if (t > Pointerposition)
         t = int32_t(std::min<int64_t>(t, int64_t(Pointerposition) + step));
     else if (t < Pointerposition)
@@ -322,9 +322,9 @@ void ZkScroller::Paint() {
     if (track) track->Paint(canvas, *this, 0, 0, true);
     if (head) {
         if (Horizontal())
-            head->PaintScrollhead(canvas, *this, roundHalfEven(Pointerposition - Pointerwith / 2.0), 0);
+            head->PaintScrollhead(canvas, *this, RoundHalfEven(Pointerposition - Pointerwith / 2.0), 0);
         else
-            head->PaintScrollhead(canvas, *this, 0, roundHalfEven(Pointerposition - Pointerheight / 2.0));
+            head->PaintScrollhead(canvas, *this, 0, RoundHalfEven(Pointerposition - Pointerheight / 2.0));
     }
 }
 
@@ -346,10 +346,10 @@ void ZkScroller::PaintPopup() {
     if (background_) background_->Paint(canvas, *this, -BLeft, -BTop, true);
     if (head_) {
         if (Horizontal())
-            head_->PaintScrollhead(canvas, *this, roundHalfEven((Pointerposition - BLeft) - Pointerwith / 2.0), -BTop);
+            head_->PaintScrollhead(canvas, *this, RoundHalfEven((Pointerposition - BLeft) - Pointerwith / 2.0), -BTop);
         else
             head_->PaintScrollhead(canvas, *this, -BLeft,
-                                   roundHalfEven((Pointerposition - BTop) - Pointerheight / 2.0));
+                                   RoundHalfEven((Pointerposition - BTop) - Pointerheight / 2.0));
     }
 }
 
@@ -361,9 +361,9 @@ void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
     if (services_) {
         const auto [ox, oy] = services_->SceneOrigin(scene);
         if (Vertical())
-            services_->SetCursorPos(roundHalfEven(BWidth / 2.0 + BLeft + ox), BTop + Pointerposition + oy);
+            services_->SetCursorPos(RoundHalfEven(BWidth / 2.0 + BLeft + ox), BTop + Pointerposition + oy);
         else
-            services_->SetCursorPos(BLeft + Pointerposition + ox, roundHalfEven(BHeight / 2.0 + BTop + oy));
+            services_->SetCursorPos(BLeft + Pointerposition + ox, RoundHalfEven(BHeight / 2.0 + BTop + oy));
     }
     if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
         popupLayer_->Show(popup_, true);

@@ -216,7 +216,7 @@ void ZkTextEdit::CreateElement(ZkElementContext& c) {
     const ZkTransferbutton& r = *c.record;
     TakeRecord(r);
     if (!r.Invisible.empty() && c.bitmaps != nullptr)
-        if (ZkTransferBitmap* record = c.bitmaps->get(r.Invisible)) {
+        if (ZkTransferBitmap* record = c.bitmaps->Get(r.Invisible)) {
             invisible_ = std::make_unique<ZkBitmap>();
             invisible_->CreateBitmap(*record, interface_, false);
         }
@@ -240,7 +240,7 @@ void ZkTextEdit::CreateElement(ZkElementContext& c) {
     style_ = GetSpecialValue("STYLE");
     if (style_.empty() || EqualsNoCase(style_, "NORMAL")) style_ = "STANDARD";
     const auto size = ParseControlValue(GetSpecialValue("FontSize"));
-    fontSize_ = size && std::abs(*size) < 1e6 ? roundHalfEven(*size) : 0;
+    fontSize_ = size && std::abs(*size) < 1e6 ? RoundHalfEven(*size) : 0;
     if (fontSize_ == 0) fontSize_ = 8;
     forecolor_ = GetSpecialValue("ForeColor");
     if (forecolor_.empty()) forecolor_ = "&H000000";
@@ -253,13 +253,13 @@ void ZkTextEdit::SetLeinwand(ZkSceneWindow* F) {
     if (F == nullptr) return;
     if (host_ == nullptr)
         MakeHost();
-    else if (host_->Window() != window::kNoWindow && F->layer().Parent(host_->Window()) != F->hwnd())
+    else if (host_->Window() != window::kNoWindow && F->Layer().Parent(host_->Window()) != F->hwnd())
         host_->SetParent(F->hwnd());
 }
 
 void ZkTextEdit::MakeHost() {
-    window::FontLibrary& fonts = interface_ && interface_->fonts() ? *interface_->fonts() : FallbackFonts();
-    host_ = std::make_unique<ZkTextEditHost>(canvas_->layer(), fonts, MultilineFlag);
+    window::FontLibrary& fonts = interface_ && interface_->Fonts() ? *interface_->Fonts() : FallbackFonts();
+    host_ = std::make_unique<ZkTextEditHost>(canvas_->Layer(), fonts, MultilineFlag);
     host_->TEAlignment = alignment_;
     host_->TEBackcolor = backcolor_;
     host_->TEFont = font_;

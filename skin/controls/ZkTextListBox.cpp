@@ -20,7 +20,7 @@ namespace {
 std::optional<int32_t> WholeNumber(const std::string& text) {
     const auto v = ParseControlValue(text);
     if (!v || std::abs(*v) >= 1e9) return std::nullopt;
-    return roundHalfEven(*v);
+    return RoundHalfEven(*v);
 }
 }  // namespace
 
@@ -44,7 +44,7 @@ void ZkTextListBox::CreateElement(ZkElementContext& c) {
     const ZkTransferbutton& r = *c.record;
     invisible_ = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
     if (!r.Passive.empty() && c.bitmaps != nullptr)
-        if (ZkTransferBitmap* record = c.bitmaps->get(r.Passive)) {
+        if (ZkTransferBitmap* record = c.bitmaps->Get(r.Passive)) {
             passive_ = std::make_unique<ZkBitmap>();
             passive_->CreateBitmap(*record, interface_, true);
         }

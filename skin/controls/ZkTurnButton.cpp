@@ -20,7 +20,7 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
     TakeRecord(r);
     TakeValueFields(r);
     if (!r.Passive.empty() && c.bitmaps != nullptr)
-        if (ZkTransferBitmap* record = c.bitmaps->get(r.Passive)) {
+        if (ZkTransferBitmap* record = c.bitmaps->Get(r.Passive)) {
             passive_ = std::make_unique<ZkBitmap>();
             passive_->CreateBitmap(*record, interface_, false);
         }
@@ -36,7 +36,7 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
         }
         const auto number = ParseControlValue(value);
         if (!number || std::abs(*number) > 1e9) continue;
-        const int32_t n = roundHalfEven(*number);
+        const int32_t n = RoundHalfEven(*number);
         if (EqualsNoCase(name, "centerx"))
             TurnCenterX = n;
         else if (EqualsNoCase(name, "Centery"))
@@ -99,7 +99,7 @@ int32_t ZkTurnButton::GetValueByPromille(int32_t x, int32_t y) const {
     const double E = std::fmod(S + R, 360.0);  // sign of S + R
     // A zero range needs no division: the cases below never ask for it.
     auto v = [&](double angle) {
-        return R == 0 ? 0 : std::clamp(roundHalfEven((angle - S) / R * 1000), -1000000, 1000000);
+        return R == 0 ? 0 : std::clamp(RoundHalfEven((angle - S) / R * 1000), -1000000, 1000000);
     };
     if (TurnSense > 0) {
         if (E >= S) {

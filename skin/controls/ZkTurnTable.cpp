@@ -14,7 +14,7 @@ void ZkTurnTable::CreateElement(ZkElementContext& c) {
     NoTouch = EqualsNoCase(GetSpecialValue("notouch"), "TRUE");
 }
 
-uint32_t ZkTurnTable::Now() const { return canvas_ ? canvas_->layer().NowMs() : 0; }
+uint32_t ZkTurnTable::Now() const { return canvas_ ? canvas_->Layer().NowMs() : 0; }
 
 void ZkTurnTable::Paint() {
     if (!passive_) return;
@@ -28,12 +28,12 @@ bool ZkTurnTable::MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool
     if (NoTouch || !MausMoveCheck(x, y)) return false;
     const double angle = KnobAngle(int32_t(std::clamp<int64_t>(int64_t(x) - BLeft - TurnCenterX, INT32_MIN, INT32_MAX)),
                                    int32_t(std::clamp<int64_t>(int64_t(y) - BTop - TurnCenterY, INT32_MIN, INT32_MAX)));
-    const int32_t grab = -roundHalfEven(angle);
+    const int32_t grab = -RoundHalfEven(angle);
     // The grab's phase: the platter starts from its resting row and turns
     // with the pointer. An empty range skips the step (the offset stays).
     if (TurnRange != 0 && Range() != 0) {
         const double promille = (double(grab) - TurnStartAngle) / TurnRange * 1000;
-        const int64_t p = roundHalfEven(std::clamp((promille - ScrollerMin) / Range() * 1000, -1e6, 1e6));
+        const int64_t p = RoundHalfEven(std::clamp((promille - ScrollerMin) / Range() * 1000, -1e6, 1e6));
         phaseOffset_ = int32_t(p * (mbmPhases_ - 1) / 1000);
     }
     PushMe();

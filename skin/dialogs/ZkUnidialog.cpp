@@ -53,7 +53,7 @@ KV_UniDialog::Look SkinLook(const ZkInterface& skin) {
     KV_UniDialog::Look look;
     // A skin path ("pics\\grafike\\"), spelled as the file system has it.
     if (!skin.GrafikPath.empty())
-        look.pictureFolder = nativeSkinPath(ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog")).string();
+        look.pictureFolder = NativeSkinPath(ZkToolBox2::AddPaths(skin.GrafikPath, "unidialog")).string();
     look.fontName = skin.contextFontName;
     look.fontSize = skin.contextFontSize;
     look.fontBold = skin.contextFontBold;
@@ -80,7 +80,7 @@ void ZkUnidialog::EnsureHost() {
     if (control && engine_ != nullptr) {
         // Events and the chooser's own steps run from the engine's window
         // pump; the chooser shows inside the program's background window.
-        window::WindowLayer* layer = &engine_->layer();
+        window::WindowLayer* layer = &engine_->Layer();
         control->SetPoster([layer](std::function<void()> call) { layer->Post(std::move(call)); });
         const Hintergrund* bg = engine_->GetBGWindow();
         control->SetHostWindow(layer, engine_->Fonts(), bg != nullptr ? static_cast<long>(bg->hWnd()) : 0);

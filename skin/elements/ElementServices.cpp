@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 Canvas Canvas::Of(ZkSceneWindow* scene) {
     if (scene == nullptr) return {};
-    return Canvas{&scene->layer(), scene->hwnd()};
+    return Canvas{&scene->Layer(), scene->hwnd()};
 }
 
 void Canvas::Refresh(const gfx2d::Rect& area) const {

@@ -32,7 +32,7 @@ ZkElement* ZkGroupElement::FindButton(const std::string& name) const {
     return e && ContainsNoCase(e->BSubTyp, "BUTTON") ? e : nullptr;
 }
 
-uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->layer().GetClock().NowMs() : 0; }
+uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->Layer().GetClock().NowMs() : 0; }
 
 int32_t ZkGroupElement::CurrentStep(int32_t count) const {
     if (StepLength <= 0 || count < 1) return 0;
@@ -77,7 +77,7 @@ bool ZkGroupElement::DoFadeControl(int32_t x, int32_t y) {
     if (ContainsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - kNoFadeHeadStartMs);
     // Elapsed time modulo 2^32, so a wrap of the millisecond clock fades on.
     const uint32_t elapsed = Now() - uint32_t(BFadestarttime);
-    const int32_t level = roundHalfEven((1.0 - double(elapsed) / kFadeMs) * 1000.0);
+    const int32_t level = RoundHalfEven((1.0 - double(elapsed) / kFadeMs) * 1000.0);
     if (level >= 0) return true;
     int32_t back = BStatus == kPassiveRollover ? kPassive : BStatus == kActiveRollover ? kActive : BStatus;
     if (back != BStatus) SetElementState(back);

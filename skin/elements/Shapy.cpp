@@ -37,13 +37,13 @@ void Shapy::UnloadAll() {
 
 void Shapy::OnMouseDown(const window::MouseEvent& e) {
     if (interface_ == nullptr) return;
-    interface_->ElementMouse_Down(e.button, e.shift, roundHalfEven(e.x) + ownerLeft_, roundHalfEven(e.y) + ownerTop_,
+    interface_->ElementMouse_Down(e.button, e.shift, RoundHalfEven(e.x) + ownerLeft_, RoundHalfEven(e.y) + ownerTop_,
                                   ownerScene_, ownerSceneIndex_, ownerIndex_);
 }
 
 void Shapy::OnMouseUp(const window::MouseEvent& e) {
     if (interface_ == nullptr) return;
-    interface_->ElementMouse_Up(e.button, e.shift, roundHalfEven(e.x) + ownerLeft_, roundHalfEven(e.y) + ownerTop_,
+    interface_->ElementMouse_Up(e.button, e.shift, RoundHalfEven(e.x) + ownerLeft_, RoundHalfEven(e.y) + ownerTop_,
                                 ownerScene_, ownerSceneIndex_, ownerIndex_);
 }
 

@@ -50,7 +50,7 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
     bitmaps_ = c.bitmaps;
     if (c.AnimationOnColl != nullptr) onColl_ = c.AnimationOnColl;
     if (c.AnimationOffColl != nullptr) offColl_ = c.AnimationOffColl;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
     if (services_ == nullptr) services_ = ownServices_.get();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
@@ -93,7 +93,7 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
 
 void ZkAnimation::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->layer());
+    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->Layer());
 }
 
 void ZkAnimation::SetAnimationColls(NameIndex<int32_t>* onColl, NameIndex<int32_t>* offColl) {
@@ -167,8 +167,8 @@ void ZkAnimation::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
 }
 
 void ZkAnimation::StopAnimations() {
-    if (onColl_ != nullptr) onColl_->remove(Key(elementIndex_));
-    if (offColl_ != nullptr) offColl_->remove(Key(elementIndex_));
+    if (onColl_ != nullptr) onColl_->Remove(Key(elementIndex_));
+    if (offColl_ != nullptr) offColl_->Remove(Key(elementIndex_));
 }
 
 void ZkAnimation::ResetAnimation(const std::string& State) {
@@ -220,10 +220,10 @@ void ZkAnimation::PushMe(bool DoCalls) {
 
 void ZkAnimation::OrganiseAnimation() {
     if (BStatus == kPassive) {
-        if (onColl_ != nullptr && !onColl_->has(Key(elementIndex_))) onColl_->add(Key(elementIndex_), elementIndex_);
+        if (onColl_ != nullptr && !onColl_->Has(Key(elementIndex_))) onColl_->Add(Key(elementIndex_), elementIndex_);
         animationOnStartTime = int32_t(Now());
     } else if (BStatus == kActive) {
-        if (offColl_ != nullptr && !offColl_->has(Key(elementIndex_))) offColl_->add(Key(elementIndex_), elementIndex_);
+        if (offColl_ != nullptr && !offColl_->Has(Key(elementIndex_))) offColl_->Add(Key(elementIndex_), elementIndex_);
         animationOffStartTime = int32_t(Now());
     }
 }
@@ -238,7 +238,7 @@ bool ZkAnimation::DoAnimationOnControl() {
         return false;
     }
     const double a = double(Elapsed(Now(), animationOnStartTime));
-    const int32_t b = roundHalfEven((1.0 - a / Duration()) * 1000.0);
+    const int32_t b = RoundHalfEven((1.0 - a / Duration()) * 1000.0);
     const float c = float(b) / 1000.0f;
     const int64_t k = int64_t(std::floor((1.0 - double(c)) * Phases)) + 1;
     if (k >= Phases) {
@@ -259,7 +259,7 @@ bool ZkAnimation::DoAnimationOffControl() {
         return false;
     }
     const double a = double(Elapsed(Now(), animationOffStartTime));
-    const int32_t b = roundHalfEven(a / Duration() * 1000.0);
+    const int32_t b = RoundHalfEven(a / Duration() * 1000.0);
     const float c = float(b) / 1000.0f;
     const int64_t k = Phases - int64_t(std::floor(double(c) * Phases));
     if (k <= 0) {
@@ -292,7 +292,7 @@ bool ZkAnimation::DoAnimControl(int32_t mausx, int32_t mausy) {
         SetElementState(s, true);
         return false;
     }
-    const int32_t g = roundHalfEven((1.0 - e / kRest) * 1000.0);
+    const int32_t g = RoundHalfEven((1.0 - e / kRest) * 1000.0);
     const float c = float(g) / 1000.0f;
     if (g < 0) return false;
     if (BStatus == kPassive || BStatus == kActive || BStatus == kInvisible) return true;

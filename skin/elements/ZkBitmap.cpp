@@ -207,7 +207,7 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
         if (EqualsNoCase(b.BSubTyp, "STRIP") || ContainsNoCase(b.BSubTyp, "animated")) {
             if (b.Phases > 0) {
                 phaseIndex_ = std::clamp(b.ActualPhase, 1, b.Phases);
-                BMPTop = roundHalfEven(double(phaseIndex_ - 1) * BMPheight / b.Phases);
+                BMPTop = RoundHalfEven(double(phaseIndex_ - 1) * BMPheight / b.Phases);
             }
         } else if (b.HasScrollerPhases() && b.MBMPhases() > 0) {
             const int32_t n = b.MBMPhases();
@@ -218,17 +218,17 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
             const std::string orientation = b.ScrollerOrientation();
             if (EqualsNoCase(orientation, "horizontal") || EqualsNoCase(b.BSubTyp, "turner")) {
                 phaseIndex_ = phase;
-                BMPTop = roundHalfEven(double(phase) * BMPheight / n);
+                BMPTop = RoundHalfEven(double(phase) * BMPheight / n);
             } else if (EqualsNoCase(orientation, "vertical")) {
                 phaseIndex_ = phase;
-                BMPLeft = roundHalfEven(double(phase) * BMPwidth / n);
+                BMPLeft = RoundHalfEven(double(phase) * BMPwidth / n);
             } else if (EqualsNoCase(b.BSubTyp, "turntable")) {
-                phase = roundHalfEven(std::clamp(b.phasenOffset(), -1e9, 1e9) + phase);
+                phase = RoundHalfEven(std::clamp(b.phasenOffset(), -1e9, 1e9) + phase);
                 if (phase > n - 1) phase -= n;
                 if (phase < 0) phase += n;
                 // An offset of more than one turn would still point outside the strip.
                 phaseIndex_ = std::clamp(phase, 0, n - 1);
-                BMPTop = roundHalfEven(double(phaseIndex_) * BMPheight / n);
+                BMPTop = RoundHalfEven(double(phaseIndex_) * BMPheight / n);
             }
         }
     }
@@ -298,7 +298,7 @@ bool ZkBitmap::UseMaskStanzen(const Canvas& canvas, const std::string& maskpath,
 std::unique_ptr<ZkBitmap> CreateBitmapObject(const NameIndex<ZkTransferBitmap*>* bitmaps, const std::string& name,
                                              ZkInterface* interfaceobject) {
     if (name.empty() || bitmaps == nullptr) return nullptr;
-    ZkTransferBitmap* record = bitmaps->get(name);
+    ZkTransferBitmap* record = bitmaps->Get(name);
     if (record == nullptr) return nullptr;
     auto b = std::make_unique<ZkBitmap>();
     b->CreateBitmap(*record, interfaceobject, false);

@@ -35,7 +35,7 @@ int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from))
 }  // namespace
 
 ZkStateFlags ParseStateFileName(const std::string& text) {
-    std::string s = toLower(text);
+    std::string s = ToLower(text);
     ZkStateFlags f;
     Cut(s, "button");
     // The rollover words leave their "off" and "on" behind.
@@ -108,7 +108,7 @@ void ZkButton::CreateElement(ZkElementContext& c) {
     persistence_ = c.PersistanceMaster;
     bitmaps_ = c.bitmaps;
     elementIndex_ = c.elementindex;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
     if (services_ == nullptr) services_ = ownServices_.get();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
@@ -207,7 +207,7 @@ void ZkButton::CreateElement(ZkElementContext& c) {
 
 void ZkButton::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->layer());
+    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->Layer());
 }
 
 void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
@@ -243,7 +243,7 @@ Canvas ZkButton::SceneCanvas() const { return Canvas::Of(canvas_); }
 
 Canvas ZkButton::BoxCanvas() const {
     if (shapeBox_ == nullptr || canvas_ == nullptr) return {};
-    return Canvas{&canvas_->layer(), shapeBox_->hwnd(), false};
+    return Canvas{&canvas_->Layer(), shapeBox_->hwnd(), false};
 }
 
 // ---------------------------------------------------------------- drawing
@@ -267,9 +267,9 @@ void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
     std::string picture = passive_->BMPSourcePath;
     std::optional<fs::path> pictureFile;
     if (sourcemaster != nullptr) {
-        picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->appPath(), sourcemaster->picPath()),
+        picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->AppPath(), sourcemaster->PicPath()),
                                        passive_->BMPSourcePath);
-        pictureFile = findSkinFile(picture);
+        pictureFile = FindSkinFile(picture);
     }
     maskPath_ = MaskFileFor(cache, picture);
     if (maskPath_.empty()) return;
@@ -313,7 +313,7 @@ void ZkButton::Paint() {
         layer.SetRect(box.id, gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
         if (layer.Parent(box.id) != canvas_->hwnd()) layer.SetParent(box.id, canvas_->hwnd());
         layer.Raise(box.id);
-        canvas_->ChildHwnds.add(std::to_string(box.id), box.id);
+        canvas_->ChildHwnds.Add(std::to_string(box.id), box.id);
         layer.Show(box.id, true);
         shapeBoxAttached_ = true;
     }
@@ -335,7 +335,7 @@ bool ZkButton::HitTest(int32_t x, int32_t y) {
     if (!StateFlags.shaped || ignoreFindWindowCheck) return true;
     // Shaped: only where the shape box is the window under the point.
     if (shapeBox_ == nullptr || canvas_ == nullptr) return false;
-    window::WindowLayer& layer = canvas_->layer();
+    window::WindowLayer& layer = canvas_->Layer();
     return layer.WindowAt(layer.ClientToScreen(canvas_->hwnd(), gfx2d::Point{x, y})) == shapeBox_->hwnd();
 }
 
@@ -398,11 +398,11 @@ void ZkButton::ShowMenu(ZkContextMenu* menu, int32_t x, int32_t y) {
     gfx2d::Point at{};
     if (x < 0 || y < 0) {
         if (canvas_ == nullptr) return;
-        at = canvas_->layer().CursorPos();
+        at = canvas_->Layer().CursorPos();
     } else {
         at = ContextMenuScreenPoint(canvas_, interface_, scene, x, y);
     }
-    if (canvas_ != nullptr) menu->SetLayer(&canvas_->layer());
+    if (canvas_ != nullptr) menu->SetLayer(&canvas_->Layer());
     menu->ShowContext(at.x, at.y);
 }
 
@@ -651,7 +651,7 @@ void ZkButton::StartOffFade(int32_t state) {
     SetStatus(kPassive);
     StartFade();
     const std::string key = std::to_string(elementIndex_);
-    if (fadeCollection_ != nullptr && !fadeCollection_->has(key)) fadeCollection_->add(key, elementIndex_);
+    if (fadeCollection_ != nullptr && !fadeCollection_->Has(key)) fadeCollection_->Add(key, elementIndex_);
 }
 
 }  // namespace kv::skin

@@ -33,11 +33,11 @@ TextMeasure MeasureFor(const TextMeasure& given, window::FontLibrary* fonts, con
 
 std::unique_ptr<ZkContextMenu> BuildContextMenu(const ZkElementContext& c, const std::string& recordName,
                                                 ZkElement* caller, ElementServices* services) {
-    ZkTransferbutton* record = c.buttons != nullptr ? c.buttons->get(recordName) : nullptr;
+    ZkTransferbutton* record = c.buttons != nullptr ? c.buttons->Get(recordName) : nullptr;
     if (record == nullptr) return nullptr;
     auto menu = std::make_unique<ZkContextMenu>();
     menu->SetServices(services);
-    if (c.canvas != nullptr) menu->SetLayer(&c.canvas->layer());
+    if (c.canvas != nullptr) menu->SetLayer(&c.canvas->Layer());
     menu->CreateElement(*record, caller, c.interfaceobject, c.textMasterobject);
     return menu;
 }
@@ -47,14 +47,14 @@ bool ReadSkinCoordinate(const std::string& text, int32_t& out) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
-    out = roundHalfEven(v);
+    out = RoundHalfEven(v);
     return true;
 }
 
 gfx2d::Point ContextMenuScreenPoint(ZkSceneWindow* canvas, ZkInterface* interfaceobject, const std::string& scene,
                                     int32_t x, int32_t y) {
-    if (canvas != nullptr && canvas->layer().Exists(canvas->hwnd()))
-        return canvas->layer().ClientToScreen(canvas->hwnd(), gfx2d::Point{x, y});
+    if (canvas != nullptr && canvas->Layer().Exists(canvas->hwnd()))
+        return canvas->Layer().ClientToScreen(canvas->hwnd(), gfx2d::Point{x, y});
     if (interfaceobject == nullptr) return {x, y};
     return {interfaceobject->GetSceneLeft("") + interfaceobject->GetSceneLeft(scene) + x,
             interfaceobject->GetSceneTop("") + interfaceobject->GetSceneTop(scene) + y};
@@ -164,7 +164,7 @@ void ZkContextMenu::CreateElement(const ZkTransferbutton& r, ZkElement* caller, 
                                   ZkTextMaster* texts) {
     interface_ = interfaceobject;
     applicationPath_ = interfaceobject ? interfaceobject->appPath : std::string{};
-    if (interfaceobject != nullptr && fonts_ == nullptr) fonts_ = interfaceobject->fonts();
+    if (interfaceobject != nullptr && fonts_ == nullptr) fonts_ = interfaceobject->Fonts();
     ownServices_ = std::make_unique<EngineServices>(interfaceobject, layer_);
     if (services_ == nullptr) services_ = ownServices_.get();
     CopyTransferToElement(*this, r);

@@ -123,7 +123,7 @@ ZkImage::~ZkImage() = default;
 void ZkImage::CreateElement(ZkElementContext& c) {
     interface_ = c.interfaceobject;
     elementIndex_ = c.elementindex;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
     if (services_ == nullptr) services_ = ownServices_.get();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
@@ -148,14 +148,14 @@ void ZkImage::CreateElement(ZkElementContext& c) {
 void ZkImage::SetLeinwand(ZkSceneWindow* F) {
     canvas_ = F;
     if (F == nullptr) return;
-    if (ownServices_) ownServices_->SetLayer(&F->layer());
+    if (ownServices_) ownServices_->SetLayer(&F->Layer());
     if (form_ == nullptr) {
         // Hidden until the scene is painted.
-        form_ = std::make_unique<ZkImageForm>(*this, F->layer(), F->hwnd(),
+        form_ = std::make_unique<ZkImageForm>(*this, F->Layer(), F->hwnd(),
                                               gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
         ImageSetBGColor(BackgroundColor);
-    } else if (F->layer().Parent(form_->Hwnd()) != F->hwnd()) {
-        F->layer().SetParent(form_->Hwnd(), F->hwnd());
+    } else if (F->Layer().Parent(form_->Hwnd()) != F->hwnd()) {
+        F->Layer().SetParent(form_->Hwnd(), F->hwnd());
     }
 }
 

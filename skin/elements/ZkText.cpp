@@ -134,7 +134,7 @@ void FontLibraryMeasurer::Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t
 }
 
 double CanvasFont::Points() const { return pixels * kTpp / 20.0; }
-void CanvasFont::SetPoints(double pt) { pixels = std::clamp(roundHalfEven(pt * 20.0 / kTpp), 0, kMaxFontPixels); }
+void CanvasFont::SetPoints(double pt) { pixels = std::clamp(RoundHalfEven(pt * 20.0 / kTpp), 0, kMaxFontPixels); }
 
 namespace {
 std::map<std::pair<const window::WindowLayer*, window::WindowId>, CanvasFont>& CanvasFonts() {
@@ -291,8 +291,8 @@ void ZkText::CalcDT_Flags() {
 
 TextMeasurer* ZkText::Measurer() {
     if (measurer_ != nullptr) return measurer_;
-    if (!own_ && interface_ != nullptr && interface_->fonts() != nullptr)
-        own_ = std::make_unique<FontLibraryMeasurer>(*interface_->fonts());
+    if (!own_ && interface_ != nullptr && interface_->Fonts() != nullptr)
+        own_ = std::make_unique<FontLibraryMeasurer>(*interface_->Fonts());
     return own_.get();
 }
 
@@ -321,8 +321,8 @@ void ZkText::Draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width
 
     window::FontSpec spec;
     spec.family = TFont.empty() ? cf.name : TFont;
-    const int32_t px = roundHalfEven(cf.Points() * 20.0 / kTpp);
-    spec.pointSize = std::max(1, roundHalfEven(px * 3.0 / 4.0));
+    const int32_t px = RoundHalfEven(cf.Points() * 20.0 / kTpp);
+    spec.pointSize = std::max(1, RoundHalfEven(px * 3.0 / 4.0));
     spec.bold = weight_ >= 600;
     spec.italic = italic_;
 
@@ -346,7 +346,7 @@ void ZkText::Draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width
     r.right = right - 2;
     r.bottom = bottom;
     if (centre) {
-        const int32_t d = roundHalfEven((r.bottom - r.top - textHeight) / 2.0);
+        const int32_t d = RoundHalfEven((r.bottom - r.top - textHeight) / 2.0);
         if (d > 0) {
             r.top += d;
             r.bottom -= d;

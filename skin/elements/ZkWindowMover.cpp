@@ -30,7 +30,7 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
     elementIndex_ = c.elementindex;
     persistence_ = c.PersistanceMaster;
     bitmaps_ = c.bitmaps;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->layer() : nullptr);
+    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
     if (services_ == nullptr) services_ = ownServices_.get();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
@@ -133,11 +133,11 @@ bool ZkWindowMover::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t& /*But
         // Without a start point the menu opens where the pointer is.
         gfx2d::Point at{};
         if (contextSceneX_ < 0 || contextSceneY_ < 0) {
-            if (canvas_ != nullptr) at = canvas_->layer().CursorPos();
+            if (canvas_ != nullptr) at = canvas_->Layer().CursorPos();
         } else {
             at = ContextMenuScreenPoint(canvas_, interface_, scene, contextSceneX_, contextSceneY_);
         }
-        if (canvas_ != nullptr) contextMenu_->SetLayer(&canvas_->layer());
+        if (canvas_ != nullptr) contextMenu_->SetLayer(&canvas_->Layer());
         contextMenu_->ShowContext(at.x, at.y);
     }
     return true;
@@ -176,7 +176,7 @@ bool ZkWindowMover::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
         return true;
     }
     if (StateFlags.nofade) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
-    const int32_t t = roundHalfEven((1.0 - double(Elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
+    const int32_t t = RoundHalfEven((1.0 - double(Elapsed(now, BFadestarttime)) / 500.0) * 1000.0);
     if (t >= 0) return true;
     int32_t s = BStatus;
     if (BStatus == kPassiveRollover) s = kPassive;

@@ -26,8 +26,8 @@ void ZkAppMaster2::BuildActiveElementLists() {
         if (scene == nullptr) continue;
         std::vector<int32_t>& list = ActiveElementLists[s];
         auto take = [&](const std::string& name) {
-            if (name.empty() || !ElementIndexByName.has(name)) return;
-            const int32_t i = ElementIndexByName.get(name);
+            if (name.empty() || !ElementIndexByName.Has(name)) return;
+            const int32_t i = ElementIndexByName.Get(name);
             const ZkElement* e = Element(i);
             // One entry per name: the index a name resolves to is always the same.
             if (e == nullptr || !IsMouseActiveElement(*e) || std::ranges::count(list, i) != 0) return;

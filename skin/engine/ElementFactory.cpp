@@ -36,33 +36,33 @@ using enum TypeList;
 
 // The classes of the rows whose constructor is null are still to come.
 constexpr std::array<ElementKind, 29> kKeywordTable{{
-    {"BUTTON", nullptr, Contains, "ZkButton", construct<ZkButton>, E, FadeCollection, true, None},
-    {"scroller", nullptr, Contains, "ZkScroller", construct<ZkScroller>, B, Nothing, true, None},
-    {"COMMON", nullptr, Equals, "ZkCommon", construct<ZkCommon>, A, Nothing, true, None},
+    {"BUTTON", nullptr, Contains, "ZkButton", Construct<ZkButton>, E, FadeCollection, true, None},
+    {"scroller", nullptr, Contains, "ZkScroller", Construct<ZkScroller>, B, Nothing, true, None},
+    {"COMMON", nullptr, Equals, "ZkCommon", Construct<ZkCommon>, A, Nothing, true, None},
     {"TIMEANDTUNE", nullptr, Equals, "ZkTimeAndTune", nullptr, A, Nothing, true, None},
     {"TREEVIEW", "LISTVIEW", Equals, "ZkBrix", nullptr, A, Nothing, true, None},
-    {"COMBOBOX", nullptr, Equals, "ZkComboBox", construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
-    {"TURNER", nullptr, Equals, "ZkTurnButton", construct<ZkTurnButton>, B, Nothing, true, None},
-    {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", construct<ZkTextEdit>, A, Nothing, true, None},
+    {"COMBOBOX", nullptr, Equals, "ZkComboBox", Construct<ZkComboBox>, AOpenLists, Nothing, true, ComboBoxes},
+    {"TURNER", nullptr, Equals, "ZkTurnButton", Construct<ZkTurnButton>, B, Nothing, true, None},
+    {"TEXTEDIT", nullptr, Equals, "ZkTextEdit", Construct<ZkTextEdit>, A, Nothing, true, None},
     {"TAGEDIT", nullptr, Equals, "ZkTaggenerator", nullptr, A, Nothing, true, None},
-    {"LISTBOX", nullptr, Equals, "ZkListBox", construct<ZkListBox>, A, Nothing, true, None},
-    {"IMAGE", nullptr, Equals, "ZkImage", construct<ZkImage>, A, Nothing, true, None},
-    {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", construct<ZkTextListBox>, A, Nothing, true, None},
-    {"STRIP", nullptr, Equals, "ZkAnimation", construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
-    {"TURNTABLE", nullptr, Equals, "ZkTurnTable", construct<ZkTurnTable>, B, Nothing, true, None},
+    {"LISTBOX", nullptr, Equals, "ZkListBox", Construct<ZkListBox>, A, Nothing, true, None},
+    {"IMAGE", nullptr, Equals, "ZkImage", Construct<ZkImage>, A, Nothing, true, None},
+    {"TEXTLISTBOX", nullptr, Equals, "ZkTextListBox", Construct<ZkTextListBox>, A, Nothing, true, None},
+    {"STRIP", nullptr, Equals, "ZkAnimation", Construct<ZkAnimation>, AAnimationLists, Nothing, true, None},
+    {"TURNTABLE", nullptr, Equals, "ZkTurnTable", Construct<ZkTurnTable>, B, Nothing, true, None},
     {"EQUALIZER", nullptr, Equals, "ZkEQ", nullptr, C, Nothing, true, None},
     {"WAVEGRAPH", nullptr, Equals, "ZkWaveGraph", nullptr, C, Nothing, true, None},
-    {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", construct<ZkTaktleiste>, F, Nothing, true, BarRulers},
-    {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", construct<ZkRADIOGROUP>, G, Nothing, true, None},
+    {"TAKTLEISTE", nullptr, Equals, "ZkTaktleiste", Construct<ZkTaktleiste>, F, Nothing, true, BarRulers},
+    {"RADIOGROUP", nullptr, Equals, "ZkRADIOGROUP", Construct<ZkRADIOGROUP>, G, Nothing, true, None},
     // The player control gets its canvas when its scene is painted.
-    {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", construct<ZkPlayerControl>, H, Nothing, false, None},
+    {"PLAYERCONTROL", nullptr, Equals, "ZkPlayerControl", Construct<ZkPlayerControl>, H, Nothing, false, None},
     {"DRUMMATRIX", nullptr, Equals, "ZkDrumMatrix", nullptr, J, Nothing, true, DrumMatrices},
     {"ANIMATION", nullptr, Equals, "ZkAnimator2", nullptr, K, Interface, true, None},
     // Filed in its scene's layer, but only the buttons that name it build it.
-    {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", construct<ZkContextMenu>, NoCreate, Nothing, false, None},
-    {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", construct<ZkWindowMover>, A, Nothing, true, None},
-    {"kv_unidialog", nullptr, Equals, "ZkUnidialog", construct<ZkUnidialog>, ATextMaster, Nothing, false, None},
-    {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", construct<ZkSamplePool>, A, Nothing, false, None},
+    {"CONTEXTMENU", nullptr, Equals, "ZkContextMenu", Construct<ZkContextMenu>, NoCreate, Nothing, false, None},
+    {"WINDOWMOVER", nullptr, Equals, "ZkWindowMover", Construct<ZkWindowMover>, A, Nothing, true, None},
+    {"kv_unidialog", nullptr, Equals, "ZkUnidialog", Construct<ZkUnidialog>, ATextMaster, Nothing, false, None},
+    {"SAMPLEPOOL", nullptr, Equals, "ZkSamplePool", Construct<ZkSamplePool>, A, Nothing, false, None},
     {"TRACKWINDOW", nullptr, Equals, "ZkTrackwindow", nullptr, A, Nothing, false, None},
     {"DRUMTRACK", nullptr, Equals, "ZkDrumTrack", nullptr, A, Nothing, false, None},
     {"WAVEEDITOR", nullptr, Equals, "ZkWaveEditor2", nullptr, L, Nothing, true, None},
@@ -124,7 +124,7 @@ int32_t ZkAppMaster2::CreateElements() {
         if (size_t(i) >= ElementRecords.size() || size_t(i) >= Elements.size()) break;
         ZkTransferbutton* rec = ElementRecords[size_t(i)].get();
         if (rec == nullptr) continue;
-        const int32_t s = rec->scene.empty() ? 0 : SceneIndexByName.get(rec->scene);
+        const int32_t s = rec->scene.empty() ? 0 : SceneIndexByName.Get(rec->scene);
         const ElementKind* kind = FindElementKind(rec->Buttonsubtyp);
         // The test hook makes every element itself; each is created, given its
         // canvas and filed in its layer whatever its keyword, and the row of a
@@ -174,7 +174,7 @@ int32_t ZkAppMaster2::CreateElements() {
         ZkElement* box = Element(c);
         if (box == nullptr) continue;
         const std::string name = box->GetListScrollerName();
-        if (!name.empty() && ElementIndexByName.has(name)) box->SetListScroller(Element(ElementIndexByName.get(name)));
+        if (!name.empty() && ElementIndexByName.Has(name)) box->SetListScroller(Element(ElementIndexByName.Get(name)));
     }
     return n;
 }

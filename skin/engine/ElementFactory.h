@@ -16,7 +16,7 @@ namespace kv::skin {
 using ElementConstructor = std::unique_ptr<ZkElement> (*)();
 
 template <typename T>
-std::unique_ptr<ZkElement> construct() {
+std::unique_ptr<ZkElement> Construct() {
     return std::make_unique<T>();
 }
 

@@ -12,7 +12,7 @@
 namespace kv::skin {
 
 namespace {
-bool isScrollerOrTurner(const ZkElement& e) {
+bool IsScrollerOrTurner(const ZkElement& e) {
     return ContainsNoCase(e.BSubTyp, "scroller") || ContainsNoCase(e.BSubTyp, "turner");
 }
 }  // namespace
@@ -26,7 +26,7 @@ int32_t ZkAppMaster2::StateNameToNumber(const std::string& State) {
 }
 
 int32_t ZkAppMaster2::GetElementIndex(const std::string& name) const {
-    return name.empty() ? 0 : ElementIndexByName.get(name);
+    return name.empty() ? 0 : ElementIndexByName.Get(name);
 }
 
 // ---------------------------------------------------------------- push, state and visibility
@@ -76,7 +76,7 @@ std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
     return {};
 }
 
-void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.add(elementindex); }
+void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.Add(elementindex); }
 
 int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
     ZkElement* e = Element(elementindex);
@@ -90,7 +90,7 @@ int32_t ZkAppMaster2::GetScrollerValue(int32_t scrollerIndex) {
     const double v = GetScrollerValue_dbl(scrollerIndex);
     // A value beyond 32 bits (or not a number) has no whole-number answer.
     if (!(v > -2147483648.5 && v < 2147483647.5)) return 0;
-    return roundHalfEven(v);
+    return RoundHalfEven(v);
 }
 
 double ZkAppMaster2::GetScrollerValue_dbl(int32_t scrollerIndex) {
@@ -110,37 +110,37 @@ int32_t ZkAppMaster2::GetScrollerPromille(int32_t scrollerIndex) {
 
 int32_t ZkAppMaster2::SetScrollerValue(int32_t Index, double value) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByValue(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPercent(int32_t Index, int32_t value) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByPercent(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPromille(int32_t Index, int32_t value) {
     ZkElement* e = Element(Index);
-    if (e && (isScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
+    if (e && (IsScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerValueSilent(int32_t Index, double value, bool Paintforceflag) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByValue(value, true, Paintforceflag);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByValue(value, true, Paintforceflag);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPercentSilent(int32_t Index, int32_t value, bool Paintforceflag) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPercent(value, true, Paintforceflag);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByPercent(value, true, Paintforceflag);
     return 0;
 }
 
 int32_t ZkAppMaster2::SetScrollerPromilleSilent(int32_t Index, int32_t value, bool Paintforceflag) {
     ZkElement* e = Element(Index);
-    if (e && isScrollerOrTurner(*e)) e->SetScrollerByPromille(value, true, Paintforceflag);
+    if (e && IsScrollerOrTurner(*e)) e->SetScrollerByPromille(value, true, Paintforceflag);
     return 0;
 }
 
@@ -174,7 +174,7 @@ int32_t ZkAppMaster2::PopupScroller_Popup(int32_t Index) {
         cursorObject_->NullMaus();
     }
     e->PopScroller(at.x, at.y);
-    if (Element(Index) != nullptr) scrollControlColl.add(Index);
+    if (Element(Index) != nullptr) scrollControlColl.Add(Index);
     return 0;
 }
 

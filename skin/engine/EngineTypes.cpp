@@ -8,7 +8,7 @@ namespace kv::skin {
 
 // The skin database's case folding (Windows-1252 letters as well as ASCII),
 // so a name the database takes for one is one name here too.
-std::string toLower(std::string s) { return FoldCase(s); }
+std::string ToLower(std::string s) { return FoldCase(s); }
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     return EqualsNoCase(std::string_view(a), std::string_view(b));

@@ -16,11 +16,11 @@ namespace kv::skin {
 inline constexpr int32_t kTwipsPerPixel = 15;
 
 // Halves go to the even neighbour.
-inline int32_t roundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+inline int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // Case folding of Windows-1252 names, the skin database's (foldCase and its
 // companions in kv/skin/text_rules.h).
-std::string toLower(std::string s);
+std::string ToLower(std::string s);
 bool EqualsNoCase(const std::string& a, const std::string& b);
 bool ContainsNoCase(const std::string& text, const std::string& part);
 
@@ -30,20 +30,20 @@ bool ContainsNoCase(const std::string& text, const std::string& part);
 template <typename T>
 class NameIndex {
 public:
-    bool add(const std::string& key, T value) { return items_.emplace(toLower(key), std::move(value)).second; }
-    bool has(const std::string& key) const { return items_.count(toLower(key)) != 0; }
+    bool Add(const std::string& key, T value) { return items_.emplace(ToLower(key), std::move(value)).second; }
+    bool Has(const std::string& key) const { return items_.count(ToLower(key)) != 0; }
     // The item, or T{} when the key is absent.
-    T get(const std::string& key) const {
-        auto it = items_.find(toLower(key));
+    T Get(const std::string& key) const {
+        auto it = items_.find(ToLower(key));
         return it == items_.end() ? T{} : it->second;
     }
-    bool remove(const std::string& key) { return items_.erase(toLower(key)) != 0; }
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    void clear() { items_.clear(); }
+    bool Remove(const std::string& key) { return items_.erase(ToLower(key)) != 0; }
+    size_t Size() const { return items_.size(); }
+    bool Empty() const { return items_.empty(); }
+    void Clear() { items_.clear(); }
     // The values in key order (a copy, so callers may change the index while
     // they walk it).
-    std::vector<T> values() const {
+    std::vector<T> Values() const {
         std::vector<T> out;
         out.reserve(items_.size());
         for (const auto& kv : items_) out.push_back(kv.second);

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr size_t kEntryHeaderSize = 12;
 
-void putU64(unsigned char* p, uint64_t v) {
+void PutU64(unsigned char* p, uint64_t v) {
     PutLeU32(p, uint32_t(v));
     PutLeU32(p + 4, uint32_t(v >> 32));
 }
@@ -54,7 +54,7 @@ bool WriteGraphicsBlock(const fs::path& file, const std::vector<GraphicsBlockPic
         PutLeU32(header + 4, kGraphicsBlockVersion);
         PutLeU32(header + 8, uint32_t(pictures.size()));
         PutLeU32(header + 12, 0);
-        putU64(header + 16, payload);
+        PutU64(header + 16, payload);
         out.write(reinterpret_cast<const char*>(header), sizeof header);
         for (const GraphicsBlockPicture& p : pictures) {
             unsigned char entry[kEntryHeaderSize];

@@ -64,14 +64,14 @@ Hintergrund::Hintergrund(window::WindowLayer& layer, int32_t tppX, int32_t tppY)
 Hintergrund::~Hintergrund() { layer_.Destroy(id_); }
 
 void Hintergrund::Move(int32_t left, int32_t top, int32_t width, int32_t height) {
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(roundHalfEven(double(left) / tppX_), roundHalfEven(double(top) / tppY_),
-                                              std::max(roundHalfEven(double(width) / tppX_), 0),
-                                              std::max(roundHalfEven(double(height) / tppY_), 0)));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(RoundHalfEven(double(left) / tppX_), RoundHalfEven(double(top) / tppY_),
+                                              std::max(RoundHalfEven(double(width) / tppX_), 0),
+                                              std::max(RoundHalfEven(double(height) / tppY_), 0)));
 }
 
 void Hintergrund::SetCaption(const std::string& text) { layer_.SetTitle(id_, window::FontLibrary::Cp1252ToUtf8(text)); }
 
-int32_t Hintergrund::init(bool, int32_t x, int32_t y, int32_t Breite, int32_t height) {
+int32_t Hintergrund::Init(bool, int32_t x, int32_t y, int32_t Breite, int32_t height) {
     const window::Size screen = layer_.ScreenSize();
     if (Breite < 0) Breite = screen.width * tppX_;
     if (height < 0) height = screen.height * tppY_;
@@ -80,7 +80,7 @@ int32_t Hintergrund::init(bool, int32_t x, int32_t y, int32_t Breite, int32_t he
 }
 
 bool Hintergrund::SetIcon(const std::string& path) {
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     if (!file) return false;
     gfx2d::Surface icon = loadIconPicture(*file);
     if (icon.empty()) return false;

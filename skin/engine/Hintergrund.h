@@ -39,15 +39,15 @@ public:
     void SetCaption(const std::string& windows1252);
 
     // Negative width or height takes the screen's; visibleflag has no effect.
-    int32_t init(bool visibleflag, int32_t x, int32_t y, int32_t Breite, int32_t height);
+    int32_t Init(bool visibleflag, int32_t x, int32_t y, int32_t Breite, int32_t height);
     // Loads a bitmap or icon file as the window's icon; false when it cannot.
     bool SetIcon(const std::string& path);
     void SetApplicationMaster(ZkAppMaster2* engine) { engine_ = engine; }
     void UpdateRect() { rect_ = layer_.ScreenRect(id_); }
-    const gfx2d::Rect& cachedRect() const { return rect_; }
+    const gfx2d::Rect& CachedRect() const { return rect_; }
     void ActivateEvents() { mouseEvents_ = true; }
     void DeActivateEvents() { mouseEvents_ = false; }
-    bool mouseEvents() const { return mouseEvents_; }
+    bool MouseEvents() const { return mouseEvents_; }
     void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
     void UnloadAll();
 

@@ -67,9 +67,9 @@ uint32_t ZkAppMaster2::MsUntilDue() const {
     if (interface_ && !interface_->findDialogName.empty()) return 0;
     for (const WorkCollection* c : {&scrollControlColl, &animColl, &playingColl, &playControlColl, &holdColl,
                                     &matrixColl, &pushColl, &dragSceneColl})
-        if (!c->empty()) return 0;
-    if (openListColl.size() > 1) return 0;
-    if (!animationsOff && !(FadingElements.empty() && AnimationOnElements.empty() && AnimationOffElements.empty()))
+        if (!c->Empty()) return 0;
+    if (openListColl.Size() > 1) return 0;
+    if (!animationsOff && !(FadingElements.Empty() && AnimationOnElements.Empty() && AnimationOffElements.Empty()))
         return 0;
     // A tip waiting for its delay is due when the delay is over.
     if (quicktipText.empty() || quicktipShown || quicktipLock || quicktipsOff || animationsOff) return kNothingDue;
@@ -141,8 +141,8 @@ void ZkAppMaster2::FollowCursor() {
     if (found != sceneUnderCursor && quicktipShown) Quicktip_Hide(-1);
     sceneUnderCursor = found;
 
-    if (!dragSceneColl.empty() && (layer.ButtonState() & window::kButtonLeft) == 0) EndWindowDrags();
-    if (!dragSceneColl.empty()) MoveDraggedWindows();
+    if (!dragSceneColl.Empty() && (layer.ButtonState() & window::kButtonLeft) == 0) EndWindowDrags();
+    if (!dragSceneColl.Empty()) MoveDraggedWindows();
 }
 
 // The box is inclusive: a cursor on its border is still inside.
@@ -157,23 +157,23 @@ void ZkAppMaster2::CheckMousePosLock() {
 // A window drag whose release never reached the engine ends on the first
 // pass that sees the cursor move with the left button up.
 void ZkAppMaster2::EndWindowDrags() {
-    while (!dragSceneColl.empty()) {
-        const int32_t s = dragSceneColl.front();
+    while (!dragSceneColl.Empty()) {
+        const int32_t s = dragSceneColl.Front();
         if (ZkSceneWindow* w = Window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
         UpdateSceneRect(-1);
         if (ZkSceneWindow* w = Window(s)) platform_.layer->SetFocus(w->hwnd());
-        dragSceneColl.remove(s);
+        dragSceneColl.Remove(s);
         mouseIsDown = false;
     }
 }
 
 void ZkAppMaster2::MoveDraggedWindows() {
     window::WindowLayer& layer = *platform_.layer;
-    for (int32_t s : std::vector<int32_t>(dragSceneColl.items())) {
+    for (int32_t s : std::vector<int32_t>(dragSceneColl.Items())) {
         ZkSceneWindow* w = Window(s);
         if (w == nullptr) {
             // The scene's window went away; its drag cannot go on.
-            dragSceneColl.remove(s);
+            dragSceneColl.Remove(s);
             continue;
         }
         const window::Rect r = layer.GetRect(w->hwnd());
@@ -207,10 +207,10 @@ void ZkAppMaster2::RunWorkSteps() {
     auto sceneOf = [&](ZkElement* e) { return Window(interface_ ? interface_->GetSceneIndex(e->scene) : 0); };
 
     // 1. Pop-up scrollers follow the mouse while a button is held.
-    if (!surfaceLocked && !scrollControlColl.empty()) {
+    if (!surfaceLocked && !scrollControlColl.Empty()) {
         const bool down = (layer.ButtonState() & kAnyButton) != 0;
-        for (int32_t i : reversed(scrollControlColl.items())) {
-            if (!scrollControlColl.has(i)) continue;
+        for (int32_t i : reversed(scrollControlColl.Items())) {
+            if (!scrollControlColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (down) {
                 if (e == nullptr) continue;
@@ -223,46 +223,46 @@ void ZkAppMaster2::RunWorkSteps() {
                 int32_t zeroX = 0, zeroY = 0;
                 still->MausUpCheck(zeroX, zeroY);
             }
-            scrollControlColl.remove(i);
+            scrollControlColl.Remove(i);
         }
     }
     // 2. Cross-fades.
-    if (!animationsOff && !FadingElements.empty()) {
-        for (int32_t i : reversed(FadingElements.values())) {
-            if (!FadingElements.has(key(i))) continue;
+    if (!animationsOff && !FadingElements.Empty()) {
+        for (int32_t i : reversed(FadingElements.Values())) {
+            if (!FadingElements.Has(key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) still->AnimationActive = false;
-            FadingElements.remove(key(i));
+            FadingElements.Remove(key(i));
         }
     }
     // 3. Rollover animations; one that ends while still active fades back.
-    if (!animationsOff && !animColl.empty()) {
-        for (int32_t i : reversed(animColl.items())) {
-            if (!animColl.has(i)) continue;
+    if (!animationsOff && !animColl.Empty()) {
+        for (int32_t i : reversed(animColl.Items())) {
+            if (!animColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) {
                 if (still->AnimationActive) {
-                    FadingElements.add(key(i), i);
+                    FadingElements.Add(key(i), i);
                     still->BFadestarttime = static_cast<int32_t>(Now());
                 }
                 still->AnimationActive = false;
             }
-            animColl.remove(i);
+            animColl.Remove(i);
         }
     }
     // 4. Playing drum matrices and bar rulers.
-    if (!playingColl.empty())
-        for (int32_t i : std::vector<int32_t>(playingColl.items()))
-            if (playingColl.has(i))
+    if (!playingColl.Empty())
+        for (int32_t i : std::vector<int32_t>(playingColl.Items()))
+            if (playingColl.Has(i))
                 if (ZkElement* e = Element(i)) e->PlayMe();
     // 5. Only the newest open list stays open.
-    if (openListColl.size() > 1) CloseOpenLists(true);
+    if (openListColl.Size() > 1) CloseOpenLists(true);
     // 6. Held buttons repeat their command.
-    if (!holdColl.empty())
-        for (int32_t i : std::vector<int32_t>(holdColl.items())) {
-            if (!holdColl.has(i)) continue;
+    if (!holdColl.Empty())
+        for (int32_t i : std::vector<int32_t>(holdColl.Items())) {
+            if (!holdColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (e == nullptr) continue;
             // Copies: the host's handler may unload the element.
@@ -270,12 +270,12 @@ void ZkAppMaster2::RunWorkSteps() {
             SendBefehl(name, value, element, i);
         }
     // 7. A drum matrix painted with the mouse.
-    if (!matrixColl.empty()) {
+    if (!matrixColl.Empty()) {
         const bool down = (layer.ButtonState() & kAnyButton) != 0;
-        for (int32_t i : reversed(matrixColl.items())) {
-            if (!matrixColl.has(i)) continue;
+        for (int32_t i : reversed(matrixColl.Items())) {
+            if (!matrixColl.Has(i)) continue;
             if (!down) {
-                matrixColl.remove(i);
+                matrixColl.Remove(i);
                 continue;
             }
             if (ZkElement* e = Element(i))
@@ -286,52 +286,52 @@ void ZkAppMaster2::RunWorkSteps() {
     // 8. The resizer frame has no steps of its own yet.
     // 9, 10. Switch-on and switch-off animations.
     auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
-        if (coll.empty()) return;
-        for (int32_t i : reversed(coll.values())) {
-            if (!coll.has(key(i))) continue;
+        if (coll.Empty()) return;
+        for (int32_t i : reversed(coll.Values())) {
+            if (!coll.Has(key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && (e->*step)()) continue;
             if (ZkElement* still = Element(i)) still->*active = false;
-            coll.remove(key(i));
+            coll.Remove(key(i));
         }
     };
     runPhase(AnimationOnElements, &ZkElement::DoAnimationOnControl, &ZkElement::animationOnActive);
     runPhase(AnimationOffElements, &ZkElement::DoAnimationOffControl, &ZkElement::animationOffActive);
     // 11. Pushed buttons fall back once 250 ms have passed and the left button is up.
-    if (!pushColl.empty()) {
+    if (!pushColl.Empty()) {
         const bool leftDown = (layer.ButtonState() & window::kButtonLeft) != 0;
-        for (int32_t i : reversed(pushColl.items())) {
-            if (!pushColl.has(i)) continue;
+        for (int32_t i : reversed(pushColl.Items())) {
+            if (!pushColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (e == nullptr) {
-                pushColl.remove(i);
+                pushColl.Remove(i);
                 continue;
             }
             if (Now() - static_cast<uint32_t>(e->PushStartTime) > kPushReleaseMs && !leftDown) {
                 ReleaseButtonSilently(i);
-                pushColl.remove(i);
+                pushColl.Remove(i);
             }
         }
     }
     // 12. Turntables turning on their own.
-    if (!playControlColl.empty())
-        for (int32_t i : reversed(playControlColl.items())) {
-            if (!playControlColl.has(i)) continue;
+    if (!playControlColl.Empty())
+        for (int32_t i : reversed(playControlColl.Items())) {
+            if (!playControlColl.Has(i)) continue;
             ZkElement* e = Element(i);
-            if (e == nullptr || !e->DoPlayControl()) playControlColl.remove(i);
+            if (e == nullptr || !e->DoPlayControl()) playControlColl.Remove(i);
         }
 }
 
 void ZkAppMaster2::CloseOpenLists(bool keepNewest) {
-    const std::vector<int32_t> open = openListColl.items();
+    const std::vector<int32_t> open = openListColl.Items();
     const size_t n = keepNewest && !open.empty() ? open.size() - 1 : open.size();
     std::vector<ZkValue> none;
     for (size_t k = 0; k < n; ++k) {
         const int32_t i = open[k];
-        if (!openListColl.has(i)) continue;
+        if (!openListColl.Has(i)) continue;
         if (ZkElement* e = Element(i)) e->UniversalObjectBefehl("CloseList", none);
         // A list that did not take itself out is not asked again.
-        openListColl.remove(i);
+        openListColl.Remove(i);
     }
 }
 

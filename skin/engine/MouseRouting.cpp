@@ -22,12 +22,12 @@ bool has(const std::string& subtype, const char* word) { return ContainsNoCase(s
 
 // The elements a scene press may ask; the rest (lists, images, equalisers,
 // ...) take their mouse input themselves.
-bool pressCandidate(const std::string& s) {
+bool PressCandidate(const std::string& s) {
     return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
            is(s, "WINDOWMOVER") || is(s, "COMBOBOX") || is(s, "DRUMMATRIX");
 }
 
-bool elementWindowCandidate(const std::string& s) {
+bool ElementWindowCandidate(const std::string& s) {
     return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
            is(s, "WINDOWMOVER") || is(s, "DRUMMATRIX");
 }
@@ -59,7 +59,7 @@ void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y,
     for (const auto& list : lists) {
         for (int32_t i : list) {
             ZkElement* e = Element(i);
-            if (e == nullptr || !pressCandidate(e->BSubTyp)) continue;
+            if (e == nullptr || !PressCandidate(e->BSubTyp)) continue;
             if (e->MausDownCheck(x, y, Button, Shift)) {
                 hit = i;
                 break;
@@ -84,24 +84,24 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
     const std::string s = e->BSubTyp;
     if (has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE")) {
         EndScrollerDrag();
-        scrollControlColl.add(i);
+        scrollControlColl.Add(i);
     } else if (is(s, "DRUMMATRIX")) {
-        matrixColl.clear();
-        matrixColl.add(i);
+        matrixColl.Clear();
+        matrixColl.Add(i);
     } else if (is(s, "WINDOWMOVER")) {
-        dragSceneColl.clear();
+        dragSceneColl.Clear();
         dragGrabX = x;
         dragGrabY = y;
-        dragSceneColl.add(sceneIndex);
+        dragSceneColl.Add(sceneIndex);
     } else if (has(s, "HOLD")) {
-        holdColl.clear();
-        holdColl.add(i);
+        holdColl.Clear();
+        holdColl.Add(i);
     } else if (has(s, "PRESS")) {
-        pressColl.clear();
-        pressColl.add(i);
+        pressColl.Clear();
+        pressColl.Add(i);
     } else if (has(s, "animated")) {
         if (e->BStatus == kPassiveRollover) {
-            FadingElements.add(key(i), i);
+            FadingElements.Add(key(i), i);
             e->BFadestarttime = static_cast<int32_t>(Now());
         }
     } else if (is(s, "STRIP")) {
@@ -113,14 +113,14 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
 
 // Releases the slider, knob or turntable dragged before.
 void ZkAppMaster2::EndScrollerDrag() {
-    while (!scrollControlColl.empty()) {
-        const int32_t m = scrollControlColl.front();
+    while (!scrollControlColl.Empty()) {
+        const int32_t m = scrollControlColl.Front();
         if (ZkElement* e = Element(m); e != nullptr && e->PopUpScroller) PopdownScroller(m);
         if (ZkElement* e = Element(m)) {
             int32_t zeroX = 0, zeroY = 0;
             e->MausUpCheck(zeroX, zeroY);
         }
-        scrollControlColl.remove(m);
+        scrollControlColl.Remove(m);
     }
 }
 
@@ -168,16 +168,16 @@ void ZkAppMaster2::RolloverControl(int32_t i) {
     ZkElement* e = Element(i);
     if (e == nullptr || !has(e->BSubTyp, "rollover")) return;
     if (has(e->BSubTyp, "animated")) {
-        if (animColl.has(i)) return;
+        if (animColl.Has(i)) return;
         if (e->BStatus == kPassive) {
-            animColl.add(i);
+            animColl.Add(i);
             e->StartAnim();
         }
         return;
     }
-    const bool fading = FadingElements.has(key(i));
+    const bool fading = FadingElements.Has(key(i));
     if (!fading && e->BStatus == kPassive) {
-        FadingElements.add(key(i), i);
+        FadingElements.Add(key(i), i);
         e->StartFade();
     } else if (fading && e->BStatus == kPassiveRollover) {
         e->StartFade();
@@ -190,7 +190,7 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
     // screen: the release's own point is relative to where the window stood
     // when the display server queued it, and a move made after that would be
     // counted twice.
-    if (!dragSceneColl.empty() && platform_.layer != nullptr) {
+    if (!dragSceneColl.Empty() && platform_.layer != nullptr) {
         const gfx2d::Point at = platform_.layer->CursorPos();
         cursorX = at.x;
         cursorY = at.y;
@@ -202,8 +202,8 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
     lastMouseX = x;
     lastMouseY = y;
     // A turntable hears the release point first, then every slider (0, 0).
-    while (!scrollControlColl.empty()) {
-        const int32_t m = scrollControlColl.front();
+    while (!scrollControlColl.Empty()) {
+        const int32_t m = scrollControlColl.Front();
         if (ZkElement* e = Element(m); e != nullptr && is(e->BSubTyp, "TURNTABLE")) {
             int32_t ux = x, uy = y;
             e->MausUpCheck(ux, uy);
@@ -213,34 +213,34 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
             int32_t zeroX = 0, zeroY = 0;
             e->MausUpCheck(zeroX, zeroY);
         }
-        scrollControlColl.remove(m);
+        scrollControlColl.Remove(m);
     }
-    matrixColl.clear();
-    while (!dragSceneColl.empty()) {
-        const int32_t s = dragSceneColl.front();
+    matrixColl.Clear();
+    while (!dragSceneColl.Empty()) {
+        const int32_t s = dragSceneColl.Front();
         if (ZkSceneWindow* w = Window(s); w != nullptr && !w->Free) AttachSceneWindows(MainSceneIndex);
         UpdateSceneRect(-1);
-        dragSceneColl.remove(s);
+        dragSceneColl.Remove(s);
     }
     for (WorkCollection* held : {&holdColl, &pressColl})
-        while (!held->empty()) {
-            const int32_t m = held->front();
+        while (!held->Empty()) {
+            const int32_t m = held->Front();
             ReleaseButtonSilently(m);
-            held->remove(m);
+            held->Remove(m);
         }
     // Buttons pushed 250 ms ago or less stay down; the main loop lets them go.
-    const std::vector<int32_t> pushed = pushColl.items();
+    const std::vector<int32_t> pushed = pushColl.Items();
     for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) {
         const int32_t m = *it;
         ZkElement* e = Element(m);
-        if (!pushColl.has(m) || e == nullptr || Now() - static_cast<uint32_t>(e->PushStartTime) <= kPushReleaseMs)
+        if (!pushColl.Has(m) || e == nullptr || Now() - static_cast<uint32_t>(e->PushStartTime) <= kPushReleaseMs)
             continue;
         ReleaseButtonSilently(m);
-        pushColl.remove(m);
+        pushColl.Remove(m);
     }
-    resizerColl.clear();
-    if (!openListColl.empty())
-        if (ZkElement* e = Element(openListColl.back())) e->List_SetListFocus();
+    resizerColl.Clear();
+    if (!openListColl.Empty())
+        if (ZkElement* e = Element(openListColl.Back())) e->List_SetListFocus();
     mouseIsDown = false;
 }
 
@@ -254,7 +254,7 @@ void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int
     lastMouseY = y;
     mouseIsDown = true;
     ZkElement* e = Element(elementindex);
-    if (e == nullptr || !elementWindowCandidate(e->BSubTyp)) return;
+    if (e == nullptr || !ElementWindowCandidate(e->BSubTyp)) return;
     // A pop-up slider's own window is its hit test; every other element is
     // asked, through its own window, and only a True answer starts anything:
     // a locked or untouchable button held down must not repeat its command.

@@ -18,8 +18,8 @@ void ZkAppMaster2::HideVisibleQuicktips(bool refocus) {
 }
 
 void ZkAppMaster2::RefocusOpenList() {
-    if (openListColl.empty()) return;
-    if (ZkElement* e = Element(openListColl.items().back())) e->List_SetListFocus();
+    if (openListColl.Empty()) return;
+    if (ZkElement* e = Element(openListColl.Items().back())) e->List_SetListFocus();
 }
 
 }  // namespace kv::skin

@@ -17,7 +17,7 @@ gfx2d::Color surfaceColour(uint32_t bgr) {
     return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
-bool allDigits(const std::string& s, int (*test)(int)) {
+bool AllDigits(const std::string& s, int (*test)(int)) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [test](char c) { return test((unsigned char)c) != 0; });
 }
 
@@ -27,10 +27,10 @@ std::optional<uint32_t> QuicktipForm::ColourNumber(const std::string& text) {
     if (text.size() > 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
         std::string digits = text.substr(2);
         if (!digits.empty() && digits.back() == '&') digits.pop_back();
-        if (digits.size() > 8 || !allDigits(digits, std::isxdigit)) return std::nullopt;
+        if (digits.size() > 8 || !AllDigits(digits, std::isxdigit)) return std::nullopt;
         return uint32_t(std::strtoul(digits.c_str(), nullptr, 16)) & 0xFFFFFF;
     }
-    if (text.size() > 10 || !allDigits(text, std::isdigit)) return std::nullopt;
+    if (text.size() > 10 || !AllDigits(text, std::isdigit)) return std::nullopt;
     return uint32_t(std::strtoull(text.c_str(), nullptr, 10)) & 0xFFFFFF;
 }
 
@@ -97,7 +97,7 @@ int32_t showIn(Host& host, std::shared_ptr<QuicktipForm>& box, window::WindowLay
 }  // namespace
 
 int32_t ZkSceneWindow::ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t, int32_t) {
-    return showIn(*this, tipBox_, layer_, id_, interface_ ? interface_->fonts() : nullptr, qtText, CenterX, Centery);
+    return showIn(*this, tipBox_, layer_, id_, interface_ ? interface_->Fonts() : nullptr, qtText, CenterX, Centery);
 }
 
 int32_t ZkSceneWindow::HideQuickTip() {
@@ -109,7 +109,7 @@ bool ZkSceneWindow::QuicktipVisible() const { return tipBox_ && tipBox_->Visible
 
 int32_t Hintergrund::ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t, int32_t) {
     window::FontLibrary* fonts =
-        engine_ != nullptr && engine_->InterfaceObject() ? engine_->InterfaceObject()->fonts() : nullptr;
+        engine_ != nullptr && engine_->InterfaceObject() ? engine_->InterfaceObject()->Fonts() : nullptr;
     return showIn(*this, tipBox_, layer_, id_, fonts, qtText, CenterX, Centery);
 }
 

@@ -52,9 +52,9 @@ std::optional<gfx2d::Mask1> maskFromPoints(const fs::path& file, int32_t width, 
 
 }  // namespace
 
-fs::path defaultRegionLibraryPath() { return programFolder() / "libShapewin.so"; }
+fs::path DefaultRegionLibraryPath() { return programFolder() / "libShapewin.so"; }
 
-RegionLibrary loadRegionLibrary(const fs::path& file) {
+RegionLibrary LoadRegionLibrary(const fs::path& file) {
     using Convert = int32_t (*)(const char*, const char*);
     using Apply = int32_t (*)(gfx2d::RegionTarget*, const char*, int32_t, int32_t);
     std::error_code ec;
@@ -79,8 +79,8 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
                                  const RegionLibrary& library) {
     SceneMaskResult r;
     if (width <= 0 || height <= 0) return r;
-    const auto msk = findSkinFile(base + ".msk");
-    const auto bmp = findSkinFile(base + ".bmp");
+    const auto msk = FindSkinFile(base + ".msk");
+    const auto bmp = FindSkinFile(base + ".bmp");
     // A point file beside its bitmap counts only while it is not older.
     if (msk && !(bmp && newer(*bmp, *msk))) {
         if (auto m = maskFromPoints(*msk, width, height, library)) {

@@ -39,9 +39,9 @@ struct RegionLibrary {
 };
 
 // The region library's exports; empty when the file is missing or lacks them.
-RegionLibrary loadRegionLibrary(const std::filesystem::path& file);
+RegionLibrary LoadRegionLibrary(const std::filesystem::path& file);
 // Where the program keeps its region library.
-std::filesystem::path defaultRegionLibraryPath();
+std::filesystem::path DefaultRegionLibraryPath();
 
 struct SceneMaskResult {
     std::optional<gfx2d::Mask1> shape;  // nothing: the window stays rectangular

@@ -6,7 +6,7 @@ namespace kv::skin {
 namespace {
 // Twips to pixels, halves to the even neighbour; no density gives 0.
 int32_t toPixels(int32_t twips, int32_t twipsPerPixel) {
-    return twipsPerPixel == 0 ? 0 : roundHalfEven(double(twips) / twipsPerPixel);
+    return twipsPerPixel == 0 ? 0 : RoundHalfEven(double(twips) / twipsPerPixel);
 }
 }  // namespace
 

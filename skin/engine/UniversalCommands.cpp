@@ -35,7 +35,7 @@ std::optional<int32_t> toInt(const ZkValue& v) {
     return static_cast<int32_t>(r);
 }
 
-std::optional<double> toDouble(const ZkValue& v) {
+std::optional<double> ToDouble(const ZkValue& v) {
     if (const auto* i = std::get_if<int32_t>(&v)) return double(*i);
     if (const auto* b = std::get_if<bool>(&v)) return *b ? -1.0 : 0.0;
     if (const auto* x = std::get_if<double>(&v)) return *x;
@@ -43,7 +43,7 @@ std::optional<double> toDouble(const ZkValue& v) {
     return std::nullopt;
 }
 
-std::optional<std::string> toText(const ZkValue& v) {
+std::optional<std::string> ToText(const ZkValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
     if (const auto* b = std::get_if<bool>(&v)) return std::string(*b ? "True" : "False");
@@ -67,8 +67,8 @@ public:
         if (missing(k)) return fill(k, def, writeBack), def;
         return i(k);
     }
-    double d(size_t k) { return take(toDouble(at(k)), 0.0); }
-    std::string s(size_t k) { return take(toText(at(k)), std::string()); }
+    double d(size_t k) { return take(ToDouble(at(k)), 0.0); }
+    std::string s(size_t k) { return take(ToText(at(k)), std::string()); }
     std::string s(size_t k, const std::string& def, bool writeBack = false) {
         if (missing(k)) return fill(k, def, writeBack), def;
         return s(k);
@@ -93,20 +93,20 @@ private:
     bool ok_ = true;
 };
 
-void addOnce(WorkCollection& list, int32_t index) { list.add(index); }
+void addOnce(WorkCollection& list, int32_t index) { list.Add(index); }
 
-void removeAll(WorkCollection& list, int32_t index) { list.remove(index); }
+void removeAll(WorkCollection& list, int32_t index) { list.Remove(index); }
 
-bool isWebAddress(const std::string& a) {
-    const std::string lower = toLower(a.substr(0, 8));
+bool IsWebAddress(const std::string& a) {
+    const std::string lower = ToLower(a.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
     // One argument, one address: no blanks or control characters inside.
     return std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; });
 }
 
-bool isDocumentFile(const fs::path& p) {
+bool IsDocumentFile(const fs::path& p) {
     static const char* const kDocuments[] = {".htm", ".html", ".pdf", ".txt"};
-    const std::string ext = toLower(p.extension().string());
+    const std::string ext = ToLower(p.extension().string());
     return std::any_of(std::begin(kDocuments), std::end(kDocuments), [&](const char* e) { return ext == e; });
 }
 
@@ -125,13 +125,13 @@ struct UniversalCommandTable {
     }
     static void updateBackground(ZkAppMaster2& e) { e.platform_.layer->RepaintNow(e.background_->hWnd()); }
     // The window of a scene index; 0 is the background window.
-    static window::WindowId sceneOrBackground(ZkAppMaster2& e, int32_t index) {
+    static window::WindowId SceneOrBackground(ZkAppMaster2& e, int32_t index) {
         if (index == 0) return e.background_->hWnd();
         ZkSceneWindow* w = e.Window(index);
         return w ? w->hwnd() : window::kNoWindow;
     }
     template <typename F>
-    static void forScenes(ZkAppMaster2& e, int32_t index, F f) {
+    static void ForScenes(ZkAppMaster2& e, int32_t index, F f) {
         if (index < 0) {
             for (int32_t s = 1; s <= ZkAppMaster2::Upper(e.SceneWindows); ++s)
                 if (ZkSceneWindow* w = e.Window(s)) f(s, *w);
@@ -139,18 +139,18 @@ struct UniversalCommandTable {
             f(index, *w);
         }
     }
-    static void mouseEvents(ZkAppMaster2& e, int32_t index, bool on) {
-        forScenes(e, index, [on](int32_t, ZkSceneWindow& w) { on ? w.ActivateEvents() : w.DeActivateEvents(); });
+    static void MouseEvents(ZkAppMaster2& e, int32_t index, bool on) {
+        ForScenes(e, index, [on](int32_t, ZkSceneWindow& w) { on ? w.ActivateEvents() : w.DeActivateEvents(); });
         if (index <= 0) on ? e.background_->ActivateEvents() : e.background_->DeActivateEvents();
     }
-    static void dragEvents(ZkAppMaster2& e, int32_t index, bool on) {
-        forScenes(e, index, [&e, on](int32_t s, ZkSceneWindow& w) {
+    static void DragEvents(ZkAppMaster2& e, int32_t index, bool on) {
+        ForScenes(e, index, [&e, on](int32_t s, ZkSceneWindow& w) {
             on ? w.ActivateDragEvents() : w.DeActivateDragEvents();
             e.SetSceneElementsDragDrop(s, on);
         });
     }
-    static void universalEvents(ZkAppMaster2& e, int32_t index, bool on) {
-        forScenes(e, index, [on](int32_t, ZkSceneWindow& w) {
+    static void UniversalEvents(ZkAppMaster2& e, int32_t index, bool on) {
+        ForScenes(e, index, [on](int32_t, ZkSceneWindow& w) {
             on ? w.ActivateUniversalEvents() : w.DeActivateUniversalEvents();
         });
     }
@@ -163,18 +163,18 @@ struct UniversalCommandTable {
         constexpr int32_t kLimit = 1 << 24;
         for (std::optional<int32_t>* v : {&l, &t, &w, &h})
             if (*v) **v = std::clamp(**v, -kLimit, kLimit);
-        if (l) win->setLeft(*l * e.TwipsPerPixelX);
-        if (t) win->setTop(*t * e.TwipsPerPixelY);
-        if (w) win->setWidth(*w * e.TwipsPerPixelX);
-        if (h) win->setHeight(*h * e.TwipsPerPixelY);
+        if (l) win->SetLeft(*l * e.TwipsPerPixelX);
+        if (t) win->SetTop(*t * e.TwipsPerPixelY);
+        if (w) win->SetWidth(*w * e.TwipsPerPixelX);
+        if (h) win->SetHeight(*h * e.TwipsPerPixelY);
     }
-    static void stopDrumMatrix(ZkAppMaster2& e, int32_t index) {
+    static void StopDrumMatrix(ZkAppMaster2& e, int32_t index) {
         removeAll(e.playingColl, index);
         if (ZkElement* el = e.Element(index)) el->StopMe();
     }
     // A debug list goes into the debug folder under the file-name part of
     // the path it was asked for; outside spy mode nothing is written.
-    static std::optional<fs::path> debugListPath(ZkAppMaster2& e, const std::string& asked) {
+    static std::optional<fs::path> DebugListPath(ZkAppMaster2& e, const std::string& asked) {
         if (!e.interface_->SPY) return std::nullopt;
         std::string name = asked;
         const size_t cut = name.find_last_of("\\/");
@@ -225,13 +225,13 @@ struct UniversalCommandTable {
         KV_UB("UB_UpdateWindow") {
             const int32_t idx = a.i(0, 0);
             if (!a.ok()) return kOne;
-            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->RepaintNow(id);
+            if (const window::WindowId id = SceneOrBackground(e, idx)) e.platform_.layer->RepaintNow(id);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetFocus") {
             const int32_t idx = a.i(0, 0);
             if (!a.ok()) return kOne;
-            if (const window::WindowId id = sceneOrBackground(e, idx)) e.platform_.layer->SetFocus(id);
+            if (const window::WindowId id = SceneOrBackground(e, idx)) e.platform_.layer->SetFocus(id);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_QuicktipsOn") { e.quicktipsOff = false; e.QuicktipLockOff(); (void)a; return kOne; } KV_UB_END,
@@ -283,12 +283,12 @@ struct UniversalCommandTable {
                 if (ZkElement* el = e.Element(idx)) el->StopPlaying();
             return kOne;
         } KV_UB_END,
-        KV_UB("UB_SendMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) mouseEvents(e, s, true); return kOne; } KV_UB_END,
-        KV_UB("UB_SendNoMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) mouseEvents(e, s, false); return kOne; } KV_UB_END,
-        KV_UB("UB_SendDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) dragEvents(e, s, true); return kOne; } KV_UB_END,
-        KV_UB("UB_SendNoDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) dragEvents(e, s, false); return kOne; } KV_UB_END,
-        KV_UB("UB_SendUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) universalEvents(e, s, true); return kOne; } KV_UB_END,
-        KV_UB("UB_SendNoUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) universalEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) MouseEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) MouseEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) DragEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) DragEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) UniversalEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) UniversalEvents(e, s, false); return kOne; } KV_UB_END,
         // The engine sends this one to the host when the cursor leaves the
         // locked box; coming back it does nothing.
         KV_UB("UB_MausPosLockOff") { (void)e; (void)a; return kOne; } KV_UB_END,
@@ -352,19 +352,19 @@ struct UniversalCommandTable {
             if (p <= 0) return kOne;
             const std::string name = text.substr(size_t(p) + 2);
             const std::string bands = text.substr(0, size_t(p) - 1);
-            if (ZkElement* el = e.Element(e.ElementIndexByName.get(name))) el->SetEQValues(bands);
+            if (ZkElement* el = e.Element(e.ElementIndexByName.Get(name))) el->SetEQValues(bands);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_PrintBMPListe") {
             const std::string asked = a.s(0);
             if (a.ok())
-                if (auto path = debugListPath(e, asked)) e.sourceMaster_.PrintBmpListe(*path);
+                if (auto path = DebugListPath(e, asked)) e.sourceMaster_.PrintBmpListe(*path);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_PrintKonstListe") {
             const std::string asked = a.s(0);
             if (a.ok() && e.textMaster_)
-                if (auto path = debugListPath(e, asked)) e.textMaster_->WriteKonstListe(*path);
+                if (auto path = DebugListPath(e, asked)) e.textMaster_->WriteKonstListe(*path);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_ShowHelp") { e.OpenDocumentFile(e.ApplicationRecord.Helppath); (void)a; return kOne; } KV_UB_END,
@@ -397,7 +397,7 @@ struct UniversalCommandTable {
             addOnce(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
-        KV_UB("UB_StopDrumMatrix") { const int32_t idx = a.i(0); if (a.ok()) stopDrumMatrix(e, idx); return kOne; } KV_UB_END,
+        KV_UB("UB_StopDrumMatrix") { const int32_t idx = a.i(0); if (a.ok()) StopDrumMatrix(e, idx); return kOne; } KV_UB_END,
         KV_UB("UB_StopDrumTaktleiste") {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
@@ -416,7 +416,7 @@ struct UniversalCommandTable {
         KV_UB("UB_ResetDrumMatrix") {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
-            stopDrumMatrix(e, idx);
+            StopDrumMatrix(e, idx);
             if (ZkElement* el = e.Element(idx)) el->ResetMe();
             return kOne;
         } KV_UB_END,
@@ -477,7 +477,7 @@ int32_t ZkAppMaster2::SetSceneElementsDragDrop(int32_t sceneIndex, bool flag) {
 }
 
 bool ZkAppMaster2::OpenWebAddress(const std::string& address) {
-    if (!isWebAddress(address)) return false;
+    if (!IsWebAddress(address)) return false;
     const std::vector<std::string> argv{kDesktopOpener, address};
     return platform_.launch ? platform_.launch(argv) : LaunchDetached(argv);
 }
@@ -491,7 +491,7 @@ bool ZkAppMaster2::OpenDocumentFile(const std::string& relativePath) {
     for (char& c : root)
         if (c == '\\') c = '/';
     const std::optional<fs::path> file = ResolveInside(root, rel);
-    if (!file || !isDocumentFile(*file) || !IsFile(*file)) return false;
+    if (!file || !IsDocumentFile(*file) || !IsFile(*file)) return false;
     const std::vector<std::string> argv{kDesktopOpener, file->string()};
     return platform_.launch ? platform_.launch(argv) : LaunchDetached(argv);
 }

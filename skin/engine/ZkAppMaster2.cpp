@@ -35,7 +35,7 @@ constexpr int32_t kNestedSceneCode = 1000;        // child indices from here car
 constexpr int32_t kNestedSceneSplit = 10000;      // parent in the upper four digits, child in the lower four
 constexpr int32_t kMaxSceneCoordinate = 1 << 24;  // far beyond any screen; in twips still within 32 bits
 
-std::string fourDigits(int32_t v) {
+std::string FourDigits(int32_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d", v);
     return buf;
@@ -65,8 +65,8 @@ ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
     if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = userCacheFolder() / "blocks";
     if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = userConfigFolder();
-    if (platform_.regionLibrary.empty()) platform_.regionLibrary = defaultRegionLibraryPath();
-    regionLibrary_ = loadRegionLibrary(platform_.regionLibrary);
+    if (platform_.regionLibrary.empty()) platform_.regionLibrary = DefaultRegionLibraryPath();
+    regionLibrary_ = LoadRegionLibrary(platform_.regionLibrary);
     interface_ = std::make_unique<ZkInterface>(platform_.fonts);
     interface_->SetAppMaster(this);
     std::error_code ec;
@@ -117,7 +117,7 @@ int32_t ZkAppMaster2::SetFlags(const std::string& flagString) {
 }
 
 std::string ZkAppMaster2::GetVersion() const {
-    return fourDigits(kVersionMajor) + "_" + fourDigits(kVersionMinor) + "_" + fourDigits(kVersionRevision);
+    return FourDigits(kVersionMajor) + "_" + FourDigits(kVersionMinor) + "_" + FourDigits(kVersionRevision);
 }
 
 void ZkAppMaster2::Log(const std::string& line) {
@@ -209,7 +209,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
     if (onblack) {
         OnBlack = true;
         const window::Size screen = platform_.layer->ScreenSize();
-        background_->init(false, 0, 0, screen.width * TwipsPerPixelX, screen.height * TwipsPerPixelY);
+        background_->Init(false, 0, 0, screen.width * TwipsPerPixelX, screen.height * TwipsPerPixelY);
     } else {
         OnBlack = false;
         int32_t main = 1;
@@ -222,7 +222,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
                 }
             }
         }
-        if (ZkSceneWindow* w = Window(main)) background_->init(false, w->left(), w->top(), w->width(), w->height());
+        if (ZkSceneWindow* w = Window(main)) background_->Init(false, w->left(), w->top(), w->width(), w->height());
     }
     if (!interface_->CheckFont(ApplicationRecord.quicktipFont)) ApplicationRecord.quicktipFont = interface_->NotSchrift;
     background_->LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
@@ -318,7 +318,7 @@ int32_t ZkAppMaster2::LoadTexts() {
     textMaster_->SetToolObject(&toolBox_);
     const std::string& rel = ApplicationRecord.TextPath;
     const int32_t result =
-        staysInSkinFolder(rel) ? textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, rel)) : -1;
+        StaysInSkinFolder(rel) ? textMaster_->ReadTexte(ZkToolBox2::AddPaths(ApplicationPath, rel)) : -1;
     if (database_) database_->SetTextMaster(textMaster_);
     return result;
 }
@@ -340,7 +340,7 @@ int32_t ZkAppMaster2::LoadPersistence() {
     int32_t result = -1;
     if (!user.empty() && IsFile(user)) result = persistance_->ReadIni(user.string());
     if (result < 0)
-        result = staysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
+        result = StaysInSkinFolder(path) ? persistance_->ReadIni(ZkToolBox2::AddPaths(ApplicationPath, path)) : -1;
     if (database_) database_->SetPersistanceMaster(persistance_);
     return result;
 }
@@ -360,8 +360,8 @@ int32_t ZkAppMaster2::LoadButtons() {
         ElementRecords[i] = std::make_unique<ZkTransferbutton>();
         database_->GetButton(*ElementRecords[i], i);
         const std::string& name = ElementRecords[i]->buttonname;
-        const bool first = ElementRecordsByName.add(name, ElementRecords[i].get());
-        ElementIndexByName.add(name, i);
+        const bool first = ElementRecordsByName.Add(name, ElementRecords[i].get());
+        ElementIndexByName.Add(name, i);
         if (!first && interface_->SPY) Message(std::string(kDuplicateKeyText) + " " + name);
     }
     return n;
@@ -375,7 +375,7 @@ int32_t ZkAppMaster2::LoadBitmaps() {
     for (int32_t i = 1; i <= n; ++i) {
         BitmapRecords[i] = std::make_unique<ZkTransferBitmap>();
         database_->GetBitmap(*BitmapRecords[i], i);
-        BitmapsByName.add(BitmapRecords[i]->name, BitmapRecords[i].get());
+        BitmapsByName.Add(BitmapRecords[i]->name, BitmapRecords[i].get());
     }
     return n;
 }
@@ -393,8 +393,8 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
         if (std::find(FontFiles.begin(), FontFiles.end(), value) == FontFiles.end()) FontFiles.push_back(value);
     }
     for (const std::string& entry : FontFiles) {
-        if (!staysInSkinFolder(entry)) continue;
-        const auto file = findSkinFile(ApplicationPath + entry);
+        if (!StaysInSkinFolder(entry)) continue;
+        const auto file = FindSkinFile(ApplicationPath + entry);
         if (!file || platform_.fonts == nullptr) continue;
         if (platform_.fonts->AddFontFile(file->string()) == 1) RegisteredFonts.push_back(entry);
     }
@@ -413,7 +413,7 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
     i.contextFontSize = kDefaultMenuPoints;
     const std::string size = ApplicationRecord.GetSpecialValue("contextFontSize");
     if (!size.empty()) {
-        if (auto v = wholeNumber(size)) i.contextFontSize = roundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
+        if (auto v = wholeNumber(size)) i.contextFontSize = RoundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
     }
     const std::string fore = ApplicationRecord.GetSpecialValue("contextForeColor");
     i.contextForeColor = fore.empty() ? "&H000000" : fore;
@@ -427,7 +427,7 @@ int32_t ZkAppMaster2::CreateSceneWindows() {
     const int32_t n = Upper(SceneRecords);
     for (int32_t i = 1; i <= n; ++i) {
         CreateSceneWindow(i);
-        if (SceneRecords[i]) SceneIndexByName.add(SceneRecords[i]->name, i);
+        if (SceneRecords[i]) SceneIndexByName.Add(SceneRecords[i]->name, i);
     }
     InitBackgroundWindow();
     return n;
@@ -449,10 +449,10 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
     win.SetApplicationMaster(this);
     ZkTransferScene* rec = SceneRecords.size() > size_t(i) ? SceneRecords[i].get() : nullptr;
     if (rec == nullptr) return i;
-    win.setLeft(rec->windowLeft * TwipsPerPixelX);
-    win.setTop(rec->windowTop * TwipsPerPixelY);
-    win.setWidth(rec->windowWidth * TwipsPerPixelX);
-    win.setHeight(rec->windowHeight * TwipsPerPixelY);
+    win.SetLeft(rec->windowLeft * TwipsPerPixelX);
+    win.SetTop(rec->windowTop * TwipsPerPixelY);
+    win.SetWidth(rec->windowWidth * TwipsPerPixelX);
+    win.SetHeight(rec->windowHeight * TwipsPerPixelY);
     win.SetIndex(rec->name, i);
     if (!rec->windowMask.empty()) {
         if (const int32_t at = ZkToolBox2::FindLast(rec->windowMask, ".bmp"); at > 0)
@@ -466,7 +466,7 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         const gfx2d::Rect r = platform_.layer->GetRect(win.hwnd());
         if (!regionLibrary_) regionLibraryMissing_ = true;
         SceneMaskResult mask;
-        if (staysInSkinFolder(rel))
+        if (StaysInSkinFolder(rel))
             mask = resolveSceneMask(base, r.Width(), r.Height(), platform_.maskCacheFolder, regionLibrary_);
         if (mask.shape)
             platform_.layer->SetShape(win.hwnd(), std::move(*mask.shape));
@@ -524,10 +524,10 @@ private:
 
 void ZkAppMaster2::ApplyWindowMask(WindowId hwnd, const std::string& regionFile, int32_t widthTwips,
                                    int32_t heightTwips) {
-    const auto file = findSkinFile(regionFile);
+    const auto file = FindSkinFile(regionFile);
     if (!file || !regionLibrary_) return;
-    const int32_t w = roundHalfEven(double(widthTwips) / TwipsPerPixelX);
-    const int32_t h = roundHalfEven(double(heightTwips) / TwipsPerPixelY);
+    const int32_t w = RoundHalfEven(double(widthTwips) / TwipsPerPixelX);
+    const int32_t h = RoundHalfEven(double(heightTwips) / TwipsPerPixelY);
     LayerRegionTarget target(*platform_.layer, hwnd);
     regionLibrary_.apply(&target, file->string(), w, h);
 }
@@ -583,8 +583,8 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
     VisibleScenes.clear();
     MainSceneIndex = p;
     if (OnBlack && main) {
-        CenterOffsetX = roundHalfEven((screenW - main->width()) / 2.0);
-        CenterOffsetY = roundHalfEven((screenH - main->height()) / 2.0);
+        CenterOffsetX = RoundHalfEven((screenW - main->width()) / 2.0);
+        CenterOffsetY = RoundHalfEven((screenH - main->height()) / 2.0);
     }
     VisibleScenes.push_back(p);
     for (int32_t i = 1; i <= Upper(SceneStates); ++i) {
@@ -614,22 +614,22 @@ void ZkAppMaster2::ShowSceneWindow(int32_t p) {
         return;
     }
     if (!FirstShowDone) {
-        main->setLeft(roundHalfEven((screenW - main->width()) / 2.0));
-        main->setTop(roundHalfEven((screenH - main->height()) / 2.0));
+        main->SetLeft(RoundHalfEven((screenW - main->width()) / 2.0));
+        main->SetTop(RoundHalfEven((screenH - main->height()) / 2.0));
         FirstShowDone = MoveBackgroundPending = RelayoutPending = true;
     }
     const ZkTransferScene* rec = SceneRecords[p].get();
     if (OnBlack) {
         if (rec)
             layer.SetRect(main->hwnd(),
-                          gfx2d::Rect::FromSize(rec->windowLeft + roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
-                                                rec->windowTop + roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY),
+                          gfx2d::Rect::FromSize(rec->windowLeft + RoundHalfEven(double(CenterOffsetX) / TwipsPerPixelX),
+                                                rec->windowTop + RoundHalfEven(double(CenterOffsetY) / TwipsPerPixelY),
                                                 rec->windowWidth, rec->windowHeight));
     } else {
         if (MoveBackgroundPending) {
             background_->Move(main->left(), main->top(), background_->Width(), background_->Height());
-            main->setLeft(0);
-            main->setTop(0);
+            main->SetLeft(0);
+            main->SetTop(0);
             MoveBackgroundPending = false;
         }
         background_->Move(background_->Left(), background_->Top(), main->width(), main->height());
@@ -677,14 +677,14 @@ void ZkAppMaster2::UpdateSceneRect(int32_t s) {
 
 // No density (0 twips per pixel) gives no offset rather than a division by zero.
 int32_t ZkAppMaster2::GetCenterX() const {
-    return TwipsPerPixelX == 0 ? 0 : roundHalfEven(double(CenterOffsetX) / TwipsPerPixelX);
+    return TwipsPerPixelX == 0 ? 0 : RoundHalfEven(double(CenterOffsetX) / TwipsPerPixelX);
 }
 int32_t ZkAppMaster2::GetCenterY() const {
-    return TwipsPerPixelY == 0 ? 0 : roundHalfEven(double(CenterOffsetY) / TwipsPerPixelY);
+    return TwipsPerPixelY == 0 ? 0 : RoundHalfEven(double(CenterOffsetY) / TwipsPerPixelY);
 }
 
 int32_t ZkAppMaster2::GetSceneIndex(const std::string& scenename) const {
-    return scenename.empty() ? 0 : SceneIndexByName.get(scenename);
+    return scenename.empty() ? 0 : SceneIndexByName.Get(scenename);
 }
 
 WindowId ZkAppMaster2::GetSceneWindowHwnd(int32_t index) const {
@@ -750,8 +750,8 @@ std::string ZkAppMaster2::GetKonstante(const std::string& key) {
 }
 
 ZkElement* ZkAppMaster2::GetElement(const std::string& name) const {
-    if (name.empty() || !ElementIndexByName.has(name)) return nullptr;
-    return Element(ElementIndexByName.get(name));
+    if (name.empty() || !ElementIndexByName.Has(name)) return nullptr;
+    return Element(ElementIndexByName.Get(name));
 }
 
 // A key held down keeps quick tips away; every key restarts their delay.
@@ -855,17 +855,17 @@ void ZkAppMaster2::UnloadAll() {
     // 1, 2. Fonts the start-up registered, then the running effects.
     if (platform_.fonts)
         for (const std::string& f : RegisteredFonts)
-            if (auto file = findSkinFile(ApplicationPath + f)) platform_.fonts->RemoveFontFile(file->string());
+            if (auto file = FindSkinFile(ApplicationPath + f)) platform_.fonts->RemoveFontFile(file->string());
     FontFiles.clear();
     RegisteredFonts.clear();
-    for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->clear();
-    AnimationOnElements.clear();
-    AnimationOffElements.clear();
+    for (WorkCollection* c : {&resizerColl, &pressColl, &animColl, &pushColl, &playControlColl}) c->Clear();
+    AnimationOnElements.Clear();
+    AnimationOffElements.Clear();
     // 3. The scenes' element lists and the open lists.
     FirstLists.clear();
     SecondLists.clear();
     LastLists.clear();
-    openListColl.clear();
+    openListColl.Clear();
     // 4. The wheel slot.
     UnhookMouseWheel();
     // 5, 6. Pictures, then every window out of sight.
@@ -881,7 +881,7 @@ void ZkAppMaster2::UnloadAll() {
     }
     Elements.clear();
     // 8 - 10. Window drags, the database and the element records.
-    dragSceneColl.clear();
+    dragSceneColl.Clear();
     database_.reset();
     ElementRecords.clear();
     // 11. Texts, persistence sets, source pictures; the interface object
@@ -897,20 +897,20 @@ void ZkAppMaster2::UnloadAll() {
         interface_->MouseWheelElement = 0;
         interface_->WheelHookWindow = window::kNoWindow;
     }
-    ElementRecordsByName.clear();
+    ElementRecordsByName.Clear();
     // 12 - 14. Bitmap records, the name tables and the remaining collections.
     BitmapRecords.clear();
-    BitmapsByName.clear();
-    ElementIndexByName.clear();
-    playingColl.clear();
-    FadingElements.clear();
-    scrollControlColl.clear();
-    matrixColl.clear();
+    BitmapsByName.Clear();
+    ElementIndexByName.Clear();
+    playingColl.Clear();
+    FadingElements.Clear();
+    scrollControlColl.Clear();
+    matrixColl.Clear();
     ActiveElementLists.clear();
     ComboBoxes.clear();
     BarRulers.clear();
     DrumMatrices.clear();
-    holdColl.clear();
+    holdColl.Clear();
     // 15. The host hears nothing more.
     host_ = nullptr;
     // 16. Scene and application records.
@@ -924,7 +924,7 @@ void ZkAppMaster2::UnloadAll() {
         if (SceneWindows[i]) SceneWindows[i]->UnloadAll();
     SceneWindows.clear();
     // 19. The scene names and the shown scenes.
-    SceneIndexByName.clear();
+    SceneIndexByName.Clear();
     VisibleScenes.clear();
     if (cursorObject_) cursorObject_->UnloadAll();
     cursorObject_.reset();

@@ -270,9 +270,9 @@ public:
     // The user's copy of the persistence file ("" when the skin names none).
     std::filesystem::path UserPersistencePath() const;
     Hintergrund& Background() { return *background_; }
-    window::WindowLayer& layer() { return *platform_.layer; }
+    window::WindowLayer& Layer() { return *platform_.layer; }
     // Steps of init in the order they ran, for tests and the debug log.
-    const std::vector<std::string>& startupSteps() const { return steps_; }
+    const std::vector<std::string>& StartupSteps() const { return steps_; }
 
     // ---- the steps of init (each once, in this order)
     void SetApplicationPath(const std::string& applikationpath);

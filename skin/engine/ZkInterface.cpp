@@ -6,9 +6,9 @@
 namespace kv::skin {
 
 void ZkInterface::FillFontCollection() {
-    fontCollection_.clear();
+    fontCollection_.Clear();
     if (fonts_ == nullptr) return;
-    for (const std::string& f : fonts_->Families()) fontCollection_.add(f, f);
+    for (const std::string& f : fonts_->Families()) fontCollection_.Add(f, f);
 }
 
 bool ZkInterface::CheckFont(const std::string& name) {
@@ -21,7 +21,7 @@ bool ZkInterface::CheckFont(const std::string& name) {
     if (listed(working_)) return true;
     if (listed(failing_)) return false;
     bool ok = false;
-    if (fonts_ != nullptr && (fontCollection_.has(name) || fonts_->IsInstalled(name))) {
+    if (fonts_ != nullptr && (fontCollection_.Has(name) || fonts_->IsInstalled(name))) {
         const window::TextExtent e = fonts_->Measure({name, kPoints}, "test");
         ok = e.width >= 1 && e.width <= kMaxWidth && e.height >= 1 && e.height <= kMaxHeight;
     }
@@ -33,7 +33,7 @@ bool ZkInterface::CheckFont(const std::string& name) {
 void ZkInterface::BefehlDown(const std::string& befehlName, const std::string& befehlvalue,
                              const std::string& Elementname, int32_t elementindex, const std::string& scrollerValue) {
     if (!engine_) return;
-    if (elementindex == 0) elementindex = engine_->GetNameIndexCollection().get(Elementname);
+    if (elementindex == 0) elementindex = engine_->GetNameIndexCollection().Get(Elementname);
     engine_->SendBefehl(befehlName, befehlvalue, Elementname, elementindex, scrollerValue);
 }
 
@@ -62,7 +62,7 @@ int16_t keyCode(const std::string& name) {
         if (c >= 'a' && c <= 'z') return int16_t(c - 'a' + 'A');
         if (c >= 'A' && c <= 'Z') return int16_t(c);
     }
-    const std::string lower = toLower(name);
+    const std::string lower = ToLower(name);
     // "Numpad0".."Numpad9" and "F1".."F16".
     if (lower.size() == 7 && lower.compare(0, 6, "numpad") == 0 && lower[6] >= '0' && lower[6] <= '9')
         return int16_t(96 + (lower[6] - '0'));

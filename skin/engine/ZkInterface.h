@@ -21,7 +21,7 @@ class ZkInterface {
 public:
     explicit ZkInterface(window::FontLibrary* fonts = nullptr) : fonts_(fonts) {}
     void SetAppMaster(ZkAppMaster2* engine) { engine_ = engine; }
-    ZkAppMaster2* appMaster() const { return engine_; }
+    ZkAppMaster2* AppMaster() const { return engine_; }
 
     std::string WindowsVersion;
     std::string appPath;
@@ -40,12 +40,12 @@ public:
 
     // The installed screen fonts, each under its own name.
     void FillFontCollection();
-    const NameIndex<std::string>& fontCollection() const { return fontCollection_; }
+    const NameIndex<std::string>& FontCollection() const { return fontCollection_; }
     // Installed, and "test" at 10 points measures 1..100 by 1..50 pixels. The
     // verdict is remembered per name.
     bool CheckFont(const std::string& name);
-    const std::string& workingFonts() const { return working_; }
-    const std::string& failingFonts() const { return failing_; }
+    const std::string& WorkingFonts() const { return working_; }
+    const std::string& FailingFonts() const { return failing_; }
 
     // The host's callback object; elements' drag-and-drop events go to it.
     ZkCommunicationObject* ComObject = nullptr;
@@ -117,7 +117,7 @@ public:
 
     // ---- for the button family
     // The layer's fonts that captions are drawn with (null: none).
-    window::FontLibrary* fonts() const { return fonts_; }
+    window::FontLibrary* Fonts() const { return fonts_; }
     // Files an element for the main loop's timed push release, each index once.
     void AddtoPushCollection(int32_t elementindex);
 

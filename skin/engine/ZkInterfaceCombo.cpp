@@ -23,7 +23,7 @@ void ZkInterface::SetFocusTo(int32_t sceneIndex) {
     } else if (Hintergrund* background = engine_->GetBGWindow()) {
         target = background->hWnd();
     }
-    if (target != window::kNoWindow && engine_->layer().Exists(target)) engine_->layer().SetFocus(target);
+    if (target != window::kNoWindow && engine_->Layer().Exists(target)) engine_->Layer().SetFocus(target);
 }
 
 int32_t ZkInterface::CalcKoord(int32_t value) const { return engine_ ? engine_->CalcKoordinate(value) : value; }

@@ -34,7 +34,7 @@ struct Record {
 
 // Walks the records of a set string; a last record without its end mark counts.
 template <typename F>
-void forEachRecord(const std::string& text, F&& f) {
+void ForEachRecord(const std::string& text, F&& f) {
     size_t at = 0;
     while (at < text.size()) {
         size_t stop = text.find(kRecordEndText, at);
@@ -49,7 +49,7 @@ void forEachRecord(const std::string& text, F&& f) {
     }
 }
 
-bool writeAll(int fd, const std::string& data) {
+bool WriteAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -69,7 +69,7 @@ int32_t ZkPersistanceMaster2::CPersistenz(const std::string& name) {
 
 int32_t ZkPersistanceMaster2::ReadIni(const std::string& path) {
     UnloadAll();
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     if (!file) return -1;
     std::ifstream in(*file, std::ios::binary);
     if (!in) return -1;
@@ -95,7 +95,7 @@ int32_t ZkPersistanceMaster2::WriteIni(const fs::path& path) const {
     const fs::path tmp = path.string() + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return 0;
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
@@ -113,7 +113,7 @@ int32_t ZkPersistanceMaster2::WriteIni(const fs::path& path) const {
 std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int32_t set) const {
     if (!validSet(set)) return {};
     std::string found;
-    forEachRecord(sets_[size_t(set - 1)], [&](const Record& r) {
+    ForEachRecord(sets_[size_t(set - 1)], [&](const Record& r) {
         if (!EqualsNoCase(r.key, key)) return true;
         found = r.value;
         return false;
@@ -129,7 +129,7 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
     std::string& text = sets_[size_t(set - 1)];
     bool unchanged = false, found = false;
     Record old{};
-    forEachRecord(text, [&](const Record& r) {
+    ForEachRecord(text, [&](const Record& r) {
         if (!EqualsNoCase(r.key, key)) return true;
         found = true;
         unchanged = EqualsNoCase(r.value, value);

@@ -27,26 +27,26 @@ ZkSceneWindow::~ZkSceneWindow() {
 
 void ZkSceneWindow::SetVisible(bool v) { layer_.Show(id_, v); }
 
-int32_t ZkSceneWindow::left() const { return toTwipsX(layer_.GetRect(id_).left); }
-int32_t ZkSceneWindow::top() const { return toTwipsY(layer_.GetRect(id_).top); }
-int32_t ZkSceneWindow::width() const { return toTwipsX(layer_.GetRect(id_).Width()); }
-int32_t ZkSceneWindow::height() const { return toTwipsY(layer_.GetRect(id_).Height()); }
+int32_t ZkSceneWindow::left() const { return ToTwipsX(layer_.GetRect(id_).left); }
+int32_t ZkSceneWindow::top() const { return ToTwipsY(layer_.GetRect(id_).top); }
+int32_t ZkSceneWindow::width() const { return ToTwipsX(layer_.GetRect(id_).Width()); }
+int32_t ZkSceneWindow::height() const { return ToTwipsY(layer_.GetRect(id_).Height()); }
 
-void ZkSceneWindow::setLeft(int32_t twips) {
+void ZkSceneWindow::SetLeft(int32_t twips) {
     gfx2d::Rect r = layer_.GetRect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(toPixelsX(twips), r.top, r.Width(), r.Height()));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(ToPixelsX(twips), r.top, r.Width(), r.Height()));
 }
-void ZkSceneWindow::setTop(int32_t twips) {
+void ZkSceneWindow::SetTop(int32_t twips) {
     gfx2d::Rect r = layer_.GetRect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, toPixelsY(twips), r.Width(), r.Height()));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, ToPixelsY(twips), r.Width(), r.Height()));
 }
-void ZkSceneWindow::setWidth(int32_t twips) {
+void ZkSceneWindow::SetWidth(int32_t twips) {
     gfx2d::Rect r = layer_.GetRect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, std::max(toPixelsX(twips), 0), r.Height()));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, std::max(ToPixelsX(twips), 0), r.Height()));
 }
-void ZkSceneWindow::setHeight(int32_t twips) {
+void ZkSceneWindow::SetHeight(int32_t twips) {
     gfx2d::Rect r = layer_.GetRect(id_);
-    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, r.Width(), std::max(toPixelsY(twips), 0)));
+    layer_.SetRect(id_, gfx2d::Rect::FromSize(r.left, r.top, r.Width(), std::max(ToPixelsY(twips), 0)));
 }
 
 void ZkSceneWindow::SetIndex(const std::string& scenename, int32_t sceneIndex) {
@@ -81,14 +81,14 @@ void ZkSceneWindow::SendShortcutsToElements(bool send) {
     if (!ichDarfNichtSenden) SendShortcuts = send;
 }
 
-bool ZkSceneWindow::matchShortcut(int32_t key, int32_t shift, float x, float y) {
+bool ZkSceneWindow::MatchShortcut(int32_t key, int32_t shift, float x, float y) {
     if (ichDarfNichtSenden) return shortcutHandled_;
     for (size_t i = 1; i < shortcuts_.size(); ++i) {
         const ShortcutTarget& t = shortcuts_[i];
         if (t.key != key || (t.shift != shift && t.shift != -1)) continue;
         shortcutHandled_ = true;
         // Nothing of this window is touched after the call: it may be gone.
-        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, roundHalfEven(x), roundHalfEven(y));
+        if (engine_) engine_->SendShortcut(t.elementindex, t.message, key, shift, RoundHalfEven(x), RoundHalfEven(y));
         return true;
     }
     shortcutHandled_ = false;
@@ -109,7 +109,7 @@ int32_t ZkSceneWindow::CreateShapeBox(ZkElement* parentobject) {
     return 0;
 }
 
-ZkElement* ZkSceneWindow::shapeBoxOwner(int32_t n) const {
+ZkElement* ZkSceneWindow::ShapeBoxOwner(int32_t n) const {
     return n >= 1 && size_t(n) <= owners_.size() ? owners_[size_t(n) - 1] : nullptr;
 }
 
@@ -128,7 +128,7 @@ void ZkSceneWindow::UnloadAll() {
     QT.reset();
     engine_ = nullptr;
     interface_ = nullptr;
-    ChildHwnds.clear();
+    ChildHwnds.Clear();
 }
 
 // ---------------------------------------------------------------- input
@@ -137,9 +137,9 @@ void ZkSceneWindow::OnMouseDown(const window::MouseEvent& e) {
     if (ichDarfNichtSenden) return;
     const std::weak_ptr<bool> alive = alive_;
     shortcutHandled_ = false;
-    if (SendShortcuts) matchShortcut(e.button, e.shift, e.x, e.y);
+    if (SendShortcuts) MatchShortcut(e.button, e.shift, e.x, e.y);
     if (alive.expired() || shortcutHandled_ || engine_ == nullptr) return;
-    engine_->MausDown(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    engine_->MausDown(e.button, e.shift, RoundHalfEven(e.x), RoundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
     if (alive.expired() || engine_ == nullptr) return;
     if (SendMausEvents)
         engine_->SendMausDown(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
@@ -176,7 +176,7 @@ void ZkSceneWindow::OnWheel(const window::WheelEvent& e) {
 void ZkSceneWindow::OnMouseUp(const window::MouseEvent& e) {
     if (ichDarfNichtSenden || engine_ == nullptr) return;
     const std::weak_ptr<bool> alive = alive_;
-    engine_->MausUp(e.button, e.shift, roundHalfEven(e.x), roundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
+    engine_->MausUp(e.button, e.shift, RoundHalfEven(e.x), RoundHalfEven(e.y), mvarSceneName, mvarSceneIndex);
     if (alive.expired() || engine_ == nullptr) return;
     if (SendMausEvents)
         engine_->SendMausUp(int16_t(e.button), int16_t(e.shift), e.x, e.y, mvarSceneName, mvarSceneIndex);
@@ -186,7 +186,7 @@ void ZkSceneWindow::OnKeyDown(const window::KeyEvent& e) {
     if (ichDarfNichtSenden) return;
     const std::weak_ptr<bool> alive = alive_;
     shortcutHandled_ = false;
-    if (SendShortcuts) matchShortcut(e.keyCode, e.shift, -1.f, -1.f);
+    if (SendShortcuts) MatchShortcut(e.keyCode, e.shift, -1.f, -1.f);
     if (alive.expired()) return;
     if (!shortcutHandled_ && engine_) engine_->KeyDown(e.keyCode, e.shift);
 }
@@ -215,26 +215,26 @@ void ZkSceneWindow::OnDrop(const window::DropEvent& e) {
 // ---------------------------------------------------------------- shape boxes
 
 void ZkShapeBox::OnMouseDown(const window::MouseEvent& e) {
-    if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
-    ZkElement* el = owner_.shapeBoxOwner(index_);
-    const gfx2d::Rect r = owner_.layer().GetRect(id_);
-    owner_.interfaceObject()->ElementMouse_Down(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
-                                                roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
+    if (owner_.ichDarfNichtSenden || owner_.InterfaceObject() == nullptr) return;
+    ZkElement* el = owner_.ShapeBoxOwner(index_);
+    const gfx2d::Rect r = owner_.Layer().GetRect(id_);
+    owner_.InterfaceObject()->ElementMouse_Down(e.button, e.shift, RoundHalfEven(r.left + RoundHalfEven(e.x)),
+                                                RoundHalfEven(r.top + RoundHalfEven(e.y)), owner_.mvarSceneName,
                                                 owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
 }
 
 void ZkShapeBox::OnMouseUp(const window::MouseEvent& e) {
-    if (owner_.ichDarfNichtSenden || owner_.interfaceObject() == nullptr) return;
-    ZkElement* el = owner_.shapeBoxOwner(index_);
-    const gfx2d::Rect r = owner_.layer().GetRect(id_);
-    owner_.interfaceObject()->ElementMouse_Up(e.button, e.shift, roundHalfEven(r.left + roundHalfEven(e.x)),
-                                              roundHalfEven(r.top + roundHalfEven(e.y)), owner_.mvarSceneName,
+    if (owner_.ichDarfNichtSenden || owner_.InterfaceObject() == nullptr) return;
+    ZkElement* el = owner_.ShapeBoxOwner(index_);
+    const gfx2d::Rect r = owner_.Layer().GetRect(id_);
+    owner_.InterfaceObject()->ElementMouse_Up(e.button, e.shift, RoundHalfEven(r.left + RoundHalfEven(e.x)),
+                                              RoundHalfEven(r.top + RoundHalfEven(e.y)), owner_.mvarSceneName,
                                               owner_.mvarSceneIndex, el ? el->GetDBIndex() : 0);
 }
 
 void ZkShapeBox::OnDrop(const window::DropEvent& e) {
     if (owner_.ichDarfNichtSenden) return;
-    ZkElement* el = owner_.shapeBoxOwner(index_);
+    ZkElement* el = owner_.ShapeBoxOwner(index_);
     if (el == nullptr) return;
     ZkDropData data{e.files, e.urls};
     std::vector<ZkValue> values{&data, int32_t{0}, int32_t{e.button}, int32_t{e.shift}, double{e.x}, double{e.y}};

@@ -27,7 +27,7 @@ class ZkShapeBox : public window::WindowHandler {
 public:
     ZkShapeBox(ZkSceneWindow& owner, window::WindowId id, int32_t index) : owner_(owner), id_(id), index_(index) {}
     window::WindowId hwnd() const { return id_; }
-    int32_t index() const { return index_; }
+    int32_t Index() const { return index_; }
     void OnMouseDown(const window::MouseEvent& e) override;
     void OnMouseUp(const window::MouseEvent& e) override;
     void OnDrop(const window::DropEvent& e) override;
@@ -77,7 +77,7 @@ public:
 
     // ---- the window
     window::WindowId hwnd() const { return id_; }
-    window::WindowLayer& layer() { return layer_; }
+    window::WindowLayer& Layer() { return layer_; }
     bool Visible() const { return layer_.IsVisible(id_); }
     void SetVisible(bool v);
     // Place and size in twips (stored as whole pixels).
@@ -85,10 +85,10 @@ public:
     int32_t top() const;
     int32_t width() const;
     int32_t height() const;
-    void setLeft(int32_t twips);
-    void setTop(int32_t twips);
-    void setWidth(int32_t twips);
-    void setHeight(int32_t twips);
+    void SetLeft(int32_t twips);
+    void SetTop(int32_t twips);
+    void SetWidth(int32_t twips);
+    void SetHeight(int32_t twips);
 
     // The retained picture the elements draw into (scene client pixels), and
     // the call that has a drawn area shown.
@@ -119,16 +119,16 @@ public:
     int32_t CreateShapeBox(ZkElement* parentobject);
     void LoadPictureBoxes() { pictureBoxesLoaded_ = true; }
     void UnloadPictureBoxes() { pictureBoxesLoaded_ = false; }
-    bool pictureBoxesLoaded() const { return pictureBoxesLoaded_; }
+    bool PictureBoxesLoaded() const { return pictureBoxesLoaded_; }
     void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
     void UnloadAll();
 
     // ---- for the engine and tests
-    const std::vector<ShortcutTarget>& shortcuts() const { return shortcuts_; }
-    const std::vector<std::unique_ptr<ZkShapeBox>>& shapeBoxes() const { return boxes_; }
-    ZkElement* shapeBoxOwner(int32_t n) const;
-    ZkAppMaster2* engine() const { return engine_; }
-    ZkInterface* interfaceObject() const { return interface_; }
+    const std::vector<ShortcutTarget>& Shortcuts() const { return shortcuts_; }
+    const std::vector<std::unique_ptr<ZkShapeBox>>& ShapeBoxes() const { return boxes_; }
+    ZkElement* ShapeBoxOwner(int32_t n) const;
+    ZkAppMaster2* Engine() const { return engine_; }
+    ZkInterface* InterfaceObject() const { return interface_; }
 
     // ---- input from the window layer
     void OnMouseDown(const window::MouseEvent& e) override;
@@ -144,11 +144,11 @@ public:
 
 private:
     // True when an entry matched (and its element was told).
-    bool matchShortcut(int32_t key, int32_t shift, float x, float y);
-    int32_t toTwipsX(int32_t px) const { return px * tppX_; }
-    int32_t toTwipsY(int32_t px) const { return px * tppY_; }
-    int32_t toPixelsX(int32_t twips) const { return roundHalfEven(double(twips) / tppX_); }
-    int32_t toPixelsY(int32_t twips) const { return roundHalfEven(double(twips) / tppY_); }
+    bool MatchShortcut(int32_t key, int32_t shift, float x, float y);
+    int32_t ToTwipsX(int32_t px) const { return px * tppX_; }
+    int32_t ToTwipsY(int32_t px) const { return px * tppY_; }
+    int32_t ToPixelsX(int32_t twips) const { return RoundHalfEven(double(twips) / tppX_); }
+    int32_t ToPixelsY(int32_t twips) const { return RoundHalfEven(double(twips) / tppY_); }
 
     window::WindowLayer& layer_;
     int32_t tppX_, tppY_;

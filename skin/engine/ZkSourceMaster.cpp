@@ -42,7 +42,7 @@ int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
             sources_.push_back(Source{path, exclusive, full, std::move(picture)});
             return int32_t(sources_.size());
         }
-    const auto file = findSkinFile(full);
+    const auto file = FindSkinFile(full);
     if (!file && !blockPresent_) return -1;
     // Without a file the entry waits for the graphics block, unloaded.
     Source src{path, exclusive, full, nullptr};
@@ -54,28 +54,30 @@ int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
     return int32_t(sources_.size());
 }
 
-const ZkSourceMaster::Source* ZkSourceMaster::source(int32_t index) const {
+const ZkSourceMaster::Source* ZkSourceMaster::GetSource(int32_t index) const {
     return index >= 1 && size_t(index) <= sources_.size() ? &sources_[size_t(index) - 1] : nullptr;
 }
 
 const uint8_t* ZkSourceMaster::GetData(int32_t index) const {
-    const Source* s = source(index);
+    const Source* s = GetSource(index);
     return s && s->picture ? s->picture->Pixels() : nullptr;
 }
 bool ZkSourceMaster::GetState(int32_t index) const {
-    const Source* s = source(index);
+    const Source* s = GetSource(index);
     return s && s->picture && s->picture->IsValid();
 }
 int32_t ZkSourceMaster::GetPitch(int32_t index) const {
-    return GetState(index) ? int32_t(source(index)->picture->Pitch()) : 0;
+    return GetState(index) ? int32_t(GetSource(index)->picture->Pitch()) : 0;
 }
-int32_t ZkSourceMaster::GetWidth(int32_t index) const { return GetState(index) ? source(index)->picture->Width() : 0; }
+int32_t ZkSourceMaster::GetWidth(int32_t index) const {
+    return GetState(index) ? GetSource(index)->picture->Width() : 0;
+}
 int32_t ZkSourceMaster::GetHeight(int32_t index) const {
-    return GetState(index) ? source(index)->picture->Height() : 0;
+    return GetState(index) ? GetSource(index)->picture->Height() : 0;
 }
 
 gfx2d::SurfaceView ZkSourceMaster::GetPicture(int32_t index) const {
-    return GetState(index) ? source(index)->picture->View() : gfx2d::SurfaceView{};
+    return GetState(index) ? GetSource(index)->picture->View() : gfx2d::SurfaceView{};
 }
 
 bool ZkSourceMaster::PrintBmpListe(const std::filesystem::path& path) const {

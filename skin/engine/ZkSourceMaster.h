@@ -19,16 +19,16 @@ public:
     void SetInterface(ZkInterface* i) { interface_ = i; }
     void SetAppPath(const std::string& p) { appPath_ = p; }
     void SetPicPath(const std::string& p);
-    const std::string& appPath() const { return appPath_; }
-    const std::string& picPath() const { return picPath_; }
+    const std::string& AppPath() const { return appPath_; }
+    const std::string& PicPath() const { return picPath_; }
     bool NoLoadBreakEvents = false;
     // True when the graphics block "data00.bin" is in the folder.
     bool CheckBlockDatei(const std::string& folder);
     // Keeps the switch and the folder. The block's picture format belongs to
     // the image loader, which reads it when the pictures are loaded.
     void BMPBlockbearbeitung(bool present, const std::string& folder);
-    bool blockPresent() const { return blockPresent_; }
-    const std::string& blockFolder() const { return blockFolder_; }
+    bool BlockPresent() const { return blockPresent_; }
+    const std::string& BlockFolder() const { return blockFolder_; }
 
     // The index (from 1) of the table entry holding the picture at the
     // application folder + picture path + path. A path loaded before gives its
@@ -36,7 +36,7 @@ public:
     // found by path later. -1 (no entry) when the file is missing and no
     // graphics block is in use. Pictures are kept 24-bit, top row first.
     int32_t AddSource(const std::string& path, bool exclusive);
-    int32_t sourceCount() const { return int32_t(sources_.size()); }
+    int32_t SourceCount() const { return int32_t(sources_.size()); }
     // The entry's pixels, loaded state, bytes per row and size; 0 (false,
     // null) for an index outside the table.
     const uint8_t* GetData(int32_t index) const;
@@ -72,7 +72,7 @@ private:
     };
     std::vector<Source> sources_;
     std::vector<GraphicsBlockPicture> blockPictures_;
-    const Source* source(int32_t index) const;
+    const Source* GetSource(int32_t index) const;
 };
 
 }  // namespace kv::skin

@@ -7,7 +7,7 @@
 namespace kv::skin {
 
 int32_t ZkTextMaster::ReadTexte(const std::string& path) {
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     if (!file) return -1;
     std::ifstream in(*file, std::ios::binary);
     if (!in) return -1;
@@ -15,7 +15,7 @@ int32_t ZkTextMaster::ReadTexte(const std::string& path) {
     std::string line, key, text;
     bool haveKey = false;
     auto flush = [&] {
-        if (haveKey && texts_.add(key, text)) ++count;
+        if (haveKey && texts_.Add(key, text)) ++count;
     };
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -35,8 +35,8 @@ int32_t ZkTextMaster::ReadTexte(const std::string& path) {
 }
 
 std::string ZkTextMaster::GetText(const std::string& key) {
-    if (requestedIndex_.add(key, true)) requested_.push_back(key);
-    return texts_.has(key) ? texts_.get(key) : key;
+    if (requestedIndex_.Add(key, true)) requested_.push_back(key);
+    return texts_.Has(key) ? texts_.Get(key) : key;
 }
 
 bool ZkTextMaster::WriteKonstListe(const std::filesystem::path& path) const {
@@ -47,8 +47,8 @@ bool ZkTextMaster::WriteKonstListe(const std::filesystem::path& path) const {
 }
 
 void ZkTextMaster::UnloadAll() {
-    texts_.clear();
-    requestedIndex_.clear();
+    texts_.Clear();
+    requestedIndex_.Clear();
     requested_.clear();
 }
 

@@ -25,7 +25,7 @@ public:
     // The key's text, or the key itself when the table lacks it.
     std::string GetText(const std::string& key) override;
     // The keys asked for, each once, in the order first asked.
-    const std::vector<std::string>& requestedKeys() const { return requested_; }
+    const std::vector<std::string>& RequestedKeys() const { return requested_; }
     // Writes the requested keys, one a line (CRLF), replacing the file.
     bool WriteKonstListe(const std::filesystem::path& path) const;
     void UnloadAll() override;

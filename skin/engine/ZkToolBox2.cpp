@@ -16,7 +16,7 @@ namespace {
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Root and the rest of a skin path, separators made "/".
-std::pair<fs::path, std::string> splitRoot(const std::string& path) {
+std::pair<fs::path, std::string> SplitRoot(const std::string& path) {
     std::string p = path;
     for (char& c : p)
         if (c == '\\') c = '/';
@@ -25,21 +25,21 @@ std::pair<fs::path, std::string> splitRoot(const std::string& path) {
 }
 }  // namespace
 
-std::optional<fs::path> findSkinFile(const std::string& path) {
+std::optional<fs::path> FindSkinFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    auto [root, rest] = splitRoot(path);
+    auto [root, rest] = SplitRoot(path);
     auto found = ResolveInside(root, rest);
     if (!found || !IsFile(*found)) return std::nullopt;
     return found;
 }
 
-fs::path nativeSkinPath(const std::string& path) {
-    auto [root, rest] = splitRoot(path);
+fs::path NativeSkinPath(const std::string& path) {
+    auto [root, rest] = SplitRoot(path);
     auto found = ResolveInside(root, rest);
     return found ? *found : root / rest;
 }
 
-bool staysInSkinFolder(const std::string& relative) {
+bool StaysInSkinFolder(const std::string& relative) {
     int32_t depth = 0;
     size_t start = 0;
     for (;;) {
@@ -69,12 +69,12 @@ std::string ZkToolBox2::AddPaths(const std::string& first, const std::string& se
     return out;
 }
 
-bool ZkToolBox2::CheckFile(const std::string& path) { return findSkinFile(path).has_value(); }
+bool ZkToolBox2::CheckFile(const std::string& path) { return FindSkinFile(path).has_value(); }
 
 bool ZkToolBox2::CheckDir(const std::string& path) {
     if (path.empty()) return false;
     std::error_code ec;
-    return fs::is_directory(nativeSkinPath(path), ec);
+    return fs::is_directory(NativeSkinPath(path), ec);
 }
 
 std::string ZkToolBox2::FindPath(const std::string& path) {
@@ -96,7 +96,7 @@ std::string ZkToolBox2::RGBHexen(const std::string& colour) {
 
 int32_t ZkToolBox2::FindLast(const std::string& text, const std::string& part) {
     if (part.empty()) return 0;
-    const size_t at = toLower(text).rfind(toLower(part));
+    const size_t at = ToLower(text).rfind(ToLower(part));
     return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 
@@ -118,15 +118,15 @@ std::string ZkToolBox2::NormalizePath(const std::string& path) {
 
 namespace {
 // Last write time in whole seconds, or nothing.
-std::optional<time_t> writeSeconds(const std::string& path) {
+std::optional<time_t> WriteSeconds(const std::string& path) {
     struct stat st {};
-    if (::stat(nativeSkinPath(path).c_str(), &st) != 0) return std::nullopt;
+    if (::stat(NativeSkinPath(path).c_str(), &st) != 0) return std::nullopt;
     return st.st_mtim.tv_sec;
 }
 }  // namespace
 
 int32_t ZkToolBox2::CompareFileTimes(const std::string& first, const std::string& second) {
-    const auto a = writeSeconds(first), b = writeSeconds(second);
+    const auto a = WriteSeconds(first), b = WriteSeconds(second);
     if (!a || !b || *a == *b) return 0;
     return *a > *b ? 1 : -1;
 }
@@ -138,18 +138,18 @@ bool ZkToolBox2::SetFileTimeTo(const std::string& path, std::chrono::system_cloc
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
     times[0].tv_nsec = times[1].tv_nsec = long(milliseconds) * 1000000L;
-    const auto file = findSkinFile(path);
+    const auto file = FindSkinFile(path);
     return file && ::utimensat(AT_FDCWD, file->c_str(), times, 0) == 0;
 }
 
 bool ZkToolBox2::WaitKill(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
     for (;;) {
-        const auto file = findSkinFile(path);
+        const auto file = FindSkinFile(path);
         if (!file) return true;
         std::error_code ec;
         fs::remove(*file, ec);
-        if (!findSkinFile(path)) return true;
+        if (!FindSkinFile(path)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -13,12 +13,12 @@ namespace kv::skin {
 
 // The existing file a skin path names (separators of either kind, case
 // ignored per component), or nothing.
-std::optional<std::filesystem::path> findSkinFile(const std::string& path);
+std::optional<std::filesystem::path> FindSkinFile(const std::string& path);
 // The native spelling of a skin path, whether or not the file exists.
-std::filesystem::path nativeSkinPath(const std::string& path);
+std::filesystem::path NativeSkinPath(const std::string& path);
 // False for a path named by the skin, relative to its folder, that would lead
 // out of that folder (".." above it, or a drive).
-bool staysInSkinFolder(const std::string& relative);
+bool StaysInSkinFolder(const std::string& relative);
 
 class ZkToolBox2 {
 public:

@@ -77,9 +77,9 @@ void MusicWidget::CreateElement(ZkElementContext& c) {
     toolbox_ = c.toolobject;
     elementIndex_ = c.elementindex;
     if (c.appmasterobject != nullptr)
-        layer_ = &c.appmasterobject->layer();
+        layer_ = &c.appmasterobject->Layer();
     else if (c.canvas != nullptr)
-        layer_ = &c.canvas->layer();
+        layer_ = &c.canvas->Layer();
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
     CopyTransferToElement(*this, r);
@@ -182,7 +182,7 @@ bool MusicWidget::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
     if (ContainsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
     // The clock wraps: the time since the fade began is an unsigned difference.
     const double elapsed = double(uint32_t(Now() - uint32_t(BFadestarttime)));
-    const int32_t v = roundHalfEven((1.0 - elapsed / kFadeBackMs) * 1000.0);
+    const int32_t v = RoundHalfEven((1.0 - elapsed / kFadeBackMs) * 1000.0);
     if (v >= 0) return true;
     int32_t to = BStatus == kPassiveRollover ? kPassive : (BStatus == kActiveRollover ? kActive : -1);
     if (to >= 0) SetElementState(to);

@@ -156,7 +156,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_EQ(list.GetRect(), kv::gfx2d::Rect::FromSize(70, 94, 200, 100));
     EXPECT_EQ(layer->GetChildren(background).back(), list.Window());
     EXPECT_EQ(layer->Focus(), list.Window());
-    EXPECT_TRUE(openLists.has(7));
+    EXPECT_TRUE(openLists.Has(7));
     // Only the start button's part is copied from the active picture.
     EXPECT_EQ(rgbAt(ScenePicture(), 20 + 180, 40), 0x20C020u);
     EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x808080u);
@@ -169,7 +169,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_EQ(box->BStatus, kPassive);
     EXPECT_FALSE(box->ListOpen());
     EXPECT_FALSE(list.Visible());
-    EXPECT_FALSE(openLists.has(7));
+    EXPECT_FALSE(openLists.Has(7));
     EXPECT_EQ(rgbAt(ScenePicture(), 20 + 180, 40), 0x808080u);
     EXPECT_EQ(combo.Take(), (std::vector<std::string>{"focus background", "COMBOBOXEVENT 7 0 0 0 -1"}));
 
@@ -226,7 +226,7 @@ TEST_F(ComboBoxTest, EachWayOfChoosingClosesTheListAndReportsItsFiveValues) {
         EXPECT_FALSE(box->ListOpen()) << c.name;
         EXPECT_FALSE(box->ListWindow()->List1()->Visible()) << c.name;
         EXPECT_EQ(box->BStatus, kPassive) << c.name;
-        EXPECT_FALSE(openLists.has(7)) << c.name;
+        EXPECT_FALSE(openLists.Has(7)) << c.name;
         box->UnloadAll();
         services.Take();
     }
@@ -395,10 +395,10 @@ TEST_F(ComboBoxTest, UnloadingWithTheListOpenTakesItOutOfTheOpenLists) {
     auto box = Make(Record(), &slider);
     Fill(*box, 3);
     StartButton(*box);
-    ASSERT_TRUE(openLists.has(7));
+    ASSERT_TRUE(openLists.Has(7));
     combo.Take();
     box->UnloadAll();
-    EXPECT_FALSE(openLists.has(7));
+    EXPECT_FALSE(openLists.Has(7));
     EXPECT_TRUE(combo.Take().empty());
     EXPECT_EQ(box->GetElementNumber(), 0);
     EXPECT_EQ(box->AddToList("x"), 0);

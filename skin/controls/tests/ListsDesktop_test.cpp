@@ -115,9 +115,9 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour) {
             return Until([&] { return x.GetPixel(r.left + sx, r.top + sy) == colour; });
         };
-        const int32_t list = engine.GetNameIndexCollection().get("LS_LIST");
-        const int32_t one = engine.GetNameIndexCollection().get("CB_ONE");
-        const int32_t two = engine.GetNameIndexCollection().get("CB_TWO");
+        const int32_t list = engine.GetNameIndexCollection().Get("LS_LIST");
+        const int32_t one = engine.GetNameIndexCollection().Get("CB_ONE");
+        const int32_t two = engine.GetNameIndexCollection().Get("CB_TWO");
         ASSERT_GT(list, 0);
         ASSERT_GT(one, 0);
         ASSERT_GT(two, 0);

@@ -43,7 +43,7 @@ TEST_F(TextEditDesktop, TheUserTypesIntoAFieldAndTheHostHearsEachChange) {
         };
         ZkSceneWindow& main = *engine.SceneWindows[1];
         ASSERT_TRUE(UntilShown(1));
-        const int32_t field = engine.GetNameIndexCollection().get("FS_NAME");
+        const int32_t field = engine.GetNameIndexCollection().Get("FS_NAME");
         ASSERT_GT(field, 0);
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
         // Dark pixels (the text, the caret) inside the field on the screen.

@@ -510,37 +510,14 @@ std::string ZkDataBaseMaster::ResolveText(const std::string& key) const { return
 
 void ZkDataBaseMaster::GetApplication(ZkTransferApplication& out) const {
     const ZkApplicationRecord& r = application_;
-    out.name = r.name;
-    out.TextPath = r.TextPath;
-    out.Mypath = r.Mypath;
-    out.quicktipFont = r.quicktipFont;
-    out.quicktipfontsize = r.quicktipfontsize;
-    out.QuicktipBackColor = r.QuicktipBackColor;
-    out.QuicktipForeColor = r.QuicktipForeColor;
-    out.RawPath = r.RawPath;
-    out.PersistancePath = r.PersistancePath;
-    out.Helppath = r.Helppath;
-    out.BPM = r.BPM;
+    CopySharedFields(r, out);
     for (int32_t i = 1; i <= r.SPECIAL.Count(); ++i) out.AddSpecial(r.SPECIAL.GetName(i), r.SPECIAL.GetValue(i));
 }
 
 void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
     if (index < 1 || index > GetSceneNumber()) return;
     const ZkSceneRecord& r = scenes_[static_cast<std::size_t>(index)];
-    out.name = r.name;
-    out.XMLpath = r.XMLpath;
-    out.RawButtonsPath = r.RawButtonsPath;
-    out.RawBitmapPath = r.RawBitmapPath;
-    out.State = r.State;
-    out.windowName = r.windowName;
-    out.windowMask = r.windowMask;
-    out.windowWidth = r.windowWidth;
-    out.windowTop = r.windowTop;
-    out.windowHeight = r.windowHeight;
-    out.windowLeft = r.windowLeft;
-    out.TextFile = r.TextFile;
-    out.iniFile = r.iniFile;
-    out.Slide = r.Slide;
+    CopySharedFields(r, out);
     // Element templates put "DEFAULT" into the lists; no scene shows them.
     auto copyList = [](const TextList& l, auto&& add) {
         for (int32_t i = 1; i <= l.Count(); ++i)
@@ -555,68 +532,11 @@ void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
 void ZkDataBaseMaster::GetButton(ZkTransferbutton& out, int32_t index) const {
     if (index < 1 || index > GetButtonNumber()) return;
     const ZkElementRecord& r = elements_[static_cast<std::size_t>(index)];
-    out.Slide = r.Slide;
-    out.buttonname = r.buttonname;
-    out.scene = r.scene;
-    out.Buttonsubtyp = r.Buttonsubtyp;
-    if (texts_) out.QuickTip = ResolveText(r.QuickTip);
-    out.QuicktipWait = r.QuicktipWait;
-    out.Cursor = r.Cursor;
-    out.State = r.State;
-    out.ResizeAlignment = r.ResizeAlignment;
-    out.ResizeDirection = r.ResizeDirection;
-    out.ResizeMode = r.ResizeMode;
-    out.ResizePattern_P = r.ResizePattern_P;
-    out.ResizePattern_A = r.ResizePattern_A;
-    out.ResizePattern_PR = r.ResizePattern_PR;
-    out.ResizePattern_AR = r.ResizePattern_AR;
-    out.ResizePattern_SCROLLHEAD = r.ResizePattern_SCROLLHEAD;
-    out.ResizePattern_SCROLLBG = r.ResizePattern_SCROLLBG;
-    out.ClickMaskPath = r.ClickMaskPath;
-    out.Invisible = r.Invisible;
-    out.Active = r.Active;
-    out.Passive = r.Passive;
-    out.PassiveRollover = r.PassiveRollover;
-    out.ActiveRollover = r.ActiveRollover;
-    out.left = r.left;
-    out.top = r.top;
-    out.width = r.width;
-    out.height = r.height;
-    out.FunctionName = r.FunctionName;
-    out.FunctionValue = r.FunctionValue;
-    out.Pointerposition = r.Pointerposition;
-    out.Phases = r.Phases;
-    out.Defaultphase = r.Defaultphase;
-    out.min = r.min;
-    out.max = r.max;
-    out.Med = r.Med;
-    out.Pointermin = r.Pointermin;
-    out.Pointermax = r.Pointermax;
-    out.PointerMed = r.PointerMed;
-    out.orientation = r.orientation;
-    out.PoinerWidth = r.PoinerWidth;
-    out.Pointerheight = r.Pointerheight;
-    out.UpperCurve = r.UpperCurve;
-    out.LowerCurve = r.LowerCurve;
-    out.RadioGroup = r.RadioGroup;
-    out.Direction = r.Direction;
-    out.StartWert = r.StartWert;
-    out.Persistent = r.Persistent;
-    out.Behave = r.Behave;
-    out.Order = r.Order;
-    out.MausPos = r.MausPos;
-    out.MausPosX = r.MausPosX;
-    out.MausPosY = r.MausPosY;
-    out.fadeStartTime = r.fadeStartTime;
-    out.ScrollerCornerLT = r.ScrollerCornerLT;
-    out.ScrollerCornerRB = r.ScrollerCornerRB;
-    out.ScrollerBackground = r.ScrollerBackground;
-    out.ScrollerHeadLT = r.ScrollerHeadLT;
-    out.ScrollerHeadRB = r.ScrollerHeadRB;
-    out.ScrollerHead = r.ScrollerHead;
-    out.ScrollerHeadOffset = r.ScrollerHeadOffset;
-    out.ScrollerHeadMinSize = r.ScrollerHeadMinSize;
-    out.ChildIndex = r.ChildIndex;
+    // The quick tip is a text key and arrives resolved; without a text table
+    // the transfer object keeps the tip it held.
+    std::string tip = texts_ ? ResolveText(r.QuickTip) : std::move(out.QuickTip);
+    CopySharedFields(r, out);
+    out.QuickTip = std::move(tip);
     for (int32_t i = 1; i <= r.SHORTCUT.Count(); ++i) out.AddShortCut(r.SHORTCUT.GetName(i), r.SHORTCUT.GetValue(i));
     for (int32_t i = 1; i <= r.SPECIAL.Count(); ++i) out.AddSpecial(r.SPECIAL.GetName(i), r.SPECIAL.GetValue(i));
 }
@@ -624,25 +544,9 @@ void ZkDataBaseMaster::GetButton(ZkTransferbutton& out, int32_t index) const {
 void ZkDataBaseMaster::GetBitmap(ZkTransferBitmap& out, int32_t index) const {
     if (index < 1 || index > GetBitmapNumber()) return;
     const ZkBitmapRecord& r = bitmaps_[static_cast<std::size_t>(index)];
-    out.scene = r.scene;
-    out.SubTyp = r.SubTyp;
-    out.name = r.name;
-    out.Font = r.Font;
-    out.Size = r.Size;
-    out.Color = r.Color;
-    out.Alignment = r.Alignment;
-    out.style = r.style;
-    out.orientation = r.orientation;
-    if (texts_) out.text = ResolveText(r.text);
-    out.left = r.left;
-    out.top = r.top;
-    out.width = r.width;
-    out.height = r.height;
-    out.Path = r.Path;
-    out.loaded = r.loaded;
-    out.memdc = r.memdc;
-    out.data = r.data;
-    out.pitch = r.pitch;
+    std::string text = texts_ ? ResolveText(r.text) : std::move(out.text);  // as the quick tip
+    CopySharedFields(r, out);
+    out.text = std::move(text);
 }
 
 }  // namespace kv::skin

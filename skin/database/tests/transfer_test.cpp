@@ -2,6 +2,9 @@
 #include "kv/skin/transfer.h"
 
 #include <map>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "skin/database/tests/test_support.h"
 
@@ -22,6 +25,31 @@ public:
 };
 
 int32_t indexOf(const NameCollection& c, const char* name) { return c.Find(name).value_or(0); }
+
+// A record whose every text and number field holds a value of its own.
+template <typename R>
+R distinctRecord() {
+    R r;
+    int32_t n = 1;
+    ForEachField(r, [&n](const char* name, auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<F, std::string>)
+            field = std::string(name) + "-" + std::to_string(n++);
+        else if constexpr (std::is_same_v<F, int32_t>)
+            field = -(n++);
+    });
+    return r;
+}
+
+// Copies a distinct record into a transfer object and compares the fields the
+// two share; a field the copy missed keeps its default and shows.
+template <typename R, typename T, typename Shared>
+void expectSharedFieldsCopied() {
+    const R r = distinctRecord<R>();
+    T out;
+    CopySharedFields(r, out);
+    EXPECT_TRUE(static_cast<const Shared&>(out) == static_cast<const Shared&>(r)) << typeid(R).name();
+}
 
 }  // namespace
 
@@ -100,6 +128,13 @@ TEST(Transfer, BitmapAndApplication) {
     EXPECT_EQ(a.name, "Test Skin \xE9");
     EXPECT_EQ(a.GetSpecialNumber(), 2);
     EXPECT_EQ(a.GetSpecialValue("bpmbase"), "140");
+}
+
+TEST(Transfer, EveryTextAndNumberFieldOfEachRecordKindReachesItsTransferObject) {
+    expectSharedFieldsCopied<ZkApplicationRecord, ZkTransferApplication, ZkApplicationFields>();
+    expectSharedFieldsCopied<ZkSceneRecord, ZkTransferScene, ZkSceneFields>();
+    expectSharedFieldsCopied<ZkElementRecord, ZkTransferbutton, ZkElementFields>();
+    expectSharedFieldsCopied<ZkBitmapRecord, ZkTransferBitmap, ZkBitmapFields>();
 }
 
 TEST(Transfer, IndicesOutsideTheTablesChangeNothing) {

@@ -41,7 +41,7 @@ struct UniDialogDesktop : test::DialogDesktop {
         std::ofstream(songs->File("old.kvs"), std::ios::binary) << "an old song";
         engine->SetScene(1, {});
         // The skin's chooser pictures: a bordered panel, caption, key and field.
-        const fs::path pictures = nativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
+        const fs::path pictures = NativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
         auto bordered = [](uint32_t inside, uint32_t border) {
             return [=](int32_t x, int32_t y) { return x < 2 || y < 2 || x >= 14 || y >= 14 ? border : inside; };
         };
@@ -70,7 +70,7 @@ struct UniDialogDesktop : test::DialogDesktop {
         element->CreateElement(c);
         engine->Elements.push_back(std::move(element));
         const auto index = static_cast<int32_t>(engine->Elements.size()) - 1;
-        engine->ElementIndexByName.add(name, index);
+        engine->ElementIndexByName.Add(name, index);
         return index;
     }
     void Show() {
@@ -317,7 +317,7 @@ TEST_F(UniDialogDesktop, TheTypeListDropsDown) {
 // and the parent-folder button its icon.
 TEST_F(UniDialogDesktop, TheSkinsIconsShowOnTheScreen) {
     constexpr uint32_t kFileIcon = 0x00C060, kParentIcon = 0xC000C0;
-    const fs::path pictures = nativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
+    const fs::path pictures = NativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
     kv::test::writeBmp(pictures / "file.bmp", 16, 16, [](int32_t x, int32_t) { return x < 2 ? 0xFF00FFu : kFileIcon; });
     kv::test::writeBmp(pictures / "parent.bmp", 12, 12, [](int32_t, int32_t) { return kParentIcon; });
     Show();

@@ -387,7 +387,7 @@ TEST_F(ZkUnidialogTest, SaveThroughTheRealChooser) {
     ASSERT_NE(e->HostWindow()->Control(), nullptr);
     engine->Elements.push_back(std::move(e));
     const int32_t idx = static_cast<int32_t>(engine->Elements.size()) - 1;
-    engine->ElementIndexByName.add("MA_UNIDLG_SAVEMIX", idx);
+    engine->ElementIndexByName.Add("MA_UNIDLG_SAVEMIX", idx);
 
     auto befehl = [&](const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
         std::vector<ZkValue> v{idx, cmd, p1, p2};

@@ -80,7 +80,7 @@ TEST_F(ButtonFixture, ButtonTransitions) {
     };
     for (const Transition& t : rows) {
         services.log.clear();
-        fading.clear();
+        fading.Clear();
         auto b = Make(GetRecord(t.subtyp));
         b->Phases = 5;
         b->BStatus = t.start;
@@ -106,7 +106,7 @@ TEST_F(ButtonFixture, ButtonTransitions) {
             EXPECT_EQ(b->ActualPhase, 4);
         }
         if (b->StateFlags.animated && a == "silent 0") {
-            EXPECT_TRUE(fading.has("7")) << "switched off through a fade";
+            EXPECT_TRUE(fading.Has("7")) << "switched off through a fade";
         }
     }
 }
@@ -240,8 +240,8 @@ TEST_F(ButtonFixture, SpecialsCaptionsAndAContextMenuThatShowsNothing) {
     r.AddSpecial("resizer", "TRUE");
     r.AddSpecial("mystery", "42");
     r.AddShortCut("Play", "Space");
-    bitmaps.get("A")->text = "On";
-    bitmaps.get("P")->text = "Off";
+    bitmaps.Get("A")->text = "On";
+    bitmaps.Get("P")->text = "Off";
     r.AddSpecial("multiLineText", "TRUE");
     auto b = Make(r);
     EXPECT_EQ(b->TransparencyColor(), 0xFF00FFu);

@@ -47,7 +47,7 @@ struct MenuFixture : ButtonFixture {
     }
     void AddRecord(ZkTransferbutton r) {
         records.push_back(std::make_unique<ZkTransferbutton>(std::move(r)));
-        recordsByName.add(records.back()->buttonname, records.back().get());
+        recordsByName.Add(records.back()->buttonname, records.back().get());
     }
     template <typename E>
     std::unique_ptr<E> MakeOwner(ZkTransferbutton r) {

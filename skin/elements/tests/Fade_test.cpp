@@ -122,7 +122,7 @@ TEST_F(Fade, FadeAreasLargerThanThePicturesAreClipped) {
     // picture and surfaces whose corner lies far inside: the blend stays
     // inside all three pictures.
     writeBmp(scratch / "pics" / "small.bmp", 10, 5, [](int32_t, int32_t) { return kBlue; });
-    bitmaps.get("PR")->Path = "small.bmp";
+    bitmaps.Get("PR")->Path = "small.bmp";
     ZkTransferbutton r = GetRecord("BUTTON rollover");
     r.width = 300, r.height = 90;
     auto b = Make(r);
@@ -142,8 +142,8 @@ TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
     const uint32_t phaseColour[] = {0x110000, 0x220000, 0x330000, 0x440000};
     writeBmp(scratch / "pics" / "strip.bmp", 40, 80, [&](int32_t, int32_t y) { return phaseColour[y / 20]; });
     for (const char* name : {"PR", "AR", "P", "A"}) {
-        bitmaps.get(name)->Path = "strip.bmp";
-        bitmaps.get(name)->SubTyp = "MultiBitmap";
+        bitmaps.Get(name)->Path = "strip.bmp";
+        bitmaps.Get(name)->SubTyp = "MultiBitmap";
     }
     ZkTransferbutton r = GetRecord("BUTTON animated rollover on off");
     r.Phases = 4;
@@ -202,7 +202,7 @@ struct Shaped : ButtonFixture {
         // Left half magenta (the transparency colour), right half red.
         pictureFile = scratch / "pics" / "shape.bmp";
         writeBmp(pictureFile, 40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFF00FFu : kRed; });
-        bitmaps.get("P")->Path = "shape.bmp";
+        bitmaps.Get("P")->Path = "shape.bmp";
     }
     std::unique_ptr<ZkButton> MakeShaped() {
         ZkTransferbutton r = GetRecord("BUTTON shaped on off");
@@ -244,7 +244,7 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     EXPECT_TRUE(b->ShapeBoxAttached());
     EXPECT_TRUE(layer->IsVisible(box));
     EXPECT_EQ(layer->GetRect(box), (gfx2d::Rect{10, 10, 50, 30}));
-    EXPECT_TRUE(sceneWindow->ChildHwnds.has(std::to_string(box)));
+    EXPECT_TRUE(sceneWindow->ChildHwnds.Has(std::to_string(box)));
     // Clicks come only through the box's own routing, and only on the shape.
     EXPECT_FALSE(Click(*b, 40, 20, false));
     EXPECT_FALSE(Click(*b, 15, 20, true)) << "a transparent pixel reaches what lies below";

@@ -40,7 +40,7 @@ struct SceneFixture : ElementsFixture {
         r->name = name;
         r->Path = path;
         r->SubTyp = subtyp;
-        bitmaps.add(name, r.get());
+        bitmaps.Add(name, r.get());
         bitmapRecords.push_back(std::move(r));
         return *bitmapRecords.back();
     }

@@ -47,9 +47,9 @@ struct StripFixture : ButtonFixture {
     // still polled.
     bool Pass(ZkAnimation& s) {
         const std::string k = std::to_string(s.GetDBIndex());
-        if (onColl.has(k) && !s.DoAnimationOnControl()) onColl.remove(k);
-        if (offColl.has(k) && !s.DoAnimationOffControl()) offColl.remove(k);
-        return onColl.has(k) || offColl.has(k);
+        if (onColl.Has(k) && !s.DoAnimationOnControl()) onColl.Remove(k);
+        if (offColl.Has(k) && !s.DoAnimationOffControl()) offColl.Remove(k);
+        return onColl.Has(k) || offColl.Has(k);
     }
     bool Press(ZkAnimation& s, int32_t x = 20, int32_t y = 20) {
         int32_t button = 1, shift = 0;
@@ -150,7 +150,7 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
         auto s = MakeStrip(Strip());
         Press(*s);
         s->ResetAnimation("Passive");
-        EXPECT_TRUE(onColl.empty());
+        EXPECT_TRUE(onColl.Empty());
         EXPECT_EQ(Shown(), frameColour(1));
         EXPECT_EQ(services.log.size(), 1u);
         s->ResetAnimationLoud("Active");
@@ -171,9 +171,9 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
         r.AddSpecial("NoTouch", "true");
         auto s = MakeStrip(r);
         EXPECT_FALSE(Press(*s));
-        EXPECT_TRUE(onColl.empty());
+        EXPECT_TRUE(onColl.Empty());
         s->PushMe();
-        EXPECT_FALSE(onColl.empty());
+        EXPECT_FALSE(onColl.Empty());
         EXPECT_EQ(services.log.size(), 1u);
     }
     {  // the edges are no hit; without an ActivePhase the strip takes no mouse

@@ -220,7 +220,7 @@ TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
 
 TEST_F(DesktopFixture, AKeyPressReachesTheShortcutOfTheSceneClickedLast) {
     ASSERT_EQ(Start(), ZkAppMaster2::kInitDone);
-    const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
+    const int32_t stop = engine->GetNameIndexCollection().Get("MA_STOP");
     engine->SceneWindows[kChild]->AddShortcutTarget(stop, "child-p", int16_t('P'), 0);
     engine->SceneWindows[kMain]->AddShortcutTarget(stop, "main-p", int16_t('P'), 0);
     engine->SetScene(kMain, {kChild});

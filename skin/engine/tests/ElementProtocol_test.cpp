@@ -130,12 +130,12 @@ TEST_F(EngineFixture, ElementsGetTheFadeAndAnimationCollectionsTheMainLoopDrives
     }
     ASSERT_NE(fading, nullptr);
     Collecting& first = *fading;
-    first.fade->add(std::to_string(first.index), first.index);
+    first.fade->Add(std::to_string(first.index), first.index);
     first.AnimationActive = true;
     for (int k = 0; k < 5; ++k) engine->MainLoop();
     EXPECT_EQ(first.fadeSteps, 3);
     EXPECT_FALSE(first.AnimationActive);
-    EXPECT_TRUE(engine->FadingElements.empty());
+    EXPECT_TRUE(engine->FadingElements.Empty());
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(StateApiTest, PushCollectionHoldsEachIndexOnce) {
     engine->AddToPushColl(3);
     engine->AddToPushColl(1);
     engine->AddToPushColl(3);
-    EXPECT_EQ(engine->pushColl.items(), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(engine->pushColl.Items(), (std::vector<int32_t>{3, 1}));
 }
 
 TEST_F(StateApiTest, OnlyShapedButtonsTakeTheFindWindowSwitch) {
@@ -326,9 +326,9 @@ TEST_F(StateApiTest, PopUpSliderMembersReachTheElementAndTheDragList) {
     Take();
     backend->MouseMove({30, 40});
     EXPECT_EQ(engine->PopupScroller_Popup(s), 0);
-    EXPECT_TRUE(engine->scrollControlColl.has(s));
+    EXPECT_TRUE(engine->scrollControlColl.Has(s));
     EXPECT_EQ(engine->PopupScroller_Popup(s), 0);  // still one entry
-    EXPECT_EQ(engine->scrollControlColl.items().size(), 1u);
+    EXPECT_EQ(engine->scrollControlColl.Items().size(), 1u);
     EXPECT_EQ(engine->PopupScroller_ShowPopUpScrollerAtPos(s, 50, 60, true), 0);
     EXPECT_EQ(engine->PopupScroller_HidePopUpScroller(s), 0);
     EXPECT_EQ(engine->PopupScroller_Popdown(s), 0);

@@ -52,7 +52,7 @@ TEST_F(EngineFixture, ElementsJoinTheirScenesLayersAndAreHitLastFirst) {
     engine = MakeEngine([&](const ZkTransferbutton&) { return std::make_unique<TestElement>(&log); });
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     auto& names = engine->GetNameIndexCollection();
-    const int32_t bg = names.get("MA_BACKGROUND"), play = names.get("MA_PLAY"), stop = names.get("MA_STOP");
+    const int32_t bg = names.Get("MA_BACKGROUND"), play = names.Get("MA_PLAY"), stop = names.Get("MA_STOP");
     EXPECT_EQ(engine->FirstLists[1], std::vector<int32_t>{bg});
     EXPECT_EQ(engine->SecondLists[1], std::vector<int32_t>{stop});
     EXPECT_EQ(engine->LastLists[1], std::vector<int32_t>{play});

@@ -50,8 +50,8 @@ struct FocusFixture : EngineFixture {
 }  // namespace
 
 TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
-    const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
-    const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
+    const int32_t play = engine->GetNameIndexCollection().Get("MA_PLAY");
+    const int32_t stop = engine->GetNameIndexCollection().Get("MA_STOP");
     // Each scene holds its own key; an "Ä" (0xC4) only in the child.
     engine->SceneWindows[kMain]->AddShortcutTarget(play, "main-p", int16_t('P'), 0);
     engine->SceneWindows[kChild]->AddShortcutTarget(stop, "child-s", int16_t('S'), 0);
@@ -88,7 +88,7 @@ TEST_F(FocusFixture, AClickIntoASceneLetsItsShortcutsFireOnKeys) {
 }
 
 TEST_F(FocusFixture, AModalSceneTakesTheFocusWhenShown) {
-    const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
+    const int32_t play = engine->GetNameIndexCollection().Get("MA_PLAY");
     engine->SceneWindows[kChild]->AddShortcutTarget(play, "child-x", int16_t('X'), 0);
     // Made modal while shown: at once.
     engine->Scene_SetSceneModal(kChild);

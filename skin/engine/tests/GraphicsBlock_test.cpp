@@ -180,7 +180,7 @@ TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
         if (EqualsNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
     auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);
-    ASSERT_EQ(second->SourceMaster()->sourceCount(), 1);
+    ASSERT_EQ(second->SourceMaster()->SourceCount(), 1);
     EXPECT_TRUE(second->SourceMaster()->GetState(1));
     EXPECT_EQ(second->SourceMaster()->GetWidth(1), width);
     EXPECT_EQ(second->SourceMaster()->AddSource("GRAFIKI\\KUVO.BMP", true), 2);
@@ -196,5 +196,5 @@ TEST_F(BlockStartUp, AMalformedBlockCountsAsNoneAndIsWrittenAnew) {
     auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);  // written anew at the end of the start-up
     EXPECT_TRUE(ReadGraphicsBlock(block).has_value());
-    EXPECT_EQ(second->SourceMaster()->sourceCount(), 1);
+    EXPECT_EQ(second->SourceMaster()->SourceCount(), 1);
 }

@@ -38,7 +38,7 @@ public:
         engine_.SceneStates.emplace_back();
         engine_.SceneRecords.push_back(std::make_unique<ZkTransferScene>());
         engine_.SceneRecords.back()->name = name;
-        engine_.SceneIndexByName.add(name, i);
+        engine_.SceneIndexByName.Add(name, i);
         engine_.VisibleScenes.push_back(i);
         return i;
     }
@@ -62,7 +62,7 @@ public:
         e.BBottom = rect.bottom;
         e.ActiveElement = true;
         engine_.Elements.push_back(std::move(element));
-        engine_.ElementIndexByName.add(name, i);
+        engine_.ElementIndexByName.Add(name, i);
         auto& lists = order == "first"    ? engine_.FirstLists
                       : order == "second" ? engine_.SecondLists
                                           : engine_.LastLists;

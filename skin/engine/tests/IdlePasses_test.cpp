@@ -19,21 +19,21 @@ TEST_F(RunTimeTest, TheDueTimeFollowsWhatRuns) {
     };
     const Case cases[] = {
         {"nothing", [](ZkAppMaster2&, uint32_t) {}, ZkAppMaster2::kNothingDue},
-        {"a fade", [](ZkAppMaster2& e, uint32_t) { e.FadingElements.add("1", 1); }, 0},
+        {"a fade", [](ZkAppMaster2& e, uint32_t) { e.FadingElements.Add("1", 1); }, 0},
         {"a fade with animations off",
          [](ZkAppMaster2& e, uint32_t) {
-             e.FadingElements.add("1", 1);
+             e.FadingElements.Add("1", 1);
              e.animationsOff = true;
          },
          ZkAppMaster2::kNothingDue},
-        {"a pushed button", [](ZkAppMaster2& e, uint32_t) { e.pushColl.add(1); }, 0},
-        {"a held button", [](ZkAppMaster2& e, uint32_t) { e.holdColl.add(1); }, 0},
-        {"a window drag", [](ZkAppMaster2& e, uint32_t) { e.dragSceneColl.add(1); }, 0},
-        {"one open list", [](ZkAppMaster2& e, uint32_t) { e.openListColl.add(1); }, ZkAppMaster2::kNothingDue},
+        {"a pushed button", [](ZkAppMaster2& e, uint32_t) { e.pushColl.Add(1); }, 0},
+        {"a held button", [](ZkAppMaster2& e, uint32_t) { e.holdColl.Add(1); }, 0},
+        {"a window drag", [](ZkAppMaster2& e, uint32_t) { e.dragSceneColl.Add(1); }, 0},
+        {"one open list", [](ZkAppMaster2& e, uint32_t) { e.openListColl.Add(1); }, ZkAppMaster2::kNothingDue},
         {"two open lists",
          [](ZkAppMaster2& e, uint32_t) {
-             e.openListColl.add(1);
-             e.openListColl.add(2);
+             e.openListColl.Add(1);
+             e.openListColl.Add(2);
          },
          0},
         {"a dialog to take in", [](ZkAppMaster2& e, uint32_t) { e.InterfaceObject()->findDialogName = "Save"; }, 0},
@@ -93,7 +93,7 @@ TEST(IdlePasses, TheLoopWaitsForInputWhileNothingIsDue) {
         ZkAppMaster2 engine(std::move(p));
         clock.engine = &engine;
         // An element that is gone: the held button stays in its collection.
-        if (c.busy) engine.holdColl.add(99);
+        if (c.busy) engine.holdColl.Add(99);
         engine.StartMainLoop();
         EXPECT_GE(clock.passes, c.minPasses);
         EXPECT_LE(clock.passes, c.maxPasses);

@@ -40,7 +40,7 @@ TEST_F(EngineFixture, InterfaceCallsReachTheEngineAndTheHost) {
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();
     ASSERT_NE(i, nullptr);
-    const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
+    const int32_t play = engine->GetNameIndexCollection().Get("MA_PLAY");
     ASSERT_GT(play, 0);
     host.calls.clear();
     // An element index of 0 is found by the element's name.
@@ -84,12 +84,12 @@ TEST_F(EngineFixture, KeysLockQuicktipsWhileDownAndRestartTheirDelay) {
 TEST_F(EngineFixture, InterfaceShortcutsGoToTheirSceneWindow) {
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     ZkInterface* i = engine->InterfaceObject();
-    const size_t before = engine->SceneWindows[1]->shortcuts().size();
+    const size_t before = engine->SceneWindows[1]->Shortcuts().size();
     i->SetShorcut(1, 5, "play", "F5+Control");
     // Scenes without a window are passed over.
     i->SetShorcut(0, 5, "none", "F5");
     i->SetShorcut(99, 5, "none", "F5");
-    const auto& targets = engine->SceneWindows[1]->shortcuts();
+    const auto& targets = engine->SceneWindows[1]->Shortcuts();
     ASSERT_EQ(targets.size(), before + 1);
     EXPECT_EQ(targets.back().key, 116);
     EXPECT_EQ(targets.back().shift, 2);

@@ -104,7 +104,7 @@ TEST_F(ListApiTest, TheHostDrivesComboBoxesAndTheEngineKeepsOneListOpen) {
     for (const char* name : {"P", "A"}) {
         auto b = std::make_unique<ZkTransferBitmap>();
         b->name = name;
-        engine->BitmapsByName.add(name, b.get());
+        engine->BitmapsByName.Add(name, b.get());
         engine->BitmapRecords.push_back(std::move(b));
     }
     int32_t boxes[2] = {};

@@ -29,7 +29,7 @@ void touchLater(const fs::path& p, const fs::path& than) {
 const std::vector<std::pair<int32_t, int32_t>> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 const RegionLibrary& library() {
-    static const RegionLibrary lib = loadRegionLibrary(KV_REGION_LIBRARY);
+    static const RegionLibrary lib = LoadRegionLibrary(KV_REGION_LIBRARY);
     return lib;
 }
 

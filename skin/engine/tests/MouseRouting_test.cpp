@@ -72,12 +72,12 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
         e.BSubTyp = c.subtype;
         e.BStatus = kPassiveRollover;
         Press(20, 25);
-        EXPECT_EQ(engine->scrollControlColl.has(1), c.collection == "scroll");
-        EXPECT_EQ(engine->matrixColl.has(1), c.collection == "matrix");
-        EXPECT_EQ(engine->holdColl.has(1), c.collection == "hold");
-        EXPECT_EQ(engine->pressColl.has(1), c.collection == "press");
-        EXPECT_EQ(engine->FadingElements.has("1"), c.collection == "fade");
-        EXPECT_EQ(engine->dragSceneColl.has(main), c.collection == "drag");
+        EXPECT_EQ(engine->scrollControlColl.Has(1), c.collection == "scroll");
+        EXPECT_EQ(engine->matrixColl.Has(1), c.collection == "matrix");
+        EXPECT_EQ(engine->holdColl.Has(1), c.collection == "hold");
+        EXPECT_EQ(engine->pressColl.Has(1), c.collection == "press");
+        EXPECT_EQ(engine->FadingElements.Has("1"), c.collection == "fade");
+        EXPECT_EQ(engine->dragSceneColl.Has(main), c.collection == "drag");
         if (c.collection == "drag") {
             EXPECT_EQ(engine->dragGrabX, 20);
             EXPECT_EQ(engine->dragGrabY, 25);
@@ -86,9 +86,9 @@ TEST_F(Routing, ThePressedSubtypeSaysWhatThePressStarts) {
             EXPECT_TRUE(log.Has(c.call));
         }
         Release(20, 25);
-        EXPECT_TRUE(engine->scrollControlColl.empty() && engine->matrixColl.empty() && engine->holdColl.empty() &&
-                    engine->pressColl.empty() && engine->dragSceneColl.empty());
-        engine->FadingElements.clear();
+        EXPECT_TRUE(engine->scrollControlColl.Empty() && engine->matrixColl.Empty() && engine->holdColl.Empty() &&
+                    engine->pressColl.Empty() && engine->dragSceneColl.Empty());
+        engine->FadingElements.Clear();
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(Routing, ASecondSliderReleasesTheFirstAndATurntableHearsTheReleaseTwice) 
     log.lines.clear();
     Press(120, 20);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"A:Down 120,20", "T:Down 120,20", "A:Popdown", "A:Up 0,0"}));
-    EXPECT_EQ(engine->scrollControlColl.items(), std::vector<int32_t>{2});
+    EXPECT_EQ(engine->scrollControlColl.Items(), std::vector<int32_t>{2});
     log.lines.clear();
     Release(130, 40);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"T:Up 130,40", "T:Up 0,0"}));
@@ -111,11 +111,11 @@ TEST_F(Routing, PushedButtonsOlderThan250MsFallBackOnRelease) {
     for (const auto& [age, released] : {std::pair{100u, false}, std::pair{250u, false}, std::pair{300u, true}}) {
         SCOPED_TRACE(age);
         El(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
-        engine->pushColl.add(1);
+        engine->pushColl.Add(1);
         clock.Advance(age);
         Release(0, 0);
-        EXPECT_EQ(engine->pushColl.has(1), !released);
-        engine->pushColl.clear();
+        EXPECT_EQ(engine->pushColl.Has(1), !released);
+        engine->pushColl.Clear();
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(Routing, APressOnALockedSurfaceAsksNoElement) {
     EXPECT_TRUE(engine->quicktipLock);
     EXPECT_EQ(engine->lastInputTime, clock.NowMs());
     EXPECT_FALSE(engine->mouseIsDown);
-    EXPECT_TRUE(engine->holdColl.empty());
+    EXPECT_TRUE(engine->holdColl.Empty());
     Release(20, 20);
     EXPECT_FALSE(engine->quicktipLock);
 }
@@ -160,7 +160,7 @@ TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
         e.downAnswer = c.answer;
         engine->ElementMausDown(1, 0, 15, 15, "main", main, 1);
         EXPECT_EQ(log.Has("E:Down 15,15 itsme"), c.asked);
-        EXPECT_EQ(!engine->holdColl.empty() || !engine->pressColl.empty() || !engine->scrollControlColl.empty(),
+        EXPECT_EQ(!engine->holdColl.Empty() || !engine->pressColl.Empty() || !engine->scrollControlColl.Empty(),
                   c.started);
         EXPECT_TRUE(engine->mouseIsDown);
         // A held HOLD button repeats its command only when it started.
@@ -187,7 +187,7 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
     engine->MausMove(0, 0, 20, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 1);
     EXPECT_TRUE(log.Has("F:StartFade"));
-    EXPECT_TRUE(engine->FadingElements.has("1"));
+    EXPECT_TRUE(engine->FadingElements.Has("1"));
     EXPECT_EQ(engine->quicktipText, "tip");
     log.lines.clear();
     engine->MausMove(0, 0, 20, 20, "main", main);  // the same point: nothing
@@ -195,11 +195,11 @@ TEST_F(Routing, RolloverFollowsTheMouseAndStartsFadesAndAnimations) {
     engine->MausMove(0, 0, 120, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 2);
     EXPECT_TRUE(log.Has("A:StartAnim"));
-    EXPECT_TRUE(engine->animColl.has(2));
+    EXPECT_TRUE(engine->animColl.Has(2));
     // With animations off the rollover is still followed, nothing starts.
     engine->animationsOff = true;
     log.lines.clear();
-    engine->animColl.clear();
+    engine->animColl.Clear();
     engine->MausMove(0, 0, 21, 20, "main", main);
     EXPECT_EQ(engine->rolloverElement, 1);
     EXPECT_FALSE(log.Has("F:StartFade"));

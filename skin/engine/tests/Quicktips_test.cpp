@@ -19,7 +19,7 @@ struct Quicktips : RunTimeTest {
         scene->Free = true;
         scene->LoadQuicktip("Arial", 9, "&H2A2826", "&HFFFFFF");
         build->Element(main, "MA_PLAY", "BUTTON", gfx2d::Rect::FromSize(10, 10, 80, 40));
-        tipElement = engine->ElementIndexByName.get("MA_PLAY");
+        tipElement = engine->ElementIndexByName.Get("MA_PLAY");
         El(tipElement).QuickTip = "Play";
         // The scene's own window takes the pointer's moves but no command.
         Pass();
@@ -163,16 +163,16 @@ TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
     };
     const int32_t list = build->Element(main, "LIST", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20)).index;
     build->Element(main, "OWNER", "BUTTON", gfx2d::Rect::FromSize(100, 10, 50, 20));
-    const int32_t owner = engine->ElementIndexByName.get("OWNER");
+    const int32_t owner = engine->ElementIndexByName.Get("OWNER");
     auto replacement = std::make_unique<MenuOwner>();
     replacement->log = &log;
     replacement->BName = "OWNER";
     engine->Elements[size_t(owner)] = std::move(replacement);
-    engine->openListColl.add(list);
+    engine->openListColl.Add(list);
     log.lines.clear();
     EXPECT_EQ(engine->ContextMenu_PopupContextMenu(owner, 2), 0);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"LIST:Befehl CloseList", "OWNER:Menu 2"}));
-    EXPECT_TRUE(engine->openListColl.empty());
+    EXPECT_TRUE(engine->openListColl.Empty());
     // An index without an element: nothing, 0.
     EXPECT_EQ(engine->ContextMenu_PopupContextMenu(999, 0), 0);
 }

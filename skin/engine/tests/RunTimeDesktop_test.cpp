@@ -112,7 +112,7 @@ TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         x.Press(1);
         x.Release(1);
         ASSERT_TRUE(until("up RT_VOLUME"));
-        const int32_t volume = engine.GetNameIndexCollection().get("RT_VOLUME");
+        const int32_t volume = engine.GetNameIndexCollection().Get("RT_VOLUME");
         EXPECT_EQ(engine.InterfaceObject()->MouseWheelElement, volume);
         x.Press(4);  // one notch away from the user
         x.Release(4);

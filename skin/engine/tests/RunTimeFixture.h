@@ -104,7 +104,7 @@ struct RecordingElement : ZkElement {
     void List_SetListFocus() override { Add("ListFocus"); }
     ZkValue UniversalObjectBefehl(const std::string& name, std::vector<ZkValue>&) override {
         Add("Befehl " + name);
-        if (EqualsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.remove(index);
+        if (EqualsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.Remove(index);
         return {};
     }
 };

@@ -48,14 +48,14 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         log.lines.clear();
         engine->surfaceLocked = c.surfaceLocked;
         engine->animationsOff = c.animationsOff;
-        engine->scrollControlColl.add(1);
-        engine->FadingElements.add("2", 2);
-        engine->animColl.add(3);
-        engine->matrixColl.add(4);
-        engine->holdColl.add(5);
-        engine->AnimationOnElements.add("6", 6);
-        engine->playingColl.add(6);
-        engine->playControlColl.add(7);
+        engine->scrollControlColl.Add(1);
+        engine->FadingElements.Add("2", 2);
+        engine->animColl.Add(3);
+        engine->matrixColl.Add(4);
+        engine->holdColl.Add(5);
+        engine->AnimationOnElements.Add("6", 6);
+        engine->playingColl.Add(6);
+        engine->playControlColl.Add(7);
         for (auto i : {2, 3, 6, 7}) {
             El(i).fadeSteps = El(i).animSteps = El(i).onSteps = El(i).playSteps = 5;
         }
@@ -76,11 +76,11 @@ TEST_F(RunTime, StepsUnderSurfaceLockAndAnimationsOff) {
         EXPECT_TRUE(log.Has("MATRIX:Matrix " + std::to_string(engine->cursorX - 100) + ",300"));
         backend->MouseUp({0, 0}, kButtonLeft);
         layer->Pump();
-        engine->scrollControlColl.clear();
-        engine->FadingElements.clear();
-        engine->animColl.clear();
-        engine->matrixColl.clear();
-        engine->holdColl.clear();
+        engine->scrollControlColl.Clear();
+        engine->FadingElements.Clear();
+        engine->animColl.Clear();
+        engine->matrixColl.Clear();
+        engine->holdColl.Clear();
     }
 }
 
@@ -114,17 +114,17 @@ TEST_F(RunTime, PushedButtonFallsBackAfterMoreThan250Ms) {
         log.lines.clear();
         El(1).BStatus = kActive;
         El(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
-        engine->pushColl.add(1);
+        engine->pushColl.Add(1);
         clock.Advance(c.elapsed);
         if (c.leftDown) backend->MouseDown({0, 0}, kButtonLeft);
         engine->MainLoop();
-        EXPECT_EQ(engine->pushColl.has(1), !c.released);
+        EXPECT_EQ(engine->pushColl.Has(1), !c.released);
         EXPECT_EQ(log.Has("PUSH:State 0"), c.released);
         // Silent: the host hears nothing.
         EXPECT_FALSE(log.Has("host:Befehl PUSH_CMD 1 PUSH 1"));
         if (c.leftDown) backend->MouseUp({0, 0}, kButtonLeft);
         layer->Pump();
-        engine->pushColl.clear();
+        engine->pushColl.Clear();
     }
 }
 
@@ -132,10 +132,10 @@ TEST_F(RunTime, PushedButtonAcrossTheClockWrap) {
     build->Element(main, "PUSH", "BUTTON push", gfx2d::Rect::FromSize(10, 10, 50, 20));
     clock.Set(0xFFFFFF00u);
     El(1).PushStartTime = static_cast<int32_t>(clock.NowMs());
-    engine->pushColl.add(1);
+    engine->pushColl.Add(1);
     clock.Advance(0x100 + 10);  // 266 ms later, past zero
     engine->MainLoop();
-    EXPECT_FALSE(engine->pushColl.has(1));
+    EXPECT_FALSE(engine->pushColl.Has(1));
 }
 
 TEST_F(RunTime, MousePositionLockFiresOnceOnePixelPastItsBorder) {
@@ -173,12 +173,12 @@ TEST_F(RunTime, OlderOpenListsCloseOnceAndTheNewestStays) {
     build->Element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
     build->Element(main, "LIST_C", "COMBOBOX", gfx2d::Rect::FromSize(10, 70, 50, 20));
     a.closesItself = false;  // a list that stays behind must not hang the pass
-    for (int32_t i : {1, 2, 3}) engine->openListColl.add(i);
+    for (int32_t i : {1, 2, 3}) engine->openListColl.Add(i);
     engine->MainLoop();
     EXPECT_EQ(log.Count("LIST_A:Befehl CloseList"), 1u);
     EXPECT_EQ(log.Count("LIST_B:Befehl CloseList"), 1u);
     EXPECT_EQ(log.Count("LIST_C:Befehl CloseList"), 0u);
-    EXPECT_EQ(engine->openListColl.items(), std::vector<int32_t>{3});
+    EXPECT_EQ(engine->openListColl.Items(), std::vector<int32_t>{3});
     engine->MainLoop();
     EXPECT_EQ(log.Count("LIST_A:Befehl CloseList"), 1u);
 }
@@ -186,12 +186,12 @@ TEST_F(RunTime, OlderOpenListsCloseOnceAndTheNewestStays) {
 TEST_F(RunTime, HidingAllScenesClosesEveryOpenListOnce) {
     build->Element(main, "LIST_A", "COMBOBOX", gfx2d::Rect::FromSize(10, 10, 50, 20));
     build->Element(main, "LIST_B", "COMBOBOX", gfx2d::Rect::FromSize(10, 40, 50, 20));
-    engine->openListColl.add(1);
-    engine->openListColl.add(2);
+    engine->openListColl.Add(1);
+    engine->openListColl.Add(2);
     engine->HideAllScenes();
     EXPECT_EQ(log.Count("LIST_A:Befehl CloseList"), 1u);
     EXPECT_EQ(log.Count("LIST_B:Befehl CloseList"), 1u);
-    EXPECT_TRUE(engine->openListColl.empty());
+    EXPECT_TRUE(engine->openListColl.Empty());
 }
 
 TEST_F(RunTime, PendingDialogIsTakenOnlyOnceItsWindowExists) {
@@ -232,7 +232,7 @@ TEST_F(RunTime, PendingDialogAlreadyInTheBackgroundKeepsItsFocus) {
 
 TEST_F(RunTime, StartMainLoopEndsWhenAPassStopsIt) {
     build->Element(main, "HOLDER", "BUTTON HOLD", gfx2d::Rect::FromSize(10, 10, 50, 20));
-    engine->holdColl.add(1);
+    engine->holdColl.Add(1);
     struct Stopper : HostLog {
         ZkAppMaster2* engine = nullptr;
         int calls = 0;
@@ -256,7 +256,7 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     const int32_t free = build->Scene("free", gfx2d::Rect::FromSize(600, 100, 100, 80));
     ZkSceneWindow& f = *engine->SceneWindows[size_t(free)];
     f.Free = true;
-    engine->dragSceneColl.add(free);
+    engine->dragSceneColl.Add(free);
     engine->dragGrabX = 10;
     engine->dragGrabY = 5;
     backend->MouseDown({610, 105}, kButtonLeft);
@@ -271,7 +271,7 @@ TEST_F(RunTime, WindowDragsFollowTheCursorAndEndOnceTheLeftButtonIsUp) {
     backend->MouseUp({650, 300}, kButtonLeft);
     backend->MouseMove({660, 310});
     engine->MainLoop();
-    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_TRUE(engine->dragSceneColl.Empty());
     EXPECT_FALSE(engine->mouseIsDown);
     EXPECT_EQ(layer->Focus(), f.hwnd());
     EXPECT_EQ(layer->ScreenRect(f.hwnd()).left, 640);
@@ -300,7 +300,7 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
 
     backend->MouseDown({630, 112}, kButtonLeft);  // grab (30, 12)
     layer->Pump();
-    EXPECT_TRUE(engine->dragSceneColl.has(free));
+    EXPECT_TRUE(engine->dragSceneColl.Has(free));
     backend->MouseMove({500, 300});
     layer->Pump();
     engine->MainLoop();
@@ -310,7 +310,7 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     backend->MouseMove({560, 340});
     backend->MouseUp({560, 340}, kButtonLeft);
     layer->Pump();
-    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_TRUE(engine->dragSceneColl.Empty());
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(530, 328, 200, 80));
     engine->MainLoop();
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(530, 328, 200, 80));
@@ -322,12 +322,12 @@ TEST_F(RunTime, AWindowMoverDragsItsFreeSceneKeepingTheGrabPoint) {
     // pointer, not one move further on.
     backend->MouseDown({540, 340}, kButtonLeft);  // grab (10, 12)
     layer->Pump();
-    ASSERT_TRUE(engine->dragSceneColl.has(free));
+    ASSERT_TRUE(engine->dragSceneColl.Has(free));
     backend->MouseMove({400, 500});
     engine->MainLoop();
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(390, 488, 200, 80));
     engine->MausUp(0, 0, 400 - 530, 500 - 328, f.mvarSceneName, free);
-    EXPECT_TRUE(engine->dragSceneColl.empty());
+    EXPECT_TRUE(engine->dragSceneColl.Empty());
     EXPECT_EQ(layer->ScreenRect(f.hwnd()), gfx2d::Rect::FromSize(390, 488, 200, 80));
 }
 
@@ -404,7 +404,7 @@ TEST_F(RunTime, AChildSceneDraggedInsideItsParentStopsAtItsEdges) {
         {{150, 170}, {150, 170}}, {{-20, -30}, {0, 0}}, {{1000, 700}, {300, 250}}, {{-50, 200}, {0, 200}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.cursor.x) + "," + std::to_string(k.cursor.y));
-        engine->dragSceneColl.add(child);
+        engine->dragSceneColl.Add(child);
         backend->MouseDown({0, 0}, kButtonLeft);
         backend->MouseMove(k.cursor);
         engine->MainLoop();
@@ -441,10 +441,10 @@ TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
     build->Element(main, "H", "BUTTON HOLD", gfx2d::Rect::FromSize(100, 10, 50, 20));
     s.MousewheelEvents = true;
     engine->MausDown(1, 0, 20, 20, "main", main);
-    engine->holdColl.add(2);
-    engine->FadingElements.add("1", 1);
-    engine->pushColl.add(2);
-    engine->openListColl.add(1);
+    engine->holdColl.Add(2);
+    engine->FadingElements.Add("1", 1);
+    engine->pushColl.Add(2);
+    engine->openListColl.Add(1);
     engine->InterfaceObject()->findDialogName = "dlg";
     ASSERT_EQ(engine->InterfaceObject()->MouseWheelElement, 1);
     const window::WindowId sceneWindow = engine->SceneWindows[size_t(main)]->hwnd();
@@ -455,8 +455,8 @@ TEST_F(RunTime, UnloadAllTakesDownRunningEffectsTheWheelAndTheHost) {
     EXPECT_TRUE(engine->VisibleScenes.empty());
     for (const WorkCollection* c : {&engine->scrollControlColl, &engine->holdColl, &engine->pushColl,
                                     &engine->openListColl, &engine->animColl, &engine->matrixColl})
-        EXPECT_TRUE(c->empty());
-    EXPECT_TRUE(engine->FadingElements.empty());
+        EXPECT_TRUE(c->Empty());
+    EXPECT_TRUE(engine->FadingElements.Empty());
     EXPECT_EQ(engine->InterfaceObject()->MouseWheelElement, 0);
     EXPECT_EQ(engine->InterfaceObject()->WheelHookWindow, window::kNoWindow);
     EXPECT_TRUE(engine->InterfaceObject()->findDialogName.empty());

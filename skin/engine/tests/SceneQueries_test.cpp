@@ -35,8 +35,8 @@ struct SceneQueries : EngineFixture {
         ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild, kDialog});
         layer->Pump();
-        play = engine->GetNameIndexCollection().get("MA_PLAY");
-        stop = engine->GetNameIndexCollection().get("MA_STOP");
+        play = engine->GetNameIndexCollection().Get("MA_PLAY");
+        stop = engine->GetNameIndexCollection().Get("MA_STOP");
     }
     void Press(int32_t key) {
         backend->KeyPress(key);

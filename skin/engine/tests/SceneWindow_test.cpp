@@ -79,8 +79,8 @@ TEST_F(SceneWindowFixture, DropsNeedTheDragSwitch) {
 }
 
 TEST_F(SceneWindowFixture, ShortcutsMatchInOrderWithAnyShiftAndShareTheKeySpaceWithButtons) {
-    const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
-    const int32_t stop = engine->GetNameIndexCollection().get("MA_STOP");
+    const int32_t play = engine->GetNameIndexCollection().Get("MA_PLAY");
+    const int32_t stop = engine->GetNameIndexCollection().Get("MA_STOP");
     main->SendMausEvents = true;
     // Without targets nothing matches; entry 0 is never matched.
     layer->SetFocus(main->hwnd());
@@ -164,7 +164,7 @@ TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) 
     }
     layer->Pump();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Universal ResizeEvent 1"});
-    bg.init(false, 0, 0, -1, 500 * 15);
+    bg.Init(false, 0, 0, -1, 500 * 15);
     EXPECT_EQ(layer->GetRect(bg.hWnd()), kv::gfx2d::Rect::FromSize(0, 0, 1024, 500));
 }
 
@@ -238,7 +238,7 @@ TEST_F(EngineFixture, UnloadingTheSkinFromInsideAnEventLeavesNoDanglingScene) {
         engine->SetScene(1, {});
         ZkSceneWindow* main = engine->SceneWindows[1].get();
         main->SendMausEvents = true;
-        const int32_t play = engine->GetNameIndexCollection().get("MA_PLAY");
+        const int32_t play = engine->GetNameIndexCollection().Get("MA_PLAY");
         if (c.trigger == Trigger::Key) main->AddShortcutTarget(play, "play", vk::kReturn, -1);
         if (c.trigger == Trigger::ButtonShortcut) main->AddShortcutTarget(play, "menu", kButtonRight, 0);
         layer->SetFocus(main->hwnd());

@@ -288,7 +288,7 @@ TEST(Sources, BmpAndJpegPicturesLoadThroughAddSource) {
     EXPECT_EQ(m.AddSource("kuvo.bmp", true), 3);
     EXPECT_EQ(m.AddSource("kuvo.bmp", false), bmp);
     EXPECT_EQ(m.AddSource("missing.bmp", false), -1);
-    EXPECT_EQ(m.sourceCount(), 3);
+    EXPECT_EQ(m.SourceCount(), 3);
     for (int32_t outside : {0, 4, -1}) {
         EXPECT_FALSE(m.GetState(outside));
         EXPECT_EQ(m.GetWidth(outside), 0);
@@ -299,9 +299,9 @@ TEST(Sources, BmpAndJpegPicturesLoadThroughAddSource) {
                                                  "\\pics\\photo.jpg\r\n" + s.dir.string() + "\\pics\\kuvo.bmp\r\n");
     m.DeLoadAll();
     EXPECT_FALSE(m.GetState(bmp));
-    EXPECT_EQ(m.sourceCount(), 3);
+    EXPECT_EQ(m.SourceCount(), 3);
     m.UnloadAll();
-    EXPECT_EQ(m.sourceCount(), 0);
+    EXPECT_EQ(m.SourceCount(), 0);
 }
 
 TEST(Sources, AFileThatIsNoPictureMakesAnUnloadedEntry) {
@@ -329,11 +329,11 @@ TEST(Texts, RequestedKeysAreListedOnceInOrder) {
     EXPECT_EQ(t.GetText("X_MISSING"), "X_MISSING");
     EXPECT_EQ(t.GetText("A_ONE"), "first\r\nline two");
     EXPECT_EQ(t.GetText("B_TWO"), "second");
-    EXPECT_EQ(t.requestedKeys(), (std::vector<std::string>{"a_one", "X_MISSING", "B_TWO"}));
+    EXPECT_EQ(t.RequestedKeys(), (std::vector<std::string>{"a_one", "X_MISSING", "B_TWO"}));
     ASSERT_TRUE(t.WriteKonstListe(s.dir / "keys.txt"));
     EXPECT_EQ(readBytes(s.dir / "keys.txt"), "a_one\r\nX_MISSING\r\nB_TWO\r\n");
     t.UnloadAll();
-    EXPECT_TRUE(t.requestedKeys().empty());
+    EXPECT_TRUE(t.RequestedKeys().empty());
     EXPECT_EQ(t.GetText("B_TWO"), "B_TWO");
     EXPECT_EQ(t.ReadTexte((s.dir / "none.txt").string()), -1);
 }

@@ -44,8 +44,8 @@ TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
     EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kDialog)), kNoWindow);
     EXPECT_TRUE(layer->AlwaysOnTop(engine->GetSceneWindowHwnd(kDialog)));
     EXPECT_FALSE(layer->IsVisible(engine->GetSceneWindowHwnd(kPool)));
-    EXPECT_FALSE(engine->SceneWindows[kPool]->pictureBoxesLoaded());
-    EXPECT_TRUE(engine->SceneWindows[kChild]->pictureBoxesLoaded());
+    EXPECT_FALSE(engine->SceneWindows[kPool]->PictureBoxesLoaded());
+    EXPECT_TRUE(engine->SceneWindows[kChild]->PictureBoxesLoaded());
 }
 
 TEST_F(EngineFixture, OnBlackCentresTheMainSceneOnTheScreen) {

@@ -36,8 +36,8 @@ struct SkinTablesFixture : EngineFixture {
         for (const auto& [n, v] : specials) r->AddSpecial(n, v);
         engine->ElementRecords.push_back(std::move(r));
         const int32_t i = int32_t(engine->ElementRecords.size()) - 1;
-        engine->ElementRecordsByName.add(name, engine->ElementRecords.back().get());
-        engine->ElementIndexByName.add(name, i);
+        engine->ElementRecordsByName.Add(name, engine->ElementRecords.back().get());
+        engine->ElementIndexByName.Add(name, i);
         return i;
     }
     ZkTransferbutton& GetRecord(int32_t i) { return *engine->ElementRecords[size_t(i)]; }

@@ -45,7 +45,7 @@ TEST_F(EngineFixture, MissingApplicationIniFailsVisiblyAndBuildsNothing) {
     EXPECT_EQ(engine->GetSceneNumber(), 0);
     EXPECT_EQ(engine->GetElementNumber(), 0);
     EXPECT_EQ(engine->GetBitmapNumber(), 0);
-    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(names.Empty());
     EXPECT_TRUE(messages.empty());  // the message is for spy mode only
 }
 
@@ -70,20 +70,20 @@ TEST_F(EngineFixture, ApplicationPathGetsOneTrailingSeparator) {
 TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     auto& names = engine->GetNameIndexCollection();  // live: fetched before init
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
-    EXPECT_EQ(engine->startupSteps(),
+    EXPECT_EQ(engine->StartupSteps(),
               (std::vector<std::string>{"ReadApplicationSpecials", "LoadScenes", "LoadTexts", "LoadPersistence",
                                         "LoadButtons", "LoadBitmaps", "CreateSceneWindows", "CreateElements",
                                         "BuildActiveElementLists"}));
     EXPECT_EQ(engine->GetSceneNumber(), 5);
     EXPECT_EQ(engine->GetBitmapNumber(), 0);
     ASSERT_GE(engine->GetElementNumber(), 6);
-    EXPECT_GT(names.get("ma_play"), 0);
-    EXPECT_EQ(engine->ElementRecords[names.get("MA_PLAY")]->buttonname, "MA_PLAY");
+    EXPECT_GT(names.Get("ma_play"), 0);
+    EXPECT_EQ(engine->ElementRecords[names.Get("MA_PLAY")]->buttonname, "MA_PLAY");
     // A repeated name keeps the first record's index; the later record keeps its slot.
-    const int32_t ok = names.get("DB_OK");
+    const int32_t ok = names.Get("DB_OK");
     ASSERT_GT(ok, 0);
     EXPECT_EQ(engine->ElementRecords[ok]->buttonname, "DB_OK");
-    EXPECT_EQ(engine->SceneIndexByName.get("dialog"), 4);
+    EXPECT_EQ(engine->SceneIndexByName.Get("dialog"), 4);
     for (int32_t i = 1; i <= 5; ++i) {
         EXPECT_FALSE(engine->SceneStates[i].visible);
         EXPECT_EQ(engine->SceneStates[i].parentIndex, 0);
@@ -136,8 +136,8 @@ TEST_F(EngineFixture, CheckFontRemembersItsVerdicts) {
     EXPECT_TRUE(i.CheckFont("DejaVu Sans"));
     EXPECT_FALSE(i.CheckFont("No Such Family 42"));
     EXPECT_TRUE(i.CheckFont("DEJAVU SANS"));
-    EXPECT_EQ(i.workingFonts(), "DejaVu Sans");
-    EXPECT_EQ(i.failingFonts(), "No Such Family 42");
+    EXPECT_EQ(i.WorkingFonts(), "DejaVu Sans");
+    EXPECT_EQ(i.FailingFonts(), "No Such Family 42");
 }
 
 TEST_F(EngineFixture, AnIniWithoutASkinReportsThatThereIsNothingToShow) {
@@ -279,7 +279,7 @@ TEST(SkinFolder, PathsThatLeadOutOfItAreTold) {
         {"C:\\fonts\\a.ttf", false},
         {"pics\\.\\..\\..\\mask", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(staysInSkinFolder(c.path), c.inside) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(StaysInSkinFolder(c.path), c.inside) << c.path;
 }
 
 // The engine's name collections fold case as the skin database does,
@@ -300,9 +300,9 @@ TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
     for (const auto& c : cases) {
         NameIndex<int32_t> engineNames;
         NameCollection databaseNames;
-        engineNames.add(c.a, 1);
+        engineNames.Add(c.a, 1);
         databaseNames.Add(c.a, 1);
-        EXPECT_EQ(engineNames.has(c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(engineNames.Has(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(databaseNames.Contains(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(EqualsNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same) << c.a << " / " << c.b;

@@ -70,8 +70,8 @@ struct UniversalCommands : EngineFixture {
         engine->SetComObject(&host);
         ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild});
-        play = engine->GetNameIndexCollection().get("MA_PLAY");
-        stop = engine->GetNameIndexCollection().get("MA_STOP");
+        play = engine->GetNameIndexCollection().Get("MA_PLAY");
+        stop = engine->GetNameIndexCollection().Get("MA_STOP");
         fs::create_directories(appFolder / "Help");
         std::ofstream(appFolder / "Help" / "Index.html") << "<html></html>";
         std::ofstream(appFolder / "run.sh") << "#!/bin/sh\n";
@@ -84,7 +84,7 @@ struct UniversalCommands : EngineFixture {
     bool AllMouseEvents(bool on) {
         for (int32_t s = 1; s < int32_t(engine->SceneWindows.size()); ++s)
             if (engine->SceneWindows[size_t(s)] && Scene(s).SendMausEvents != on) return false;
-        return engine->Background().mouseEvents() == on;
+        return engine->Background().MouseEvents() == on;
     }
     void SetMouseEvents(bool on) {
         for (auto& w : engine->SceneWindows)
@@ -217,12 +217,12 @@ std::vector<Row> rows() {
          one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY CallContextmenu 2"}; })},
         {"UB_StartTurntable", with([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
-             t.engine->playControlColl.clear();
-             for (int32_t i : {t.play}) t.engine->playControlColl.add(i);
+             t.engine->playControlColl.Clear();
+             for (int32_t i : {t.play}) t.engine->playControlColl.Add(i);
          },
          [](T& t, const Values&) {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StartPlaying 0"});
-             EXPECT_EQ(t.engine->playControlColl.items(), std::vector<int32_t>{t.play});
+             EXPECT_EQ(t.engine->playControlColl.Items(), std::vector<int32_t>{t.play});
          }},
         {"UB_SetTurntableSpeed", with([P](T& t) {
              return Values{P(t), 1500.5};
@@ -230,18 +230,18 @@ std::vector<Row> rows() {
          one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY SetSpeed 1500"}; })},
         {"UB_StopTurntable", with([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
-             t.engine->playControlColl.clear();
-             for (int32_t i : {t.play}) t.engine->playControlColl.add(i);
+             t.engine->playControlColl.Clear();
+             for (int32_t i : {t.play}) t.engine->playControlColl.Add(i);
          },
          [](T& t, const Values&) {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopPlaying"});
-             EXPECT_EQ(t.engine->playControlColl.items(), std::vector<int32_t>{t.play});
+             EXPECT_EQ(t.engine->playControlColl.Items(), std::vector<int32_t>{t.play});
          }},
         {"UB_SendMausEventsToCom", none(), one, [](T& t) { t.SetMouseEvents(false); },
          [](T& t, const Values&) { EXPECT_TRUE(t.AllMouseEvents(true)); }},
         {"UB_SendMausEventsToCom", with([](T&) { return Values{0}; }), one, [](T& t) { t.SetMouseEvents(false); },
          [](T& t, const Values&) {
-             EXPECT_TRUE(t.engine->Background().mouseEvents());
+             EXPECT_TRUE(t.engine->Background().MouseEvents());
              EXPECT_FALSE(t.Scene(kMain).SendMausEvents);
          },
          "background"},
@@ -249,7 +249,7 @@ std::vector<Row> rows() {
          [](T& t, const Values&) {
              EXPECT_FALSE(t.Scene(kChild).SendMausEvents);
              EXPECT_TRUE(t.Scene(kMain).SendMausEvents);
-             EXPECT_TRUE(t.engine->Background().mouseEvents());
+             EXPECT_TRUE(t.engine->Background().MouseEvents());
          }},
         {"UB_SendDragEventsToCom", with([](T&) { return Values{kMain}; }), one,
          [](T& t) { t.Scene(kMain).DeActivateDragEvents(); },
@@ -395,7 +395,7 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised);
              const window::WindowId bg = t.engine->Background().hWnd();
              // Only a shown background window goes to the task bar.
-             if (t.engine->layer().IsVisible(bg)) {
+             if (t.engine->Layer().IsVisible(bg)) {
                  EXPECT_TRUE(t.backend->Natives().at(bg).minimised);
              }
          }},
@@ -409,48 +409,48 @@ std::vector<Row> rows() {
         {"UB_StartDrumMatrix", with([P](T& t) {
              return Values{P(t), 100};
          }),
-         one, [](T& t) { t.engine->playingColl.clear(); },
+         one, [](T& t) { t.engine->playingColl.Clear(); },
          [](T& t, const Values&) {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StartMe 100"});
-             EXPECT_EQ(t.engine->playingColl.items(), std::vector<int32_t>{t.play});
+             EXPECT_EQ(t.engine->playingColl.Items(), std::vector<int32_t>{t.play});
          }},
         {"UB_StopDrumMatrix", with([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
-             t.engine->playingColl.clear();
-             for (int32_t i : {t.stop, t.play}) t.engine->playingColl.add(i);
+             t.engine->playingColl.Clear();
+             for (int32_t i : {t.stop, t.play}) t.engine->playingColl.Add(i);
          },
          [](T& t, const Values&) {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopMe"});
-             EXPECT_EQ(t.engine->playingColl.items(), std::vector<int32_t>{t.stop});
+             EXPECT_EQ(t.engine->playingColl.Items(), std::vector<int32_t>{t.stop});
          }},
         {"UB_StopDrumTaktleiste", with([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
-             t.engine->playingColl.clear();
-             for (int32_t i : {t.stop}) t.engine->playingColl.add(i);
+             t.engine->playingColl.Clear();
+             for (int32_t i : {t.stop}) t.engine->playingColl.Add(i);
          },
          [](T& t, const Values&) {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopMe"});
-             EXPECT_EQ(t.engine->playingColl.items(), std::vector<int32_t>{t.stop});
+             EXPECT_EQ(t.engine->playingColl.Items(), std::vector<int32_t>{t.stop});
          }},
         {"UB_StartDrumTaktleiste", with([P](T& t) {
              return Values{P(t), 10};
          }),
          int32_t{11},
          [](T& t) {
-             t.engine->playingColl.clear();
-             for (int32_t i : {t.stop}) t.engine->playingColl.add(i);
+             t.engine->playingColl.Clear();
+             for (int32_t i : {t.stop}) t.engine->playingColl.Add(i);
          },
          [](T& t, const Values&) {
-             EXPECT_EQ(t.engine->playingColl.items(), (std::vector<int32_t>{t.stop, t.play}));
+             EXPECT_EQ(t.engine->playingColl.Items(), (std::vector<int32_t>{t.stop, t.play}));
          }},
         {"UB_ResetDrumMatrix", with([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
-             t.engine->playingColl.clear();
-             for (int32_t i : {t.play}) t.engine->playingColl.add(i);
+             t.engine->playingColl.Clear();
+             for (int32_t i : {t.play}) t.engine->playingColl.Add(i);
          },
          [](T& t, const Values&) {
              EXPECT_EQ(t.elementLog, (std::vector<std::string>{"MA_PLAY StopMe", "MA_PLAY ResetMe"}));
-             EXPECT_TRUE(t.engine->playingColl.empty());
+             EXPECT_TRUE(t.engine->playingColl.Empty());
          }},
         {"UB_GetUniversalbefehle", with([](T& t) { return Values{(t.scratch / "doc.txt").string()}; }), one, nothing(),
          [](T& t, const Values&) { EXPECT_FALSE(fs::exists(t.scratch / "doc.txt")); }},

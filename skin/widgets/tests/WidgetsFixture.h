@@ -30,7 +30,7 @@ struct WidgetsFixture : GroupFixture {
         r->name = name;
         r->Path = file;
         r->SubTyp = "Bitmap";
-        engine->BitmapsByName.add(name, r.get());
+        engine->BitmapsByName.Add(name, r.get());
         pictures.push_back(std::move(r));
     }
     template <typename T>

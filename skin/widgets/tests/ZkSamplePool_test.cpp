@@ -74,7 +74,7 @@ TEST_F(PoolTest, PicturesAreFoundByNameAsHandlesOfTheSurfaceTable) {
         }
         // A small number from the source master's table, whose picture it names.
         ASSERT_GE(handle, 1);
-        ASSERT_LE(handle, engine->SourceMaster()->sourceCount());
+        ASSERT_LE(handle, engine->SourceMaster()->SourceCount());
         EXPECT_EQ(colourBehind(handle), c.colour);
     }
     // The engine's universal commands hand out the same answers.

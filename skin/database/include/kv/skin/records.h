@@ -1,8 +1,9 @@
 #pragma once
 // The four record kinds of the skin database. Field names, order and types are
 // fixed for the whole system: the XML readers fill them, the RAW cache stores
-// them in this order and the transfer copies name their members after them.
-// Texts are Windows-1252 bytes; integers are signed 32-bit.
+// them in the order of the field tables below and the transfer objects share
+// their text and number fields. Texts are Windows-1252 bytes; integers are
+// signed 32-bit.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,11 @@ private:
     std::vector<Column> cols_;
 };
 
-struct ZkApplicationRecord {
+// The text and number fields of each record kind: what the transfer objects
+// hand to the engine. Records and transfer objects both derive from these, so
+// each field is declared once; the lists (TextList, PairArray) are the
+// record's own, as the transfer objects keep theirs in another form.
+struct ZkApplicationFields {
     std::string name;
     std::string TextPath;
     std::string Mypath;
@@ -65,19 +70,15 @@ struct ZkApplicationRecord {
     std::string PersistancePath;
     std::string Helppath;
     int32_t BPM = 0;
-    PairArray SPECIAL;
-    bool operator==(const ZkApplicationRecord&) const = default;
+    bool operator==(const ZkApplicationFields&) const = default;
 };
 
-struct ZkSceneRecord {
+struct ZkSceneFields {
     std::string name;
     std::string XMLpath;
     std::string RawButtonsPath;
     std::string RawBitmapPath;
     int32_t State = 0;
-    TextList FIRSTELEMENTS;
-    TextList SECONDELEMENTS;
-    TextList LASTELEMENTS;
     std::string windowName;
     std::string windowMask;
     int32_t windowWidth = 0;
@@ -87,11 +88,10 @@ struct ZkSceneRecord {
     std::string TextFile;
     std::string iniFile;
     std::string Slide;
-    PairArray SPECIAL;
-    bool operator==(const ZkSceneRecord&) const = default;
+    bool operator==(const ZkSceneFields&) const = default;
 };
 
-struct ZkElementRecord {
+struct ZkElementFields {
     std::string Slide;
     std::string buttonname;
     std::string scene;
@@ -121,7 +121,6 @@ struct ZkElementRecord {
     int32_t height = 0;
     std::string FunctionName;
     std::string FunctionValue;
-    PairArray SHORTCUT;
     int32_t Pointerposition = 0;
     int32_t Phases = 0;
     int32_t Defaultphase = 0;
@@ -136,7 +135,6 @@ struct ZkElementRecord {
     int32_t Pointerheight = 0;
     std::string UpperCurve;
     std::string LowerCurve;
-    PairArray SPECIAL;
     std::string RadioGroup;
     std::string Direction;
     int32_t StartWert = 0;
@@ -156,10 +154,10 @@ struct ZkElementRecord {
     int32_t ScrollerHeadOffset = 0;
     int32_t ScrollerHeadMinSize = 0;
     int32_t ChildIndex = 0;
-    bool operator==(const ZkElementRecord&) const = default;
+    bool operator==(const ZkElementFields&) const = default;
 };
 
-struct ZkBitmapRecord {
+struct ZkBitmapFields {
     std::string scene;
     std::string SubTyp;
     std::string name;
@@ -179,6 +177,29 @@ struct ZkBitmapRecord {
     int32_t memdc = 0;
     int32_t data = 0;
     int32_t pitch = 0;
+    bool operator==(const ZkBitmapFields&) const = default;
+};
+
+struct ZkApplicationRecord : ZkApplicationFields {
+    PairArray SPECIAL;
+    bool operator==(const ZkApplicationRecord&) const = default;
+};
+
+struct ZkSceneRecord : ZkSceneFields {
+    TextList FIRSTELEMENTS;
+    TextList SECONDELEMENTS;
+    TextList LASTELEMENTS;
+    PairArray SPECIAL;
+    bool operator==(const ZkSceneRecord&) const = default;
+};
+
+struct ZkElementRecord : ZkElementFields {
+    PairArray SHORTCUT;
+    PairArray SPECIAL;
+    bool operator==(const ZkElementRecord&) const = default;
+};
+
+struct ZkBitmapRecord : ZkBitmapFields {
     bool operator==(const ZkBitmapRecord&) const = default;
 };
 
@@ -188,9 +209,10 @@ template <typename Record>
 using RecordTable = std::vector<Record>;
 
 // One table per record kind, one row per field in the record's fixed order:
-// the field's name and where it lives. The RAW codec and the text dump both
-// walk records through ForEachField, so the order lives in this one place;
-// a static check below keeps each table as long as its record.
+// the field's name and where it lives. The RAW codec, the text dump and the
+// copy into transfer objects all walk records through these tables, so the
+// order lives in this one place; a static check below keeps each table as
+// long as its record.
 template <typename R, typename F>
 struct RecordField {
     const char* name;
@@ -206,6 +228,7 @@ struct RecordFields;
 template <>
 struct RecordFields<ZkApplicationRecord> {
     using R = ZkApplicationRecord;
+    using Shared = ZkApplicationFields;
     static constexpr auto kList = std::tuple{
         FieldOf("name", &R::name),
         FieldOf("TextPath", &R::TextPath),
@@ -224,6 +247,7 @@ struct RecordFields<ZkApplicationRecord> {
 template <>
 struct RecordFields<ZkSceneRecord> {
     using R = ZkSceneRecord;
+    using Shared = ZkSceneFields;
     static constexpr auto kList = std::tuple{
         FieldOf("name", &R::name),
         FieldOf("XMLpath", &R::XMLpath),
@@ -248,6 +272,7 @@ struct RecordFields<ZkSceneRecord> {
 template <>
 struct RecordFields<ZkElementRecord> {
     using R = ZkElementRecord;
+    using Shared = ZkElementFields;
     static constexpr auto kList = std::tuple{
         FieldOf("Slide", &R::Slide),
         FieldOf("buttonname", &R::buttonname),
@@ -318,6 +343,7 @@ struct RecordFields<ZkElementRecord> {
 template <>
 struct RecordFields<ZkBitmapRecord> {
     using R = ZkBitmapRecord;
+    using Shared = ZkBitmapFields;
     static constexpr auto kList = std::tuple{
         FieldOf("scene", &R::scene),         FieldOf("SubTyp", &R::SubTyp), FieldOf("name", &R::name),
         FieldOf("Font", &R::Font),           FieldOf("Size", &R::Size),     FieldOf("Color", &R::Color),
@@ -350,8 +376,11 @@ consteval std::size_t MemberCount() {
     else
         return sizeof...(A);
 }
+// A record's members are its shared fields (one base, counted once as a whole
+// by MemberCount<R>) and its own lists.
 template <typename R>
-constexpr bool tableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> == MemberCount<R>();
+constexpr bool tableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> ==
+                                   MemberCount<typename RecordFields<R>::Shared>() + MemberCount<R>() - 1;
 }  // namespace detail
 
 static_assert(detail::tableCoversRecord<ZkApplicationRecord>, "a field of the application record is not in its table");

@@ -1,12 +1,16 @@
 #pragma once
 // Transfer records: what the database hands to the skin engine's start-up
-// code, one object per record, filled member by member by the database's copy
-// operations. Add operations append; nothing clears a transfer object except
-// UnloadAll.
+// code, one object per record, filled by the database's copy operations.
+// Their text and number fields are the records' own (records.h); the lists
+// arrive through Add operations, which append: nothing clears a transfer
+// object except UnloadAll.
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include "kv/skin/records.h"
 
 namespace kv::skin {
 
@@ -25,20 +29,8 @@ private:
     std::vector<std::pair<std::string, std::string>> pairs_;
 };
 
-class ZkTransferApplication {
+class ZkTransferApplication : public ZkApplicationFields {
 public:
-    std::string name;
-    std::string TextPath;
-    std::string Mypath;
-    std::string quicktipFont;
-    int32_t quicktipfontsize = 0;
-    std::string QuicktipBackColor;
-    std::string QuicktipForeColor;
-    std::string RawPath;
-    std::string PersistancePath;
-    std::string Helppath;
-    int32_t BPM = 0;
-
     void AddSpecial(std::string n, std::string v) { specials_.Add(std::move(n), std::move(v)); }
     int32_t GetSpecialNumber() const { return specials_.Number(); }
     bool GetSpecial(int32_t index, std::string& n, std::string& v) const { return specials_.Get(index, n, v); }
@@ -49,23 +41,8 @@ private:
     TransferPairs specials_;
 };
 
-class ZkTransferScene {
+class ZkTransferScene : public ZkSceneFields {
 public:
-    std::string name;
-    std::string XMLpath;
-    std::string RawButtonsPath;
-    std::string RawBitmapPath;
-    int32_t State = 0;
-    std::string windowName;
-    std::string windowMask;
-    int32_t windowWidth = 0;
-    int32_t windowTop = 0;
-    int32_t windowHeight = 0;
-    int32_t windowLeft = 0;
-    std::string TextFile;
-    std::string iniFile;
-    std::string Slide;
-
     void AddFirstElement(std::string n) { first_.push_back(std::move(n)); }
     void AddSecondElement(std::string n) { second_.push_back(std::move(n)); }
     void AddLastElement(std::string n) { last_.push_back(std::move(n)); }
@@ -89,71 +66,8 @@ private:
     TransferPairs specials_;
 };
 
-class ZkTransferbutton {
+class ZkTransferbutton : public ZkElementFields {
 public:
-    std::string Slide;
-    std::string buttonname;
-    std::string scene;
-    std::string Buttonsubtyp;
-    std::string QuickTip;
-    int32_t QuicktipWait = 0;
-    std::string Cursor;
-    std::string State;
-    std::string ResizeAlignment;
-    std::string ResizeDirection;
-    std::string ResizeMode;
-    std::string ResizePattern_P;
-    std::string ResizePattern_A;
-    std::string ResizePattern_PR;
-    std::string ResizePattern_AR;
-    std::string ResizePattern_SCROLLHEAD;
-    std::string ResizePattern_SCROLLBG;
-    std::string ClickMaskPath;
-    std::string Invisible;
-    std::string Active;
-    std::string Passive;
-    std::string PassiveRollover;
-    std::string ActiveRollover;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::string FunctionName;
-    std::string FunctionValue;
-    int32_t Pointerposition = 0;
-    int32_t Phases = 0;
-    int32_t Defaultphase = 0;
-    int32_t min = 0;
-    int32_t max = 0;
-    int32_t Med = 0;
-    int32_t Pointermin = 0;
-    int32_t Pointermax = 0;
-    int32_t PointerMed = 0;
-    std::string orientation;
-    int32_t PoinerWidth = 0;
-    int32_t Pointerheight = 0;
-    std::string UpperCurve;
-    std::string LowerCurve;
-    std::string RadioGroup;
-    std::string Direction;
-    int32_t StartWert = 0;
-    std::string Persistent;
-    std::string Behave;
-    std::string Order;
-    int32_t MausPos = 0;
-    int32_t MausPosX = 0;
-    int32_t MausPosY = 0;
-    int32_t fadeStartTime = 0;
-    std::string ScrollerCornerLT;
-    std::string ScrollerCornerRB;
-    std::string ScrollerBackground;
-    std::string ScrollerHeadLT;
-    std::string ScrollerHeadRB;
-    std::string ScrollerHead;
-    int32_t ScrollerHeadOffset = 0;
-    int32_t ScrollerHeadMinSize = 0;
-    int32_t ChildIndex = 0;
-
     void AddShortCut(std::string n, std::string key) { shortcuts_.Add(std::move(n), std::move(key)); }
     int32_t GetShortcutNumber() const { return shortcuts_.Number(); }
     bool GetShortcut(int32_t index, std::string& n, std::string& key) const { return shortcuts_.Get(index, n, key); }
@@ -170,30 +84,25 @@ private:
     TransferPairs specials_;
 };
 
-class ZkTransferBitmap {
+class ZkTransferBitmap : public ZkBitmapFields {
 public:
-    std::string scene;
-    std::string SubTyp;
-    std::string name;
-    std::string Font;
-    int32_t Size = 0;
-    std::string Color;
-    std::string Alignment;
-    std::string style;
-    std::string orientation;
-    std::string text;
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::string Path;
-    int32_t loaded = 0;
-    int32_t memdc = 0;
-    int32_t data = 0;
-    int32_t pitch = 0;
     int32_t memTop = 0;  // set by the picture code; the database copy leaves it alone
 
     void UnloadAll() {}
 };
+
+// Copies every field of a record that the transfer object shares with it, in
+// the field table's order; the record's lists are left to the caller.
+template <typename R, typename T>
+void CopySharedFields(const R& from, T& to) {
+    std::apply(
+        [&](const auto&... field) {
+            auto copy = [&](const auto& f) {
+                if constexpr (requires { to.*(f.member) = from.*(f.member); }) to.*(f.member) = from.*(f.member);
+            };
+            (copy(field), ...);
+        },
+        RecordFields<R>::kList);
+}
 
 }  // namespace kv::skin
