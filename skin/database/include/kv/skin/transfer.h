@@ -93,16 +93,24 @@ public:
 
 // Copies every field of a record that the transfer object shares with it, in
 // the field table's order; the record's lists are left to the caller.
+namespace detail {
+template <typename R, typename T, typename F>
+void CopySharedField(const R& from, T& to, const F& f) {
+    if constexpr (requires { to.*(f.member) = from.*(f.member); }) to.*(f.member) = from.*(f.member);
+}
+// Walks the table by index rather than through std::apply and a lambda: the
+// lambda's type would carry the library's C++ name into standard-library
+// instantiations that the export list cannot keep inside.
+template <typename R, typename T, std::size_t... I>
+void CopySharedFieldsAt(const R& from, T& to, std::index_sequence<I...>) {
+    (CopySharedField(from, to, std::get<I>(RecordFields<R>::kList)), ...);
+}
+}  // namespace detail
+
 template <typename R, typename T>
 void CopySharedFields(const R& from, T& to) {
-    std::apply(
-        [&](const auto&... field) {
-            auto copy = [&](const auto& f) {
-                if constexpr (requires { to.*(f.member) = from.*(f.member); }) to.*(f.member) = from.*(f.member);
-            };
-            (copy(field), ...);
-        },
-        RecordFields<R>::kList);
+    detail::CopySharedFieldsAt(from, to,
+                               std::make_index_sequence<std::tuple_size_v<decltype(RecordFields<R>::kList)>>{});
 }
 
 }  // namespace kv::skin
