@@ -19,7 +19,7 @@ namespace kv::testing {
 
 namespace {
 
-Display* dpy(void* d) { return static_cast<Display*>(d); }
+Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
 // Stops a child and collects it; a child that ignores the request is killed.
 void StopChild(pid_t& pid) {
@@ -178,7 +178,7 @@ void XDesktop::Start(const Options& o) {
 }
 
 void XDesktop::Stop() {
-    if (display_) XCloseDisplay(dpy(display_));
+    if (display_) XCloseDisplay(Dpy(display_));
     display_ = nullptr;
     StopChild(wm_);
     StopChild(xvfb_);
@@ -190,20 +190,20 @@ void XDesktop::Stop() {
 
 void XDesktop::MoveTo(int x, int y) {
     if (!display_) return;
-    XTestFakeMotionEvent(dpy(display_), -1, x, y, CurrentTime);
-    XFlush(dpy(display_));
+    XTestFakeMotionEvent(Dpy(display_), -1, x, y, CurrentTime);
+    XFlush(Dpy(display_));
 }
 
 void XDesktop::Press(int button) {
     if (!display_) return;
-    XTestFakeButtonEvent(dpy(display_), static_cast<unsigned>(button), True, CurrentTime);
-    XFlush(dpy(display_));
+    XTestFakeButtonEvent(Dpy(display_), static_cast<unsigned>(button), True, CurrentTime);
+    XFlush(Dpy(display_));
 }
 
 void XDesktop::Release(int button) {
     if (!display_) return;
-    XTestFakeButtonEvent(dpy(display_), static_cast<unsigned>(button), False, CurrentTime);
-    XFlush(dpy(display_));
+    XTestFakeButtonEvent(Dpy(display_), static_cast<unsigned>(button), False, CurrentTime);
+    XFlush(Dpy(display_));
 }
 
 void XDesktop::Click(int x, int y, int button) {
@@ -215,7 +215,7 @@ void XDesktop::Click(int x, int y, int button) {
 // One key event by its key symbol name; nothing for a symbol the keyboard lacks.
 static void SendKey(void* display, const std::string& keysymName, bool down) {
     if (!display) return;
-    Display* d = dpy(display);
+    Display* d = Dpy(display);
     const KeySym sym = XStringToKeysym(keysymName.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
     if (code == 0) return;
@@ -225,7 +225,7 @@ static void SendKey(void* display, const std::string& keysymName, bool down) {
 
 void XDesktop::GetKey(const std::string& keysymName) {
     if (!display_) return;
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     const KeySym sym = XStringToKeysym(keysymName.c_str());
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
     if (code == 0) return;
@@ -240,7 +240,7 @@ void XDesktop::KeyUp(const std::string& keysymName) { SendKey(display_, keysymNa
 
 uint32_t XDesktop::GetPixel(int x, int y) {
     if (!display_) return 0;
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
     if (img == nullptr) return 0;
     const uint32_t p = static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFFu;
@@ -250,7 +250,7 @@ uint32_t XDesktop::GetPixel(int x, int y) {
 
 std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
     if (!display_ || width <= 0 || height <= 0) return {};
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (img == nullptr) return {};
     std::vector<uint32_t> out;
@@ -264,14 +264,14 @@ std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
 
 unsigned long XDesktop::ActiveWindow() {
     if (!display_) return 0;
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     const auto w = cardinals(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return w.empty() ? 0 : w[0];
 }
 
 std::string XDesktop::GetTitle(unsigned long window) {
     if (!display_) return {};
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     std::string t = TextProperty(d, window, "_NET_WM_VISIBLE_NAME", utf8);
     if (t.empty()) t = TextProperty(d, window, "_NET_WM_NAME", utf8);
@@ -280,7 +280,7 @@ std::string XDesktop::GetTitle(unsigned long window) {
 
 std::string XDesktop::PlainTitle(unsigned long window) {
     if (!display_) return {};
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     XTextProperty p;
     if (!XGetWMName(d, window, &p) || p.value == nullptr) return {};
     const std::string bytes(reinterpret_cast<const char*>(p.value), p.nitems);
@@ -303,13 +303,13 @@ std::string XDesktop::PlainTitle(unsigned long window) {
 
 std::vector<unsigned long> XDesktop::Stacking() {
     if (!display_) return {};
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     return cardinals(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
 
 bool XDesktop::Geometry(unsigned long window, int& x, int& y, int& width, int& height) {
     if (!display_) return false;
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, window, &a)) return false;
     Window child = 0;
@@ -332,7 +332,7 @@ bool XDesktop::Until(const std::function<bool()>& done, const std::function<void
 
 bool XDesktop::SaveScreen(const std::string& path) {
     if (!display_) return false;
-    Display* d = dpy(display_);
+    Display* d = Dpy(display_);
     const Window root = DefaultRootWindow(d);
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, root, &a) || a.width <= 0 || a.height <= 0) return false;

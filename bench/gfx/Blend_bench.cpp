@@ -9,7 +9,7 @@ namespace {
 
 constexpr int32_t kWidth = 1024, kHeight = 768, kPitch = kWidth * 3;
 
-void blendFrame(benchmark::State& state, int32_t mode) {
+void BlendFrame(benchmark::State& state, int32_t mode) {
     std::vector<uint8_t> a(size_t(kPitch) * kHeight), b(a.size()), d(a.size());
     for (size_t i = 0; i < a.size(); ++i) {
         a[i] = uint8_t(i * 7);
@@ -33,8 +33,8 @@ void blendFrame(benchmark::State& state, int32_t mode) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size()) * 3);
 }
 
-void BM_CrossFade1024x768(benchmark::State& state) { blendFrame(state, 16); }
-void BM_PatternFade1024x768(benchmark::State& state) { blendFrame(state, 14); }
+void BM_CrossFade1024x768(benchmark::State& state) { BlendFrame(state, 16); }
+void BM_PatternFade1024x768(benchmark::State& state) { BlendFrame(state, 14); }
 
 void BM_BuildMask1024x768(benchmark::State& state) {
     kv::gfx::ClockSeededRandom random;

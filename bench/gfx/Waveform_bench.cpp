@@ -31,7 +31,7 @@ kv::gfx::WaveFile16 oneMinute() {
     return w;
 }
 
-std::string writeWav(const kv::gfx::WaveFile16& w) {
+std::string WriteWav(const kv::gfx::WaveFile16& w) {
     const std::string path = "/tmp/kv-bench-peakview-" + std::to_string(::getpid()) + ".wav";
     const uint32_t bytes = uint32_t(w.samples.size() * 2);
     std::vector<uint8_t> h(44, 0);
@@ -67,7 +67,7 @@ void BM_PaintOneMinuteStereo(benchmark::State& state) {
 }
 
 void BM_WaveAnzeigeOneMinuteStereo(benchmark::State& state) {
-    const std::string path = writeWav(oneMinute());
+    const std::string path = WriteWav(oneMinute());
     std::vector<uint8_t> target(size_t(kPitch) * kRows);
     for (auto _ : state) {
         WaveAnzeige(path.c_str(), target.data(), kColumns, kRows, kPitch);
@@ -77,7 +77,7 @@ void BM_WaveAnzeigeOneMinuteStereo(benchmark::State& state) {
 }
 
 void BM_ReadOneMinuteStereo(benchmark::State& state) {
-    const std::string path = writeWav(oneMinute());
+    const std::string path = WriteWav(oneMinute());
     for (auto _ : state) {
         auto w = kv::gfx::WaveFile16::Read(path.c_str());
         benchmark::DoNotOptimize(w);

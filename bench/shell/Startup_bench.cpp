@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 
 constexpr int kW = 1700, kH = 1100;
 
-pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv) {
+pid_t Spawn(std::vector<std::string> argv, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -44,10 +44,10 @@ pid_t spawn(std::vector<std::string> argv, const std::vector<std::string>& extra
 }
 
 // A window may go while it is being looked at; that is no reason to stop.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // Most of a row through the window's middle is no longer the black background.
-bool sceneDrawn(Display* d, Window w) {
+bool SceneDrawn(Display* d, Window w) {
     XImage* row = XGetImage(d, w, 0, kH / 2, kW, 1, AllPlanes, ZPixmap);
     if (row == nullptr) return false;
     int drawn = 0;
@@ -57,7 +57,7 @@ bool sceneDrawn(Display* d, Window w) {
     return drawn > kW / 2;
 }
 
-bool fullScreenWindowShown(Display* d, bool drawn = false) {
+bool FullScreenWindowShown(Display* d, bool drawn = false) {
     const Window root = DefaultRootWindow(d);
     Window r = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
@@ -66,7 +66,7 @@ bool fullScreenWindowShown(Display* d, bool drawn = false) {
         for (unsigned i = 0; i < n && !found; ++i) {
             XWindowAttributes a;
             found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == kW &&
-                    a.height == kH && (!drawn || sceneDrawn(d, children[i]));
+                    a.height == kH && (!drawn || SceneDrawn(d, children[i]));
         }
         if (children) XFree(children);
     }
@@ -76,7 +76,7 @@ bool fullScreenWindowShown(Display* d, bool drawn = false) {
 void StartToFirstFrame(benchmark::State& state, bool warm) {
     std::string display = ":";
     display += std::to_string(90 + getpid() % 100);
-    const pid_t xvfb = spawn(
+    const pid_t xvfb = Spawn(
         {"Xvfb", display, "-screen", "0", std::to_string(kW) + "x" + std::to_string(kH) + "x24", "-nolisten", "tcp"},
         {});
     Display* d = nullptr;
@@ -84,7 +84,7 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
         std::this_thread::sleep_for(50ms);
         d = XOpenDisplay(display.c_str());
     }
-    XSetErrorHandler(ignoreXErrors);
+    XSetErrorHandler(IgnoreXErrors);
     if (!d) {
         state.SkipWithError("Xvfb did not start");
         if (xvfb > 0) ::kill(xvfb, SIGTERM);
@@ -104,13 +104,13 @@ void StartToFirstFrame(benchmark::State& state, bool warm) {
     // One start: the seconds until the main scene is drawn on the screen.
     auto startOnce = [&] {
         const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = spawn({KV_VIMBA50}, env);
-        while (!fullScreenWindowShown(d, true) && std::chrono::steady_clock::now() - start < 20s)
+        const pid_t pid = Spawn({KV_VIMBA50}, env);
+        while (!FullScreenWindowShown(d, true) && std::chrono::steady_clock::now() - start < 20s)
             std::this_thread::sleep_for(2ms);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
-        while (fullScreenWindowShown(d)) std::this_thread::sleep_for(5ms);
+        while (FullScreenWindowShown(d)) std::this_thread::sleep_for(5ms);
         return seconds;
     };
     if (warm) startOnce();  // fills the record cache

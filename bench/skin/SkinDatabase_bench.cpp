@@ -22,7 +22,7 @@ constexpr int kScenes = 40;
 constexpr int kElementsPerScene = 75;  // 3,000 in all
 constexpr int kBitmapsPerScene = 100;
 
-void write(const fs::path& p, const std::string& text) {
+void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
 }
@@ -30,11 +30,11 @@ void write(const fs::path& p, const std::string& text) {
 // A skin shaped like a real one: every element with position, sources,
 // function, values and a special; every bitmap with a source position.
 // Removed when the program ends.
-fs::path makeSkin() {
+fs::path MakeSkin() {
     static const kv::test::TempFolder folder("kv-skindb-bench");
     const fs::path& root = folder.Path();
     if (fs::exists(root / "Kuvo_AM.ini")) return root;
-    write(root / "Kuvo_AM.ini", "\"BENCH\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
+    Write(root / "Kuvo_AM.ini", "\"BENCH\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
     std::ostringstream app;
     app << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<SKIN>\n"
         << "<APPLICATION TITLE=\"Bench\" TEXTPATH=\"skin\\texts.txt\" RAWPATH=\"skin\\kv1280e.raw\" BPM=\"140\">"
@@ -63,30 +63,30 @@ fs::path makeSkin() {
                   << el.str() << ">\n";
         }
         scene << "</BUTTON>\n</SCENE>\n";
-        write(root / "skin" / (name + ".xml"), scene.str());
+        Write(root / "skin" / (name + ".xml"), scene.str());
     }
     app << "</SCENES>\n</SKIN>\n";
-    write(root / "skin" / "kv1280.xml", app.str());
+    Write(root / "skin" / "kv1280.xml", app.str());
     return root;
 }
 
-std::unique_ptr<ZkDataBaseMaster> load(const fs::path& cache) {
+std::unique_ptr<ZkDataBaseMaster> Load(const fs::path& cache) {
     DatabaseEnvironment env;
     env.cacheRoot = cache;
     env.showMessage = [](const std::string&) {};
     auto db = std::make_unique<ZkDataBaseMaster>(env);
     bool only = false;
-    db->ReadDataBase(makeSkin().string(), "Kuvo_AM.ini", false, 1280, only);
+    db->ReadDataBase(MakeSkin().string(), "Kuvo_AM.ini", false, 1280, only);
     return db;
 }
 
 void BM_LoadFromXml(benchmark::State& state) {
-    const fs::path cache = makeSkin() / "cache-xml";
+    const fs::path cache = MakeSkin() / "cache-xml";
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(cache);
         state.ResumeTiming();
-        auto db = load(cache);
+        auto db = Load(cache);
         if (!db->LastLoad().scenesFromXml || db->GetButtonNumber() != kScenes * kElementsPerScene)
             state.SkipWithError("skin did not parse");
         benchmark::DoNotOptimize(db);
@@ -95,10 +95,10 @@ void BM_LoadFromXml(benchmark::State& state) {
 BENCHMARK(BM_LoadFromXml)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromRawCache(benchmark::State& state) {
-    const fs::path cache = makeSkin() / "cache-raw";
-    load(cache);
+    const fs::path cache = MakeSkin() / "cache-raw";
+    Load(cache);
     for (auto _ : state) {
-        auto db = load(cache);
+        auto db = Load(cache);
         if (!db->LastLoad().elementsFromRaw || db->GetButtonNumber() != kScenes * kElementsPerScene)
             state.SkipWithError("cache not used");
         benchmark::DoNotOptimize(db);
@@ -107,22 +107,22 @@ void BM_LoadFromRawCache(benchmark::State& state) {
 BENCHMARK(BM_LoadFromRawCache)->Unit(benchmark::kMillisecond);
 
 // `scenes` scenes that all name one scene file of `elements` buttons.
-fs::path makeSharedSkin(int scenes, int elements) {
+fs::path MakeSharedSkin(int scenes, int elements) {
     static const kv::test::TempFolder folder("kv-skindb-bench-shared");
     const fs::path root = folder.Path() / (std::to_string(scenes) + "x" + std::to_string(elements));
     if (fs::exists(root)) return root;
-    write(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
+    Write(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
     std::ostringstream app;
     app << "<SKIN><APPLICATION RAWPATH=\"skin\\e.raw\"/><SCENES>";
     for (int s = 0; s < scenes; ++s) app << "<S" << s << " PATH=\"skin\\shared.xml\"/>";
     app << "</SCENES></SKIN>";
-    write(root / "skin" / "kv1280.xml", app.str());
+    Write(root / "skin" / "kv1280.xml", app.str());
     std::ostringstream scene;
     scene << "<SCENE><BUTTON>";
     for (int e = 0; e < elements; ++e)
         scene << "<E" << e << " SUBTYP=\"BUTTON\"><POSITION LEFT=\"" << e << "\" TOP=\"2\"/></E" << e << ">";
     scene << "</BUTTON></SCENE>";
-    write(root / "skin" / "shared.xml", scene.str());
+    Write(root / "skin" / "shared.xml", scene.str());
     return root;
 }
 
@@ -130,7 +130,7 @@ fs::path makeSharedSkin(int scenes, int elements) {
 // once and its records copied per scene (the records are what costs).
 void BM_LoadSharedSceneFile(benchmark::State& state) {
     const int scenes = 1000, elements = static_cast<int>(state.range(0));
-    const fs::path skin = makeSharedSkin(scenes, elements);
+    const fs::path skin = MakeSharedSkin(scenes, elements);
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(skin / "cache");

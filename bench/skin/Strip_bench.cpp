@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t kStrips = 100;
 
 // A 24-bit BMP of w x h, each 10th of its height one grey.
-void writeStripPicture(const fs::path& file, int32_t w, int32_t h) {
+void WriteStripPicture(const fs::path& file, int32_t w, int32_t h) {
     kv::skin::test::writeBmp(file, w, h,
                              [h](int32_t, int32_t y) { return uint32_t((h - 1 - y) * 250 / h) * 0x010101u; });
 }
@@ -51,7 +51,7 @@ struct Skin {
         engine = std::make_unique<ZkAppMaster2>(std::move(p));
         engine->NoSleep = true;
         ZkAppMaster2& e = *engine;
-        writeStripPicture(pictures.scratch / "pics" / "led.bmp", 24, 240);
+        WriteStripPicture(pictures.scratch / "pics" / "led.bmp", 24, 240);
         picture.name = "LED";
         picture.Path = "led.bmp";
         picture.SubTyp = "MBM";

@@ -18,7 +18,7 @@ namespace {
 constexpr int kWindows = 40;
 
 // A background, 8 scenes of 4 children each, 7 more on the background: 40.
-std::vector<WindowId> buildTree(WindowLayer& layer, WindowId& top) {
+std::vector<WindowId> BuildTree(WindowLayer& layer, WindowId& top) {
     std::vector<WindowId> all;
     top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg", 0xFF101010);
     all.push_back(top);
@@ -36,7 +36,7 @@ std::vector<WindowId> buildTree(WindowLayer& layer, WindowId& top) {
     return all;
 }
 
-void composeOneChange(benchmark::State& state, WindowLayer& layer, const std::vector<WindowId>& all) {
+void ComposeOneChange(benchmark::State& state, WindowLayer& layer, const std::vector<WindowId>& all) {
     layer.Render();
     const WindowId small = all[3];
     uint32_t colour = 0;
@@ -60,8 +60,8 @@ void BM_ComposeGl(benchmark::State& state) {
     SdlBackend* backend = b.get();
     WindowLayer layer(std::move(b));
     WindowId top = kNoWindow;
-    const auto all = buildTree(layer, top);
-    composeOneChange(state, layer, all);
+    const auto all = BuildTree(layer, top);
+    ComposeOneChange(state, layer, all);
     state.counters["uploaded_bytes_per_frame"] =
         benchmark::Counter(double(backend->Compositor().BytesUploaded()), benchmark::Counter::kAvgIterations);
 }
@@ -86,7 +86,7 @@ void BM_PresentOnlyGl(benchmark::State& state) {
 }
 
 // Every scene cut to an ellipse, so each of its children is cut by it too.
-void shapeScenes(WindowLayer& layer, WindowId top) {
+void ShapeScenes(WindowLayer& layer, WindowId top) {
     for (WindowId scene : layer.GetChildren(top)) {
         const Rect r = layer.GetRect(scene);
         if (r.Height() < 100) continue;
@@ -105,8 +105,8 @@ void shapeScenes(WindowLayer& layer, WindowId top) {
 void BM_CollectShapedScenes(benchmark::State& state) {
     WindowLayer layer(std::make_unique<HeadlessBackend>());
     WindowId top = kNoWindow;
-    buildTree(layer, top);
-    if (state.range(0) != 0) shapeScenes(layer, top);
+    BuildTree(layer, top);
+    if (state.range(0) != 0) ShapeScenes(layer, top);
     for (auto _ : state) benchmark::DoNotOptimize(layer.GetComposition(top));
 }
 
@@ -120,16 +120,16 @@ void BM_ComposeShapedScenesGl(benchmark::State& state) {
     }
     WindowLayer layer(std::move(b));
     WindowId top = kNoWindow;
-    const auto all = buildTree(layer, top);
-    shapeScenes(layer, top);
-    composeOneChange(state, layer, all);
+    const auto all = BuildTree(layer, top);
+    ShapeScenes(layer, top);
+    ComposeOneChange(state, layer, all);
 }
 
 void BM_ComposeSoftware(benchmark::State& state) {
     WindowLayer layer(std::make_unique<HeadlessBackend>());
     WindowId top = kNoWindow;
-    const auto all = buildTree(layer, top);
-    composeOneChange(state, layer, all);
+    const auto all = BuildTree(layer, top);
+    ComposeOneChange(state, layer, all);
 }
 
 }  // namespace

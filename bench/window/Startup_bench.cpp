@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 template <class MakeBackend>
-void startup(benchmark::State& state, MakeBackend make) {
+void Startup(benchmark::State& state, MakeBackend make) {
     const kv::test::TempFolder tmp("kv-startup-bench");
     const fs::path& scratch = tmp.Path();
     kv::window::FontLibrary fonts;
@@ -49,11 +49,11 @@ void startup(benchmark::State& state, MakeBackend make) {
 
 // The pauses of init sleep 10 ms each on the real clock; both variants keep them.
 void BM_StartupHeadless(benchmark::State& state) {
-    startup(state, [] { return std::make_unique<kv::window::HeadlessBackend>(); });
+    Startup(state, [] { return std::make_unique<kv::window::HeadlessBackend>(); });
 }
 
 void BM_StartupSdl(benchmark::State& state) {
-    startup(state, [] { return std::make_unique<kv::window::SdlBackend>(); });
+    Startup(state, [] { return std::make_unique<kv::window::SdlBackend>(); });
 }
 
 }  // namespace

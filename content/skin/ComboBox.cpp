@@ -15,12 +15,12 @@ constexpr Rgb kField = kDisplay;
 constexpr Rgb kArrowLight{0.90, 0.89, 0.86};
 constexpr Rgb kArrowDark{0.13, 0.13, 0.13};
 
-void set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
+void Set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
 
 }  // namespace
 
 void PaintComboBox(cairo_t* cr, State state, double w, double h) {
-    set(cr, kPanel);
+    Set(cr, kPanel);
     cairo_paint(cr);
     if (state == State::Invisible) return;
     const double button = std::min(w, h);
@@ -28,24 +28,24 @@ void PaintComboBox(cairo_t* cr, State state, double w, double h) {
     // The text field: the display colour, a dark edge; its rollover tone
     // lightens the edge only, so the caption stays readable.
     const bool over = state == State::PassiveRollover || state == State::ActiveRollover;
-    set(cr, kField);
+    Set(cr, kField);
     cairo_rectangle(cr, 0, 0, field, h);
     cairo_fill(cr);
     cairo_set_line_width(cr, 1);
-    set(cr, over ? kKeyRollover : kEdgeDark);
+    Set(cr, over ? kKeyRollover : kEdgeDark);
     cairo_rectangle(cr, 0.5, 0.5, field - 1, h - 1);
     cairo_stroke(cr);
     // The start button: a key, lit while the list is open.
     const bool open = state == State::Active || state == State::ActiveRollover;
     const Rgb key = open ? (over ? kAccentRollover : kAccent) : (over ? kKeyRollover : kKey);
-    set(cr, key);
+    Set(cr, key);
     cairo_rectangle(cr, field + 0.5, 0.5, button - 1, h - 1);
     cairo_fill_preserve(cr);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_stroke(cr);
     // The down arrow.
     const double cx = field + button / 2, cy = h / 2, a = std::max(2.0, button / 5);
-    set(cr, open ? kArrowDark : kArrowLight);
+    Set(cr, open ? kArrowDark : kArrowLight);
     cairo_move_to(cr, cx - a, cy - a / 2);
     cairo_line_to(cr, cx + a, cy - a / 2);
     cairo_line_to(cr, cx, cy + a / 2 + 1);

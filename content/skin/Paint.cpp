@@ -18,9 +18,9 @@
 namespace kv::content {
 namespace {
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
-void set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
+void Set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
 
 void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -31,7 +31,7 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
 }
 
 // The face colour of a five-state picture.
-Rgb face(State s) {
+Rgb Face(State s) {
     switch (s) {
         case State::PassiveRollover:
             return kKeyRollover;
@@ -52,22 +52,22 @@ void PaintPanel(cairo_t* cr, double w, double h) {
     cairo_paint(cr);
     // A thin light line at the top edge and a dark one at the bottom give the
     // panel its edge without a texture.
-    set(cr, kEdgeLight);
+    Set(cr, kEdgeLight);
     cairo_rectangle(cr, 0, 0, w, 1);
     cairo_fill(cr);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_rectangle(cr, 0, h - 1, w, 1);
     cairo_fill(cr);
 }
 
 void PaintFrame(cairo_t* cr, double w, double h) {
-    set(cr, kPanelBottom);
+    Set(cr, kPanelBottom);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_stroke(cr);
-    set(cr, kEdgeLight);
+    Set(cr, kEdgeLight);
     cairo_move_to(cr, 1.5, h - 1.5);
     cairo_line_to(cr, w - 1.5, h - 1.5);
     cairo_line_to(cr, w - 1.5, 1.5);
@@ -75,51 +75,51 @@ void PaintFrame(cairo_t* cr, double w, double h) {
 }
 
 void PaintButton(cairo_t* cr, State s, double w, double h) {
-    set(cr, kPanelBottom);
+    Set(cr, kPanelBottom);
     cairo_paint(cr);
     if (s == State::Invisible) return;
     const double r = std::min(w, h) * 0.18;
-    const Rgb c = face(s);
+    const Rgb c = Face(s);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
-    VerticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.12), mix(c, {0, 0, 0}, 0.18));
+    VerticalGradient(cr, 0, h, Mix(c, {1, 1, 1}, 0.12), Mix(c, {0, 0, 0}, 0.18));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_stroke(cr);
 }
 
 void PaintLed(cairo_t* cr, State s, double w, double h) {
-    set(cr, kPanelBottom);
+    Set(cr, kPanelBottom);
     cairo_paint(cr);
     if (s == State::Invisible) return;
     const bool lit = s == State::Active || s == State::ActiveRollover;
     const bool over = s == State::PassiveRollover || s == State::ActiveRollover;
     Rgb c = lit ? kAccent : kKey;
-    if (over) c = mix(c, {1, 1, 1}, 0.2);
+    if (over) c = Mix(c, {1, 1, 1}, 0.2);
     const double rad = std::max(1.0, std::min(w, h) / 2 - 1);
     cairo_arc(cr, w / 2, h / 2, rad, 0, 2 * M_PI);
-    set(cr, c);
+    Set(cr, c);
     cairo_fill_preserve(cr);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
 
 void PaintDisplay(cairo_t* cr, double w, double h) {
-    set(cr, kDisplay);
+    Set(cr, kDisplay);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_stroke(cr);
 }
 
 void PaintTrack(cairo_t* cr, double w, double h) {
-    set(cr, kPanelBottom);
+    Set(cr, kPanelBottom);
     cairo_paint(cr);
     const bool horizontal = w >= h;
     const double t = std::max(2.0, std::min(w, h) / 3);
-    set(cr, kDisplay);
+    Set(cr, kDisplay);
     if (horizontal)
         RoundedRect(cr, 0, (h - t) / 2, w, t, t / 2);
     else
@@ -128,13 +128,13 @@ void PaintTrack(cairo_t* cr, double w, double h) {
 }
 
 void PaintHead(cairo_t* cr, State s, double w, double h) {
-    set(cr, kPanelBottom);
+    Set(cr, kPanelBottom);
     cairo_paint(cr);
-    const Rgb c = s == State::Passive ? kEdgeLight : face(s);
+    const Rgb c = s == State::Passive ? kEdgeLight : Face(s);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.25);
-    VerticalGradient(cr, 0, h, mix(c, {1, 1, 1}, 0.15), mix(c, {0, 0, 0}, 0.2));
+    VerticalGradient(cr, 0, h, Mix(c, {1, 1, 1}, 0.15), Mix(c, {0, 0, 0}, 0.2));
     cairo_fill_preserve(cr);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
@@ -143,7 +143,7 @@ void PaintHead(cairo_t* cr, State s, double w, double h) {
 double RowTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
 
 void PaintMeter(cairo_t* cr, double w, double h, int32_t phases) {
-    set(cr, kDisplay);
+    Set(cr, kDisplay);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
         const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
@@ -167,7 +167,7 @@ void PaintMeter(cairo_t* cr, double w, double h, int32_t phases) {
 }
 
 void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
-    set(cr, kPanelBottom);
+    Set(cr, kPanelBottom);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
         const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
@@ -179,7 +179,7 @@ void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
         // The pointer sweeps 270 degrees from lower left to lower right.
         const double t = phases > 1 ? double(i) / (phases - 1) : 0.0;
         const double a = M_PI * 0.75 + t * M_PI * 1.5;
-        set(cr, kAccent);
+        Set(cr, kAccent);
         cairo_set_line_width(cr, std::max(1.0, rad / 5));
         cairo_move_to(cr, cx + std::cos(a) * rad * 0.3, cy + std::sin(a) * rad * 0.3);
         cairo_line_to(cr, cx + std::cos(a) * rad * 0.9, cy + std::sin(a) * rad * 0.9);
@@ -188,10 +188,10 @@ void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
 }
 
 void PaintCell(cairo_t* cr, State s, double w, double h) {
-    const Rgb c = s == State::Passive ? kPanelTop : face(s);
-    set(cr, c);
+    const Rgb c = s == State::Passive ? kPanelTop : Face(s);
+    Set(cr, c);
     cairo_paint(cr);
-    set(cr, kEdgeDark);
+    Set(cr, kEdgeDark);
     cairo_rectangle(cr, w - 1, 0, 1, h);
     cairo_fill(cr);
 }
@@ -223,7 +223,7 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
             PaintPanel(cr, w, h);
             break;
         case Look::Plain:
-            set(cr, kPanelBottom);
+            Set(cr, kPanelBottom);
             cairo_paint(cr);
             break;
         case Look::Frame:

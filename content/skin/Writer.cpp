@@ -59,7 +59,7 @@ private:
     std::string attrs_;
 };
 
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
@@ -384,7 +384,7 @@ int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::ScaleCoordinate
 
 }  // namespace
 
-std::string MaskFileName(const Scene& s) { return lower(s.name) + "mask.bmp"; }
+std::string MaskFileName(const Scene& s) { return Lower(s.name) + "mask.bmp"; }
 
 int32_t CaptionSize(const Element& e) {
     if (e.captionSize > 0) return e.captionSize;

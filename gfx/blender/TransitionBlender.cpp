@@ -15,9 +15,9 @@ constexpr float kInvPi = 0.31831014f;
 constexpr float kTwoOverPi = 0.6366203f;
 constexpr float kRandScale = 1.0f / 32768.0f;
 
-float sq(float v) { return v * v; }
+float Sq(float v) { return v * v; }
 
-float bend(float v, int32_t kind) {
+float Bend(float v, int32_t kind) {
     if (kind == 1) return v * v;
     if (kind == 2) return std::sqrt(v);
     return v;
@@ -99,18 +99,18 @@ void TransitionBlender::end() {
 float TransitionBlender::PatternValue(float x, float y) {
     float X = dirX_ == 1 ? 1.0f - x : x;
     float Y = dirY_ == 1 ? 1.0f - y : y;
-    X = bend(X, bendX_);
-    Y = bend(Y, bendY_);
+    X = Bend(X, bendX_);
+    Y = Bend(Y, bendY_);
     float u = 0.0f;
     switch (mode_) {
         case 0:
             u = X == 0.0f
                     ? 0.0f
-                    : (std::cos(std::atan((Y - 1.0f) / X) + 3.0f * kSqrt2 * std::sqrt(X * X + sq(Y - 1.0f))) + 1.0f) *
+                    : (std::cos(std::atan((Y - 1.0f) / X) + 3.0f * kSqrt2 * std::sqrt(X * X + Sq(Y - 1.0f))) + 1.0f) *
                           0.5f;
             break;
         case 1:
-            u = sq((std::sin(13.0f * Y) + std::cos(19.0f * Y) + std::sin(23.0f * X) + std::sin(17.0f * X)) * 0.125f +
+            u = Sq((std::sin(13.0f * Y) + std::cos(19.0f * Y) + std::sin(23.0f * X) + std::sin(17.0f * X)) * 0.125f +
                    0.5f);
             break;
         case 2:
@@ -127,7 +127,7 @@ float TransitionBlender::PatternValue(float x, float y) {
             u = ((std::sin(kPi * X) * std::sin(kPi * Y) + std::sin(20.0f * X * (Y + 0.1f))) * 0.5f + 1.0f) * 0.5f;
             break;
         case 6:
-            u = (std::sin(kPi * std::sin(10.0f * sq(X - 0.6f)) + 20.0f * sq(Y - 0.2f)) + 1.0f) * 0.5f;
+            u = (std::sin(kPi * std::sin(10.0f * Sq(X - 0.6f)) + 20.0f * Sq(Y - 0.2f)) + 1.0f) * 0.5f;
             break;
         case 7:
             u = X;
@@ -136,10 +136,10 @@ float TransitionBlender::PatternValue(float x, float y) {
             u = ((std::sin(40.0f * X * Y * (Y + 0.5f)) + std::cos(20.0f * X * (Y + 0.5f))) * 0.5f + 1.0f) * 0.5f;
             break;
         case 9:
-            u = (sq(1.0f - X) * sq(1.0f - Y) + X * X * Y * Y) * 0.5f;
+            u = (Sq(1.0f - X) * Sq(1.0f - Y) + X * X * Y * Y) * 0.5f;
             break;
         case 10:
-            u = sq(Y * Y);
+            u = Sq(Y * Y);
             break;
         case 11: {
             const float d = std::atan(5.0f * (Y - 0.5f)) * kInvPi + X;
@@ -150,13 +150,13 @@ float TransitionBlender::PatternValue(float x, float y) {
             u = X == 0.0f ? 1.0f : std::atan(Y / X) * kTwoOverPi;
             break;
         case 13: {
-            const float r = std::sqrt(sq(X - 0.75f) + sq(Y - 0.25f));
+            const float r = std::sqrt(Sq(X - 0.75f) + Sq(Y - 0.25f));
             const float h = std::exp(-3.0f * kSqrt2 * r);
             u = h * (h + 1.0f);
             break;
         }
         case 14: {
-            const float r = kSqrt2 * std::sqrt(sq(X - 0.5f) + sq(Y - 0.5f));
+            const float r = kSqrt2 * std::sqrt(Sq(X - 0.5f) + Sq(Y - 0.5f));
             u = (std::exp(-3.0f * r) * std::cos(30.0f * r) + 1.0f) * 0.5f;
             break;
         }
@@ -167,7 +167,7 @@ float TransitionBlender::PatternValue(float x, float y) {
             u = 0.0f;
             break;
     }
-    return bend(u, bendZ_);
+    return Bend(u, bendZ_);
 }
 
 void TransitionBlender::BuildMask() {

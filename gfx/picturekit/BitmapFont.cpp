@@ -8,7 +8,7 @@
 namespace kv::gfx {
 namespace {
 
-bool readU16(FileReader& r, int32_t& out) {
+bool ReadU16(FileReader& r, int32_t& out) {
     uint8_t b[2];
     if (r.Read(b, 2) != 2) return false;
     out = LeU16(b);
@@ -39,11 +39,11 @@ bool BitmapFont::Load(FileReader& r) {
     int64_t left = end - start;
 
     int32_t height = 0;
-    if (!readU16(r, height)) return false;
+    if (!ReadU16(r, height)) return false;
     left -= 2;
     std::vector<Glyph> glyphs(kGlyphs);
     for (Glyph& g : glyphs) {
-        if (!readU16(r, g.width)) return false;
+        if (!ReadU16(r, g.width)) return false;
         left -= 2;
         const int64_t bytes = int64_t(g.width) * height;
         if (bytes > left) return false;

@@ -9,12 +9,12 @@ namespace kv::gfx {
 namespace {
 
 // The image library keeps global state: one caller at a time.
-std::mutex& imageLibraryLock() {
+std::mutex& ImageLibraryLock() {
     static std::mutex lock;
     return lock;
 }
 
-void initImageLibrary() {
+void InitImageLibrary() {
     static std::once_flag once;
     std::call_once(once, [] {
         ilInit();
@@ -35,8 +35,8 @@ bool PictureSurface::Create(int32_t width, int32_t height) {
 
 bool PictureSurface::LoadFile(const char* path) {
     if (path == nullptr) return false;
-    std::lock_guard<std::mutex> guard(imageLibraryLock());
-    initImageLibrary();
+    std::lock_guard<std::mutex> guard(ImageLibraryLock());
+    InitImageLibrary();
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::streamoff kFileHeaderBytes = 14;
 
-bool readExactly(std::ifstream& in, std::vector<uint8_t>& out, uint64_t n) {
+bool ReadExactly(std::ifstream& in, std::vector<uint8_t>& out, uint64_t n) {
     out.resize(n);
     if (n == 0) return true;
     in.read(reinterpret_cast<char*>(out.data()), std::streamsize(n));
@@ -29,7 +29,7 @@ std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
     if (fileSize < kFileHeaderBytes + std::streamoff(gfx2d::DibInfo::kHeaderBytes) || !in) return std::nullopt;
 
     std::vector<uint8_t> header;
-    if (!readExactly(in, header, gfx2d::DibInfo::kHeaderBytes)) return std::nullopt;
+    if (!ReadExactly(in, header, gfx2d::DibInfo::kHeaderBytes)) return std::nullopt;
     const auto info = gfx2d::ParseDibInfo(header);
     if (!info || !info->Supported()) return std::nullopt;
     // Longer information headers (later versions of the format) carry the
@@ -40,7 +40,7 @@ std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
     in.seekg(std::streamoff(tableAt), std::ios::beg);
 
     std::vector<uint8_t> palette, pixels;
-    if (!readExactly(in, palette, paletteBytes) || !readExactly(in, pixels, info->PixelBytes())) return std::nullopt;
+    if (!ReadExactly(in, palette, paletteBytes) || !ReadExactly(in, pixels, info->PixelBytes())) return std::nullopt;
     gfx2d::Surface work(info->width, info->Rows(), gfx2d::PixelFormat::Bgr24);
     if (work.empty() || !gfx2d::DrawDib(*info, palette, pixels, work)) return std::nullopt;
     return work;

@@ -8,9 +8,9 @@ constexpr int kDx[4] = {1, 0, -1, 0};
 constexpr int kDy[4] = {0, -1, 0, 1};
 
 // Left of a heading on screen (y downwards): right -> up -> left -> down.
-constexpr Heading leftOf(Heading h) { return Heading((h + 1) % 4); }
-constexpr Heading rightOf(Heading h) { return Heading((h + 3) % 4); }
-constexpr Heading backOf(Heading h) { return Heading((h + 2) % 4); }
+constexpr Heading LeftOf(Heading h) { return Heading((h + 1) % 4); }
+constexpr Heading RightOf(Heading h) { return Heading((h + 3) % 4); }
+constexpr Heading BackOf(Heading h) { return Heading((h + 2) % 4); }
 
 }  // namespace
 
@@ -34,14 +34,14 @@ std::vector<gfx2d::Point> traceOutline(const gfx2d::Mask1& mask, size_t maxPoint
     const auto setTowards = [&](Heading h) { return mask.Test(at.x + kDx[h], at.y + kDy[h]); };
     while (points.size() < maxPoints) {
         Heading next;
-        if (setTowards(leftOf(heading))) {
-            next = leftOf(heading);
+        if (setTowards(LeftOf(heading))) {
+            next = LeftOf(heading);
         } else if (setTowards(heading)) {
             next = heading;
-        } else if (setTowards(rightOf(heading))) {
-            next = rightOf(heading);
+        } else if (setTowards(RightOf(heading))) {
+            next = RightOf(heading);
         } else {
-            next = backOf(heading);
+            next = BackOf(heading);
         }
         if (next != heading) points.push_back(at);
         at.x += kDx[next];

@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kPointBytes = 8;
 constexpr int kTempAttempts = 16;
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -66,7 +66,7 @@ PointFileWrite writePointFile(const std::string& path, const std::vector<gfx2d::
         PutLeU32(&bytes[i * kPointBytes], static_cast<uint32_t>(points[i].x));
         PutLeU32(&bytes[i * kPointBytes + 4], static_cast<uint32_t>(points[i].y));
     }
-    const bool written = writeAll(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
+    const bool written = WriteAll(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
     const bool closed = ::close(file.release()) == 0;
     if (!written || !closed) {
         ::unlink(temp.c_str());

@@ -19,7 +19,7 @@ std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
     return {lo, hi};
 }
 
-bool overlaps(const SurfaceView& a, const SurfaceView& b) {
+bool Overlaps(const SurfaceView& a, const SurfaceView& b) {
     const auto [alo, ahi] = extent(a);
     const auto [blo, bhi] = extent(b);
     return std::less<>{}(alo, bhi) && std::less<>{}(blo, ahi);
@@ -93,9 +93,9 @@ struct SourceCopy {
     Rect from;
 };
 
-SourceCopy detach(const SurfaceView& dst, const SurfaceView& src, const Rect& from) {
+SourceCopy Detach(const SurfaceView& dst, const SurfaceView& src, const Rect& from) {
     SourceCopy sc{Surface{}, src, from};
-    if (!overlaps(dst, src)) return sc;
+    if (!Overlaps(dst, src)) return sc;
     sc.copy = Surface(from.Width(), from.Height(), src.format);
     const size_t bytes = size_t(from.Width()) * size_t(src.Bpp());
     for (int32_t y = 0; y < from.Height(); ++y)
@@ -122,7 +122,7 @@ void fill(const SurfaceView& dst, const Rect& area, Color c) {
 void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op) {
     const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
-    const SourceCopy s = detach(dst, src, c.from);
+    const SourceCopy s = Detach(dst, src, c.from);
     const int32_t w = c.from.Width();
     const size_t bytes = size_t(w) * size_t(dst.Bpp());
     std::vector<uint8_t> conv(s.view.format == dst.format ? 0 : bytes);
@@ -144,7 +144,7 @@ template <class Keep>
 void BlitWhere(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Keep keep) {
     const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
-    const SourceCopy s = detach(dst, src, c.from);
+    const SourceCopy s = Detach(dst, src, c.from);
     const int32_t sbpp = s.view.Bpp(), dbpp = dst.Bpp();
     for (int32_t y = 0; y < c.from.Height(); ++y) {
         const uint8_t* sp = s.view.At(s.from.left, s.from.top + y);
@@ -189,7 +189,7 @@ void SampleRow(const uint8_t* row, const ptrdiff_t* offs, int32_t n, uint8_t* ou
 
 using SampleRowFn = void (*)(const uint8_t*, const ptrdiff_t*, int32_t, uint8_t*);
 
-SampleRowFn sampler(PixelFormat from, PixelFormat to) {
+SampleRowFn Sampler(PixelFormat from, PixelFormat to) {
     if (from == PixelFormat::Bgra32) return to == PixelFormat::Bgra32 ? SampleRow<4, 4> : SampleRow<4, 3>;
     return to == PixelFormat::Bgra32 ? SampleRow<3, 4> : SampleRow<3, 3>;
 }
@@ -201,7 +201,7 @@ void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, con
     const Rect d = to.Intersect(dst.GetBounds());
     const Rect sb = from.Intersect(src.GetBounds());
     if (d.empty() || sb.empty()) return;
-    const SourceCopy s = detach(dst, src, sb);
+    const SourceCopy s = Detach(dst, src, sb);
     // Source column and row for each destination pixel centre.
     auto sample = [](int32_t i, int32_t toStart, int32_t toLen, int32_t fromStart, int32_t fromLen) {
         const int64_t num = (2 * (int64_t(i) - toStart) + 1) * fromLen;
@@ -219,7 +219,7 @@ void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, con
         offs[size_t(i)] = ptrdiff_t(sx - sb.left + s.from.left) * s.view.Bpp();
     }
     if (first >= last) return;
-    const SampleRowFn pick = sampler(s.view.format, dst.format);
+    const SampleRowFn pick = Sampler(s.view.format, dst.format);
     const int32_t dbpp = dst.Bpp();
     std::vector<uint8_t> line(size_t(last - first) * size_t(dbpp));
     int32_t sampledRow = INT32_MIN;

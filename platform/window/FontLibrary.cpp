@@ -14,7 +14,7 @@ namespace kv::window {
 
 namespace {
 
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -205,9 +205,9 @@ std::vector<std::string> FontLibrary::Families() {
 
 std::string FontLibrary::SubstituteFor(const std::string& family) {
     RefreshFamilies();
-    const std::string key = lower(family);
+    const std::string key = Lower(family);
     for (const std::string& f : impl_->families)
-        if (lower(f) == key) return f;
+        if (Lower(f) == key) return f;
     for (const Substitute& s : kSubstitutes)
         if (key == s.name) return s.family;
     return family;
@@ -216,9 +216,9 @@ std::string FontLibrary::SubstituteFor(const std::string& family) {
 bool FontLibrary::IsInstalled(const std::string& family) {
     if (family.empty()) return false;
     RefreshFamilies();
-    const std::string key = lower(SubstituteFor(family));
+    const std::string key = Lower(SubstituteFor(family));
     for (const std::string& f : impl_->families)
-        if (lower(f) == key) return true;
+        if (Lower(f) == key) return true;
     return false;
 }
 

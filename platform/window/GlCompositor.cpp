@@ -42,14 +42,14 @@ namespace {
 // over them cost more than the copy itself.
 // Every texture of the compositor samples alike, so that the software
 // driver's program for drawing one serves them all.
-void setSampling() {
+void SetSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void opaqueRow(uint8_t* dst, const uint8_t* src, int32_t width) {
+void OpaqueRow(uint8_t* dst, const uint8_t* src, int32_t width) {
     if constexpr (std::endian::native == std::endian::little) {
         for (int32_t x = 0; x < width; ++x) {
             uint32_t p;
@@ -72,7 +72,7 @@ void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
     if (t.tex == 0) {
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        setSampling();
+        SetSampling();
     } else {
         glBindTexture(GL_TEXTURE_2D, t.tex);
     }
@@ -83,7 +83,7 @@ void GlCompositor::Upload(Texture& t, const CompositionItem& item) {
         const uint8_t* src = s.At(area.left, area.top + y);
         uint8_t* dst = staging_.data() + size_t(y) * size_t(w) * 4;
         if (item.shape == nullptr) {
-            opaqueRow(dst, src, w);
+            OpaqueRow(dst, src, w);
             continue;
         }
         std::memcpy(dst, src, size_t(w) * 4);
@@ -112,7 +112,7 @@ void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
         if (t.tex) glDeleteTextures(1, &t.tex);
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        setSampling();
+        SetSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -138,7 +138,7 @@ void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
 }
 
 namespace {
-Rect unite(const Rect& a, const Rect& b) {
+Rect Unite(const Rect& a, const Rect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -159,11 +159,11 @@ Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     Rect d{};
     for (const CompositionItem& item : c.items) {
         if (item.fullUpload || item.gl != nullptr) {
-            d = unite(d, item.clip);
+            d = Unite(d, item.clip);
         } else if (!item.dirty.empty()) {
             const Rect r{item.dirty.left + item.dest.left, item.dirty.top + item.dest.top,
                          item.dirty.right + item.dest.left, item.dirty.bottom + item.dest.top};
-            d = unite(d, r.Intersect(item.clip));
+            d = Unite(d, r.Intersect(item.clip));
         }
     }
     return d.Intersect(all);
@@ -221,7 +221,7 @@ void GlCompositor::Compose(const Composition& c) {
         if (t.tex) glDeleteTextures(1, &t.tex);
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
-        setSampling();
+        SetSampling();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);

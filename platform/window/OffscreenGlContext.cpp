@@ -25,7 +25,7 @@ struct OffscreenGlContext::Impl {
 namespace {
 
 template <class F>
-bool load(F& f, const char* name) {
+bool Load(F& f, const char* name) {
     f = reinterpret_cast<F>(eglGetProcAddress(name));
     return f != nullptr;
 }
@@ -71,12 +71,12 @@ OffscreenGlContext::OffscreenGlContext(int width, int height)
         return;
     }
     Impl& i = *impl_;
-    if (!load(i.genFramebuffers, "glGenFramebuffers") || !load(i.bindFramebuffer, "glBindFramebuffer") ||
-        !load(i.deleteFramebuffers, "glDeleteFramebuffers") || !load(i.genRenderbuffers, "glGenRenderbuffers") ||
-        !load(i.bindRenderbuffer, "glBindRenderbuffer") || !load(i.deleteRenderbuffers, "glDeleteRenderbuffers") ||
-        !load(i.renderbufferStorage, "glRenderbufferStorage") ||
-        !load(i.framebufferRenderbuffer, "glFramebufferRenderbuffer") ||
-        !load(i.checkFramebufferStatus, "glCheckFramebufferStatus")) {
+    if (!Load(i.genFramebuffers, "glGenFramebuffers") || !Load(i.bindFramebuffer, "glBindFramebuffer") ||
+        !Load(i.deleteFramebuffers, "glDeleteFramebuffers") || !Load(i.genRenderbuffers, "glGenRenderbuffers") ||
+        !Load(i.bindRenderbuffer, "glBindRenderbuffer") || !Load(i.deleteRenderbuffers, "glDeleteRenderbuffers") ||
+        !Load(i.renderbufferStorage, "glRenderbufferStorage") ||
+        !Load(i.framebufferRenderbuffer, "glFramebufferRenderbuffer") ||
+        !Load(i.checkFramebufferStatus, "glCheckFramebufferStatus")) {
         error_ = "no framebuffer objects";
         return;
     }

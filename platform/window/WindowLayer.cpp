@@ -9,7 +9,7 @@
 namespace kv::window {
 
 namespace {
-Rect unite(const Rect& a, const Rect& b) {
+Rect Unite(const Rect& a, const Rect& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -462,7 +462,7 @@ void WindowLayer::Invalidate(WindowId id, const Rect& local) {
     if (n == nullptr) return;
     const Rect r = local.Intersect(Rect::FromSize(0, 0, n->rect.Width(), n->rect.Height()));
     if (r.empty()) return;
-    n->dirty = unite(n->dirty, r);
+    n->dirty = Unite(n->dirty, r);
     if (IsShown(id)) MarkTopDirty(id);
 }
 

@@ -48,7 +48,7 @@ extern "C" void onTerminate(int) { terminateRequested = true; }
 // process group of its own, which a termination signal ends as a whole.
 constexpr const char* kPlainMessageSwitch = "--plain-message";
 
-void plainMessage(const std::string& title, const std::string& text) {
+void PlainMessage(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "Vimba50: %s: %s\n", title.c_str(), text.c_str());
     std::string self = "/proc/self/exe", switchWord = kPlainMessageSwitch, t = title, m = text;
     char* argv[] = {self.data(), switchWord.data(), t.data(), m.data(), nullptr};
@@ -74,7 +74,7 @@ void plainMessage(const std::string& title, const std::string& text) {
     }
 }
 
-int run() {
+int Run() {
     // From the start, so that a plain message box also ends on a signal.
     // SDL would turn the signals into a close request, which asks first.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -95,7 +95,7 @@ int run() {
     }
     std::string error;
     if (!shell::PrepareUserFolders(program, settings::userDataFolder(), error)) {
-        plainMessage("Fatal Error", error);
+        PlainMessage("Fatal Error", error);
         return shell::UniMatrix::kStatusInstallationError;
     }
     std::ofstream protocol;
@@ -109,14 +109,14 @@ int run() {
     try {
         layer = std::make_unique<window::WindowLayer>(std::make_unique<window::SdlBackend>());
     } catch (const std::exception& e) {
-        plainMessage("Fatal Error", std::string("no display: ") + e.what());
+        PlainMessage("Fatal Error", std::string("no display: ") + e.what());
         return shell::UniMatrix::kStatusInstallationError;
     }
     window::FontLibrary fonts;
     skin::SkinPlatform platform;
     platform.layer = layer.get();
     platform.fonts = &fonts;
-    platform.messageBox = [](const std::string& text) { plainMessage("Vimba50", text); };
+    platform.messageBox = [](const std::string& text) { PlainMessage("Vimba50", text); };
     if (protocol.is_open()) platform.debugLog = [&protocol](const std::string& line) { protocol << line << '\n'; };
     skin::ZkAppMaster2 engine(std::move(platform));
 
@@ -210,7 +210,7 @@ int run() {
     shell::UniMatrix uni(state, scenes);
     shell::Host host(uni);
     engine.SetComObject(&host);
-    uni.fatalMessage = plainMessage;
+    uni.fatalMessage = PlainMessage;
     uni.pump = [&layer, &state] {
         const bool open = layer->Pump();
         if (terminateRequested) state.quit = true;
@@ -255,9 +255,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return run();
+        return Run();
     } catch (const std::exception& e) {
-        plainMessage("Fatal Error", e.what());
+        PlainMessage("Fatal Error", e.what());
         return 1;
     }
 }

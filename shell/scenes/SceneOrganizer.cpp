@@ -9,20 +9,20 @@
 namespace kv::shell {
 namespace {
 
-std::string upper(std::string s) {
+std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 
-bool isAny(const std::string& name, std::initializer_list<const char*> names) {
+bool IsAny(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (sameName(name, n)) return true;
     return false;
 }
 
-bool isNoPlayScene(const std::string& name) {
-    return isAny(name, {"CHORDGENERATOR", "RECORDINGSTUDIO", "FXBOX", "VOICEGENERATOR"});
+bool IsNoPlayScene(const std::string& name) {
+    return IsAny(name, {"CHORDGENERATOR", "RECORDINGSTUDIO", "FXBOX", "VOICEGENERATOR"});
 }
 
 constexpr const char* kTransport[] = {"MA_START", "MA_END", "MA_LOOP", "MA_PLAY", "MA_REWIND", "MA_STOP", "MA_WIND"};
@@ -48,7 +48,7 @@ int32_t SceneOrganizer::GetScenes() {
     const int32_t n = shell_.engine->SceneCount();
     for (int32_t i = 1; i <= n; ++i) {
         const std::string name = shell_.engine->SceneName(i);
-        if (index_.emplace(upper(name), i).second) {
+        if (index_.emplace(Upper(name), i).second) {
             if (static_cast<int32_t>(names_.size()) < i) names_.resize(static_cast<size_t>(i));
             names_[static_cast<size_t>(i - 1)] = name;
         }
@@ -58,7 +58,7 @@ int32_t SceneOrganizer::GetScenes() {
 }
 
 int32_t SceneOrganizer::GetSceneIndex(const std::string& sceneName) const {
-    const auto it = index_.find(upper(sceneName));
+    const auto it = index_.find(Upper(sceneName));
     return it == index_.end() ? 0 : it->second;
 }
 
@@ -152,12 +152,12 @@ int32_t SceneOrganizer::SceneSwitch(int32_t indexParent, const Children& childre
     if (indexParent == -1 && !showTheMessage) shell_.engine->UniversalBefehl("UB_UpdateWindow");
 
     SoundBridge* bridge = shell_.bridge;
-    if (isAny(actualScene, {"ANIMATOR"})) {
+    if (IsAny(actualScene, {"ANIMATOR"})) {
         bridge->SendProxyCommand("Update3D", 0);
         bridge->SendProxyCommand("UpdateArranger", 0);
-    } else if (isAny(actualScene, {"MAIN", "MIXER"})) {
+    } else if (IsAny(actualScene, {"MAIN", "MIXER"})) {
         bridge->SendProxyCommand("UpdateArranger", 0);
-    } else if (isAny(actualScene, {"HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})) {
+    } else if (IsAny(actualScene, {"HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})) {
         bridge->SendProxyCommand("UpdateArranger", 0);
         if (shell_.refreshMatrix) shell_.refreshMatrix();
     }
@@ -201,7 +201,7 @@ std::vector<int32_t> SceneOrganizer::workChildren() const {
         return {GetSceneIndex("MIXER"), GetSceneIndex(m_.mixer ? m_.mixer->actualSubScene : "")};
     if (sameName(actualScene, "FXBOX"))
         return {GetSceneIndex("FXBOX"), GetSceneIndex(m_.sampleEditor ? m_.sampleEditor->actualSubScene : "")};
-    if (isAny(actualScene, {"DRUMPADS", "DRUMMATRIX"}))
+    if (IsAny(actualScene, {"DRUMPADS", "DRUMMATRIX"}))
         return {GetSceneIndex(m_.drumPads ? m_.drumPads->actualSubScene : "")};
     return {GetSceneIndex(actualScene)};
 }
@@ -226,8 +226,8 @@ void SceneOrganizer::StopAllPlayers(const std::string& target) {
     if (poolInUse && m_.samplePool) m_.samplePool->PlayerStop();
     if (sameName(target, "SAMPLEPOOL")) return;
     Arranger* a = m_.arranger;
-    if (a && a->isPlaying && !(isAny(actualScene, {"MAIN", "MIXER"}) && isAny(target, {"MAIN", "MIXER"}))) {
-        if (isNoPlayScene(target))
+    if (a && a->isPlaying && !(IsAny(actualScene, {"MAIN", "MIXER"}) && IsAny(target, {"MAIN", "MIXER"}))) {
+        if (IsNoPlayScene(target))
             a->TuStop();
         else
             push("MA_STOP");
@@ -347,13 +347,13 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
     e.UniversalBefehl("UB_MausUhr");
     StopAllPlayers(target);
     if (m_.recordingStudio && m_.recordingStudio->afterPlayBack) m_.recordingStudio->afterPlayBack = false;
-    const bool poolButtonScene = isAny(target, {"MIXER", "RECORDINGSTUDIO", "VOICEGENERATOR"});
-    const bool toggle = isAny(target, {"SAMPLEPOOL", "IMPRESSUM"});
+    const bool poolButtonScene = IsAny(target, {"MIXER", "RECORDINGSTUDIO", "VOICEGENERATOR"});
+    const bool toggle = IsAny(target, {"SAMPLEPOOL", "IMPRESSUM"});
     if (!poolButtonScene && poolButtonHidden) {
         setVisible("MA_SAMPLEPOOL", true);
         poolButtonHidden = false;
     }
-    if (!toggle && !isNoPlayScene(target) && noPlay) {
+    if (!toggle && !IsNoPlayScene(target) && noPlay) {
         for (const char* t : kTransport) setVisible(t, true);
         if (m_.arranger && m_.arranger->isLooping) setSilent("MA_LOOP", "active");
         noPlay = false;
@@ -371,7 +371,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
                 if (sameName(actualScene, "ANIMATOR")) category = "SP_SKYBOX";
                 if (sameName(actualScene, "BASSGENERATOR")) category = "SP_SAMPLES";
                 if (sameName(actualScene, "HYPERGENERATOR")) category = "SP_ACID";
-                if (isAny(actualScene, {"DRUMPADS", "DRUMMATRIX"})) category = "SP_KICK";
+                if (IsAny(actualScene, {"DRUMPADS", "DRUMMATRIX"})) category = "SP_KICK";
                 if (sameName(actualScene, "CHORDGENERATOR")) category = "SP_SOUNDS";
                 if (category) push(category);
                 p->SetPoolDefaults();
@@ -382,7 +382,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
                     showMainWith({GetSceneIndex("SAMPLEPOOL")});
                     if (m_.samplePool) m_.samplePool->ChangePool(actualScene, false);
                     poolInUse = true;
-                } else if (isAny(actualScene, {"MIXER", "VOICEGENERATOR", "RECORDINGSTUDIO"})) {
+                } else if (IsAny(actualScene, {"MIXER", "VOICEGENERATOR", "RECORDINGSTUDIO"})) {
                     showWorkSet();
                     poolInUse = false;
                     setSilent("MA_SAMPLEPOOL", "passive");
@@ -428,7 +428,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
         setVisible("MA_SAMPLEPOOL", false);
         poolButtonHidden = true;
     }
-    if (!toggle && isNoPlayScene(target) && !noPlay) {
+    if (!toggle && IsNoPlayScene(target) && !noPlay) {
         for (const char* t : kTransport) setVisible(t, false);
         noPlay = true;
     }
@@ -470,7 +470,7 @@ void SceneOrganizer::ShowCaption(int32_t button) {
 
 void SceneOrganizer::ShowDisplayTexts(const std::string& sceneName) {
     int32_t mode = 0;
-    if (isAny(sceneName, {"MAIN", "MIXER", "ANIMATOR", "DRUMPADS", "DRUMMATRIX", "CHORDGENERATOR"})) mode = 1;
+    if (IsAny(sceneName, {"MAIN", "MIXER", "ANIMATOR", "DRUMPADS", "DRUMMATRIX", "CHORDGENERATOR"})) mode = 1;
     if (sameName(sceneName, "FXBOX")) mode = 2;
     if (sameName(sceneName, "RECORDINGSTUDIO")) mode = 3;
     if (sameName(sceneName, "VOICEGENERATOR")) mode = 4;

@@ -15,16 +15,16 @@ namespace {
 constexpr int32_t kEnter = 13;
 constexpr int32_t kEsc = 27;
 
-std::string prefixOf(const std::string& name) {
+std::string PrefixOf(const std::string& name) {
     std::string p = name.substr(0, 3);
     for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return p;
 }
 
 // Enter answers these receivers through the first button.
-bool enterAnswers(int32_t code) { return MessageBox::HasReceiver(code); }
+bool EnterAnswers(int32_t code) { return MessageBox::HasReceiver(code); }
 // Esc answers these through the second button.
-bool escAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || code == 21; }
+bool EscAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || code == 21; }
 
 // The arranger's look file of the skin's level, by its graphics folder; ""
 // for a folder of no level.
@@ -203,12 +203,12 @@ void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& be
                                 const std::string& elementName, int32_t elementIndex, int32_t scrollValue) {
     SceneOrganizer& o = scenes_.organizer();
     if (shell_.creditsShown && sameName(befehl, "UB_MausPosLockOff")) o.DestroyImpressum();
-    if (prefixOf(befehl) == "UB_") {
+    if (PrefixOf(befehl) == "UB_") {
         shell_.engine->UniversalBefehl(befehl);
         return;
     }
     const SceneModules m = scenes_.modules();
-    const std::string p = prefixOf(elementName);
+    const std::string p = PrefixOf(elementName);
     SceneModule* target = nullptr;
     if (p == "DB_") target = m.message;
     if (p == "IM_") target = m.impressum;
@@ -252,7 +252,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
     if (!box.messageInUse || shift != 0) return;
     if (keyCode == kEnter) {
         if (box.escMessage) return;
-        if (enterAnswers(box.answerTo))
+        if (EnterAnswers(box.answerTo))
             e.PushButton(box.BUTTON1_I);
         else
             box.CloseBox();
@@ -268,7 +268,7 @@ void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
         e.UniversalBefehl("UB_MausZeiger");
         return;
     }
-    if (escAnswers(box.answerTo))
+    if (EscAnswers(box.answerTo))
         e.PushButton(box.BUTTON2_I);
     else
         box.CloseBox();

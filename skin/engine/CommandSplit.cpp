@@ -4,7 +4,7 @@
 
 namespace kv::skin {
 namespace {
-std::vector<std::string> cut(const std::string& text) {
+std::vector<std::string> Cut(const std::string& text) {
     std::vector<std::string> parts;
     const size_t sepLen = std::strlen(kCommandSeparator);
     size_t from = 0;
@@ -22,8 +22,8 @@ std::vector<std::string> cut(const std::string& text) {
 std::vector<std::pair<std::string, std::string>> SplitCommand(const std::string& befehl,
                                                               const std::string& befehlvalue) {
     if (befehl.find(kCommandSeparator) == std::string::npos) return {{befehl, befehlvalue}};
-    const std::vector<std::string> names = cut(befehl);
-    const std::vector<std::string> values = befehlvalue.empty() ? std::vector<std::string>{} : cut(befehlvalue);
+    const std::vector<std::string> names = Cut(befehl);
+    const std::vector<std::string> values = befehlvalue.empty() ? std::vector<std::string>{} : Cut(befehlvalue);
     std::vector<std::pair<std::string, std::string>> pairs;
     pairs.reserve(names.size());
     for (size_t k = 0; k < names.size(); ++k) pairs.emplace_back(names[k], k < values.size() ? values[k] : "");

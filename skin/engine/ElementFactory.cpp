@@ -69,7 +69,7 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
     {"SCRATCHWINDOW", nullptr, Equals, "ZkScratchModul", nullptr, C, Nothing, true, None},
 }};
 
-bool matches(const ElementKind& kind, const std::string& keyword) {
+bool Matches(const ElementKind& kind, const std::string& keyword) {
     if (kind.test == Contains) return ContainsNoCase(keyword, kind.keyword);
     return EqualsNoCase(keyword, kind.keyword) || (kind.alsoEquals && EqualsNoCase(keyword, kind.alsoEquals));
 }
@@ -79,7 +79,7 @@ std::span<const ElementKind> ElementKeywordTable() { return kKeywordTable; }
 
 const ElementKind* FindElementKind(const std::string& keyword) {
     for (const ElementKind& kind : kKeywordTable)
-        if (matches(kind, keyword)) return &kind;
+        if (Matches(kind, keyword)) return &kind;
     return nullptr;
 }
 

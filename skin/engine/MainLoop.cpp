@@ -24,7 +24,7 @@ constexpr uint32_t kPushReleaseMs = 250;
 constexpr uint32_t kQuicktipDelayMs = 499;
 constexpr int32_t kAnyButton = window::kButtonLeft | window::kButtonRight | window::kButtonMiddle;
 
-std::string key(int32_t i) { return std::to_string(i); }
+std::string Key(int32_t i) { return std::to_string(i); }
 
 std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
 
@@ -229,11 +229,11 @@ void ZkAppMaster2::RunWorkSteps() {
     // 2. Cross-fades.
     if (!animationsOff && !FadingElements.Empty()) {
         for (int32_t i : reversed(FadingElements.Values())) {
-            if (!FadingElements.Has(key(i))) continue;
+            if (!FadingElements.Has(Key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) still->AnimationActive = false;
-            FadingElements.Remove(key(i));
+            FadingElements.Remove(Key(i));
         }
     }
     // 3. Rollover animations; one that ends while still active fades back.
@@ -244,7 +244,7 @@ void ZkAppMaster2::RunWorkSteps() {
             if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
             if (ZkElement* still = Element(i)) {
                 if (still->AnimationActive) {
-                    FadingElements.Add(key(i), i);
+                    FadingElements.Add(Key(i), i);
                     still->BFadestarttime = static_cast<int32_t>(Now());
                 }
                 still->AnimationActive = false;
@@ -288,11 +288,11 @@ void ZkAppMaster2::RunWorkSteps() {
     auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
         if (coll.Empty()) return;
         for (int32_t i : reversed(coll.Values())) {
-            if (!coll.Has(key(i))) continue;
+            if (!coll.Has(Key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && (e->*step)()) continue;
             if (ZkElement* still = Element(i)) still->*active = false;
-            coll.Remove(key(i));
+            coll.Remove(Key(i));
         }
     };
     runPhase(AnimationOnElements, &ZkElement::DoAnimationOnControl, &ZkElement::animationOnActive);

@@ -15,21 +15,21 @@ namespace {
 
 constexpr uint32_t kPushReleaseMs = 250;
 
-std::string key(int32_t i) { return std::to_string(i); }
+std::string Key(int32_t i) { return std::to_string(i); }
 
-bool is(const std::string& subtype, const char* word) { return EqualsNoCase(subtype, word); }
+bool Is(const std::string& subtype, const char* word) { return EqualsNoCase(subtype, word); }
 bool has(const std::string& subtype, const char* word) { return ContainsNoCase(subtype, word); }
 
 // The elements a scene press may ask; the rest (lists, images, equalisers,
 // ...) take their mouse input themselves.
 bool PressCandidate(const std::string& s) {
-    return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
-           is(s, "WINDOWMOVER") || is(s, "COMBOBOX") || is(s, "DRUMMATRIX");
+    return has(s, "BUTTON") || has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE") || Is(s, "STRIP") ||
+           Is(s, "WINDOWMOVER") || Is(s, "COMBOBOX") || Is(s, "DRUMMATRIX");
 }
 
 bool ElementWindowCandidate(const std::string& s) {
-    return has(s, "BUTTON") || has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE") || is(s, "STRIP") ||
-           is(s, "WINDOWMOVER") || is(s, "DRUMMATRIX");
+    return has(s, "BUTTON") || has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE") || Is(s, "STRIP") ||
+           Is(s, "WINDOWMOVER") || Is(s, "DRUMMATRIX");
 }
 
 }  // namespace
@@ -82,13 +82,13 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
     ZkElement* e = Element(i);
     if (e == nullptr) return;
     const std::string s = e->BSubTyp;
-    if (has(s, "scroller") || is(s, "TURNER") || is(s, "TURNTABLE")) {
+    if (has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE")) {
         EndScrollerDrag();
         scrollControlColl.Add(i);
-    } else if (is(s, "DRUMMATRIX")) {
+    } else if (Is(s, "DRUMMATRIX")) {
         matrixColl.Clear();
         matrixColl.Add(i);
-    } else if (is(s, "WINDOWMOVER")) {
+    } else if (Is(s, "WINDOWMOVER")) {
         dragSceneColl.Clear();
         dragGrabX = x;
         dragGrabY = y;
@@ -101,10 +101,10 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
         pressColl.Add(i);
     } else if (has(s, "animated")) {
         if (e->BStatus == kPassiveRollover) {
-            FadingElements.Add(key(i), i);
+            FadingElements.Add(Key(i), i);
             e->BFadestarttime = static_cast<int32_t>(Now());
         }
-    } else if (is(s, "STRIP")) {
+    } else if (Is(s, "STRIP")) {
         e->OrganiseAnimation();
     } else if (has(s, "button") && e->Resizer) {
         // The resizer frame has no steps of its own yet.
@@ -175,9 +175,9 @@ void ZkAppMaster2::RolloverControl(int32_t i) {
         }
         return;
     }
-    const bool fading = FadingElements.Has(key(i));
+    const bool fading = FadingElements.Has(Key(i));
     if (!fading && e->BStatus == kPassive) {
-        FadingElements.Add(key(i), i);
+        FadingElements.Add(Key(i), i);
         e->StartFade();
     } else if (fading && e->BStatus == kPassiveRollover) {
         e->StartFade();
@@ -204,7 +204,7 @@ void ZkAppMaster2::MausUp(int32_t, int32_t, int32_t x, int32_t y, const std::str
     // A turntable hears the release point first, then every slider (0, 0).
     while (!scrollControlColl.Empty()) {
         const int32_t m = scrollControlColl.Front();
-        if (ZkElement* e = Element(m); e != nullptr && is(e->BSubTyp, "TURNTABLE")) {
+        if (ZkElement* e = Element(m); e != nullptr && Is(e->BSubTyp, "TURNTABLE")) {
             int32_t ux = x, uy = y;
             e->MausUpCheck(ux, uy);
         }

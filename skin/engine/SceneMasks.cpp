@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool newer(const fs::path& a, const fs::path& b) {
+bool Newer(const fs::path& a, const fs::path& b) {
     std::error_code e1, e2;
     const auto ta = fs::last_write_time(a, e1), tb = fs::last_write_time(b, e2);
     return !e1 && !e2 && ta > tb;
@@ -82,7 +82,7 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
     const auto msk = FindSkinFile(base + ".msk");
     const auto bmp = FindSkinFile(base + ".bmp");
     // A point file beside its bitmap counts only while it is not older.
-    if (msk && !(bmp && newer(*bmp, *msk))) {
+    if (msk && !(bmp && Newer(*bmp, *msk))) {
         if (auto m = maskFromPoints(*msk, width, height, library)) {
             r.shape = std::move(m);
             r.source = msk->string();
@@ -92,7 +92,7 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
     if (!bmp) return r;
     const fs::path cached = cacheFolder / (std::to_string(fnv1a(fs::absolute(*bmp).string())) + ".msk");
     std::error_code ec;
-    const bool cacheUsable = fs::exists(cached, ec) && !newer(*bmp, cached);
+    const bool cacheUsable = fs::exists(cached, ec) && !Newer(*bmp, cached);
     if (cacheUsable) {
         if (auto m = maskFromPoints(cached, width, height, library)) {
             r.shape = std::move(m);

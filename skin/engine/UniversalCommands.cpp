@@ -93,9 +93,9 @@ private:
     bool ok_ = true;
 };
 
-void addOnce(WorkCollection& list, int32_t index) { list.Add(index); }
+void AddOnce(WorkCollection& list, int32_t index) { list.Add(index); }
 
-void removeAll(WorkCollection& list, int32_t index) { list.Remove(index); }
+void RemoveAll(WorkCollection& list, int32_t index) { list.Remove(index); }
 
 bool IsWebAddress(const std::string& a) {
     const std::string lower = ToLower(a.substr(0, 8));
@@ -169,7 +169,7 @@ struct UniversalCommandTable {
         if (h) win->SetHeight(*h * e.TwipsPerPixelY);
     }
     static void StopDrumMatrix(ZkAppMaster2& e, int32_t index) {
-        removeAll(e.playingColl, index);
+        RemoveAll(e.playingColl, index);
         if (ZkElement* el = e.Element(index)) el->StopMe();
     }
     // A debug list goes into the debug folder under the file-name part of
@@ -268,7 +268,7 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0), speed = a.i(1, 0);
             if (!a.ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) el->StartPlaying(speed);
-            addOnce(e.playControlColl, idx);
+            AddOnce(e.playControlColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetTurntableSpeed") {
@@ -394,7 +394,7 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0), start = a.i(1, 0);
             if (!a.ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) el->StartMe(start);
-            addOnce(e.playingColl, idx);
+            AddOnce(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StopDrumMatrix") { const int32_t idx = a.i(0); if (a.ok()) StopDrumMatrix(e, idx); return kOne; } KV_UB_END,
@@ -402,7 +402,7 @@ struct UniversalCommandTable {
             const int32_t idx = a.i(0);
             if (!a.ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) el->StopMe();
-            removeAll(e.playingColl, idx);
+            RemoveAll(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StartDrumTaktleiste") {
@@ -410,7 +410,7 @@ struct UniversalCommandTable {
             if (!a.ok()) return kOne;
             ZkElement* el = e.Element(idx);
             const int32_t took = el ? el->StartMe(start) : 0;
-            addOnce(e.playingColl, idx);
+            AddOnce(e.playingColl, idx);
             return took;
         } KV_UB_END,
         KV_UB("UB_ResetDrumMatrix") {

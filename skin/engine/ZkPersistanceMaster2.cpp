@@ -21,10 +21,10 @@ constexpr const char* kSetNames[ZkPersistanceMaster2::kSets] = {
 const std::string kKeyEndText = ZkPersistanceMaster2::kKeyEnd;
 const std::string kRecordEndText = ZkPersistanceMaster2::kRecordEnd;
 
-bool validSet(int32_t set) { return set >= 1 && set <= ZkPersistanceMaster2::kSets; }
+bool ValidSet(int32_t set) { return set >= 1 && set <= ZkPersistanceMaster2::kSets; }
 
 // Text that would end the quoted line early.
-bool breaksLine(const std::string& text) { return text.find_first_of("\"\r\n") != std::string::npos; }
+bool BreaksLine(const std::string& text) { return text.find_first_of("\"\r\n") != std::string::npos; }
 
 // One record of a set string: [begin, end) covers the record and its end mark.
 struct Record {
@@ -79,7 +79,7 @@ int32_t ZkPersistanceMaster2::ReadIni(const std::string& path) {
         if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
         // A line that still holds a quote was not written by this class; its
         // set starts empty rather than with a broken record.
-        sets_[size_t(set)] = breaksLine(line) ? std::string() : line;
+        sets_[size_t(set)] = BreaksLine(line) ? std::string() : line;
     }
     return 1;
 }
@@ -87,7 +87,7 @@ int32_t ZkPersistanceMaster2::ReadIni(const std::string& path) {
 int32_t ZkPersistanceMaster2::WriteIni(const fs::path& path) const {
     std::string data;
     for (const std::string& s : sets_) {
-        if (breaksLine(s)) return 0;
+        if (BreaksLine(s)) return 0;
         data += '"' + s + "\"\r\n";
     }
     std::error_code ec;
@@ -111,7 +111,7 @@ int32_t ZkPersistanceMaster2::WriteIni(const fs::path& path) const {
 }
 
 std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int32_t set) const {
-    if (!validSet(set)) return {};
+    if (!ValidSet(set)) return {};
     std::string found;
     ForEachRecord(sets_[size_t(set - 1)], [&](const Record& r) {
         if (!EqualsNoCase(r.key, key)) return true;
@@ -122,9 +122,9 @@ std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int
 }
 
 bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& key, const std::string& value) {
-    if (!validSet(set)) return false;
+    if (!ValidSet(set)) return false;
     for (const std::string* t : {&key, &value})
-        if (breaksLine(*t) || t->find(kKeyEndText) != std::string::npos || t->find(kRecordEndText) != std::string::npos)
+        if (BreaksLine(*t) || t->find(kKeyEndText) != std::string::npos || t->find(kRecordEndText) != std::string::npos)
             return false;
     std::string& text = sets_[size_t(set - 1)];
     bool unchanged = false, found = false;
@@ -148,11 +148,11 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
 }
 
 std::string ZkPersistanceMaster2::GetPersistanceString(int32_t set) const {
-    return validSet(set) ? sets_[size_t(set - 1)] : std::string();
+    return ValidSet(set) ? sets_[size_t(set - 1)] : std::string();
 }
 
 bool ZkPersistanceMaster2::SetPersistanceString(int32_t set, const std::string& text) {
-    if (!validSet(set) || breaksLine(text)) return false;
+    if (!ValidSet(set) || BreaksLine(text)) return false;
     sets_[size_t(set - 1)] = text;
     return true;
 }

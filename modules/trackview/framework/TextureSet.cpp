@@ -14,14 +14,14 @@ namespace kv::trackview {
 
 namespace {
 
-bool powerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
+bool PowerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
 // The levels can be built here, with the same pixels as GLU's: 4-byte pixels
 // (no row padding in any level), sides that are powers of two, rows read as
 // they lie, and a size the driver takes unscaled, asked as GLU asks (level 1
 // of a proxy).
-bool levelsBuiltHere(int32_t width, int32_t height, int32_t components, uint32_t format) {
-    if (components != 4 || !powerOfTwo(width) || !powerOfTwo(height)) return false;
+bool LevelsBuiltHere(int32_t width, int32_t height, int32_t components, uint32_t format) {
+    if (components != 4 || !PowerOfTwo(width) || !PowerOfTwo(height)) return false;
     GLint alignment = 4, rowLength = 0, skipRows = 0, skipPixels = 0, swapBytes = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     if (alignment > 4) return false;
@@ -40,7 +40,7 @@ bool levelsBuiltHere(int32_t width, int32_t height, int32_t components, uint32_t
 // The next level of 4-byte pixels by GLU's box filter: each byte the rounded
 // mean of the 2x2 above it, or, once a side is one pixel long, the mean
 // (rounded down) of the two along the other side.
-void halve(const uint8_t* src, int32_t width, int32_t height, std::vector<uint8_t>& out) {
+void Halve(const uint8_t* src, int32_t width, int32_t height, std::vector<uint8_t>& out) {
     const int32_t w = width > 1 ? width / 2 : 1, h = height > 1 ? height / 2 : 1;
     out.resize(size_t(w) * size_t(h) * 4);
     const size_t row = size_t(width) * 4;
@@ -63,12 +63,12 @@ void halve(const uint8_t* src, int32_t width, int32_t height, std::vector<uint8_
 
 // Every level down to 1x1, as gluBuild2DMipmaps makes them for such a size,
 // without its per-byte conversions.
-void uploadLevels(const uint8_t* pixels, int32_t width, int32_t height, uint32_t format) {
+void UploadLevels(const uint8_t* pixels, int32_t width, int32_t height, uint32_t format) {
     glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     std::vector<uint8_t> level, next;
     const uint8_t* src = pixels;
     for (int32_t n = 1; width > 1 || height > 1; ++n) {
-        halve(src, width, height, next);
+        Halve(src, width, height, next);
         level.swap(next);
         src = level.data();
         width = width > 1 ? width / 2 : 1;
@@ -84,8 +84,8 @@ uint32_t UploadMipmapped(const uint8_t* pixels, int32_t width, int32_t height, i
     glGenTextures(1, &id);
     if (height > 1) {
         glBindTexture(GL_TEXTURE_2D, id);
-        if (levelsBuiltHere(width, height, components, format))
-            uploadLevels(pixels, width, height, format);
+        if (LevelsBuiltHere(width, height, components, format))
+            UploadLevels(pixels, width, height, format);
         else
             gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
     } else {

@@ -59,7 +59,7 @@ pugi::xml_encoding ChooseEncoding(std::string_view bytes) {
     return IsValidUtf8(bytes) ? pugi::encoding_utf8 : pugi::encoding_latin1;
 }
 
-void collect(pugi::xml_node from, const std::vector<std::string_view>& steps, std::vector<void*>& raw) {
+void Collect(pugi::xml_node from, const std::vector<std::string_view>& steps, std::vector<void*>& raw) {
     // Iterative walk in document order over the descendants of from.
     pugi::xml_node cur = from.first_child();
     while (cur) {
@@ -134,7 +134,7 @@ std::vector<Node> Node::ElementsByTagName(std::string_view tag) const {
     std::vector<Node> out;
     if (!node_) return out;
     std::vector<void*> raw;
-    collect(ToPugi(node_), SplitTag(tag), raw);
+    Collect(ToPugi(node_), SplitTag(tag), raw);
     out.reserve(raw.size());
     for (void* r : raw) out.push_back(Node(r));
     return out;
@@ -227,7 +227,7 @@ std::vector<std::string> Document::DropLongTexts(std::size_t maxChars) {
 std::vector<Node> Document::ElementsByTagName(std::string_view tag) const {
     std::vector<Node> out;
     std::vector<void*> raw;
-    collect(*doc_, SplitTag(tag), raw);
+    Collect(*doc_, SplitTag(tag), raw);
     out.reserve(raw.size());
     for (void* r : raw) out.push_back(Node(r));
     return out;

@@ -51,7 +51,7 @@ std::mutex gMutex;  // guards against a window layer that polls from another thr
 CursorState gState;
 std::function<void(const CursorState&)> gListener;
 
-void apply(CursorState s) {
+void Apply(CursorState s) {
     std::function<void(const CursorState&)> listener;
     {
         std::lock_guard lock(gMutex);
@@ -83,9 +83,9 @@ void SetCursorListener(std::function<void(const CursorState&)> listener) {
     gListener = std::move(listener);
 }
 
-void ZkCursor::MausUhr() { apply({CursorShape::Hourglass, nullptr}); }
-void ZkCursor::MausZeiger() { apply({CursorShape::Default, nullptr}); }
-void ZkCursor::MausHand() { apply({CursorShape::Custom, &HandCursorPicture()}); }
-void ZkCursor::NullMaus() { apply({CursorShape::Custom, &NullCursorPicture()}); }
+void ZkCursor::MausUhr() { Apply({CursorShape::Hourglass, nullptr}); }
+void ZkCursor::MausZeiger() { Apply({CursorShape::Default, nullptr}); }
+void ZkCursor::MausHand() { Apply({CursorShape::Custom, &HandCursorPicture()}); }
+void ZkCursor::NullMaus() { Apply({CursorShape::Custom, &NullCursorPicture()}); }
 
 }  // namespace kv::skin

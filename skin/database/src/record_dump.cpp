@@ -9,7 +9,7 @@ namespace {
 
 // Bytes outside printable ASCII are written as \xNN, so the dump is plain text
 // whatever the skin's encoding.
-std::string escaped(const std::string& s) {
+std::string Escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
         const auto b = static_cast<unsigned char>(c);
@@ -29,17 +29,17 @@ void DumpRecord(std::ostringstream& o, const R& r) {
     ForEachField(r, [&o](const char* name, const auto& field) {
         using F = std::decay_t<decltype(field)>;
         if constexpr (std::is_same_v<F, std::string>) {
-            o << name << '=' << escaped(field) << '\n';
+            o << name << '=' << Escaped(field) << '\n';
         } else if constexpr (std::is_same_v<F, int32_t>) {
             o << name << '=' << field << '\n';
         } else if constexpr (std::is_same_v<F, TextList>) {
             o << name << " (" << field.Count() << ")=";
-            for (int32_t i = 1; i <= field.Count(); ++i) o << (i > 1 ? "|" : "") << escaped(field.At(i));
+            for (int32_t i = 1; i <= field.Count(); ++i) o << (i > 1 ? "|" : "") << Escaped(field.At(i));
             o << '\n';
         } else {
             o << name << " (" << field.Count() << ")=";
             for (int32_t i = 1; i <= field.Count(); ++i)
-                o << (i > 1 ? "|" : "") << escaped(field.GetName(i)) << ':' << escaped(field.GetValue(i));
+                o << (i > 1 ? "|" : "") << Escaped(field.GetName(i)) << ':' << Escaped(field.GetValue(i));
             o << '\n';
         }
     });

@@ -23,7 +23,7 @@ constexpr const char* kElementKinds[] = {"BUTTON", "MULTIBITMAP", "SURFACEELEMEN
 constexpr const char* kTemplateParent = "DEFAULT/";
 
 // An attribute counts as given when it is present and not empty.
-std::optional<std::string> given(const Node& n, const char* name) {
+std::optional<std::string> Given(const Node& n, const char* name) {
     auto v = n.GetAttribute(name);
     if (v && v->empty()) return std::nullopt;
     return v;
@@ -31,19 +31,19 @@ std::optional<std::string> given(const Node& n, const char* name) {
 
 // A number that converts replaces the field; anything else leaves it.
 void ReadNumber(const Node& n, const char* name, int32_t& field) {
-    if (const auto v = given(n, name))
+    if (const auto v = Given(n, name))
         if (const auto number = ParseSkinNumber(*v)) field = *number;
 }
 
 // Only a value read here is scaled: a field that keeps an earlier value (from
 // a template or an earlier node) was scaled when that value was read.
 void ReadScaled(const Node& n, const char* name, int32_t factor, int32_t& field) {
-    if (const auto v = given(n, name))
+    if (const auto v = Given(n, name))
         if (const auto number = ParseSkinNumber(*v)) field = ScaleCoordinate(*number, factor).value_or(*number);
 }
 
 void ReadText(const Node& n, const char* name, std::string& field) {
-    if (auto v = given(n, name)) field = std::move(*v);
+    if (auto v = Given(n, name)) field = std::move(*v);
 }
 
 // Each SPECIAL node with attributes restarts at column 1 and leaves the table
@@ -132,7 +132,7 @@ const NumberAttribute kElementNumbers[] = {
 
 // Writes rec at index count of a table indexed from 1, growing it as needed.
 template <typename R>
-void store(RecordTable<R>& records, int32_t count, R&& rec) {
+void Store(RecordTable<R>& records, int32_t count, R&& rec) {
     const auto i = static_cast<std::size_t>(count);
     if (records.size() == i) {
         records.push_back(std::move(rec));
@@ -198,17 +198,17 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
     const Node app = apps.empty() ? Node() : apps.front();
 
     ReadText(app, "TITLE", a.name);
-    a.TextPath = LeadingBackslashUnlessTrailing(given(app, "TEXTPATH").value_or(""));
+    a.TextPath = LeadingBackslashUnlessTrailing(Given(app, "TEXTPATH").value_or(""));
     a.Mypath = settings_.AppXmlFile;
     if (const auto v = app.GetAttribute("QUICKTIPBACKCOLOR")) a.QuicktipBackColor = RgbHexen(*v);
     if (const auto v = app.GetAttribute("QUICKTIPFORECOLOR")) a.QuicktipForeColor = RgbHexen(*v);
     ReadText(app, "QUICKTIPFONT", a.quicktipFont);
     ReadNumber(app, "QUICKTIPFONTSIZE", a.quicktipfontsize);
     ReadNumber(app, "BPM", a.BPM);
-    a.RawPath = LeadingBackslashUnlessTrailing(given(app, "RAWPATH").value_or(""));
+    a.RawPath = LeadingBackslashUnlessTrailing(Given(app, "RAWPATH").value_or(""));
     ReadText(app, "HELPPATH", a.Helppath);
     if (a.Helppath.size() > 1 && a.Helppath.front() == '\\') a.Helppath.erase(0, 1);
-    a.PersistancePath = LeadingBackslashUnlessTrailing(given(app, "INIPATH").value_or(""));
+    a.PersistancePath = LeadingBackslashUnlessTrailing(Given(app, "INIPATH").value_or(""));
 
     a.SPECIAL.Clear();
     for (const Node& special : doc.ElementsByTagName("SPECIAL"))
@@ -237,7 +237,7 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
                     s.windowMask = mask->empty() ? std::string() : LeadingBackslashUnlessTrailing(*mask);
             }
             s.State = 0;
-            store(scenes_, count, std::move(s));
+            Store(scenes_, count, std::move(s));
         }
     }
     return count;
@@ -376,7 +376,7 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
                     ReadScaled(part, "TOP", factor, rec.top);
                     ReadScaled(part, "WIDTH", factor, rec.width);
                     ReadScaled(part, "HEIGHT", factor, rec.height);
-                    if (const auto path = given(part, "PATH"))
+                    if (const auto path = Given(part, "PATH"))
                         rec.Path = InsertGraphicsFolder(*path, settings_.Grafikstring);
                 } else if (EqualsNoCase(partName, "TEXT")) {
                     ReadScaled(part, "SIZE", factor, rec.Size);
@@ -388,7 +388,7 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
                     ReadText(part, "TEXT", rec.text);
                 }
             }
-            store(records, count, std::move(rec));
+            Store(records, count, std::move(rec));
         }
     }
     records.resize(static_cast<std::size_t>(count) + 1);
@@ -408,7 +408,7 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementR
 
             ReadText(child, "SUBTYP", rec.Buttonsubtyp);
             ReadText(child, "QUICKTIP", rec.QuickTip);
-            if (given(child, "QUICKTIPWAIT"))
+            if (Given(child, "QUICKTIPWAIT"))
                 ReadNumber(child, "QUICKTIPWAIT", rec.QuicktipWait);
             else
                 rec.QuicktipWait = kDefaultQuicktipWait;
@@ -448,7 +448,7 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementR
                     }
                 }
             }
-            store(records, count, std::move(rec));
+            Store(records, count, std::move(rec));
         }
     }
     records.resize(static_cast<std::size_t>(count) + 1);
