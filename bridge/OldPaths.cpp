@@ -79,7 +79,7 @@ std::vector<std::string>& SampleFolders() {
 }  // namespace
 
 std::vector<std::string> UserWaveFolders() {
-    const fs::path data = settings::userDataFolder();
+    const fs::path data = settings::UserDataFolder();
     std::vector<std::string> folders = {(data / "MIXWAVES").string(), (data / "WEBWAVES").string()};
     folders.insert(folders.end(), SampleFolders().begin(), SampleFolders().end());
     return folders;

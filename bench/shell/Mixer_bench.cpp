@@ -53,7 +53,7 @@ struct Program {
         state.engine = adapter.get();
         state.bridge = &bridge;
         state.programFolder = std::string(KV_PROGRAM_DIR) + "/";
-        state.userDataFolder = (scratch / "data").string();
+        state.UserDataFolder = (scratch / "data").string();
         scenes = std::make_unique<shell::SceneObjects>(state);
         uni = std::make_unique<shell::UniMatrix>(state, *scenes);
         host = std::make_unique<shell::Host>(*uni);

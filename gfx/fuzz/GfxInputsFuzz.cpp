@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 1:
             if (auto points = kv::gfx::readPointFile(path)) {
-                kv::gfx::resizeOutline(*points, 40, 30);
+                kv::gfx::ResizeOutline(*points, 40, 30);
                 kv::gfx2d::Region::FromPolygon(*points, kv::gfx2d::Rect{-8, -8, 48, 48}).ToMask(48, 48);
             }
             break;

@@ -49,7 +49,7 @@ int32_t clampCoordinate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32
 
 }  // namespace
 
-PointFileWrite writePointFile(const std::string& path, const std::vector<gfx2d::Point>& points) {
+PointFileWrite WritePointFile(const std::string& path, const std::vector<gfx2d::Point>& points) {
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
@@ -105,7 +105,7 @@ std::optional<std::vector<gfx2d::Point>> readPointFile(const std::string& path) 
     return points;
 }
 
-void stretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy) {
+void StretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy) {
     int32_t maxX = 0, maxY = 0;
     for (const auto& p : points) {
         maxX = std::max(maxX, p.x);
@@ -117,13 +117,13 @@ void stretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy) {
     }
 }
 
-void resizeOutline(std::vector<gfx2d::Point>& points, int32_t width, int32_t height) {
+void ResizeOutline(std::vector<gfx2d::Point>& points, int32_t width, int32_t height) {
     int32_t maxX = 0, maxY = 0;
     for (const auto& p : points) {
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    stretchOutline(points, clampCoordinate(int64_t(width) - maxX), clampCoordinate(int64_t(height) - maxY));
+    StretchOutline(points, clampCoordinate(int64_t(width) - maxX), clampCoordinate(int64_t(height) - maxY));
 }
 
 }  // namespace kv::gfx

@@ -20,7 +20,7 @@ enum class PointFileWrite { Ok, CannotCreate, Short };
 
 // Writes the points through a temporary file renamed over `path`, so a
 // failed write never leaves a truncated point file behind.
-PointFileWrite writePointFile(const std::string& path, const std::vector<gfx2d::Point>& points);
+PointFileWrite WritePointFile(const std::string& path, const std::vector<gfx2d::Point>& points);
 
 // Nothing when the file cannot be opened or read whole, its size is not a
 // multiple of 8, or it breaks the limits above.
@@ -29,8 +29,8 @@ std::optional<std::vector<gfx2d::Point>> readPointFile(const std::string& path);
 // Moves the right and bottom parts of an outline: every point with x above
 // half the largest x gets dx added, every point with y above half the
 // largest y gets dy added (largest values taken as at least 0).
-void stretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy);
+void StretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy);
 // dx and dy that land the largest x and y on width and height.
-void resizeOutline(std::vector<gfx2d::Point>& points, int32_t width, int32_t height);
+void ResizeOutline(std::vector<gfx2d::Point>& points, int32_t width, int32_t height);
 
 }  // namespace kv::gfx

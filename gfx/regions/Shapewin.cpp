@@ -27,8 +27,8 @@ int32_t applyPointFile(kv::gfx2d::RegionTarget* window, const char* pointFile, R
     if (pointFile == nullptr) return kNoPointFile;
     auto points = kv::gfx::readPointFile(pointFile);
     if (!points) return kNoPointFile;
-    if (resize == Resize::Relative) kv::gfx::stretchOutline(*points, a, b);
-    if (resize == Resize::Absolute) kv::gfx::resizeOutline(*points, a, b);
+    if (resize == Resize::Relative) kv::gfx::StretchOutline(*points, a, b);
+    if (resize == Resize::Absolute) kv::gfx::ResizeOutline(*points, a, b);
     if (points->size() < kMinRegionPoints) return kNoRegion;
     if (window == nullptr) return kRefused;
     auto region = kv::gfx2d::Region::FromPolygon(*points, window->RegionLimit());
@@ -46,7 +46,7 @@ int32_t ConvertBmpToRgn(const char* bitmapFile, const char* pointFile) {
     if (!work) return kNoBitmap;
     const std::vector<Point> points = kv::gfx::traceOutline(kv::gfx::setPixelsOf(*work));
     if (pointFile == nullptr) return kCannotCreate;
-    switch (kv::gfx::writePointFile(pointFile, points)) {
+    switch (kv::gfx::WritePointFile(pointFile, points)) {
         case kv::gfx::PointFileWrite::Ok:
             return kOk;
         case kv::gfx::PointFileWrite::CannotCreate:

@@ -234,7 +234,7 @@ TEST_F(ShapewinFiles, PointFileThatCannotBeCreated) {
 
 TEST_F(ShapewinFiles, AppliedRegionsFollowThePointFile) {
     const std::string msk = path("r.msk");
-    ASSERT_EQ(writePointFile(msk, {{2, 3}, {5, 3}, {5, 6}, {2, 6}}), PointFileWrite::Ok);
+    ASSERT_EQ(WritePointFile(msk, {{2, 3}, {5, 3}, {5, 6}, {2, 6}}), PointFileWrite::Ok);
     FakeWindow window;
     EXPECT_EQ(SetRgn(&window, msk.c_str()), 0);
     EXPECT_EQ(window.last.GetBounds(), (gfx2d::Rect{2, 3, 5, 6}));
@@ -255,13 +255,13 @@ TEST_F(ShapewinFiles, AppliedRegionsFollowThePointFile) {
 
 TEST(PointFile, ResizingMovesThePointsBeyondHalfTheLargest) {
     Points pts{{2, 3}, {5, 3}, {5, 6}, {2, 6}};
-    resizeOutline(pts, 10, 20);
+    ResizeOutline(pts, 10, 20);
     EXPECT_EQ(pts, (Points{{2, 3}, {10, 3}, {10, 20}, {2, 20}}));
     Points neg{{-4, -4}, {-1, -2}};  // largest x and y taken as 0: nothing is above half
-    stretchOutline(neg, 9, 9);
+    StretchOutline(neg, 9, 9);
     EXPECT_EQ(neg, (Points{{-4, -4}, {-1, -2}}));
     Points far{{0, 0}, {INT32_MAX / 2 + 2, 1}};
-    stretchOutline(far, INT32_MAX, 0);  // saturates instead of overflowing
+    StretchOutline(far, INT32_MAX, 0);  // saturates instead of overflowing
     EXPECT_EQ(far[1].x, INT32_MAX);
 }
 

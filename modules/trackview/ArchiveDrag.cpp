@@ -54,7 +54,7 @@ std::string CArrangerWindow::DragPicturePath() const {
     const std::string& name = module_.Settings().clipRawName;
     if (name.empty()) return std::string();
     if (name.front() == '/') return name;
-    return (settings::userCacheFolder() / name).string();
+    return (settings::UserCacheFolder() / name).string();
 }
 
 void CArrangerWindow::RemoveDragPicture() {

@@ -14,7 +14,7 @@ namespace kv::trackview {
 bool CArrangerWindow::SpySwitchOn() {
     std::error_code error;
     return std::filesystem::exists(settings::programFolder() / "spy", error) ||
-           std::filesystem::exists(settings::userConfigFolder() / "spy", error);
+           std::filesystem::exists(settings::UserConfigFolder() / "spy", error);
 }
 
 bool CArrangerWindow::TestKey(int32_t keyCode) {

@@ -25,7 +25,7 @@ void CFrameExporter::Start(int maxFrames) {
     frameCount_ = 0;
     movie_.BuildNext();
     picture_.SetCounter(0);
-    active_ = folder_.empty() ? settings::userDataFolder() / "Export" : folder_;
+    active_ = folder_.empty() ? settings::UserDataFolder() / "Export" : folder_;
     // A folder that cannot be made shows at the first write, which fails.
     std::error_code error;
     std::filesystem::create_directories(active_, error);

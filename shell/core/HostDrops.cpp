@@ -26,7 +26,7 @@ void Host::OLEDragDropEvent(skin::ZkDropData& data, int32_t&, int16_t, int16_t, 
 }
 
 bool Host::DropEvent(const std::string& name, std::vector<skin::ZkValue>& values) {
-    if (!sameName(name, "OLEDragDrop")) return false;
+    if (!SameName(name, "OLEDragDrop")) return false;
     if (!values.empty())
         if (const auto* data = std::get_if<skin::ZkDropData*>(&values[0]); data != nullptr && *data != nullptr)
             ImportAll(uni_, **data);

@@ -16,7 +16,7 @@ int32_t WholeValue(const std::vector<skin::ZkValue>& values, size_t at) {
 void Host::Universalereignis(const std::string& name, std::vector<skin::ZkValue>& values) {
     if (DropEvent(name, values)) return;
     // The box is value 0 and the chosen entry value 4.
-    if (sameName(name, "COMBOBOXEVENT")) uni_.ComboBoxEvent(WholeValue(values, 0), WholeValue(values, 4));
+    if (SameName(name, "COMBOBOXEVENT")) uni_.ComboBoxEvent(WholeValue(values, 0), WholeValue(values, 4));
 }
 
 }  // namespace kv::shell

@@ -85,16 +85,16 @@ int Run() {
     sigaction(SIGHUP, &action, nullptr);
 
     const fs::path program = settings::programFolder();
-    const fs::path config = settings::userConfigFolder();
-    const fs::path cache = settings::userCacheFolder();
+    const fs::path config = settings::UserConfigFolder();
+    const fs::path cache = settings::UserCacheFolder();
 
     shell::InstanceLock lock;
-    if (!lock.Acquire(settings::userRuntimeFolder() / "Vimba50.lock")) {
+    if (!lock.Acquire(settings::UserRuntimeFolder() / "Vimba50.lock")) {
         std::fprintf(stderr, "Vimba50: already running\n");
         return shell::UniMatrix::kStatusOk;
     }
     std::string error;
-    if (!shell::PrepareUserFolders(program, settings::userDataFolder(), error)) {
+    if (!shell::PrepareUserFolders(program, settings::UserDataFolder(), error)) {
         PlainMessage("Fatal Error", error);
         return shell::UniMatrix::kStatusInstallationError;
     }
@@ -137,7 +137,7 @@ int Run() {
     shell::UseSampleDatabase(mixServices, sampleDatabase, [&bridge](const std::vector<std::string>& folders) {
         bridge.R_SetSampleFolders(folders);
     });
-    shell::kv_Mix mix(std::move(mixServices), cache.string(), (settings::userDataFolder() / "MIXWAVES").string(),
+    shell::kv_Mix mix(std::move(mixServices), cache.string(), (settings::UserDataFolder() / "MIXWAVES").string(),
                       mixpack, songscrub);
     // The tools library (system mixer volume, free disk space, unpacking of
     // packed samples), bound by name.
@@ -146,7 +146,7 @@ int Run() {
     state.engine = &adapter;
     state.bridge = &bridge;
     state.programFolder = program.string() + "/";
-    state.userDataFolder = settings::userDataFolder().string();
+    state.UserDataFolder = settings::UserDataFolder().string();
     state.mix = &mix;
     state.downloadFolder = cache.string();
     if (protocol.is_open())

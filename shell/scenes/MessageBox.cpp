@@ -184,7 +184,7 @@ int32_t MessageBox::TakeCommand(const std::string&, const std::string&, const st
         return 1;
     }
     if (elementIndex == checkBox_) {
-        checked_ = sameName(e.GetButtonState(checkBox_), "active");
+        checked_ = SameName(e.GetButtonState(checkBox_), "active");
         return 1;
     }
     if (elementIndex == textEdit_) {

@@ -17,7 +17,7 @@ std::string Upper(std::string s) {
 
 bool IsAny(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
-        if (sameName(name, n)) return true;
+        if (SameName(name, n)) return true;
     return false;
 }
 
@@ -196,10 +196,10 @@ void SceneOrganizer::closePool() {
 }
 
 std::vector<int32_t> SceneOrganizer::workChildren() const {
-    if (sameName(actualScene, "MAIN")) return {};
-    if (sameName(actualScene, "MIXER"))
+    if (SameName(actualScene, "MAIN")) return {};
+    if (SameName(actualScene, "MIXER"))
         return {GetSceneIndex("MIXER"), GetSceneIndex(m_.mixer ? m_.mixer->actualSubScene : "")};
-    if (sameName(actualScene, "FXBOX"))
+    if (SameName(actualScene, "FXBOX"))
         return {GetSceneIndex("FXBOX"), GetSceneIndex(m_.sampleEditor ? m_.sampleEditor->actualSubScene : "")};
     if (IsAny(actualScene, {"DRUMPADS", "DRUMMATRIX"}))
         return {GetSceneIndex(m_.drumPads ? m_.drumPads->actualSubScene : "")};
@@ -224,7 +224,7 @@ void SceneOrganizer::showWorkSet(std::vector<int32_t> extra, bool withPool) {
 
 void SceneOrganizer::StopAllPlayers(const std::string& target) {
     if (poolInUse && m_.samplePool) m_.samplePool->PlayerStop();
-    if (sameName(target, "SAMPLEPOOL")) return;
+    if (SameName(target, "SAMPLEPOOL")) return;
     Arranger* a = m_.arranger;
     if (a && a->isPlaying && !(IsAny(actualScene, {"MAIN", "MIXER"}) && IsAny(target, {"MAIN", "MIXER"}))) {
         if (IsNoPlayScene(target))
@@ -232,31 +232,31 @@ void SceneOrganizer::StopAllPlayers(const std::string& target) {
         else
             push("MA_STOP");
     }
-    if (sameName(actualScene, "RECORDINGSTUDIO")) {
+    if (SameName(actualScene, "RECORDINGSTUDIO")) {
         if (RecordingStudio* r = m_.recordingStudio) {
             r->fillList = false;
             if (r->playing || r->rec) push("RS_STOP");
             if (r->grabPlay) push("RS_GRABBING_STOP");
             if (r->isClicky) setPassive("RS_METRO");
         }
-    } else if (sameName(actualScene, "FXBOX")) {
-        if (SampleEditor* e = m_.sampleEditor; e && !sameName(target, "FXBOX")) {
+    } else if (SameName(actualScene, "FXBOX")) {
+        if (SampleEditor* e = m_.sampleEditor; e && !SameName(target, "FXBOX")) {
             if (e->playEditor) push("FX_STOP");
             if (e->isClicky) setPassive("FX_METRO");
         }
-    } else if (sameName(actualScene, "VOICEGENERATOR")) {
+    } else if (SameName(actualScene, "VOICEGENERATOR")) {
         if (m_.voiceGenerator && m_.voiceGenerator->isSpeaking) push("VG_STOP");
-    } else if (sameName(actualScene, "ANIMATOR")) {
+    } else if (SameName(actualScene, "ANIMATOR")) {
         shell_.bridge->MainPlay(0);
-    } else if (sameName(actualScene, "BASSGENERATOR")) {
+    } else if (SameName(actualScene, "BASSGENERATOR")) {
         push("BG_STOP");
         if (m_.bassGenerator && m_.bassGenerator->isClicky) setPassive("BG_METRO");
-    } else if (sameName(actualScene, "CHORDGENERATOR")) {
+    } else if (SameName(actualScene, "CHORDGENERATOR")) {
         push("CG_STOP");
-    } else if (sameName(actualScene, "DRUMMATRIX")) {
+    } else if (SameName(actualScene, "DRUMMATRIX")) {
         push("DM_STOP");
         if (m_.drumMatrix && m_.drumMatrix->isClicky) setPassive("DM_METRONOME");
-    } else if (sameName(actualScene, "HYPERGENERATOR")) {
+    } else if (SameName(actualScene, "HYPERGENERATOR")) {
         push("HG_STOP");
         if (m_.hyperGenerator && m_.hyperGenerator->isClicky) setPassive("HG_METRO");
     }
@@ -277,13 +277,13 @@ void SceneOrganizer::workScene(const std::string& target) {
         {"CHORDGENERATOR", 0, 0, false, false, "MA_CHORDGENERATOR"},
         {"FXBOX", 0, 0, false, false, "MA_EFFECTBAY"},
     };
-    if (sameName(target, "MIXER")) {
+    if (SameName(target, "MIXER")) {
         shell_.followBars = 4;
         shell_.pageBars = 5;
         JustDoIt("MIXER");
         actualScene = "MIXER";
         shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex("MIXER")});
-        if (sameName(shell_.engine->GetButtonState(element("MA_MIXER")), "active")) {
+        if (SameName(shell_.engine->GetButtonState(element("MA_MIXER")), "active")) {
             closePool();
             showMainWith(workChildren());
             mixerInUse = true;
@@ -295,14 +295,14 @@ void SceneOrganizer::workScene(const std::string& target) {
         ShowCaption(element("MA_MIXER"));
         return;
     }
-    if (sameName(target, "RECORDINGSTUDIO")) {
+    if (SameName(target, "RECORDINGSTUDIO")) {
         closePool();
         actualScene = "RECORDINGSTUDIO";
         showMainWith(workChildren());
         ShowCaption(element("MA_RECORDINGSTUDIO"));
         return;
     }
-    if (sameName(target, "VOICEGENERATOR")) {
+    if (SameName(target, "VOICEGENERATOR")) {
         closePool();
         actualScene = "VOICEGENERATOR";
         if (m_.voiceGenerator && !m_.voiceGenerator->gabEsMichSchon) {
@@ -313,11 +313,11 @@ void SceneOrganizer::workScene(const std::string& target) {
         ShowCaption(element("MA_VOICEGENERATOR"));
         return;
     }
-    if (sameName(target, "GrooveGenerator")) {
+    if (SameName(target, "GrooveGenerator")) {
         const std::string sub = m_.drumPads ? m_.drumPads->actualSubScene : "";
         shell_.followBars = 11;
         shell_.pageBars = 18;
-        if (sameName(sub, "DRUMMATRIX")) JustDoIt("DRUMMATRIX");
+        if (SameName(sub, "DRUMMATRIX")) JustDoIt("DRUMMATRIX");
         actualScene = sub;
         shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex(actualScene)});
         showMainWith(workChildren(), true);
@@ -326,7 +326,7 @@ void SceneOrganizer::workScene(const std::string& target) {
         return;
     }
     for (const Row& r : rows) {
-        if (!sameName(target, r.target)) continue;
+        if (!SameName(target, r.target)) continue;
         if (r.follow != 0) {
             shell_.followBars = r.follow;
             shell_.pageBars = r.page;
@@ -358,27 +358,27 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
         if (m_.arranger && m_.arranger->isLooping) setSilent("MA_LOOP", "active");
         noPlay = false;
     }
-    if (sameName(actualScene, "HYPERGENERATOR") && m_.hyperGenerator) m_.hyperGenerator->matrixStop = true;
-    if (sameName(actualScene, "BASSGENERATOR") && m_.bassGenerator) m_.bassGenerator->matrixStop = true;
-    if (sameName(actualScene, "CHORDGENERATOR") && m_.chordGenerator) m_.chordGenerator->matrixStop = true;
-    if (sameName(actualScene, "DRUMMATRIX") && m_.drumMatrix) m_.drumMatrix->matrixStop = true;
+    if (SameName(actualScene, "HYPERGENERATOR") && m_.hyperGenerator) m_.hyperGenerator->matrixStop = true;
+    if (SameName(actualScene, "BASSGENERATOR") && m_.bassGenerator) m_.bassGenerator->matrixStop = true;
+    if (SameName(actualScene, "CHORDGENERATOR") && m_.chordGenerator) m_.chordGenerator->matrixStop = true;
+    if (SameName(actualScene, "DRUMMATRIX") && m_.drumMatrix) m_.drumMatrix->matrixStop = true;
 
     if (shell_.isProduct()) {
-        if (sameName(target, "SAMPLEPOOL")) {
+        if (SameName(target, "SAMPLEPOOL")) {
             if (SamplePool* p = m_.samplePool; p && p->firstPool) {
                 const char* category = nullptr;
-                if (sameName(actualScene, "MAIN")) category = "SP_BEATS";
-                if (sameName(actualScene, "ANIMATOR")) category = "SP_SKYBOX";
-                if (sameName(actualScene, "BASSGENERATOR")) category = "SP_SAMPLES";
-                if (sameName(actualScene, "HYPERGENERATOR")) category = "SP_ACID";
+                if (SameName(actualScene, "MAIN")) category = "SP_BEATS";
+                if (SameName(actualScene, "ANIMATOR")) category = "SP_SKYBOX";
+                if (SameName(actualScene, "BASSGENERATOR")) category = "SP_SAMPLES";
+                if (SameName(actualScene, "HYPERGENERATOR")) category = "SP_ACID";
                 if (IsAny(actualScene, {"DRUMPADS", "DRUMMATRIX"})) category = "SP_KICK";
-                if (sameName(actualScene, "CHORDGENERATOR")) category = "SP_SOUNDS";
+                if (SameName(actualScene, "CHORDGENERATOR")) category = "SP_SOUNDS";
                 if (category) push(category);
                 p->SetPoolDefaults();
                 p->firstPool = false;
             }
-            if (sameName(e.GetButtonState(element("MA_SAMPLEPOOL")), "active")) {
-                if (sameName(actualScene, "MAIN")) {
+            if (SameName(e.GetButtonState(element("MA_SAMPLEPOOL")), "active")) {
+                if (SameName(actualScene, "MAIN")) {
                     showMainWith({GetSceneIndex("SAMPLEPOOL")});
                     if (m_.samplePool) m_.samplePool->ChangePool(actualScene, false);
                     poolInUse = true;
@@ -396,7 +396,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
                 showWorkSet();
                 poolInUse = false;
             }
-        } else if (sameName(target, "IMPRESSUM")) {
+        } else if (SameName(target, "IMPRESSUM")) {
             closePool();
             e.UniversalBefehl("UB_SetFocus");
             if (shell_.creditsShown) {
@@ -409,7 +409,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
                 e.CursorPos(lockX, lockY);
                 e.UniversalBefehl("UB_LockMousePos", {lockX, lockY, 50, 50});
             }
-        } else if (sameName(target, "VIDEOEXPORT")) {
+        } else if (SameName(target, "VIDEOEXPORT")) {
             shell_.messageShown = true;
             closePool();
             showWorkSet({GetSceneIndex("VIDEOEXPORT")});
@@ -417,7 +417,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
                 e.UniversalBefehl("UB_UpdateWindow");
                 m_.videoExport->SecondInit();
             }
-        } else if (sameName(target, "VIDEOEXPORTADVANCED")) {
+        } else if (SameName(target, "VIDEOEXPORTADVANCED")) {
             shell_.messageShown = true;
             showWorkSet({GetSceneIndex("VIDEOEXPORT"), GetSceneIndex("VIDEOEXPORTADVANCED")});
         } else {
@@ -471,11 +471,11 @@ void SceneOrganizer::ShowCaption(int32_t button) {
 void SceneOrganizer::ShowDisplayTexts(const std::string& sceneName) {
     int32_t mode = 0;
     if (IsAny(sceneName, {"MAIN", "MIXER", "ANIMATOR", "DRUMPADS", "DRUMMATRIX", "CHORDGENERATOR"})) mode = 1;
-    if (sameName(sceneName, "FXBOX")) mode = 2;
-    if (sameName(sceneName, "RECORDINGSTUDIO")) mode = 3;
-    if (sameName(sceneName, "VOICEGENERATOR")) mode = 4;
-    if (sameName(sceneName, "HYPERGENERATOR")) mode = 5;
-    if (sameName(sceneName, "BASSGENERATOR")) mode = 6;
+    if (SameName(sceneName, "FXBOX")) mode = 2;
+    if (SameName(sceneName, "RECORDINGSTUDIO")) mode = 3;
+    if (SameName(sceneName, "VOICEGENERATOR")) mode = 4;
+    if (SameName(sceneName, "HYPERGENERATOR")) mode = 5;
+    if (SameName(sceneName, "BASSGENERATOR")) mode = 6;
     if (mode == displayMode) return;
     displayMode = mode;
     SkinEngine& e = *shell_.engine;
@@ -504,8 +504,8 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
     scrollOff = true;
     Arranger* a = m_.arranger;
     const double vert = a ? a->vertScrollVal : 0;
-    const bool main = sameName(newScene, "MAIN");
-    if (main || sameName(newScene, "MIXER")) {
+    const bool main = SameName(newScene, "MAIN");
+    if (main || SameName(newScene, "MIXER")) {
         const char* hide1 = main ? "MA_SCROLL_HOR_S" : "MA_SCROLL_HOR";
         const char* show1 = main ? "MA_SCROLL_HOR" : "MA_SCROLL_HOR_S";
         const char* hide2 = main ? "MA_SCROLL_VERT_S" : "MA_SCROLL_VERT";
@@ -546,7 +546,7 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
         {"BASSGENERATOR", "BG_BASSTRACK", 49, 54},
     };
     for (const Row& row : rows) {
-        if (!sameName(newScene, row.scene)) continue;
+        if (!SameName(newScene, row.scene)) continue;
         Rect4 r = shell_.animatorTrackRect;
         if (row.track) {
             r = e.ElementRect(element(row.track));

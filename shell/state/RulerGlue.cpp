@@ -81,11 +81,11 @@ const RulerGlue::Row& RulerGlue::RowOf(const kv_TaktLeiste& ruler) const {
 }
 
 kv_TaktLeiste& RulerGlue::RulerOf(const std::string& scene) {
-    if (sameName(scene, "MAIN")) return arrangerRuler;
-    if (sameName(scene, "MIXER")) return mixerRuler;
-    if (sameName(scene, "ANIMATOR")) return animatorRuler;
+    if (SameName(scene, "MAIN")) return arrangerRuler;
+    if (SameName(scene, "MIXER")) return mixerRuler;
+    if (SameName(scene, "ANIMATOR")) return animatorRuler;
     for (const char* s : {"DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
-        if (sameName(scene, s)) return matrixRuler;
+        if (SameName(scene, s)) return matrixRuler;
     return *sharedRuler;
 }
 
@@ -99,7 +99,7 @@ std::string RulerGlue::PrefixOf(const std::string& scene) {
         {"DRUMMATRIX", "DM_"}, {"HYPERGENERATOR", "HG_"}, {"BASSGENERATOR", "BG_"},
     };
     for (const Prefix& p : prefixes)
-        if (sameName(scene, p.scene)) return p.prefix;
+        if (SameName(scene, p.scene)) return p.prefix;
     return {};
 }
 

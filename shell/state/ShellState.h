@@ -82,7 +82,7 @@ struct ShellState {
 
     // ---- mix state, presets and start settings
     // The user's data folder ($XDG_DATA_HOME/Vimba50), without a trailing "/".
-    std::string userDataFolder;
+    std::string UserDataFolder;
     std::string currentMixPath;
     int32_t updateCount = 0;
     bool quickTips = true;
@@ -160,7 +160,7 @@ struct ShellState {
 };
 
 // Name comparison without regard to case (ASCII letters).
-inline bool sameName(const std::string& a, const std::string& b) {
+inline bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -171,6 +171,6 @@ inline bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-inline bool ShellState::isProduct() const { return sameName(productValue, kProductValue); }
+inline bool ShellState::isProduct() const { return SameName(productValue, kProductValue); }
 
 }  // namespace kv::shell

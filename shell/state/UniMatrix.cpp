@@ -30,7 +30,7 @@ bool EscAnswers(int32_t code) { return code == 9 || code == 15 || code == 20 || 
 // for a folder of no level.
 std::string ArrangerConstantsFile(const std::string& graphicsFolder, const char* view = "Arranger") {
     for (const char letter : {'a', 'c', 'e', 'g', 'i', 'k'})
-        if (sameName(graphicsFolder, std::string("grafik") + letter + "\\"))
+        if (SameName(graphicsFolder, std::string("grafik") + letter + "\\"))
             return std::string(view) + "Constants_" + letter + ".txt";
     return {};
 }
@@ -202,7 +202,7 @@ int UniMatrix::Shutdown() {
 void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& befehlvalue,
                                 const std::string& elementName, int32_t elementIndex, int32_t scrollValue) {
     SceneOrganizer& o = scenes_.organizer();
-    if (shell_.creditsShown && sameName(befehl, "UB_MausPosLockOff")) o.DestroyImpressum();
+    if (shell_.creditsShown && SameName(befehl, "UB_MausPosLockOff")) o.DestroyImpressum();
     if (PrefixOf(befehl) == "UB_") {
         shell_.engine->UniversalBefehl(befehl);
         return;
@@ -280,7 +280,7 @@ void UniMatrix::HandleMouseUp() {
     if (!shell_.windFlag && !shell_.rewindFlag) return;
     SkinEngine& e = *shell_.engine;
     const int32_t play = e.ElementIndex("MA_PLAY");
-    if (shell_.wasPlaying && !sameName(e.GetButtonState(play), "active")) e.SetButtonState(play, "active", true);
+    if (shell_.wasPlaying && !SameName(e.GetButtonState(play), "active")) e.SetButtonState(play, "active", true);
     shell_.wasPlaying = false;
     shell_.windFlag = shell_.rewindFlag = false;
     shell_.stepCount = 0;

@@ -23,10 +23,10 @@ std::string DataFolder(const std::string& userData, const char* name) {
 
 void UniMatrix::StartArrangerScene() {
     SkinEngine& e = *shell_.engine;
-    if (!shell_.userDataFolder.empty()) {
-        shell_.mixFolder = DataFolder(shell_.userDataFolder, "Mix");
-        shell_.exportFolder = DataFolder(shell_.userDataFolder, "MIXWAVES");
-        shell_.webWavesFolder = DataFolder(shell_.userDataFolder, "WEBWAVES");
+    if (!shell_.UserDataFolder.empty()) {
+        shell_.mixFolder = DataFolder(shell_.UserDataFolder, "Mix");
+        shell_.exportFolder = DataFolder(shell_.UserDataFolder, "MIXWAVES");
+        shell_.webWavesFolder = DataFolder(shell_.UserDataFolder, "WEBWAVES");
     }
     // The first sample import starts in the user's home folder.
     if (const char* home = std::getenv("HOME"); home && *home && shell_.importFolder.empty())

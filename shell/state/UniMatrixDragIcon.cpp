@@ -41,7 +41,7 @@ std::vector<uint32_t> ReadRawPicture(const std::string& path, int32_t width, int
 }  // namespace
 
 void UniMatrix::StartDragIcon() {
-    if (dragPicturePath.empty()) dragPicturePath = (settings::userCacheFolder() / "Clip.raw").string();
+    if (dragPicturePath.empty()) dragPicturePath = (settings::UserCacheFolder() / "Clip.raw").string();
     shell_.bridge->SetRawClipName(dragPicturePath);
 }
 

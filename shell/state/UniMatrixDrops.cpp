@@ -20,7 +20,7 @@ namespace {
 
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
-    return sameName(text.substr(text.size() - end.size()), end);
+    return SameName(text.substr(text.size() - end.size()), end);
 }
 
 bool StrictlyInside(const Rect4& r, int32_t x, int32_t y) {
@@ -46,7 +46,7 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
     const std::string& scene = scenes_.organizer().actualScene;
     // The sample database is a stand-in: no record indexes yet.
     const int32_t record = 0;
-    auto is = [&](const char* s) { return sameName(scene, s); };
+    auto is = [&](const char* s) { return SameName(scene, s); };
     if (is("DRUMMATRIX") || is("DRUMPADS")) {
         if (m.drumPads) m.drumPads->TakeDropEvent(x, y, name, record);
         return true;
@@ -129,7 +129,7 @@ void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const i
     e.UniversalBefehl("UB_MausUhr");
     const size_t web = [&] {
         for (size_t i = 1; i + 4 <= path.size(); ++i)
-            if (sameName(path.substr(i, 4), "ttp:")) return i;
+            if (SameName(path.substr(i, 4), "ttp:")) return i;
         return std::string::npos;
     }();
     if (web != std::string::npos) {
@@ -151,8 +151,8 @@ void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const i
     if (EndsWithNoCase(path, ".mp3")) {
         // Decoded into the user's web waves folder under the same name; a
         // cancelled or failed decode imports nothing.
-        if (!shell_.decodeMp3 || shell_.userDataFolder.empty()) return;
-        const std::string folder = shell_.userDataFolder + "/WEBWAVES";
+        if (!shell_.decodeMp3 || shell_.UserDataFolder.empty()) return;
+        const std::string folder = shell_.UserDataFolder + "/WEBWAVES";
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         const std::string name = path.substr(path.rfind('/') + 1);
@@ -187,7 +187,7 @@ void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const i
 void UniMatrix::KeepEngineViewsDrawn() {
     const SceneOrganizer& o = scenes_.organizer();
     SoundBridge& b = *shell_.bridge;
-    if (sameName(o.actualScene, "ANIMATOR")) b.SendProxyCommand("Update3D", 0);
+    if (SameName(o.actualScene, "ANIMATOR")) b.SendProxyCommand("Update3D", 0);
     if (ArrangerInSight()) b.SendProxyCommand("UpdateArranger", 0);
     if (o.poolInUse) b.SendProxyCommand("UpdateSampleWindow", 0);
 }
@@ -202,11 +202,11 @@ void UniMatrix::StopGeneratorPlayback() {
         shell_.bridge->GeneratorPlay(name, 0);
         shell_.engine->SetButtonStateSilent(shell_.engine->ElementIndex(button), "passive", true);
     };
-    if (sameName(scene, "HYPERGENERATOR"))
+    if (SameName(scene, "HYPERGENERATOR"))
         stop(m.hyperGenerator, "HYPER", "HG_PLAY");
-    else if (sameName(scene, "BASSGENERATOR"))
+    else if (SameName(scene, "BASSGENERATOR"))
         stop(m.bassGenerator, "BASS", "BG_PLAY");
-    else if (sameName(scene, "DRUMMATRIX"))
+    else if (SameName(scene, "DRUMMATRIX"))
         stop(m.drumMatrix, "GROOVE", "DM_PLAY");
     else if (m.chordGenerator && m.chordGenerator->matrixPlay)
         stop(m.chordGenerator, "CHORD", "CG_PLAY");
@@ -250,7 +250,7 @@ void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
     };
     const std::string& scene = scenes_.organizer().actualScene;
     for (const Generator& g : generators) {
-        if (!sameName(scene, g.scene)) continue;
+        if (!SameName(scene, g.scene)) continue;
         int32_t& flag = shell_.sceneClipFlags[g.flag];
         if (pendingOnly && flag != 1) return;
         std::vector<int32_t> cells(static_cast<size_t>(g.rows) * 16, 0);

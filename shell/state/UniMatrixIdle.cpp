@@ -43,7 +43,7 @@ bool UniMatrix::SampleWindowUpdateDue() {
 bool UniMatrix::ArrangerInSight() const {
     const std::string& scene = scenes_.organizer().actualScene;
     for (const char* name : {"ANIMATOR", "MAIN", "MIXER", "HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})
-        if (sameName(scene, name)) return true;
+        if (SameName(scene, name)) return true;
     return false;
 }
 

@@ -24,7 +24,7 @@ constexpr const char* kMxPresetKeys[8] = {"MXHiPass", "MXLOPass", "MXBandPass", 
                                           "MXUser2",  "MXUser3",  "MXUser4",    "MXUser5"};
 
 bool Contains(const std::vector<std::string>& set, const std::string& key) {
-    return std::any_of(set.begin(), set.end(), [&](const std::string& k) { return sameName(k, key); });
+    return std::any_of(set.begin(), set.end(), [&](const std::string& k) { return SameName(k, key); });
 }
 
 // A whole number at the start of the text (after blanks); false when none.
@@ -72,15 +72,15 @@ std::vector<std::string> Words(const char* text) {
 }
 
 void SetPageLeds(SkinEngine& e, std::vector<std::string>& set, int32_t button, const std::string& key) {
-    const auto it = std::find_if(set.begin(), set.end(), [&](const std::string& k) { return sameName(k, key); });
-    if (sameName(e.GetButtonState(button), "active")) {
+    const auto it = std::find_if(set.begin(), set.end(), [&](const std::string& k) { return SameName(k, key); });
+    if (SameName(e.GetButtonState(button), "active")) {
         if (it == set.end()) set.push_back(key);
         return;
     }
     if (it != set.end()) set.erase(it);
     for (const LedRow& row : kLedRows) {
         const std::vector<std::string> keys = Words(row.keys);
-        if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return sameName(k, key); })) continue;
+        if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameName(k, key); })) continue;
         for (const std::string& led : Words(row.leds)) e.AnimationSetPhase(e.ElementIndex(led), 1);
     }
 }
@@ -229,7 +229,7 @@ void UniMatrix::LoadStartSettings() {
     LoadEffectPresets();
     if (const std::string last = e.GetPersistantValue("maName", 2); !last.empty()) shell_.currentMixPath = last;
     if (shell_.currentMixPath.empty() || ::access(shell_.currentMixPath.c_str(), R_OK) != 0)
-        shell_.currentMixPath = shell_.userDataFolder + "/Mix/start.mix";
+        shell_.currentMixPath = shell_.UserDataFolder + "/Mix/start.mix";
     double value = 0;
     if (LeadingNumber(e.GetPersistantValue("maUpDateCount", 2), value) && std::fabs(value) < 2e9)
         shell_.updateCount = static_cast<int32_t>(value);

@@ -32,7 +32,7 @@ constexpr const char* kLampKeys[2][3] = {{"mxEffects1", "mxEffects2", "mxEffects
 bool AnyKey(const std::vector<std::string>& set, const char* const (&keys)[3]) {
     for (const std::string& k : set)
         for (const char* key : keys)
-            if (sameName(k, key)) return true;
+            if (SameName(k, key)) return true;
     return false;
 }
 
@@ -92,7 +92,7 @@ void UniMatrix::MixerMouseUp() {
 void UniMatrix::ComboBoxEvent(int32_t box, int32_t listIndex) {
     Mixer* mixer = scenes_.modules().mixer;
     // A list closed with nothing chosen reports -1: nothing changes.
-    if (!mixer || box == 0 || listIndex < 0 || !sameName(scenes_.organizer().actualScene, "MIXER")) return;
+    if (!mixer || box == 0 || listIndex < 0 || !SameName(scenes_.organizer().actualScene, "MIXER")) return;
     int32_t* member = nullptr;
     if (box == mixer->COMBOBOX_CHORUS_I) member = &mixer->cListIndex;
     if (box == mixer->COMBOBOX_ECHO_I) member = &mixer->eListIndex;

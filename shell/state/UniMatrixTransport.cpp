@@ -77,12 +77,12 @@ void UniMatrix::RepeatWindKeys(int32_t windButton, int32_t rewindButton) {
     const int32_t play = e.ElementIndex("MA_PLAY");
     for (const Repeat& r : repeats) {
         if (IsKeyPressed(r.key)) {
-            if (sameName(e.GetButtonState(r.button), "active")) continue;
+            if (SameName(e.GetButtonState(r.button), "active")) continue;
             e.SetButtonStateSilent(r.button, "active", true);
             if (!r.flag) {
                 shell_.nextStepTime = shell_.now();
                 r.flag = true;
-                if (sameName(e.GetButtonState(play), "active") && !shell_.wasPlaying) {
+                if (SameName(e.GetButtonState(play), "active") && !shell_.wasPlaying) {
                     e.PushButton(e.ElementIndex("MA_STOP"));
                     shell_.wasPlaying = true;
                 }
@@ -90,7 +90,7 @@ void UniMatrix::RepeatWindKeys(int32_t windButton, int32_t rewindButton) {
             continue;
         }
         // Released: asked twice, and not while the mouse holds the button.
-        if (IsKeyPressed(r.key) || !sameName(e.GetButtonState(r.button), "active") || e.LeftButtonDown()) continue;
+        if (IsKeyPressed(r.key) || !SameName(e.GetButtonState(r.button), "active") || e.LeftButtonDown()) continue;
         e.SetButtonStateSilent(r.button, "passive", true);
         r.flag = false;
         shell_.stepCount = 0;
@@ -163,7 +163,7 @@ void UniMatrix::FastForwardStep() {
         shell_.nextStepTime += kArrowRepeat;
         ++steps;
     } else {
-        if (sameName(e.GetButtonState(e.ElementIndex("MA_PLAY")), "active")) e.PushButton(e.ElementIndex("MA_STOP"));
+        if (SameName(e.GetButtonState(e.ElementIndex("MA_PLAY")), "active")) e.PushButton(e.ElementIndex("MA_STOP"));
         bar = std::min(bar + 1, kLastBar);
         shell_.nextStepTime += kFirstRepeat;
         steps = 1;
@@ -176,7 +176,7 @@ void UniMatrix::FastRewindStep() {
     int32_t& bar = shell_.currentBar;
     int32_t& steps = shell_.stepCount;
     if (steps == 0) {
-        if (sameName(e.GetButtonState(e.ElementIndex("MA_PLAY")), "active")) e.PushButton(e.ElementIndex("MA_STOP"));
+        if (SameName(e.GetButtonState(e.ElementIndex("MA_PLAY")), "active")) e.PushButton(e.ElementIndex("MA_STOP"));
         if (bar < 2) {
             shell_.arrowBack = false;
         } else {
@@ -223,7 +223,7 @@ void UniMatrix::ShowTimeDisplay(int32_t, double bars) {
     const std::string text = TimeToString2(SongMilliseconds(bars, shell_.tempo, shell_.baseTempo));
     if (text == shell_.displayTexts[1].time) return;
     shell_.displayTexts[1].time = text;
-    if (!sameName(scenes_.organizer().actualScene, "RECORDINGSTUDIO")) {
+    if (!SameName(scenes_.organizer().actualScene, "RECORDINGSTUDIO")) {
         e.SetText(display, text, "", "");
         e.RefreshElement(display);
     }
@@ -261,7 +261,7 @@ void UniMatrix::HandleMouseDown(int32_t x, int32_t y, const std::string& scene) 
 
 void UniMatrix::HandleMouseUp(int32_t x, int32_t y, const std::string& scene) {
     HandleMouseUp();
-    if (!rulerPress_.active || !sameName(rulerPress_.scene, scene)) {
+    if (!rulerPress_.active || !SameName(rulerPress_.scene, scene)) {
         rulerPress_ = {};
         return;
     }

@@ -345,7 +345,7 @@ void kv_Mix::ExtractWaves(const std::string& engineFile) {
         if (s_.insertSample && s_.findSample) {
             if (got.empty()) {
                 r = s_.insertSample(path);
-            } else if (!sameName(got, path)) {
+            } else if (!SameName(got, path)) {
                 r = s_.insertSample(got);
             } else {
                 r = s_.findSample(name);
@@ -357,12 +357,12 @@ void kv_Mix::ExtractWaves(const std::string& engineFile) {
         }
         if (r.index != 0) {
             if (r.displayName != name && s_.replaceText) s_.replaceText(name, r.displayName);
-            if (!sameName(got, path) && s_.replacePathForText) s_.replacePathForText(r.displayName, r.path);
+            if (!SameName(got, path) && s_.replacePathForText) s_.replacePathForText(r.displayName, r.path);
         }
         list += r.displayName + kNameEnd + r.path + kEntryEnd;
     }
     close();
-    if (!sameName(list, saved)) {
+    if (!SameName(list, saved)) {
         if (s_.setValue) s_.setValue(5, "ImportSamples", list);
         if (s_.changePool) s_.changePool();
     }

@@ -113,17 +113,17 @@ int32_t kv_Soundgate::R_SetMatrixDefaultSound(int32_t matrix, const std::string&
 }
 
 int32_t kv_Soundgate::GeneratorSetSound(const std::string& generator, const std::string& name) {
-    if (sameName(generator, "HYPER")) return R_HyperSetSound(name);
-    if (sameName(generator, "BASS")) return R_BassSetSound(name);
-    if (sameName(generator, "CHORD")) return R_ChordSetSound(name);
+    if (SameName(generator, "HYPER")) return R_HyperSetSound(name);
+    if (SameName(generator, "BASS")) return R_BassSetSound(name);
+    if (SameName(generator, "CHORD")) return R_ChordSetSound(name);
     return 0;
 }
 
 int32_t kv_Soundgate::GeneratorPlay(const std::string& generator, int32_t on) {
-    if (sameName(generator, "HYPER")) return R_HyperPlay(on);
-    if (sameName(generator, "BASS")) return R_BassPlay(on);
-    if (sameName(generator, "GROOVE")) return R_GroovePlay(on);
-    if (sameName(generator, "CHORD")) return R_ChordPlay(on);
+    if (SameName(generator, "HYPER")) return R_HyperPlay(on);
+    if (SameName(generator, "BASS")) return R_BassPlay(on);
+    if (SameName(generator, "GROOVE")) return R_GroovePlay(on);
+    if (SameName(generator, "CHORD")) return R_ChordPlay(on);
     return 0;
 }
 

@@ -120,7 +120,7 @@ void kv_TaktLeiste::upDate(SkinEngine& engine, std::string& sceneIdentification,
         lastScene_.clear();
         return;
     }
-    const bool newScene = !sameName(sceneIdentification, lastScene_);
+    const bool newScene = !SameName(sceneIdentification, lastScene_);
     for (size_t i = 1; i < cells_.size(); ++i) {
         Cell& c = cells_[i];
         const int32_t b = scrollPos_ + static_cast<int32_t>(i);

@@ -263,7 +263,7 @@ void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
     if (!box) return;
     passive_->Paint(box, *this, -BLeft, -BTop, true);
     killRegionHandle_ = !(interface_ != nullptr && EqualsNoCase(interface_->WindowsVersion, "win95"));
-    const fs::path cache = maskCache_ ? *maskCache_ : userCacheFolder();
+    const fs::path cache = maskCache_ ? *maskCache_ : UserCacheFolder();
     std::string picture = passive_->BMPSourcePath;
     std::optional<fs::path> pictureFile;
     if (sourcemaster != nullptr) {

@@ -180,7 +180,7 @@ struct UniversalCommandTable {
         const size_t cut = name.find_last_of("\\/");
         if (cut != std::string::npos) name.erase(0, cut + 1);
         if (name.empty() || name == "." || name == "..") return std::nullopt;
-        const fs::path folder = e.platform_.debugFolder.empty() ? userCacheFolder() : e.platform_.debugFolder;
+        const fs::path folder = e.platform_.debugFolder.empty() ? UserCacheFolder() : e.platform_.debugFolder;
         std::error_code ec;
         fs::create_directories(folder, ec);
         return folder / name;

@@ -62,9 +62,9 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
 ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform)) {
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
     if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
-    if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = userCacheFolder() / "masks";
-    if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = userCacheFolder() / "blocks";
-    if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = userConfigFolder();
+    if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = UserCacheFolder() / "masks";
+    if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = UserCacheFolder() / "blocks";
+    if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = UserConfigFolder();
     if (platform_.regionLibrary.empty()) platform_.regionLibrary = DefaultRegionLibraryPath();
     regionLibrary_ = LoadRegionLibrary(platform_.regionLibrary);
     interface_ = std::make_unique<ZkInterface>(platform_.fonts);
@@ -127,7 +127,7 @@ void ZkAppMaster2::Log(const std::string& line) {
         return;
     }
     std::error_code ec;
-    const fs::path folder = userCacheFolder();
+    const fs::path folder = UserCacheFolder();
     fs::create_directories(folder, ec);
     std::ofstream(folder / "vdebug.txt", std::ios::app) << "kVAutor: " << line << "\n";
 }

@@ -18,14 +18,14 @@ fs::path xdgBase(const char* variable, const char* homeFallback) {
 
 }  // namespace
 
-fs::path userCacheFolder() { return xdgBase("XDG_CACHE_HOME", ".cache") / kProgramFolderName; }
-fs::path userConfigFolder() { return xdgBase("XDG_CONFIG_HOME", ".config") / kProgramFolderName; }
-fs::path userDataFolder() { return xdgBase("XDG_DATA_HOME", ".local/share") / kProgramFolderName; }
+fs::path UserCacheFolder() { return xdgBase("XDG_CACHE_HOME", ".cache") / kProgramFolderName; }
+fs::path UserConfigFolder() { return xdgBase("XDG_CONFIG_HOME", ".config") / kProgramFolderName; }
+fs::path UserDataFolder() { return xdgBase("XDG_DATA_HOME", ".local/share") / kProgramFolderName; }
 
-fs::path userRuntimeFolder() {
+fs::path UserRuntimeFolder() {
     const char* v = std::getenv("XDG_RUNTIME_DIR");
     if (v && *v && fs::path(v).is_absolute()) return v;
-    return userCacheFolder();
+    return UserCacheFolder();
 }
 
 fs::path programFolder() {

@@ -41,9 +41,9 @@ TEST(UserFolders, FollowTheBaseDirectoryVariables) {
         const char* homeDefault;
         std::function<fs::path()> folder;
     } cases[] = {
-        {"XDG_CACHE_HOME", "/home/u/.cache/Vimba50", userCacheFolder},
-        {"XDG_CONFIG_HOME", "/home/u/.config/Vimba50", userConfigFolder},
-        {"XDG_DATA_HOME", "/home/u/.local/share/Vimba50", userDataFolder},
+        {"XDG_CACHE_HOME", "/home/u/.cache/Vimba50", UserCacheFolder},
+        {"XDG_CONFIG_HOME", "/home/u/.config/Vimba50", UserConfigFolder},
+        {"XDG_DATA_HOME", "/home/u/.local/share/Vimba50", UserDataFolder},
     };
     ScopedEnv home("HOME", "/home/u");
     for (const auto& c : cases) {
@@ -62,10 +62,10 @@ TEST(UserFolders, RuntimeFolderHasNoSubFolderAndFallsBackToTheCache) {
     ScopedEnv cache("XDG_CACHE_HOME", "/c");
     {
         ScopedEnv run("XDG_RUNTIME_DIR", "/run/user/7");
-        EXPECT_EQ(userRuntimeFolder(), fs::path("/run/user/7"));
+        EXPECT_EQ(UserRuntimeFolder(), fs::path("/run/user/7"));
     }
     ScopedEnv run("XDG_RUNTIME_DIR", nullptr);
-    EXPECT_EQ(userRuntimeFolder(), fs::path("/c/Vimba50"));
+    EXPECT_EQ(UserRuntimeFolder(), fs::path("/c/Vimba50"));
 }
 
 TEST(UserFolders, ProgramFolderHoldsTheRunningExecutable) {

@@ -162,12 +162,12 @@ void kv_Arranger::SecondInit() {
     shell_.engine->SetScrollerValueSilent(PITCH_SCROLL_I, Nearest(shell_.baseTempo), true);
 }
 
-bool kv_Arranger::Active(int32_t element) { return sameName(shell_.engine->GetButtonState(element), "active"); }
+bool kv_Arranger::Active(int32_t element) { return SameName(shell_.engine->GetButtonState(element), "active"); }
 
 int32_t kv_Arranger::TakeCommand(const std::string& commandName, const std::string& commandValue,
                                  const std::string& elementName, int32_t elementIndex, int32_t scrollValue) {
     // Menus and dialogs report their choices with index 0: the name tells.
-    if (elementIndex == 0 && elementName.size() > 3 && sameName(elementName.substr(0, 3), "MA_"))
+    if (elementIndex == 0 && elementName.size() > 3 && SameName(elementName.substr(0, 3), "MA_"))
         elementIndex = shell_.engine->ElementIndex(elementName);
     // Index 0 stands for every element the skin lacks: it matches nothing.
     if (elementIndex == 0) return 0;
@@ -389,8 +389,8 @@ void kv_Arranger::PopupWww() {
                                                 "MIXER",      "RECORDINGSTUDIO", "VOICEGENERATOR"};
     int32_t menu = 0;
     for (const char* s : firstMenu)
-        if (sameName(scene, s)) menu = 1;
-    if (sameName(scene, "MAIN") || sameName(scene, "FXBOX")) menu = 2;
+        if (SameName(scene, s)) menu = 1;
+    if (SameName(scene, "MAIN") || SameName(scene, "FXBOX")) menu = 2;
     if (menu != 0) shell_.engine->ContextMenu_PopupContextMenu(WWW_I, menu);
 }
 
@@ -414,9 +414,9 @@ void kv_Arranger::PopupContext() {
         {"VOICEGENERATOR", "MA_VOICEGENERATOR_CM"},
     };
     for (const SceneMenu& m : menus) {
-        if (!sameName(scene, m.scene)) continue;
+        if (!SameName(scene, m.scene)) continue;
         for (const auto& [menu, number] : shell_.contextMenuNumbers)
-            if (sameName(menu, m.menu) && number != 0) shell_.engine->ContextMenu_PopupContextMenu(CONTEXT_I, number);
+            if (SameName(menu, m.menu) && number != 0) shell_.engine->ContextMenu_PopupContextMenu(CONTEXT_I, number);
         return;
     }
 }
@@ -433,7 +433,7 @@ void kv_Arranger::TuPlay() {
 void kv_Arranger::TuStop() {
     isPlaying = false;
     shell_.bridge->MainPlay(0);
-    if (organizer_ && organizer_->poolInUse && !sameName(organizer_->actualScene, "ANIMATOR") && m_.samplePool)
+    if (organizer_ && organizer_->poolInUse && !SameName(organizer_->actualScene, "ANIMATOR") && m_.samplePool)
         m_.samplePool->PlayerStop();
     if (shell_.stopAllPreviews) shell_.stopAllPreviews();
     if (shell_.stopGeneratorPlayback) shell_.stopGeneratorPlayback();
@@ -460,7 +460,7 @@ void kv_Arranger::ScrollTracksSilent(const std::string& sceneName, int32_t value
     };
     for (const SongScroller& s : scrollers) {
         // The scroller that sent the value is not set again; its scene's view moves.
-        if (sameName(scene, s.scene))
+        if (SameName(scene, s.scene))
             ScrollSongView(value, scene, noGL, upDate);
         else
             shell_.engine->SetScrollerValueSilent(s.scroller, value, paint);

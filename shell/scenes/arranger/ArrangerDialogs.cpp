@@ -54,7 +54,7 @@ void kv_Arranger::ClosingSteps() {
 int32_t kv_Arranger::OrganizeFiledialog(const std::string& befehlsName, const std::string& befehlsValue,
                                         const std::string&, int32_t elementIndex) {
     SkinEngine& e = *shell_.engine;
-    if (sameName(befehlsValue, "cancel") && shell_.openDialogElement != 0) {
+    if (SameName(befehlsValue, "cancel") && shell_.openDialogElement != 0) {
         e.UniversalBefehl("UB_CancelDialog", {shell_.openDialogElement});
         shell_.openDialogElement = 0;
         e.UniversalBefehl("UB_UnlockSurface");
@@ -65,7 +65,7 @@ int32_t kv_Arranger::OrganizeFiledialog(const std::string& befehlsName, const st
         return 0;
     }
     int32_t result = 1;
-    if (sameName(befehlsName, "MA_UNIFDLG_DIALOGINITIALIZED")) {
+    if (SameName(befehlsName, "MA_UNIFDLG_DIALOGINITIALIZED")) {
         shell_.dialogOpen = true;
         DialogInitialized(elementIndex);
         // The keyboard shortcuts are off until the dialog ends.
@@ -73,20 +73,20 @@ int32_t kv_Arranger::OrganizeFiledialog(const std::string& befehlsName, const st
         shell_.dialogOpen = true;
         e.UniversalBefehl("UB_LockSurface");
         e.UniversalBefehl("UB_MausZeiger");
-    } else if (sameName(befehlsName, "MA_UNIFDLG_DIRCHANGED") || sameName(befehlsName, "MA_UNIFDLG_FILECHANGED") ||
-               sameName(befehlsName, "MA_UNIFDLG_BUTTONCLICK") || sameName(befehlsName, "MA_UNIFDLG_CHECKBOXCLICK")) {
+    } else if (SameName(befehlsName, "MA_UNIFDLG_DIRCHANGED") || SameName(befehlsName, "MA_UNIFDLG_FILECHANGED") ||
+               SameName(befehlsName, "MA_UNIFDLG_BUTTONCLICK") || SameName(befehlsName, "MA_UNIFDLG_CHECKBOXCLICK")) {
         DialogChanged(elementIndex, befehlsName, befehlsValue);
-    } else if (sameName(befehlsName, "MA_UNIFDLG_COMBOBOXCHANGE") ||
-               sameName(befehlsName, "MA_UNIFDLG_LISTBOXCHANGE")) {
-    } else if (sameName(befehlsName, "MA_UNIFDLG_DIALOGEND")) {
+    } else if (SameName(befehlsName, "MA_UNIFDLG_COMBOBOXCHANGE") ||
+               SameName(befehlsName, "MA_UNIFDLG_LISTBOXCHANGE")) {
+    } else if (SameName(befehlsName, "MA_UNIFDLG_DIALOGEND")) {
         shell_.dialogOpen = false;
         e.UniversalBefehl("UB_MausUhr");
-        if (sameName(befehlsValue, "OK")) DialogOk(elementIndex);
+        if (SameName(befehlsValue, "OK")) DialogOk(elementIndex);
         ClosingSteps();
     } else {
         result = 0;
     }
-    if (sameName(befehlsValue, "ok")) {
+    if (SameName(befehlsValue, "ok")) {
         e.UniversalBefehl("UB_UnlockSurface");
         if (shell_.quickTips) e.UniversalBefehl("UB_QuickTipsOn");
         e.UniversalBefehl("UB_MausZeiger");
@@ -95,10 +95,10 @@ int32_t kv_Arranger::OrganizeFiledialog(const std::string& befehlsName, const st
 }
 
 void kv_Arranger::DialogChanged(int32_t dialog, const std::string& befehlsName, const std::string& value) {
-    const bool fileChanged = sameName(befehlsName, "MA_UNIFDLG_FILECHANGED");
-    const bool dirChanged = sameName(befehlsName, "MA_UNIFDLG_DIRCHANGED");
-    const bool checkBox = sameName(befehlsName, "MA_UNIFDLG_CHECKBOXCLICK");
-    const bool button = sameName(befehlsName, "MA_UNIFDLG_BUTTONCLICK");
+    const bool fileChanged = SameName(befehlsName, "MA_UNIFDLG_FILECHANGED");
+    const bool dirChanged = SameName(befehlsName, "MA_UNIFDLG_DIRCHANGED");
+    const bool checkBox = SameName(befehlsName, "MA_UNIFDLG_CHECKBOXCLICK");
+    const bool button = SameName(befehlsName, "MA_UNIFDLG_BUTTONCLICK");
     if (dialog == UNIDLG_LOADMIX_I && fileChanged) {
         const std::string label = kv_Mix::MixErkennung(value);
         std::string title = "-", author = "-";
@@ -116,14 +116,14 @@ void kv_Arranger::DialogChanged(int32_t dialog, const std::string& befehlsName, 
             DialogCommand(dialog, "SETTEXT", "EDIT_SM_TITLE", kv_Mix::ReadTitel(value));
             DialogCommand(dialog, "SETTEXT", "EDIT_SM_AUTHOR", kv_Mix::ReadAutor(value));
         }
-        if (checkBox) saveImports = sameName(value, "CHECKED");
+        if (checkBox) saveImports = SameName(value, "CHECKED");
         return;
     }
     if (dialog == UNIDLG_SAMPLEIMPORT_I || dialog == UNIDLG_SAMPLEIMPORT_FX_I) {
         if (dirChanged) shell_.importFolder = WithSeparator(value);
         if (checkBox) {
             StopPreviews();
-            autoPlay_ = sameName(value, "CHECKED");
+            autoPlay_ = SameName(value, "CHECKED");
         }
         if (fileChanged) {
             LoadPreviewWindow();
@@ -131,9 +131,9 @@ void kv_Arranger::DialogChanged(int32_t dialog, const std::string& befehlsName, 
             importFile_ = value;
             if (autoPlay_) Preview(importFile_);
         }
-        if (button && sameName(value, "BUTTON_IMPORTALL"))
+        if (button && SameName(value, "BUTTON_IMPORTALL"))
             shell_.engine->UniversalBefehl("UB_DialogSelectAll", {dialog});
-        if (button && sameName(value, "BUTTON_SPIEL")) {
+        if (button && SameName(value, "BUTTON_SPIEL")) {
             LoadPreviewWindow();
             Preview(importFile_);
         }

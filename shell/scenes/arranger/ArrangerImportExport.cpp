@@ -31,7 +31,7 @@ int64_t FileSize(const std::string& path) {
 // Every occurrence of the key (case ignored) replaced.
 std::string ReplaceAll(std::string text, const std::string& key, const std::string& value) {
     for (size_t at = 0; at + key.size() <= text.size();) {
-        if (sameName(text.substr(at, key.size()), key)) {
+        if (SameName(text.substr(at, key.size()), key)) {
             text.replace(at, key.size(), value);
             at += value.size();
         } else {

@@ -24,26 +24,26 @@ void kv_Arranger::OrganizeContextMenu(const std::string& value) {
     }
     shell_.bridge->SendProxyCommand("UpdateArranger", 0);
     e.UniversalBefehl("UB_MausUhr");
-    if (sameName(value, "K_LOAD_MIX")) {
+    if (SameName(value, "K_LOAD_MIX")) {
         if (shell_.bridge->MainCanUndo())
             AskDiscard(21);
         else
             OpenDialog(UNIDLG_LOADMIX_I, shell_.mixFolder);
-    } else if (sameName(value, "K_SAVE_MIX")) {
+    } else if (SameName(value, "K_SAVE_MIX")) {
         OpenDialog(UNIDLG_SAVEMIX_I, shell_.mixFolder);
-    } else if (sameName(value, "K_EXPORT_SONG")) {
+    } else if (SameName(value, "K_EXPORT_SONG")) {
         OpenDialog(UNIDLG_WAVEXPORT_I, shell_.exportFolder);
-    } else if (sameName(value, "K_EXPORT_AVI")) {
+    } else if (SameName(value, "K_EXPORT_AVI")) {
         if (organizer_) organizer_->SzenenUmschalten("VIDEOEXPORT");
-    } else if (sameName(value, "K_IMPORT_SAMPLES")) {
+    } else if (SameName(value, "K_IMPORT_SAMPLES")) {
         // Samples go into the pool, from the folder of the last import.
         OpenDialog(UNIDLG_SAMPLEIMPORT_I, shell_.importFolder);
-    } else if (sameName(value, "K_RESET_ALL")) {
+    } else if (SameName(value, "K_RESET_ALL")) {
         if (shell_.bridge->MainCanUndo())
             AskDiscard(22);
         else
             MixKiller_Answer_RA(1);
-    } else if (sameName(value, "K_MA_WWW_KUVO_HOME")) {
+    } else if (SameName(value, "K_MA_WWW_KUVO_HOME")) {
         e.OpenWebAddress(e.Text("T_WWW_HTML"));
     }
     RestoreSurface();

@@ -22,7 +22,7 @@ std::string WithSeparator(const std::string& folder) {
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && sameName(text.substr(text.size() - ending.size()), ending);
+    return text.size() >= ending.size() && SameName(text.substr(text.size() - ending.size()), ending);
 }
 
 std::string FreeFileName(const std::string& folder, const std::string& base, const std::string& extension) {

@@ -139,7 +139,7 @@ void kv_Mixer::OnOff(int32_t button, const char* key, void (SoundBridge::*use)(i
 
 int32_t kv_Mixer::TakeCommand(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
                               int32_t elementIndex, int32_t scrollValue) {
-    if (sameName(befehl, "KontextMenu")) {
+    if (SameName(befehl, "KontextMenu")) {
         shell_.bridge->SendProxyCommand("UpdateArranger", 0);
         OrganizeContextMenu(befehlvalue);
         return 0;
@@ -264,9 +264,9 @@ void kv_Mixer::OrganizeContextMenu(const std::string& value) {
     Arranger* arranger = modules_.arranger;
     if (arranger && arranger->isPlaying) e.SetButtonState(STOP_I, "passive", true);
     e.UniversalBefehl("UB_MausUhr");
-    if (sameName(value, "K_LOAD_MIX") || sameName(value, "K_SAVE_MIX") || sameName(value, "K_EXPORT_SONG")) {
+    if (SameName(value, "K_LOAD_MIX") || SameName(value, "K_SAVE_MIX") || SameName(value, "K_EXPORT_SONG")) {
         if (arranger) arranger->OrganizeContextMenu(value);
-    } else if (sameName(value, "K_RESET_MIXER")) {
+    } else if (SameName(value, "K_RESET_MIXER")) {
         shell_.soloList.clear();
         InitTracks();
         for (int32_t button :

@@ -16,7 +16,7 @@ bool ContainsNoCase(const std::string& text, const char* part) {
     const std::string p = part;
     if (p.size() > text.size()) return false;
     for (size_t i = 0; i + p.size() <= text.size(); ++i)
-        if (sameName(text.substr(i, p.size()), p)) return true;
+        if (SameName(text.substr(i, p.size()), p)) return true;
     return false;
 }
 

@@ -122,7 +122,7 @@ public:
 
 private:
     MixerTrack& track(int32_t t) { return tracks_[static_cast<size_t>(t - 1)]; }
-    bool isActive(const std::string& state) const { return sameName(state, "active"); }
+    bool isActive(const std::string& state) const { return SameName(state, "active"); }
     // The ruler colour of a track's state: soloed, muted or normal.
     std::string ColourOf(const MixerTrack& t) const;
     void Mute(int32_t t, bool mute);

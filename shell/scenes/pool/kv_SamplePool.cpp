@@ -128,7 +128,7 @@ void kv_SamplePool::FirstInit() {
     samples.folders.sampleFolder = zrk;
     const std::string block = shell_.engine->ApplicationSpecial("BLOCK");
     samples.folders.blockFile = block.empty() ? std::string() : zrk + block + "D";
-    samples.folders.dataFolder = shell_.userDataFolder;
+    samples.folders.dataFolder = shell_.UserDataFolder;
     samples.folders.cacheFolder = shell_.downloadFolder;
     if (SameSampleText(shell_.engine->ApplicationSpecial("PRODUKT"), kProductValue)) {
         close_ = Element("SP_CLOSE");

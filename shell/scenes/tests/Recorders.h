@@ -113,7 +113,7 @@ public:
     uint64_t SceneWindowHandle(int32_t i) override { return static_cast<uint64_t>(1000 + i); }
     int32_t ElementIndex(const std::string& name) override {
         for (const auto& m : missing)
-            if (sameName(m, name)) return 0;
+            if (SameName(m, name)) return 0;
         auto it = byName_.find(name);
         if (it != byName_.end()) return it->second;
         const int32_t i = static_cast<int32_t>(byName_.size()) + 1;

@@ -53,7 +53,7 @@ struct PoolRig {
         shell.productValue = "Vimba5";
         engine.appSpecials["PRODUKT"] = "vimba5";
         shell.programFolder = dir.File("bin") + "/";
-        shell.userDataFolder = dir.File("data");
+        shell.UserDataFolder = dir.File("data");
         shell.downloadFolder = dir.File("cache");
         pool = std::make_unique<kv_SamplePool>(shell, organizerRef, modules);
         modules.samplePool = pool.get();

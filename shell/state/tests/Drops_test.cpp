@@ -133,7 +133,7 @@ TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
         r.shell.stopGeneratorPlayback();
         EXPECT_EQ(r.bridge.transport, c.bridge) << c.scene;
         EXPECT_EQ(r.engine.calls, c.engine) << c.scene;
-        if (sameName(c.scene, "HYPERGENERATOR")) {
+        if (SameName(c.scene, "HYPERGENERATOR")) {
             EXPECT_FALSE(m.hyperGenerator->matrixPlay);
             EXPECT_TRUE(m.hyperGenerator->matrixStop);
             EXPECT_TRUE(m.chordGenerator->matrixPlay) << "another scene's generator plays on";
@@ -309,7 +309,7 @@ TEST(Drops, DroppedMp3FilesAreDecodedIntoTheWebWavesFolderFirst) {
     r.shell.trackWindowRect = {100, 50, 800, 400};
     r.engine.cursorX = 400;
     r.engine.cursorY = 300;
-    r.shell.userDataFolder = (dir / "data").string();
+    r.shell.UserDataFolder = (dir / "data").string();
     r.shell.insertSample = [](const std::string& path) {
         return ShellState::InsertedSample{7, fs::path(path).stem().string(), path, 4, 2};
     };

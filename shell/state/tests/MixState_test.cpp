@@ -187,7 +187,7 @@ TEST(MixState, StartSettingsAndPresets) {
     {
         // A first run: quick tips on, counter 0, the start mix in the Mix folder.
         Rig r;
-        r.shell.userDataFolder = data;
+        r.shell.UserDataFolder = data;
         r.uni->LoadStartSettings();
         EXPECT_TRUE(r.shell.quickTips);
         EXPECT_EQ(r.shell.updateCount, 0);
@@ -196,7 +196,7 @@ TEST(MixState, StartSettingsAndPresets) {
         EXPECT_TRUE(r.bridge.transport.empty());
     }
     Rig r;
-    r.shell.userDataFolder = data;
+    r.shell.UserDataFolder = data;
     r.shell.currentMixPath = "/gone/old.mix";
     r.shell.updateCount = 12;
     r.shell.quickTips = false;
@@ -216,7 +216,7 @@ TEST(MixState, StartSettingsAndPresets) {
     Rig next;
     next.engine.persisted[2] = set2;
     next.engine.persisted[2]["HinBild"] = "/pics/wood.png";
-    next.shell.userDataFolder = data;
+    next.shell.UserDataFolder = data;
     next.uni->LoadStartSettings();
     EXPECT_EQ(next.shell.fxPresets[1], "fx low");  // written "FXLOPass", read "FXLoPass"
     EXPECT_EQ(next.shell.mxPresets[7], "mx user 5");

@@ -27,7 +27,7 @@ public:
     std::vector<std::string> phases;
     std::string GetPersistantValue(const std::string& key, int32_t set) override {
         for (const auto& [k, v] : persisted[set])
-            if (sameName(k, key)) return v;
+            if (SameName(k, key)) return v;
         return {};
     }
     void SetPersistantValue(int32_t set, const std::string& key, const std::string& value) override {

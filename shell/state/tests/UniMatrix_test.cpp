@@ -604,7 +604,7 @@ TEST(UniMatrixArranger, CtrlZAndCtrlYUndoAndRedo) {
 TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
     kv::test::TempFolder data("arranger-shell");
     ShellRig rig;
-    rig.shell.userDataFolder = data.Path().string();
+    rig.shell.UserDataFolder = data.Path().string();
     rig.engine.appSpecials["HELPFILE"] = "Help/Vimba50.html";
     rig.engine.specials["MA_CONTEXT/1CONTEXTMENU"] = "MA_ARRANGER_CM";
     rig.engine.specials["MA_CONTEXT/2CONTEXTMENU"] = "ma_mixer_cm";

@@ -188,7 +188,7 @@ void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const s
         folder_ = fs::path(kv::xml::Cp1252ToUtf8(applikationspfad));
     ReadIni(appIniPath);
     ChooseLevel(noResize, forceResolution);
-    const fs::path cacheRoot = env_.cacheRoot.empty() ? userCacheFolder() / "skin" : env_.cacheRoot;
+    const fs::path cacheRoot = env_.cacheRoot.empty() ? UserCacheFolder() / "skin" : env_.cacheRoot;
     cacheFolder_ =
         cacheRoot / Hex64(cache::Fnv1a64(fs::absolute(folder_).lexically_normal().string())) / LevelKey(settings_);
     if (LoadDatabaseFiles(UseOnlyRaw)) WriteRawFiles();

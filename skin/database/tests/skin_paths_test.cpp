@@ -44,13 +44,13 @@ TEST(SkinPaths, WindowsTextNamesFilesInUtf8) {
 }
 
 TEST(SkinPaths, UserFoldersFollowXdg) {
-    const std::string cache = userCacheFolder().string();
+    const std::string cache = UserCacheFolder().string();
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg && *xdg) {
         EXPECT_EQ(cache.rfind(xdg, 0), 0u);
     }
-    EXPECT_EQ(userCacheFolder().filename(), "Vimba50");
-    EXPECT_EQ(userConfigFolder().filename(), "Vimba50");
+    EXPECT_EQ(UserCacheFolder().filename(), "Vimba50");
+    EXPECT_EQ(UserConfigFolder().filename(), "Vimba50");
     EXPECT_TRUE(fs::exists(programFolder()));
 }
 

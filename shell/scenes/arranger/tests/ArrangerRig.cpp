@@ -32,7 +32,7 @@ ArrangerRig::ArrangerRig() {
     // The skin engine reports a pushed or commanded element back at once.
     const auto report = [this](const std::string& name) { arr.TakeCommand("", "", name, index(name), 0); };
     engine.onPush = [this, report](const std::string& name) {
-        engine.states[name] = sameName(engine.states[name], "active") ? "passive" : "active";
+        engine.states[name] = SameName(engine.states[name], "active") ? "passive" : "active";
         report(name);
     };
     engine.onState = report;

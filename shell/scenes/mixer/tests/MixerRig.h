@@ -32,13 +32,13 @@ public:
         log("Push " + nameOf(e));
         if (e == 0) return;
         std::string& s = states[nameOf(e)];
-        s = sameName(s, "active") ? "passive" : "active";
+        s = SameName(s, "active") ? "passive" : "active";
         if (command) command(nameOf(e), e, 0);
     }
     void SetButtonState(int32_t e, const std::string& s, bool paint) override {
         log("State " + nameOf(e) + " " + s);
         if (e == 0) return;
-        const bool changed = !sameName(GetButtonState(e), s);
+        const bool changed = !SameName(GetButtonState(e), s);
         states[nameOf(e)] = s;
         if ((changed || paint) && command) command(nameOf(e), e, 0);
     }

@@ -13,14 +13,14 @@ namespace kv::settings {
 inline constexpr const char* kProgramFolderName = "Vimba50";
 
 // $XDG_CACHE_HOME/Vimba50 (default ~/.cache/Vimba50): rebuildable files.
-std::filesystem::path userCacheFolder();
+std::filesystem::path UserCacheFolder();
 // $XDG_CONFIG_HOME/Vimba50 (default ~/.config/Vimba50): settings.
-std::filesystem::path userConfigFolder();
+std::filesystem::path UserConfigFolder();
 // $XDG_DATA_HOME/Vimba50 (default ~/.local/share/Vimba50): the user's work.
-std::filesystem::path userDataFolder();
+std::filesystem::path UserDataFolder();
 // $XDG_RUNTIME_DIR (no sub-folder; lock files live directly in it). Without
 // the variable, the cache folder stands in.
-std::filesystem::path userRuntimeFolder();
+std::filesystem::path UserRuntimeFolder();
 
 // The folder of the running executable.
 std::filesystem::path programFolder();

@@ -26,7 +26,7 @@ bool IsFile(const std::filesystem::path& p);
 // Per-user folders and the program folder come from the platform layer the
 // shell uses too.
 using kv::settings::programFolder;
-using kv::settings::userCacheFolder;
-using kv::settings::userConfigFolder;
+using kv::settings::UserCacheFolder;
+using kv::settings::UserConfigFolder;
 
 }  // namespace kv::skin
