@@ -7,7 +7,8 @@
 // answers as a call the object does not support: it does nothing and yields
 // 0, 0.0, empty text or no object, so a part overrides only what it handles.
 // The document interface has no defaults: the document and its undo proxy
-// each implement every operation.
+// each implement every operation, and a default there would let the proxy
+// answer "not supported" for a call it forgot to forward.
 
 #include <vector>
 

@@ -99,11 +99,8 @@ public:
 
     // IParamObj: reachable by identifier only.
     void GetGUID(KVGUID& out) override;
-    int GetParamCnt() override { return 0; }
     void GetParam(const KVGUID& id, UNIPARAM& out) override;
     void GetParamByIndex(int index, UNIPARAM& out) override;
-    PARAMTYPE GetParamType(int) override { return PARAMTYPE(0); }
-    const char* GetParamDescr(int) override { return ""; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
     void SetParamByIndex(int index, const UNIPARAM& value) override;
 
@@ -123,7 +120,6 @@ public:
     // Indices outside the type list write nothing.
     void GetArrangeObjGUID(int index, KVGUID& out) override;
     int GetArrangeObjCnt() override { return int(prototypes_.size()); }
-    const char* GetGUIDDescription(const KVGUID&) override { return ""; }
     IArrangeObj* CreateArrangeObj(const KVGUID& type) override;
     void DestroyArrangeObj(IArrangeObj* obj) override;
     // The view's player: the document calls it on every module it holds.

@@ -36,7 +36,6 @@ public:
     void SetPlayListener(std::function<void(bool)> listener) { playListener_ = std::move(listener); }
 
     void GetGUID(KVGUID& out) override;
-    double GetPosition() override { return 0.0; }
     void Play(int on) override;
     int GetPlayerFlag() override { return 1; }
     void Seek(double time, MOVEMETHOD origin) override;
