@@ -24,8 +24,8 @@ bool ReadBlock(std::ifstream& in, int64_t offset, int64_t size, std::vector<uint
 }
 
 bool IsPacked(const std::vector<uint8_t>& block) {
-    return block.size() >= legacy::kZrkMagic.size() &&
-           std::equal(legacy::kZrkMagic.begin(), legacy::kZrkMagic.end(), block.begin());
+    return block.size() >= kv::legacy::kZrkMagic.size() &&
+           std::equal(kv::legacy::kZrkMagic.begin(), kv::legacy::kZrkMagic.end(), block.begin());
 }
 
 bool WriteWav(const std::string& target, int channels, std::span<const int16_t> samples) {
@@ -49,12 +49,12 @@ int32_t UnpackToWav(const std::string& archive, int64_t leftOffset, int64_t left
     if (outBytes < 0 || outBytes > kMostOutputBytes) return kUnreadable;
     // Samples the codes do not reach stay silent.
     std::vector<int16_t> samples(size_t(outBytes / 2), 0);
-    if (legacy::ZrkDecodeArchive(left, right, samples) == legacy::kZrkArchiveFailed) return kUnreadable;
+    if (kv::legacy::ZrkDecodeArchive(left, right, samples) == kv::legacy::kZrkArchiveFailed) return kUnreadable;
     return WriteWav(target, stereo ? 2 : 1, samples) ? kUnpacked : kNotWritten;
 }
 
 std::vector<int16_t> DeltaStream::Decode(std::span<const uint8_t> bytes) {
-    const auto& delta = legacy::ZrkBuildTables().delta;
+    const auto& delta = kv::legacy::ZrkBuildTables().delta;
     const size_t most = kMostOutputBytes / sizeof(int16_t);
     std::vector<int16_t> out;
     size_t i = 0;

@@ -38,8 +38,8 @@ const std::vector<std::int16_t>& Minute() {
         for (const Record& r : w.Records()) {
             if (r.category == 0 || !IsLoopCategory(r.category)) continue;
             const std::span<const std::uint8_t> chunk(w.Block().data() + r.offset, static_cast<std::size_t>(r.length));
-            std::vector<std::int16_t> x(static_cast<std::size_t>(legacy::ZrkArchiveSamples(chunk)));
-            legacy::ZrkDecodeArchive(chunk, {}, x);
+            std::vector<std::int16_t> x(static_cast<std::size_t>(kv::legacy::ZrkArchiveSamples(chunk)));
+            kv::legacy::ZrkDecodeArchive(chunk, {}, x);
             out.insert(out.end(), x.begin(), x.end());
         }
         while (!out.empty() && out.size() < kMinute)
@@ -81,7 +81,7 @@ void BM_EncodeMinute(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     int runs = 0;
     for (auto _ : state) {
-        const auto packed = legacy::ZrkEncode(pcm, "bench", 44100);
+        const auto packed = kv::legacy::ZrkEncode(pcm, "bench", 44100);
         bytes = packed.size();
         benchmark::DoNotOptimize(packed.data());
         ++runs;

@@ -71,8 +71,8 @@ std::vector<PackedSample> MakeBlock(int count, const std::string& path) {
             r[static_cast<std::size_t>(i)] =
                 static_cast<std::int16_t>(kLoopPeak * env * std::sin(2 * M_PI * (165 + 20 * s) * t));
         }
-        const auto pl = legacy::ZrkEncode(l, "l", 44100);
-        const auto pr = legacy::ZrkEncode(r, "r", 44100);
+        const auto pl = kv::legacy::ZrkEncode(l, "l", 44100);
+        const auto pr = kv::legacy::ZrkEncode(r, "r", 44100);
         file.write(reinterpret_cast<const char*>(pl.data()), static_cast<std::streamsize>(pl.size()));
         file.write(reinterpret_cast<const char*>(pr.data()), static_cast<std::streamsize>(pr.size()));
         out.push_back({at, static_cast<std::int64_t>(pl.size()), at + static_cast<std::int64_t>(pl.size()),

@@ -59,8 +59,8 @@ struct Fixture {
     Fixture() {
         std::vector<std::int16_t> l, r;
         MakeAudio(l, r);
-        leftChunk = legacy::ZrkEncode(l, "bench", kRate);
-        rightChunk = legacy::ZrkEncode(r, "bench", kRate);
+        leftChunk = kv::legacy::ZrkEncode(l, "bench", kRate);
+        rightChunk = kv::legacy::ZrkEncode(r, "bench", kRate);
         block = (dir / "bench.blk").string();
         std::ofstream(block, std::ios::binary)
             .write(reinterpret_cast<const char*>(leftChunk.data()), std::streamsize(leftChunk.size()))
@@ -68,7 +68,7 @@ struct Fixture {
 #ifdef KV_FLAC
         // The same audio as the packed sample plays (the codec doubles the level).
         std::vector<std::int16_t> decoded(2 * kFrames);
-        legacy::ZrkDecodeArchive(leftChunk, rightChunk, decoded);
+        kv::legacy::ZrkDecodeArchive(leftChunk, rightChunk, decoded);
         const std::string wav = (dir / "bench.wav").string();
         WriteWav(wav, decoded);
         flac = (dir / "bench.flac").string();
@@ -111,7 +111,7 @@ void BM_PackedDecodeStereoInMemory(benchmark::State& state) {
     std::vector<std::int16_t> out(2 * kFrames);
     for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0);
-        benchmark::DoNotOptimize(legacy::ZrkDecodeArchive(d.leftChunk, d.rightChunk, out));
+        benchmark::DoNotOptimize(kv::legacy::ZrkDecodeArchive(d.leftChunk, d.rightChunk, out));
         benchmark::ClobberMemory();
     }
     ReportRealTime(state);

@@ -30,21 +30,21 @@ std::size_t SamplesOf(int channels, int frames) {
 int DecodeFromBlock(const BlockFile& file, const PackedChunks& c, std::span<std::int16_t> out) {
     std::vector<std::uint8_t> left;
     std::vector<std::uint8_t> right;
-    if (!ReadChunks(file, c, left, right)) return legacy::kZrkArchiveFailed;
-    return legacy::ZrkDecodeArchive(left, right, out);
+    if (!ReadChunks(file, c, left, right)) return kv::legacy::kZrkArchiveFailed;
+    return kv::legacy::ZrkDecodeArchive(left, right, out);
 }
 
 DecodedSound DecodeSoundFromBlock(const BlockFile& file, const PackedChunks& c, int maxFrames) {
     std::vector<std::uint8_t> left;
     std::vector<std::uint8_t> right;
     if (!ReadChunks(file, c, left, right)) return {};
-    const std::int32_t samples = legacy::ZrkArchiveSamples(left);
+    const std::int32_t samples = kv::legacy::ZrkArchiveSamples(left);
     if (samples < 0) return {};
     const int frames = std::min(samples, std::max(maxFrames, 0));
     const std::size_t count = SamplesOf(c.rightSize != 0 ? 2 : 1, frames);
     DecodedSound sound;
     sound.samples.reset(new (std::nothrow) std::int16_t[count]());
-    if (!sound.samples || legacy::ZrkDecodeArchive(left, right, {sound.samples.get(), count}) < 0) return {};
+    if (!sound.samples || kv::legacy::ZrkDecodeArchive(left, right, {sound.samples.get(), count}) < 0) return {};
     sound.frames = frames;
     return sound;
 }

@@ -254,7 +254,7 @@ TEST_F(GrooveEndToEnd, SongExportWritesTheArrangedSong) {
 TEST_F(GrooveEndToEnd, PackedArchiveLoopSoundsInTheSongExport) {
     std::vector<std::int16_t> loop(44100);
     for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::int16_t>(i % 100 < 50 ? 12000 : -12000);
-    const std::vector<std::uint8_t> chunk = legacy::ZrkEncode(loop, "Loop", 44100);
+    const std::vector<std::uint8_t> chunk = kv::legacy::ZrkEncode(loop, "Loop", 44100);
     const std::string block = dir + "/LoopsD";
     constexpr int kOffset = 64;  // the chunk lies inside the block, not at its start
     {

@@ -100,7 +100,7 @@ std::vector<std::uint8_t> PackChannel(std::span<const float> x, const std::strin
     std::vector<std::int16_t> pcm = HalfLevelPcm(x);
     if (pcm.empty()) return {};
     pcm.push_back(pcm.front());
-    std::vector<std::uint8_t> packed = legacy::ZrkEncode(pcm, title, 44100);
+    std::vector<std::uint8_t> packed = kv::legacy::ZrkEncode(pcm, title, 44100);
     const std::size_t countAt = static_cast<std::size_t>(packed[4]) + 6;
     kv::PutLeU32(packed.data() + countAt, static_cast<std::uint32_t>(x.size()));
     return packed;
@@ -121,9 +121,9 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
     encodeSeconds_ += std::chrono::duration<double>(checkStart - encodeStart).count();
     for (const auto& chunk : packed) {
         // Decoded the way the program reads the archive.
-        const std::int32_t n = legacy::ZrkArchiveSamples(chunk);
+        const std::int32_t n = kv::legacy::ZrkArchiveSamples(chunk);
         std::vector<std::int16_t> out(n > 0 ? static_cast<std::size_t>(n) : 0u, 0);
-        if (n <= 0 || legacy::ZrkDecodeArchive(chunk, {}, out) != 2 * n) {
+        if (n <= 0 || kv::legacy::ZrkDecodeArchive(chunk, {}, out) != 2 * n) {
             why = "does not decode";
             return false;
         }

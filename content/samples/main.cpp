@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
     const std::string block = (dir / (std::string(kBlockName) + kBlockSuffix)).string();
     const std::string database = writer.Database();
-    if (!legacy::WriteFileReplacing(block, writer.Block()) ||
-        !legacy::WriteFileReplacing((dir / kSampleDatabaseName).string(),
-                                    {reinterpret_cast<const std::uint8_t*>(database.data()), database.size()})) {
+    if (!kv::legacy::WriteFileReplacing(block, writer.Block()) ||
+        !kv::legacy::WriteFileReplacing((dir / kSampleDatabaseName).string(),
+                                        {reinterpret_cast<const std::uint8_t*>(database.data()), database.size()})) {
         std::fprintf(stderr, "sample archive: cannot write into %s\n", dir.string().c_str());
         return 1;
     }

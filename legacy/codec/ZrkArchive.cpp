@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace legacy {
+namespace kv::legacy {
 
 namespace {
 
@@ -88,4 +88,4 @@ int ZrkDecodeArchive(std::span<const std::uint8_t> left, std::span<const std::ui
     return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(lh.sampleCount) * 2, 0x7FFFFFFF));
 }
 
-}  // namespace legacy
+}  // namespace kv::legacy

@@ -15,7 +15,7 @@
 
 #include "legacy/codec/ZrkCodec.h"
 
-namespace legacy {
+namespace kv::legacy {
 
 inline constexpr int kZrkArchiveFailed = -1;
 
@@ -33,4 +33,4 @@ std::int32_t ZrkArchiveSamples(std::span<const std::uint8_t> chunk, bool require
 int ZrkDecodeArchive(std::span<const std::uint8_t> left, std::span<const std::uint8_t> right,
                      std::span<std::int16_t> out);
 
-}  // namespace legacy
+}  // namespace kv::legacy

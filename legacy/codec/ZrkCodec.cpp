@@ -6,7 +6,7 @@
 
 #include "common/ByteReader.h"
 
-namespace legacy {
+namespace kv::legacy {
 
 namespace {
 
@@ -246,4 +246,4 @@ ZrkStatus ZrkDecode(std::span<const std::uint8_t> p, std::vector<std::int16_t>& 
     return ZrkStatus::Ok;
 }
 
-}  // namespace legacy
+}  // namespace kv::legacy

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace legacy {
+namespace kv::legacy {
 
 inline constexpr std::array<std::uint8_t, 4> kZrkMagic = {'t', 'Z', 'r', 'K'};
 inline constexpr int kZrkMaxTextInfo = 126;  // readers take the length byte as signed
@@ -111,4 +111,4 @@ inline std::int16_t ZrkStep(std::int16_t v, int delta) {
 // Fails without touching out when the header does not check.
 ZrkStatus ZrkDecode(std::span<const std::uint8_t> packed, std::vector<std::int16_t>& out);
 
-}  // namespace legacy
+}  // namespace kv::legacy

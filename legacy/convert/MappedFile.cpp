@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace legacy {
+namespace kv::legacy {
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -99,4 +99,4 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     return false;
 }
 
-}  // namespace legacy
+}  // namespace kv::legacy

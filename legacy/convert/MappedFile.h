@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace legacy {
+namespace kv::legacy {
 
 class MappedFile {
 public:
@@ -50,4 +50,4 @@ private:
 // content. False on any failure; the temporary file is then removed.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
-}  // namespace legacy
+}  // namespace kv::legacy

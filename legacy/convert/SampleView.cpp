@@ -3,7 +3,7 @@
 #include "common/ByteReader.h"
 #include "legacy/codec/ZrkCodec.h"
 
-namespace legacy {
+namespace kv::legacy {
 
 void SampleView::Reset() { *this = SampleView(); }
 
@@ -83,4 +83,4 @@ bool SampleView::RecogniseWav() {
     return true;
 }
 
-}  // namespace legacy
+}  // namespace kv::legacy

@@ -10,7 +10,7 @@
 
 #include "legacy/convert/MappedFile.h"
 
-namespace legacy {
+namespace kv::legacy {
 
 enum class SampleKind { None = 0, Packed = 1, Wav = 2 };
 
@@ -66,4 +66,4 @@ private:
     std::int32_t sampleCount_ = 0;
 };
 
-}  // namespace legacy
+}  // namespace kv::legacy

@@ -11,7 +11,7 @@
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 
-namespace legacy {
+namespace kv::legacy {
 
 namespace {
 constexpr std::size_t kWavHeaderBytes = 44;
@@ -101,16 +101,16 @@ int ZRK2Wav(int argc, const char* const* argv) {
     }
 }
 
-}  // namespace legacy
+}  // namespace kv::legacy
 
 extern "C" std::int32_t W2P(const char* wavPath, const char* packedPath) {
     if (wavPath == nullptr || packedPath == nullptr) return 0;
     try {
-        legacy::ZrkConverter c;
+        kv::legacy::ZrkConverter c;
         c.wavPath = wavPath;
         c.packedPath = packedPath;
         c.textInfo = packedPath;
-        return c.Encode() == legacy::ZrkConvertStatus::Ok ? 1 : 0;
+        return c.Encode() == kv::legacy::ZrkConvertStatus::Ok ? 1 : 0;
     } catch (...) {
         return 0;
     }

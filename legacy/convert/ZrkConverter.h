@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace legacy {
+namespace kv::legacy {
 
 enum class ZrkConvertStatus {
     Ok,
@@ -43,4 +43,4 @@ void ZrkWriteWavHeader(std::uint8_t* out, std::uint32_t sampleCount);
 int WAV2ZRK(int argc, const char* const* argv);
 int ZRK2Wav(int argc, const char* const* argv);
 
-}  // namespace legacy
+}  // namespace kv::legacy

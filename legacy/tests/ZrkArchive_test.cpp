@@ -10,7 +10,7 @@
 
 #include "testing/ArchiveChunks.h"
 
-using namespace legacy;
+using namespace kv::legacy;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace legacy;
+using namespace kv::legacy;
 
 namespace {
 

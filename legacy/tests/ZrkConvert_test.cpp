@@ -15,7 +15,7 @@
 #include "legacy/convert/ZrkConverter.h"
 #include "testing/TempFolder.h"
 
-using namespace legacy;
+using namespace kv::legacy;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {

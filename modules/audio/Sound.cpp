@@ -105,14 +105,14 @@ std::shared_ptr<const Sound> LoadPackedSound(const std::string& path, std::int64
     if (!ReadRange(in, leftOffset, leftLength, left)) return nullptr;
     if (rightLength != 0 && !ReadRange(in, rightOffset, rightLength, right)) return nullptr;
     // Archive chunks use the archive's wider code set: read them as the bridge does.
-    const std::int32_t samples = legacy::ZrkArchiveSamples(left);
+    const std::int32_t samples = kv::legacy::ZrkArchiveSamples(left);
     if (samples < 0) return nullptr;
     // The stored length is only a bound: the chunk's own sample count is the truth.
     std::int64_t frames = samples;
     if (maxFrames > 0) frames = std::min(frames, maxFrames);
     const int channels = right.empty() ? 1 : 2;
     std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-    if (legacy::ZrkDecodeArchive(left, right, pcm) < 0) return nullptr;
+    if (kv::legacy::ZrkDecodeArchive(left, right, pcm) < 0) return nullptr;
     return Sound::FromPcm16(pcm, channels);
 }
 

@@ -104,7 +104,8 @@ TEST_F(ToolLibrary, DecompressWritesMonoAndStereoWaves) {
         ASSERT_EQ(wav.size(), 44 + samples * 2);
         std::vector<int16_t> want(samples, 0);
         const Bytes left = kv::testing::WideCodeSample().chunk, right = kv::testing::OvershootSample().chunk;
-        legacy::ZrkDecodeArchive(left, c.stereo ? std::span<const uint8_t>(right) : std::span<const uint8_t>(), want);
+        kv::legacy::ZrkDecodeArchive(left, c.stereo ? std::span<const uint8_t>(right) : std::span<const uint8_t>(),
+                                     want);
         for (size_t i = 0; i < samples; ++i) ASSERT_EQ(int16_t(U16(wav, 44 + 2 * i)), want[i]) << i;
         Golden(c.golden, wav);
     }

@@ -9,7 +9,7 @@
 using namespace kv::tools;
 
 namespace {
-int16_t D(int i) { return legacy::ZrkBuildTables().delta[size_t(i)]; }
+int16_t D(int i) { return kv::legacy::ZrkBuildTables().delta[size_t(i)]; }
 }  // namespace
 
 TEST(DeltaStream, PairsAreDefinedReusedAndKeptAcrossStreams) {

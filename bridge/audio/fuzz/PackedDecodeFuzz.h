@@ -25,7 +25,7 @@ inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
     const std::size_t bodySize = size - kHead;
     if (data[0] % 2 == 0) {
         std::vector<std::int16_t> ref;
-        legacy::ZrkDecode({body, bodySize}, ref);
+        kv::legacy::ZrkDecode({body, bodySize}, ref);
         const std::size_t split = (data[1] | (std::size_t{data[2]} << 8)) % (bodySize + 1);
         // Exact-size copies, so that a read past either chunk is caught.
         auto left = std::make_unique<std::uint8_t[]>(split + 1);
@@ -34,16 +34,16 @@ inline void PackedFuzzOne(const std::uint8_t* data, std::size_t size) {
         if (bodySize - split) std::memcpy(right.get(), body + split, bodySize - split);
         const std::size_t samples = std::size_t{data[3]} * kOutputUnit;
         auto out = std::make_unique<std::int16_t[]>(samples + 1);
-        legacy::ZrkDecodeArchive({left.get(), split}, {right.get(), bodySize - split}, {out.get(), samples});
-        legacy::ZrkDecodeArchive({body, bodySize}, {}, {out.get(), samples});
+        kv::legacy::ZrkDecodeArchive({left.get(), split}, {right.get(), bodySize - split}, {out.get(), samples});
+        kv::legacy::ZrkDecodeArchive({body, bodySize}, {}, {out.get(), samples});
         return;
     }
     std::vector<std::int16_t> x(bodySize / 2);
     if (!x.empty()) std::memcpy(x.data(), body, x.size() * 2);
-    const auto packed = legacy::ZrkEncode(x, "fuzz", 44100);
+    const auto packed = kv::legacy::ZrkEncode(x, "fuzz", 44100);
     std::vector<std::int16_t> ref;
-    if (legacy::ZrkDecode(packed, ref) != legacy::ZrkStatus::Ok || ref.size() != x.size()) std::abort();
+    if (kv::legacy::ZrkDecode(packed, ref) != kv::legacy::ZrkStatus::Ok || ref.size() != x.size()) std::abort();
     std::vector<std::int16_t> out(x.size(), 0);
-    const int result = legacy::ZrkDecodeArchive(packed, {}, out);
+    const int result = kv::legacy::ZrkDecodeArchive(packed, {}, out);
     if (result != static_cast<int>(2 * x.size()) || out != ref) std::abort();
 }

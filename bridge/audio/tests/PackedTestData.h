@@ -44,13 +44,13 @@ inline std::vector<std::int16_t> Square(std::size_t n, std::size_t half) {
 }
 
 inline std::vector<std::uint8_t> Encode(const std::vector<std::int16_t>& x, const std::string& name = "test") {
-    return legacy::ZrkEncode(x, name, 44100);
+    return kv::legacy::ZrkEncode(x, name, 44100);
 }
 
 // What the codec's reference decoder makes of a chunk.
 inline std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& chunk) {
     std::vector<std::int16_t> out;
-    legacy::ZrkDecode(chunk, out);
+    kv::legacy::ZrkDecode(chunk, out);
     return out;
 }
 

@@ -120,10 +120,10 @@ void CheckArchive(const std::string& database, const std::vector<std::uint8_t>& 
         } else {
             EXPECT_FALSE(IsLoopCategory(category)) << "single sounds are mono, loops stereo";
         }
-        const std::int32_t n = legacy::ZrkArchiveSamples(chunk(rec));
+        const std::int32_t n = kv::legacy::ZrkArchiveSamples(chunk(rec));
         ASSERT_EQ(n, bars * kBarFrames);
         std::vector<std::int16_t> out(static_cast<std::size_t>(n) * (left ? 2 : 1));
-        ASSERT_EQ(legacy::ZrkDecodeArchive(chunk(rec), right, out), 2 * n);
+        ASSERT_EQ(kv::legacy::ZrkDecodeArchive(chunk(rec), right, out), 2 * n);
     }
 }
 
@@ -204,7 +204,7 @@ TEST(ArchiveWriterTest, PacksChannelsAndWritesTheirRecords) {
     // The decoded loop comes back at the level it was given.
     std::vector<std::int16_t> out(2 * 2 * kBarFrames);
     const auto& b = w.Block();
-    ASSERT_EQ(legacy::ZrkDecodeArchive(
+    ASSERT_EQ(kv::legacy::ZrkDecodeArchive(
                   {b.data(), static_cast<std::size_t>(w.Records()[0].length)},
                   {b.data() + w.Records()[1].offset, static_cast<std::size_t>(w.Records()[1].length)}, out),
               4 * kBarFrames);

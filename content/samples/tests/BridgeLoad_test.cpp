@@ -101,7 +101,7 @@ TEST(SampleArchiveBridgeTest, OneLoopOfEachMainCategoryLoadsAsTheBridgeLoadsIt) 
             return std::span<const std::uint8_t>(block.data() + std::stoll(rec[3]), std::stoull(rec[4]));
         };
         std::vector<std::int16_t> expect(2 * static_cast<std::size_t>(frames));
-        ASSERT_EQ(legacy::ZrkDecodeArchive(chunk(left), chunk(right), expect), 2 * frames);
+        ASSERT_EQ(kv::legacy::ZrkDecodeArchive(chunk(left), chunk(right), expect), 2 * frames);
         EXPECT_TRUE(std::equal(expect.begin(), expect.end(), p.Data()));
         p.Release();
     }

@@ -123,12 +123,12 @@ TEST_F(DocumentTest, SavedAndReloadedSongRendersTheSame) {
 TEST_F(DocumentTest, PackedSampleSurvivesSaveAndReload) {
     std::vector<std::int16_t> pcm(6000);
     for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>((i * 37) % 16000 - 8000);
-    const auto packed = legacy::ZrkEncode(pcm, "loop", 44100);
+    const auto packed = kv::legacy::ZrkEncode(pcm, "loop", 44100);
     const std::string block = Path("block.bin");
     {
         // Another sample at offset 0, so that a load with the offset still
         // unset finds a valid but wrong sound.
-        const auto other = legacy::ZrkEncode(std::vector<std::int16_t>(6000, 1234), "other", 44100);
+        const auto other = kv::legacy::ZrkEncode(std::vector<std::int16_t>(6000, 1234), "other", 44100);
         std::ofstream out(block, std::ios::binary);
         out.write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
         out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
@@ -147,7 +147,7 @@ TEST_F(DocumentTest, PackedSampleSurvivesSaveAndReload) {
     doc_.InsertArrangeObj(clip, track, 0.0, 1.0, 0.0);
     const WavData before = Export();
     std::vector<std::int16_t> decoded;
-    ASSERT_EQ(legacy::ZrkDecode(packed, decoded), legacy::ZrkStatus::Ok);
+    ASSERT_EQ(kv::legacy::ZrkDecode(packed, decoded), kv::legacy::ZrkStatus::Ok);
     EXPECT_EQ(before.L(100), decoded[100]);
     const std::string mix = Path("song.mix");
     ASSERT_NE(doc_.SaveDocument(mix.c_str(), 0), 0);

@@ -270,8 +270,8 @@ TEST_F(RenderTest, PackedSampleLoadsWhenLoadIsWritten) {
         left[i] = static_cast<std::int16_t>(8000 * std::sin(i * 0.01));
         right[i] = static_cast<std::int16_t>(-left[i]);
     }
-    const auto l = legacy::ZrkEncode(left, "left", 44100);
-    const auto r = legacy::ZrkEncode(right, "right", 44100);
+    const auto l = kv::legacy::ZrkEncode(left, "left", 44100);
+    const auto r = kv::legacy::ZrkEncode(right, "right", 44100);
     const std::string block = TempPath("block.bin");
     {
         std::ofstream out(block, std::ios::binary);
@@ -280,8 +280,8 @@ TEST_F(RenderTest, PackedSampleLoadsWhenLoadIsWritten) {
         out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
     }
     std::vector<std::int16_t> decodedL, decodedR;
-    ASSERT_EQ(legacy::ZrkDecode(l, decodedL), legacy::ZrkStatus::Ok);
-    ASSERT_EQ(legacy::ZrkDecode(r, decodedR), legacy::ZrkStatus::Ok);
+    ASSERT_EQ(kv::legacy::ZrkDecode(l, decodedL), kv::legacy::ZrkStatus::Ok);
+    ASSERT_EQ(kv::legacy::ZrkDecode(r, decodedR), kv::legacy::ZrkStatus::Ok);
     IPropertyObj* sound = Sound("Loop 1", KvId::Wave);
     sound->SetParam(KvId::ZRKLeftOffset, UniInt(8));
     sound->SetParam(KvId::ZRKRightOffset, UniInt(8 + static_cast<int>(l.size())));

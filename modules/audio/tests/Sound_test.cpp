@@ -122,7 +122,7 @@ TEST_F(SoundTest, WavBeyondTheEnginesLimitIsRefusedWithoutReadingIt) {
 
 TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
     std::vector<std::int16_t> pcm(1000, 500);
-    const auto packed = legacy::ZrkEncode(pcm, "x", 44100);
+    const auto packed = kv::legacy::ZrkEncode(pcm, "x", 44100);
     const std::string path = TempPath("block.bin");
     {
         std::ofstream out(path, std::ios::binary);
