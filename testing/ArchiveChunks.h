@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::testing {
+namespace kv::test {
 
 // A chunk: header with the given sample count and start value, then the codes.
 inline std::vector<std::uint8_t> HandChunk(std::int32_t samples, std::int16_t start,
@@ -60,4 +60,4 @@ inline HandSample OvershootSample() {
     return {HandChunk(5, 8191, {255, 255, 255, 1, 255, 1, 255, 1}), {32764, 32767, 32764, -17768, -32768}};
 }
 
-}  // namespace kv::testing
+}  // namespace kv::test

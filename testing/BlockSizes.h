@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace kv::testing {
+namespace kv::test {
 
 // The block size the reference output is rendered in.
 constexpr int kReferenceBlock = 4096;
@@ -49,4 +49,4 @@ std::size_t FirstDifference(const std::vector<T>& a, const std::vector<T>& b, Sa
     return a.size();
 }
 
-}  // namespace kv::testing
+}  // namespace kv::test

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <vector>
 
-namespace kvtest {
+namespace kv::test {
 
 // Calls check(bytes, path) once for each file in folder; answers how many
 // files there were.
@@ -37,4 +37,4 @@ inline std::size_t ReplayCorpus(const std::filesystem::path& folder,
                              });
 }
 
-}  // namespace kvtest
+}  // namespace kv::test

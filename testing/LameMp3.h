@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::testing {
+namespace kv::test {
 
 // Encodes interleaved 16-bit samples (mono or stereo) at a constant 128 kbit/s.
 inline std::vector<unsigned char> EncodeMp3(const std::vector<std::int16_t>& interleaved, int channels, int rate) {
@@ -47,4 +47,4 @@ inline void WriteMp3(const std::string& path, const std::vector<std::int16_t>& i
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace kv::testing
+}  // namespace kv::test

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace kv::testing {
+namespace kv::test {
 
 class LoadedLibrary {
 public:
@@ -31,4 +31,4 @@ private:
     void* handle_;
 };
 
-}  // namespace kv::testing
+}  // namespace kv::test

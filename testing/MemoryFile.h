@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kvtest {
+namespace kv::test {
 
 class MemoryFile {
 public:
@@ -39,4 +39,4 @@ private:
     std::string path_;
 };
 
-}  // namespace kvtest
+}  // namespace kv::test

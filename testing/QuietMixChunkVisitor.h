@@ -7,7 +7,7 @@
 
 #include "docmodel/MixChunks.h"
 
-namespace kv::testing {
+namespace kv::test {
 
 class QuietMixChunkVisitor : public IMixChunkVisitor {
 public:
@@ -32,4 +32,4 @@ protected:
     ~QuietMixChunkVisitor() = default;
 };
 
-}  // namespace kv::testing
+}  // namespace kv::test

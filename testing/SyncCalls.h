@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kvtest {
+namespace kv::test {
 
 // "sync file", "sync folder" or "rename", in call order.
 inline std::vector<std::string>& SyncCalls() {
@@ -16,17 +16,17 @@ inline std::vector<std::string>& SyncCalls() {
     return calls;
 }
 
-}  // namespace kvtest
+}  // namespace kv::test
 
 extern "C" int __real_fsync(int fd);
 extern "C" int __real_rename(const char* from, const char* to);
 extern "C" int __wrap_fsync(int fd) {
     struct stat st {};
     ::fstat(fd, &st);
-    kvtest::SyncCalls().push_back(S_ISDIR(st.st_mode) ? "sync folder" : "sync file");
+    kv::test::SyncCalls().push_back(S_ISDIR(st.st_mode) ? "sync folder" : "sync file");
     return __real_fsync(fd);
 }
 extern "C" int __wrap_rename(const char* from, const char* to) {
-    kvtest::SyncCalls().push_back("rename");
+    kv::test::SyncCalls().push_back("rename");
     return __real_rename(from, to);
 }

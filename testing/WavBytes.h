@@ -11,7 +11,7 @@
 #include "common/ByteReader.h"
 #include "common/ByteWriter.h"
 
-namespace kv::testing {
+namespace kv::test {
 
 class WavBytes {
 public:
@@ -74,4 +74,4 @@ inline void WriteWav(const std::string& path, const std::vector<std::int16_t>& s
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace kv::testing
+}  // namespace kv::test

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <thread>
 
-namespace kv::testing {
+namespace kv::test {
 
 namespace {
 
@@ -354,4 +354,4 @@ bool XDesktop::SaveScreen(const std::string& path) {
     return std::fclose(f) == 0 && written;
 }
 
-}  // namespace kv::testing
+}  // namespace kv::test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::testing {
+namespace kv::test {
 
 class XDesktop {
 public:
@@ -89,4 +89,4 @@ public:
     bool SaveScreen(const std::string& path);
 };
 
-}  // namespace kv::testing
+}  // namespace kv::test

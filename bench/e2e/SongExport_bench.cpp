@@ -63,7 +63,7 @@ std::string WriteLoop(const fs::path& path) {
 
 // The bridge library with the song built in it; the library stays loaded (the
 // one Song is never destroyed: the engine's threads may outlive a cleanup).
-class Song : public kv::testing::LoadedLibrary {
+class Song : public kv::test::LoadedLibrary {
 public:
     Song() : LoadedLibrary(KV_SOUNDGATE_LIB), dir_(WorkDir()) {
         // The engine's own work is measured, not a sound card's: the real-time

@@ -89,7 +89,7 @@ struct Fixture {
         std::ofstream(dir / "ZRK" / "Vimba50D", std::ios::binary) << block;
         std::ofstream(dir / "ZRK" / allSamples::kDatabaseName, std::ios::binary) << db;
         const auto bytes =
-            kv::testing::WavBytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(151200 * 4).Raw(151200 * 4).Done();
+            kv::test::WavBytes().Riff().Fmt(1, 2, 44100, 16, 4).Id("data").U32(151200 * 4).Raw(151200 * 4).Done();
         wave = (dir / "new.wav").string();
         std::ofstream(wave, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

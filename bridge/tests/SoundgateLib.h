@@ -13,7 +13,7 @@
 #include "common/KvIds.h"
 #include "testing/LoadedLibrary.h"
 
-using Library = kv::testing::LoadedLibrary;
+using Library = kv::test::LoadedLibrary;
 
 inline std::string EnginePath() { return std::string(KV_BRIDGE_MODULES) + "/Audio.so"; }
 inline std::string ArrangerPath() { return std::string(KV_BRIDGE_MODULES) + "/Trackview.so"; }

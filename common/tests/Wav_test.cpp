@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Bytes = kv::testing::WavBytes;
+using Bytes = kv::test::WavBytes;
 
 constexpr std::uint64_t kLarge = std::uint64_t{1} << 40;
 
@@ -115,7 +115,7 @@ TEST(WavParse, LayoutsAndLimitsByTable) {
 
 class WavFiles : public ::testing::Test {
 protected:
-    void SetUp() override { kvtest::SyncCalls().clear(); }
+    void SetUp() override { kv::test::SyncCalls().clear(); }
     std::string File(const char* name) const { return folder_.File(name); }
 
     kv::test::TempFolder folder_{"kvwav"};
@@ -199,7 +199,7 @@ TEST_F(WavFiles, WriterSyncsTheFileBeforeTheRenameAndTheFolderAfter) {
     ASSERT_TRUE(w.Write(a));
     EXPECT_FALSE(fs::exists(path)) << "nothing under the target's name before Close";
     ASSERT_TRUE(w.Close());
-    EXPECT_EQ(kvtest::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
+    EXPECT_EQ(kv::test::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
     EXPECT_FALSE(fs::exists(w.TempPath()));
 
     const auto b = ReadAll(path);
@@ -239,7 +239,7 @@ TEST_F(WavFiles, WriterThatFailsOrIsAbandonedLeavesTheTargetAsItWas) {
     EXPECT_FALSE(uncreatable.Write(std::vector<std::int16_t>(4, 1)));
     EXPECT_FALSE(uncreatable.Close());
     EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
-    EXPECT_TRUE(kvtest::SyncCalls().empty());
+    EXPECT_TRUE(kv::test::SyncCalls().empty());
 }
 
 }  // namespace

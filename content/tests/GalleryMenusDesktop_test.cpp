@@ -43,7 +43,7 @@ class GalleryMenusDesktop : public kv::skin::test::DesktopEngineTest {
 protected:
     void SetUp() override {
         if (__lsan_disable) __lsan_disable();
-        x_ = std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{1280, 2000, true});
+        x_ = std::make_unique<kv::test::XDesktop>(kv::test::XDesktop::Options{1280, 2000, true});
         if (!x_->Running()) GTEST_SKIP() << x_->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
@@ -58,7 +58,7 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
     p.fonts = &fonts_;
     ASSERT_EQ(Start(std::move(p), "NoSleep UseContextList", "VIMBA5", KV_GALLERY_DIR, &host),
               kv::skin::ZkAppMaster2::kInitDone);
-    kv::testing::XDesktop& x = *x_;
+    kv::test::XDesktop& x = *x_;
     kv::window::WindowLayer& layer = *layer_;
     kv::skin::ZkAppMaster2& engine = *engine_;
     const int32_t scene = engine.GetSceneIndex("GALLERY_MENUS");

@@ -15,7 +15,7 @@
 TEST(ChunkCorpus, EveryFileLoadsOrFailsCleanly) {
     KvErrorReportProc old = ErrorReportHook;
     ErrorReportHook = nullptr;
-    const std::size_t files = kvtest::ForEachCorpusFile(
+    const std::size_t files = kv::test::ForEachCorpusFile(
         KV_FUZZ_CORPUS, [](const std::vector<std::uint8_t>& bytes, const std::filesystem::path& path) {
             TestDoc t;
             const int result = LoadMixBytes(t.doc, bytes.data(), bytes.size(), nullptr, &t.doc);

@@ -217,7 +217,7 @@ TEST(MixChunkReader, MalformedStreamsFailCleanly) {
 }
 
 TEST(MixChunkReader, VisitorErrorsAreReportedAndFailTheRead) {
-    struct Throwing final : kv::testing::QuietMixChunkVisitor {
+    struct Throwing final : kv::test::QuietMixChunkVisitor {
         void OnInsertTrack(std::int32_t) override { throw CKvSystemException("bad track"); }
     } visitor;
     static std::string reported;

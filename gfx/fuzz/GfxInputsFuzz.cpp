@@ -17,7 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static kvtest::MemoryFile file("gfx-fuzz");
+    static kv::test::MemoryFile file("gfx-fuzz");
     const char* path = file.Put(data + 1, size - 1);
     if (path == nullptr) return 0;
     switch (data[0] % 4) {

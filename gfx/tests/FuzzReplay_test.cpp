@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 TEST(GfxFuzzCorpus, EverySeedRunsCleanly) {
-    EXPECT_GE(kvtest::ReplayCorpus(KV_FUZZ_CORPUS, LLVMFuzzerTestOneInput), 4u);
+    EXPECT_GE(kv::test::ReplayCorpus(KV_FUZZ_CORPUS, LLVMFuzzerTestOneInput), 4u);
 }
 
 }  // namespace

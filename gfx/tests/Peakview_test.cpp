@@ -35,7 +35,7 @@ struct WavSpec {
 void writeWav(const fs::path& path, const WavSpec& w) {
     const uint32_t bytes = uint32_t(w.samples.size() * 2);
     // Byte rate and block align stay 0: the reader must not need them.
-    auto f = kv::testing::WavBytes()
+    auto f = kv::test::WavBytes()
                  .Id(w.riff)
                  .U32(0)
                  .Id("WAVE")

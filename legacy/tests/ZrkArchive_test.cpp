@@ -45,7 +45,7 @@ std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& chunk) {
 
 std::vector<std::uint8_t> Chunk(std::int32_t n, std::int16_t start, std::vector<std::uint8_t> codes,
                                 const std::string& name = "") {
-    return kv::testing::HandChunk(n, start, codes, name);
+    return kv::test::HandChunk(n, start, codes, name);
 }
 
 std::vector<std::int16_t> DecodeMono(const std::vector<std::uint8_t>& c, std::size_t samples, int* result = nullptr) {
@@ -55,7 +55,7 @@ std::vector<std::int16_t> DecodeMono(const std::vector<std::uint8_t>& c, std::si
     return out;
 }
 
-std::vector<std::uint8_t> HandChunkFor(std::int32_t n) { return kv::testing::HandChunk(n, 0, {0}); }
+std::vector<std::uint8_t> HandChunkFor(std::int32_t n) { return kv::test::HandChunk(n, 0, {0}); }
 
 }  // namespace
 
@@ -182,8 +182,8 @@ TEST(ZrkArchiveTest, MalformedChunksFailOrStopWithoutOverread) {
 // Chunks that use every code of the wider set, and steps past full scale,
 // decode to the samples worked out by hand (full scale is held, never wrapped).
 TEST(ZrkArchiveTest, HandChunksDecodeToTheirSamples) {
-    for (const auto& [name, c] : {std::pair{"wide codes", kv::testing::WideCodeSample()},
-                                  std::pair{"overshoot", kv::testing::OvershootSample()}}) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", kv::test::WideCodeSample()}, std::pair{"overshoot", kv::test::OvershootSample()}}) {
         std::vector<std::int16_t> out(c.samples.size(), 0);
         EXPECT_EQ(ZrkDecodeArchive(c.chunk, {}, out), static_cast<int>(2 * c.samples.size())) << name;
         EXPECT_EQ(out, c.samples) << name;
@@ -197,6 +197,6 @@ TEST(ZrkArchiveTest, SampleCountNeedsAUsableHeader) {
     EXPECT_EQ(ZrkArchiveSamples(HandChunkFor(3)), 3);
     EXPECT_EQ(ZrkArchiveSamples(noMagic), kZrkArchiveFailed);
     EXPECT_EQ(ZrkArchiveSamples(noMagic, false), 3);
-    EXPECT_EQ(ZrkArchiveSamples(kv::testing::HandChunk(1000, 0, {0})), kZrkArchiveFailed);
+    EXPECT_EQ(ZrkArchiveSamples(kv::test::HandChunk(1000, 0, {0})), kZrkArchiveFailed);
     EXPECT_EQ(ZrkArchiveSamples({}), kZrkArchiveFailed);
 }

@@ -13,7 +13,7 @@ namespace kv::mixtools::test {
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::WavBytes;
+using kv::test::WavBytes;
 
 Bytes Pcm16(std::uint16_t channels, std::uint32_t rate, const std::vector<std::int16_t>& samples,
             std::uint32_t fmtSize = 16) {

@@ -46,8 +46,8 @@ TEST_F(SongRoundTrip, CleanedAndEmbeddedSongReloadsEqual) {
     const std::string waves = Folder("waves");
     const std::string engineMix = Path("engine.mix");
     const std::string cleanMix = Path("clean.mix");
-    kv::testing::WriteWav(waves + "/a.wav", {1, 2, 3, 4, 5, 6}, 2);
-    kv::testing::WriteWav(waves + "/b.wav", {-7, 8, -9}, 1);
+    kv::test::WriteWav(waves + "/a.wav", {1, 2, 3, 4, 5, 6}, 2);
+    kv::test::WriteWav(waves + "/b.wav", {-7, 8, -9}, 1);
     const Bytes waveA = ReadBytes(waves + "/a.wav");
     const Bytes waveB = ReadBytes(waves + "/b.wav");
     Bytes expected;

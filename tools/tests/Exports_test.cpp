@@ -29,15 +29,15 @@ uint32_t U32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at +
 uint16_t U16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 struct ToolLibrary : ::testing::Test {
-    kv::testing::LoadedLibrary lib{KV_TOOL_LIBRARY};
+    kv::test::LoadedLibrary lib{KV_TOOL_LIBRARY};
     kv::test::TempFolder temp{"kv-tool"};
     std::string archive;
     // Where the test archive holds its blocks.
     int32_t leftAt = 0, leftSize = 0, rightAt = 0, rightSize = 0, badAt = 0, badSize = 0;
 
     void SetUp() override {
-        const Bytes left = kv::testing::WideCodeSample().chunk;
-        const Bytes right = kv::testing::OvershootSample().chunk;
+        const Bytes left = kv::test::WideCodeSample().chunk;
+        const Bytes right = kv::test::OvershootSample().chunk;
         Bytes bad = right;
         bad[0] = 'T';          // not the magic
         Bytes file(37, 0xAA);  // what other records leave in front
@@ -103,7 +103,7 @@ TEST_F(ToolLibrary, DecompressWritesMonoAndStereoWaves) {
         EXPECT_EQ(U32(wav, 40), samples * 2);
         ASSERT_EQ(wav.size(), 44 + samples * 2);
         std::vector<int16_t> want(samples, 0);
-        const Bytes left = kv::testing::WideCodeSample().chunk, right = kv::testing::OvershootSample().chunk;
+        const Bytes left = kv::test::WideCodeSample().chunk, right = kv::test::OvershootSample().chunk;
         kv::legacy::ZrkDecodeArchive(left, c.stereo ? std::span<const uint8_t>(right) : std::span<const uint8_t>(),
                                      want);
         for (size_t i = 0; i < samples; ++i) ASSERT_EQ(int16_t(U16(wav, 44 + 2 * i)), want[i]) << i;

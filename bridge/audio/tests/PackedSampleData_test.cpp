@@ -322,8 +322,8 @@ TEST_F(PackedSampleDataTest, BothDecodePathsGiveTheChunksRealLength) {
 // with steps past full scale (held at full scale, never wrapped) decode to
 // the same samples as the song engine plays (its test uses the same chunks).
 TEST_F(PackedSampleDataTest, ArchiveChunksDecodeToTheirSamples) {
-    for (const auto& [name, c] : {std::pair{"wide codes", kv::testing::WideCodeSample()},
-                                  std::pair{"overshoot", kv::testing::OvershootSample()}}) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", kv::test::WideCodeSample()}, std::pair{"overshoot", kv::test::OvershootSample()}}) {
         const auto at = WriteBlock(dir_.File("hand.blk"), {c.chunk});
         BlockFiles::CloseAll();
         PackedSampleData now, background;

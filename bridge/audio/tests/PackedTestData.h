@@ -19,8 +19,8 @@
 namespace packedtest {
 
 // Hand-made chunks and plain WAV files come from the shared test support.
-using kv::testing::HandChunk;
-using kv::testing::WriteWav;
+using kv::test::HandChunk;
+using kv::test::WriteWav;
 
 inline std::vector<std::int16_t> Sine(std::size_t n, double hz, double amp = 20000) {
     std::vector<std::int16_t> x(n);

@@ -341,7 +341,7 @@ TEST(ChordTrackBlocks, OutputIsTheSameWhateverTheBlockSize) {
             RenderContext ctx;
             ctx.SetTempo(7.0 / 3.0);
             ctx.sampleRate = kRate;
-            kv::testing::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) {
+            kv::test::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) {
                 ctx.begin = out.data() + done;
                 ctx.end = ctx.begin + n;
                 track.Transport().Process(ctx);
@@ -350,10 +350,10 @@ TEST(ChordTrackBlocks, OutputIsTheSameWhateverTheBlockSize) {
             });
             return out;
         };
-        const auto reference = render([] { return kv::testing::kReferenceBlock; });
-        for (const auto& k : kv::testing::BlockSizeSweep(3)) {
+        const auto reference = render([] { return kv::test::kReferenceBlock; });
+        for (const auto& k : kv::test::BlockSizeSweep(3)) {
             const auto out = render(k.next);
-            const std::size_t first = kv::testing::FirstDifference(out, reference, [](StereoFrame a, StereoFrame b) {
+            const std::size_t first = kv::test::FirstDifference(out, reference, [](StereoFrame a, StereoFrame b) {
                 return ToPcm16(a.left) == ToPcm16(b.left) && ToPcm16(a.right) == ToPcm16(b.right);
             });
             EXPECT_EQ(first, out.size()) << s.name << ", block size " << k.name << ": first differing frame " << first;

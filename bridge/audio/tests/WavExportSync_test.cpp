@@ -16,8 +16,8 @@ TEST(WavExport, FileIsSyncedBeforeTheRenameAndTheFolderAfter) {
     const kv::test::TempFolder tmp("kv-audio-sync");
     const auto path = tmp.File("export.wav");
     rendertest::Pattern node({{0.25f, -0.25f}});
-    kvtest::SyncCalls().clear();
+    kv::test::SyncCalls().clear();
     System::WAVWriter(&node, 44100.0, 3000, path.c_str(), 7.0 / 3.0, 1.0);
-    EXPECT_EQ(kvtest::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
+    EXPECT_EQ(kv::test::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
     EXPECT_EQ(wavetest::ReadFile(path).size(), 44u + 3000u * 4u);
 }

@@ -14,7 +14,7 @@
 
 namespace wavetest {
 
-using Bytes = kv::testing::WavBytes;
+using Bytes = kv::test::WavBytes;
 
 inline std::string WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -27,7 +27,7 @@ struct WavData {
     std::int16_t R(std::size_t f) const { return samples[f * 2 + 1]; }
 };
 
-using ::kv::testing::WriteWav;
+using ::kv::test::WriteWav;
 WavData ReadWav(const std::string& path);
 
 class EngineTest : public ::testing::Test {

@@ -459,7 +459,7 @@ TEST_F(RenderTest, OutputIsTheSameWhateverTheBlockSize) {
         r.SetLoop(true, 0.1, 2.9);
         r.Seek(0.0);
         std::vector<float> out(2 * kFrames);
-        kv::testing::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) { r.Render(out.data() + 2 * done, n); });
+        kv::test::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) { r.Render(out.data() + 2 * done, n); });
         return out;
     };
     // What the export writes: 16 bits a sample.
@@ -468,11 +468,11 @@ TEST_F(RenderTest, OutputIsTheSameWhateverTheBlockSize) {
         FloatToPcm16(&x, &v, 1);
         return v;
     };
-    const auto reference = render([] { return kv::testing::kReferenceBlock; });
-    for (const auto& c : kv::testing::BlockSizeSweep(5)) {
+    const auto reference = render([] { return kv::test::kReferenceBlock; });
+    for (const auto& c : kv::test::BlockSizeSweep(5)) {
         const auto out = render(c.next);
         const std::size_t first =
-            kv::testing::FirstDifference(out, reference, [&](float a, float b) { return Pcm(a) == Pcm(b); });
+            kv::test::FirstDifference(out, reference, [&](float a, float b) { return Pcm(a) == Pcm(b); });
         EXPECT_EQ(first, out.size()) << "block size " << c.name << ": first differing sample " << first;
     }
 }

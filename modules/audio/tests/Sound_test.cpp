@@ -144,8 +144,8 @@ TEST_F(SoundTest, PackedSampleWithNumbersBeyondTheFileIsRefused) {
 // steps past full scale play the samples the bridge decodes from them (its
 // test uses the same chunks), mono and as the two channels of a stereo sound.
 TEST_F(SoundTest, ArchiveChunksPlayTheSamplesTheBridgeDecodes) {
-    for (const auto& [name, c] : {std::pair{"wide codes", kv::testing::WideCodeSample()},
-                                  std::pair{"overshoot", kv::testing::OvershootSample()}}) {
+    for (const auto& [name, c] :
+         {std::pair{"wide codes", kv::test::WideCodeSample()}, std::pair{"overshoot", kv::test::OvershootSample()}}) {
         SCOPED_TRACE(name);
         const std::string path = TempPath("archive.bin");
         {

@@ -31,7 +31,7 @@ namespace {
 using kv::window::Point;
 using kv::window::Rect;
 
-using Library = kv::testing::LoadedLibrary;
+using Library = kv::test::LoadedLibrary;
 
 // The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
 constexpr int kBar = 80, kTrack = 40, kMarginX = 6, kMarginY = 7;

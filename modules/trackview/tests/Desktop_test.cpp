@@ -22,7 +22,7 @@ extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace {
 
-using kv::testing::XDesktop;
+using kv::test::XDesktop;
 using kv::window::Rect;
 
 // The fixture look: 80 pixels a bar, 40 a track, margins of 6 and 7 pixels.
@@ -51,7 +51,7 @@ TEST(TrackviewDesktop, AClipDraggedWithThePointerMovesInTheDocument) {
     layer->Show(scene, true);
 
     const FixtureConstants constants;
-    kv::testing::LoadedLibrary sg{KV_SOUNDGATE_LIB};
+    kv::test::LoadedLibrary sg{KV_SOUNDGATE_LIB};
     ASSERT_EQ(sg.Call<int>("DoSoundgateInit", KV_TRACKVIEW_MODULES, constants.name.c_str(), "", 0, 0, 480, 240,
                            140.0 / 60.0, 4, 0, 0, 0),
               0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Library = kv::testing::LoadedLibrary;
+using Library = kv::test::LoadedLibrary;
 
 TEST(TrackviewInit, BridgeComesUpWithTheRealArranger) {
     Library sg{KV_SOUNDGATE_LIB};

@@ -45,7 +45,7 @@ TEST_F(FilePlayerTest, PlaysAStereoWavAsItIsThenSilence) {
     std::vector<std::int16_t> samples;
     for (int i = 0; i < 2 * 3000; ++i) samples.push_back(static_cast<std::int16_t>(i % 2000 - 1000));
     const std::string path = dir_.File("loop.wav");
-    testing::WriteWav(path, samples, 2);
+    kv::test::WriteWav(path, samples, 2);
     FilePlayer player(&device_);
     ASSERT_EQ(player.Play(path), PlayStatus::Ok);
     EXPECT_TRUE(player.IsPlaying());
@@ -64,7 +64,7 @@ TEST_F(FilePlayerTest, MonoAtHalfTheRateComesOutAsStereoAt44100) {
     // 22050 Hz mono: every input frame becomes two output frames on both sides.
     std::vector<std::int16_t> mono;
     for (int i = 0; i < 1000; ++i) mono.push_back(static_cast<std::int16_t>(i * 10));
-    const auto bytes = testing::WavBytes()
+    const auto bytes = kv::test::WavBytes()
                            .Riff()
                            .Fmt(1, 1, 22050, 16, 2)
                            .Id("data")
@@ -88,8 +88,8 @@ TEST_F(FilePlayerTest, MonoAtHalfTheRateComesOutAsStereoAt44100) {
 
 TEST_F(FilePlayerTest, StopSilencesAndReleasesOnlyThisPlayersOutput) {
     const std::string a = dir_.File("a.wav"), b = dir_.File("b.wav");
-    testing::WriteWav(a, Constant(44100, 2, 100), 2);
-    testing::WriteWav(b, Constant(44100, 2, -200), 2);
+    kv::test::WriteWav(a, Constant(44100, 2, 100), 2);
+    kv::test::WriteWav(b, Constant(44100, 2, -200), 2);
     FilePlayer first(&device_), second(&device_);
     ASSERT_EQ(first.Play(a), PlayStatus::Ok);
     ASSERT_EQ(second.Play(b), PlayStatus::Ok);
@@ -112,8 +112,8 @@ TEST_F(FilePlayerTest, StopSilencesAndReleasesOnlyThisPlayersOutput) {
 
 TEST_F(FilePlayerTest, PlayReplacesTheFileThatIsPlaying) {
     const std::string a = dir_.File("a.wav"), b = dir_.File("b.wav");
-    testing::WriteWav(a, Constant(44100, 2, 100), 2);
-    testing::WriteWav(b, Constant(44100, 1, -200), 1);
+    kv::test::WriteWav(a, Constant(44100, 2, 100), 2);
+    kv::test::WriteWav(b, Constant(44100, 1, -200), 1);
     FilePlayer player(&device_);
     ASSERT_EQ(player.Play(a), PlayStatus::Ok);
     device_.Advance(1000);
@@ -127,14 +127,14 @@ TEST_F(FilePlayerTest, PlayReplacesTheFileThatIsPlaying) {
 
 TEST_F(FilePlayerTest, AFileItCannotPlayIsReportedAndWhatPlaysGoesOn) {
     const std::string good = dir_.File("good.wav");
-    testing::WriteWav(good, Constant(44100, 2, 7), 2);
+    kv::test::WriteWav(good, Constant(44100, 2, 7), 2);
     WriteBytes(dir_.File("text.mp3"), {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'});
     WriteBytes(dir_.File("empty.wav"), {});
     WriteBytes(dir_.File("eightbit.wav"),
-               testing::WavBytes().Riff().Fmt(1, 1, 44100, 8, 1).Id("data").U32(4).Raw(4, 128).Done());
+               kv::test::WavBytes().Riff().Fmt(1, 1, 44100, 8, 1).Id("data").U32(4).Raw(4, 128).Done());
     WriteBytes(dir_.File("float.wav"),
-               testing::WavBytes().Riff().Fmt(3, 2, 44100, 32, 8).Id("data").U32(8).Raw(8).Done());
-    WriteBytes(dir_.File("nofmt.wav"), testing::WavBytes().Riff().Id("data").U32(4).Raw(4).Done());
+               kv::test::WavBytes().Riff().Fmt(3, 2, 44100, 32, 8).Id("data").U32(8).Raw(8).Done());
+    WriteBytes(dir_.File("nofmt.wav"), kv::test::WavBytes().Riff().Id("data").U32(4).Raw(4).Done());
     std::vector<std::uint8_t> noise;
     for (int i = 0; i < 20000; ++i) noise.push_back(static_cast<std::uint8_t>((i * 7919 + 13) % 251));
     WriteBytes(dir_.File("noise.mp3"), noise);
@@ -168,7 +168,7 @@ TEST_F(FilePlayerTest, PlaysAnMp3MadeWithLameMonoOrStereoAtAnyRate) {
     for (const auto& c : cases) {
         const int frames = c.rate / 2;  // half a second
         const std::string path = dir_.File("tone" + std::to_string(c.channels) + "_" + std::to_string(c.rate) + ".mp3");
-        testing::WriteMp3(path, Sine(frames, c.channels, c.rate, 441), c.channels, c.rate);
+        kv::test::WriteMp3(path, Sine(frames, c.channels, c.rate, 441), c.channels, c.rate);
         FilePlayer player(&device_);
         ASSERT_EQ(player.Play(path), PlayStatus::Ok) << path;
         device_.Advance(44100);

@@ -9,7 +9,7 @@
 #include "testing/XDesktop.h"
 
 using namespace kv::window;
-using kv::testing::XDesktop;
+using kv::test::XDesktop;
 
 extern "C" void __lsan_disable() __attribute__((weak));
 

@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every fourth pixel of a place, row by row: what a place shows, to compare.
-std::vector<uint32_t> Sample(kv::testing::XDesktop& desk, const Place& p) {
+std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p) {
     std::vector<uint32_t> out;
     for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 4)
         for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 4) out.push_back(desk.GetPixel(x, y));
@@ -47,7 +47,7 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 
 // Waits until a place shows the same for a second (a view refilled after a
 // click has drawn its new content).
-bool Settled(kv::testing::XDesktop& desk, const Place& p) {
+bool Settled(kv::test::XDesktop& desk, const Place& p) {
     return ProgramDesktop::Wait(
         [&] {
             const std::vector<uint32_t> before = Sample(desk, p);
@@ -58,7 +58,7 @@ bool Settled(kv::testing::XDesktop& desk, const Place& p) {
 }
 
 // Whether a place shows more than one colour.
-bool ShowsSomething(kv::testing::XDesktop& desk, const Place& p) {
+bool ShowsSomething(kv::test::XDesktop& desk, const Place& p) {
     const std::vector<uint32_t> s = Sample(desk, p);
     for (uint32_t c : s)
         if (!Near(c, s.front())) return true;
@@ -73,7 +73,7 @@ bool Light(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0x
 
 // Where the first clip of a track row begins: the first of four light
 // pixels in a row along the row's middle (a clip's light body), or -1.
-int32_t ClipLeft(kv::testing::XDesktop& desk, const Place& row) {
+int32_t ClipLeft(kv::test::XDesktop& desk, const Place& row) {
     int32_t run = 0;
     for (int32_t x = row.x + 1; x < row.x + row.w - 1; x += 2) {
         run = Light(desk.GetPixel(x, row.Cy())) ? run + 1 : 0;
@@ -86,7 +86,7 @@ int32_t ClipLeft(kv::testing::XDesktop& desk, const Place& row) {
 // wide as a loop's title bar, row by row, moved a little into the loop. (The
 // pool's caption line above the view has light letters, the view's
 // background faint waves.)
-std::pair<int32_t, int32_t> FirstLoop(kv::testing::XDesktop& desk, const Place& view) {
+std::pair<int32_t, int32_t> FirstLoop(kv::test::XDesktop& desk, const Place& view) {
     constexpr int32_t kBar = 10;
     for (int32_t y = view.y + 1; y < view.y + view.h - 1; y += 2) {
         int32_t run = 0;
@@ -131,7 +131,7 @@ class FirstSong : public ::testing::Test {
 protected:
     ProgramDesktop run{{.name = "firstsong"}};
 
-    kv::testing::XDesktop& Desk() { return run.Desk(); }
+    kv::test::XDesktop& Desk() { return run.Desk(); }
     // Opens the dialog of a Ctrl key, types the name and Enter: true once
     // the file is there and the dialog closed. The dialog opens inside the
     // background window over the middle of the arranger: that spot changes
@@ -214,7 +214,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     KV_SKIP_UNLESS_RUNNING(run);
     if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
         GTEST_SKIP() << "the file chooser is not built";
-    kv::testing::XDesktop& desk = Desk();
+    kv::test::XDesktop& desk = Desk();
     const fs::path mixes = run.Data() / "Mix", waves = run.Data() / "MIXWAVES";
 
     // 1. The first start on empty per-user folders opens MAIN.

@@ -20,7 +20,7 @@ using Entries = std::vector<std::string>;
 TEST(HostDrops, DroppedFilesAndLinksBecomeClipsFromEitherWay) {
     kv::test::TempFolder dir;
     const std::string wave = dir.File("loop.wav");
-    kv::testing::WriteWav(wave, std::vector<int16_t>(2000, 1), 2);
+    kv::test::WriteWav(wave, std::vector<int16_t>(2000, 1), 2);
     StateRig r;
     r.shell.trackWindowRect = {100, 50, 800, 400};
     r.engine.cursorX = 400;

@@ -23,7 +23,7 @@ constexpr int kW = 1280, kH = 1024;
 
 // Pixels of a text's ink (light on the dark look) in a rectangle, counted
 // on the screen only.
-int InkIn(kv::testing::XDesktop& desk, int left, int top, int width, int height) {
+int InkIn(kv::test::XDesktop& desk, int left, int top, int width, int height) {
     int ink = 0;
     for (int y = std::max(top, 0); y < std::min(top + height, kH); y += 2)
         for (int x = std::max(left, 0); x < std::min(left + width, kW); x += 2) {
@@ -36,7 +36,7 @@ int InkIn(kv::testing::XDesktop& desk, int left, int top, int width, int height)
 TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     ProgramDesktop run({.width = kW, .height = kH, .name = "menus"});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
     ASSERT_TRUE(box);
     const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {

@@ -20,7 +20,7 @@ TEST(OpenDialogDesktop, TheTypedNameOpensTheSong) {
     KV_SKIP_UNLESS_RUNNING(run);
     if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
         GTEST_SKIP() << "the file chooser is not built";
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
     ASSERT_NE(main, nullptr);
     // The dialog opens over the middle of MAIN.

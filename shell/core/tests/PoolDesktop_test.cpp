@@ -63,7 +63,7 @@ class PoolDesktop : public ::testing::Test {
 protected:
     ProgramDesktop run{{.name = "pool"}};
 
-    kv::testing::XDesktop& Desk() { return run.Desk(); }
+    kv::test::XDesktop& Desk() { return run.Desk(); }
     Place InPool(const char* element) { return run.PlaceOf(element, "SAMPLEPOOL"); }
     // The pool's category button shows its lit or its plain picture.
     bool Shown(const char* button, bool lit) {
@@ -389,7 +389,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
         GTEST_SKIP() << "the file chooser is not built";
     const fs::path user = run.Home() / "user";
     HomeFolder home(user);
-    kv::testing::WriteMp3((user / "tone.mp3").string(), Tone(), 2, 44100);
+    kv::test::WriteMp3((user / "tone.mp3").string(), Tone(), 2, 44100);
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
     const fs::path list = run.Data() / "d_Kuvo5.inf", wav = run.Data() / "WEBWAVES" / "tone.wav";
 

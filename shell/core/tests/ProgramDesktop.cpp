@@ -87,7 +87,7 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
-int PlayColouredPixels(kv::testing::XDesktop& desk, const Place& p) {
+int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     int n = 0;
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)
         for (int32_t x = p.x + 2; x < p.x + p.w - 2; ++x) {
@@ -187,8 +187,7 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
         skip_ = "the default content is not built";
         return;
     }
-    desk_ =
-        std::make_unique<kv::testing::XDesktop>(kv::testing::XDesktop::Options{options_.width, options_.height, true});
+    desk_ = std::make_unique<kv::test::XDesktop>(kv::test::XDesktop::Options{options_.width, options_.height, true});
     if (!desk_->Running()) {
         skip_ = desk_->Why();
         return;
@@ -278,7 +277,7 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
 }
 
 bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return kv::testing::XDesktop::Until(
+    return kv::test::XDesktop::Until(
         done, [] { std::this_thread::sleep_for(50ms); }, timeout);
 }
 

@@ -56,7 +56,7 @@ std::vector<Box> MappedWindows(const std::string& display);
 bool Near(uint32_t a, uint32_t b);
 
 // Pixels of the bar ruler's play colour (the default skin's orange) in a place.
-int PlayColouredPixels(kv::testing::XDesktop& desk, const Place& p);
+int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p);
 
 // One run of the program, spawned with the given home's XDG folders on the
 // given display, playing through the null sound device, which logs its
@@ -110,7 +110,7 @@ public:
     // Empty when the program can run here, else why not (for GTEST_SKIP).
     const std::string& SkipReason() const { return skip_; }
 
-    kv::testing::XDesktop& Desk() { return *desk_; }
+    kv::test::XDesktop& Desk() { return *desk_; }
     const fs::path& Home() const { return home_; }
     // The built program's folder.
     static fs::path ProgramFolder();
@@ -183,7 +183,7 @@ public:
 private:
     Options options_;
     std::string skip_;
-    std::unique_ptr<kv::testing::XDesktop> desk_;
+    std::unique_ptr<kv::test::XDesktop> desk_;
     fs::path home_;
     std::unique_ptr<SkinPlaces> skin_;
     std::unique_ptr<ProgramProcess> process_;

@@ -15,7 +15,7 @@ namespace {
 bool MakeToneSong(const fs::path& program, const fs::path& mix) {
     const fs::path engineData = mix.parent_path() / "tone.engine";
     {
-        kv::testing::LoadedLibrary bridge((program / "libSoundgate.so").string());
+        kv::test::LoadedLibrary bridge((program / "libSoundgate.so").string());
         const std::string modules = (program / "modules").string(), tone = (program / "TonA.Wav").string();
         if (bridge.Call<int>("DoSoundgateInit", modules.c_str(), "ArrangerConstants_a.txt", "", 2168, 116, 1060, 646,
                              140.0 / 60.0, 48, 1, 1, 1) != 0)

@@ -46,7 +46,7 @@ bool WriteWaveSong(const fs::path& program, const fs::path& wave, const fs::path
     const fs::path engineData = mix.parent_path() / "song.engine";
     bool made = false;
     {
-        kv::testing::LoadedLibrary bridge((program / "libSoundgate.so").string());
+        kv::test::LoadedLibrary bridge((program / "libSoundgate.so").string());
         const std::string modules = (program / "modules").string();
         if (bridge.Call<int>("DoSoundgateInit", modules.c_str(), "ArrangerConstants_a.txt", "", 2168, 116, 1060, 646,
                              140.0 / 60.0, 48, 1, 1, 1) == 0) {

@@ -19,7 +19,7 @@ struct SavedClip {
     double length = 0;    // beats
 };
 
-struct SavedSong final : kv::testing::QuietMixChunkVisitor {
+struct SavedSong final : kv::test::QuietMixChunkVisitor {
     std::vector<int32_t> tracks;
     std::vector<std::pair<int32_t, std::vector<SavedClip>>> objects;
     std::string log;

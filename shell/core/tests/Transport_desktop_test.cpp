@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every third pixel of a place, row by row: what it shows, to compare.
-std::vector<uint32_t> Look(kv::testing::XDesktop& desk, const Place& p) {
+std::vector<uint32_t> Look(kv::test::XDesktop& desk, const Place& p) {
     std::vector<uint32_t> out;
     for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 3)
         for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 3) out.push_back(desk.GetPixel(x, y));
@@ -30,7 +30,7 @@ std::vector<uint32_t> Look(kv::testing::XDesktop& desk, const Place& p) {
 
 class TransportDesktop : public ::testing::Test {
 protected:
-    kv::testing::XDesktop& Desk() { return run->Desk(); }
+    kv::test::XDesktop& Desk() { return run->Desk(); }
     // The time display changes within the time.
     bool TimeRuns(std::chrono::milliseconds within = 5s) {
         const Place time = run->PlaceOf("MA_DISPLAY_TIME");

@@ -29,7 +29,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     constexpr int kW = 1700, kH = 1100;
     ProgramDesktop run({.width = kW, .height = kH, .name = "start"});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const fs::path& home = run.Home();
 
     ProgramProcess& first = run.Launch();
@@ -69,7 +69,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
 TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     ProgramDesktop run({.name = "skin"});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const fs::path& home = run.Home();
     SkinPlaces& skin = run.Skin();
     const kv::skin::ZkSceneRecord* main = skin.Scene("MAIN");
@@ -201,7 +201,7 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
     ProgramDesktop run({.width = kW, .height = kH, .name = "screens-" + size});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     SkinPlaces& skin = run.Skin();
     const kv::skin::ZkSceneRecord* main = skin.Scene("MAIN");
     const kv::skin::ZkSceneRecord* credits = skin.Scene("IMPRESSUM");
@@ -272,7 +272,7 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     const fs::path built = ProgramDesktop::ProgramFolder();
     ProgramDesktop run({.width = 1024, .height = 768, .name = "plainbox", .skin = false});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const fs::path& home = run.Home();
     // A program folder with the program and its libraries but no skin.
     const fs::path folder = home / "program";
@@ -301,7 +301,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     // The debug log tells which bar the song was wound to.
     ProgramDesktop run({.name = "ruler", .log = true});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
     ASSERT_TRUE(main);
     const int32_t ox = run.MainX(), oy = run.MainY();
@@ -343,7 +343,7 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
 TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     ProgramDesktop run({.name = "mixer", .log = true});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     SkinPlaces& skin = run.Skin();
     ASSERT_TRUE(skin.Scene("MAIN") && skin.Scene("MIXER"));
     // Elements of MAIN, or of a scene laid into it at its window's place.
@@ -403,7 +403,7 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
     ProgramDesktop run({.name = "dialogs"});
     KV_SKIP_UNLESS_RUNNING(run);
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
     ASSERT_TRUE(main);
     const int32_t ox = run.MainX(), oy = run.MainY();

@@ -158,7 +158,7 @@ TEST(ReadSampleDatabase, TableGrowsInStepsOf500) {
 TEST(ReadSampleDatabase, UserSamplesOfEarlierRunsComeBackWhileTheirFilesExist) {
     Rig rig;
     const std::string wav = rig.dir.File("mine.wav");
-    testing::WriteWav(wav, std::vector<int16_t>(2 * 76000, 100), 2);
+    kv::test::WriteWav(wav, std::vector<int16_t>(2 * 76000, 100), 2);
     std::filesystem::create_directories(rig.db.folders.dataFolder);
     std::string saved = "\"T\"\r\n[SAMPLES]\r\n";
     for (const auto& [number, path] : {std::pair{20001, wav}, std::pair{20002, rig.dir.File("gone.wav")}})
@@ -254,7 +254,7 @@ TEST(SortedIndexes, GroupsInNameOrderAndInsertionsAtTheHarmonyEnd) {
     EXPECT_EQ(Names(rig.db.NameIndex), "A1 a2 c1 d G1 g2 h ");
 
     const std::string wav = rig.dir.File("b.wav");
-    testing::WriteWav(wav, std::vector<int16_t>(2 * 75600, 1), 2);
+    kv::test::WriteWav(wav, std::vector<int16_t>(2 * 75600, 1), 2);
     ASSERT_NE(rig.db.InsertSample(wav, true, "b"), 0);
     EXPECT_EQ(Names(rig.db.NameIndex), "A1 a2 b c1 d G1 g2 h ");
     EXPECT_EQ(Names(rig.db.SizeIndex), "a2 b h A1 c1 G1 d g2 ");
@@ -275,7 +275,7 @@ TEST(SampleText, FoldsWindows1252LettersThenBytes) {
 // ---- insertion, renaming, deletion
 
 std::vector<uint8_t> Wave(uint32_t frames, uint16_t channels, uint16_t tag = 1, uint16_t align = 0, bool list = false) {
-    testing::WavBytes w;
+    kv::test::WavBytes w;
     w.Riff().Fmt(tag, channels, 44100, 16, align ? align : static_cast<uint16_t>(2 * channels));
     if (list) w.Id("LIST").U32(26).Raw(26, 'x');
     w.Id("data").U32(frames * channels * 2).Raw(static_cast<size_t>(frames) * channels * 2);

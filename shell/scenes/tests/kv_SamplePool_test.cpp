@@ -338,7 +338,7 @@ TEST(SamplePoolScene, SortChoicesRefillAtOnce) {
 }
 
 std::vector<uint8_t> Wave(uint32_t frames) {
-    testing::WavBytes w;
+    kv::test::WavBytes w;
     w.Riff().Fmt(1, 1, 44100, 16, 2).Id("data").U32(frames * 2).Raw(static_cast<size_t>(frames) * 2);
     return w.Done();
 }

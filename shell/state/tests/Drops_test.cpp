@@ -202,8 +202,8 @@ TEST(Drops, DroppedFilesAndLinks) {
     namespace fs = std::filesystem;
     const kv::test::TempFolder tmp("kv-drops");
     const fs::path& dir = tmp.Path();
-    kv::testing::WriteWav((dir / "loop.WAV").string(), std::vector<int16_t>(2000, 1), 2);
-    kv::testing::WriteWav((dir / "tiny.wav").string(), std::vector<int16_t>(20, 1), 2);
+    kv::test::WriteWav((dir / "loop.WAV").string(), std::vector<int16_t>(2000, 1), 2);
+    kv::test::WriteWav((dir / "tiny.wav").string(), std::vector<int16_t>(20, 1), 2);
     std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(500, 'm');
 
     Rig r;
@@ -251,8 +251,8 @@ TEST(Drops, FilesDroppedOnTheArrangerWindowLandWhereTheyWereLetGo) {
     namespace fs = std::filesystem;
     const kv::test::TempFolder tmp("kv-explorer-drops");
     const std::string kick = tmp.File("kick.wav"), snare = tmp.File("snare.wav"), text = tmp.File("notes.txt");
-    kv::testing::WriteWav(kick, std::vector<int16_t>(2000, 1), 2);
-    kv::testing::WriteWav(snare, std::vector<int16_t>(2000, 2), 2);
+    kv::test::WriteWav(kick, std::vector<int16_t>(2000, 1), 2);
+    kv::test::WriteWav(snare, std::vector<int16_t>(2000, 2), 2);
     std::ofstream(text) << std::string(500, 't');
 
     Rig r;
@@ -317,7 +317,7 @@ TEST(Drops, DroppedMp3FilesAreDecodedIntoTheWebWavesFolderFirst) {
     bool completes = true;
     r.shell.decodeMp3 = [&](const std::string& mp3, const std::string& wav) {
         decodes.push_back(fs::path(mp3).filename().string() + " -> " + wav);
-        if (completes) kv::testing::WriteWav(wav, std::vector<int16_t>(2000, 1), 2);
+        if (completes) kv::test::WriteWav(wav, std::vector<int16_t>(2000, 1), 2);
         return completes;
     };
     r.uni->download = [&](const std::string&) {

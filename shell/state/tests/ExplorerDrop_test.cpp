@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 TEST(ExplorerDrop, AFileDroppedOnTheArrangerBecomesAClipThere) {
     const kv::test::TempFolder tmp("kv-explorer-drop");
     const std::string wave = tmp.File("loop.wav"), text = tmp.File("notes.txt");
-    kv::testing::WriteWav(wave, std::vector<int16_t>(4000, 3), 2);
+    kv::test::WriteWav(wave, std::vector<int16_t>(4000, 3), 2);
     std::ofstream(text) << std::string(500, 't');
 
     PlacedEngine engine;
@@ -44,8 +44,8 @@ TEST(ExplorerDrop, AFileDroppedOnTheArrangerBecomesAClipThere) {
                                .height = 480};
     ASSERT_EQ(gate.DoSoundgateInit(start), 0);
     ASSERT_EQ(gate.SetExplorerDropFlag(&shell.explorerDropFlag), 0);
-    kv::testing::LoadedLibrary audio(std::string(KV_BRIDGE_MODULES) + "/Audio.so");
-    kv::testing::LoadedLibrary arranger(std::string(KV_BRIDGE_MODULES) + "/Trackview.so");
+    kv::test::LoadedLibrary audio(std::string(KV_BRIDGE_MODULES) + "/Audio.so");
+    kv::test::LoadedLibrary arranger(std::string(KV_BRIDGE_MODULES) + "/Trackview.so");
     auto* controller =
         arranger.Call<CDocCommandInterpreter*>("TestArranger_Callback", &KvId::CDocCommandInterpreterAdresse);
     ASSERT_NE(controller, nullptr);

@@ -84,8 +84,8 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     kv::test::TempFolder dir("mixtools-db");
     for (const char* sub : {"work", "MIXWAVES", "user", "data"}) fs::create_directories(dir.Path() / sub);
     const std::string kickPath = dir.File("user/kick.wav"), snarePath = dir.File("user/snare.wav");
-    kv::testing::WriteWav(kickPath, std::vector<int16_t>(4000, 3), 2);
-    kv::testing::WriteWav(snarePath, std::vector<int16_t>(6000, -5), 2);
+    kv::test::WriteWav(kickPath, std::vector<int16_t>(4000, 3), 2);
+    kv::test::WriteWav(snarePath, std::vector<int16_t>(6000, -5), 2);
     const std::string kick = Slurp(kickPath), snare = Slurp(snarePath);
 
     UserSamples users(dir.File("data"));
@@ -138,7 +138,7 @@ TEST(MixWithTools, ALoadHandsOnTheFoldersOfTheUsersSamples) {
     kv::test::TempFolder dir("mixtools-folders");
     for (const char* sub : {"loops", "drums", "data"}) fs::create_directories(dir.Path() / sub);
     for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})
-        kv::testing::WriteWav(dir.File(wave), std::vector<int16_t>(4000, 3), 2);
+        kv::test::WriteWav(dir.File(wave), std::vector<int16_t>(4000, 3), 2);
     UserSamples users(dir.File("data"));
     allSamples& samples = users.samples;
     for (const char* wave : {"loops/a.wav", "drums/b.wav", "loops/c.wav"})

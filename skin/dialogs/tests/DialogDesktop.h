@@ -40,7 +40,7 @@ struct DialogCommands : ZkCommunicationObject {
 };
 
 struct DialogDesktop : ::testing::Test {
-    std::unique_ptr<kv::testing::XDesktop> x;
+    std::unique_ptr<kv::test::XDesktop> x;
     std::unique_ptr<window::WindowLayer> layer;
     window::FontLibrary fonts;
     std::unique_ptr<kv::test::TempFolder> scratch, songs;
@@ -56,7 +56,7 @@ struct DialogDesktop : ::testing::Test {
         // The X, input-method and GL libraries that SDL loads keep allocations
         // for the life of the process; the headless suites check our own.
         if (__lsan_disable) __lsan_disable();
-        x = std::make_unique<kv::testing::XDesktop>();
+        x = std::make_unique<kv::test::XDesktop>();
         if (!x->Running()) GTEST_SKIP() << x->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         scratch = std::make_unique<kv::test::TempFolder>("kv-dialog-desktop");
@@ -84,14 +84,14 @@ struct DialogDesktop : ::testing::Test {
         x.reset();
     }
     bool Until(const std::function<bool()>& done) {
-        return kv::testing::XDesktop::Until(done, [this] {
+        return kv::test::XDesktop::Until(done, [this] {
             layer->Pump();
             engine->MainLoop();
         });
     }
     // Lets typed keys and clicks arrive.
     void Settle(int ms) {
-        kv::testing::XDesktop::Until([] { return false; }, [this] { layer->Pump(); }, std::chrono::milliseconds(ms));
+        kv::test::XDesktop::Until([] { return false; }, [this] { layer->Pump(); }, std::chrono::milliseconds(ms));
     }
     ZkValue Befehl(const std::string& cmd, const std::string& p1 = {}, const std::string& p2 = {}) {
         std::vector<ZkValue> v{dialog, cmd, p1, p2};

@@ -22,7 +22,7 @@ namespace kv::skin {
 namespace {
 
 namespace fs = std::filesystem;
-using kv::testing::XDesktop;
+using kv::test::XDesktop;
 
 constexpr uint32_t kFrame = 0x303030;
 constexpr uint32_t kFieldBorder = 0x606060;

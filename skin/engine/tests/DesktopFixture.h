@@ -61,7 +61,7 @@ protected:
         // The X, input-method and GL libraries that SDL loads keep allocations
         // for the life of the process; the headless suites check our own.
         if (__lsan_disable) __lsan_disable();
-        x_ = std::make_unique<kv::testing::XDesktop>();
+        x_ = std::make_unique<kv::test::XDesktop>();
         if (!x_->Running()) GTEST_SKIP() << x_->Why();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
@@ -105,7 +105,7 @@ protected:
     }
     // Runs the host's loop until done holds or timeout passes; true when it held.
     bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        return kv::testing::XDesktop::Until(
+        return kv::test::XDesktop::Until(
             done, [this] { Pass(); }, timeout);
     }
     // Runs the host's loop until the scene's window shows; true when it did.
@@ -116,7 +116,7 @@ protected:
 
     kv::test::TempFolder scratch_{"kv-desktop"};
     kv::window::FontLibrary fonts_;
-    std::unique_ptr<kv::testing::XDesktop> x_;
+    std::unique_ptr<kv::test::XDesktop> x_;
     std::unique_ptr<kv::window::WindowLayer> layer_;
     std::unique_ptr<ZkAppMaster2> engine_;
 };

@@ -15,7 +15,7 @@
 
 using namespace kv::skin;
 using namespace kv::skin::test;
-using kv::testing::XDesktop;
+using kv::test::XDesktop;
 using kv::window::WindowId;
 namespace fs = std::filesystem;
 

@@ -23,9 +23,9 @@ TEST(SdlSmoke, TestSkinOpensOnRealWindowsAndShowsItsScenes) {
     // leak checker cannot tell whose they are. Our own code's allocations are
     // checked by the headless suites; here only the pixels are.
     if (__lsan_disable) __lsan_disable();
-    kv::testing::XDesktop::Options bare;
+    kv::test::XDesktop::Options bare;
     bare.windowManager = false;
-    kv::testing::XDesktop x(bare);
+    kv::test::XDesktop x(bare);
     if (!x.Running()) GTEST_SKIP() << x.Why();
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::unique_ptr<kv::window::SdlBackend> b;

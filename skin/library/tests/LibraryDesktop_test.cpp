@@ -20,7 +20,7 @@
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
-using kv::testing::XDesktop;
+using kv::test::XDesktop;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 

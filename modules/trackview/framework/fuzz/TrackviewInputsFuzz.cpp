@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 1: {
-            static kvtest::MemoryFile file("trackview-fuzz");
+            static kv::test::MemoryFile file("trackview-fuzz");
             const char* path = file.Put(data + 1, size - 1);
             CFileStream stream;
             if (!path || !stream.Open(path, FileMode::Read, true)) break;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {
-            static kvtest::MemoryFile file("trackview-fuzz");
+            static kv::test::MemoryFile file("trackview-fuzz");
             const char* path = file.Put(data + 1, size - 1);
             CFileStream stream;
             if (!path || !stream.Open(path, FileMode::Read, true)) break;

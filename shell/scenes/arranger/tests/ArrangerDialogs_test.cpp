@@ -21,7 +21,7 @@ using Lines = std::vector<std::string>;
 // A stereo wave file of the given sample depth, rate and length in frames.
 std::string WriteWave(const std::string& path, uint16_t bits, uint32_t rate, uint32_t frames) {
     const auto block = static_cast<uint16_t>(2 * bits / 8);
-    const auto bytes = kv::testing::WavBytes()
+    const auto bytes = kv::test::WavBytes()
                            .Riff()
                            .Fmt(1, 2, rate, bits, block)
                            .Id("data")

@@ -67,7 +67,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     KV_SKIP_UNLESS_RUNNING(run);
     const fs::path program = ProgramDesktop::ProgramFolder();
     if (!fs::exists(program / "libkV_UniDialog.so")) GTEST_SKIP() << "the file chooser is not built";
-    kv::testing::XDesktop& desk = run.Desk();
+    kv::test::XDesktop& desk = run.Desk();
     // A new user's start mix is the song, made before the program starts and
     // off the desktop (the bridge here shows no song view).
     fs::create_directories(run.Data() / "Mix");

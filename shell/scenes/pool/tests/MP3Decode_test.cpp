@@ -216,7 +216,7 @@ TEST(MP3DecodeReal, DecodesAnMp3MadeWithLameTo44100HzStereoWav) {
         RealRig rig;
         const std::string source = rig.dir.File("in.mp3"), dest = rig.dir.File("out.wav");
         const int frames = static_cast<int>(c.rate * c.seconds);
-        testing::WriteMp3(source, Sine(frames, c.channels, c.rate), c.channels, c.rate);
+        kv::test::WriteMp3(source, Sine(frames, c.channels, c.rate), c.channels, c.rate);
         rig.form.StartFile(source, dest, true);
         ASSERT_FALSE(rig.progress.CancelClick) << c.rate;
         MappedWav wav;
@@ -246,7 +246,7 @@ TEST(MP3DecodeReal, CancelOrAnUndecodableSourceLeavesNoFileBehind) {
         RealRig rig;
         const std::string source = rig.dir.File("in.mp3"), dest = rig.dir.File("out.wav");
         if (c.cancelAtPass != 0)
-            testing::WriteMp3(source, Sine(44100 * 20, 2, 44100), 2, 44100);
+            kv::test::WriteMp3(source, Sine(44100 * 20, 2, 44100), 2, 44100);
         else
             std::ofstream(source) << std::string(5000, 'x');
         std::ofstream(dest) << "an old file of the same name";
@@ -261,7 +261,7 @@ TEST(MP3DecodeReal, CancelOrAnUndecodableSourceLeavesNoFileBehind) {
 TEST(MP3DecodeReal, ADestinationThatCannotBeWrittenRefusesTheStart) {
     RealRig rig;
     const std::string source = rig.dir.File("in.mp3");
-    testing::WriteMp3(source, Sine(4410, 1, 44100), 1, 44100);
+    kv::test::WriteMp3(source, Sine(4410, 1, 44100), 1, 44100);
     rig.form.StartFile(source, rig.dir.File("missing-folder/out.wav"), true);
     EXPECT_TRUE(rig.progress.CancelClick);
     EXPECT_EQ(rig.progress.log, std::vector<std::string>{});

@@ -21,7 +21,7 @@ struct PreviewRig {
 
     std::string wav(const std::string& name, std::int16_t value) {
         const std::string path = dir.File(name);
-        testing::WriteWav(path, std::vector<std::int16_t>(2 * 44100, value), 2);
+        kv::test::WriteWav(path, std::vector<std::int16_t>(2 * 44100, value), 2);
         return path;
     }
     void watch(zrkPreview& p) {
@@ -41,7 +41,7 @@ TEST(zrkPreview, PlaysAWavOrAnMp3AndStops) {
     rig.device.Advance(100);
     EXPECT_EQ(rig.device.TakeCaptured(), std::vector<std::int16_t>(200, 300));
     const std::string mp3 = rig.dir.File("b.mp3");
-    testing::WriteMp3(mp3, std::vector<std::int16_t>(44100, 0), 1, 44100);
+    kv::test::WriteMp3(mp3, std::vector<std::int16_t>(44100, 0), 1, 44100);
     preview.PlayerStart(mp3);
     EXPECT_EQ(preview.LastStatus(), player::PlayStatus::Ok);
     EXPECT_TRUE(preview.IsPlaying());
