@@ -142,9 +142,7 @@ TEST(DocFile, SaveLoadSaveGivesIdenticalBytes) {
     void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
     ASSERT_EQ(t.doc.GetChildPosCnt(track), 2);
     void* clip2 = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 1));
-    UNIPARAM v = UniText(nullptr);
-    t.doc.GetObjParam(clip2, KvId::ClipText, v);
-    EXPECT_STREQ(v.szVal, "two");
+    EXPECT_EQ(ObjTextOf(t.doc, clip2, KvId::ClipText), "two");
     EXPECT_EQ(t.doc.GetOffset(track, t.doc.GetChildPos(track, 1)), 1.0);
     void* clip1 = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
     EXPECT_EQ(IntOf(t.engine->GetRootObj(0), KvId::TrackNumber), 2);
@@ -254,9 +252,7 @@ TEST(DocFile, MiniMixGivesTheLastArrangeObject) {
     KVGUID type{};
     t.doc.GetObjGUID(obj, type);
     EXPECT_EQ(type, KvId::AudioClip);
-    UNIPARAM v = UniText(nullptr);
-    t.doc.GetObjParam(obj, KvId::ClipText, v);
-    EXPECT_STREQ(v.szVal, "last");
+    EXPECT_EQ(ObjTextOf(t.doc, obj, KvId::ClipText), "last");
 }
 
 TEST(DocFile, TwoPropObjChunksWithOnePathGiveOneObject) {
@@ -607,9 +603,7 @@ TEST(DocFile, TextsWithLineBreaksSaveAndLoadBack) {
     void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
     ASSERT_EQ(t.doc.GetChildPosCnt(track), 1);
     void* clip = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
-    UNIPARAM v = UniText(nullptr);
-    t.doc.GetObjParam(clip, KvId::ClipText, v);
-    EXPECT_STREQ(v.szVal, "clip\ntext");
+    EXPECT_EQ(ObjTextOf(t.doc, clip, KvId::ClipText), "clip\ntext");
     EXPECT_EQ(t.doc.SaveToBytes(), saved);
 }
 
