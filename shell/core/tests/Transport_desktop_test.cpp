@@ -142,20 +142,27 @@ TEST_F(TransportDesktop, MainsMetersMoveWhileASongWithSoundPlaysAndFallBackOnSto
     ASSERT_TRUE(run->Start()) << "MAIN did not show";
     std::this_thread::sleep_for(1s);
     const Place left = run->PlaceOf("MA_VOLUME_PEGEL01"), right = run->PlaceOf("MA_VOLUME_PEGEL02");
-    const std::vector<uint32_t> leftAtRest = Sample(Desk(), left, kLookStep), rightAtRest = Sample(Desk(), right, kLookStep);
+    const std::vector<uint32_t> leftAtRest = Sample(Desk(), left, kLookStep),
+                                rightAtRest = Sample(Desk(), right, kLookStep);
     run->Grab("rest");
 
     Space();
     // The tone plays from the song's start; a loaded machine may take a while
     // to show the first meter frame.
     EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] { return Sample(Desk(), left, kLookStep) != leftAtRest && Sample(Desk(), right, kLookStep) != rightAtRest; }, 8s))
+        [&] {
+            return Sample(Desk(), left, kLookStep) != leftAtRest && Sample(Desk(), right, kLookStep) != rightAtRest;
+        },
+        8s))
         << "the meters stand while the song plays";
     run->Grab("playing");
     Space();
     EXPECT_TRUE(TimeStands()) << "Space did not stop";
     EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] { return Sample(Desk(), left, kLookStep) == leftAtRest && Sample(Desk(), right, kLookStep) == rightAtRest; }, 3s))
+        [&] {
+            return Sample(Desk(), left, kLookStep) == leftAtRest && Sample(Desk(), right, kLookStep) == rightAtRest;
+        },
+        3s))
         << "the meters did not fall back when the song stopped";
     run->Grab("stopped");
 }
