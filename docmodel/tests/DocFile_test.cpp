@@ -67,6 +67,20 @@ Song BuildSong(CDoc& doc, IModule* engine) {
     doc.UseLoop(1);
     return s;
 }
+// A small song and, in a scratch folder, the file it is to be saved over
+// (the bytes "old"): the tests of a save that must leave that file whole.
+struct DocFileSave : ::testing::Test {
+    TestDoc t;
+    kv::test::TempFolder dir{"kvdoc"};
+    const std::string path = dir.File("keep.mix");
+    const Bytes old{'o', 'l', 'd'};
+    void SetUp() override {
+        BuildSong(t.doc, t.engine);
+        WriteAll(path, old);
+    }
+    // How many entries the scratch folder holds.
+    long Entries() const { return long(std::distance(std::filesystem::directory_iterator(dir.Path()), {})); }
+};
 }  // namespace
 
 TEST(DocFile, SmallSongGivesTheExpectedBytes) {
@@ -184,14 +198,7 @@ TEST(DocFile, EveryTrackIsSavedEvenWhenTheDisplayReportsEqualIndices) {
     for (int i = 0; i < kTracks; ++i) EXPECT_EQ(IntOf(t.engine->GetRootObj(i), KvId::TrackNumber), i);
 }
 
-TEST(DocFile, SavingNeverLosesThePreviousFile) {
-    TestDoc t;
-    BuildSong(t.doc, t.engine);
-    kv::test::TempFolder dir("kvdoc");
-    const std::string path = dir.File("keep.mix");
-    WriteAll(path, Bytes{'o', 'l', 'd'});
-    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
-
+TEST_F(DocFileSave, SavingNeverLosesThePreviousFile) {
     // A target that is a folder: the rename fails, the folder stays and the
     // temporary file is gone.
     const std::string folder = dir.File("folder.mix");
@@ -199,23 +206,17 @@ TEST(DocFile, SavingNeverLosesThePreviousFile) {
     std::filesystem::create_directory(folder + "/inside");
     EXPECT_THROW(t.doc.SaveDocument(folder.c_str(), 0), CKvSystemException);
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
-    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(Entries(), 2);
 
     // A folder that does not exist.
     EXPECT_THROW(t.doc.SaveDocument(dir.File("missing/x.mix").c_str(), 0), CKvSystemException);
 
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
     EXPECT_EQ(ReadAll(path), t.doc.SaveToBytes());
-    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(Entries(), 2);
 }
 
-TEST(DocFile, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
-    TestDoc t;
-    BuildSong(t.doc, t.engine);
-    kv::test::TempFolder dir("kvdoc");
-    const std::string path = dir.File("keep.mix");
-    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
-    WriteAll(path, Bytes{'o', 'l', 'd'});
+TEST_F(DocFileSave, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
     ::chmod(dir.Path().c_str(), 0500);
     if (::access(dir.Path().c_str(), W_OK) == 0) {
         ::chmod(dir.Path().c_str(), 0700);
@@ -223,8 +224,8 @@ TEST(DocFile, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
     }
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
     ::chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Entries(), 1);
 }
 
 TEST(DocFile, PathsWithoutAFileName) {
@@ -607,16 +608,11 @@ TEST(DocFile, TextsWithLineBreaksSaveAndLoadBack) {
     EXPECT_EQ(t.doc.SaveToBytes(), saved);
 }
 
-TEST(DocFile, ASongWithATextBeyondTheLimitIsNotSaved) {
-    TestDoc t;
-    BuildSong(t.doc, t.engine);
-    kv::test::TempFolder dir("kvdoc");
-    const std::string path = dir.File("keep.mix");
-    WriteAll(path, Bytes{'o', 'l', 'd'});
+TEST_F(DocFileSave, ASongWithATextBeyondTheLimitIsNotSaved) {
     t.doc.SetInfo("d", "a", std::string(KvChunk::kMaxTextBytes + 1, 'c').c_str(), KvId::Vimba5ID, "n");
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
-    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Entries(), 1);
 }
 
 TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
