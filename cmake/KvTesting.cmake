@@ -55,3 +55,37 @@ function(kv_bench name)
   target_link_libraries(${name} PRIVATE kv_warnings benchmark::benchmark benchmark::benchmark_main ${KV_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# kv_program_desktop_test(<name> SOURCES ... [LIBS ...] [LOADS <target>...])
+#
+# A test of the real program on a private X desktop (the driver in
+# shell/core/tests/ProgramDesktop.h): it starts the built program
+# (KV_VIMBA50) and keeps its screen grabs in the build's artefact folder
+# (KV_ARTEFACTS_DIR). LOADS names what the program loads at run time (the
+# file chooser, modules, libraries, content), built before the test where
+# this build has them; some are configured after the test's folder, so the
+# check waits until every folder is read.
+function(kv_program_desktop_test name)
+  cmake_parse_arguments(KV "" "" "SOURCES;LIBS;LOADS" ${ARGN})
+  kv_test(${name} SOURCES ${KV_SOURCES} LIBS ${KV_LIBS} LABEL Vimba50)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  target_compile_definitions(${name} PRIVATE KV_VIMBA50="$<TARGET_FILE:Vimba50>"
+                                             KV_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/artefacts/screens")
+  add_dependencies(${name} Vimba50)
+  if(KV_LOADS)
+    # A deferred call reads its arguments when it runs: the names go in now.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL kv_depend_on_built [[${name}]] ${KV_LOADS})")
+  endif()
+endfunction()
+
+# Makes name depend on each of the targets that this build has.
+function(kv_depend_on_built name)
+  foreach(needed IN LISTS ARGN)
+    if(TARGET ${needed})
+      add_dependencies(${name} ${needed})
+    endif()
+  endforeach()
+endfunction()

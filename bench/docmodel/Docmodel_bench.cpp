@@ -188,11 +188,14 @@ void BM_BuildChain(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-void BM_LoadChain(benchmark::State& state) {
+// Loading the song that fill makes, saved once: one load warms up, then each
+// load into a fresh song is timed (making and freeing the song is not).
+template <typename Fill>
+void TimeLoads(benchmark::State& state, Fill&& fill) {
     std::vector<unsigned char> bytes;
     {
         Song song;
-        BuildChain(song.doc, static_cast<int>(state.range(0)), true);
+        fill(song);
         bytes = song.doc.SaveToBytes();
     }
     {
@@ -209,6 +212,10 @@ void BM_LoadChain(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
+}
+
+void BM_LoadChain(benchmark::State& state) {
+    TimeLoads(state, [&](Song& song) { BuildChain(song.doc, static_cast<int>(state.range(0)), true); });
 }
 
 // n undo steps through the proxy, each making a clip and placing it in the
@@ -284,26 +291,7 @@ void BM_SaveTracks(benchmark::State& state) {
 }
 
 void BM_LoadTracks(benchmark::State& state) {
-    std::vector<unsigned char> bytes;
-    {
-        Song song;
-        FillTracks(song, static_cast<int>(state.range(0)));
-        bytes = song.doc.SaveToBytes();
-    }
-    {
-        Song warm;
-        LoadMixBytes(warm.doc, bytes.data(), bytes.size(), nullptr);
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto* song = new Song;
-        state.ResumeTiming();
-        if (LoadMixBytes(song->doc, bytes.data(), bytes.size(), nullptr) != 1) state.SkipWithError("load failed");
-        state.PauseTiming();
-        delete song;
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(state.range(0));
+    TimeLoads(state, [&](Song& song) { FillTracks(song, static_cast<int>(state.range(0))); });
 }
 }  // namespace
 

@@ -89,31 +89,55 @@ void Report(benchmark::State& state) {
 
 // ------------------------------------------------------------------ ours
 
+// Walks the material block by block, one channel after the other copied into
+// in, and hands each block to process with its channel (0 left, 1 right) and
+// length: a mono stage runs as one instance a channel.
+template <typename Sample, typename Process>
+void ForEachChannelBlock(std::vector<Sample>& in, Process&& process) {
+    const Material& m = M();
+    for (int o = 0; o < kFrames; o += kBlock) {
+        const int n = std::min(kBlock, kFrames - o);
+        for (int ch = 0; ch < 2; ++ch) {
+            const auto& src = ch ? m.right : m.left;
+            for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = src[static_cast<std::size_t>(o + i)];
+            process(ch, n);
+        }
+    }
+}
+
+// Walks the material block by block, both channels copied into l and r, and
+// hands each block's length to process: a stereo stage sees both at once.
+template <typename Sample, typename Process>
+void ForEachStereoBlock(std::vector<Sample>& l, std::vector<Sample>& r, Process&& process) {
+    const Material& m = M();
+    for (int o = 0; o < kFrames; o += kBlock) {
+        const int n = std::min(kBlock, kFrames - o);
+        for (int i = 0; i < n; ++i) {
+            l[static_cast<std::size_t>(i)] = m.left[static_cast<std::size_t>(o + i)];
+            r[static_cast<std::size_t>(i)] = m.right[static_cast<std::size_t>(o + i)];
+        }
+        process(n);
+    }
+}
+
 // A mono integer stage run on both channels, block by block.
 template <typename Stage>
 void RunIntPair(benchmark::State& state, const std::function<void(Stage&)>& setup,
                 const std::function<void(Stage&, const std::int32_t*, std::int32_t*, int)>& run) {
-    Material& m = M();
     std::vector<std::int32_t> in(kBlock), out(kBlock);
     for (auto _ : state) {
         Stage a, b;
         setup(a);
         setup(b);
-        for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            for (int ch = 0; ch < 2; ++ch) {
-                const auto& src = ch ? m.right : m.left;
-                for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = src[static_cast<std::size_t>(o + i)];
-                run(ch ? b : a, in.data(), out.data(), n);
-                benchmark::DoNotOptimize(out.data());
-            }
-        }
+        ForEachChannelBlock(in, [&](int ch, int n) {
+            run(ch ? b : a, in.data(), out.data(), n);
+            benchmark::DoNotOptimize(out.data());
+        });
     }
     Report(state);
 }
 
 void BM_Ours_Reverb(benchmark::State& state) {
-    Material& m = M();
     std::vector<float> in(kBlock), out(kBlock);
     for (auto _ : state) {
         state.PauseTiming();
@@ -125,15 +149,10 @@ void BM_Ours_Reverb(benchmark::State& state) {
             u->Reserve(kBlock);
         }
         state.ResumeTiming();
-        for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            for (int ch = 0; ch < 2; ++ch) {
-                const auto& src = ch ? m.right : m.left;
-                for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = src[static_cast<std::size_t>(o + i)];
-                (ch ? b : a).Process(in.data(), out.data(), n);
-                benchmark::DoNotOptimize(out.data());
-            }
-        }
+        ForEachChannelBlock(in, [&](int ch, int n) {
+            (ch ? b : a).Process(in.data(), out.data(), n);
+            benchmark::DoNotOptimize(out.data());
+        });
     }
     Report(state);
 }
@@ -173,7 +192,6 @@ void BM_Ours_Exciter(benchmark::State& state) {
 }
 
 void BM_Ours_Sweep(benchmark::State& state) {
-    Material& m = M();
     std::vector<float> in(kBlock), out(kBlock);
     for (auto _ : state) {
         state.PauseTiming();
@@ -183,76 +201,53 @@ void BM_Ours_Sweep(benchmark::State& state) {
             s->SetResonance(500);
         }
         state.ResumeTiming();
-        for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            for (int ch = 0; ch < 2; ++ch) {
-                const auto& src = ch ? m.right : m.left;
-                for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = src[static_cast<std::size_t>(o + i)];
-                (ch ? b : a).Process(in.data(), out.data(), n);
-                benchmark::DoNotOptimize(out.data());
-            }
-        }
+        ForEachChannelBlock(in, [&](int ch, int n) {
+            (ch ? b : a).Process(in.data(), out.data(), n);
+            benchmark::DoNotOptimize(out.data());
+        });
     }
     Report(state);
 }
 
 void BM_Ours_Equaliser(benchmark::State& state) {
-    Material& m = M();
     std::vector<float> l(kBlock), r(kBlock);
     for (auto _ : state) {
         kv::rack::BandTable table;
         kv::rack::BandEqualizer eq(table);
         for (int b = 0; b < 10; ++b)
             eq.SetGain(static_cast<std::int16_t>(b), b % 2 ? 0.35f : 0.65f);  // every band active
-        for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            for (int i = 0; i < n; ++i) {
-                l[static_cast<std::size_t>(i)] = m.left[static_cast<std::size_t>(o + i)];
-                r[static_cast<std::size_t>(i)] = m.right[static_cast<std::size_t>(o + i)];
-            }
+        ForEachStereoBlock(l, r, [&](int n) {
             eq.Process(l.data(), r.data(), n);
             benchmark::DoNotOptimize(l.data());
-        }
+        });
     }
     Report(state);
 }
 
 void BM_Ours_Compressor(benchmark::State& state) {
-    Material& m = M();
     std::vector<std::int32_t> l(kBlock), r(kBlock), ol(kBlock), orr(kBlock);
     for (auto _ : state) {
         kv::rack::Compressor c;
         c.SetDrive(600);
         c.SetGain(300);
         c.SetSpeed(500);
-        for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            for (int i = 0; i < n; ++i) {
-                l[static_cast<std::size_t>(i)] = m.left[static_cast<std::size_t>(o + i)];
-                r[static_cast<std::size_t>(i)] = m.right[static_cast<std::size_t>(o + i)];
-            }
+        ForEachStereoBlock(l, r, [&](int n) {
             c.Process(l.data(), r.data(), ol.data(), orr.data(), n);
             benchmark::DoNotOptimize(ol.data());
-        }
+        });
     }
     Report(state);
 }
 
 void BM_Ours_Width(benchmark::State& state) {
-    Material& m = M();
     std::vector<std::int32_t> l(kBlock), r(kBlock), ol(kBlock), orr(kBlock);
     for (auto _ : state) {
         kv::rack::StereoWidth w;
         w.SetSpread(700);
-        for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            for (int i = 0; i < n; ++i) {
-                l[static_cast<std::size_t>(i)] = m.left[static_cast<std::size_t>(o + i)];
-                r[static_cast<std::size_t>(i)] = m.right[static_cast<std::size_t>(o + i)];
-            }
+        ForEachStereoBlock(l, r, [&](int n) {
             w.Process(l.data(), r.data(), ol.data(), orr.data(), n);
             benchmark::DoNotOptimize(ol.data());
-        }
+        });
     }
     Report(state);
 }

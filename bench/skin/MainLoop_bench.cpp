@@ -4,7 +4,6 @@
 // so every one is asked. "NoSleep" is set: the pass itself is measured.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/window/HeadlessBackend.h"
@@ -45,11 +44,7 @@ struct Skin {
         auto b = std::make_unique<PointerBackend>(window::Size{1600, 1200});
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.libraryFolder = std::filesystem::temp_directory_path();
-        engine = std::make_unique<ZkAppMaster2>(std::move(p));
-        engine->NoSleep = true;
+        engine = kv::skin::test::HandMadeEngine(*layer);
         ZkAppMaster2& e = *engine;
         kv::skin::test::HandMadeScenes scenes(e, *layer);
         const int32_t perSmallScene = (kElements - kBigScene) / (kScenes - 1);

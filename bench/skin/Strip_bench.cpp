@@ -45,11 +45,7 @@ struct Skin {
     Skin() {
         layer = std::make_unique<window::WindowLayer>(
             std::make_unique<window::HeadlessBackend>(window::Size{1600, 1200}), &clock);
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.libraryFolder = fs::temp_directory_path();
-        engine = std::make_unique<ZkAppMaster2>(std::move(p));
-        engine->NoSleep = true;
+        engine = kv::skin::test::HandMadeEngine(*layer);
         ZkAppMaster2& e = *engine;
         WriteStripPicture(pictures.scratch / "pics" / "led.bmp", 24, 240);
         picture.name = "LED";

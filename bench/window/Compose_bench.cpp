@@ -3,7 +3,6 @@
 // gives: llvmpipe under the offscreen or X drivers) and in memory.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -49,14 +48,20 @@ void ComposeOneChange(benchmark::State& state, WindowLayer& layer, const std::ve
     }
 }
 
-void BM_ComposeGl(benchmark::State& state) {
-    std::unique_ptr<SdlBackend> b;
+// The SDL backend with its GL compositor; none, with the benchmark skipped,
+// where no GL can be had.
+std::unique_ptr<SdlBackend> GlBackend(benchmark::State& state) {
     try {
-        b = std::make_unique<SdlBackend>();
+        return std::make_unique<SdlBackend>();
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
+}
+
+void BM_ComposeGl(benchmark::State& state) {
+    std::unique_ptr<SdlBackend> b = GlBackend(state);
+    if (!b) return;
     SdlBackend* backend = b.get();
     WindowLayer layer(std::move(b));
     WindowId top = kNoWindow;
@@ -68,13 +73,8 @@ void BM_ComposeGl(benchmark::State& state) {
 
 // The floor under every GL frame: one window, one changed pixel, presented.
 void BM_PresentOnlyGl(benchmark::State& state) {
-    std::unique_ptr<SdlBackend> b;
-    try {
-        b = std::make_unique<SdlBackend>();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    std::unique_ptr<SdlBackend> b = GlBackend(state);
+    if (!b) return;
     WindowLayer layer(std::move(b));
     const WindowId top = layer.Create(kNoWindow, Rect::FromSize(0, 0, 1024, 768), "bg");
     layer.Show(top, true);
@@ -111,13 +111,8 @@ void BM_CollectShapedScenes(benchmark::State& state) {
 }
 
 void BM_ComposeShapedScenesGl(benchmark::State& state) {
-    std::unique_ptr<SdlBackend> b;
-    try {
-        b = std::make_unique<SdlBackend>();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    std::unique_ptr<SdlBackend> b = GlBackend(state);
+    if (!b) return;
     WindowLayer layer(std::move(b));
     WindowId top = kNoWindow;
     const auto all = BuildTree(layer, top);
@@ -139,12 +134,3 @@ BENCHMARK(BM_PresentOnlyGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectShapedScenes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeShapedScenesGl)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    // Real windows are not needed: the offscreen driver gives GL without a display.
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

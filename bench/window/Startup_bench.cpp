@@ -60,11 +60,3 @@ void BM_StartupSdl(benchmark::State& state) {
 
 BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupSdl)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

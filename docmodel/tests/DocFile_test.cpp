@@ -67,6 +67,20 @@ Song BuildSong(CDoc& doc, IModule* engine) {
     doc.UseLoop(1);
     return s;
 }
+// A small song and, in a scratch folder, the file it is to be saved over
+// (the bytes "old"): the tests of a save that must leave that file whole.
+struct DocFileSave : ::testing::Test {
+    TestDoc t;
+    kv::test::TempFolder dir{"kvdoc"};
+    const std::string path = dir.File("keep.mix");
+    const Bytes old{'o', 'l', 'd'};
+    void SetUp() override {
+        BuildSong(t.doc, t.engine);
+        WriteAll(path, old);
+    }
+    // How many entries the scratch folder holds.
+    long Entries() const { return long(std::distance(std::filesystem::directory_iterator(dir.Path()), {})); }
+};
 }  // namespace
 
 TEST(DocFile, SmallSongGivesTheExpectedBytes) {
@@ -142,9 +156,7 @@ TEST(DocFile, SaveLoadSaveGivesIdenticalBytes) {
     void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
     ASSERT_EQ(t.doc.GetChildPosCnt(track), 2);
     void* clip2 = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 1));
-    UNIPARAM v = UniText(nullptr);
-    t.doc.GetObjParam(clip2, KvId::ClipText, v);
-    EXPECT_STREQ(v.szVal, "two");
+    EXPECT_EQ(ObjTextOf(t.doc, clip2, KvId::ClipText), "two");
     EXPECT_EQ(t.doc.GetOffset(track, t.doc.GetChildPos(track, 1)), 1.0);
     void* clip1 = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
     EXPECT_EQ(IntOf(t.engine->GetRootObj(0), KvId::TrackNumber), 2);
@@ -186,14 +198,7 @@ TEST(DocFile, EveryTrackIsSavedEvenWhenTheDisplayReportsEqualIndices) {
     for (int i = 0; i < kTracks; ++i) EXPECT_EQ(IntOf(t.engine->GetRootObj(i), KvId::TrackNumber), i);
 }
 
-TEST(DocFile, SavingNeverLosesThePreviousFile) {
-    TestDoc t;
-    BuildSong(t.doc, t.engine);
-    kv::test::TempFolder dir("kvdoc");
-    const std::string path = dir.File("keep.mix");
-    WriteAll(path, Bytes{'o', 'l', 'd'});
-    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
-
+TEST_F(DocFileSave, SavingNeverLosesThePreviousFile) {
     // A target that is a folder: the rename fails, the folder stays and the
     // temporary file is gone.
     const std::string folder = dir.File("folder.mix");
@@ -201,23 +206,17 @@ TEST(DocFile, SavingNeverLosesThePreviousFile) {
     std::filesystem::create_directory(folder + "/inside");
     EXPECT_THROW(t.doc.SaveDocument(folder.c_str(), 0), CKvSystemException);
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
-    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(Entries(), 2);
 
     // A folder that does not exist.
     EXPECT_THROW(t.doc.SaveDocument(dir.File("missing/x.mix").c_str(), 0), CKvSystemException);
 
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
     EXPECT_EQ(ReadAll(path), t.doc.SaveToBytes());
-    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(Entries(), 2);
 }
 
-TEST(DocFile, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
-    TestDoc t;
-    BuildSong(t.doc, t.engine);
-    kv::test::TempFolder dir("kvdoc");
-    const std::string path = dir.File("keep.mix");
-    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir.Path()), {}); };
-    WriteAll(path, Bytes{'o', 'l', 'd'});
+TEST_F(DocFileSave, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
     ::chmod(dir.Path().c_str(), 0500);
     if (::access(dir.Path().c_str(), W_OK) == 0) {
         ::chmod(dir.Path().c_str(), 0700);
@@ -225,8 +224,8 @@ TEST(DocFile, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
     }
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
     ::chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Entries(), 1);
 }
 
 TEST(DocFile, PathsWithoutAFileName) {
@@ -254,9 +253,7 @@ TEST(DocFile, MiniMixGivesTheLastArrangeObject) {
     KVGUID type{};
     t.doc.GetObjGUID(obj, type);
     EXPECT_EQ(type, KvId::AudioClip);
-    UNIPARAM v = UniText(nullptr);
-    t.doc.GetObjParam(obj, KvId::ClipText, v);
-    EXPECT_STREQ(v.szVal, "last");
+    EXPECT_EQ(ObjTextOf(t.doc, obj, KvId::ClipText), "last");
 }
 
 TEST(DocFile, TwoPropObjChunksWithOnePathGiveOneObject) {
@@ -607,22 +604,15 @@ TEST(DocFile, TextsWithLineBreaksSaveAndLoadBack) {
     void* track = t.doc.GetArrangeObjAt(t.doc.GetChildPos(&t.doc, 0));
     ASSERT_EQ(t.doc.GetChildPosCnt(track), 1);
     void* clip = t.doc.GetArrangeObjAt(track, t.doc.GetChildPos(track, 0));
-    UNIPARAM v = UniText(nullptr);
-    t.doc.GetObjParam(clip, KvId::ClipText, v);
-    EXPECT_STREQ(v.szVal, "clip\ntext");
+    EXPECT_EQ(ObjTextOf(t.doc, clip, KvId::ClipText), "clip\ntext");
     EXPECT_EQ(t.doc.SaveToBytes(), saved);
 }
 
-TEST(DocFile, ASongWithATextBeyondTheLimitIsNotSaved) {
-    TestDoc t;
-    BuildSong(t.doc, t.engine);
-    kv::test::TempFolder dir("kvdoc");
-    const std::string path = dir.File("keep.mix");
-    WriteAll(path, Bytes{'o', 'l', 'd'});
+TEST_F(DocFileSave, ASongWithATextBeyondTheLimitIsNotSaved) {
     t.doc.SetInfo("d", "a", std::string(KvChunk::kMaxTextBytes + 1, 'c').c_str(), KvId::Vimba5ID, "n");
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
-    EXPECT_EQ(ReadAll(path), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Entries(), 1);
 }
 
 TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {

@@ -46,6 +46,12 @@ inline std::string TextOf(IParamObj* obj, const KVGUID& id) {
     obj->GetParam(id, v);
     return v.szVal != nullptr ? v.szVal : "<null>";
 }
+// A text parameter of one of the document's objects ("<null>" when it has none).
+inline std::string ObjTextOf(CDoc& doc, void* obj, const KVGUID& id) {
+    UNIPARAM v = UniText(nullptr);
+    doc.GetObjParam(obj, id, v);
+    return v.szVal != nullptr ? v.szVal : "<null>";
+}
 inline std::string CallLog(IModule* m) { return TextOf(m->GetPlayer(), FakeId::CallLog); }
 inline void ClearLog(IModule* m) { m->GetPlayer()->SetParam(FakeId::CallLog, UniInt(0)); }
 inline int LiveParts(IModule* m) { return IntOf(m, FakeId::LiveParts); }

@@ -18,6 +18,12 @@ struct Mono {
     explicit Mono(std::int32_t n) { EXPECT_EQ(chain.SetBufferLen(&n), 1); }
 };
 
+struct Stereo {
+    BandTable bands;
+    StereoChain chain{bands};
+    explicit Stereo(std::int32_t n) { EXPECT_EQ(chain.SetBufferLen(&n), 1); }
+};
+
 std::vector<std::int16_t> Block(std::size_t n, int seed = 1) {
     std::vector<std::int16_t> v(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -141,10 +147,8 @@ TEST(MonoChain, StagesRunInTheirOrder) {
 }
 
 TEST(StereoChain, AllOffCopiesAndLeavesTheSource) {
-    BandTable bands;
-    StereoChain chain(bands);
-    std::int32_t n = 4410;
-    ASSERT_EQ(chain.SetBufferLen(&n), 1);
+    Stereo stereo(4410);
+    StereoChain& chain = stereo.chain;
     auto src = Block(4410);
     const auto keep = src;
     std::vector<std::int16_t> dst(4410);
@@ -154,10 +158,8 @@ TEST(StereoChain, AllOffCopiesAndLeavesTheSource) {
 }
 
 TEST(StereoChain, NeutralEqualiserRewritesTheSameValuesInPlace) {
-    BandTable bands;
-    StereoChain chain(bands);
-    std::int32_t n = 1000;
-    chain.SetBufferLen(&n);
+    Stereo stereo(1000);
+    StereoChain& chain = stereo.chain;
     chain.eqOn = 1;
     auto block = Block(1000);
     const auto keep = block;
@@ -166,10 +168,8 @@ TEST(StereoChain, NeutralEqualiserRewritesTheSameValuesInPlace) {
 }
 
 TEST(StereoChain, WidthAtSpreadZeroWritesTheMidBackIntoTheSource) {
-    BandTable bands;
-    StereoChain chain(bands);
-    std::int32_t n = 64;
-    chain.SetBufferLen(&n);
+    Stereo stereo(64);
+    StereoChain& chain = stereo.chain;
     chain.widthOn = 1;
     auto src = Block(64);
     const auto keep = src;
@@ -184,16 +184,14 @@ TEST(StereoChain, WidthAtSpreadZeroWritesTheMidBackIntoTheSource) {
 }
 
 TEST(StereoChain, OddLengthAndPitch) {
-    BandTable bands;
-    StereoChain chain(bands);
-    std::int32_t n = 1;
-    chain.SetBufferLen(&n);
+    Stereo stereo(1);
+    StereoChain& chain = stereo.chain;
     std::int16_t s[1] = {42}, d[1] = {0};
     chain.widthOn = 1;
     chain.Render(s, d);
     EXPECT_EQ(d[0], 42);  // no whole frame: the one sample is copied
 
-    n = 4410;
+    std::int32_t n = 4410;
     chain.SetBufferLen(&n);
     chain.widthOn = 0;
     chain.pitchOn = 1;
@@ -214,10 +212,8 @@ TEST(StereoChain, OddLengthAndPitch) {
 }
 
 TEST(StereoChain, GoldenCompressorAndWidth) {
-    BandTable bands;
-    StereoChain chain(bands);
-    std::int32_t n = 8192;
-    chain.SetBufferLen(&n);
+    Stereo stereo(8192);
+    StereoChain& chain = stereo.chain;
     chain.eq.SetGain(0, 0.9f);
     chain.compressor.SetDrive(600);
     chain.compressor.SetGain(400);

@@ -99,11 +99,18 @@ Bytes MakePacked(std::uint8_t n, std::int32_t N, std::size_t codes, std::size_t 
     return b;
 }
 
-// Each image in a buffer of exactly its size, so that ASan sees any read past it.
-SampleView Recognised(const Bytes& image, bool& ok) {
-    SampleView v;
-    ok = v.Recognise(image);
-    return v;
+// Recognises the image in a buffer of exactly its size, so that ASan sees any
+// read past it, and checks that it is recognised as expected; an image that is
+// not must leave the view of no kind. True when the view is to be checked
+// further (the image was to be recognised).
+bool RecognisedAsExpected(Bytes& image, bool recognised, SampleView& v) {
+    image.shrink_to_fit();
+    EXPECT_EQ(v.Recognise(image), recognised);
+    if (!recognised) {
+        EXPECT_EQ(v.Kind(), SampleKind::None);
+        return false;
+    }
+    return true;
 }
 
 // Tests that read and write files, each in a folder of its own.
@@ -200,14 +207,8 @@ TEST(SampleViewWavTest, HeadersAndHostileSizes) {
         SCOPED_TRACE(c.name);
         Bytes image = MakeWav(c.spec);
         if (c.truncateTo != 0) image.resize(c.truncateTo);
-        image.shrink_to_fit();
-        bool ok = false;
-        SampleView v = Recognised(image, ok);
-        EXPECT_EQ(ok, c.recognised);
-        if (!c.recognised) {
-            EXPECT_EQ(v.Kind(), SampleKind::None);
-            continue;
-        }
+        SampleView v;
+        if (!RecognisedAsExpected(image, c.recognised, v)) continue;
         EXPECT_EQ(v.Kind(), SampleKind::Wav);
         EXPECT_EQ(v.DataSize(), c.dataSize);
         EXPECT_EQ(v.Data() - image.data(), static_cast<std::ptrdiff_t>(c.dataOffset));
@@ -225,11 +226,9 @@ TEST(SampleViewWavTest, FmtLengthsOutsideTheFileAreNotRead) {
     // A fmt length of 64 puts the search window (84..162) past a short file.
     Bytes image = MakeWav({.dataBytes = 17});
     Put16(image, 16, 64);
-    image.shrink_to_fit();
     ASSERT_EQ(image.size(), 61u);
-    bool ok = true;
-    (void)Recognised(image, ok);
-    EXPECT_FALSE(ok);
+    SampleView v;
+    RecognisedAsExpected(image, false, v);
 }
 
 // ---- Recognising a packed sample ----------------------------------------------
@@ -260,14 +259,8 @@ TEST(SampleViewPackedTest, HeadersAndHostileFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes image = c.image;
-        image.shrink_to_fit();
-        bool ok = false;
-        SampleView v = Recognised(image, ok);
-        EXPECT_EQ(ok, c.recognised);
-        if (!c.recognised) {
-            EXPECT_EQ(v.Kind(), SampleKind::None);
-            continue;
-        }
+        SampleView v;
+        if (!RecognisedAsExpected(image, c.recognised, v)) continue;
         EXPECT_EQ(v.Kind(), SampleKind::Packed);
         EXPECT_EQ(v.SampleCount(), c.N);
         EXPECT_EQ(v.Length(), 2u * static_cast<std::uint64_t>(c.N));

@@ -29,6 +29,16 @@ std::vector<std::int16_t> Ramp(int frames) {
     return s;
 }
 
+// A context at the tests' tempo and rate over the whole of buf.
+RenderContext Over(std::vector<StereoFrame>& buf) {
+    RenderContext c;
+    c.SetTempo(kTempo);
+    c.sampleRate = kRate;
+    c.begin = buf.data();
+    c.end = buf.data() + buf.size();
+    return c;
+}
+
 // A chord track whose clip lies at 0 for 400 beats, with the sequencer driven
 // directly block by block.
 class SequencerFixture : public ::testing::Test {
@@ -146,12 +156,8 @@ TEST_F(SequencerFixture, StereoSoundsKeepTheirChannelsAndHalfRateSoundsInterpola
     Stroke s;
     track.Clip().InsertArrangeObj(&s, 0.0, 0.0, 0.0);
     std::vector<StereoFrame> buf(8);
-    RenderContext c;
-    c.SetTempo(kTempo);
-    c.sampleRate = kRate;
+    RenderContext c = Over(buf);
     c.reset = true;
-    c.begin = buf.data();
-    c.end = buf.data() + 8;
     track.Sequencer().Process(c);
     EXPECT_EQ(track.Sequencer().Voices().First()->Step(), 0x8000u);
     EXPECT_FLOAT_EQ(buf[0].left, float((1000 * 0xFFFF) >> 16) / 32768.0f);
@@ -174,11 +180,7 @@ TEST_F(SequencerFixture, EachStrokeRestartsTheStaccato) {
     // level starts again there.
     std::vector<StereoFrame> first(4410), second(4410);
     for (auto* buf : {&first, &second}) {
-        RenderContext c;
-        c.SetTempo(kTempo);
-        c.sampleRate = kRate;
-        c.begin = buf->data();
-        c.end = buf->data() + buf->size();
+        RenderContext c = Over(*buf);
         track.Transport().Process(c);
     }
     EXPECT_NEAR(first[0].left, 0.25f, 1e-6f);
@@ -205,12 +207,8 @@ TEST_F(SequencerFixture, StrokesInsertedWhilePlayingAreFoundAndAnewSoundCutsTheV
     Stroke a, later;
     track.Clip().InsertArrangeObj(&a, 0.0, 0.0, 0.0);
     std::vector<StereoFrame> buf(1000);
-    RenderContext c;
-    c.SetTempo(kTempo);
-    c.sampleRate = kRate;
+    RenderContext c = Over(buf);
     c.reset = true;
-    c.begin = buf.data();
-    c.end = buf.data() + buf.size();
     track.Sequencer().Process(c);
     EXPECT_EQ(track.Sequencer().Voices().Count(), 1);
     // Between blocks: a new stroke ahead of the position, then a new sound.

@@ -29,13 +29,8 @@ namespace kv::shell::test {
 namespace {
 using namespace std::chrono_literals;
 
-// Every fourth pixel of a place, row by row: what a place shows, to compare.
-std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p) {
-    std::vector<uint32_t> out;
-    for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 4)
-        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 4) out.push_back(desk.GetPixel(x, y));
-    return out;
-}
+// Every fourth pixel of a place is looked at when a look is compared.
+constexpr int32_t kLookStep = 4;
 
 // How many sampled pixels differ.
 size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -50,16 +45,16 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 bool Settled(kv::test::XDesktop& desk, const Place& p) {
     return ProgramDesktop::Wait(
         [&] {
-            const std::vector<uint32_t> before = Sample(desk, p);
+            const std::vector<uint32_t> before = Sample(desk, p, kLookStep);
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            return Differences(Sample(desk, p), before) == 0;
+            return Differences(Sample(desk, p, kLookStep), before) == 0;
         },
         std::chrono::seconds(20));
 }
 
 // Whether a place shows more than one colour.
 bool ShowsSomething(kv::test::XDesktop& desk, const Place& p) {
-    const std::vector<uint32_t> s = Sample(desk, p);
+    const std::vector<uint32_t> s = Sample(desk, p, kLookStep);
     for (uint32_t c : s)
         if (!Near(c, s.front())) return true;
     return false;
@@ -259,7 +254,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     // marks, which fade in and out by themselves, light few samples.
     auto shows = [&](const Place& row) {
         size_t light = 0;
-        for (uint32_t c : Sample(desk, row))
+        for (uint32_t c : Sample(desk, row, kLookStep))
             if (Light(c)) ++light;
         return light > 20;
     };
@@ -315,13 +310,13 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // covers its lower half).
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         const Place row{arranger.x, arranger.y + 40, arranger.w, 3};
-        const std::vector<uint32_t> time0 = Sample(desk, time), row0 = Sample(desk, row);
+        const std::vector<uint32_t> time0 = Sample(desk, time, kLookStep), row0 = Sample(desk, row, kLookStep);
         desk.GetKey("space");
         EXPECT_TRUE(run.SoundRises(silent, 10s)) << "the playing song does not reach the sound output";
         EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 10s)) << "the meters stand";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time), time0) > 0; }, 5s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time, kLookStep), time0) > 0; }, 5s))
             << "the time display stands still";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row), row0) > 0; }, 5s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row, kLookStep), row0) > 0; }, 5s))
             << "no play line moves";
         EXPECT_TRUE(run.Grab("4-playing"));
         // The play bar runs 2, 3 and back to 2 (a bar lasts 1.7 s), never
@@ -343,9 +338,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true)) << "the song ended before Space";
         desk.GetKey("space");
         std::this_thread::sleep_for(500ms);
-        const std::vector<uint32_t> stopped = Sample(desk, time);
+        const std::vector<uint32_t> stopped = Sample(desk, time, kLookStep);
         std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(Differences(Sample(desk, time), stopped), 0u) << "Space did not stop the song";
+        EXPECT_EQ(Differences(Sample(desk, time, kLookStep), stopped), 0u) << "Space did not stop the song";
         EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false)) << "Play is still lit";
         // The loop off again, for the song to play through.
         run.Click(run.PlaceOf("MA_LOOP"));

@@ -87,6 +87,13 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
+std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t step) {
+    std::vector<uint32_t> out;
+    for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += step)
+        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += step) out.push_back(desk.GetPixel(x, y));
+    return out;
+}
+
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p) {
     int n = 0;
     for (int32_t y = p.y + 2; y < p.y + p.h - 2; ++y)

@@ -55,6 +55,11 @@ std::vector<Box> MappedWindows(const std::string& display);
 // Two colours within 2 per channel.
 bool Near(uint32_t a, uint32_t b);
 
+// Every step-th pixel inside a place's one-pixel border, row by row: what a
+// place shows, to compare one look with another (a look that skips pixels is
+// quick enough to repeat while waiting for a change).
+std::vector<uint32_t> Sample(kv::test::XDesktop& desk, const Place& p, int32_t step);
+
 // Pixels of the bar ruler's play colour (the default skin's orange) in a place.
 int PlayColouredPixels(kv::test::XDesktop& desk, const Place& p);
 

@@ -20,13 +20,8 @@ namespace kv::shell::test {
 namespace {
 using namespace std::chrono_literals;
 
-// Every third pixel of a place, row by row: what it shows, to compare.
-std::vector<uint32_t> Look(kv::test::XDesktop& desk, const Place& p) {
-    std::vector<uint32_t> out;
-    for (int32_t y = p.y + 1; y < p.y + p.h - 1; y += 3)
-        for (int32_t x = p.x + 1; x < p.x + p.w - 1; x += 3) out.push_back(desk.GetPixel(x, y));
-    return out;
-}
+// Every third pixel of a place is looked at when a look is compared.
+constexpr int32_t kLookStep = 3;
 
 class TransportDesktop : public ::testing::Test {
 protected:
@@ -34,17 +29,17 @@ protected:
     // The time display changes within the time.
     bool TimeRuns(std::chrono::milliseconds within = 5s) {
         const Place time = run->PlaceOf("MA_DISPLAY_TIME");
-        const std::vector<uint32_t> before = Look(Desk(), time);
-        return ProgramDesktop::Wait([&] { return Look(Desk(), time) != before; }, within);
+        const std::vector<uint32_t> before = Sample(Desk(), time, kLookStep);
+        return ProgramDesktop::Wait([&] { return Sample(Desk(), time, kLookStep) != before; }, within);
     }
     // The time display shows the same for a second and a half, once a
     // stop had half a second to reach the screen.
     bool TimeStands() {
         std::this_thread::sleep_for(500ms);
         const Place time = run->PlaceOf("MA_DISPLAY_TIME");
-        const std::vector<uint32_t> before = Look(Desk(), time);
+        const std::vector<uint32_t> before = Sample(Desk(), time, kLookStep);
         std::this_thread::sleep_for(1500ms);
-        return Look(Desk(), time) == before;
+        return Sample(Desk(), time, kLookStep) == before;
     }
     // Space with the pointer resting over the arranger, as a user's does.
     void Space() {
@@ -147,20 +142,27 @@ TEST_F(TransportDesktop, MainsMetersMoveWhileASongWithSoundPlaysAndFallBackOnSto
     ASSERT_TRUE(run->Start()) << "MAIN did not show";
     std::this_thread::sleep_for(1s);
     const Place left = run->PlaceOf("MA_VOLUME_PEGEL01"), right = run->PlaceOf("MA_VOLUME_PEGEL02");
-    const std::vector<uint32_t> leftAtRest = Look(Desk(), left), rightAtRest = Look(Desk(), right);
+    const std::vector<uint32_t> leftAtRest = Sample(Desk(), left, kLookStep),
+                                rightAtRest = Sample(Desk(), right, kLookStep);
     run->Grab("rest");
 
     Space();
     // The tone plays from the song's start; a loaded machine may take a while
     // to show the first meter frame.
     EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] { return Look(Desk(), left) != leftAtRest && Look(Desk(), right) != rightAtRest; }, 8s))
+        [&] {
+            return Sample(Desk(), left, kLookStep) != leftAtRest && Sample(Desk(), right, kLookStep) != rightAtRest;
+        },
+        8s))
         << "the meters stand while the song plays";
     run->Grab("playing");
     Space();
     EXPECT_TRUE(TimeStands()) << "Space did not stop";
     EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] { return Look(Desk(), left) == leftAtRest && Look(Desk(), right) == rightAtRest; }, 3s))
+        [&] {
+            return Sample(Desk(), left, kLookStep) == leftAtRest && Sample(Desk(), right, kLookStep) == rightAtRest;
+        },
+        3s))
         << "the meters did not fall back when the song stopped";
     run->Grab("stopped");
 }

@@ -16,6 +16,7 @@
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/tests/DesktopFixture.h"
+#include "testing/OneSceneSkin.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -32,25 +33,12 @@ constexpr uint32_t kFieldGrey = 0xD0D0D0, kButtonGrey = 0x404040, kFieldGreen = 
 // each 180 x 24 with a 24-pixel start button and a list below it.
 void WriteListSkin(const fs::path& root) {
     const fs::path pics = root / "pics" / "grafiki";
-    test::writeBmp(pics / "kuvo.bmp", 2, 2, [](int32_t, int32_t) { return 0u; });
     test::writeBmp(pics / "combo.bmp", 180, 48, [](int32_t x, int32_t y) {
         const bool button = x >= 156;
         if (y < 24) return button ? kButtonGrey : kFieldGrey;
         return button ? kButtonGreen : kFieldGreen;
     });
-    std::ofstream(root / "Kuvo_AM.ini") << "\"LISTSKIN\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n";
-    fs::create_directories(root / "skin");
-    std::ofstream(root / "skin" / "texts.txt") << "T_NONE\r\nnothing\r\n";
-    std::ofstream(root / "skin" / "kv1280.xml") << R"(<?xml version="1.0" encoding="windows-1252"?>
-<SKIN>
-  <APPLICATION TITLE="List Test" TEXTPATH="skin\texts.txt" BPM="120" RAWPATH="skin\kv1280l.raw"/>
-  <SCENES>
-    <MAIN PATH="skin\main.xml">
-      <WINDOW LEFT="0" TOP="0" WIDTH="400" HEIGHT="300" WINDOWNAME="Main"/>
-    </MAIN>
-  </SCENES>
-</SKIN>
-)";
+    kv::test::WriteOneSceneSkinFrame(root, {"LISTSKIN", "List Test", "kv1280l.raw", 400, 300});
     const auto combo = [](const std::string& name, int top, int listHeight) {
         return "    <" + name + R"( SUBTYP="COMBOBOX">
       <POSITION LEFT="200" TOP=")" +

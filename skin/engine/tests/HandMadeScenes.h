@@ -3,6 +3,7 @@
 // for the engine's tests and benchmarks that need no skin files: each scene is
 // a shown top-level window with its record and element lists, each element is
 // entered in its scene's order list and by name.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,18 @@
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin::test {
+
+// An engine for hand-made scenes: no skin, the layer's windows, the system's
+// temporary folder as its library folder, and a main loop that does not
+// sleep between passes (a test or benchmark drives the passes itself).
+inline std::unique_ptr<ZkAppMaster2> HandMadeEngine(window::WindowLayer& layer) {
+    SkinPlatform p;
+    p.layer = &layer;
+    p.libraryFolder = std::filesystem::temp_directory_path();
+    auto engine = std::make_unique<ZkAppMaster2>(std::move(p));
+    engine->NoSleep = true;
+    return engine;
+}
 
 class HandMadeScenes {
 public:

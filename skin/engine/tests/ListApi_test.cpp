@@ -22,11 +22,7 @@ TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
     GetRecord(list).height = 80;
     GetRecord(list).width = 100;
     const int32_t button = AddElement("B", "BUTTON");
-    Build();
-    engine->SetScene(1, {});
-    engine->PaintScene(1);
-    layer->Pump();
-    host.calls.clear();
+    BuildAndShow();
 
     for (const char* e : {"a", "b", "c", "d"}) engine->List_AddElement(list, e);
     EXPECT_EQ(engine->List_GetListCount(list), 4);
@@ -58,10 +54,7 @@ TEST_F(ListApiTest, TheHostDrivesAListBoxAndHearsAClick) {
     EXPECT_EQ(engine->ComboBox2_SetSelectedIndexSilent(list, 0), 0);
     EXPECT_EQ(engine->List_GetSelectedIndex(list), 2);
 
-    const kv::gfx2d::Rect r = layer->ScreenRect(engine->SceneWindows[1]->hwnd());
-    backend->MouseDown({r.left + 15, r.top + 12}, kv::window::kButtonLeft);
-    backend->MouseUp({r.left + 15, r.top + 12}, kv::window::kButtonLeft);
-    layer->Pump();
+    ClickInMain(15, 12);
     EXPECT_EQ(engine->List_GetSelectedIndex(list), 0);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Befehl Pick ListClicked L " + std::to_string(list)}));
 }

@@ -4,7 +4,6 @@
 // shared list, the host logs its calls, and the clock is a manual one.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,11 +176,7 @@ struct RunTimeTest : ::testing::Test {
         auto b = std::make_unique<window::HeadlessBackend>(window::Size{1024, 768});
         backend = b.get();
         layer = std::make_unique<window::WindowLayer>(std::move(b), &clock);
-        SkinPlatform p;
-        p.layer = layer.get();
-        p.libraryFolder = std::filesystem::temp_directory_path();
-        engine = std::make_unique<ZkAppMaster2>(std::move(p));
-        engine->NoSleep = true;
+        engine = HandMadeEngine(*layer);
         host.log = &log;
         engine->SetComObject(&host);
         engine->InterfaceObject()->SetComObject(&host);

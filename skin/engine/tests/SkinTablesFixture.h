@@ -56,6 +56,23 @@ struct MainSceneTablesFixture : SkinTablesFixture {
         SkinTablesFixture::SetUp();
         AddScene("MAIN");
     }
+
+    // Makes MAIN and its elements and shows it painted; what showing it told
+    // the host is left out of the host's log, so a test reads only its own.
+    void BuildAndShow() {
+        Build();
+        engine->SetScene(1, {});
+        engine->PaintScene(1);
+        layer->Pump();
+        host.calls.clear();
+    }
+    // A left click at x, y of MAIN's window, passed on to the engine.
+    void ClickInMain(int32_t x, int32_t y) {
+        const kv::gfx2d::Rect r = layer->ScreenRect(engine->SceneWindows[1]->hwnd());
+        backend->MouseDown({r.left + x, r.top + y}, kv::window::kButtonLeft);
+        backend->MouseUp({r.left + x, r.top + y}, kv::window::kButtonLeft);
+        layer->Pump();
+    }
 };
 
 }  // namespace kv::skin::test

@@ -17,11 +17,7 @@ TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
     const int32_t field = AddElement("TE", "TEXTEDIT");
     GetRecord(field).FunctionName = "NameField";
     const int32_t button = AddElement("B", "BUTTON");
-    Build();
-    engine->SetScene(1, {});
-    engine->PaintScene(1);
-    layer->Pump();
-    host.calls.clear();
+    BuildAndShow();
 
     EXPECT_EQ(engine->TextEdit_SetTextSilent(field, "Hall"), 0);
     EXPECT_EQ(engine->TextEdit_GetText(field), "Hall");
@@ -35,10 +31,7 @@ TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
         EXPECT_EQ(engine->TextEdit_SetTextSilent(i, "x"), 0) << i;
     }
 
-    const kv::gfx2d::Rect r = layer->ScreenRect(engine->SceneWindows[1]->hwnd());
-    backend->MouseDown({r.left + 15, r.top + 15}, kv::window::kButtonLeft);
-    backend->MouseUp({r.left + 15, r.top + 15}, kv::window::kButtonLeft);
-    layer->Pump();
+    ClickInMain(15, 15);
     backend->KeyPress(kv::window::vk::kEnd);
     backend->KeyPress('O', 'o');
     backend->KeyPress(kv::window::vk::kReturn, '\r');
@@ -50,10 +43,7 @@ TEST_F(TextEditApiTest, TheHostSetsAndReadsAFieldAndHearsTheUserType) {
 
 TEST_F(TextEditApiTest, APoppedUpSliderWarpsThePointerOntoItsHeadAndBack) {
     const int32_t s = AddElement("S", "vscroller popup");
-    Build();
-    engine->SetScene(1, {});
-    engine->PaintScene(1);
-    layer->Pump();
+    BuildAndShow();
     backend->MouseMove({300, 200});
     layer->Pump();
     backend->ClearLog();

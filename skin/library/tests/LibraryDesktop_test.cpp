@@ -17,6 +17,7 @@
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/tests/DesktopFixture.h"
+#include "testing/OneSceneSkin.h"
 #include "testing/XDesktop.h"
 
 using namespace kv::skin;
@@ -34,7 +35,6 @@ constexpr uint32_t kRed = 0xC02020, kGreen = 0x20C020, kBlue = 0x2020C0, kYellow
 // half, so that half lets clicks through to the button below.
 void WriteFixtureSkin(const fs::path& root) {
     const fs::path pics = root / "pics" / "grafiki";
-    kv::skin::test::writeBmp(pics / "kuvo.bmp", 2, 2, [](int32_t, int32_t) { return 0u; });
     const std::pair<const char*, uint32_t> plain[] = {
         {"red", kRed}, {"green", kGreen}, {"blue", kBlue}, {"yellow", kYellow}, {"grey", kGrey}};
     for (const auto& [name, colour] : plain)
@@ -43,19 +43,7 @@ void WriteFixtureSkin(const fs::path& root) {
     for (const auto& [name, colour] : {std::pair{"shapeP", kRed}, std::pair{"shapeA", kGreen}})
         kv::skin::test::writeBmp(pics / (std::string(name) + ".bmp"), 80, 60,
                                  [c = colour](int32_t x, int32_t) { return x < 40 ? kMagenta : c; });
-    std::ofstream(root / "Kuvo_AM.ini") << "\"LIBRARYDESKTOP\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n";
-    fs::create_directories(root / "skin");
-    std::ofstream(root / "skin" / "texts.txt") << "T_NONE\r\nnothing\r\n";
-    std::ofstream(root / "skin" / "kv1280.xml") << R"(<?xml version="1.0" encoding="windows-1252"?>
-<SKIN>
-  <APPLICATION TITLE="Library Test" TEXTPATH="skin\texts.txt" BPM="120" RAWPATH="skin\kv1280i.raw"/>
-  <SCENES>
-    <MAIN PATH="skin\main.xml">
-      <WINDOW LEFT="0" TOP="0" WIDTH="400" HEIGHT="200" WINDOWNAME="Main"/>
-    </MAIN>
-  </SCENES>
-</SKIN>
-)";
+    kv::test::WriteOneSceneSkinFrame(root, {"LIBRARYDESKTOP", "Library Test", "kv1280i.raw", 400, 200});
     std::string bitmaps;
     for (const char* name : {"red", "green", "blue", "yellow", "grey", "shapeP", "shapeA"}) {
         const bool shape = name[0] == 's';

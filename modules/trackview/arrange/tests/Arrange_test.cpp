@@ -21,6 +21,13 @@ namespace {
 // The entry the document holds for an object: its IArrangeObj.
 void* E(CArrangeObj* o) { return CArrangeObj::EntryOf(o); }
 
+// The type an object answers.
+KVGUID GuidOf(CArrangeObj& o) {
+    KVGUID g{};
+    o.GetGUID(g);
+    return g;
+}
+
 TEST(ParamTable, FirstRegistrationWinsAndMergeKeepsIndices) {
     CParamTable base;
     base.Add({PT_INT, "a", &KvId::ClipColourByIndex});
@@ -64,9 +71,7 @@ TEST(Tracks, SevenTypes) {
         SCOPED_TRACE(c.tip);
         std::unique_ptr<CTrack> t(CreateTrack(*c.guid));
         ASSERT_NE(t, nullptr);
-        KVGUID g;
-        t->GetGUID(g);
-        EXPECT_EQ(g, *c.guid);
+        EXPECT_EQ(GuidOf(*t), *c.guid);
         EXPECT_STREQ(t->GetLetter(), c.letter);
         EXPECT_STREQ(t->GetTipText(), c.tip);
         EXPECT_EQ(t->HasLevel(), c.level);
@@ -83,9 +88,7 @@ TEST(Tracks, SevenTypes) {
         clip->GetGUID(cg);
         EXPECT_EQ(cg, c.defaultClip ? *c.defaultClip : unset);
         std::unique_ptr<CArrangeObj> same(t->CreateNew());
-        KVGUID sg;
-        same->GetGUID(sg);
-        EXPECT_EQ(sg, *c.guid);
+        EXPECT_EQ(GuidOf(*same), *c.guid);
     }
     EXPECT_EQ(CreateTrack(KvId::AudioClip), nullptr);
 }
@@ -122,9 +125,7 @@ TEST(Clips, TenTypes) {
         SCOPED_TRACE(KvGuidName(*c.guid));
         std::unique_ptr<CGeneratorClip> clip(CreateClip(*c.guid));
         ASSERT_NE(clip, nullptr);
-        KVGUID g;
-        clip->GetGUID(g);
-        EXPECT_EQ(g, *c.guid);
+        EXPECT_EQ(GuidOf(*clip), *c.guid);
         EXPECT_EQ(clip->GetAcceptMask(), c.accept);
         EXPECT_EQ(clip->GetDragKind(), c.drag);
         EXPECT_EQ(clip->GetAcceptMask() & kAnyLane, 0);

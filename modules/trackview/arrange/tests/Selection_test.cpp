@@ -270,13 +270,25 @@ TEST(DropTracker, CopiedNeighbourThatIsDroppedToo) {
     (void)t2;
 }
 
-TEST(SelectionGroup, OwnDropWithoutAController) {
-    Area a;
+struct TwoDrumTracks {
+    CTrack* t;
+    CTrack* t2;
+    CGeneratorClip* c1;  // on t at 0
+    CGeneratorClip* c2;  // on t2 at 0
+};
+
+// Two drum tracks with a two-beat clip at the start of each, on an area
+// whose drops no controller takes: the selection group places them itself.
+TwoDrumTracks OwnDropOnTwoDrumTracks(Area& a) {
     a.area.Tracker()->SetSink(nullptr);
     CTrack* t = a.AddTrack(TrackType::Drum);
     CTrack* t2 = a.AddTrack(TrackType::Drum);
-    CGeneratorClip* c1 = a.AddClip(t, ClipType::Drum, 0, 2);
-    CGeneratorClip* c2 = a.AddClip(t2, ClipType::Drum, 0, 2);
+    return {t, t2, a.AddClip(t, ClipType::Drum, 0, 2), a.AddClip(t2, ClipType::Drum, 0, 2)};
+}
+
+TEST(SelectionGroup, OwnDropWithoutAController) {
+    Area a;
+    const auto [t, t2, c1, c2] = OwnDropOnTwoDrumTracks(a);
     CGeneratorClip* near = a.AddClip(t2, ClipType::Drum, 8.1, 2);
     CGeneratorClip* far = a.AddClip(t2, ClipType::Drum, 8.25, 2);
     // Two members at one position dropped on one lane: neither replaces the
@@ -303,11 +315,7 @@ TEST(SelectionGroup, OwnDropWithoutAController) {
 
 TEST(SelectionGroup, TwoMembersLandingTogetherStayListedAndPlaced) {
     Area a;
-    a.area.Tracker()->SetSink(nullptr);
-    CTrack* t = a.AddTrack(TrackType::Drum);
-    CTrack* t2 = a.AddTrack(TrackType::Drum);
-    CGeneratorClip* c1 = a.AddClip(t, ClipType::Drum, 0, 2);
-    CGeneratorClip* c2 = a.AddClip(t2, ClipType::Drum, 0, 2);
+    const auto [t, t2, c1, c2] = OwnDropOnTwoDrumTracks(a);
     CSelectionGroup* g = a.area.group;
     c1->Select();
     c2->Select();
