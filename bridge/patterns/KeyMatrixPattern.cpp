@@ -192,14 +192,21 @@ int KeyMatrixPattern::KeyToggle(int row, int column, bool on, double lengthSteps
     }
 }
 
-void KeyMatrixPattern::CarryValues(StrokeRecord* stroke, double accent, double slide) {
+KeyMatrixPattern::CarriedValues KeyMatrixPattern::LiftStroke(StrokeRecord* stroke, int row, int start) {
+    const CarriedValues values{stroke->GetParam(StrokeParam::Accent), stroke->GetParam(StrokeParam::Slide)};
+    currentClip->RemoveStroke(stroke);
+    Cell(row, start) = 0;
+    return values;
+}
+
+void KeyMatrixPattern::CarryValues(StrokeRecord* stroke, const CarriedValues& values) {
     if (stroke == nullptr) return;
     ILoaderTarget& doc = PatternDoc();
-    if (accent != NO_VALUE)
-        stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Accent, accent, KvId::StrokeAccent),
+    if (values.accent != NO_VALUE)
+        stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Accent, values.accent, KvId::StrokeAccent),
                          StrokeParam::Accent, NO_VALUE);
-    if (slide != NO_VALUE)
-        stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Slide, slide, KvId::StrokeSlide),
+    if (values.slide != NO_VALUE)
+        stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Slide, values.slide, KvId::StrokeSlide),
                          StrokeParam::Slide, NO_VALUE);
 }
 
@@ -222,16 +229,13 @@ int KeyMatrixPattern::KeyConnect(int row, int column, bool connect) {
         }
         StrokeRecord* covering = StrokeAt(row, start);
         if (covering == nullptr) return -1;
-        const double accent = covering->GetParam(StrokeParam::Accent);
-        const double slide = covering->GetParam(StrokeParam::Slide);
-        currentClip->RemoveStroke(covering);
-        Cell(row, start) = 0;
+        const CarriedValues carried = LiftStroke(covering, row, start);
         // One stroke from the start to the end of the absorbed one; a tie past
         // the grid's last step is held at the grid's end.
         const double length =
             std::min(static_cast<double>(column - start + 1) + absorbed, static_cast<double>(Columns() - start));
         StrokeRecord* made = AddStroke(row, start, length);
-        CarryValues(made, accent, slide);
+        CarryValues(made, carried);
         Rebuild();
         return 0;
     } catch (...) {
@@ -249,15 +253,12 @@ int KeyMatrixPattern::KeyDisconnect(int row, int column) {
         const double length = lengthValue == NO_VALUE ? 1.0 : lengthValue;
         if (column + 1 >= start + length) return 0;
         QuietListener quiet(controllerListening);
-        const double accent = covering->GetParam(StrokeParam::Accent);
-        const double slide = covering->GetParam(StrokeParam::Slide);
-        currentClip->RemoveStroke(covering);
-        Cell(row, start) = 0;
+        const CarriedValues carried = LiftStroke(covering, row, start);
         const double head = column - start + 1;
         StrokeRecord* first = AddStroke(row, start, head);
-        CarryValues(first, accent, slide);
+        CarryValues(first, carried);
         StrokeRecord* second = AddStroke(row, column + 1, length - head);
-        CarryValues(second, accent, slide);
+        CarryValues(second, carried);
         Rebuild();
         return 0;
     } catch (...) {

@@ -54,7 +54,16 @@ public:
 private:
     StrokeRecord* AddStroke(int row, int column, double lengthSteps);
     void RemoveStrokeAt(int row, int column);
+    // The accent and slide of a stroke a tie or split replaces (NO_VALUE for
+    // one it did not have).
+    struct CarriedValues {
+        double accent;
+        double slide;
+    };
+    // Takes the stroke that starts at (row, start) off the grid, keeping what
+    // the strokes replacing it must carry on.
+    CarriedValues LiftStroke(StrokeRecord* stroke, int row, int start);
     // Puts the accent and slide a tied or split stroke had on the strokes that
     // replace it, with their values (an accented note stays accented).
-    void CarryValues(StrokeRecord* stroke, double accent, double slide);
+    void CarryValues(StrokeRecord* stroke, const CarriedValues& values);
 };

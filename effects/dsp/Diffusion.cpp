@@ -1,9 +1,11 @@
 #include "effects/dsp/Diffusion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "effects/dsp/Random.h"
 
@@ -14,6 +16,7 @@ constexpr double kInvRandMax = 1.0 / 32767.0;
 typedef float V __attribute__((vector_size(16)));
 constexpr double kMaxRotation = 0.05;                 // angles within +-0.025 rad
 constexpr double kPauseScale = 0.030518509475997192;  // 1000 / 32767: pauses of 0..1000 samples
+constexpr std::int32_t kFixedLines = 20;              // the largest network the tables describe
 
 }  // namespace
 
@@ -234,30 +237,17 @@ void cDiffusion<T>::ProcessLines(const T* x, T* outL, T* outR, std::int32_t coun
 
 template <typename T>
 void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
-    switch (n_) {
-        case 2:
-            return ProcessLines<2>(x, outL, outR, count, accumulate);
-        case 4:
-            return ProcessLines<4>(x, outL, outR, count, accumulate);
-        case 6:
-            return ProcessLines<6>(x, outL, outR, count, accumulate);
-        case 8:
-            return ProcessLines<8>(x, outL, outR, count, accumulate);
-        case 10:
-            return ProcessLines<10>(x, outL, outR, count, accumulate);
-        case 12:
-            return ProcessLines<12>(x, outL, outR, count, accumulate);
-        case 14:
-            return ProcessLines<14>(x, outL, outR, count, accumulate);
-        case 16:
-            return ProcessLines<16>(x, outL, outR, count, accumulate);
-        case 18:
-            return ProcessLines<18>(x, outL, outR, count, accumulate);
-        case 20:
-            return ProcessLines<20>(x, outL, outR, count, accumulate);
-        default:
-            return ProcessLines<0>(x, outL, outR, count, accumulate);
+    // Every network the tables describe (2..20 lines, even) gets a body with
+    // its line count fixed at compile time, so the inner loops unroll; larger
+    // networks from pattern files take the general body.
+    using Body = void (cDiffusion::*)(const T*, T*, T*, std::int32_t, bool);
+    static constexpr auto kFixedBodies = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Body, sizeof...(I)>{&cDiffusion::ProcessLines<2 * static_cast<int>(I + 1)>...};
     }
+    (std::make_index_sequence<kFixedLines / 2>{});
+    const Body body =
+        n_ <= kFixedLines ? kFixedBodies[static_cast<std::size_t>(n_ / 2 - 1)] : &cDiffusion::ProcessLines<0>;
+    (this->*body)(x, outL, outR, count, accumulate);
 }
 
 template class cDiffusion<float>;

@@ -29,6 +29,12 @@ struct Rect {
         if (r.empty()) return Rect{};
         return r;
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    constexpr Rect Unite(const Rect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return Rect{std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -137,15 +137,6 @@ void GlCompositor::RenderGlView(Texture& t, const CompositionItem& item) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-namespace {
-Rect Unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-}  // namespace
-
 Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     const Rect all = Rect::FromSize(0, 0, c.width, c.height);
     std::vector<std::tuple<WindowId, Rect, Rect, bool>> layout;
@@ -159,11 +150,11 @@ Rect GlCompositor::Damage(Frame& f, const Composition& c) {
     Rect d{};
     for (const CompositionItem& item : c.items) {
         if (item.fullUpload || item.gl != nullptr) {
-            d = Unite(d, item.clip);
+            d = d.Unite(item.clip);
         } else if (!item.dirty.empty()) {
             const Rect r{item.dirty.left + item.dest.left, item.dirty.top + item.dest.top,
                          item.dirty.right + item.dest.left, item.dirty.bottom + item.dest.top};
-            d = Unite(d, r.Intersect(item.clip));
+            d = d.Unite(r.Intersect(item.clip));
         }
     }
     return d.Intersect(all);

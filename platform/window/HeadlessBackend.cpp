@@ -181,19 +181,29 @@ WindowId HeadlessBackend::NativeAt(Point p) const {
     return kNoWindow;
 }
 
-void HeadlessBackend::Pointer(RawEvent::Type t, Point screen, int32_t button) {
-    cursor_ = screen;
+void HeadlessBackend::QueueAt(Point screen, RawEvent e) {
     const WindowId id = NativeAt(screen);
     if (id == kNoWindow) return;
     const Rect& r = natives_.at(id).rect;
-    RawEvent e;
-    e.type = t;
     e.topLevel = id;
     e.x = static_cast<float>(screen.x - r.left);
     e.y = static_cast<float>(screen.y - r.top);
-    e.button = button;
     e.shift = Modifiers();
     queue_.push_back(std::move(e));
+}
+
+void HeadlessBackend::QueueKey(RawEvent e) {
+    e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
+    e.shift = Modifiers();
+    queue_.push_back(std::move(e));
+}
+
+void HeadlessBackend::Pointer(RawEvent::Type t, Point screen, int32_t button) {
+    cursor_ = screen;
+    RawEvent e;
+    e.type = t;
+    e.button = button;
+    QueueAt(screen, std::move(e));
 }
 
 void HeadlessBackend::MouseMove(Point screen) { Pointer(RawEvent::Type::MouseMove, screen, buttons_); }
@@ -209,16 +219,10 @@ void HeadlessBackend::MouseUp(Point screen, int32_t button) {
 }
 
 void HeadlessBackend::Wheel(Point screen, int32_t delta) {
-    const WindowId id = NativeAt(screen);
-    if (id == kNoWindow) return;
     RawEvent e;
     e.type = RawEvent::Type::Wheel;
-    e.topLevel = id;
-    e.x = static_cast<float>(screen.x - natives_.at(id).rect.left);
-    e.y = static_cast<float>(screen.y - natives_.at(id).rect.top);
     e.delta = delta;
-    e.shift = Modifiers();
-    queue_.push_back(std::move(e));
+    QueueAt(screen, std::move(e));
 }
 
 void HeadlessBackend::KeyPress(int32_t keyCode, int32_t character) {
@@ -226,10 +230,8 @@ void HeadlessBackend::KeyPress(int32_t keyCode, int32_t character) {
     RawEvent e;
     e.type = RawEvent::Type::KeyDown;
     e.character = character;
-    e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
     e.keyCode = keyCode;
-    e.shift = Modifiers();
-    queue_.push_back(std::move(e));
+    QueueKey(std::move(e));
     // Control characters (Enter, Backspace, Tab, Escape) type no text.
     if (textInputTop_ != kNoWindow && character >= 0x20 && character != 0x7F && character <= 0xFF)
         TypeText(FontLibrary::Cp1252ToUtf8(std::string(1, static_cast<char>(character))));
@@ -239,24 +241,16 @@ void HeadlessBackend::KeyRelease(int32_t keyCode) {
     keys_.erase(keyCode);
     RawEvent e;
     e.type = RawEvent::Type::KeyUp;
-    e.topLevel = focused_ != kNoWindow ? focused_ : (order_.empty() ? kNoWindow : order_.back());
     e.keyCode = keyCode;
-    e.shift = Modifiers();
-    queue_.push_back(std::move(e));
+    QueueKey(std::move(e));
 }
 
 void HeadlessBackend::Drop(Point screen, std::vector<std::string> files, std::vector<std::string> urls) {
-    const WindowId id = NativeAt(screen);
-    if (id == kNoWindow) return;
     RawEvent e;
     e.type = RawEvent::Type::Drop;
-    e.topLevel = id;
-    e.x = static_cast<float>(screen.x - natives_.at(id).rect.left);
-    e.y = static_cast<float>(screen.y - natives_.at(id).rect.top);
     e.files = std::move(files);
     e.urls = std::move(urls);
-    e.shift = Modifiers();
-    queue_.push_back(std::move(e));
+    QueueAt(screen, std::move(e));
 }
 
 }  // namespace kv::window

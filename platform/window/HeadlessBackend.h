@@ -82,6 +82,11 @@ public:
 
 private:
     WindowId NativeAt(Point screen) const;
+    // Queues input for the topmost real window under a screen point, in that
+    // window's own coordinates; nothing when no window holds the point.
+    void QueueAt(Point screen, RawEvent e);
+    // Queues key input for the focused real window (the topmost without one).
+    void QueueKey(RawEvent e);
     void Pointer(RawEvent::Type t, Point screen, int32_t button);
 
     Size screen_;

@@ -9,13 +9,6 @@
 namespace kv::window {
 
 namespace {
-Rect Unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 // 32 bits of row y of m from column x on (bits outside the mask clear).
 uint32_t BitsAt(const gfx2d::Mask1& m, int32_t y, int32_t x) {
     if (y < 0 || y >= m.Height() || x >= m.Width() || x <= -32) return 0;
@@ -462,7 +455,7 @@ void WindowLayer::Invalidate(WindowId id, const Rect& local) {
     if (n == nullptr) return;
     const Rect r = local.Intersect(Rect::FromSize(0, 0, n->rect.Width(), n->rect.Height()));
     if (r.empty()) return;
-    n->dirty = Unite(n->dirty, r);
+    n->dirty = n->dirty.Unite(r);
     if (IsShown(id)) MarkTopDirty(id);
 }
 

@@ -10,6 +10,30 @@
 #include "platform/gfx2d/Dib.h"
 
 namespace kv::trackview {
+namespace {
+
+// Makes dest a 32-bit image with packed rows from a 24-bit source, each pixel
+// written by rule(sourcePixel, destPixel); false for a source that is not
+// 24-bit or has no pixels, or when the memory cannot be had.
+template <class Rule>
+bool FillRgba(CPixelImage& dest, const CPixelImage& source, Rule rule) {
+    if (source.bytesPerPixel != 3 || !source.pixels.Data()) return false;
+    if (!dest.pixels.Resize(source.width * source.height * 4)) return false;
+    uint8_t* d = dest.pixels.Data();
+    for (int32_t i = 0; i < source.height; ++i) {
+        const uint8_t* s = source.pixels.Data() + size_t(i) * size_t(source.rowStride);
+        for (int32_t j = 0; j < source.width; ++j, s += 3, d += 4) rule(s, d);
+    }
+    dest.width = source.width;
+    dest.height = source.height;
+    dest.bytesPerPixel = 4;
+    dest.bitsPerPixel = 32;
+    dest.rowStride = dest.width * 4;
+    dest.dataSize = dest.width * dest.height * 4;
+    return true;
+}
+
+}  // namespace
 
 bool CPixelImage::LoadBmp(CFileStream& stream, ShadeFunc shade) {
     const int32_t start = stream.Tell();
@@ -82,51 +106,25 @@ void CPixelImage::Modulate(ShadeFunc shade) {
 }
 
 bool CPixelImage::ToRgbaColorKey(const CPixelImage& source, uint32_t key, float keyAlpha, float otherAlpha) {
-    if (source.bytesPerPixel != 3 || !source.pixels.Data()) return false;
-    if (!pixels.Resize(source.width * source.height * 4)) return false;
     const auto alphaKey = uint8_t(int32_t(keyAlpha * 255));
     const auto alphaOther = uint8_t(int32_t(otherAlpha * 255));
-    uint8_t* d = pixels.Data();
-    for (int32_t i = 0; i < source.height; ++i) {
-        const uint8_t* s = source.pixels.Data() + size_t(i) * size_t(source.rowStride);
-        for (int32_t j = 0; j < source.width; ++j, s += 3, d += 4) {
-            const uint32_t c = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = c == key ? alphaKey : alphaOther;
-        }
-    }
-    width = source.width;
-    height = source.height;
-    bytesPerPixel = 4;
-    bitsPerPixel = 32;
-    rowStride = width * 4;
-    dataSize = width * height * 4;
-    return true;
+    return FillRgba(*this, source, [&](const uint8_t* s, uint8_t* d) {
+        const uint32_t c = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = c == key ? alphaKey : alphaOther;
+    });
 }
 
 bool CPixelImage::ToRgbaLuminance(const CPixelImage& source, float weightB, float weightG, float weightR) {
-    if (source.bytesPerPixel != 3 || !source.pixels.Data()) return false;
-    if (!pixels.Resize(source.width * source.height * 4)) return false;
-    uint8_t* d = pixels.Data();
-    for (int32_t i = 0; i < source.height; ++i) {
-        const uint8_t* s = source.pixels.Data() + size_t(i) * size_t(source.rowStride);
-        for (int32_t j = 0; j < source.width; ++j, s += 3, d += 4) {
-            const float sum = float(s[2]) * weightB + float(s[1]) * weightG + float(s[0]) * weightR;
-            float r = sum >= 0 ? std::floor(sum + 0.5f) : std::ceil(sum - 0.5f);
-            if (!(r >= 0)) r = 0;
-            d[0] = d[1] = d[2] = 255;
-            d[3] = uint8_t(std::min(r, 255.0f));
-        }
-    }
-    width = source.width;
-    height = source.height;
-    bytesPerPixel = 4;
-    bitsPerPixel = 32;
-    rowStride = width * 4;
-    dataSize = width * height * 4;
-    return true;
+    return FillRgba(*this, source, [&](const uint8_t* s, uint8_t* d) {
+        const float sum = float(s[2]) * weightB + float(s[1]) * weightG + float(s[0]) * weightR;
+        float r = sum >= 0 ? std::floor(sum + 0.5f) : std::ceil(sum - 0.5f);
+        if (!(r >= 0)) r = 0;
+        d[0] = d[1] = d[2] = 255;
+        d[3] = uint8_t(std::min(r, 255.0f));
+    });
 }
 
 }  // namespace kv::trackview
