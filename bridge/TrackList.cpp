@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bridge/EqDesigns.h"
+#include "effects/dsp/EqDesign.h"
 
 namespace {
 // Layout of the engine's master mixer block, as 32-bit words.
@@ -235,13 +235,13 @@ void TrackList::SetEqualiserBand(unsigned band, double value) {
 void TrackList::WriteBand(unsigned band, float gainDb) {
     const int b = kFirstBandWord + kBandStride * static_cast<int>(band);
     const float rate = masterMixer_[kSampleRateWord];
-    EqCoefficients c;
+    kv::dsp::FloatEqSection c;
     if (band == 0)
-        c = EqLowShelf(kBandFrequencies[band], gainDb, rate);
+        c = kv::dsp::LowShelfFloat(kBandFrequencies[band], gainDb, rate);
     else if (band == kBands - 1)
-        c = EqHighShelf(kBandFrequencies[band], gainDb, rate);
+        c = kv::dsp::HighShelfFloat(kBandFrequencies[band], gainDb, rate);
     else
-        c = EqPeak(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
+        c = kv::dsp::PeakFloat(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
     const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
     float& sequence = masterMixer_[kFirstSequenceWord + static_cast<int>(band)];
     const std::uint32_t count = std::bit_cast<std::uint32_t>(sequence);

@@ -26,6 +26,10 @@ inline void PutLeU16(unsigned char* p, std::uint16_t v) {
 inline void PutLeU32(unsigned char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
+inline void PutLeU64(unsigned char* p, std::uint64_t v) {
+    PutLeU32(p, std::uint32_t(v));
+    PutLeU32(p + 4, std::uint32_t(v >> 32));
+}
 
 // True when the four bytes at p are the identifier id ("RIFF", "fmt ", ...).
 inline bool IdIs(const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; }

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::size_t kRiffHeaderBytes = 12;
-constexpr std::size_t kCanonicalHeaderBytes = 44;
 constexpr std::size_t kCanonicalFormatAt = 20;
 constexpr std::size_t kCanonicalDataIdAt = 36;
 constexpr std::size_t kCanonicalDataSizeAt = 40;
@@ -77,11 +76,11 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
     std::uint64_t dataPos = 0;
     std::uint64_t dataLength = 0;
     if (limits.canonicalOnly) {
-        if (size < kCanonicalHeaderBytes || !IdIs(image + kCanonicalDataIdAt, "data"))
+        if (size < kWavHeaderBytes || !IdIs(image + kCanonicalDataIdAt, "data"))
             return Refuse(out, why, WavStatus::NotWav, "not the canonical 44-byte WAV layout");
         ReadFormat(image + kCanonicalFormatAt, kFullFmtBytes, format);
         haveFormat = haveData = true;
-        dataPos = kCanonicalHeaderBytes;
+        dataPos = kWavHeaderBytes;
         dataLength = LeU32(image + kCanonicalDataSizeAt);
     } else {
         // 64-bit so that a huge chunk size cannot wrap the position.
@@ -190,6 +189,21 @@ Pcm16Ptr MappedWav::Samples() const {
     return Pcm16Ptr::FromBytes(static_cast<const unsigned char*>(view_) + layout_.dataOffset);
 }
 
+void PutWavHeader(unsigned char out[kWavHeaderBytes], int channels, std::uint32_t sampleRate, std::uint32_t dataBytes) {
+    std::memcpy(out, "RIFF", 4);
+    PutLeU32(out + 4, dataBytes + 36);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    PutLeU32(out + 16, kFullFmtBytes);
+    PutLeU16(out + 20, kPcmTag);
+    PutLeU16(out + 22, std::uint16_t(channels));
+    PutLeU32(out + 24, sampleRate);
+    PutLeU32(out + 28, sampleRate * std::uint32_t(channels) * kBytesPerSample);
+    PutLeU16(out + 32, std::uint16_t(channels * kBytesPerSample));
+    PutLeU16(out + 34, kBitsPerSample);
+    std::memcpy(out + kCanonicalDataIdAt, "data", 4);
+    PutLeU32(out + kCanonicalDataSizeAt, dataBytes);
+}
+
 WavWriter::WavWriter(std::string path, int channels, std::uint32_t sampleRate)
     : path_(std::move(path)), tempPath_(path_ + kTempSuffix), channels_(channels), sampleRate_(sampleRate) {}
 
@@ -206,17 +220,8 @@ bool WavWriter::Open() {
         failed_ = true;
         return false;
     }
-    unsigned char header[kCanonicalHeaderBytes] = {};
-    std::memcpy(header, "RIFF", 4);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    PutLeU32(header + 16, kFullFmtBytes);
-    PutLeU16(header + 20, kPcmTag);
-    PutLeU16(header + 22, std::uint16_t(channels_));
-    PutLeU32(header + 24, sampleRate_);
-    PutLeU32(header + 28, sampleRate_ * std::uint32_t(channels_) * kBytesPerSample);
-    PutLeU16(header + 32, std::uint16_t(channels_ * kBytesPerSample));
-    PutLeU16(header + 34, kBitsPerSample);
-    std::memcpy(header + kCanonicalDataIdAt, "data", 4);
+    unsigned char header[kWavHeaderBytes];
+    PutWavHeader(header, channels_, sampleRate_, 0);
     failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
     return !failed_;
 }

@@ -135,8 +135,13 @@ private:
     std::string error_;
 };
 
+// The canonical header of a 16-bit PCM file: "RIFF", "WAVE", a 16-byte "fmt "
+// record and the "data" chunk's id and size, with the RIFF size dataBytes + 36.
+inline constexpr std::size_t kWavHeaderBytes = 44;
+void PutWavHeader(unsigned char out[kWavHeaderBytes], int channels, std::uint32_t sampleRate, std::uint32_t dataBytes);
+
 // Writes a 16-bit PCM WAV file of interleaved samples. Open creates the
-// temporary file beside the target with a header of zero sizes; Close
+// temporary file beside the target with the header of empty data; Close
 // completes the sizes, syncs, renames into place and syncs the folder. A file
 // whose data the disk did not take whole never replaces the target.
 class WavWriter {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "common/ByteReader.h"
 #include "common/WavFile.h"
 #include "legacy/codec/ZrkArchive.h"
 #include "legacy/codec/ZrkCodec.h"
@@ -61,7 +62,7 @@ std::vector<int16_t> DeltaStream::Decode(std::span<const uint8_t> bytes) {
     if (!bytes.empty() && bytes[0] == 0xFF) {
         pairs_[0] = Pair{};
         if (bytes.size() < 4) return out;
-        accumulator_ = int16_t(uint16_t(bytes[2] | bytes[3] << 8));
+        accumulator_ = LeI16(bytes.data() + 2);
         out.push_back(int16_t(uint16_t(uint32_t(accumulator_))));
         i = 4;
     }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "bridge/EqDesigns.h"
 #include "bridge/tests/SoundgateLib.h"
+#include "effects/dsp/EqDesign.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(BridgeTest, EqualiserFaderWritesTheBand) {
     const float* block = Engine().Call<float*>("TestEngine_MixerBlock");
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(sg.Call<int>("MEQSetFader", 0, 1.0), 0);
-    const EqCoefficients shelf = EqLowShelf(60.0f, 12.0f, 44100.0f);
+    const kv::dsp::FloatEqSection shelf = kv::dsp::LowShelfFloat(60.0f, 12.0f, 44100.0f);
     const float expected[5] = {shelf.a1, shelf.a2, shelf.b0, shelf.b1, shelf.b2};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(BandWord(block, 0, i), expected[i]) << i;

@@ -35,9 +35,11 @@ TEST(ByteReader, FieldsAreLittleEndianAtAnyOffset) {
     EXPECT_EQ(kv::LeU32(p), 0x84838201u);
     EXPECT_EQ(kv::LeI32(p), std::int32_t(0x84838201u));
     EXPECT_EQ(kv::LeU64(p), 0xF887868584838201ull);
-    unsigned char out[4] = {};
+    unsigned char out[8] = {};
     kv::PutLeU32(out, 0x84838201u);
     EXPECT_TRUE(std::equal(out, out + 4, p));
+    kv::PutLeU64(out, 0xF887868584838201ull);
+    EXPECT_TRUE(std::equal(out, out + 8, p));
 }
 
 // Fields appended by the writer lie in the image as the reader reads them,
@@ -57,6 +59,28 @@ TEST(ByteWriter, AppendsLittleEndianFieldsTheReaderReadsBack) {
     kv::AppendLeU32(v, 0xFFFFFFFEu);
     kv::AppendLeU16(v, 0);
     EXPECT_EQ(v, (std::vector<std::uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 0, 0}));
+}
+
+// The canonical header is the chunks a reader walks, with the RIFF size
+// counting the data that follows it.
+TEST(WavHeader, IsTheCanonicalFortyFourBytes) {
+    const struct {
+        int channels;
+        std::uint32_t rate, dataBytes;
+    } cases[] = {{1, 44100, 0}, {2, 22050, 16}, {1, 44100, 1554}, {2, 48000, kv::WavWriter::kMaxDeclaredData}};
+    for (const auto& c : cases) {
+        const auto channels = std::uint16_t(c.channels);
+        std::vector<std::uint8_t> want =
+            Bytes().Riff().Fmt(1, channels, c.rate, 16, std::uint16_t(2 * channels)).Id("data").U32(c.dataBytes).Done();
+        // Done() counts only the bytes present; the header declares the data.
+        kv::PutLeU32(want.data() + 4, c.dataBytes + 36);
+        std::vector<std::uint8_t> header(kv::kWavHeaderBytes);
+        kv::PutWavHeader(header.data(), c.channels, c.rate, c.dataBytes);
+        EXPECT_EQ(header, want) << c.channels << " " << c.rate << " " << c.dataBytes;
+        kv::WavLayout layout;
+        EXPECT_EQ(kv::ParseWav(header.data(), header.size(), {~0ull, true, false}, layout), kv::WavStatus::Ok);
+        EXPECT_EQ(layout.dataOffset, kv::kWavHeaderBytes);
+    }
 }
 
 struct ParseCase {

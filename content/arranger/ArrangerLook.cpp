@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/ByteReader.h"
 #include "content/assets/Assets.h"
 #include "content/skin/Scene.h"
 
@@ -430,16 +431,19 @@ std::vector<NamedPicture> ArrangerPictures() {
 
 namespace {
 
+// A glyph file's 16-bit fields (the height, each record's width) are little-endian.
+const unsigned char* BytesOf(const std::string& file) { return reinterpret_cast<const unsigned char*>(file.data()); }
+
 // The glyph-file writer gives a code without a glyph no room (width 0); the
 // view's font reader wants every record at least one column wide, so such
 // a code becomes one blank column. Empty when the file is cut short.
 std::string WidenEmptyGlyphs(const std::string& file) {
     if (file.size() < 2) return {};
-    const size_t height = uint8_t(file[0]) | (uint8_t(file[1]) << 8);
+    const size_t height = kv::LeU16(BytesOf(file));
     std::string out = file.substr(0, 2);
     for (size_t at = 2; at < file.size();) {
         if (at + 2 > file.size()) return {};
-        const size_t width = uint8_t(file[at]) | (uint8_t(file[at + 1]) << 8);
+        const size_t width = kv::LeU16(BytesOf(file) + at);
         const size_t cells = width * height;
         if (at + 2 + cells > file.size()) return {};
         if (width == 0) {
@@ -463,7 +467,7 @@ std::string ArrangerFontFile() {
     for (int size = kArrangerFontHeight * 3 / 4; size <= kArrangerFontHeight; ++size) {
         std::string file = BitmapFontFile(face, size);
         if (file.size() < 2) return {};
-        const int height = uint8_t(file[0]) | (uint8_t(file[1]) << 8);
+        const int height = kv::LeU16(BytesOf(file));
         if (height == kArrangerFontHeight) return WidenEmptyGlyphs(file);
         if (height > kArrangerFontHeight) break;
     }

@@ -15,6 +15,28 @@ EqSection Make(double b0, double b1, double b2, double a1, double a2) {
     return s;
 }
 
+// pi and K rounded to float, as the master equaliser's designs have them.
+constexpr float kFloatPi = 3.1415927f;
+
+EqTerms FloatRoundedTerms(float frequency, float gainDb, float sampleRate) {
+    EqTerms t;
+    t.K = static_cast<float>(std::tan(static_cast<double>(kFloatPi) * frequency / sampleRate));
+    t.KK = t.K * t.K;
+    t.V = std::pow(10.0, std::fabs(gainDb) * 0.05);
+    t.boost = gainDb >= 0.0f;
+    return t;
+}
+
+FloatEqSection ToFloat(const EqSection& s) {
+    FloatEqSection c;
+    c.a1 = static_cast<float>(s.a1);
+    c.a2 = static_cast<float>(s.a2);
+    c.b0 = static_cast<float>(s.b0);
+    c.b1 = static_cast<float>(s.b1);
+    c.b2 = static_cast<float>(s.b2);
+    return c;
+}
+
 }  // namespace
 
 EqSection LowShelfSection(const EqTerms& t) {
@@ -56,6 +78,20 @@ EqSection PeakSection(const EqTerms& t, double Kq, double VKq) {
     const double d = 1.0 + VKq + KK;
     const double b1 = 2.0 * (KK - 1.0) / d;
     return Make((1.0 + Kq + KK) / d, b1, (1.0 - Kq + KK) / d, b1, (1.0 - VKq + KK) / d);
+}
+
+FloatEqSection LowShelfFloat(float frequency, float gainDb, float sampleRate) {
+    return ToFloat(LowShelfSection(FloatRoundedTerms(frequency, gainDb, sampleRate)));
+}
+
+FloatEqSection PeakFloat(float frequency, float gainDb, float q, float sampleRate) {
+    const EqTerms t = FloatRoundedTerms(frequency, gainDb, sampleRate);
+    const double Kq = t.K / q;
+    return ToFloat(PeakSection(t, Kq, t.V * Kq));
+}
+
+FloatEqSection HighShelfFloat(float frequency, float gainDb, float sampleRate) {
+    return ToFloat(HighShelfSection(FloatRoundedTerms(frequency, gainDb, sampleRate)));
 }
 
 }  // namespace kv::dsp

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/ByteReader.h"
+#include "common/ByteWriter.h"
 
 namespace kv::legacy {
 
@@ -49,17 +50,6 @@ ZrkTables MakeTables() {
         t.nearest[static_cast<std::size_t>(d + kZrkMapBias)] = static_cast<std::uint8_t>(k);
     }
     return t;
-}
-
-void PutLe32(std::vector<std::uint8_t>& out, std::int32_t value) {
-    auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-}
-
-void PutLe16(std::vector<std::uint8_t>& out, std::int16_t value) {
-    auto u = static_cast<std::uint16_t>(value);
-    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(u >> 8));
 }
 
 }  // namespace
@@ -142,9 +132,9 @@ std::vector<std::uint8_t> ZrkEncode(std::span<const std::int16_t> x, std::string
     for (char ch : textInfo) out.push_back(static_cast<std::uint8_t>(ch));
     out.push_back(0);
     out.push_back(static_cast<std::uint8_t>(std::clamp(sourceRate / kZrkRateDivisor, 0, 255)));
-    PutLe32(out, N);
+    kv::AppendLeU32(out, static_cast<std::uint32_t>(N));
     const std::int16_t start = N > 0 ? ZrkQuantise(x[0]) : std::int16_t{0};
-    PutLe16(out, start);
+    kv::AppendLeU16(out, static_cast<std::uint16_t>(start));
 
     auto q = [&](std::int32_t i) { return ZrkQuantise(x[static_cast<std::size_t>(i)]); };
     std::int16_t v = start;

@@ -1,11 +1,11 @@
 #include "legacy/convert/ZrkConverter.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <vector>
 
 #include "common/ByteReader.h"
+#include "common/WavFile.h"
 #include "legacy/codec/ZrkCodec.h"
 #include "legacy/convert/MappedFile.h"
 #include "legacy/convert/SampleView.h"
@@ -14,23 +14,12 @@
 namespace kv::legacy {
 
 namespace {
-constexpr std::size_t kWavHeaderBytes = 44;
-}
+// Packed samples always decode at this rate, whatever rate they were made from.
+constexpr std::uint32_t kDecodedRate = 44100;
+}  // namespace
 
 void ZrkWriteWavHeader(std::uint8_t* out, std::uint32_t sampleCount) {
-    const std::uint32_t dataBytes = 2 * sampleCount;
-    std::memcpy(out, "RIFF", 4);
-    kv::PutLeU32(out + 4, dataBytes + 36);
-    std::memcpy(out + 8, "WAVEfmt ", 8);
-    kv::PutLeU32(out + 16, 16);
-    kv::PutLeU16(out + 20, 1);
-    kv::PutLeU16(out + 22, 1);
-    kv::PutLeU32(out + 24, 44100);
-    kv::PutLeU32(out + 28, 88200);
-    kv::PutLeU16(out + 32, 2);
-    kv::PutLeU16(out + 34, 16);
-    std::memcpy(out + 36, "data", 4);
-    kv::PutLeU32(out + 40, dataBytes);
+    kv::PutWavHeader(out, 1, kDecodedRate, 2 * sampleCount);
 }
 
 ZrkConvertStatus ZrkConverter::Encode() const {
@@ -56,11 +45,11 @@ ZrkConvertStatus ZrkConverter::Decode() const {
     // The sample count is bounded by what the code bytes can give, so the
     // result stays within a few times the source's size.
     MappedFile out;
-    if (!out.CreateAnonymous(kWavHeaderBytes + 2 * samples.size())) return ZrkConvertStatus::CannotWrite;
+    if (!out.CreateAnonymous(kv::kWavHeaderBytes + 2 * samples.size())) return ZrkConvertStatus::CannotWrite;
     std::uint8_t* w = out.MutableData();
     ZrkWriteWavHeader(w, static_cast<std::uint32_t>(samples.size()));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        kv::PutLeU16(w + kWavHeaderBytes + 2 * i, static_cast<std::uint16_t>(samples[i]));
+        kv::PutLeU16(w + kv::kWavHeaderBytes + 2 * i, static_cast<std::uint16_t>(samples[i]));
     return out.WriteTo(wavPath, out.Size()) ? ZrkConvertStatus::Ok : ZrkConvertStatus::CannotWrite;
 }
 

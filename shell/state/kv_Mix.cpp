@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ByteReader.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -32,21 +33,9 @@ constexpr int32_t kMaxSetBytes = 64 << 20;
 constexpr const char* kNameEnd = "$#$";
 constexpr const char* kEntryEnd = "$%$";
 
-void PutU16(std::string& b, size_t at, uint16_t v) {
-    b[at] = static_cast<char>(v & 0xff);
-    b[at + 1] = static_cast<char>(v >> 8);
-}
-void PutU32(std::string& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
-}
-int32_t GetI32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-    return static_cast<int32_t>(v);
-}
-int16_t GetI16(const std::string& b, size_t at) {
-    return static_cast<int16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
-}
+// The bytes of a container image, for the little-endian field helpers.
+unsigned char* BytesAt(std::string& b, size_t at) { return reinterpret_cast<unsigned char*>(b.data()) + at; }
+const unsigned char* BytesOf(const std::string& b) { return reinterpret_cast<const unsigned char*>(b.data()); }
 
 // A set's text must survive the persistence file: one line between quotes.
 bool FitsASet(const std::string& text) { return text.find_first_of("\"\r\n") == std::string::npos; }
@@ -184,17 +173,17 @@ std::string kv_Mix::BuildHeader(const std::string& author, const std::string& ti
 
     const size_t dataAt = static_cast<size_t>(kHeaderSize) + set5.size() + set6.size() + set7.size();
     std::string b(dataAt, '\0');
-    PutU16(b, 0, static_cast<uint16_t>(kFormatId));
-    PutU32(b, 2, static_cast<uint32_t>(dataAt));
+    PutLeU16(BytesAt(b, 0), static_cast<uint16_t>(kFormatId));
+    PutLeU32(BytesAt(b, 2), static_cast<uint32_t>(dataAt));
     const std::string area = a + std::string("\0\x01s\x01", 4) + t;
     std::copy(area.begin(), area.end(), b.begin() + kAreaOffset);
     size_t at = 516;
     for (const std::string* set : {&set5, &set6, &set7}) {
-        PutU32(b, at, static_cast<uint32_t>(set->size()));
+        PutLeU32(BytesAt(b, at), static_cast<uint32_t>(set->size()));
         std::copy(set->begin(), set->end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8));
         at += 8 + set->size();
     }
-    PutU32(b, at, static_cast<uint32_t>(engineBytes) - 1u);
+    PutLeU32(BytesAt(b, at), static_cast<uint32_t>(engineBytes) - 1u);
     return b;
 }
 
@@ -208,7 +197,7 @@ bool kv_Mix::ParseHead(const std::function<bool(uint64_t at, size_t size, std::s
     if (fileSize < static_cast<uint64_t>(kHeaderSize) || fileSize > kMixMaxBytes) return false;
     std::string field;
     if (!read(0, 2, field)) return false;
-    const int16_t id = GetI16(field, 0);
+    const int16_t id = LeI16(BytesOf(field));
     if (id != kFormatId && id != kOlderFormatId) return false;
     Parsed p;
     uint64_t at = 516;
@@ -216,13 +205,13 @@ bool kv_Mix::ParseHead(const std::function<bool(uint64_t at, size_t size, std::s
         // The length field and its reserved word, then the text, then room
         // for what follows.
         if (at + 8 > fileSize || !read(at, 4, field)) return false;
-        const int32_t length = GetI32(field, 0);
+        const int32_t length = LeI32(BytesOf(field));
         if (length < 0 || length > kMaxSetBytes || static_cast<uint64_t>(length) > fileSize - at - 8) return false;
         if (!read(at + 8, static_cast<size_t>(length), *set) || !FitsASet(*set)) return false;
         at += 8 + static_cast<uint64_t>(length);
     }
     if (at + 8 > fileSize || !read(at, 4, field)) return false;
-    const int32_t n = GetI32(field, 0);
+    const int32_t n = LeI32(BytesOf(field));
     // No engine data at all is no song; the data must be exactly the rest.
     if (n < 0 || static_cast<uint64_t>(n) + 1 != fileSize - at - 8) return false;
     out = std::move(p);
@@ -430,15 +419,20 @@ std::string kv_Mix::ReadTitel(const std::string& mixfile) {
     return area.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string kv_Mix::MixErkennung(const std::string& mixpfad) {
-    if (mixpfad.empty()) return {};
-    const int fd = ::open(mixpfad.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "-";
+int32_t kv_Mix::FormatIdOf(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
     unsigned char two[2];
     const ssize_t n = ::pread(fd, two, 2, 0);
     ::close(fd);
-    if (n != 2) return "-";
-    const int16_t id = static_cast<int16_t>(two[0] | (two[1] << 8));
+    if (n != 2) return -1;
+    return LeI16(two);
+}
+
+std::string kv_Mix::MixErkennung(const std::string& mixpfad) {
+    if (mixpfad.empty()) return {};
+    // An unreadable file's -1 is no label's id.
+    const int32_t id = FormatIdOf(mixpfad);
     struct Label {
         int16_t id;
         const char* label;

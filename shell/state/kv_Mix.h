@@ -92,6 +92,9 @@ public:
     // the id is this program's and every length lies inside the file.
     MixStatus ReadPersistenz(const std::string& fileName, bool noLoading);
 
+    // The signed 16-bit format id at the start of a file; -1 when the file
+    // cannot be read or is shorter.
+    static int32_t FormatIdOf(const std::string& path);
     // "-" when unreadable; see the load dialog's preview.
     static std::string ReadAutor(const std::string& fileName);
     static std::string ReadTitel(const std::string& mixfile);

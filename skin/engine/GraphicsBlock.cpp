@@ -7,31 +7,19 @@
 #include <system_error>
 
 #include "common/ByteReader.h"
+#include "skin/engine/CacheNameHash.h"
 
 namespace kv::skin {
 namespace fs = std::filesystem;
 
 namespace {
 constexpr size_t kEntryHeaderSize = 12;
-
-void PutU64(unsigned char* p, uint64_t v) {
-    PutLeU32(p, uint32_t(v));
-    PutLeU32(p + 4, uint32_t(v >> 32));
-}
-
-uint64_t fnv1a(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 }  // namespace
 
 fs::path GraphicsBlockPath(const fs::path& cacheFolder, const std::string& pictureFolder) {
     char name[40];
-    std::snprintf(name, sizeof name, "block-%016llx.kvgb", static_cast<unsigned long long>(fnv1a(pictureFolder)));
+    std::snprintf(name, sizeof name, "block-%016llx.kvgb",
+                  static_cast<unsigned long long>(CacheNameHash(pictureFolder)));
     return cacheFolder / name;
 }
 
@@ -54,7 +42,7 @@ bool WriteGraphicsBlock(const fs::path& file, const std::vector<GraphicsBlockPic
         PutLeU32(header + 4, kGraphicsBlockVersion);
         PutLeU32(header + 8, uint32_t(pictures.size()));
         PutLeU32(header + 12, 0);
-        PutU64(header + 16, payload);
+        PutLeU64(header + 16, payload);
         out.write(reinterpret_cast<const char*>(header), sizeof header);
         for (const GraphicsBlockPicture& p : pictures) {
             unsigned char entry[kEntryHeaderSize];

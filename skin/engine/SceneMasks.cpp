@@ -6,6 +6,7 @@
 
 #include "kv/skin/skin_paths.h"
 #include "platform/gfx2d/Region.h"
+#include "skin/engine/CacheNameHash.h"
 #include "skin/engine/SharedServices.h"
 
 namespace kv::skin {
@@ -17,12 +18,6 @@ bool Newer(const fs::path& a, const fs::path& b) {
     std::error_code e1, e2;
     const auto ta = fs::last_write_time(a, e1), tb = fs::last_write_time(b, e2);
     return !e1 && !e2 && ta > tb;
-}
-
-uint64_t fnv1a(const std::string& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
 }
 
 // Keeps the region the library hands over, as a mask of the window's size.
@@ -90,7 +85,7 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
         }
     }
     if (!bmp) return r;
-    const fs::path cached = cacheFolder / (std::to_string(fnv1a(fs::absolute(*bmp).string())) + ".msk");
+    const fs::path cached = cacheFolder / (std::to_string(CacheNameHash(fs::absolute(*bmp).string())) + ".msk");
     std::error_code ec;
     const bool cacheUsable = fs::exists(cached, ec) && !Newer(*bmp, cached);
     if (cacheUsable) {

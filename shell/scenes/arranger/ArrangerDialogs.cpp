@@ -1,9 +1,6 @@
 // The skinned file dialogs' protocol (opening, events, cancel, closing) and
 // the two mix dialogs: loading with a preview of format, title and author,
 // and saving the song.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
@@ -13,17 +10,6 @@
 
 namespace kv::shell {
 namespace {
-
-// The 16-bit format id at the start of a file; -1 when unreadable.
-int32_t MixFormatId(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    unsigned char two[2];
-    const ssize_t n = ::pread(fd, two, 2, 0);
-    ::close(fd);
-    if (n != 2) return -1;
-    return static_cast<int16_t>(two[0] | (two[1] << 8));
-}
 
 bool OwnFormat(int32_t id) { return id == kv_Mix::kFormatId || id == kv_Mix::kOlderFormatId; }
 // The first generation keeps no title or author where later ones do.
@@ -102,7 +88,7 @@ void kv_Arranger::DialogChanged(int32_t dialog, const std::string& befehlsName, 
     if (dialog == UNIDLG_LOADMIX_I && fileChanged) {
         const std::string label = kv_Mix::MixErkennung(value);
         std::string title = "-", author = "-";
-        if (!FirstGeneration(MixFormatId(value))) {
+        if (!FirstGeneration(kv_Mix::FormatIdOf(value))) {
             author = kv_Mix::ReadAutor(value);
             title = kv_Mix::ReadTitel(value);
         }
@@ -192,7 +178,7 @@ void kv_Arranger::LoadMixOk() {
     e.UniversalBefehl("UB_MausUhr");
     const std::string path = DialogCommand(UNIDLG_LOADMIX_I, "GETFILENAME", "0");
     // Only this program's own mixes load; anything else is silently passed over.
-    if (!path.empty() && OwnFormat(MixFormatId(path))) {
+    if (!path.empty() && OwnFormat(kv_Mix::FormatIdOf(path))) {
         shell_.currentMixPath = path;
         shell_.mixLoadRequest = true;
         shell_.mixFolder = FolderPart(path);

@@ -175,24 +175,30 @@ TEST_F(Mix, SaveAndLoadRoundTripByteForByte) {
 }
 
 TEST_F(Mix, PreviewTexts) {
+    // id: the format id the dialogs read (signed; -1 for a file too short).
     struct Case {
         std::string bytes, label, author, title;
+        int32_t id;
     };
     const Case cases[] = {
-        {kv_Mix::BuildContainer("Ann", "Song", "", "", "", "Z"), "Vimba Kuvo5", "Ann", "Song"},
-        {kv_Mix::BuildContainer("", "Song", "", "", "", "Z"), "Vimba Kuvo5", "", "-"},
-        {std::string("\xF0\x0D", 2), "Vimba Kuvo5", "-", "-"},
-        {std::string("\x89\x08", 2) + std::string(14, '\0') + "Old", "Marvik/Selmo Kuvo2", "-", "-"},
-        {std::string("\x01\x00", 2), "-", "-", "-"},
-        {"", "-", "-", "-"},
+        {kv_Mix::BuildContainer("Ann", "Song", "", "", "", "Z"), "Vimba Kuvo5", "Ann", "Song", 3569},
+        {kv_Mix::BuildContainer("", "Song", "", "", "", "Z"), "Vimba Kuvo5", "", "-", 3569},
+        {std::string("\xF0\x0D", 2), "Vimba Kuvo5", "-", "-", 3568},
+        {std::string("\x89\x08", 2) + std::string(14, '\0') + "Old", "Marvik/Selmo Kuvo2", "-", "-", 2185},
+        {std::string("\x01\x00", 2), "-", "-", "-", 1},
+        {std::string("\x00\x80", 2), "-", "-", "-", -32768},
+        {"\xF1", "-", "-", "-", -1},
+        {"", "-", "-", "-", -1},
     };
     for (const Case& c : cases) {
         const fs::path f = dir / "preview.mix";
         Spit(f, c.bytes);
+        EXPECT_EQ(kv_Mix::FormatIdOf(f.string()), c.id) << c.label;
         EXPECT_EQ(kv_Mix::MixErkennung(f.string()), c.label);
         EXPECT_EQ(kv_Mix::ReadAutor(f.string()), c.author);
         EXPECT_EQ(kv_Mix::ReadTitel(f.string()), c.title);
     }
+    EXPECT_EQ(kv_Mix::FormatIdOf((dir / "missing.mix").string()), -1);
     EXPECT_EQ(kv_Mix::MixErkennung((dir / "missing.mix").string()), "-");
     EXPECT_EQ(kv_Mix::ReadAutor((dir / "missing.mix").string()), "-");
     EXPECT_EQ(kv_Mix::ReadTitel(""), "");

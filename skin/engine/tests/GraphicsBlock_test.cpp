@@ -135,6 +135,20 @@ TEST(GraphicsBlockPath, EachPictureFolderHasItsOwnFileInTheCacheFolder) {
     EXPECT_EQ(a, GraphicsBlockPath("/cache", "C:\\skin\\pics\\grafiki1280\\"));
 }
 
+// Blocks written by earlier runs are found again only while the name stays the same.
+TEST(GraphicsBlockPath, NamesStayThoseOfBlocksAlreadyInTheCache) {
+    const struct {
+        const char* folder;
+        const char* name;
+    } cases[] = {
+        {"", "block-14650fb0739d0383.kvgb"},
+        {"a", "block-44bd8ad473cd9906.kvgb"},
+        {"/skin/pics/", "block-632ee48c819f8918.kvgb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GraphicsBlockPath("/cache", c.folder), fs::path("/cache") / c.name) << c.folder;
+}
+
 namespace {
 // An element that loads its picture at creation, as picture elements do.
 struct PictureElement : ZkElement {
