@@ -34,7 +34,7 @@ struct MasterMixerBlock {
     static constexpr int kSampleRateIndex = 1;
     static constexpr int kFirstBand = 2;
     static constexpr int kBandStride = 19;
-    static constexpr int kBands = floatsends::MasterEq::kBands;
+    static constexpr int kBands = 10;
     static constexpr int kBandGain = 18;
     static constexpr int kRightCoefficients = 9;
     static constexpr int kBandwidthIndex = 192;
@@ -83,6 +83,8 @@ private:
     floatsends::SendReverb reverb_{kSampleRate};
     // keeps the last design read whole that passed the stability test
     floatsends::MasterEq eq_;
+    static_assert(floatsends::MasterEq::kBands == MasterMixerBlock::kBands,
+                  "one stage band for each band of the block");
     floatsends::MasterCompressor compressor_;
 };
 
