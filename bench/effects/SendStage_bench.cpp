@@ -1,12 +1,17 @@
-// The song engine's float send stages (effects/floatsends) next to the DSP
-// library's stages of the same kind, on 60 s of stereo noise at -12 dBFS fed
-// as a send bus. x_realtime is audio seconds per second of wall time on one
-// core.
+// The song engine's float stages (effects/floatsends) next to the stages of
+// the same kind that the DSP library and the rack have, on 60 s of stereo
+// noise at -12 dBFS: fed as a send bus to the send stages, as the mix to the
+// equaliser and the compressor. x_realtime is audio seconds per second of
+// wall time on one core.
 //
-// Engine*: one float stereo send stage, added into the mix in place.
+// Engine*: one float stereo stage, on the interleaved mix in place (the send
+// stages add into it).
 // Library*: two mono library stages, one per channel; the echo and chorus
 // take 16-bit values in 32-bit integers, so each block is converted from and
 // back to float around them, as the engine would have to.
+// Rack*: the rack's stage on the same material: the equaliser on one float
+// buffer per channel, the compressor on 16-bit values in 32-bit integers,
+// each block split and joined (and converted) around it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +22,11 @@
 #include "effects/dsp/Echo.h"
 #include "effects/dsp/ReverbTables.h"
 #include "effects/dsp/ReverbUnit.h"
+#include "effects/effectbay/BandEqualizer.h"
+#include "effects/effectbay/Compressor.h"
 #include "effects/floatsends/FloatSends.h"
+#include "effects/floatsends/MasterCompressor.h"
+#include "effects/floatsends/MasterEq.h"
 
 namespace {
 
@@ -44,22 +53,41 @@ void Report(benchmark::State& state) {
         static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The settings the engine's defaults give (echo type 2: clean, in place).
-template <typename Run>
-void Engine(benchmark::State& state, Run run) {
-    const std::vector<float>& noise = Noise();
+// block(mix, offset, n) for every block of the minute, on a mix of kBlock
+// frames.
+template <typename Block>
+void Blocks(benchmark::State& state, Block block) {
     std::vector<float> mix(2 * kBlock);
     for (auto _ : state) {
         for (int o = 0; o < kFrames; o += kBlock) {
-            const int n = std::min(kBlock, kFrames - o);
-            std::fill(mix.begin(), mix.end(), 0.0f);
-            run(mix.data(), noise.data() + 2 * o, n);
+            block(mix.data(), o, std::min(kBlock, kFrames - o));
             benchmark::DoNotOptimize(mix.data());
         }
     }
     Report(state);
 }
 
+// A send stage: the noise is the bus, added into a silent mix.
+template <typename Run>
+void Engine(benchmark::State& state, Run run) {
+    const std::vector<float>& noise = Noise();
+    Blocks(state, [&](float* mix, int o, int n) {
+        std::fill(mix, mix + 2 * kBlock, 0.0f);
+        run(mix, noise.data() + 2 * o, n);
+    });
+}
+
+// An in-place stage: the noise is the mix.
+template <typename Run>
+void InPlace(benchmark::State& state, Run run) {
+    const std::vector<float>& noise = Noise();
+    Blocks(state, [&](float* mix, int o, int n) {
+        std::copy_n(noise.data() + 2 * o, 2 * n, mix);
+        run(mix, n);
+    });
+}
+
+// The settings the engine's defaults give (echo type 2: clean, in place).
 void BM_EngineChorus(benchmark::State& state) {
     kv::floatsends::SendChorus chorus(kSampleRate);
     Engine(state, [&](float* mix, const float* bus, int n) { chorus.Process(mix, bus, n, 0.5f, 0.5f); });
@@ -144,11 +172,78 @@ void BM_LibraryReverb(benchmark::State& state) {
     Report(state);
 }
 
+// Every band of the rack's ten away from flat; the engine's equaliser gets
+// the same coefficients on both channels.
+kv::rack::BandTable EveryBandActive() {
+    kv::rack::BandTable table;
+    kv::rack::BandEqualizer eq(table);
+    for (int b = 0; b < 10; ++b) eq.SetGain(static_cast<std::int16_t>(b), b % 2 ? 0.35f : 0.65f);
+    return table;
+}
+
+void BM_EngineEq(benchmark::State& state) {
+    const kv::rack::BandTable table = EveryBandActive();
+    kv::floatsends::MasterEq eq;
+    for (int b = 0; b < kv::floatsends::MasterEq::kBands; ++b) {
+        kv::floatsends::EqBandDesign d;
+        d.left = d.right = {table.a[b][1], table.a[b][2], table.b[b][0], table.b[b][1], table.b[b][2]};
+        d.gainDb = 1.0f;
+        if (!eq.SetBand(b, d)) state.SkipWithError("a band of the rack's table was refused");
+    }
+    InPlace(state, [&](float* mix, int n) { eq.Process(mix, n); });
+}
+
+void BM_RackEq(benchmark::State& state) {
+    kv::rack::BandTable table = EveryBandActive();
+    kv::rack::BandEqualizer eq(table);
+    std::vector<float> l(kBlock), r(kBlock);
+    InPlace(state, [&](float* mix, int n) {
+        for (int i = 0; i < n; ++i) {
+            l[static_cast<std::size_t>(i)] = mix[2 * i];
+            r[static_cast<std::size_t>(i)] = mix[2 * i + 1];
+        }
+        eq.Process(l.data(), r.data(), n);
+        for (int i = 0; i < n; ++i) {
+            mix[2 * i] = l[static_cast<std::size_t>(i)];
+            mix[2 * i + 1] = r[static_cast<std::size_t>(i)];
+        }
+    });
+}
+
+// The engine's compressor at half drive: the noise sits above its threshold.
+void BM_EngineCompressor(benchmark::State& state) {
+    kv::floatsends::MasterCompressor compressor(kSampleRate, {30.0f, 4.0f, 5.0f, 120.0f, 16});
+    InPlace(state, [&](float* mix, int n) { compressor.Process(mix, n, 0.5f, 1.0f); });
+}
+
+void BM_RackCompressor(benchmark::State& state) {
+    kv::rack::Compressor compressor;
+    compressor.SetDrive(600);
+    compressor.SetGain(300);
+    compressor.SetSpeed(500);
+    std::vector<std::int32_t> l(kBlock), r(kBlock);
+    InPlace(state, [&](float* mix, int n) {
+        for (int i = 0; i < n; ++i) {
+            l[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(mix[2 * i] * 32767.0f);
+            r[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(mix[2 * i + 1] * 32767.0f);
+        }
+        compressor.Process(l.data(), r.data(), l.data(), r.data(), n);
+        for (int i = 0; i < n; ++i) {
+            mix[2 * i] = static_cast<float>(l[static_cast<std::size_t>(i)]) * (1.0f / 32768.0f);
+            mix[2 * i + 1] = static_cast<float>(r[static_cast<std::size_t>(i)]) * (1.0f / 32768.0f);
+        }
+    });
+}
+
 BENCHMARK(BM_EngineChorus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LibraryChorus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_EngineEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LibraryEcho)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_EngineReverb)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_LibraryReverb)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_EngineEq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_RackEq)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_EngineCompressor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_RackCompressor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace

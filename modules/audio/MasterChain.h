@@ -1,31 +1,24 @@
 #pragma once
-// The master section: the send effects (chorus, echo, reverb, from
-// effects/floatsends) fed by the tracks' sends, then the equaliser of the master mixer block, the
-// compressor, the stereo widener and the master volume. Every buffer is
-// allocated at construction; Process never allocates.
+// The master section: the send effects (chorus, echo, reverb) fed by the
+// tracks' sends, then the equaliser of the master mixer block, the
+// compressor, the stereo widener and the master volume. The stages are the
+// engine's float stages of effects/floatsends; this chain feeds them the
+// settings and the bridge's equaliser bands. Every buffer is allocated at
+// construction; Process never allocates.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "effects/floatsends/FloatSends.h"
+#include "effects/floatsends/MasterCompressor.h"
+#include "effects/floatsends/MasterEq.h"
 #include "modules/audio/EngineConstants.h"
 #include "modules/audio/Snapshot.h"
 
 namespace kv::audio {
 
-// One equaliser band as the bridge designs it: the coefficients of
-// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) per channel, and
-// the band's gain in dB (0: the band is flat and skipped).
-struct EqBandDesign {
-    std::array<float, 5> left{};   // a1 a2 b0 b1 b2
-    std::array<float, 5> right{};  // the same order
-    float gainDb = 0.0f;
-
-    // Every word is finite and both recursions decay.
-    bool Stable() const;
-    bool operator==(const EqBandDesign&) const = default;
-};
+// One equaliser band as the bridge designs it.
+using floatsends::EqBandDesign;
 
 // The block whose address is handed out through MasterMixerControl; the
 // bridge writes the equaliser's coefficients and gains into it.
@@ -83,24 +76,16 @@ public:
 
 private:
     void Equalise(float* mix, int n, const MasterMixerBlock& block);
-    void Compress(float* mix, int n, const MasterSettings& s);
 
-    // the send stages, on the engine's float stereo blocks
+    // the stages, on the engine's float stereo blocks
     floatsends::SendChorus chorus_{kSampleRate};
     floatsends::SendEcho echo_{kSampleRate};
     floatsends::SendReverb reverb_{kSampleRate};
-    // equaliser: per band, left and right x1 x2 y1 y2, and the last design
-    // read whole that passed the stability test
-    std::array<std::array<float, 8>, MasterMixerBlock::kBands> eqState_{};
-    std::array<float, MasterMixerBlock::kBands> eqLastGain_{};
-    std::array<EqBandDesign, MasterMixerBlock::kBands> eqDesign_{};
-    // compressor
-    // The gain moves to each step's target over the next step; the steps are
-    // counted across blocks.
-    float envelope_ = 0.0f;
-    float gain_ = 1.0f;       // the target the ramp runs to
-    float rampStart_ = 1.0f;  // the gain the ramp runs from
-    int stepFrames_ = 0;      // frames of the current step so far
+    // keeps the last design read whole that passed the stability test
+    floatsends::MasterEq eq_;
+    static_assert(floatsends::MasterEq::kBands == MasterMixerBlock::kBands,
+                  "one stage band for each band of the block");
+    floatsends::MasterCompressor compressor_;
 };
 
 }  // namespace kv::audio

@@ -1,12 +1,14 @@
-#include "bridge/Reverb.h"
+#include "effects/dsp/CombReverb.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+namespace kv::dsp {
+
 namespace {
-constexpr int kCombLengths[Reverb::kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
-constexpr int kAllpassLengths[Reverb::kAllpasses] = {556, 441, 341, 225};
+constexpr int kCombLengths[CombReverb::kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+constexpr int kAllpassLengths[CombReverb::kAllpasses] = {556, 441, 341, 225};
 // The right channel's lines are longer, which decorrelates the two sides.
 constexpr int kStereoSpread = 23;
 constexpr float kAllpassFeedback = 0.5f;
@@ -23,7 +25,7 @@ float Flush(float v) {
 }
 }  // namespace
 
-float Reverb::Comb::Run(float input) {
+float CombReverb::Comb::Run(float input) {
     const float y = Flush(line[static_cast<std::size_t>(pos)]);
     store = Flush(y * damp2 + store * damp1);
     line[static_cast<std::size_t>(pos)] = input + store * feedback;
@@ -31,14 +33,14 @@ float Reverb::Comb::Run(float input) {
     return y;
 }
 
-float Reverb::Allpass::Run(float input) {
+float CombReverb::Allpass::Run(float input) {
     const float y = Flush(line[static_cast<std::size_t>(pos)]);
     line[static_cast<std::size_t>(pos)] = input + y * kAllpassFeedback;
     if (++pos >= static_cast<int>(line.size())) pos = 0;
     return y - input;
 }
 
-Reverb::Reverb() : ringL_(kPredelayFrames, kSilence), ringR_(kPredelayFrames, kSilence) {
+CombReverb::CombReverb() : ringL_(kPredelayFrames, kSilence), ringR_(kPredelayFrames, kSilence) {
     for (int i = 0; i < kCombs; ++i) {
         combL_[static_cast<std::size_t>(i)].line.assign(static_cast<std::size_t>(kCombLengths[i]), 0.0f);
         combR_[static_cast<std::size_t>(i)].line.assign(static_cast<std::size_t>(kCombLengths[i] + kStereoSpread),
@@ -57,30 +59,30 @@ Reverb::Reverb() : ringL_(kPredelayFrames, kSilence), ringR_(kPredelayFrames, kS
     ReverbSetMode(0.0f);
 }
 
-void Reverb::ReverbSetRoomSize(float x) {
+void CombReverb::ReverbSetRoomSize(float x) {
     roomSize_ = x * kScaleRoom + kOffsetRoom;
     Update();
 }
-void Reverb::ReverbSetDamp(float x) {
+void CombReverb::ReverbSetDamp(float x) {
     damp_ = x * kScaleDamp;
     Update();
 }
-void Reverb::ReverbSetWet(float x) {
+void CombReverb::ReverbSetWet(float x) {
     wet_ = x * kScaleWet;
     Update();
 }
-void Reverb::ReverbSetDry(float x) { dry_ = x * kScaleDry; }
-void Reverb::ReverbSetWidth(float x) {
+void CombReverb::ReverbSetDry(float x) { dry_ = x * kScaleDry; }
+void CombReverb::ReverbSetWidth(float x) {
     width_ = x;
     Update();
 }
-void Reverb::ReverbSetMode(float x) {
+void CombReverb::ReverbSetMode(float x) {
     mode_ = x;
     Update();
 }
-void Reverb::ReverbSetPredelayFrames(int frames) { predelay_ = std::clamp(frames, 0, kPredelayFrames - 1); }
+void CombReverb::ReverbSetPredelayFrames(int frames) { predelay_ = std::clamp(frames, 0, kPredelayFrames - 1); }
 
-void Reverb::Update() {
+void CombReverb::Update() {
     wet1_ = wet_ * (width_ / 2.0f + 0.5f);
     wet2_ = wet_ * (1.0f - width_) / 2.0f;
     const bool frozen = mode_ >= kFreezeMode;
@@ -95,7 +97,7 @@ void Reverb::Update() {
         }
 }
 
-void Reverb::ReverbClear() {
+void CombReverb::ReverbClear() {
     if (mode_ >= kFreezeMode) return;
     for (auto* bank : {&combL_, &combR_})
         for (Comb& c : *bank) std::fill(c.line.begin(), c.line.end(), 0.0f);
@@ -105,7 +107,8 @@ void Reverb::ReverbClear() {
     std::fill(ringR_.begin(), ringR_.end(), kSilence);
 }
 
-void Reverb::Process(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut, int n, int stride) {
+void CombReverb::Process(const float* leftIn, const float* rightIn, float* leftOut, float* rightOut, int n,
+                         int stride) {
     constexpr int kMask = kPredelayFrames - 1;
     for (int f = 0; f < n; ++f) {
         const float inL = *leftIn, inR = *rightIn;
@@ -133,3 +136,5 @@ void Reverb::Process(const float* leftIn, const float* rightIn, float* leftOut, 
         rightOut += stride;
     }
 }
+
+}  // namespace kv::dsp

@@ -1,14 +1,15 @@
-// The reverb.
+// The comb and allpass reverb.
+#include "effects/dsp/CombReverb.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
-#include "bridge/Reverb.h"
-
 namespace {
-TEST(Reverb, ConstructionSetsTheScaledDefaults) {
-    Reverb r;
+using kv::dsp::CombReverb;
+
+TEST(CombReverb, ConstructionSetsTheScaledDefaults) {
+    CombReverb r;
     EXPECT_FLOAT_EQ(r.Wet(), 1.0f);
     EXPECT_FLOAT_EQ(r.RoomSize(), 0.84f);
     EXPECT_FLOAT_EQ(r.Dry(), 0.0f);
@@ -17,7 +18,7 @@ TEST(Reverb, ConstructionSetsTheScaledDefaults) {
 }
 
 // One impulse in, then n frames of silence; the energy of the output.
-double TailEnergy(Reverb& r, int frames, int skip) {
+double TailEnergy(CombReverb& r, int frames, int skip) {
     std::vector<float> l(frames, 0.0f), rr(frames, 0.0f);
     l[0] = 1.0f;
     rr[0] = 1.0f;
@@ -27,8 +28,8 @@ double TailEnergy(Reverb& r, int frames, int skip) {
     return e;
 }
 
-TEST(Reverb, PredelayOfOneStartsWithTheFrameJustStored) {
-    Reverb r;
+TEST(CombReverb, PredelayOfOneStartsWithTheFrameJustStored) {
+    CombReverb r;
     r.ReverbSetPredelayFrames(1);
     std::vector<float> l(4000, 0.0f), rr(4000, 0.0f);
     l[0] = 1.0f;
@@ -40,8 +41,8 @@ TEST(Reverb, PredelayOfOneStartsWithTheFrameJustStored) {
     EXPECT_GT(e, 0.0);
 }
 
-TEST(Reverb, FrozenReverbKeepsRingingAndTakesNoInput) {
-    Reverb r;
+TEST(CombReverb, FrozenReverbKeepsRingingAndTakesNoInput) {
+    CombReverb r;
     r.ReverbSetPredelayFrames(1);
     TailEnergy(r, 8192, 0);
     r.ReverbSetMode(1.0f);
@@ -55,8 +56,8 @@ TEST(Reverb, FrozenReverbKeepsRingingAndTakesNoInput) {
     EXPECT_GT(TailEnergy(r, 4096, 0), 0.0);
 }
 
-TEST(Reverb, ClearSilencesAnOpenReverb) {
-    Reverb r;
+TEST(CombReverb, ClearSilencesAnOpenReverb) {
+    CombReverb r;
     r.ReverbSetPredelayFrames(1);
     TailEnergy(r, 8192, 0);
     r.ReverbClear();
@@ -67,8 +68,8 @@ TEST(Reverb, ClearSilencesAnOpenReverb) {
     EXPECT_LT(e, 1e-30);
 }
 
-TEST(Reverb, StrideStepsOverInterleavedFrames) {
-    Reverb a, b;
+TEST(CombReverb, StrideStepsOverInterleavedFrames) {
+    CombReverb a, b;
     a.ReverbSetPredelayFrames(1);
     b.ReverbSetPredelayFrames(1);
     std::vector<float> interleaved(2 * 3000, 0.0f), l(3000, 0.0f), r(3000, 0.0f);

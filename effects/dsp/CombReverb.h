@@ -1,18 +1,23 @@
 #pragma once
 // A stereo reverb of eight comb and four allpass filters per channel, with a
-// predelay. Works in place on caller-owned float frames and allocates nothing
-// while processing.
+// predelay and a freeze mode. It differs from cReverb (a room model's early
+// reflections and a prime-delay feedback network, built from the reverb
+// tables) in being a fixed network of damped combs: it needs no tables, and
+// its setters are cheap enough to call between blocks. Works in place on
+// caller-owned float frames and allocates nothing while processing.
 
 #include <array>
 #include <vector>
 
-class Reverb {
+namespace kv::dsp {
+
+class CombReverb {
 public:
     static constexpr int kCombs = 8;
     static constexpr int kAllpasses = 4;
     static constexpr int kPredelayFrames = 32768;
 
-    Reverb();
+    CombReverb();
 
     void ReverbSetRoomSize(float x);
     void ReverbSetDamp(float x);
@@ -59,3 +64,5 @@ private:
     float roomSize_ = 0.0f, damp_ = 0.0f, wet_ = 0.0f, wet1_ = 0.0f, wet2_ = 0.0f, dry_ = 0.0f;
     float width_ = 0.0f, mode_ = 0.0f;
 };
+
+}  // namespace kv::dsp

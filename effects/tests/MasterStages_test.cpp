@@ -1,0 +1,155 @@
+// The song engine's master equaliser, compressor and width stages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "effects/floatsends/MasterCompressor.h"
+#include "effects/floatsends/MasterEq.h"
+#include "effects/floatsends/MasterWidth.h"
+#include "effects/tests/TestUtil.h"
+
+namespace kv::floatsends {
+namespace {
+
+constexpr int kRate = 44100;
+// The engine's compressor.
+constexpr CompressorShape kShape{30.0f, 4.0f, 5.0f, 120.0f, 16};
+
+EqBandDesign Peak(float a1, float a2, float b0) {
+    EqBandDesign d;
+    d.left = d.right = {a1, a2, b0, a1, a2 + (b0 - 1.0f)};
+    return d;
+}
+
+// Noise, loud for the first 1536 frames and quiet after, interleaved stereo.
+std::vector<float> Burst(int frames) {
+    std::vector<float> v(static_cast<std::size_t>(2 * frames));
+    std::uint32_t seed = 7;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+        v[i] = x * (i < 2 * 1536 ? 1.6f : 0.1f);
+    }
+    return v;
+}
+
+// Calls `run` over `mix` in blocks of uneven sizes, single frames among them.
+template <typename Run>
+void InBlocks(std::vector<float>& mix, Run run) {
+    constexpr int kBlocks[] = {1, 3, 64, 511, 2, 1024};
+    const int frames = static_cast<int>(mix.size() / 2);
+    for (int done = 0, k = 0; done < frames; ++k) {
+        const int n = std::min(kBlocks[k % 6], frames - done);
+        run(mix.data() + 2 * done, n);
+        done += n;
+    }
+}
+
+// Three bands (two run as a pair, one alone, one with its own right channel),
+// the compressor and the width in the engine's order, sample for sample as
+// the engine's master chain has always given them.
+TEST(MasterStages, EqualiserCompressorAndWidthGiveTheRecordedSamples) {
+    EqBandDesign bands[3] = {Peak(-1.98f, 0.985f, 1.01f), Peak(-1.6f, 0.81f, 1.1f), Peak(0.3f, 0.2f, 0.7f)};
+    bands[0].gainDb = 6.0f;
+    bands[1].right = Peak(-1.5f, 0.8f, 0.9f).left;
+    bands[1].gainDb = -3.0f;
+    bands[2].gainDb = -6.0f;
+    MasterEq eq;
+    ASSERT_TRUE(eq.SetBand(1, bands[0]));
+    ASSERT_TRUE(eq.SetBand(4, bands[1]));
+    ASSERT_TRUE(eq.SetBand(9, bands[2]));
+    MasterCompressor compressor(kRate, kShape);
+    std::vector<float> mix = Burst(4096);
+    InBlocks(mix, [&](float* m, int n) {
+        eq.Process(m, n);
+        compressor.Process(m, n, 0.8f, 1.25f);
+        Widen(m, n, 1.5f);
+    });
+    kv::test::CheckGolden("master_stages.f32", mix);
+}
+
+// A band refused keeps the design it had: the output is that of the good
+// design alone.
+TEST(MasterStages, EqualiserRefusesBandsItCannotRun) {
+    const EqBandDesign good = [] {
+        EqBandDesign d = Peak(-1.6f, 0.81f, 1.1f);
+        d.gainDb = 4.0f;
+        return d;
+    }();
+    EqBandDesign unstable = Peak(-1.95f, 0.9f, 1.0f);
+    unstable.gainDb = 3.0f;
+    EqBandDesign noNumber = good;
+    noNumber.right[3] = NAN;
+    const struct {
+        const char* name;
+        int band;
+        EqBandDesign design;
+    } cases[] = {
+        {"poles outside the unit circle", 2, unstable},
+        {"a word that is no number", 2, noNumber},
+        {"band below the first", -1, good},
+        {"band past the last", MasterEq::kBands, good},
+    };
+    MasterEq reference;
+    ASSERT_TRUE(reference.SetBand(2, good));
+    std::vector<float> expected = Burst(1024);
+    reference.Process(expected.data(), 1024);
+    for (const auto& c : cases) {
+        MasterEq eq;
+        ASSERT_TRUE(eq.SetBand(2, good));
+        EXPECT_FALSE(eq.SetBand(c.band, c.design)) << c.name;
+        std::vector<float> mix = Burst(1024);
+        eq.Process(mix.data(), 1024);
+        EXPECT_TRUE(mix == expected) << c.name;
+    }
+}
+
+// A steady level above the threshold comes out at a quarter of its distance
+// above it in dB (4:1); below the threshold only the make-up gain applies.
+TEST(MasterStages, CompressorHoldsItsRatioAboveTheThreshold) {
+    const struct {
+        float drive, level;
+    } cases[] = {{1.0f, 0.5f}, {0.5f, 0.5f}, {1.0f, 0.1f}, {0.2f, 0.9f}, {0.5f, 0.01f}};
+    for (const auto& c : cases) {
+        MasterCompressor compressor(kRate, kShape);
+        // A square wave: its peak envelope is its level from the start.
+        std::vector<float> mix(2 * kRate);
+        for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = (i / 100) % 2 ? c.level : -c.level;
+        InBlocks(mix, [&](float* m, int n) { compressor.Process(m, n, c.drive, 2.0f); });
+        const double thresholdDb = -30.0 * c.drive;
+        const double inDb = kv::test::Db(c.level);
+        const double wantDb =
+            (inDb > thresholdDb ? thresholdDb + (inDb - thresholdDb) / 4.0 : inDb) + kv::test::Db(2.0);
+        // The last tenth of a second, long settled.
+        const double outDb = kv::test::Db(std::fabs(mix[mix.size() - 1]));
+        EXPECT_NEAR(outDb, wantDb, 0.05) << "drive " << c.drive << " level " << c.level;
+    }
+}
+
+TEST(MasterStages, CompressorResetForgetsTheLoudPast) {
+    MasterCompressor compressor(kRate, kShape);
+    std::vector<float> loud(2 * 4096, 0.9f), quiet(2 * 64, 0.001f);
+    compressor.Process(loud.data(), 4096, 1.0f, 1.0f);
+    compressor.Reset();
+    compressor.Process(quiet.data(), 64, 1.0f, 1.0f);
+    for (float x : quiet) ASSERT_EQ(x, 0.001f);
+}
+
+TEST(MasterStages, WidthZeroIsMonoAndOneKeepsTheSides) {
+    std::vector<float> mono = Burst(256), same = Burst(256);
+    Widen(mono.data(), 256, 0.0f);
+    Widen(same.data(), 256, 1.0f);
+    const std::vector<float> in = Burst(256);
+    for (std::size_t i = 0; i < in.size(); i += 2) {
+        ASSERT_EQ(mono[i], mono[i + 1]) << i;
+        ASSERT_FLOAT_EQ(mono[i], 0.5f * (in[i] + in[i + 1])) << i;
+        ASSERT_NEAR(same[i], in[i], 1e-6f) << i;
+        ASSERT_NEAR(same[i + 1], in[i + 1], 1e-6f) << i;
+    }
+}
+
+}  // namespace
+}  // namespace kv::floatsends
