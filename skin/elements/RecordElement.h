@@ -25,6 +25,18 @@ struct StateSurfaces {
     ZkBitmap* Of(int32_t state) const;
 };
 
+// An element's place in a radio group or a player control, once it joined one.
+struct GroupMembership {
+    ZkElement* group = nullptr;
+    int32_t index = 0;
+    bool member = false;
+    void Join(ZkElement* joined, int32_t at) {
+        group = joined;
+        index = at;
+        member = true;
+    }
+};
+
 class RecordElement : public ZkElement {
 public:
     int32_t GetDBIndex() override { return elementIndex_; }

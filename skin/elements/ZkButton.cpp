@@ -188,17 +188,9 @@ void ZkButton::CreateElement(ZkElementContext& c) {
     }
 }
 
-void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
-    radioGroup_ = RGroup;
-    radioMember_ = true;
-    radioIndex_ = mindex;
-}
+void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) { radio_.Join(RGroup, mindex); }
 
-void ZkButton::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
-    playerGroup_ = Group;
-    playerMember_ = true;
-    playerIndex_ = mindex;
-}
+void ZkButton::SetPlayerGroup(ZkElement* Group, int32_t& mindex) { player_.Join(Group, mindex); }
 
 // ---------------------------------------------------------------- services
 
@@ -337,10 +329,10 @@ void ZkButton::PushMe(bool DoCalls) {
             SetStatus(kPassive);
         }
     }
-    if (playerMember_ && playerGroup_ != nullptr) playerGroup_->Memberpushed(playerIndex_);
-    if (radioMember_) {
+    if (player_.member && player_.group != nullptr) player_.group->Memberpushed(player_.index);
+    if (radio_.member) {
         if (BStatus == kActive) {
-            if (radioGroup_ != nullptr) radioGroup_->Memberpushed(radioIndex_, true);
+            if (radio_.group != nullptr) radio_.group->Memberpushed(radio_.index, true);
         } else {
             int32_t active = kActive;
             SetElementState(active, true, true);
@@ -407,8 +399,8 @@ void ZkButton::SetElementState(int32_t& State, bool Paintforceflag, bool fromfad
         SetStatus(State);
         Paint();
     }
-    if (!fromfade && radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
-        radioGroup_->Memberpushed(radioIndex_, false);
+    if (!fromfade && radio_.member && radio_.group != nullptr && (BStatus == kPassive || BStatus == kActive))
+        radio_.group->Memberpushed(radio_.index, false);
 }
 
 void ZkButton::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
@@ -417,8 +409,8 @@ void ZkButton::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
         Paint();
         SendCommand();
     }
-    if (radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
-        radioGroup_->Memberpushed(radioIndex_, true);
+    if (radio_.member && radio_.group != nullptr && (BStatus == kPassive || BStatus == kActive))
+        radio_.group->Memberpushed(radio_.index, true);
 }
 
 void ZkButton::SetElementVisible(bool visiblestate) {
@@ -460,8 +452,8 @@ std::string ZkButton::GetSpecialValue(const std::string& key) {
 
 void ZkButton::UnloadAll() {
     fadeCollection_ = nullptr;
-    if (playerMember_) playerGroup_ = nullptr;
-    if (radioMember_) radioGroup_ = nullptr;
+    if (player_.member) player_.group = nullptr;
+    if (radio_.member) radio_.group = nullptr;
     hasContextMenu_ = false;
     if (contextMenu_) contextMenu_->UnloadAll();
     contextMenu_.reset();

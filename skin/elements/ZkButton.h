@@ -151,12 +151,7 @@ private:
     std::unique_ptr<ZkBitmap> fade_;
     std::vector<std::unique_ptr<ZkBitmap>> patterns_;
 
-    ZkElement* playerGroup_ = nullptr;
-    bool playerMember_ = false;
-    int32_t playerIndex_ = 0;
-    ZkElement* radioGroup_ = nullptr;
-    bool radioMember_ = false;
-    int32_t radioIndex_ = 0;
+    GroupMembership player_, radio_;
 
     bool hasContextMenu_ = false;
     int32_t contextPointX_ = -1, contextPointY_ = -1;

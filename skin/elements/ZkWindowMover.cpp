@@ -48,17 +48,9 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
     });
 }
 
-void ZkWindowMover::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
-    radioGroup_ = RGroup;
-    radioIndex_ = mindex;
-    radioMember_ = true;
-}
+void ZkWindowMover::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) { radio_.Join(RGroup, mindex); }
 
-void ZkWindowMover::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
-    playerGroup_ = Group;
-    playerIndex_ = mindex;
-    playerMember_ = true;
-}
+void ZkWindowMover::SetPlayerGroup(ZkElement* Group, int32_t& mindex) { player_.Join(Group, mindex); }
 
 void ZkWindowMover::LoadGraphics(ZkSourceMaster* sourcemaster) {
     for (ZkBitmap* b : {surfaces_.active.get(), surfaces_.invisible.get(), surfaces_.activeRollover.get(),
@@ -173,7 +165,7 @@ void ZkWindowMover::UnloadAll() {
     hasContextMenu_ = false;
     if (contextMenu_) contextMenu_->UnloadAll();
     contextMenu_.reset();
-    radioGroup_ = playerGroup_ = nullptr;
+    radio_.group = player_.group = nullptr;
     ReleaseLinks();
     for (auto* b : {&surfaces_.active, &surfaces_.invisible, &surfaces_.activeRollover, &surfaces_.passive,
                     &surfaces_.passiveRollover}) {

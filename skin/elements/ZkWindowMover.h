@@ -58,10 +58,7 @@ public:
 private:
     bool HitTest(int32_t x, int32_t y) const;
 
-    ZkElement* radioGroup_ = nullptr;
-    ZkElement* playerGroup_ = nullptr;
-    int32_t radioIndex_ = 0, playerIndex_ = 0;
-    bool radioMember_ = false, playerMember_ = false;
+    GroupMembership radio_, player_;
     bool hasContextMenu_ = false;
     std::string contextMenuName_;
     int32_t contextPointX_ = 0, contextPointY_ = 0;
