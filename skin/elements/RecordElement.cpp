@@ -1,12 +1,14 @@
 #include "skin/elements/RecordElement.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kv/skin/transfer.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
 
@@ -25,6 +27,16 @@ ZkBitmap* StateSurfaces::Of(int32_t state) const {
         default:
             return nullptr;
     }
+}
+
+void StateSurfaces::SetCaption(const std::string& text, const std::string& colour, const std::string& state) const {
+    const std::string hex = colour.empty() ? colour : ZkToolBox2::RGBHexen(colour);
+    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", passive.get()},
+                                                         {"passiverollover", passiveRollover.get()},
+                                                         {"active", active.get()},
+                                                         {"activerollover", activeRollover.get()}};
+    for (const auto& [name, b] : targets)
+        if (b != nullptr && (state.empty() || EqualsNoCase(state, name))) b->SetText(text, hex);
 }
 
 void RecordElement::SetLeinwand(ZkSceneWindow* F) {

@@ -23,6 +23,11 @@ struct StateSurfaces {
     std::unique_ptr<ZkBitmap> active, invisible, activeRollover, passive, passiveRollover;
     // The surface of a state; null for a number that is no state.
     ZkBitmap* Of(int32_t state) const;
+    // Sets the caption of the state named ("passive", "passiverollover",
+    // "active", "activerollover", case ignored), or of all four for an empty
+    // name; the invisible picture never shows one. The colour is a colour
+    // text of the skin, empty for the caption's own.
+    void SetCaption(const std::string& text, const std::string& colour, const std::string& state) const;
 };
 
 // An element's place in a radio group or a player control, once it joined one.

@@ -435,13 +435,7 @@ void ZkButton::ResetElement() {
 }
 
 void ZkButton::SetText(std::string& text, std::string Textcolor, std::string Buttonstate) {
-    if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
-    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", surfaces_.passive.get()},
-                                                         {"passiverollover", surfaces_.passiveRollover.get()},
-                                                         {"active", surfaces_.active.get()},
-                                                         {"activerollover", surfaces_.activeRollover.get()}};
-    for (const auto& [name, b] : targets)
-        if (b != nullptr && (Buttonstate.empty() || EqualsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+    surfaces_.SetCaption(text, Textcolor, Buttonstate);
 }
 
 std::string ZkButton::GetSpecialValue(const std::string& key) {

@@ -10,7 +10,6 @@
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
-#include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
 
@@ -138,13 +137,7 @@ bool ZkWindowMover::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
 }
 
 void ZkWindowMover::SetText(std::string& text, std::string Textcolor, std::string Buttonstate) {
-    if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
-    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", surfaces_.passive.get()},
-                                                         {"passiverollover", surfaces_.passiveRollover.get()},
-                                                         {"active", surfaces_.active.get()},
-                                                         {"activerollover", surfaces_.activeRollover.get()}};
-    for (const auto& [name, b] : targets)
-        if (b != nullptr && (Buttonstate.empty() || EqualsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+    surfaces_.SetCaption(text, Textcolor, Buttonstate);
 }
 
 void ZkWindowMover::ResetElement() {
