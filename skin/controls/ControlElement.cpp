@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
@@ -25,10 +26,7 @@ void ControlElement::TakeContext(const ZkElementContext& c) {
 
 void ControlElement::TakeRecord(const ZkTransferbutton& r) {
     CopyTransferToElement(*this, r);
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
 }
 
 void ControlElement::TakeStoredState(const std::string& recordState) {

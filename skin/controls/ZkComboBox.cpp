@@ -9,6 +9,7 @@
 #include "skin/controls/ControlServices.h"
 #include "skin/controls/ValueText.h"
 #include "skin/controls/ZkScroller.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -101,9 +102,7 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
         {"ListWidth", &list_.width},
         {"ListHeight", &list_.height},
     };
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         bool rect = false;
         for (const Field& f : fields)
@@ -113,10 +112,10 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
                 // A value that is no number leaves the field at 0.
                 if (n && std::abs(*n) < 1e6) *f.to = combo_->Scale(RoundHalfEven(*n));
             }
-        if (rect) continue;
-        if (text_.Take(name, value)) continue;
+        if (rect) return;
+        if (text_.Take(name, value)) return;
         if (EqualsNoCase(name, "ListScroller")) listScrollerName_ = value;
-    }
+    });
     text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }

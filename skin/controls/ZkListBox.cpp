@@ -9,6 +9,7 @@
 #include "skin/controls/ListSources.h"
 #include "skin/controls/ValueText.h"
 #include "skin/controls/ZkTextEdit.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkImage.h"
@@ -29,13 +30,11 @@ void ZkListBox::CreateElement(ZkElementContext& c) {
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
     invisible_ = CreateBitmapObject(c.bitmaps, r.Invisible, interface_);
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        if (text_.Take(name, value)) continue;
+        if (text_.Take(name, value)) return;
         if (EqualsNoCase(name, "MULTISELECT")) multiSelect_ = EqualsNoCase(value, "TRUE");
-    }
+    });
     text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }

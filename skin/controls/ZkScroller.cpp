@@ -5,6 +5,7 @@
 
 #include "kv/skin/transfer.h"
 #include "skin/controls/ValueText.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
@@ -70,15 +71,11 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
     JumpStep = 0;
 
     const int32_t sceneIndex = interface_ ? interface_->GetSceneIndex(scene) : 0;
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, key;
-        if (!r.GetShortcut(i, name, key)) continue;
+    ForEachShortcut(r, [&](const std::string& name, const std::string& key) {
         AddShortCut(name, key);
         if (interface_ != nullptr) interface_->SetShorcut(sceneIndex, elementIndex_, name, key);
-    }
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    });
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         if (EqualsNoCase(name, "MASTER")) {
             SetMaster(value);
@@ -99,7 +96,7 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         } else if (EqualsNoCase(name, "permanent")) {
             if (IsTrue(value)) permanentPopup_ = true;
         }
-    }
+    });
     // A zero range has no pixels per unit: jumps then move nothing.
     if (Range() != 0) {
         if (Horizontal()) pixelsPerUnit_ = (BWidth - Pointerwith) / Range();

@@ -8,6 +8,7 @@
 #include "platform/window/KeyCodes.h"
 #include "platform/window/SdlBackend.h"
 #include "skin/controls/ValueText.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkImage.h"
@@ -222,15 +223,13 @@ void ZkTextEdit::CreateElement(ZkElementContext& c) {
         }
     // A stored "passive" or "invisible" wins over the record's state.
     TakeStoredState(r.State);
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         if (EqualsNoCase(name, "CONTEXTMENU"))
             HasContextMenu = true;  // built by the context menu family; a field never opens it
         else if (EqualsNoCase(name, "Multiline") && EqualsNoCase(value, "TRUE"))
             MultilineFlag = true;
-    }
+    });
     alignment_ = GetSpecialValue("ALIGNMENT");
     if (alignment_.empty()) alignment_ = "CENTER";
     backcolor_ = GetSpecialValue("BACKCOLOR");

@@ -6,6 +6,7 @@
 #include "skin/controls/ControlServices.h"
 #include "skin/controls/ListSources.h"
 #include "skin/controls/ValueText.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkText.h"
@@ -48,12 +49,10 @@ void ZkTextListBox::CreateElement(ZkElementContext& c) {
             passive_ = std::make_unique<ZkBitmap>();
             passive_->CreateBitmap(*record, interface_, true);
         }
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         ZkText* t = Text();
-        if (t == nullptr) continue;
+        if (t == nullptr) return;
         if (EqualsNoCase(name, "ALIGNMENT"))
             t->Alignement = 0;  // whatever the value: the caption keeps its record's alignment
         else if (EqualsNoCase(name, "FONT") && !value.empty())
@@ -64,7 +63,7 @@ void ZkTextListBox::CreateElement(ZkElementContext& c) {
             if (auto size = WholeNumber(value)) t->TSize = *size;
         } else if (EqualsNoCase(name, "ForeColor") && !value.empty())
             t->TColor = ZkToolBox2::RGBHexen(value);
-    }
+    });
     entries_.clear();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }

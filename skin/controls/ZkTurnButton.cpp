@@ -5,6 +5,7 @@
 
 #include "kv/skin/transfer.h"
 #include "skin/controls/ValueText.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
@@ -26,16 +27,14 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
         }
     TakeStartValue(r);
 
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         if (EqualsNoCase(name, "MASTER")) {
             SetMaster(value);
-            continue;
+            return;
         }
         const auto number = ParseControlValue(value);
-        if (!number || std::abs(*number) > 1e9) continue;
+        if (!number || std::abs(*number) > 1e9) return;
         const int32_t n = RoundHalfEven(*number);
         if (EqualsNoCase(name, "centerx"))
             TurnCenterX = n;
@@ -47,7 +46,7 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
             TurnStartAngle = n;
         else if (EqualsNoCase(name, "Range"))
             TurnRange = n;
-    }
+    });
 }
 
 void ZkTurnButton::LoadGraphics(ZkSourceMaster* sourcemaster) {

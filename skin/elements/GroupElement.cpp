@@ -1,6 +1,7 @@
 #include "skin/elements/GroupElement.h"
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
@@ -16,11 +17,8 @@ void ZkGroupElement::TakeRecord(ZkElementContext& c) {
     const ZkTransferbutton& r = *c.record;
     CopyTransferToElement(*this, r);
     BStatus = kPassive;
-    std::string name, value;
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i)
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i)
-        if (r.GetSpecial(i, name, value)) AddSpecial(name, value);
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) { AddSpecial(name, value); });
     specialCount_ = r.GetSpecialNumber();
 }
 

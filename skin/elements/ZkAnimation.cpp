@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
@@ -37,33 +38,18 @@ bool ReadNumber(const std::string& text, int32_t& out) {
 
 ZkAnimation::~ZkAnimation() = default;
 
-std::unique_ptr<ZkBitmap> ZkAnimation::MakeSurface(const std::string& name) {
-    return CreateBitmapObject(bitmaps_, name, interface_);
-}
-
 void ZkAnimation::CreateElement(ZkElementContext& c) {
     framesPerSecond_ = kDefaultFramesPerSecond;
     ActualPhase = 1;
-    interface_ = c.interfaceobject;
-    elementIndex_ = c.elementindex;
-    persistence_ = c.PersistanceMaster;
-    bitmaps_ = c.bitmaps;
     if (c.AnimationOnColl != nullptr) onColl_ = c.AnimationOnColl;
     if (c.AnimationOffColl != nullptr) offColl_ = c.AnimationOffColl;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
-    if (services_ == nullptr) services_ = ownServices_.get();
-    if (c.record == nullptr) return;
-    const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
+    const ZkTransferbutton* record = TakeContext(c);
+    if (record == nullptr) return;
+    const ZkTransferbutton& r = *record;
     for (const std::string* p : {&r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR})
         if (auto b = MakeSurface(*p)) patterns_.push_back(std::move(b));
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         const bool yes = EqualsNoCase(value, "TRUE");
         if (EqualsNoCase(name, "Animation")) {
@@ -81,19 +67,9 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
         } else if (EqualsNoCase(name, "ONEWAY")) {
             OneWay = yes;
         }
-    }
+    });
     persistenceSet_ = BPersistenz.empty() ? 0 : ZkPersistanceMaster2::CPersistenz(BPersistenz);
-    std::string start = r.State;
-    if (!BPersistenz.empty() && persistence_ != nullptr) {
-        const std::string stored = persistence_->GetPersistantValue(BName, persistenceSet_);
-        if (!stored.empty()) start = stored;
-    }
-    SetStatus(StateNameToNumber(start));
-}
-
-void ZkAnimation::SetLeinwand(ZkSceneWindow* F) {
-    canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->Layer());
+    SetStatus(StoredOrRecordState(r.State));
 }
 
 void ZkAnimation::SetAnimationColls(NameIndex<int32_t>* onColl, NameIndex<int32_t>* offColl) {
@@ -309,12 +285,7 @@ bool ZkAnimation::DoAnimControl(int32_t mausx, int32_t mausy) {
 // ---------------------------------------------------------------- host calls and shutdown
 
 ZkValue ZkAnimation::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        six.resize(6);
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
+    return PassDrop(FunctionName, values, DragDropEnabled);
 }
 
 void ZkAnimation::UnloadAll() {
@@ -323,9 +294,7 @@ void ZkAnimation::UnloadAll() {
     for (auto& p : patterns_) p->UnloadAll();
     patterns_.clear();
     onColl_ = offColl_ = nullptr;
-    interface_ = nullptr;
-    persistence_ = nullptr;
-    canvas_ = nullptr;
+    ReleaseLinks();
     specials_.assign(1, {});
     shortcuts_.assign(1, {});
 }

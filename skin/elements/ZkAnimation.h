@@ -15,15 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "skin/elements/ElementServices.h"
-#include "skin/elements/ZkBitmap.h"
-#include "skin/engine/ZkElement.h"
+#include "skin/elements/RecordElement.h"
 
 namespace kv::skin {
 
 class ZkPersistanceMaster2;
 
-class ZkAnimation : public ZkElement {
+class ZkAnimation : public RecordElement {
 public:
     static constexpr double kDefaultFramesPerSecond = 24.0;
 
@@ -39,9 +37,7 @@ public:
 
     // ---- the element protocol
     void CreateElement(ZkElementContext& context) override;
-    void SetLeinwand(ZkSceneWindow* F) override;
     void SetAnimationColls(NameIndex<int32_t>* onColl, NameIndex<int32_t>* offColl) override;
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
     void PaintSilent(int32_t& State) override;
@@ -84,31 +80,20 @@ public:
     // Milliseconds one animation lasts.
     double Duration() const { return Phases * 1000.0 / framesPerSecond_; }
 
-    void SetServices(ElementServices* services) { services_ = services; }
-
 private:
     bool CheckStripHit(int32_t x, int32_t y) const;
     void SendCommand();
     void StopAnimations();
     uint32_t Now();
-    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
 
-    ZkInterface* interface_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
-    const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
     NameIndex<int32_t>* onColl_ = nullptr;
     NameIndex<int32_t>* offColl_ = nullptr;
-    int32_t elementIndex_ = 0;
     int32_t persistenceSet_ = 0;
     double framesPerSecond_ = kDefaultFramesPerSecond;
 
     std::unique_ptr<ZkBitmap> strip_;
     std::vector<std::unique_ptr<ZkBitmap>> patterns_;
     std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
-
-    std::unique_ptr<EngineServices> ownServices_;
-    ElementServices* services_ = nullptr;
 };
 
 }  // namespace kv::skin

@@ -7,6 +7,7 @@
 
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
@@ -98,33 +99,19 @@ ZkButton::~ZkButton() = default;
 
 // ---------------------------------------------------------------- creation
 
-std::unique_ptr<ZkBitmap> ZkButton::MakeSurface(const std::string& name) {
-    return CreateBitmapObject(bitmaps_, name, interface_);
-}
-
 void ZkButton::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
     engine_ = c.appmasterobject;
-    persistence_ = c.PersistanceMaster;
-    bitmaps_ = c.bitmaps;
-    elementIndex_ = c.elementindex;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
-    if (services_ == nullptr) services_ = ownServices_.get();
-    if (c.record == nullptr) return;
-    const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
+    const ZkTransferbutton* record = TakeContext(c);
+    if (record == nullptr) return;
+    const ZkTransferbutton& r = *record;
     ActiveElement = true;
     StateFlags = ParseStateFileName(BSubTyp);
     sceneIndex_ = interface_ ? interface_->GetSceneIndex(scene) : 0;
     if (StateFlags.notouch) ActiveElement = false;
     if (StateFlags.animated) ActualPhase = 1;
 
-    active_ = MakeSurface(r.Active);
-    invisible_ = MakeSurface(r.Invisible);
-    activeRollover_ = MakeSurface(r.ActiveRollover);
-    passive_ = MakeSurface(r.Passive);
-    passiveRollover_ = MakeSurface(r.PassiveRollover);
-    if ((activeRollover_ || passiveRollover_) && !StateFlags.nofade) fade_ = MakeSurface(r.Passive);
+    surfaces_ = MakeStateSurfaces(r);
+    if ((surfaces_.activeRollover || surfaces_.passiveRollover) && !StateFlags.nofade) fade_ = MakeSurface(r.Passive);
     for (const std::string* p : {&r.ResizePattern_P, &r.ResizePattern_A, &r.ResizePattern_PR, &r.ResizePattern_AR})
         if (auto b = MakeSurface(*p)) patterns_.push_back(std::move(b));
 
@@ -135,17 +122,13 @@ void ZkButton::CreateElement(ZkElementContext& c) {
     else
         SetStatus(StateNameToNumber(r.State));
 
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, key;
-        if (!r.GetShortcut(i, name, key)) continue;
+    ForEachShortcut(r, [&](const std::string& name, const std::string& key) {
         AddShortCut(name, key);
         if (interface_ != nullptr) interface_->SetShorcut(sceneIndex_, elementIndex_, name, key);
-    }
+    });
     contextPointX_ = contextPointY_ = -1;
     transparency_ = 0;
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         const bool yes = EqualsNoCase(value, "TRUE");
         if (EqualsNoCase(name, "RESIZER")) {
@@ -175,7 +158,7 @@ void ZkButton::CreateElement(ZkElementContext& c) {
         } else if (EqualsNoCase(name, "multiLineText")) {
             if (yes) multiLine_ = true;
         }
-    }
+    });
     // Numbered menus 1, 2, ... up to the first number without one.
     for (int32_t n = 1; n <= 100; ++n) {
         const std::string number = std::to_string(n);
@@ -197,30 +180,17 @@ void ZkButton::CreateElement(ZkElementContext& c) {
             c.canvas->CreateShapeBox(this);
     }
     if (multiLine_) {
-        for (ZkBitmap* b : {active_.get(), invisible_.get(), activeRollover_.get(), passive_.get(),
-                            passiveRollover_.get(), fade_.get()})
+        for (ZkBitmap* b : {surfaces_.active.get(), surfaces_.invisible.get(), surfaces_.activeRollover.get(),
+                            surfaces_.passive.get(), surfaces_.passiveRollover.get(), fade_.get()})
             if (b != nullptr && b->hasText) b->SetMultilineText(true);
         for (auto& b : patterns_)
             if (b->hasText) b->SetMultilineText(true);
     }
 }
 
-void ZkButton::SetLeinwand(ZkSceneWindow* F) {
-    canvas_ = F;
-    if (ownServices_ && F != nullptr) ownServices_->SetLayer(&F->Layer());
-}
+void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) { radio_.Join(RGroup, mindex); }
 
-void ZkButton::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
-    radioGroup_ = RGroup;
-    radioMember_ = true;
-    radioIndex_ = mindex;
-}
-
-void ZkButton::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
-    playerGroup_ = Group;
-    playerMember_ = true;
-    playerIndex_ = mindex;
-}
+void ZkButton::SetPlayerGroup(ZkElement* Group, int32_t& mindex) { player_.Join(Group, mindex); }
 
 // ---------------------------------------------------------------- services
 
@@ -249,26 +219,27 @@ Canvas ZkButton::BoxCanvas() const {
 // ---------------------------------------------------------------- drawing
 
 void ZkButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
-    for (ZkBitmap* b : {active_.get(), passive_.get(), activeRollover_.get(), passiveRollover_.get()})
+    for (ZkBitmap* b : {surfaces_.active.get(), surfaces_.passive.get(), surfaces_.activeRollover.get(),
+                        surfaces_.passiveRollover.get()})
         if (b != nullptr) b->LoadGraphics(sourcemaster, false);
     // The fade surface gets pixels of its own, which the cross-fade overwrites.
     if (fade_) fade_->LoadGraphics(sourcemaster, true);
-    if (invisible_) invisible_->LoadGraphics(sourcemaster, false);
+    if (surfaces_.invisible) surfaces_.invisible->LoadGraphics(sourcemaster, false);
     for (auto& b : patterns_) b->LoadGraphics(sourcemaster, false);
-    if (StateFlags.shaped && passive_) BuildShape(sourcemaster);
+    if (StateFlags.shaped && surfaces_.passive) BuildShape(sourcemaster);
 }
 
 void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
     const Canvas box = BoxCanvas();
     if (!box) return;
-    passive_->Paint(box, *this, -BLeft, -BTop, true);
+    surfaces_.passive->Paint(box, *this, -BLeft, -BTop, true);
     killRegionHandle_ = !(interface_ != nullptr && EqualsNoCase(interface_->WindowsVersion, "win95"));
     const fs::path cache = maskCache_ ? *maskCache_ : UserCacheFolder();
-    std::string picture = passive_->BMPSourcePath;
+    std::string picture = surfaces_.passive->BMPSourcePath;
     std::optional<fs::path> pictureFile;
     if (sourcemaster != nullptr) {
         picture = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(sourcemaster->AppPath(), sourcemaster->PicPath()),
-                                       passive_->BMPSourcePath);
+                                       surfaces_.passive->BMPSourcePath);
         pictureFile = FindSkinFile(picture);
     }
     maskPath_ = MaskFileFor(cache, picture);
@@ -281,23 +252,14 @@ void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
         const auto tm = fs::last_write_time(maskPath_, e1), tp = fs::last_write_time(*pictureFile, e2);
         if (!e1 && !e2 && tm < tp) usable = false;
     }
-    if (usable && passive_->UseMaskStanzen(box, maskPath_.string(), killRegionHandle_)) return;
-    passive_->Stanzen(box, transparency_, killRegionHandle_, maskPath_.string());
+    if (usable && surfaces_.passive->UseMaskStanzen(box, maskPath_.string(), killRegionHandle_)) return;
+    surfaces_.passive->Stanzen(box, transparency_, killRegionHandle_, maskPath_.string());
 }
 
 ZkBitmap* ZkButton::SurfaceOf(int32_t state) const {
-    switch (state) {
-        case kPassiveRollover:
-            return passiveRollover_.get();
-        case kActive:
-            return active_.get();
-        case kActiveRollover:
-            return activeRollover_.get();
-        case kInvisible:
-            return invisible_.get();
-        default:
-            return passive_.get();
-    }
+    // A number that is no state shows the passive picture.
+    const bool known = state >= kPassive && state <= kInvisible;
+    return surfaces_.Of(known ? state : kPassive);
 }
 
 void ZkButton::Paint() {
@@ -367,10 +329,10 @@ void ZkButton::PushMe(bool DoCalls) {
             SetStatus(kPassive);
         }
     }
-    if (playerMember_ && playerGroup_ != nullptr) playerGroup_->Memberpushed(playerIndex_);
-    if (radioMember_) {
+    if (player_.member && player_.group != nullptr) player_.group->Memberpushed(player_.index);
+    if (radio_.member) {
         if (BStatus == kActive) {
-            if (radioGroup_ != nullptr) radioGroup_->Memberpushed(radioIndex_, true);
+            if (radio_.group != nullptr) radio_.group->Memberpushed(radio_.index, true);
         } else {
             int32_t active = kActive;
             SetElementState(active, true, true);
@@ -437,8 +399,8 @@ void ZkButton::SetElementState(int32_t& State, bool Paintforceflag, bool fromfad
         SetStatus(State);
         Paint();
     }
-    if (!fromfade && radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
-        radioGroup_->Memberpushed(radioIndex_, false);
+    if (!fromfade && radio_.member && radio_.group != nullptr && (BStatus == kPassive || BStatus == kActive))
+        radio_.group->Memberpushed(radio_.index, false);
 }
 
 void ZkButton::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
@@ -447,8 +409,8 @@ void ZkButton::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
         Paint();
         SendCommand();
     }
-    if (radioMember_ && radioGroup_ != nullptr && (BStatus == kPassive || BStatus == kActive))
-        radioGroup_->Memberpushed(radioIndex_, true);
+    if (radio_.member && radio_.group != nullptr && (BStatus == kPassive || BStatus == kActive))
+        radio_.group->Memberpushed(radio_.index, true);
 }
 
 void ZkButton::SetElementVisible(bool visiblestate) {
@@ -473,13 +435,7 @@ void ZkButton::ResetElement() {
 }
 
 void ZkButton::SetText(std::string& text, std::string Textcolor, std::string Buttonstate) {
-    if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
-    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", passive_.get()},
-                                                         {"passiverollover", passiveRollover_.get()},
-                                                         {"active", active_.get()},
-                                                         {"activerollover", activeRollover_.get()}};
-    for (const auto& [name, b] : targets)
-        if (b != nullptr && (Buttonstate.empty() || EqualsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+    surfaces_.SetCaption(text, Textcolor, Buttonstate);
 }
 
 std::string ZkButton::GetSpecialValue(const std::string& key) {
@@ -490,8 +446,8 @@ std::string ZkButton::GetSpecialValue(const std::string& key) {
 
 void ZkButton::UnloadAll() {
     fadeCollection_ = nullptr;
-    if (playerMember_) playerGroup_ = nullptr;
-    if (radioMember_) radioGroup_ = nullptr;
+    if (player_.member) player_.group = nullptr;
+    if (radio_.member) radio_.group = nullptr;
     hasContextMenu_ = false;
     if (contextMenu_) contextMenu_->UnloadAll();
     contextMenu_.reset();
@@ -499,14 +455,13 @@ void ZkButton::UnloadAll() {
         if (place.menu) place.menu->UnloadAll();
     numberedMenus_.clear();
     if (StateFlags.shaped) {
-        if (!killRegionHandle_ && passive_) passive_->DestroyRegion();
+        if (!killRegionHandle_ && surfaces_.passive) surfaces_.passive->DestroyRegion();
         if (const Canvas box = BoxCanvas()) box.layer->Show(box.id, false);
         shapeBox_ = nullptr;
     }
-    interface_ = nullptr;
-    persistence_ = nullptr;
-    canvas_ = nullptr;
-    for (auto* b : {&invisible_, &passive_, &active_, &activeRollover_, &passiveRollover_, &fade_})
+    ReleaseLinks();
+    for (auto* b : {&surfaces_.invisible, &surfaces_.passive, &surfaces_.active, &surfaces_.activeRollover,
+                    &surfaces_.passiveRollover, &fade_})
         if (*b) {
             (*b)->UnloadAll();
             b->reset();
@@ -578,8 +533,8 @@ bool ZkButton::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
         return false;
     }
     if (BStatus != kPassiveRollover && BStatus != kActiveRollover) return true;
-    ZkBitmap* to = BStatus == kPassiveRollover ? passive_.get() : active_.get();
-    ZkBitmap* from = BStatus == kPassiveRollover ? passiveRollover_.get() : activeRollover_.get();
+    ZkBitmap* to = BStatus == kPassiveRollover ? surfaces_.passive.get() : surfaces_.active.get();
+    ZkBitmap* from = BStatus == kPassiveRollover ? surfaces_.passiveRollover.get() : surfaces_.activeRollover.get();
     ZkBitmap* dst = fade_.get();
     if (to == nullptr || from == nullptr || dst == nullptr) return true;
     // The blend reads and writes the button's size from each surface's corner:

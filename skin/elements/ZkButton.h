@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "skin/elements/ElementServices.h"
+#include "skin/elements/RecordElement.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/elements/ZkContextMenu.h"
-#include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
 
@@ -45,7 +45,7 @@ int32_t StateNameToNumber(const std::string& name);
 // the file's extension, whatever it is, replaced by ".msk".
 std::filesystem::path MaskFileFor(const std::filesystem::path& cacheFolder, const std::string& picturePath);
 
-class ZkButton : public ZkElement {
+class ZkButton : public RecordElement {
 public:
     // How long a rollover blends back, and the steps of an animated button.
     static constexpr int32_t kFadeMs = 500;
@@ -63,12 +63,10 @@ public:
 
     // ---- the element protocol
     void CreateElement(ZkElementContext& context) override;
-    void SetLeinwand(ZkSceneWindow* F) override;
     void SetSpecialFadeColl(NameIndex<int32_t>* coll) override { fadeCollection_ = coll; }
     void SetRadioGroup(ZkElement* RGroup, int32_t& mindex) override;
     void SetPlayerGroup(ZkElement* Group, int32_t& mindex) override;
     void SetShapeBox(ZkShapeBox* sbox) override { shapeBox_ = sbox; }
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
     void PaintSilent(int32_t& State) override;
@@ -114,11 +112,11 @@ public:
     const std::vector<std::pair<std::string, std::string>>& Shortcuts() const { return shortcuts_; }
 
     // Surfaces by state (null when the record names none).
-    ZkBitmap* PassiveBitmap() const { return passive_.get(); }
-    ZkBitmap* PassiveRolloverBitmap() const { return passiveRollover_.get(); }
-    ZkBitmap* ActiveBitmap() const { return active_.get(); }
-    ZkBitmap* ActiveRolloverBitmap() const { return activeRollover_.get(); }
-    ZkBitmap* InvisibleBitmap() const { return invisible_.get(); }
+    ZkBitmap* PassiveBitmap() const { return surfaces_.passive.get(); }
+    ZkBitmap* PassiveRolloverBitmap() const { return surfaces_.passiveRollover.get(); }
+    ZkBitmap* ActiveBitmap() const { return surfaces_.active.get(); }
+    ZkBitmap* ActiveRolloverBitmap() const { return surfaces_.activeRollover.get(); }
+    ZkBitmap* InvisibleBitmap() const { return surfaces_.invisible.get(); }
     ZkBitmap* FadeBitmap() const { return fade_.get(); }
     ZkShapeBox* ShapeBox() const { return shapeBox_; }
     bool ShapeBoxAttached() const { return shapeBoxAttached_; }
@@ -126,7 +124,6 @@ public:
     const std::filesystem::path& MaskPath() const { return maskPath_; }
 
     // ---- what the surroundings provide (the engine's by default)
-    void SetServices(ElementServices* services) { services_ = services; }
     // The cross-fade library; unset: the program's own (bound by name on
     // first use). An empty one: fades end at once.
     void SetFader(const FaderLibrary& fader) { fader_ = fader; }
@@ -144,27 +141,17 @@ private:
     void Event(const char* name);
     const FaderLibrary& Fader();
     void BuildShape(ZkSourceMaster* sourcemaster);
-    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
 
-    ZkInterface* interface_ = nullptr;
     ZkAppMaster2* engine_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
-    const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
     NameIndex<int32_t>* fadeCollection_ = nullptr;
-    int32_t elementIndex_ = 0;
     int32_t sceneIndex_ = 0;
     int32_t persistenceSet_ = 0;
 
-    std::unique_ptr<ZkBitmap> active_, invisible_, activeRollover_, passive_, passiveRollover_, fade_;
+    StateSurfaces surfaces_;
+    std::unique_ptr<ZkBitmap> fade_;
     std::vector<std::unique_ptr<ZkBitmap>> patterns_;
 
-    ZkElement* playerGroup_ = nullptr;
-    bool playerMember_ = false;
-    int32_t playerIndex_ = 0;
-    ZkElement* radioGroup_ = nullptr;
-    bool radioMember_ = false;
-    int32_t radioIndex_ = 0;
+    GroupMembership player_, radio_;
 
     bool hasContextMenu_ = false;
     int32_t contextPointX_ = -1, contextPointY_ = -1;
@@ -187,8 +174,6 @@ private:
     std::filesystem::path maskPath_;
     std::vector<std::pair<std::string, std::string>> specials_, shortcuts_;
 
-    std::unique_ptr<EngineServices> ownServices_;
-    ElementServices* services_ = nullptr;
     std::optional<FaderLibrary> fader_;
     std::optional<std::filesystem::path> maskCache_;
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkInterface.h"
 
 namespace kv::skin {
@@ -14,12 +15,9 @@ void ZkCommon::CreateElement(ZkElementContext& c) {
     if (c.record == nullptr) return;
     const ZkTransferbutton& r = *c.record;
     CopyTransferToElement(*this, r);
-    std::string name, value;
     // Kept only: the element registers no keyboard shortcut.
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i)
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i)
-        if (r.GetSpecial(i, name, value)) AddSpecial(name, value);
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) { AddSpecial(name, value); });
 }
 
 ZkValue ZkCommon::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkSceneWindow.h"
 #include "skin/engine/ZkTextMaster.h"
@@ -168,13 +169,8 @@ void ZkContextMenu::CreateElement(const ZkTransferbutton& r, ZkElement* caller, 
     ownServices_ = std::make_unique<EngineServices>(interfaceobject, layer_);
     if (services_ == nullptr) services_ = ownServices_.get();
     CopyTransferToElement(*this, r);
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         if (const int32_t n = EntryNumber(name)) {
             table_[size_t(n)][2] = value;
@@ -184,7 +180,7 @@ void ZkContextMenu::CreateElement(const ZkTransferbutton& r, ZkElement* caller, 
         } else if (EqualsNoCase(name, "useContextList")) {
             if (EqualsNoCase(value, "TRUE")) contextList_ = true;
         }
-    }
+    });
     caller_ = caller;
     built_ = true;
 }

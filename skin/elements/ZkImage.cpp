@@ -7,6 +7,7 @@
 
 #include "kv/skin/transfer.h"
 #include "platform/gfx2d/Blit.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkSceneWindow.h"
@@ -121,34 +122,24 @@ void ZkImageForm::OnDrop(const window::DropEvent& e) {
 ZkImage::~ZkImage() = default;
 
 void ZkImage::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
-    elementIndex_ = c.elementindex;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
-    if (services_ == nullptr) services_ = ownServices_.get();
-    if (c.record == nullptr) return;
-    const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
+    const ZkTransferbutton* record = TakeContext(c);
+    if (record == nullptr) return;
+    const ZkTransferbutton& r = *record;
     BStatus = StateNameToNumber(r.State);
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
     BackgroundColor = "&H000000";
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         if (EqualsNoCase(name, "BGCOLOR") && value.size() > 1 && (value[0] == '&') &&
             (value[1] == 'H' || value[1] == 'h'))
             BackgroundColor = ZkToolBox2::RGBHexen(value);
-    }
+    });
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
 }
 
 void ZkImage::SetLeinwand(ZkSceneWindow* F) {
-    canvas_ = F;
+    RecordElement::SetLeinwand(F);
     if (F == nullptr) return;
-    if (ownServices_) ownServices_->SetLayer(&F->Layer());
     if (form_ == nullptr) {
         // Hidden until the scene is painted.
         form_ = std::make_unique<ZkImageForm>(*this, F->Layer(), F->hwnd(),
@@ -204,19 +195,13 @@ std::string ZkImage::GetSpecialValue(const std::string& key) {
 }
 
 ZkValue ZkImage::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropEnabled && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        six.resize(6);
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
+    return PassDrop(FunctionName, values, DragDropEnabled);
 }
 
 void ZkImage::UnloadAll() {
     if (form_) form_->UnloadAll();
     form_.reset();
-    interface_ = nullptr;
-    canvas_ = nullptr;
+    ReleaseLinks();
     specials_.assign(1, {});
     shortcuts_.assign(1, {});
 }

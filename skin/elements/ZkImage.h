@@ -16,8 +16,7 @@
 #include "gfx/picturekit/PictureSurface.h"
 #include "platform/gfx2d/Surface.h"
 #include "platform/window/Types.h"
-#include "skin/elements/ElementServices.h"
-#include "skin/engine/ZkElement.h"
+#include "skin/elements/RecordElement.h"
 
 namespace kv::skin {
 
@@ -63,7 +62,7 @@ private:
     std::unique_ptr<gfx::PictureSurface> picture_;
 };
 
-class ZkImage : public ZkElement {
+class ZkImage : public RecordElement {
 public:
     ZkImage() = default;
     ~ZkImage() override;
@@ -73,7 +72,6 @@ public:
 
     void CreateElement(ZkElementContext& context) override;
     void SetLeinwand(ZkSceneWindow* F) override;
-    int32_t GetDBIndex() override { return elementIndex_; }
     void Paint() override;
     void SetElementVisible(bool visiblestate) override;
     void SetElementState(int32_t& State, bool Paintforceflag = false, bool fromfade = false) override;
@@ -90,16 +88,10 @@ public:
 
     ZkImageForm* HostForm() const { return form_.get(); }
     ZkSceneWindow* SceneWindow() const { return canvas_; }
-    void SetServices(ElementServices* services) { services_ = services; }
 
 private:
-    ZkInterface* interface_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
     std::unique_ptr<ZkImageForm> form_;
     std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
-    std::unique_ptr<EngineServices> ownServices_;
-    ElementServices* services_ = nullptr;
 };
 
 }  // namespace kv::skin

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "kv/skin/transfer.h"
+#include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "skin/engine/ZkSceneWindow.h"
-#include "skin/engine/ZkToolBox2.h"
 
 namespace kv::skin {
 
@@ -21,41 +21,16 @@ int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from))
 
 ZkWindowMover::~ZkWindowMover() = default;
 
-std::unique_ptr<ZkBitmap> ZkWindowMover::MakeSurface(const std::string& name) {
-    return CreateBitmapObject(bitmaps_, name, interface_);
-}
-
 void ZkWindowMover::CreateElement(ZkElementContext& c) {
-    interface_ = c.interfaceobject;
-    elementIndex_ = c.elementindex;
-    persistence_ = c.PersistanceMaster;
-    bitmaps_ = c.bitmaps;
-    ownServices_ = std::make_unique<EngineServices>(interface_, c.canvas ? &c.canvas->Layer() : nullptr);
-    if (services_ == nullptr) services_ = ownServices_.get();
-    if (c.record == nullptr) return;
-    const ZkTransferbutton& r = *c.record;
-    CopyTransferToElement(*this, r);
+    const ZkTransferbutton* record = TakeContext(c);
+    if (record == nullptr) return;
+    const ZkTransferbutton& r = *record;
     StateFlags = ParseStateFileName(BSubTyp);
     ActiveElement = true;
-    active_ = MakeSurface(r.Active);
-    invisible_ = MakeSurface(r.Invisible);
-    activeRollover_ = MakeSurface(r.ActiveRollover);
-    passive_ = MakeSurface(r.Passive);
-    passiveRollover_ = MakeSurface(r.PassiveRollover);
-    std::string start = r.State;
-    if (!BPersistenz.empty() && persistence_ != nullptr) {
-        const std::string stored =
-            persistence_->GetPersistantValue(BName, ZkPersistanceMaster2::CPersistenz(BPersistenz));
-        if (!stored.empty()) start = stored;
-    }
-    BStatus = StateNameToNumber(start);
-    for (int32_t i = 1; i <= r.GetShortcutNumber(); ++i) {
-        std::string name, value;
-        if (r.GetShortcut(i, name, value)) AddShortCut(name, value);
-    }
-    for (int32_t i = 1; i <= r.GetSpecialNumber(); ++i) {
-        std::string name, value;
-        if (!r.GetSpecial(i, name, value)) continue;
+    surfaces_ = MakeStateSurfaces(r);
+    BStatus = StoredOrRecordState(r.State);
+    ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
+    ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         int32_t n = 0;
         if (EqualsNoCase(name, "CONTEXTMENU")) {
@@ -69,40 +44,16 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
             contextSceneY_ = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
             contextPointY_ = contextSceneY_ + (interface_ ? interface_->GetSceneTop(scene) : 0);
         }
-    }
+    });
 }
 
-void ZkWindowMover::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) {
-    radioGroup_ = RGroup;
-    radioIndex_ = mindex;
-    radioMember_ = true;
-}
+void ZkWindowMover::SetRadioGroup(ZkElement* RGroup, int32_t& mindex) { radio_.Join(RGroup, mindex); }
 
-void ZkWindowMover::SetPlayerGroup(ZkElement* Group, int32_t& mindex) {
-    playerGroup_ = Group;
-    playerIndex_ = mindex;
-    playerMember_ = true;
-}
-
-ZkBitmap* ZkWindowMover::SurfaceOf(int32_t state) const {
-    switch (state) {
-        case kPassive:
-            return passive_.get();
-        case kPassiveRollover:
-            return passiveRollover_.get();
-        case kActive:
-            return active_.get();
-        case kActiveRollover:
-            return activeRollover_.get();
-        case kInvisible:
-            return invisible_.get();
-        default:
-            return nullptr;
-    }
-}
+void ZkWindowMover::SetPlayerGroup(ZkElement* Group, int32_t& mindex) { player_.Join(Group, mindex); }
 
 void ZkWindowMover::LoadGraphics(ZkSourceMaster* sourcemaster) {
-    for (ZkBitmap* b : {active_.get(), invisible_.get(), activeRollover_.get(), passive_.get(), passiveRollover_.get()})
+    for (ZkBitmap* b : {surfaces_.active.get(), surfaces_.invisible.get(), surfaces_.activeRollover.get(),
+                        surfaces_.passive.get(), surfaces_.passiveRollover.get()})
         if (b != nullptr) b->LoadGraphics(sourcemaster, false);
 }
 
@@ -186,13 +137,7 @@ bool ZkWindowMover::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
 }
 
 void ZkWindowMover::SetText(std::string& text, std::string Textcolor, std::string Buttonstate) {
-    if (!Textcolor.empty()) Textcolor = ZkToolBox2::RGBHexen(Textcolor);
-    const std::pair<const char*, ZkBitmap*> targets[] = {{"passive", passive_.get()},
-                                                         {"passiverollover", passiveRollover_.get()},
-                                                         {"active", active_.get()},
-                                                         {"activerollover", activeRollover_.get()}};
-    for (const auto& [name, b] : targets)
-        if (b != nullptr && (Buttonstate.empty() || EqualsNoCase(Buttonstate, name))) b->SetText(text, Textcolor);
+    surfaces_.SetCaption(text, Textcolor, Buttonstate);
 }
 
 void ZkWindowMover::ResetElement() {
@@ -206,23 +151,17 @@ void ZkWindowMover::ResetRadioGroup(const std::string& RadioGroupName) {
 }
 
 ZkValue ZkWindowMover::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (EqualsNoCase(FunctionName, "OLEDragDrop") && DragDropActive && interface_ != nullptr) {
-        std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
-        six.resize(6);
-        interface_->DragDropEvent(FunctionName, six);
-    }
-    return {};
+    return PassDrop(FunctionName, values, DragDropActive);
 }
 
 void ZkWindowMover::UnloadAll() {
     hasContextMenu_ = false;
     if (contextMenu_) contextMenu_->UnloadAll();
     contextMenu_.reset();
-    radioGroup_ = playerGroup_ = nullptr;
-    interface_ = nullptr;
-    persistence_ = nullptr;
-    canvas_ = nullptr;
-    for (auto* b : {&active_, &invisible_, &activeRollover_, &passive_, &passiveRollover_}) {
+    radio_.group = player_.group = nullptr;
+    ReleaseLinks();
+    for (auto* b : {&surfaces_.active, &surfaces_.invisible, &surfaces_.activeRollover, &surfaces_.passive,
+                    &surfaces_.passiveRollover}) {
         if (*b) (*b)->UnloadAll();
         b->reset();
     }

@@ -10,15 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "skin/elements/ElementServices.h"
-#include "skin/elements/ZkBitmap.h"
+#include "skin/elements/RecordElement.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/elements/ZkContextMenu.h"
-#include "skin/engine/ZkElement.h"
 
 namespace kv::skin {
 
-class ZkWindowMover : public ZkElement {
+class ZkWindowMover : public RecordElement {
 public:
     ZkWindowMover() = default;
     ~ZkWindowMover() override;
@@ -27,10 +25,10 @@ public:
     bool DragDropActive = false;
 
     void CreateElement(ZkElementContext& context) override;
+    // The grip's own services keep the clock they were made with.
     void SetLeinwand(ZkSceneWindow* F) override { canvas_ = F; }
     void SetRadioGroup(ZkElement* RGroup, int32_t& mindex) override;
     void SetPlayerGroup(ZkElement* Group, int32_t& mindex) override;
-    int32_t GetDBIndex() override { return elementIndex_; }
     void LoadGraphics(ZkSourceMaster* sourcemaster) override;
     void Paint() override;
     void PaintSilent(int32_t& State) override;
@@ -55,33 +53,20 @@ public:
     int32_t ContextPointX() const { return contextPointX_; }
     int32_t ContextPointY() const { return contextPointY_; }
     ZkContextMenu* ContextMenuElement() const { return contextMenu_.get(); }
-    ZkBitmap* SurfaceOf(int32_t state) const;
-
-    void SetServices(ElementServices* services) { services_ = services; }
+    ZkBitmap* SurfaceOf(int32_t state) const { return surfaces_.Of(state); }
 
 private:
     bool HitTest(int32_t x, int32_t y) const;
-    std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
 
-    ZkInterface* interface_ = nullptr;
-    ZkPersistanceMaster2* persistence_ = nullptr;
-    const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
-    ZkSceneWindow* canvas_ = nullptr;
-    int32_t elementIndex_ = 0;
-    ZkElement* radioGroup_ = nullptr;
-    ZkElement* playerGroup_ = nullptr;
-    int32_t radioIndex_ = 0, playerIndex_ = 0;
-    bool radioMember_ = false, playerMember_ = false;
+    GroupMembership radio_, player_;
     bool hasContextMenu_ = false;
     std::string contextMenuName_;
     int32_t contextPointX_ = 0, contextPointY_ = 0;
     // The start point as a skin coordinate of the scene (-1: none given).
     int32_t contextSceneX_ = -1, contextSceneY_ = -1;
     std::unique_ptr<ZkContextMenu> contextMenu_;
-    std::unique_ptr<ZkBitmap> active_, invisible_, activeRollover_, passive_, passiveRollover_;
+    StateSurfaces surfaces_;
     std::vector<std::pair<std::string, std::string>> specials_{{}}, shortcuts_{{}};
-    std::unique_ptr<EngineServices> ownServices_;
-    ElementServices* services_ = nullptr;
 };
 
 }  // namespace kv::skin

@@ -7,6 +7,7 @@
 #include "platform/window/FontLibrary.h"
 #include "skin/engine/SharedServices.h"
 #include "skin/engine/ZkAppMaster2.h"
+#include "skin/engine/ZkSceneWindow.h"
 
 namespace kv::skin {
 
@@ -86,11 +87,6 @@ bool Hintergrund::SetIcon(const std::string& path) {
     if (icon.empty()) return false;
     layer_.SetIcon(id_, icon.View());
     return true;
-}
-
-void Hintergrund::LoadQuicktip(const std::string& font, int32_t size, const std::string& back,
-                               const std::string& fore) {
-    QT = QuicktipLook{font, size, back, fore};
 }
 
 void Hintergrund::UnloadAll() {

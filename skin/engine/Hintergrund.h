@@ -9,15 +9,13 @@
 #include <string>
 
 #include "platform/window/WindowLayer.h"
-#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/QuicktipHost.h"
 
 namespace kv::skin {
 
-class QuicktipForm;
-
 class ZkAppMaster2;
 
-class Hintergrund : public window::WindowHandler {
+class Hintergrund : public window::WindowHandler, public QuicktipHost {
 public:
     static constexpr const char* kSceneName = "Hintergrund";
 
@@ -25,8 +23,6 @@ public:
     ~Hintergrund() override;
     Hintergrund(const Hintergrund&) = delete;
     Hintergrund& operator=(const Hintergrund&) = delete;
-
-    std::optional<QuicktipLook> QT;
 
     window::WindowId hWnd() const { return id_; }
     bool Visible() const { return layer_.IsVisible(id_); }
@@ -48,7 +44,6 @@ public:
     void ActivateEvents() { mouseEvents_ = true; }
     void DeActivateEvents() { mouseEvents_ = false; }
     bool MouseEvents() const { return mouseEvents_; }
-    void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
     void UnloadAll();
 
     void OnMouseDown(const window::MouseEvent& e) override;
@@ -67,17 +62,10 @@ private:
     gfx2d::Rect rect_{};
 
 public:
-    // ---- quick tips (QuicktipForm.cpp)
     // Shows the text above the pointer (screen pixels) in this window's tip
     // box; nothing before LoadQuicktip. startX and startY are not used.
     int32_t ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t startX = -1,
                          int32_t startY = -1);
-    int32_t HideQuickTip();
-    bool QuicktipVisible() const;
-    QuicktipForm* QuicktipBox() const { return tipBox_.get(); }
-
-private:
-    std::shared_ptr<QuicktipForm> tipBox_;  // made on the first tip shown
 };
 
 }  // namespace kv::skin

@@ -8,6 +8,7 @@
 #include "skin/engine/Hintergrund.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
+#include "skin/engine/ZkSceneWindow.h"
 
 namespace kv::skin {
 
@@ -83,41 +84,14 @@ bool QuicktipForm::Visible() const { return layer_.Exists(id_) && layer_.IsVisib
 
 // ---------------------------------------------------------------- the hosts
 
-namespace {
-
-template <typename Host>
-int32_t showIn(Host& host, std::shared_ptr<QuicktipForm>& box, window::WindowLayer& layer, window::WindowId id,
-               window::FontLibrary* fonts, const std::string& text, int32_t x, int32_t y) {
-    if (!host.QT) return 0;
-    if (!box) box = std::make_shared<QuicktipForm>(layer, id, *host.QT, fonts);
-    box->Show(text, x, y);
-    return 0;
-}
-
-}  // namespace
-
 int32_t ZkSceneWindow::ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t, int32_t) {
-    return showIn(*this, tipBox_, layer_, id_, interface_ ? interface_->Fonts() : nullptr, qtText, CenterX, Centery);
+    return ShowTip(layer_, id_, interface_ ? interface_->Fonts() : nullptr, qtText, CenterX, Centery);
 }
-
-int32_t ZkSceneWindow::HideQuickTip() {
-    if (tipBox_) tipBox_->Hide();
-    return 0;
-}
-
-bool ZkSceneWindow::QuicktipVisible() const { return tipBox_ && tipBox_->Visible(); }
 
 int32_t Hintergrund::ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t, int32_t) {
     window::FontLibrary* fonts =
         engine_ != nullptr && engine_->InterfaceObject() ? engine_->InterfaceObject()->Fonts() : nullptr;
-    return showIn(*this, tipBox_, layer_, id_, fonts, qtText, CenterX, Centery);
+    return ShowTip(layer_, id_, fonts, qtText, CenterX, Centery);
 }
-
-int32_t Hintergrund::HideQuickTip() {
-    if (tipBox_) tipBox_->Hide();
-    return 0;
-}
-
-bool Hintergrund::QuicktipVisible() const { return tipBox_ && tipBox_->Visible(); }
 
 }  // namespace kv::skin

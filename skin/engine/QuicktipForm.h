@@ -8,7 +8,7 @@
 
 #include "platform/window/FontLibrary.h"
 #include "platform/window/WindowLayer.h"
-#include "skin/engine/ZkSceneWindow.h"
+#include "skin/engine/QuicktipHost.h"
 
 namespace kv::skin {
 

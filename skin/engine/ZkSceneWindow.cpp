@@ -113,11 +113,6 @@ ZkElement* ZkSceneWindow::ShapeBoxOwner(int32_t n) const {
     return n >= 1 && size_t(n) <= owners_.size() ? owners_[size_t(n) - 1] : nullptr;
 }
 
-void ZkSceneWindow::LoadQuicktip(const std::string& font, int32_t size, const std::string& back,
-                                 const std::string& fore) {
-    QT = QuicktipLook{font, size, back, fore};
-}
-
 void ZkSceneWindow::UnloadAll() {
     for (int32_t n = static_cast<int32_t>(boxes_.size()); n >= 1; --n) {
         owners_[size_t(n) - 1] = nullptr;

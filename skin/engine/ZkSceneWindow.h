@@ -12,10 +12,9 @@
 
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/EngineTypes.h"
+#include "skin/engine/QuicktipHost.h"
 
 namespace kv::skin {
-
-class QuicktipForm;
 
 class ZkAppMaster2;
 class ZkElement;
@@ -45,14 +44,7 @@ struct ShortcutTarget {
     std::string message;
 };
 
-struct QuicktipLook {
-    std::string font;
-    int32_t size = 0;
-    std::string backColor;
-    std::string foreColor;
-};
-
-class ZkSceneWindow : public window::WindowHandler {
+class ZkSceneWindow : public window::WindowHandler, public QuicktipHost {
 public:
     static constexpr gfx2d::Color kFrameColour = 0xFF000000;
 
@@ -66,7 +58,6 @@ public:
     bool alwaysOnTop = false;
     bool freeMoveable = false;
     window::WindowId BGHwnd = window::kNoWindow;
-    std::optional<QuicktipLook> QT;
     window::WindowId parent_Hwnd = window::kNoWindow;
     bool SendMausEvents = false;
     std::string mvarSceneName;
@@ -120,7 +111,6 @@ public:
     void LoadPictureBoxes() { pictureBoxesLoaded_ = true; }
     void UnloadPictureBoxes() { pictureBoxesLoaded_ = false; }
     bool PictureBoxesLoaded() const { return pictureBoxesLoaded_; }
-    void LoadQuicktip(const std::string& font, int32_t size, const std::string& back, const std::string& fore);
     void UnloadAll();
 
     // ---- for the engine and tests
@@ -168,17 +158,10 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
 public:
-    // ---- quick tips (QuicktipForm.cpp)
     // Shows the text above the pointer (screen pixels) in this window's tip
     // box; nothing before LoadQuicktip. startX and startY are not used.
     int32_t ShowQuicktip(const std::string& qtText, int32_t CenterX, int32_t Centery, int32_t startX = -1,
                          int32_t startY = -1);
-    int32_t HideQuickTip();
-    bool QuicktipVisible() const;
-    QuicktipForm* QuicktipBox() const { return tipBox_.get(); }
-
-private:
-    std::shared_ptr<QuicktipForm> tipBox_;  // made on the first tip shown
 };
 
 }  // namespace kv::skin
