@@ -1,7 +1,6 @@
 #include "mixtools/Songscrub.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -115,15 +114,15 @@ TEST_F(CleanExport, DamagedSourceKeepsTheOldTarget) {
 TEST_F(CleanExport, RelativeSourcesLieInTheProgramFolder) {
     const std::string program = ProgramFolder();
     ASSERT_FALSE(program.empty());
-    const std::string own = "kvscrub-" + std::to_string(::getpid());
-    fs::create_directories(program + "/" + own);
+    // A folder of this test's own below the program folder, named relative to it.
+    const kv::test::TempFolder folder("kvscrub", program);
+    const std::string own = folder.Path().filename().string();
     WriteFileBytes(program + "/" + own + "/r.mix", SmallSong());
     for (const std::string& source : {own + "/r.mix", "\\" + own + "/r.mix"}) {
         EXPECT_EQ(fnCleanMixFile(source.c_str(), nullptr, nullptr, 0), -1) << source;
         EXPECT_EQ(ReadFileBytes(program + "/" + own + "/r_corr.mix"), SmallSong()) << source;
         fs::remove(program + "/" + own + "/r_corr.mix");
     }
-    fs::remove_all(program + "/" + own);
 }
 
 }  // namespace
