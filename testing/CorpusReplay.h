@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "testing/FileBytes.h"
 
 namespace kv::test {
 
@@ -21,8 +21,7 @@ std::size_t ForEachCorpusFile(const std::filesystem::path& folder, Check&& check
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::vector<std::uint8_t> bytes = kv::test::ReadFileBytes(entry.path());
         check(bytes, entry.path());
         ++files;
     }

@@ -33,6 +33,16 @@ public:
         b_.insert(b_.end(), n, fill);
         return *this;
     }
+    WavBytes& Append(const std::vector<std::uint8_t>& bytes) {
+        b_.insert(b_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    // A chunk around body, with the pad byte RIFF puts after an odd body.
+    WavBytes& Chunk(const char* id, const std::vector<std::uint8_t>& body) {
+        Id(id).U32(static_cast<std::uint32_t>(body.size())).Append(body);
+        if (body.size() % 2 != 0) b_.push_back(0);
+        return *this;
+    }
     WavBytes& Samples(const std::vector<std::int16_t>& s) {
         for (auto v : s) U16(std::uint16_t(v));
         return *this;
@@ -49,6 +59,8 @@ public:
     }
     // The RIFF header with a zero size, which Done() patches.
     WavBytes& Riff() { return Id("RIFF").U32(0).Id("WAVE"); }
+    // The bytes as written, for a chunk's body built field by field.
+    const std::vector<std::uint8_t>& Body() const { return b_; }
     // The image, its RIFF size patched to the bytes written.
     std::vector<std::uint8_t> Done() const {
         auto out = b_;

@@ -13,6 +13,7 @@
 #include "bridge/audio/tests/PackedTestData.h"
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -35,8 +36,7 @@ protected:
     }
     // The left samples of a saved pattern (a canonical 16-bit stereo WAV).
     std::vector<std::int16_t> SavedLeft(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes = kv::test::ReadFileBytes(path);
         EXPECT_EQ(bytes.size(), kHeader + kSavedFrames * 4);
         std::vector<std::int16_t> left;
         for (std::size_t i = kHeader; i + 4 <= bytes.size(); i += 4)

@@ -8,6 +8,7 @@
 #include "bridge/tests/SoundgateLib.h"
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -110,10 +111,6 @@ struct StartMixCase {
 };
 class UnreadableStartMix : public LoadedMix, public ::testing::WithParamInterface<StartMixCase> {};
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 TEST_P(UnreadableStartMix, GivesTheNewSongsTracks) {
     const std::string path = tmp_.File(std::string("start-") + GetParam().name);
     GetParam().make(path);
@@ -133,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableStartMix,
     ::testing::Values(StartMixCase{"missing", [](const std::string&) {}},
                       StartMixCase{"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
-                      StartMixCase{"empty", [](const std::string& p) { WriteBytes(p, ""); }},
-                      StartMixCase{"garbage", [](const std::string& p) { WriteBytes(p, "this is no mix"); }},
+                      StartMixCase{"empty", [](const std::string& p) { kv::test::WriteFileBytes(p, ""); }},
+                      StartMixCase{"garbage",
+                                   [](const std::string& p) { kv::test::WriteFileBytes(p, "this is no mix"); }},
                       StartMixCase{"truncated",
                                    [](const std::string& p) {
                                        const std::string whole = WriteMix(p + "-whole.mix", {0, 1, 5}, true);

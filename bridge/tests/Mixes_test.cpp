@@ -10,14 +10,10 @@
 
 #include "bridge/tests/SoundgateLib.h"
 #include "docmodel/Doc.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class Mixes : public BridgeTest {
 protected:
@@ -63,7 +59,7 @@ TEST_F(Mixes, SaveClearLoadKeepsTheGridsAndSavesAgainTheSame) {
     EXPECT_EQ(Count(KvId::Pad), 16);
     EXPECT_EQ(sg.Call<int>("MainCanUndo"), 0);
     ASSERT_EQ(sg.Call<int>("SaveMix", second.c_str(), 0), 0);
-    EXPECT_EQ(Bytes(first), Bytes(second));
+    EXPECT_EQ(kv::test::ReadFileText(first), kv::test::ReadFileText(second));
     // The loaded song is edited as a new one is.
     ASSERT_EQ(sg.Call<int>("GroovePadInMatrixToggle", 3, 6, 0), 0);
     EXPECT_EQ(Grid("Groove", 16)[3 * 16 + 6], 0);
@@ -83,7 +79,7 @@ TEST_F(Mixes, TwoSavesLeaveOneHolderClip) {
     EXPECT_EQ(Engine().Call<int>("TestEngine_TypeClipCount", &KvId::DrumTrack), clips);
     EXPECT_EQ(Count(KvId::DrumStroke), strokes);
     EXPECT_EQ(Count(KvId::Pad), 16);
-    EXPECT_EQ(Bytes(first), Bytes(second));
+    EXPECT_EQ(kv::test::ReadFileText(first), kv::test::ReadFileText(second));
 }
 
 struct BadMix {
@@ -110,7 +106,7 @@ TEST_P(UnreadableMix, IsReportedAndLeavesANewSong) {
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableMix,
                          ::testing::Values(BadMix{"truncated",
                                                   [](const std::string& p, const std::string& good) {
-                                                      const std::string bytes = Bytes(good);
+                                                      const std::string bytes = kv::test::ReadFileText(good);
                                                       std::ofstream(p, std::ios::binary)
                                                           << bytes.substr(0, bytes.size() / 2);
                                                   }},

@@ -15,6 +15,7 @@
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
 #include "legacy/codec/ZrkCodec.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -85,11 +86,6 @@ std::string WriteClick(const std::string& path, std::int16_t value) {
     return path;
 }
 
-std::vector<unsigned char> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The frames of the export whose left sample is not silent.
 std::vector<std::uint64_t> LoudFrames(const std::string& path) {
     MappedWav wav;
@@ -155,7 +151,7 @@ TEST_F(GrooveEndToEnd, ExportIsByteIdenticalAfterSaveClearAndLoad) {
     const std::string second = dir + "/groove2.wav";
     ASSERT_EQ(sg.Call<int>("GrooveExportClip", second.c_str()), 0);
     EXPECT_EQ(LoudFrames(second), expected);
-    const std::vector<unsigned char> a = FileBytes(first), b = FileBytes(second);
+    const std::vector<unsigned char> a = kv::test::ReadFileBytes(first), b = kv::test::ReadFileBytes(second);
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b);
 }

@@ -17,6 +17,7 @@
 #include "common/ArrangerRecords.h"
 #include "common/KvIds.h"
 #include "common/ModuleLibrary.h"
+#include "testing/modules/FakeModuleParts.h"
 
 #ifdef KV_TEST_ARRANGER
 #define TEST_EXPORT(name) KV_MODULE_EXPORT auto TestArranger_##name
@@ -77,13 +78,6 @@ const std::vector<ParamDef>& MasterParams() {
 
 #endif
 
-struct Value {
-    PARAMTYPE type = PT_INT;
-    UNIPARAM v{};
-    std::string text;
-    bool set = false;
-};
-
 #ifdef KV_TEST_ARRANGER
 // The arranger shows what it was told and has no values of its own for the
 // engine's parameters: it lists only those written to it. A zero it never
@@ -100,78 +94,45 @@ constexpr bool kListOnlySet = false;
 bool OwnParameter(const KVGUID&) { return true; }
 #endif
 
-// Listed parameters stored by value; unlisted ones are ignored (as a real module does).
+using kv::test::FakeParam;
+
+// Listed parameters stored by value (testing/modules/FakeModuleParts.h); every
+// parameter call fails while a test has the module failing.
 template <class Base>
-class Params : public Base {
+class Throwing : public Base {
 public:
-    explicit Params(const std::vector<ParamDef>* defs) : defs_(defs) {
-        for (const ParamDef& d : *defs_) values_[d.id].type = d.type;
+    using Base::Base;
+    void AddParams(const std::vector<ParamDef>& defs) {
+        for (const ParamDef& d : defs) this->AddParam(d.id, d.type, !kListOnlySet || OwnParameter(d.id));
     }
-    void GetGUID(KVGUID& out) override { out = type_; }
     int GetParamCnt() override {
         MaybeThrow();
-        int n = 0;
-        for (const ParamDef& d : *defs_) n += Listed(d) ? 1 : 0;
-        return n;
+        return Base::GetParamCnt();
     }
     void GetParamGUID(int i, KVGUID& out) override {
-        if (const ParamDef* d = DefAt(i)) out = d->id;
+        MaybeThrow();
+        Base::GetParamGUID(i, out);
     }
     void GetParam(const KVGUID& id, UNIPARAM& out) override {
         MaybeThrow();
-        auto it = values_.find(id);
-        if (it == values_.end() || (kListOnlySet && !it->second.set && !OwnParameter(id))) return;
-        out = it->second.type == PT_STRING ? UniText(it->second.text.c_str()) : it->second.v;
+        Base::GetParam(id, out);
     }
     void GetParamByIndex(int i, UNIPARAM& out) override {
-        if (const ParamDef* d = DefAt(i)) GetParam(d->id, out);
+        MaybeThrow();
+        Base::GetParamByIndex(i, out);
     }
     PARAMTYPE GetParamType(int i) override {
-        const ParamDef* d = DefAt(i);
-        return d != nullptr ? d->type : PT_INT;
+        MaybeThrow();
+        return Base::GetParamType(i);
     }
-    void SetDocHandle(void* h) override { docHandle = h; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override {
         MaybeThrow();
-        auto it = values_.find(id);
-        if (it == values_.end()) return;
-        it->second.v = value;
-        it->second.set = true;
-        if (it->second.type == PT_STRING) it->second.text = value.szVal != nullptr ? value.szVal : "";
+        Base::SetParam(id, value);
     }
     void SetParamByIndex(int i, const UNIPARAM& value) override {
-        if (const ParamDef* d = DefAt(i)) SetParam(d->id, value);
+        MaybeThrow();
+        Base::SetParamByIndex(i, value);
     }
-    // What a clone takes over, as a real module's part does: every value but
-    // pointers, which name storage of the original's owner.
-    void CopyValuesFrom(const Params& other) {
-        for (const auto& [id, value] : other.values_)
-            if (value.type != PT_POINTER) values_[id] = value;
-    }
-    Value* Find(const KVGUID& id) {
-        auto it = values_.find(id);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-
-    KVGUID type_{};
-    void* docHandle = nullptr;
-
-private:
-    bool Listed(const ParamDef& d) const {
-        if (!kListOnlySet || OwnParameter(d.id)) return true;
-        auto it = values_.find(d.id);
-        return it != values_.end() && it->second.set;
-    }
-    // The definition at a listing index.
-    const ParamDef* DefAt(int i) {
-        if (i < 0 || i >= GetParamCnt()) return nullptr;
-        for (const ParamDef& d : *defs_)
-            if (Listed(d) && i-- == 0) return &d;
-        return nullptr;
-    }
-
-    const std::vector<ParamDef>* defs_;
-    std::map<KVGUID, Value> values_;
 };
 
 KVGUID ModuleId() {
@@ -185,127 +146,55 @@ KVGUID ModuleId() {
 class Prop;
 std::vector<Prop*> g_props;
 
-class Prop final : public Params<IPropertyObj> {
+class Prop final : public Throwing<kv::test::FakeProp> {
 public:
-    Prop(const KVGUID& t, const char* path) : Params(&WaveParams()), path_(path != nullptr ? path : "") {
-        type_ = t;
+    Prop(const KVGUID& t, const char* path) : Throwing(t, ModuleId(), path) {
+        AddParams(WaveParams());
         g_props.push_back(this);
     }
     ~Prop() override { g_props.erase(std::find(g_props.begin(), g_props.end(), this)); }
-    void GetModuleGUID(KVGUID& out) override { out = ModuleId(); }
-    int AddRef() override { return ++refs_; }
-    int Release() override { return --refs_; }
-    void SetFilePath(const char* p) override { path_ = p != nullptr ? p : ""; }
-    const char* GetFilePath() override { return path_.c_str(); }
-
-private:
-    std::string path_;
-    int refs_ = 0;
 };
+
+kv::test::FakePartRules PartRules() {
+    kv::test::FakePartRules rules;
+    rules.slot = KvId::WaveSlot;
+    rules.slotName = "Wave";
+    return rules;
+}
 
 class Part;
 std::vector<Part*> g_parts;
 
-class Part final : public Params<IArrangeObj> {
+// Children in the order they were inserted; every part takes every child
+// and any sound in its one slot.
+class Part final : public Throwing<kv::test::FakePart> {
 public:
-    struct Entry {
-        IArrangeObj* obj;
-        double position, length, offset;
-    };
-    explicit Part(const KVGUID& t) : Params(&ObjectParams()) {
-        type_ = t;
+    explicit Part(const KVGUID& t) : Throwing(t, ModuleId(), PartRules()) {
+        AddParams(ObjectParams());
         g_parts.push_back(this);
     }
     // The module that made it (or the part it is a copy of).
     const void* owner = nullptr;
-    ~Part() override {
-        g_parts.erase(std::find(g_parts.begin(), g_parts.end(), this));
-        for (Entry* e : entries_) delete e;
-    }
-    void GetModuleGUID(KVGUID& out) override { out = ModuleId(); }
-    int AddRef() override { return ++refs_; }
+    ~Part() override { g_parts.erase(std::find(g_parts.begin(), g_parts.end(), this)); }
     IArrangeObj* Clone() override {
-        auto* p = new Part(type_);
+        auto* p = new Part(Type());
         p->owner = owner;
-        p->CopyValuesFrom(*this);
-        p->slot_ = slot_;
+        p->CopyValuesFrom(*this, kv::test::PointerValues::Skip);
+        p->SetPropertyObj(KvId::WaveSlot, Bound());
         return p;
-    }
-    void RemoveAllChildren() override {
-        for (Entry* e : entries_) delete e;
-        entries_.clear();
-    }
-    IArrangeObj* GetChildObj(void* e) override { return Has(e) ? static_cast<Entry*>(e)->obj : nullptr; }
-    void* GetChild(int i) override {
-        return i >= 0 && i < GetChildCnt() ? entries_[static_cast<std::size_t>(i)] : nullptr;
-    }
-    int GetChildCnt() override { return static_cast<int>(entries_.size()); }
-    double GetLength(void* e) override { return Has(e) ? static_cast<Entry*>(e)->length : 0.0; }
-    double GetTotalLength() override {
-        double end = 0.0;
-        for (Entry* e : entries_) end = std::max(end, e->position + e->length);
-        return end;
-    }
-    double GetPosition(void* e) override { return Has(e) ? static_cast<Entry*>(e)->position : 0.0; }
-    double GetOffset(void* e) override { return Has(e) ? static_cast<Entry*>(e)->offset : 0.0; }
-    IPropertyObj* GetPropertyObj(const KVGUID& slot) override { return slot == KvId::WaveSlot ? slot_ : nullptr; }
-    IPropertyObj* GetPropertyObjByIndex(int i) override { return i == 0 ? slot_ : nullptr; }
-    int GetPropertySlotCnt() override { return 1; }
-    const char* GetPropertySlotDescr(int) override { return "Wave"; }
-    void GetPropertySlotGUID(int i, KVGUID& out) override {
-        if (i == 0) out = KvId::WaveSlot;
     }
     void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) override {
         MaybeThrow();
-        auto* e = new Entry{child, position, length, offset};
-        entries_.push_back(e);
-        return e;
-    }
-    void* MoveArrangeObj(void* e, double position, double length, double offset) override {
-        if (Has(e)) *static_cast<Entry*>(e) = Entry{static_cast<Entry*>(e)->obj, position, length, offset};
-        return e;
-    }
-    void* MoveArrangeObjToOther(void* e, IArrangeObj* newParent, double position) override {
-        if (!Has(e)) return nullptr;
-        Entry* old = static_cast<Entry*>(e);
-        void* made = newParent->InsertArrangeObj(old->obj, position, old->length, old->offset);
-        if (newParent != this) RemoveArrangeObj(e);
-        return made;
+        return Throwing::InsertArrangeObj(child, position, length, offset);
     }
     int IsDropable(const KVGUID&) override { return 1; }
     int IsChildDropable(void*) override { return 1; }
     int AcceptsPropertyObj(const KVGUID& slot, IPropertyObj*) override { return slot == KvId::WaveSlot ? 1 : 0; }
-    int Release() override { return --refs_; }
-    void RemoveArrangeObj(void* e) override {
-        auto it = std::find(entries_.begin(), entries_.end(), e);
-        if (it == entries_.end()) return;
-        delete *it;
-        entries_.erase(it);
-    }
-    void SetChildObj(void* e, IArrangeObj* obj) override {
-        if (Has(e)) static_cast<Entry*>(e)->obj = obj;
-    }
-    void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
-        if (slot == KvId::WaveSlot) slot_ = prop;
-    }
-    void SetPropertyObjByIndex(int i, IPropertyObj* prop) override {
-        if (i == 0) slot_ = prop;
-    }
-
-private:
-    bool Has(void* e) const { return std::find(entries_.begin(), entries_.end(), e) != entries_.end(); }
-    std::vector<Entry*> entries_;
-    IPropertyObj* slot_ = nullptr;
-    int refs_ = 0;
 };
 
-class Player final : public Params<IPlayer> {
+class Player final : public Throwing<kv::test::FakeParams<IPlayer>> {
 public:
-    Player() : Params(&NoParams()) { type_ = ModuleId(); }
-    static const std::vector<ParamDef>& NoParams() {
-        static const std::vector<ParamDef> none;
-        return none;
-    }
+    Player() { SetType(ModuleId()); }
     double GetPosition() override { return position; }
     void Play(int on) override { playing = on; }
     void Seek(double p, MOVEMETHOD) override { position = p; }
@@ -348,9 +237,8 @@ public:
     double loopEnd = -1.0;
 };
 
-class Window final : public Params<IDisplayWindow> {
+class Window final : public Throwing<kv::test::FakeParams<IDisplayWindow>> {
 public:
-    Window() : Params(&Player::NoParams()) {}
     void Update() override { ++updates; }
     void Create(int x_, int y_, int w, int h, KvWindowHandle, int, int) override {
         x = x_;
@@ -380,16 +268,18 @@ const std::vector<KVGUID>& ArrangeTypes() {
 
 const std::vector<ParamDef>& ModuleParams() {
 #ifdef KV_TEST_ARRANGER
-    return Player::NoParams();
+    static const std::vector<ParamDef> none;
+    return none;
 #else
     return MasterParams();
 #endif
 }
 
-class Module final : public Params<IModule> {
+class Module final : public Throwing<kv::test::FakeParams<IModule>> {
 public:
-    Module() : Params(&ModuleParams()) {
-        type_ = ModuleId();
+    Module() {
+        AddParams(ModuleParams());
+        SetType(ModuleId());
         mixer[1] = 44100.0f;
         mixer[192] = 1.0f;
     }
@@ -413,7 +303,7 @@ public:
         pointers[Key(id)] = value;
         // A text lives only during the call.
         if (id == KvId::BackgroundBmp) background = value.szVal != nullptr ? value.szVal : "(null)";
-        Params::SetParam(id, value);
+        Throwing::SetParam(id, value);
     }
     void RealizeParam() override { ++realized; }
     // The module owns its parts: emptying the song frees them all (and none
@@ -575,8 +465,8 @@ TEST_EXPORT(TrackHandle)(int number)->void* {
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        Value* n = p->Find(KvId::TrackNumber);
-        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->docHandle;
+        FakeParam* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->value.iVal == number) return p->DocHandle();
     }
     return nullptr;
 }
@@ -585,8 +475,8 @@ TEST_EXPORT(ClipCount)(int number)->int {
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        Value* n = p->Find(KvId::TrackNumber);
-        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->GetChildCnt();
+        FakeParam* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->value.iVal == number) return p->GetChildCnt();
     }
     return -1;
 }
@@ -595,10 +485,10 @@ TEST_EXPORT(ClipHandle)(int number, int index)->void* {
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        Value* n = p->Find(KvId::TrackNumber);
-        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) {
+        FakeParam* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->value.iVal == number) {
             IArrangeObj* c = p->GetChildObj(p->GetChild(index));
-            return c != nullptr ? static_cast<Part*>(c)->docHandle : nullptr;
+            return c != nullptr ? static_cast<Part*>(c)->DocHandle() : nullptr;
         }
     }
     return nullptr;
@@ -607,8 +497,8 @@ TEST_EXPORT(ClipPosition)(int number, int index)->double {
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        Value* n = p->Find(KvId::TrackNumber);
-        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p->GetPosition(p->GetChild(index));
+        FakeParam* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->value.iVal == number) return p->GetPosition(p->GetChild(index));
     }
     return -1.0;
 }
@@ -618,8 +508,8 @@ Part* AudioTrackNumbered(int number) {
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        const Value* n = p->Find(KvId::TrackNumber);
-        if (t == KvId::AudioTrack && n != nullptr && n->v.iVal == number) return p;
+        const FakeParam* n = p->Find(KvId::TrackNumber);
+        if (t == KvId::AudioTrack && n != nullptr && n->value.iVal == number) return p;
     }
     return nullptr;
 }
@@ -633,8 +523,8 @@ TEST_EXPORT(ClipWaveText)(int number, int index, const KVGUID* id)->const char* 
     for (Part* p : g_parts) {
         KVGUID t{};
         p->GetGUID(t);
-        Value* n = p->Find(KvId::TrackNumber);
-        if (!(t == KvId::AudioTrack) || n == nullptr || n->v.iVal != number) continue;
+        FakeParam* n = p->Find(KvId::TrackNumber);
+        if (!(t == KvId::AudioTrack) || n == nullptr || n->value.iVal != number) continue;
         IArrangeObj* c = p->GetChildObj(p->GetChild(index));
         IPropertyObj* wave = c != nullptr ? c->GetPropertyObj(KvId::WaveSlot) : nullptr;
         if (wave == nullptr) return nullptr;
@@ -648,10 +538,10 @@ TEST_EXPORT(ClipWaveText)(int number, int index, const KVGUID* id)->const char* 
 TEST_EXPORT(SetMeters)(float left, float right)->int {
     int n = 0;
     for (Part* p : g_parts) {
-        Value* vu = p->Find(KvId::TrackVU);
-        if (vu != nullptr && vu->v.pVal != nullptr) {
-            static_cast<float*>(vu->v.pVal)[0] = left;
-            static_cast<float*>(vu->v.pVal)[1] = right;
+        FakeParam* vu = p->Find(KvId::TrackVU);
+        if (vu != nullptr && vu->value.pVal != nullptr) {
+            static_cast<float*>(vu->value.pVal)[0] = left;
+            static_cast<float*>(vu->value.pVal)[1] = right;
             ++n;
         }
     }
@@ -672,8 +562,8 @@ TEST_EXPORT(AddDropNear)(void* clip, void* track)->void {
 // The document handle of the part whose ClipText is that text (null when none).
 TEST_EXPORT(PartWithText)(const char* text)->void* {
     for (Part* p : g_parts) {
-        Value* v = p->Find(KvId::ClipText);
-        if (v != nullptr && v->set && v->text == text) return p->docHandle;
+        FakeParam* v = p->Find(KvId::ClipText);
+        if (v != nullptr && v->set && v->text == text) return p->DocHandle();
     }
     return nullptr;
 }
@@ -711,7 +601,7 @@ TEST_EXPORT(TypeCount)(const KVGUID* type)->int {
 // Clips on the first track of that type (-1: no such track).
 TEST_EXPORT(TypeTrackHandle)(const KVGUID* trackType)->void* {
     Part* p = FirstOfType(trackType);
-    return p != nullptr ? p->docHandle : nullptr;
+    return p != nullptr ? p->DocHandle() : nullptr;
 }
 TEST_EXPORT(TypeClipCount)(const KVGUID* trackType)->int {
     Part* p = FirstOfType(trackType);
@@ -763,8 +653,8 @@ TEST_EXPORT(DocGrid)(const KVGUID* trackType, double position, int rows, std::in
             clip = static_cast<Part*>(track->GetChildObj(track->GetChild(i)));
     if (clip == nullptr) return 0;
     auto value = [](Part* p, const KVGUID& id) {
-        Value* v = p->Find(id);
-        return v != nullptr ? v->v.dVal : 0.0;
+        FakeParam* v = p->Find(id);
+        return v != nullptr ? v->value.dVal : 0.0;
     };
     std::vector<int> lengths(static_cast<std::size_t>(rows * 16), 0);
     for (int i = 0; i < clip->GetChildCnt(); ++i) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/KvFile.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -21,10 +22,6 @@ protected:
     kv::test::TempFolder folder_{"kvfile"};
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 }  // namespace
 
 TEST_F(FileTest, OpenModesOnAMissingFile) {
@@ -63,14 +60,14 @@ TEST_F(FileTest, WriteOnlyWithCreateTruncatesWithoutCreateKeeps) {
         f.Write("XY", 2);
         f.Close();
     }
-    EXPECT_EQ(ReadAll(path), "XYcdef");
+    EXPECT_EQ(kv::test::ReadFileText(path), "XYcdef");
     {
         CKvFile f;
         f.Open(path.c_str(), KV_OPEN_WRITE | KV_OPEN_CREATE, 0);
         f.Write("Z", 1);
         f.Close();
     }
-    EXPECT_EQ(ReadAll(path), "Z");
+    EXPECT_EQ(kv::test::ReadFileText(path), "Z");
 }
 
 TEST_F(FileTest, ReadStringCases) {
@@ -175,7 +172,7 @@ TEST_F(FileTest, ReopeningTheSameFileWritesTheOldBytesBeforeTheNewOpen) {
     f.Open(path.c_str(), KV_OPEN_WRITE | KV_OPEN_CREATE, 0);
     f.Write("new", 3);
     f.Close();
-    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(kv::test::ReadFileText(path), "new");
 }
 
 TEST_F(FileTest, UnreadableFileThrows) {

@@ -13,6 +13,7 @@
 #include "common/ByteReader.h"
 #include "common/ByteWriter.h"
 #include "common/WavFile.h"
+#include "testing/FileBytes.h"
 #include "testing/SyncCalls.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
@@ -209,11 +210,6 @@ TEST_F(WavFiles, SamplesAreReadWhereverTheDataStarts) {
     EXPECT_EQ(missing.Samples(), nullptr);
 }
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(WavFiles, WriterSyncsTheFileBeforeTheRenameAndTheFolderAfter) {
     const auto path = File("out.wav");
     kv::WavWriter w(path, 2, 22050);
@@ -226,7 +222,7 @@ TEST_F(WavFiles, WriterSyncsTheFileBeforeTheRenameAndTheFolderAfter) {
     EXPECT_EQ(kv::test::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
     EXPECT_FALSE(fs::exists(w.TempPath()));
 
-    const auto b = ReadAll(path);
+    const auto b = kv::test::ReadFileBytes(path);
     ASSERT_EQ(b.size(), 44u + 16u);
     EXPECT_EQ(kv::LeU32(b.data() + 4), 36u + 16u);
     EXPECT_EQ(kv::LeU16(b.data() + 22), 2u);
@@ -262,7 +258,7 @@ TEST_F(WavFiles, WriterThatFailsOrIsAbandonedLeavesTheTargetAsItWas) {
     EXPECT_TRUE(uncreatable.CreateFailed());
     EXPECT_FALSE(uncreatable.Write(std::vector<std::int16_t>(4, 1)));
     EXPECT_FALSE(uncreatable.Close());
-    EXPECT_EQ(ReadAll(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(kv::test::ReadFileBytes(path), (std::vector<std::uint8_t>{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
     EXPECT_TRUE(kv::test::SyncCalls().empty());
 }
 

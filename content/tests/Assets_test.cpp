@@ -18,6 +18,7 @@
 #include "docmodel/Doc.h"
 #include "docmodel/MixLoader.h"
 #include "gfx/picturekit/BitmapFont.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::content {
@@ -25,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path ProgramDir() { return KV_PROGRAM_DIR; }
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(DefaultSounds, BothWavsAre44100Hz16BitStereo) {
     for (const char* name : {"metro.wav", "TonA.Wav"}) {
@@ -126,7 +122,7 @@ TEST(DefaultPattern, EffectbayLoadsIt) {
 }
 
 TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
-    const std::string mix = readFile(ProgramDir() / "start.mix");
+    const std::string mix = kv::test::ReadFileText(ProgramDir() / "start.mix");
     ASSERT_GT(mix.size(), kMixDataOffset);
     auto u32 = [&](std::size_t at) {
         uint32_t v;
@@ -156,9 +152,9 @@ TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
 TEST(DefaultContent, TwoRunsGiveTheSameBytes) {
     EXPECT_EQ(EmptyMix(), EmptyMix());
     EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), BitmapFontFile(DejaVuSansPath(), 12));
-    EXPECT_EQ(ReverbPattern(), readFile(ProgramDir() / "effectbay.pat"));
-    EXPECT_EQ(EmptyMix(), readFile(ProgramDir() / "start.mix"));
-    EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), readFile(ProgramDir() / "Peakview.fnt"));
+    EXPECT_EQ(ReverbPattern(), kv::test::ReadFileText(ProgramDir() / "effectbay.pat"));
+    EXPECT_EQ(EmptyMix(), kv::test::ReadFileText(ProgramDir() / "start.mix"));
+    EXPECT_EQ(BitmapFontFile(DejaVuSansPath(), 12), kv::test::ReadFileText(ProgramDir() / "Peakview.fnt"));
     EXPECT_EQ(MetronomeClick(), MetronomeClick());
     EXPECT_EQ(TuningTone(), TuningTone());
 }
@@ -172,7 +168,8 @@ namespace {
 std::map<std::string, std::string> TreeOf(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readFile(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = kv::test::ReadFileText(entry.path());
     return files;
 }
 

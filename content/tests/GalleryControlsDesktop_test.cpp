@@ -24,6 +24,7 @@
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/tests/DesktopFixture.h"
+#include "testing/FileBytes.h"
 #include "testing/ScratchSkinPlatform.h"
 
 namespace kv::skin::test {
@@ -39,8 +40,7 @@ struct Bmp {
 };
 
 std::optional<Bmp> ReadBmp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string d = kv::test::ReadFileText(path);
     const auto u32 = [&](size_t o) {
         return uint32_t(uint8_t(d[o])) | uint32_t(uint8_t(d[o + 1])) << 8 | uint32_t(uint8_t(d[o + 2])) << 16 |
                uint32_t(uint8_t(d[o + 3])) << 24;

@@ -21,16 +21,12 @@
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/text_rules.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::content {
 namespace {
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct BmpInfo {
     bool ok = false;
@@ -38,7 +34,7 @@ struct BmpInfo {
 };
 
 BmpInfo ReadBmpHeader(const fs::path& p) {
-    const std::string b = readFile(p);
+    const std::string b = kv::test::ReadFileText(p);
     BmpInfo info;
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return info;
     auto u32 = [&](std::size_t at) {
@@ -194,7 +190,7 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
     Loaded l = load(ProgramDir(), level.width, cache.Path());
-    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
         const auto& e = db.Elements()[static_cast<std::size_t>(i)];
@@ -214,7 +210,7 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
     Loaded l = load(ProgramDir(), level.width, cache.Path());
-    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     auto special = [](const auto& record, const std::string& name) {
         for (int32_t k = 1; k <= record.SPECIAL.Count(); ++k)
@@ -296,7 +292,7 @@ TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
     Loaded l = load(ProgramDir(), level.width, cache.Path());
-    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int k = 1; k <= 20; ++k) {
         const std::string name = std::string("MA_TAKT_") + (k < 10 ? "0" : "") + std::to_string(k);
@@ -331,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, SkinLevel, ::testing::Range(1, 7), [](const 
 });
 
 TEST(SkinTexts, FileIsWindows1252WithCrLfAndEveryKeyOnce) {
-    const std::string bytes = readFile(ProgramDir() / "skin" / "texts.txt");
+    const std::string bytes = kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt");
     ASSERT_FALSE(bytes.empty());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<uint8_t>(bytes[i]);
@@ -423,7 +419,7 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
     const auto& level = kv::skin::ResolutionLevels()[0];
     kv::test::TempFolder cache("kv-content");
     Loaded l = load(ProgramDir(), level.width, cache.Path());
-    const auto texts = ReadTexts(readFile(ProgramDir() / "skin" / "texts.txt"));
+    const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     const std::map<std::string, std::vector<std::string>> dialogs = {
         {"MA_UNIDLG_LOADMIX", {"STATIC_LM_TYPETEXT", "STATIC_LM_TITLETEXT", "STATIC_LM_AUTHORTEXT"}},
@@ -471,7 +467,7 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
             helpFile = db.Application().SPECIAL.GetValue(i);
         }
     ASSERT_FALSE(helpFile.empty());
-    const std::string page = readFile(ProgramDir() / helpFile);
+    const std::string page = kv::test::ReadFileText(ProgramDir() / helpFile);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("Ctrl</kbd>+<kbd>S"), std::string::npos);
 }

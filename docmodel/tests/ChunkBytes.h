@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteWriter.h"
 #include "common/KvGuid.h"
 
 using Bytes = std::vector<unsigned char>;
@@ -18,19 +19,19 @@ struct Payload {
         return *this;
     }
     Payload& U16(std::uint16_t v) {
-        b.push_back(static_cast<unsigned char>(v));
-        b.push_back(static_cast<unsigned char>(v >> 8));
+        kv::AppendLeU16(b, v);
         return *this;
     }
     Payload& U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        kv::AppendLeU32(b, v);
         return *this;
     }
     Payload& I32(std::int32_t v) { return U32(static_cast<std::uint32_t>(v)); }
     Payload& Dbl(double d) {
         std::uint64_t u;
         std::memcpy(&u, &d, 8);
-        for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
+        kv::AppendLeU32(b, static_cast<std::uint32_t>(u));
+        kv::AppendLeU32(b, static_cast<std::uint32_t>(u >> 32));
         return *this;
     }
     Payload& Guid(const KVGUID& g) {

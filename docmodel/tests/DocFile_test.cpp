@@ -14,18 +14,10 @@
 #include "docmodel/MixLoader.h"
 #include "docmodel/tests/ChunkBytes.h"
 #include "docmodel/tests/TestDoc.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-void WriteAll(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 struct QuietErrors {
     KvErrorReportProc old = ErrorReportHook;
     QuietErrors() { ErrorReportHook = nullptr; }
@@ -76,7 +68,7 @@ struct DocFileSave : ::testing::Test {
     const Bytes old{'o', 'l', 'd'};
     void SetUp() override {
         BuildSong(t.doc, t.engine);
-        WriteAll(path, old);
+        kv::test::WriteFileBytes(path, old);
     }
     // How many entries the scratch folder holds.
     long Entries() const { return long(std::distance(std::filesystem::directory_iterator(dir.Path()), {})); }
@@ -121,7 +113,7 @@ TEST(DocFile, SmallSongGivesTheExpectedBytes) {
     kv::test::TempFolder dir("kvdoc");
     const std::string path = dir.File("song.mix");
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(kv::test::ReadFileBytes(path), expected);
 }
 
 TEST(DocFile, EmptyDocumentWritesTheFixedChunks) {
@@ -172,7 +164,7 @@ TEST(DocFile, SaveLoadSaveGivesIdenticalBytes) {
     t.doc.SetArrangerParam(KvId::LogFileName, UniText("x.log"));
 
     ASSERT_EQ(t.doc.SaveDocument(second.c_str(), 0), 1);
-    const Bytes a = ReadAll(first), b = ReadAll(second);
+    const Bytes a = kv::test::ReadFileBytes(first), b = kv::test::ReadFileBytes(second);
     ASSERT_EQ(a.size(), b.size());
     const auto diff = std::mismatch(a.begin(), a.end(), b.begin());
     EXPECT_EQ(diff.first, a.end()) << "first difference at byte " << (diff.first - a.begin());
@@ -212,7 +204,7 @@ TEST_F(DocFileSave, SavingNeverLosesThePreviousFile) {
     EXPECT_THROW(t.doc.SaveDocument(dir.File("missing/x.mix").c_str(), 0), CKvSystemException);
 
     EXPECT_EQ(t.doc.SaveDocument(path.c_str(), 0), 1);
-    EXPECT_EQ(ReadAll(path), t.doc.SaveToBytes());
+    EXPECT_EQ(kv::test::ReadFileBytes(path), t.doc.SaveToBytes());
     EXPECT_EQ(Entries(), 2);
 }
 
@@ -224,7 +216,7 @@ TEST_F(DocFileSave, SavingIntoAFolderThatRefusesFilesKeepsTheOldFile) {
     }
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
     ::chmod(dir.Path().c_str(), 0700);
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(kv::test::ReadFileBytes(path), old);
     EXPECT_EQ(Entries(), 1);
 }
 
@@ -247,7 +239,7 @@ TEST(DocFile, MiniMixGivesTheLastArrangeObject) {
     });
     kv::test::TempFolder dir("kvdoc");
     const std::string path = dir.File("mini.mix");
-    WriteAll(path, mix);
+    kv::test::WriteFileBytes(path, mix);
     void* obj = t.doc.OpenMiniMix(path.c_str());
     ASSERT_NE(obj, nullptr);
     KVGUID type{};
@@ -306,7 +298,7 @@ TEST(DocFile, BadFilesAreRejectedAndLeaveNothingBehind) {
         TestDoc t;
         const int engineParts = LiveParts(t.engine);
         const std::string path = dir.File("bad.mix");
-        WriteAll(path, c.bytes);
+        kv::test::WriteFileBytes(path, c.bytes);
         EXPECT_EQ(t.doc.OpenDocument(path.c_str()), 0) << c.what;
         EXPECT_EQ(t.doc.GetChildPosCnt(&t.doc), 0) << c.what;
         EXPECT_EQ(t.engine->GetRootObjCnt(), 0) << c.what;
@@ -466,7 +458,7 @@ TEST(DocFile, AFailedReadLeavesTheDocumentAsItWas) {
             proxy.Undo();
             const Bytes before = t.doc.SaveToBytes();
             const int liveParts = LiveParts(t.engine);
-            WriteAll(path, c.bytes);
+            kv::test::WriteFileBytes(path, c.bytes);
             const std::string what = std::string(c.what) + " via " + std::to_string(static_cast<int>(via));
             switch (via) {
                 case Via::Open:
@@ -611,7 +603,7 @@ TEST(DocFile, TextsWithLineBreaksSaveAndLoadBack) {
 TEST_F(DocFileSave, ASongWithATextBeyondTheLimitIsNotSaved) {
     t.doc.SetInfo("d", "a", std::string(KvChunk::kMaxTextBytes + 1, 'c').c_str(), KvId::Vimba5ID, "n");
     EXPECT_THROW(t.doc.SaveDocument(path.c_str(), 0), CKvSystemException);
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(kv::test::ReadFileBytes(path), old);
     EXPECT_EQ(Entries(), 1);
 }
 
@@ -645,7 +637,7 @@ TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
         {"notes.txt", false},
     };
     for (const Case& c : cases) {
-        WriteAll(dir.File(c.name), Bytes{'t'});
+        kv::test::WriteFileBytes(dir.File(c.name), Bytes{'t'});
         if (c.old) {
             const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 2 * 24 * 3600, 0}};
             ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(c.name).c_str(), times, 0), 0);
@@ -659,5 +651,5 @@ TEST(DocFile, SavingRemovesStaleTemporariesOfOurOwnNaming) {
     ASSERT_EQ(t.doc.SaveDocument(dir.File("song.mix").c_str(), 0), 1);
     for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.mix.kvsave-" + dead + "-3")));
-    EXPECT_EQ(ReadAll(dir.File("song.mix")), t.doc.SaveToBytes());
+    EXPECT_EQ(kv::test::ReadFileBytes(dir.File("song.mix")), t.doc.SaveToBytes());
 }

@@ -9,249 +9,93 @@
 
 #include "common/KvIds.h"
 #include "docmodel/tests/FakeIds.h"
+#include "testing/modules/FakeModuleParts.h"
 
 namespace {
-struct Param {
-    KVGUID id{};
-    PARAMTYPE type = PT_INT;
-    std::int32_t i = 0;
-    double d = 0.0;
-    std::string s;
-    void* p = nullptr;
-};
+using kv::test::FakeParams;
+using kv::test::FakePart;
+using kv::test::FakePartRules;
+using kv::test::FakeProp;
 
-// The listed parameters of one object, stored by value.
+// The diagnostic parameters of FakeIds.h, answered before the listed ones and
+// never listed themselves, and a hook for RealizeParam.
 template <class Base>
-class WithParams : public Base {
+class WithHidden : public Base {
 public:
-    void GetGUID(KVGUID& out) override { out = type_; }
-    int GetParamCnt() override { return static_cast<int>(params_.size()); }
-    void GetParamGUID(int index, KVGUID& out) override {
-        if (index >= 0 && index < GetParamCnt()) out = params_[static_cast<size_t>(index)].id;
-    }
+    using Base::Base;
     void GetParam(const KVGUID& id, UNIPARAM& out) override {
-        if (Hidden(id, out)) return;
-        if (Param* p = Find(id)) out = Value(*p);
+        if (!Hidden(id, out)) Base::GetParam(id, out);
     }
-    void GetParamByIndex(int index, UNIPARAM& out) override {
-        if (index >= 0 && index < GetParamCnt()) out = Value(params_[static_cast<size_t>(index)]);
-    }
-    PARAMTYPE GetParamType(int index) override {
-        return index >= 0 && index < GetParamCnt() ? params_[static_cast<size_t>(index)].type : PT_INT;
+    void SetParam(const KVGUID& id, const UNIPARAM& value) override {
+        if (!SetHidden(id, value)) Base::SetParam(id, value);
     }
     void RealizeParam() override { OnRealize(); }
-    void SetDocHandle(void* handle) override { docHandle_ = handle; }
-    void SetParam(const KVGUID& id, const UNIPARAM& value) override {
-        if (SetHidden(id, value)) return;
-        if (Param* p = Find(id)) Store(*p, value);
-    }
-    void SetParamByIndex(int index, const UNIPARAM& value) override {
-        if (index >= 0 && index < GetParamCnt()) Store(params_[static_cast<size_t>(index)], value);
-    }
-
-    void AddParam(const KVGUID& id, PARAMTYPE type) {
-        Param p;
-        p.id = id;
-        p.type = type;
-        params_.push_back(p);
-    }
-    std::vector<Param> params_;
-    KVGUID type_{};
-    void* docHandle_ = nullptr;
 
 protected:
     virtual bool Hidden(const KVGUID&, UNIPARAM&) { return false; }
     virtual bool SetHidden(const KVGUID&, const UNIPARAM&) { return false; }
     virtual void OnRealize() {}
-
-private:
-    Param* Find(const KVGUID& id) {
-        for (Param& p : params_)
-            if (p.id == id) return &p;
-        return nullptr;
-    }
-    static UNIPARAM Value(const Param& p) {
-        switch (p.type) {
-            case PT_INT:
-                return UniInt(p.i);
-            case PT_DOUBLE:
-                return UniDouble(p.d);
-            case PT_STRING:
-                return UniText(p.s.c_str());
-            default:
-                return UniPointer(p.p);
-        }
-    }
-    static void Store(Param& p, const UNIPARAM& v) {
-        switch (p.type) {
-            case PT_INT:
-                p.i = v.iVal;
-                break;
-            case PT_DOUBLE:
-                p.d = v.dVal;
-                break;
-            case PT_STRING:
-                p.s = v.szVal != nullptr ? v.szVal : "";
-                break;
-            default:
-                p.p = v.pVal;
-                break;
-        }
-    }
 };
 
 class FakeModule;
 
-class Prop final : public WithParams<IPropertyObj> {
+class Prop final : public FakeProp {
 public:
-    Prop(const KVGUID& type, const KVGUID& module, const char* path) : module_(module) {
-        type_ = type;
-        path_ = path != nullptr ? path : "";
+    Prop(const KVGUID& type, const KVGUID& module, const char* path) : FakeProp(type, module, path) {
         if (type == KvId::Wave) {
             AddParam(KvId::LoadZRK, PT_INT);  // the document clears the first parameter before realizing
             AddParam(KvId::ZRKFileName, PT_STRING);
             AddParam(KvId::ZRKByteLength, PT_INT);
         }
     }
-    void GetModuleGUID(KVGUID& out) override { out = module_; }
-    int AddRef() override { return ++refs_; }
-    int Release() override { return --refs_; }
-    void SetFilePath(const char* path) override { path_ = path != nullptr ? path : ""; }
-    const char* GetFilePath() override { return path_.c_str(); }
-
-    int refs_ = 0;
-
-private:
-    KVGUID module_;
-    std::string path_;
 };
 
-class Part final : public WithParams<IArrangeObj> {
+// Children kept in position order; an engine clip holds a wave, a display
+// clip a texture, and a track only clips of its own kind.
+class Part final : public WithHidden<FakePart> {
 public:
-    struct Entry {
-        IArrangeObj* obj;
-        double position, length, offset;
-    };
-
-    Part(const KVGUID& type, bool display, FakeModule* owner) : display_(display), owner_(owner) {
-        type_ = type;
-        const bool clip = IsClip(type);
+    Part(const KVGUID& type, bool display, FakeModule* owner)
+        : WithHidden(type, display ? FakeId::Display : FakeId::Engine, Rules(type, display)),
+          display_(display),
+          owner_(owner) {
         if (!display) {
-            if (clip) {
+            if (IsClip(type)) {
                 AddParam(KvId::ClipVolume, PT_DOUBLE);
                 AddParam(KvId::ClipText, PT_STRING);
                 AddParam(KvId::ClipColour, PT_INT);
-                slot_ = KvId::WaveSlot;
-                slotType_ = KvId::Wave;
             } else {
                 AddParam(KvId::TrackVolume, PT_DOUBLE);
                 AddParam(KvId::TrackNumber, PT_INT);
                 AddParam(KvId::TrackBufferAdress, PT_POINTER);
             }
-        } else if (clip) {
+        } else if (IsClip(type)) {
             AddParam(KvId::ClipColour, PT_INT);
-            slot_ = KvId::Texture1;
-            slotType_ = KvId::Texture;
         }
     }
     static bool IsClip(const KVGUID& t) { return t == KvId::AudioClip || t == KvId::DrumClip; }
 
-    void GetModuleGUID(KVGUID& out) override { out = display_ ? FakeId::Display : FakeId::Engine; }
-    int AddRef() override { return ++refs_; }
     IArrangeObj* Clone() override;
-    void RemoveAllChildren() override { children_.clear(); }
-    IArrangeObj* GetChildObj(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->obj : nullptr; }
-    void* GetChild(int i) override {
-        return i >= 0 && i < GetChildCnt() ? children_[static_cast<size_t>(i)].get() : nullptr;
-    }
-    int GetChildCnt() override { return static_cast<int>(children_.size()); }
-    double GetLength(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->length : 0.0; }
-    double GetTotalLength() override {
-        double end = 0.0;
-        for (const auto& c : children_) end = std::max(end, c->position + c->length);
-        return end;
-    }
-    double GetPosition(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->position : -1.0; }
-    double GetOffset(void* e) override { return e != nullptr ? static_cast<Entry*>(e)->offset : 0.0; }
-    IPropertyObj* GetPropertyObj(const KVGUID& slot) override { return slot == slot_ ? bound_ : nullptr; }
-    IPropertyObj* GetPropertyObjByIndex(int index) override { return index == 0 ? bound_ : nullptr; }
-    int GetPropertySlotCnt() override { return slot_ == KVGUID{} ? 0 : 1; }
-    const char* GetPropertySlotDescr(int) override { return "slot"; }
-    void GetPropertySlotGUID(int index, KVGUID& out) override {
-        if (index == 0 && slot_ != KVGUID{}) out = slot_;
-    }
-    void* InsertArrangeObj(IArrangeObj* child, double position, double length, double offset) override {
-        if (child == nullptr) return nullptr;
-        auto entry = std::make_unique<Entry>(Entry{child, position, length, offset});
-        Entry* raw = entry.get();
-        auto at = std::upper_bound(children_.begin(), children_.end(), position,
-                                   [](double p, const std::unique_ptr<Entry>& e) { return p < e->position; });
-        children_.insert(at, std::move(entry));
-        return raw;
-    }
-    void* MoveArrangeObj(void* e, double position, double length, double offset) override {
-        auto it = FindEntry(e);
-        if (it == children_.end()) return nullptr;
-        std::unique_ptr<Entry> entry = std::move(*it);
-        children_.erase(it);
-        entry->position = position;
-        entry->length = length;
-        entry->offset = offset;
-        Entry* raw = entry.get();
-        auto at = std::upper_bound(children_.begin(), children_.end(), position,
-                                   [](double p, const std::unique_ptr<Entry>& x) { return p < x->position; });
-        children_.insert(at, std::move(entry));
-        return raw;
-    }
-    void* MoveArrangeObjToOther(void* e, IArrangeObj* newParent, double position) override {
-        auto it = FindEntry(e);
-        if (it == children_.end() || newParent == nullptr) return nullptr;
-        Entry* entry = it->get();
-        if (newParent == this) return MoveArrangeObj(e, position, entry->length, entry->offset);
-        void* moved = newParent->InsertArrangeObj(entry->obj, position, entry->length, entry->offset);
-        children_.erase(it);
-        return moved;
-    }
     int IsDropable(const KVGUID& type) override {
         if (type_ == KvId::AudioTrack) return type == KvId::AudioClip ? 1 : 0;
         if (type_ == KvId::DrumTrack) return type == KvId::DrumClip ? 1 : 0;
         return 0;
     }
     int IsChildDropable(void* e) override {
-        if (e == nullptr) return 0;
+        IArrangeObj* child = GetChildObj(e);
+        if (child == nullptr) return 0;
         KVGUID t{};
-        static_cast<Entry*>(e)->obj->GetGUID(t);
+        child->GetGUID(t);
         return IsDropable(t);
-    }
-    int AcceptsPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
-        if (prop == nullptr || slot != slot_) return 0;
-        KVGUID t{};
-        prop->GetGUID(t);
-        return t == slotType_ ? 1 : 0;
-    }
-    int Release() override { return --refs_; }
-    void RemoveArrangeObj(void* e) override {
-        auto it = FindEntry(e);
-        if (it != children_.end()) children_.erase(it);
-    }
-    void SetChildObj(void* e, IArrangeObj* obj) override {
-        if (e != nullptr) static_cast<Entry*>(e)->obj = obj;
-    }
-    void SetPropertyObj(const KVGUID& slot, IPropertyObj* prop) override {
-        if (slot == slot_) bound_ = prop;
-    }
-    void SetPropertyObjByIndex(int index, IPropertyObj* prop) override {
-        if (index == 0) bound_ = prop;
     }
 
 protected:
     bool Hidden(const KVGUID& id, UNIPARAM& out) override {
         if (id == FakeId::UseCount) {
-            out = UniInt(refs_);
+            out = UniInt(Refs());
             return true;
         }
         if (id == FakeId::BoundPath) {
-            out = UniText(bound_ != nullptr ? bound_->GetFilePath() : "");
+            out = UniText(Bound() != nullptr ? Bound()->GetFilePath() : "");
             return true;
         }
         return false;
@@ -259,21 +103,22 @@ protected:
     void OnRealize() override;
 
 private:
-    std::vector<std::unique_ptr<Entry>>::iterator FindEntry(void* e) {
-        return std::find_if(children_.begin(), children_.end(), [e](const auto& c) { return c.get() == e; });
+    static FakePartRules Rules(const KVGUID& type, bool display) {
+        FakePartRules rules;
+        rules.sortedByPosition = true;
+        rules.missingPosition = -1.0;
+        if (IsClip(type)) {
+            rules.slot = display ? KvId::Texture1 : KvId::WaveSlot;
+            rules.slotType = display ? KvId::Texture : KvId::Wave;
+        }
+        return rules;
     }
 
     bool display_;
     FakeModule* owner_;
-    int refs_ = 0;
-    KVGUID slot_{};
-    KVGUID slotType_{};
-    IPropertyObj* bound_ = nullptr;
-    std::vector<std::unique_ptr<Entry>> children_;
-    friend class FakeModule;
 };
 
-class Player final : public WithParams<IPlayer> {
+class Player final : public WithHidden<FakeParams<IPlayer>> {
 public:
     explicit Player(bool display) {
         type_ = display ? FakeId::Display : FakeId::Engine;
@@ -345,7 +190,7 @@ private:
     ITimeConsumer* consumer_ = nullptr;
 };
 
-class FakeModule final : public WithParams<IModule> {
+class FakeModule final : public WithHidden<FakeParams<IModule>> {
 public:
     explicit FakeModule(bool display) : display_(display), player_(display) {
         type_ = display ? FakeId::Display : FakeId::Engine;
@@ -489,7 +334,7 @@ private:
 
 IArrangeObj* Part::Clone() {
     auto* copy = new Part(type_, display_, owner_);
-    copy->params_ = params_;
+    copy->CopyValuesFrom(*this, kv::test::PointerValues::Copy);
     return owner_->Adopt(copy);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/ByteReader.h"
 #include "common/KvException.h"
 #include "common/KvIds.h"
 #include "docmodel/tests/ChunkBytes.h"
@@ -181,7 +182,7 @@ TEST(MixChunkReader, MalformedStreamsFailCleanly) {
     QuietErrors quiet;
     const Bytes tempo = Chunk{0xA100, Payload().Dbl(2.0), {}}.Serialize();
     auto patched = [](Bytes b, std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+        kv::PutLeU32(b.data() + at, v);
         return b;
     };
     // Erased, not resized: a shrinking resize lets g++ -O1 warn of a fill

@@ -185,14 +185,27 @@ TEST_F(GoldenFiles, AreFoundFromAnyWorkingFolder) {
 TEST_F(GoldenFiles, AreWrittenOnlyWithTheUpdateSwitch) {
     const std::vector<std::int32_t> run = {1, -2, 3};
     const std::filesystem::path file = folder_.Path() / "new.i32";
-    for (const char* update : {static_cast<const char*>(nullptr), "0", "yes"}) {
+    for (const char* update : {static_cast<const char*>(nullptr), "", "0"}) {
         if (update != nullptr) setenv("KV_UPDATE_GOLDEN", update, 1);
         EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run), "is missing");
         EXPECT_FALSE(std::filesystem::exists(file)) << (update ? update : "unset");
     }
+    // An update run writes the golden and then checks the run against it.
     setenv("KV_UPDATE_GOLDEN", "1", 1);
-    EXPECT_NONFATAL_FAILURE(kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run), "written from this run");
+    kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run);
     EXPECT_EQ(std::filesystem::file_size(file), run.size() * sizeof(std::int32_t));
     unsetenv("KV_UPDATE_GOLDEN");
     kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", run);
+    // A run that differs still fails against the golden written before.
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter quiet(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", std::vector<std::int32_t>{1, -2, 4});
+    }
+    ASSERT_GT(failures.size(), 0);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("4 vs golden 3"), std::string::npos);
+    EXPECT_NONFATAL_FAILURE(
+        kv::test::CheckGoldenIn(folder_.Path().string(), "new.i32", std::vector<std::int32_t>{1, -2}),
+        "longer than the run");
 }

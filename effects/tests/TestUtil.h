@@ -31,10 +31,13 @@ inline double Db(double ratio) { return 20.0 * std::log10(ratio); }
 // ------------------------------------------------------------ golden files
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "testing/FileBytes.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::test {
 
@@ -46,37 +49,29 @@ namespace kv::test {
 // working folder.
 inline std::string GoldenDir() { return KV_GOLDEN_DIR; }
 
-inline bool UpdatingGoldens() {
-    const char* update = std::getenv("KV_UPDATE_GOLDEN");
-    return update != nullptr && std::strcmp(update, "1") == 0;
-}
-
-// Compares `got` with <dir>/<name> (raw little-endian samples). Only with
-// KV_UPDATE_GOLDEN=1 in the environment is the file written from this run,
-// and the check then fails once, so that a new golden is looked at before it
-// is committed; a missing golden otherwise just fails.
+// Compares `got` with <dir>/<name> (raw little-endian samples), each sample
+// within tolerance of the golden one. The golden is written from this run
+// first when golden files are being updated (testing/GoldenFile.h).
 template <typename T>
 void CheckGoldenIn(const std::string& dir, const std::string& name, const std::vector<T>& got, double tolerance = 0.0) {
     const std::string path = dir + "/" + name;
-    if (UpdatingGoldens()) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(got.data()), static_cast<std::streamsize>(got.size() * sizeof(T)));
-        out.close();
-        if (!out)
-            ADD_FAILURE() << "golden " << path << " could not be written";
-        else
-            ADD_FAILURE() << "golden " << path << " written from this run; check it and run again";
+    const auto* raw = reinterpret_cast<const char*>(got.data());
+    if (UpdatingGoldenFiles() && !WriteFileBytes(path, std::string_view(raw, got.size() * sizeof(T)))) {
+        ADD_FAILURE() << "golden " << path << " could not be written";
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(path)) {
         ADD_FAILURE() << "golden " << path << " is missing; run with KV_UPDATE_GOLDEN=1 to write it";
         return;
     }
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    if (bytes.size() != got.size() * sizeof(T)) {
+        ADD_FAILURE() << path << (bytes.size() < got.size() * sizeof(T) ? " is shorter" : " is longer")
+                      << " than the run";
+        return;
+    }
     std::vector<T> want(got.size());
-    in.read(reinterpret_cast<char*>(want.data()), static_cast<std::streamsize>(want.size() * sizeof(T)));
-    ASSERT_EQ(static_cast<std::size_t>(in.gcount()), want.size() * sizeof(T)) << path << " is shorter than the run";
-    ASSERT_EQ(in.peek(), std::char_traits<char>::eof()) << path << " is longer than the run";
+    if (!bytes.empty()) std::memcpy(want.data(), bytes.data(), bytes.size());
     std::size_t bad = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {
         const double d = std::fabs(static_cast<double>(got[i]) - static_cast<double>(want[i]));

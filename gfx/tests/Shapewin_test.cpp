@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteReader.h"
+#include "common/ByteWriter.h"
 #include "gfx/regions/OutlineTracer.h"
 #include "gfx/regions/PointFile.h"
+#include "testing/BmpFile.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::gfx {
@@ -90,19 +94,13 @@ struct Bmp {
         return b;
     }
     void write(const fs::path& path) const {
-        std::vector<uint8_t> f(14 + std::max<size_t>(headerSize, 40), 0);
-        f[0] = 'B';
-        f[1] = 'M';
-        auto put32 = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; ++i) f[at + i] = uint8_t(v >> (8 * i));
-        };
-        put32(14, headerSize);
-        put32(18, uint32_t(width));
-        put32(22, uint32_t(height));
-        f[26] = 1;
-        f[28] = uint8_t(bits);
-        put32(30, compression);
-        put32(46, colorsUsed);
+        // A file header that gives neither the size nor the pixels' place:
+        // the reader must not need them.
+        std::vector<uint8_t> f = {'B', 'M'};
+        f.resize(14, 0);
+        const std::vector<uint8_t> info = kv::test::BmpInfoHeader(width, height, bits, compression, colorsUsed);
+        f.insert(f.end(), info.begin(), info.end());
+        kv::PutLeU32(f.data() + 14, headerSize);
         f.resize(14 + headerSize);
         f.insert(f.end(), palette.begin(), palette.end());
         f.insert(f.end(), pixels.begin(), pixels.end() - std::ptrdiff_t(cutPixelBytes));
@@ -110,16 +108,10 @@ struct Bmp {
     }
 };
 
-std::vector<uint8_t> bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 std::vector<uint8_t> pointBytes(const Points& points) {
     std::vector<uint8_t> out;
     for (const Point& p : points)
-        for (int32_t v : {p.x, p.y})
-            for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        for (int32_t v : {p.x, p.y}) kv::AppendLeU32(out, uint32_t(v));
     return out;
 }
 
@@ -179,7 +171,7 @@ TEST_F(ShapewinFiles, BitmapsTraceToGoldenPointFiles) {
         const std::string bmp = path("mask.bmp"), msk = path("mask.msk");
         c.bmp.write(bmp);
         EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), 0) << c.name;
-        EXPECT_EQ(bytesOf(msk), pointBytes(c.expect)) << c.name;
+        EXPECT_EQ(kv::test::ReadFileBytes(msk), pointBytes(c.expect)) << c.name;
     }
 }
 
@@ -228,7 +220,7 @@ TEST_F(ShapewinFiles, PointFileThatCannotBeCreated) {
     const std::string msk = path("m.msk");
     std::ofstream(msk) << std::string(800, 'x');
     EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), 0);
-    EXPECT_EQ(bytesOf(msk), pointBytes({{0, 0}, {0, 0}, {-1, 0}}));
+    EXPECT_EQ(kv::test::ReadFileBytes(msk), pointBytes({{0, 0}, {0, 0}, {-1, 0}}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteWriter.h"
+
 using namespace kv::legacy;
 
 namespace {
@@ -17,9 +19,8 @@ std::vector<std::uint8_t> Header(const std::string& text, std::int32_t n, std::i
     h.insert(h.end(), text.begin(), text.end());
     h.push_back(0);
     h.push_back(static_cast<std::uint8_t>(rate));
-    for (int i = 0; i < 4; ++i) h.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n) >> (8 * i)));
-    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) & 0xFF));
-    h.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(start) >> 8));
+    kv::AppendLeU32(h, static_cast<std::uint32_t>(n));
+    kv::AppendLeU16(h, static_cast<std::uint16_t>(start));
     return h;
 }
 

@@ -8,30 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "common/ByteReader.h"
+#include "common/ByteWriter.h"
 #include "legacy/codec/ZrkCodec.h"
 #include "legacy/convert/MappedFile.h"
 #include "legacy/convert/SampleView.h"
 #include "legacy/convert/W2P.h"
 #include "legacy/convert/ZrkConverter.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
+#include "testing/WavBytes.h"
 
 using namespace kv::legacy;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void Append(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
-void Append32(Bytes& b, std::uint32_t v) {
-    b.resize(b.size() + 4);
-    Put32(b, b.size() - 4, v);
-}
 
 struct WavSpec {
     std::uint16_t format = 1;
@@ -46,42 +37,25 @@ struct WavSpec {
 
 // A RIFF WAV image; data bytes count up so that samples are told apart.
 Bytes MakeWav(const WavSpec& s) {
-    Bytes b;
-    Append(b, "RIFF");
-    Append32(b, 0);
-    Append(b, "WAVE");
-    Append(b, "fmt ");
-    Append32(b, 16);
-    b.resize(36);
-    Put16(b, 20, s.format);
-    Put16(b, 22, s.channels);
-    Put32(b, 24, s.rate);
-    Put32(b, 28, s.rate * s.channels * s.bits / 8);
-    Put16(b, 32, static_cast<std::uint16_t>(s.channels * s.bits / 8));
-    Put16(b, 34, s.bits);
-    if (s.extraChunk != 0) {
-        Append(b, "LIST");
-        Append32(b, s.extraChunk);
-        b.resize(b.size() + s.extraChunk, 0);
-    }
-    Append(b, "data");
-    Append32(b,
-             s.claimedData < 0 ? static_cast<std::uint32_t>(s.dataBytes) : static_cast<std::uint32_t>(s.claimedData));
-    for (std::size_t i = 0; i < s.dataBytes; ++i) b.push_back(static_cast<std::uint8_t>(i * 7));
-    Put32(b, 4, s.riffSize < 0 ? static_cast<std::uint32_t>(b.size() - 8) : static_cast<std::uint32_t>(s.riffSize));
+    kv::test::WavBytes w;
+    w.Riff().Fmt(s.format, s.channels, s.rate, s.bits, static_cast<std::uint16_t>(s.channels * s.bits / 8));
+    if (s.extraChunk != 0) w.Id("LIST").U32(s.extraChunk).Raw(s.extraChunk);
+    w.Id("data").U32(s.claimedData < 0 ? static_cast<std::uint32_t>(s.dataBytes)
+                                       : static_cast<std::uint32_t>(s.claimedData));
+    for (std::size_t i = 0; i < s.dataBytes; ++i) w.Raw(1, static_cast<std::uint8_t>(i * 7));
+    Bytes b = w.Done();
+    if (s.riffSize >= 0) kv::PutLeU32(b.data() + 4, static_cast<std::uint32_t>(s.riffSize));
     return b;
 }
 
 Bytes MakeMonoWav(const std::vector<std::int16_t>& samples, std::uint32_t rate = 44100) {
-    WavSpec s;
-    s.rate = rate;
-    s.dataBytes = 0;
-    Bytes b = MakeWav(s);
-    b.resize(44 + 2 * samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) Put16(b, 44 + 2 * i, static_cast<std::uint16_t>(samples[i]));
-    Put32(b, 40, static_cast<std::uint32_t>(2 * samples.size()));
-    Put32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
-    return b;
+    return kv::test::WavBytes()
+        .Riff()
+        .Fmt(1, 1, rate, 16, 2)
+        .Id("data")
+        .U32(static_cast<std::uint32_t>(2 * samples.size()))
+        .Samples(samples)
+        .Done();
 }
 
 // A packed header with text length byte n (the text is n - 1 'a's when n is
@@ -92,7 +66,7 @@ Bytes MakePacked(std::uint8_t n, std::int32_t N, std::size_t codes, std::size_t 
     b.insert(b.end(), text, 'a');
     if (n >= 1 && n <= 127) b.push_back(0);
     b.push_back(84);
-    Append32(b, static_cast<std::uint32_t>(N));
+    kv::AppendLeU32(b, static_cast<std::uint32_t>(N));
     b.push_back(0x10);
     b.push_back(0x00);
     b.insert(b.end(), codes, 0);  // runs of five
@@ -117,14 +91,6 @@ bool RecognisedAsExpected(Bytes& image, bool recognised, SampleView& v) {
 class FileTest : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return folder_.File(name); }
-    static void Write(const std::string& path, const Bytes& b) {
-        std::ofstream f(path, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-    static Bytes Read(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
     kv::test::TempFolder folder_{"zrkconv"};
 };
 
@@ -225,7 +191,8 @@ TEST(SampleViewWavTest, HeadersAndHostileSizes) {
 TEST(SampleViewWavTest, FmtLengthsOutsideTheFileAreNotRead) {
     // A fmt length of 64 puts the search window (84..162) past a short file.
     Bytes image = MakeWav({.dataBytes = 17});
-    Put16(image, 16, 64);
+    kv::PutLeU16(image.data() + 16, 64);
+    image.shrink_to_fit();
     ASSERT_EQ(image.size(), 61u);
     SampleView v;
     RecognisedAsExpected(image, false, v);
@@ -278,9 +245,9 @@ TEST_F(MappedFileTest, MapsWholeFilesAndNothingElse) {
     EXPECT_FALSE(f.OpenRead(Path("missing")));
     EXPECT_EQ(f.Size(), 0u);
     EXPECT_EQ(f.Data(), nullptr);
-    Write(Path("empty"), {});
+    kv::test::WriteFileBytes(Path("empty"), {});
     EXPECT_FALSE(f.OpenRead(Path("empty")));
-    Write(Path("five"), {1, 2, 3, 4, 5});
+    kv::test::WriteFileBytes(Path("five"), {1, 2, 3, 4, 5});
     ASSERT_TRUE(f.OpenRead(Path("five")));
     EXPECT_EQ(f.Bytes().size(), 5u);
     EXPECT_EQ(f.Data()[4], 5);
@@ -294,7 +261,7 @@ TEST_F(MappedFileTest, MapsWholeFilesAndNothingElse) {
     EXPECT_EQ(area.Data()[2], 0);
     area.MutableData()[1] = 9;
     ASSERT_TRUE(area.WriteTo(Path("out"), 2));
-    EXPECT_EQ(Read(Path("out")), (Bytes{0, 9}));
+    EXPECT_EQ(kv::test::ReadFileBytes(Path("out")), (Bytes{0, 9}));
     EXPECT_FALSE(area.WriteTo(Path("out"), 4));
 }
 
@@ -303,11 +270,11 @@ using ZrkConverterTest = FileTest;
 TEST_F(ZrkConverterTest, W2PWritesThePackedSampleAndItsPath) {
     std::vector<std::int16_t> x(1001);
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<std::int16_t>((i % 50) * 200 - 5000);
-    Write(Path("in.wav"), MakeMonoWav(x));
+    kv::test::WriteFileBytes(Path("in.wav"), MakeMonoWav(x));
     const std::string packed = Path("out.zrk");
     ASSERT_EQ(W2P(Path("in.wav").c_str(), packed.c_str()), 1);
 
-    const Bytes p = Read(packed);
+    const Bytes p = kv::test::ReadFileBytes(packed);
     EXPECT_EQ(p, ZrkEncode(x, packed, 44100));
     ZrkHeader h;
     ASSERT_EQ(ZrkReadHeader(p, h), ZrkStatus::Ok);
@@ -321,13 +288,13 @@ TEST_F(ZrkConverterTest, W2PWritesThePackedSampleAndItsPath) {
 TEST_F(ZrkConverterTest, DecodeWritesTheHeaderAndTwoNBytes) {
     std::vector<std::int16_t> x(777);
     for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<std::int16_t>(i * 37 % 3000);
-    Write(Path("in.zrk"), ZrkEncode(x, "title", 22050));
+    kv::test::WriteFileBytes(Path("in.zrk"), ZrkEncode(x, "title", 22050));
     ZrkConverter c;
     c.packedPath = Path("in.zrk");
     c.wavPath = Path("out.wav");
     ASSERT_EQ(c.Decode(), ZrkConvertStatus::Ok);
 
-    const Bytes w = Read(c.wavPath);
+    const Bytes w = kv::test::ReadFileBytes(c.wavPath);
     ASSERT_EQ(w.size(), 2 * x.size() + 44);
     Bytes header(44);
     ZrkWriteWavHeader(header.data(), 777);
@@ -366,20 +333,20 @@ TEST_F(ZrkConverterTest, RefusedSourcesWriteNothingAndKeepTheTarget) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Path("src.wav"));
-        if (!c.source.empty()) Write(Path("src.wav"), c.source);
-        Write(target, {'o', 'l', 'd'});
+        if (!c.source.empty()) kv::test::WriteFileBytes(Path("src.wav"), c.source);
+        kv::test::WriteFileBytes(target, {'o', 'l', 'd'});
         ZrkConverter conv;
         conv.wavPath = Path("src.wav");
         conv.packedPath = target;
         EXPECT_EQ(conv.Encode(), c.status);
         EXPECT_EQ(W2P(conv.wavPath.c_str(), target.c_str()), 0);
-        EXPECT_EQ(Read(target), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(kv::test::ReadFileBytes(target), (Bytes{'o', 'l', 'd'}));
         EXPECT_FALSE(std::filesystem::exists(target + ".part"));
     }
 }
 
 TEST_F(ZrkConverterTest, W2PAnswersZeroWhenTheTargetCannotBeWritten) {
-    Write(Path("in.wav"), MakeMonoWav(std::vector<std::int16_t>(300, 100)));
+    kv::test::WriteFileBytes(Path("in.wav"), MakeMonoWav(std::vector<std::int16_t>(300, 100)));
     EXPECT_EQ(W2P(Path("in.wav").c_str(), Path("no/such/folder/out.zrk").c_str()), 0);
     EXPECT_EQ(W2P(nullptr, Path("out.zrk").c_str()), 0);
     EXPECT_EQ(W2P(Path("in.wav").c_str(), nullptr), 0);
@@ -403,7 +370,7 @@ TEST_F(ZrkConverterTest, HostilePackedSourcesWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(Path("src.zrk"), c.source);
+        kv::test::WriteFileBytes(Path("src.zrk"), c.source);
         ZrkConverter conv;
         conv.packedPath = Path("src.zrk");
         conv.wavPath = Path("out.wav");
@@ -413,7 +380,7 @@ TEST_F(ZrkConverterTest, HostilePackedSourcesWriteNothing) {
 }
 
 TEST_F(ZrkConverterTest, ConsoleFormsConvertBothWaysOrPrintTheirUsage) {
-    Write(Path("in.wav"), MakeMonoWav(std::vector<std::int16_t>(500, 1000)));
+    kv::test::WriteFileBytes(Path("in.wav"), MakeMonoWav(std::vector<std::int16_t>(500, 1000)));
     const std::string wav = Path("in.wav"), zrk = Path("in.zrk"), back = Path("back.wav");
     const char* enc[] = {"prog", wav.c_str(), zrk.c_str(), "Bass 1"};
     ::testing::internal::CaptureStdout();
@@ -423,7 +390,7 @@ TEST_F(ZrkConverterTest, ConsoleFormsConvertBothWaysOrPrintTheirUsage) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(ZRK2Wav(3, dec), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ZRK2Wav Konvertierung: " + zrk + " -> " + back + "\n");
-    const Bytes w = Read(back);
+    const Bytes w = kv::test::ReadFileBytes(back);
     ASSERT_EQ(w.size(), 44u + 1000u);
     EXPECT_EQ(w[44 + 2 * 100] | w[45 + 2 * 100] << 8, 2000);
 

@@ -16,10 +16,10 @@ protected:
     // Cleans `source` with the log on; answers the log's text.
     std::string DumpLog(const Bytes& source, bool expectCleaned) {
         const std::string mix = Path("song.mix");
-        WriteBytes(mix, source);
+        WriteFileBytes(mix, source);
         const bool cleaned = CleanMixFile(mix.c_str(), nullptr, nullptr, -1, "");
         EXPECT_EQ(cleaned, expectCleaned);
-        const Bytes log = ReadBytes(Path("song.txt"));
+        const Bytes log = ReadFileBytes(Path("song.txt"));
         return std::string(log.begin(), log.end());
     }
 };
@@ -64,7 +64,7 @@ TEST_F(CleanerLog, SongWithWavesBehindItsLoopChunk) {
               "5.Chunk (Written)\n"
               "6.Chunk (Written)\n"
               "Total size = 135  Written Size = 135\n");
-    EXPECT_EQ(ReadBytes(Path("song_corr.mix")), song);
+    EXPECT_EQ(ReadFileBytes(Path("song_corr.mix")), song);
 }
 
 TEST_F(CleanerLog, UnknownChunkUnusedObjectsAndAMissingName) {
@@ -111,7 +111,7 @@ TEST_F(CleanerLog, UnknownChunkUnusedObjectsAndAMissingName) {
               "6.Chunk (Written)\n"
               "7.Chunk (Written)\n"
               "Total size = 165  Written Size = 73\n");
-    EXPECT_EQ(ReadBytes(Path("song_corr.mix")),
+    EXPECT_EQ(ReadFileBytes(Path("song_corr.mix")),
               Join({Chunk{0x0020, Payload().Guid(nameless).Dbl(0.5), {}}.Serialize(), Foreign(), Tracks({}), Loop()}));
 }
 
@@ -237,10 +237,10 @@ TEST_F(CorrectedFile, SourceWithoutTheSkippedRuns) {
         }
         const std::string mix = Path("in.mix");
         const std::string out = Path("out.mix");
-        WriteBytes(mix, source);
+        WriteFileBytes(mix, source);
         EXPECT_TRUE(CleanMixFile(mix.c_str(), out.c_str(), nullptr, 0, "")) << c.what;
-        EXPECT_EQ(ReadBytes(out), expected) << c.what;
-        EXPECT_EQ(ReadBytes(mix), source) << c.what;
+        EXPECT_EQ(ReadFileBytes(out), expected) << c.what;
+        EXPECT_EQ(ReadFileBytes(mix), source) << c.what;
         std::filesystem::remove(out);
     }
 }
@@ -248,9 +248,9 @@ TEST_F(CorrectedFile, SourceWithoutTheSkippedRuns) {
 TEST_F(CorrectedFile, TotalsCountTheChunksButNotTheTail) {
     const Bytes tail = Join({WaveList(), WaveChunk("a.wav", "/w/a.wav", Noise(50, 3))});
     const std::string mix = Path("t.mix");
-    WriteBytes(mix, Join({PropObj(1), Tracks({}), Loop(), tail}));
+    WriteFileBytes(mix, Join({PropObj(1), Tracks({}), Loop(), tail}));
     ASSERT_TRUE(CleanMixFile(mix.c_str(), nullptr, nullptr, -1, ""));
-    const Bytes log = ReadBytes(Path("t.txt"));
+    const Bytes log = ReadFileBytes(Path("t.txt"));
     const std::string text(log.begin(), log.end());
     const std::size_t chunks = PropObj(1).size() + Tracks({}).size() + Loop().size();
     const std::size_t written = Tracks({}).size() + Loop().size();

@@ -53,9 +53,9 @@ TEST_F(Convert, DoublesEveryFrame) {
          Expected(1, {2, 3, 4, 4})},
     };
     for (const Case& c : cases) {
-        WriteBytes(Path("in.wav"), c.source);
+        WriteFileBytes(Path("in.wav"), c.source);
         EXPECT_EQ(fnConvert22KTo44K(Path("in.wav").c_str(), Path("out.wav").c_str()), -1) << c.what;
-        EXPECT_EQ(ReadBytes(Path("out.wav")), c.result) << c.what;
+        EXPECT_EQ(ReadFileBytes(Path("out.wav")), c.result) << c.what;
         fs::remove(Path("out.wav"));
     }
 }
@@ -85,11 +85,11 @@ TEST_F(Convert, FailuresAnswerFalseAndLeaveTheTarget) {
         {"not a wave", Bytes(100, 'z'), "in.wav", "out.wav"},
     };
     for (const Case& c : cases) {
-        if (!c.sourceName.empty()) WriteBytes(Path(c.sourceName), c.source);
-        WriteBytes(Path("out.wav"), old);
+        if (!c.sourceName.empty()) WriteFileBytes(Path(c.sourceName), c.source);
+        WriteFileBytes(Path("out.wav"), old);
         const std::string source = Path(c.sourceName.empty() ? "missing.wav" : c.sourceName);
         EXPECT_EQ(fnConvert22KTo44K(source.c_str(), Path(c.targetName).c_str()), 0) << c.what;
-        EXPECT_EQ(ReadBytes(Path("out.wav")), old) << c.what;
+        EXPECT_EQ(ReadFileBytes(Path("out.wav")), old) << c.what;
         EXPECT_FALSE(fs::exists(Path("out.WAV"))) << c.what;
         // Nothing else was written: no temporary stays behind.
         std::size_t files = 0;

@@ -15,9 +15,13 @@
 #include "common/ByteWriter.h"
 #include "common/KvIds.h"
 #include "docmodel/tests/ChunkBytes.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::mixtools::test {
+
+using kv::test::ReadFileBytes;
+using kv::test::WriteFileBytes;
 
 class ToolTest : public ::testing::Test {
 protected:
@@ -30,16 +34,6 @@ protected:
     kv::test::TempFolder folder_{"kvmixtools"};
     const std::filesystem::path& root_ = folder_.Path();
 };
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
-}
 
 inline Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes all;

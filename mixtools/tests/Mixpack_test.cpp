@@ -46,7 +46,7 @@ protected:
     // The song file and where the waves go.
     std::string MakeMix(const Bytes& bytes) {
         const std::string mix = Path("song.mix");
-        WriteBytes(mix, bytes);
+        WriteFileBytes(mix, bytes);
         return mix;
     }
     // Every file below the test's folder, relative to it.
@@ -63,9 +63,9 @@ TEST_F(Mixpack, EmbedsWavesBehindTheSongAndExtractsThemAgain) {
     const Bytes empty;
     const Bytes blocks = Noise(4096 * 3, 1);
     const Bytes plain = Noise(1234, 2);
-    WriteBytes(waves + "/empty.wav", empty);
-    WriteBytes(waves + "/blocks.wav", blocks);
-    WriteBytes(waves + "/plain.wav", plain);
+    WriteFileBytes(waves + "/empty.wav", empty);
+    WriteFileBytes(waves + "/blocks.wav", blocks);
+    WriteFileBytes(waves + "/plain.wav", plain);
     const std::string mix = MakeMix(SmallSong());
 
     ASSERT_EQ(fnOpenMixFile(mix.c_str()), -1);
@@ -76,7 +76,7 @@ TEST_F(Mixpack, EmbedsWavesBehindTheSongAndExtractsThemAgain) {
     EXPECT_EQ(fnWriteNextWave(nullptr, (waves + "/plain.wav").c_str()), -1);
     EXPECT_EQ(fnCloseMixFile(), 1);
     EXPECT_EQ(fnCloseMixFile(), -1);
-    EXPECT_EQ(ReadBytes(mix),
+    EXPECT_EQ(ReadFileBytes(mix),
               Join({SmallSong(), WaveList(), WaveChunk("Samples\\empty.wav", waves + "/empty.wav", empty),
                     WaveChunk("Samples\\blocks.wav", waves + "/blocks.wav", blocks),
                     WaveChunk("", waves + "/plain.wav", plain)}));
@@ -100,7 +100,7 @@ TEST_F(Mixpack, EmbedsWavesBehindTheSongAndExtractsThemAgain) {
         EXPECT_EQ(e.song, x.song);
         EXPECT_EQ(e.disk, waves + "/" + x.name);
         EXPECT_EQ(e.where, dest + "/" + x.name);
-        EXPECT_EQ(ReadBytes(e.where), x.bytes) << x.name;
+        EXPECT_EQ(ReadFileBytes(e.where), x.bytes) << x.name;
     }
     EXPECT_EQ(Next().result, 0);
     EXPECT_EQ(Next().result, 0);
@@ -114,8 +114,8 @@ TEST_F(Mixpack, WavesStillOnDiskAreReusedOnlyWithTheSameBytes) {
     const Bytes b = Noise(600, 2);
     const std::string mix = MakeMix(
         Join({SmallSong(), WaveList(), WaveChunk("a", waves + "/a.wav", a), WaveChunk("b", waves + "/b.wav", b)}));
-    WriteBytes(waves + "/a.wav", a);
-    WriteBytes(waves + "/b.wav", Noise(600, 3));  // same size, other sound
+    WriteFileBytes(waves + "/a.wav", a);
+    WriteFileBytes(waves + "/b.wav", Noise(600, 3));  // same size, other sound
 
     ASSERT_EQ(fnOpenMixFile(mix.c_str()), -1);
     ASSERT_EQ(fnSetDefaultDestination(dest.c_str()), -1);
@@ -126,7 +126,7 @@ TEST_F(Mixpack, WavesStillOnDiskAreReusedOnlyWithTheSameBytes) {
     e = Next();
     EXPECT_EQ(e.result, -1);
     EXPECT_EQ(e.where, dest + "/b.wav");
-    EXPECT_EQ(ReadBytes(dest + "/b.wav"), b);
+    EXPECT_EQ(ReadFileBytes(dest + "/b.wav"), b);
     EXPECT_EQ(Next().result, 0);
     EXPECT_EQ(Files(), (std::set<std::string>{"song.mix", "waves/a.wav", "waves/b.wav", "dest/b.wav"}));
 }
@@ -155,7 +155,7 @@ TEST_F(Mixpack, NamesInTheDestination) {
     };
     for (const Case& c : cases) {
         const std::string dest = Folder("dest");
-        for (const auto& [name, bytes] : c.present) WriteBytes(dest + "/" + name, bytes);
+        for (const auto& [name, bytes] : c.present) WriteFileBytes(dest + "/" + name, bytes);
         const std::string mix = MakeMix(Join({SmallSong(), WaveList(), WaveChunk("s", c.disk, wave)}));
         ASSERT_EQ(fnOpenMixFile(mix.c_str()), -1);
         // With and without its trailing slash.
@@ -164,8 +164,8 @@ TEST_F(Mixpack, NamesInTheDestination) {
         const Extracted e = Next();
         EXPECT_EQ(e.result, -1) << c.what;
         EXPECT_EQ(e.where, dest + "/" + c.name) << c.what;
-        EXPECT_EQ(ReadBytes(dest + "/" + c.name), wave) << c.what;
-        for (const auto& [name, bytes] : c.present) EXPECT_EQ(ReadBytes(dest + "/" + name), bytes) << c.what;
+        EXPECT_EQ(ReadFileBytes(dest + "/" + c.name), wave) << c.what;
+        for (const auto& [name, bytes] : c.present) EXPECT_EQ(ReadFileBytes(dest + "/" + name), bytes) << c.what;
         EXPECT_EQ(fs::exists(root_ / "b.wav") || fs::exists(root_ / "c.wav"), false) << c.what;
         fnCloseMixFile();
         fs::remove_all(dest);
@@ -190,13 +190,13 @@ TEST_F(Mixpack, DestinationAndWaveListEdges) {
     EXPECT_EQ(fnOpenMixFile(dest.c_str()), 0);
     // The open file stays open: no wave list in it.
     EXPECT_EQ(fnReadWaveList(), 0);
-    EXPECT_EQ(ReadBytes(mix), SmallSong());
+    EXPECT_EQ(ReadFileBytes(mix), SmallSong());
 
     // A wave list with nothing behind it.
     EXPECT_EQ(fnWriteWaveList(), 1);
     EXPECT_EQ(fnReadWaveList(), -1);
     EXPECT_EQ(Next().result, 0);
-    EXPECT_EQ(ReadBytes(mix), Join({SmallSong(), WaveList()}));
+    EXPECT_EQ(ReadFileBytes(mix), Join({SmallSong(), WaveList()}));
 }
 
 TEST_F(Mixpack, StoredPathsFitTheBuffersOrTheCallAnswersFalse) {
@@ -267,7 +267,7 @@ TEST_F(Mixpack, HostileMixesChangeNothingOutsideTheDestination) {
         // Asked again and again, a damaged chunk answers false each time.
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Next().result, 0) << c.what;
         EXPECT_EQ(fnCloseMixFile(), 1);
-        EXPECT_EQ(ReadBytes(mix), bytes) << c.what;
+        EXPECT_EQ(ReadFileBytes(mix), bytes) << c.what;
         EXPECT_EQ(Files(), std::set<std::string>{"song.mix"}) << c.what;
         fs::remove_all(dest);
     }
@@ -275,10 +275,10 @@ TEST_F(Mixpack, HostileMixesChangeNothingOutsideTheDestination) {
 
 TEST_F(Mixpack, AFailedCopyLeavesTheMixAsItWas) {
     const std::string mix = MakeMix(SmallSong());
-    WriteBytes(Path("big.wav"), Noise(200000, 1));
+    WriteFileBytes(Path("big.wav"), Noise(200000, 1));
     ASSERT_EQ(fnOpenMixFile(mix.c_str()), -1);
     ASSERT_EQ(fnWriteWaveList(), 1);
-    const Bytes before = ReadBytes(mix);
+    const Bytes before = ReadFileBytes(mix);
     // Writes past this size fail (EFBIG) instead of raising a signal.
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -289,12 +289,12 @@ TEST_F(Mixpack, AFailedCopyLeavesTheMixAsItWas) {
     const int result = fnWriteNextWave("big", Path("big.wav").c_str());
     ::setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadBytes(mix), before);
+    EXPECT_EQ(ReadFileBytes(mix), before);
     // The next wave goes where the failed one began.
-    WriteBytes(Path("small.wav"), Noise(10, 2));
+    WriteFileBytes(Path("small.wav"), Noise(10, 2));
     EXPECT_EQ(fnWriteNextWave("small", Path("small.wav").c_str()), -1);
     EXPECT_EQ(fnCloseMixFile(), 1);
-    EXPECT_EQ(ReadBytes(mix), Join({before, WaveChunk("small", Path("small.wav"), Noise(10, 2))}));
+    EXPECT_EQ(ReadFileBytes(mix), Join({before, WaveChunk("small", Path("small.wav"), Noise(10, 2))}));
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST_F(SongRoundTrip, CleanedAndEmbeddedSongReloadsEqual) {
     const std::string cleanMix = Path("clean.mix");
     kv::test::WriteWav(waves + "/a.wav", {1, 2, 3, 4, 5, 6}, 2);
     kv::test::WriteWav(waves + "/b.wav", {-7, 8, -9}, 1);
-    const Bytes waveA = ReadBytes(waves + "/a.wav");
-    const Bytes waveB = ReadBytes(waves + "/b.wav");
+    const Bytes waveA = ReadFileBytes(waves + "/a.wav");
+    const Bytes waveB = ReadFileBytes(waves + "/b.wav");
     Bytes expected;
     {
         TestDoc t;
@@ -61,7 +61,7 @@ TEST_F(SongRoundTrip, CleanedAndEmbeddedSongReloadsEqual) {
         BuildSong(t.doc, t.engine, waves, true);
         ASSERT_EQ(t.doc.SaveDocument(engineMix.c_str(), 0), 1);
     }
-    ASSERT_NE(ReadBytes(engineMix), expected);
+    ASSERT_NE(ReadFileBytes(engineMix), expected);
 
     // Saving: clean, then append the imported waves.
     ASSERT_EQ(fnCleanMixFile(engineMix.c_str(), cleanMix.c_str(), "", 0), -1);
@@ -91,7 +91,7 @@ TEST_F(SongRoundTrip, CleanedAndEmbeddedSongReloadsEqual) {
         EXPECT_STREQ(song.data(), name);
         EXPECT_EQ(std::string(disk.data()), waves + "/" + name);
         EXPECT_EQ(std::string(where.data()), dest + "/" + name);
-        EXPECT_EQ(ReadBytes(where.data()), bytes) << name;
+        EXPECT_EQ(ReadFileBytes(where.data()), bytes) << name;
     }
     EXPECT_EQ(fnCreateNextWaveFile(song.data(), disk.data(), where.data()), 0);
     EXPECT_EQ(fnCloseMixFile(), 1);

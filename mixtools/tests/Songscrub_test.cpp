@@ -1,7 +1,6 @@
 #include "mixtools/Songscrub.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -22,7 +21,7 @@ protected:
         songs_ = Folder("songs");
         logs_ = Folder("logs");
         source_ = songs_ + "/a.mix";
-        WriteBytes(source_, Join({PropObj(1), SmallSong()}));
+        WriteFileBytes(source_, Join({PropObj(1), SmallSong()}));
     }
     std::string songs_;
     std::string logs_;
@@ -67,21 +66,21 @@ TEST_F(CleanExport, ArgumentTable) {
         {"target is a link to the source", source_, songs + "/hard.mix", {}, 0, 0, "", ""},
     };
     fs::create_directories(songs + "/d.mix");
-    WriteBytes(songs + "/a.MIX", SmallSong());
+    WriteFileBytes(songs + "/a.MIX", SmallSong());
     ASSERT_EQ(::link(source_.c_str(), (songs + "/hard.mix").c_str()), 0);
-    const Bytes sourceBytes = ReadBytes(source_);
+    const Bytes sourceBytes = ReadFileBytes(source_);
     for (const Case& c : cases) {
         // An old corrected file stays as it is when the call is refused.
-        WriteBytes(songs + "/a_corr.mix", oldTarget);
+        WriteFileBytes(songs + "/a_corr.mix", oldTarget);
         const int result = fnCleanMixFile(c.source.c_str(), c.target ? c.target->c_str() : nullptr,
                                           c.logFolder ? c.logFolder->c_str() : nullptr, c.logSwitch);
         EXPECT_EQ(result, c.result) << c.what;
-        EXPECT_EQ(ReadBytes(source_), sourceBytes) << c.what;
+        EXPECT_EQ(ReadFileBytes(source_), sourceBytes) << c.what;
         if (!c.written.empty()) {
-            EXPECT_EQ(ReadBytes(c.written), cleaned) << c.what;
+            EXPECT_EQ(ReadFileBytes(c.written), cleaned) << c.what;
         }
         if (c.written != songs + "/a_corr.mix") {
-            EXPECT_EQ(ReadBytes(songs + "/a_corr.mix"), oldTarget) << c.what;
+            EXPECT_EQ(ReadFileBytes(songs + "/a_corr.mix"), oldTarget) << c.what;
         }
         for (const std::string& log : {songs + "/a.txt", logs + "/a.txt"}) {
             EXPECT_EQ(fs::exists(log), log == c.log) << c.what << ": " << log;
@@ -101,29 +100,29 @@ TEST_F(CleanExport, ArgumentTable) {
 TEST_F(CleanExport, DamagedSourceKeepsTheOldTarget) {
     const Bytes song = SmallSong();
     const Bytes cut(song.begin(), song.end() - 5);
-    WriteBytes(source_, cut);
-    WriteBytes(songs_ + "/a_corr.mix", Bytes{'o', 'l', 'd'});
+    WriteFileBytes(source_, cut);
+    WriteFileBytes(songs_ + "/a_corr.mix", Bytes{'o', 'l', 'd'});
     EXPECT_EQ(fnCleanMixFile(source_.c_str(), nullptr, nullptr, 0), 0);
-    EXPECT_EQ(ReadBytes(songs_ + "/a_corr.mix"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(ReadBytes(source_), cut);
+    EXPECT_EQ(ReadFileBytes(songs_ + "/a_corr.mix"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFileBytes(source_), cut);
 
-    WriteBytes(source_, Bytes{});
+    WriteFileBytes(source_, Bytes{});
     EXPECT_EQ(fnCleanMixFile(source_.c_str(), nullptr, nullptr, 0), 0);
-    EXPECT_EQ(ReadBytes(songs_ + "/a_corr.mix"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFileBytes(songs_ + "/a_corr.mix"), (Bytes{'o', 'l', 'd'}));
 }
 
 TEST_F(CleanExport, RelativeSourcesLieInTheProgramFolder) {
     const std::string program = ProgramFolder();
     ASSERT_FALSE(program.empty());
-    const std::string own = "kvscrub-" + std::to_string(::getpid());
-    fs::create_directories(program + "/" + own);
-    WriteBytes(program + "/" + own + "/r.mix", SmallSong());
+    // A folder of this test's own below the program folder, named relative to it.
+    const kv::test::TempFolder folder("kvscrub", program);
+    const std::string own = folder.Path().filename().string();
+    WriteFileBytes(program + "/" + own + "/r.mix", SmallSong());
     for (const std::string& source : {own + "/r.mix", "\\" + own + "/r.mix"}) {
         EXPECT_EQ(fnCleanMixFile(source.c_str(), nullptr, nullptr, 0), -1) << source;
-        EXPECT_EQ(ReadBytes(program + "/" + own + "/r_corr.mix"), SmallSong()) << source;
+        EXPECT_EQ(ReadFileBytes(program + "/" + own + "/r_corr.mix"), SmallSong()) << source;
         fs::remove(program + "/" + own + "/r_corr.mix");
     }
-    fs::remove_all(program + "/" + own);
 }
 
 }  // namespace

@@ -7,23 +7,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "legacy/codec/ZrkArchive.h"
 #include "testing/ArchiveChunks.h"
+#include "testing/FileBytes.h"
+#include "testing/GoldenFile.h"
 #include "testing/LoadedLibrary.h"
 #include "testing/TempFolder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t U32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
 uint16_t U16(const Bytes& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
@@ -50,20 +46,14 @@ struct ToolLibrary : ::testing::Test {
         put(right, rightAt, rightSize);
         put(bad, badAt, badSize);
         archive = temp.File("BLOCKD");
-        std::ofstream(archive, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        ASSERT_TRUE(kv::test::WriteFileBytes(archive, file));
     }
     int32_t Decompress(int32_t l, int32_t ls, int32_t r, int32_t rs, int32_t out, const char* target) {
         return lib.Call<int32_t, const char*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*>(
             "ADecompress", archive.c_str(), l, ls, r, rs, out, target);
     }
-    // Compares with the golden file; KV_UPDATE_GOLDEN=1 writes it from this run.
     static void Golden(const std::string& name, const Bytes& got) {
-        const std::string path = std::string(KV_TEST_DATA) + "/" + name;
-        if (std::getenv("KV_UPDATE_GOLDEN"))
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(got.data()), std::streamsize(got.size()));
-        EXPECT_EQ(got, Slurp(path)) << path;
+        EXPECT_TRUE(kv::test::MatchesGoldenFile(std::string(KV_TEST_DATA) + "/" + name, got));
     }
     // No file of that name and no temporary one beside it.
     void ExpectNothingAt(const std::string& path) {
@@ -89,7 +79,7 @@ TEST_F(ToolLibrary, DecompressWritesMonoAndStereoWaves) {
         EXPECT_EQ(
             Decompress(leftAt, leftSize, c.stereo ? rightAt : 0, c.stereo ? rightSize : 0, c.outBytes, target.c_str()),
             1);
-        const Bytes wav = Slurp(target);
+        const Bytes wav = kv::test::ReadFileBytes(target);
         ASSERT_GE(wav.size(), 44u);
         const uint16_t channels = c.stereo ? 2 : 1;
         EXPECT_EQ(U16(wav, 20), 1);  // PCM
@@ -164,7 +154,7 @@ TEST_F(ToolLibrary, DeltaStreamsBecomeStereoWaves) {
     std::ofstream(stream, std::ios::binary) << std::string("\xFF\x00\x10\x00\x00\x00\xFF", 7);
     // The start value and two silent pairs: five samples.
     EXPECT_EQ(lib.Call<int32_t>("AP2W", stream.c_str(), wav.c_str()), 10);
-    const Bytes out = Slurp(wav);
+    const Bytes out = kv::test::ReadFileBytes(wav);
     ASSERT_EQ(out.size(), 44u + 10);
     EXPECT_EQ(U16(out, 22), 2);
     EXPECT_EQ(U32(out, 40), 10u);

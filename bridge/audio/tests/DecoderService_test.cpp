@@ -47,7 +47,7 @@ void WaitIdle() {
 }  // namespace
 
 TEST(BlockFilesTest, SameNameSharesOneHandleUntilCloseAll) {
-    TempDir dir;
+    TempFolder dir;
     WriteBlock(dir.File("a.blk"), {Encode(Sine(100, 100))});
     BlockFiles::CloseAll();
     auto a = BlockFiles::Open(dir.File("a.blk"));
@@ -68,7 +68,7 @@ TEST(BlockFilesTest, SameNameSharesOneHandleUntilCloseAll) {
 }
 
 TEST(BlockFilesTest, DecodeFromBlockRefusesRangesOutsideTheFile) {
-    TempDir dir;
+    TempFolder dir;
     const auto chunk = Encode(Sine(500, 220));
     const auto at = WriteBlock(dir.File("b.blk"), {chunk});
     auto f = BlockFiles::Open(dir.File("b.blk"));
@@ -97,7 +97,7 @@ TEST(BlockFilesTest, DecodeFromBlockRefusesRangesOutsideTheFile) {
 }
 
 TEST(DecoderServiceTest, QueuedRequestPublishesTheDecodedFrames) {
-    TempDir dir;
+    TempFolder dir;
     const auto x = Noise(3001, 5);
     const auto chunk = Encode(x);
     const auto at = WriteBlock(dir.File("c.blk"), {chunk});
@@ -114,7 +114,7 @@ TEST(DecoderServiceTest, QueuedRequestPublishesTheDecodedFrames) {
 }
 
 TEST(DecoderServiceTest, UnusableChunkPublishesSilence) {
-    TempDir dir;
+    TempFolder dir;
     const auto at = WriteBlock(dir.File("d.blk"), {std::vector<std::uint8_t>(40, 'z')});
     Target t;
     DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("d.blk")), at[0], 64));
@@ -126,7 +126,7 @@ TEST(DecoderServiceTest, UnusableChunkPublishesSilence) {
 }
 
 TEST(DecoderServiceTest, CancelDuringARunningDecodePublishesNothing) {
-    TempDir dir;
+    TempFolder dir;
     const auto at = WriteBlock(dir.File("e.blk"), {Encode(Sine(2000, 50))});
     auto file = BlockFiles::Open(dir.File("e.blk"));
     Target running, queued;
@@ -152,7 +152,7 @@ TEST(DecoderServiceTest, CancelDuringARunningDecodePublishesNothing) {
 }
 
 TEST(DecoderServiceTest, ForgetWaitsForTheRunningDecode) {
-    TempDir dir;
+    TempFolder dir;
     const auto at = WriteBlock(dir.File("f.blk"), {Encode(Sine(2000, 50))});
     auto target = std::make_unique<Target>();
     Gate gate;
@@ -169,7 +169,7 @@ TEST(DecoderServiceTest, ForgetWaitsForTheRunningDecode) {
 }
 
 TEST(DecoderServiceTest, WithdrawTakesAQueuedRequestOut) {
-    TempDir dir;
+    TempFolder dir;
     const auto at = WriteBlock(dir.File("g.blk"), {Encode(Sine(500, 50))});
     auto file = BlockFiles::Open(dir.File("g.blk"));
     Target first, second;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "bridge/audio/fuzz/PackedDecodeFuzz.h"
+#include "testing/FileBytes.h"
 
 TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
     // From the build, not from __FILE__: source paths may be given relative to the build folder.
@@ -13,8 +14,7 @@ TEST(PackedFuzzCorpusTest, SeedCorpusRunsClean) {
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream f(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> bytes = kv::test::ReadFileBytes(entry.path());
         SCOPED_TRACE(entry.path().filename().string());
         PackedFuzzOne(bytes.data(), bytes.size());
         ++files;

@@ -51,7 +51,7 @@ protected:
         BlockFiles::CloseAll();
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     std::string block_;
     std::vector<std::int16_t> left_, right_;
     std::vector<std::uint8_t> leftChunk_, rightChunk_;

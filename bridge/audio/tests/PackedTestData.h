@@ -54,11 +54,7 @@ inline std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& chun
     return out;
 }
 
-// A temporary folder removed with its files at the end of the test.
-class TempDir : public kv::test::TempFolder {
-public:
-    TempDir() : TempFolder("kvpacked") {}
-};
+using kv::test::TempFolder;
 
 struct Placed {
     std::int64_t offset = 0;

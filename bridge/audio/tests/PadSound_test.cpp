@@ -29,7 +29,7 @@ protected:
         return out;
     }
 
-    TempDir dir_;
+    TempFolder dir_;
     std::string mono_, stereo_;
 };
 

@@ -18,6 +18,7 @@
 #include "bridge/audio/tests/RenderTestNodes.h"
 #include "bridge/audio/tests/WaveTestFiles.h"
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/FileBytes.h"
 
 using rendertest::Recorder;
 
@@ -379,7 +380,7 @@ TEST(WavWriter, WritesTheCanonicalHeaderAndTheConvertedFrames) {
     const auto path = tmp.File("golden.wav");
     CountingNode node;
     System::WAVWriter(&node, 44100.0, 1500, path.c_str(), 7.0 / 3.0, 1.0);
-    const auto b = wavetest::ReadFile(path);
+    const auto b = kv::test::ReadFileBytes(path);
     const std::vector<std::uint8_t> golden = {'R',  'I',  'F',  'F',  0x94, 0x17, 0x00, 0x00, 'W',  'A',  'V',
                                               'E',  'f',  'm',  't',  ' ',  0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
                                               0x02, 0x00, 0x44, 0xAC, 0x00, 0x00, 0x10, 0xB1, 0x02, 0x00, 0x04,
@@ -405,7 +406,7 @@ TEST(WavWriter, CancelAfterThreeBlocksLeavesAValidShorterFile) {
     System::SetCancelCheck(&EscapeAfterThreeBlocks);
     System::WAVWriter(&node, 44100.0, 302400, path.c_str(), 7.0 / 3.0, 1.0);
     System::SetCancelCheck(nullptr);
-    const auto b = wavetest::ReadFile(path);
+    const auto b = kv::test::ReadFileBytes(path);
     EXPECT_EQ(U32At(b, 40), 12288u);
     EXPECT_EQ(U32At(b, 4), 12324u);
     EXPECT_EQ(b.size(), 44u + 12288u);
@@ -416,7 +417,7 @@ TEST(WavWriter, FailingChainStillPatchesTheSizes) {
     const auto path = tmp.File("failed.wav");
     rendertest::Thrower thrower;
     EXPECT_THROW(System::WAVWriter(&thrower, 44100.0, 5000, path.c_str(), 7.0 / 3.0, 1.0), const char*);
-    const auto b = wavetest::ReadFile(path);
+    const auto b = kv::test::ReadFileBytes(path);
     ASSERT_EQ(b.size(), 44u);
     EXPECT_EQ(U32At(b, 40), 0u);
     EXPECT_EQ(U32At(b, 4), 36u);
@@ -444,7 +445,7 @@ TEST(WavWriter, WriteFailureNeverLeavesAFileWhoseSizesDisagreeWithItsData) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_TRUE(threw);
-    const auto b = wavetest::ReadFile(path);
+    const auto b = kv::test::ReadFileBytes(path);
     if (b == previous) return;
     ASSERT_GE(b.size(), 44u);
     EXPECT_EQ(std::size_t(U32At(b, 40)) + 44u, b.size());

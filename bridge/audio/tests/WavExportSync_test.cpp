@@ -10,6 +10,7 @@
 #include "bridge/audio/RenderWavWriter.h"
 #include "bridge/audio/tests/RenderTestNodes.h"
 #include "bridge/audio/tests/WaveTestFiles.h"
+#include "testing/FileBytes.h"
 #include "testing/SyncCalls.h"
 
 TEST(WavExport, FileIsSyncedBeforeTheRenameAndTheFolderAfter) {
@@ -19,5 +20,5 @@ TEST(WavExport, FileIsSyncedBeforeTheRenameAndTheFolderAfter) {
     kv::test::SyncCalls().clear();
     System::WAVWriter(&node, 44100.0, 3000, path.c_str(), 7.0 / 3.0, 1.0);
     EXPECT_EQ(kv::test::SyncCalls(), (std::vector<std::string>{"sync file", "rename", "sync folder"}));
-    EXPECT_EQ(wavetest::ReadFile(path).size(), 44u + 3000u * 4u);
+    EXPECT_EQ(kv::test::ReadFileBytes(path).size(), 44u + 3000u * 4u);
 }

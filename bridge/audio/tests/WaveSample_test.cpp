@@ -37,7 +37,7 @@ protected:
         WaitIdle();
         BlockFiles::CloseAll();
     }
-    TempDir dir_;
+    TempFolder dir_;
 };
 
 }  // namespace

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
@@ -16,15 +15,10 @@ namespace wavetest {
 
 using Bytes = kv::test::WavBytes;
 
+// Writes the image and answers its path, for tests that hand the path on.
 inline std::string WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    kv::test::WriteFileBytes(path, bytes);
     return path.string();
-}
-
-inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace wavetest

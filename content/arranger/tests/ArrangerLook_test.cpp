@@ -7,10 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +21,8 @@
 #include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/TextureManager.h"
 #include "platform/window/OffscreenGlContext.h"
+#include "testing/FileBytes.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::content {
 namespace {
@@ -32,11 +31,6 @@ namespace fs = std::filesystem;
 using kv::trackview::CLookResources;
 using kv::trackview::CLookTextureSet;
 using kv::trackview::CSkinSettings;
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Where the build wrote the look: the modules folder the audio side reads it from.
 const fs::path kProgram = KV_MODULES_DIR;
@@ -48,7 +42,7 @@ TEST(ArrangerLook, EachLevelsTextsWithCrLfLineEnds) {
             {kArchiveConstantsNames[level], ArchiveConstantsText(kArrangerLevelFactors[level])},
         };
         for (const auto& [name, text] : texts) {
-            const std::string written = Slurp(kProgram / name);
+            const std::string written = kv::test::ReadFileText(kProgram / name);
             ASSERT_FALSE(written.empty()) << name;
             EXPECT_EQ(written, text) << name;
             // Every LF follows a CR (a lone LF would glue two lines into one
@@ -147,9 +141,7 @@ TEST(ArrangerLook, EveryKeyIsGivenAndTheSettingsMatchTheGolden) {
     EXPECT_EQ(look.clipColours.size(), 16u);
     EXPECT_EQ(look.clipColours, ArrangerClipColours());
 
-    const std::string golden = std::string(KV_TEST_DATA) + "/ArrangerConstants.dump";
-    if (std::getenv("KV_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << look.Dump();
-    EXPECT_EQ(look.Dump(), Slurp(golden));
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(std::string(KV_TEST_DATA) + "/ArrangerConstants.dump", look.Dump()));
 }
 
 TEST(ArrangerLook, EveryPictureAndFontLoads) {

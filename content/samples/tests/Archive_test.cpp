@@ -12,6 +12,7 @@
 #include "content/AppValues.h"
 #include "content/samples/Generate.h"
 #include "legacy/codec/ZrkArchive.h"
+#include "testing/FileBytes.h"
 
 using namespace kv::content;
 using namespace kv::content::samples;
@@ -230,13 +231,9 @@ TEST(SampleArchiveTest, TheSmallProfileChecksReadsBackAndRepeats) {
     CheckArchive(w.Database(), w.Block());
 
     // The build wrote the same archive in its own run.
-    auto read = [](const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    };
     const std::string dir = KV_SAMPLE_DIR;
-    const auto block = read(dir + "/" + kBlockName + kBlockSuffix);
-    const auto db = read(dir + "/" + kSampleDatabaseName);
+    const auto block = kv::test::ReadFileBytes(dir + "/" + kBlockName + kBlockSuffix);
+    const auto db = kv::test::ReadFileBytes(dir + "/" + kSampleDatabaseName);
     EXPECT_TRUE(block == w.Block());
     EXPECT_EQ(std::string(db.begin(), db.end()), w.Database());
 }

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +16,8 @@
 #include "docmodel/Doc.h"
 #include "docmodel/ModuleFactory.h"
 #include "legacy/codec/ZrkArchive.h"
+#include "testing/FileBytes.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ TEST(SampleArchiveBridgeTest, OneLoopOfEachMainCategoryLoadsAsTheBridgeLoadsIt) 
     const std::string dir = KV_SAMPLE_DIR;
     const std::string blockPath = dir + "/" + kv::content::kBlockName + kv::content::kBlockSuffix;
     ASSERT_TRUE(std::ifstream(dir + "/" + kv::content::kSampleDatabaseName).good());
-    std::ifstream bf(blockPath, std::ios::binary);
-    const std::vector<std::uint8_t> block((std::istreambuf_iterator<char>(bf)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> block = kv::test::ReadFileBytes(blockPath);
     const auto records = ReadRecords(dir + "/" + kv::content::kSampleDatabaseName);
     for (std::size_t r = 0; r + 1 < records.size(); ++r) ASSERT_EQ(records[r].size(), 12u) << "record " << r;
     const auto loops = FirstLoopPerCategory(records);
@@ -118,8 +117,8 @@ TEST(SampleArchiveBridgeTest, ASongOfOneLoopPerCategoryExportsThroughTheEngine) 
     const std::string blockPath = dir + "/" + kv::content::kBlockName + kv::content::kBlockSuffix;
     const auto records = ReadRecords(dir + "/" + kv::content::kSampleDatabaseName);
     ASSERT_FALSE(records.empty());
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() / ("kv-archive-song-" + std::to_string(::getpid()) + ".wav");
+    const kv::test::TempFolder temp("kv-archive-song");
+    const std::filesystem::path out = temp.Path() / "song.wav";
 
     CModuleFactory& factory = CModuleFactory::GetTheInstance();
     factory.Load(KV_AUDIO_MODULE_PATH);
@@ -188,5 +187,4 @@ TEST(SampleArchiveBridgeTest, ASongOfOneLoopPerCategoryExportsThroughTheEngine) 
         EXPECT_GT(20.0 * std::log10(rms + 1e-12), -40.0) << span.name << " is silent in the export";
     }
     EXPECT_EQ(clipped, 0u) << "samples at full scale";
-    std::filesystem::remove(out);
 }

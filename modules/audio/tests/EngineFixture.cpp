@@ -4,12 +4,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "testing/FileBytes.h"
+
 namespace kv::audio::test {
 
 WavData ReadWav(const std::string& path) {
     WavData w;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = kv::test::ReadFileBytes(path);
     if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0) return w;
     std::uint16_t ch;
     std::uint32_t rate, data;

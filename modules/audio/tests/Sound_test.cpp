@@ -10,47 +10,43 @@
 #include "legacy/codec/ZrkCodec.h"
 #include "modules/audio/tests/EngineFixture.h"
 #include "testing/ArchiveChunks.h"
+#include "testing/WavBytes.h"
 
 namespace kv::audio::test {
 namespace {
 
 using SoundTest = EngineTest;
 
-std::vector<unsigned char> Le32(std::uint32_t v) {
-    return {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v >> 16),
-            static_cast<unsigned char>(v >> 24)};
-}
-
 // A RIFF image from chunks given as (id, body); the declared size of the
 // last chunk can be overstated to model a cut file.
 std::vector<unsigned char> Riff(const std::vector<std::pair<std::string, std::vector<unsigned char>>>& chunks,
                                 std::uint32_t lastDeclared = 0) {
-    std::vector<unsigned char> body = {'W', 'A', 'V', 'E'};
+    kv::test::WavBytes image;
+    image.Riff();
     for (std::size_t i = 0; i < chunks.size(); ++i) {
         const auto& [id, data] = chunks[i];
-        body.insert(body.end(), id.begin(), id.end());
         const bool last = i + 1 == chunks.size();
-        const auto size = last && lastDeclared != 0 ? lastDeclared : static_cast<std::uint32_t>(data.size());
-        const auto sz = Le32(size);
-        body.insert(body.end(), sz.begin(), sz.end());
-        body.insert(body.end(), data.begin(), data.end());
-        if (!last && (data.size() & 1)) body.push_back(0);
+        if (!last) {
+            image.Chunk(id.c_str(), data);
+            continue;
+        }
+        image.Id(id.c_str())
+            .U32(lastDeclared != 0 ? lastDeclared : static_cast<std::uint32_t>(data.size()))
+            .Append(data);
     }
-    std::vector<unsigned char> out = {'R', 'I', 'F', 'F'};
-    const auto total = Le32(static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), total.begin(), total.end());
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    return image.Done();
 }
 
+// A format chunk's body that gives no byte rate and no block alignment.
 std::vector<unsigned char> Fmt(int tag, int channels, int bits) {
-    std::vector<unsigned char> f(16, 0);
-    f[0] = static_cast<unsigned char>(tag);
-    f[2] = static_cast<unsigned char>(channels);
-    const auto rate = Le32(44100);
-    std::copy(rate.begin(), rate.end(), f.begin() + 4);
-    f[14] = static_cast<unsigned char>(bits);
-    return f;
+    return kv::test::WavBytes()
+        .U16(static_cast<std::uint16_t>(tag))
+        .U16(static_cast<std::uint16_t>(channels))
+        .U32(44100)
+        .U32(0)
+        .U16(0)
+        .U16(static_cast<std::uint16_t>(bits))
+        .Body();
 }
 
 struct WavCase {

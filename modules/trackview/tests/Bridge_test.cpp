@@ -23,6 +23,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/FileBytes.h"
 #include "testing/LoadedLibrary.h"
 #include "testing/TempFolder.h"
 
@@ -140,8 +141,7 @@ TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
 // background, solid glyph blocks for the letters).
 struct LookedConstants {
     LookedConstants() {
-        std::ifstream in(KV_ARRANGER_FIXTURE, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string text = kv::test::ReadFileText(KV_ARRANGER_FIXTURE);
         const std::string old = "RessourcesFolder = Looks\\Graphite\\";
         text.replace(text.find(old), old.size(), "RessourcesFolder = " + folderName + "\\");
         std::filesystem::create_directories(folder);
@@ -286,8 +286,7 @@ TEST_F(TrackviewBridge, LoopDraggedFromTheArchiveLandsOnATrack) {
     // The picture: RGB rows, bottom row first, without padding; the pressed
     // point shows the clip's colour as the window does.
     const std::string picture = (cache.Path() / "Vimba50" / "Clip.raw").string();
-    std::ifstream file(picture, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string bytes = kv::test::ReadFileText(picture);
     ASSERT_EQ(bytes.size(), size_t(w) * size_t(h) * 3);
     const size_t at = (size_t(h - 1 - dy) * size_t(w) + size_t(dx)) * 3;
     const uint32_t picturePixel =

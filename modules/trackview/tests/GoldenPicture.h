@@ -12,6 +12,7 @@
 
 #include "platform/gfx2d/Surface.h"
 #include "platform/window/Types.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::trackview {
 
@@ -29,8 +30,8 @@ inline constexpr GoldenTolerance kGlGoldenTolerance{24, 10};
 // back), R, G, B and, for Rgba, A. Alpha is stored but never compared.
 enum class GoldenPixels { Rgb, Rgba };
 
-// Pixels against the golden PNG at path. With KV_UPDATE_GOLDEN set the golden
-// is written from the pixels first.
+// Pixels against the golden PNG at path. When golden files are being updated
+// (testing/GoldenFile.h) the golden is written from the pixels first.
 inline ::testing::AssertionResult MatchesGoldenPixels(const std::vector<uint8_t>& pixels, int w, int h,
                                                       GoldenPixels layout, const std::string& path,
                                                       GoldenTolerance tolerance = {}) {
@@ -44,7 +45,7 @@ inline ::testing::AssertionResult MatchesGoldenPixels(const std::vector<uint8_t>
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
+    if (kv::test::UpdatingGoldenFiles()) {
         ilTexImage(ILuint(w), ILuint(h), 1, ILubyte(channels), format, IL_UNSIGNED_BYTE,
                    const_cast<uint8_t*>(pixels.data()));
         ilEnable(IL_FILE_OVERWRITE);

@@ -25,6 +25,7 @@
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/WindowLayer.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::trackview {
@@ -1535,8 +1536,7 @@ TEST_F(ArrangerWindowTest, KeyXRecordsFramesIntoTheExportFolder) {
     const std::filesystem::path last = folder / names.back();
     EXPECT_EQ(std::filesystem::file_size(last), 1204u * kHeight);
     EXPECT_EQ(handedFrames, 250);
-    std::ifstream in(last, std::ios::binary);
-    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> written = kv::test::ReadFileBytes(last);
     EXPECT_EQ(written, handed);
     // The bottom row comes first: the window's lowest row is the dark
     // background below the tracks.

@@ -5,23 +5,13 @@
 #include <vector>
 
 #include "platform/gfx2d/Mask1.h"
+#include "testing/BmpFile.h"
 
 namespace kv::gfx2d {
 namespace {
 
 std::vector<uint8_t> header(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0, uint32_t used = 0) {
-    std::vector<uint8_t> b(40, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, uint32_t(w));
-    put32(8, uint32_t(h));
-    b[12] = 1;
-    b[14] = uint8_t(bits);
-    put32(16, compression);
-    put32(32, used);
-    return b;
+    return kv::test::BmpInfoHeader(w, h, bits, compression, used);
 }
 
 // A 2 x 2 bitmap: top row (red, blue), bottom row (white, black), stored

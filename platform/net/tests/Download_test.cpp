@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::net::test {
@@ -108,10 +109,7 @@ TEST_F(Downloads, EachDownloadGetsAFreshFile) {
         EXPECT_EQ(fs::path(p).parent_path(), dir);
         EXPECT_EQ(fs::path(p).extension(), ".wav");
         EXPECT_EQ(fs::path(p).filename().string().rfind("loop_", 0), 0u);
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        EXPECT_EQ(s.str(), body);
+        EXPECT_EQ(kv::test::ReadFileText(p), body);
     }
     std::ifstream own(dir / "loop.wav");
     std::string text;

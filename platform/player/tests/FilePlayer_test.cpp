@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/FileBytes.h"
 #include "testing/LameMp3.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
@@ -28,11 +29,6 @@ std::vector<std::int16_t> Sine(int frames, int channels, int rate, double hz) {
         for (int c = 0; c < channels; ++c)
             s.push_back(static_cast<std::int16_t>(10000 * std::sin(2 * M_PI * hz * i / rate)));
     return s;
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class FilePlayerTest : public ::testing::Test {
@@ -72,7 +68,7 @@ TEST_F(FilePlayerTest, MonoAtHalfTheRateComesOutAsStereoAt44100) {
                            .Samples(mono)
                            .Done();
     const std::string path = dir_.File("half.wav");
-    WriteBytes(path, bytes);
+    kv::test::WriteFileBytes(path, bytes);
     FilePlayer player(&device_);
     ASSERT_EQ(player.Play(path), PlayStatus::Ok);
     device_.Advance(2000);
@@ -128,16 +124,16 @@ TEST_F(FilePlayerTest, PlayReplacesTheFileThatIsPlaying) {
 TEST_F(FilePlayerTest, AFileItCannotPlayIsReportedAndWhatPlaysGoesOn) {
     const std::string good = dir_.File("good.wav");
     kv::test::WriteWav(good, Constant(44100, 2, 7), 2);
-    WriteBytes(dir_.File("text.mp3"), {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'});
-    WriteBytes(dir_.File("empty.wav"), {});
-    WriteBytes(dir_.File("eightbit.wav"),
-               kv::test::WavBytes().Riff().Fmt(1, 1, 44100, 8, 1).Id("data").U32(4).Raw(4, 128).Done());
-    WriteBytes(dir_.File("float.wav"),
-               kv::test::WavBytes().Riff().Fmt(3, 2, 44100, 32, 8).Id("data").U32(8).Raw(8).Done());
-    WriteBytes(dir_.File("nofmt.wav"), kv::test::WavBytes().Riff().Id("data").U32(4).Raw(4).Done());
+    kv::test::WriteFileBytes(dir_.File("text.mp3"), {'j', 'u', 's', 't', ' ', 't', 'e', 'x', 't', '\n'});
+    kv::test::WriteFileBytes(dir_.File("empty.wav"), {});
+    kv::test::WriteFileBytes(dir_.File("eightbit.wav"),
+                             kv::test::WavBytes().Riff().Fmt(1, 1, 44100, 8, 1).Id("data").U32(4).Raw(4, 128).Done());
+    kv::test::WriteFileBytes(dir_.File("float.wav"),
+                             kv::test::WavBytes().Riff().Fmt(3, 2, 44100, 32, 8).Id("data").U32(8).Raw(8).Done());
+    kv::test::WriteFileBytes(dir_.File("nofmt.wav"), kv::test::WavBytes().Riff().Id("data").U32(4).Raw(4).Done());
     std::vector<std::uint8_t> noise;
     for (int i = 0; i < 20000; ++i) noise.push_back(static_cast<std::uint8_t>((i * 7919 + 13) % 251));
-    WriteBytes(dir_.File("noise.mp3"), noise);
+    kv::test::WriteFileBytes(dir_.File("noise.mp3"), noise);
     const struct {
         const char* name;
         PlayStatus expected;

@@ -24,6 +24,7 @@
 #include "common/WavFile.h"
 #include "shell/core/tests/ProgramDesktop.h"
 #include "shell/core/tests/SavedSong.h"
+#include "testing/FileBytes.h"
 #include "testing/LameMp3.h"
 
 namespace kv::shell::test {
@@ -49,14 +50,9 @@ std::optional<std::pair<int32_t, int32_t>> FirstClip(const Picture& s, const Pla
     return std::nullopt;
 }
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The saved list of the user's samples holds a record titled so.
 bool Listed(const fs::path& list, const std::string& title) {
-    return ReadText(list).find("\"" + title + "\"\r\n") != std::string::npos;
+    return kv::test::ReadFileText(list).find("\"" + title + "\"\r\n") != std::string::npos;
 }
 
 class PoolDesktop : public ::testing::Test {
@@ -429,12 +425,12 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     // text of its own, and nothing changes.
     ASSERT_TRUE(SampleMenu(view, 5, "taken"));
     TypeInBox("straight beat 01");
-    const std::string saved = ReadText(list);
+    const std::string saved = kv::test::ReadFileText(list);
     run.Click(InBox("DB_BUTTON1"));
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; }, 10s))
         << "the box did not ask again";
     run.Grab("taken-asked");
-    EXPECT_EQ(ReadText(list), saved);
+    EXPECT_EQ(kv::test::ReadFileText(list), saved);
     run.Click(InBox("DB_BUTTON2"));
     ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }, 10s));
 

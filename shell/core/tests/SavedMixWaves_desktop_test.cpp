@@ -25,6 +25,7 @@
 #include "common/WavFile.h"
 #include "shell/core/tests/ProgramDesktop.h"
 #include "shell/state/kv_Mix.h"
+#include "testing/FileBytes.h"
 #include "testing/LoadedLibrary.h"
 #include "testing/TempFolder.h"
 
@@ -57,8 +58,7 @@ bool WriteWaveSong(const fs::path& program, const fs::path& wave, const fs::path
         }
     }
     if (display) ::setenv("DISPLAY", display->c_str(), 1);
-    std::ifstream in(engineData, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data = kv::test::ReadFileText(engineData);
     fs::remove(engineData);
     if (!made || data.empty()) return false;
     std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", data);

@@ -1,12 +1,13 @@
 #include "shell/core/ScreenLevel.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+
+#include "testing/TempFolder.h"
 
 namespace kv::shell::test {
 namespace {
@@ -15,9 +16,9 @@ namespace fs = std::filesystem;
 // A skin whose MAIN is 1280 x 864 at the 1280 level, with the level markers
 // of the given levels.
 struct LevelSkin {
-    fs::path root = fs::temp_directory_path() / ("kv-screen-level-" + std::to_string(::getpid()));
+    kv::test::TempFolder temp{"kv-screen-level"};
+    fs::path root = temp.Path();
     explicit LevelSkin(const std::set<char>& installed) {
-        fs::remove_all(root);
         fs::create_directories(root / "skin");
         for (char letter : installed) {
             const fs::path folder = root / "pics" / (std::string("grafik") + letter);
@@ -35,10 +36,6 @@ struct LevelSkin {
                    "WIDTH=\"1280\" HEIGHT=\"864\" WINDOWNAME=\"Main\"/>\n    </MAIN>\n  </SCENES>\n</SKIN>\n";
         std::ofstream(root / "skin" / "main.xml")
             << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<MAINSCENE>\n</MAINSCENE>\n";
-    }
-    ~LevelSkin() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "Recorders.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 
@@ -18,15 +19,6 @@ namespace {
 
 using test::RecordingBridge;
 using test::RecordingEngine;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A block file of 2000 bytes: a packed-sample magic every 100 bytes, so a
 // record at offset 100 k with a length up to 100 is a readable block.
@@ -48,11 +40,11 @@ struct Rig {
         db.folders.dataFolder = dir.File("data");
         db.folders.cacheFolder = dir.File("cache");
         std::filesystem::create_directories(dir.File("ZRK"));
-        WriteFile(db.folders.blockFile, BlockBytes());
+        kv::test::WriteFileBytes(db.folders.blockFile, BlockBytes());
         db.sleep = [this](uint32_t ms) { sleeps.push_back(ms); };
     }
     void Read(const std::string& records, const std::string& header = "\"Title\",\"1.0\"\r\n3\r\n[SAMPLES]\r\n") {
-        WriteFile(db.folders.sampleFolder + allSamples::kDatabaseName, header + records);
+        kv::test::WriteFileBytes(db.folders.sampleFolder + allSamples::kDatabaseName, header + records);
         db.ReadSampleDatabase();
     }
     // A shipped "Kick" and the user's samples "mine" and "other" (mine.wav, other.wav).
@@ -164,7 +156,7 @@ TEST(ReadSampleDatabase, UserSamplesOfEarlierRunsComeBackWhileTheirFilesExist) {
     for (const auto& [number, path] : {std::pair{20001, wav}, std::pair{20002, rig.dir.File("gone.wav")}})
         saved += std::to_string(number) + "\r\n99\r\n\"f\"\r\n0\r\n0\r\n\"Mine\"\r\n\"\"\r\n1\r\n12\r\n\"" + path +
                  "\"\r\n0\r\n\"\"\r\n";
-    WriteFile(rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved);
+    kv::test::WriteFileBytes(rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved);
     // A shipped user record whose file has gone is dropped too.
     rig.Read(Record(1, "a", 0, "A") + "2,0,\"u\",0,0,\"Old\",\"\",1,12,\"" + rig.dir.File("nothere.wav") +
              "\",0,\"\"\r\n");
@@ -185,7 +177,7 @@ TEST(WriteUserList, GoldenBytesAndSafeReplace) {
     EXPECT_EQ(rig.db.UserListText(), golden);
     ASSERT_TRUE(rig.db.WriteUserList());
     const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf";
-    EXPECT_EQ(ReadFile(list), golden);
+    EXPECT_EQ(kv::test::ReadFileText(list), golden);
     EXPECT_FALSE(std::filesystem::exists(rig.db.folders.dataFolder + "/temp_d_Kuvo5.inf"));
 
     // A folder that cannot be written keeps the old list.
@@ -194,7 +186,7 @@ TEST(WriteUserList, GoldenBytesAndSafeReplace) {
     rig.db.RecordTable[1].recordNo = 0;
     if (::geteuid() != 0) {
         EXPECT_FALSE(rig.db.WriteUserList());
-        EXPECT_EQ(ReadFile(list), golden);
+        EXPECT_EQ(kv::test::ReadFileText(list), golden);
     }
     std::filesystem::permissions(rig.db.folders.dataFolder, std::filesystem::perms::owner_all);
 }
@@ -288,7 +280,7 @@ void Rig::KickMineAndOther(bool refresh) {
     Read(Record(1, "k", 0, "Kick"));
     for (const char* name : {"mine", "other"}) {
         const std::string path = dir.File(std::string(name) + ".wav");
-        WriteFile(path, Text(Wave(80000, 1)));
+        kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
         db.InsertSample(path, refresh, name);
     }
 }
@@ -315,7 +307,7 @@ TEST(InsertSample, LengthFromTheWalkedChunks) {
         Rig rig;
         rig.Read("");
         const std::string path = rig.dir.File("in.wav");
-        WriteFile(path, Text(c.bytes));
+        kv::test::WriteFileBytes(path, Text(c.bytes));
         const int32_t slot = rig.db.InsertSample(path, false);
         EXPECT_EQ(slot != 0, c.inserted);
         if (slot != 0) {
@@ -335,7 +327,7 @@ TEST(InsertSample, BlockAlignZeroAndMissingFilesAnswerZeroAfterAShortWait) {
     auto bytes = Wave(151200, 2);
     bytes[32] = bytes[33] = 0;
     const std::string path = rig.dir.File("zero.wav");
-    WriteFile(path, Text(bytes));
+    kv::test::WriteFileBytes(path, Text(bytes));
     EXPECT_EQ(rig.db.InsertSample(path, false), 0);
     EXPECT_EQ(rig.db.InsertSample(rig.dir.File("missing.wav"), false), 0);
     uint32_t waited = 0;
@@ -356,7 +348,7 @@ TEST(InsertSample, NumbersNamesAndRefresh) {
         rig.engine.appSpecials["INSERT_SAMPLE_NUMMER"] = c.special;
         rig.Read(Record(c.lastNumber, "a", 0, "in.wav"));
         const std::string path = rig.dir.File("in.wav");
-        WriteFile(path, Text(Wave(80000, 1)));
+        kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
         int32_t refreshed = 0;
         int32_t shown = 12;
         rig.db.refreshPool = [&] { ++refreshed; };
@@ -369,7 +361,8 @@ TEST(InsertSample, NumbersNamesAndRefresh) {
         EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(a)].displayName, "in.wav (1)");
         EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(b)].displayName, "in.wav (2)");
         EXPECT_EQ(refreshed, 1);
-        EXPECT_NE(ReadFile(rig.db.folders.dataFolder + "/d_Kuvo5.inf").find("\"in.wav\"\r\n\"\"\r\n2\r\n12\r\n"),
+        EXPECT_NE(kv::test::ReadFileText(rig.db.folders.dataFolder + "/d_Kuvo5.inf")
+                      .find("\"in.wav\"\r\n\"\"\r\n2\r\n12\r\n"),
                   std::string::npos);
     }
 }
@@ -380,7 +373,7 @@ TEST(InsertSample, Record501GrowsTheTable) {
     for (int i = 1; i <= 500; ++i) records += Record(i, "s", 0, "S" + std::to_string(i));
     rig.Read(records);
     const std::string path = rig.dir.File("x.wav");
-    WriteFile(path, Text(Wave(80000, 1)));
+    kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
     EXPECT_EQ(rig.db.InsertSample(path, false), 501);
     EXPECT_EQ(rig.db.RecordTable.size(), 1001u);
     EXPECT_EQ(rig.db.NameIndex.size(), 502u);
@@ -420,7 +413,7 @@ TEST(RenameAndDelete, DeleteRemovesUserSamplesOnly) {
     Rig rig;
     rig.Read(Record(1, "k", 0, "Kick"));
     const std::string path = rig.dir.File("mine.wav");
-    WriteFile(path, Text(Wave(80000, 1)));
+    kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
     const int32_t slot = rig.db.InsertSample(path, false, "mine");
     int refreshed = 0;
     rig.db.refreshPool = [&] { ++refreshed; };
@@ -443,7 +436,7 @@ TEST(RenameAndDelete, AListThatCannotBeWrittenChangesNothing) {
         rig.KickMineAndOther(true);
         std::vector<std::string> reports;
         rig.db.report = [&](const std::string& key) { reports.push_back(key); };
-        const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved = ReadFile(list);
+        const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved = kv::test::ReadFileText(list);
         const std::string before = rig.Live();
         rig.bridge.calls.clear();
         // A folder in the way of the list's temporary file stops the write,
@@ -459,12 +452,12 @@ TEST(RenameAndDelete, AListThatCannotBeWrittenChangesNothing) {
         EXPECT_NE(rig.db.Find("mine"), 0);
         EXPECT_EQ(rig.db.Find("yours"), 0);
         EXPECT_EQ(rig.db.CategoryRecordCount[12], 2);
-        EXPECT_EQ(ReadFile(list), saved);
+        EXPECT_EQ(kv::test::ReadFileText(list), saved);
 
         // Writable again: the same change goes through and is saved.
         EXPECT_TRUE(rename ? rig.db.RenameSample("mine", "yours") : rig.db.DeleteUserSamples({"mine", "other"}));
-        EXPECT_EQ(ReadFile(list), rig.db.UserListText());
-        EXPECT_EQ(ReadFile(list).find("\"mine\""), std::string::npos);
+        EXPECT_EQ(kv::test::ReadFileText(list), rig.db.UserListText());
+        EXPECT_EQ(kv::test::ReadFileText(list).find("\"mine\""), std::string::npos);
     }
 }
 
@@ -545,12 +538,12 @@ TEST(FillArchive, GoldenCallLogs) {
 TEST(FillArchive, ClipKindsOfUserSamplesStereoPairsAndPatterns) {
     Rig rig;
     std::filesystem::create_directories(rig.dir.File("ZRK/PATTERNS"));
-    WriteFile(rig.dir.File("ZRK/PATTERNS/Basic_4.pat"), "p");
+    kv::test::WriteFileBytes(rig.dir.File("ZRK/PATTERNS/Basic_4.pat"), "p");
     std::filesystem::create_directories(rig.dir.File("ZRK/OBJECTS/OB1"));
-    WriteFile(rig.dir.File("ZRK/OBJECTS/OB1/ring.v2.mix"), "m");
+    kv::test::WriteFileBytes(rig.dir.File("ZRK/OBJECTS/OB1/ring.v2.mix"), "m");
     rig.Read(Record(1, "Pad(L)$E", 0, "Pad", 1, 6) + Record(2, "Pad(R)$E", 100, "", 1, 0));
     const std::string path = rig.dir.File("mine.wav");
-    WriteFile(path, Text(Wave(80000, 1)));
+    kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
     rig.db.InsertSample(path, false, "mine");
     rig.db.ArchiveWidth = 40;
     rig.bridge.calls.clear();
@@ -590,7 +583,7 @@ TEST(PreviewSample, UnpacksPackedSamplesAndSaysWhenOneIsDamaged) {
                         const std::string& target) {
         unpacked.push_back(block + " " + std::to_string(o1) + " " + std::to_string(s1) + " " + std::to_string(o2) +
                            " " + std::to_string(s2) + " " + std::to_string(bytes));
-        if (answer == 1) WriteFile(target, "RIFF");
+        if (answer == 1) kv::test::WriteFileBytes(target, "RIFF");
         return answer;
     };
     rig.db.PreviewSample("Pad");

@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "shell/state/kv_Mix.h"
+#include "testing/FileBytes.h"
 
 namespace kv::shell::test {
 
-inline std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using kv::test::ReadFileText;
 
 inline void Spit(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
@@ -53,7 +49,7 @@ struct Program {
         s.saveMix = [this](const std::string& path, int32_t) {
             if (!engineData.empty()) Spit(path, engineData);
         };
-        s.loadMix = [this](const std::string& path) { loaded.push_back(Slurp(path)); };
+        s.loadMix = [this](const std::string& path) { loaded.push_back(ReadFileText(path)); };
         s.nextImportSample = [this](std::string& name) {
             name = imports.empty() ? "" : imports.front();
             if (!imports.empty()) imports.pop_front();

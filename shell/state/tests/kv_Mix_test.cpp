@@ -143,7 +143,7 @@ TEST_F(Mix, SaveAndLoadRoundTripByteForByte) {
     kv_Mix mix = Make(p);
     const fs::path file = dir / "song.mix";
     ASSERT_EQ(mix.SaveFinalMix(file.string(), "Ann", "Song", 1), MixStatus::Ok);
-    const std::string saved = Slurp(file);
+    const std::string saved = ReadFileText(file);
     EXPECT_EQ(saved, kv_Mix::BuildContainer("Ann", "Song", p.sets[0], p.sets[1], "", p.engineData));
     // No work file stays behind, nor a temporary beside the mix.
     EXPECT_TRUE(fs::is_empty(dir / "work"));
@@ -162,7 +162,7 @@ TEST_F(Mix, SaveAndLoadRoundTripByteForByte) {
     // Saved again, the same bytes.
     q.engineData = q.loaded[0];
     ASSERT_EQ(load.SaveFinalMix(file.string(), "Ann", "Song", 1), MixStatus::Ok);
-    EXPECT_EQ(Slurp(file), saved);
+    EXPECT_EQ(ReadFileText(file), saved);
     EXPECT_TRUE(fs::is_empty(dir / "work"));
 
     // noLoading: the sets, but nothing for the bridge.
@@ -242,8 +242,8 @@ TEST_F(Mix, HostileFilesAreRefusedWithTheSongAndSetsUntouched) {
         EXPECT_EQ(p.sets[1], "mine6") << c.what;
         EXPECT_EQ(p.sets[2], "mine7") << c.what;
         EXPECT_TRUE(p.loaded.empty()) << c.what;
-        EXPECT_EQ(Slurp(dir / "work" / "mix4.tmp"), "earlier") << c.what;
-        EXPECT_EQ(Slurp(f), c.bytes) << c.what;
+        EXPECT_EQ(ReadFileText(dir / "work" / "mix4.tmp"), "earlier") << c.what;
+        EXPECT_EQ(ReadFileText(f), c.bytes) << c.what;
     }
     Program p;
     kv_Mix mix = Make(p);
@@ -270,7 +270,7 @@ TEST_F(Mix, AFailedSaveKeepsTheOldMix) {
         EXPECT_TRUE(fs::is_directory(dir / "taken.mix"));
         EXPECT_EQ(mix.SaveFinalMix("", "A", "T", 1), MixStatus::EmptyPath);
     }
-    EXPECT_EQ(Slurp(file), "old mix");
+    EXPECT_EQ(ReadFileText(file), "old mix");
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);
     EXPECT_TRUE(fs::is_empty(dir / "work"));
@@ -294,7 +294,7 @@ TEST_F(Mix, TheCleanedDataIsStoredAndOnlyWavesWrittenAreListed) {
     const std::string list = "A$#$/w/a.wav$%$C$#$/w/c.wav$%$";
     EXPECT_EQ(p.sets[0], "ImportSamples#\xB0_#" + list + "%\xB0_%");
     kv_Mix::Parsed parsed;
-    ASSERT_TRUE(kv_Mix::ParseContainer(Slurp(file), parsed));
+    ASSERT_TRUE(kv_Mix::ParseContainer(ReadFileText(file), parsed));
     EXPECT_EQ(parsed.engineData, "CLEANED");
     EXPECT_EQ(parsed.set5, p.sets[0]);
 }

@@ -67,8 +67,8 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     fs::remove(snarePath);
     ASSERT_EQ(mix.ReadPersistenz(file.string(), false), MixStatus::Ok);
     const fs::path kickBack = dir / "MIXWAVES" / "kick.wav", snareBack = dir / "MIXWAVES" / "snare.wav";
-    EXPECT_EQ(Slurp(kickBack), kick);
-    EXPECT_EQ(Slurp(snareBack), snare);
+    EXPECT_EQ(ReadFileText(kickBack), kick);
+    EXPECT_EQ(ReadFileText(snareBack), snare);
     const std::vector<std::string> expected = {"text Kick>kick", "path kick>" + kickBack.string(), "text Snare>snare",
                                                "path snare>" + snareBack.string()};
     EXPECT_EQ(edits, expected);
@@ -86,7 +86,7 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     const std::string kickPath = dir.File("user/kick.wav"), snarePath = dir.File("user/snare.wav");
     kv::test::WriteWav(kickPath, std::vector<int16_t>(4000, 3), 2);
     kv::test::WriteWav(snarePath, std::vector<int16_t>(6000, -5), 2);
-    const std::string kick = Slurp(kickPath), snare = Slurp(snarePath);
+    const std::string kick = ReadFileText(kickPath), snare = ReadFileText(snarePath);
 
     UserSamples users(dir.File("data"));
     allSamples& samples = users.samples;
@@ -116,8 +116,8 @@ TEST(MixWithTools, TheProgramsSampleDatabaseCarriesTheImportedWaves) {
     fs::remove(snarePath);
     ASSERT_EQ(mix.ReadPersistenz(file, false), MixStatus::Ok);
     const std::string kickBack = dir.File("MIXWAVES/kick.wav"), snareBack = dir.File("MIXWAVES/snare.wav");
-    EXPECT_EQ(Slurp(kickBack), kick);
-    EXPECT_EQ(Slurp(snareBack), snare);
+    EXPECT_EQ(ReadFileText(kickBack), kick);
+    EXPECT_EQ(ReadFileText(snareBack), snare);
     // The database holds the waves where they are now, and the song's clips
     // were pointed at them.
     for (const auto& [wave, back] : {std::pair{kickName, kickBack}, std::pair{snareName, snareBack}}) {

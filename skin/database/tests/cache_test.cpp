@@ -73,9 +73,9 @@ TEST(RawCache, ChangedSceneFileReparsesAllScenes) {
 TEST(RawCache, ChangedApplicationFileReparsesEverything) {
     SkinFixture f;
     f.Load(1280);
-    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
+    std::string app = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", app);
     const auto db = f.Load(1280);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
@@ -110,15 +110,16 @@ TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
         {"element cache truncated", "kv1280e.raw", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
         {"application cache truncated", "kv1280.raw",
          [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 1); }},
-        {"element cache garbage", "kv1280e.raw", [](const fs::path& p) { writeFile(p, std::string(4096, '\xFF')); }},
+        {"element cache garbage", "kv1280e.raw",
+         [](const fs::path& p) { WriteFileBytes(p, std::string(4096, '\xFF')); }},
         {"one byte changed, size kept", "kv1280e.raw",
          [](const fs::path& p) {
-             std::string b = readFile(p);
+             std::string b = ReadFileText(p);
              b[b.size() / 2] ^= 0x01;
-             writeFile(p, b);
+             WriteFileBytes(p, b);
          }},
         {"stamp deleted", "cache.stamp", [](const fs::path& p) { fs::remove(p); }},
-        {"stamp garbage", "cache.stamp", [](const fs::path& p) { writeFile(p, "nonsense\n"); }},
+        {"stamp garbage", "cache.stamp", [](const fs::path& p) { WriteFileBytes(p, "nonsense\n"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -148,9 +149,9 @@ TEST(RawCache, CacheOfAnotherLibraryVersionIsRebuilt) {
 TEST(RawCache, UseOnlyRawReadsAStaleCache) {
     SkinFixture f;
     const std::string first = dumpOf(*f.Load(1280));
-    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
+    std::string app = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", app);
     bool only = true;
     const auto db = f.Load(1280, &only);
     EXPECT_TRUE(db->LastLoad().applicationFromRaw);
@@ -168,7 +169,7 @@ TEST(RawCache, UnwritableCacheIsReportedOnce) {
         return db->CacheFolder();
     }();
     fs::remove_all(levelFolder);
-    writeFile(levelFolder, "in the way");
+    WriteFileBytes(levelFolder, "in the way");
     f.messages.clear();
     auto db = f.Load(1280);
     EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
@@ -258,13 +259,13 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     const fs::path folder = f.Load(1280)->CacheFolder();
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
-    writeFile(folder / ("kv1280.raw.tmp" + dead), "half");
-    writeFile(folder / ("cache.stamp.tmp" + dead), "half");
-    writeFile(folder.parent_path() / (folder.filename().string() + ".write-failed.tmp" + dead), "half");
-    writeFile(folder / ("kv1280e.raw.tmp" + alive), "being written");
-    writeFile(folder / "notes.tmpx", "not ours");
+    WriteFileBytes(folder / ("kv1280.raw.tmp" + dead), "half");
+    WriteFileBytes(folder / ("cache.stamp.tmp" + dead), "half");
+    WriteFileBytes(folder.parent_path() / (folder.filename().string() + ".write-failed.tmp" + dead), "half");
+    WriteFileBytes(folder / ("kv1280e.raw.tmp" + alive), "being written");
+    WriteFileBytes(folder / "notes.tmpx", "not ours");
     const fs::path oldOfLive = folder / ("old.raw.tmp" + alive);
-    writeFile(oldOfLive, "left by an earlier process of a reused id");
+    WriteFileBytes(oldOfLive, "left by an earlier process of a reused id");
     fs::last_write_time(oldOfLive, fs::file_time_type::clock::now() - std::chrono::hours(2));
 
     fs::last_write_time(f.GetSkin() / "skin" / "pool.xml",

@@ -5,20 +5,13 @@
 #include "kv/skin/record_dump.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/database/tests/test_support.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::skin::test {
 namespace {
 
 std::string dumpOf(const ZkDataBaseMaster& db) {
     return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
-}
-
-// Set KV_UPDATE_GOLDEN=1 to rewrite a golden file after a deliberate change.
-void expectGolden(const std::string& actual, const std::string& name) {
-    const fs::path golden = dataDir() / "golden" / name;
-    if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && std::string(update) == "1")
-        writeFile(golden, actual);
-    EXPECT_EQ(actual, readFile(golden)) << "differs from " << golden;
 }
 
 std::vector<std::string> listTree(const fs::path& root) {
@@ -51,7 +44,7 @@ TEST(DatabaseLoad, RecordsMatchGoldenDumpAtTwoLevels) {
         EXPECT_TRUE(db->LastLoad().applicationFromXml);
         EXPECT_TRUE(db->LastLoad().scenesFromXml);
         EXPECT_TRUE(db->LastLoad().cacheWritten);
-        expectGolden(dumpOf(*db), level.golden);
+        EXPECT_TRUE(kv::test::MatchesGoldenFile(dataDir() / "golden" / level.golden, dumpOf(*db)));
     }
 }
 
@@ -128,9 +121,9 @@ TEST(DatabaseLoad, MissingSceneXmlIsReportedOnceAndWriteFailureOnce) {
     SkinFixture f;
     fs::remove(f.GetSkin() / "skin" / "pool.xml");
     // A second scene naming the same file is the same fault.
-    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
+    std::string app = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("</SCENES>"), 9, "<POOL2 PATH=\"skin\\pool.xml\"/></SCENES>");
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", app);
     const auto db = f.Load(1280);
     const std::string expected =
         "XML-DataBase missing or RAW-FileTimes inconsistent: " + (f.GetSkin().string() + "\\skin\\pool.xml");
@@ -173,8 +166,8 @@ TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         SkinFixture f;
-        const std::string good = readFile(f.GetSkin() / "skin" / c.file);
-        writeFile(f.GetSkin() / "skin" / c.file, "<POOLSCENE><BITMAP><PO_ICON></BITMAP>");
+        const std::string good = ReadFileText(f.GetSkin() / "skin" / c.file);
+        WriteFileBytes(f.GetSkin() / "skin" / c.file, "<POOLSCENE><BITMAP><PO_ICON></BITMAP>");
         const auto db = f.Load(1280);
         ASSERT_EQ(f.messages.size(), 2u);
         EXPECT_EQ(f.messages[0].find("XML-DataBase not readable: " + f.GetSkin().string() + "\\skin\\" + c.file +
@@ -186,7 +179,7 @@ TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
         EXPECT_FALSE(db->LastLoad().cacheWritten);
         EXPECT_FALSE(db->ElementNames().Find(c.element));
 
-        writeFile(f.GetSkin() / "skin" / c.file, good);
+        WriteFileBytes(f.GetSkin() / "skin" / c.file, good);
         f.messages.clear();
         const auto mended = f.Load(1280);
         EXPECT_TRUE(f.messages.empty());
@@ -200,11 +193,11 @@ TEST(DatabaseLoad, BrokenXmlIsReportedAndNotCached) {
 // message naming it; the rest of the skin is read and cached.
 TEST(DatabaseLoad, OverLongAttributeIsLeftOutAndTheCacheWritten) {
     SkinFixture f;
-    std::string pool = readFile(f.GetSkin() / "skin" / "pool.xml");
+    std::string pool = ReadFileText(f.GetSkin() / "skin" / "pool.xml");
     const auto at = pool.find("<PO_LIST");
     ASSERT_NE(at, std::string::npos);
     pool.insert(at + 8, " QUICKTIP=\"" + std::string(kMaxTextChars + 1, 'q') + "\"");
-    writeFile(f.GetSkin() / "skin" / "pool.xml", pool);
+    WriteFileBytes(f.GetSkin() / "skin" / "pool.xml", pool);
     const auto db = f.Load(1280);
     ASSERT_EQ(f.messages.size(), 1u);
     EXPECT_EQ(f.messages[0], "XML-DataBase text longer than 65535 characters, left out: " + f.GetSkin().string() +
@@ -232,11 +225,11 @@ TEST(DatabaseLoad, SkinFolderIsNeverWritten) {
 // Paths named by the skin stay inside the skin folder.
 TEST(DatabaseLoad, SkinPathsCannotLeaveTheSkinFolder) {
     SkinFixture f;
-    writeFile(f.GetSkin().parent_path() / "outside.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
-    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
+    WriteFileBytes(f.GetSkin().parent_path() / "outside.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
+    std::string app = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("skin\\pool.xml"), 13, "..\\outside.xml");
     app.replace(app.find("skin\\kv1280e.raw"), 16, "..\\..\\evil.raw");
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", app);
     const auto db = f.Load(1280);
     EXPECT_FALSE(db->ElementNames().Find("EVIL"));
     ASSERT_EQ(f.messages.size(), 2u);
@@ -264,7 +257,7 @@ TEST(DatabaseLoad, NoResizeKeepsTheLevelFilesButNotItsScale) {
 // and caches it without complaint, and later starts read the cache.
 TEST(DatabaseLoad, SkinWithoutScenes) {
     SkinFixture f;
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", "<S><APPLICATION TITLE=\"Empty\"/></S>");
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", "<S><APPLICATION TITLE=\"Empty\"/></S>");
     const auto first = f.Load(1280);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(first->GetSceneNumber(), 0);
@@ -279,8 +272,8 @@ TEST(DatabaseLoad, SkinWithoutScenes) {
 TEST(DatabaseLoad, DamagedShippedRawWithoutXmlIsADatabaseError) {
     SkinFixture f;
     for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.GetSkin() / "skin" / xml);
-    writeFile(f.GetSkin() / "skin" / "kv1280.raw", std::string(100, '\x7F'));
-    writeFile(f.GetSkin() / "skin" / "kv1280e.raw", "short");
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.raw", std::string(100, '\x7F'));
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280e.raw", "short");
     bool only = false;
     const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
@@ -298,7 +291,7 @@ namespace kv::skin::test {
 // The skin folder may be named in UTF-8 (as the file system gives it) or in
 // Windows-1252 (as skin text is).
 TEST(DatabaseLoad, FolderNamedInEitherEncoding) {
-    TempDir tmp;
+    TempFolder tmp;
     const fs::path folder = tmp.Path() / "sk\xC3\xADn";  // UTF-8 on disk
     fs::copy(dataDir() / "testskin", folder, fs::copy_options::recursive);
     for (const std::string& name : {folder.string(), (tmp.Path() / "sk\xEDn").string()}) {
@@ -331,7 +324,7 @@ TEST(DatabaseLoad, ApplicationIniFields) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SkinFixture f;
-        writeFile(f.GetSkin() / "Kuvo_AM.ini", c.text);
+        WriteFileBytes(f.GetSkin() / "Kuvo_AM.ini", c.text);
         const auto db = f.Load(1280);
         EXPECT_EQ(f.returned, c.item);
         EXPECT_EQ(db->GetPicPath(), c.picPath);
@@ -348,14 +341,14 @@ namespace {
 // An application XML of `scenes` scenes that all name one scene file of
 // `elements` buttons and one bitmap.
 void writeSharedSkin(const fs::path& root, int scenes, int elements) {
-    writeFile(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
+    WriteFileBytes(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
     std::string app = "<SKIN><APPLICATION RAWPATH=\"skin\\e.raw\"/><SCENES>";
     for (int s = 0; s < scenes; ++s) app += "<S" + std::to_string(s) + " PATH=\"skin\\shared.xml\"/>";
-    writeFile(root / "skin" / "kv1280.xml", app + "</SCENES></SKIN>");
+    WriteFileBytes(root / "skin" / "kv1280.xml", app + "</SCENES></SKIN>");
     std::string scene = "<SCENE><BITMAP><BMP/></BITMAP><BUTTON>";
     for (int e = 0; e < elements; ++e)
         scene += "<E" + std::to_string(e) + " SUBTYP=\"BUTTON\"><POSITION LEFT=\"1\"/></E" + std::to_string(e) + ">";
-    writeFile(root / "skin" / "shared.xml", scene + "</BUTTON></SCENE>");
+    WriteFileBytes(root / "skin" / "shared.xml", scene + "</BUTTON></SCENE>");
 }
 
 }  // namespace
@@ -432,7 +425,7 @@ TEST(DatabaseLoad, FilesBeyondTheirLimitsAreRefusedWithAMessage) {
         SkinFixture f;
         if (c.removeXml) fs::remove(f.GetSkin() / "skin" / "kv1280.xml");
         const fs::path victim = f.GetSkin() / c.file;
-        if (!fs::exists(victim)) writeFile(victim, "");
+        if (!fs::exists(victim)) WriteFileBytes(victim, "");
         fs::resize_file(victim, c.size);
         const auto db = f.Load(1280);
         ASSERT_FALSE(f.messages.empty());
@@ -452,17 +445,17 @@ TEST(DatabaseLoad, LinksOutOfTheSkinFolderAreNotFollowed) {
     SkinFixture f;
     const fs::path outside = f.GetSkin().parent_path() / "outside";
     fs::copy(f.GetSkin(), outside, fs::copy_options::recursive);
-    writeFile(outside / "skin" / "evil.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
-    std::string app = readFile(f.GetSkin() / "skin" / "kv1280.xml");
+    WriteFileBytes(outside / "skin" / "evil.xml", "<X><BUTTON><EVIL SUBTYP=\"BUTTON\"/></BUTTON></X>");
+    std::string app = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("skin\\pool.xml"), 13, "skin\\link.xml");
     app.replace(app.find("skin\\dialog.xml"), 15, "outdir\\evil.xml");
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", app);
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", app);
     fs::create_symlink(outside / "skin" / "evil.xml", f.GetSkin() / "skin" / "link.xml");
     fs::create_directory_symlink(outside / "skin", f.GetSkin() / "outdir");
     fs::create_symlink(f.GetSkin() / "skin" / "Main.XML", f.GetSkin() / "skin" / "main link.xml");
-    std::string withInnerLink = readFile(f.GetSkin() / "skin" / "kv1280.xml");
+    std::string withInnerLink = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     withInnerLink.replace(withInnerLink.find("skin\\main.xml"), 13, "skin\\main link.xml");
-    writeFile(f.GetSkin() / "skin" / "kv1280.xml", withInnerLink);
+    WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", withInnerLink);
 
     const auto db = f.Load(1280);
     EXPECT_FALSE(db->ElementNames().Find("EVIL"));

@@ -4,6 +4,7 @@
 
 #include "kv/skin/skin_paths.h"
 #include "skin/database/tests/test_support.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::skin::test {
 namespace {
@@ -174,7 +175,7 @@ TEST(RawFormat, ImpossibleCountsAndBoundsAreRefused) {
 
 // Golden cache files of a tiny skin: any change of the layout shows here.
 TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
-    TempDir tmp;
+    TempFolder tmp;
     fs::copy(dataDir() / "tinyskin", tmp.Path() / "tiny");
     DatabaseEnvironment env;
     env.cacheRoot = tmp.Path() / "cache";
@@ -185,14 +186,10 @@ TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
     EXPECT_EQ(db.ReadDataBase((tmp.Path() / "tiny").string(), "tiny.ini", false, 1280, only), "TINY");
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(db.LastLoad().cacheWritten);
-    const std::string app = readFile(db.CacheFolder() / "t1280.raw");
-    const std::string elements = readFile(db.CacheFolder() / "te.raw");
-    if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        writeFile(dataDir() / "golden" / "tiny-application.raw", app);
-        writeFile(dataDir() / "golden" / "tiny-elements.raw", elements);
-    }
-    EXPECT_EQ(app, readFile(dataDir() / "golden" / "tiny-application.raw"));
-    EXPECT_EQ(elements, readFile(dataDir() / "golden" / "tiny-elements.raw"));
+    const std::string app = ReadFileText(db.CacheFolder() / "t1280.raw");
+    const std::string elements = ReadFileText(db.CacheFolder() / "te.raw");
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(dataDir() / "golden" / "tiny-application.raw", app));
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(dataDir() / "golden" / "tiny-elements.raw", elements));
 }
 
 }  // namespace kv::skin::test

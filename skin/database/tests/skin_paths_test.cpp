@@ -5,8 +5,8 @@
 namespace kv::skin::test {
 
 TEST(SkinPaths, LookupIgnoresCaseAndAcceptsBothSeparators) {
-    TempDir tmp;
-    writeFile(tmp.Path() / "Pics" / "grafiki" / "Kuvo.BMP", "x");
+    TempFolder tmp;
+    WriteFileBytes(tmp.Path() / "Pics" / "grafiki" / "Kuvo.BMP", "x");
     const struct {
         const char* relative;
         const char* expected;  // below the temporary folder; nullptr: refused
@@ -36,8 +36,8 @@ TEST(SkinPaths, LookupIgnoresCaseAndAcceptsBothSeparators) {
 }
 
 TEST(SkinPaths, WindowsTextNamesFilesInUtf8) {
-    TempDir tmp;
-    writeFile(tmp.Path() / "caf\xC3\xA9.xml", "x");
+    TempFolder tmp;
+    WriteFileBytes(tmp.Path() / "caf\xC3\xA9.xml", "x");
     const auto p = ResolveInside(tmp.Path(), "caf\xE9.xml");
     ASSERT_TRUE(p);
     EXPECT_TRUE(IsFile(*p));
@@ -62,12 +62,12 @@ namespace kv::skin::test {
 // reaches: a link to a folder, a scene file or an ini outside is refused,
 // whether the link itself names a file or is a step of the path.
 TEST(SkinPaths, SymbolicLinksCannotLeaveTheRoot) {
-    TempDir tmp;
+    TempFolder tmp;
     const fs::path root = tmp.Path() / "skin";
     const fs::path outside = tmp.Path() / "outside";
-    writeFile(outside / "secret.xml", "x");
-    writeFile(outside / "Kuvo_AM.ini", "x");
-    writeFile(root / "inside" / "scene.xml", "x");
+    WriteFileBytes(outside / "secret.xml", "x");
+    WriteFileBytes(outside / "Kuvo_AM.ini", "x");
+    WriteFileBytes(root / "inside" / "scene.xml", "x");
     fs::create_directory_symlink(outside, root / "folderlink");
     fs::create_symlink(outside / "secret.xml", root / "scenelink.xml");
     fs::create_symlink(outside / "Kuvo_AM.ini", root / "ini link.ini");

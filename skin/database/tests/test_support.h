@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the skin database tests: temporary folders, the test skin
-// and a database wired to capture its messages.
+// Shared helpers of the skin database tests: the test skin and a database
+// wired to capture its messages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::skin::test {
@@ -18,21 +19,9 @@ namespace fs = std::filesystem;
 
 inline fs::path dataDir() { return KV_SKIN_TEST_DATA; }
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// The shared temporary folder, under the name these tests use for it.
-class TempDir : public kv::test::TempFolder {
-public:
-    TempDir() : TempFolder("kv-skindb") {}
-};
+using kv::test::ReadFileText;
+using kv::test::TempFolder;
+using kv::test::WriteFileBytes;
 
 // A copy of the test skin in its own folder, with its own cache folder.
 class SkinFixture {
@@ -63,7 +52,7 @@ public:
     LibraryVersion version{1, 0, 0};
 
 private:
-    TempDir tmp_;
+    TempFolder tmp_{"kv-skindb"};
 };
 
 }  // namespace kv::skin::test

@@ -6,15 +6,15 @@ namespace {
 
 // A skin of one application XML and any scene files, read at one level.
 struct MiniSkin {
-    TempDir tmp;
+    TempFolder tmp;
     std::vector<std::string> messages;
 
     explicit MiniSkin(const std::string& app) {
-        writeFile(tmp.Path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
+        WriteFileBytes(tmp.Path() / "m.ini", "\"\"\n\"pics\\\"\n\"skin\\\"\n\"m\"\n");
         for (const ResolutionLevel& level : ResolutionLevels())
-            writeFile(tmp.Path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
+            WriteFileBytes(tmp.Path() / "skin" / ("m" + std::to_string(level.width) + ".xml"), app);
     }
-    void GetScene(const std::string& name, const std::string& xml) { writeFile(tmp.Path() / name, xml); }
+    void GetScene(const std::string& name, const std::string& xml) { WriteFileBytes(tmp.Path() / name, xml); }
     std::unique_ptr<ZkDataBaseMaster> Load(int32_t level = 1280) {
         DatabaseEnvironment env;
         env.cacheRoot = tmp.Path() / "cache";

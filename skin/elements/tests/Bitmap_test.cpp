@@ -4,9 +4,11 @@
 #include <fstream>
 
 #include "ElementsFixture.h"
+#include "common/ByteWriter.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/ZkBitmap.h"
 #include "skin/engine/ZkElement.h"
+#include "testing/FileBytes.h"
 
 using namespace kv;
 using namespace kv::skin;
@@ -269,17 +271,16 @@ TEST_F(Bitmap, HostileMaskFilesAreRefusedOrClipped) {
     // Header fields, then records (record 0 first).
     const auto file = [&](uint16_t markerLength, const std::string& marker, int32_t count,
                           std::vector<std::array<int16_t, 4>> records, size_t cut = 0) {
-        std::vector<unsigned char> b(2 + marker.size() + 4);
-        b[0] = uint8_t(markerLength), b[1] = uint8_t(markerLength >> 8);
-        std::copy(marker.begin(), marker.end(), b.begin() + 2);
-        for (int i = 0; i < 4; ++i) b[2 + marker.size() + size_t(i)] = uint8_t(uint32_t(count) >> (8 * i));
+        std::vector<unsigned char> b;
+        kv::AppendLeU16(b, markerLength);
+        b.insert(b.end(), marker.begin(), marker.end());
+        kv::AppendLeU32(b, uint32_t(count));
         for (const auto& r : records)
-            for (int16_t v : r) b.push_back(uint8_t(v)), b.push_back(uint8_t(uint16_t(v) >> 8));
+            for (int16_t v : r) kv::AppendLeU16(b, uint16_t(v));
         b.resize(b.size() - cut);
         static int n = 0;
         const std::string path = (scratch / ("hostile" + std::to_string(++n) + ".msk")).string();
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        kv::test::WriteFileBytes(path, b);
         return path;
     };
     const std::array<int16_t, 4> zero{0, 0, 0, 0}, one{1, 3, 0, 1};

@@ -9,6 +9,7 @@
 
 #include "platform/window/SdlBackend.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/FileBytes.h"
 #include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
@@ -95,9 +96,7 @@ struct DesktopFixture : ::testing::Test {
     // Changes one text of the skin's scene list.
     void EditSkin(const std::string& from, const std::string& to) {
         const fs::path file = skin / "skin" / "kv1280.xml";
-        std::stringstream s;
-        s << std::ifstream(file, std::ios::binary).rdbuf();
-        std::string text = s.str();
+        std::string text = kv::test::ReadFileText(file);
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);

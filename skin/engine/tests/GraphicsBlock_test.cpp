@@ -9,6 +9,7 @@
 
 #include "common/ByteReader.h"
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 using namespace kv::skin;
@@ -22,16 +23,6 @@ GraphicsBlockPicture picture(const std::string& key, int32_t w, int32_t h, uint8
     p.pixels.resize(size_t(w) * size_t(h) * 3);
     for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = uint8_t(seed + i * 7);
     return p;
-}
-
-std::vector<unsigned char> bytesOf(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeBytes(const fs::path& f, const std::vector<unsigned char>& b) {
-    std::ofstream(f, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 // Keeps the header's payload field equal to the file's size after a change,
@@ -64,7 +55,7 @@ TEST_F(BlockFiles, PicturesComeBackAsTheyWereWritten) {
 
 TEST_F(BlockFiles, HostileFilesAreRefusedWhole) {
     ASSERT_TRUE(WriteGraphicsBlock(file, pictures));
-    const std::vector<unsigned char> good = bytesOf(file);
+    const std::vector<unsigned char> good = kv::test::ReadFileBytes(file);
     using Bytes = std::vector<unsigned char>;
     const size_t firstEntry = kGraphicsBlockHeaderSize;
     const struct {
@@ -106,7 +97,7 @@ TEST_F(BlockFiles, HostileFilesAreRefusedWhole) {
         SCOPED_TRACE(c.what);
         Bytes b = good;
         c.spoil(b);
-        writeBytes(file, b);
+        kv::test::WriteFileBytes(file, b);
         EXPECT_FALSE(ReadGraphicsBlock(file).has_value());
     }
     EXPECT_FALSE(ReadGraphicsBlock(dir / "missing.kvgb").has_value());
@@ -206,7 +197,7 @@ TEST_F(BlockStartUp, AMalformedBlockCountsAsNoneAndIsWrittenAnew) {
     auto first = Start();
     const fs::path block = first->GraphicsBlockFile();
     first.reset();
-    writeBytes(block, {'K', 'V', 'G', 'B', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    kv::test::WriteFileBytes(block, {'K', 'V', 'G', 'B', 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);  // written anew at the end of the start-up
     EXPECT_TRUE(ReadGraphicsBlock(block).has_value());

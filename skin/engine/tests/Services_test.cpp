@@ -12,16 +12,12 @@
 #include <vector>
 
 #include "skin/engine/SharedServices.h"
+#include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace kv::skin {
 namespace {
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Scratch {
     kv::test::TempFolder folder{"kv_services"};
@@ -45,7 +41,7 @@ TEST(Persistence, TenSetsAreWrittenAsTheGoldenFile) {
     Scratch s;
     const fs::path file = s.dir / "kvpersist.ini";
     ASSERT_EQ(tenSets().WriteIni(file), 1);
-    EXPECT_EQ(readBytes(file), readBytes("data/golden/persist_ten_sets.ini"));
+    EXPECT_EQ(kv::test::ReadFileText(file), kv::test::ReadFileText("data/golden/persist_ten_sets.ini"));
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
@@ -60,7 +56,7 @@ TEST(Persistence, TheGoldenFileReadsBackToTheSameSets) {
 
     Scratch s;
     ASSERT_EQ(p.WriteIni(s.dir / "again.ini"), 1);
-    EXPECT_EQ(readBytes(s.dir / "again.ini"), readBytes("data/golden/persist_ten_sets.ini"));
+    EXPECT_EQ(kv::test::ReadFileText(s.dir / "again.ini"), kv::test::ReadFileText("data/golden/persist_ten_sets.ini"));
 }
 
 TEST(Persistence, SetNamesGiveTheirNumbers) {
@@ -136,10 +132,10 @@ TEST(Persistence, AFailedWriteAnswersZeroAndKeepsTheOldFile) {
     // The temporary file cannot be made (its name is taken by a folder).
     fs::create_directories(s.dir / "kvpersist.ini.tmp");
     EXPECT_EQ(p.WriteIni(file), 0);
-    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(kv::test::ReadFileText(file), "old");
     // The folder cannot be made (a file stands in its place).
     EXPECT_EQ(p.WriteIni(file / "sub.ini"), 0);
-    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(kv::test::ReadFileText(file), "old");
     // The target is a folder: the rename fails and the temporary file goes.
     fs::create_directories(s.dir / "isadir" / "full");
     EXPECT_EQ(p.WriteIni(s.dir / "isadir"), 0);
@@ -295,8 +291,9 @@ TEST(Sources, BmpAndJpegPicturesLoadThroughAddSource) {
         EXPECT_EQ(m.GetData(outside), nullptr);
     }
     ASSERT_TRUE(m.PrintBmpListe(s.dir / "list.txt"));
-    EXPECT_EQ(readBytes(s.dir / "list.txt"), s.dir.string() + "\\pics\\KUVO.BMP\r\n" + s.dir.string() +
-                                                 "\\pics\\photo.jpg\r\n" + s.dir.string() + "\\pics\\kuvo.bmp\r\n");
+    EXPECT_EQ(kv::test::ReadFileText(s.dir / "list.txt"), s.dir.string() + "\\pics\\KUVO.BMP\r\n" + s.dir.string() +
+                                                              "\\pics\\photo.jpg\r\n" + s.dir.string() +
+                                                              "\\pics\\kuvo.bmp\r\n");
     m.DeLoadAll();
     EXPECT_FALSE(m.GetState(bmp));
     EXPECT_EQ(m.SourceCount(), 3);
@@ -331,7 +328,7 @@ TEST(Texts, RequestedKeysAreListedOnceInOrder) {
     EXPECT_EQ(t.GetText("B_TWO"), "second");
     EXPECT_EQ(t.RequestedKeys(), (std::vector<std::string>{"a_one", "X_MISSING", "B_TWO"}));
     ASSERT_TRUE(t.WriteKonstListe(s.dir / "keys.txt"));
-    EXPECT_EQ(readBytes(s.dir / "keys.txt"), "a_one\r\nX_MISSING\r\nB_TWO\r\n");
+    EXPECT_EQ(kv::test::ReadFileText(s.dir / "keys.txt"), "a_one\r\nX_MISSING\r\nB_TWO\r\n");
     t.UnloadAll();
     EXPECT_TRUE(t.RequestedKeys().empty());
     EXPECT_EQ(t.GetText("B_TWO"), "B_TWO");

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/GoldenFile.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -12,18 +11,9 @@ using kv::window::kNoWindow;
 
 namespace {
 
-// Compares with the golden file; KV_UPDATE_GOLDEN=1 rewrites it instead.
-void expectGolden(const std::string& name, const std::string& text) {
-    const std::string path = "data/golden/" + name;
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(text, s.str()) << path;
+// The golden dumps live in the test data folder, the working folder's data/.
+void ExpectGolden(const std::string& name, const std::string& text) {
+    EXPECT_TRUE(kv::test::MatchesGoldenFile("data/golden/" + name, text));
 }
 
 constexpr int32_t kMain = 1, kChild = 2, kInner = 3, kDialog = 4, kPool = 5;
@@ -32,10 +22,10 @@ constexpr int32_t kMain = 1, kChild = 2, kInner = 3, kDialog = 4, kPool = 5;
 
 TEST_F(EngineFixture, WindowTreeAfterInitAndAfterShowingTheMainScene) {
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
-    expectGolden("tree_after_init.txt", layer->Dump());
+    ExpectGolden("tree_after_init.txt", layer->Dump());
     // Inner nested in the child scene, itself nested in the main scene.
     engine->SetScene(kMain, {kChild, kChild * 10000 + kInner, kDialog});
-    expectGolden("tree_after_show.txt", layer->Dump());
+    ExpectGolden("tree_after_show.txt", layer->Dump());
     EXPECT_EQ(engine->VisibleScenes, (std::vector<int32_t>{kMain, kChild, kInner, kDialog}));
     EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kMain)), engine->Background().hWnd());
     EXPECT_EQ(layer->Parent(engine->GetSceneWindowHwnd(kChild)), engine->GetSceneWindowHwnd(kMain));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "skin/engine/tests/EngineFixture.h"
+#include "testing/FileBytes.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;
@@ -220,8 +221,7 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
 TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
     const auto appCopy = std::filesystem::path(skinFolder()) / "persist.ini";
     const auto userCopy = scratch / "config" / "persist.ini";
-    std::ifstream before(appCopy, std::ios::binary);
-    const std::string appBytes{std::istreambuf_iterator<char>(before), std::istreambuf_iterator<char>()};
+    const std::string appBytes = kv::test::ReadFileText(appCopy);
     // The first run has only the skin's file.
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
     EXPECT_EQ(engine->UserPersistencePath(), userCopy);
@@ -232,8 +232,7 @@ TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
     EXPECT_EQ(engine->PersistenzSchreiben(), 1);
     ASSERT_TRUE(std::filesystem::exists(userCopy));
     // The skin's own file is left as shipped.
-    std::ifstream after(appCopy, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), appBytes);
+    EXPECT_EQ(kv::test::ReadFileText(appCopy), appBytes);
     // The next run reads the user's copy.
     engine = MakeEngine();
     ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);

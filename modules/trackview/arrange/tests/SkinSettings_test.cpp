@@ -3,26 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "TestFiles.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::trackview {
 namespace {
 
 using test::Bytes;
 using test::ScratchDir;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Loads the text (lines joined with CR LF) into fresh settings.
 struct Loaded {
@@ -70,11 +62,7 @@ TEST(SkinSettings, FixtureTextMatchesGoldenDump) {
     CSkinSettings s;
     ASSERT_TRUE(s.Load(std::string(KV_TEST_DATA) + "/ArrangerConstants_fixture.txt", true));
     EXPECT_TRUE(s.Notes().empty());
-    const std::string golden = std::string(KV_TEST_DATA) + "/ArrangerConstants_fixture.dump";
-    if (std::getenv("KV_UPDATE_GOLDEN")) {
-        std::ofstream(golden, std::ios::binary) << s.Dump();
-    }
-    EXPECT_EQ(s.Dump(), ReadText(golden));
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(std::string(KV_TEST_DATA) + "/ArrangerConstants_fixture.dump", s.Dump()));
     // The two keys the scene reads straight from the text.
     EXPECT_EQ(s.Text().GetFloat("Screen_PlayLine_BackColourAlpha"), 0.4f);
     EXPECT_EQ(s.Text().GetString("Screen_PlayLine_AnotherLineBmp"), "line.bmp");

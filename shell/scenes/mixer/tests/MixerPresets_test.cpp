@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "shell/scenes/mixer/tests/MixerRig.h"
+#include "testing/GoldenFile.h"
 
 namespace kv::shell::test {
 namespace {
@@ -190,13 +190,6 @@ std::string Dump(const LoudEngine& e) {
     return out;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The mix sets the mixer writes for a fixed state, against a golden dump
 // (KV_UPDATE_GOLDEN=1 writes it anew), in this locale and in one whose
 // decimal separator is ','.
@@ -212,9 +205,11 @@ TEST(MixerPresets, SavedStateMatchesTheGoldenDumpInEveryLocale) {
         UseTheMixer(r);
         r.mixer->GetMixerTrack();
         r.mixer->GetMixerFX();
-        if (std::getenv("KV_UPDATE_GOLDEN") && std::string(locale) == "C")
-            std::ofstream(golden, std::ios::binary) << Dump(r.engine);
-        EXPECT_EQ(Dump(r.engine), ReadText(golden));
+        // Only the first locale may write the golden; the second must match it.
+        if (std::string(locale) == "C")
+            EXPECT_TRUE(kv::test::MatchesGoldenFile(golden, Dump(r.engine)));
+        else
+            EXPECT_TRUE(kv::test::SameAsGoldenFile(golden, Dump(r.engine)));
     }
     std::setlocale(LC_ALL, "C");
 }
