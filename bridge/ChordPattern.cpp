@@ -54,6 +54,7 @@ ChordPattern::~ChordPattern() {
 
 int ChordPattern::SetSound(const std::string& source, bool fromFile, int leftOffset, int leftSize, int rightOffset,
                            int rightSize, int lengthInBars) {
+    KV_ASSERT_THREAD(ui_);
     // The old sound leaves the clip (the voices reading it stop) before it is freed.
     track_.Clip().SetPropertyObj(KvId::WaveSlot, nullptr);
     sound_.reset();
@@ -87,6 +88,7 @@ int ChordPattern::SetSound(const std::string& source, bool fromFile, int leftOff
 }
 
 void ChordPattern::NewClip() {
+    KV_ASSERT_THREAD(ui_);
     track_.Clip().SetPropertyObj(KvId::WaveSlot, nullptr);
     sound_.reset();
     track_.Clip().RemoveAllChildren();
@@ -95,6 +97,7 @@ void ChordPattern::NewClip() {
 }
 
 int ChordPattern::CreateStroke(int key, int position, int length) {
+    KV_ASSERT_THREAD(ui_);
     if (key < 0 || key > kKeys || position < 0 || position > kPatternSteps || length < 0) return -1;
     try {
         auto stroke = std::make_unique<HyperStrokeObject>();
@@ -129,6 +132,7 @@ void ChordPattern::SwitchEffect(int effect, bool on) {
 }
 
 int ChordPattern::SetEffect(int effect) {
+    KV_ASSERT_THREAD(ui_);
     if (effect < kNoEffect || effect > kVibrato) return -1;
     SwitchEffect(effect_, false);
     if (effect != kNoEffect && effect != effect_) {
@@ -141,6 +145,7 @@ int ChordPattern::SetEffect(int effect) {
 }
 
 void ChordPattern::PlayPreview(bool on) {
+    KV_ASSERT_THREAD(ui_);
     if (on) {
         // The loop covers the strokes, in whole bars.
         const double length = track_.Clip().GetTotalLength();
@@ -158,11 +163,13 @@ void ChordPattern::PlayPreview(bool on) {
 }
 
 void ChordPattern::SetLooping(bool on) {
+    KV_ASSERT_THREAD(ui_);
     looping_ = on;
     track_.Transport().Loop().EnableLoop(on);
 }
 
 int ChordPattern::Save(const char* path) {
+    KV_ASSERT_THREAD(ui_);
     if (path == nullptr || *path == '\0') return -1;
     player_.Dac().Pause();
     // The preview is over: a later PlayPreview starts it again from beat 0.

@@ -6,9 +6,10 @@
 // not involved. Its grid (of the step-matrix base) stays empty: the caller
 // keeps the pattern's picture itself.
 //
-// Thread rule: every operation on the user-interface thread. While the preview
-// plays, the output's feeder thread renders the same track, clip, strokes and
-// sound; each change of them is made under the track's render lock.
+// Thread rule: every operation on the user-interface thread (the first that
+// calls). While the preview plays, the output's feeder thread renders the same
+// track, clip, strokes and sound; each change of them is made under the
+// track's render lock, which a call from the feeder would wait for itself.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "bridge/audio/PadSound.h"
 #include "bridge/audio/RenderPlayer.h"
 #include "bridge/patterns/MatrixPattern.h"
+#include "common/ThreadCheck.h"
 
 namespace kv::sound {
 class SoundDevice;
@@ -76,4 +78,5 @@ private:
     bool playing_ = false;
     bool looping_ = false;
     int effect_ = kNoEffect;
+    kv::ThreadRole ui_;
 };

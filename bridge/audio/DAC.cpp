@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "platform/sound/SoundOutput.h"
@@ -14,21 +15,25 @@ DAC::~DAC() {
 }
 
 void DAC::SetChannels(int channels) {
+    KV_ASSERT_THREAD(owner_);
     Close();
     channels_ = channels;
 }
 
 void DAC::SetSampleRate(int rate) {
+    KV_ASSERT_THREAD(owner_);
     Close();
     sampleRate_ = rate;
 }
 
 void DAC::SetBufferFrames(int frames) {
+    KV_ASSERT_THREAD(owner_);
     Close();
     bufferFrames_ = frames;
 }
 
 void DAC::Start() {
+    KV_ASSERT_THREAD(owner_);
     // Enabled before the feeder starts, so that its first blocks already come
     // from the source rather than being silence.
     enabled_.store(true, std::memory_order_release);
@@ -42,6 +47,7 @@ void DAC::Start() {
 }
 
 void DAC::Pause() {
+    KV_ASSERT_THREAD(owner_);
     std::lock_guard lock(fillMutex_);
     enabled_.store(false, std::memory_order_release);
 }
@@ -63,6 +69,7 @@ void DAC::Open() {
 }
 
 void DAC::Close() {
+    KV_ASSERT_THREAD(owner_);
     if (output_) output_->Stop();
     // No time limit: the output's Stop wakes the feeder, and nothing is freed
     // while it may still write into a block.
@@ -82,8 +89,14 @@ void DAC::Feed(kv::sound::SoundOutput* output) {
 }
 
 int DAC::FillHalf(std::int16_t* half, int frames, int channels) {
-    std::lock_guard lock(fillMutex_);
     const std::size_t samples = std::size_t(frames) * std::size_t(channels);
+    // The feeder never waits for the owner's thread: while Pause holds the
+    // lock this block is silence, as it would be once the pause has landed.
+    std::unique_lock lock(fillMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        std::fill(half, half + samples, std::int16_t(0));
+        return 0;
+    }
     SoundSource* source = source_.load(std::memory_order_acquire);
     if (source != nullptr) {
         int count = 0;

@@ -4,13 +4,17 @@
 // has played a block. The DAC knows nothing of what it plays.
 //
 // Thread rule: every operation except the source's Render is called on the
-// owner's thread; Render and FillBuffer run on the feeder thread.
+// owner's thread (the first one that calls); Render and FillBuffer run on the
+// feeder thread. An owner's call from the feeder would wait for the feeder
+// itself (Pause for the fill, Close for the thread's end).
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "common/ThreadCheck.h"
 
 namespace kv::sound {
 class SoundDevice;
@@ -48,7 +52,10 @@ public:
     // The fill used when no source is set; this one throws.
     virtual void FillBuffer(std::int16_t* frames, int frameCount);
 
-    void SetSource(SoundSource* source) { source_.store(source, std::memory_order_release); }
+    void SetSource(SoundSource* source) {
+        KV_ASSERT_THREAD(owner_);
+        source_.store(source, std::memory_order_release);
+    }
     // Stops the output, always waits for the feeder thread to end, then
     // releases the output.
     void Close();
@@ -71,8 +78,11 @@ private:
     kv::sound::SoundDevice* device_;
     std::unique_ptr<kv::sound::SoundOutput> output_;
     std::thread feeder_;
-    // Held by the feeder while it fills; Pause takes it only to change the flag.
+    // Held by the feeder while it fills; Pause takes it only to change the
+    // flag. The feeder only tries it: a block that finds Pause holding it is
+    // silence, which is what the pause asks for anyway.
     std::mutex fillMutex_;
+    kv::ThreadRole owner_;
     bool playing_ = false;
     std::atomic<bool> enabled_{false};
 };

@@ -19,6 +19,7 @@
 #include "bridge/audio/RenderTransport.h"
 #include "bridge/audio/StrokeSequencer.h"
 #include "common/ModuleInterfaces.h"
+#include "common/ThreadCheck.h"
 
 class WaveFile;
 class RenderPlayer;
@@ -82,9 +83,16 @@ public:
     void SetLock(EventLock* lock) { lock_ = lock; }
     EventLock* Lock() const { return lock_; }
 
-    // Render-side view of the children, in position order; read with the lock held.
-    int EntryCount() const { return int(children_.size()); }
-    const ChildEntry& EntryAt(int index) const { return *children_[std::size_t(index)]; }
+    // Render-side view of the children, in position order; read with the lock
+    // held (when there is one), since a change may move or free the entries.
+    int EntryCount() const {
+        AssertReadable();
+        return int(children_.size());
+    }
+    const ChildEntry& EntryAt(int index) const {
+        AssertReadable();
+        return *children_[std::size_t(index)];
+    }
     // The sound a player plays for this object, or none.
     virtual WaveFile* PlayedSound() const { return nullptr; }
     static CLocalArrangeObj* FromInterface(IArrangeObj* obj) { return dynamic_cast<CLocalArrangeObj*>(obj); }
@@ -98,6 +106,9 @@ protected:
     void NoteChange(bool cutsVoices);
 
 private:
+    void AssertReadable() const {
+        KV_ASSERT_RULE(lock_ == nullptr || lock_->HeldByThisThread(), "children read without the render lock");
+    }
     std::size_t IndexOf(const ChildEntry* entry) const;  // children_.size() when unknown
     std::size_t InsertSorted(ChildEntry* entry);
 

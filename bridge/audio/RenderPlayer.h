@@ -4,7 +4,7 @@
 // 16-bit.
 //
 // Thread rule: Render runs on the DAC's feeder thread; everything else on the
-// owner's thread. The owner wires the chain before the first Start; later
+// owner's thread (the first one that calls). The owner wires the chain before the first Start; later
 // structural changes of what the chain reads are made under the render lock,
 // which the feeder only tries: it never waits for the owner's thread.
 // The chain must outlive the playing: close the DAC (or destroy the player)
@@ -17,6 +17,7 @@
 #include "bridge/audio/DAC.h"
 #include "bridge/audio/EventLock.h"
 #include "bridge/audio/RenderContext.h"
+#include "common/ThreadCheck.h"
 
 class RenderPlayer : public SoundSource {
 public:
@@ -31,13 +32,25 @@ public:
     int Render(std::int16_t* frames, int frameCount) override;
 
     DAC& Dac() { return dac_; }
-    void SetRoot(RenderNode* root) { root_.store(root, std::memory_order_release); }
+    void SetRoot(RenderNode* root) {
+        KV_ASSERT_THREAD(owner_);
+        root_.store(root, std::memory_order_release);
+    }
     // The next block is rendered with reset on.
-    void RequestReset() { resetPending_.store(true, std::memory_order_release); }
-    void SetTempo(double beatsPerSecond) { tempo_.store(beatsPerSecond, std::memory_order_release); }
+    void RequestReset() {
+        KV_ASSERT_THREAD(owner_);
+        resetPending_.store(true, std::memory_order_release);
+    }
+    void SetTempo(double beatsPerSecond) {
+        KV_ASSERT_THREAD(owner_);
+        tempo_.store(beatsPerSecond, std::memory_order_release);
+    }
     // Render takes this lock around each block when one is set; a block that
     // finds it held by a change is rendered as silence instead of waiting.
-    void SetRenderLock(EventLock* lock) { lock_.store(lock, std::memory_order_release); }
+    void SetRenderLock(EventLock* lock) {
+        KV_ASSERT_THREAD(owner_);
+        lock_.store(lock, std::memory_order_release);
+    }
 
 private:
     int RenderBlock(std::int16_t* frames, int n);
@@ -48,5 +61,6 @@ private:
     std::atomic<double> tempo_{0.0};
     std::atomic<EventLock*> lock_{nullptr};
     RenderContext context_;  // feeder thread only
-    DAC dac_;                // last: destroyed first, which ends the feeder
+    kv::ThreadRole owner_;
+    DAC dac_;  // last: destroyed first, which ends the feeder
 };

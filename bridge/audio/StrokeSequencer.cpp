@@ -6,6 +6,7 @@
 #include "bridge/audio/LocalArrangeObj.h"
 #include "bridge/audio/RenderEffects.h"
 #include "bridge/audio/WaveFile.h"
+#include "common/ThreadCheck.h"
 
 namespace {
 
@@ -286,6 +287,10 @@ void SequencerNode::FollowChanges(double blockStart) {
 }
 
 void SequencerNode::Process(RenderContext& c) {
+    // The walk below reads the track's lists and the counts of changes; the
+    // owner changes them under the same lock.
+    KV_ASSERT_RULE(track_ == nullptr || track_->Lock() == nullptr || track_->Lock()->HeldByThisThread(),
+                   "the sequencer rendered without the track's render lock");
     RenderContext part = c;
     // The request is taken on every block: left pending behind a reset it
     // would seek again on the next block and start the sounding stroke twice.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "bridge/tests/SoundgateLib.h"
 #include "common/WavFile.h"
 #include "testing/FileBytes.h"
+#include "testing/OtherThread.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -170,3 +172,27 @@ TEST_F(Chord, BlockSampleIsDecodedAtOnce) {
 }
 
 }  // namespace
+
+// The generator is not guarded against other threads: a call from elsewhere
+// races the user-interface thread's edits of the pattern, and one from the
+// preview's feeder would wait for the render lock it renders under. The
+// Debug build stops at the call instead.
+TEST_F(Chord, CallsOffTheUserInterfaceThreadStopTheDebugBuild) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("ChordSetEffect", 0), 0);  // this thread is the user-interface thread
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"ChordCreateStroke", [&] { sg.Call<int>("ChordCreateStroke", 12, 0, 4); }},
+        {"ChordCreateNewClip", [&] { sg.Call<int>("ChordCreateNewClip"); }},
+        {"ChordSetEffect", [&] { sg.Call<int>("ChordSetEffect", 2); }},
+        {"ChordPlay", [&] { sg.Call<int>("ChordPlay", 1); }},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(kv::test::OnOtherThread(c.call), "off the ui_ thread") << c.name;
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
+}

@@ -4,6 +4,8 @@
 namespace kv::window {
 
 void WindowLayer::Post(std::function<void()> call) {
+    // The queue has no lock: a post from another thread would race the pump.
+    KV_ASSERT_THREAD(ui_);
     if (call) posted_.push_back(std::move(call));
 }
 

@@ -58,10 +58,12 @@ WindowLayer::~WindowLayer() {
 }
 
 WindowLayer::Node* WindowLayer::Find(WindowId id) {
+    KV_ASSERT_THREAD(ui_);
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
 const WindowLayer::Node* WindowLayer::Find(WindowId id) const {
+    KV_ASSERT_THREAD(ui_);
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
@@ -69,6 +71,7 @@ const WindowLayer::Node* WindowLayer::Find(WindowId id) const {
 // ---------------------------------------------------------------- the tree
 
 WindowId WindowLayer::Create(WindowId parent, const Rect& rect, const std::string& name, gfx2d::Color background) {
+    KV_ASSERT_THREAD(ui_);
     if (parent != kNoWindow && Find(parent) == nullptr) return kNoWindow;
     const WindowId id = nextId_++;
     Node& n = nodes_[id];
@@ -579,6 +582,7 @@ void WindowLayer::SetCapture(WindowId id) {
 void WindowLayer::ReleaseCapture() { capture_ = kNoWindow; }
 
 bool WindowLayer::Pump() {
+    KV_ASSERT_THREAD(ui_);
     std::vector<RawEvent> events;
     backend_->Poll(events);
     bool quit = false;

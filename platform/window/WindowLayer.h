@@ -7,8 +7,10 @@
 // its shown descendants composed in paint order; only windows whose surface
 // changed are uploaded again.
 //
-// Thread rule: one thread (the user-interface thread) makes every call and
-// runs pump(); handlers run inside pump() and may call back into the layer.
+// Thread rule: one thread (the user-interface thread, the first that calls)
+// makes every call and runs pump(); handlers run inside pump() and may call
+// back into the layer. Nothing here is guarded against other threads, Post
+// included.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ThreadCheck.h"
 #include "platform/gfx2d/Mask1.h"
 #include "platform/gfx2d/Region.h"
 #include "platform/gfx2d/Surface.h"
@@ -204,6 +207,7 @@ private:
     std::vector<WindowId> topOrder_;
     std::map<WindowId, bool> topDirty_;
     WindowId nextId_ = 1;
+    mutable ThreadRole ui_;  // every lookup of a window checks it
     WindowId focus_ = kNoWindow;
     WindowId capture_ = kNoWindow;
     WindowId pressCapture_ = kNoWindow;  // implicit capture while a button is held

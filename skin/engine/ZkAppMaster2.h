@@ -6,7 +6,8 @@
 // modal block, and the members the windows call to reach the host.
 //
 // Thread rule: every member is called on the user-interface thread, the one
-// that pumps the window layer.
+// that pumps the window layer; the layer checks it at each window it is asked
+// about, which every showing, nesting and placing member reaches.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/sound/NullSoundDevice.h"
+#include "testing/OtherThread.h"
 
 using kv::sound::NullSoundDevice;
 
@@ -54,6 +56,38 @@ protected:
     CounterSource source;
     DAC dac{&device};
 };
+
+// Calls into its DAC from the feeder, inside Render, and plays silence.
+class CallingSource : public SoundSource {
+public:
+    CallingSource(DAC& dac, std::function<void(DAC&)> call) : dac_(dac), call_(std::move(call)) {}
+    int Render(std::int16_t* out, int n) override {
+        if (call_) call_(dac_);
+        std::fill(out, out + 2 * n, std::int16_t(0));
+        return n;
+    }
+
+private:
+    DAC& dac_;
+    std::function<void(DAC&)> call_;
+};
+
+// Makes a playing DAC on this thread, then calls into it from its feeder or
+// from a thread of its own.
+void CallOffTheOwner(bool fromFeeder, const std::function<void(DAC&)>& call) {
+    NullSoundDevice device;
+    DAC dac(&device);
+    CallingSource source(dac, fromFeeder ? call : nullptr);
+    dac.SetChannels(2);
+    dac.SetBufferFrames(kFrames);
+    dac.SetSource(&source);
+    dac.Start();
+    if (fromFeeder) {
+        device.Advance(kFrames);
+    } else {
+        kv::test::OnOtherThread([&] { call(dac); });
+    }
+}
 
 bool AllZero(const std::vector<std::int16_t>& v, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
@@ -170,4 +204,28 @@ TEST(Dac, CloseWhileTheDeviceIsIdleEndsTheFeeder) {
         dac.Start();
     }
     EXPECT_EQ(device.OutputsAlive(), 0);
+}
+
+// The owner's operations are not guarded against other threads: from another
+// thread one races the owner, and from the feeder Pause would wait for the
+// fill it is called in and Close would join the feeder itself. The Debug
+// build stops at the call instead.
+TEST(DacDeathTest, OwnerOperationsOffTheOwnersThreadStop) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        bool fromFeeder;
+        std::function<void(DAC&)> call;
+    } cases[] = {
+        {"Start from another thread", false, [](DAC& d) { d.Start(); }},
+        {"SetBufferFrames from another thread", false, [](DAC& d) { d.SetBufferFrames(kFrames * 2); }},
+        {"SetSource from another thread", false, [](DAC& d) { d.SetSource(nullptr); }},
+        {"Pause from the feeder", true, [](DAC& d) { d.Pause(); }},
+        {"Close from the feeder", true, [](DAC& d) { d.Close(); }},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(CallOffTheOwner(c.fromFeeder, c.call), "off the owner_ thread") << c.name;
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
 }

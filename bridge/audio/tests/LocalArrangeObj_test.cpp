@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -185,6 +186,40 @@ TEST(EventLockRules, ChangeWithoutTheLockStopsTheDebugBuild) {
     track.Clip().InsertArrangeObj(&s, 0.0, 1.0, 0.0);
     track.Edit([] {}, false);
     EXPECT_EQ(track.RenderLock().changes(), 2u);
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
+}
+
+// The render-side view of the children is read with the render lock held: a
+// change made meanwhile may move or free the entries. Without a lock (objects
+// no player renders) the view is free to read.
+TEST(LocalArrangeObjRules, RenderViewWithoutTheLockStopsTheDebugBuild) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CLocalChordTrack track;
+    Stroke s;
+    track.InsertArrangeObj(&track.Clip(), 0.0, 4.0, 0.0);
+    track.Clip().InsertArrangeObj(&s, 1.0, 1.0, 0.0);
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } cases[] = {
+        {"track count", [&] { (void)track.EntryCount(); }},
+        {"track entry", [&] { (void)track.EntryAt(0); }},
+        {"clip count", [&] { (void)track.Clip().EntryCount(); }},
+        {"clip entry", [&] { (void)track.Clip().EntryAt(0); }},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(c.read(), "children read without the render lock") << c.name;
+    {
+        std::lock_guard guard(track.RenderLock());
+        EXPECT_EQ(track.EntryCount(), 1);
+        EXPECT_EQ(track.Clip().EntryAt(0).position, 1.0);
+    }
+    CLocalChordClip unlocked;
+    Stroke t;
+    unlocked.InsertArrangeObj(&t, 2.0, 1.0, 0.0);
+    EXPECT_EQ(unlocked.EntryCount(), 1);
 #else
     GTEST_SKIP() << "thread checks are compiled in Debug builds only";
 #endif

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "bridge/audio/tests/WaveTestFiles.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "testing/FileBytes.h"
+#include "testing/OtherThread.h"
 
 using rendertest::Recorder;
 
@@ -351,6 +353,50 @@ TEST_F(PlayerFixture, AFreeLockLeavesTheOutputAsWithoutOne) {
     player.SetRenderLock(&lock);
     ASSERT_EQ(player.Render(locked.data(), kBlock), kBlock);
     EXPECT_EQ(plain, locked);
+}
+
+namespace {
+// A node that calls into its player from the feeder, and renders nothing.
+struct CallingNode : RenderNode {
+    std::function<void()> call;
+    void Process(RenderContext&) override {
+        if (call) call();
+    }
+};
+}  // namespace
+
+// The player's wiring belongs to its owner: a call from another thread races
+// the owner's, and one from the feeder changes the chain under the block it
+// is rendering. The Debug build stops at the call instead.
+TEST_F(PlayerFixture, OwnerCallsOffTheOwnersThreadStopTheDebugBuild) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CallingNode node;
+    player.SetRoot(&node);  // this thread is the owner
+    auto callOff = [&](bool fromFeeder, const std::function<void()>& call) {
+        if (fromFeeder) {
+            node.call = call;
+            player.Dac().Start();
+            device.Advance(kBlock);
+        } else {
+            kv::test::OnOtherThread(call);
+        }
+    };
+    const struct {
+        const char* name;
+        bool fromFeeder;
+        std::function<void()> call;
+    } cases[] = {
+        {"SetRoot from another thread", false, [&] { player.SetRoot(nullptr); }},
+        {"SetRenderLock from another thread", false, [&] { player.SetRenderLock(nullptr); }},
+        {"SetTempo from another thread", false, [&] { player.SetTempo(2.0); }},
+        {"RequestReset from the feeder", true, [&] { player.RequestReset(); }},
+        {"SetRoot from the feeder", true, [&] { player.SetRoot(nullptr); }},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(callOff(c.fromFeeder, c.call), "off the owner_ thread") << c.name;
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
 }
 
 // ---- offline rendering

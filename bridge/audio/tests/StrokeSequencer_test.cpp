@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -40,10 +42,25 @@ RenderContext Over(std::vector<StereoFrame>& buf) {
 }
 
 // A chord track whose clip lies at 0 for 400 beats, with the sequencer driven
-// directly block by block.
+// directly block by block, under the track's lock as the feeder drives it.
 class SequencerFixture : public ::testing::Test {
 protected:
     void SetUp() override { track.InsertArrangeObj(&track.Clip(), 0.0, 400.0, 0.0); }
+    void Process(RenderContext& c) {
+        std::lock_guard guard(track.RenderLock());
+        track.Sequencer().Process(c);
+    }
+    // One block over buf from beat 0, at the fixture's tempo and rate.
+    static RenderContext BlockOver(std::vector<StereoFrame>& buf, bool reset) {
+        RenderContext c = Over(buf);
+        c.reset = reset;
+        return c;
+    }
+    // The whole chain, from the transport down to the sequencer.
+    void ProcessChain(RenderContext& c) {
+        std::lock_guard guard(track.RenderLock());
+        track.Transport().Process(c);
+    }
     void SetSound(Sound& s) { track.Clip().SetPropertyObj(KvId::WaveSlot, &s); }
     // Renders `frames` frames from `beats` in blocks; returns the left channel,
     // 0 where a block came back short.
@@ -58,7 +75,7 @@ protected:
         for (int done = 0; done < frames; done += block) {
             c.begin = buf.data();
             c.end = buf.data() + block;
-            track.Sequencer().Process(c);
+            Process(c);
             for (StereoFrame* f = buf.data(); f < buf.data() + block; ++f) out.push_back(f < c.end ? f->left : 0.0f);
             c.Advance(block);
             c.reset = false;
@@ -156,9 +173,8 @@ TEST_F(SequencerFixture, StereoSoundsKeepTheirChannelsAndHalfRateSoundsInterpola
     Stroke s;
     track.Clip().InsertArrangeObj(&s, 0.0, 0.0, 0.0);
     std::vector<StereoFrame> buf(8);
-    RenderContext c = Over(buf);
-    c.reset = true;
-    track.Sequencer().Process(c);
+    RenderContext c = BlockOver(buf, true);
+    Process(c);
     EXPECT_EQ(track.Sequencer().Voices().First()->Step(), 0x8000u);
     EXPECT_FLOAT_EQ(buf[0].left, float((1000 * 0xFFFF) >> 16) / 32768.0f);
     EXPECT_FLOAT_EQ(buf[0].right, float((-1000 * 0xFFFF) >> 16) / 32768.0f);
@@ -180,8 +196,8 @@ TEST_F(SequencerFixture, EachStrokeRestartsTheStaccato) {
     // level starts again there.
     std::vector<StereoFrame> first(4410), second(4410);
     for (auto* buf : {&first, &second}) {
-        RenderContext c = Over(*buf);
-        track.Transport().Process(c);
+        RenderContext c = BlockOver(*buf, false);
+        ProcessChain(c);
     }
     EXPECT_NEAR(first[0].left, 0.25f, 1e-6f);
     EXPECT_NEAR(first[4409].left, 0.25f * std::pow(0.5f, 4409.0f / 4725.0f), 1e-3f);
@@ -207,9 +223,8 @@ TEST_F(SequencerFixture, StrokesInsertedWhilePlayingAreFoundAndAnewSoundCutsTheV
     Stroke a, later;
     track.Clip().InsertArrangeObj(&a, 0.0, 0.0, 0.0);
     std::vector<StereoFrame> buf(1000);
-    RenderContext c = Over(buf);
-    c.reset = true;
-    track.Sequencer().Process(c);
+    RenderContext c = BlockOver(buf, true);
+    Process(c);
     EXPECT_EQ(track.Sequencer().Voices().Count(), 1);
     // Between blocks: a new stroke ahead of the position, then a new sound.
     track.Clip().InsertArrangeObj(&later, 0.05, 0.0, 0.0);
@@ -217,14 +232,14 @@ TEST_F(SequencerFixture, StrokesInsertedWhilePlayingAreFoundAndAnewSoundCutsTheV
     c.reset = false;
     c.begin = buf.data();
     c.end = buf.data() + buf.size();
-    track.Sequencer().Process(c);
+    Process(c);
     EXPECT_EQ(track.Sequencer().Voices().Count(), 1);  // not started again
     SetSound(other);
     for (int i = 0; i < 2; ++i) {
         c.Advance(1000);
         c.begin = buf.data();
         c.end = buf.data() + buf.size();
-        track.Sequencer().Process(c);
+        Process(c);
     }
     // The old voice was cut; the stroke at 0.05 (frame 2205) plays the new sound.
     EXPECT_EQ(track.Sequencer().Voices().Count(), 1);
@@ -282,6 +297,8 @@ TEST(TrackCursor, WalksClipsInOrderAndSeeksIntoTheRightOne) {
     track.InsertArrangeObj(&first, 0.0, 4.0, 0.0);
     track.InsertArrangeObj(&empty, 4.0, 4.0, 0.0);
     track.InsertArrangeObj(&second, 8.0, 4.0, 0.0);
+    // The cursor reads the track's children as the feeder does, under its lock.
+    std::lock_guard guard(track.RenderLock());
     TrackCursor cursor;
     cursor.SetTrack(&track, nullptr);
     cursor.Seek(0.0);
@@ -303,9 +320,11 @@ TEST(TrackCursor, WalksClipsInOrderAndSeeksIntoTheRightOne) {
 }
 
 // The whole chord-track chain (loop, limiter, volume, the track effects, the
-// sequencer with pitched strokes over a stereo sound) rendered in blocks of
-// any size gives the same 16-bit output as in large blocks. (Below one step
-// of 16 bits the chain's fill for silence and an exact 0 may differ.)
+// sequencer with pitched strokes over a stereo sound), played through the
+// player's entry as the feeder plays it (the render lock, the 16-bit
+// conversion), gives the same output in blocks of any size as in large
+// blocks. (Below one step of 16 bits the chain's fill for silence and an
+// exact 0 may differ.)
 TEST(ChordTrackBlocks, OutputIsTheSameWhateverTheBlockSize) {
     std::vector<std::int16_t> stereo(2 * 9000);
     for (std::size_t i = 0; i < stereo.size(); ++i) stereo[i] = std::int16_t((i * 37) % 4000 * 8 - 16000);
@@ -335,26 +354,63 @@ TEST(ChordTrackBlocks, OutputIsTheSameWhateverTheBlockSize) {
             track.Transport().Loop().SetLoop(0.1, 1.9);
             track.Transport().Loop().EnableLoop(true);
             track.Transport().Restart(0.0);
-            std::vector<StereoFrame> out(kFrames);
-            RenderContext ctx;
-            ctx.SetTempo(7.0 / 3.0);
-            ctx.sampleRate = kRate;
+            kv::sound::NullSoundDevice device;
+            RenderPlayer player(&device);  // never started: the test is its feeder
+            track.AttachTo(player);
+            player.SetTempo(7.0 / 3.0);
+            std::vector<std::int16_t> out(2 * std::size_t(kFrames));
             kv::test::RenderInBlocks(kFrames, nextBlock, [&](int done, int n) {
-                ctx.begin = out.data() + done;
-                ctx.end = ctx.begin + n;
-                track.Transport().Process(ctx);
-                std::fill(std::clamp(ctx.end, out.data() + done, out.data() + done + n), out.data() + done + n,
-                          StereoFrame{0.0f, 0.0f});
+                EXPECT_EQ(player.Render(out.data() + 2 * std::size_t(done), n), n);
             });
             return out;
         };
         const auto reference = render([] { return kv::test::kReferenceBlock; });
         for (const auto& k : kv::test::BlockSizeSweep(3)) {
             const auto out = render(k.next);
-            const std::size_t first = kv::test::FirstDifference(out, reference, [](StereoFrame a, StereoFrame b) {
-                return ToPcm16(a.left) == ToPcm16(b.left) && ToPcm16(a.right) == ToPcm16(b.right);
-            });
-            EXPECT_EQ(first, out.size()) << s.name << ", block size " << k.name << ": first differing frame " << first;
+            const std::size_t first =
+                kv::test::FirstDifference(out, reference, [](std::int16_t a, std::int16_t b) { return a == b; });
+            EXPECT_EQ(first, out.size()) << s.name << ", block size " << k.name << ": first differing frame "
+                                         << first / 2;
         }
     }
+}
+
+// The sequencer walks the track's lists and change counts, which the owner
+// changes under the track's lock; a walk without it could read a freed entry.
+// The Debug build stops there, whichever way the walk is reached.
+TEST_F(SequencerFixture, RenderingWithoutTheTracksLockStopsTheDebugBuild) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Sound dc(std::vector<std::int16_t>(1000, 100), 44100, 1);
+    SetSound(dc);
+    Stroke a;
+    track.Clip().InsertArrangeObj(&a, 0.0, 0.0, 0.0);
+    std::vector<StereoFrame> buf(64);
+    RenderContext c = BlockOver(buf, true);
+    const struct {
+        const char* name;
+        std::function<void()> render;
+    } cases[] = {
+        {"sequencer", [&] { track.Sequencer().Process(c); }},
+        {"whole chain", [&] { track.Transport().Process(c); }},
+        {"lock held by another thread",
+         [&] {
+             std::atomic<bool> taken{false};
+             std::thread changer([&] {
+                 std::lock_guard guard(track.RenderLock());
+                 taken = true;
+                 std::this_thread::sleep_for(std::chrono::hours(1));
+             });
+             while (!taken) std::this_thread::yield();
+             track.Sequencer().Process(c);
+             changer.join();
+         }},
+    };
+    for (const auto& k : cases) EXPECT_DEATH(k.render(), "without the track's render lock") << k.name;
+    // Under the lock the same block renders.
+    Process(c);
+    EXPECT_EQ(track.Sequencer().Voices().Count(), 1);
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/KeyCodes.h"
 #include "platform/window/tests/HeadlessLayer.h"
+#include "testing/OtherThread.h"
 
 using namespace kv::window;
 using kv::gfx2d::Mask1;
@@ -184,4 +187,27 @@ TEST_F(Fixture, OnlyAShownTopLevelWindowIsMinimisedAndShowingRestoresIt) {
     layer->Show(top, false);
     layer->Show(top, true);
     EXPECT_FALSE(backend->Natives().at(top).minimised);
+}
+
+// The tree, the pump and the posted queue have no lock: a call from a thread
+// other than the one that pumps would race it. The Debug build stops there.
+TEST_F(Fixture, CallsFromAnotherThreadStopTheDebugBuild) {
+#if defined(KV_THREAD_CHECKS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const WindowId top = layer->Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "top");
+    layer->Pump();
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"Create", [&] { layer->Create(top, Rect::FromSize(0, 0, 10, 10)); }},
+        {"Show", [&] { layer->Show(top, true); }},
+        {"GetRect", [&] { (void)layer->GetRect(top); }},
+        {"Post", [&] { layer->Post([] {}); }},
+        {"Pump", [&] { layer->Pump(); }},
+    };
+    for (const auto& c : cases) EXPECT_DEATH(kv::test::OnOtherThread(c.call), "off the ui_ thread") << c.name;
+#else
+    GTEST_SKIP() << "thread checks are compiled in Debug builds only";
+#endif
 }
