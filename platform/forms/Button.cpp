@@ -74,7 +74,7 @@ void Button::Paint(const gfx2d::SurfaceView& s) {
     const Rect all = s.GetBounds();
     const bool pressed = Pressed();
     if (!PaintFace || !PaintFace(s, all, pressed)) {
-        gfx2d::fill(s, all, pressed ? kShade : look_.back);
+        gfx2d::Fill(s, all, pressed ? kShade : look_.back);
         Outline(s, all, kShade);
     }
     const auto ext = fonts_.Measure(look_.font, text_);

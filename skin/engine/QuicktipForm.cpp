@@ -64,7 +64,7 @@ void QuicktipForm::Show(const std::string& qtText, int32_t centerX, int32_t cent
     const int32_t w = text.width + 8, h = text.height + 2;
     layer_.SetRect(id_, Place(layer_.ScreenRect(host_), w, h, centerX, centerY));
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, w, h), surfaceColour(back_));
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, w, h), surfaceColour(back_));
     // Centred across, from the top.
     if (fonts_ != nullptr) fonts_->Draw(s, (w - text.width) / 2, 0, font_, utf8, surfaceColour(fore_));
     layer_.Invalidate(id_);
