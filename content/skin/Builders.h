@@ -42,7 +42,7 @@ inline Element TextField(std::string name, Rect r, std::string caption, std::str
 
 // A picture under the other elements. A button the mouse cannot touch draws
 // it; a COMMON element would only hold the place and draw nothing.
-inline Element surface(std::string name, Rect r, Look look, std::string order = "first") {
+inline Element Surface(std::string name, Rect r, Look look, std::string order = "first") {
     Element e;
     e.kind = "SURFACEELEMENT";
     e.subtyp = "BUTTON notouch";
@@ -115,7 +115,7 @@ inline Scene BoxScene(std::string name, std::string file, std::string rootNode, 
     s.windowName = std::move(windowName);
     s.specials = {{"PARENT", "FALSE"}, {"AlwaysOnTop", "true"}};
     s.masked = true;
-    s.elements.push_back(surface(prefix + "BACKGROUND", {0, 0, window.width, window.height}, Look::Plain));
+    s.elements.push_back(Surface(prefix + "BACKGROUND", {0, 0, window.width, window.height}, Look::Plain));
     // The mover has a picture for each state the program may set.
     Element e = Button(prefix + "TITLEMOVER", {0, 0, window.width, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Mover);
     e.command.clear();

@@ -208,7 +208,7 @@ void PaintMask(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
-Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
+Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
     Picture p;
     p.width = std::max<int32_t>(width, 1);
     p.height = std::max<int32_t>(height, 1);

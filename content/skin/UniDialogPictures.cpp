@@ -107,13 +107,13 @@ std::vector<std::pair<std::string, Picture>> UniDialogPictures() {
     // The same at every level: the chooser stretches them to its parts and
     // draws the icons as they are.
     return {
-        {"unidialog/frame.bmp", paint(Look::Panel, State::Passive, 48, 48)},
-        {"unidialog/caption.bmp", paint(Look::Frame, State::Passive, 48, 20)},
-        {"unidialog/button.bmp", paint(Look::Button, State::Passive, 48, 24)},
-        {"unidialog/field.bmp", paint(Look::Display, State::Passive, 48, 24)},
-        {"unidialog/list.bmp", paint(Look::Display, State::Passive, 48, 48)},
-        {"unidialog/scrolltrack.bmp", paint(Look::Track, State::Passive, 16, 48)},
-        {"unidialog/scrollhead.bmp", paint(Look::Head, State::Passive, 16, 32)},
+        {"unidialog/frame.bmp", Paint(Look::Panel, State::Passive, 48, 48)},
+        {"unidialog/caption.bmp", Paint(Look::Frame, State::Passive, 48, 20)},
+        {"unidialog/button.bmp", Paint(Look::Button, State::Passive, 48, 24)},
+        {"unidialog/field.bmp", Paint(Look::Display, State::Passive, 48, 24)},
+        {"unidialog/list.bmp", Paint(Look::Display, State::Passive, 48, 48)},
+        {"unidialog/scrolltrack.bmp", Paint(Look::Track, State::Passive, 16, 48)},
+        {"unidialog/scrollhead.bmp", Paint(Look::Head, State::Passive, 16, 32)},
         {"unidialog/folder.bmp", IconPicture(Icon::Folder)},
         {"unidialog/file.bmp", IconPicture(Icon::File)},
         {"unidialog/parent.bmp", IconPicture(Icon::Parent)},

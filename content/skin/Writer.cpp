@@ -444,13 +444,13 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         graphics.pop_back();
         const fs::path pics = folder / "pics" / graphics;
         // The level marker the skin database looks for.
-        if (!put(pics / "kuvo.bmp", EncodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
+        if (!put(pics / "kuvo.bmp", EncodeBmp(Paint(Look::Plain, State::Passive, 1, 1)))) return false;
         for (const auto& [file, picture] : UniDialogPictures())
             if (!put(pics / file, EncodeBmp(picture))) return false;
         std::set<std::string> drawn;
         for (const Scene& s : scenes) {
             if (s.masked) {
-                const Picture m = paint(Look::Mask, State::Passive, Scaled(s.window.width, level.factor),
+                const Picture m = Paint(Look::Mask, State::Passive, Scaled(s.window.width, level.factor),
                                         Scaled(s.window.height, level.factor));
                 if (!put(pics / MaskFileName(s), EncodeBmp(m))) return false;
             }
@@ -458,7 +458,7 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
                 for (const BitmapDecl& b : PicturesOf(e).all()) {
                     const std::string file = b.file();
                     if (!drawn.insert(file).second) continue;
-                    const Picture p = paint(b.look, b.state, Scaled(b.width, level.factor),
+                    const Picture p = Paint(b.look, b.state, Scaled(b.width, level.factor),
                                             Scaled(b.height, level.factor), b.phases, b.sweep);
                     if (!put(pics / file, EncodeBmp(p))) return false;
                 }

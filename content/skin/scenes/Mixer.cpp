@@ -17,7 +17,7 @@ std::string Numbered(const std::string& prefix, int n) {
 
 std::vector<Element> MasterHead(const std::string& prefix, bool effectsShown) {
     std::vector<Element> el;
-    el.push_back(surface(prefix + "SCENES_GROUP", {4, 4, 276, 36}, Look::Frame, "second"));
+    el.push_back(Surface(prefix + "SCENES_GROUP", {4, 4, 276, 36}, Look::Frame, "second"));
     for (const auto& [tab, caption, shown] : {std::tuple{"FXBOX", "T_MX_TAB_EFFECTS", effectsShown},
                                               std::tuple{"BOOSTER", "T_MX_TAB_BOOSTER", !effectsShown}}) {
         const bool first = std::string(tab) == "FXBOX";
@@ -51,7 +51,7 @@ Scene MixerScene() {
     s.windowName = "Mixer";
 
     auto& el = s.elements;
-    el.push_back(surface("MX_BACKGROUND", {0, 0, 472, 646}, Look::Panel));
+    el.push_back(Surface("MX_BACKGROUND", {0, 0, 472, 646}, Look::Panel));
     // Every strip's controls are listed one kind after the other, so the
     // element numbers of a kind run with the strips.
     struct Control {

@@ -14,7 +14,7 @@ Scene MixerBoosterScene() {
     s.windowName = "Mixer booster";
 
     auto& el = s.elements;
-    el.push_back(surface("MX_BG_BOOSTER", {0, 0, 284, 646}, Look::Plain));
+    el.push_back(Surface("MX_BG_BOOSTER", {0, 0, 284, 646}, Look::Plain));
     for (Element& e : MasterHead("MX_BO_", false)) el.push_back(std::move(e));
 
     el.push_back(Button("MX_EQ_ON", {8, 72, 60, 26}, "BUTTON onoff", "T_MX_ON", "T_QT_MX_EQ_ON"));

@@ -14,7 +14,7 @@ Scene MixerEffectsScene() {
     s.windowName = "Mixer effects";
 
     auto& el = s.elements;
-    el.push_back(surface("MX_BG_EFFECTS", {0, 0, 284, 646}, Look::Plain));
+    el.push_back(Surface("MX_BG_EFFECTS", {0, 0, 284, 646}, Look::Plain));
     for (Element& e : MasterHead("MX_EFF_", true)) el.push_back(std::move(e));
 
     const char* numbers[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
