@@ -84,7 +84,7 @@ int Run() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 
-    const fs::path program = settings::programFolder();
+    const fs::path program = settings::ProgramFolder();
     const fs::path config = settings::UserConfigFolder();
     const fs::path cache = settings::UserCacheFolder();
 

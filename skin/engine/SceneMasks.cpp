@@ -52,7 +52,7 @@ std::optional<gfx2d::Mask1> maskFromPoints(const fs::path& file, int32_t width, 
 
 }  // namespace
 
-fs::path DefaultRegionLibraryPath() { return programFolder() / "libShapewin.so"; }
+fs::path DefaultRegionLibraryPath() { return ProgramFolder() / "libShapewin.so"; }
 
 RegionLibrary LoadRegionLibrary(const fs::path& file) {
     using Convert = int32_t (*)(const char*, const char*);

@@ -61,7 +61,7 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
 
 ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform)) {
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
-    if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
+    if (platform_.libraryFolder.empty()) platform_.libraryFolder = ProgramFolder();
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = UserCacheFolder() / "masks";
     if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = UserCacheFolder() / "blocks";
     if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = UserConfigFolder();
