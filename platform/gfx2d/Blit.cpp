@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t kOpaque = 0xFF;
 
 // Byte range that a view's rows occupy, to detect overlapping views.
-std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
+std::pair<const uint8_t*, const uint8_t*> Extent(const SurfaceView& v) {
     const uint8_t* first = v.GetRow(0);
     const uint8_t* last = v.GetRow(v.height - 1);
     const uint8_t* lo = std::min(first, last);
@@ -20,8 +20,8 @@ std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
 }
 
 bool Overlaps(const SurfaceView& a, const SurfaceView& b) {
-    const auto [alo, ahi] = extent(a);
-    const auto [blo, bhi] = extent(b);
+    const auto [alo, ahi] = Extent(a);
+    const auto [blo, bhi] = Extent(b);
     return std::less<>{}(alo, bhi) && std::less<>{}(blo, ahi);
 }
 
