@@ -28,7 +28,7 @@ bool IsNoPlayScene(const std::string& name) {
 constexpr const char* kTransport[] = {"MA_START", "MA_END", "MA_LOOP", "MA_PLAY", "MA_REWIND", "MA_STOP", "MA_WIND"};
 
 // A whole number from an element special; 0 when it is none.
-int32_t wholeNumber(const std::string& text) {
+int32_t WholeNumber(const std::string& text) {
     try {
         size_t used = 0;
         const long v = std::stol(text, &used);
@@ -521,8 +521,8 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
         if (!main) {
             const int32_t track = element("MA_TRACKWINDOW");
             // Skin units, as the element rectangles are before scaling.
-            r.left = e.CalcKoordinate(wholeNumber(e.ElementSpecial(track, "MIXERLEFT")), 0);
-            r.width = e.CalcKoordinate(wholeNumber(e.ElementSpecial(track, "MIXERWIDTH")), 0);
+            r.left = e.CalcKoordinate(WholeNumber(e.ElementSpecial(track, "MIXERLEFT")), 0);
+            r.width = e.CalcKoordinate(WholeNumber(e.ElementSpecial(track, "MIXERWIDTH")), 0);
         }
         MoveArrangerToScene("MAIN", r.left, r.top, r.width, r.height);
         shell_.rulers.CopyRulerState(*shell_.rulers.sharedRuler, shell_.rulers.RulerOf(newScene));

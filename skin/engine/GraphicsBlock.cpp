@@ -19,7 +19,7 @@ void PutU64(unsigned char* p, uint64_t v) {
     PutLeU32(p + 4, uint32_t(v >> 32));
 }
 
-uint64_t fnv1a(const std::string& text) {
+uint64_t Fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : text) {
         h ^= c;
@@ -31,7 +31,7 @@ uint64_t fnv1a(const std::string& text) {
 
 fs::path GraphicsBlockPath(const fs::path& cacheFolder, const std::string& pictureFolder) {
     char name[40];
-    std::snprintf(name, sizeof name, "block-%016llx.kvgb", static_cast<unsigned long long>(fnv1a(pictureFolder)));
+    std::snprintf(name, sizeof name, "block-%016llx.kvgb", static_cast<unsigned long long>(Fnv1a(pictureFolder)));
     return cacheFolder / name;
 }
 

@@ -23,7 +23,7 @@ const ZkValue kOne = int32_t{1};
 // A value as a whole number, as automation converts it: fractions round to
 // the nearest, halves to the even neighbour; True is -1. Nothing for a
 // missing value, for text that is no number and for numbers beyond 32 bits.
-std::optional<int32_t> toInt(const ZkValue& v) {
+std::optional<int32_t> ToInt(const ZkValue& v) {
     std::optional<double> d;
     if (const auto* i = std::get_if<int32_t>(&v)) return *i;
     if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
@@ -62,7 +62,7 @@ public:
     explicit Args(std::vector<ZkValue>& values) : values_(values) {}
     bool ok() const { return ok_; }
     bool missing(size_t k) const { return k >= values_.size() || std::holds_alternative<std::monostate>(values_[k]); }
-    int32_t i(size_t k) { return take(toInt(at(k)), 0); }
+    int32_t i(size_t k) { return take(ToInt(at(k)), 0); }
     int32_t i(size_t k, int32_t def, bool writeBack = false) {
         if (missing(k)) return fill(k, def, writeBack), def;
         return i(k);

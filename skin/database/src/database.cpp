@@ -167,7 +167,7 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     // A skin too large for the memory there is ends as a database error, not
     // the program: what was read is let go again.
     try {
-        readDataBase(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
+        ReadDataBaseUnguarded(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
     } catch (const std::length_error&) {
@@ -176,7 +176,7 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     return settings_.IniItem1;
 }
 
-void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
+void ZkDataBaseMaster::ReadDataBaseUnguarded(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
                                     int32_t forceResolution, bool& UseOnlyRaw) {
     // The folder usually comes straight from the file system (UTF-8); a
     // Windows-1252 text, which is rarely valid UTF-8, is converted.
