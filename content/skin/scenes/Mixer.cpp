@@ -3,6 +3,7 @@
 // The song view keeps its right part; the master sub-scene lies between.
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 #include "content/skin/scenes/MixerScenes.h"
 
@@ -15,8 +16,16 @@ std::string Numbered(const std::string& prefix, int n) {
     return prefix + buf;
 }
 
-std::vector<Element> MasterHead(const std::string& prefix, bool effectsShown) {
-    std::vector<Element> el;
+Scene MasterScene(std::string name, std::string file, std::string rootNode, std::string windowName,
+                  const std::string& background, const std::string& prefix, bool effectsShown) {
+    Scene s;
+    s.name = std::move(name);
+    s.file = std::move(file);
+    s.rootNode = std::move(rootNode);
+    s.window = kMasterWindow;
+    s.windowName = std::move(windowName);
+    auto& el = s.elements;
+    el.push_back(Surface(background, {0, 0, kMasterWindow.width, kMasterWindow.height}, Look::Plain));
     el.push_back(Surface(prefix + "SCENES_GROUP", {4, 4, 276, 36}, Look::Frame, "second"));
     for (const auto& [tab, caption, shown] : {std::tuple{"FXBOX", "T_MX_TAB_EFFECTS", effectsShown},
                                               std::tuple{"BOOSTER", "T_MX_TAB_BOOSTER", !effectsShown}}) {
@@ -31,7 +40,7 @@ std::vector<Element> MasterHead(const std::string& prefix, bool effectsShown) {
     el.push_back(Lamp(prefix + "LED_ACTIVE01", {112, 50, 24, 10}));
     el.push_back(Label(prefix + "LABEL_LED02", {146, 46, 96, 18}, "T_MX_LED_BOOSTER"));
     el.push_back(Lamp(prefix + "LED_ACTIVE02", {250, 50, 24, 10}));
-    return el;
+    return s;
 }
 
 void LabelledScroller(std::vector<Element>& el, const std::string& name, int32_t y, const char* caption,
