@@ -80,7 +80,7 @@ void Button::Paint(const gfx2d::SurfaceView& s) {
     const auto ext = fonts_.Measure(look_.font, text_);
     fonts_.Draw(s, (all.Width() - ext.width) / 2, (all.Height() - ext.height) / 2, look_.font, text_,
                 enabled_ ? look_.fore : kShade);
-    if (exists() && layer_.Focus() == window_) FocusMark(s, Rect{3, 3, all.right - 3, all.bottom - 3}, look_.fore);
+    if (Exists() && layer_.Focus() == window_) FocusMark(s, Rect{3, 3, all.right - 3, all.bottom - 3}, look_.fore);
 }
 
 }  // namespace kv::forms

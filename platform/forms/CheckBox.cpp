@@ -37,7 +37,7 @@ void CheckBox::Paint(const gfx2d::SurfaceView& s) {
     const gfx2d::Color fore = enabled_ ? look_.fore : kShade;
     if (checked_) gfx2d::Fill(s, Rect{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, fore);
     fonts_.Draw(s, kTextLeft, 0, look_.font, text_, fore);
-    if (exists() && layer_.Focus() == window_) {
+    if (Exists() && layer_.Focus() == window_) {
         const auto ext = fonts_.Measure(look_.font, text_);
         FocusMark(s, Rect{kTextLeft - 2, 0, kTextLeft + ext.width + 2, std::min(all.bottom, ext.height + 1)},
                   look_.fore);

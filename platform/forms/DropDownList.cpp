@@ -88,7 +88,7 @@ ListBox& DropDownList::DropList() {
 WindowId DropDownList::ListWindow() const { return list_ ? list_->Window() : window::kNoWindow; }
 
 void DropDownList::Open() {
-    if (!exists() || !enabled_ || items_.empty() || IsOpen()) return;
+    if (!Exists() || !enabled_ || items_.empty() || IsOpen()) return;
     const WindowId parent = layer_.Parent(window_);
     const int32_t rowHeight = DropList().RowHeight();
     const Rect at = GetRect();
@@ -156,7 +156,7 @@ void DropDownList::OnKeyDown(const window::KeyEvent& e) {
         return;
     }
     if (OnKeyPreview) OnKeyPreview(e);
-    if (!exists() || !enabled_ || items_.empty()) return;
+    if (!Exists() || !enabled_ || items_.empty()) return;
     if (toggle) return Open();
     switch (e.keyCode) {
         case vk::kUp:
@@ -204,7 +204,7 @@ void DropDownList::Paint(const gfx2d::SurfaceView& s) {
 
     const std::string text = List(listIndex_);
     if (text.empty()) return;
-    const bool focused = exists() && layer_.Focus() == window_ && !IsOpen();
+    const bool focused = Exists() && layer_.Focus() == window_ && !IsOpen();
     const Rect textRect{all.left + 2, all.top + 2, arrow.left - 1, all.bottom - 2};
     if (focused) gfx2d::Fill(s, textRect, look_.selectionBack);
     // A long entry ends at the arrow.

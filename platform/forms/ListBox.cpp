@@ -271,7 +271,7 @@ bool ListBox::MoveTo(int32_t index) {
 
 void ListBox::OnKeyDown(const window::KeyEvent& e) {
     if (OnKeyPreview) OnKeyPreview(e);
-    if (!exists()) return;
+    if (!Exists()) return;
     const int32_t page = std::max(1, VisibleRows() - 1);
     const int32_t at = listIndex_;
     bool moved = false;

@@ -194,7 +194,7 @@ void TextBox::KeepCaretInView() {
 void TextBox::CaretMoved() {
     KeepCaretInView();
     blinkStart_ = layer_.NowMs();
-    if (focused_ && exists()) {
+    if (focused_ && Exists()) {
         const gfx2d::Point p = CaretPoint();
         layer_.StartTextInput(window_, Rect::FromSize(p.x, p.y, 1, LineHeight()));
     }
@@ -296,7 +296,7 @@ void TextBox::OnMouseUp(const window::MouseEvent& e) {
 
 void TextBox::OnKeyDown(const window::KeyEvent& e) {
     if (OnKeyPreview) OnKeyPreview(e);
-    if (!exists()) return;  // the owner went away with the key
+    if (!Exists()) return;  // the owner went away with the key
     const bool shift = (e.shift & window::kModShift) != 0;
     const bool ctrl = (e.shift & window::kModCtrl) != 0;
     const int32_t line = LineOf(caret_);
