@@ -18,12 +18,7 @@ std::string Numbered(const std::string& prefix, int n) {
 
 Scene MasterScene(std::string name, std::string file, std::string rootNode, std::string windowName,
                   const std::string& background, const std::string& prefix, bool effectsShown) {
-    Scene s;
-    s.name = std::move(name);
-    s.file = std::move(file);
-    s.rootNode = std::move(rootNode);
-    s.window = kMasterWindow;
-    s.windowName = std::move(windowName);
+    Scene s = NewScene(std::move(name), std::move(file), std::move(rootNode), std::move(windowName), kMasterWindow);
     auto& el = s.elements;
     el.push_back(Surface(background, {0, 0, kMasterWindow.width, kMasterWindow.height}, Look::Plain));
     el.push_back(Surface(prefix + "SCENES_GROUP", {4, 4, 276, 36}, Look::Frame, "second"));
