@@ -30,8 +30,8 @@ int32_t PositionIn(const std::array<int32_t, N>& members, int32_t index) {
 kv_Mixer::kv_Mixer(ShellState& shell, const SceneModules& modules, SceneOrganizer*& organizer)
     : shell_(shell), modules_(modules), organizer_(organizer) {
     for (int32_t t = 1; t <= kTracks; ++t) {
-        Track(t).number = t;
-        Track(t).label = std::to_string(t);
+        MutableTrack(t).number = t;
+        MutableTrack(t).label = std::to_string(t);
     }
 }
 

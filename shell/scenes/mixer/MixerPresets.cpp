@@ -234,7 +234,7 @@ void kv_Mixer::ReadString(int32_t element, int32_t listIndex) {
 void kv_Mixer::GetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
-        const MixerTrack& r = Track(i);
+        const MixerTrack& r = MutableTrack(i);
         const std::string ii = Numbered("", i);
         e.SetPersistantValue(kTrackSet, "mxMute" + ii, r.mute);
         e.SetPersistantValue(kTrackSet, "mxMuteOld" + ii, r.muteOld);
@@ -251,7 +251,7 @@ void kv_Mixer::GetMixerTrack() {
 void kv_Mixer::SetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
-        MixerTrack& r = Track(i);
+        MixerTrack& r = MutableTrack(i);
         const std::string ii = Numbered("", i);
         // A state is "active" or not; any other stored text reads as passive.
         auto state = [&](const char* key, int32_t set, std::string& field) {

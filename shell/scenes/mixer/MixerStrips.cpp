@@ -33,7 +33,7 @@ void kv_Mixer::InitTracks() {
     SoundBridge& b = *shell_.bridge;
     tracks_.assign(kTracks, MixerTrack{});
     for (int32_t t = 1; t <= kTracks; ++t) {
-        MixerTrack& r = Track(t);
+        MixerTrack& r = MutableTrack(t);
         r.number = t;
         b.MuteTrack(t - 1, 0);
         b.SetTrackPan(t - 1, 0.5);
@@ -44,9 +44,9 @@ void kv_Mixer::InitTracks() {
         b.SetTrackChorus(t - 1, 0);
         b.SetTrackReverb(t - 1, 0);
     }
-    Track(kArrangerTracks + 1).label = "HG";
-    Track(kArrangerTracks + 2).label = "BG";
-    Track(kArrangerTracks + 3).label = "GG";
+    MutableTrack(kArrangerTracks + 1).label = "HG";
+    MutableTrack(kArrangerTracks + 2).label = "BG";
+    MutableTrack(kArrangerTracks + 3).label = "GG";
 }
 
 void kv_Mixer::ScrollTracks(int32_t offset, bool paint, bool onlyMute) {
@@ -62,7 +62,7 @@ void kv_Mixer::ScrollTracks(int32_t offset, bool paint, bool onlyMute) {
             e.RefreshElement(name);
             continue;
         }
-        const MixerTrack& r = Track(t);
+        const MixerTrack& r = MutableTrack(t);
         e.SetText(name, r.label, ColourOf(r), "");
         e.RefreshElement(name);
         if (!shown) continue;
@@ -89,23 +89,23 @@ void kv_Mixer::RemoveSolo(int32_t t) {
 }
 
 void kv_Mixer::Mute(int32_t t, bool mute) {
-    MixerTrack& r = Track(t);
+    MixerTrack& r = MutableTrack(t);
     r.mute = mute ? "active" : "passive";
     r.color = ColourOf(r);
     shell_.bridge->MuteTrack(t - 1, mute ? 1 : 0);
 }
 
 void kv_Mixer::SoloOff(int32_t t) {
-    Track(t).solo = "passive";
+    MutableTrack(t).solo = "passive";
     RemoveSolo(t);
     if (!shell_.soloList.empty()) {
         Mute(t, true);
     } else {
         // The last solo ended: every track's mute as it was before the first.
-        for (int32_t i = 1; i <= kTracks; ++i) Mute(i, IsActive(Track(i).muteOld));
+        for (int32_t i = 1; i <= kTracks; ++i) Mute(i, IsActive(MutableTrack(i).muteOld));
     }
     // The track whose mute the user switched on last stays muted.
-    if (lastMuteTrack_ >= 1 && lastMuteTrack_ <= kTracks && !IsActive(Track(lastMuteTrack_).solo))
+    if (lastMuteTrack_ >= 1 && lastMuteTrack_ <= kTracks && !IsActive(MutableTrack(lastMuteTrack_).solo))
         Mute(lastMuteTrack_, true);
 }
 
@@ -113,11 +113,11 @@ void kv_Mixer::SoloOn(int32_t t) {
     if (!HasSolo(t)) shell_.soloList.push_back(Numbered("", t));
     if (shell_.soloList.size() == 1) {
         for (int32_t i = 1; i <= kTracks; ++i) {
-            Track(i).muteOld = Track(i).mute;
+            MutableTrack(i).muteOld = MutableTrack(i).mute;
             Mute(i, true);
         }
     }
-    MixerTrack& r = Track(t);
+    MixerTrack& r = MutableTrack(t);
     r.solo = "active";
     Mute(t, false);
 }
@@ -137,14 +137,14 @@ void kv_Mixer::MuteClick(int32_t t, int32_t offset, const std::string& status) {
         Mute(t, false);
     } else {
         Mute(t, true);
-        if (IsActive(Track(t).solo)) e.PushButton(el_.SOLO_I[strip]);
+        if (IsActive(MutableTrack(t).solo)) e.PushButton(el_.SOLO_I[strip]);
     }
 }
 
 void kv_Mixer::NameClick(int32_t t, int32_t offset) {
     SkinEngine& e = *shell_.engine;
     const size_t strip = static_cast<size_t>(t - offset - 1);
-    const MixerTrack& r = Track(t);
+    const MixerTrack& r = MutableTrack(t);
     // The click acts by what the name shows: soloed, muted or normal.
     if (IsActive(r.solo)) {
         e.PushButton(el_.SOLO_I[strip]);
@@ -166,7 +166,7 @@ void kv_Mixer::OrganizeTracks(const std::string& elementName, int32_t offset, co
     // strip names no track, and a strip number names no strip past 17.
     if (strip < 1 || strip > kStrips || t < 1 || t > kTracks) return;
     SoundBridge& b = *shell_.bridge;
-    MixerTrack& r = Track(t);
+    MixerTrack& r = MutableTrack(t);
     if (ContainsNoCase(elementName, "MX_SOLO")) {
         if (IsActive(status))
             SoloOn(t);
@@ -204,7 +204,7 @@ void kv_Mixer::OrganizeTracks(const std::string& elementName, int32_t offset, co
 void kv_Mixer::ScrollPan() {
     mixerPan = false;
     if (panTrack_ < 1 || panTrack_ > kTracks) return;
-    shell_.bridge->SetTrackPan(panTrack_ - 1, Track(panTrack_).pan / 1000);
+    shell_.bridge->SetTrackPan(panTrack_ - 1, MutableTrack(panTrack_).pan / 1000);
 }
 
 void kv_Mixer::Mute4MatrixPlay(int32_t t) {
@@ -214,7 +214,7 @@ void kv_Mixer::Mute4MatrixPlay(int32_t t) {
         b.MuteTrack(shell_.previewTrack - 1, 1);
     } else {
         for (int32_t i = 1; i <= kTracks; ++i)
-            if (!IsActive(Track(i).mute)) b.MuteTrack(i - 1, 1);
+            if (!IsActive(MutableTrack(i).mute)) b.MuteTrack(i - 1, 1);
     }
     b.MuteTrack(t - 1, 0);
     shell_.previewTrack = t;
@@ -223,8 +223,8 @@ void kv_Mixer::Mute4MatrixPlay(int32_t t) {
 void kv_Mixer::ResetMute4MainPlay(int32_t t) {
     SoundBridge& b = *shell_.bridge;
     for (int32_t i = 1; i <= kTracks; ++i)
-        if (!IsActive(Track(i).mute)) b.MuteTrack(i - 1, 0);
-    if (t >= 1 && t <= kTracks && IsActive(Track(t).mute)) b.MuteTrack(t - 1, 1);
+        if (!IsActive(MutableTrack(i).mute)) b.MuteTrack(i - 1, 0);
+    if (t >= 1 && t <= kTracks && IsActive(MutableTrack(t).mute)) b.MuteTrack(t - 1, 1);
     shell_.previewTrack = 0;
 }
 

@@ -121,7 +121,7 @@ public:
     const Elements& GetElements() const { return el_; }
 
 private:
-    MixerTrack& Track(int32_t t) { return tracks_[static_cast<size_t>(t - 1)]; }
+    MixerTrack& MutableTrack(int32_t t) { return tracks_[static_cast<size_t>(t - 1)]; }
     bool IsActive(const std::string& state) const { return SameName(state, "active"); }
     // The ruler colour of a track's state: soloed, muted or normal.
     std::string ColourOf(const MixerTrack& t) const;
