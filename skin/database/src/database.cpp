@@ -176,8 +176,8 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     return settings_.IniItem1;
 }
 
-void ZkDataBaseMaster::ReadDataBaseUnguarded(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
-                                    int32_t forceResolution, bool& UseOnlyRaw) {
+void ZkDataBaseMaster::ReadDataBaseUnguarded(const std::string& applikationspfad, const std::string& appIniPath,
+                                             bool noResize, int32_t forceResolution, bool& UseOnlyRaw) {
     // The folder usually comes straight from the file system (UTF-8); a
     // Windows-1252 text, which is rarely valid UTF-8, is converted.
     if (applikationspfad.empty())

@@ -163,7 +163,7 @@ private:
                            const std::string& tag);
 
     void ReadDataBaseUnguarded(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
-                      int32_t forceResolution, bool& UseOnlyRaw);
+                               int32_t forceResolution, bool& UseOnlyRaw);
     void OutOfMemory();
 
     // RAW cache.
