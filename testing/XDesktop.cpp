@@ -38,7 +38,7 @@ void StopChild(pid_t& pid) {
 }
 
 // A window property of 32-bit items (empty when missing).
-std::vector<unsigned long> cardinals(Display* d, Window w, const char* name, Atom type) {
+std::vector<unsigned long> Cardinals(Display* d, Window w, const char* name, Atom type) {
     std::vector<unsigned long> out;
     Atom actual = 0;
     int format = 0;
@@ -159,7 +159,7 @@ void XDesktop::Start(const Options& o) {
         const Window root = DefaultRootWindow(d);
         const bool up = Until(
             [&] {
-                const auto check = cardinals(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+                const auto check = Cardinals(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
                 return !check.empty() && check[0] != 0;
             },
             [&] {
@@ -265,7 +265,7 @@ std::vector<uint32_t> XDesktop::GetArea(int x, int y, int width, int height) {
 unsigned long XDesktop::ActiveWindow() {
     if (!display_) return 0;
     Display* d = Dpy(display_);
-    const auto w = cardinals(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    const auto w = Cardinals(d, DefaultRootWindow(d), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return w.empty() ? 0 : w[0];
 }
 
@@ -304,7 +304,7 @@ std::string XDesktop::PlainTitle(unsigned long window) {
 std::vector<unsigned long> XDesktop::Stacking() {
     if (!display_) return {};
     Display* d = Dpy(display_);
-    return cardinals(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    return Cardinals(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
 
 bool XDesktop::Geometry(unsigned long window, int& x, int& y, int& width, int& height) {

@@ -75,7 +75,7 @@ void DrawNineSlice(const gfx2d::SurfaceView& dst, const gfx2d::Rect& to, const g
             const gfx2d::Rect from{sx[col], sy[row], sx[col + 1], sy[row + 1]};
             const gfx2d::Rect onto{tx[col], ty[row], tx[col + 1], ty[row + 1]};
             if (from.Width() <= 0 || from.Height() <= 0 || onto.Width() <= 0 || onto.Height() <= 0) continue;
-            gfx2d::stretch(dst, onto, src, from);
+            gfx2d::Stretch(dst, onto, src, from);
         }
     }
 }

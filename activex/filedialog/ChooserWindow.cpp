@@ -43,10 +43,10 @@ bool IsDir(const std::string& p) {
 }
 
 void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c) {
-    gfx2d::fill(s, gfx2d::Rect{r.left, r.top, r.right, r.top + 1}, c);
-    gfx2d::fill(s, gfx2d::Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
-    gfx2d::fill(s, gfx2d::Rect{r.left, r.top, r.left + 1, r.bottom}, c);
-    gfx2d::fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.left, r.top, r.right, r.top + 1}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.left, r.top, r.left + 1, r.bottom}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
 // A list that tells its owner when it gets or loses the keys.
@@ -81,7 +81,7 @@ public:
 protected:
     void Paint(const gfx2d::SurfaceView& s) override {
         if (!owner_.pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
-            gfx2d::fill(s, s.GetBounds(), owner_.face_);
+            gfx2d::Fill(s, s.GetBounds(), owner_.face_);
             Outline(s, s.GetBounds(), owner_.text_);
         }
         owner_.DrawText(s, 8, 8, text, owner_.text_);
@@ -696,7 +696,7 @@ void ChooserWindow::DrawText(const gfx2d::SurfaceView& s, int x, int y, const st
 
 void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed) {
     if (pressed || !pictures_.Draw(LookPart::Button, s, r)) {
-        gfx2d::fill(s, r, pressed ? kShade : face_);
+        gfx2d::Fill(s, r, pressed ? kShade : face_);
         Outline(s, r, kShade);
     }
     const auto ext = fonts_.Measure(look_.font, text);
@@ -705,7 +705,7 @@ void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, c
 
 void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
     if (pictures_.Draw(LookPart::Field, s, r)) return;
-    gfx2d::fill(s, r, field_);
+    gfx2d::Fill(s, r, field_);
     Outline(s, r, kShade);
 }
 
@@ -713,11 +713,11 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
     // The caller's texts, strings, selection and state may have changed since.
     SyncExtras();
     if (!pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
-        gfx2d::fill(s, s.GetBounds(), face_);
+        gfx2d::Fill(s, s.GetBounds(), face_);
         Outline(s, s.GetBounds(), kShade);
     }
     const gfx2d::Rect caption{1, 1, s.width - 1, kCaptionHeight};
-    if (!pictures_.Draw(LookPart::Caption, s, caption)) gfx2d::fill(s, caption, caption_);
+    if (!pictures_.Draw(LookPart::Caption, s, caption)) gfx2d::Fill(s, caption, caption_);
     DrawText(s, 6, 3, setup_.title, captionText_);
 
     auto label = [&](int id, const char* text) {

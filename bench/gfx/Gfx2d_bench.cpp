@@ -15,31 +15,31 @@ constexpr int32_t kW = 1024, kH = 768;
 
 void BM_Copy32(benchmark::State& state) {
     Surface a(kW, kH, PixelFormat::Bgra32), b(kW, kH, PixelFormat::Bgra32);
-    for (auto _ : state) blit(b, Point{0, 0}, a, a.View().GetBounds());
+    for (auto _ : state) Blit(b, Point{0, 0}, a, a.View().GetBounds());
     state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
 }
 
 void BM_Convert24To32(benchmark::State& state) {
     Surface a(kW, kH, PixelFormat::Bgr24), b(kW, kH, PixelFormat::Bgra32);
-    for (auto _ : state) blit(b, Point{0, 0}, a, a.View().GetBounds());
+    for (auto _ : state) Blit(b, Point{0, 0}, a, a.View().GetBounds());
 }
 
 void BM_AndOr32(benchmark::State& state) {
     Surface a(kW, kH, PixelFormat::Bgra32), b(kW, kH, PixelFormat::Bgra32);
     for (auto _ : state) {
-        blit(b, Point{0, 0}, a, a.View().GetBounds(), RasterOp::And);
-        blit(b, Point{0, 0}, a, a.View().GetBounds(), RasterOp::Or);
+        Blit(b, Point{0, 0}, a, a.View().GetBounds(), RasterOp::And);
+        Blit(b, Point{0, 0}, a, a.View().GetBounds(), RasterOp::Or);
     }
 }
 
 void BM_Stretch2x(benchmark::State& state) {
     Surface a(kW / 2, kH / 2, PixelFormat::Bgra32), b(kW, kH, PixelFormat::Bgra32);
-    for (auto _ : state) stretch(b, b.View().GetBounds(), a, a.View().GetBounds());
+    for (auto _ : state) Stretch(b, b.View().GetBounds(), a, a.View().GetBounds());
 }
 
 void BM_Fill32(benchmark::State& state) {
     Surface b(kW, kH, PixelFormat::Bgra32);
-    for (auto _ : state) fill(b, b.View().GetBounds(), 0xFF336699);
+    for (auto _ : state) Fill(b, b.View().GetBounds(), 0xFF336699);
 }
 
 void BM_PolygonRegion10000Points(benchmark::State& state) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kRate = 44100, kSeconds = 60, kColumns = 1000, kRows = 200, kPitch = kColumns * 3;
 
-kv::gfx::WaveFile16 oneMinute() {
+kv::gfx::WaveFile16 OneMinute() {
     kv::gfx::WaveFile16 w;
     w.channels = 2;
     w.frames = int64_t(kRate) * kSeconds;
@@ -57,7 +57,7 @@ std::string WriteWav(const kv::gfx::WaveFile16& w) {
 }
 
 void BM_PaintOneMinuteStereo(benchmark::State& state) {
-    const auto wave = oneMinute();
+    const auto wave = OneMinute();
     std::vector<uint8_t> target(size_t(kPitch) * kRows);
     const kv::gfx2d::SurfaceView view{target.data(), kColumns, kRows, kPitch, kv::gfx2d::PixelFormat::Bgr24};
     for (auto _ : state) {
@@ -67,7 +67,7 @@ void BM_PaintOneMinuteStereo(benchmark::State& state) {
 }
 
 void BM_WaveAnzeigeOneMinuteStereo(benchmark::State& state) {
-    const std::string path = WriteWav(oneMinute());
+    const std::string path = WriteWav(OneMinute());
     std::vector<uint8_t> target(size_t(kPitch) * kRows);
     for (auto _ : state) {
         WaveAnzeige(path.c_str(), target.data(), kColumns, kRows, kPitch);
@@ -77,7 +77,7 @@ void BM_WaveAnzeigeOneMinuteStereo(benchmark::State& state) {
 }
 
 void BM_ReadOneMinuteStereo(benchmark::State& state) {
-    const std::string path = WriteWav(oneMinute());
+    const std::string path = WriteWav(OneMinute());
     for (auto _ : state) {
         auto w = kv::gfx::WaveFile16::Read(path.c_str());
         benchmark::DoNotOptimize(w);

@@ -59,10 +59,10 @@ struct Program {
         host = std::make_unique<shell::Host>(*uni);
         engine->SetComObject(host.get());
         if (uni->Main() != shell::UniMatrix::kStatusOk) return;
-        mixer = static_cast<shell::kv_Mixer*>(scenes->modules().mixer);
+        mixer = static_cast<shell::kv_Mixer*>(scenes->Modules().mixer);
         adapter->SetButtonStateSilent(adapter->ElementIndex("MA_MIXER"), "active", true);
-        scenes->organizer().SzenenUmschalten("MIXER");
-        ok = scenes->organizer().mixerInUse;
+        scenes->Organizer().SzenenUmschalten("MIXER");
+        ok = scenes->Organizer().mixerInUse;
     }
     ~Program() { engine->UnloadAll(); }
 };

@@ -90,7 +90,7 @@ struct Skin {
     }
     ~Skin() { engine.reset(); }
     // Starts every strip that is not animating from Passive again.
-    void keepRunning() {
+    void KeepRunning() {
         for (ZkAnimation* s : strips) {
             if (engine->AnimationOnElements.Has(std::to_string(s->GetDBIndex()))) continue;
             int32_t passive = kPassive;
@@ -102,14 +102,14 @@ struct Skin {
 
 void BM_MainLoop100Strips(benchmark::State& state) {
     Skin skin;
-    skin.keepRunning();
+    skin.KeepRunning();
     int64_t drawn = 0;
     for (auto _ : state) {
         skin.clock.Advance(7);
         benchmark::DoNotOptimize(skin.engine->MainLoop());
         state.PauseTiming();
         drawn += int64_t(skin.engine->AnimationOnElements.Size());
-        skin.keepRunning();
+        skin.KeepRunning();
         state.ResumeTiming();
     }
     state.counters["strips_running"] = benchmark::Counter(double(drawn), benchmark::Counter::kAvgIterations);

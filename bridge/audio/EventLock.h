@@ -5,8 +5,8 @@
 //
 // It also counts changes, so that a reader that keeps positions in the
 // structure between blocks knows when to find its place again: every change
-// counts in changes(); a change that may free sound data a voice is reading
-// counts in cuts() too.
+// counts in Changes(); a change that may free sound data a voice is reading
+// counts in Cuts() too.
 
 #include <atomic>
 #include <cstdint>
@@ -39,8 +39,8 @@ public:
         if (cutsVoices) ++cuts_;
     }
     // Read with the lock held.
-    std::uint64_t changes() const { return changes_; }
-    std::uint64_t cuts() const { return cuts_; }
+    std::uint64_t Changes() const { return changes_; }
+    std::uint64_t Cuts() const { return cuts_; }
 
 private:
     std::mutex mutex_;

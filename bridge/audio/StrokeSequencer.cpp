@@ -278,12 +278,12 @@ void SequencerNode::SetTrack(const CLocalArrangeObj* track, EffectNode* staccato
 
 void SequencerNode::FollowChanges(double blockStart) {
     const EventLock* lock = track_ != nullptr ? track_->Lock() : nullptr;
-    if (lock == nullptr || lock->changes() == seenChanges_) return;
+    if (lock == nullptr || lock->Changes() == seenChanges_) return;
     // What changed may have freed the sound the voices read.
-    if (lock->cuts() != seenCuts_) voices_.Clear();
+    if (lock->Cuts() != seenCuts_) voices_.Clear();
     cursor_.SeekAfter(lastStarted_, blockStart);
-    seenChanges_ = lock->changes();
-    seenCuts_ = lock->cuts();
+    seenChanges_ = lock->Changes();
+    seenCuts_ = lock->Cuts();
 }
 
 void SequencerNode::Process(RenderContext& c) {
@@ -299,9 +299,9 @@ void SequencerNode::Process(RenderContext& c) {
         cursor_.Seek(part.beats);
         lastStarted_ = -std::numeric_limits<double>::infinity();
         if (const EventLock* lock = track_ != nullptr ? track_->Lock() : nullptr) {
-            seenChanges_ = lock->changes();
-            if (lock->cuts() != seenCuts_) voices_.Clear();
-            seenCuts_ = lock->cuts();
+            seenChanges_ = lock->Changes();
+            if (lock->Cuts() != seenCuts_) voices_.Clear();
+            seenCuts_ = lock->Cuts();
         }
     } else {
         FollowChanges(part.beats);

@@ -2,16 +2,16 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
-#include <memory>
+#include <initializer_list>
 #include <system_error>
 #include <utility>
 
 #include "common/ByteReader.h"
 #include "content/assets/Assets.h"
+#include "content/skin/CairoPicture.h"
+#include "content/skin/Palette.h"
 #include "content/skin/Scene.h"
 
 namespace kv::content {
@@ -28,7 +28,7 @@ Scene MainScene();
 namespace {
 
 // The look's accent, the same orange as the skin's Active state.
-constexpr const char* kAccent = "#FFA020";
+constexpr const char* kAccentHex = "#FFA020";
 
 // The keys in the order the view reads them. The clip colour section goes
 // where the empty key is; the empty values are the sizes each level scales.
@@ -41,10 +41,10 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Mix_Crosses_ColourRgb", "#8894A8"},
     {"Mix_Crosses_ColourAlpha", "0.7"},
     {"Screen_Marker_Picture", "vimba5logo2.bmp"},
-    {"Screen_Marker_Colour", kAccent},
+    {"Screen_Marker_Colour", kAccentHex},
     {"Screen_Marker_Alpha", "0.25"},
     {"Screen_Marker_ShowLines", "true"},
-    {"Screen_Marker_LinesColour", kAccent},
+    {"Screen_Marker_LinesColour", kAccentHex},
     {"Screen_Marker_LinesAlpha", "0.8"},
     {"Mix_Crosses_Texture_01", "kreuz_01.bmp"},
     {"Mix_Crosses_Texture_02", "kreuz_02.bmp"},
@@ -76,7 +76,7 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Mix_Track_Clip_RollOverFactorMid", "1.5"},
     {"Mix_Track_Clip_RollOverFactorGlow", "1.5"},
     {"Mix_Track_Clip_MidAlpha", "0.85"},
-    {"Mix_Track_Clip_MarkFrameRgb", kAccent},
+    {"Mix_Track_Clip_MarkFrameRgb", kAccentHex},
     {"Mix_Track_Clip_MarkFrameAlpha", "0.6"},
     {"Mix_Track_Clip_GlowingTimeSecs", "1.5"},
     {"Mix_Track_Clip_AlwaysRenderGlow", "false"},
@@ -96,7 +96,7 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Screen_PlayLine_Pos", "20"},
     {"Screen_PlayLine_PosAsPartOfScreen", "0.5"},
     {"Screen_PlayLine_AnotherLineOnTop", "true"},
-    {"Screen_PlayLine_AnotherLineColourRgb", kAccent},
+    {"Screen_PlayLine_AnotherLineColourRgb", kAccentHex},
     {"Screen_PlayLine_AnotherLineAlpha", "0.5"},
     {"Screen_PlayLine_AnotherLineWidth", "0.5"},
     {"Screen_PlayLine_Texture_BackAlphaBmp", "PlayLine_BackAlpha.bmp"},
@@ -128,41 +128,6 @@ const std::pair<const char*, const char*> kKeys[] = {
     {"Camera_Acceleration", "0.2"},
 };
 
-struct Rgb {
-    double r, g, b;
-};
-
-// Draws into a w x h surface (black at first) and takes its pixels.
-Picture Draw(int32_t w, int32_t h, const std::function<void(cairo_t*)>& paint) {
-    std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, void (*)(cairo_t*)> cr(cairo_create(surface.get()), cairo_destroy);
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    cairo_paint(cr.get());
-    paint(cr.get());
-    cairo_surface_flush(surface.get());
-    Picture p;
-    p.width = w;
-    p.height = h;
-    p.bgr.resize(size_t(w) * size_t(h) * 3);
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int32_t y = 0; y < h; ++y) {
-        const unsigned char* in = data + ptrdiff_t(y) * stride;
-        uint8_t* out = p.bgr.data() + size_t(y) * size_t(w) * 3;
-        // RGB24 keeps each pixel as a native 32-bit word: blue first on
-        // little-endian machines, which is the order the file wants.
-        for (int32_t x = 0; x < w; ++x) {
-            uint32_t px = 0;
-            std::copy_n(in + size_t(x) * 4, 4, reinterpret_cast<unsigned char*>(&px));
-            out[x * 3 + 0] = uint8_t(px & 0xFF);
-            out[x * 3 + 1] = uint8_t((px >> 8) & 0xFF);
-            out[x * 3 + 2] = uint8_t((px >> 16) & 0xFF);
-        }
-    }
-    return p;
-}
-
 using Stops = std::initializer_list<std::pair<double, Rgb>>;
 
 // A linear gradient from (0, 0) to (x, y) as the source.
@@ -179,7 +144,7 @@ void HorizontalStops(cairo_t* cr, double w, Stops stops) { LinearStops(cr, w, 0,
 // The clip body: brushed light metal, bright at the top, a soft dark edge at
 // the bottom. The clip colour multiplies it, so it stays grey.
 Picture Body() {
-    return Draw(64, 32, [](cairo_t* cr) {
+    return DrawPicture(64, 32, [](cairo_t* cr) {
         VerticalStops(cr, 32, {{0, {0.96, 0.96, 0.96}}, {0.45, {0.80, 0.80, 0.80}}, {1, {0.55, 0.55, 0.55}}});
         cairo_paint(cr);
         // Fine horizontal brushing.
@@ -196,7 +161,7 @@ Picture Body() {
 
 // An end cap: a dark rounded end with a small lamp towards the clip body.
 Picture Cap(bool left) {
-    return Draw(16, 32, [left](cairo_t* cr) {
+    return DrawPicture(16, 32, [left](cairo_t* cr) {
         const Rgb dark{0.18, 0.19, 0.21}, light{0.42, 0.44, 0.47};
         HorizontalStops(cr, 16, {{0, left ? dark : light}, {1, left ? light : dark}});
         cairo_paint(cr);
@@ -214,7 +179,7 @@ Picture Cap(bool left) {
 // The selection frame, drawn added: a bright rim fading inwards, black
 // (nothing added) in the middle.
 Picture MarkFrame() {
-    return Draw(64, 32, [](cairo_t* cr) {
+    return DrawPicture(64, 32, [](cairo_t* cr) {
         for (int i = 0; i < 4; ++i) {
             const double level = 1.0 - 0.25 * i;
             cairo_set_source_rgb(cr, level, level, level);
@@ -227,7 +192,7 @@ Picture MarkFrame() {
 
 // The front picture the look names (kept for the text; nothing draws it).
 Picture Front() {
-    return Draw(64, 32, [](cairo_t* cr) {
+    return DrawPicture(64, 32, [](cairo_t* cr) {
         HorizontalStops(cr, 64, {{0, {0.9, 0.9, 0.9}}, {1, {0.3, 0.3, 0.3}}});
         cairo_paint(cr);
     });
@@ -238,7 +203,7 @@ Picture Front() {
 // Black is keyed out when they load; the crosses colour tints the rest.
 Picture Cross(int index) {
     const int row = index / 3, column = index % 3;
-    return Draw(32, 32, [row, column](cairo_t* cr) {
+    return DrawPicture(32, 32, [row, column](cairo_t* cr) {
         // Thick enough to stay visible when the cross is drawn a few pixels
         // wide.
         const double c = 16, arm = 14, w = 6;
@@ -258,7 +223,7 @@ Picture Cross(int index) {
 // The play-line wave: a bright horizontal line with soft falloff up and
 // down; the level picks the rows, the clip colour tints it.
 Picture Wave() {
-    return Draw(32, 64, [](cairo_t* cr) {
+    return DrawPicture(32, 64, [](cairo_t* cr) {
         VerticalStops(
             cr, 64,
             {{0, {0, 0, 0}}, {0.42, {0.35, 0.35, 0.35}}, {0.5, {1, 1, 1}}, {0.58, {0.35, 0.35, 0.35}}, {1, {0, 0, 0}}});
@@ -269,7 +234,7 @@ Picture Wave() {
 // Grey rising from black at both sides to the level in the middle: the band
 // behind the play position (read as alpha) and the second play line.
 Picture BrightCentre(int32_t w, int32_t h, double level) {
-    return Draw(w, h, [w, level](cairo_t* cr) {
+    return DrawPicture(w, h, [w, level](cairo_t* cr) {
         HorizontalStops(cr, w, {{0, {0, 0, 0}}, {0.5, {level, level, level}}, {1, {0, 0, 0}}});
         cairo_paint(cr);
     });
@@ -278,7 +243,7 @@ Picture BrightCentre(int32_t w, int32_t h, double level) {
 // The edge fade, read as alpha: clear in the middle, grey towards the edges.
 
 Picture EdgeFade() {
-    return Draw(64, 64, [](cairo_t* cr) {
+    return DrawPicture(64, 64, [](cairo_t* cr) {
         cairo_pattern_t* g = cairo_pattern_create_radial(32, 32, 12, 32, 32, 45);
         cairo_pattern_add_color_stop_rgb(g, 0, 0, 0, 0);
         cairo_pattern_add_color_stop_rgb(g, 1, 0.8, 0.8, 0.8);
@@ -290,16 +255,9 @@ Picture EdgeFade() {
 
 // The position marker: a rounded tag with a downward point.
 Picture Marker() {
-    return Draw(64, 32, [](cairo_t* cr) {
+    return DrawPicture(64, 32, [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-        cairo_move_to(cr, 8, 4);
-        cairo_line_to(cr, 56, 4);
-        cairo_line_to(cr, 56, 20);
-        cairo_line_to(cr, 36, 20);
-        cairo_line_to(cr, 32, 28);
-        cairo_line_to(cr, 28, 20);
-        cairo_line_to(cr, 8, 20);
-        cairo_close_path(cr);
+        Polygon(cr, {{8, 4}, {56, 4}, {56, 20}, {36, 20}, {32, 28}, {28, 20}, {8, 20}});
         cairo_fill(cr);
     });
 }
@@ -307,7 +265,7 @@ Picture Marker() {
 // The background: deep graphite with a faint diagonal weave, repeated
 // across the view.
 Picture Background() {
-    return Draw(128, 128, [](cairo_t* cr) {
+    return DrawPicture(128, 128, [](cairo_t* cr) {
         VerticalStops(cr, 128, {{0, {0.10, 0.11, 0.12}}, {1, {0.06, 0.07, 0.08}}});
         cairo_paint(cr);
         cairo_set_line_width(cr, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Short forms for the usual elements of the default skin's scenes.
 #include <string>
+#include <utility>
 
 #include "content/skin/Scene.h"
 
@@ -42,7 +43,7 @@ inline Element TextField(std::string name, Rect r, std::string caption, std::str
 
 // A picture under the other elements. A button the mouse cannot touch draws
 // it; a COMMON element would only hold the place and draw nothing.
-inline Element surface(std::string name, Rect r, Look look, std::string order = "first") {
+inline Element Surface(std::string name, Rect r, Look look, std::string order = "first") {
     Element e;
     e.kind = "SURFACEELEMENT";
     e.subtyp = "BUTTON notouch";
@@ -101,21 +102,28 @@ inline Element Area(std::string name, Rect r) {
     return e;
 }
 
-// A box over the scenes on the screen: a free window that stays on top,
-// rounded by its mask, with a plain background and a title bar that moves it
-// and shows the title the program writes. Its elements are named
-// <prefix>BACKGROUND and <prefix>TITLEMOVER.
-inline Scene BoxScene(std::string name, std::string file, std::string rootNode, std::string windowName, Rect window,
-                      const std::string& prefix) {
+// An empty scene: its name, the file and root node it is read from, and its
+// window.
+inline Scene NewScene(std::string name, std::string file, std::string rootNode, std::string windowName, Rect window) {
     Scene s;
     s.name = std::move(name);
     s.file = std::move(file);
     s.rootNode = std::move(rootNode);
     s.window = window;
     s.windowName = std::move(windowName);
+    return s;
+}
+
+// A box over the scenes on the screen: a free window that stays on top,
+// rounded by its mask, with a plain background and a title bar that moves it
+// and shows the title the program writes. Its elements are named
+// <prefix>BACKGROUND and <prefix>TITLEMOVER.
+inline Scene BoxScene(std::string name, std::string file, std::string rootNode, std::string windowName, Rect window,
+                      const std::string& prefix) {
+    Scene s = NewScene(std::move(name), std::move(file), std::move(rootNode), std::move(windowName), window);
     s.specials = {{"PARENT", "FALSE"}, {"AlwaysOnTop", "true"}};
     s.masked = true;
-    s.elements.push_back(surface(prefix + "BACKGROUND", {0, 0, window.width, window.height}, Look::Plain));
+    s.elements.push_back(Surface(prefix + "BACKGROUND", {0, 0, window.width, window.height}, Look::Plain));
     // The mover has a picture for each state the program may set.
     Element e = Button(prefix + "TITLEMOVER", {0, 0, window.width, 28}, "WINDOWMOVER", "M_TITLE", "", Look::Mover);
     e.command.clear();

@@ -15,12 +15,10 @@ constexpr Rgb kField = kDisplay;
 constexpr Rgb kArrowLight{0.90, 0.89, 0.86};
 constexpr Rgb kArrowDark{0.13, 0.13, 0.13};
 
-void Set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
-
 }  // namespace
 
 void PaintComboBox(cairo_t* cr, State state, double w, double h) {
-    Set(cr, kPanel);
+    SetSource(cr, kPanel);
     cairo_paint(cr);
     if (state == State::Invisible) return;
     const double button = std::min(w, h);
@@ -28,28 +26,25 @@ void PaintComboBox(cairo_t* cr, State state, double w, double h) {
     // The text field: the display colour, a dark edge; its rollover tone
     // lightens the edge only, so the caption stays readable.
     const bool over = state == State::PassiveRollover || state == State::ActiveRollover;
-    Set(cr, kField);
+    SetSource(cr, kField);
     cairo_rectangle(cr, 0, 0, field, h);
     cairo_fill(cr);
     cairo_set_line_width(cr, 1);
-    Set(cr, over ? kKeyRollover : kEdgeDark);
+    SetSource(cr, over ? kKeyRollover : kEdgeDark);
     cairo_rectangle(cr, 0.5, 0.5, field - 1, h - 1);
     cairo_stroke(cr);
     // The start button: a key, lit while the list is open.
     const bool open = state == State::Active || state == State::ActiveRollover;
     const Rgb key = open ? (over ? kAccentRollover : kAccent) : (over ? kKeyRollover : kKey);
-    Set(cr, key);
+    SetSource(cr, key);
     cairo_rectangle(cr, field + 0.5, 0.5, button - 1, h - 1);
     cairo_fill_preserve(cr);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_stroke(cr);
     // The down arrow.
     const double cx = field + button / 2, cy = h / 2, a = std::max(2.0, button / 5);
-    Set(cr, open ? kArrowDark : kArrowLight);
-    cairo_move_to(cr, cx - a, cy - a / 2);
-    cairo_line_to(cr, cx + a, cy - a / 2);
-    cairo_line_to(cr, cx, cy + a / 2 + 1);
-    cairo_close_path(cr);
+    SetSource(cr, open ? kArrowDark : kArrowLight);
+    Polygon(cr, {{cx - a, cy - a / 2}, {cx + a, cy - a / 2}, {cx, cy + a / 2 + 1}});
     cairo_fill(cr);
 }
 

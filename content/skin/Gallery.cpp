@@ -19,7 +19,7 @@ Scene GalleryScene(const std::string& name, int row, int rows = 1, int32_t width
     s.rootNode = "GALLERYSCENE";
     s.window = {0, row * 96, width, rows * 96};
     s.windowName = name;
-    s.elements.push_back(surface(name + "_BACKGROUND", {0, 0, width, rows * 96}, Look::Panel));
+    s.elements.push_back(Surface(name + "_BACKGROUND", {0, 0, width, rows * 96}, Look::Panel));
     return s;
 }
 
@@ -130,8 +130,8 @@ std::vector<Scene> GalleryScenes() {
     }
     {
         Scene s = GalleryScene("GALLERY_SURFACES", 4);
-        s.elements.push_back(surface("GALLERY_SURFACES_FRAME", {16, 8, 300, 80}, Look::Frame, "second"));
-        s.elements.push_back(surface("GALLERY_SURFACES_PLAIN", {332, 8, 300, 80}, Look::Plain, "second"));
+        s.elements.push_back(Surface("GALLERY_SURFACES_FRAME", {16, 8, 300, 80}, Look::Frame, "second"));
+        s.elements.push_back(Surface("GALLERY_SURFACES_PLAIN", {332, 8, 300, 80}, Look::Plain, "second"));
         s.elements.push_back(TextField("GALLERY_SURFACES_TEXT", {648, 8, 300, 30}, "T_DISPLAY_NAME"));
         scenes.push_back(std::move(s));
     }

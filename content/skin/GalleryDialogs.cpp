@@ -11,7 +11,7 @@ Scene GalleryDialogScene(int row) {
     s.rootNode = "GALLERYSCENE";
     s.window = {0, row * 96, 1280, 96};
     s.windowName = s.name;
-    s.elements.push_back(surface(s.name + "_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
+    s.elements.push_back(Surface(s.name + "_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
     for (Element& e : MainDialogElements()) {
         if (e.name == "MA_UNIDLG_SAVEMIX")
             e.name = kGallerySaveMixDialog;

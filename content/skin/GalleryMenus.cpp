@@ -17,7 +17,7 @@ std::vector<Scene> MenusGalleryScenes(int row) {
     s.rootNode = "GALLERYSCENE";
     s.window = {0, row * 96, 1280, 96};
     s.windowName = s.name;
-    s.elements.push_back(surface("GALLERY_MENUS_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
+    s.elements.push_back(Surface("GALLERY_MENUS_BACKGROUND", {0, 0, 1280, 96}, Look::Panel));
     const char* states[] = {"passive", "passiverollover", "active", "activerollover", "invisible"};
     for (int i = 0; i < 5; ++i) {
         Element e = Button("GALLERY_MENUS_MOVER_" + std::to_string(i + 1), {16 + i * 216, 8, 200, 28}, "WINDOWMOVER",

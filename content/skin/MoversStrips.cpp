@@ -12,9 +12,6 @@ namespace {
 
 constexpr Rgb kLampOff{0.22, 0.20, 0.17};
 
-Rgb Blend(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-
-double FrameTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
 // How far frame i is on its way from off (0) to on (1).
 double Progress(int32_t i, int32_t phases) { return phases > 1 ? double(i) / (phases - 1) : 1.0; }
 
@@ -59,7 +56,7 @@ void PaintLedStrip(cairo_t* cr, double w, double h, int32_t phases) {
     SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
-        const double y0 = FrameTop(i, phases, h), y1 = FrameTop(i + 1, phases, h);
+        const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
         const double cx = w / 2, cy = (y0 + y1) / 2;
         const double rad = std::max(1.0, std::min(w, y1 - y0) / 2 - 2);
         const Rgb lamp = Blend(kLampOff, kAccent, Progress(i, phases));
@@ -80,7 +77,7 @@ void PaintSwitchStrip(cairo_t* cr, double w, double h, int32_t phases) {
     SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
-        const double y0 = FrameTop(i, phases, h), y1 = FrameTop(i + 1, phases, h);
+        const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
         const double fh = y1 - y0;
         const double t = Progress(i, phases);
         // The track: a rounded slot that takes the accent colour as it turns on.

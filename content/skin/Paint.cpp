@@ -6,10 +6,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <system_error>
 
 #include "common/ByteWriter.h"
+#include "content/skin/CairoPicture.h"
 #include "content/skin/ComboBox.h"
 #include "content/skin/ControlPictures.h"
 #include "content/skin/MoversStrips.h"
@@ -17,10 +17,6 @@
 
 namespace kv::content {
 namespace {
-
-Rgb Mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-
-void Set(cairo_t* cr, Rgb c) { SetSource(cr, c); }
 
 void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -52,22 +48,22 @@ void PaintPanel(cairo_t* cr, double w, double h) {
     cairo_paint(cr);
     // A thin light line at the top edge and a dark one at the bottom give the
     // panel its edge without a texture.
-    Set(cr, kEdgeLight);
+    SetSource(cr, kEdgeLight);
     cairo_rectangle(cr, 0, 0, w, 1);
     cairo_fill(cr);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_rectangle(cr, 0, h - 1, w, 1);
     cairo_fill(cr);
 }
 
 void PaintFrame(cairo_t* cr, double w, double h) {
-    Set(cr, kPanelBottom);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_stroke(cr);
-    Set(cr, kEdgeLight);
+    SetSource(cr, kEdgeLight);
     cairo_move_to(cr, 1.5, h - 1.5);
     cairo_line_to(cr, w - 1.5, h - 1.5);
     cairo_line_to(cr, w - 1.5, 1.5);
@@ -75,51 +71,51 @@ void PaintFrame(cairo_t* cr, double w, double h) {
 }
 
 void PaintButton(cairo_t* cr, State s, double w, double h) {
-    Set(cr, kPanelBottom);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     if (s == State::Invisible) return;
     const double r = std::min(w, h) * 0.18;
     const Rgb c = Face(s);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
-    VerticalGradient(cr, 0, h, Mix(c, {1, 1, 1}, 0.12), Mix(c, {0, 0, 0}, 0.18));
+    VerticalGradient(cr, 0, h, Blend(c, {1, 1, 1}, 0.12), Blend(c, {0, 0, 0}, 0.18));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_stroke(cr);
 }
 
 void PaintLed(cairo_t* cr, State s, double w, double h) {
-    Set(cr, kPanelBottom);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     if (s == State::Invisible) return;
     const bool lit = s == State::Active || s == State::ActiveRollover;
     const bool over = s == State::PassiveRollover || s == State::ActiveRollover;
     Rgb c = lit ? kAccent : kKey;
-    if (over) c = Mix(c, {1, 1, 1}, 0.2);
+    if (over) c = Blend(c, {1, 1, 1}, 0.2);
     const double rad = std::max(1.0, std::min(w, h) / 2 - 1);
     cairo_arc(cr, w / 2, h / 2, rad, 0, 2 * M_PI);
-    Set(cr, c);
+    SetSource(cr, c);
     cairo_fill_preserve(cr);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
 
 void PaintDisplay(cairo_t* cr, double w, double h) {
-    Set(cr, kDisplay);
+    SetSource(cr, kDisplay);
     cairo_paint(cr);
     cairo_set_line_width(cr, 1);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_stroke(cr);
 }
 
 void PaintTrack(cairo_t* cr, double w, double h) {
-    Set(cr, kPanelBottom);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     const bool horizontal = w >= h;
     const double t = std::max(2.0, std::min(w, h) / 3);
-    Set(cr, kDisplay);
+    SetSource(cr, kDisplay);
     if (horizontal)
         RoundedRect(cr, 0, (h - t) / 2, w, t, t / 2);
     else
@@ -128,22 +124,19 @@ void PaintTrack(cairo_t* cr, double w, double h) {
 }
 
 void PaintHead(cairo_t* cr, State s, double w, double h) {
-    Set(cr, kPanelBottom);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     const Rgb c = s == State::Passive ? kEdgeLight : Face(s);
     RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(w, h) * 0.25);
-    VerticalGradient(cr, 0, h, Mix(c, {1, 1, 1}, 0.15), Mix(c, {0, 0, 0}, 0.2));
+    VerticalGradient(cr, 0, h, Blend(c, {1, 1, 1}, 0.15), Blend(c, {0, 0, 0}, 0.2));
     cairo_fill_preserve(cr);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
 
-// Row i of a phase strip spans [RowTop(i), RowTop(i + 1)).
-double RowTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
-
 void PaintMeter(cairo_t* cr, double w, double h, int32_t phases) {
-    Set(cr, kDisplay);
+    SetSource(cr, kDisplay);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
         const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
@@ -167,7 +160,7 @@ void PaintMeter(cairo_t* cr, double w, double h, int32_t phases) {
 }
 
 void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
-    Set(cr, kPanelBottom);
+    SetSource(cr, kPanelBottom);
     cairo_paint(cr);
     for (int32_t i = 0; i < phases; ++i) {
         const double y0 = RowTop(i, phases, h), y1 = RowTop(i + 1, phases, h);
@@ -179,7 +172,7 @@ void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
         // The pointer sweeps 270 degrees from lower left to lower right.
         const double t = phases > 1 ? double(i) / (phases - 1) : 0.0;
         const double a = M_PI * 0.75 + t * M_PI * 1.5;
-        Set(cr, kAccent);
+        SetSource(cr, kAccent);
         cairo_set_line_width(cr, std::max(1.0, rad / 5));
         cairo_move_to(cr, cx + std::cos(a) * rad * 0.3, cy + std::sin(a) * rad * 0.3);
         cairo_line_to(cr, cx + std::cos(a) * rad * 0.9, cy + std::sin(a) * rad * 0.9);
@@ -189,9 +182,9 @@ void PaintKnob(cairo_t* cr, double w, double h, int32_t phases) {
 
 void PaintCell(cairo_t* cr, State s, double w, double h) {
     const Rgb c = s == State::Passive ? kPanelTop : Face(s);
-    Set(cr, c);
+    SetSource(cr, c);
     cairo_paint(cr);
-    Set(cr, kEdgeDark);
+    SetSource(cr, kEdgeDark);
     cairo_rectangle(cr, w - 1, 0, 1, h);
     cairo_fill(cr);
 }
@@ -206,24 +199,13 @@ void PaintMask(cairo_t* cr, double w, double h) {
     cairo_fill(cr);
 }
 
-}  // namespace
-
-Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
-    Picture p;
-    p.width = std::max<int32_t>(width, 1);
-    p.height = std::max<int32_t>(height, 1);
-    phases = std::max<int32_t>(phases, 1);
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width, p.height), &cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> ctx(cairo_create(surface.get()), &cairo_destroy);
-    cairo_t* cr = ctx.get();
-    const double w = p.width, h = p.height;
+void PaintLook(cairo_t* cr, Look look, State state, double w, double h, int32_t phases, Sweep sweep) {
     switch (look) {
         case Look::Panel:
             PaintPanel(cr, w, h);
             break;
         case Look::Plain:
-            Set(cr, kPanelBottom);
+            SetSource(cr, kPanelBottom);
             cairo_paint(cr);
             break;
         case Look::Frame:
@@ -278,21 +260,15 @@ Picture paint(Look look, State state, int32_t width, int32_t height, int32_t pha
             PaintDial(cr, w, h, phases, sweep);
             break;
     }
-    cairo_surface_flush(surface.get());
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    p.bgr.resize(static_cast<std::size_t>(p.width) * p.height * 3);
-    for (int32_t y = 0; y < p.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        uint8_t* out = p.bgr.data() + static_cast<std::size_t>(y) * p.width * 3;
-        for (int32_t x = 0; x < p.width; ++x) {
-            const uint32_t px = row[x];
-            out[x * 3 + 0] = static_cast<uint8_t>(px & 0xFF);
-            out[x * 3 + 1] = static_cast<uint8_t>((px >> 8) & 0xFF);
-            out[x * 3 + 2] = static_cast<uint8_t>((px >> 16) & 0xFF);
-        }
-    }
-    return p;
+}
+
+}  // namespace
+
+Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases, Sweep sweep) {
+    width = std::max<int32_t>(width, 1);
+    height = std::max<int32_t>(height, 1);
+    phases = std::max<int32_t>(phases, 1);
+    return DrawPicture(width, height, [&](cairo_t* cr) { PaintLook(cr, look, state, width, height, phases, sweep); });
 }
 
 std::string EncodeBmp(const Picture& p) {

@@ -52,7 +52,7 @@ struct Picture {
 
 // Draws look in state at width x height. Phase strips (Meter, Knob) hold
 // phases rows stacked from top to bottom within height.
-Picture paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1, Sweep sweep = {});
+Picture Paint(Look look, State state, int32_t width, int32_t height, int32_t phases = 1, Sweep sweep = {});
 
 // The picture as an uncompressed 24-bit BMP file (bottom-up rows padded to
 // four bytes).

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 namespace kv::content {
 
@@ -25,6 +28,26 @@ constexpr Rgb kMeterLow{0.30, 0.78, 0.42};
 constexpr Rgb kMeterHigh{0.95, 0.30, 0.22};
 
 inline void SetSource(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+// The colour t of the way from a to b (0 is a, 1 is b).
+inline Rgb Blend(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Row i of a phase strip of h pixels spans [RowTop(i), RowTop(i + 1)), so the
+// rows tile the strip without gaps whatever h is. (The control pictures keep
+// their own StripRowTop: it rounds halves to even, and their pictures are
+// drawn to it.)
+inline double RowTop(int32_t i, int32_t phases, double h) { return std::round(i * h / phases); }
+
+// A closed polygon through points, as a new sub-path.
+inline void Polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
+    const auto* p = points.begin();
+    if (p == points.end()) return;
+    cairo_move_to(cr, p->first, p->second);
+    for (++p; p != points.end(); ++p) cairo_line_to(cr, p->first, p->second);
+    cairo_close_path(cr);
+}
 
 // A rectangle with corners rounded by r (at most half the shorter side), as
 // a new sub-path.

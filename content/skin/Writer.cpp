@@ -45,14 +45,14 @@ std::string Escape(const std::string& s) {
 class Tag {
 public:
     explicit Tag(std::string name) : name_(std::move(name)) {}
-    Tag& attr(const std::string& n, const std::string& v) {
+    Tag& Attr(const std::string& n, const std::string& v) {
         attrs_ += " " + n + "=\"" + Escape(v) + "\"";
         return *this;
     }
-    Tag& attr(const std::string& n, int32_t v) { return attr(n, std::to_string(v)); }
-    std::string empty() const { return "<" + name_ + attrs_ + "/>"; }
-    std::string open() const { return "<" + name_ + attrs_ + ">"; }
-    std::string close() const { return "</" + name_ + ">"; }
+    Tag& Attr(const std::string& n, int32_t v) { return Attr(n, std::to_string(v)); }
+    std::string Empty() const { return "<" + name_ + attrs_ + "/>"; }
+    std::string Open() const { return "<" + name_ + attrs_ + ">"; }
+    std::string Close() const { return "</" + name_ + ">"; }
 
 private:
     std::string name_;
@@ -135,7 +135,7 @@ struct BitmapDecl {
     std::string caption, captionColour, alignment;
     int32_t captionSize;
     Sweep sweep{};
-    std::string file() const {
+    std::string File() const {
         std::string f = std::string(LookName(look)) + "_" + StateSuffix(state) + "_" + std::to_string(width) + "x" +
                         std::to_string(height);
         if (phases > 1) f += "_" + std::to_string(phases);
@@ -149,7 +149,7 @@ struct ElementPictures {
     std::vector<std::pair<std::string, BitmapDecl>> sources;  // SOURCE attribute -> bitmap
     std::vector<std::pair<std::string, BitmapDecl>> named;    // special -> bitmap it names
     // Every bitmap, sources first.
-    std::vector<BitmapDecl> all() const {
+    std::vector<BitmapDecl> All() const {
         std::vector<BitmapDecl> out;
         for (const auto& p : sources) out.push_back(p.second);
         for (const auto& p : named) out.push_back(p.second);
@@ -241,24 +241,24 @@ std::string SceneFile(const Scene& s) {
     // Bitmap records first, then the elements grouped by kind.
     o << "  <BITMAP>" << kCrlf;
     for (const Element& e : s.elements) {
-        for (const BitmapDecl& b : PicturesOf(e).all()) {
-            o << "    " << Tag(b.name).attr("SUBTYP", b.subtyp).open();
+        for (const BitmapDecl& b : PicturesOf(e).All()) {
+            o << "    " << Tag(b.name).Attr("SUBTYP", b.subtyp).Open();
             o << Tag("SOURCEPOSITION")
-                     .attr("LEFT", 0)
-                     .attr("TOP", 0)
-                     .attr("WIDTH", b.width)
-                     .attr("HEIGHT", b.height)
-                     .attr("PATH", b.file())
-                     .empty();
+                     .Attr("LEFT", 0)
+                     .Attr("TOP", 0)
+                     .Attr("WIDTH", b.width)
+                     .Attr("HEIGHT", b.height)
+                     .Attr("PATH", b.File())
+                     .Empty();
             if (!b.caption.empty())
                 o << Tag("TEXT")
-                         .attr("FONT", kFont)
-                         .attr("SIZE", b.captionSize)
-                         .attr("COLOR", b.captionColour)
-                         .attr("ALIGNMENT", b.alignment)
-                         .attr("TEXT", b.caption)
-                         .empty();
-            o << Tag(b.name).close() << kCrlf;
+                         .Attr("FONT", kFont)
+                         .Attr("SIZE", b.captionSize)
+                         .Attr("COLOR", b.captionColour)
+                         .Attr("ALIGNMENT", b.alignment)
+                         .Attr("TEXT", b.caption)
+                         .Empty();
+            o << Tag(b.name).Close() << kCrlf;
         }
     }
     o << "  </BITMAP>" << kCrlf;
@@ -269,55 +269,55 @@ std::string SceneFile(const Scene& s) {
             if (!any) o << "  <" << kind << ">" << kCrlf;
             any = true;
             Tag head(e.name);
-            head.attr("SUBTYP", e.subtyp);
-            if (!e.quicktip.empty()) head.attr("QUICKTIP", e.quicktip);
-            if (!e.state.empty()) head.attr("STATE", e.state);
-            if (!e.radioGroup.empty()) head.attr("RADIOGROUP", e.radioGroup);
-            head.attr("ORDER", e.order);
-            o << "    " << head.open() << kCrlf;
+            head.Attr("SUBTYP", e.subtyp);
+            if (!e.quicktip.empty()) head.Attr("QUICKTIP", e.quicktip);
+            if (!e.state.empty()) head.Attr("STATE", e.state);
+            if (!e.radioGroup.empty()) head.Attr("RADIOGROUP", e.radioGroup);
+            head.Attr("ORDER", e.order);
+            o << "    " << head.Open() << kCrlf;
             o << "      "
               << Tag("POSITION")
-                     .attr("LEFT", e.rect.left)
-                     .attr("TOP", e.rect.top)
-                     .attr("WIDTH", e.rect.width)
-                     .attr("HEIGHT", e.rect.height)
-                     .empty()
+                     .Attr("LEFT", e.rect.left)
+                     .Attr("TOP", e.rect.top)
+                     .Attr("WIDTH", e.rect.width)
+                     .Attr("HEIGHT", e.rect.height)
+                     .Empty()
               << kCrlf;
             const auto pics = PicturesOf(e);
             if (!pics.sources.empty()) {
                 Tag source("SOURCE");
-                for (const auto& [field, b] : pics.sources) source.attr(field, b.name);
-                o << "      " << source.empty() << kCrlf;
+                for (const auto& [field, b] : pics.sources) source.Attr(field, b.name);
+                o << "      " << source.Empty() << kCrlf;
             }
             if (!e.command.empty()) {
                 Tag f("FUNCTION");
-                f.attr("FUNCTIONNAME", e.command);
-                if (!e.commandValue.empty()) f.attr("FUNCTIONVALUE", e.commandValue);
-                o << "      " << f.empty() << kCrlf;
+                f.Attr("FUNCTIONNAME", e.command);
+                if (!e.commandValue.empty()) f.Attr("FUNCTIONVALUE", e.commandValue);
+                o << "      " << f.Empty() << kCrlf;
             }
             if (e.pictures == Pictures::Scroller || e.pictures == Pictures::ScrollerStates ||
                 e.pictures == Pictures::Strip) {
                 Tag v("VALUES");
-                v.attr("MIN", e.min).attr("MAX", e.max).attr("ORIENTATION", e.orientation);
-                if (!e.behave.empty()) v.attr("BEHAVE", e.behave);
+                v.Attr("MIN", e.min).Attr("MAX", e.max).Attr("ORIENTATION", e.orientation);
+                if (!e.behave.empty()) v.Attr("BEHAVE", e.behave);
                 if (e.pictures == Pictures::Strip) {
-                    v.attr("PHASES", e.phases);
+                    v.Attr("PHASES", e.phases);
                 } else {
                     const bool horizontal = e.orientation == "horizontal";
                     const int32_t length = horizontal ? e.rect.width : e.rect.height;
-                    v.attr(horizontal ? "POINTERWIDTH" : "POINTERHEIGHT", e.head)
-                        .attr("POINTERMIN", e.head / 2)
-                        .attr("POINTERMAX", length - e.head / 2);
+                    v.Attr(horizontal ? "POINTERWIDTH" : "POINTERHEIGHT", e.head)
+                        .Attr("POINTERMIN", e.head / 2)
+                        .Attr("POINTERMAX", length - e.head / 2);
                 }
-                o << "      " << v.empty() << kCrlf;
+                o << "      " << v.Empty() << kCrlf;
             }
             if (!e.specials.empty() || !pics.named.empty()) {
                 Tag sp("SPECIAL");
-                for (const Pair& p : e.specials) sp.attr(SpecialAttributeName(p.name), p.value);
-                for (const auto& [special, b] : pics.named) sp.attr(special, b.name);
-                o << "      " << sp.empty() << kCrlf;
+                for (const Pair& p : e.specials) sp.Attr(SpecialAttributeName(p.name), p.value);
+                for (const auto& [special, b] : pics.named) sp.Attr(special, b.name);
+                o << "      " << sp.Empty() << kCrlf;
             }
-            o << "    " << head.close() << kCrlf;
+            o << "    " << head.Close() << kCrlf;
         }
         if (any) o << "  </" << kind << ">" << kCrlf;
     }
@@ -331,40 +331,40 @@ std::string ApplicationFile(const std::vector<Scene>& scenes, const SkinIdentity
     o << "<SKIN>" << kCrlf;
     o << "  "
       << Tag("APPLICATION")
-             .attr("TITLE", id.title)
-             .attr("TEXTPATH", "skin\\texts.txt")
-             .attr("QUICKTIPBACKCOLOR", "&H2A2826")
-             .attr("QUICKTIPFORECOLOR", colours::kText)
-             .attr("QUICKTIPFONT", kFont)
-             .attr("QUICKTIPFONTSIZE", 9)
-             .attr("BPM", 140)
-             .attr("RAWPATH", "skin\\" + rawName)
-             .attr("INIPATH", "persist.ini")
-             .open()
+             .Attr("TITLE", id.title)
+             .Attr("TEXTPATH", "skin\\texts.txt")
+             .Attr("QUICKTIPBACKCOLOR", "&H2A2826")
+             .Attr("QUICKTIPFORECOLOR", colours::kText)
+             .Attr("QUICKTIPFONT", kFont)
+             .Attr("QUICKTIPFONTSIZE", 9)
+             .Attr("BPM", 140)
+             .Attr("RAWPATH", "skin\\" + rawName)
+             .Attr("INIPATH", "persist.ini")
+             .Open()
       << kCrlf;
     if (!id.applicationSpecials.empty()) {
         Tag sp("SPECIAL");
-        for (const Pair& p : id.applicationSpecials) sp.attr(p.name, p.value);
-        o << "    " << sp.empty() << kCrlf;
+        for (const Pair& p : id.applicationSpecials) sp.Attr(p.name, p.value);
+        o << "    " << sp.Empty() << kCrlf;
     }
     o << "  </APPLICATION>" << kCrlf;
     o << "  <SCENES>" << kCrlf;
     for (const Scene& s : scenes) {
-        o << "    " << Tag(s.name).attr("PATH", "skin\\" + s.file).open() << kCrlf;
+        o << "    " << Tag(s.name).Attr("PATH", "skin\\" + s.file).Open() << kCrlf;
         if (!s.specials.empty()) {
             Tag sp("SPECIAL");
-            for (const Pair& p : s.specials) sp.attr(p.name, p.value);
-            o << "      " << sp.empty() << kCrlf;
+            for (const Pair& p : s.specials) sp.Attr(p.name, p.value);
+            o << "      " << sp.Empty() << kCrlf;
         }
         Tag w("WINDOW");
-        w.attr("LEFT", s.window.left)
-            .attr("TOP", s.window.top)
-            .attr("WIDTH", s.window.width)
-            .attr("HEIGHT", s.window.height)
-            .attr("WINDOWNAME", s.windowName);
-        if (s.masked) w.attr("MASK", MaskFileName(s));
-        o << "      " << w.empty() << kCrlf;
-        o << "    " << Tag(s.name).close() << kCrlf;
+        w.Attr("LEFT", s.window.left)
+            .Attr("TOP", s.window.top)
+            .Attr("WIDTH", s.window.width)
+            .Attr("HEIGHT", s.window.height)
+            .Attr("WINDOWNAME", s.windowName);
+        if (s.masked) w.Attr("MASK", MaskFileName(s));
+        o << "      " << w.Empty() << kCrlf;
+        o << "    " << Tag(s.name).Close() << kCrlf;
     }
     o << "  </SCENES>" << kCrlf;
     o << "</SKIN>" << kCrlf;
@@ -444,21 +444,21 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
         graphics.pop_back();
         const fs::path pics = folder / "pics" / graphics;
         // The level marker the skin database looks for.
-        if (!put(pics / "kuvo.bmp", EncodeBmp(paint(Look::Plain, State::Passive, 1, 1)))) return false;
+        if (!put(pics / "kuvo.bmp", EncodeBmp(Paint(Look::Plain, State::Passive, 1, 1)))) return false;
         for (const auto& [file, picture] : UniDialogPictures())
             if (!put(pics / file, EncodeBmp(picture))) return false;
         std::set<std::string> drawn;
         for (const Scene& s : scenes) {
             if (s.masked) {
-                const Picture m = paint(Look::Mask, State::Passive, Scaled(s.window.width, level.factor),
+                const Picture m = Paint(Look::Mask, State::Passive, Scaled(s.window.width, level.factor),
                                         Scaled(s.window.height, level.factor));
                 if (!put(pics / MaskFileName(s), EncodeBmp(m))) return false;
             }
             for (const Element& e : s.elements) {
-                for (const BitmapDecl& b : PicturesOf(e).all()) {
-                    const std::string file = b.file();
+                for (const BitmapDecl& b : PicturesOf(e).All()) {
+                    const std::string file = b.File();
                     if (!drawn.insert(file).second) continue;
-                    const Picture p = paint(b.look, b.state, Scaled(b.width, level.factor),
+                    const Picture p = Paint(b.look, b.state, Scaled(b.width, level.factor),
                                             Scaled(b.height, level.factor), b.phases, b.sweep);
                     if (!put(pics / file, EncodeBmp(p))) return false;
                 }

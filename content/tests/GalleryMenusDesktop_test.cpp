@@ -85,7 +85,7 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
         return wrong;
     };
     // The scene is on the screen once its active mover shows the accent.
-    const Picture activeMover = paint(Look::Mover, State::Active, 200, 28);
+    const Picture activeMover = Paint(Look::Mover, State::Active, 200, 28);
     ASSERT_TRUE(Until([&] {
         const kv::skin::ZkElement& e = element("GALLERY_MENUS_MOVER_3");
         return !Differs(x.GetPixel(r.left + e.BLeft + 5, r.top + e.BTop + 5), activeMover, 5, 5);
@@ -98,7 +98,7 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
                             State::Invisible};
     for (int i = 0; i < 5; ++i) {
         const std::string name = "GALLERY_MENUS_MOVER_" + std::to_string(i + 1);
-        EXPECT_EQ(mismatches(name, paint(Look::Mover, states[i], 200, 28)), 0) << name;
+        EXPECT_EQ(mismatches(name, Paint(Look::Mover, states[i], 200, 28)), 0) << name;
     }
     // Strips of eight frames: off shows the first, on the last.
     struct StripCase {
@@ -111,7 +111,7 @@ TEST_F(GalleryMenusDesktop, EachElementShowsItsStatePictureAndAMenuEntryReachesT
                                 {"GALLERY_MENUS_SWITCH_1", Look::SwitchStrip, 48, 1},
                                 {"GALLERY_MENUS_SWITCH_2", Look::SwitchStrip, 48, 8}};
     for (const StripCase& s : strips)
-        EXPECT_EQ(mismatches(s.name, paint(s.look, State::Passive, s.width, 24 * 8, 8), (s.frame - 1) * 24), 0)
+        EXPECT_EQ(mismatches(s.name, Paint(s.look, State::Passive, s.width, 24 * 8, 8), (s.frame - 1) * 24), 0)
             << s.name;
     // The image: its background colour inside a one-pixel frame.
     const kv::skin::ZkElement& image = element("GALLERY_MENUS_IMAGE");

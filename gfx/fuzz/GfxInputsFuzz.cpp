@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (path == nullptr) return 0;
     switch (data[0] % 4) {
         case 0:
-            if (auto work = kv::gfx::readMaskBitmap(path)) kv::gfx::traceOutline(kv::gfx::setPixelsOf(*work));
+            if (auto work = kv::gfx::ReadMaskBitmap(path)) kv::gfx::TraceOutline(kv::gfx::SetPixelsOf(*work));
             break;
         case 1:
-            if (auto points = kv::gfx::readPointFile(path)) {
+            if (auto points = kv::gfx::ReadPointFile(path)) {
                 kv::gfx::ResizeOutline(*points, 40, 30);
                 kv::gfx2d::Region::FromPolygon(*points, kv::gfx2d::Rect{-8, -8, 48, 48}).ToMask(48, 48);
             }

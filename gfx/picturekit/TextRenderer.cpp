@@ -15,17 +15,17 @@ void TextRenderer::SetColor(int slot, uint32_t rgb) {
     if (slot >= 0 && slot < kColorSlots) colors_[size_t(slot)] = rgb & 0x00FFFFFFu;
 }
 
-int32_t TextRenderer::advance(unsigned char code) const {
+int32_t TextRenderer::Advance(unsigned char code) const {
     if (code == kSpace) return font_->SpaceWidth();
     if (code >= BitmapFont::kFirstCode) return font_->GlyphWidth(code);
     return 0;
 }
 
-int32_t TextRenderer::lineWidth(const unsigned char* p) const {
+int32_t TextRenderer::LineWidth(const unsigned char* p) const {
     int32_t width = 0, letters = 0;
     for (; *p != 0 && *p != kLineFeed; ++p) {
         if (*p < kSpace) continue;
-        width += advance(*p);
+        width += Advance(*p);
         ++letters;
     }
     return width + (letters > 1 ? (letters - 1) * spacing_ : 0);
@@ -33,7 +33,7 @@ int32_t TextRenderer::lineWidth(const unsigned char* p) const {
 
 int32_t TextRenderer::Measure(const char* text) const {
     if (text == nullptr || font_ == nullptr || !font_->Loaded()) return 0;
-    return lineWidth(reinterpret_cast<const unsigned char*>(text));
+    return LineWidth(reinterpret_cast<const unsigned char*>(text));
 }
 
 void TextRenderer::Draw(PictureSurface& target, const char* text) const {
@@ -57,13 +57,13 @@ void TextRenderer::Draw(PictureSurface& target, const char* text) const {
     const unsigned char* line = s;
     while (true) {
         int32_t x = box.left;
-        const int32_t width = lineWidth(line);
+        const int32_t width = LineWidth(line);
         if (horizontal_ == kCentred) x += (box.Width() - width) / 2;
         if (horizontal_ == kRightAligned) x += box.Width() - width;
         const unsigned char* p = line;
         for (; *p != 0 && *p != kLineFeed; ++p) {
             if (*p < kSpace) continue;
-            const int32_t w = advance(*p);
+            const int32_t w = Advance(*p);
             const uint8_t* glyph = *p == kSpace ? nullptr : font_->GlyphPixels(*p);
             for (int32_t gy = 0; glyph != nullptr && gy < lineHeight; ++gy) {
                 const int32_t py = y + gy;

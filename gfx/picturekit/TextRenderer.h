@@ -47,8 +47,8 @@ public:
     int32_t Measure(const char* text) const;
 
 private:
-    int32_t advance(unsigned char code) const;
-    int32_t lineWidth(const unsigned char* line) const;
+    int32_t Advance(unsigned char code) const;
+    int32_t LineWidth(const unsigned char* line) const;
 
     const BitmapFont* font_ = nullptr;
     std::array<uint32_t, kColorSlots> colors_{};

@@ -20,7 +20,7 @@ bool ReadExactly(std::ifstream& in, std::vector<uint8_t>& out, uint64_t n) {
 
 }  // namespace
 
-std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
+std::optional<gfx2d::Surface> ReadMaskBitmap(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
@@ -46,7 +46,7 @@ std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path) {
     return work;
 }
 
-gfx2d::Mask1 setPixelsOf(const gfx2d::SurfaceView& workImage) {
+gfx2d::Mask1 SetPixelsOf(const gfx2d::SurfaceView& workImage) {
     return gfx2d::Mask1::FromSurface(workImage, [](gfx2d::Color c) { return (c & 0xFFu) != 0; });
 }
 

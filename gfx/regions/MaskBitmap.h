@@ -15,8 +15,8 @@ namespace kv::gfx {
 // Nothing when the file cannot be opened, or its headers or pixel data
 // cannot be used (unsupported depth or compression, sizes beyond the limits,
 // data shorter than the headers say).
-std::optional<gfx2d::Surface> readMaskBitmap(const std::string& path);
+std::optional<gfx2d::Surface> ReadMaskBitmap(const std::string& path);
 
-gfx2d::Mask1 setPixelsOf(const gfx2d::SurfaceView& workImage);
+gfx2d::Mask1 SetPixelsOf(const gfx2d::SurfaceView& workImage);
 
 }  // namespace kv::gfx

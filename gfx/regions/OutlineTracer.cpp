@@ -14,7 +14,7 @@ constexpr Heading BackOf(Heading h) { return Heading((h + 2) % 4); }
 
 }  // namespace
 
-std::vector<gfx2d::Point> traceOutline(const gfx2d::Mask1& mask, size_t maxPoints) {
+std::vector<gfx2d::Point> TraceOutline(const gfx2d::Mask1& mask, size_t maxPoints) {
     std::vector<gfx2d::Point> points;
     if (maxPoints == 0) return points;
     gfx2d::Point start{};

@@ -16,6 +16,6 @@ namespace kv::gfx {
 
 inline constexpr size_t kMaxOutlinePoints = 10000;
 
-std::vector<gfx2d::Point> traceOutline(const gfx2d::Mask1& mask, size_t maxPoints = kMaxOutlinePoints);
+std::vector<gfx2d::Point> TraceOutline(const gfx2d::Mask1& mask, size_t maxPoints = kMaxOutlinePoints);
 
 }  // namespace kv::gfx

@@ -38,14 +38,14 @@ public:
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
 
-int32_t clampCoordinate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t ClampCoordinate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -66,8 +66,8 @@ PointFileWrite WritePointFile(const std::string& path, const std::vector<gfx2d::
         PutLeU32(&bytes[i * kPointBytes], static_cast<uint32_t>(points[i].x));
         PutLeU32(&bytes[i * kPointBytes + 4], static_cast<uint32_t>(points[i].y));
     }
-    const bool written = WriteAll(file.get(), bytes.data(), bytes.size()) && ::fsync(file.get()) == 0;
-    const bool closed = ::close(file.release()) == 0;
+    const bool written = WriteAll(file.Get(), bytes.data(), bytes.size()) && ::fsync(file.Get()) == 0;
+    const bool closed = ::close(file.Release()) == 0;
     if (!written || !closed) {
         ::unlink(temp.c_str());
         return PointFileWrite::Short;
@@ -79,18 +79,18 @@ PointFileWrite WritePointFile(const std::string& path, const std::vector<gfx2d::
     return PointFileWrite::Ok;
 }
 
-std::optional<std::vector<gfx2d::Point>> readPointFile(const std::string& path) {
+std::optional<std::vector<gfx2d::Point>> ReadPointFile(const std::string& path) {
     Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return std::nullopt;
+    if (file.Get() < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     const auto size = static_cast<uint64_t>(st.st_size);
     if (size % kPointBytes != 0 || size / kPointBytes > kMaxPointFilePoints) return std::nullopt;
 
     std::vector<uint8_t> bytes(size);
     size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+        const ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
         got += size_t(n);
@@ -112,8 +112,8 @@ void StretchOutline(std::vector<gfx2d::Point>& points, int32_t dx, int32_t dy) {
         maxY = std::max(maxY, p.y);
     }
     for (auto& p : points) {
-        if (p.x > maxX / 2) p.x = clampCoordinate(int64_t(p.x) + dx);
-        if (p.y > maxY / 2) p.y = clampCoordinate(int64_t(p.y) + dy);
+        if (p.x > maxX / 2) p.x = ClampCoordinate(int64_t(p.x) + dx);
+        if (p.y > maxY / 2) p.y = ClampCoordinate(int64_t(p.y) + dy);
     }
 }
 
@@ -123,7 +123,7 @@ void ResizeOutline(std::vector<gfx2d::Point>& points, int32_t width, int32_t hei
         maxX = std::max(maxX, p.x);
         maxY = std::max(maxY, p.y);
     }
-    StretchOutline(points, clampCoordinate(int64_t(width) - maxX), clampCoordinate(int64_t(height) - maxY));
+    StretchOutline(points, ClampCoordinate(int64_t(width) - maxX), ClampCoordinate(int64_t(height) - maxY));
 }
 
 }  // namespace kv::gfx

@@ -24,7 +24,7 @@ PointFileWrite WritePointFile(const std::string& path, const std::vector<gfx2d::
 
 // Nothing when the file cannot be opened or read whole, its size is not a
 // multiple of 8, or it breaks the limits above.
-std::optional<std::vector<gfx2d::Point>> readPointFile(const std::string& path);
+std::optional<std::vector<gfx2d::Point>> ReadPointFile(const std::string& path);
 
 // Moves the right and bottom parts of an outline: every point with x above
 // half the largest x gets dx added, every point with y above half the

@@ -23,9 +23,9 @@ constexpr size_t kMinRegionPoints = 2;
 
 enum class Resize { None, Relative, Absolute };
 
-int32_t applyPointFile(kv::gfx2d::RegionTarget* window, const char* pointFile, Resize resize, int32_t a, int32_t b) {
+int32_t ApplyPointFile(kv::gfx2d::RegionTarget* window, const char* pointFile, Resize resize, int32_t a, int32_t b) {
     if (pointFile == nullptr) return kNoPointFile;
-    auto points = kv::gfx::readPointFile(pointFile);
+    auto points = kv::gfx::ReadPointFile(pointFile);
     if (!points) return kNoPointFile;
     if (resize == Resize::Relative) kv::gfx::StretchOutline(*points, a, b);
     if (resize == Resize::Absolute) kv::gfx::ResizeOutline(*points, a, b);
@@ -42,9 +42,9 @@ extern "C" {
 
 int32_t ConvertBmpToRgn(const char* bitmapFile, const char* pointFile) {
     if (bitmapFile == nullptr) return kNoBitmap;
-    const auto work = kv::gfx::readMaskBitmap(bitmapFile);
+    const auto work = kv::gfx::ReadMaskBitmap(bitmapFile);
     if (!work) return kNoBitmap;
-    const std::vector<Point> points = kv::gfx::traceOutline(kv::gfx::setPixelsOf(*work));
+    const std::vector<Point> points = kv::gfx::TraceOutline(kv::gfx::SetPixelsOf(*work));
     if (pointFile == nullptr) return kCannotCreate;
     switch (kv::gfx::WritePointFile(pointFile, points)) {
         case kv::gfx::PointFileWrite::Ok:
@@ -58,15 +58,15 @@ int32_t ConvertBmpToRgn(const char* bitmapFile, const char* pointFile) {
 }
 
 int32_t SetRgn(kv::gfx2d::RegionTarget* window, const char* pointFile) {
-    return applyPointFile(window, pointFile, Resize::None, 0, 0);
+    return ApplyPointFile(window, pointFile, Resize::None, 0, 0);
 }
 
 int32_t SetRgnResizedRelatively(kv::gfx2d::RegionTarget* window, const char* pointFile, int32_t dx, int32_t dy) {
-    return applyPointFile(window, pointFile, Resize::Relative, dx, dy);
+    return ApplyPointFile(window, pointFile, Resize::Relative, dx, dy);
 }
 
 int32_t SetRgnResizedAbsolutely(kv::gfx2d::RegionTarget* window, const char* pointFile, int32_t width, int32_t height) {
-    return applyPointFile(window, pointFile, Resize::Absolute, width, height);
+    return ApplyPointFile(window, pointFile, Resize::Absolute, width, height);
 }
 
 int32_t ConvertBmpToComplexRgn(int32_t, int32_t) { return 0; }

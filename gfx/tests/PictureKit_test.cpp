@@ -135,7 +135,7 @@ TEST_F(PictureKit, TextIsClippedToItsBoxAndBreaksLines) {
 
 TEST_F(PictureKit, GlyphBytesAreCoverage) {
     Canvas cv(file("half.fnt", font(1, 1, 223, 128)), 4, 1);
-    gfx2d::fill(cv.surface.View(), gfx2d::Rect{0, 0, 4, 1}, 0x000000);
+    gfx2d::Fill(cv.surface.View(), gfx2d::Rect{0, 0, 4, 1}, 0x000000);
     cv.text.SetColor(0, 0xFF00FE);
     cv.text.SetBoxSize(4, 1);
     cv.text.Draw(cv.surface, "A");

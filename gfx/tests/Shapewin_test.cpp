@@ -56,7 +56,7 @@ TEST(OutlineTracer, CornerPointsOfSimpleShapes) {
         // the arm going down from it is traced.
         {"stops at the first return", maskOf({"###", "#..", "#.."}), {{0, 0}, {2, 0}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(traceOutline(c.mask), c.expect) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(TraceOutline(c.mask), c.expect) << c.name;
 }
 
 TEST(OutlineTracer, LongOutlinesStopAtTheLimit) {
@@ -64,9 +64,9 @@ TEST(OutlineTracer, LongOutlinesStopAtTheLimit) {
     gfx2d::Mask1 comb(8000, 2);
     comb.SetSpan(1, 0, 8000);
     for (int32_t x = 0; x < 8000; x += 2) comb.Set(x, 0);
-    const Points points = traceOutline(comb);
+    const Points points = TraceOutline(comb);
     EXPECT_EQ(points.size(), kMaxOutlinePoints);
-    EXPECT_EQ(traceOutline(comb, 7).size(), 7u);
+    EXPECT_EQ(TraceOutline(comb, 7).size(), 7u);
 }
 
 // Writes a bitmap file; rows given top-down, stored bottom-up.

@@ -69,7 +69,7 @@ void CArrangerWindow::DrawBackground() {
     background_.SetSpin(playing && player.Following() && module_.Settings().centerPlayline &&
                         camera_.Left() != camera_.MinLeft());
     background_.SetLayerCount(module_.Settings().backgroundLayers);
-    const float frameTime = area_.frameTimer.frameTime();
+    const float frameTime = area_.frameTimer.FrameTime();
     background_.Step(frameTime);
     const float depth = camera_.Motion().Eye().z;
     if (!backdropLoaded_ || !(depth < 0.0f)) return;

@@ -35,7 +35,7 @@ bool CArrangerWindow::CameraKey(int32_t keyCode) {
 }
 
 void CArrangerWindow::StepFrame() {
-    camera_.Step(area_.frameTimer.frameTime());
+    camera_.Step(area_.frameTimer.FrameTime());
     // A song that was emptied and filled again flies in, unless the host
     // asked for none; the wish stays until it may.
     if (layoutDirty_ && !module_.Settings().noAnimationAfterEmpty) {

@@ -35,7 +35,7 @@ void CArrangerWindow::EdgeScroll() {
     if (module_.Settings().archive || (!band && !drag) || width_ <= 0 || height_ <= 0) {
         return;
     }
-    const float border = module_.Look().scrollBorder, frameTime = area_.frameTimer.frameTime();
+    const float border = module_.Look().scrollBorder, frameTime = area_.frameTimer.FrameTime();
     const float factor = drag ? kDragScrollFactor : kBandScrollFactor;
     const bool following = module_.Player().Following() && module_.Settings().centerPlayline;
     // A wide window scrolls along time only.

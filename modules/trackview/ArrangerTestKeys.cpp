@@ -13,7 +13,7 @@ namespace kv::trackview {
 
 bool CArrangerWindow::SpySwitchOn() {
     std::error_code error;
-    return std::filesystem::exists(settings::programFolder() / "spy", error) ||
+    return std::filesystem::exists(settings::ProgramFolder() / "spy", error) ||
            std::filesystem::exists(settings::UserConfigFolder() / "spy", error);
 }
 

@@ -100,8 +100,8 @@ void CArrangerWindow::MakeWindow(window::WindowLayer& layer, window::WindowId pa
     // The frame times were begun on the clock before (the module's own from
     // its construction): counted across the change, the first frames' times
     // would be garbage, scrolling and gliding by nothing or by leaps.
-    area_.frameTimer.Reset(area_.frameTimer.sampleCount());
-    frameRateTimer_.Reset(frameRateTimer_.sampleCount());
+    area_.frameTimer.Reset(area_.frameTimer.SampleCount());
+    frameRateTimer_.Reset(frameRateTimer_.SampleCount());
     if (!module_.Settings().constantsFile.empty()) module_.LoadLook(module_.Settings().constantsFile);
     Resized();
     layer.Show(id, visible);

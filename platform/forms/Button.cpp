@@ -74,13 +74,13 @@ void Button::Paint(const gfx2d::SurfaceView& s) {
     const Rect all = s.GetBounds();
     const bool pressed = Pressed();
     if (!PaintFace || !PaintFace(s, all, pressed)) {
-        gfx2d::fill(s, all, pressed ? kShade : look_.back);
+        gfx2d::Fill(s, all, pressed ? kShade : look_.back);
         Outline(s, all, kShade);
     }
     const auto ext = fonts_.Measure(look_.font, text_);
     fonts_.Draw(s, (all.Width() - ext.width) / 2, (all.Height() - ext.height) / 2, look_.font, text_,
                 enabled_ ? look_.fore : kShade);
-    if (exists() && layer_.Focus() == window_) FocusMark(s, Rect{3, 3, all.right - 3, all.bottom - 3}, look_.fore);
+    if (Exists() && layer_.Focus() == window_) FocusMark(s, Rect{3, 3, all.right - 3, all.bottom - 3}, look_.fore);
 }
 
 }  // namespace kv::forms

@@ -16,10 +16,10 @@ constexpr int32_t kF4 = vk::kF1 + 3;
 constexpr gfx2d::Color kShade = 0xFF808080;
 
 void Outline(const gfx2d::SurfaceView& s, const Rect& r, gfx2d::Color c) {
-    gfx2d::fill(s, Rect{r.left, r.top, r.right, r.top + 1}, c);
-    gfx2d::fill(s, Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
-    gfx2d::fill(s, Rect{r.left, r.top, r.left + 1, r.bottom}, c);
-    gfx2d::fill(s, Rect{r.right - 1, r.top, r.right, r.bottom}, c);
+    gfx2d::Fill(s, Rect{r.left, r.top, r.right, r.top + 1}, c);
+    gfx2d::Fill(s, Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
+    gfx2d::Fill(s, Rect{r.left, r.top, r.left + 1, r.bottom}, c);
+    gfx2d::Fill(s, Rect{r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ ListBox& DropDownList::DropList() {
 WindowId DropDownList::ListWindow() const { return list_ ? list_->Window() : window::kNoWindow; }
 
 void DropDownList::Open() {
-    if (!exists() || !enabled_ || items_.empty() || IsOpen()) return;
+    if (!Exists() || !enabled_ || items_.empty() || IsOpen()) return;
     const WindowId parent = layer_.Parent(window_);
     const int32_t rowHeight = DropList().RowHeight();
     const Rect at = GetRect();
@@ -156,7 +156,7 @@ void DropDownList::OnKeyDown(const window::KeyEvent& e) {
         return;
     }
     if (OnKeyPreview) OnKeyPreview(e);
-    if (!exists() || !enabled_ || items_.empty()) return;
+    if (!Exists() || !enabled_ || items_.empty()) return;
     if (toggle) return Open();
     switch (e.keyCode) {
         case vk::kUp:
@@ -191,7 +191,7 @@ void DropDownList::OnFocusChange(bool gained) {
 void DropDownList::Paint(const gfx2d::SurfaceView& s) {
     const Rect all = s.GetBounds();
     if (!PaintBack || !PaintBack(s, all)) {
-        gfx2d::fill(s, all, look_.back);
+        gfx2d::Fill(s, all, look_.back);
         Outline(s, all, kShade);
     }
     // The arrow: a box at the right end with a triangle pointing down.
@@ -200,13 +200,13 @@ void DropDownList::Paint(const gfx2d::SurfaceView& s) {
     const int32_t cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2 - 2;
     const gfx2d::Color fore = enabled_ ? look_.fore : kShade;
     for (int32_t row = 0; row < 4; ++row)
-        gfx2d::fill(s, Rect{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, fore);
+        gfx2d::Fill(s, Rect{cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, fore);
 
     const std::string text = List(listIndex_);
     if (text.empty()) return;
-    const bool focused = exists() && layer_.Focus() == window_ && !IsOpen();
+    const bool focused = Exists() && layer_.Focus() == window_ && !IsOpen();
     const Rect textRect{all.left + 2, all.top + 2, arrow.left - 1, all.bottom - 2};
-    if (focused) gfx2d::fill(s, textRect, look_.selectionBack);
+    if (focused) gfx2d::Fill(s, textRect, look_.selectionBack);
     // A long entry ends at the arrow.
     const int32_t h = fonts_.Measure(look_.font, text).height;
     fonts_.Draw(s.Sub(textRect), 1, (all.Height() - h) / 2 - textRect.top, look_.font, text,

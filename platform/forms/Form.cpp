@@ -3,14 +3,14 @@
 namespace kv::forms {
 
 Form::~Form() {
-    if (exists()) {
+    if (Exists()) {
         layer_.SetHandler(window_, nullptr);
         layer_.Destroy(window_);
     }
 }
 
 void Form::Create(WindowId parent, const Rect& rect, const std::string& name) {
-    if (exists()) {
+    if (Exists()) {
         layer_.SetParent(window_, parent);
         SetRect(rect);
         return;
@@ -23,11 +23,11 @@ void Form::Create(WindowId parent, const Rect& rect, const std::string& name) {
 }
 
 void Form::SetParent(WindowId parent) {
-    if (exists()) layer_.SetParent(window_, parent);
+    if (Exists()) layer_.SetParent(window_, parent);
 }
 
 void Form::SetRect(const Rect& rect) {
-    if (!exists()) return;
+    if (!Exists()) return;
     const Rect old = layer_.GetRect(window_);
     layer_.SetRect(window_, rect);
     if (old.Width() != rect.Width() || old.Height() != rect.Height()) {
@@ -36,17 +36,17 @@ void Form::SetRect(const Rect& rect) {
     }
 }
 
-Rect Form::GetRect() const { return exists() ? layer_.GetRect(window_) : Rect{}; }
+Rect Form::GetRect() const { return Exists() ? layer_.GetRect(window_) : Rect{}; }
 
 void Form::Show(bool visible) {
-    if (exists()) layer_.Show(window_, visible);
+    if (Exists()) layer_.Show(window_, visible);
 }
 
-bool Form::Visible() const { return exists() && layer_.IsVisible(window_); }
+bool Form::Visible() const { return Exists() && layer_.IsVisible(window_); }
 
 void Form::SetFocusOnClick(bool takes) {
     takesFocus_ = takes;
-    if (exists()) layer_.SetFocusOnClick(window_, takes);
+    if (Exists()) layer_.SetFocusOnClick(window_, takes);
 }
 
 void Form::SetLook(const Look& look) {
@@ -56,7 +56,7 @@ void Form::SetLook(const Look& look) {
 }
 
 void Form::Repaint() {
-    if (!exists()) return;
+    if (!Exists()) return;
     const gfx2d::SurfaceView s = layer_.GetSurface(window_);
     if (!s.Valid()) return;
     Paint(s);

@@ -33,7 +33,7 @@ public:
     // A hidden window at rect (parent's client pixels); again: moves it to
     // the new parent and place.
     void Create(WindowId parent, const Rect& rect, const std::string& name);
-    WindowId Window() const { return exists() ? window_ : window::kNoWindow; }
+    WindowId Window() const { return Exists() ? window_ : window::kNoWindow; }
     window::WindowLayer& Layer() { return layer_; }
     window::FontLibrary& Fonts() { return fonts_; }
 
@@ -55,7 +55,7 @@ protected:
     virtual void Paint(const gfx2d::SurfaceView& surface) = 0;
     // The window's size changed.
     virtual void Resized() {}
-    bool exists() const { return window_ != window::kNoWindow && layer_.Exists(window_); }
+    bool Exists() const { return window_ != window::kNoWindow && layer_.Exists(window_); }
     int32_t Width() const { return GetRect().Width(); }
     int32_t Height() const { return GetRect().Height(); }
 

@@ -5,10 +5,10 @@
 namespace kv::forms {
 
 void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c) {
-    gfx2d::fill(s, gfx2d::Rect{r.left, r.top, r.right, r.top + 1}, c);
-    gfx2d::fill(s, gfx2d::Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
-    gfx2d::fill(s, gfx2d::Rect{r.left, r.top, r.left + 1, r.bottom}, c);
-    gfx2d::fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.left, r.top, r.right, r.top + 1}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.left, r.top, r.left + 1, r.bottom}, c);
+    gfx2d::Fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
 void FocusMark(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c) {

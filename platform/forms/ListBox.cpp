@@ -185,23 +185,23 @@ void ListBox::Resized() {
 // ---------------------------------------------------------------- drawing
 
 void ListBox::Paint(const gfx2d::SurfaceView& s) {
-    if (!PaintBack || !PaintBack(s, s.GetBounds())) gfx2d::fill(s, s.GetBounds(), look_.back);
+    if (!PaintBack || !PaintBack(s, s.GetBounds())) gfx2d::Fill(s, s.GetBounds(), look_.back);
     const int32_t rh = RowHeight();
     const bool bar = ScrollBarShown();
     const int32_t rowWidth = bar ? s.width - barWidth_ : s.width;
     for (int32_t row = top_, y = 0; row < ListCount() && y < s.height; ++row, y += rh) {
         const bool sel = Selected(row);
         const Rect rowRect = Rect::FromSize(0, y, rowWidth, rh);
-        if (sel) gfx2d::fill(s, rowRect, look_.selectionBack);
+        if (sel) gfx2d::Fill(s, rowRect, look_.selectionBack);
         const int32_t indent = PaintRowIcon ? PaintRowIcon(s, row, rowRect) : 0;
         fonts_.Draw(s.Sub(rowRect), 2 + indent, y - rowRect.top, look_.font, rows_[static_cast<size_t>(row)],
                     sel ? look_.selectionFore : look_.fore);
     }
     if (!bar) return;
     const Rect track{rowWidth, 0, s.width, s.height};
-    if (!PaintScrollTrack || !PaintScrollTrack(s, track)) gfx2d::fill(s, track, kTrack);
+    if (!PaintScrollTrack || !PaintScrollTrack(s, track)) gfx2d::Fill(s, track, kTrack);
     const Rect head = ScrollHeadRect();
-    if (!PaintScrollHead || !PaintScrollHead(s, head)) gfx2d::fill(s, head, kHead);
+    if (!PaintScrollHead || !PaintScrollHead(s, head)) gfx2d::Fill(s, head, kHead);
 }
 
 // ---------------------------------------------------------------- input
@@ -271,7 +271,7 @@ bool ListBox::MoveTo(int32_t index) {
 
 void ListBox::OnKeyDown(const window::KeyEvent& e) {
     if (OnKeyPreview) OnKeyPreview(e);
-    if (!exists()) return;
+    if (!Exists()) return;
     const int32_t page = std::max(1, VisibleRows() - 1);
     const int32_t at = listIndex_;
     bool moved = false;

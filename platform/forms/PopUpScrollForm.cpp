@@ -16,10 +16,10 @@ void PopUpScrollForm::SetPopUpPosition(int32_t left, int32_t top, int32_t width,
     SetRect(Rect::FromSize(left, top, width, height));
 }
 
-gfx2d::SurfaceView PopUpScrollForm::Surface() { return exists() ? layer_.GetSurface(window_) : gfx2d::SurfaceView{}; }
+gfx2d::SurfaceView PopUpScrollForm::Surface() { return Exists() ? layer_.GetSurface(window_) : gfx2d::SurfaceView{}; }
 
 void PopUpScrollForm::Invalidate() {
-    if (exists()) layer_.Invalidate(window_);
+    if (Exists()) layer_.Invalidate(window_);
 }
 
 int32_t PopUpScrollForm::SceneX(float x) const { return static_cast<int32_t>(std::nearbyint(x)) + left_; }

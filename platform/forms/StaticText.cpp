@@ -37,7 +37,7 @@ void StaticText::SetSunken(bool sunken) {
 
 void StaticText::Paint(const gfx2d::SurfaceView& s) {
     const Rect all = s.GetBounds();
-    if (!PaintBack || !PaintBack(s, all)) gfx2d::fill(s, all, look_.back);
+    if (!PaintBack || !PaintBack(s, all)) gfx2d::Fill(s, all, look_.back);
     if (sunken_) Outline(s, all, kShade);
     fonts_.Draw(s, 2, 1, look_.font, text_, enabled_ ? look_.fore : kShade);
 }

@@ -194,7 +194,7 @@ void TextBox::KeepCaretInView() {
 void TextBox::CaretMoved() {
     KeepCaretInView();
     blinkStart_ = layer_.NowMs();
-    if (focused_ && exists()) {
+    if (focused_ && Exists()) {
         const gfx2d::Point p = CaretPoint();
         layer_.StartTextInput(window_, Rect::FromSize(p.x, p.y, 1, LineHeight()));
     }
@@ -210,7 +210,7 @@ void TextBox::Tick() {
 }
 
 void TextBox::Paint(const gfx2d::SurfaceView& s) {
-    gfx2d::fill(s, s.GetBounds(), look_.back);
+    gfx2d::Fill(s, s.GetBounds(), look_.back);
     const int32_t lh = LineHeight();
     const int32_t selFrom = SelectionStart(), selTo = selFrom + SelectionLength();
     const int32_t first = std::max(0, scrollY_ / lh);
@@ -226,7 +226,7 @@ void TextBox::Paint(const gfx2d::SurfaceView& s) {
         const int32_t a = std::max(selFrom, l.start), b = std::min(selTo, l.end);
         if (a < b) {
             const int32_t x = left + Px(Span(l.start, a));
-            gfx2d::fill(s, Rect::FromSize(x, top, Px(Span(a, b)), lh), look_.selectionBack);
+            gfx2d::Fill(s, Rect::FromSize(x, top, Px(Span(a, b)), lh), look_.selectionBack);
             fonts_.Draw(s, x, top, look_.font,
                         EncodeUtf8(all.substr(static_cast<size_t>(a), static_cast<size_t>(b - a))),
                         look_.selectionFore);
@@ -240,12 +240,12 @@ void TextBox::Paint(const gfx2d::SurfaceView& s) {
         under.underline = true;
         const std::string text = EncodeUtf8(composition_);
         const int32_t w = fonts_.Measure(look_.font, text).width;
-        gfx2d::fill(s, Rect::FromSize(caret.x, caret.y, w + 1, lh), look_.back);
+        gfx2d::Fill(s, Rect::FromSize(caret.x, caret.y, w + 1, lh), look_.back);
         fonts_.Draw(s, caret.x, caret.y, under, text, look_.fore);
         caretX += w;
     }
     paintedCaret_ = CaretShown();
-    if (paintedCaret_) gfx2d::fill(s, Rect::FromSize(std::min(caretX, s.width - 1), caret.y, 1, lh), look_.fore);
+    if (paintedCaret_) gfx2d::Fill(s, Rect::FromSize(std::min(caretX, s.width - 1), caret.y, 1, lh), look_.fore);
 }
 
 // ---------------------------------------------------------------- input
@@ -296,7 +296,7 @@ void TextBox::OnMouseUp(const window::MouseEvent& e) {
 
 void TextBox::OnKeyDown(const window::KeyEvent& e) {
     if (OnKeyPreview) OnKeyPreview(e);
-    if (!exists()) return;  // the owner went away with the key
+    if (!Exists()) return;  // the owner went away with the key
     const bool shift = (e.shift & window::kModShift) != 0;
     const bool ctrl = (e.shift & window::kModCtrl) != 0;
     const int32_t line = LineOf(caret_);

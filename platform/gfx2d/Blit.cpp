@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t kOpaque = 0xFF;
 
 // Byte range that a view's rows occupy, to detect overlapping views.
-std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
+std::pair<const uint8_t*, const uint8_t*> Extent(const SurfaceView& v) {
     const uint8_t* first = v.GetRow(0);
     const uint8_t* last = v.GetRow(v.height - 1);
     const uint8_t* lo = std::min(first, last);
@@ -20,8 +20,8 @@ std::pair<const uint8_t*, const uint8_t*> extent(const SurfaceView& v) {
 }
 
 bool Overlaps(const SurfaceView& a, const SurfaceView& b) {
-    const auto [alo, ahi] = extent(a);
-    const auto [blo, bhi] = extent(b);
+    const auto [alo, ahi] = Extent(a);
+    const auto [blo, bhi] = Extent(b);
     return std::less<>{}(alo, bhi) && std::less<>{}(blo, ahi);
 }
 
@@ -107,7 +107,7 @@ SourceCopy Detach(const SurfaceView& dst, const SurfaceView& src, const Rect& fr
 
 }  // namespace
 
-void fill(const SurfaceView& dst, const Rect& area, Color c) {
+void Fill(const SurfaceView& dst, const Rect& area, Color c) {
     if (!dst.Valid()) return;
     const Rect r = area.Intersect(dst.GetBounds());
     if (r.empty()) return;
@@ -119,7 +119,7 @@ void fill(const SurfaceView& dst, const Rect& area, Color c) {
     for (int32_t y = r.top + 1; y < r.bottom; ++y) std::memcpy(dst.At(r.left, y), first, bytes);
 }
 
-void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op) {
+void Blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op) {
     const Clip c = ClipTransfer(dst, at, src, from);
     if (!c.ok) return;
     const SourceCopy s = Detach(dst, src, c.from);
@@ -196,7 +196,7 @@ SampleRowFn Sampler(PixelFormat from, PixelFormat to) {
 
 }  // namespace
 
-void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from, RasterOp op) {
+void Stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from, RasterOp op) {
     if (!dst.Valid() || !src.Valid() || to.empty() || from.empty()) return;
     const Rect d = to.Intersect(dst.GetBounds());
     const Rect sb = from.Intersect(src.GetBounds());

@@ -17,21 +17,21 @@ enum class RasterOp : uint8_t {
 };
 
 // Colour c (0xAARRGGBB) into every pixel of area.
-void fill(const SurfaceView& dst, const Rect& area, Color c);
+void Fill(const SurfaceView& dst, const Rect& area, Color c);
 
 // Pixels of `from` in src to dst with from's top-left corner at `at`. A 24-bit
 // source gives opaque alpha (0xFF) in a 32-bit destination.
-void blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op = RasterOp::Copy);
+void Blit(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, RasterOp op = RasterOp::Copy);
 
-// As blit with Copy, leaving out source pixels whose red, green and blue
+// As Blit with Copy, leaving out source pixels whose red, green and blue
 // equal the key's.
 void BlitKeyed(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, Color key);
 
-// As blit with Copy, only where `mask` (in source coordinates) is set.
+// As Blit with Copy, only where `mask` (in source coordinates) is set.
 void BlitMasked(const SurfaceView& dst, Point at, const SurfaceView& src, const Rect& from, const Mask1& mask);
 
 // Nearest-pixel scaling of `from` in src onto `to` in dst.
-void stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from,
+void Stretch(const SurfaceView& dst, const Rect& to, const SurfaceView& src, const Rect& from,
              RasterOp op = RasterOp::Copy);
 
 }  // namespace kv::gfx2d

@@ -19,7 +19,7 @@ __int128 CeilDiv(__int128 num, __int128 den) {
 // First pixel whose centre lies at or right of the edge on row y: the
 // crossing is at x = x0 + (y + 0.5 - y0) (x1 - x0) / (y1 - y0), and pixel px
 // has its centre at px + 0.5, so px = ceil(x - 0.5), computed exactly.
-int64_t crossing(const Edge& e, int64_t y) {
+int64_t Crossing(const Edge& e, int64_t y) {
     // Wide arithmetic: int32 coordinates make products beyond 64 bits.
     const __int128 dy = e.y1 - e.y0;
     const __int128 num = 2 * __int128(e.x0) * dy + (2 * __int128(y) + 1 - 2 * e.y0) * (e.x1 - e.x0) - dy;
@@ -75,7 +75,7 @@ Region Region::FromPolygon(std::span<const Point> points, const Rect& clipTo) {
             continue;
         }
         xs.clear();
-        for (const Edge* e : active) xs.emplace_back(crossing(*e, y), e->winding);
+        for (const Edge* e : active) xs.emplace_back(Crossing(*e, y), e->winding);
         std::sort(xs.begin(), xs.end());
         int winding = 0;
         int64_t start = 0;

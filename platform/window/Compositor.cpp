@@ -15,7 +15,7 @@ void SoftwareCompositor::Compose(const Composition& c, gfx2d::Surface& out) {
         const Rect clip = item.clip.Intersect(dst.GetBounds());
         if (clip.empty()) continue;
         if (item.gl != nullptr || item.surface == nullptr || item.surface->empty()) {
-            if (item.gl != nullptr) gfx2d::fill(dst, clip, kGlPlaceholder);
+            if (item.gl != nullptr) gfx2d::Fill(dst, clip, kGlPlaceholder);
             continue;
         }
         const gfx2d::SurfaceView& src = item.surface->View();

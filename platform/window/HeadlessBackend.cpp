@@ -151,7 +151,7 @@ void HeadlessBackend::SetCursor(CursorKind kind) {
 void HeadlessBackend::SetCursorPicture(const gfx2d::SurfaceView& picture, Point hotSpot) {
     if (!picture.Valid()) return;
     cursorPicture_ = gfx2d::Surface(picture.width, picture.height, gfx2d::PixelFormat::Bgra32);
-    gfx2d::blit(cursorPicture_.View(), Point{0, 0}, picture, picture.GetBounds());
+    gfx2d::Blit(cursorPicture_.View(), Point{0, 0}, picture, picture.GetBounds());
     cursorHot_ = hotSpot;
     log_.push_back("cursor-picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
                    std::to_string(hotSpot.x) + "," + std::to_string(hotSpot.y));

@@ -208,7 +208,7 @@ void SdlBackend::RaiseTopLevel(WindowId id, bool activate) {
     }
     void* display = nullptr;
     unsigned long xw = 0;
-    if (X11Of(it->second.window, display, xw)) x11::raise(display, xw);
+    if (X11Of(it->second.window, display, xw)) x11::Raise(display, xw);
 }
 
 void SdlBackend::LowerTopLevel(WindowId id) {
@@ -216,7 +216,7 @@ void SdlBackend::LowerTopLevel(WindowId id) {
     if (it == natives_.end() || !it->second.window || !it->second.shown) return;
     void* display = nullptr;
     unsigned long xw = 0;
-    if (X11Of(it->second.window, display, xw)) x11::lower(display, xw);
+    if (X11Of(it->second.window, display, xw)) x11::Lower(display, xw);
 }
 
 void SdlBackend::MinimiseTopLevel(WindowId id) {

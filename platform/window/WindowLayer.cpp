@@ -90,9 +90,9 @@ void WindowLayer::ResizeSurface(Node& n) {
     // Filled at once: no zeroing first.
     gfx2d::Surface fresh(w, h, gfx2d::PixelFormat::Bgra32, gfx2d::kUninitializedPixels);
     if (!fresh.empty()) {
-        gfx2d::fill(fresh.View(), fresh.View().GetBounds(), n.background);
+        gfx2d::Fill(fresh.View(), fresh.View().GetBounds(), n.background);
         // What was drawn survives a resize where it still fits.
-        if (!n.surface.empty()) gfx2d::blit(fresh.View(), Point{0, 0}, n.surface.View(), n.surface.View().GetBounds());
+        if (!n.surface.empty()) gfx2d::Blit(fresh.View(), Point{0, 0}, n.surface.View(), n.surface.View().GetBounds());
     }
     n.surface = std::move(fresh);
     n.fullUpload = true;
@@ -398,7 +398,7 @@ void WindowLayer::SetIcon(WindowId id, const gfx2d::SurfaceView& icon) {
     Node* n = Find(id);
     if (n == nullptr || !icon.Valid()) return;
     n->icon = gfx2d::Surface(icon.width, icon.height, icon.format);
-    gfx2d::blit(n->icon.View(), Point{0, 0}, icon, icon.GetBounds());
+    gfx2d::Blit(n->icon.View(), Point{0, 0}, icon, icon.GetBounds());
     if (n->native) backend_->SetIcon(id, n->icon.View());
 }
 

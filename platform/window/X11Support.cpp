@@ -39,14 +39,14 @@ bool SetShape(void* display, unsigned long window, const gfx2d::Mask1* mask) {
     return true;
 }
 
-void raise(void* display, unsigned long window) {
+void Raise(void* display, unsigned long window) {
     Display* d = static_cast<Display*>(display);
     if (d == nullptr) return;
     XRaiseWindow(d, window);
     XFlush(d);
 }
 
-void lower(void* display, unsigned long window) {
+void Lower(void* display, unsigned long window) {
     Display* d = static_cast<Display*>(display);
     if (d == nullptr) return;
     XLowerWindow(d, window);

@@ -13,8 +13,8 @@ namespace kv::window::x11 {
 // cut-away parts reach what lies below. False when the server has no shape
 // extension.
 bool SetShape(void* display, unsigned long window, const gfx2d::Mask1* mask);
-void raise(void* display, unsigned long window);
-void lower(void* display, unsigned long window);
+void Raise(void* display, unsigned long window);
+void Lower(void* display, unsigned long window);
 // Asks the window manager to keep a mapped window above the others (or to
 // stop); the state a window had is lost when it is hidden.
 void SetAbove(void* display, unsigned long window, bool above);

@@ -16,12 +16,12 @@ struct Probe {
     const skin::ZkSceneRecord* main = nullptr;
     Probe(const std::filesystem::path& folder, const std::string& ini, const std::string& mainScene,
           skin::ScreenSize screen, const std::filesystem::path& cacheRoot, int32_t level)
-        : db(environment(screen, cacheRoot)) {
+        : db(Environment(screen, cacheRoot)) {
         bool onlyRaw = false;
         db.ReadDataBase(folder.string(), ini, false, level, onlyRaw);
         if (const auto i = db.SceneNames().Find(mainScene)) main = &db.Scenes()[static_cast<std::size_t>(*i)];
     }
-    static skin::DatabaseEnvironment environment(skin::ScreenSize screen, const std::filesystem::path& cacheRoot) {
+    static skin::DatabaseEnvironment Environment(skin::ScreenSize screen, const std::filesystem::path& cacheRoot) {
         skin::DatabaseEnvironment env;
         env.screenSize = [screen] { return screen; };
         env.cacheRoot = cacheRoot;

@@ -16,7 +16,7 @@ public:
     // False when another process holds the lock (or the file cannot be made).
     bool Acquire(const std::filesystem::path& file);
     void Release();
-    bool held() const { return fd_ >= 0; }
+    bool Held() const { return fd_ >= 0; }
 
 private:
     int fd_ = -1;

@@ -40,7 +40,7 @@ using namespace kv;
 // A termination signal ends the run as the quit answer does: persistence
 // written, the audio side cleaned up.
 std::atomic<bool> terminateRequested{false};
-extern "C" void onTerminate(int) { terminateRequested = true; }
+extern "C" void OnTerminate(int) { terminateRequested = true; }
 
 // The plain message box runs its own event loop until it is answered, deaf
 // to the termination flag (and the window system's box may run in a process
@@ -79,12 +79,12 @@ int Run() {
     // SDL would turn the signals into a close request, which asks first.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action = {};
-    action.sa_handler = onTerminate;
+    action.sa_handler = OnTerminate;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 
-    const fs::path program = settings::programFolder();
+    const fs::path program = settings::ProgramFolder();
     const fs::path config = settings::UserConfigFolder();
     const fs::path cache = settings::UserCacheFolder();
 
@@ -163,7 +163,7 @@ int Run() {
     // ---- sample pool: packed samples unpack through the tools library
     // (without it previews of packed samples stay silent), and a dropped wave
     // becomes a user sample of the database.
-    scenes.pool().samples.unpack = [&tool](const std::string& block, int32_t offset1, int32_t size1, int32_t offset2,
+    scenes.Pool().samples.unpack = [&tool](const std::string& block, int32_t offset1, int32_t size1, int32_t offset2,
                                            int32_t size2, int32_t outBytes, const std::string& target) -> int32_t {
         using Unpack = int (*)(const char*, int, int, int, int, int, const char*);
         const auto fn = tool.Bind<Unpack>("ADecompress");
@@ -173,38 +173,38 @@ int Run() {
     // is there but cannot be played is reported as a damaged sample.
     shell::zrkPreview poolPreview;
     poolPreview.onUnplayable = [&scenes](const std::string&, const std::string&) {
-        if (scenes.pool().samples.report) scenes.pool().samples.report("M_SAMPLE_DAMAGED");
+        if (scenes.Pool().samples.report) scenes.Pool().samples.report("M_SAMPLE_DAMAGED");
     };
-    scenes.pool().samples.player = &poolPreview;
+    scenes.Pool().samples.player = &poolPreview;
     state.insertSample = [&scenes](const std::string& path) {
-        shell::allSamples& samples = scenes.pool().samples;
+        shell::allSamples& samples = scenes.Pool().samples;
         const int32_t slot = samples.InsertSample(path, true);
         if (slot == 0) return shell::ShellState::InsertedSample{};
         const shell::SampleRecord& r = samples.RecordTable[static_cast<size_t>(slot)];
         return shell::ShellState::InsertedSample{slot, r.displayName, r.path, r.storedLength, r.category - 1};
     };
-    sampleDatabase = &scenes.pool().samples;
+    sampleDatabase = &scenes.Pool().samples;
     // Generator sounds are chosen by sample name from the sample database.
-    bridge.findSample = [&scenes](const std::string& name) { return scenes.pool().samples.Find(name); };
+    bridge.findSample = [&scenes](const std::string& name) { return scenes.Pool().samples.Find(name); };
     bridge.sampleRecord = [&scenes](int32_t index) {
-        const std::vector<shell::SampleRecord>& table = scenes.pool().samples.RecordTable;
+        const std::vector<shell::SampleRecord>& table = scenes.Pool().samples.RecordTable;
         if (index <= 0 || static_cast<size_t>(index) >= table.size()) return shell::kv_Soundgate::SoundRecord{};
         const shell::SampleRecord& r = table[static_cast<size_t>(index)];
         return shell::kv_Soundgate::SoundRecord{r.path, r.blockOffset, r.blockLength, r.storedLength,
                                                 r.stereoLeft == 1};
     };
-    bridge.blockFileStem = [&scenes] { return scenes.pool().samples.folders.blockFile; };
+    bridge.blockFileStem = [&scenes] { return scenes.Pool().samples.folders.blockFile; };
     bridge.currentBar = [&state] { return state.currentBar; };
     bridge.setGlobalValue = [&adapter](const std::string& key, const std::string& value) {
         adapter.SetPersistantValue(2, key, value);
     };
-    arrangerForSave = &scenes.arranger();
-    shell::ArrangerTools& arrangerTools = scenes.arranger().tools;
+    arrangerForSave = &scenes.GetArranger();
+    shell::ArrangerTools& arrangerTools = scenes.GetArranger().tools;
     shell::BindToolLibrary(arrangerTools, tool);
     // The import dialogs insert into the sample database and listen through
     // preview players of their own.
     arrangerTools.insertSample = [&scenes](const std::string& path, bool refresh, const std::string& displayName) {
-        return scenes.pool().samples.InsertSample(path, refresh, displayName);
+        return scenes.Pool().samples.InsertSample(path, refresh, displayName);
     };
     arrangerTools.newPreview = [] { return std::make_unique<shell::zrkPreview>(); };
     shell::UniMatrix uni(state, scenes);
@@ -221,20 +221,20 @@ int Run() {
     uni.inputCount = [&layer] { return layer->EventsDispatched(); };
     uni.windowsAnimating = [&layer] { return layer->Animating(); };
     // The progress box runs the main loop's passes while an operation waits on it.
-    scenes.progress().pass = [&uni] { return uni.Pass(); };
-    scenes.progress().sleep = uni.sleep;
+    scenes.Progress().pass = [&uni] { return uni.Pass(); };
+    scenes.Progress().sleep = uni.sleep;
     // Dropped MP3 files are decoded under the progress box.
-    shell::MP3Decode mp3Decode(scenes.progress());
+    shell::MP3Decode mp3Decode(scenes.Progress());
     state.decodeMp3 = [&mp3Decode, &scenes](const std::string& mp3, const std::string& wav) {
         mp3Decode.StartFile(mp3, wav, true);
-        return !scenes.progress().CancelClick;
+        return !scenes.Progress().CancelClick;
     };
     arrangerTools.decodeMp3 = [&mp3Decode](const std::string& mp3, const std::string& wav) {
         mp3Decode.StartFile(mp3, wav, true);
     };
 
     const int status = uni.Main();
-    for (const std::string& block : uni.failedBlocks()) {
+    for (const std::string& block : uni.FailedBlocks()) {
         std::fprintf(stderr, "Vimba50: start-up block failed: %s\n", block.c_str());
         if (protocol.is_open()) protocol << "start-up block failed: " << block << '\n';
     }

@@ -9,7 +9,7 @@ MessageBox::MessageBox(ShellState& shell, SceneModules modules, SceneOrganizer& 
     : shell_(shell), m_(modules), organizer_(organizer) {}
 
 void MessageBox::FirstInit() {
-    if (!shell_.isProduct()) return;
+    if (!shell_.IsProduct()) return;
     SkinEngine& e = *shell_.engine;
     BUTTON1_I = e.ElementIndex("DB_BUTTON1");
     BUTTON2_I = e.ElementIndex("DB_BUTTON2");
@@ -24,9 +24,9 @@ void MessageBox::FirstInit() {
 
 void MessageBox::SecondInit() { shownEdit_ = shownLabel1_ = shownButton1_ = shownButton2_ = shownCheck_ = true; }
 
-int32_t MessageBox::dialogIndex() const { return organizer_.GetSceneIndex("DIALOGBOX"); }
+int32_t MessageBox::DialogIndex() const { return organizer_.GetSceneIndex("DIALOGBOX"); }
 
-void MessageBox::showButtons(bool textField, bool label1, bool button2, bool checkBox, bool button1) {
+void MessageBox::ShowButtons(bool textField, bool label1, bool button2, bool checkBox, bool button1) {
     SkinEngine& e = *shell_.engine;
     auto group = [&](bool& mark, bool wanted, std::initializer_list<int32_t> elements) {
         if (mark == wanted) return;
@@ -40,14 +40,14 @@ void MessageBox::showButtons(bool textField, bool label1, bool button2, bool che
     group(shownCheck_, checkBox, {checkBox_, label3_});
 }
 
-void MessageBox::setText(int32_t element, const std::string& text) {
+void MessageBox::SetText(int32_t element, const std::string& text) {
     shell_.engine->SetText(element, text, "", "");
     shell_.engine->RefreshElement(element);
 }
 
-void MessageBox::openModal(bool firstModal) {
+void MessageBox::OpenModal(bool firstModal) {
     SkinEngine& e = *shell_.engine;
-    const int32_t dialog = dialogIndex();
+    const int32_t dialog = DialogIndex();
     if (firstModal) e.SceneSetModal(dialog);
     organizer_.SceneSwitch(-1, {}, true);
     e.SceneSetModal(dialog);
@@ -61,17 +61,17 @@ int32_t MessageBox::ShowMessage(const std::string& titel, const std::string& lab
     checked_ = checkStatus;
     const bool second = !button2.empty();
     const bool check = !checkLabel.empty();
-    showButtons(false, !label1.empty(), second, check, true);
-    setText(titleMover_, titel);
-    setText(label2_, label2);
-    setText(BUTTON1_I, button1);
-    setText(label1_, label1);
-    if (second) setText(BUTTON2_I, button2);
+    ShowButtons(false, !label1.empty(), second, check, true);
+    SetText(titleMover_, titel);
+    SetText(label2_, label2);
+    SetText(BUTTON1_I, button1);
+    SetText(label1_, label1);
+    if (second) SetText(BUTTON2_I, button2);
     if (check) {
-        setText(label3_, checkLabel);
+        SetText(label3_, checkLabel);
         shell_.engine->SetButtonStateSilent(checkBox_, checkStatus ? "active" : "passive", true);
     }
-    openModal(true);
+    OpenModal(true);
     return 0;
 }
 
@@ -79,23 +79,23 @@ int32_t MessageBox::ShowEdit(const std::string& titel, const std::string& label2
                              const std::string& button1, const std::string& label1, const std::string& button2) {
     editText_ = edit;
     const bool second = !button2.empty();
-    showButtons(true, !label1.empty(), second, false, true);
-    setText(titleMover_, titel);
-    setText(label2_, label2);
+    ShowButtons(true, !label1.empty(), second, false, true);
+    SetText(titleMover_, titel);
+    SetText(label2_, label2);
     if (!edit.empty()) shell_.engine->TextEditSetTextSilent(textEdit_, edit);
-    setText(BUTTON1_I, button1);
-    setText(label1_, label1);
-    if (second) setText(BUTTON2_I, button2);
-    openModal(false);
+    SetText(BUTTON1_I, button1);
+    SetText(label1_, label1);
+    if (second) SetText(BUTTON2_I, button2);
+    OpenModal(false);
     return 0;
 }
 
 int32_t MessageBox::ShowEscMessage(const std::string& titel, const std::string& label2) {
-    showButtons(false, false, false, false, false);
-    setText(titleMover_, titel);
-    setText(label2_, label2);
+    ShowButtons(false, false, false, false, false);
+    SetText(titleMover_, titel);
+    SetText(label2_, label2);
     escMessage = true;
-    openModal(false);
+    OpenModal(false);
     return 0;
 }
 
@@ -113,7 +113,7 @@ bool MessageBox::TakesAnswer2(int32_t code) {
     return code == 9 || code == 11 || code == 15 || code == 20 || code == 21;
 }
 
-void MessageBox::answer(int32_t code, int32_t a) {
+void MessageBox::Answer(int32_t code, int32_t a) {
     if (a == 2 && !TakesAnswer2(code)) return;
     auto named = [&](SampleNamer* m) {
         if (m) m->DLT001_SampleName_Answer(a, editText_);
@@ -180,7 +180,7 @@ int32_t MessageBox::TakeCommand(const std::string&, const std::string&, const st
         e.SetButtonStateSilent(elementIndex, "passive", true);
         // Closed before the answer, so the receiver may ask again at once.
         CloseBox();
-        answer(answerTo, elementIndex == BUTTON1_I ? 1 : 2);
+        Answer(answerTo, elementIndex == BUTTON1_I ? 1 : 2);
         return 1;
     }
     if (elementIndex == checkBox_) {
@@ -198,7 +198,7 @@ int32_t MessageBox::TakeCommand(const std::string&, const std::string&, const st
 }
 
 void Impressum::FirstInit() {
-    if (!shell_.isProduct()) return;
+    if (!shell_.IsProduct()) return;
     SkinEngine& e = *shell_.engine;
     text_ = e.ElementIndex("IM_TEXT_OBEN");
     backgroundTop_ = e.ElementIndex("IM_BACKGROUND_OBEN");

@@ -46,15 +46,15 @@ public:
     // Whether the receiver takes the second button's answer.
     static bool TakesAnswer2(int32_t code);
 
-    const std::string& editText() const { return editText_; }
-    bool checkState() const { return checked_; }
+    const std::string& EditText() const { return editText_; }
+    bool CheckState() const { return checked_; }
 
 private:
-    void showButtons(bool textField, bool label1, bool button2, bool checkBox, bool button1);
-    void setText(int32_t element, const std::string& text);
-    void openModal(bool firstModal);
-    void answer(int32_t code, int32_t answer);
-    int32_t dialogIndex() const;
+    void ShowButtons(bool textField, bool label1, bool button2, bool checkBox, bool button1);
+    void SetText(int32_t element, const std::string& text);
+    void OpenModal(bool firstModal);
+    void Answer(int32_t code, int32_t answer);
+    int32_t DialogIndex() const;
 
     ShellState& shell_;
     SceneModules m_;

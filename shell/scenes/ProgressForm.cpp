@@ -11,7 +11,7 @@ namespace kv::shell {
 ProgressForm::ProgressForm(ShellState& shell, SceneOrganizer& organizer) : shell_(shell), organizer_(organizer) {}
 
 void ProgressForm::FirstInit() {
-    if (!shell_.isProduct()) return;
+    if (!shell_.IsProduct()) return;
     SkinEngine& e = *shell_.engine;
     title_ = e.ElementIndex("PB_TITLEMOVER");
     barElement_ = e.ElementIndex("PB_BAR");
@@ -60,7 +60,7 @@ namespace {
 
 // The scenes shown now, as the organizer set them, with one more child.
 std::vector<int32_t> ShownChildren(const SceneOrganizer& organizer, int32_t extra) {
-    const auto& set = organizer.sceneSet();
+    const auto& set = organizer.SceneSet();
     std::vector<int32_t> shown(set.begin(), set.begin() + SceneOrganizer::kChildSlots);
     if (extra != 0) shown.push_back(extra);
     return shown;
@@ -74,7 +74,7 @@ void ProgressForm::Open() {
     scene_ = organizer_.GetSceneIndex("PROGRESSBOX");
     if (scene_ == 0) return;
     organizer_.SzeneLaden(scene_, true);
-    e.SetScene(organizer_.sceneSet()[10], ShownChildren(organizer_, scene_));
+    e.SetScene(organizer_.SceneSet()[10], ShownChildren(organizer_, scene_));
     e.SceneSetModal(scene_);
     e.UniversalBefehl("UB_SetFocus", {scene_});
 }
@@ -83,7 +83,7 @@ void ProgressForm::Close() {
     shown_ = false;
     if (scene_ == 0) return;
     SkinEngine& e = *shell_.engine;
-    e.SetScene(organizer_.sceneSet()[10], ShownChildren(organizer_, 0));
+    e.SetScene(organizer_.SceneSet()[10], ShownChildren(organizer_, 0));
     e.SceneResetModal();
     // A message box that was up before stays the modal scene.
     if (shell_.messageShown) e.SceneSetModal(organizer_.GetSceneIndex("DIALOGBOX"));

@@ -28,7 +28,7 @@ bool IsNoPlayScene(const std::string& name) {
 constexpr const char* kTransport[] = {"MA_START", "MA_END", "MA_LOOP", "MA_PLAY", "MA_REWIND", "MA_STOP", "MA_WIND"};
 
 // A whole number from an element special; 0 when it is none.
-int32_t wholeNumber(const std::string& text) {
+int32_t WholeNumber(const std::string& text) {
     try {
         size_t used = 0;
         const long v = std::stol(text, &used);
@@ -177,25 +177,25 @@ int32_t SceneOrganizer::SceneSwitch(int32_t indexParent, const Children& childre
 
 // ---- helpers
 
-int32_t SceneOrganizer::element(const std::string& name) const { return shell_.engine->ElementIndex(name); }
-void SceneOrganizer::push(const std::string& name) { shell_.engine->PushButton(element(name)); }
-void SceneOrganizer::setVisible(const std::string& name, bool visible) {
-    shell_.engine->SetElementVisible(element(name), visible);
+int32_t SceneOrganizer::ElementIndex(const std::string& name) const { return shell_.engine->ElementIndex(name); }
+void SceneOrganizer::Push(const std::string& name) { shell_.engine->PushButton(ElementIndex(name)); }
+void SceneOrganizer::SetVisible(const std::string& name, bool visible) {
+    shell_.engine->SetElementVisible(ElementIndex(name), visible);
 }
-void SceneOrganizer::setSilent(const std::string& name, const std::string& state) {
-    shell_.engine->SetButtonStateSilent(element(name), state, true);
+void SceneOrganizer::SetSilent(const std::string& name, const std::string& state) {
+    shell_.engine->SetButtonStateSilent(ElementIndex(name), state, true);
 }
-void SceneOrganizer::setPassive(const std::string& name) {
-    shell_.engine->SetButtonState(element(name), "passive", true);
+void SceneOrganizer::SetPassive(const std::string& name) {
+    shell_.engine->SetButtonState(ElementIndex(name), "passive", true);
 }
 
-void SceneOrganizer::closePool() {
+void SceneOrganizer::ClosePool() {
     if (!poolInUse) return;
-    setSilent("MA_SAMPLEPOOL", "passive");
+    SetSilent("MA_SAMPLEPOOL", "passive");
     poolInUse = false;
 }
 
-std::vector<int32_t> SceneOrganizer::workChildren() const {
+std::vector<int32_t> SceneOrganizer::WorkChildren() const {
     if (SameName(actualScene, "MAIN")) return {};
     if (SameName(actualScene, "MIXER"))
         return {GetSceneIndex("MIXER"), GetSceneIndex(m_.mixer ? m_.mixer->actualSubScene : "")};
@@ -206,7 +206,7 @@ std::vector<int32_t> SceneOrganizer::workChildren() const {
     return {GetSceneIndex(actualScene)};
 }
 
-void SceneOrganizer::showMainWith(std::vector<int32_t> children, bool withPool) {
+void SceneOrganizer::ShowMainWith(std::vector<int32_t> children, bool withPool) {
     if (withPool && poolInUse) children.push_back(GetSceneIndex("SAMPLEPOOL"));
     Children slots{};
     // Slot 9 is the message box's; a set never fills it.
@@ -214,10 +214,10 @@ void SceneOrganizer::showMainWith(std::vector<int32_t> children, bool withPool) 
     SceneSwitch(GetSceneIndex("MAIN"), slots);
 }
 
-void SceneOrganizer::showWorkSet(std::vector<int32_t> extra, bool withPool) {
-    std::vector<int32_t> c = workChildren();
+void SceneOrganizer::ShowWorkSet(std::vector<int32_t> extra, bool withPool) {
+    std::vector<int32_t> c = WorkChildren();
     c.insert(c.end(), extra.begin(), extra.end());
-    showMainWith(std::move(c), withPool);
+    ShowMainWith(std::move(c), withPool);
 }
 
 // ---- scene change
@@ -230,39 +230,39 @@ void SceneOrganizer::StopAllPlayers(const std::string& target) {
         if (IsNoPlayScene(target))
             a->TuStop();
         else
-            push("MA_STOP");
+            Push("MA_STOP");
     }
     if (SameName(actualScene, "RECORDINGSTUDIO")) {
         if (RecordingStudio* r = m_.recordingStudio) {
             r->fillList = false;
-            if (r->playing || r->rec) push("RS_STOP");
-            if (r->grabPlay) push("RS_GRABBING_STOP");
-            if (r->isClicky) setPassive("RS_METRO");
+            if (r->playing || r->rec) Push("RS_STOP");
+            if (r->grabPlay) Push("RS_GRABBING_STOP");
+            if (r->isClicky) SetPassive("RS_METRO");
         }
     } else if (SameName(actualScene, "FXBOX")) {
         if (SampleEditor* e = m_.sampleEditor; e && !SameName(target, "FXBOX")) {
-            if (e->playEditor) push("FX_STOP");
-            if (e->isClicky) setPassive("FX_METRO");
+            if (e->playEditor) Push("FX_STOP");
+            if (e->isClicky) SetPassive("FX_METRO");
         }
     } else if (SameName(actualScene, "VOICEGENERATOR")) {
-        if (m_.voiceGenerator && m_.voiceGenerator->isSpeaking) push("VG_STOP");
+        if (m_.voiceGenerator && m_.voiceGenerator->isSpeaking) Push("VG_STOP");
     } else if (SameName(actualScene, "ANIMATOR")) {
         shell_.bridge->MainPlay(0);
     } else if (SameName(actualScene, "BASSGENERATOR")) {
-        push("BG_STOP");
-        if (m_.bassGenerator && m_.bassGenerator->isClicky) setPassive("BG_METRO");
+        Push("BG_STOP");
+        if (m_.bassGenerator && m_.bassGenerator->isClicky) SetPassive("BG_METRO");
     } else if (SameName(actualScene, "CHORDGENERATOR")) {
-        push("CG_STOP");
+        Push("CG_STOP");
     } else if (SameName(actualScene, "DRUMMATRIX")) {
-        push("DM_STOP");
-        if (m_.drumMatrix && m_.drumMatrix->isClicky) setPassive("DM_METRONOME");
+        Push("DM_STOP");
+        if (m_.drumMatrix && m_.drumMatrix->isClicky) SetPassive("DM_METRONOME");
     } else if (SameName(actualScene, "HYPERGENERATOR")) {
-        push("HG_STOP");
-        if (m_.hyperGenerator && m_.hyperGenerator->isClicky) setPassive("HG_METRO");
+        Push("HG_STOP");
+        if (m_.hyperGenerator && m_.hyperGenerator->isClicky) SetPassive("HG_METRO");
     }
 }
 
-void SceneOrganizer::workScene(const std::string& target) {
+void SceneOrganizer::WorkScene(const std::string& target) {
     struct Row {
         const char* target;
         int32_t follow, page;  // 0: unchanged
@@ -283,34 +283,34 @@ void SceneOrganizer::workScene(const std::string& target) {
         JustDoIt("MIXER");
         actualScene = "MIXER";
         shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex("MIXER")});
-        if (SameName(shell_.engine->GetButtonState(element("MA_MIXER")), "active")) {
-            closePool();
-            showMainWith(workChildren());
+        if (SameName(shell_.engine->GetButtonState(ElementIndex("MA_MIXER")), "active")) {
+            ClosePool();
+            ShowMainWith(WorkChildren());
             mixerInUse = true;
             if (m_.mixer) m_.mixer->ScrollTracks(m_.mixer->mixerOffset, true, false);
         } else {
-            showMainWith({});
+            ShowMainWith({});
             mixerInUse = false;
         }
-        ShowCaption(element("MA_MIXER"));
+        ShowCaption(ElementIndex("MA_MIXER"));
         return;
     }
     if (SameName(target, "RECORDINGSTUDIO")) {
-        closePool();
+        ClosePool();
         actualScene = "RECORDINGSTUDIO";
-        showMainWith(workChildren());
-        ShowCaption(element("MA_RECORDINGSTUDIO"));
+        ShowMainWith(WorkChildren());
+        ShowCaption(ElementIndex("MA_RECORDINGSTUDIO"));
         return;
     }
     if (SameName(target, "VOICEGENERATOR")) {
-        closePool();
+        ClosePool();
         actualScene = "VOICEGENERATOR";
         if (m_.voiceGenerator && !m_.voiceGenerator->gabEsMichSchon) {
             shell_.engine->UniversalBefehl("UB_UpdateWindow");
             m_.voiceGenerator->SecondInit();
         }
-        showMainWith(workChildren());
-        ShowCaption(element("MA_VOICEGENERATOR"));
+        ShowMainWith(WorkChildren());
+        ShowCaption(ElementIndex("MA_VOICEGENERATOR"));
         return;
     }
     if (SameName(target, "GrooveGenerator")) {
@@ -320,9 +320,9 @@ void SceneOrganizer::workScene(const std::string& target) {
         if (SameName(sub, "DRUMMATRIX")) JustDoIt("DRUMMATRIX");
         actualScene = sub;
         shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex(actualScene)});
-        showMainWith(workChildren(), true);
+        ShowMainWith(WorkChildren(), true);
         if (m_.samplePool) m_.samplePool->ChangePool("GrooveGenerator", false);
-        ShowCaption(element("MA_GROOVEGENERATOR"));
+        ShowCaption(ElementIndex("MA_GROOVEGENERATOR"));
         return;
     }
     for (const Row& r : rows) {
@@ -334,9 +334,9 @@ void SceneOrganizer::workScene(const std::string& target) {
         if (r.layout) JustDoIt(r.target);
         actualScene = r.target;
         if (r.update) shell_.engine->UniversalBefehl("UB_UpDateWindow", {GetSceneIndex(actualScene)});
-        showMainWith(workChildren(), true);
+        ShowMainWith(WorkChildren(), true);
         if (poolInUse && m_.samplePool) m_.samplePool->ChangePool(r.target, false);
-        ShowCaption(element(r.button));
+        ShowCaption(ElementIndex(r.button));
         return;
     }
 }
@@ -350,12 +350,12 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
     const bool poolButtonScene = IsAny(target, {"MIXER", "RECORDINGSTUDIO", "VOICEGENERATOR"});
     const bool toggle = IsAny(target, {"SAMPLEPOOL", "IMPRESSUM"});
     if (!poolButtonScene && poolButtonHidden) {
-        setVisible("MA_SAMPLEPOOL", true);
+        SetVisible("MA_SAMPLEPOOL", true);
         poolButtonHidden = false;
     }
     if (!toggle && !IsNoPlayScene(target) && noPlay) {
-        for (const char* t : kTransport) setVisible(t, true);
-        if (m_.arranger && m_.arranger->isLooping) setSilent("MA_LOOP", "active");
+        for (const char* t : kTransport) SetVisible(t, true);
+        if (m_.arranger && m_.arranger->isLooping) SetSilent("MA_LOOP", "active");
         noPlay = false;
     }
     if (SameName(actualScene, "HYPERGENERATOR") && m_.hyperGenerator) m_.hyperGenerator->matrixStop = true;
@@ -363,7 +363,7 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
     if (SameName(actualScene, "CHORDGENERATOR") && m_.chordGenerator) m_.chordGenerator->matrixStop = true;
     if (SameName(actualScene, "DRUMMATRIX") && m_.drumMatrix) m_.drumMatrix->matrixStop = true;
 
-    if (shell_.isProduct()) {
+    if (shell_.IsProduct()) {
         if (SameName(target, "SAMPLEPOOL")) {
             if (SamplePool* p = m_.samplePool; p && p->firstPool) {
                 const char* category = nullptr;
@@ -373,63 +373,63 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
                 if (SameName(actualScene, "HYPERGENERATOR")) category = "SP_ACID";
                 if (IsAny(actualScene, {"DRUMPADS", "DRUMMATRIX"})) category = "SP_KICK";
                 if (SameName(actualScene, "CHORDGENERATOR")) category = "SP_SOUNDS";
-                if (category) push(category);
+                if (category) Push(category);
                 p->SetPoolDefaults();
                 p->firstPool = false;
             }
-            if (SameName(e.GetButtonState(element("MA_SAMPLEPOOL")), "active")) {
+            if (SameName(e.GetButtonState(ElementIndex("MA_SAMPLEPOOL")), "active")) {
                 if (SameName(actualScene, "MAIN")) {
-                    showMainWith({GetSceneIndex("SAMPLEPOOL")});
+                    ShowMainWith({GetSceneIndex("SAMPLEPOOL")});
                     if (m_.samplePool) m_.samplePool->ChangePool(actualScene, false);
                     poolInUse = true;
                 } else if (IsAny(actualScene, {"MIXER", "VOICEGENERATOR", "RECORDINGSTUDIO"})) {
-                    showWorkSet();
+                    ShowWorkSet();
                     poolInUse = false;
-                    setSilent("MA_SAMPLEPOOL", "passive");
+                    SetSilent("MA_SAMPLEPOOL", "passive");
                 } else {
-                    showWorkSet({GetSceneIndex("SAMPLEPOOL")});
+                    ShowWorkSet({GetSceneIndex("SAMPLEPOOL")});
                     if (m_.samplePool) m_.samplePool->ChangePool(actualScene, false);
                     poolInUse = true;
                 }
             } else {
                 if (m_.samplePool) m_.samplePool->PlayerStop();
-                showWorkSet();
+                ShowWorkSet();
                 poolInUse = false;
             }
         } else if (SameName(target, "IMPRESSUM")) {
-            closePool();
+            ClosePool();
             e.UniversalBefehl("UB_SetFocus");
             if (shell_.creditsShown) {
-                showWorkSet();
+                ShowWorkSet();
                 shell_.creditsShown = false;
                 e.UniversalBefehl("UB_SetFocus");
             } else {
-                showWorkSet({GetSceneIndex("IMPRESSUM")});
+                ShowWorkSet({GetSceneIndex("IMPRESSUM")});
                 shell_.creditsShown = true;
                 e.CursorPos(lockX, lockY);
                 e.UniversalBefehl("UB_LockMousePos", {lockX, lockY, 50, 50});
             }
         } else if (SameName(target, "VIDEOEXPORT")) {
             shell_.messageShown = true;
-            closePool();
-            showWorkSet({GetSceneIndex("VIDEOEXPORT")});
+            ClosePool();
+            ShowWorkSet({GetSceneIndex("VIDEOEXPORT")});
             if (m_.videoExport && !m_.videoExport->gabEsMichSchon) {
                 e.UniversalBefehl("UB_UpdateWindow");
                 m_.videoExport->SecondInit();
             }
         } else if (SameName(target, "VIDEOEXPORTADVANCED")) {
             shell_.messageShown = true;
-            showWorkSet({GetSceneIndex("VIDEOEXPORT"), GetSceneIndex("VIDEOEXPORTADVANCED")});
+            ShowWorkSet({GetSceneIndex("VIDEOEXPORT"), GetSceneIndex("VIDEOEXPORTADVANCED")});
         } else {
-            workScene(target);
+            WorkScene(target);
         }
     }
     if (poolButtonScene && !poolButtonHidden) {
-        setVisible("MA_SAMPLEPOOL", false);
+        SetVisible("MA_SAMPLEPOOL", false);
         poolButtonHidden = true;
     }
     if (!toggle && IsNoPlayScene(target) && !noPlay) {
-        for (const char* t : kTransport) setVisible(t, false);
+        for (const char* t : kTransport) SetVisible(t, false);
         noPlay = true;
     }
     ShowDisplayTexts(actualScene);
@@ -442,14 +442,14 @@ int32_t SceneOrganizer::SzenenUmschalten(const std::string& target) {
 void SceneOrganizer::ShowCaption(int32_t button) {
     lastButton = button;
     SkinEngine& e = *shell_.engine;
-    const int32_t work = element("MA_WORKINGAREA_NAME");
-    const int32_t instruments = element("MA_INSTRUMENTS_NAME");
+    const int32_t work = ElementIndex("MA_WORKINGAREA_NAME");
+    const int32_t instruments = ElementIndex("MA_INSTRUMENTS_NAME");
     const std::string colour = e.ElementSpecial(work, "COLOR2");
     const std::string caption = e.ElementSpecial(button, "CAPTION");
     auto is = [&](std::initializer_list<const char*> names) {
         if (button == 0) return false;
         for (const char* n : names)
-            if (button == element(n)) return true;
+            if (button == ElementIndex(n)) return true;
         return false;
     };
     int32_t captionTo = 0, emptied = 0;
@@ -480,7 +480,7 @@ void SceneOrganizer::ShowDisplayTexts(const std::string& sceneName) {
     displayMode = mode;
     SkinEngine& e = *shell_.engine;
     auto put = [&](const char* name, const std::string& text) {
-        const int32_t el = element(name);
+        const int32_t el = ElementIndex(name);
         e.SetText(el, text, "", "");
         e.RefreshElement(el);
     };
@@ -510,19 +510,19 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
         const char* show1 = main ? "MA_SCROLL_HOR" : "MA_SCROLL_HOR_S";
         const char* hide2 = main ? "MA_SCROLL_VERT_S" : "MA_SCROLL_VERT";
         const char* show2 = main ? "MA_SCROLL_VERT" : "MA_SCROLL_VERT_S";
-        setVisible(hide1, false);
-        setVisible(show1, true);
-        setVisible(hide2, false);
-        setVisible(show2, true);
-        e.SetScrollerValueSilent(element(show2), static_cast<int32_t>(std::nearbyint(vert)), true);
+        SetVisible(hide1, false);
+        SetVisible(show1, true);
+        SetVisible(hide2, false);
+        SetVisible(show2, true);
+        e.SetScrollerValueSilent(ElementIndex(show2), static_cast<int32_t>(std::nearbyint(vert)), true);
         if (a) a->ichScrolleVertical = true;
         b.SetDisplayYPos(static_cast<int32_t>(std::nearbyint(vert)), 38);
         Rect4 r = shell_.trackWindowRect;
         if (!main) {
-            const int32_t track = element("MA_TRACKWINDOW");
+            const int32_t track = ElementIndex("MA_TRACKWINDOW");
             // Skin units, as the element rectangles are before scaling.
-            r.left = e.CalcKoordinate(wholeNumber(e.ElementSpecial(track, "MIXERLEFT")), 0);
-            r.width = e.CalcKoordinate(wholeNumber(e.ElementSpecial(track, "MIXERWIDTH")), 0);
+            r.left = e.CalcKoordinate(WholeNumber(e.ElementSpecial(track, "MIXERLEFT")), 0);
+            r.width = e.CalcKoordinate(WholeNumber(e.ElementSpecial(track, "MIXERWIDTH")), 0);
         }
         MoveArrangerToScene("MAIN", r.left, r.top, r.width, r.height);
         shell_.rulers.CopyRulerState(*shell_.rulers.sharedRuler, shell_.rulers.RulerOf(newScene));
@@ -549,7 +549,7 @@ int32_t SceneOrganizer::JustDoIt(const std::string& newScene) {
         if (!SameName(newScene, row.scene)) continue;
         Rect4 r = shell_.animatorTrackRect;
         if (row.track) {
-            r = e.ElementRect(element(row.track));
+            r = e.ElementRect(ElementIndex(row.track));
         }
         MoveArrangerToScene(row.scene, r.left, r.top, r.width, r.height);
         shell_.rulers.CopyRulerState(*shell_.rulers.sharedRuler, shell_.rulers.RulerOf(row.scene));
@@ -572,7 +572,7 @@ void SceneOrganizer::MoveArrangerToScene(const std::string& sceneName, int32_t l
 int32_t SceneOrganizer::HowToCallIt(const std::string& scene) {
     // The ruler hand-over happens before the call (the caller knows the
     // target ruler); the view follows the arranger's horizontal scroller.
-    const int32_t value = shell_.engine->GetScrollerValue(element("MA_SCROLL_HOR"));
+    const int32_t value = shell_.engine->GetScrollerValue(ElementIndex("MA_SCROLL_HOR"));
     if (m_.arranger) m_.arranger->ScrollTracksSilent(scene, value, false, true, false);
     return 0;
 }
@@ -583,7 +583,7 @@ int32_t SceneOrganizer::DestroyImpressum() {
     SkinEngine& e = *shell_.engine;
     e.UniversalBefehl("UB_MausUhr");
     e.UniversalBefehl("UB_SetFocus");
-    showWorkSet();
+    ShowWorkSet();
     shell_.creditsShown = false;
     e.UniversalBefehl("UB_SetFocus");
     e.UniversalBefehl("UB_MausZeiger");

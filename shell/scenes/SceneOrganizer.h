@@ -50,7 +50,7 @@ public:
     // indexParent -1: show the remembered set again, with the message box as
     // child 9 (showTheMessage) or without it.
     int32_t SceneSwitch(int32_t indexParent, const Children& children, bool showTheMessage = false);
-    const std::array<int32_t, 11>& sceneSet() const { return sceneSet_; }
+    const std::array<int32_t, 11>& SceneSet() const { return sceneSet_; }
 
     // ---- scene change
     int32_t SzenenUmschalten(const std::string& sceneName);
@@ -67,18 +67,18 @@ public:
     int32_t DestroyImpressum();
 
 private:
-    int32_t element(const std::string& name) const;
-    void push(const std::string& name);
-    void setVisible(const std::string& name, bool visible);
-    void setSilent(const std::string& name, const std::string& state);
-    void setPassive(const std::string& name);
-    void closePool();
+    int32_t ElementIndex(const std::string& name) const;
+    void Push(const std::string& name);
+    void SetVisible(const std::string& name, bool visible);
+    void SetSilent(const std::string& name, const std::string& state);
+    void SetPassive(const std::string& name);
+    void ClosePool();
     // The children of the work set of actualScene.
-    std::vector<int32_t> workChildren() const;
+    std::vector<int32_t> WorkChildren() const;
     // Shows "MAIN" with these children (extra ones after the work set).
-    void showMainWith(std::vector<int32_t> children, bool withPool = false);
-    void showWorkSet(std::vector<int32_t> extra = {}, bool withPool = false);
-    void workScene(const std::string& target);
+    void ShowMainWith(std::vector<int32_t> children, bool withPool = false);
+    void ShowWorkSet(std::vector<int32_t> extra = {}, bool withPool = false);
+    void WorkScene(const std::string& target);
 
     ShellState& shell_;
     SceneModules m_;

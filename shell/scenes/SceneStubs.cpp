@@ -36,7 +36,7 @@ SceneObjects::SceneObjects(ShellState& shell)
     arranger_->Attach(modules_, organizer_.get());
 }
 
-std::vector<SceneModule*> SceneObjects::all() const {
+std::vector<SceneModule*> SceneObjects::All() const {
     return {modules_.studio3D,       modules_.arranger,        modules_.bassGenerator,  modules_.chordGenerator,
             modules_.drumMatrix,     modules_.drumPads,        modules_.hyperGenerator, modules_.impressum,
             modules_.mixer,          modules_.recordingStudio, modules_.sampleEditor,   modules_.samplePool,

@@ -33,13 +33,13 @@ public:
     SceneObjects(const SceneObjects&) = delete;
     SceneObjects& operator=(const SceneObjects&) = delete;
 
-    SceneModules modules() const { return modules_; }
-    kv_SamplePool& pool() { return *pool_; }
-    SceneOrganizer& organizer() { return *organizer_; }
-    MessageBox& message() { return *message_; }
+    SceneModules Modules() const { return modules_; }
+    kv_SamplePool& Pool() { return *pool_; }
+    SceneOrganizer& Organizer() { return *organizer_; }
+    MessageBox& Message() { return *message_; }
     // Every module in start-up order (FirstInit runs in this order).
-    std::vector<SceneModule*> all() const;
-    kv_Arranger& arranger() { return *arranger_; }
+    std::vector<SceneModule*> All() const;
+    kv_Arranger& GetArranger() { return *arranger_; }
 
 private:
     SceneOrganizer* organizerRef_ = nullptr;
@@ -63,7 +63,7 @@ private:
     std::unique_ptr<MessageBox> message_;
     // The progress box of long operations.
 public:
-    ProgressForm& progress() { return *progress_; }
+    ProgressForm& Progress() { return *progress_; }
 
 private:
     std::unique_ptr<ProgressForm> progress_;

@@ -64,7 +64,7 @@ struct ShellState {
     std::function<void(int32_t answer)> killMixOnQuitAnswer;
     std::function<void()> askEndProgram;
 
-    bool isProduct() const;
+    bool IsProduct() const;
 
     // ---- song state: rulers, transport repeats, time display
     RulerGlue rulers;
@@ -171,6 +171,6 @@ inline bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-inline bool ShellState::isProduct() const { return SameName(productValue, kProductValue); }
+inline bool ShellState::IsProduct() const { return SameName(productValue, kProductValue); }
 
 }  // namespace kv::shell

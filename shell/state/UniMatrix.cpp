@@ -59,34 +59,34 @@ void UniMatrix::ResetKeyStates() {
     shell_.keysPressed.clear();
 }
 
-void UniMatrix::fatal() {
+void UniMatrix::Fatal() {
     const std::string text = "Main Installation error";
     if (fatalMessage) fatalMessage("Fatal Error", text);
 }
 
-bool UniMatrix::startModules() {
+bool UniMatrix::StartModules() {
     SkinEngine& e = *shell_.engine;
     shell_.productValue = e.ApplicationSpecial("PRODUKT");
     shell_.barWord = e.Text("T_TAKTTEXT");
-    for (SceneModule* m : scenes_.all())
+    for (SceneModule* m : scenes_.All())
         if (m) m->FirstInit();
     // The box starts with every group marked shown, so the first question
     // hides the groups it does not use.
-    scenes_.message().SecondInit();
-    SceneOrganizer& o = scenes_.organizer();
+    scenes_.Message().SecondInit();
+    SceneOrganizer& o = scenes_.Organizer();
     o.actualScene = "MAIN";
     shell_.trackWindowRect = e.ElementRect(e.ElementIndex("MA_TRACKWINDOW"));
     shell_.animatorTrackRect = e.ElementRect(e.ElementIndex("AN_ANIMATORTRACK"));
     // Modules of another product resolve no elements: nothing would answer.
-    return shell_.isProduct();
+    return shell_.IsProduct();
 }
 
-bool UniMatrix::loadScenes() {
-    SceneOrganizer& o = scenes_.organizer();
+bool UniMatrix::LoadScenes() {
+    SceneOrganizer& o = scenes_.Organizer();
     if (o.GetScenes() <= 0) return false;
     for (const char* name : {"MAIN", "SAMPLEPOOL", "ANIMATOR", "DIALOGBOX"}) o.SzeneLaden(o.GetSceneIndex(name), true);
     for (int32_t i = 1; i <= o.SceneCount(); ++i) o.SzeneLaden(i, false);
-    const SceneModules m = scenes_.modules();
+    const SceneModules m = scenes_.Modules();
     for (SceneModule* s : {static_cast<SceneModule*>(m.bassGenerator), static_cast<SceneModule*>(m.chordGenerator),
                            static_cast<SceneModule*>(m.drumMatrix), static_cast<SceneModule*>(m.hyperGenerator),
                            static_cast<SceneModule*>(m.sampleEditor)})
@@ -100,12 +100,12 @@ int UniMatrix::Main() {
     // A skin that does not start has nothing to show: end at once, seen.
     e.SetFlags("UseContextList");
     if (e.Init(skinIni, appName, shell_.programFolder, true) != 0) {
-        fail("skin engine");
-        fatal();
+        Fail("skin engine");
+        Fatal();
         return kStatusInstallationError;
     }
-    if (!startModules()) fail("scene modules");
-    if (!initSampleDatabase()) fail("sample database");
+    if (!StartModules()) Fail("scene modules");
+    if (!initSampleDatabase()) Fail("sample database");
     // The arranger window starts on its home rectangle; the audio side places
     // it at x - 2000 for x above 2000.
     SoundgateStart start = soundgateStart;
@@ -117,7 +117,7 @@ int UniMatrix::Main() {
     start.height = shell_.trackWindowRect.height;
     // The audio side's own result counts; a failure is never taken for a start.
     audioStarted_ = shell_.bridge->DoSoundgateInit(start) == 0;
-    if (!audioStarted_) fail("audio side");
+    if (!audioStarted_) Fail("audio side");
     shell_.sceneClipFlags = {};
     shell_.bridge->SetSceneClipFlags(&shell_.sceneClipFlags[0], &shell_.sceneClipFlags[1], &shell_.sceneClipFlags[2]);
     shell_.explorerDropFlag = 0;
@@ -128,7 +128,7 @@ int UniMatrix::Main() {
     effectBayRect = e.ElementRect(e.ElementIndex("MA_EFFECTBAY"));
     effectBayRect.left += centerX;
     effectBayRect.top += centerY;
-    if (!loadScenes()) fail("scene loading");
+    if (!LoadScenes()) Fail("scene loading");
     // The archive view has a look of its own (its clips are laid out on the
     // pool's bar), unless the caller named one look for both.
     StartPool(soundgateStart.arrangerConstants.empty() ? ArrangerConstantsFile(e.GetGrafikStr(), "Archive")
@@ -144,17 +144,17 @@ int UniMatrix::Main() {
     shell_.mixLoadRequest = true;
     // The scenes with a ruler report their presses and releases to the host.
     for (const char* scene : {"MAIN", "ANIMATOR", "DRUMMATRIX", "HYPERGENERATOR", "BASSGENERATOR"})
-        if (const int32_t index = scenes_.organizer().GetSceneIndex(scene); index != 0)
+        if (const int32_t index = scenes_.Organizer().GetSceneIndex(scene); index != 0)
             e.UniversalBefehl("UB_SendMausEventsToCom", {index});
     if (static_cast<int>(failed_.size()) > kBlocksTolerated) {
-        fatal();
+        Fatal();
         return kStatusInstallationError;
     }
     shell_.softScrollDone = false;
     e.PushButton(e.ElementIndex("MA_MAIN"));
     // A skin whose arranger button does not switch (no such element, or no
     // element object behind it) still gets its first screen.
-    if (scenes_.organizer().sceneSet()[10] == 0) scenes_.organizer().SzenenUmschalten("MAIN");
+    if (scenes_.Organizer().SceneSet()[10] == 0) scenes_.Organizer().SzenenUmschalten("MAIN");
     {
         // MAIN's place on the screen is known once it shows; the places
         // above were measured from where it was before.
@@ -201,13 +201,13 @@ int UniMatrix::Shutdown() {
 
 void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& befehlvalue,
                                 const std::string& elementName, int32_t elementIndex, int32_t scrollValue) {
-    SceneOrganizer& o = scenes_.organizer();
+    SceneOrganizer& o = scenes_.Organizer();
     if (shell_.creditsShown && SameName(befehl, "UB_MausPosLockOff")) o.DestroyImpressum();
     if (PrefixOf(befehl) == "UB_") {
         shell_.engine->UniversalBefehl(befehl);
         return;
     }
-    const SceneModules m = scenes_.modules();
+    const SceneModules m = scenes_.Modules();
     const std::string p = PrefixOf(elementName);
     SceneModule* target = nullptr;
     if (p == "DB_") target = m.message;
@@ -231,8 +231,8 @@ void UniMatrix::DispatchCommand(const std::string& befehl, const std::string& be
 }
 
 void UniMatrix::HandleShortcutKey(int32_t keyCode, int32_t shift) {
-    SceneOrganizer& o = scenes_.organizer();
-    MessageBox& box = scenes_.message();
+    SceneOrganizer& o = scenes_.Organizer();
+    MessageBox& box = scenes_.Message();
     SkinEngine& e = *shell_.engine;
     if (keyCode == kEsc && shell_.creditsShown) {
         o.DestroyImpressum();
@@ -288,12 +288,12 @@ void UniMatrix::HandleMouseUp() {
 
 void UniMatrix::AskEndProgram() {
     SkinEngine& e = *shell_.engine;
-    MessageBox& box = scenes_.message();
+    MessageBox& box = scenes_.Message();
     box.answerTo = MessageBox::kEndProgram;
     box.ShowMessage(e.Text("M_TITLE"), e.Text("M_ENDPROGRAM"), e.Text("M_YES"), e.Text("M_NO"));
 }
 
-void UniMatrix::setQuit() {
+void UniMatrix::SetQuit() {
     shell_.quit = true;
     shell_.engine->UniversalBefehl("UB_MausUhr");
 }
@@ -302,16 +302,16 @@ void UniMatrix::EndProgramAnswer(int32_t answer) {
     if (answer != 1) return;
     if (audioStarted_ && shell_.bridge->MainCanUndo()) {
         SkinEngine& e = *shell_.engine;
-        MessageBox& box = scenes_.message();
+        MessageBox& box = scenes_.Message();
         box.answerTo = MessageBox::kKillMixOnQuit;
         box.ShowMessage(e.Text("M_TITLE"), e.Text("M_KILLMIX"), e.Text("M_YES"), e.Text("M_NO"));
         return;
     }
-    setQuit();
+    SetQuit();
 }
 
 void UniMatrix::KillMixOnQuitAnswer(int32_t answer) {
-    if (answer == 1) setQuit();
+    if (answer == 1) SetQuit();
 }
 
 }  // namespace kv::shell

@@ -38,8 +38,8 @@ public:
     // the fatal message (the skin did not start, or too many blocks failed).
     int Main();
     // The names of the start-up blocks that failed, in order.
-    const std::vector<std::string>& failedBlocks() const { return failed_; }
-    bool audioStarted() const { return audioStarted_; }
+    const std::vector<std::string>& FailedBlocks() const { return failed_; }
+    bool AudioStarted() const { return audioStarted_; }
 
     // Runs passes until the quit flag is set or the window system quits.
     void RunMainLoop();
@@ -146,7 +146,7 @@ private:
         std::string scene;
     } rulerPress_;
 
-    void fail(const std::string& block) { failed_.push_back(block); }
+    void Fail(const std::string& block) { failed_.push_back(block); }
 
 public:
     // ---- mixer (UniMatrixMixer.cpp)
@@ -162,10 +162,10 @@ public:
     void SaveEffectPresets();
 
 private:
-    void fatal();
-    bool startModules();
-    bool loadScenes();
-    void setQuit();
+    void Fatal();
+    bool StartModules();
+    bool LoadScenes();
+    void SetQuit();
 
     ShellState& shell_;
     SceneObjects& scenes_;

@@ -47,12 +47,12 @@ void UniMatrix::StartArrangerScene() {
 bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
     // While a dialog or a question is open its keys are its own.
     if (shell_.modalDialogOpen || shell_.messageShown) return false;
-    Arranger* arranger = scenes_.modules().arranger;
+    Arranger* arranger = scenes_.Modules().arranger;
     if (!arranger) return false;
     SkinEngine& e = *shell_.engine;
     constexpr int32_t kCtrl = 2;
     if (keyCode == kKeySpace && shift == 0) {
-        if (scenes_.organizer().noPlay) return true;
+        if (scenes_.Organizer().noPlay) return true;
         // Through the buttons, so their states follow the song.
         if (arranger->isPlaying)
             e.PushButton(e.ElementIndex("MA_STOP"));
@@ -88,7 +88,7 @@ bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
 }
 
 void UniMatrix::ArrangerPass() {
-    Arranger* arranger = scenes_.modules().arranger;
+    Arranger* arranger = scenes_.Modules().arranger;
     playing_ = arranger && arranger->isPlaying;
     if (playing_) arranger->ShowPegel(false);
     if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);

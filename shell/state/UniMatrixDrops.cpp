@@ -42,8 +42,8 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
     if (StrictlyInside(poolSceneRect, x, y)) return true;
     name = name.substr(0, name.find('\0'));
     SkinEngine& e = *shell_.engine;
-    const SceneModules m = scenes_.modules();
-    const std::string& scene = scenes_.organizer().actualScene;
+    const SceneModules m = scenes_.Modules();
+    const std::string& scene = scenes_.Organizer().actualScene;
     // The sample database is a stand-in: no record indexes yet.
     const int32_t record = 0;
     auto is = [&](const char* s) { return SameName(scene, s); };
@@ -185,7 +185,7 @@ void UniMatrix::ImportDropped(std::string& path, const int32_t* windowX, const i
 }
 
 void UniMatrix::KeepEngineViewsDrawn() {
-    const SceneOrganizer& o = scenes_.organizer();
+    const SceneOrganizer& o = scenes_.Organizer();
     SoundBridge& b = *shell_.bridge;
     if (SameName(o.actualScene, "ANIMATOR")) b.SendProxyCommand("Update3D", 0);
     if (ArrangerInSight()) b.SendProxyCommand("UpdateArranger", 0);
@@ -193,8 +193,8 @@ void UniMatrix::KeepEngineViewsDrawn() {
 }
 
 void UniMatrix::StopGeneratorPlayback() {
-    const SceneModules m = scenes_.modules();
-    const std::string& scene = scenes_.organizer().actualScene;
+    const SceneModules m = scenes_.Modules();
+    const std::string& scene = scenes_.Organizer().actualScene;
     auto stop = [this](auto* generator, const char* name, const char* button) {
         if (generator == nullptr) return;
         generator->matrixPlay = false;
@@ -226,7 +226,7 @@ void UniMatrix::ShowMatrixState(int32_t element, const std::vector<int32_t>& cel
     if (mode != 64 || rows < 1) return;
     // The chord pattern: the bar the chord generator shows, its columns
     // walked from the last to the first.
-    const ChordGenerator* chord = scenes_.modules().chordGenerator;
+    const ChordGenerator* chord = scenes_.Modules().chordGenerator;
     const int32_t bar = std::clamp(chord ? chord->actualBar : 1, 1, kChordBars);
     const size_t barStart = static_cast<size_t>(bar - 1) * static_cast<size_t>(rows) * 16;
     for (int32_t y = 1; y <= rows; ++y)
@@ -248,7 +248,7 @@ void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
         {"BASSGENERATOR", "BASS", "BG_MATRIX", 25, 1},
         {"DRUMMATRIX", "GROOVE", "DM_MATRIX", 16, 2},
     };
-    const std::string& scene = scenes_.organizer().actualScene;
+    const std::string& scene = scenes_.Organizer().actualScene;
     for (const Generator& g : generators) {
         if (!SameName(scene, g.scene)) continue;
         int32_t& flag = shell_.sceneClipFlags[g.flag];

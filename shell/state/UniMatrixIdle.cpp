@@ -29,11 +29,11 @@ void UniMatrix::NoteInput() {
 }
 
 bool UniMatrix::SampleWindowSettling() const {
-    return scenes_.organizer().poolInUse && shell_.now() - sampleWindowStirred_ < kSampleWindowSettleMs;
+    return scenes_.Organizer().poolInUse && shell_.now() - sampleWindowStirred_ < kSampleWindowSettleMs;
 }
 
 bool UniMatrix::SampleWindowUpdateDue() {
-    const bool seen = scenes_.organizer().poolInUse;
+    const bool seen = scenes_.Organizer().poolInUse;
     const bool cameIntoSight = seen && !poolWasSeen_;
     poolWasSeen_ = seen;
     if (cameIntoSight || (seen && quietPasses_ == 0)) sampleWindowStirred_ = shell_.now();
@@ -41,7 +41,7 @@ bool UniMatrix::SampleWindowUpdateDue() {
 }
 
 bool UniMatrix::ArrangerInSight() const {
-    const std::string& scene = scenes_.organizer().actualScene;
+    const std::string& scene = scenes_.Organizer().actualScene;
     for (const char* name : {"ANIMATOR", "MAIN", "MIXER", "HYPERGENERATOR", "BASSGENERATOR", "DRUMMATRIX"})
         if (SameName(scene, name)) return true;
     return false;

@@ -132,7 +132,7 @@ void UniMatrix::SetFxPageLeds(int32_t button, const std::string& key) {
 void UniMatrix::CollectMixState() {
     SkinEngine& e = *shell_.engine;
     e.SetPersistantValue(5, "maPitch", std::to_string(e.GetScrollerValue(e.ElementIndex("MA_PITCH_SCROLL"))));
-    const SceneModules m = scenes_.modules();
+    const SceneModules m = scenes_.Modules();
     if (m.mixer) {
         m.mixer->GetMixerTrack();
         m.mixer->GetMixerFX();
@@ -165,7 +165,7 @@ void UniMatrix::RestoreMixState() {
         e.SetText(text, std::to_string(whole), "", "");
         e.RefreshElement(text);
     }
-    const SceneModules m = scenes_.modules();
+    const SceneModules m = scenes_.Modules();
     if (m.mixer) {
         m.mixer->SetMixerTrack();
         m.mixer->SetMixerFX();
@@ -199,7 +199,7 @@ void UniMatrix::SavePresetsGlobal() {
     e.SetPersistantValue(2, "maVol", std::to_string(e.GetScrollerValue(e.ElementIndex("MA_VOLUME_SCROLL"))));
     e.SetPersistantValue(2, "maUpDateCount", std::to_string(shell_.updateCount));
     e.SetPersistantValue(2, "maQuickies", shell_.quickTips ? "1" : "0");
-    const SceneModules m = scenes_.modules();
+    const SceneModules m = scenes_.Modules();
     if (m.voiceGenerator) m.voiceGenerator->GetVGPresetsGlobal();
     if (m.sampleEditor) {
         m.sampleEditor->GetUserStringsGlobal();

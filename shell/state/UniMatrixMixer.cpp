@@ -57,12 +57,12 @@ std::string UserKey(const char* prefix, int32_t n) {
 }  // namespace
 
 void UniMatrix::MixerPass() {
-    Mixer* mixer = scenes_.modules().mixer;
+    Mixer* mixer = scenes_.Modules().mixer;
     if (!mixer) return;
     SkinEngine& e = *shell_.engine;
     int32_t first = 0;
     if (shell_.bridge->NewFirstTrack(first)) {
-        Arranger* a = scenes_.modules().arranger;
+        Arranger* a = scenes_.Modules().arranger;
         if (a && a->ichScrolleVertical) {
             // The view moved because the user's scroller moved it.
             a->ichScrolleVertical = false;
@@ -85,14 +85,14 @@ void UniMatrix::MixerPass() {
 }
 
 void UniMatrix::MixerMouseUp() {
-    Mixer* mixer = scenes_.modules().mixer;
+    Mixer* mixer = scenes_.Modules().mixer;
     if (mixer && mixer->mixerPan) mixer->ScrollPan();
 }
 
 void UniMatrix::ComboBoxEvent(int32_t box, int32_t listIndex) {
-    Mixer* mixer = scenes_.modules().mixer;
+    Mixer* mixer = scenes_.Modules().mixer;
     // A list closed with nothing chosen reports -1: nothing changes.
-    if (!mixer || box == 0 || listIndex < 0 || !SameName(scenes_.organizer().actualScene, "MIXER")) return;
+    if (!mixer || box == 0 || listIndex < 0 || !SameName(scenes_.Organizer().actualScene, "MIXER")) return;
     int32_t* member = nullptr;
     if (box == mixer->COMBOBOX_CHORUS_I) member = &mixer->cListIndex;
     if (box == mixer->COMBOBOX_ECHO_I) member = &mixer->eListIndex;

@@ -10,23 +10,23 @@
 namespace kv::shell {
 
 bool UniMatrix::ReadSampleDatabase() {
-    scenes_.pool().samples.ReadSampleDatabase();
+    scenes_.Pool().samples.ReadSampleDatabase();
     return true;
 }
 
 void UniMatrix::StartPool(const std::string& arrangerConstants) {
     SoundBridge& b = *shell_.bridge;
-    kv_SamplePool& pool = scenes_.pool();
+    kv_SamplePool& pool = scenes_.Pool();
     // Both block types read the one block file of the archive.
     if (!pool.samples.folders.blockFile.empty()) {
         b.SetPathForBlockType(pool.samples.folders.blockFile, 1);
         b.SetPathForBlockType(pool.samples.folders.blockFile, 2);
     }
     SkinEngine& e = *shell_.engine;
-    const int32_t poolScene = scenes_.organizer().GetSceneIndex("SAMPLEPOOL");
+    const int32_t poolScene = scenes_.Organizer().GetSceneIndex("SAMPLEPOOL");
     // The pool lies in the main scene, centred on the screen: a sample
     // dropped back onto it is no drop into a scene.
-    const Rect4 main = e.SceneRect(scenes_.organizer().GetSceneIndex("MAIN")), place = e.SceneRect(poolScene);
+    const Rect4 main = e.SceneRect(scenes_.Organizer().GetSceneIndex("MAIN")), place = e.SceneRect(poolScene);
     poolSceneRect = {centerX + main.left + place.left, centerY + main.top + place.top, place.width, place.height};
     const Rect4 r = e.ElementRect(pool.SAMPLE_WINDOW_I);
     const uint64_t parent = e.SceneWindowHandle(poolScene);
@@ -36,7 +36,7 @@ void UniMatrix::StartPool(const std::string& arrangerConstants) {
 }
 
 void UniMatrix::PoolPass() {
-    kv_SamplePool& pool = scenes_.pool();
+    kv_SamplePool& pool = scenes_.Pool();
     pool.ReportDamage();
     if (archivePreviewFlag != 0) {
         archivePreviewFlag = 0;
@@ -44,15 +44,15 @@ void UniMatrix::PoolPass() {
     }
     if (archiveRightFlag != 0) {
         archiveRightFlag = 0;
-        if (scenes_.organizer().poolInUse) pool.ArchiveRightClick();
+        if (scenes_.Organizer().poolInUse) pool.ArchiveRightClick();
     }
     // The archive view draws only when asked.
     if (SampleWindowUpdateDue()) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
 }
 
 bool UniMatrix::PoolKey(int32_t keyCode) {
-    if (!scenes_.organizer().poolInUse) return false;
-    kv_SamplePool& pool = scenes_.pool();
+    if (!scenes_.Organizer().poolInUse) return false;
+    kv_SamplePool& pool = scenes_.Pool();
     if (keyCode == kKeyUp) {
         pool.LineUpPool();
         return true;

@@ -67,7 +67,7 @@ bool UniMatrix::DueNow() const {
 
 void UniMatrix::RepeatWindKeys(int32_t windButton, int32_t rewindButton) {
     SkinEngine& e = *shell_.engine;
-    if (shell_.messageShown || scenes_.organizer().noPlay) return;
+    if (shell_.messageShown || scenes_.Organizer().noPlay) return;
     struct Repeat {
         const char* key;
         int32_t button;
@@ -198,17 +198,17 @@ void UniMatrix::FastRewindStep() {
 void UniMatrix::SeekAndFollow() {
     AudioSeekToBar(shell_.currentBar - 1, false);
     shell_.scrollPosition = std::max(shell_.currentBar - shell_.followBars, 0);
-    if (Arranger* a = scenes_.modules().arranger) a->ScrollTracksSilent("", shell_.scrollPosition, false, false, true);
+    if (Arranger* a = scenes_.Modules().arranger) a->ScrollTracksSilent("", shell_.scrollPosition, false, false, true);
 }
 
 void UniMatrix::ScrollArrangerLeft() {
     shell_.scrollPosition = std::max(shell_.scrollPosition - shell_.pageBars, 0);
-    if (Arranger* a = scenes_.modules().arranger) a->ScrollTracksSilent("", shell_.scrollPosition, false, false, false);
+    if (Arranger* a = scenes_.Modules().arranger) a->ScrollTracksSilent("", shell_.scrollPosition, false, false, false);
 }
 
 void UniMatrix::ScrollArrangerRight() {
     shell_.scrollPosition = std::min(shell_.scrollPosition + shell_.pageBars, 998 - shell_.pageBars);
-    if (Arranger* a = scenes_.modules().arranger) a->ScrollTracksSilent("", shell_.scrollPosition, false, false, false);
+    if (Arranger* a = scenes_.Modules().arranger) a->ScrollTracksSilent("", shell_.scrollPosition, false, false, false);
 }
 
 void UniMatrix::ShowTimeDisplay(int32_t, double bars) {
@@ -223,12 +223,12 @@ void UniMatrix::ShowTimeDisplay(int32_t, double bars) {
     const std::string text = TimeToString2(SongMilliseconds(bars, shell_.tempo, shell_.baseTempo));
     if (text == shell_.displayTexts[1].time) return;
     shell_.displayTexts[1].time = text;
-    if (!SameName(scenes_.organizer().actualScene, "RECORDINGSTUDIO")) {
+    if (!SameName(scenes_.Organizer().actualScene, "RECORDINGSTUDIO")) {
         e.SetText(display, text, "", "");
         e.RefreshElement(display);
     }
     // The end of the song stops the playback.
-    const Arranger* a = scenes_.modules().arranger;
+    const Arranger* a = scenes_.Modules().arranger;
     double beats = 0;
     if (a && a->isPlaying && shell_.bridge->GetPlayPos(beats) && beats >= shell_.bridge->MixLength() * 4)
         e.PushButton(e.ElementIndex("MA_STOP"));
@@ -238,7 +238,7 @@ void UniMatrix::AudioSeekToBar(double bar, bool upDate) {
     SkinEngine& e = *shell_.engine;
     shell_.bridge->AudioSeekToBar(bar);
     shell_.rulers.SetRulerPlayPos(shell_.currentBar);
-    if (upDate) shell_.rulers.UpdateRuler(e, scenes_.organizer().actualScene, false);
+    if (upDate) shell_.rulers.UpdateRuler(e, scenes_.Organizer().actualScene, false);
     ShowTimeDisplay(-1, shell_.currentBar);
     const std::string text = shell_.barWord + " " + std::to_string(shell_.currentBar);
     shell_.displayTexts[1].bar = text;
@@ -268,9 +268,9 @@ void UniMatrix::HandleMouseUp(int32_t x, int32_t y, const std::string& scene) {
     int32_t left = rulerPress_.x, top = rulerPress_.y, right = x, bottom = y;
     int32_t down = rulerPress_.scrollPos, up = shell_.rulers.GetRulerScrollPos();
     rulerPress_ = {};
-    const Arranger* a = scenes_.modules().arranger;
+    const Arranger* a = scenes_.Modules().arranger;
     shell_.rulers.RulerFrameCheck(left, top, right, bottom, down, up, a && a->isLooping, shell_.bridge);
-    shell_.rulers.UpdateRuler(*shell_.engine, scenes_.organizer().actualScene, false);
+    shell_.rulers.UpdateRuler(*shell_.engine, scenes_.Organizer().actualScene, false);
 }
 
 void UniMatrix::StartMainLoop() {
@@ -290,7 +290,7 @@ void UniMatrix::TransportPass() {
     if (shell_.arrowBack) FastRewindStep();
     if (shell_.rewindFlag) RewindStep();
     RefreshPendingMatrix();
-    const Arranger* a = scenes_.modules().arranger;
+    const Arranger* a = scenes_.Modules().arranger;
     double beats = 0;
     if (a && a->isPlaying && shell_.bridge->GetPlayPos(beats) && std::isfinite(beats) && beats >= 0) {
         ShowTimeDisplay(-1, beats / 4 + 1);
@@ -300,7 +300,7 @@ void UniMatrix::TransportPass() {
             shell_.rulers.SetRulerPlayPos(bar);
         }
     }
-    shell_.rulers.UpdateRuler(e, scenes_.organizer().actualScene, false);
+    shell_.rulers.UpdateRuler(e, scenes_.Organizer().actualScene, false);
 }
 
 }  // namespace kv::shell

@@ -144,7 +144,7 @@ int32_t ZkScroller::TrackPos(int32_t x, int32_t y) const { return Horizontal() ?
 // value stay as they are.
 void ZkScroller::PointerToValue() {
     const double R = Range();
-    const int32_t L = trackLength();
+    const int32_t L = TrackLength();
     if (R == 0 || L == 0) return;
     const double perUnit = double(L) / R;
     if (Horizontal())
@@ -156,7 +156,7 @@ void ZkScroller::PointerToValue() {
 void ZkScroller::ValueToPointer() {
     const double R = Range();
     if (R == 0 || !(Horizontal() || Vertical())) return;
-    const double L = trackLength();
+    const double L = TrackLength();
     if (Horizontal())
         Pointerposition = Pointermin + RoundHalfEven((value_ - ScrollerMin) * L / R);
     else

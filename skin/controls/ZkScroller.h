@@ -75,7 +75,7 @@ protected:
 private:
     bool Horizontal() const;
     bool Vertical() const;
-    int32_t trackLength() const { return Pointermax - Pointermin; }
+    int32_t TrackLength() const { return Pointermax - Pointermin; }
     int32_t TrackPos(int32_t x, int32_t y) const;
     bool OnHead(int32_t x, int32_t y) const;
     void SetGrabOffset(int32_t x, int32_t y);

@@ -101,7 +101,7 @@ ZkTextEditHost::~ZkTextEditHost() {
     text1_.reset();
 }
 
-void ZkTextEditHost::Paint(const gfx2d::SurfaceView& s) { gfx2d::fill(s, s.GetBounds(), formBack_); }
+void ZkTextEditHost::Paint(const gfx2d::SurfaceView& s) { gfx2d::Fill(s, s.GetBounds(), formBack_); }
 
 void ZkTextEditHost::ApplyLook(bool checkFont) {
     forms::Look look = text1_->GetLook();

@@ -103,13 +103,13 @@ bool ContextMenuWindow::Inside(float x, float y) const {
 void ContextMenuWindow::Draw() {
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     const gfx2d::Rect r = layer_.GetRect(id_);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, r.Width(), r.Height()), SurfaceColour(look_.background));
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, r.Width(), r.Height()), SurfaceColour(look_.background));
     int32_t top = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
         const bool lit = int32_t(i) == highlighted_;
         // The row under the pointer shows in the menu's colours swapped.
-        if (lit) gfx2d::fill(s, gfx2d::Rect::FromSize(0, top, r.Width(), row.height), SurfaceColour(look_.foreground));
+        if (lit) gfx2d::Fill(s, gfx2d::Rect::FromSize(0, top, r.Width(), row.height), SurfaceColour(look_.foreground));
         if (fonts_ != nullptr && !row.text.empty())
             fonts_->Draw(s, 0, top, look_.font, window::FontLibrary::Cp1252ToUtf8(row.text),
                          SurfaceColour(lit ? look_.background : look_.foreground));

@@ -70,7 +70,7 @@ FaderLibrary LoadFaderLibrary(const fs::path& file) {
     return f;
 }
 
-fs::path DefaultFaderLibraryPath() { return programFolder() / "libfader.so"; }
+fs::path DefaultFaderLibraryPath() { return ProgramFolder() / "libfader.so"; }
 
 const FaderLibrary& ProgramFader() {
     static const FaderLibrary library = LoadFaderLibrary(DefaultFaderLibraryPath());

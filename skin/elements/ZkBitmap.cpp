@@ -197,7 +197,7 @@ void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t 
     if (to.empty()) return;
     const gfx2d::Rect from{int32_t(sl + (to.left - dx)), int32_t(st + (to.top - dy)), int32_t(sl + (to.right - dx)),
                            int32_t(st + (to.bottom - dy))};
-    gfx2d::blit(dst, gfx2d::Point{to.left, to.top}, picture_, from);
+    gfx2d::Blit(dst, gfx2d::Point{to.left, to.top}, picture_, from);
     canvas.Refresh(to);
 }
 

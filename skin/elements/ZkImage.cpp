@@ -94,15 +94,15 @@ void ZkImageForm::Redraw() {
     if (!layer_.Exists(id_)) return;
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     const gfx2d::Rect all = gfx2d::Rect::FromSize(0, 0, s.width, s.height);
-    gfx2d::fill(s, all, ToSurface(background_));
+    gfx2d::Fill(s, all, ToSurface(background_));
     if (picture_ && s.width > 2 && s.height > 2)
-        gfx2d::stretch(s, gfx2d::Rect::FromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
+        gfx2d::Stretch(s, gfx2d::Rect::FromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
                        gfx2d::Rect::FromSize(0, 0, picture_->Width(), picture_->Height()));
     const gfx2d::Color frame = ToSurface(kFrameColour);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, s.width, 1), frame);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(0, s.height - 1, s.width, 1), frame);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(0, 0, 1, s.height), frame);
-    gfx2d::fill(s, gfx2d::Rect::FromSize(s.width - 1, 0, 1, s.height), frame);
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, s.width, 1), frame);
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, s.height - 1, s.width, 1), frame);
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, 1, s.height), frame);
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(s.width - 1, 0, 1, s.height), frame);
     layer_.Invalidate(id_);
 }
 

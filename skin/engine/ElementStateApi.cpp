@@ -255,7 +255,7 @@ std::string ZkAppMaster2::GetSceneName(int32_t Index) const {
 
 namespace {
 // The element indices of a scene's layers in drawing order: FIRST, SECOND, LAST.
-std::vector<int32_t> drawingOrder(const ZkAppMaster2& m, int32_t s) {
+std::vector<int32_t> DrawingOrder(const ZkAppMaster2& m, int32_t s) {
     std::vector<int32_t> all;
     for (const auto* lists : {&m.FirstLists, &m.SecondLists, &m.LastLists})
         if (s >= 1 && size_t(s) < lists->size())
@@ -267,7 +267,7 @@ std::vector<int32_t> drawingOrder(const ZkAppMaster2& m, int32_t s) {
 int32_t ZkAppMaster2::PaintScene(int32_t Index) {
     ZkSceneWindow* w = Window(Index);
     // A copy: painting may run host code that changes the tables.
-    for (int32_t i : drawingOrder(*this, Index)) {
+    for (int32_t i : DrawingOrder(*this, Index)) {
         if (ZkElement* e = Element(i)) {
             e->SetLeinwand(w);
             e->Paint();
@@ -279,7 +279,7 @@ int32_t ZkAppMaster2::PaintScene(int32_t Index) {
 int32_t ZkAppMaster2::LoadSources(int32_t sceneIndex) {
     if (Grafikblockbearbeitung && !BlockFilePresent) sceneIndex = 0;
     auto load = [this](int32_t s) {
-        for (int32_t i : drawingOrder(*this, s))
+        for (int32_t i : DrawingOrder(*this, s))
             if (ZkElement* e = Element(i)) e->LoadGraphics(&sourceMaster_);
     };
     if (sceneIndex != 0) {

@@ -17,7 +17,7 @@ constexpr uintmax_t kMaxIconBytes = 4u << 20;
 // A picture from a bitmap file, or from the first entry of an icon file
 // stored as a device-independent bitmap (whose height counts the colour rows
 // and the transparency rows together).
-gfx2d::Surface loadIconPicture(const std::filesystem::path& file) {
+gfx2d::Surface LoadIconPicture(const std::filesystem::path& file) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec || size < 22 || size > kMaxIconBytes) return {};
@@ -83,7 +83,7 @@ int32_t Hintergrund::Init(bool, int32_t x, int32_t y, int32_t Breite, int32_t he
 bool Hintergrund::SetIcon(const std::string& path) {
     const auto file = FindSkinFile(path);
     if (!file) return false;
-    gfx2d::Surface icon = loadIconPicture(*file);
+    gfx2d::Surface icon = LoadIconPicture(*file);
     if (icon.empty()) return false;
     layer_.SetIcon(id_, icon.View());
     return true;

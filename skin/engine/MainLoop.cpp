@@ -26,7 +26,7 @@ constexpr int32_t kAnyButton = window::kButtonLeft | window::kButtonRight | wind
 
 std::string Key(int32_t i) { return std::to_string(i); }
 
-std::vector<int32_t> reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
+std::vector<int32_t> Reversed(std::vector<int32_t> v) { return {v.rbegin(), v.rend()}; }
 
 }  // namespace
 
@@ -209,7 +209,7 @@ void ZkAppMaster2::RunWorkSteps() {
     // 1. Pop-up scrollers follow the mouse while a button is held.
     if (!surfaceLocked && !scrollControlColl.Empty()) {
         const bool down = (layer.ButtonState() & kAnyButton) != 0;
-        for (int32_t i : reversed(scrollControlColl.Items())) {
+        for (int32_t i : Reversed(scrollControlColl.Items())) {
             if (!scrollControlColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (down) {
@@ -228,7 +228,7 @@ void ZkAppMaster2::RunWorkSteps() {
     }
     // 2. Cross-fades.
     if (!animationsOff && !FadingElements.Empty()) {
-        for (int32_t i : reversed(FadingElements.Values())) {
+        for (int32_t i : Reversed(FadingElements.Values())) {
             if (!FadingElements.Has(Key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoFadeControl(lastMouseX, lastMouseY)) continue;
@@ -238,7 +238,7 @@ void ZkAppMaster2::RunWorkSteps() {
     }
     // 3. Rollover animations; one that ends while still active fades back.
     if (!animationsOff && !animColl.Empty()) {
-        for (int32_t i : reversed(animColl.Items())) {
+        for (int32_t i : Reversed(animColl.Items())) {
             if (!animColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && e->DoAnimControl(lastMouseX, lastMouseY)) continue;
@@ -272,7 +272,7 @@ void ZkAppMaster2::RunWorkSteps() {
     // 7. A drum matrix painted with the mouse.
     if (!matrixColl.Empty()) {
         const bool down = (layer.ButtonState() & kAnyButton) != 0;
-        for (int32_t i : reversed(matrixColl.Items())) {
+        for (int32_t i : Reversed(matrixColl.Items())) {
             if (!matrixColl.Has(i)) continue;
             if (!down) {
                 matrixColl.Remove(i);
@@ -287,7 +287,7 @@ void ZkAppMaster2::RunWorkSteps() {
     // 9, 10. Switch-on and switch-off animations.
     auto runPhase = [&](NameIndex<int32_t>& coll, bool (ZkElement::*step)(), bool ZkElement::*active) {
         if (coll.Empty()) return;
-        for (int32_t i : reversed(coll.Values())) {
+        for (int32_t i : Reversed(coll.Values())) {
             if (!coll.Has(Key(i))) continue;
             ZkElement* e = Element(i);
             if (e != nullptr && (e->*step)()) continue;
@@ -300,7 +300,7 @@ void ZkAppMaster2::RunWorkSteps() {
     // 11. Pushed buttons fall back once 250 ms have passed and the left button is up.
     if (!pushColl.Empty()) {
         const bool leftDown = (layer.ButtonState() & window::kButtonLeft) != 0;
-        for (int32_t i : reversed(pushColl.Items())) {
+        for (int32_t i : Reversed(pushColl.Items())) {
             if (!pushColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (e == nullptr) {
@@ -315,7 +315,7 @@ void ZkAppMaster2::RunWorkSteps() {
     }
     // 12. Turntables turning on their own.
     if (!playControlColl.Empty())
-        for (int32_t i : reversed(playControlColl.Items())) {
+        for (int32_t i : Reversed(playControlColl.Items())) {
             if (!playControlColl.Has(i)) continue;
             ZkElement* e = Element(i);
             if (e == nullptr || !e->DoPlayControl()) playControlColl.Remove(i);

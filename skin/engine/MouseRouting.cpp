@@ -18,17 +18,17 @@ constexpr uint32_t kPushReleaseMs = 250;
 std::string Key(int32_t i) { return std::to_string(i); }
 
 bool Is(const std::string& subtype, const char* word) { return EqualsNoCase(subtype, word); }
-bool has(const std::string& subtype, const char* word) { return ContainsNoCase(subtype, word); }
+bool Has(const std::string& subtype, const char* word) { return ContainsNoCase(subtype, word); }
 
 // The elements a scene press may ask; the rest (lists, images, equalisers,
 // ...) take their mouse input themselves.
 bool PressCandidate(const std::string& s) {
-    return has(s, "BUTTON") || has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE") || Is(s, "STRIP") ||
+    return Has(s, "BUTTON") || Has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE") || Is(s, "STRIP") ||
            Is(s, "WINDOWMOVER") || Is(s, "COMBOBOX") || Is(s, "DRUMMATRIX");
 }
 
 bool ElementWindowCandidate(const std::string& s) {
-    return has(s, "BUTTON") || has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE") || Is(s, "STRIP") ||
+    return Has(s, "BUTTON") || Has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE") || Is(s, "STRIP") ||
            Is(s, "WINDOWMOVER") || Is(s, "DRUMMATRIX");
 }
 
@@ -69,7 +69,7 @@ void ZkAppMaster2::MausDown(int32_t Button, int32_t Shift, int32_t x, int32_t y,
     }
     ZkElement* e = Element(hit);
     if (e == nullptr) return;
-    if (has(e->BSubTyp, "scroller") && e->MousewheelEvents) {
+    if (Has(e->BSubTyp, "scroller") && e->MousewheelEvents) {
         e->ActivateMouseWheel();
         if (interface_) interface_->MouseWheelElement = hit;
     }
@@ -82,7 +82,7 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
     ZkElement* e = Element(i);
     if (e == nullptr) return;
     const std::string s = e->BSubTyp;
-    if (has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE")) {
+    if (Has(s, "scroller") || Is(s, "TURNER") || Is(s, "TURNTABLE")) {
         EndScrollerDrag();
         scrollControlColl.Add(i);
     } else if (Is(s, "DRUMMATRIX")) {
@@ -93,20 +93,20 @@ void ZkAppMaster2::ApplyPressRows(int32_t i, int32_t x, int32_t y, int32_t scene
         dragGrabX = x;
         dragGrabY = y;
         dragSceneColl.Add(sceneIndex);
-    } else if (has(s, "HOLD")) {
+    } else if (Has(s, "HOLD")) {
         holdColl.Clear();
         holdColl.Add(i);
-    } else if (has(s, "PRESS")) {
+    } else if (Has(s, "PRESS")) {
         pressColl.Clear();
         pressColl.Add(i);
-    } else if (has(s, "animated")) {
+    } else if (Has(s, "animated")) {
         if (e->BStatus == kPassiveRollover) {
             FadingElements.Add(Key(i), i);
             e->BFadestarttime = static_cast<int32_t>(Now());
         }
     } else if (Is(s, "STRIP")) {
         e->OrganiseAnimation();
-    } else if (has(s, "button") && e->Resizer) {
+    } else if (Has(s, "button") && e->Resizer) {
         // The resizer frame has no steps of its own yet.
     }
 }
@@ -166,8 +166,8 @@ void ZkAppMaster2::MausMove(int32_t, int32_t, int32_t x, int32_t y, const std::s
 
 void ZkAppMaster2::RolloverControl(int32_t i) {
     ZkElement* e = Element(i);
-    if (e == nullptr || !has(e->BSubTyp, "rollover")) return;
-    if (has(e->BSubTyp, "animated")) {
+    if (e == nullptr || !Has(e->BSubTyp, "rollover")) return;
+    if (Has(e->BSubTyp, "animated")) {
         if (animColl.Has(i)) return;
         if (e->BStatus == kPassive) {
             animColl.Add(i);
@@ -258,7 +258,7 @@ void ZkAppMaster2::ElementMausDown(int32_t Button, int32_t Shift, int32_t x, int
     // A pop-up slider's own window is its hit test; every other element is
     // asked, through its own window, and only a True answer starts anything:
     // a locked or untouchable button held down must not repeat its command.
-    const bool popup = has(e->BSubTyp, "scrollerpopup") || has(e->BSubTyp, "popupscroller");
+    const bool popup = Has(e->BSubTyp, "scrollerpopup") || Has(e->BSubTyp, "popupscroller");
     if (!popup) {
         const bool hit = e->TakesItsme() && e->MausDownCheck(x, y, Button, Shift, true);
         if (!hit) return;

@@ -35,7 +35,7 @@ private:
     int32_t width_, height_;
 };
 
-std::optional<gfx2d::Mask1> maskFromPoints(const fs::path& file, int32_t width, int32_t height,
+std::optional<gfx2d::Mask1> MaskFromPoints(const fs::path& file, int32_t width, int32_t height,
                                            const RegionLibrary& library) {
     if (!library.apply) return std::nullopt;
     MaskTarget target(width, height);
@@ -47,7 +47,7 @@ std::optional<gfx2d::Mask1> maskFromPoints(const fs::path& file, int32_t width, 
 
 }  // namespace
 
-fs::path DefaultRegionLibraryPath() { return programFolder() / "libShapewin.so"; }
+fs::path DefaultRegionLibraryPath() { return ProgramFolder() / "libShapewin.so"; }
 
 RegionLibrary LoadRegionLibrary(const fs::path& file) {
     using Convert = int32_t (*)(const char*, const char*);
@@ -70,7 +70,7 @@ RegionLibrary LoadRegionLibrary(const fs::path& file) {
     return lib;
 }
 
-SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t height, const fs::path& cacheFolder,
+SceneMaskResult ResolveSceneMask(const std::string& base, int32_t width, int32_t height, const fs::path& cacheFolder,
                                  const RegionLibrary& library) {
     SceneMaskResult r;
     if (width <= 0 || height <= 0) return r;
@@ -78,7 +78,7 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
     const auto bmp = FindSkinFile(base + ".bmp");
     // A point file beside its bitmap counts only while it is not older.
     if (msk && !(bmp && Newer(*bmp, *msk))) {
-        if (auto m = maskFromPoints(*msk, width, height, library)) {
+        if (auto m = MaskFromPoints(*msk, width, height, library)) {
             r.shape = std::move(m);
             r.source = msk->string();
             return r;
@@ -89,7 +89,7 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
     std::error_code ec;
     const bool cacheUsable = fs::exists(cached, ec) && !Newer(*bmp, cached);
     if (cacheUsable) {
-        if (auto m = maskFromPoints(cached, width, height, library)) {
+        if (auto m = MaskFromPoints(cached, width, height, library)) {
             r.shape = std::move(m);
             r.source = cached.string();
             return r;
@@ -100,7 +100,7 @@ SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t
     const fs::path tmp = cached.string() + ".tmp";
     const int32_t result = library.convert(bmp->string(), tmp.string());
     if (result == 0) {
-        if (auto m = maskFromPoints(tmp, width, height, library)) {
+        if (auto m = MaskFromPoints(tmp, width, height, library)) {
             fs::rename(tmp, cached, ec);
             if (!ec) r.source = cached.string();
             r.shape = std::move(m);

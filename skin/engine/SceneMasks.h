@@ -50,7 +50,7 @@ struct SceneMaskResult {
 
 // The shape of a window of the given size for the mask files base + ".msk"
 // and base + ".bmp" (base is a skin path without extension).
-SceneMaskResult resolveSceneMask(const std::string& base, int32_t width, int32_t height,
+SceneMaskResult ResolveSceneMask(const std::string& base, int32_t width, int32_t height,
                                  const std::filesystem::path& cacheFolder, const RegionLibrary& library);
 
 }  // namespace kv::skin

@@ -5,7 +5,7 @@
 namespace kv::skin {
 namespace {
 // Twips to pixels, halves to the even neighbour; no density gives 0.
-int32_t toPixels(int32_t twips, int32_t twipsPerPixel) {
+int32_t ToPixels(int32_t twips, int32_t twipsPerPixel) {
     return twipsPerPixel == 0 ? 0 : RoundHalfEven(double(twips) / twipsPerPixel);
 }
 }  // namespace
@@ -55,13 +55,13 @@ int32_t ZkAppMaster2::Scene_GetSceneHeight(int32_t sceneIndex) const {
 }
 
 int32_t ZkAppMaster2::GetSceneLeft(int32_t sceneIndex) const {
-    if (sceneIndex == 0) return background_ ? toPixels(background_->Left(), TwipsPerPixelX) : 0;
+    if (sceneIndex == 0) return background_ ? ToPixels(background_->Left(), TwipsPerPixelX) : 0;
     if (sceneIndex < 0 || size_t(sceneIndex) >= SceneRecords.size() || !SceneRecords[size_t(sceneIndex)]) return 0;
     return SceneRecords[size_t(sceneIndex)]->windowLeft;
 }
 
 int32_t ZkAppMaster2::GetSceneTop(int32_t sceneIndex) const {
-    if (sceneIndex == 0) return background_ ? toPixels(background_->Top(), TwipsPerPixelY) : 0;
+    if (sceneIndex == 0) return background_ ? ToPixels(background_->Top(), TwipsPerPixelY) : 0;
     if (sceneIndex < 0 || size_t(sceneIndex) >= SceneRecords.size() || !SceneRecords[size_t(sceneIndex)]) return 0;
     return SceneRecords[size_t(sceneIndex)]->windowTop;
 }

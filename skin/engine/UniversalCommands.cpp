@@ -23,7 +23,7 @@ const ZkValue kOne = int32_t{1};
 // A value as a whole number, as automation converts it: fractions round to
 // the nearest, halves to the even neighbour; True is -1. Nothing for a
 // missing value, for text that is no number and for numbers beyond 32 bits.
-std::optional<int32_t> toInt(const ZkValue& v) {
+std::optional<int32_t> ToInt(const ZkValue& v) {
     std::optional<double> d;
     if (const auto* i = std::get_if<int32_t>(&v)) return *i;
     if (const auto* b = std::get_if<bool>(&v)) return *b ? -1 : 0;
@@ -60,31 +60,31 @@ std::optional<std::string> ToText(const ZkValue& v) {
 class Args {
 public:
     explicit Args(std::vector<ZkValue>& values) : values_(values) {}
-    bool ok() const { return ok_; }
-    bool missing(size_t k) const { return k >= values_.size() || std::holds_alternative<std::monostate>(values_[k]); }
-    int32_t i(size_t k) { return take(toInt(at(k)), 0); }
-    int32_t i(size_t k, int32_t def, bool writeBack = false) {
-        if (missing(k)) return fill(k, def, writeBack), def;
-        return i(k);
+    bool Ok() const { return ok_; }
+    bool Missing(size_t k) const { return k >= values_.size() || std::holds_alternative<std::monostate>(values_[k]); }
+    int32_t Int(size_t k) { return Take(ToInt(At(k)), 0); }
+    int32_t Int(size_t k, int32_t def, bool writeBack = false) {
+        if (Missing(k)) return Fill(k, def, writeBack), def;
+        return Int(k);
     }
-    double d(size_t k) { return take(ToDouble(at(k)), 0.0); }
-    std::string s(size_t k) { return take(ToText(at(k)), std::string()); }
-    std::string s(size_t k, const std::string& def, bool writeBack = false) {
-        if (missing(k)) return fill(k, def, writeBack), def;
-        return s(k);
+    double Double(size_t k) { return Take(ToDouble(At(k)), 0.0); }
+    std::string Text(size_t k) { return Take(ToText(At(k)), std::string()); }
+    std::string Text(size_t k, const std::string& def, bool writeBack = false) {
+        if (Missing(k)) return Fill(k, def, writeBack), def;
+        return Text(k);
     }
 
 private:
-    const ZkValue& at(size_t k) const {
+    const ZkValue& At(size_t k) const {
         static const ZkValue none;
         return k < values_.size() ? values_[k] : none;
     }
     template <typename T>
-    T take(std::optional<T> v, T fallback) {
+    T Take(std::optional<T> v, T fallback) {
         if (!v) ok_ = false;
         return v ? *v : fallback;
     }
-    void fill(size_t k, ZkValue def, bool writeBack) {
+    void Fill(size_t k, ZkValue def, bool writeBack) {
         if (!writeBack) return;
         if (values_.size() <= k) values_.resize(k + 1);
         values_[k] = std::move(def);
@@ -119,11 +119,11 @@ struct UniversalCommandTable {
         Body body;
     };
 
-    static ZkCursor& cursor(ZkAppMaster2& e) {
+    static ZkCursor& CursorOf(ZkAppMaster2& e) {
         if (!e.cursorObject_) e.cursorObject_ = std::make_unique<ZkCursor>();
         return *e.cursorObject_;
     }
-    static void updateBackground(ZkAppMaster2& e) { e.platform_.layer->RepaintNow(e.background_->hWnd()); }
+    static void UpdateBackground(ZkAppMaster2& e) { e.platform_.layer->RepaintNow(e.background_->hWnd()); }
     // The window of a scene index; 0 is the background window.
     static window::WindowId SceneOrBackground(ZkAppMaster2& e, int32_t index) {
         if (index == 0) return e.background_->hWnd();
@@ -155,7 +155,7 @@ struct UniversalCommandTable {
         });
     }
     // Window geometry from pixels; a negative value leaves that edge or size.
-    static void place(ZkAppMaster2& e, int32_t index, std::optional<int32_t> l, std::optional<int32_t> t,
+    static void Place(ZkAppMaster2& e, int32_t index, std::optional<int32_t> l, std::optional<int32_t> t,
                       std::optional<int32_t> w, std::optional<int32_t> h) {
         ZkSceneWindow* win = e.Window(index);
         if (!win) return;
@@ -193,14 +193,14 @@ struct UniversalCommandTable {
     // clang-format off
     static constexpr std::array<Command, 60> kCommands = {{
         KV_UB("UB_UniDialog_Gethwnd") {
-            const int32_t idx = a.i(0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            if (!a.Ok()) return kOne;
             ZkElement* el = e.Element(idx);
             return int32_t{el ? el->GetDialogHwnd() : 0};
         } KV_UB_END,
         KV_UB("UB_UniDialog_SetParent") {
-            const int32_t hwnd = a.i(0), parentIn = a.i(1, 0);
-            if (!a.ok()) return kOne;
+            const int32_t hwnd = a.Int(0), parentIn = a.Int(1, 0);
+            if (!a.Ok()) return kOne;
             window::WindowLayer& layer = *e.platform_.layer;
             const auto id = static_cast<window::WindowId>(hwnd);
             const window::WindowId parent = parentIn == 0 ? e.background_->hWnd() : static_cast<window::WindowId>(parentIn);
@@ -212,25 +212,25 @@ struct UniversalCommandTable {
             return kOne;
         } KV_UB_END,
         KV_UB("UB_FadeButtonOut") {
-            const int32_t idx = a.i(0);
-            const std::string text = a.s(1, "");
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            const std::string text = a.Text(1, "");
+            if (!a.Ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) text.empty() ? el->FadeButtonOut() : el->FadeButtonOut(text);
             return kOne;
         } KV_UB_END,
-        KV_UB("UB_MausUhr") { cursor(e).MausUhr(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
-        KV_UB("UB_MausZeiger") { cursor(e).MausZeiger(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
-        KV_UB("UB_NullMaus") { cursor(e).NullMaus(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
-        KV_UB("UB_MausHand") { cursor(e).MausHand(); updateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_MausUhr") { CursorOf(e).MausUhr(); UpdateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_MausZeiger") { CursorOf(e).MausZeiger(); UpdateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_NullMaus") { CursorOf(e).NullMaus(); UpdateBackground(e); (void)a; return kOne; } KV_UB_END,
+        KV_UB("UB_MausHand") { CursorOf(e).MausHand(); UpdateBackground(e); (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_UpdateWindow") {
-            const int32_t idx = a.i(0, 0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0, 0);
+            if (!a.Ok()) return kOne;
             if (const window::WindowId id = SceneOrBackground(e, idx)) e.platform_.layer->RepaintNow(id);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetFocus") {
-            const int32_t idx = a.i(0, 0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0, 0);
+            if (!a.Ok()) return kOne;
             if (const window::WindowId id = SceneOrBackground(e, idx)) e.platform_.layer->SetFocus(id);
             return kOne;
         } KV_UB_END,
@@ -239,56 +239,56 @@ struct UniversalCommandTable {
         KV_UB("UB_LockSurface") { e.surfaceLocked = e.mouseIsDown = true; (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_UnlockSurface") { e.surfaceLocked = e.mouseIsDown = false; (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_AnimatedCursorOn") {
-            a.s(0);
-            a.i(1, 0, true);
-            if (a.ok()) e.Befehl_AnimatedCursorOn();
+            a.Text(0);
+            a.Int(1, 0, true);
+            if (a.Ok()) e.Befehl_AnimatedCursorOn();
             return kOne;
         } KV_UB_END,
         KV_UB("UB_AnimatedCursorOff") {
-            a.i(0, 0, true);
-            if (a.ok()) e.Befehl_AnimatedCursorOff();
+            a.Int(0, 0, true);
+            if (a.Ok()) e.Befehl_AnimatedCursorOff();
             return kOne;
         } KV_UB_END,
         KV_UB("UB_AnimationOn") { e.animationsOff = false; (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_AnimationOff") { e.animationsOff = true; (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_UNIDialogbefehl") {
-            const int32_t idx = a.i(0);
-            const std::string cmd = a.s(1, "", true), p1 = a.s(2, "", true), p2 = a.s(3, "", true);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            const std::string cmd = a.Text(1, "", true), p1 = a.Text(2, "", true), p2 = a.Text(3, "", true);
+            if (!a.Ok()) return kOne;
             ZkElement* el = e.Element(idx);
             return el ? el->UniversalBefehlAusfuehrenMod(cmd, p1, p2, "", "") : ZkValue{};
         } KV_UB_END,
         KV_UB("UB_CallContextmenu") {
-            const int32_t idx = a.i(0), menu = a.i(1);
-            if (a.ok())
+            const int32_t idx = a.Int(0), menu = a.Int(1);
+            if (a.Ok())
                 if (ZkElement* el = e.Element(idx)) el->CallContextmenu(menu);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StartTurntable") {
-            const int32_t idx = a.i(0), speed = a.i(1, 0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0), speed = a.Int(1, 0);
+            if (!a.Ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) el->StartPlaying(speed);
             AddOnce(e.playControlColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetTurntableSpeed") {
-            const int32_t idx = a.i(0), speed = a.i(1);
-            if (a.ok())
+            const int32_t idx = a.Int(0), speed = a.Int(1);
+            if (a.Ok())
                 if (ZkElement* el = e.Element(idx)) el->SetSpeed(speed);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StopTurntable") {
-            const int32_t idx = a.i(0);
-            if (a.ok())
+            const int32_t idx = a.Int(0);
+            if (a.Ok())
                 if (ZkElement* el = e.Element(idx)) el->StopPlaying();
             return kOne;
         } KV_UB_END,
-        KV_UB("UB_SendMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) MouseEvents(e, s, true); return kOne; } KV_UB_END,
-        KV_UB("UB_SendNoMausEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) MouseEvents(e, s, false); return kOne; } KV_UB_END,
-        KV_UB("UB_SendDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) DragEvents(e, s, true); return kOne; } KV_UB_END,
-        KV_UB("UB_SendNoDragEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) DragEvents(e, s, false); return kOne; } KV_UB_END,
-        KV_UB("UB_SendUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) UniversalEvents(e, s, true); return kOne; } KV_UB_END,
-        KV_UB("UB_SendNoUniversalEventsToCom") { const int32_t s = a.i(0, -1); if (a.ok()) UniversalEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendMausEventsToCom") { const int32_t s = a.Int(0, -1); if (a.Ok()) MouseEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoMausEventsToCom") { const int32_t s = a.Int(0, -1); if (a.Ok()) MouseEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendDragEventsToCom") { const int32_t s = a.Int(0, -1); if (a.Ok()) DragEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoDragEventsToCom") { const int32_t s = a.Int(0, -1); if (a.Ok()) DragEvents(e, s, false); return kOne; } KV_UB_END,
+        KV_UB("UB_SendUniversalEventsToCom") { const int32_t s = a.Int(0, -1); if (a.Ok()) UniversalEvents(e, s, true); return kOne; } KV_UB_END,
+        KV_UB("UB_SendNoUniversalEventsToCom") { const int32_t s = a.Int(0, -1); if (a.Ok()) UniversalEvents(e, s, false); return kOne; } KV_UB_END,
         // The engine sends this one to the host when the cursor leaves the
         // locked box; coming back it does nothing.
         KV_UB("UB_MausPosLockOff") { (void)e; (void)a; return kOne; } KV_UB_END,
@@ -296,58 +296,58 @@ struct UniversalCommandTable {
         KV_UB("UB_SetAppInvisible") { e.background_->SetVisible(false); (void)a; return kOne; } KV_UB_END,
         // The scene window's handle (0: none); the object itself comes from GetSceneWindow.
         KV_UB("UB_GetSceneWindow") {
-            const int32_t idx = a.i(0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            if (!a.Ok()) return kOne;
             ZkSceneWindow* w = e.Window(idx);
             return w ? ZkValue{static_cast<int32_t>(w->hwnd())} : ZkValue{};
         } KV_UB_END,
         KV_UB("UB_LockMousePos") {
-            const int32_t x = a.i(0), y = a.i(1), rx = a.i(2), ry = a.i(3);
-            if (!a.ok()) return kOne;
+            const int32_t x = a.Int(0), y = a.Int(1), rx = a.Int(2), ry = a.Int(3);
+            if (!a.Ok()) return kOne;
             e.mousePosLockX = x, e.mousePosLockY = y, e.mousePosLockRangeX = rx, e.mousePosLockRangeY = ry;
             e.mousePosLockArmed = true;
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetJumpStep") {
-            const int32_t idx = a.i(0);
-            const double step = a.d(1);
-            if (a.ok())
+            const int32_t idx = a.Int(0);
+            const double step = a.Double(1);
+            if (a.Ok())
                 if (ZkElement* el = e.Element(idx)) el->JumpStep = step;
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetWindow") {
-            const int32_t s = a.i(0), l = a.i(1), t = a.i(2), w = a.i(3), h = a.i(4);
-            if (a.ok()) place(e, s, l, t, w, h);
+            const int32_t s = a.Int(0), l = a.Int(1), t = a.Int(2), w = a.Int(3), h = a.Int(4);
+            if (a.Ok()) Place(e, s, l, t, w, h);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SETWINDOWPOS") {
-            const int32_t s = a.i(0), l = a.i(1), t = a.i(2);
-            if (a.ok()) place(e, s, l, t, std::nullopt, std::nullopt);
+            const int32_t s = a.Int(0), l = a.Int(1), t = a.Int(2);
+            if (a.Ok()) Place(e, s, l, t, std::nullopt, std::nullopt);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SETWINDOWSIZE") {
-            const int32_t s = a.i(0), w = a.i(1), h = a.i(2);
-            if (a.ok()) place(e, s, std::nullopt, std::nullopt, w, h);
+            const int32_t s = a.Int(0), w = a.Int(1), h = a.Int(2);
+            if (a.Ok()) Place(e, s, std::nullopt, std::nullopt, w, h);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_LoadSample") {
-            const int32_t idx = a.i(0);
-            const std::string path = a.s(1);
-            if (a.ok())
+            const int32_t idx = a.Int(0);
+            const std::string path = a.Text(1);
+            if (a.Ok())
                 if (ZkElement* el = e.Element(idx)) el->LoadSample(path, &e.sourceMaster_);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SHOWDIALOG") {
-            const int32_t idx = a.i(0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            if (!a.Ok()) return kOne;
             e.quicktipText.clear();
             e.quicktipScene = -1;
             if (ZkElement* el = e.Element(idx)) el->ShowUniDialogSave();
             return kOne;
         } KV_UB_END,
         KV_UB("UB_SetEQValues") {
-            const std::string text = a.s(0);
-            if (!a.ok()) return kOne;
+            const std::string text = a.Text(0);
+            if (!a.Ok()) return kOne;
             const int32_t p = ZkToolBox2::FindLast(text, "$%$");
             if (p <= 0) return kOne;
             const std::string name = text.substr(size_t(p) + 2);
@@ -356,28 +356,28 @@ struct UniversalCommandTable {
             return kOne;
         } KV_UB_END,
         KV_UB("UB_PrintBMPListe") {
-            const std::string asked = a.s(0);
-            if (a.ok())
+            const std::string asked = a.Text(0);
+            if (a.Ok())
                 if (auto path = DebugListPath(e, asked)) e.sourceMaster_.PrintBmpListe(*path);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_PrintKonstListe") {
-            const std::string asked = a.s(0);
-            if (a.ok() && e.textMaster_)
+            const std::string asked = a.Text(0);
+            if (a.Ok() && e.textMaster_)
                 if (auto path = DebugListPath(e, asked)) e.textMaster_->WriteKonstListe(*path);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_ShowHelp") { e.OpenDocumentFile(e.ApplicationRecord.Helppath); (void)a; return kOne; } KV_UB_END,
         KV_UB("UB_Minimize") {
-            a.i(0);
-            if (!a.ok()) return kOne;
+            a.Int(0);
+            if (!a.Ok()) return kOne;
             e.BackgroundState = window::WindowState::Minimised;
             if (e.background_) e.platform_.layer->Minimise(e.background_->hWnd());
             return kOne;
         } KV_UB_END,
         KV_UB("UB_Maximize") {
-            const int32_t idx = a.i(0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            if (!a.Ok()) return kOne;
             const window::Size screen = e.platform_.layer->ScreenSize();
             if (e.OnBlack) {
                 e.BackgroundState = window::WindowState::Maximised;
@@ -391,58 +391,58 @@ struct UniversalCommandTable {
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StartDrumMatrix") {
-            const int32_t idx = a.i(0), start = a.i(1, 0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0), start = a.Int(1, 0);
+            if (!a.Ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) el->StartMe(start);
             AddOnce(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
-        KV_UB("UB_StopDrumMatrix") { const int32_t idx = a.i(0); if (a.ok()) StopDrumMatrix(e, idx); return kOne; } KV_UB_END,
+        KV_UB("UB_StopDrumMatrix") { const int32_t idx = a.Int(0); if (a.Ok()) StopDrumMatrix(e, idx); return kOne; } KV_UB_END,
         KV_UB("UB_StopDrumTaktleiste") {
-            const int32_t idx = a.i(0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            if (!a.Ok()) return kOne;
             if (ZkElement* el = e.Element(idx)) el->StopMe();
             RemoveAll(e.playingColl, idx);
             return kOne;
         } KV_UB_END,
         KV_UB("UB_StartDrumTaktleiste") {
-            const int32_t idx = a.i(0), start = a.i(1, 0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0), start = a.Int(1, 0);
+            if (!a.Ok()) return kOne;
             ZkElement* el = e.Element(idx);
             const int32_t took = el ? el->StartMe(start) : 0;
             AddOnce(e.playingColl, idx);
             return took;
         } KV_UB_END,
         KV_UB("UB_ResetDrumMatrix") {
-            const int32_t idx = a.i(0);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            if (!a.Ok()) return kOne;
             StopDrumMatrix(e, idx);
             if (ZkElement* el = e.Element(idx)) el->ResetMe();
             return kOne;
         } KV_UB_END,
         // The command documentation is not written by this build.
         KV_UB("UB_GetUniversalbefehle") { (void)e; (void)a; return kOne; } KV_UB_END,
-        KV_UB("UB_WWWViaFile") { const std::string f = a.s(0); if (a.ok()) e.OpenDocumentFile(f); return kOne; } KV_UB_END,
-        KV_UB("UB_WWWViaURL") { const std::string u = a.s(0); if (a.ok()) e.OpenWebAddress(u); return kOne; } KV_UB_END,
-        KV_UB("UB_CancelDialog") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByCancel(); return kOne; } KV_UB_END,
-        KV_UB("UB_DialogOK") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByOK(); return kOne; } KV_UB_END,
-        KV_UB("UB_DialogSelectAll") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->DialogSelectAll(); return kOne; } KV_UB_END,
+        KV_UB("UB_WWWViaFile") { const std::string f = a.Text(0); if (a.Ok()) e.OpenDocumentFile(f); return kOne; } KV_UB_END,
+        KV_UB("UB_WWWViaURL") { const std::string u = a.Text(0); if (a.Ok()) e.OpenWebAddress(u); return kOne; } KV_UB_END,
+        KV_UB("UB_CancelDialog") { const int32_t i = a.Int(0); if (a.Ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByCancel(); return kOne; } KV_UB_END,
+        KV_UB("UB_DialogOK") { const int32_t i = a.Int(0); if (a.Ok()) if (ZkElement* el = e.Element(i)) el->KillDialogByOK(); return kOne; } KV_UB_END,
+        KV_UB("UB_DialogSelectAll") { const int32_t i = a.Int(0); if (a.Ok()) if (ZkElement* el = e.Element(i)) el->DialogSelectAll(); return kOne; } KV_UB_END,
         KV_UB("UB_GetMemDC") {
-            const int32_t idx = a.i(0);
-            const std::string name = a.s(1);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            const std::string name = a.Text(1);
+            if (!a.Ok()) return kOne;
             ZkElement* el = e.Element(idx);
             return int32_t{el ? el->GetMemDC(name) : 0};
         } KV_UB_END,
         KV_UB("UB_GetMemDCheight") {
-            const int32_t idx = a.i(0);
-            const std::string name = a.s(1);
-            if (!a.ok()) return kOne;
+            const int32_t idx = a.Int(0);
+            const std::string name = a.Text(1);
+            if (!a.Ok()) return kOne;
             ZkElement* el = e.Element(idx);
             return int32_t{el ? el->GetMemDCHeight(name) : 0};
         } KV_UB_END,
-        KV_UB("UB_LockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->buttonlocked = true; return kOne; } KV_UB_END,
-        KV_UB("UB_UnLockButton") { const int32_t i = a.i(0); if (a.ok()) if (ZkElement* el = e.Element(i)) el->buttonlocked = false; return kOne; } KV_UB_END,
+        KV_UB("UB_LockButton") { const int32_t i = a.Int(0); if (a.Ok()) if (ZkElement* el = e.Element(i)) el->buttonlocked = true; return kOne; } KV_UB_END,
+        KV_UB("UB_UnLockButton") { const int32_t i = a.Int(0); if (a.Ok()) if (ZkElement* el = e.Element(i)) el->buttonlocked = false; return kOne; } KV_UB_END,
     }};
 // clang-format on
 #undef KV_UB

@@ -42,7 +42,7 @@ std::string FourDigits(int32_t v) {
 }
 
 // A whole number, or nothing when the text is not one.
-std::optional<int32_t> wholeNumber(const std::string& text) {
+std::optional<int32_t> WholeNumber(const std::string& text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     const size_t start = i;
@@ -61,7 +61,7 @@ std::optional<int32_t> wholeNumber(const std::string& text) {
 
 ZkAppMaster2::ZkAppMaster2(SkinPlatform platform) : platform_(std::move(platform)) {
     if (platform_.layer == nullptr) throw std::invalid_argument("ZkAppMaster2 needs a window layer");
-    if (platform_.libraryFolder.empty()) platform_.libraryFolder = programFolder();
+    if (platform_.libraryFolder.empty()) platform_.libraryFolder = ProgramFolder();
     if (platform_.maskCacheFolder.empty()) platform_.maskCacheFolder = UserCacheFolder() / "masks";
     if (platform_.graphicsBlockFolder.empty()) platform_.graphicsBlockFolder = UserCacheFolder() / "blocks";
     if (platform_.persistenceFolder.empty()) platform_.persistenceFolder = UserConfigFolder();
@@ -413,7 +413,7 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
     i.contextFontSize = kDefaultMenuPoints;
     const std::string size = ApplicationRecord.GetSpecialValue("contextFontSize");
     if (!size.empty()) {
-        if (auto v = wholeNumber(size)) i.contextFontSize = RoundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
+        if (auto v = WholeNumber(size)) i.contextFontSize = RoundHalfEven(double(TwipsPerPixelY) * *v / kTwipsPerPixel);
     }
     const std::string fore = ApplicationRecord.GetSpecialValue("contextForeColor");
     i.contextForeColor = fore.empty() ? "&H000000" : fore;
@@ -467,7 +467,7 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
         if (!regionLibrary_) regionLibraryMissing_ = true;
         SceneMaskResult mask;
         if (StaysInSkinFolder(rel))
-            mask = resolveSceneMask(base, r.Width(), r.Height(), platform_.maskCacheFolder, regionLibrary_);
+            mask = ResolveSceneMask(base, r.Width(), r.Height(), platform_.maskCacheFolder, regionLibrary_);
         if (mask.shape)
             platform_.layer->SetShape(win.hwnd(), std::move(*mask.shape));
         else

@@ -53,7 +53,7 @@ constexpr KeyName kKeyNames[] = {
     {"Decimal", 110}, {"Divide", 111},
 };
 
-int16_t keyCode(const std::string& name) {
+int16_t KeyCodeOf(const std::string& name) {
     for (const KeyName& k : kKeyNames)
         if (EqualsNoCase(name, k.name)) return k.code;
     if (name.size() == 1) {
@@ -81,7 +81,7 @@ int16_t keyCode(const std::string& name) {
 ZkInterface::ShortcutKey ZkInterface::ParseShortcut(const std::string& keystring) {
     ShortcutKey k;
     const size_t plus = keystring.find('+');
-    k.key = keyCode(keystring.substr(0, plus));
+    k.key = KeyCodeOf(keystring.substr(0, plus));
     if (plus != std::string::npos) {
         const std::string mods = keystring.substr(plus + 1);
         if (ContainsNoCase(mods, "Shift")) k.shift += 1;

@@ -148,15 +148,15 @@ TEST(CLocalArrangeObj, ChangesAreCountedOnTheTracksLock) {
     CLocalChordTrack track;
     Stroke s;
     Sound wave({0}, 44100, 1);
-    const auto changes = track.RenderLock().changes();
-    const auto cuts = track.RenderLock().cuts();
+    const auto changes = track.RenderLock().Changes();
+    const auto cuts = track.RenderLock().Cuts();
     track.Clip().InsertArrangeObj(&s, 0.0, 1.0, 0.0);
-    EXPECT_EQ(track.RenderLock().changes(), changes + 1);
-    EXPECT_EQ(track.RenderLock().cuts(), cuts);
+    EXPECT_EQ(track.RenderLock().Changes(), changes + 1);
+    EXPECT_EQ(track.RenderLock().Cuts(), cuts);
     track.Clip().SetPropertyObj(KvId::WaveSlot, &wave);
-    EXPECT_EQ(track.RenderLock().cuts(), cuts + 1);
+    EXPECT_EQ(track.RenderLock().Cuts(), cuts + 1);
     track.InsertArrangeObj(&track.Clip(), 0.0, 400.0, 0.0);
-    EXPECT_EQ(track.RenderLock().cuts(), cuts + 2);
+    EXPECT_EQ(track.RenderLock().Cuts(), cuts + 2);
 }
 
 // A change counted without the render lock could race the feeder reading the
@@ -172,8 +172,8 @@ TEST(EventLockRules, ChangeWithoutTheLockStopsTheDebugBuild) {
         EXPECT_TRUE(lock.HeldByThisThread());
     }
     EXPECT_FALSE(lock.HeldByThisThread());
-    EXPECT_EQ(lock.changes(), 1u);
-    EXPECT_EQ(lock.cuts(), 1u);
+    EXPECT_EQ(lock.Changes(), 1u);
+    EXPECT_EQ(lock.Cuts(), 1u);
     // Held by another thread is not held by this one.
     std::thread other([&] {
         std::lock_guard guard(lock);
@@ -185,7 +185,7 @@ TEST(EventLockRules, ChangeWithoutTheLockStopsTheDebugBuild) {
     Stroke s;
     track.Clip().InsertArrangeObj(&s, 0.0, 1.0, 0.0);
     track.Edit([] {}, false);
-    EXPECT_EQ(track.RenderLock().changes(), 2u);
+    EXPECT_EQ(track.RenderLock().Changes(), 2u);
 #else
     GTEST_SKIP() << "thread checks are compiled in Debug builds only";
 #endif

@@ -14,8 +14,8 @@ Scene ImpressumScene() {
     s.windowName = "Credits";
 
     auto& el = s.elements;
-    el.push_back(surface("IM_BACKGROUND_OBEN", {0, 0, 640, 464}, Look::Plain));
-    el.push_back(surface("IM_BACKGROUND_UNTEN", {0, 464, 640, 56}, Look::Frame));
+    el.push_back(Surface("IM_BACKGROUND_OBEN", {0, 0, 640, 464}, Look::Plain));
+    el.push_back(Surface("IM_BACKGROUND_UNTEN", {0, 464, 640, 56}, Look::Frame));
     {
         Element e = TextField("IM_TEXT_OBEN", {24, 20, 592, 432}, "T_IMPRESSUM_TEXT");
         e.look = Look::Plain;

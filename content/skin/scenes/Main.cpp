@@ -31,12 +31,12 @@ Scene MainScene() {
     s.windowName = "Vimba5";
 
     auto& el = s.elements;
-    el.push_back(surface("MA_BACKGROUND", {0, 0, 1280, 840}, Look::Panel));
+    el.push_back(Surface("MA_BACKGROUND", {0, 0, 1280, 840}, Look::Panel));
 
     // Scene buttons in a row along the top, on a sunken group frame. Each one
     // names its scene in the "CAPTION" special; the program shows it in the
     // work-area or instrument name when the button is used.
-    el.push_back(surface("MA_SCENES_GROUP", {4, 4, 1098, 40}, Look::Frame, "second"));
+    el.push_back(Surface("MA_SCENES_GROUP", {4, 4, 1098, 40}, Look::Frame, "second"));
     struct SceneButton {
         const char* name;
         const char* key;

@@ -3,6 +3,7 @@
 // The song view keeps its right part; the master sub-scene lies between.
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 #include "content/skin/scenes/MixerScenes.h"
 
@@ -15,9 +16,12 @@ std::string Numbered(const std::string& prefix, int n) {
     return prefix + buf;
 }
 
-std::vector<Element> MasterHead(const std::string& prefix, bool effectsShown) {
-    std::vector<Element> el;
-    el.push_back(surface(prefix + "SCENES_GROUP", {4, 4, 276, 36}, Look::Frame, "second"));
+Scene MasterScene(std::string name, std::string file, std::string rootNode, std::string windowName,
+                  const std::string& background, const std::string& prefix, bool effectsShown) {
+    Scene s = NewScene(std::move(name), std::move(file), std::move(rootNode), std::move(windowName), kMasterWindow);
+    auto& el = s.elements;
+    el.push_back(Surface(background, {0, 0, kMasterWindow.width, kMasterWindow.height}, Look::Plain));
+    el.push_back(Surface(prefix + "SCENES_GROUP", {4, 4, 276, 36}, Look::Frame, "second"));
     for (const auto& [tab, caption, shown] : {std::tuple{"FXBOX", "T_MX_TAB_EFFECTS", effectsShown},
                                               std::tuple{"BOOSTER", "T_MX_TAB_BOOSTER", !effectsShown}}) {
         const bool first = std::string(tab) == "FXBOX";
@@ -31,7 +35,7 @@ std::vector<Element> MasterHead(const std::string& prefix, bool effectsShown) {
     el.push_back(Lamp(prefix + "LED_ACTIVE01", {112, 50, 24, 10}));
     el.push_back(Label(prefix + "LABEL_LED02", {146, 46, 96, 18}, "T_MX_LED_BOOSTER"));
     el.push_back(Lamp(prefix + "LED_ACTIVE02", {250, 50, 24, 10}));
-    return el;
+    return s;
 }
 
 void LabelledScroller(std::vector<Element>& el, const std::string& name, int32_t y, const char* caption,
@@ -51,7 +55,7 @@ Scene MixerScene() {
     s.windowName = "Mixer";
 
     auto& el = s.elements;
-    el.push_back(surface("MX_BACKGROUND", {0, 0, 472, 646}, Look::Panel));
+    el.push_back(Surface("MX_BACKGROUND", {0, 0, 472, 646}, Look::Panel));
     // Every strip's controls are listed one kind after the other, so the
     // element numbers of a kind run with the strips.
     struct Control {

@@ -6,16 +6,9 @@ namespace kv::content {
 
 Scene MixerBoosterScene() {
     using namespace mixer;
-    Scene s;
-    s.name = "MIXERBOOSTER";
-    s.file = "mixerbooster.xml";
-    s.rootNode = "MIXERBOOSTERSCENE";
-    s.window = kMasterWindow;
-    s.windowName = "Mixer booster";
-
+    Scene s = MasterScene("MIXERBOOSTER", "mixerbooster.xml", "MIXERBOOSTERSCENE", "Mixer booster", "MX_BG_BOOSTER",
+                          "MX_BO_", false);
     auto& el = s.elements;
-    el.push_back(surface("MX_BG_BOOSTER", {0, 0, 284, 646}, Look::Plain));
-    for (Element& e : MasterHead("MX_BO_", false)) el.push_back(std::move(e));
 
     el.push_back(Button("MX_EQ_ON", {8, 72, 60, 26}, "BUTTON onoff", "T_MX_ON", "T_QT_MX_EQ_ON"));
     el.push_back(Label("MX_EQ_TITLE", {72, 72, 60, 26}, "T_MX_EQ"));

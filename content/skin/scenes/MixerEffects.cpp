@@ -6,16 +6,9 @@ namespace kv::content {
 
 Scene MixerEffectsScene() {
     using namespace mixer;
-    Scene s;
-    s.name = "MIXEREFFECTS";
-    s.file = "mixereffects.xml";
-    s.rootNode = "MIXEREFFECTSSCENE";
-    s.window = kMasterWindow;
-    s.windowName = "Mixer effects";
-
+    Scene s = MasterScene("MIXEREFFECTS", "mixereffects.xml", "MIXEREFFECTSSCENE", "Mixer effects", "MX_BG_EFFECTS",
+                          "MX_EFF_", true);
     auto& el = s.elements;
-    el.push_back(surface("MX_BG_EFFECTS", {0, 0, 284, 646}, Look::Plain));
-    for (Element& e : MasterHead("MX_EFF_", true)) el.push_back(std::move(e));
 
     const char* numbers[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
     auto group = [&](const char* effect, const char* title, int32_t y, int32_t presets) {

@@ -66,9 +66,11 @@ inline Element PresetList(std::string name, Rect r, int32_t entries) {
     return e;
 }
 
-// The tab buttons, lamps and their labels at the top of both sub-scenes;
-// prefix is "MX_EFF_" or "MX_BO_".
-std::vector<Element> MasterHead(const std::string& prefix, bool effectsShown);
+// A master sub-scene in its window beside the strips, as far as both have
+// it: the plain background and, at the top, the tab buttons, lamps and their
+// labels; prefix is "MX_EFF_" or "MX_BO_". The caller adds the rest.
+Scene MasterScene(std::string name, std::string file, std::string rootNode, std::string windowName,
+                  const std::string& background, const std::string& prefix, bool effectsShown);
 // A row of a label and a master scroller at y.
 void LabelledScroller(std::vector<Element>& el, const std::string& name, int32_t y, const char* caption,
                       const char* quicktip);

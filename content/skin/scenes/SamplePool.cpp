@@ -113,7 +113,7 @@ Scene SamplePoolScene() {
     s.windowName = "Sample Pool";
 
     auto& el = s.elements;
-    el.push_back(surface("SP_BACKGROUND", {0, 0, 1112, 356}, Look::Panel));
+    el.push_back(Surface("SP_BACKGROUND", {0, 0, 1112, 356}, Look::Panel));
     el.push_back(TextField("SP_TITLE", {8, 4, 300, 24}, "T_SP_TITLE"));
     el.push_back(Button("SP_CLOSE", {1080, 4, 26, 24}, "BUTTON push", "T_CLOSE", "T_QT_SP_CLOSE"));
     // Claimed and ignored: the program pushes it to clear the last choice.
@@ -130,7 +130,7 @@ Scene SamplePoolScene() {
         const std::string name = p.name;
         if (name.rfind("SP_HIDE_", 0) == 0) {
             // A cover: an empty place in the column.
-            Element e = surface(name, r, Look::Plain, "second");
+            Element e = Surface(name, r, Look::Plain, "second");
             e.subtyp += " invisible";
             el.push_back(std::move(e));
         } else if (name.rfind("SP_LABEL_", 0) == 0) {

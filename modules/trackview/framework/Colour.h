@@ -27,8 +27,8 @@ public:
     // One frame drawn: the new mean frame time in seconds. Without a ring
     // the time stays as it was.
     float Tick();
-    float frameTime() const { return frameTime_; }
-    int32_t sampleCount() const { return sampleCount_; }
+    float FrameTime() const { return frameTime_; }
+    int32_t SampleCount() const { return sampleCount_; }
 
 private:
     float frameTime_ = 0;

@@ -127,7 +127,7 @@ public:
 
 protected:
     CScreenObj* HoverObject() override { return hover; }
-    float FrameTime() override { return frameTimer.frameTime(); }
+    float FrameTime() override { return frameTimer.FrameTime(); }
 
 private:
     struct RefreshEntry {

@@ -179,7 +179,7 @@ TEST_F(ButtonTest, TheFaceShowsPressedKeysAndDisabledText) {
     EXPECT_EQ(Pixel(5, 3), flat);
     // The owner's face is drawn in place of the flat one.
     button->PaintFace = [](const kv::gfx2d::SurfaceView& s, const Rect& r, bool) {
-        kv::gfx2d::fill(s, r, 0xFF00FF00);
+        kv::gfx2d::Fill(s, r, 0xFF00FF00);
         return true;
     };
     button->Repaint();
@@ -203,7 +203,7 @@ TEST_F(ButtonTest, ACheckBoxShowsItsStateAndSettingItTellsNobody) {
     int backs = 0, boxes = 0;
     check->PaintBack = [&](const kv::gfx2d::SurfaceView& s, const Rect& r) {
         ++backs;
-        kv::gfx2d::fill(s, r, 0xFF102030);
+        kv::gfx2d::Fill(s, r, 0xFF102030);
         return true;
     };
     check->PaintBox = [&](const kv::gfx2d::SurfaceView&, const Rect& r) {

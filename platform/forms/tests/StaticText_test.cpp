@@ -57,7 +57,7 @@ TEST_F(StaticTextTest, ShowsOutlineTextAndDisabledState) {
     EXPECT_EQ(Colours(), (std::set<kv::gfx2d::Color>{look.back, kShade}));
     // The owner's background where it draws one.
     text->PaintBack = [](const kv::gfx2d::SurfaceView& v, const Rect& r) {
-        kv::gfx2d::fill(v, r, 0xFF102030);
+        kv::gfx2d::Fill(v, r, 0xFF102030);
         return true;
     };
     text->SetSunken(false);

@@ -7,7 +7,7 @@ namespace {
 
 Surface filled(int32_t w, int32_t h, PixelFormat f, Color c) {
     Surface s(w, h, f);
-    fill(s, s.View().GetBounds(), c);
+    Fill(s, s.View().GetBounds(), c);
     return s;
 }
 
@@ -30,7 +30,7 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
     for (const Case& c : cases) {
         Surface src = filled(3, 2, c.src, c.srcColor);
         Surface dst = filled(5, 4, c.dst, c.dstColor);
-        blit(dst, Point{1, 1}, src, src.View().GetBounds(), c.op);
+        Blit(dst, Point{1, 1}, src, src.View().GetBounds(), c.op);
         EXPECT_EQ(dst.View().GetPixel(1, 1), c.expect) << int(c.op);
         EXPECT_EQ(dst.View().GetPixel(3, 2), c.expect) << int(c.op);
         EXPECT_EQ(dst.View().GetPixel(0, 0), c.dstColor) << "outside the target";
@@ -45,36 +45,36 @@ TEST(Blit, ClipsAgainstBothSurfaces) {
     Surface dst(3, 3, PixelFormat::Bgr24);
     // Sticking out on every side: source rectangle beyond the source, target
     // point left of and above the destination.
-    blit(dst, Point{-1, -2}, src, Rect{-1, 0, 9, 9});
+    Blit(dst, Point{-1, -2}, src, Rect{-1, 0, 9, 9});
     // Source (-1,0) would land at (-1,-2); source (1,3) lands at (1,1).
     EXPECT_EQ(dst.View().GetPixel(0, 0), Color(2 * 16 + 0 + 1));
     EXPECT_EQ(dst.View().GetPixel(1, 1), Color(3 * 16 + 1 + 1));
     EXPECT_EQ(dst.View().GetPixel(2, 2), 0u);  // below the source's last row
     // Far away and huge offsets do nothing.
-    blit(dst, Point{INT32_MAX - 1, 0}, src, src.View().GetBounds());
-    blit(dst, Point{0, 0}, src, Rect{INT32_MIN, INT32_MIN, INT32_MIN + 5, INT32_MIN + 5});
+    Blit(dst, Point{INT32_MAX - 1, 0}, src, src.View().GetBounds());
+    Blit(dst, Point{0, 0}, src, Rect{INT32_MIN, INT32_MIN, INT32_MIN + 5, INT32_MIN + 5});
 }
 
 TEST(Blit, OverlappingCopyWithinOneSurfaceReadsTheOriginal) {
     Surface s(6, 1, PixelFormat::Bgra32);
     for (int32_t x = 0; x < 6; ++x) s.View().SetPixel(x, 0, Color(x + 1));
-    blit(s, Point{1, 0}, s, Rect{0, 0, 5, 1});  // scroll right by one
+    Blit(s, Point{1, 0}, s, Rect{0, 0, 5, 1});  // scroll right by one
     for (int32_t x = 1; x < 6; ++x) EXPECT_EQ(s.View().GetPixel(x, 0), Color(x)) << x;
     Surface t(4, 4, PixelFormat::Bgr24);
     for (int32_t y = 0; y < 4; ++y) t.View().SetPixel(0, y, Color(y + 1));
-    blit(t, Point{0, 1}, t, Rect{0, 0, 1, 3}, RasterOp::Or);  // scroll down, OR
+    Blit(t, Point{0, 1}, t, Rect{0, 0, 1, 3}, RasterOp::Or);  // scroll down, OR
     EXPECT_EQ(t.View().GetPixel(0, 1), Color(2 | 1));
     EXPECT_EQ(t.View().GetPixel(0, 3), Color(4 | 3));
 }
 
 TEST(Blit, FillClipsAndWritesAlphaOnlyInto32Bit) {
     Surface s(4, 3, PixelFormat::Bgra32);
-    fill(s, Rect{2, -5, 10, 2}, 0x80FF00FF);
+    Fill(s, Rect{2, -5, 10, 2}, 0x80FF00FF);
     EXPECT_EQ(s.View().GetPixel(3, 1), 0x80FF00FFu);
     EXPECT_EQ(s.View().GetPixel(1, 1), 0u);
     EXPECT_EQ(s.View().GetPixel(3, 2), 0u);
     Surface t(2, 2, PixelFormat::Bgr24);
-    fill(t, t.View().GetBounds(), 0x80FF00FF);
+    Fill(t, t.View().GetBounds(), 0x80FF00FF);
     EXPECT_EQ(t.View().GetPixel(1, 1), 0x00FF00FFu);
 }
 
@@ -101,18 +101,18 @@ TEST(Blit, StretchPicksTheNearestSourcePixel) {
     src.View().SetPixel(0, 1, 3);
     src.View().SetPixel(1, 1, 4);
     Surface big(4, 4, PixelFormat::Bgra32);
-    stretch(big, big.View().GetBounds(), src, src.View().GetBounds());
+    Stretch(big, big.View().GetBounds(), src, src.View().GetBounds());
     const Color expect[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(big.View().GetPixel(x, y) & 0xFFFFFF, expect[y][x]) << x << "," << y;
 
     Surface small(1, 1, PixelFormat::Bgr24);
-    stretch(small, small.View().GetBounds(), big, big.View().GetBounds());
+    Stretch(small, small.View().GetBounds(), big, big.View().GetBounds());
     EXPECT_EQ(small.View().GetPixel(0, 0), 4u);  // centre sample (2,2)
 
     // Partly outside the destination: only the visible part, same mapping.
     Surface part(3, 3, PixelFormat::Bgr24);
-    stretch(part, Rect{-1, -1, 3, 3}, src, src.View().GetBounds());
+    Stretch(part, Rect{-1, -1, 3, 3}, src, src.View().GetBounds());
     EXPECT_EQ(part.View().GetPixel(0, 0), 1u);
     EXPECT_EQ(part.View().GetPixel(1, 1), 4u);
     EXPECT_EQ(part.View().GetPixel(2, 2), 4u);
@@ -122,9 +122,9 @@ TEST(Blit, StretchPicksTheNearestSourcePixel) {
 TEST(Blit, InvalidViewsAreLeftAlone) {
     Surface dst = filled(2, 2, PixelFormat::Bgr24, 0x010203);
     SurfaceView none{};
-    blit(dst, Point{0, 0}, none, Rect{0, 0, 2, 2});
-    stretch(dst, Rect{0, 0, 2, 2}, none, Rect{0, 0, 2, 2});
-    fill(none, Rect{0, 0, 2, 2}, 0);
+    Blit(dst, Point{0, 0}, none, Rect{0, 0, 2, 2});
+    Stretch(dst, Rect{0, 0, 2, 2}, none, Rect{0, 0, 2, 2});
+    Fill(none, Rect{0, 0, 2, 2}, 0);
     EXPECT_EQ(dst.View().GetPixel(1, 1), 0x010203u);
 }
 

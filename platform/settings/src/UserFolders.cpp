@@ -9,7 +9,7 @@ namespace {
 
 // The base folder a variable names, or homeFallback below $HOME. The base
 // directory rules ignore a relative value.
-fs::path xdgBase(const char* variable, const char* homeFallback) {
+fs::path XdgBase(const char* variable, const char* homeFallback) {
     const char* v = std::getenv(variable);
     if (v && *v && fs::path(v).is_absolute()) return v;
     const char* home = std::getenv("HOME");
@@ -18,9 +18,9 @@ fs::path xdgBase(const char* variable, const char* homeFallback) {
 
 }  // namespace
 
-fs::path UserCacheFolder() { return xdgBase("XDG_CACHE_HOME", ".cache") / kProgramFolderName; }
-fs::path UserConfigFolder() { return xdgBase("XDG_CONFIG_HOME", ".config") / kProgramFolderName; }
-fs::path UserDataFolder() { return xdgBase("XDG_DATA_HOME", ".local/share") / kProgramFolderName; }
+fs::path UserCacheFolder() { return XdgBase("XDG_CACHE_HOME", ".cache") / kProgramFolderName; }
+fs::path UserConfigFolder() { return XdgBase("XDG_CONFIG_HOME", ".config") / kProgramFolderName; }
+fs::path UserDataFolder() { return XdgBase("XDG_DATA_HOME", ".local/share") / kProgramFolderName; }
 
 fs::path UserRuntimeFolder() {
     const char* v = std::getenv("XDG_RUNTIME_DIR");
@@ -28,7 +28,7 @@ fs::path UserRuntimeFolder() {
     return UserCacheFolder();
 }
 
-fs::path programFolder() {
+fs::path ProgramFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::current_path(ec) : exe.parent_path();

@@ -69,8 +69,8 @@ TEST(UserFolders, RuntimeFolderHasNoSubFolderAndFallsBackToTheCache) {
 }
 
 TEST(UserFolders, ProgramFolderHoldsTheRunningExecutable) {
-    EXPECT_TRUE(fs::is_directory(programFolder()));
-    EXPECT_TRUE(fs::exists(programFolder() / "kv_settings_tests"));
+    EXPECT_TRUE(fs::is_directory(ProgramFolder()));
+    EXPECT_TRUE(fs::exists(ProgramFolder() / "kv_settings_tests"));
 }
 
 }  // namespace

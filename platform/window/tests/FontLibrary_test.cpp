@@ -53,7 +53,7 @@ TEST(FontLibrary, DrawsTextInTheGivenColourInsideTheMeasuredBox) {
     FontLibrary fonts;
     ASSERT_EQ(fonts.AddFontFile(kFont), 1);
     kv::gfx2d::Surface s(80, 30, kv::gfx2d::PixelFormat::Bgra32);
-    kv::gfx2d::fill(s.View(), s.View().GetBounds(), 0xFFFFFFFF);
+    kv::gfx2d::Fill(s.View(), s.View().GetBounds(), 0xFFFFFFFF);
     const FontSpec spec{"DejaVu Sans Mono", 12, true, false};
     fonts.Draw(s.View(), 2, 2, spec, "HIT", 0xFF000000);
     const TextExtent e = fonts.Measure(spec, "HIT");

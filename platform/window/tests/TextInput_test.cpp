@@ -126,7 +126,7 @@ TEST(FontDecoration, UnderlineAndStrikeOutDrawLinesAcrossTheText) {
     // Count dark pixels per row of "__" drawn three ways.
     auto darkRows = [&](bool underline, bool strike) {
         kv::gfx2d::Surface s(60, 30, kv::gfx2d::PixelFormat::Bgra32);
-        kv::gfx2d::fill(s.View(), s.View().GetBounds(), 0xFFFFFFFF);
+        kv::gfx2d::Fill(s.View(), s.View().GetBounds(), 0xFFFFFFFF);
         FontSpec spec{"DejaVu Sans", 12};
         spec.underline = underline;
         spec.strikeOut = strike;

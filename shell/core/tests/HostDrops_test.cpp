@@ -73,8 +73,8 @@ TEST(HostDrops, AModalBoxesTimerKeepsTheEngineViewsDrawn) {
     };
     for (const auto& c : cases) {
         StateRig r;
-        r.scenes->organizer().actualScene = c.scene;
-        r.scenes->organizer().poolInUse = c.pool;
+        r.scenes->Organizer().actualScene = c.scene;
+        r.scenes->Organizer().poolInUse = c.pool;
         Host host(*r.uni);
         host.TimerCallbackEvent();
         EXPECT_EQ(r.bridge.proxies(), c.proxies) << c.scene;

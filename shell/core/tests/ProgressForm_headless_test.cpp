@@ -61,9 +61,9 @@ TEST(ProgressFormHeadless, TheBoxShowsOverMainFollowsTheBarAndCancelsOnAClick) {
     ASSERT_EQ(uni.Main(), UniMatrix::kStatusOk);
     uni.Pass();
 
-    ProgressForm& box = scenes.progress();
+    ProgressForm& box = scenes.Progress();
     box.pass = [&uni] { return uni.Pass(); };
-    const int32_t scene = scenes.organizer().GetSceneIndex("PROGRESSBOX");
+    const int32_t scene = scenes.Organizer().GetSceneIndex("PROGRESSBOX");
     ASSERT_NE(scene, 0) << "the default skin has the progress box";
     const int32_t bar = adapter.ElementIndex("PB_BAR");
     const int32_t cancel = adapter.ElementIndex("PB_CANCEL");

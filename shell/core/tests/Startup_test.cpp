@@ -18,7 +18,7 @@ TEST(InstanceLock, ASecondHolderFailsUntilTheFirstReleases) {
     InstanceLock first, second;
     ASSERT_TRUE(first.Acquire(file));
     EXPECT_FALSE(second.Acquire(file));  // flock locks are per open file, so this stands for a second process
-    EXPECT_FALSE(second.held());
+    EXPECT_FALSE(second.Held());
     first.Release();
     EXPECT_TRUE(second.Acquire(file));
 }

@@ -154,7 +154,7 @@ void kv_Arranger::Attach(const SceneModules& modules, SceneOrganizer* organizer)
 
 void kv_Arranger::FirstInit() {
     // Made for one product: with another skin no element is claimed.
-    if (!shell_.isProduct()) return;
+    if (!shell_.IsProduct()) return;
     for (const ElementName& entry : ElementNames()) Member(entry) = shell_.engine->ElementIndex(entry.name);
 }
 

@@ -30,8 +30,8 @@ int32_t PositionIn(const std::array<int32_t, N>& members, int32_t index) {
 kv_Mixer::kv_Mixer(ShellState& shell, const SceneModules& modules, SceneOrganizer*& organizer)
     : shell_(shell), modules_(modules), organizer_(organizer) {
     for (int32_t t = 1; t <= kTracks; ++t) {
-        track(t).number = t;
-        track(t).label = std::to_string(t);
+        MutableTrack(t).number = t;
+        MutableTrack(t).label = std::to_string(t);
     }
 }
 
@@ -100,7 +100,7 @@ std::vector<std::pair<std::string, int32_t*>> kv_Mixer::ElementTable(Elements& e
 
 void kv_Mixer::FirstInit() {
     // A skin of another product has none of these elements by these names.
-    if (!shell_.isProduct()) return;
+    if (!shell_.IsProduct()) return;
     SkinEngine& e = *shell_.engine;
     for (auto& [name, member] : ElementTable(el_)) *member = e.ElementIndex(name);
     for (int32_t s = 1; s <= kStrips; ++s) TEXT_TRACK_I[size_t(s - 1)] = e.ElementIndex(Numbered("MA_TEXT_TRACK", s));
@@ -134,7 +134,7 @@ void kv_Mixer::SecondInit() {
 void kv_Mixer::OnOff(int32_t button, const char* key, void (SoundBridge::*use)(int32_t)) {
     // The lamps learn first, then the engine.
     if (shell_.setMixerPageLeds) shell_.setMixerPageLeds(button, key);
-    (shell_.bridge->*use)(isActive(shell_.engine->GetButtonState(button)) ? 1 : 0);
+    (shell_.bridge->*use)(IsActive(shell_.engine->GetButtonState(button)) ? 1 : 0);
 }
 
 int32_t kv_Mixer::TakeCommand(const std::string& befehl, const std::string& befehlvalue, const std::string& elementName,
@@ -181,7 +181,7 @@ int32_t kv_Mixer::MasterCommand(int32_t i, int32_t value, const std::string& ele
         OnOff(i, "mxEffects3", &SoundBridge::MReverbUse);
     else if (i == el_.EQ_ON_I) {
         OnOff(i, "mxBooster1", &SoundBridge::MEQUse);
-        equalOn = isActive(e.GetButtonState(i));
+        equalOn = IsActive(e.GetButtonState(i));
     } else if (i == el_.COMPRESSOR_ON_I)
         OnOff(i, "mxBooster2", &SoundBridge::UseComperssor);
     else if (i == el_.STEREOWIDE_ON_I)

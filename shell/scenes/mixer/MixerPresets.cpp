@@ -234,7 +234,7 @@ void kv_Mixer::ReadString(int32_t element, int32_t listIndex) {
 void kv_Mixer::GetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
-        const MixerTrack& r = track(i);
+        const MixerTrack& r = MutableTrack(i);
         const std::string ii = Numbered("", i);
         e.SetPersistantValue(kTrackSet, "mxMute" + ii, r.mute);
         e.SetPersistantValue(kTrackSet, "mxMuteOld" + ii, r.muteOld);
@@ -251,12 +251,12 @@ void kv_Mixer::GetMixerTrack() {
 void kv_Mixer::SetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
-        MixerTrack& r = track(i);
+        MixerTrack& r = MutableTrack(i);
         const std::string ii = Numbered("", i);
         // A state is "active" or not; any other stored text reads as passive.
         auto state = [&](const char* key, int32_t set, std::string& field) {
             const std::string v = e.GetPersistantValue(key + ii, set);
-            if (!v.empty()) field = isActive(v) ? "active" : "passive";
+            if (!v.empty()) field = IsActive(v) ? "active" : "passive";
         };
         auto number = [&](const char* key, int32_t set, double& field) {
             double v = 0;
@@ -344,7 +344,7 @@ void kv_Mixer::SetMixerFX() {
         shell_.mxPresets[size_t(eqListIndex)] = faders;
         ReadEQString(eqListIndex);
     }
-    e.SetButtonState(isActive(get("mxEQLink")) ? el_.LINKEDFADERS_I : el_.INDIVIDUALFADERS_I, "active", true);
+    e.SetButtonState(IsActive(get("mxEQLink")) ? el_.LINKEDFADERS_I : el_.INDIVIDUALFADERS_I, "active", true);
 
     auto scroller = [&](const char* key, int32_t element) {
         double v = 0;
@@ -375,7 +375,7 @@ void kv_Mixer::SetMixerFX() {
         {"mxRevOn", el_.REVERB_ON_I}, {"mxCompOn", el_.COMPRESSOR_ON_I}, {"mxStereoOn", el_.STEREOWIDE_ON_I}};
     for (const auto& [key, button] : buttons)
         if (const std::string v = get(key); !v.empty())
-            e.SetButtonState(button, isActive(v) ? "active" : "passive", true);
+            e.SetButtonState(button, IsActive(v) ? "active" : "passive", true);
 }
 
 }  // namespace kv::shell

@@ -24,8 +24,8 @@ bool ContainsNoCase(const std::string& text, const char* part) {
 
 std::string kv_Mixer::ColourOf(const MixerTrack& t) const {
     const kv_TaktLeiste& ruler = *shell_.rulers.sharedRuler;
-    if (isActive(t.solo)) return ruler.loopColor;
-    if (isActive(t.mute)) return ruler.playColor;
+    if (IsActive(t.solo)) return ruler.loopColor;
+    if (IsActive(t.mute)) return ruler.playColor;
     return ruler.passiveColor;
 }
 
@@ -33,7 +33,7 @@ void kv_Mixer::InitTracks() {
     SoundBridge& b = *shell_.bridge;
     tracks_.assign(kTracks, MixerTrack{});
     for (int32_t t = 1; t <= kTracks; ++t) {
-        MixerTrack& r = track(t);
+        MixerTrack& r = MutableTrack(t);
         r.number = t;
         b.MuteTrack(t - 1, 0);
         b.SetTrackPan(t - 1, 0.5);
@@ -44,9 +44,9 @@ void kv_Mixer::InitTracks() {
         b.SetTrackChorus(t - 1, 0);
         b.SetTrackReverb(t - 1, 0);
     }
-    track(kArrangerTracks + 1).label = "HG";
-    track(kArrangerTracks + 2).label = "BG";
-    track(kArrangerTracks + 3).label = "GG";
+    MutableTrack(kArrangerTracks + 1).label = "HG";
+    MutableTrack(kArrangerTracks + 2).label = "BG";
+    MutableTrack(kArrangerTracks + 3).label = "GG";
 }
 
 void kv_Mixer::ScrollTracks(int32_t offset, bool paint, bool onlyMute) {
@@ -62,7 +62,7 @@ void kv_Mixer::ScrollTracks(int32_t offset, bool paint, bool onlyMute) {
             e.RefreshElement(name);
             continue;
         }
-        const MixerTrack& r = track(t);
+        const MixerTrack& r = MutableTrack(t);
         e.SetText(name, r.label, ColourOf(r), "");
         e.RefreshElement(name);
         if (!shown) continue;
@@ -89,23 +89,23 @@ void kv_Mixer::RemoveSolo(int32_t t) {
 }
 
 void kv_Mixer::Mute(int32_t t, bool mute) {
-    MixerTrack& r = track(t);
+    MixerTrack& r = MutableTrack(t);
     r.mute = mute ? "active" : "passive";
     r.color = ColourOf(r);
     shell_.bridge->MuteTrack(t - 1, mute ? 1 : 0);
 }
 
 void kv_Mixer::SoloOff(int32_t t) {
-    track(t).solo = "passive";
+    MutableTrack(t).solo = "passive";
     RemoveSolo(t);
     if (!shell_.soloList.empty()) {
         Mute(t, true);
     } else {
         // The last solo ended: every track's mute as it was before the first.
-        for (int32_t i = 1; i <= kTracks; ++i) Mute(i, isActive(track(i).muteOld));
+        for (int32_t i = 1; i <= kTracks; ++i) Mute(i, IsActive(MutableTrack(i).muteOld));
     }
     // The track whose mute the user switched on last stays muted.
-    if (lastMuteTrack_ >= 1 && lastMuteTrack_ <= kTracks && !isActive(track(lastMuteTrack_).solo))
+    if (lastMuteTrack_ >= 1 && lastMuteTrack_ <= kTracks && !IsActive(MutableTrack(lastMuteTrack_).solo))
         Mute(lastMuteTrack_, true);
 }
 
@@ -113,11 +113,11 @@ void kv_Mixer::SoloOn(int32_t t) {
     if (!HasSolo(t)) shell_.soloList.push_back(Numbered("", t));
     if (shell_.soloList.size() == 1) {
         for (int32_t i = 1; i <= kTracks; ++i) {
-            track(i).muteOld = track(i).mute;
+            MutableTrack(i).muteOld = MutableTrack(i).mute;
             Mute(i, true);
         }
     }
-    MixerTrack& r = track(t);
+    MixerTrack& r = MutableTrack(t);
     r.solo = "active";
     Mute(t, false);
 }
@@ -126,7 +126,7 @@ void kv_Mixer::MuteClick(int32_t t, int32_t offset, const std::string& status) {
     SkinEngine& e = *shell_.engine;
     const size_t strip = static_cast<size_t>(t - offset - 1);
     lastMuteTrack_ = t;
-    if (!isActive(status)) {
+    if (!IsActive(status)) {
         lastMuteTrack_ = 0;
         // While a solo is on no track can be unmuted: the push switches the
         // button back on and comes back here as a mute.
@@ -137,19 +137,19 @@ void kv_Mixer::MuteClick(int32_t t, int32_t offset, const std::string& status) {
         Mute(t, false);
     } else {
         Mute(t, true);
-        if (isActive(track(t).solo)) e.PushButton(el_.SOLO_I[strip]);
+        if (IsActive(MutableTrack(t).solo)) e.PushButton(el_.SOLO_I[strip]);
     }
 }
 
 void kv_Mixer::NameClick(int32_t t, int32_t offset) {
     SkinEngine& e = *shell_.engine;
     const size_t strip = static_cast<size_t>(t - offset - 1);
-    const MixerTrack& r = track(t);
+    const MixerTrack& r = MutableTrack(t);
     // The click acts by what the name shows: soloed, muted or normal.
-    if (isActive(r.solo)) {
+    if (IsActive(r.solo)) {
         e.PushButton(el_.SOLO_I[strip]);
         e.PushButton(el_.MUTE_I[strip]);
-    } else if (isActive(r.mute)) {
+    } else if (IsActive(r.mute)) {
         e.PushButton(el_.SOLO_I[strip]);
     } else {
         e.PushButton(el_.MUTE_I[strip]);
@@ -166,9 +166,9 @@ void kv_Mixer::OrganizeTracks(const std::string& elementName, int32_t offset, co
     // strip names no track, and a strip number names no strip past 17.
     if (strip < 1 || strip > kStrips || t < 1 || t > kTracks) return;
     SoundBridge& b = *shell_.bridge;
-    MixerTrack& r = track(t);
+    MixerTrack& r = MutableTrack(t);
     if (ContainsNoCase(elementName, "MX_SOLO")) {
-        if (isActive(status))
+        if (IsActive(status))
             SoloOn(t);
         else
             SoloOff(t);
@@ -204,7 +204,7 @@ void kv_Mixer::OrganizeTracks(const std::string& elementName, int32_t offset, co
 void kv_Mixer::ScrollPan() {
     mixerPan = false;
     if (panTrack_ < 1 || panTrack_ > kTracks) return;
-    shell_.bridge->SetTrackPan(panTrack_ - 1, track(panTrack_).pan / 1000);
+    shell_.bridge->SetTrackPan(panTrack_ - 1, MutableTrack(panTrack_).pan / 1000);
 }
 
 void kv_Mixer::Mute4MatrixPlay(int32_t t) {
@@ -214,7 +214,7 @@ void kv_Mixer::Mute4MatrixPlay(int32_t t) {
         b.MuteTrack(shell_.previewTrack - 1, 1);
     } else {
         for (int32_t i = 1; i <= kTracks; ++i)
-            if (!isActive(track(i).mute)) b.MuteTrack(i - 1, 1);
+            if (!IsActive(MutableTrack(i).mute)) b.MuteTrack(i - 1, 1);
     }
     b.MuteTrack(t - 1, 0);
     shell_.previewTrack = t;
@@ -223,8 +223,8 @@ void kv_Mixer::Mute4MatrixPlay(int32_t t) {
 void kv_Mixer::ResetMute4MainPlay(int32_t t) {
     SoundBridge& b = *shell_.bridge;
     for (int32_t i = 1; i <= kTracks; ++i)
-        if (!isActive(track(i).mute)) b.MuteTrack(i - 1, 0);
-    if (t >= 1 && t <= kTracks && isActive(track(t).mute)) b.MuteTrack(t - 1, 1);
+        if (!IsActive(MutableTrack(i).mute)) b.MuteTrack(i - 1, 0);
+    if (t >= 1 && t <= kTracks && IsActive(MutableTrack(t).mute)) b.MuteTrack(t - 1, 1);
     shell_.previewTrack = 0;
 }
 

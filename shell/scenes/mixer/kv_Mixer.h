@@ -94,10 +94,10 @@ public:
     // ---- what the tests look at
     const MixerTrack& Track(int32_t t) const { return tracks_[static_cast<size_t>(t - 1)]; }
     double EqValue(int32_t band) const { return eqBands_[static_cast<size_t>(band - 1)].value; }
-    int32_t echoType() const { return echoType_; }
-    int32_t reverbType() const { return reverbType_; }
-    bool linkedFaders() const { return linkedFaders_; }
-    int32_t lastMuteTrack() const { return lastMuteTrack_; }
+    int32_t EchoType() const { return echoType_; }
+    int32_t ReverbType() const { return reverbType_; }
+    bool LinkedFaders() const { return linkedFaders_; }
+    int32_t LastMuteTrack() const { return lastMuteTrack_; }
 
     // The element indices FirstInit resolves, each under its element name.
     struct Elements {
@@ -118,11 +118,11 @@ public:
     };
     // The 178 (element name, member) pairs, strips first.
     static std::vector<std::pair<std::string, int32_t*>> ElementTable(Elements& e);
-    const Elements& elements() const { return el_; }
+    const Elements& GetElements() const { return el_; }
 
 private:
-    MixerTrack& track(int32_t t) { return tracks_[static_cast<size_t>(t - 1)]; }
-    bool isActive(const std::string& state) const { return SameName(state, "active"); }
+    MixerTrack& MutableTrack(int32_t t) { return tracks_[static_cast<size_t>(t - 1)]; }
+    bool IsActive(const std::string& state) const { return SameName(state, "active"); }
     // The ruler colour of a track's state: soloed, muted or normal.
     std::string ColourOf(const MixerTrack& t) const;
     void Mute(int32_t t, bool mute);

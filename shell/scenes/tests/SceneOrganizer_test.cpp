@@ -99,14 +99,14 @@ TEST(SceneOrganizer, SceneSwitchShowsSetsAndTheModalReturn) {
                   "ResetPos DIALOGBOX\nSetScene MAIN: MIXER MIXEREFFECTS 9=DIALOGBOX\nUB UB_SetFocus\n");
         EXPECT_TRUE(rig.shell.messageShown);
         EXPECT_TRUE(rig.message->messageInUse);
-        EXPECT_EQ(rig.organizer->sceneSet()[9], rig.scene("DIALOGBOX"));
+        EXPECT_EQ(rig.organizer->SceneSet()[9], rig.scene("DIALOGBOX"));
     }
     // Modal close.
     rig.organizer->SceneSwitch(-1, C{}, false);
     EXPECT_EQ(rig.engine.take(), "SetScene MAIN: MIXER MIXEREFFECTS\nUB UB_SetFocus\nUB UB_UpdateWindow\n");
     EXPECT_FALSE(rig.shell.messageShown);
     EXPECT_FALSE(rig.message->messageInUse);
-    EXPECT_EQ(rig.organizer->sceneSet()[9], 0);
+    EXPECT_EQ(rig.organizer->SceneSet()[9], 0);
 }
 
 TEST(SceneOrganizer, SceneSwitchLoadsScenesOnDemand) {

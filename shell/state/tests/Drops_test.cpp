@@ -44,7 +44,7 @@ TEST(Drops, ArchiveDropsLandInTheArrangerUnlessASceneTakesThem) {
         r.shell.trackWindowRect = {100, 50, 800, 400};
         r.uni->centerX = 10;
         r.uni->centerY = 5;
-        r.scenes->organizer().actualScene = c.scene;
+        r.scenes->Organizer().actualScene = c.scene;
         r.bridge.dragName = "Loop";
         r.bridge.grabX = 12;
         r.bridge.grabY = 7;
@@ -94,7 +94,7 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
     };
     for (const auto& c : cases) {
         Rig r;
-        r.scenes->organizer().actualScene = c.scene;
+        r.scenes->Organizer().actualScene = c.scene;
         std::string name = std::string("Loop\0junk", 9);
         EXPECT_EQ(r.uni->DispatchDrop(c.x, c.y, name), c.consumed) << c.scene << " " << c.x;
         EXPECT_EQ(r.engine.calls, c.engine) << c.scene << " " << c.x;
@@ -102,11 +102,11 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
     }
     // A chord pattern while the pool shows the patterns.
     Rig r;
-    r.scenes->organizer().actualScene = "CHORDGENERATOR";
-    r.scenes->modules().samplePool->actualGroupNum = 22;
+    r.scenes->Organizer().actualScene = "CHORDGENERATOR";
+    r.scenes->Modules().samplePool->actualGroupNum = 22;
     std::string name = "Pattern";
     EXPECT_TRUE(r.uni->DispatchDrop(1, 1, name));
-    EXPECT_EQ(r.scenes->modules().chordGenerator->patternSample, "Pattern");
+    EXPECT_EQ(r.scenes->Modules().chordGenerator->patternSample, "Pattern");
     EXPECT_TRUE(r.bridge.transport.empty());
 }
 
@@ -126,8 +126,8 @@ TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
     };
     for (const auto& c : cases) {
         Rig r;
-        r.scenes->organizer().actualScene = c.scene;
-        const SceneModules m = r.scenes->modules();
+        r.scenes->Organizer().actualScene = c.scene;
+        const SceneModules m = r.scenes->Modules();
         m.hyperGenerator->matrixPlay = m.bassGenerator->matrixPlay = m.drumMatrix->matrixPlay = true;
         m.chordGenerator->matrixPlay = c.chordPlays;
         r.shell.stopGeneratorPlayback();
@@ -144,10 +144,10 @@ TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
 TEST(Drops, MatrixFlagsWaitForTheirScene) {
     Rig r;
     r.shell.sceneClipFlags = {1, 0, 1};
-    r.scenes->organizer().actualScene = "MIXER";
+    r.scenes->Organizer().actualScene = "MIXER";
     r.uni->RefreshPendingMatrix();
     EXPECT_TRUE(r.bridge.transport.empty());
-    r.scenes->organizer().actualScene = "HYPERGENERATOR";
+    r.scenes->Organizer().actualScene = "HYPERGENERATOR";
     r.uni->RefreshPendingMatrix();
     EXPECT_EQ(r.bridge.transport, Entries{"Matrix HYPER 25x16"});
     EXPECT_EQ(r.engine.cells.size(), 400u);
@@ -157,7 +157,7 @@ TEST(Drops, MatrixFlagsWaitForTheirScene) {
     r.uni->RefreshPendingMatrix();  // nothing pending any more
     EXPECT_EQ(r.bridge.transport.size(), 1u);
     // After a scene switch the matrix is drawn whatever the flag.
-    r.scenes->organizer().actualScene = "DRUMMATRIX";
+    r.scenes->Organizer().actualScene = "DRUMMATRIX";
     r.uni->RefreshMatrix();
     EXPECT_EQ(r.bridge.transport.back(), "Matrix GROOVE 16x16");
     EXPECT_EQ(r.shell.sceneClipFlags[2], 1);
@@ -186,7 +186,7 @@ TEST(Drops, TheChordPatternShowsTheBarOfTheChordGenerator) {
     };
     for (const auto& c : cases) {
         Rig r;
-        r.scenes->modules().chordGenerator->actualBar = c.bar;
+        r.scenes->Modules().chordGenerator->actualBar = c.bar;
         const int32_t matrix = r.engine.ElementIndex("CG_MATRIX");
         r.uni->ShowMatrixState(matrix, cells, 25, c.mode);
         EXPECT_EQ(r.engine.only({"UB UB_ResetDrumMatrix"}), Entries{"UB UB_ResetDrumMatrix " + std::to_string(matrix)});

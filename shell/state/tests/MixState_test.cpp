@@ -142,7 +142,7 @@ TEST(MixState, TheSceneModulesKeepTheirPartsOfTheSongState) {
 
     modules.calls.clear();
     modules.pads.editPad = 5;
-    ChordGenerator& chord = *r.scenes->modules().chordGenerator;
+    ChordGenerator& chord = *r.scenes->Modules().chordGenerator;
     chord.soundSample = "Warm Pad";
     chord.patternSample = "Pattern 7";
     chord.lastFX = "Echo";

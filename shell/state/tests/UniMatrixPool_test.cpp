@@ -36,7 +36,7 @@ struct PoolShell : StateRig {
             << "\"T\"\r\n[SAMPLES]\r\n1,0,\"a\",0,64,\"Kick\",\"\",1,1,\"\",0,\"\"\r\n"
             << "2,0,\"b\",900,64,\"Bad\",\"\",1,1,\"\",0,\"\"\r\n";
     }
-    kv_SamplePool& pool() { return scenes->pool(); }
+    kv_SamplePool& pool() { return scenes->Pool(); }
 };
 
 TEST(PoolShell, StartUpReadsTheDatabaseMakesTheArchiveViewAndReportsDamageOnce) {
@@ -61,9 +61,9 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
     rig.uni->Pass();
     // The damage message is answered first.
-    rig.scenes->message().CloseBox();
+    rig.scenes->Message().CloseBox();
     rig.shell.messageShown = false;
-    SceneOrganizer& o = rig.scenes->organizer();
+    SceneOrganizer& o = rig.scenes->Organizer();
     o.poolInUse = true;
     rig.pool().actualGroupNum = 1;
     // A double click previews the clicked sample; the flag is taken back.
@@ -83,11 +83,11 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
               (std::vector<std::string>{"PoolMenu SP_SAMPLE_WINDOW 1", "PoolMenu SP_SAMPLE_WINDOW 2"}));
     // Delete asks only in My sounds; arrows are the pool's while it shows.
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
-    EXPECT_EQ(rig.scenes->message().answerTo, kv_SamplePool::kDeleteAnswer);
-    rig.scenes->message().answerTo = MessageBox::kNobody;
+    EXPECT_EQ(rig.scenes->Message().answerTo, kv_SamplePool::kDeleteAnswer);
+    rig.scenes->Message().answerTo = MessageBox::kNobody;
     rig.pool().actualGroupNum = 1;
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
-    EXPECT_EQ(rig.scenes->message().answerTo, MessageBox::kNobody);
+    EXPECT_EQ(rig.scenes->Message().answerTo, MessageBox::kNobody);
     rig.uni->HandleShortcutKey(UniMatrix::kKeyUp, 0);
     EXPECT_TRUE(rig.shell.keysPressed.empty());
     o.poolInUse = false;
@@ -106,7 +106,7 @@ TEST(PoolShell, ASampleDroppedBackOntoThePoolStaysThere) {
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
     const Rect4 r = rig.uni->poolSceneRect;
     EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.width, r.height}), std::vector<int32_t>({264, 586, 1420, 450}));
-    rig.scenes->organizer().actualScene = "MAIN";
+    rig.scenes->Organizer().actualScene = "MAIN";
     struct Case {
         int32_t x, y;
         bool taken;
@@ -140,7 +140,7 @@ struct ViewDrawRig : PoolShell {
 TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
     ViewDrawRig rig;
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
-    SceneOrganizer& o = rig.scenes->organizer();
+    SceneOrganizer& o = rig.scenes->Organizer();
     uint64_t& input = rig.input;
     uint32_t& clock = rig.clock;
     auto draws = [&] { return rig.Draws("UpdateSampleWindow"); };
@@ -184,7 +184,7 @@ TEST(PoolShell, TheArchiveViewDrawsWhenSeenAndAfterInputNotOnIdlePasses) {
 TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
     ViewDrawRig rig;
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
-    SceneOrganizer& o = rig.scenes->organizer();
+    SceneOrganizer& o = rig.scenes->Organizer();
     o.poolInUse = false;
     auto draws = [&] { return rig.Draws("UpdateArranger"); };
     auto settle = [&] {
@@ -206,7 +206,7 @@ TEST(PoolShell, TheArrangerDrawsWhilePlayingAndAfterInputNotOnIdlePasses) {
     settle();
     EXPECT_EQ(draws(), 0);
     // Playing: its play line moves on every pass, without input.
-    Arranger* arranger = rig.scenes->modules().arranger;
+    Arranger* arranger = rig.scenes->Modules().arranger;
     ASSERT_NE(arranger, nullptr);
     arranger->isPlaying = true;
     EXPECT_EQ(draws(), 1);

@@ -43,8 +43,8 @@ struct ShellRig {
             uni->DispatchCommand("", "", name, engine.ElementIndex(name), 0);
         };
     }
-    MessageBox& box() { return scenes->message(); }
-    SceneOrganizer& organizer() { return scenes->organizer(); }
+    MessageBox& box() { return scenes->Message(); }
+    SceneOrganizer& organizer() { return scenes->Organizer(); }
     void start() {
         ASSERT_EQ(uni->Main(), UniMatrix::kStatusOk);
         engine.calls.clear();
@@ -56,7 +56,7 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     ShellRig rig;
     rig.shell.programFolder = "/p/";
     EXPECT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
-    EXPECT_TRUE(rig.uni->failedBlocks().empty());
+    EXPECT_TRUE(rig.uni->FailedBlocks().empty());
     ASSERT_GE(rig.engine.calls.size(), 2u);
     EXPECT_EQ(rig.engine.calls[0], "SetFlags UseContextList");
     EXPECT_EQ(rig.engine.calls[1], "Init Kuvo_AM.ini Vimba50 OnBlack");
@@ -144,11 +144,11 @@ TEST(UniMatrix, FailedStartUpBlocks) {
         rig.bridge.initResult = c.audio;
         if (c.noScenes) rig.engine.scenes.clear();
         EXPECT_EQ(rig.uni->Main(), c.status) << c.what;
-        EXPECT_EQ(rig.uni->failedBlocks(), c.failed) << c.what;
+        EXPECT_EQ(rig.uni->FailedBlocks(), c.failed) << c.what;
         EXPECT_EQ(rig.fatal, c.status ? std::vector<std::string>{"Fatal Error: Main Installation error"}
                                       : std::vector<std::string>{})
             << c.what;
-        EXPECT_EQ(rig.uni->audioStarted(), c.audio == 0 && c.skinInit == 0) << c.what;
+        EXPECT_EQ(rig.uni->AudioStarted(), c.audio == 0 && c.skinInit == 0) << c.what;
         if (c.skinInit != 0) {
             EXPECT_TRUE(rig.bridge.calls.empty()) << c.what;
         }
@@ -280,7 +280,7 @@ TEST(UniMatrix, TheProgressBoxRunsMainLoopPassesAndItsCancelButtonReachesIt) {
     ShellRig rig;
     rig.engine.scenes.push_back("PROGRESSBOX");
     rig.start();
-    ProgressForm& box = rig.scenes->progress();
+    ProgressForm& box = rig.scenes->Progress();
     box.pass = [&rig] { return rig.uni->Pass(); };
     box.Starten("MP3 Decode");
     int idles = 0;
@@ -529,7 +529,7 @@ TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
     ShellRig rig;
     rig.start();
     ReportStateChanges(rig);
-    kv_Arranger& arranger = rig.scenes->arranger();
+    kv_Arranger& arranger = rig.scenes->GetArranger();
     rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
     EXPECT_TRUE(arranger.isPlaying);
     rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
@@ -586,7 +586,7 @@ TEST(UniMatrixArranger, CtrlZAndCtrlYUndoAndRedo) {
         ShellRig rig;
         rig.start();
         ReportStateChanges(rig);
-        kv_Arranger& arranger = rig.scenes->arranger();
+        kv_Arranger& arranger = rig.scenes->GetArranger();
         rig.bridge.mixLength = 8;
         if (c.playing) rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
         ASSERT_EQ(arranger.isPlaying, c.playing) << c.what;
@@ -625,7 +625,7 @@ TEST(UniMatrixArranger, WindEndsOnMouseUpAndPlaybackResumes) {
     ShellRig rig;
     rig.start();
     ReportStateChanges(rig);
-    kv_Arranger& arranger = rig.scenes->arranger();
+    kv_Arranger& arranger = rig.scenes->GetArranger();
     rig.engine.states["MA_PLAY"] = "active";
     rig.uni->DispatchCommand("", "", "MA_PLAY", rig.engine.ElementIndex("MA_PLAY"), 0);
     ASSERT_TRUE(arranger.isPlaying);

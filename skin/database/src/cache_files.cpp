@@ -132,7 +132,7 @@ void RemoveStaleTemporaries(const fs::path& folder) {
     }
 }
 
-std::string serialize(const Stamp& s) {
+std::string Serialize(const Stamp& s) {
     std::ostringstream o;
     o << kStampMagic << ' ' << kStampFormat << '\n';
     o << "library " << s.version[0] << ' ' << s.version[1] << ' ' << s.version[2] << '\n';

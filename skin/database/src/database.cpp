@@ -167,7 +167,7 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     // A skin too large for the memory there is ends as a database error, not
     // the program: what was read is let go again.
     try {
-        readDataBase(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
+        ReadDataBaseUnguarded(applikationspfad, appIniPath, noResize, forceResolution, UseOnlyRaw);
     } catch (const std::bad_alloc&) {
         OutOfMemory();
     } catch (const std::length_error&) {
@@ -176,12 +176,12 @@ std::string ZkDataBaseMaster::ReadDataBase(const std::string& applikationspfad, 
     return settings_.IniItem1;
 }
 
-void ZkDataBaseMaster::readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
-                                    int32_t forceResolution, bool& UseOnlyRaw) {
+void ZkDataBaseMaster::ReadDataBaseUnguarded(const std::string& applikationspfad, const std::string& appIniPath,
+                                             bool noResize, int32_t forceResolution, bool& UseOnlyRaw) {
     // The folder usually comes straight from the file system (UTF-8); a
     // Windows-1252 text, which is rarely valid UTF-8, is converted.
     if (applikationspfad.empty())
-        folder_ = env_.libraryFolder.empty() ? programFolder() : env_.libraryFolder;
+        folder_ = env_.libraryFolder.empty() ? ProgramFolder() : env_.libraryFolder;
     else if (kv::xml::IsValidUtf8(applikationspfad))
         folder_ = fs::path(applikationspfad);
     else
@@ -458,7 +458,7 @@ void ZkDataBaseMaster::WriteRawFiles() {
     cache::Stamp stamp;
     stamp.version = env_.libraryVersion;
     stamp.sources = sourcePrints_;
-    const std::string situation = cache::serialize(stamp);
+    const std::string situation = cache::Serialize(stamp);
     auto reportOnce = [&] {
         const auto previous = cache::ReadWholeFile(failedMarker, kMaxStampBytes);
         if (previous && *previous == situation) return;
@@ -490,7 +490,7 @@ void ZkDataBaseMaster::WriteRawFiles() {
     if (ok) {
         stamp.applicationRaw = {appName, appBytes->size(), cache::Crc32(*appBytes)};
         stamp.elementRaw = {elementName, elementBytes->size(), cache::Crc32(*elementBytes)};
-        ok = cache::WriteFileAtomically(cacheFolder_ / kStampFile, cache::serialize(stamp));
+        ok = cache::WriteFileAtomically(cacheFolder_ / kStampFile, cache::Serialize(stamp));
     }
     if (!ok) {
         // Without its stamp a cache file is never read; one written before the

@@ -217,13 +217,13 @@ TEST(RawCache, ChecksumAndStampFile) {
     s.applicationRaw = {"kv1280.raw", 310, 0xDEADBEEF};
     s.elementRaw = {"kv 1280e.raw", 625, 0x00000001};
     s.sources["/skin folder/skin/Main.XML"] = {2614, 1765900000123456789};
-    const auto back = cache::ParseStamp(cache::serialize(s));
+    const auto back = cache::ParseStamp(cache::Serialize(s));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->version, s.version);
     EXPECT_EQ(back->applicationRaw, s.applicationRaw);
     EXPECT_EQ(back->elementRaw, s.elementRaw);
     EXPECT_EQ(back->sources, s.sources);
-    std::string cut = cache::serialize(s);
+    std::string cut = cache::Serialize(s);
     cut.resize(cut.size() - 4);  // the closing line is missing: a half-written stamp
     EXPECT_FALSE(cache::ParseStamp(cut));
     EXPECT_FALSE(cache::ParseStamp(""));

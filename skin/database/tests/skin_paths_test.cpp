@@ -51,7 +51,7 @@ TEST(SkinPaths, UserFoldersFollowXdg) {
     }
     EXPECT_EQ(UserCacheFolder().filename(), "Vimba50");
     EXPECT_EQ(UserConfigFolder().filename(), "Vimba50");
-    EXPECT_TRUE(fs::exists(programFolder()));
+    EXPECT_TRUE(fs::exists(ProgramFolder()));
 }
 
 }  // namespace kv::skin::test

@@ -254,7 +254,7 @@ TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
     t.CreateText(r, nullptr);
     t.SetMeasurer(&measurer);
     const auto v = GetPicture();
-    gfx2d::fill(v, v.GetBounds(), 0xFF000000);
+    gfx2d::Fill(v, v.GetBounds(), 0xFF000000);
     t.Paint(GetCanvas(), Rect(20, 10, 60, 40));
     int32_t lit = 0, outside = 0;
     for (int32_t y = 0; y < v.height; ++y)

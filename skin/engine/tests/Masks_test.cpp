@@ -154,7 +154,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     for (const auto& c : cases) {
         c.prepare();
         fs::remove_all(cache);
-        const SceneMaskResult r = resolveSceneMask(base, 40, 40, cache, withConverter(c.converter));
+        const SceneMaskResult r = ResolveSceneMask(base, 40, 40, cache, withConverter(c.converter));
         if (c.expectCount == -1) {
             EXPECT_FALSE(r.shape.has_value()) << c.what;
             continue;
@@ -175,7 +175,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     // The cached point file is used again while it is not older than the bitmap.
     RegionLibrary noConversion = library();
     noConversion.convert = [](const std::string&, const std::string&) { return -1; };
-    const SceneMaskResult again = resolveSceneMask(base, 40, 40, cache, noConversion);
+    const SceneMaskResult again = ResolveSceneMask(base, 40, 40, cache, noConversion);
     EXPECT_EQ(again.shape->Count(), 1600);
     EXPECT_EQ(fs::path(again.source).parent_path(), cache);
 }
@@ -186,7 +186,7 @@ TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
     const kv::test::TempFolder folder("kv-region");
     const fs::path& dir = folder.Path();
     writePoints(dir / "p.msk", {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}});
-    const SceneMaskResult r = resolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", library());
+    const SceneMaskResult r = ResolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", library());
     ASSERT_TRUE(r.shape.has_value());
     EXPECT_TRUE(r.shape->Test(10, 90));
     EXPECT_TRUE(r.shape->Test(170, 2));
@@ -198,8 +198,8 @@ TEST(RegionPoints, TheSameMaskTakesTheSameShapeWhetherConvertedNowOrReadFromTheC
     const kv::test::TempFolder folder("kv-region-again");
     const fs::path& dir = folder.Path();
     const std::string base = skinFolder() + "/pics/grafiki/dlgmask";
-    const SceneMaskResult first = resolveSceneMask(base, 200, 100, dir, library());
-    const SceneMaskResult second = resolveSceneMask(base, 200, 100, dir, library());
+    const SceneMaskResult first = ResolveSceneMask(base, 200, 100, dir, library());
+    const SceneMaskResult second = ResolveSceneMask(base, 200, 100, dir, library());
     ASSERT_TRUE(first.shape.has_value());
     ASSERT_TRUE(second.shape.has_value());
     EXPECT_EQ(*first.shape, *second.shape);

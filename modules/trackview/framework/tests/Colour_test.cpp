@@ -57,7 +57,7 @@ protected:
 
 TEST_F(FrameTimerTest, AveragesTheLastIntervals) {
     CFrameTimer timer(10);
-    EXPECT_EQ(timer.frameTime(), 0.0f);
+    EXPECT_EQ(timer.FrameTime(), 0.0f);
     float t = 0;
     for (int i = 1; i <= 9; ++i) {
         clock.Advance(20);
@@ -80,7 +80,7 @@ TEST_F(FrameTimerTest, ClockWrapAndResizing) {
     clock.Advance(40);
     EXPECT_NEAR(timer.Tick(), 0.04f, 1e-6);
     EXPECT_TRUE(timer.Reset(50));
-    EXPECT_EQ(timer.sampleCount(), 50);
+    EXPECT_EQ(timer.SampleCount(), 50);
     clock.Advance(49);
     EXPECT_NEAR(timer.Tick(), 0.001f, 1e-6);
 }
@@ -88,7 +88,7 @@ TEST_F(FrameTimerTest, ClockWrapAndResizing) {
 TEST_F(FrameTimerTest, TooFewSamplesNeverDividesByZero) {
     for (int n : {-3, 0, 1}) {
         CFrameTimer timer(n);
-        EXPECT_EQ(timer.sampleCount(), 0);
+        EXPECT_EQ(timer.SampleCount(), 0);
         clock.Advance(10);
         EXPECT_EQ(timer.Tick(), 0.0f);
     }

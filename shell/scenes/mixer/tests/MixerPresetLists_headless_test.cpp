@@ -73,7 +73,7 @@ protected:
     // The screen point at (x, y) of an element of a scene.
     window::Point At(const std::string& scene, const std::string& element, int32_t x, int32_t y) {
         const gfx2d::Rect place =
-            layer->ScreenRect(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex(scene)));
+            layer->ScreenRect(engine->GetSceneWindowHwnd(scenes->Organizer().GetSceneIndex(scene)));
         const Rect4 r = adapter->ElementRect(adapter->ElementIndex(element));
         return {place.left + r.left + x, place.top + r.top + y};
     }
@@ -85,15 +85,15 @@ protected:
         backend->MouseUp(at, window::kButtonLeft);
         uni->Pass();
     }
-    kv_Mixer& Mixer() { return *static_cast<kv_Mixer*>(scenes->modules().mixer); }
+    kv_Mixer& Mixer() { return *static_cast<kv_Mixer*>(scenes->Modules().mixer); }
     const gfx2d::Surface& Screen() {
         return backend->GetFrame(
-            layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN"))));
+            layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->Organizer().GetSceneIndex("MAIN"))));
     }
     // The light (text) pixels in the text field of a combo box on the screen.
     int32_t CaptionPixels(const std::string& scene, const std::string& combo) {
         const gfx2d::Rect top =
-            layer->ScreenRect(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN"))));
+            layer->ScreenRect(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->Organizer().GetSceneIndex("MAIN"))));
         const Rect4 r = adapter->ElementRect(adapter->ElementIndex(combo));
         const window::Point at = At(scene, combo, 0, 0);
         const gfx2d::Surface& s = Screen();
@@ -112,7 +112,7 @@ protected:
 // its time, feedback, volume and type.
 TEST_F(MixerPresetLists, AListOpensFromItsButtonAndTheChosenPresetReachesTheAudioSide) {
     Click(At("MAIN", "MA_MIXER", 10, 10));
-    ASSERT_EQ(scenes->organizer().actualScene, "MIXER");
+    ASSERT_EQ(scenes->Organizer().actualScene, "MIXER");
     ASSERT_EQ(Mixer().actualSubScene, "MIXEREFFECTS");
 
     // Every list shows its first entry before it is opened.
@@ -129,7 +129,7 @@ TEST_F(MixerPresetLists, AListOpensFromItsButtonAndTheChosenPresetReachesTheAudi
     const fs::path artefacts = fs::path(KV_ARTEFACTS_DIR);
     fs::create_directories(artefacts);
     SavePicture(
-        backend->GetFrame(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->organizer().GetSceneIndex("MAIN")))),
+        backend->GetFrame(layer->TopLevelOf(engine->GetSceneWindowHwnd(scenes->Organizer().GetSceneIndex("MAIN")))),
         artefacts / "mixer-presets-open.bmp");
 
     bridge.calls.clear();

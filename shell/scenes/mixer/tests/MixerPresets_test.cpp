@@ -123,13 +123,13 @@ TEST(MixerPresets, ReadStringOfEmptyOrMalformedEntriesGivesDefaults) {
         r.clear();
         r.mixer->ReadString(r.index("MX_COMBOBOX_REVERB"), 4);
         EXPECT_EQ(r.bridge.calls, (Lines{"ReverbPredelay 0.5", "ReverbTime 0.5", "ReverbVolume 0.5", "ReverbType 0"}));
-        EXPECT_EQ(r.mixer->reverbType(), 0);
+        EXPECT_EQ(r.mixer->ReverbType(), 0);
     }
     // A type no button has selects none and reaches no engine call.
     MixerRig r;
     r.shell.effectPresets[1] = "0120 0005 1000 7";
     r.mixer->ReadString(r.index("MX_COMBOBOX_ECHO"), 0);
-    EXPECT_EQ(r.mixer->echoType(), 7);
+    EXPECT_EQ(r.mixer->EchoType(), 7);
     EXPECT_TRUE(r.bridge.only({"EchoType"}).empty());
     // Indices past the list and other boxes do nothing.
     r.clear();
@@ -150,7 +150,7 @@ TEST(MixerPresets, EqListChangeSwitchesTheEqualiserOn) {
     // Outside the mixer, or with no entry chosen, the event is not the mixer's.
     r.clear();
     r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_EQ"), -1);
-    r.scenes->organizer().actualScene = "MAIN";
+    r.scenes->Organizer().actualScene = "MAIN";
     r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_EQ"), 2);
     EXPECT_TRUE(r.bridge.calls.empty());
     EXPECT_EQ(r.mixer->eqListIndex, 1);
@@ -240,7 +240,7 @@ TEST(MixerPresets, ReloadedStateReplaysTheUsersMasterCalls) {
         EXPECT_NE(std::find(b.calls.begin(), b.calls.end(), expected), b.calls.end()) << expected;
     EXPECT_EQ(loaded.mixer->eqListIndex, 3);
     EXPECT_EQ(loaded.mixer->eListIndex, 11);
-    EXPECT_TRUE(loaded.mixer->linkedFaders());
+    EXPECT_TRUE(loaded.mixer->LinkedFaders());
     EXPECT_EQ(loaded.shell.mixerLeds, user.shell.mixerLeds);
     // The strips show track 1 on.
     EXPECT_EQ(loaded.mixer->mixerOffset, 0);

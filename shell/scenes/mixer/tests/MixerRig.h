@@ -166,12 +166,12 @@ struct MixerRig {
         for (const auto& n : lookFirst) engine.ElementIndex(n);
         scenes = std::make_unique<SceneObjects>(shell);
         uni = std::make_unique<UniMatrix>(shell, *scenes);
-        mixer = static_cast<kv_Mixer*>(scenes->modules().mixer);
+        mixer = static_cast<kv_Mixer*>(scenes->Modules().mixer);
         engine.command = [this](const std::string& name, int32_t index, int32_t value) {
             uni->DispatchCommand("", "", name, index, value);
         };
         engine.comboEvent = [this](int32_t box, int32_t i) { uni->ComboBoxEvent(box, i); };
-        SceneOrganizer& o = scenes->organizer();
+        SceneOrganizer& o = scenes->Organizer();
         o.GetScenes();
         mixer->FirstInit();
         o.SzeneLaden(o.GetSceneIndex("MIXER"), true);

@@ -50,11 +50,11 @@ TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
     }
     // The view moved by the user's own scroller: nothing to follow.
     MixerRig r;
-    r.scenes->modules().arranger->ichScrolleVertical = true;
+    r.scenes->Modules().arranger->ichScrolleVertical = true;
     r.bridge.firstTracks = {9};
     r.uni->Pass();
     EXPECT_EQ(r.mixer->mixerOffset, 0);
-    EXPECT_FALSE(r.scenes->modules().arranger->ichScrolleVertical);
+    EXPECT_FALSE(r.scenes->Modules().arranger->ichScrolleVertical);
 }
 
 // The song view the mixer leaves is given in skin units: at a level that
@@ -68,7 +68,7 @@ TEST(MixerShell, TheSongViewBesideTheMixerIsScaledLikeTheElements) {
         r.engine.specials["MA_TRACKWINDOW/MIXERLEFT"] = "963";
         r.engine.specials["MA_TRACKWINDOW/MIXERWIDTH"] = "265";
         r.shell.trackWindowRect = {168 * factor, 116 * factor, 1060 * factor, 646 * factor};
-        r.scenes->organizer().JustDoIt("MIXER");
+        r.scenes->Organizer().JustDoIt("MIXER");
         EXPECT_EQ(
             r.bridge.only({"Move"}),
             (std::vector<std::string>{"Move " + std::to_string(963 * factor) + " " + std::to_string(116 * factor) +

@@ -81,7 +81,7 @@ TEST(MixerStrips, SoloAndMuteSequences) {
         const auto mutes = EngineMutes(r.bridge);
         for (const auto& [track, mute] : c.engine) EXPECT_EQ(mutes.at(track), mute) << "engine track " << track;
         EXPECT_EQ(r.shell.soloList, c.solos);
-        EXPECT_EQ(r.mixer->lastMuteTrack(), c.lastMute);
+        EXPECT_EQ(r.mixer->LastMuteTrack(), c.lastMute);
     }
 }
 

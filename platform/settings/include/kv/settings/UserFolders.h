@@ -23,6 +23,6 @@ std::filesystem::path UserDataFolder();
 std::filesystem::path UserRuntimeFolder();
 
 // The folder of the running executable.
-std::filesystem::path programFolder();
+std::filesystem::path ProgramFolder();
 
 }  // namespace kv::settings

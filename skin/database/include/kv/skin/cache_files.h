@@ -48,7 +48,7 @@ struct Stamp {
     std::map<std::string, Fingerprint> sources;
 };
 
-std::string serialize(const Stamp& s);
+std::string Serialize(const Stamp& s);
 std::optional<Stamp> ParseStamp(std::string_view text);
 
 // The bytes of the cache file described by entry, when the file in folder is

@@ -162,8 +162,8 @@ private:
     void ParseElementNodes(SceneFile& file, RecordTable<ZkElementRecord>& records, int32_t& count,
                            const std::string& tag);
 
-    void readDataBase(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
-                      int32_t forceResolution, bool& UseOnlyRaw);
+    void ReadDataBaseUnguarded(const std::string& applikationspfad, const std::string& appIniPath, bool noResize,
+                               int32_t forceResolution, bool& UseOnlyRaw);
     void OutOfMemory();
 
     // RAW cache.

@@ -25,7 +25,7 @@ bool IsFile(const std::filesystem::path& p);
 
 // Per-user folders and the program folder come from the platform layer the
 // shell uses too.
-using kv::settings::programFolder;
+using kv::settings::ProgramFolder;
 using kv::settings::UserCacheFolder;
 using kv::settings::UserConfigFolder;
 
