@@ -8,7 +8,7 @@
 
 #include "bridge/patterns/BlockFolders.h"
 
-IPlayer* TrackObject::s_enginePlayer = nullptr;
+IPlayer* TrackObject::enginePlayer_ = nullptr;
 
 namespace {
 // Bytes of 16-bit stereo per beat at the block tempo of 140 BPM.

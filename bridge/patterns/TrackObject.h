@@ -27,8 +27,8 @@ public:
 
     // Shared by every track object.
     static void SetDocumentCell(DocCell* cell) { SetPatternDocCell(cell); }
-    static void SetEnginePlayer(IPlayer* player) { s_enginePlayer = player; }
-    static IPlayer* EnginePlayer() { return s_enginePlayer; }
+    static void SetEnginePlayer(IPlayer* player) { enginePlayer_ = player; }
+    static IPlayer* EnginePlayer() { return enginePlayer_; }
 
     // ---- virtual operations, in slot order
     // 0, 1 when the track does not hold the clip, -1 on failure.
@@ -120,7 +120,7 @@ protected:
     bool IsAudioTrack() const { return clipType == KvId::AudioClip; }
 
 private:
-    static IPlayer* s_enginePlayer;
+    static IPlayer* enginePlayer_;
 };
 
 // Equal texts, ignoring ASCII case.

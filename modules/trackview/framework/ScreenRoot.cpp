@@ -47,37 +47,37 @@ CScreenRoot::CScreenRoot() {
     rect = {-10000, -10000, 10000, 10000};
     toolTip.Create(0, 0, 4, 4, nullptr, -1, false);
     toolTip.shown = false;
-    restTick = TickCount();
+    restTick_ = TickCount();
 }
 
 CScreenRoot::~CScreenRoot() {
     // The children go while the root's bookkeeping still exists, so their
     // goodbyes reach it.
     DeleteChildren();
-    hover = capture = nullptr;
+    hover_ = capture_ = nullptr;
 }
 
 void CScreenRoot::RefreshAdd(CScreenObj* object, bool recursive, int32_t flags) {
     refreshPending = true;
-    auto [it, inserted] = refreshQueue.try_emplace(object, RefreshEntry{recursive, flags});
+    auto [it, inserted] = refreshQueue_.try_emplace(object, RefreshEntry{recursive, flags});
     if (!inserted) it->second.flags |= flags;
 }
 
 void CScreenRoot::RefreshRemove(CScreenObj* object) {
-    refreshQueue.erase(object);
+    refreshQueue_.erase(object);
     if (walking_) walking_->erase(object);
 }
 
 void CScreenRoot::ObjectDestroyed(CScreenObj* object) {
     RefreshRemove(object);
-    if (object == hover) SetHover(nullptr, 0, 0);
-    if (object == capture) capture = nullptr;
+    if (object == hover_) SetHover(nullptr, 0, 0);
+    if (object == capture_) capture_ = nullptr;
 }
 
 void CScreenRoot::ProcessRefreshQueue() {
     if (!refreshPending || walking_) return;
     RefreshMap pass;
-    pass.swap(refreshQueue);
+    pass.swap(refreshQueue_);
     refreshPending = false;
     walking_ = &pass;
     while (!pass.empty()) {
@@ -88,12 +88,12 @@ void CScreenRoot::ProcessRefreshQueue() {
         object->RefreshTree(entry.recursive, entry.flags);
     }
     walking_ = nullptr;
-    refreshPending = !refreshQueue.empty();
+    refreshPending = !refreshQueue_.empty();
     if (host) host->OnRefreshed(true);
 }
 
 void CScreenRoot::ClearRefreshQueue() {
-    refreshQueue.clear();
+    refreshQueue_.clear();
     if (walking_) walking_->clear();
     refreshPending = false;
 }
@@ -121,7 +121,7 @@ void CScreenRoot::OnLeftDownAt(float x, float y, int32_t) {
     // The pressed object keeps the pointer whatever it answers. The capture
     // is set first: an object that destroys itself in its handler clears it
     // again instead of leaving a dangling capture.
-    capture = target;
+    capture_ = target;
     target->OnLeftDown(x, y);
     leftHeld = true;
     UpdateToolTip(x, y);
@@ -130,10 +130,10 @@ void CScreenRoot::OnLeftDownAt(float x, float y, int32_t) {
 
 void CScreenRoot::OnLeftUpAt(float x, float y, int32_t) {
     UpdateToolTip(x, y);
-    if (capture) {
-        CScreenObj* c = capture;
+    if (capture_) {
+        CScreenObj* c = capture_;
         c->OnLeftUp(x, y);
-        capture = nullptr;
+        capture_ = nullptr;
     }
     leftHeld = false;
     if (host) host->OnLeftReleased();
@@ -141,7 +141,7 @@ void CScreenRoot::OnLeftUpAt(float x, float y, int32_t) {
 
 void CScreenRoot::OnMouseMoveAt(float x, float y, int32_t) {
     if (leftHeld) {
-        if (capture) capture->OnMouseMove(x, y);
+        if (capture_) capture_->OnMouseMove(x, y);
         return;
     }
     CScreenObj* target = FindDeepestAt(x, y);
@@ -186,30 +186,30 @@ bool CScreenRoot::OfferContextMenu(CPointF point) {
 }
 
 void CScreenRoot::SetHover(CScreenObj* object, float x, float y) {
-    if (object == hover) return;
-    if (hover) hover->OnMouseLeave();
+    if (object == hover_) return;
+    if (hover_) hover_->OnMouseLeave();
     if (object) object->OnMouseEnter(x, y);
-    hover = object;
+    hover_ = object;
 }
 
 void CScreenRoot::UpdateToolTip(float x, float y) {
     if (!toolTipsEnabled) return;
-    const float moved = std::fabs(x - restPoint.x) + std::fabs(y - restPoint.y);
+    const float moved = std::fabs(x - restPoint_.x) + std::fabs(y - restPoint_.y);
     const uint32_t now = TickCount();
     if (moved > toolTipMoveTolerance || leftHeld) {
-        restTick = now;
-        restPoint = {x, y};
-        toolTipOwner = this;
+        restTick_ = now;
+        restPoint_ = {x, y};
+        toolTipOwner_ = this;
         toolTip.shown = false;
         return;
     }
-    if (float(now - restTick) * 0.001f < toolTipDelay) return;
+    if (float(now - restTick_) * 0.001f < toolTipDelay) return;
     for (CScreenObj* o = FindDeepestAt(x, y); o; o = o->parent) {
-        if (o == toolTipOwner) return;
+        if (o == toolTipOwner_) return;
         CToolTipInfo info;
         if (o->GetToolTip(info)) {
             toolTip.ShowToolTip(info, x, y);
-            toolTipOwner = o;
+            toolTipOwner_ = o;
             toolTip.shown = true;
             return;
         }

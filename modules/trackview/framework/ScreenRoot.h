@@ -95,21 +95,21 @@ public:
     virtual bool OnRightDownAt(float x, float y, int32_t modifiers);
     virtual bool OnRightUpAt(float x, float y, int32_t modifiers, bool offerMenu);
     virtual void ClearRefreshQueue();
-    virtual bool HasCapture() const { return capture != nullptr; }
+    virtual bool HasCapture() const { return capture_ != nullptr; }
 
     void SetHost(CScreenHost* h) { host = h; }
     void SetEventSink(IScreenEventSink* sink) { eventSink = sink; }
     void SetHover(CScreenObj* object, float x, float y);
-    CScreenObj* GetHover() const { return hover; }
-    CScreenObj* GetCapture() const { return capture; }
-    void ReleaseCapture() { capture = nullptr; }
+    CScreenObj* GetHover() const { return hover_; }
+    CScreenObj* GetCapture() const { return capture_; }
+    void ReleaseCapture() { capture_ = nullptr; }
     void UpdateToolTip(float x, float y);
     // Runs every queued refresh once. The queue is taken over before the
     // walk: a refresh queued during it runs in the next pass, and one
     // cancelled (or whose object is destroyed) during it is skipped.
     void ProcessRefreshQueue();
     bool OfferContextMenu(CPointF point);
-    size_t QueuedRefreshes() const { return refreshQueue.size(); }
+    size_t QueuedRefreshes() const { return refreshQueue_.size(); }
 
     CToolTipBox toolTip;
     bool leftHeld = false;
@@ -126,7 +126,7 @@ public:
     bool refreshPending = false;
 
 protected:
-    CScreenObj* HoverObject() override { return hover; }
+    CScreenObj* HoverObject() override { return hover_; }
     float FrameTime() override { return frameTimer.FrameTime(); }
 
 private:
@@ -136,12 +136,12 @@ private:
     };
     using RefreshMap = std::map<CScreenObj*, RefreshEntry>;
 
-    CScreenObj* hover = nullptr;
-    CScreenObj* capture = nullptr;
-    const CScreenObj* toolTipOwner = nullptr;
-    uint32_t restTick = 0;
-    CPointF restPoint;
-    RefreshMap refreshQueue;
+    CScreenObj* hover_ = nullptr;
+    CScreenObj* capture_ = nullptr;
+    const CScreenObj* toolTipOwner_ = nullptr;
+    uint32_t restTick_ = 0;
+    CPointF restPoint_;
+    RefreshMap refreshQueue_;
     RefreshMap* walking_ = nullptr;  // the entries of a pass still to run
 };
 

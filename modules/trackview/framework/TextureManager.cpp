@@ -16,13 +16,13 @@ CTextureManager::CTextureManager() {
 }
 
 CTextureManager::~CTextureManager() {
-    for (const auto& [id, name] : byId) {
+    for (const auto& [id, name] : byId_) {
         const GLuint t = id;
         glDeleteTextures(1, &t);
     }
-    byId.clear();
-    byName.clear();
-    images.clear();
+    byId_.clear();
+    byName_.clear();
+    images_.clear();
 }
 
 void CTextureManager::SetColorKeyMode(uint32_t key, float kAlpha, float oAlpha) {
@@ -40,7 +40,7 @@ void CTextureManager::SetLuminanceMode(float w1, float w2, float w3) {
 }
 
 int64_t CTextureManager::Load(const std::string& name, ShadeFunc shade) {
-    if (auto it = byName.find(name); it != byName.end()) {
+    if (auto it = byName_.find(name); it != byName_.end()) {
         ++it->second.refCount;
         return it->second.id;
     }
@@ -68,7 +68,7 @@ uint32_t CTextureManager::CreateFromStream(CFileStream& stream, ShadeFunc shade)
 }
 
 uint32_t CTextureManager::AddTexture(const std::string& name, std::unique_ptr<CPixelImage> image) {
-    if (auto it = byName.find(name); it != byName.end()) {
+    if (auto it = byName_.find(name); it != byName_.end()) {
         ++it->second.refCount;
         return it->second.id;
     }
@@ -78,9 +78,9 @@ uint32_t CTextureManager::AddTexture(const std::string& name, std::unique_ptr<CP
 uint32_t CTextureManager::CreateTexture(const std::string& name, std::unique_ptr<CPixelImage> image) {
     const uint32_t id = newTextureId();
     Upload(id, *image);
-    byName[name] = {id, 1};
-    byId[id] = name;
-    images[id] = std::move(image);
+    byName_[name] = {id, 1};
+    byId_[id] = name;
+    images_[id] = std::move(image);
     return id;
 }
 
@@ -112,19 +112,19 @@ void CTextureManager::Upload(uint32_t id, const CPixelImage& image) {
 }
 
 void CTextureManager::Release(uint32_t id) {
-    const auto it = byId.find(id);
-    if (it == byId.end()) return;
-    Entry& e = byName[it->second];
+    const auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    Entry& e = byName_[it->second];
     if (--e.refCount > 0) return;
-    byName.erase(it->second);
-    byId.erase(it);
+    byName_.erase(it->second);
+    byId_.erase(it);
     const GLuint t = id;
     glDeleteTextures(1, &t);
 }
 
 void CTextureManager::Reload(uint32_t& id) {
-    const auto img = images.find(id);
-    if (img == images.end()) return;
+    const auto img = images_.find(id);
+    if (img == images_.end()) return;
     const GLuint old = id;
     glDeleteTextures(1, &old);
     const uint32_t fresh = newTextureId();
@@ -133,33 +133,33 @@ void CTextureManager::Reload(uint32_t& id) {
     // Every table follows the new id, so a later Release deletes the live
     // texture and not the freed name.
     auto image = std::move(img->second);
-    images.erase(img);
-    images[fresh] = std::move(image);
-    if (const auto n = byId.find(id); n != byId.end()) {
-        byName[n->second].id = fresh;
-        byId[fresh] = n->second;
-        byId.erase(n);
+    images_.erase(img);
+    images_[fresh] = std::move(image);
+    if (const auto n = byId_.find(id); n != byId_.end()) {
+        byName_[n->second].id = fresh;
+        byId_[fresh] = n->second;
+        byId_.erase(n);
     }
     id = fresh;
 }
 
 void CTextureManager::ReleaseAll() {
     std::vector<uint32_t> ids;
-    for (const auto& [name, e] : byName) ids.push_back(e.id);
+    for (const auto& [name, e] : byName_) ids.push_back(e.id);
     for (uint32_t id : ids) Release(id);
-    images.clear();
-    byName.clear();
-    byId.clear();
+    images_.clear();
+    byName_.clear();
+    byId_.clear();
 }
 
 const CTextureManager::Entry* CTextureManager::FindByName(const std::string& name) const {
-    const auto it = byName.find(name);
-    return it == byName.end() ? nullptr : &it->second;
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
 }
 
 const CPixelImage* CTextureManager::ImageOf(uint32_t id) const {
-    const auto it = images.find(id);
-    return it == images.end() ? nullptr : it->second.get();
+    const auto it = images_.find(id);
+    return it == images_.end() ? nullptr : it->second.get();
 }
 
 }  // namespace kv::trackview

@@ -44,8 +44,8 @@ public:
     void ReleaseAll();
     const Entry* FindByName(const std::string& name) const;
     const CPixelImage* ImageOf(uint32_t id) const;
-    size_t TextureCount() const { return byName.size(); }
-    size_t ImageCount() const { return images.size(); }
+    size_t TextureCount() const { return byName_.size(); }
+    size_t ImageCount() const { return images_.size(); }
 
     // Where new texture ids come from (glGenTextures); tests replace it.
     std::function<uint32_t()> newTextureId;
@@ -60,9 +60,9 @@ private:
     uint32_t CreateTexture(const std::string& name, std::unique_ptr<CPixelImage> image);
     static void Upload(uint32_t id, const CPixelImage& image);
 
-    std::map<std::string, Entry> byName;
-    std::map<uint32_t, std::string> byId;  // the entry's name in byName
-    std::map<uint32_t, std::unique_ptr<CPixelImage>> images;
+    std::map<std::string, Entry> byName_;
+    std::map<uint32_t, std::string> byId_;  // the entry's name in byName_
+    std::map<uint32_t, std::unique_ptr<CPixelImage>> images_;
 };
 
 }  // namespace kv::trackview

@@ -379,13 +379,13 @@ consteval std::size_t MemberCount() {
 // A record's members are its shared fields (one base, counted once as a whole
 // by MemberCount<R>) and its own lists.
 template <typename R>
-constexpr bool tableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> ==
+constexpr bool kTableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> ==
                                    MemberCount<typename RecordFields<R>::Shared>() + MemberCount<R>() - 1;
 }  // namespace detail
 
-static_assert(detail::tableCoversRecord<ZkApplicationRecord>, "a field of the application record is not in its table");
-static_assert(detail::tableCoversRecord<ZkSceneRecord>, "a field of the scene record is not in its table");
-static_assert(detail::tableCoversRecord<ZkElementRecord>, "a field of the element record is not in its table");
-static_assert(detail::tableCoversRecord<ZkBitmapRecord>, "a field of the bitmap record is not in its table");
+static_assert(detail::kTableCoversRecord<ZkApplicationRecord>, "a field of the application record is not in its table");
+static_assert(detail::kTableCoversRecord<ZkSceneRecord>, "a field of the scene record is not in its table");
+static_assert(detail::kTableCoversRecord<ZkElementRecord>, "a field of the element record is not in its table");
+static_assert(detail::kTableCoversRecord<ZkBitmapRecord>, "a field of the bitmap record is not in its table");
 
 }  // namespace kv::skin
