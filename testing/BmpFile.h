@@ -31,7 +31,7 @@ inline std::vector<uint8_t> BmpInfoHeader(int32_t w, int32_t h, uint16_t bits, u
 }
 
 // Writes a 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y) (0x00RRGGBB).
-inline void writeBmp(const std::filesystem::path& file, int32_t w, int32_t h,
+inline void WriteBmp(const std::filesystem::path& file, int32_t w, int32_t h,
                      const std::function<uint32_t(int32_t, int32_t)>& colour) {
     const int32_t stride = (w * 3 + 3) & ~3;
     std::vector<unsigned char> b = {'B', 'M'};

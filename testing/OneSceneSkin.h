@@ -21,7 +21,7 @@ struct OneSceneSkin {
 
 // Writes the frame below root; MAIN is read from skin/main.xml.
 inline void WriteOneSceneSkinFrame(const std::filesystem::path& root, const OneSceneSkin& skin) {
-    writeBmp(root / "pics" / "grafiki" / "kuvo.bmp", 2, 2, [](int32_t, int32_t) { return 0u; });
+    WriteBmp(root / "pics" / "grafiki" / "kuvo.bmp", 2, 2, [](int32_t, int32_t) { return 0u; });
     std::ofstream(root / "Kuvo_AM.ini") << "\"" << skin.app << "\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n";
     std::filesystem::create_directories(root / "skin");
     std::ofstream(root / "skin" / "texts.txt") << "T_NONE\r\nnothing\r\n";

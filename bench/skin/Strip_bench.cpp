@@ -29,7 +29,7 @@ constexpr int32_t kStrips = 100;
 
 // A 24-bit BMP of w x h, each 10th of its height one grey.
 void WriteStripPicture(const fs::path& file, int32_t w, int32_t h) {
-    kv::skin::test::writeBmp(file, w, h,
+    kv::skin::test::WriteBmp(file, w, h,
                              [h](int32_t, int32_t y) { return uint32_t((h - 1 - y) * 250 / h) * 0x010101u; });
 }
 

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 struct Bmp {
     int32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 std::optional<Bmp> ReadBmp(const fs::path& path) {
@@ -84,13 +84,13 @@ struct Host : ZkCommunicationObject {
         log.push_back(s);
     }
     void KeyDownEvent(int32_t key, int32_t) override { log.push_back("KeyDown " + std::to_string(key)); }
-    size_t count(const std::string& line) const { return size_t(std::count(log.begin(), log.end(), line)); }
+    size_t Count(const std::string& line) const { return size_t(std::count(log.begin(), log.end(), line)); }
     size_t CountStarting(const std::string& head) const {
         return size_t(
             std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }));
     }
     // The last line starting with head, or "".
-    std::string last(const std::string& head) const {
+    std::string Last(const std::string& head) const {
         for (auto it = log.rbegin(); it != log.rend(); ++it)
             if (it->rfind(head, 0) == 0) return *it;
         return {};
@@ -160,7 +160,7 @@ protected:
         int32_t n = 0;
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
-                n += x_->GetPixel(originX_ + left + x, originY_ + top + y) != picture.at(sx + x, sy + y);
+                n += x_->GetPixel(originX_ + left + x, originY_ + top + y) != picture.At(sx + x, sy + y);
         return n;
     }
     bool Shows(int32_t left, int32_t top, const Bmp& picture, int32_t sx = 0, int32_t sy = 0, int32_t w = 0,
@@ -219,13 +219,13 @@ TEST_F(GalleryDesktop, ASliderDragsOverItsPicturesAndSwitchesItsMasterOnOnce) {
     EXPECT_TRUE(Shows(16 + 150, 16, *head)) << Differing(16 + 150, 16, *head);
     // Each step was reported with its value text, the last one the value's.
     EXPECT_GE(host_.CountStarting("GALLERY_SLIDERS_HEAD "), 10u) << ::testing::PrintToString(host_.log);
-    EXPECT_EQ(host_.last("GALLERY_SLIDERS_HEAD "), "GALLERY_SLIDERS_HEAD  " + FormatControlValue(slider->StartWert()));
+    EXPECT_EQ(host_.Last("GALLERY_SLIDERS_HEAD "), "GALLERY_SLIDERS_HEAD  " + FormatControlValue(slider->StartWert()));
     // The grab switched the master key on, once; a second grab leaves it on.
-    EXPECT_EQ(host_.count("GALLERY_SLIDERS_MASTER 1"), 1u) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(host_.Count("GALLERY_SLIDERS_MASTER 1"), 1u) << ::testing::PrintToString(host_.log);
     EXPECT_EQ(master->BStatus, 2);
     Drag(16 + 156, 16 + 12, 16 + 100, 16 + 12);
     Release();
-    EXPECT_EQ(host_.count("GALLERY_SLIDERS_MASTER 1"), 1u);
+    EXPECT_EQ(host_.Count("GALLERY_SLIDERS_MASTER 1"), 1u);
     EXPECT_EQ(master->BStatus, 2);
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "sliders.ppm").string()));
 }
@@ -280,7 +280,7 @@ TEST_F(GalleryDesktop, AKnobTurnsWithThePointerAndShowsTheRowOfItsValue) {
     Release();
     EXPECT_TRUE(Until([&] { return knob->GetScrollerByPromille() == 833; })) << knob->GetScrollerByPromille();
     EXPECT_TRUE(Shows(16, 16, *strip, 0, row(833), 0, 64)) << Differing(16, 16, *strip, 0, row(833), 0, 64);
-    EXPECT_EQ(host_.last("GALLERY_KNOBS_CW "), "GALLERY_KNOBS_CW  " + FormatControlValue(knob->StartWert()))
+    EXPECT_EQ(host_.Last("GALLERY_KNOBS_CW "), "GALLERY_KNOBS_CW  " + FormatControlValue(knob->StartWert()))
         << ::testing::PrintToString(host_.log);
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "knobs.ppm").string()));
 }
@@ -301,11 +301,11 @@ TEST_F(GalleryDesktop, TheUserTypesIntoAFieldAndEnterEndsIt) {
     x_->KeyUp("Shift_L");
     for (const char* k : {"a", "l", "l", "o"}) x_->GetKey(k);
     ASSERT_TRUE(Until([&] { return engine_->TextEdit_GetText(field) == "Hallo"; })) << engine_->TextEdit_GetText(field);
-    EXPECT_EQ(host_.count("GALLERY_FIELDS_LINE textChanged"), 5u) << ::testing::PrintToString(host_.log);
+    EXPECT_EQ(host_.Count("GALLERY_FIELDS_LINE textChanged"), 5u) << ::testing::PrintToString(host_.log);
     x_->GetKey("Return");
-    ASSERT_TRUE(Until([&] { return host_.count("LostFocus " + std::to_string(field)) == 1; }))
+    ASSERT_TRUE(Until([&] { return host_.Count("LostFocus " + std::to_string(field)) == 1; }))
         << ::testing::PrintToString(host_.log);
-    EXPECT_EQ(host_.count("KeyDown 13"), 1u);
+    EXPECT_EQ(host_.Count("KeyDown 13"), 1u);
     // Typed letters never reached the program's keys.
     EXPECT_EQ(host_.CountStarting("KeyDown 72"), 0u);
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "fields.ppm").string()));
@@ -336,7 +336,7 @@ TEST_F(GalleryDesktop, AComboBoxOpensItsListWithTheListSliderBesideItAndChoosesB
     x_->GetKey("Return");
     // Enter (key 13) chose list index 1.
     const std::string chose = "COMBOBOXEVENT " + std::to_string(combo) + " 13 0 1";
-    ASSERT_TRUE(Until([&] { return host_.count(chose) == 1; })) << ::testing::PrintToString(host_.log);
+    ASSERT_TRUE(Until([&] { return host_.Count(chose) == 1; })) << ::testing::PrintToString(host_.log);
     EXPECT_EQ(engine_->ComboBox2_GetItemText(combo, 0), "green");
     EXPECT_TRUE(Until([&] { return !slider->PopupShown(); }));
     EXPECT_TRUE(x_->SaveScreen((scratch_.Path() / "lists.ppm").string()));

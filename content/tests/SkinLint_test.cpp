@@ -82,7 +82,7 @@ struct Loaded {
     std::string returned;
 };
 
-Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
+Loaded Load(const fs::path& folder, int32_t width, const fs::path& cache) {
     Loaded l;
     kv::skin::DatabaseEnvironment env;
     env.showMessage = [&l](const std::string& m) { l.messages.push_back(m); };
@@ -99,7 +99,7 @@ Loaded load(const fs::path& folder, int32_t width, const fs::path& cache) {
 void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>& scenes) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(levelNumber - 1)];
     kv::test::TempFolder cache("kv-content");
-    Loaded l = load(folder, level.width, cache.Path());
+    Loaded l = Load(folder, level.width, cache.Path());
     auto& db = *l.db;
     EXPECT_TRUE(l.messages.empty()) << l.messages.front();
     EXPECT_FALSE(db.DatabaseError());
@@ -189,7 +189,7 @@ TEST_P(SkinLevel, GalleryLoadsCleanAndEveryRecordResolves) { LintSkin(KV_GALLERY
 TEST_P(SkinLevel, EveryTextKeyIsDefined) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
-    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    Loaded l = Load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
@@ -209,7 +209,7 @@ TEST_P(SkinLevel, EveryTextKeyIsDefined) {
 TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
-    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    Loaded l = Load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     auto special = [](const auto& record, const std::string& name) {
@@ -260,7 +260,7 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
 TEST_P(SkinLevel, ThePoolsSampleWindowHoldsItsTwoMenus) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
-    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    Loaded l = Load(ProgramDir(), level.width, cache.Path());
     auto& db = *l.db;
     auto element = [&](const std::string& name) -> const auto& {
         const auto index = db.ElementNames().Find(name);
@@ -291,7 +291,7 @@ TEST_P(SkinLevel, ThePoolsSampleWindowHoldsItsTwoMenus) {
 TEST_P(SkinLevel, RulerCellsShowTheirBarNumbers) {
     const auto& level = kv::skin::ResolutionLevels()[static_cast<std::size_t>(GetParam() - 1)];
     kv::test::TempFolder cache("kv-content");
-    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    Loaded l = Load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     for (int k = 1; k <= 20; ++k) {
@@ -418,7 +418,7 @@ namespace {
 TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
     const auto& level = kv::skin::ResolutionLevels()[0];
     kv::test::TempFolder cache("kv-content");
-    Loaded l = load(ProgramDir(), level.width, cache.Path());
+    Loaded l = Load(ProgramDir(), level.width, cache.Path());
     const auto texts = ReadTexts(kv::test::ReadFileText(ProgramDir() / "skin" / "texts.txt"));
     auto& db = *l.db;
     const std::map<std::string, std::vector<std::string>> dialogs = {

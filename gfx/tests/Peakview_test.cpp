@@ -32,7 +32,7 @@ struct WavSpec {
     const char* data = "data";
 };
 
-void writeWav(const fs::path& path, const WavSpec& w) {
+void WriteWav(const fs::path& path, const WavSpec& w) {
     const uint32_t bytes = uint32_t(w.samples.size() * 2);
     // Byte rate and block align stay 0: the reader must not need them.
     auto f = kv::test::WavBytes()
@@ -58,11 +58,11 @@ struct Target {
     Target(int32_t w, int32_t h) : width(w), height(h), pitch(((w * 3 + 3) & ~3) + 4) {
         bytes.assign(size_t(pitch) * size_t(std::max(h, 1)), kSentinel);
     }
-    uint32_t at(int32_t x, int32_t y) const {
+    uint32_t At(int32_t x, int32_t y) const {
         const uint8_t* p = &bytes[size_t(y) * pitch + size_t(x) * 3];
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     }
-    bool rowUntouched(int32_t y) const {
+    bool RowUntouched(int32_t y) const {
         for (int32_t i = 0; i < pitch; ++i)
             if (bytes[size_t(y) * pitch + i] != kSentinel) return false;
         return true;
@@ -72,11 +72,11 @@ struct Target {
 struct PeakviewFiles : ::testing::Test {
     kv::test::TempFolder folder{"peakview"};
     const fs::path& dir = folder.Path();
-    std::string wav(const WavSpec& spec, const char* name = "w.wav") {
-        writeWav(dir / name, spec);
+    std::string Wav(const WavSpec& spec, const char* name = "w.wav") {
+        WriteWav(dir / name, spec);
         return (dir / name).string();
     }
-    void draw(const std::string& path, Target& t, uint32_t fg, uint32_t zero, uint32_t bg, float contrast) {
+    void Draw(const std::string& path, Target& t, uint32_t fg, uint32_t zero, uint32_t bg, float contrast) {
         WaveAnzeigeFarbig(path.c_str(), t.bytes.data(), t.width, t.height, t.pitch, int32_t(fg), int32_t(zero),
                           int32_t(bg), contrast);
     }
@@ -88,34 +88,34 @@ TEST_F(PeakviewFiles, FullSwingInOneColumn) {
     // One segment from row 0 to row 99 counts rows 0..98: the largest count
     // 1 takes entry 254, the foreground; row 99 keeps the background; row 50
     // is lightened byte by byte with the zero-line colour.
-    const std::string path = wav({.samples = {32767, -32768}});
+    const std::string path = Wav({.samples = {32767, -32768}});
     Target t(1, 100);
-    draw(path, t, 0x204060, 0x0000F0, 0x010101, 0.5f);
+    Draw(path, t, 0x204060, 0x0000F0, 0x010101, 0.5f);
     for (int32_t y = 0; y < 99; ++y) {
         if (y == 50) continue;
-        EXPECT_EQ(t.at(0, y), 0x204060u) << y;
+        EXPECT_EQ(t.At(0, y), 0x204060u) << y;
     }
-    EXPECT_EQ(t.at(0, 50), 0x2040F0u);
-    EXPECT_EQ(t.at(0, 99), 0x010101u);
+    EXPECT_EQ(t.At(0, 50), 0x2040F0u);
+    EXPECT_EQ(t.At(0, 99), 0x010101u);
     // Rows longer than the old 999-row work buffers are drawn whole.
     Target tall(1, 1500);
-    draw(path, tall, 0x204060, 0x000000, 0x010101, 0.5f);
-    EXPECT_EQ(tall.at(0, 0), 0x204060u);
-    EXPECT_EQ(tall.at(0, 1498), 0x204060u);
-    EXPECT_EQ(tall.at(0, 1499), 0x010101u);
+    Draw(path, tall, 0x204060, 0x000000, 0x010101, 0.5f);
+    EXPECT_EQ(tall.At(0, 0), 0x204060u);
+    EXPECT_EQ(tall.At(0, 1498), 0x204060u);
+    EXPECT_EQ(tall.At(0, 1499), 0x010101u);
 }
 
 TEST_F(PeakviewFiles, GoldenPixelsOfASmallWave) {
     // Rows of 0, 16384, -16384 in 8 rows: 3, 1, 5. Column 0 holds segments
     // 3->1 (rows 2..3) and 1->5 (rows 1..4); column 1 holds 5->3 (rows 4..5).
     // Largest count 2: count 1 -> entry 127, count 2 -> entry 254.
-    const std::string path = wav({.samples = {0, 16384, -16384, 0}});
+    const std::string path = Wav({.samples = {0, 16384, -16384, 0}});
     Target t(2, 8);
-    draw(path, t, 0xFEFEFE, 0x800000, 0x000000, 1.0f);
+    Draw(path, t, 0xFEFEFE, 0x800000, 0x000000, 1.0f);
     const uint32_t o = 0, h = 0x7F7F7F, f = 0xFEFEFE, z = 0x807F7F;
     const uint32_t expect[8][2] = {{o, o}, {h, o}, {f, o}, {f, o}, {z, z}, {o, h}, {o, o}, {o, o}};
     for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(t.at(x, y), expect[y][x]) << x << "," << y;
+        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(t.At(x, y), expect[y][x]) << x << "," << y;
     // The pitch padding after each row is never written.
     for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(t.bytes[size_t(y) * t.pitch + 6], Target::kSentinel);
 }
@@ -126,25 +126,25 @@ TEST_F(PeakviewFiles, StereoBandsAndTheUnwrittenLastRow) {
         s.push_back(int16_t(i % 2 ? 30000 : -30000));  // left swings
         s.push_back(0);                                // right is silent
     }
-    const std::string path = wav({.channels = 2, .samples = s});
+    const std::string path = Wav({.channels = 2, .samples = s});
     Target t(4, 101);
-    draw(path, t, 0xFFFFFF, 0x0000FF, 0x000000, 0.5f);
-    EXPECT_EQ(t.at(0, 10), 0xFFFFFFu);  // the left band shows its swings
-    EXPECT_EQ(t.at(0, 25), 0xFFFFFFu);  // zero line over foreground
-    for (int32_t y = 50; y < 100; ++y) EXPECT_EQ(t.at(1, y), y == 75 ? 0x0000FFu : 0u) << "right band row " << y;
-    EXPECT_TRUE(t.rowUntouched(100));
+    Draw(path, t, 0xFFFFFF, 0x0000FF, 0x000000, 0.5f);
+    EXPECT_EQ(t.At(0, 10), 0xFFFFFFu);  // the left band shows its swings
+    EXPECT_EQ(t.At(0, 25), 0xFFFFFFu);  // zero line over foreground
+    for (int32_t y = 50; y < 100; ++y) EXPECT_EQ(t.At(1, y), y == 75 ? 0x0000FFu : 0u) << "right band row " << y;
+    EXPECT_TRUE(t.RowUntouched(100));
 }
 
 TEST_F(PeakviewFiles, SilenceAndEmptyColumnsShowTheBackground) {
     Target silent(3, 10);
-    draw(wav({.samples = std::vector<int16_t>(40, 0)}), silent, 0xFFFFFF, 0x101010, 0x020202, 0.5f);
+    Draw(Wav({.samples = std::vector<int16_t>(40, 0)}), silent, 0xFFFFFF, 0x101010, 0x020202, 0.5f);
     for (int32_t y = 0; y < 10; ++y)
-        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(silent.at(x, y), y == 5 ? 0x101010u : 0x020202u);
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(silent.At(x, y), y == 5 ? 0x101010u : 0x020202u);
     // Three frames over ten columns: columns 0..2 cover no frame.
     Target sparse(10, 10);
-    draw(wav({.samples = {32767, -32768, 32767}}, "sparse.wav"), sparse, 0xFFFFFF, 0, 0x020202, 0.5f);
-    for (int32_t y = 0; y < 10; ++y) EXPECT_EQ(sparse.at(0, y), 0x020202u);
-    EXPECT_EQ(sparse.at(3, 0), 0xFFFFFFu);
+    Draw(Wav({.samples = {32767, -32768, 32767}}, "sparse.wav"), sparse, 0xFFFFFF, 0, 0x020202, 0.5f);
+    for (int32_t y = 0; y < 10; ++y) EXPECT_EQ(sparse.At(0, y), 0x020202u);
+    EXPECT_EQ(sparse.At(3, 0), 0xFFFFFFu);
 }
 
 TEST_F(PeakviewFiles, RejectedFilesLeaveTheTargetUntouched) {
@@ -168,7 +168,7 @@ TEST_F(PeakviewFiles, RejectedFilesLeaveTheTargetUntouched) {
     for (const Case& c : cases) {
         Target t(8, 8);
         const auto before = t.bytes;
-        draw(wav(c.spec), t, 0xFFFFFF, 0xFFFFFF, 0, 0.5f);
+        Draw(Wav(c.spec), t, 0xFFFFFF, 0xFFFFFF, 0, 0.5f);
         EXPECT_EQ(t.bytes, before) << c.name;
     }
     Target t(8, 8);
@@ -179,8 +179,8 @@ TEST_F(PeakviewFiles, RejectedFilesLeaveTheTargetUntouched) {
 }
 
 TEST_F(PeakviewFiles, TargetsWithoutRoomForABandAreLeftAlone) {
-    const std::string mono = wav({.samples = {32767, -32768}});
-    const std::string stereo = wav({.channels = 2, .samples = {32767, 0, -32768, 0}}, "s.wav");
+    const std::string mono = Wav({.samples = {32767, -32768}});
+    const std::string stereo = Wav({.channels = 2, .samples = {32767, 0, -32768, 0}}, "s.wav");
     struct Case {
         const char* name;
         const std::string& path;
@@ -206,10 +206,10 @@ TEST_F(PeakviewFiles, TargetsWithoutRoomForABandAreLeftAlone) {
 
 TEST_F(PeakviewFiles, DefaultColoursOfWaveAnzeige) {
     Target t(1, 100);
-    WaveAnzeige(wav({.samples = {32767, -32768}}).c_str(), t.bytes.data(), 1, 100, t.pitch);
-    EXPECT_EQ(t.at(0, 0), 0x80FFFFu);
-    EXPECT_EQ(t.at(0, 99), 0x000000u);
-    EXPECT_EQ(t.at(0, 50), 0x80FFFFu);
+    WaveAnzeige(Wav({.samples = {32767, -32768}}).c_str(), t.bytes.data(), 1, 100, t.pitch);
+    EXPECT_EQ(t.At(0, 0), 0x80FFFFu);
+    EXPECT_EQ(t.At(0, 99), 0x000000u);
+    EXPECT_EQ(t.At(0, 50), 0x80FFFFu);
 }
 
 // A long file is read in place, not copied, and one beyond the drawing limit
@@ -223,7 +223,7 @@ TEST_F(PeakviewFiles, LongFilesAreReadInPlaceAndRefusedBeyondTheLimit) {
     };
     const Case cases[] = {{"512 MiB", 512 * kMiB, true}, {"1.5 GiB, beyond the limit", 1536 * kMiB, false}};
     for (const Case& c : cases) {
-        const std::string path = wav({.channels = 2, .samples = {}, .sizeOverride = int32_t(c.dataBytes)}, "long.wav");
+        const std::string path = Wav({.channels = 2, .samples = {}, .sizeOverride = int32_t(c.dataBytes)}, "long.wav");
         ASSERT_EQ(::truncate(path.c_str(), off_t(WaveFile16::kHeaderBytes + c.dataBytes)), 0);
         struct rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
@@ -260,7 +260,7 @@ TEST(WaveDensityPainter, ColourRampFollowsTheContrast) {
 
 // A font of height 3 whose glyphs are all 2 pixels wide and fully covered,
 // except "i" (the space width), 1 pixel wide.
-void writeFont(const fs::path& path, size_t glyphs = 223) {
+void WriteFont(const fs::path& path, size_t glyphs = 223) {
     std::vector<uint8_t> f{3, 0};
     for (size_t g = 0; g < glyphs; ++g) {
         const uint8_t w = (g + 33 == 'i') ? 1 : 2;
@@ -281,18 +281,18 @@ TEST_F(PeakviewFiles, TextAnzeigeDrawsInTheFixedBoxWithTheFont) {
     TextAnzeige("AB", t.bytes.data(), t.width, t.height, t.pitch);
     EXPECT_EQ(t.bytes, blank) << "no font, no text";
 
-    writeFont(dir / "f.fnt");
+    WriteFont(dir / "f.fnt");
     painter.SetFontPath((dir / "f.fnt").string());
     TextAnzeige("A B", t.bytes.data(), t.width, t.height, t.pitch);
-    EXPECT_EQ(t.at(20, 20), 0x1280FFu);
-    EXPECT_EQ(t.at(21, 22), 0x1280FFu);
-    EXPECT_EQ(t.at(22, 20), uint32_t(kPadding)) << "the space";
-    EXPECT_EQ(t.at(23, 20), 0x1280FFu);
-    EXPECT_EQ(t.at(20, 23), uint32_t(kPadding));
-    EXPECT_EQ(t.at(19, 20), uint32_t(kPadding));
+    EXPECT_EQ(t.At(20, 20), 0x1280FFu);
+    EXPECT_EQ(t.At(21, 22), 0x1280FFu);
+    EXPECT_EQ(t.At(22, 20), uint32_t(kPadding)) << "the space";
+    EXPECT_EQ(t.At(23, 20), 0x1280FFu);
+    EXPECT_EQ(t.At(20, 23), uint32_t(kPadding));
+    EXPECT_EQ(t.At(19, 20), uint32_t(kPadding));
 
     // A font cut short is not loaded: nothing is drawn.
-    writeFont(dir / "short.fnt", 100);
+    WriteFont(dir / "short.fnt", 100);
     painter.SetFontPath((dir / "short.fnt").string());
     Target u(300, 100);
     const auto ublank = u.bytes;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 struct PictureKit : ::testing::Test {
     kv::test::TempFolder folder{"picturekit"};
     const fs::path& dir = folder.Path();
-    std::string file(const char* name, const std::vector<uint8_t>& bytes) {
+    std::string File(const char* name, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return (dir / name).string();
@@ -28,7 +28,7 @@ struct PictureKit : ::testing::Test {
 };
 
 TEST_F(PictureKit, FileReaderReadsSeeksAndMarksShortReads) {
-    const std::string path = file("f.bin", {1, 2, 3, 4, 5});
+    const std::string path = File("f.bin", {1, 2, 3, 4, 5});
     FileReader r;
     uint8_t buf[8] = {};
     EXPECT_EQ(r.Read(buf, 2), 0) << "nothing open";
@@ -51,7 +51,7 @@ TEST_F(PictureKit, FileReaderReadsSeeksAndMarksShortReads) {
     EXPECT_EQ(r.Seek(0, FileReader::kFromStart), -1);
 }
 
-std::vector<uint8_t> font(uint8_t height, uint8_t width, size_t glyphs, uint8_t coverage = 255) {
+std::vector<uint8_t> Font(uint8_t height, uint8_t width, size_t glyphs, uint8_t coverage = 255) {
     std::vector<uint8_t> f{height, 0};
     for (size_t g = 0; g < glyphs; ++g) {
         f.push_back(width);
@@ -63,18 +63,18 @@ std::vector<uint8_t> font(uint8_t height, uint8_t width, size_t glyphs, uint8_t 
 
 TEST_F(PictureKit, FontsLoadOnlyWhenComplete) {
     BitmapFont f;
-    EXPECT_TRUE(f.Load(file("ok.fnt", font(4, 3, 223)).c_str()));
+    EXPECT_TRUE(f.Load(File("ok.fnt", Font(4, 3, 223)).c_str()));
     EXPECT_EQ(f.Height(), 4);
     EXPECT_EQ(f.GlyphWidth('A'), 3);
     EXPECT_EQ(f.GlyphWidth(255), 3);
     EXPECT_EQ(f.GlyphWidth(' '), 0);
     EXPECT_EQ(f.SpaceWidth(), 3);
-    EXPECT_FALSE(f.Load(file("short.fnt", font(4, 3, 222)).c_str()));
+    EXPECT_FALSE(f.Load(File("short.fnt", Font(4, 3, 222)).c_str()));
     EXPECT_FALSE(f.Loaded());
     // A glyph claiming 65535 x 65535 bytes in a tiny file is refused before
     // any memory is reserved for it.
     std::vector<uint8_t> huge{0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3};
-    EXPECT_FALSE(f.Load(file("huge.fnt", huge).c_str()));
+    EXPECT_FALSE(f.Load(File("huge.fnt", huge).c_str()));
     EXPECT_FALSE(f.Load((dir / "missing.fnt").c_str()));
 }
 
@@ -89,7 +89,7 @@ struct Canvas {
         text.SetColor(0, 0xFFFFFF);
     }
     // Leftmost and topmost coloured pixel, or (-1, -1).
-    std::pair<int32_t, int32_t> firstInk() const {
+    std::pair<int32_t, int32_t> FirstInk() const {
         for (int32_t y = 0; y < surface.Height(); ++y)
             for (int32_t x = 0; x < surface.Width(); ++x)
                 if (surface.View().GetPixel(x, y) != 0) return {x, y};
@@ -98,7 +98,7 @@ struct Canvas {
 };
 
 TEST_F(PictureKit, TextAlignsInsideItsBox) {
-    const std::string f = file("f.fnt", font(2, 2, 223));
+    const std::string f = File("f.fnt", Font(2, 2, 223));
     struct Case {
         int horizontal, vertical;
         std::pair<int32_t, int32_t> ink;
@@ -112,12 +112,12 @@ TEST_F(PictureKit, TextAlignsInsideItsBox) {
         cv.text.SetBoxSize(10, 6);
         cv.text.SetAlignment(c.horizontal, c.vertical);
         cv.text.Draw(cv.surface, "AB");
-        EXPECT_EQ(cv.firstInk(), c.ink) << c.horizontal << "/" << c.vertical;
+        EXPECT_EQ(cv.FirstInk(), c.ink) << c.horizontal << "/" << c.vertical;
     }
 }
 
 TEST_F(PictureKit, TextIsClippedToItsBoxAndBreaksLines) {
-    Canvas cv(file("f.fnt", font(2, 2, 223)), 20, 20);
+    Canvas cv(File("f.fnt", Font(2, 2, 223)), 20, 20);
     cv.text.SetPosition(0, 0);
     cv.text.SetBoxSize(3, 3);
     cv.text.Draw(cv.surface, "AB\nC");
@@ -134,16 +134,16 @@ TEST_F(PictureKit, TextIsClippedToItsBoxAndBreaksLines) {
 }
 
 TEST_F(PictureKit, GlyphBytesAreCoverage) {
-    Canvas cv(file("half.fnt", font(1, 1, 223, 128)), 4, 1);
+    Canvas cv(File("half.fnt", Font(1, 1, 223, 128)), 4, 1);
     gfx2d::Fill(cv.surface.View(), gfx2d::Rect{0, 0, 4, 1}, 0x000000);
     cv.text.SetColor(0, 0xFF00FE);
     cv.text.SetBoxSize(4, 1);
     cv.text.Draw(cv.surface, "A");
     EXPECT_EQ(cv.surface.View().GetPixel(0, 0), 0x80007Fu);
-    Canvas none(file("short.fnt", font(1, 1, 5)), 4, 1);
+    Canvas none(File("short.fnt", Font(1, 1, 5)), 4, 1);
     none.text.SetBoxSize(4, 1);
     none.text.Draw(none.surface, "A");
-    EXPECT_EQ(none.firstInk(), (std::pair<int32_t, int32_t>{-1, -1})) << "incomplete font draws nothing";
+    EXPECT_EQ(none.FirstInk(), (std::pair<int32_t, int32_t>{-1, -1})) << "incomplete font draws nothing";
 }
 
 TEST_F(PictureKit, PicturesLoadThroughTheImageLibrary) {
@@ -153,14 +153,14 @@ TEST_F(PictureKit, PicturesLoadThroughTheImageLibrary) {
     const std::vector<uint8_t> rows{0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0};
     bmp.insert(bmp.end(), rows.begin(), rows.end());
     PictureSurface p;
-    ASSERT_TRUE(p.LoadFile(file("p.bmp", bmp).c_str()));
+    ASSERT_TRUE(p.LoadFile(File("p.bmp", bmp).c_str()));
     EXPECT_EQ(p.Width(), 2);
     EXPECT_EQ(p.Height(), 2);
     EXPECT_EQ(p.View().GetPixel(0, 0), 0xFF0000u);
     EXPECT_EQ(p.View().GetPixel(1, 0), 0x0000FFu);
     EXPECT_EQ(p.View().GetPixel(0, 1), 0x00FF00u);
     EXPECT_EQ(p.View().GetPixel(1, 1), 0xFFFFFFu);
-    EXPECT_FALSE(p.LoadFile(file("bad.bmp", {'B', 'M', 1, 2}).c_str()));
+    EXPECT_FALSE(p.LoadFile(File("bad.bmp", {'B', 'M', 1, 2}).c_str()));
     EXPECT_FALSE(p.LoadFile((dir / "missing.png").c_str()));
     EXPECT_EQ(p.Width(), 2) << "a failed load keeps the picture";
 

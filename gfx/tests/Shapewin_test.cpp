@@ -23,7 +23,7 @@ using gfx2d::Point;
 using Points = std::vector<Point>;
 
 // Masks from rows of '#' (set) and '.' (clear).
-gfx2d::Mask1 maskOf(const std::vector<std::string>& rows) {
+gfx2d::Mask1 MaskOf(const std::vector<std::string>& rows) {
     gfx2d::Mask1 m(int32_t(rows.at(0).size()), int32_t(rows.size()));
     for (size_t y = 0; y < rows.size(); ++y)
         for (size_t x = 0; x < rows[y].size(); ++x)
@@ -31,7 +31,7 @@ gfx2d::Mask1 maskOf(const std::vector<std::string>& rows) {
     return m;
 }
 
-gfx2d::Mask1 rectMask(int32_t w, int32_t h, gfx2d::Rect r) {
+gfx2d::Mask1 RectMask(int32_t w, int32_t h, gfx2d::Rect r) {
     gfx2d::Mask1 m(w, h);
     for (int32_t y = r.top; y < r.bottom; ++y) m.SetSpan(y, r.left, r.right);
     return m;
@@ -45,16 +45,16 @@ TEST(OutlineTracer, CornerPointsOfSimpleShapes) {
     };
     const Case cases[] = {
         // Pixels x 2..5, y 3..6 filled.
-        {"filled rectangle", rectMask(8, 8, {2, 3, 6, 7}), {{2, 3}, {5, 3}, {5, 6}, {2, 6}}},
+        {"filled rectangle", RectMask(8, 8, {2, 3, 6, 7}), {{2, 3}, {5, 3}, {5, 6}, {2, 6}}},
         // A turn at the start pixel repeats point 0.
-        {"thin vertical line", rectMask(8, 8, {5, 2, 6, 5}), {{5, 2}, {5, 2}, {5, 4}}},
+        {"thin vertical line", RectMask(8, 8, {5, 2, 6, 5}), {{5, 2}, {5, 2}, {5, 4}}},
         // The walk steps left off a lone pixel and comes back.
-        {"single pixel", rectMask(8, 8, {3, 4, 4, 5}), {{3, 4}, {3, 4}, {2, 4}}},
-        {"single pixel at the edge", rectMask(1, 1, {0, 0, 1, 1}), {{0, 0}, {0, 0}, {-1, 0}}},
+        {"single pixel", RectMask(8, 8, {3, 4, 4, 5}), {{3, 4}, {3, 4}, {2, 4}}},
+        {"single pixel at the edge", RectMask(1, 1, {0, 0, 1, 1}), {{0, 0}, {0, 0}, {-1, 0}}},
         {"empty mask", gfx2d::Mask1(4, 4), {}},
         // The walk ends the first time it is back at the start pixel, before
         // the arm going down from it is traced.
-        {"stops at the first return", maskOf({"###", "#..", "#.."}), {{0, 0}, {2, 0}}},
+        {"stops at the first return", MaskOf({"###", "#..", "#.."}), {{0, 0}, {2, 0}}},
     };
     for (const Case& c : cases) EXPECT_EQ(TraceOutline(c.mask), c.expect) << c.name;
 }
@@ -77,7 +77,7 @@ struct Bmp {
     std::vector<uint8_t> palette, pixels;  // pixels as stored
     size_t cutPixelBytes = 0;              // drop this many bytes at the end
 
-    static Bmp rgb24(const std::vector<std::vector<uint32_t>>& rowsTopDown) {
+    static Bmp Rgb24(const std::vector<std::vector<uint32_t>>& rowsTopDown) {
         Bmp b;
         b.height = int32_t(rowsTopDown.size());
         b.width = int32_t(rowsTopDown[0].size());
@@ -93,7 +93,7 @@ struct Bmp {
             }
         return b;
     }
-    void write(const fs::path& path) const {
+    void Write(const fs::path& path) const {
         // A file header that gives neither the size nor the pixels' place:
         // the reader must not need them.
         std::vector<uint8_t> f = {'B', 'M'};
@@ -108,7 +108,7 @@ struct Bmp {
     }
 };
 
-std::vector<uint8_t> pointBytes(const Points& points) {
+std::vector<uint8_t> PointBytes(const Points& points) {
     std::vector<uint8_t> out;
     for (const Point& p : points)
         for (int32_t v : {p.x, p.y}) kv::AppendLeU32(out, uint32_t(v));
@@ -132,7 +132,7 @@ struct FakeWindow : gfx2d::RegionTarget {
 struct ShapewinFiles : ::testing::Test {
     kv::test::TempFolder folder{"shapewin"};
     const fs::path& dir = folder.Path();
-    std::string path(const char* name) const { return (dir / name).string(); }
+    std::string Path(const char* name) const { return (dir / name).string(); }
 };
 
 constexpr uint32_t W = 0xFFFFFF, K = 0, R = 0xFF0000, G = 0x00FF00, B = 0x000001;
@@ -152,31 +152,31 @@ TEST_F(ShapewinFiles, BitmapsTraceToGoldenPointFiles) {
     oneBit.pixels = {0x00, 0, 0, 0, 0x60, 0, 0, 0, 0x60, 0, 0, 0, 0x00, 0, 0, 0};
     // Stored rows (K, K, K), (K, W, W); declared top-down, the set pixels are
     // in the bottom row.
-    Bmp topDown = Bmp::rgb24({{K, W, W}, {K, K, K}});
+    Bmp topDown = Bmp::Rgb24({{K, W, W}, {K, K, K}});
     topDown.height = -2;
-    Bmp longHeader = Bmp::rgb24({{K, K}, {K, W}});  // a later header version: extra fields skipped
+    Bmp longHeader = Bmp::Rgb24({{K, K}, {K, W}});  // a later header version: extra fields skipped
     longHeader.headerSize = 124;
     const Case cases[] = {
         {"long information header", longHeader, {{1, 1}, {1, 1}, {0, 1}}},
         {"rectangle",
-         Bmp::rgb24({{K, K, K, K}, {K, W, W, K}, {K, W, W, K}, {K, K, K, K}}),
+         Bmp::Rgb24({{K, K, K, K}, {K, W, W, K}, {K, W, W, K}, {K, K, K, K}}),
          {{1, 1}, {2, 1}, {2, 2}, {1, 2}}},
         // Red and green pixels have a zero blue byte: not set. Blue 1 is set.
-        {"only blue counts", Bmp::rgb24({{R, G, K}, {K, K, B}}), {{2, 1}, {2, 1}, {1, 1}}},
+        {"only blue counts", Bmp::Rgb24({{R, G, K}, {K, K, B}}), {{2, 1}, {2, 1}, {1, 1}}},
         {"one bit per pixel", oneBit, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}},
         {"top-down rows", topDown, {{1, 1}, {2, 1}}},
-        {"nothing set", Bmp::rgb24({{K, R}, {G, K}}), {}},
+        {"nothing set", Bmp::Rgb24({{K, R}, {G, K}}), {}},
     };
     for (const Case& c : cases) {
-        const std::string bmp = path("mask.bmp"), msk = path("mask.msk");
-        c.bmp.write(bmp);
+        const std::string bmp = Path("mask.bmp"), msk = Path("mask.msk");
+        c.bmp.Write(bmp);
         EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), 0) << c.name;
-        EXPECT_EQ(kv::test::ReadFileBytes(msk), pointBytes(c.expect)) << c.name;
+        EXPECT_EQ(kv::test::ReadFileBytes(msk), PointBytes(c.expect)) << c.name;
     }
 }
 
 TEST_F(ShapewinFiles, UnusableBitmapsWriteNothing) {
-    Bmp good = Bmp::rgb24({{W, W}, {W, W}});
+    Bmp good = Bmp::Rgb24({{W, W}, {W, W}});
     struct Case {
         const char* name;
         Bmp bmp;
@@ -201,31 +201,31 @@ TEST_F(ShapewinFiles, UnusableBitmapsWriteNothing) {
                           {"64 bits per pixel", deep},
                           {"zero width", zero}};
     for (const Case& c : cases) {
-        const std::string bmp = path("bad.bmp"), msk = path("bad.msk");
-        c.bmp.write(bmp);
+        const std::string bmp = Path("bad.bmp"), msk = Path("bad.msk");
+        c.bmp.Write(bmp);
         EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), -1) << c.name;
         EXPECT_FALSE(fs::exists(msk)) << c.name;
     }
-    std::ofstream(path("tiny.bmp")) << "BM";
-    EXPECT_EQ(ConvertBmpToRgn(path("tiny.bmp").c_str(), path("x.msk").c_str()), -1);
-    EXPECT_EQ(ConvertBmpToRgn(path("missing.bmp").c_str(), path("x.msk").c_str()), -1);
-    EXPECT_EQ(ConvertBmpToRgn(nullptr, path("x.msk").c_str()), -1);
+    std::ofstream(Path("tiny.bmp")) << "BM";
+    EXPECT_EQ(ConvertBmpToRgn(Path("tiny.bmp").c_str(), Path("x.msk").c_str()), -1);
+    EXPECT_EQ(ConvertBmpToRgn(Path("missing.bmp").c_str(), Path("x.msk").c_str()), -1);
+    EXPECT_EQ(ConvertBmpToRgn(nullptr, Path("x.msk").c_str()), -1);
 }
 
 TEST_F(ShapewinFiles, PointFileThatCannotBeCreated) {
-    const std::string bmp = path("m.bmp");
-    Bmp::rgb24({{W}}).write(bmp);
-    EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), path("no/such/folder/m.msk").c_str()), -2);
+    const std::string bmp = Path("m.bmp");
+    Bmp::Rgb24({{W}}).Write(bmp);
+    EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), Path("no/such/folder/m.msk").c_str()), -2);
     // An existing point file is replaced whole, and no temporary file stays.
-    const std::string msk = path("m.msk");
+    const std::string msk = Path("m.msk");
     std::ofstream(msk) << std::string(800, 'x');
     EXPECT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), 0);
-    EXPECT_EQ(kv::test::ReadFileBytes(msk), pointBytes({{0, 0}, {0, 0}, {-1, 0}}));
+    EXPECT_EQ(kv::test::ReadFileBytes(msk), PointBytes({{0, 0}, {0, 0}, {-1, 0}}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2);
 }
 
 TEST_F(ShapewinFiles, AppliedRegionsFollowThePointFile) {
-    const std::string msk = path("r.msk");
+    const std::string msk = Path("r.msk");
     ASSERT_EQ(WritePointFile(msk, {{2, 3}, {5, 3}, {5, 6}, {2, 6}}), PointFileWrite::Ok);
     FakeWindow window;
     EXPECT_EQ(SetRgn(&window, msk.c_str()), 0);
@@ -267,21 +267,21 @@ TEST_F(ShapewinFiles, MalformedPointFilesAreRefused) {
     const Case cases[] = {
         {"12 bytes", std::vector<uint8_t>(12, 0), -1},
         {"empty", {}, -2},
-        {"one point", pointBytes({{1, 1}}), -2},
-        {"coordinate far outside", pointBytes({{0, 0}, {1 << 20, 0}, {0, 5}}), -1},
-        {"negative far outside", pointBytes({{0, 0}, {0, INT32_MIN}, {5, 5}}), -1},
+        {"one point", PointBytes({{1, 1}}), -2},
+        {"coordinate far outside", PointBytes({{0, 0}, {1 << 20, 0}, {0, 5}}), -1},
+        {"negative far outside", PointBytes({{0, 0}, {0, INT32_MIN}, {5, 5}}), -1},
         {"more points than any outline", std::vector<uint8_t>((kMaxPointFilePoints + 1) * 8, 0), -1},
         // A degenerate outline (a lone pixel) gives an empty region, applied.
-        {"lone pixel", pointBytes({{3, 4}, {3, 4}, {2, 4}}), 0},
+        {"lone pixel", PointBytes({{3, 4}, {3, 4}, {2, 4}}), 0},
     };
     for (const Case& c : cases) {
-        const std::string msk = path("bad.msk");
+        const std::string msk = Path("bad.msk");
         std::ofstream(msk, std::ios::binary)
             .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
         EXPECT_EQ(SetRgn(&window, msk.c_str()), c.expect) << c.name;
     }
     EXPECT_TRUE(window.last.empty());
-    EXPECT_EQ(SetRgn(&window, path("missing.msk").c_str()), -1);
+    EXPECT_EQ(SetRgn(&window, Path("missing.msk").c_str()), -1);
     EXPECT_EQ(SetRgn(&window, dir.string().c_str()), -1) << "a folder is no point file";
     EXPECT_EQ(SetRgn(&window, nullptr), -1);
     EXPECT_EQ(ConvertBmpToComplexRgn(1, 2), 0);
@@ -289,8 +289,8 @@ TEST_F(ShapewinFiles, MalformedPointFilesAreRefused) {
 
 TEST_F(ShapewinFiles, ConvertedMaskRoundTripsIntoARegion) {
     // A ring: the outer outline is traced, so the region fills the hole too.
-    const std::string bmp = path("ring.bmp"), msk = path("ring.msk");
-    Bmp::rgb24({{W, W, W, W}, {W, K, K, W}, {W, K, K, W}, {W, W, W, W}}).write(bmp);
+    const std::string bmp = Path("ring.bmp"), msk = Path("ring.msk");
+    Bmp::Rgb24({{W, W, W, W}, {W, K, K, W}, {W, K, K, W}, {W, W, W, W}}).Write(bmp);
     ASSERT_EQ(ConvertBmpToRgn(bmp.c_str(), msk.c_str()), 0);
     FakeWindow window;
     ASSERT_EQ(SetRgn(&window, msk.c_str()), 0);

@@ -27,8 +27,8 @@ struct Images {
             second[i] = uint8_t(255 - i * 53);
         }
     }
-    size_t at(int32_t x, int32_t y) const { return size_t(pitch) * (y + kTop) + size_t(x + kLeft) * 3; }
-    void attach(TransitionBlender& b) {
+    size_t At(int32_t x, int32_t y) const { return size_t(pitch) * (y + kTop) + size_t(x + kLeft) * 3; }
+    void Attach(TransitionBlender& b) {
         b.SetDimensions(width, height);
         b.SetSource0(first.data(), pitch, kLeft, kTop);
         b.SetSource1(second.data(), pitch, kLeft, kTop);
@@ -36,11 +36,11 @@ struct Images {
     }
     // Every byte of the image is (second * u + first * (128 - u)) >> 7, and
     // no byte outside it was written.
-    void expectMix(int32_t u) const {
+    void ExpectMix(int32_t u) const {
         std::vector<bool> inside(dest.size(), false);
         for (int32_t y = 0; y < height; ++y)
             for (int32_t i = 0; i < width * 3; ++i) {
-                const size_t k = at(0, y) + i;
+                const size_t k = At(0, y) + i;
                 inside[k] = true;
                 ASSERT_EQ(dest[k], uint8_t((second[k] * u + first[k] * (128 - u)) >> 7))
                     << "u " << u << " row " << y << " byte " << i;
@@ -64,7 +64,7 @@ using Blender = Fixture;
 
 TEST_F(Blender, CrossFadeAtStartMiddleAndEnd) {
     Images im(9, 3);
-    im.attach(blender);
+    im.Attach(blender);
     blender.SetParam("Mode", 16);
     blender.begin();
     struct Case {
@@ -73,13 +73,13 @@ TEST_F(Blender, CrossFadeAtStartMiddleAndEnd) {
     };
     for (const Case c : {Case{0.0f, 0}, Case{0.5f, 64}, Case{1.0f, 128}}) {
         EXPECT_EQ(blender.Blend(c.position), 1);
-        im.expectMix(c.u);
+        im.ExpectMix(c.u);
     }
 }
 
 TEST_F(Blender, EveryWeightMatchesTheByteFormula) {
     Images im(7, 2);  // 21 row bytes: one full group and a 9-byte remainder
-    im.attach(blender);
+    im.Attach(blender);
     blender.SetParam("Mode", 16);
     blender.begin();
     for (int32_t u = 0; u <= 128; ++u) {
@@ -87,22 +87,22 @@ TEST_F(Blender, EveryWeightMatchesTheByteFormula) {
         // mask turns weight w into u = w - 128.
         const float position = float(128 + u) / 128.0f - 1.0f;
         blender.Blend(position);
-        im.expectMix(u);
+        im.ExpectMix(u);
     }
 }
 
 TEST_F(Blender, PositionsOutsideTheRangeClampTheWeight) {
     Images im(4, 2);
-    im.attach(blender);
+    im.Attach(blender);
     blender.SetParam("Mode", 7);  // mask bytes of a left-to-right gradient
     blender.begin();
     for (float p : {0.0f, -3.0f, -INFINITY, NAN}) {
         blender.Blend(p);
-        im.expectMix(0);
+        im.ExpectMix(0);
     }
     for (float p : {1.0f, 7.5f, INFINITY}) {
         blender.Blend(p);
-        im.expectMix(128);
+        im.ExpectMix(128);
     }
 }
 
@@ -173,11 +173,11 @@ TEST_F(Blender, RemainderGroupsAreBlendedToTheLastByte) {
     // all of them take the row's last mask byte.
     for (int32_t width : {5, 6, 7}) {
         Images im(width, 2);
-        im.attach(blender);
+        im.Attach(blender);
         blender.SetParam("Mode", 16);
         blender.begin();
         blender.Blend(0.5f);
-        im.expectMix(64);
+        im.ExpectMix(64);
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(Blender, RandomPatternFollowsTheSeededSequence) {
 TEST_F(Blender, WithoutAUsableMaskNothingIsWritten) {
     Images im(6, 2);
     const std::vector<uint8_t> untouched = im.dest;
-    im.attach(blender);
+    im.Attach(blender);
     EXPECT_EQ(blender.Blend(0.5f), 1);  // never begun
     blender.SetParam("Update", 0);
     EXPECT_FALSE(blender.HasMask());
@@ -243,7 +243,7 @@ TEST(FaderExports, DriveTheProcessBlender) {
     SetParam("Mode", 16);   // after Begin: the mask of mode 0 stays, only the position mapping changes
     SetParam("Update", 0);  // now all zero
     EXPECT_EQ(Blend(0.5f), 1);
-    im.expectMix(64);
+    im.ExpectMix(64);
     End();
     EXPECT_FALSE(ProcessBlender().HasMask());
 }

@@ -21,7 +21,7 @@ struct FakeLine : MixerLine {
 };
 struct FakeDevice : MixerDevice {
     std::map<std::string, std::unique_ptr<FakeLine>> lines;
-    FakeLine& add(const std::string& name, MixerRange r, int channels = 2, long v = 0) {
+    FakeLine& Add(const std::string& name, MixerRange r, int channels = 2, long v = 0) {
         return *(lines[name] = std::make_unique<FakeLine>(r, channels, v));
     }
     MixerLine* Find(const std::string& name) override {
@@ -55,7 +55,7 @@ TEST(MixerLevels, EveryRawValueReadAndWrittenBackIsUnchanged) {
 
 TEST(MixerVolume, ReadsAndWritesTheOutputLine) {
     FakeDevice d;
-    FakeLine& master = d.add("Master", {0, 87}, 2, 50);
+    FakeLine& master = d.Add("Master", {0, 87}, 2, 50);
     int32_t l = 1, r = 2;
     // Without "PCM" the master line answers.
     EXPECT_EQ(MixerVolume(&d, l, r, 2), 0);
@@ -65,7 +65,7 @@ TEST(MixerVolume, ReadsAndWritesTheOutputLine) {
     EXPECT_EQ(MixerVolume(&d, l, r, 3), 0);
     EXPECT_EQ(master.values, (std::vector<long>{50, 50}));
     // "PCM" comes first once it is there; left to the first channel, right to the last.
-    FakeLine& pcm = d.add("PCM", {0, 255}, 3, 0);
+    FakeLine& pcm = d.Add("PCM", {0, 255}, 3, 0);
     l = 0, r = 65535;
     EXPECT_EQ(MixerVolume(&d, l, r, 3), 0);
     EXPECT_EQ(pcm.values, (std::vector<long>{0, 0, 255}));
@@ -74,7 +74,7 @@ TEST(MixerVolume, ReadsAndWritesTheOutputLine) {
     EXPECT_EQ(l, 0);
     EXPECT_EQ(r, 65535);
     // A mono line: read from its one channel, the right value written last.
-    FakeLine& cd = d.add("CD", {0, 31}, 1, 31);
+    FakeLine& cd = d.Add("CD", {0, 31}, 1, 31);
     EXPECT_EQ(MixerVolume(&d, l, r, 4), 0);
     EXPECT_EQ(l, 65535);
     l = 0, r = 32768;
@@ -93,7 +93,7 @@ TEST(MixerVolume, NoMixerGivesOneAndNoLineLeavesItAlone) {
     FakeDevice empty;
     EXPECT_EQ(MixerVolume(&empty, l, r, 0), 0);
     EXPECT_EQ(l, kLevelUnknown);
-    empty.add("Capture", {0, 10});
+    empty.Add("Capture", {0, 10});
     l = 7;
     EXPECT_EQ(MixerVolume(&empty, l, r, 3), 0);
     EXPECT_EQ(empty.lines["Capture"]->values, (std::vector<long>{0, 0}));

@@ -649,8 +649,8 @@ TEST(ChooserLook, NineSlicesKeepTheCornersAndStretchTheRest) {
 
 TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
     const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
-    kv::test::writeBmp(pictures / "frame.bmp", 12, 12, [](int32_t, int32_t) { return 0x336699u; });
-    kv::test::writeBmp(pictures / "button.bmp", 9, 9,
+    kv::test::WriteBmp(pictures / "frame.bmp", 12, 12, [](int32_t, int32_t) { return 0x336699u; });
+    kv::test::WriteBmp(pictures / "button.bmp", 9, 9,
                        [](int32_t x, int32_t y) { return x < 3 && y < 3 ? 0xFF0000u : 0x00FF00u; });
     KV_UniDialog::Look look;
     look.pictureFolder = pictures.string();
@@ -684,11 +684,11 @@ TEST_F(ChooserWindowTest, TheSkinsPicturesAndColoursDrawTheChooser) {
 // needs no brackets then.
 TEST_F(ChooserWindowTest, TheSkinsIconsMarkFoldersAndFiles) {
     const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
-    kv::test::writeBmp(pictures / "list.bmp", 9, 9, [](int32_t, int32_t) { return 0x112233u; });
-    kv::test::writeBmp(pictures / "folder.bmp", 10, 16,
+    kv::test::WriteBmp(pictures / "list.bmp", 9, 9, [](int32_t, int32_t) { return 0x112233u; });
+    kv::test::WriteBmp(pictures / "folder.bmp", 10, 16,
                        [](int32_t x, int32_t) { return x == 0 ? 0xFF00FFu : 0xAA5500u; });
-    kv::test::writeBmp(pictures / "file.bmp", 10, 16, [](int32_t, int32_t) { return 0x00AA55u; });
-    kv::test::writeBmp(pictures / "parent.bmp", 10, 10, [](int32_t, int32_t) { return 0x5500AAu; });
+    kv::test::WriteBmp(pictures / "file.bmp", 10, 16, [](int32_t, int32_t) { return 0x00AA55u; });
+    kv::test::WriteBmp(pictures / "parent.bmp", 10, 10, [](int32_t, int32_t) { return 0x5500AAu; });
     KV_UniDialog::Look look;
     look.pictureFolder = pictures.string();
     dialog.SetLook(look);
@@ -722,8 +722,8 @@ TEST_F(ChooserWindowTest, TheSkinsIconsMarkFoldersAndFiles) {
 TEST_F(ChooserWindowTest, TheFileViewScrollsByTheSkinsScrollBar) {
     for (int i = 0; i < 60; ++i) tree.File("take" + std::to_string(100 + i) + ".kvs");
     const std::filesystem::path pictures = std::filesystem::path(tree.Root()) / ".look";
-    kv::test::writeBmp(pictures / "scrolltrack.bmp", 14, 30, [](int32_t, int32_t) { return 0x224466u; });
-    kv::test::writeBmp(pictures / "scrollhead.bmp", 14, 20, [](int32_t, int32_t) { return 0x88AACCu; });
+    kv::test::WriteBmp(pictures / "scrolltrack.bmp", 14, 30, [](int32_t, int32_t) { return 0x224466u; });
+    kv::test::WriteBmp(pictures / "scrollhead.bmp", 14, 20, [](int32_t, int32_t) { return 0x88AACCu; });
     KV_UniDialog::Look look;
     look.pictureFolder = pictures.string();
     dialog.SetLook(look);

@@ -5,7 +5,7 @@
 namespace kv::gfx2d {
 namespace {
 
-Surface filled(int32_t w, int32_t h, PixelFormat f, Color c) {
+Surface Filled(int32_t w, int32_t h, PixelFormat f, Color c) {
     Surface s(w, h, f);
     Fill(s, s.View().GetBounds(), c);
     return s;
@@ -28,8 +28,8 @@ TEST(Blit, RasterOpsCombineBytesAcrossFormats) {
         {RasterOp::Copy, PixelFormat::Bgra32, PixelFormat::Bgra32, 0x80FF0000, 0x01010101, 0x80FF0000},
     };
     for (const Case& c : cases) {
-        Surface src = filled(3, 2, c.src, c.srcColor);
-        Surface dst = filled(5, 4, c.dst, c.dstColor);
+        Surface src = Filled(3, 2, c.src, c.srcColor);
+        Surface dst = Filled(5, 4, c.dst, c.dstColor);
         Blit(dst, Point{1, 1}, src, src.View().GetBounds(), c.op);
         EXPECT_EQ(dst.View().GetPixel(1, 1), c.expect) << int(c.op);
         EXPECT_EQ(dst.View().GetPixel(3, 2), c.expect) << int(c.op);
@@ -79,14 +79,14 @@ TEST(Blit, FillClipsAndWritesAlphaOnlyInto32Bit) {
 }
 
 TEST(Blit, KeyedAndMaskedCopiesLeaveOutPixels) {
-    Surface src(2, 1, PixelFormat::Bgra32), dst = filled(2, 1, PixelFormat::Bgr24, 0x111111);
+    Surface src(2, 1, PixelFormat::Bgra32), dst = Filled(2, 1, PixelFormat::Bgr24, 0x111111);
     src.View().SetPixel(0, 0, 0x00FF00FF);  // the key, whatever its alpha
     src.View().SetPixel(1, 0, 0xFF00FF00);
     BlitKeyed(dst, Point{0, 0}, src, src.View().GetBounds(), 0x55FF00FF);
     EXPECT_EQ(dst.View().GetPixel(0, 0), 0x111111u);
     EXPECT_EQ(dst.View().GetPixel(1, 0), 0x00FF00u);
 
-    Surface d2 = filled(2, 1, PixelFormat::Bgr24, 0x111111);
+    Surface d2 = Filled(2, 1, PixelFormat::Bgr24, 0x111111);
     Mask1 m(2, 1);
     m.Set(0, 0);
     BlitMasked(d2, Point{0, 0}, src, src.View().GetBounds(), m);
@@ -120,7 +120,7 @@ TEST(Blit, StretchPicksTheNearestSourcePixel) {
 }
 
 TEST(Blit, InvalidViewsAreLeftAlone) {
-    Surface dst = filled(2, 2, PixelFormat::Bgr24, 0x010203);
+    Surface dst = Filled(2, 2, PixelFormat::Bgr24, 0x010203);
     SurfaceView none{};
     Blit(dst, Point{0, 0}, none, Rect{0, 0, 2, 2});
     Stretch(dst, Rect{0, 0, 2, 2}, none, Rect{0, 0, 2, 2});

@@ -10,7 +10,7 @@
 namespace kv::gfx2d {
 namespace {
 
-std::vector<uint8_t> header(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0, uint32_t used = 0) {
+std::vector<uint8_t> Header(int32_t w, int32_t h, uint16_t bits, uint32_t compression = 0, uint32_t used = 0) {
     return kv::test::BmpInfoHeader(w, h, bits, compression, used);
 }
 
@@ -33,7 +33,7 @@ TEST(Dib, EveryUncompressedDepthDrawsTheSameColours) {
     };
     for (const Case& c : cases) {
         if (c.bits == 1) continue;
-        auto info = ParseDibInfo(header(2, 2, c.bits));
+        auto info = ParseDibInfo(Header(2, 2, c.bits));
         ASSERT_TRUE(info);
         ASSERT_TRUE(info->Supported());
         Surface s(2, 2, PixelFormat::Bgr24);
@@ -44,7 +44,7 @@ TEST(Dib, EveryUncompressedDepthDrawsTheSameColours) {
         EXPECT_EQ(s.View().GetPixel(1, 1), 0x000000u) << c.bits;
     }
     // One bit per pixel: top row 1 0, bottom row 0 1, with a two-entry table.
-    auto info = ParseDibInfo(header(2, 2, 1, 0, 2));
+    auto info = ParseDibInfo(Header(2, 2, 1, 0, 2));
     Surface s(2, 2, PixelFormat::Bgra32);
     ASSERT_TRUE(DrawDib(*info, cases[0].palette, std::vector<uint8_t>{0x40, 0, 0, 0, 0x80, 0, 0, 0}, s));
     EXPECT_EQ(s.View().GetPixel(0, 0), 0xFFFFFFFFu);
@@ -53,7 +53,7 @@ TEST(Dib, EveryUncompressedDepthDrawsTheSameColours) {
 }
 
 TEST(Dib, TopDownRowsAndIndexesBeyondTheTable) {
-    auto info = ParseDibInfo(header(1, -2, 8, 0, 1));
+    auto info = ParseDibInfo(Header(1, -2, 8, 0, 1));
     ASSERT_TRUE(info && info->Supported());
     EXPECT_FALSE(info->BottomUp());
     const std::vector<uint8_t> pal{0x10, 0x20, 0x30, 0};
@@ -65,17 +65,17 @@ TEST(Dib, TopDownRowsAndIndexesBeyondTheTable) {
 
 TEST(Dib, UnusableHeadersAndShortDataAreRefused) {
     EXPECT_FALSE(ParseDibInfo(std::vector<uint8_t>(39, 0)));
-    EXPECT_TRUE(ParseDibInfo(header(1, 1, 24)).value().Supported());
-    for (const auto& h : {header(1, 1, 8, 1), header(0, 1, 24), header(1, 0, 24), header(kMaxDimension + 1, 1, 24),
-                          header(1, INT32_MIN, 24), header(1, 1, 8, 0, 257), header(1, 1, 2), header(1, 1, 64)}) {
+    EXPECT_TRUE(ParseDibInfo(Header(1, 1, 24)).value().Supported());
+    for (const auto& h : {Header(1, 1, 8, 1), Header(0, 1, 24), Header(1, 0, 24), Header(kMaxDimension + 1, 1, 24),
+                          Header(1, INT32_MIN, 24), Header(1, 1, 8, 0, 257), Header(1, 1, 2), Header(1, 1, 64)}) {
         auto info = ParseDibInfo(h);
         ASSERT_TRUE(info);
         EXPECT_FALSE(info->Supported());
     }
-    std::vector<uint8_t> small = header(1, 1, 24);
+    std::vector<uint8_t> small = Header(1, 1, 24);
     small[0] = 12;  // a core header
     EXPECT_FALSE(ParseDibInfo(small));
-    auto info = ParseDibInfo(header(3, 3, 24));
+    auto info = ParseDibInfo(Header(3, 3, 24));
     Surface s(3, 3, PixelFormat::Bgr24);
     EXPECT_FALSE(DrawDib(*info, {}, std::vector<uint8_t>(35, 0xFF), s));  // needs 36
     EXPECT_EQ(s.View().GetPixel(0, 0), 0u);
@@ -99,15 +99,15 @@ TEST(Dib, PicturesBeyondThePixelLimitAreRefusedWithAReason) {
         {32768, 2048, 24, true},  {32768, -2049, 24, false}, {1, INT32_MIN, 24, false},
     };
     for (const auto& c : cases) {
-        const auto info = ParseDibInfo(header(c.w, c.h, c.bits));
+        const auto info = ParseDibInfo(Header(c.w, c.h, c.bits));
         ASSERT_TRUE(info);
         EXPECT_EQ(info->Supported(), c.supported) << c.w << " x " << c.h;
         if (!c.supported) {
             EXPECT_NE(info->Problem().find("beyond the limit"), std::string::npos) << info->Problem();
         }
     }
-    EXPECT_EQ(ParseDibInfo(header(1, 1, 2))->Problem(), "2 bits per pixel are not read");
-    EXPECT_EQ(ParseDibInfo(header(1, 1, 24, 1))->Problem(), "compressed bitmaps are not read");
+    EXPECT_EQ(ParseDibInfo(Header(1, 1, 2))->Problem(), "2 bits per pixel are not read");
+    EXPECT_EQ(ParseDibInfo(Header(1, 1, 24, 1))->Problem(), "compressed bitmaps are not read");
     // The surfaces and masks such a picture would need are refused as well.
     EXPECT_TRUE(Surface(32768, 32768, PixelFormat::Bgr24).empty());
     EXPECT_TRUE(Surface(8193, 8192, PixelFormat::Bgra32).empty());

@@ -9,7 +9,7 @@ namespace kv::gfx2d {
 namespace {
 
 // Rows of '#' (set) and '.' (clear), for readable expected masks.
-std::vector<std::string> rows(const Mask1& m) {
+std::vector<std::string> Rows(const Mask1& m) {
     std::vector<std::string> out;
     for (int32_t y = 0; y < m.Height(); ++y) {
         std::string r;
@@ -42,7 +42,7 @@ TEST(Mask1, FromSurfaceTestsEachPixel) {
     s.View().SetPixel(1, 0, 0xFF0000);  // pure red
     s.View().SetPixel(2, 0, 0x00FF00);  // pure green
     Mask1 m = Mask1::FromSurface(s, [](Color c) { return (c & 0xFF) != 0; });
-    EXPECT_EQ(rows(m), std::vector<std::string>{"#.."});
+    EXPECT_EQ(Rows(m), std::vector<std::string>{"#.."});
 }
 
 TEST(Region, PolygonOnRectangleCornersCoversTheRectangle) {
@@ -69,7 +69,7 @@ TEST(Region, NonZeroWindingFillsSelfOverlaps) {
     // there (winding 0).
     const std::vector<Point> twice{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {2, 2}, {2, 6}, {6, 6}, {6, 2}, {2, 2}};
     Region o = Region::FromPolygon(twice);
-    EXPECT_EQ(rows(o.ToMask(6, 6)), (std::vector<std::string>{
+    EXPECT_EQ(Rows(o.ToMask(6, 6)), (std::vector<std::string>{
                                         "####..",
                                         "####..",
                                         "##..##",
@@ -83,7 +83,7 @@ TEST(Region, TriangleTakesPixelCentresInside) {
     // Row 0's centre line meets the slanted edge at x = 3.5: pixel 3's centre
     // lies on it and stays outside, like the right edge of a rectangle.
     const std::vector<Point> tri{{0, 0}, {4, 0}, {0, 4}};
-    EXPECT_EQ(rows(Region::FromPolygon(tri).ToMask(4, 4)), (std::vector<std::string>{
+    EXPECT_EQ(Rows(Region::FromPolygon(tri).ToMask(4, 4)), (std::vector<std::string>{
                                                                "###.",
                                                                "##..",
                                                                "#...",

@@ -32,7 +32,7 @@ struct Recorder : WindowHandler {
 using Fixture = kv::window::test::HeadlessLayer;
 
 // A diamond in a 100 x 100 window: the corners are outside.
-Region diamond() {
+Region Diamond() {
     const Point pts[] = {{50, 0}, {100, 50}, {50, 100}, {0, 50}};
     return Region::FromPolygon(pts);
 }
@@ -47,7 +47,7 @@ TEST_F(Fixture, TreeDumpShowsParentsRectanglesVisibilityAndOrder) {
     layer->Show(bg, true);
     layer->Show(a, true);
     layer->Show(b, true);
-    layer->SetShape(c, diamond());
+    layer->SetShape(c, Diamond());
     layer->Raise(a);
     EXPECT_EQ(layer->Dump(),
               "bg rect=0,0,800x600 screen=0,0 visible\n"
@@ -89,7 +89,7 @@ TEST_F(Fixture, WindowUnderAPointRespectsShapesZOrderAndVisibility) {
     const WindowId free = layer->Create(kNoWindow, Rect::FromSize(500, 100, 100, 100), "free");
     const WindowId onTop = layer->Create(kNoWindow, Rect::FromSize(550, 150, 100, 100), "ontop");
     for (WindowId w : {bg, low, high, free, onTop}) layer->Show(w, true);
-    layer->SetShape(high, diamond());
+    layer->SetShape(high, Diamond());
     layer->SetAlwaysOnTop(onTop, true);
     layer->Raise(free);  // raising stays below the always-on-top window
     const struct {

@@ -12,7 +12,7 @@ using kv::xml::Node;
 
 namespace {
 
-std::vector<std::string> names(const std::vector<Node>& nodes) {
+std::vector<std::string> Names(const std::vector<Node>& nodes) {
     std::vector<std::string> out;
     for (const Node& n : nodes) out.push_back(n.BaseName());
     return out;
@@ -34,9 +34,9 @@ TEST(XmlDocument, TagSelectionPlainAndParentStep) {
     ASSERT_TRUE(d.LoadString(kSkin));
     const auto all = d.ElementsByTagName("BITMAP");
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(names(all[0].ChildNodes()), (std::vector<std::string>{"DEFAULT", "EXTRA"}));
-    EXPECT_EQ(names(all[1].ChildNodes()), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(names(all[2].ChildNodes()), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(Names(all[0].ChildNodes()), (std::vector<std::string>{"DEFAULT", "EXTRA"}));
+    EXPECT_EQ(Names(all[1].ChildNodes()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Names(all[2].ChildNodes()), (std::vector<std::string>{"C"}));
 
     const auto templates = d.ElementsByTagName("DEFAULT/BITMAP");
     ASSERT_EQ(templates.size(), 1u);
@@ -69,7 +69,7 @@ TEST(XmlDocument, DescendantSearchBelowAnElement) {
     Document d;
     ASSERT_TRUE(d.LoadString(kSkin));
     const Node group = d.ElementsByTagName("GROUP")[0];
-    EXPECT_EQ(names(group.ElementsByTagName("C")), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(Names(group.ElementsByTagName("C")), (std::vector<std::string>{"C"}));
     EXPECT_TRUE(group.ElementsByTagName("A").empty());
     EXPECT_TRUE(group.ElementsByTagName("GROUP").empty()) << "the element itself is not a descendant";
 }
@@ -157,7 +157,7 @@ TEST(XmlDocument, LongTextsAreTakenOutAndNamed) {
     EXPECT_EQ(a.GetAttribute("KEEP"), atLimit);
     EXPECT_EQ(a.GetAttribute("LONG"), std::nullopt);
     EXPECT_EQ(a.GetAttribute("B"), "b");
-    EXPECT_EQ(names(d.DocumentElement().ChildNodes()), (std::vector<std::string>{"A", "C", "D"}));
+    EXPECT_EQ(Names(d.DocumentElement().ChildNodes()), (std::vector<std::string>{"A", "C", "D"}));
     EXPECT_TRUE(d.ElementsByTagName("IN").empty());
     EXPECT_TRUE(d.DropLongTexts(65535).empty());
 }

@@ -14,7 +14,7 @@ struct BoxRig : SceneRig {
         organizer->SceneSwitch(scene("MAIN"), {});
         clear();
     }
-    int32_t press(const char* name) { return message->TakeCommand("", "", name, engine.ElementIndex(name), 0); }
+    int32_t Press(const char* name) { return message->TakeCommand("", "", name, engine.ElementIndex(name), 0); }
 };
 
 TEST(MessageBox, AnswersGoToTheReceiverOfTheCode) {
@@ -49,7 +49,7 @@ TEST(MessageBox, AnswersGoToTheReceiverOfTheCode) {
             rig.message->ShowEdit("T", "text", "name", "OK", "", "Cancel");
             ASSERT_TRUE(rig.message->messageInUse);
             rig.clear();
-            EXPECT_EQ(rig.press(button == 1 ? "DB_BUTTON1" : "DB_BUTTON2"), 1);
+            EXPECT_EQ(rig.Press(button == 1 ? "DB_BUTTON1" : "DB_BUTTON2"), 1);
             // The box closes first, then answers.
             EXPECT_FALSE(rig.message->messageInUse);
             EXPECT_FALSE(rig.shell.messageShown);
@@ -86,18 +86,18 @@ TEST(MessageBox, CheckBoxAndTextFieldFollowTheUser) {
     rig.message->answerTo = 9;
     rig.message->ShowMessage("T", "Help?", "Yes", "No", "", "Tips", false);
     rig.engine.states["DB_CHECKBOX"] = "ACTIVE";
-    EXPECT_EQ(rig.press("DB_CHECKBOX"), 1);
+    EXPECT_EQ(rig.Press("DB_CHECKBOX"), 1);
     EXPECT_TRUE(rig.message->messageInUse);
     rig.log.clear();
-    rig.press("DB_BUTTON2");
+    rig.Press("DB_BUTTON2");
     EXPECT_EQ(rig.log.back(), "Arranger.HelpMe 2 checked");
 
     rig.message->answerTo = 4;
     rig.message->ShowEdit("T", "Name?", "", "Save");
     rig.engine.editTexts["DB_TEXTEDIT"] = "typed";
-    rig.press("DB_TEXTEDIT");
+    rig.Press("DB_TEXTEDIT");
     rig.log.clear();
-    rig.press("DB_BUTTON1");
+    rig.Press("DB_BUTTON1");
     EXPECT_EQ(rig.log.back(), "HyperGenerator.SampleName 1 'typed'");
 }
 
@@ -109,7 +109,7 @@ TEST(MessageBox, AnAnswerMayAskAgain) {
     };
     rig.message->answerTo = 11;
     rig.message->ShowMessage("T", "Quit?", "Yes", "No");
-    rig.press("DB_BUTTON1");
+    rig.Press("DB_BUTTON1");
     EXPECT_TRUE(rig.message->messageInUse);
     EXPECT_TRUE(rig.shell.messageShown);
     EXPECT_EQ(rig.message->answerTo, 20);

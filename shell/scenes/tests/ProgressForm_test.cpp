@@ -32,7 +32,7 @@ struct ProgressRig : SceneRig {
         form->FirstInit();
         clear();
     }
-    int32_t cancel() { return form->TakeCommand("PB_CANCEL", "1", "PB_CANCEL", engine.ElementIndex("PB_CANCEL"), 0); }
+    int32_t Cancel() { return form->TakeCommand("PB_CANCEL", "1", "PB_CANCEL", engine.ElementIndex("PB_CANCEL"), 0); }
 };
 
 TEST(ProgressForm, ShowsModallyOverTheScenesUntilEndedAndMovesTheBar) {
@@ -67,7 +67,7 @@ TEST(ProgressForm, CancelEndsTheWaitAndSetsCancelClick) {
     int idles = 0;
     rig.form->ShowModal([&] {
         if (++idles == 2) {
-            EXPECT_EQ(rig.cancel(), 1);
+            EXPECT_EQ(rig.Cancel(), 1);
         }
     });
     EXPECT_EQ(idles, 2);

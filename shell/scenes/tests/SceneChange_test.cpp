@@ -8,12 +8,12 @@
 namespace kv::shell::test {
 namespace {
 
-std::string lastSet(const RecordingEngine& e) {
+std::string LastSet(const RecordingEngine& e) {
     const auto sets = e.only({"SetScene"});
     return sets.empty() ? "" : sets.back();
 }
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -48,7 +48,7 @@ TEST(SzenenUmschalten, WorkScenesSetTheSceneTheSetAndTheBars) {
         rig.shell.pageBars = 9;
         rig.organizer->SzenenUmschalten(c.target);
         EXPECT_EQ(rig.organizer->actualScene, c.actualScene) << c.target;
-        EXPECT_EQ(lastSet(rig.engine), c.set) << c.target;
+        EXPECT_EQ(LastSet(rig.engine), c.set) << c.target;
         EXPECT_EQ(rig.shell.followBars, c.follow) << c.target;
         EXPECT_EQ(rig.shell.pageBars, c.page) << c.target;
         if (c.caption) {
@@ -61,7 +61,7 @@ TEST(SzenenUmschalten, MixerWithItsButtonOffShowsMainAlone) {
     SceneRig rig;
     rig.loadAll();
     rig.organizer->SzenenUmschalten("MIXER");
-    EXPECT_EQ(lastSet(rig.engine), "SetScene MAIN:");
+    EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN:");
     EXPECT_EQ(rig.organizer->actualScene, "MIXER");
     EXPECT_FALSE(rig.organizer->mixerInUse);
 }
@@ -72,18 +72,18 @@ TEST(SzenenUmschalten, NoPlayScenesHideTheTransportAndTheWayBackShowsIt) {
     rig.arranger.isLooping = true;
     rig.organizer->SzenenUmschalten("CHORDGENERATOR");
     EXPECT_TRUE(rig.organizer->noPlay);
-    EXPECT_TRUE(has(rig.engine.calls, "Visible MA_PLAY 0"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_PLAY 0"));
     rig.clear();
     rig.organizer->SzenenUmschalten("MAIN");
     EXPECT_FALSE(rig.organizer->noPlay);
-    EXPECT_TRUE(has(rig.engine.calls, "Visible MA_PLAY 1"));
-    EXPECT_TRUE(has(rig.engine.calls, "Silent MA_LOOP active"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_PLAY 1"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Silent MA_LOOP active"));
     // The sample pool button hides in the mixer and comes back after it.
     rig.organizer->SzenenUmschalten("MIXER");
-    EXPECT_TRUE(has(rig.engine.calls, "Visible MA_SAMPLEPOOL 0"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_SAMPLEPOOL 0"));
     rig.clear();
     rig.organizer->SzenenUmschalten("MAIN");
-    EXPECT_TRUE(has(rig.engine.calls, "Visible MA_SAMPLEPOOL 1"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_SAMPLEPOOL 1"));
 }
 
 TEST(SzenenUmschalten, AnotherProductStopsPlayersButShowsNoScene) {
@@ -92,8 +92,8 @@ TEST(SzenenUmschalten, AnotherProductStopsPlayersButShowsNoScene) {
     rig.shell.productValue = "Other";
     rig.arranger.isPlaying = true;
     rig.organizer->SzenenUmschalten("HYPERGENERATOR");
-    EXPECT_EQ(lastSet(rig.engine), "");
-    EXPECT_TRUE(has(rig.engine.calls, "Push MA_STOP"));
+    EXPECT_EQ(LastSet(rig.engine), "");
+    EXPECT_TRUE(Has(rig.engine.calls, "Push MA_STOP"));
     EXPECT_EQ(rig.organizer->actualScene, "MAIN");
 }
 
@@ -164,15 +164,15 @@ TEST(SzenenUmschalten, SamplePoolToggle) {
     rig.engine.states["MA_SAMPLEPOOL"] = "active";
     rig.organizer->SzenenUmschalten("SAMPLEPOOL");
     EXPECT_TRUE(rig.organizer->poolInUse);
-    EXPECT_TRUE(has(rig.engine.calls, "Push SP_BEATS"));
-    EXPECT_TRUE(has(rig.log, "Pool.SetPoolDefaults"));
-    EXPECT_TRUE(has(rig.log, "Pool.ChangePool MAIN"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Push SP_BEATS"));
+    EXPECT_TRUE(Has(rig.log, "Pool.SetPoolDefaults"));
+    EXPECT_TRUE(Has(rig.log, "Pool.ChangePool MAIN"));
     EXPECT_FALSE(rig.pool.firstPool);
     rig.clear();
     rig.engine.states["MA_SAMPLEPOOL"] = "passive";
     rig.organizer->SzenenUmschalten("SAMPLEPOOL");
     EXPECT_FALSE(rig.organizer->poolInUse);
-    EXPECT_EQ(lastSet(rig.engine), "SetScene MAIN:");
+    EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN:");
     // In the mixer the pool stays closed and its button passive.
     rig.engine.states["MA_MIXER"] = "active";
     rig.organizer->SzenenUmschalten("MIXER");
@@ -188,18 +188,18 @@ TEST(Credits, TheButtonOpensAndClosesThemAndDestroyImpressumCloses) {
     rig.loadAll();
     rig.organizer->SzenenUmschalten("IMPRESSUM");
     EXPECT_TRUE(rig.shell.creditsShown);
-    EXPECT_EQ(lastSet(rig.engine), "SetScene MAIN: IMPRESSUM");
-    EXPECT_TRUE(has(rig.engine.calls, "UB UB_LockMousePos 300 200 50 50"));
+    EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN: IMPRESSUM");
+    EXPECT_TRUE(Has(rig.engine.calls, "UB UB_LockMousePos 300 200 50 50"));
     EXPECT_EQ(rig.organizer->actualScene, "MAIN");
     rig.clear();
     rig.organizer->SzenenUmschalten("IMPRESSUM");
     EXPECT_FALSE(rig.shell.creditsShown);
-    EXPECT_EQ(lastSet(rig.engine), "SetScene MAIN:");
+    EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN:");
     // Closing by DestroyImpressum shows the work set (here the mixer's).
     rig.engine.states["MA_MIXER"] = "active";
     rig.organizer->SzenenUmschalten("MIXER");
     rig.organizer->SzenenUmschalten("IMPRESSUM");
-    EXPECT_EQ(lastSet(rig.engine), "SetScene MAIN: MIXER MIXEREFFECTS IMPRESSUM");
+    EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN: MIXER MIXEREFFECTS IMPRESSUM");
     rig.clear();
     rig.organizer->DestroyImpressum();
     EXPECT_FALSE(rig.shell.creditsShown);
@@ -251,7 +251,7 @@ TEST(JustDoIt, LaysTheArrangerOutPerScene) {
         }
         EXPECT_EQ(rig.bridge.calls, want) << c.scene;
         const bool mixerFollows = std::string(c.scene) == "MAIN" || std::string(c.scene) == "MIXER";
-        EXPECT_EQ(has(rig.log, "Mixer.ScrollTracks 2"), mixerFollows) << c.scene;
+        EXPECT_EQ(Has(rig.log, "Mixer.ScrollTracks 2"), mixerFollows) << c.scene;
     }
 }
 

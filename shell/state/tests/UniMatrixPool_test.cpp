@@ -14,11 +14,11 @@
 namespace kv::shell::test {
 namespace {
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+bool Mentions(const std::vector<std::string>& lines, const std::string& text) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
@@ -36,18 +36,18 @@ struct PoolShell : StateRig {
             << "\"T\"\r\n[SAMPLES]\r\n1,0,\"a\",0,64,\"Kick\",\"\",1,1,\"\",0,\"\"\r\n"
             << "2,0,\"b\",900,64,\"Bad\",\"\",1,1,\"\",0,\"\"\r\n";
     }
-    kv_SamplePool& pool() { return scenes->Pool(); }
+    kv_SamplePool& Pool() { return scenes->Pool(); }
 };
 
 TEST(PoolShell, StartUpReadsTheDatabaseMakesTheArchiveViewAndReportsDamageOnce) {
     PoolShell rig;
     ASSERT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
-    EXPECT_EQ(rig.pool().samples.recordCount, 1);
-    EXPECT_EQ(rig.pool().samples.Find("Kick"), 1);
+    EXPECT_EQ(rig.Pool().samples.recordCount, 1);
+    EXPECT_EQ(rig.Pool().samples.Find("Kick"), 1);
     const std::string block = rig.dir.File("ZRK/Vimba50D");
-    EXPECT_TRUE(has(rig.bridge.calls, "BlockPath " + block + " 1"));
-    EXPECT_TRUE(has(rig.bridge.calls, "BlockPath " + block + " 2"));
-    EXPECT_TRUE(mentions(rig.bridge.calls, "ArchiveView "));
+    EXPECT_TRUE(Has(rig.bridge.calls, "BlockPath " + block + " 1"));
+    EXPECT_TRUE(Has(rig.bridge.calls, "BlockPath " + block + " 2"));
+    EXPECT_TRUE(Mentions(rig.bridge.calls, "ArchiveView "));
     rig.engine.calls.clear();
     rig.uni->Pass();
     rig.uni->Pass();
@@ -65,18 +65,18 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.shell.messageShown = false;
     SceneOrganizer& o = rig.scenes->Organizer();
     o.poolInUse = true;
-    rig.pool().actualGroupNum = 1;
+    rig.Pool().actualGroupNum = 1;
     // A double click previews the clicked sample; the flag is taken back.
     rig.bridge.clickedSample = "Kick";
     rig.uni->archivePreviewFlag = 1;
     rig.engine.calls.clear();
     rig.uni->Pass();
     EXPECT_EQ(rig.uni->archivePreviewFlag, 0);
-    EXPECT_TRUE(has(rig.engine.calls, "UB UB_MausUhr"));
+    EXPECT_TRUE(Has(rig.engine.calls, "UB UB_MausUhr"));
     // A right click opens menu 1 outside My sounds, menu 2 on one of its samples.
     rig.uni->archiveRightFlag = 1;
     rig.uni->Pass();
-    rig.pool().actualGroupNum = 12;
+    rig.Pool().actualGroupNum = 12;
     rig.uni->archiveRightFlag = 1;
     rig.uni->Pass();
     EXPECT_EQ(rig.engine.only({"PoolMenu"}),
@@ -85,7 +85,7 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
     EXPECT_EQ(rig.scenes->Message().answerTo, kv_SamplePool::kDeleteAnswer);
     rig.scenes->Message().answerTo = MessageBox::kNobody;
-    rig.pool().actualGroupNum = 1;
+    rig.Pool().actualGroupNum = 1;
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
     EXPECT_EQ(rig.scenes->Message().answerTo, MessageBox::kNobody);
     rig.uni->HandleShortcutKey(UniMatrix::kKeyUp, 0);

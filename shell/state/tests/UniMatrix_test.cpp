@@ -14,7 +14,7 @@
 namespace kv::shell::test {
 namespace {
 
-bool has(const std::vector<std::string>& lines, const std::string& line) {
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -43,9 +43,9 @@ struct ShellRig {
             uni->DispatchCommand("", "", name, engine.ElementIndex(name), 0);
         };
     }
-    MessageBox& box() { return scenes->Message(); }
-    SceneOrganizer& organizer() { return scenes->Organizer(); }
-    void start() {
+    MessageBox& Box() { return scenes->Message(); }
+    SceneOrganizer& Organizer() { return scenes->Organizer(); }
+    void Start() {
         ASSERT_EQ(uni->Main(), UniMatrix::kStatusOk);
         engine.calls.clear();
         bridge.calls.clear();
@@ -61,9 +61,9 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     EXPECT_EQ(rig.engine.calls[0], "SetFlags UseContextList");
     EXPECT_EQ(rig.engine.calls[1], "Init Kuvo_AM.ini Vimba50 OnBlack");
     EXPECT_EQ(rig.bridge.calls.front(), "Init");
-    for (int32_t i = 1; i <= rig.organizer().SceneCount(); ++i) EXPECT_TRUE(rig.organizer().IsLoaded(i)) << i;
-    EXPECT_TRUE(has(rig.engine.calls, "Push MA_MAIN"));
-    EXPECT_EQ(rig.organizer().actualScene, "MAIN");
+    for (int32_t i = 1; i <= rig.Organizer().SceneCount(); ++i) EXPECT_TRUE(rig.Organizer().IsLoaded(i)) << i;
+    EXPECT_TRUE(Has(rig.engine.calls, "Push MA_MAIN"));
+    EXPECT_EQ(rig.Organizer().actualScene, "MAIN");
     EXPECT_EQ(rig.engine.only({"SetScene"}).back(), "SetScene MAIN:");
     EXPECT_TRUE(rig.fatal.empty());
 }
@@ -185,12 +185,12 @@ TEST(UniMatrix, EnterAndEscOnTheBox) {
     };
     for (const auto& c : cases) {
         ShellRig rig;
-        rig.start();
-        rig.box().answerTo = c.answerTo;
+        rig.Start();
+        rig.Box().answerTo = c.answerTo;
         if (c.escBox)
-            rig.box().ShowEscMessage("T", "Working");
+            rig.Box().ShowEscMessage("T", "Working");
         else
-            rig.box().ShowMessage("T", "Text", "Yes", "No");
+            rig.Box().ShowMessage("T", "Text", "Yes", "No");
         rig.shell.escBlockedUntil = c.blockedUntil;
         rig.engine.onPush = nullptr;  // record the press only
         rig.engine.calls.clear();
@@ -198,24 +198,24 @@ TEST(UniMatrix, EnterAndEscOnTheBox) {
         const std::string result = c.result;
         if (result == "nothing") {
             EXPECT_TRUE(rig.engine.calls.empty()) << c.what;
-            EXPECT_TRUE(rig.box().messageInUse) << c.what;
+            EXPECT_TRUE(rig.Box().messageInUse) << c.what;
         } else if (result == "close") {
-            EXPECT_TRUE(has(rig.engine.calls, "ResetModal")) << c.what;
-            EXPECT_FALSE(rig.box().messageInUse) << c.what;
+            EXPECT_TRUE(Has(rig.engine.calls, "ResetModal")) << c.what;
+            EXPECT_FALSE(rig.Box().messageInUse) << c.what;
             EXPECT_TRUE(rig.engine.only({"Push"}).empty()) << c.what;
         } else {
             EXPECT_EQ(rig.engine.only({"Push"}), std::vector<std::string>{result}) << c.what;
         }
         EXPECT_EQ(rig.shell.escBlockedUntil, c.blocksEsc ? 52000u : c.blockedUntil) << c.what;
         if (c.escBox && c.esc) {
-            EXPECT_FALSE(rig.box().escMessage) << c.what;
+            EXPECT_FALSE(rig.Box().escMessage) << c.what;
         }
     }
 }
 
 TEST(UniMatrix, KeysAreIgnoredWhileTheBoxIsShownButNotInUse) {
     ShellRig rig;
-    rig.start();
+    rig.Start();
     rig.shell.messageShown = true;  // the video export overlay
     rig.uni->HandleShortcutKey(13, 0);
     rig.uni->HandleShortcutKey(27, 0);
@@ -238,18 +238,18 @@ TEST(UniMatrix, EndProgramQuestionAndAnswers) {
         ShellRig rig;
         rig.engine.texts["M_ENDPROGRAM"] = "End?";
         rig.engine.texts["M_KILLMIX"] = "Discard?";
-        rig.start();
+        rig.Start();
         rig.bridge.canUndo = c.canUndo;
         rig.engine.onPush("MA_CLOSE");
-        EXPECT_EQ(rig.box().answerTo, MessageBox::kEndProgram) << c.what;
-        EXPECT_TRUE(has(rig.engine.calls, "Text DB_LABEL2 'End?'")) << c.what;
+        EXPECT_EQ(rig.Box().answerTo, MessageBox::kEndProgram) << c.what;
+        EXPECT_TRUE(Has(rig.engine.calls, "Text DB_LABEL2 'End?'")) << c.what;
         for (const char* b : c.presses) rig.engine.onPush(b);
         EXPECT_EQ(rig.shell.quit, c.quit) << c.what;
         if (c.canUndo) {
-            EXPECT_TRUE(has(rig.engine.calls, "Text DB_LABEL2 'Discard?'")) << c.what;
+            EXPECT_TRUE(Has(rig.engine.calls, "Text DB_LABEL2 'Discard?'")) << c.what;
         }
-        EXPECT_FALSE(rig.box().messageInUse) << c.what;
-        EXPECT_EQ(has(rig.engine.calls, "UB UB_MausUhr") && c.quit, c.quit) << c.what;
+        EXPECT_FALSE(rig.Box().messageInUse) << c.what;
+        EXPECT_EQ(Has(rig.engine.calls, "UB UB_MausUhr") && c.quit, c.quit) << c.what;
     }
 }
 
@@ -257,7 +257,7 @@ TEST(UniMatrix, CreditsCloseByTheButtonEscOrTheMouseLeaving) {
     const char* ways[] = {"button", "Esc", "mouse"};
     for (const char* way : ways) {
         ShellRig rig;
-        rig.start();
+        rig.Start();
         rig.engine.onPush("MA_IMPRESSUM");
         ASSERT_TRUE(rig.shell.creditsShown) << way;
         EXPECT_EQ(rig.engine.only({"SetScene"}).back(), "SetScene MAIN: IMPRESSUM") << way;
@@ -271,7 +271,7 @@ TEST(UniMatrix, CreditsCloseByTheButtonEscOrTheMouseLeaving) {
     }
     // The lock's report after the credits closed changes no scene.
     ShellRig rig;
-    rig.start();
+    rig.Start();
     rig.uni->DispatchCommand("UB_MausPosLockOff", "", "", 0, 0);
     EXPECT_EQ(rig.engine.calls, std::vector<std::string>{"UB UB_MausPosLockOff"});
 }
@@ -279,7 +279,7 @@ TEST(UniMatrix, CreditsCloseByTheButtonEscOrTheMouseLeaving) {
 TEST(UniMatrix, TheProgressBoxRunsMainLoopPassesAndItsCancelButtonReachesIt) {
     ShellRig rig;
     rig.engine.scenes.push_back("PROGRESSBOX");
-    rig.start();
+    rig.Start();
     ProgressForm& box = rig.scenes->Progress();
     box.pass = [&rig] { return rig.uni->Pass(); };
     box.Starten("MP3 Decode");
@@ -297,7 +297,7 @@ TEST(UniMatrix, TheProgressBoxRunsMainLoopPassesAndItsCancelButtonReachesIt) {
 
 TEST(UniMatrix, MainLoopEndsOnTheQuitFlagAndAsksWhenTheWindowSystemCloses) {
     ShellRig rig;
-    rig.start();
+    rig.Start();
     int passes = 0;
     std::vector<uint32_t> sleeps;
     rig.uni->pump = [&] { return ++passes != 3; };  // the third pump is a close request
@@ -308,8 +308,8 @@ TEST(UniMatrix, MainLoopEndsOnTheQuitFlagAndAsksWhenTheWindowSystemCloses) {
     rig.uni->RunMainLoop();
     EXPECT_EQ(sleeps, std::vector<uint32_t>(5, 10));
     EXPECT_EQ(rig.engine.mainLoops, 5);
-    EXPECT_EQ(rig.box().answerTo, MessageBox::kEndProgram);
-    EXPECT_TRUE(rig.box().messageInUse);
+    EXPECT_EQ(rig.Box().answerTo, MessageBox::kEndProgram);
+    EXPECT_TRUE(rig.Box().messageInUse);
     rig.engine.calls.clear();
     EXPECT_EQ(rig.uni->Shutdown(), 0);
     EXPECT_EQ(rig.engine.calls, std::vector<std::string>{"WritePersistence"});
@@ -336,7 +336,7 @@ TEST(UniMatrix, TheLoopWaitsForInputOnlyOnceNothingRuns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShellRig rig;
-        rig.start();
+        rig.Start();
         rig.engine.msUntilDue = c.due;
         rig.shell.windFlag = c.windKey;
         uint64_t input = 0;
@@ -367,12 +367,12 @@ TEST(UniMatrix, TheLoopWaitsForInputOnlyOnceNothingRuns) {
 
 TEST(UniMatrix, CommandsGoByTheFirstThreeLetters) {
     ShellRig rig;
-    rig.start();
-    rig.box().answerTo = -1;
-    rig.box().ShowMessage("T", "x", "OK");
-    ASSERT_TRUE(rig.box().messageInUse);
+    rig.Start();
+    rig.Box().answerTo = -1;
+    rig.Box().ShowMessage("T", "x", "OK");
+    ASSERT_TRUE(rig.Box().messageInUse);
     rig.uni->DispatchCommand("Click", "", "db_button1", rig.engine.ElementIndex("DB_BUTTON1"), 0);
-    EXPECT_FALSE(rig.box().messageInUse);
+    EXPECT_FALSE(rig.Box().messageInUse);
     rig.engine.calls.clear();
     rig.uni->DispatchCommand("UB_SetFocus", "", "XX_ANY", 0, 0);
     EXPECT_EQ(rig.engine.calls, std::vector<std::string>{"UB UB_SetFocus"});
@@ -384,7 +384,7 @@ TEST(UniMatrix, CommandsGoByTheFirstThreeLetters) {
 TEST(UniMatrix, ArrowKeyRepeatsOnTheClock) {
     ShellRig rig;
     rig.engine.texts["T_TAKTTEXT"] = "Bar";
-    rig.start();
+    rig.Start();
     rig.uni->Pass();  // the main loop's first pass: play mark on bar 1
     rig.bridge.transport.clear();
     const uint32_t t0 = rig.clock;
@@ -400,7 +400,7 @@ TEST(UniMatrix, ArrowKeyRepeatsOnTheClock) {
     EXPECT_EQ(rig.bridge.transport, (std::vector<std::string>{"Seek 1", "Seek 2", "Seek 3", "Seek 4"}));
     EXPECT_EQ(rig.engine.states["MA_WIND"], "active");
     EXPECT_EQ(rig.shell.displayTexts[1].bar, "Bar 5");
-    EXPECT_TRUE(has(rig.engine.calls, "Text MA_DISPLAY_TAKT 'Bar 3'"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Text MA_DISPLAY_TAKT 'Bar 3'"));
     EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 5);
     // Released: the button goes back, the repeat ends.
     rig.engine.keys[UniMatrix::kKeyRight] = false;
@@ -420,7 +420,7 @@ TEST(UniMatrix, ArrowKeyRepeatsOnTheClock) {
 
 TEST(UniMatrix, WindAndRewindButtonSteps) {
     ShellRig rig;
-    rig.start();
+    rig.Start();
     rig.shell.currentBar = 1;
     rig.shell.windFlag = true;
     rig.shell.nextStepTime = rig.clock;
@@ -466,13 +466,13 @@ TEST(UniMatrix, SongTimeAndPageScrolling) {
     EXPECT_EQ(UniMatrix::TimeToString2(61999), "1:01");
 
     ShellRig rig;
-    rig.start();
+    rig.Start();
     rig.uni->ShowTimeDisplay(-1, 30.0);
     EXPECT_EQ(rig.engine.take(), "Text MA_DISPLAY_TIME '0:49'\nRefresh MA_DISPLAY_TIME\n");
     rig.uni->ShowTimeDisplay(-1, 30.0);  // unchanged: nothing drawn
     EXPECT_EQ(rig.engine.take(), "");
     // The recording studio's display shows other things: remembered, not drawn.
-    rig.organizer().actualScene = "RECORDINGSTUDIO";
+    rig.Organizer().actualScene = "RECORDINGSTUDIO";
     rig.uni->ShowTimeDisplay(-1, 3.0);
     EXPECT_EQ(rig.shell.displayTexts[1].time, "0:03");
     EXPECT_EQ(rig.engine.take(), "");
@@ -490,7 +490,7 @@ TEST(UniMatrix, AClickOnTheRulerMovesThePlayMark) {
     ShellRig rig;
     rig.engine.appSpecials["TAKTPLAY"] = "&H00FF00";
     rig.engine.rects["MA_TAKT_01"] = {100, 40, 10, 12};
-    rig.start();
+    rig.Start();
     rig.uni->Pass();
     rig.engine.calls.clear();
     // A press below the ruler's row is not on it.
@@ -500,12 +500,12 @@ TEST(UniMatrix, AClickOnTheRulerMovesThePlayMark) {
     rig.uni->HandleMouseDown(145, 45, "MAIN");
     rig.uni->HandleMouseUp(145, 45, "MAIN");
     EXPECT_EQ(rig.shell.rulers.sharedRuler->PlayPos(), 5);
-    EXPECT_TRUE(has(rig.engine.calls, "Text MA_TAKT_05 '5' &H00FF00"));
+    EXPECT_TRUE(Has(rig.engine.calls, "Text MA_TAKT_05 '5' &H00FF00"));
     // The scene change hands the ruler on; a scene without one keeps it.
-    rig.organizer().JustDoIt("MIXER");
+    rig.Organizer().JustDoIt("MIXER");
     EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
     EXPECT_EQ(rig.shell.rulers.mixerRuler.PlayPos(), 5);
-    rig.organizer().JustDoIt("SAMPLEPOOL");
+    rig.Organizer().JustDoIt("SAMPLEPOOL");
     EXPECT_EQ(rig.shell.rulers.sharedRuler, &rig.shell.rulers.mixerRuler);
 }
 
@@ -527,7 +527,7 @@ void ReportStateChanges(ShellRig& rig) {
 // dialog or the message box is open.
 TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
     ShellRig rig;
-    rig.start();
+    rig.Start();
     ReportStateChanges(rig);
     kv_Arranger& arranger = rig.scenes->GetArranger();
     rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
@@ -561,7 +561,7 @@ TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
     // Ctrl+N on an unchanged song starts a new one at once.
     rig.bridge.calls.clear();
     rig.uni->HandleShortcutKey('N', 2);
-    EXPECT_TRUE(has(rig.bridge.calls, "ClearAll"));
+    EXPECT_TRUE(Has(rig.bridge.calls, "ClearAll"));
 }
 
 // Ctrl+Z and Ctrl+Y undo and redo the song's last edit: a playing song stops
@@ -584,7 +584,7 @@ TEST(UniMatrixArranger, CtrlZAndCtrlYUndoAndRedo) {
     };
     for (const auto& c : cases) {
         ShellRig rig;
-        rig.start();
+        rig.Start();
         ReportStateChanges(rig);
         kv_Arranger& arranger = rig.scenes->GetArranger();
         rig.bridge.mixLength = 8;
@@ -609,7 +609,7 @@ TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
     rig.engine.specials["MA_CONTEXT/1CONTEXTMENU"] = "MA_ARRANGER_CM";
     rig.engine.specials["MA_CONTEXT/2CONTEXTMENU"] = "ma_mixer_cm";
     rig.engine.specials["MA_CONTEXT/4CONTEXTMENU"] = "MA_HYPERGENERATOR_CM";
-    rig.start();
+    rig.Start();
     EXPECT_EQ(rig.shell.contextMenuNumbers,
               (std::map<std::string, int32_t>{{"MA_ARRANGER_CM", 1}, {"ma_mixer_cm", 2}}));
     EXPECT_EQ(rig.shell.helpFile, "Help/Vimba50.html");
@@ -623,7 +623,7 @@ TEST(UniMatrixArranger, StartUpMakesTheFoldersAndThePopupNumbers) {
 // Winding stops the song; the mouse-up ends the wind and the song plays on.
 TEST(UniMatrixArranger, WindEndsOnMouseUpAndPlaybackResumes) {
     ShellRig rig;
-    rig.start();
+    rig.Start();
     ReportStateChanges(rig);
     kv_Arranger& arranger = rig.scenes->GetArranger();
     rig.engine.states["MA_PLAY"] = "active";
@@ -641,7 +641,7 @@ TEST(UniMatrixArranger, WindEndsOnMouseUpAndPlaybackResumes) {
 // While the song plays every pass shows the master levels; stopped, none.
 TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
     ShellRig rig;
-    rig.start();
+    rig.Start();
     ReportStateChanges(rig);
     rig.bridge.levelLeft = 50;
     rig.bridge.levelRight = 25;
@@ -659,7 +659,7 @@ TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
 TEST(UniMatrixArranger, TheRulerTakesNoPressWhileADialogIsOpen) {
     ShellRig rig;
     rig.engine.rects["MA_TAKT_01"] = {100, 40, 10, 12};
-    rig.start();
+    rig.Start();
     rig.uni->Pass();
     rig.shell.dialogOpen = true;
     rig.uni->HandleMouseDown(145, 45, "MAIN");

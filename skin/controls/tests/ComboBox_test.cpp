@@ -42,7 +42,7 @@ struct RecordingComboServices : ComboServices {
     int32_t Scale(int32_t value) override { return value * factor; }
     int32_t SceneIndex(const std::string&) override { return 3; }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
-    std::vector<std::string> events() {
+    std::vector<std::string> Events() {
         std::vector<std::string> e;
         for (const std::string& l : Take())
             if (l.rfind("COMBOBOXEVENT", 0) == 0) e.push_back(l);
@@ -144,7 +144,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     kv::forms::ListBox& list = *box->ListWindow()->List1();
     EXPECT_FALSE(list.Visible());
     EXPECT_EQ(layer->Parent(list.Window()), sceneWindow->hwnd());
-    EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x808080u);
+    EXPECT_EQ(RgbAt(ScenePicture(), 30, 40), 0x808080u);
 
     StartButton(*box);
     layer->Pump();
@@ -158,11 +158,11 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_EQ(layer->Focus(), list.Window());
     EXPECT_TRUE(openLists.Has(7));
     // Only the start button's part is copied from the active picture.
-    EXPECT_EQ(rgbAt(ScenePicture(), 20 + 180, 40), 0x20C020u);
-    EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x808080u);
+    EXPECT_EQ(RgbAt(ScenePicture(), 20 + 180, 40), 0x20C020u);
+    EXPECT_EQ(RgbAt(ScenePicture(), 30, 40), 0x808080u);
     // A mouse click sends no element command, and nothing is chosen yet.
     EXPECT_TRUE(services.Take().empty());
-    EXPECT_TRUE(combo.events().empty());
+    EXPECT_TRUE(combo.Events().empty());
 
     StartButton(*box);
     layer->Pump();
@@ -170,7 +170,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_FALSE(box->ListOpen());
     EXPECT_FALSE(list.Visible());
     EXPECT_FALSE(openLists.Has(7));
-    EXPECT_EQ(rgbAt(ScenePicture(), 20 + 180, 40), 0x808080u);
+    EXPECT_EQ(RgbAt(ScenePicture(), 20 + 180, 40), 0x808080u);
     EXPECT_EQ(combo.Take(), (std::vector<std::string>{"focus background", "COMBOBOXEVENT 7 0 0 0 -1"}));
 
     // The host's push opens with the element command.
@@ -221,7 +221,7 @@ TEST_F(ComboBoxTest, EachWayOfChoosingClosesTheListAndReportsItsFiveValues) {
         layer->Pump();
         combo.Take();
         c.act(*this, *box);
-        EXPECT_EQ(combo.events(), std::vector<std::string>{c.event}) << c.name;
+        EXPECT_EQ(combo.Events(), std::vector<std::string>{c.event}) << c.name;
         EXPECT_EQ(box->Caption(), c.caption) << c.name;
         EXPECT_FALSE(box->ListOpen()) << c.name;
         EXPECT_FALSE(box->ListWindow()->List1()->Visible()) << c.name;
@@ -253,7 +253,7 @@ TEST_F(ComboBoxTest, NavigationKeysAndEscapeNeverChoose) {
     // Enter with no selection still closes and reports -1; the caption stays.
     box->SetSelectedElementSilent(-1);
     Key(vk::kReturn);
-    EXPECT_EQ(combo.events(), std::vector<std::string>{"COMBOBOXEVENT 7 13 0 MAIN -1"});
+    EXPECT_EQ(combo.Events(), std::vector<std::string>{"COMBOBOXEVENT 7 13 0 MAIN -1"});
     EXPECT_FALSE(box->ListOpen());
     EXPECT_EQ(box->Caption(), "");
 }
@@ -267,7 +267,7 @@ TEST_F(ComboBoxTest, WithoutASliderAClickGoesToTheHostAndTheListStaysOpen) {
     ClickRow(*box, 2);
     EXPECT_EQ(services.Take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
     EXPECT_TRUE(box->ListOpen());
-    EXPECT_TRUE(combo.events().empty());
+    EXPECT_TRUE(combo.Events().empty());
     // The host's selection does the same; with a slider it chooses.
     box->SetSelectedElement(0);
     EXPECT_EQ(services.Take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
@@ -278,7 +278,7 @@ TEST_F(ComboBoxTest, WithoutASliderAClickGoesToTheHostAndTheListStaysOpen) {
     box = Make(Record(), &slider);
     Fill(*box, 3);
     box->SetSelectedElement(1);  // the list may be closed: it is chosen all the same
-    EXPECT_EQ(combo.events(), std::vector<std::string>{"COMBOBOXEVENT 7 MAIN 3 CB_PICK 1"});
+    EXPECT_EQ(combo.Events(), std::vector<std::string>{"COMBOBOXEVENT 7 MAIN 3 CB_PICK 1"});
     EXPECT_EQ(box->Caption(), "beta");
     box->SetSelectedElementSilent(2);
     EXPECT_TRUE(combo.Take().empty());
@@ -378,11 +378,11 @@ TEST_F(ComboBoxTest, StatesPersistAndAStoredActiveStateStartsClosed) {
     auto box = Make(r);
     EXPECT_EQ(box->BStatus, kActive);
     EXPECT_FALSE(box->ListOpen());
-    EXPECT_EQ(rgbAt(ScenePicture(), 30, 40), 0x20C020u);
+    EXPECT_EQ(RgbAt(ScenePicture(), 30, 40), 0x20C020u);
     StartButton(*box);  // the next click closes
     EXPECT_EQ(box->BStatus, kPassive);
     EXPECT_EQ(persistence.GetPersistantValue("CB_PICK", set), "passive");
-    EXPECT_EQ(combo.events(), std::vector<std::string>{"COMBOBOXEVENT 7 0 0 0 -1"});
+    EXPECT_EQ(combo.Events(), std::vector<std::string>{"COMBOBOXEVENT 7 0 0 0 -1"});
     StartButton(*box);
     EXPECT_EQ(persistence.GetPersistantValue("CB_PICK", set), "active");
     // A plain combo box takes no visibility calls.

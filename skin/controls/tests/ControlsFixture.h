@@ -52,7 +52,7 @@ struct ControlsFixture : SceneFixture {
 
     ControlsFixture() : SceneFixture(300, 200) {}
     void Solid(const std::string& name, int32_t w, int32_t h, uint32_t colour) {
-        writeBmp(scratch / "pics" / (name + ".bmp"), w, h, [colour](int32_t, int32_t) { return colour; });
+        WriteBmp(scratch / "pics" / (name + ".bmp"), w, h, [colour](int32_t, int32_t) { return colour; });
         AddBitmap(name, name + ".bmp");
     }
     template <class T>

@@ -33,7 +33,7 @@ constexpr uint32_t kFieldGrey = 0xD0D0D0, kButtonGrey = 0x404040, kFieldGreen = 
 // each 180 x 24 with a 24-pixel start button and a list below it.
 void WriteListSkin(const fs::path& root) {
     const fs::path pics = root / "pics" / "grafiki";
-    test::writeBmp(pics / "combo.bmp", 180, 48, [](int32_t x, int32_t y) {
+    test::WriteBmp(pics / "combo.bmp", 180, 48, [](int32_t x, int32_t y) {
         const bool button = x >= 156;
         if (y < 24) return button ? kButtonGrey : kFieldGrey;
         return button ? kButtonGreen : kFieldGreen;

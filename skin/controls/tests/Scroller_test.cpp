@@ -15,7 +15,7 @@ struct Slider {
     std::string subtyp = "scroller";
 };
 
-ZkTransferbutton sliderRecord(const Slider& s) {
+ZkTransferbutton SliderRecord(const Slider& s) {
     ZkTransferbutton r = kv::test::ElementRecord("MA_VOL", s.subtyp, {20, 30, s.width, s.height}, "Volume", "1");
     r.orientation = s.orientation;
     r.PoinerWidth = s.headW;
@@ -31,10 +31,10 @@ ZkTransferbutton sliderRecord(const Slider& s) {
 }
 
 struct ScrollerTest : ControlsFixture {
-    std::unique_ptr<ZkScroller> slider(const Slider& s) { return MakeElement<ZkScroller>(sliderRecord(s)); }
-    std::unique_ptr<ZkScroller> slider(ZkTransferbutton r) { return MakeElement<ZkScroller>(std::move(r)); }
+    std::unique_ptr<ZkScroller> MakeSlider(const Slider& s) { return MakeElement<ZkScroller>(SliderRecord(s)); }
+    std::unique_ptr<ZkScroller> MakeSlider(ZkTransferbutton r) { return MakeElement<ZkScroller>(std::move(r)); }
     // Scene-window coordinates of the head centre of a horizontal slider at (20, 30).
-    static int32_t headX(const ZkScroller& s) { return 20 + s.Pointerposition; }
+    static int32_t HeadX(const ZkScroller& s) { return 20 + s.Pointerposition; }
 };
 
 TEST_F(ScrollerTest, GeometryFromOrientationHeadAndRange) {
@@ -53,7 +53,7 @@ TEST_F(ScrollerTest, GeometryFromOrientationHeadAndRange) {
         {{.start = 5000}, 5, 105, 105, 1000},  // head kept on the track
     };
     for (const auto& c : cases) {
-        auto s = slider(c.s);
+        auto s = MakeSlider(c.s);
         EXPECT_EQ(s->Pointermin, c.pmin) << c.s.orientation << " " << c.s.start;
         EXPECT_EQ(s->Pointermax, c.pmax) << c.s.orientation << " " << c.s.start;
         EXPECT_EQ(s->Pointerposition, c.pos) << c.s.orientation << " " << c.s.start;
@@ -78,7 +78,7 @@ TEST_F(ScrollerTest, SettersClampConvertAndPlaceTheHead) {
         {0, 1000, 'p', 101, 1000, 105, 1000, "1000"},
     };
     for (const auto& c : cases) {
-        auto s = slider(Slider{.min = c.min, .max = c.max, .start = 500});
+        auto s = MakeSlider(Slider{.min = c.min, .max = c.max, .start = 500});
         services.Take();
         if (c.how == 'v') s->SetScrollerByValue(c.arg);
         if (c.how == 'm') s->SetScrollerByPromille(int32_t(c.arg));
@@ -91,7 +91,7 @@ TEST_F(ScrollerTest, SettersClampConvertAndPlaceTheHead) {
 }
 
 TEST_F(ScrollerTest, LoudSetterReportsEveryTimeAndTogglesTheStateSilentNever) {
-    auto s = slider(Slider{.start = 500});
+    auto s = MakeSlider(Slider{.start = 500});
     services.Take();
     s->SetScrollerByValue(500);
     EXPECT_EQ(s->BStatus, kActive);
@@ -105,7 +105,7 @@ TEST_F(ScrollerTest, LoudSetterReportsEveryTimeAndTogglesTheStateSilentNever) {
 }
 
 TEST_F(ScrollerTest, LoudSetterOnAHiddenSliderKeepsItHidden) {
-    auto s = slider(Slider{.start = 500, .subtyp = "scroller invisible"});
+    auto s = MakeSlider(Slider{.start = 500, .subtyp = "scroller invisible"});
     s->SetElementVisible(false);
     ASSERT_EQ(s->BStatus, kInvisible);
     services.Take();
@@ -117,9 +117,9 @@ TEST_F(ScrollerTest, LoudSetterOnAHiddenSliderKeepsItHidden) {
 }
 
 TEST_F(ScrollerTest, HeadOnlyDragFollowsTheGrabPointAndStopsAtTheEnds) {
-    auto s = slider(Slider{.start = 500});  // head centre at x 75
+    auto s = MakeSlider(Slider{.start = 500});  // head centre at x 75
     services.Take();
-    int32_t x = headX(*s) + 3, y = 40, b = 1, sh = 0;
+    int32_t x = HeadX(*s) + 3, y = 40, b = 1, sh = 0;
     ASSERT_TRUE(s->MausDownCheck(x, y, b, sh));
     EXPECT_EQ(s->ScrollerHeadOffset, 3);
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
@@ -140,11 +140,11 @@ TEST_F(ScrollerTest, HeadOnlyDragFollowsTheGrabPointAndStopsAtTheEnds) {
 }
 
 TEST_F(ScrollerTest, DragValuesAreExactQuotientsAndVerticalGrowsUpwards) {
-    auto h = slider(Slider{.width = 160, .start = 0});  // 150-pixel track
+    auto h = MakeSlider(Slider{.width = 160, .start = 0});  // 150-pixel track
     h->DoScrollControl(20 + 6, 40);
     EXPECT_EQ(services.Take().back(), "Volume 1 MA_VOL 7 6.66666666666667");
 
-    auto v = slider(Slider{.orientation = "vertical", .width = 20, .height = 110, .start = 0});
+    auto v = MakeSlider(Slider{.orientation = "vertical", .width = 20, .height = 110, .start = 0});
     services.Take();
     v->DoScrollControl(25, 30 + 95);
     EXPECT_DOUBLE_EQ(v->GetScrollerByValue(), 100);
@@ -154,24 +154,24 @@ TEST_F(ScrollerTest, DragValuesAreExactQuotientsAndVerticalGrowsUpwards) {
 
 TEST_F(ScrollerTest, JumpAndWholeRectangleModes) {
     // Jump step 100 on 0..1000 over a 100-pixel track: 10 pixels a click.
-    ZkTransferbutton r = sliderRecord(Slider{.start = 500, .behave = "jump"});
+    ZkTransferbutton r = SliderRecord(Slider{.start = 500, .behave = "jump"});
     r.AddSpecial("jumpstep", "100");
-    auto s = slider(r);
+    auto s = MakeSlider(r);
     EXPECT_DOUBLE_EQ(s->PixelsPerUnit(), 0.1);
     services.Take();
-    int32_t x = headX(*s) + 50, y = 40, b = 1, sh = 0;
+    int32_t x = HeadX(*s) + 50, y = 40, b = 1, sh = 0;
     EXPECT_FALSE(s->MausDownCheck(x, y, b, sh));  // one step, no drag
     EXPECT_EQ(s->Pointerposition, 65);
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 600"}));
-    x = headX(*s) + 5 + 4;  // 4 pixels right of the head's edge
+    x = HeadX(*s) + 5 + 4;  // 4 pixels right of the head's edge
     EXPECT_TRUE(s->MausDownCheck(x, y, b, sh));
     EXPECT_EQ(s->Pointerposition, 74);
     EXPECT_EQ(services.Take().size(), 2u);  // the jump and the press
 
     // A step rounding to 0 pixels moves nothing but still reports.
-    ZkTransferbutton tiny = sliderRecord(Slider{.start = 500, .behave = "jump"});
+    ZkTransferbutton tiny = SliderRecord(Slider{.start = 500, .behave = "jump"});
     tiny.AddSpecial("jumpstep", "4");
-    auto t = slider(tiny);
+    auto t = MakeSlider(tiny);
     services.Take();
     x = 30;
     EXPECT_FALSE(t->MausDownCheck(x, y, b, sh));
@@ -179,7 +179,7 @@ TEST_F(ScrollerTest, JumpAndWholeRectangleModes) {
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
 
     // Jump without a step: whole-rectangle mode, the head centre jumps to the mouse.
-    auto w = slider(Slider{.start = 500, .behave = "jump"});
+    auto w = MakeSlider(Slider{.start = 500, .behave = "jump"});
     x = 40;
     EXPECT_TRUE(w->MausDownCheck(x, y, b, sh));
     w->DoScrollControl(40, 40);
@@ -187,7 +187,7 @@ TEST_F(ScrollerTest, JumpAndWholeRectangleModes) {
 }
 
 TEST_F(ScrollerTest, BordersAndHiddenStateAreNoHit) {
-    auto s = slider(Slider{.start = 500, .behave = "jump"});  // whole rectangle
+    auto s = MakeSlider(Slider{.start = 500, .behave = "jump"});  // whole rectangle
     const struct {
         int32_t x, y;
         bool hit;
@@ -196,7 +196,7 @@ TEST_F(ScrollerTest, BordersAndHiddenStateAreNoHit) {
         int32_t x = c.x, y = c.y;
         EXPECT_EQ(s->MausMoveCheck(x, y), c.hit) << c.x << "," << c.y;
     }
-    auto h = slider(Slider{.start = 500});  // head from 70 to 80 in the scene
+    auto h = MakeSlider(Slider{.start = 500});  // head from 70 to 80 in the scene
     int32_t b = 1, sh = 0, y = 40, edge = 70, inside = 71;
     EXPECT_FALSE(h->MausDownCheck(edge, y, b, sh));
     EXPECT_TRUE(h->MausDownCheck(inside, y, b, sh));
@@ -210,9 +210,9 @@ TEST_F(ScrollerTest, BordersAndHiddenStateAreNoHit) {
 }
 
 TEST_F(ScrollerTest, ZeroRangeAndZeroTrackAreGuarded) {
-    ZkTransferbutton r = sliderRecord(Slider{.min = 300, .max = 300, .start = 300, .behave = "jump"});
+    ZkTransferbutton r = SliderRecord(Slider{.min = 300, .max = 300, .start = 300, .behave = "jump"});
     r.AddSpecial("jumpstep", "10");
-    auto s = slider(r);
+    auto s = MakeSlider(r);
     EXPECT_EQ(s->PixelsPerUnit(), 0);
     EXPECT_EQ(s->GetScrollerByPromille(), 0);
     EXPECT_EQ(s->GetScrollerByPercent(), 0);
@@ -224,7 +224,7 @@ TEST_F(ScrollerTest, ZeroRangeAndZeroTrackAreGuarded) {
     EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), 300);
     EXPECT_EQ(s->Pointerposition, 80);
 
-    auto t = slider(Slider{.headW = 110, .start = 500});  // head as wide as the element
+    auto t = MakeSlider(Slider{.headW = 110, .start = 500});  // head as wide as the element
     EXPECT_EQ(t->Pointermin, t->Pointermax);
     services.Take();
     t->DoScrollControl(100, 40);
@@ -242,14 +242,14 @@ TEST_F(ScrollerTest, PersistedValueIsReadCheckedAndWritten) {
                  {"inf", 40},  {"5000", 1000}, {"-7", 0},   {"", 40}};
     for (const auto& c : cases) {
         persistence.SetPersistantValue(ZkPersistanceMaster2::CPersistenz("Mix"), "MA_VOL", c.stored);
-        ZkTransferbutton r = sliderRecord(Slider{.start = 40});
+        ZkTransferbutton r = SliderRecord(Slider{.start = 40});
         r.Persistent = "Mix";
-        auto s = slider(r);
+        auto s = MakeSlider(r);
         EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), c.start) << c.stored;
         s->SetScrollerByValue(333.3, true);
         EXPECT_EQ(persistence.GetPersistantValue("MA_VOL", ZkPersistanceMaster2::CPersistenz("Mix")), "333.3");
     }
-    auto plain = slider(Slider{.start = 40});  // not persistent: the record's value
+    auto plain = MakeSlider(Slider{.start = 40});  // not persistent: the record's value
     EXPECT_DOUBLE_EQ(plain->GetScrollerByValue(), 40);
 }
 
@@ -263,11 +263,11 @@ struct RecordingOwner : ZkElement {
 };
 
 TEST_F(ScrollerTest, BoundOwnerGetsDragStepsOnly) {
-    auto s = slider(Slider{.start = 500});
+    auto s = MakeSlider(Slider{.start = 500});
     RecordingOwner owner;
     s->SetSendEventsToObject(&owner);
     services.Take();
-    int32_t x = headX(*s), y = 40, b = 1, sh = 0;
+    int32_t x = HeadX(*s), y = 40, b = 1, sh = 0;
     ASSERT_TRUE(s->MausDownCheck(x, y, b, sh));
     s->DoScrollControl(x + 10, y);
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"Volume 1 MA_VOL 7 500"}));
@@ -276,9 +276,9 @@ TEST_F(ScrollerTest, BoundOwnerGetsDragStepsOnly) {
 
 TEST_F(ScrollerTest, MasterButtonIsSwitchedOnOnce) {
     // Without an engine no master can be found: the press still reports.
-    ZkTransferbutton r = sliderRecord(Slider{.start = 500});
+    ZkTransferbutton r = SliderRecord(Slider{.start = 500});
     r.AddSpecial("MASTER", "MA_ON");
-    auto s = slider(r);
+    auto s = MakeSlider(r);
     EXPECT_FALSE(s->HasMaster());
     EXPECT_EQ(s->GetSpecialValue("master"), "MA_ON");
     EXPECT_EQ(s->GetSpecialValue("none"), "");
@@ -288,29 +288,29 @@ TEST_F(ScrollerTest, PaintsTrackAndHeadAtTheComputedOffsets) {
     Solid("TRACK", 110, 20, 0x0000FF);
     Solid("HEAD", 11, 20, 0xFF0000);
     Solid("HIDDEN", 110, 20, 0x808080);
-    auto s = slider(Slider{.headW = 11, .start = 0});
+    auto s = MakeSlider(Slider{.headW = 11, .start = 0});
     const struct { int32_t pos, left; } cases[] = {{10, 4}, {11, 6}};
     for (const auto& c : cases) {
         s->Pointerposition = c.pos;
         s->Paint();
         const auto pic = ScenePicture();
-        EXPECT_EQ(rgbAt(pic, 20 + c.left - 1, 35), 0x0000FFu) << c.pos;
-        EXPECT_EQ(rgbAt(pic, 20 + c.left, 35), 0xFF0000u) << c.pos;
-        EXPECT_EQ(rgbAt(pic, 20 + c.left + 10, 35), 0xFF0000u) << c.pos;
-        EXPECT_EQ(rgbAt(pic, 20 + c.left + 11, 35), 0x0000FFu) << c.pos;
+        EXPECT_EQ(RgbAt(pic, 20 + c.left - 1, 35), 0x0000FFu) << c.pos;
+        EXPECT_EQ(RgbAt(pic, 20 + c.left, 35), 0xFF0000u) << c.pos;
+        EXPECT_EQ(RgbAt(pic, 20 + c.left + 10, 35), 0xFF0000u) << c.pos;
+        EXPECT_EQ(RgbAt(pic, 20 + c.left + 11, 35), 0x0000FFu) << c.pos;
     }
     int32_t hidden = kInvisible;
     s->SetElementState(hidden);
-    EXPECT_EQ(rgbAt(ScenePicture(), 25, 35), 0x808080u);
+    EXPECT_EQ(RgbAt(ScenePicture(), 25, 35), 0x808080u);
 }
 
 // ---------------------------------------------------------------- pop-up and wheel
 
 TEST_F(ScrollerTest, PopUpPutsTheCursorOnTheHeadAndBack) {
     services.originX = 100, services.originY = 200;
-    auto h = slider(Slider{.height = 11, .start = 0, .subtyp = "popupscroller"});
+    auto h = MakeSlider(Slider{.height = 11, .start = 0, .subtyp = "popupscroller"});
     h->Pointerposition = 40;
-    auto v = slider(Slider{.orientation = "vertical", .width = 9, .height = 110, .start = 0, .subtyp = "scroller"});
+    auto v = MakeSlider(Slider{.orientation = "vertical", .width = 9, .height = 110, .start = 0, .subtyp = "scroller"});
     services.Take();
     h->PopScroller(7, 8);
     EXPECT_TRUE(h->PopupShown());
@@ -327,7 +327,7 @@ TEST_F(ScrollerTest, PopUpPutsTheCursorOnTheHeadAndBack) {
 }
 
 TEST_F(ScrollerTest, PopUpShownToStayHidesOnRequestAndRestoresOnlyWhenAsked) {
-    auto s = slider(Slider{.start = 0, .subtyp = "scroller popup"});
+    auto s = MakeSlider(Slider{.start = 0, .subtyp = "scroller popup"});
     EXPECT_TRUE(s->PopUpScroller);
     EXPECT_FALSE(s->PopupShown());
     s->PopScroller(5, 6);
@@ -347,7 +347,7 @@ TEST_F(ScrollerTest, PopUpShownToStayHidesOnRequestAndRestoresOnlyWhenAsked) {
 TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
     Solid("TRACK", 110, 20, 0x0000FF);
     Solid("HEAD", 10, 20, 0xFF0000);
-    auto s = slider(Slider{.start = 0, .subtyp = "popupscroller"});
+    auto s = MakeSlider(Slider{.start = 0, .subtyp = "popupscroller"});
     ZkElement& element = *s;  // as the engine reaches it
     element.SetPopUpPosition(50, 60);
     int32_t l = 0, t = 0, w = 0, h = 0;
@@ -357,10 +357,10 @@ TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
     EXPECT_EQ(layer->Parent(s->PopupWindow()), sceneWindow->hwnd());
     s->SetElementVisible(true);
     const auto pic = layer->GetSurface(s->PopupWindow());
-    EXPECT_EQ(rgbAt(pic, 2, 5), 0xFF0000u);  // the head at the left end
-    EXPECT_EQ(rgbAt(pic, 50, 5), 0x0000FFu);
+    EXPECT_EQ(RgbAt(pic, 2, 5), 0xFF0000u);  // the head at the left end
+    EXPECT_EQ(RgbAt(pic, 50, 5), 0x0000FFu);
 
-    auto plain = slider(Slider{.start = 0});  // outside pop-up mode the position is left alone
+    auto plain = MakeSlider(Slider{.start = 0});  // outside pop-up mode the position is left alone
     l = t = w = h = -1;
     plain->GetPopUpPosition(l, t, w, h);
     EXPECT_EQ(l, -1);
@@ -369,17 +369,17 @@ TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
 }
 
 TEST_F(ScrollerTest, WheelSpecialHooksTheSceneWindow) {
-    ZkTransferbutton r = sliderRecord(Slider{.start = 500});
+    ZkTransferbutton r = SliderRecord(Slider{.start = 500});
     r.AddSpecial("MOUSEWHEEL", "true");
     r.AddSpecial("MouseInVisible", "TRUE");
-    auto s = slider(r);
+    auto s = MakeSlider(r);
     EXPECT_TRUE(s->MousewheelEvents);
     EXPECT_TRUE(s->MouseInVisible);
     services.Take();
     s->ActivateMouseWheel();
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"wheel " + std::to_string(sceneWindow->hwnd())}));
     EXPECT_DOUBLE_EQ(s->GetScrollerByValue(), 500);
-    EXPECT_FALSE(slider(Slider{})->MousewheelEvents);
+    EXPECT_FALSE(MakeSlider(Slider{})->MousewheelEvents);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST_F(TextEditTest, TheCaretBlinksWhileTheFieldHasTheFocus) {
         const kv::gfx2d::SurfaceView s = layer->GetSurface(box.Window());
         std::vector<uint32_t> px;
         for (int32_t y = 0; y < s.height; ++y)
-            for (int32_t x = 0; x < s.width; ++x) px.push_back(rgbAt(s, x, y));
+            for (int32_t x = 0; x < s.width; ++x) px.push_back(RgbAt(s, x, y));
         return px;
     };
     ClickAt(20 + 100, 30 + 10);

@@ -13,7 +13,7 @@ struct Knob {
     const char* sense;
 };
 
-ZkTransferbutton knobRecord(const Knob& k, int32_t min = 0, int32_t max = 0) {
+ZkTransferbutton KnobRecord(const Knob& k, int32_t min = 0, int32_t max = 0) {
     ZkTransferbutton r = kv::test::ElementRecord("MA_KNOB", "TURNER", {100, 50, 40, 40}, "Pan", "2");
     r.min = min;
     r.max = max;
@@ -28,8 +28,8 @@ ZkTransferbutton knobRecord(const Knob& k, int32_t min = 0, int32_t max = 0) {
 }
 
 struct TurnButtonTest : ControlsFixture {
-    std::unique_ptr<ZkTurnButton> knob(const Knob& k, int32_t min = 0, int32_t max = 0) {
-        return MakeElement<ZkTurnButton>(knobRecord(k, min, max));
+    std::unique_ptr<ZkTurnButton> MakeKnob(const Knob& k, int32_t min = 0, int32_t max = 0) {
+        return MakeElement<ZkTurnButton>(KnobRecord(k, min, max));
     }
 };
 
@@ -37,7 +37,7 @@ struct Reading {
     int32_t dx, dy, promille;
 };
 
-void expectReadings(const ZkTurnButton& k, std::initializer_list<Reading> cases, const char* label) {
+void ExpectReadings(const ZkTurnButton& k, std::initializer_list<Reading> cases, const char* label) {
     for (const Reading& c : cases)
         EXPECT_EQ(k.GetValueByPromille(100 + 20 + c.dx, 50 + 20 + c.dy), c.promille)
             << label << " at " << c.dx << "," << c.dy;
@@ -53,8 +53,8 @@ TEST_F(TurnButtonTest, AngleTableCoversEveryDirection) {
 }
 
 TEST_F(TurnButtonTest, ClockwiseKnob) {
-    auto k = knob({"45", "270", "1"});
-    expectReadings(*k,
+    auto k = MakeKnob({"45", "270", "1"});
+    ExpectReadings(*k,
                    {{0, -10, 500},
                     {-10, 0, 167},
                     {10, 0, 833},
@@ -68,29 +68,29 @@ TEST_F(TurnButtonTest, ClockwiseKnob) {
 }
 
 TEST_F(TurnButtonTest, CounterClockwiseKnob) {
-    auto k = knob({"315", "-270", "-1"});
-    expectReadings(*k, {{0, -10, 500}, {-10, 0, 833}, {10, 0, 167}, {0, 10, 1000}, {10, 10, 0}}, "counter-clockwise");
+    auto k = MakeKnob({"315", "-270", "-1"});
+    ExpectReadings(*k, {{0, -10, 500}, {-10, 0, 833}, {10, 0, 167}, {0, 10, 1000}, {10, 10, 0}}, "counter-clockwise");
 }
 
 TEST_F(TurnButtonTest, StartOnAnAxis) {
-    auto k = knob({"90", "180", "1"});
-    expectReadings(*k, {{-10, 0, 0}, {0, -10, 500}, {10, 0, 1000}}, "axis");
+    auto k = MakeKnob({"90", "180", "1"});
+    ExpectReadings(*k, {{-10, 0, 0}, {0, -10, 500}, {10, 0, 1000}}, "axis");
 }
 
 TEST_F(TurnButtonTest, RangeThroughStraightDown) {
-    auto k = knob({"225", "270", "1"});
-    expectReadings(*k, {{10, 0, 167}, {0, 10, 500}, {-10, 0, 833}, {0, -10, 0}}, "through down");
+    auto k = MakeKnob({"225", "270", "1"});
+    ExpectReadings(*k, {{10, 0, 167}, {0, 10, 500}, {-10, 0, 833}, {0, -10, 0}}, "through down");
 }
 
 TEST_F(TurnButtonTest, WithoutSenseOrRangeTheKnobReadsTheEdges) {
-    auto none = knob({"45", "270", nullptr});
-    expectReadings(*none, {{0, -10, 0}, {10, 0, 0}}, "no sense");
-    auto flat = knob({"45", nullptr, "1"});  // zero range: 1000 past the start, 0 at it or before
-    expectReadings(*flat, {{0, -10, 1000}, {-10, 10, 0}}, "zero range");
+    auto none = MakeKnob({"45", "270", nullptr});
+    ExpectReadings(*none, {{0, -10, 0}, {10, 0, 0}}, "no sense");
+    auto flat = MakeKnob({"45", nullptr, "1"});  // zero range: 1000 past the start, 0 at it or before
+    ExpectReadings(*flat, {{0, -10, 1000}, {-10, 10, 0}}, "zero range");
 }
 
 TEST_F(TurnButtonTest, DragReportsEveryPassAndMapsOntoTheRange) {
-    auto k = knob({"45", "270", "1"});
+    auto k = MakeKnob({"45", "270", "1"});
     services.Take();
     int32_t x = 120, y = 60, b = 1, sh = 0;
     ASSERT_TRUE(k->MausDownCheck(x, y, b, sh));
@@ -102,7 +102,7 @@ TEST_F(TurnButtonTest, DragReportsEveryPassAndMapsOntoTheRange) {
     EXPECT_FALSE(k->MausDownCheck(border, y, b, sh));
     EXPECT_EQ(k->BStatus, kPassive);
 
-    auto ranged = knob({"45", "270", "1"}, -50, 50);
+    auto ranged = MakeKnob({"45", "270", "1"}, -50, 50);
     services.Take();
     ranged->DoScrollControl(120, 60);  // 500 per mille of -50..50
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"Pan 2 MA_KNOB 7 0"}));
@@ -111,7 +111,7 @@ TEST_F(TurnButtonTest, DragReportsEveryPassAndMapsOntoTheRange) {
 }
 
 TEST_F(TurnButtonTest, SettersClampAndReportWithoutStateChange) {
-    auto k = knob({"45", "270", "1"});
+    auto k = MakeKnob({"45", "270", "1"});
     services.Take();
     k->SetScrollerByPromille(1200);
     EXPECT_DOUBLE_EQ(k->GetScrollerByValue(), 1000);
@@ -123,7 +123,7 @@ TEST_F(TurnButtonTest, SettersClampAndReportWithoutStateChange) {
     EXPECT_EQ(k->BStatus, kPassive);
     EXPECT_EQ(services.Take(),
               (std::vector<std::string>{"Pan 2 MA_KNOB 7 1000", "Pan 2 MA_KNOB 7 0", "Pan 2 MA_KNOB 7 0"}));
-    auto zero = knob({"45", "270", "1"}, 300, 300);
+    auto zero = MakeKnob({"45", "270", "1"}, 300, 300);
     EXPECT_EQ(zero->GetScrollerByPromille(), 0);
     zero->SetScrollerByPromille(800, true);
     EXPECT_DOUBLE_EQ(zero->GetScrollerByValue(), 300);
@@ -137,7 +137,7 @@ TEST_F(TurnButtonTest, PersistedValueIsCheckedAndKept) {
     } cases[] = {{"250", 250}, {"nan", 0}, {"x", 0}, {"1e6", 1000}};
     for (const auto& c : cases) {
         persistence.SetPersistantValue(set, "MA_KNOB", c.stored);
-        ZkTransferbutton r = knobRecord({"45", "270", "1"});
+        ZkTransferbutton r = KnobRecord({"45", "270", "1"});
         r.Persistent = "Globale";
         auto k = MakeElement<ZkTurnButton>(r);
         EXPECT_DOUBLE_EQ(k->GetScrollerByValue(), c.start) << c.stored;
@@ -148,16 +148,16 @@ TEST_F(TurnButtonTest, PersistedValueIsCheckedAndKept) {
 
 TEST_F(TurnButtonTest, StripRowFollowsTheValue) {
     // 37 phases of 40 x 40 stacked: row r is coloured r.
-    writeBmp(scratch / "pics" / "strip.bmp", 40, 40 * 37, [](int32_t, int32_t y) { return uint32_t(y / 40); });
+    WriteBmp(scratch / "pics" / "strip.bmp", 40, 40 * 37, [](int32_t, int32_t y) { return uint32_t(y / 40); });
     AddBitmap("STRIP", "strip.bmp", "multibitmap");
-    auto k = knob({"45", "270", "1"});
+    auto k = MakeKnob({"45", "270", "1"});
     const struct {
         int32_t promille, row;
     } cases[] = {{0, 0}, {27, 0}, {28, 1}, {55, 1}, {500, 18}, {999, 35}, {1000, 36}};
     for (const auto& c : cases) {
         k->SetScrollerByPromille(c.promille, true, true);
         EXPECT_EQ(k->PassiveBitmap()->PhaseIndex(), c.row) << c.promille;
-        EXPECT_EQ(rgbAt(ScenePicture(), 120, 70), uint32_t(c.row)) << c.promille;
+        EXPECT_EQ(RgbAt(ScenePicture(), 120, 70), uint32_t(c.row)) << c.promille;
     }
 }
 

@@ -28,10 +28,10 @@ struct TurnTableTest : ControlsFixture {
     void SetUp() override {
         ControlsFixture::SetUp();
         // 36 phases of 40 x 40 stacked: row r is coloured r.
-        writeBmp(scratch / "pics" / "platter.bmp", 40, 40 * 36, [](int32_t, int32_t y) { return uint32_t(y / 40); });
+        WriteBmp(scratch / "pics" / "platter.bmp", 40, 40 * 36, [](int32_t, int32_t y) { return uint32_t(y / 40); });
         AddBitmap("PLATTER", "platter.bmp", "multibitmap");
     }
-    int32_t Row() { return int32_t(rgbAt(ScenePicture(), 120, 70)); }
+    int32_t Row() { return int32_t(RgbAt(ScenePicture(), 120, 70)); }
 };
 
 TEST_F(TurnTableTest, PlayingTurnsByTheClockAndRedrawsOnWholeDegrees) {

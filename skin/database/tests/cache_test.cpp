@@ -12,13 +12,13 @@
 namespace kv::skin::test {
 namespace {
 
-std::string dumpOf(const ZkDataBaseMaster& db) {
+std::string DumpOf(const ZkDataBaseMaster& db) {
     return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
 }
 
-void touch(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3)); }
+void Touch(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3)); }
 
-fs::path onlyFile(const fs::path& folder, const std::string& name) {
+fs::path OnlyFile(const fs::path& folder, const std::string& name) {
     for (const auto& e : fs::recursive_directory_iterator(folder))
         if (e.path().filename() == name) return e.path();
     return {};
@@ -49,21 +49,21 @@ TEST(RawCache, SecondStartReadsTheCacheAndGetsTheSameRecords) {
 
 TEST(RawCache, EachLevelHasItsOwnCache) {
     SkinFixture f;
-    const std::string at1280 = dumpOf(*f.Load(1280));
-    const std::string at1024 = dumpOf(*f.Load(1024));
+    const std::string at1280 = DumpOf(*f.Load(1280));
+    const std::string at1024 = DumpOf(*f.Load(1024));
     EXPECT_NE(at1280, at1024);
-    EXPECT_EQ(dumpOf(*f.Load(1280)), at1280);
-    EXPECT_EQ(dumpOf(*f.Load(1024)), at1024);
+    EXPECT_EQ(DumpOf(*f.Load(1280)), at1280);
+    EXPECT_EQ(DumpOf(*f.Load(1024)), at1024);
 }
 
 // Touching one scene file makes the next start parse all scene files, and
 // the application file with them: the scenes' layer lists are made by both.
 TEST(RawCache, ChangedSceneFileReparsesAllScenes) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.Load(1280));
-    touch(f.GetSkin() / "skin" / "pool.xml");
+    const std::string first = DumpOf(*f.Load(1280));
+    Touch(f.GetSkin() / "skin" / "pool.xml");
     const auto db = f.Load(1280);
-    EXPECT_EQ(dumpOf(*db), first);
+    EXPECT_EQ(DumpOf(*db), first);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
     EXPECT_TRUE(db->LastLoad().cacheWritten);
@@ -88,14 +88,14 @@ TEST(RawCache, ChangedApplicationFileReparsesEverything) {
 // readers together; both files are written again without any complaint.
 TEST(RawCache, MissingApplicationCacheRebuildsBothWithoutComplaint) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.Load(1280));
-    fs::remove(onlyFile(f.Cache(), "kv1280.raw"));
+    const std::string first = DumpOf(*f.Load(1280));
+    fs::remove(OnlyFile(f.Cache(), "kv1280.raw"));
     const auto db = f.Load(1280);
     EXPECT_TRUE(db->LastLoad().applicationFromXml);
     EXPECT_TRUE(db->LastLoad().scenesFromXml);
     EXPECT_TRUE(db->LastLoad().cacheWritten);
     EXPECT_TRUE(f.messages.empty());
-    EXPECT_EQ(dumpOf(*db), first);
+    EXPECT_EQ(DumpOf(*db), first);
     EXPECT_TRUE(f.Load(1280)->LastLoad().applicationFromRaw);
 }
 
@@ -124,14 +124,14 @@ TEST(RawCache, DamagedCachesAreRebuiltFromTheXml) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SkinFixture f;
-        const std::string expected = dumpOf(*f.Load(1280));
-        const fs::path victim = onlyFile(f.Cache(), c.file);
+        const std::string expected = DumpOf(*f.Load(1280));
+        const fs::path victim = OnlyFile(f.Cache(), c.file);
         ASSERT_FALSE(victim.empty());
         c.damage(victim);
         const auto db = f.Load(1280);
         EXPECT_TRUE(db->LastLoad().scenesFromXml);
         EXPECT_TRUE(db->LastLoad().cacheWritten);
-        EXPECT_EQ(dumpOf(*db), expected);
+        EXPECT_EQ(DumpOf(*db), expected);
         EXPECT_TRUE(f.messages.empty());
         EXPECT_TRUE(f.Load(1280)->LastLoad().elementsFromRaw) << "the rebuilt cache is used";
     }
@@ -148,7 +148,7 @@ TEST(RawCache, CacheOfAnotherLibraryVersionIsRebuilt) {
 
 TEST(RawCache, UseOnlyRawReadsAStaleCache) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.Load(1280));
+    const std::string first = DumpOf(*f.Load(1280));
     std::string app = ReadFileText(f.GetSkin() / "skin" / "kv1280.xml");
     app.replace(app.find("BPM=\"140\""), 9, "BPM=\"150\"");
     WriteFileBytes(f.GetSkin() / "skin" / "kv1280.xml", app);
@@ -157,7 +157,7 @@ TEST(RawCache, UseOnlyRawReadsAStaleCache) {
     EXPECT_TRUE(db->LastLoad().applicationFromRaw);
     EXPECT_TRUE(db->LastLoad().elementsFromRaw);
     EXPECT_EQ(db->Application().BPM, 140);
-    EXPECT_EQ(dumpOf(*db), first);
+    EXPECT_EQ(DumpOf(*db), first);
 }
 
 // A cache that cannot be written (here: its folder is a file) is reported
@@ -184,15 +184,15 @@ TEST(RawCache, UnwritableCacheIsReportedOnce) {
 TEST(RawCache, ShippedRawFilesWithoutXmlAreRead) {
     SkinFixture f;
     const auto parsed = f.Load(1280);
-    fs::copy_file(onlyFile(f.Cache(), "kv1280.raw"), f.GetSkin() / "skin" / "kv1280.raw");
-    fs::copy_file(onlyFile(f.Cache(), "kv1280e.raw"), f.GetSkin() / "skin" / "kv1280e.raw");
+    fs::copy_file(OnlyFile(f.Cache(), "kv1280.raw"), f.GetSkin() / "skin" / "kv1280.raw");
+    fs::copy_file(OnlyFile(f.Cache(), "kv1280e.raw"), f.GetSkin() / "skin" / "kv1280e.raw");
     fs::remove_all(f.Cache());
     for (const char* xml : {"kv1280.xml", "Main.XML", "pool.xml", "dialog.xml"}) fs::remove(f.GetSkin() / "skin" / xml);
     bool only = false;
     const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
     EXPECT_TRUE(f.messages.empty());
-    EXPECT_EQ(dumpOf(*db), dumpOf(*parsed));
+    EXPECT_EQ(DumpOf(*db), DumpOf(*parsed));
 }
 
 }  // namespace kv::skin::test
@@ -234,7 +234,7 @@ TEST(RawCache, ChecksumAndStampFile) {
 namespace kv::skin::test {
 namespace {
 
-std::vector<std::string> namesIn(const fs::path& folder) {
+std::vector<std::string> NamesIn(const fs::path& folder) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
@@ -242,7 +242,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 }
 
 // The id of a process that has ended.
-pid_t endedProcess() {
+pid_t EndedProcess() {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     int status = 0;
@@ -257,7 +257,7 @@ pid_t endedProcess() {
 TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     SkinFixture f;
     const fs::path folder = f.Load(1280)->CacheFolder();
-    const std::string dead = std::to_string(endedProcess());
+    const std::string dead = std::to_string(EndedProcess());
     const std::string alive = std::to_string(::getppid());
     WriteFileBytes(folder / ("kv1280.raw.tmp" + dead), "half");
     WriteFileBytes(folder / ("cache.stamp.tmp" + dead), "half");
@@ -271,9 +271,9 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     fs::last_write_time(f.GetSkin() / "skin" / "pool.xml",
                         fs::last_write_time(f.GetSkin() / "skin" / "pool.xml") + std::chrono::seconds(3));
     ASSERT_TRUE(f.Load(1280)->LastLoad().cacheWritten);
-    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"cache.stamp", "kv1280.raw", "kv1280e.raw",
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"cache.stamp", "kv1280.raw", "kv1280e.raw",
                                                          "kv1280e.raw.tmp" + alive, "notes.tmpx"}));
-    for (const auto& name : namesIn(folder.parent_path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    for (const auto& name : NamesIn(folder.parent_path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 // A cache write that fails half-way leaves neither a temporary nor the files
@@ -287,28 +287,28 @@ TEST(RawCache, FailedWriteLeavesNoPartialFiles) {
     const auto db = f.Load(1280);
     EXPECT_EQ(f.messages, std::vector<std::string>{"could not write RawFiles"});
     EXPECT_FALSE(db->LastLoad().cacheWritten);
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"kv1280e.raw"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"kv1280e.raw"});
 }
 
 // The cache holds records scaled for one way of reading the skin: a noResize
 // load at a level keeps its own cache beside the scaled one.
 TEST(RawCache, NoResizeAndScaledLoadsOfOneLevelKeepSeparateCaches) {
     SkinFixture f;
-    const std::string scaled = dumpOf(*f.Load(1024));
+    const std::string scaled = DumpOf(*f.Load(1024));
     f.noResize = true;
     const auto unscaled = f.Load(1024);
     EXPECT_TRUE(unscaled->LastLoad().scenesFromXml) << "records scaled for the other setting are not read";
     EXPECT_EQ(unscaled->Scenes()[1].windowWidth, 1280);
     EXPECT_EQ(unscaled->GetGrafikstring(), "grafiki\\");
-    const std::string unscaledDump = dumpOf(*unscaled);
+    const std::string unscaledDump = DumpOf(*unscaled);
     EXPECT_NE(unscaledDump, scaled);
     const auto again = f.Load(1024);
     EXPECT_TRUE(again->LastLoad().elementsFromRaw);
-    EXPECT_EQ(dumpOf(*again), unscaledDump);
+    EXPECT_EQ(DumpOf(*again), unscaledDump);
     f.noResize = false;
     const auto scaledAgain = f.Load(1024);
     EXPECT_TRUE(scaledAgain->LastLoad().elementsFromRaw);
-    EXPECT_EQ(dumpOf(*scaledAgain), scaled);
+    EXPECT_EQ(DumpOf(*scaledAgain), scaled);
     EXPECT_TRUE(f.messages.empty());
 }
 

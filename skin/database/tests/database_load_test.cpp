@@ -10,11 +10,11 @@
 namespace kv::skin::test {
 namespace {
 
-std::string dumpOf(const ZkDataBaseMaster& db) {
+std::string DumpOf(const ZkDataBaseMaster& db) {
     return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
 }
 
-std::vector<std::string> listTree(const fs::path& root) {
+std::vector<std::string> ListTree(const fs::path& root) {
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root))
         out.push_back(fs::relative(e.path(), root).string() + " " +
@@ -44,7 +44,7 @@ TEST(DatabaseLoad, RecordsMatchGoldenDumpAtTwoLevels) {
         EXPECT_TRUE(db->LastLoad().applicationFromXml);
         EXPECT_TRUE(db->LastLoad().scenesFromXml);
         EXPECT_TRUE(db->LastLoad().cacheWritten);
-        EXPECT_TRUE(kv::test::MatchesGoldenFile(dataDir() / "golden" / level.golden, dumpOf(*db)));
+        EXPECT_TRUE(kv::test::MatchesGoldenFile(DataDir() / "golden" / level.golden, DumpOf(*db)));
     }
 }
 
@@ -104,14 +104,14 @@ TEST(DatabaseLoad, MissingApplicationXmlSetsUseOnlyRawAndReadsNothingWithoutCach
 
 TEST(DatabaseLoad, MissingApplicationXmlReadsTheCacheOfAnEarlierStart) {
     SkinFixture f;
-    const std::string first = dumpOf(*f.Load(1280));
+    const std::string first = DumpOf(*f.Load(1280));
     fs::remove(f.GetSkin() / "skin" / "kv1280.xml");
     bool only = false;
     const auto db = f.Load(1280, &only);
     EXPECT_TRUE(only);
     EXPECT_TRUE(db->LastLoad().applicationFromRaw);
     EXPECT_TRUE(db->LastLoad().elementsFromRaw);
-    EXPECT_EQ(dumpOf(*db), first);
+    EXPECT_EQ(DumpOf(*db), first);
 }
 
 // A missing scene file: one message for it, however many passes and scenes
@@ -139,7 +139,7 @@ TEST(DatabaseLoad, MissingSceneXmlIsReportedOnceAndWriteFailureOnce) {
     EXPECT_EQ(f.messages, std::vector<std::string>{expected}) << "the write failure is not reported again";
 
     // Once the skin is whole again the cache is written and the note forgotten.
-    fs::copy_file(dataDir() / "testskin" / "skin" / "pool.xml", f.GetSkin() / "skin" / "pool.xml");
+    fs::copy_file(DataDir() / "testskin" / "skin" / "pool.xml", f.GetSkin() / "skin" / "pool.xml");
     f.messages.clear();
     EXPECT_TRUE(f.Load(1280)->LastLoad().cacheWritten);
     EXPECT_TRUE(f.messages.empty());
@@ -212,13 +212,13 @@ TEST(DatabaseLoad, OverLongAttributeIsLeftOutAndTheCacheWritten) {
 // The skin folder may be read-only: loading writes nothing into it.
 TEST(DatabaseLoad, SkinFolderIsNeverWritten) {
     SkinFixture f;
-    const auto before = listTree(f.GetSkin());
+    const auto before = ListTree(f.GetSkin());
     fs::permissions(f.GetSkin() / "skin", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     f.Load(1280);
     f.Load(1280);
     fs::permissions(f.GetSkin() / "skin", fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(listTree(f.GetSkin()), before);
+    EXPECT_EQ(ListTree(f.GetSkin()), before);
     EXPECT_TRUE(f.messages.empty());
 }
 
@@ -293,7 +293,7 @@ namespace kv::skin::test {
 TEST(DatabaseLoad, FolderNamedInEitherEncoding) {
     TempFolder tmp;
     const fs::path folder = tmp.Path() / "sk\xC3\xADn";  // UTF-8 on disk
-    fs::copy(dataDir() / "testskin", folder, fs::copy_options::recursive);
+    fs::copy(DataDir() / "testskin", folder, fs::copy_options::recursive);
     for (const std::string& name : {folder.string(), (tmp.Path() / "sk\xEDn").string()}) {
         DatabaseEnvironment env;
         env.cacheRoot = tmp.Path() / "cache";
@@ -340,7 +340,7 @@ namespace {
 
 // An application XML of `scenes` scenes that all name one scene file of
 // `elements` buttons and one bitmap.
-void writeSharedSkin(const fs::path& root, int scenes, int elements) {
+void WriteSharedSkin(const fs::path& root, int scenes, int elements) {
     WriteFileBytes(root / "Kuvo_AM.ini", "\"S\"\r\n\"pics\\\"\r\n\"skin\\\"\r\n\"kv\"\r\n");
     std::string app = "<SKIN><APPLICATION RAWPATH=\"skin\\e.raw\"/><SCENES>";
     for (int s = 0; s < scenes; ++s) app += "<S" + std::to_string(s) + " PATH=\"skin\\shared.xml\"/>";
@@ -356,7 +356,7 @@ void writeSharedSkin(const fs::path& root, int scenes, int elements) {
 // Scenes that share a scene file each get its records, from one reading.
 TEST(DatabaseLoad, SceneFileSharedByManyScenesIsReadOnce) {
     SkinFixture f;
-    writeSharedSkin(f.GetSkin(), 1000, 20);
+    WriteSharedSkin(f.GetSkin(), 1000, 20);
     const auto db = f.Load(1280);
     EXPECT_TRUE(f.messages.empty());
     EXPECT_EQ(db->LastLoad().sceneFilesRead, 1);
@@ -376,7 +376,7 @@ TEST(DatabaseLoad, SceneFileSharedByManyScenesIsReadOnce) {
 // records are made: nothing of it is read, nothing cached, nothing thrown.
 TEST(DatabaseLoad, SkinBeyondTheRecordLimitIsRefused) {
     SkinFixture f;
-    writeSharedSkin(f.GetSkin(), 3000, 100);
+    WriteSharedSkin(f.GetSkin(), 3000, 100);
     const auto db = f.Load(1280);
     ASSERT_FALSE(f.messages.empty());
     EXPECT_EQ(f.messages[0], "Skin too large: 300000 elements and 3000 bitmaps, at most " +

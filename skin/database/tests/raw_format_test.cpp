@@ -35,7 +35,7 @@ struct Bytes {
     Bytes& EmptyPairs() { return U16(2).I32(3).I32(0).I32(1).I32(0).EmptyTexts(3); }
 };
 
-ZkElementRecord fullElement() {
+ZkElementRecord FullElement() {
     ZkElementRecord e;
     int32_t n = 1;
     ForEachField(e, [&n](const char* name, auto& field) {
@@ -95,7 +95,7 @@ TEST(RawFormat, RoundTripKeepsEveryField) {
     scenes[1].LASTELEMENTS.Append("");
     scenes[2].windowLeft = INT32_MIN;
     scenes[2].windowTop = INT32_MAX;
-    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
+    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, FullElement(), FullElement()};
     RecordTable<ZkBitmapRecord> bitmaps(2);
     bitmaps[1].name = "B";
     bitmaps[1].pitch = 123456;
@@ -125,7 +125,7 @@ TEST(RawFormat, TextTooLongForItsCountIsNotWritten) {
 // Every proper prefix and a file with bytes added are refused, and a refused
 // read leaves the outputs as they were.
 TEST(RawFormat, TruncatedOrPaddedFilesAreRefused) {
-    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement()};
+    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, FullElement()};
     RecordTable<ZkBitmapRecord> bitmaps(2);
     bitmaps[1].name = "B";
     const std::string bytes = *EncodeElementRaw({1, 0, 0}, elements, bitmaps);
@@ -176,7 +176,7 @@ TEST(RawFormat, ImpossibleCountsAndBoundsAreRefused) {
 // Golden cache files of a tiny skin: any change of the layout shows here.
 TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
     TempFolder tmp;
-    fs::copy(dataDir() / "tinyskin", tmp.Path() / "tiny");
+    fs::copy(DataDir() / "tinyskin", tmp.Path() / "tiny");
     DatabaseEnvironment env;
     env.cacheRoot = tmp.Path() / "cache";
     std::vector<std::string> messages;
@@ -188,8 +188,8 @@ TEST(RawFormat, TinySkinCacheMatchesGoldenBytes) {
     ASSERT_TRUE(db.LastLoad().cacheWritten);
     const std::string app = ReadFileText(db.CacheFolder() / "t1280.raw");
     const std::string elements = ReadFileText(db.CacheFolder() / "te.raw");
-    EXPECT_TRUE(kv::test::MatchesGoldenFile(dataDir() / "golden" / "tiny-application.raw", app));
-    EXPECT_TRUE(kv::test::MatchesGoldenFile(dataDir() / "golden" / "tiny-elements.raw", elements));
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(DataDir() / "golden" / "tiny-application.raw", app));
+    EXPECT_TRUE(kv::test::MatchesGoldenFile(DataDir() / "golden" / "tiny-elements.raw", elements));
 }
 
 }  // namespace kv::skin::test
@@ -244,7 +244,7 @@ namespace kv::skin::test {
 // Damaged files of every kind are either refused or read as some records;
 // none may crash or allocate without bound (run under the sanitizers).
 TEST(RawFormat, RandomDamageNeverCrashes) {
-    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, fullElement(), fullElement()};
+    RecordTable<ZkElementRecord> elements{ZkElementRecord{}, FullElement(), FullElement()};
     RecordTable<ZkBitmapRecord> bitmaps(3);
     const std::string good = *EncodeElementRaw({1, 0, 0}, elements, bitmaps);
     uint32_t seed = 12345;

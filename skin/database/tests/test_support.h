@@ -17,7 +17,7 @@ namespace kv::skin::test {
 
 namespace fs = std::filesystem;
 
-inline fs::path dataDir() { return KV_SKIN_TEST_DATA; }
+inline fs::path DataDir() { return KV_SKIN_TEST_DATA; }
 
 using kv::test::ReadFileText;
 using kv::test::TempFolder;
@@ -26,7 +26,7 @@ using kv::test::WriteFileBytes;
 // A copy of the test skin in its own folder, with its own cache folder.
 class SkinFixture {
 public:
-    SkinFixture() { fs::copy(dataDir() / "testskin", GetSkin(), fs::copy_options::recursive); }
+    SkinFixture() { fs::copy(DataDir() / "testskin", GetSkin(), fs::copy_options::recursive); }
     fs::path GetSkin() const { return tmp_.Path() / "skin folder"; }
     fs::path Cache() const { return tmp_.Path() / "cache"; }
 

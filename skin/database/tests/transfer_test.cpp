@@ -24,11 +24,11 @@ public:
     void UnloadAll() override { unloaded = true; }
 };
 
-int32_t indexOf(const NameCollection& c, const char* name) { return c.Find(name).value_or(0); }
+int32_t IndexOf(const NameCollection& c, const char* name) { return c.Find(name).value_or(0); }
 
 // A record whose every text and number field holds a value of its own.
 template <typename R>
-R distinctRecord() {
+R DistinctRecord() {
     R r;
     int32_t n = 1;
     ForEachField(r, [&n](const char* name, auto& field) {
@@ -44,8 +44,8 @@ R distinctRecord() {
 // Copies a distinct record into a transfer object and compares the fields the
 // two share; a field the copy missed keeps its default and shows.
 template <typename R, typename T, typename Shared>
-void expectSharedFieldsCopied() {
-    const R r = distinctRecord<R>();
+void ExpectSharedFieldsCopied() {
+    const R r = DistinctRecord<R>();
     T out;
     CopySharedFields(r, out);
     EXPECT_TRUE(static_cast<const Shared&>(out) == static_cast<const Shared&>(r)) << typeid(R).name();
@@ -59,7 +59,7 @@ TEST(Transfer, ButtonCopiesMembersShortcutsSpecialsAndResolvesTheQuickTip) {
     auto texts = std::make_shared<Texts>();
     db->SetTextMaster(texts);
     ZkTransferbutton b;
-    db->GetButton(b, indexOf(db->ElementNames(), "MA_PLAY"));
+    db->GetButton(b, IndexOf(db->ElementNames(), "MA_PLAY"));
     EXPECT_EQ(b.buttonname, "MA_PLAY");
     EXPECT_EQ(b.QuickTip, "Play");
     EXPECT_EQ(b.QuicktipWait, 250);
@@ -77,14 +77,14 @@ TEST(Transfer, ButtonCopiesMembersShortcutsSpecialsAndResolvesTheQuickTip) {
 
     // A key the table lacks arrives as the key itself.
     ZkTransferbutton ok;
-    db->GetButton(ok, indexOf(db->ElementNames(), "DB_OK"));
+    db->GetButton(ok, IndexOf(db->ElementNames(), "DB_OK"));
     EXPECT_EQ(ok.QuickTip, "T_QT_OK");
     EXPECT_EQ(ok.GetShortcutNumber(), 0);
     EXPECT_EQ(ok.GetSpecialNumber(), 0);
     EXPECT_EQ(texts->asked, (std::vector<std::string>{"T_QT_PLAY", "T_QT_OK"}));
 
     // Filled twice, a transfer object holds the entries of both fills.
-    db->GetButton(b, indexOf(db->ElementNames(), "MA_PLAY"));
+    db->GetButton(b, IndexOf(db->ElementNames(), "MA_PLAY"));
     EXPECT_EQ(b.GetShortcutNumber(), 6);
 
     db->UnloadAll();
@@ -115,12 +115,12 @@ TEST(Transfer, BitmapAndApplication) {
     ZkTransferBitmap b;
     b.memTop = 77;
     b.text = "unchanged without a text table";
-    db->GetBitmap(b, indexOf(db->BitmapNames(), "MA_PLAY_A"));
+    db->GetBitmap(b, IndexOf(db->BitmapNames(), "MA_PLAY_A"));
     EXPECT_EQ(b.memTop, 77);
     EXPECT_EQ(b.text, "unchanged without a text table");
     EXPECT_EQ(b.Color, "&HFF0000");
     db->SetTextMaster(std::make_shared<Texts>());
-    db->GetBitmap(b, indexOf(db->BitmapNames(), "MA_PLAY_A"));
+    db->GetBitmap(b, IndexOf(db->BitmapNames(), "MA_PLAY_A"));
     EXPECT_EQ(b.text, "Caption");
 
     ZkTransferApplication a;
@@ -131,10 +131,10 @@ TEST(Transfer, BitmapAndApplication) {
 }
 
 TEST(Transfer, EveryTextAndNumberFieldOfEachRecordKindReachesItsTransferObject) {
-    expectSharedFieldsCopied<ZkApplicationRecord, ZkTransferApplication, ZkApplicationFields>();
-    expectSharedFieldsCopied<ZkSceneRecord, ZkTransferScene, ZkSceneFields>();
-    expectSharedFieldsCopied<ZkElementRecord, ZkTransferbutton, ZkElementFields>();
-    expectSharedFieldsCopied<ZkBitmapRecord, ZkTransferBitmap, ZkBitmapFields>();
+    ExpectSharedFieldsCopied<ZkApplicationRecord, ZkTransferApplication, ZkApplicationFields>();
+    ExpectSharedFieldsCopied<ZkSceneRecord, ZkTransferScene, ZkSceneFields>();
+    ExpectSharedFieldsCopied<ZkElementRecord, ZkTransferbutton, ZkElementFields>();
+    ExpectSharedFieldsCopied<ZkBitmapRecord, ZkTransferBitmap, ZkBitmapFields>();
 }
 
 TEST(Transfer, IndicesOutsideTheTablesChangeNothing) {

@@ -26,11 +26,11 @@ struct MiniSkin {
     }
 };
 
-std::string app(const std::string& attributes, const std::string& inside = "", const std::string& scenes = "") {
+std::string App(const std::string& attributes, const std::string& inside = "", const std::string& scenes = "") {
     return "<R><APPLICATION " + attributes + ">" + inside + "</APPLICATION><SCENES>" + scenes + "</SCENES></R>";
 }
 
-std::vector<std::string> pairs(const PairArray& p) {
+std::vector<std::string> Pairs(const PairArray& p) {
     std::vector<std::string> out;
     for (int32_t i = 1; i <= p.Count(); ++i) out.push_back(p.GetName(i) + "=" + p.GetValue(i));
     return out;
@@ -72,7 +72,7 @@ TEST(XmlRules, ApplicationAttributes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attributes);
-        MiniSkin s(app(c.attributes));
+        MiniSkin s(App(c.attributes));
         c.check(s.Load()->Application());
     }
 }
@@ -81,24 +81,24 @@ TEST(XmlRules, ApplicationAttributes) {
 // value it leaves empty keeps the earlier node's value in that cell. A scene
 // named APPLICATION adds its own specials too.
 TEST(XmlRules, ApplicationSpecials) {
-    MiniSkin s(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/><SPECIAL/>",
+    MiniSkin s(App("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/><SPECIAL/>",
                    "<application PATH=\"x.xml\"><SPECIAL F=\"6\"/></application>"));
     s.GetScene("x.xml", "<X/>");
     const auto db = s.Load();
-    EXPECT_EQ(pairs(db->Application().SPECIAL), (std::vector<std::string>{"F=6"}));
-    MiniSkin t(app("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/>"));
-    EXPECT_EQ(pairs(t.Load()->Application().SPECIAL), (std::vector<std::string>{"D=4", "E=2"}));
+    EXPECT_EQ(Pairs(db->Application().SPECIAL), (std::vector<std::string>{"F=6"}));
+    MiniSkin t(App("", "<SPECIAL A=\"1\" B=\"2\" C=\"3\"/><SPECIAL D=\"4\" E=\"\"/>"));
+    EXPECT_EQ(Pairs(t.Load()->Application().SPECIAL), (std::vector<std::string>{"D=4", "E=2"}));
     // A node of its own: an empty value stays empty; scenes follow the same rule.
     MiniSkin u(
-        app("", "<SPECIAL E=\"\"/>", "<S PATH=\"x.xml\"><SPECIAL K=\"1\" L=\"2\"/><SPECIAL M=\"3\" N=\"\"/></S>"));
+        App("", "<SPECIAL E=\"\"/>", "<S PATH=\"x.xml\"><SPECIAL K=\"1\" L=\"2\"/><SPECIAL M=\"3\" N=\"\"/></S>"));
     u.GetScene("x.xml", "<X/>");
     const auto db2 = u.Load();
-    EXPECT_EQ(pairs(db2->Application().SPECIAL), (std::vector<std::string>{"E="}));
-    EXPECT_EQ(pairs(db2->Scenes()[1].SPECIAL), (std::vector<std::string>{"M=3", "N=2"}));
+    EXPECT_EQ(Pairs(db2->Application().SPECIAL), (std::vector<std::string>{"E="}));
+    EXPECT_EQ(Pairs(db2->Scenes()[1].SPECIAL), (std::vector<std::string>{"M=3", "N=2"}));
 }
 
 TEST(XmlRules, SceneNodes) {
-    MiniSkin s(app("", "",
+    MiniSkin s(App("", "",
                    "<Main PATH=\"a.xml\"/><MAIN PATH=\"a.xml\"><FIRSTELEMENTS x=\"A\" y=\"\" z=\"C\"/></MAIN>"
                    "<NOPATH><WINDOW LEFT=\"100\" TOP=\"x\"/><WINDOW WIDTH=\"10\" MASK=\"m\"/></NOPATH>"));
     s.GetScene("a.xml", "<A><BITMAP><B1/></BITMAP></A>");
@@ -128,7 +128,7 @@ TEST(XmlRules, SceneNodes) {
 // Bitmap templates: the first template of a kind in a file starts every
 // bitmap of that kind in that file; coordinates it gave are not scaled twice.
 TEST(XmlRules, BitmapTemplates) {
-    MiniSkin s(app("", "", "<ONE PATH=\"one.xml\"/><TWO PATH=\"two.xml\"/>"));
+    MiniSkin s(App("", "", "<ONE PATH=\"one.xml\"/><TWO PATH=\"two.xml\"/>"));
     s.GetScene("one.xml", R"(<F>
     <DEFAULT><BITMAP><DEFAULT SUBTYP="T"><TEXT FONT="Sans" SIZE="10"/><SOURCEPOSITION LEFT="40"/></DEFAULT>
       <SECOND SUBTYP="S2"/></BITMAP></DEFAULT>
@@ -155,7 +155,7 @@ TEST(XmlRules, BitmapTemplates) {
 }
 
 TEST(XmlRules, ElementAttributesAndChildren) {
-    MiniSkin s(app("", "", "<S PATH=\"s.xml\"/>"));
+    MiniSkin s(App("", "", "<S PATH=\"s.xml\"/>"));
     s.GetScene("s.xml", R"(<F>
     <DEFAULT><BUTTON><DEFAULT SUBTYP="template"/><TWICE/></BUTTON></DEFAULT>
     <BUTTON>
@@ -180,8 +180,8 @@ TEST(XmlRules, ElementAttributesAndChildren) {
     EXPECT_EQ(byName.at("E3").min, 7);
     EXPECT_EQ(byName.at("E3").max, -5);
     EXPECT_EQ(byName.at("E3").Pointermin, 3);
-    EXPECT_EQ(pairs(byName.at("E4").SHORTCUT), (std::vector<std::string>{"A=Return", "B=Tab", "C=Escape+Shift"}));
-    EXPECT_EQ(pairs(byName.at("E4").SPECIAL), (std::vector<std::string>{"K="}));
+    EXPECT_EQ(Pairs(byName.at("E4").SHORTCUT), (std::vector<std::string>{"A=Return", "B=Tab", "C=Escape+Shift"}));
+    EXPECT_EQ(Pairs(byName.at("E4").SPECIAL), (std::vector<std::string>{"K="}));
     EXPECT_EQ(byName.at("E4").left, 0);
 
     const auto& scene = db->Scenes()[1];

@@ -45,10 +45,10 @@ struct UniDialogDesktop : test::DialogDesktop {
         auto bordered = [](uint32_t inside, uint32_t border) {
             return [=](int32_t x, int32_t y) { return x < 2 || y < 2 || x >= 14 || y >= 14 ? border : inside; };
         };
-        kv::test::writeBmp(pictures / "frame.bmp", 16, 16, bordered(kFrame, 0x707070));
-        kv::test::writeBmp(pictures / "caption.bmp", 16, 16, bordered(0x204060, 0x204060));
-        kv::test::writeBmp(pictures / "button.bmp", 16, 16, bordered(0x505050, 0x909090));
-        kv::test::writeBmp(pictures / "field.bmp", 16, 16, bordered(0x202020, 0x606060));
+        kv::test::WriteBmp(pictures / "frame.bmp", 16, 16, bordered(kFrame, 0x707070));
+        kv::test::WriteBmp(pictures / "caption.bmp", 16, 16, bordered(0x204060, 0x204060));
+        kv::test::WriteBmp(pictures / "button.bmp", 16, 16, bordered(0x505050, 0x909090));
+        kv::test::WriteBmp(pictures / "field.bmp", 16, 16, bordered(0x202020, 0x606060));
 
         // The save dialog element, made by the factory's row as the skin's
         // records are, with a title, a title field and a check box.
@@ -318,8 +318,8 @@ TEST_F(UniDialogDesktop, TheTypeListDropsDown) {
 TEST_F(UniDialogDesktop, TheSkinsIconsShowOnTheScreen) {
     constexpr uint32_t kFileIcon = 0x00C060, kParentIcon = 0xC000C0;
     const fs::path pictures = NativeSkinPath(engine->InterfaceObject()->GrafikPath) / "unidialog";
-    kv::test::writeBmp(pictures / "file.bmp", 16, 16, [](int32_t x, int32_t) { return x < 2 ? 0xFF00FFu : kFileIcon; });
-    kv::test::writeBmp(pictures / "parent.bmp", 12, 12, [](int32_t, int32_t) { return kParentIcon; });
+    kv::test::WriteBmp(pictures / "file.bmp", 16, 16, [](int32_t x, int32_t) { return x < 2 ? 0xFF00FFu : kFileIcon; });
+    kv::test::WriteBmp(pictures / "parent.bmp", 12, 12, [](int32_t, int32_t) { return kParentIcon; });
     Show();
     const auto frame = static_cast<window::WindowId>(engine->Elements[size_t(dialog)]->GetDialogHwnd());
     const window::Rect view = layer->ScreenRect(Child(frame, "UniDialog.FileView"));

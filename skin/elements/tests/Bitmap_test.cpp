@@ -32,7 +32,7 @@ struct Element : ZkElement {
     double phasenOffset() const override { return offset; }
 };
 
-ZkTransferBitmap record(const std::string& path, const std::string& subtyp = "Bitmap", int32_t left = 0,
+ZkTransferBitmap Record(const std::string& path, const std::string& subtyp = "Bitmap", int32_t left = 0,
                         int32_t top = 0, int32_t width = 0, int32_t height = 0) {
     ZkTransferBitmap b;
     b.name = "pic";
@@ -67,40 +67,40 @@ TEST(ZkBitmapTypes, SourceTypeKeywordsIgnoreCaseAndUnknownIsSingle) {
 }
 
 TEST_F(Bitmap, LoadsThroughTheSourceMasterAndTakesThePictureSizeWhenTheRecordGivesNone) {
-    ZkBitmap a = Load(record(Gradient("a.bmp", 30, 20)));
+    ZkBitmap a = Load(Record(Gradient("a.bmp", 30, 20)));
     EXPECT_TRUE(a.loaded);
     EXPECT_EQ(a.BMPwidth, 30);
     EXPECT_EQ(a.BMPheight, 20);
     EXPECT_NE(a.data, nullptr);
     EXPECT_GE(a.pitch, 90);
-    ZkBitmap sized = Load(record("a.bmp", "bmp", 0, 0, 10, 5));
+    ZkBitmap sized = Load(Record("a.bmp", "bmp", 0, 0, 10, 5));
     EXPECT_EQ(sized.BMPwidth, 10);
     EXPECT_EQ(sized.BMPheight, 5);
     EXPECT_EQ(sized.data, a.data) << "a path loaded before shares its picture";
-    ZkBitmap own = Load(record("a.bmp"), true);
+    ZkBitmap own = Load(Record("a.bmp"), true);
     EXPECT_NE(own.data, a.data) << "an exclusive load has pixels of its own";
-    ZkBitmap missing = Load(record("nothere.bmp"));
+    ZkBitmap missing = Load(Record("nothere.bmp"));
     EXPECT_FALSE(missing.loaded);
 }
 
 TEST_F(Bitmap, PaintCopiesTheElementSizedRectangleAndInvalidatesIt) {
     Clear();
-    ZkBitmap bmp = Load(record(Gradient("a.bmp", 40, 30), "bmp", 5, 3, 0, 0));
+    ZkBitmap bmp = Load(Record(Gradient("a.bmp", 40, 30), "bmp", 5, 3, 0, 0));
     Element e(10, 20, 8, 6);
     bmp.Paint(GetCanvas(), e, 0, 0, true);
     const auto v = GetPicture();
-    EXPECT_EQ(rgbAt(v, 10, 20), 0x050340u);  // source (5, 3)
-    EXPECT_EQ(rgbAt(v, 17, 25), 0x0C0840u);  // source (12, 8)
-    EXPECT_EQ(rgbAt(v, 18, 20), 0x123456u);  // outside the element
-    EXPECT_EQ(rgbAt(v, 10, 26), 0x123456u);
+    EXPECT_EQ(RgbAt(v, 10, 20), 0x050340u);  // source (5, 3)
+    EXPECT_EQ(RgbAt(v, 17, 25), 0x0C0840u);  // source (12, 8)
+    EXPECT_EQ(RgbAt(v, 18, 20), 0x123456u);  // outside the element
+    EXPECT_EQ(RgbAt(v, 10, 26), 0x123456u);
     // The offsets move the picture only: an element at (10, 20) drawn with
     // (-10, -20) lands at the canvas's corner.
     bmp.Paint(GetCanvas(), e, -10, -20, false);
-    EXPECT_EQ(rgbAt(v, 0, 0), 0x050340u);
+    EXPECT_EQ(RgbAt(v, 0, 0), 0x050340u);
 }
 
 TEST_F(Bitmap, StripPhasesPickRowsAndFramesClampIntoOneToPhases) {
-    ZkBitmap strip = Load(record(Gradient("strip.bmp", 10, 400), "MultiBitmap"));
+    ZkBitmap strip = Load(Record(Gradient("strip.bmp", 10, 400), "MultiBitmap"));
     Element e(0, 0, 10, 40, "BUTTON animated");
     e.Phases = 10;
     const std::pair<int32_t, int32_t> rows[] = {{3, 80}, {1, 0}, {10, 360}, {0, 0}, {-7, 0}, {11, 360}, {INT_MAX, 360}};
@@ -108,7 +108,7 @@ TEST_F(Bitmap, StripPhasesPickRowsAndFramesClampIntoOneToPhases) {
         e.ActualPhase = phase;
         strip.Paint(GetCanvas(), e, 0, 0, false);
         EXPECT_EQ(strip.BMPTop, top) << "phase " << phase;
-        EXPECT_EQ(rgbAt(GetPicture(), 0, 0), uint32_t(top & 0xFF) << 8 | 0x40) << "phase " << phase;
+        EXPECT_EQ(RgbAt(GetPicture(), 0, 0), uint32_t(top & 0xFF) << 8 | 0x40) << "phase " << phase;
     }
     // No phases: the row stays.
     e.Phases = 0;
@@ -118,7 +118,7 @@ TEST_F(Bitmap, StripPhasesPickRowsAndFramesClampIntoOneToPhases) {
 }
 
 TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
-    ZkBitmap knob = Load(record(Gradient("knob.bmp", 32, 1184), "mbm"));
+    ZkBitmap knob = Load(Record(Gradient("knob.bmp", 32, 1184), "mbm"));
     Element turner(0, 0, 32, 32, "turner");
     turner.scroller = true;
     turner.mbm = 37;
@@ -129,7 +129,7 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
         knob.Paint(GetCanvas(), turner, 0, 0, false);
         EXPECT_EQ(knob.BMPTop, top) << promille;
     }
-    ZkBitmap bar = Load(record(Gradient("bar.bmp", 100, 10), "mbm", 0, 7, 0, 0));
+    ZkBitmap bar = Load(Record(Gradient("bar.bmp", 100, 10), "mbm", 0, 7, 0, 0));
     Element vertical(0, 0, 10, 10, "scroller");
     vertical.scroller = true;
     vertical.mbm = 10;
@@ -139,7 +139,7 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
     EXPECT_EQ(bar.BMPLeft, 90);
     EXPECT_EQ(bar.BMPTop, 7);
 
-    ZkBitmap table = Load(record(Gradient("tt.bmp", 10, 360), "mbm"));
+    ZkBitmap table = Load(Record(Gradient("tt.bmp", 10, 360), "mbm"));
     Element tt(0, 0, 10, 10, "turntable");
     tt.scroller = true;
     tt.mbm = 36;
@@ -159,14 +159,14 @@ TEST_F(Bitmap, ScrollerRowsFollowTheValue) {
 
 TEST_F(Bitmap, NoCopyReadsOrWritesOutsideThePictureOrTheCanvas) {
     Clear();
-    ZkBitmap bmp = Load(record(Gradient("small.bmp", 20, 20), "bmp", 10, 15, 0, 0));
+    ZkBitmap bmp = Load(Record(Gradient("small.bmp", 20, 20), "bmp", 10, 15, 0, 0));
     Element big(0, 0, 60, 60);
     bmp.Paint(GetCanvas(), big, 0, 0, false);
     const auto v = GetPicture();
-    EXPECT_EQ(rgbAt(v, 0, 0), 0x0A0F40u);
-    EXPECT_EQ(rgbAt(v, 9, 4), 0x131340u);
-    EXPECT_EQ(rgbAt(v, 10, 0), 0x123456u) << "past the picture's right edge nothing is copied";
-    EXPECT_EQ(rgbAt(v, 0, 5), 0x123456u) << "past the picture's bottom nothing is copied";
+    EXPECT_EQ(RgbAt(v, 0, 0), 0x0A0F40u);
+    EXPECT_EQ(RgbAt(v, 9, 4), 0x131340u);
+    EXPECT_EQ(RgbAt(v, 10, 0), 0x123456u) << "past the picture's right edge nothing is copied";
+    EXPECT_EQ(RgbAt(v, 0, 5), 0x123456u) << "past the picture's bottom nothing is copied";
     // Source corners and places far outside, and sizes that overflow, draw
     // nothing or only what lies inside both.
     const std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t> hostile[] = {
@@ -182,44 +182,44 @@ TEST_F(Bitmap, NoCopyReadsOrWritesOutsideThePictureOrTheCanvas) {
     // A part that sticks out of the canvas lands clipped.
     Clear();
     bmp.PartialPaint(GetCanvas(), 190, 90, 20, 20, 0, 0, 0, 0, false);
-    EXPECT_EQ(rgbAt(v, 199, 99), 0x090940u);
-    EXPECT_EQ(rgbAt(v, 189, 89), 0x123456u);
+    EXPECT_EQ(RgbAt(v, 199, 99), 0x090940u);
+    EXPECT_EQ(RgbAt(v, 189, 89), 0x123456u);
 }
 
 TEST_F(Bitmap, PartialPaintCopiesSinglePicturesOnlyAndScrollHeadsNeedAnOrientation) {
     Clear();
-    ZkBitmap single = Load(record(Gradient("a.bmp", 40, 40), "bmp", 2, 2, 0, 0));
+    ZkBitmap single = Load(Record(Gradient("a.bmp", 40, 40), "bmp", 2, 2, 0, 0));
     single.PartialPaint(GetCanvas(), 5, 5, 3, 3, 1, 1);
-    EXPECT_EQ(rgbAt(GetPicture(), 6, 6), 0x020240u) << "the surface's own corner when none is given";
-    ZkBitmap multi = Load(record("a.bmp", "mbm"));
+    EXPECT_EQ(RgbAt(GetPicture(), 6, 6), 0x020240u) << "the surface's own corner when none is given";
+    ZkBitmap multi = Load(Record("a.bmp", "mbm"));
     Clear();
     multi.PartialPaint(GetCanvas(), 0, 0, 10, 10, 0, 0, 0, 0);
-    EXPECT_EQ(rgbAt(GetPicture(), 0, 0), 0x123456u);
+    EXPECT_EQ(RgbAt(GetPicture(), 0, 0), 0x123456u);
     Element head(4, 4, 100, 100);
-    ZkBitmap h = Load(record("a.bmp", "bmp", 0, 0, 3, 3));
+    ZkBitmap h = Load(Record("a.bmp", "bmp", 0, 0, 3, 3));
     h.PaintScrollhead(GetCanvas(), head, 0, 0);
-    EXPECT_EQ(rgbAt(GetPicture(), 4, 4), 0x123456u) << "no orientation: nothing drawn";
+    EXPECT_EQ(RgbAt(GetPicture(), 4, 4), 0x123456u) << "no orientation: nothing drawn";
     head.orientation = "horizontal";
     h.PaintScrollhead(GetCanvas(), head, 0, 0);
-    EXPECT_EQ(rgbAt(GetPicture(), 6, 6), 0x020240u);
-    EXPECT_EQ(rgbAt(GetPicture(), 7, 7), 0x123456u) << "the head is copied at the picture's own size";
+    EXPECT_EQ(RgbAt(GetPicture(), 6, 6), 0x020240u);
+    EXPECT_EQ(RgbAt(GetPicture(), 7, 7), 0x123456u) << "the head is copied at the picture's own size";
 }
 
 TEST_F(Bitmap, AnUnloadedSurfaceDrawsNothingAndACaptionComesOnlyWithTextOrForce) {
     Clear();
-    ZkBitmap none = Load(record("missing.bmp"));
+    ZkBitmap none = Load(Record("missing.bmp"));
     Element e(0, 0, 50, 50);
     none.Paint(GetCanvas(), e, 0, 0, true);
-    EXPECT_EQ(rgbAt(GetPicture(), 0, 0), 0x123456u);
+    EXPECT_EQ(RgbAt(GetPicture(), 0, 0), 0x123456u);
     EXPECT_FALSE(none.hasText);
     EXPECT_EQ(none.Caption(), nullptr);
     none.SetText("x", "");  // no caption: nothing happens
     none.SetMultilineText(true);
     ZkBitmap forced;
-    forced.CreateBitmap(record("a.bmp"), nullptr, true);
+    forced.CreateBitmap(Record("a.bmp"), nullptr, true);
     EXPECT_TRUE(forced.hasText);
     ASSERT_NE(forced.Caption(), nullptr);
-    ZkTransferBitmap withText = record("a.bmp");
+    ZkTransferBitmap withText = Record("a.bmp");
     withText.text = "Play";
     ZkBitmap captioned;
     captioned.CreateBitmap(withText, nullptr, false);

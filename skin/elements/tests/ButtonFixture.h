@@ -51,7 +51,7 @@ struct ButtonFixture : SceneFixture {
             {"P", kRed}, {"A", kGreen}, {"PR", kBlue}, {"AR", kYellow}, {"I", kGrey}};
         for (const auto& [name, colour] : pics) {
             const uint32_t c = colour;
-            writeBmp(scratch / "pics" / (std::string(name) + ".bmp"), 40, 20, [c](int32_t, int32_t) { return c; });
+            WriteBmp(scratch / "pics" / (std::string(name) + ".bmp"), 40, 20, [c](int32_t, int32_t) { return c; });
             AddBitmap(name, std::string(name) + ".bmp");
         }
     }

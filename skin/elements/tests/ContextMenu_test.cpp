@@ -18,11 +18,11 @@ namespace kv::skin::test {
 namespace {
 
 // Every text 16 pixels high; "Copy" rows 80 wide, every other row 95.
-window::TextExtent fakeMeasure(const std::string& text) {
+window::TextExtent FakeMeasure(const std::string& text) {
     return {text.find("Copy") != std::string::npos ? 80 : 95, 16};
 }
 
-ZkTransferbutton menuRecord(const std::vector<std::pair<std::string, std::string>>& specials,
+ZkTransferbutton MenuRecord(const std::vector<std::pair<std::string, std::string>>& specials,
                             const std::string& name = "CM_EDIT") {
     ZkTransferbutton r;
     r.buttonname = name;
@@ -41,7 +41,7 @@ struct MenuFixture : ButtonFixture {
         auto m = std::make_unique<ZkContextMenu>();
         m->SetServices(&services);
         m->SetLayer(layer.get());
-        m->SetMeasure(fakeMeasure);
+        m->SetMeasure(FakeMeasure);
         m->CreateElement(r, nullptr, i);
         return m;
     }
@@ -82,7 +82,7 @@ TEST_F(MenuFixture, EntriesComeFromTheRecordThroughTheTextTable) {
     std::ofstream(scratch / "texts.txt") << "K_COPY\r\nCopy\r\nK_PASTE\r\nPaste\r\n";
     ZkTextMaster texts;
     ASSERT_EQ(texts.ReadTexte((scratch / "texts.txt").string()), 2);
-    ZkTransferbutton r = menuRecord({{"Context01", "K_COPY"},
+    ZkTransferbutton r = MenuRecord({{"Context01", "K_COPY"},
                                      {"CONTEXT03", "K_NO_TEXT"},
                                      {"context05", "K_FIRST"},
                                      {"context05", "K_PASTE"},
@@ -136,7 +136,7 @@ TEST_F(MenuFixture, PresentationChoiceByEngineAndRecord) {
         if (c.recordNoSkin) specials.emplace_back("useNoSkin", "TRUE");
         if (c.recordList) specials.emplace_back("useContextList", "True");
         ZkContextMenu m;
-        m.CreateElement(menuRecord(specials), nullptr, &i);
+        m.CreateElement(MenuRecord(specials), nullptr, &i);
         EXPECT_EQ(m.Choice(), c.expected) << c.engineNoSkin << c.engineList << c.recordNoSkin << c.recordList;
     }
 }
@@ -167,7 +167,7 @@ TEST_F(MenuFixture, ListGeometryRowsAndPlace) {
     t[1] = {"", "Copy", "K_COPY"};
     t[3] = {"", "Paste", "K_PASTE"};
     list.CreateElement("", t);
-    list.SetMeasure(fakeMeasure);
+    list.SetMeasure(FakeMeasure);
     list.MakeMenue(nullptr);
     EXPECT_EQ(list.ListRect(), gfx2d::Rect::FromSize(-1, -1, 130, 35));
     EXPECT_EQ(list.RowEntry(), (std::vector<int32_t>{1, 3}));
@@ -185,7 +185,7 @@ TEST_F(MenuFixture, ListGeometryRowsAndPlace) {
     // Near the screen's corner the window moves back onto the screen.
     ZkContextListForm corner(*layer, nullptr);
     corner.CreateElement("", t);
-    corner.SetMeasure(fakeMeasure);
+    corner.SetMeasure(FakeMeasure);
     corner.MakeMenue(nullptr);
     corner.ShowmenU(1000, 760);
     EXPECT_EQ(layer->ScreenRect(corner.Window()->Id()), gfx2d::Rect::FromSize(1024 - 98, 768 - 33, 98, 33));
@@ -194,7 +194,7 @@ TEST_F(MenuFixture, ListGeometryRowsAndPlace) {
 TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
     ZkInterface i;
     i.useContextList = true;
-    auto m = MakeMenu(menuRecord(kCopyPaste), &i);
+    auto m = MakeMenu(MenuRecord(kCopyPaste), &i);
     struct Case {
         const char* what;
         std::function<void(MenuFixture&)> act;
@@ -255,11 +255,11 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
 TEST_F(MenuFixture, NothingOpensWithoutEntriesAndUnloadingAnOpenListSendsNothing) {
     ZkInterface i;
     i.useContextList = true;
-    auto empty = MakeMenu(menuRecord({{"context02", ""}, {"useContextList", "TRUE"}}), &i);
+    auto empty = MakeMenu(MenuRecord({{"context02", ""}, {"useContextList", "TRUE"}}), &i);
     EXPECT_EQ(empty->ShowContext(10, 10), -1);
     EXPECT_EQ(ShownPopup(), window::kNoWindow);
 
-    auto m = MakeMenu(menuRecord(kCopyPaste), &i);
+    auto m = MakeMenu(MenuRecord(kCopyPaste), &i);
     m->ShowContext(300, 200);
     ASSERT_NE(ShownPopup(), window::kNoWindow);
     m->UnloadAll();
@@ -294,8 +294,8 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
     auto m = std::make_unique<ZkContextMenu>();
     m->SetServices(&services);
     m->SetLayer(&own);
-    m->SetMeasure(fakeMeasure);
-    m->CreateElement(menuRecord(kCopyPaste), nullptr, &i);
+    m->SetMeasure(FakeMeasure);
+    m->CreateElement(MenuRecord(kCopyPaste), nullptr, &i);
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -343,8 +343,8 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
 
 TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {
     iface.useContextList = true;
-    AddRecord(menuRecord(kCopyPaste));
-    AddRecord(menuRecord({{"context01", "K_UNDO"}}, "CM_SECOND"));
+    AddRecord(MenuRecord(kCopyPaste));
+    AddRecord(MenuRecord({{"context01", "K_UNDO"}}, "CM_SECOND"));
     ZkTransferbutton r = GetRecord("BUTTON on off");
     r.AddSpecial("CONTEXTMENU", "CM_EDIT");
     r.AddSpecial("ContextStartX", "60");
@@ -358,7 +358,7 @@ TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {
     ASSERT_NE(b->NumberedMenu(2), nullptr);
     EXPECT_EQ(b->NumberedMenu(4), nullptr);
     EXPECT_EQ(b->ContextMenuElement()->CallerElement(), b.get());
-    for (ZkContextMenu* m : {b->ContextMenuElement(), b->NumberedMenu(2)}) m->SetMeasure(fakeMeasure);
+    for (ZkContextMenu* m : {b->ContextMenuElement(), b->NumberedMenu(2)}) m->SetMeasure(FakeMeasure);
     layer->SetRect(sceneWindow->hwnd(), gfx2d::Rect::FromSize(100, 50, 200, 100));
     // The click: the button's command first, then the list at its start point.
     EXPECT_TRUE(Click(*b));
@@ -386,7 +386,7 @@ TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {
     mr.AddSpecial("CONTEXTMENU", "CM_EDIT");
     auto mover = MakeOwner<ZkWindowMover>(mr);
     ASSERT_NE(mover->ContextMenuElement(), nullptr);
-    mover->ContextMenuElement()->SetMeasure(fakeMeasure);
+    mover->ContextMenuElement()->SetMeasure(FakeMeasure);
     backend->MouseMove({130, 70});
     int32_t x = 30, y = 20, button = 2, shift = 0;
     EXPECT_TRUE(mover->MausDownCheck(x, y, button, shift));

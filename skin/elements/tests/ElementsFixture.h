@@ -21,7 +21,7 @@
 namespace kv::skin::test {
 
 // 0x00RRGGBB of a pixel of a 32-bit or 24-bit view.
-inline uint32_t rgbAt(const gfx2d::SurfaceView& v, int32_t x, int32_t y) { return v.GetPixel(x, y) & 0xFFFFFF; }
+inline uint32_t RgbAt(const gfx2d::SurfaceView& v, int32_t x, int32_t y) { return v.GetPixel(x, y) & 0xFFFFFF; }
 
 struct ElementsFixture : ::testing::Test, PictureFolder {
     window::HeadlessBackend* backend = nullptr;
@@ -40,7 +40,7 @@ struct ElementsFixture : ::testing::Test, PictureFolder {
     gfx2d::SurfaceView GetPicture() { return layer->GetSurface(scene); }
     // A picture whose pixel (x, y) is 0x00RRGGBB with red x, green y, blue b.
     std::string Gradient(const std::string& name, int32_t w, int32_t h, uint32_t blue = 0x40) {
-        writeBmp(scratch / "pics" / name, w, h,
+        WriteBmp(scratch / "pics" / name, w, h,
                  [blue](int32_t x, int32_t y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | blue; });
         return name;
     }

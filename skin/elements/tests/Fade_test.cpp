@@ -63,8 +63,8 @@ TEST_F(Fade, TheRolloverBlendsBackOver500msWithByteExactEndPictures) {
     EXPECT_EQ(b->BFadestarttime, 0);
     EXPECT_EQ(SceneAt(20, 20), kRed);
     // The shared pictures were never written.
-    EXPECT_EQ(rgbAt(b->PassiveRolloverBitmap()->Picture(), 0, 0), kBlue);
-    EXPECT_EQ(rgbAt(b->PassiveBitmap()->Picture(), 0, 0), kRed);
+    EXPECT_EQ(RgbAt(b->PassiveRolloverBitmap()->Picture(), 0, 0), kBlue);
+    EXPECT_EQ(RgbAt(b->PassiveBitmap()->Picture(), 0, 0), kRed);
 }
 
 TEST_F(Fade, ThePointerOnTheButtonHoldsTheRolloverAndActiveButtonsFadeToActive) {
@@ -121,7 +121,7 @@ TEST_F(Fade, FadeAreasLargerThanThePicturesAreClipped) {
     // A rollover picture smaller than the button, a button wider than every
     // picture and surfaces whose corner lies far inside: the blend stays
     // inside all three pictures.
-    writeBmp(scratch / "pics" / "small.bmp", 10, 5, [](int32_t, int32_t) { return kBlue; });
+    WriteBmp(scratch / "pics" / "small.bmp", 10, 5, [](int32_t, int32_t) { return kBlue; });
     bitmaps.Get("PR")->Path = "small.bmp";
     ZkTransferbutton r = GetRecord("BUTTON rollover");
     r.width = 300, r.height = 90;
@@ -129,8 +129,8 @@ TEST_F(Fade, FadeAreasLargerThanThePicturesAreClipped) {
     b->SetFader(fader);
     b->StartFade();
     EXPECT_TRUE(b->DoFadeControl(0, 0));
-    EXPECT_EQ(rgbAt(b->FadeBitmap()->Picture(), 9, 4), kBlue);
-    EXPECT_EQ(rgbAt(b->FadeBitmap()->Picture(), 10, 4), kRed) << "outside the smallest picture nothing is blended";
+    EXPECT_EQ(RgbAt(b->FadeBitmap()->Picture(), 9, 4), kBlue);
+    EXPECT_EQ(RgbAt(b->FadeBitmap()->Picture(), 10, 4), kRed) << "outside the smallest picture nothing is blended";
     b->PassiveRolloverBitmap()->BMPLeft = 1 << 30;
     EXPECT_TRUE(b->DoFadeControl(0, 0));
     b->PassiveRolloverBitmap()->BMPLeft = -5;
@@ -140,7 +140,7 @@ TEST_F(Fade, FadeAreasLargerThanThePicturesAreClipped) {
 TEST_F(Fade, AnAnimatedButtonWaitsItsDeadTimeRunsItsPhasesAndRunsThemBack) {
     // A strip of four phases, 20 rows each, one colour per phase.
     const uint32_t phaseColour[] = {0x110000, 0x220000, 0x330000, 0x440000};
-    writeBmp(scratch / "pics" / "strip.bmp", 40, 80, [&](int32_t, int32_t y) { return phaseColour[y / 20]; });
+    WriteBmp(scratch / "pics" / "strip.bmp", 40, 80, [&](int32_t, int32_t y) { return phaseColour[y / 20]; });
     for (const char* name : {"PR", "AR", "P", "A"}) {
         bitmaps.Get(name)->Path = "strip.bmp";
         bitmaps.Get(name)->SubTyp = "MultiBitmap";
@@ -201,7 +201,7 @@ struct Shaped : ButtonFixture {
         ButtonFixture::SetUp();
         // Left half magenta (the transparency colour), right half red.
         pictureFile = scratch / "pics" / "shape.bmp";
-        writeBmp(pictureFile, 40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFF00FFu : kRed; });
+        WriteBmp(pictureFile, 40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFF00FFu : kRed; });
         bitmaps.Get("P")->Path = "shape.bmp";
     }
     std::unique_ptr<ZkButton> MakeShaped() {
@@ -237,7 +237,7 @@ TEST_F(Shaped, TheShapeComesFromTheTransparencyAndIsWrittenToTheCache) {
     EXPECT_EQ(layer->Shape(box)->Count(), 20 * 20);
     EXPECT_FALSE(layer->Covers(box, 19, 5));
     EXPECT_TRUE(layer->Covers(box, 20, 5));
-    EXPECT_EQ(rgbAt(layer->GetSurface(box), 30, 5), kRed);
+    EXPECT_EQ(RgbAt(layer->GetSurface(box), 30, 5), kRed);
     // The first paint places, parents and shows the box.
     EXPECT_FALSE(layer->IsVisible(box));
     b->Paint();
@@ -303,7 +303,7 @@ TEST_F(Shaped, HostileOrStaleMaskFilesAreRebuiltFromTheTransparency) {
             ASSERT_TRUE(rebuilt) << c.what << ": the file is written again";
             EXPECT_EQ(rebuilt->Count(), 400) << c.what;
         }
-        EXPECT_EQ(rgbAt(b->PassiveBitmap()->Picture(), 0, 0), 0xFF00FFu) << "the picture itself is never touched";
+        EXPECT_EQ(RgbAt(b->PassiveBitmap()->Picture(), 0, 0), 0xFF00FFu) << "the picture itself is never touched";
         b->UnloadAll();
     }
 }

@@ -45,7 +45,7 @@ struct ImageFixture : ButtonFixture {
         i->SetLeinwand(dropScene.get());
         return i;
     }
-    uint32_t FormAt(ZkImage& i, int32_t x, int32_t y) { return rgbAt(layer->GetSurface(i.HostForm()->Hwnd()), x, y); }
+    uint32_t FormAt(ZkImage& i, int32_t x, int32_t y) { return RgbAt(layer->GetSurface(i.HostForm()->Hwnd()), x, y); }
 };
 
 }  // namespace
@@ -125,7 +125,7 @@ TEST_F(ImageFixture, TheFormShowsAtTheElementOnceThePicturePaints) {
 TEST_F(ImageFixture, PicturesStretchAndAnUnreadableFileKeepsTheOldOne) {
     auto i = MakeImage(GetImage("&H0000FF"));
     i->Paint();
-    writeBmp(scratch / "two.bmp", 2, 2, [](int32_t x, int32_t) { return x == 0 ? kGreen : kBlue; });
+    WriteBmp(scratch / "two.bmp", 2, 2, [](int32_t x, int32_t) { return x == 0 ? kGreen : kBlue; });
     i->Load_Picture((scratch / "two.bmp").string());
     ASSERT_TRUE(i->HostForm()->HasPicture());
     EXPECT_EQ(FormAt(*i, 5, 10), kGreen);

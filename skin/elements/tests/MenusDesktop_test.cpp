@@ -30,7 +30,7 @@ struct Host : ZkCommunicationObject {
 };
 
 // The shown pop-up window of the layer, kNoWindow when none is shown.
-kv::window::WindowId shownPopup(const kv::window::WindowLayer& layer) {
+kv::window::WindowId ShownPopup(const kv::window::WindowLayer& layer) {
     for (kv::window::WindowId w : layer.TopLevels())
         if (layer.GetKind(w) == kv::window::WindowKind::Popup && layer.IsShown(w)) return w;
     return kv::window::kNoWindow;
@@ -81,8 +81,8 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         x.Press(3);
         x.Release(3);
         ASSERT_TRUE(logged("MU_EDIT 1 MU_EDIT")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(Until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
-        const kv::window::Rect menu = layer.ScreenRect(shownPopup(layer));
+        ASSERT_TRUE(Until([&] { return ShownPopup(layer) != kv::window::kNoWindow; }));
+        const kv::window::Rect menu = layer.ScreenRect(ShownPopup(layer));
         EXPECT_EQ(menu.left, r.left + 40);
         EXPECT_EQ(menu.top, r.top + 100);
         ASSERT_TRUE(Until([&] { return x.GetPixel(menu.right - 2, menu.top + 2) == 0x0000FFu; }))
@@ -91,7 +91,7 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         const int32_t rowHeight = menu.Height() / 2;
         x.Click(menu.left + 10, menu.top + rowHeight + rowHeight / 2);
         ASSERT_TRUE(logged("Kontextmenu K_PASTE MU_EDIT_CM")) << ::testing::PrintToString(log);
-        ASSERT_TRUE(Until([&] { return shownPopup(layer) == kv::window::kNoWindow; }));
+        ASSERT_TRUE(Until([&] { return ShownPopup(layer) == kv::window::kNoWindow; }));
 
         // Opened again and closed by Esc: the empty choice, and the menu's
         // pixels give way to the scene's again.
@@ -99,7 +99,7 @@ TEST_F(MenusDesktop, AButtonsMenuSendsTheChosenEntryAndATipShowsAfterARest) {
         at(100, 60);
         x.Press(1);
         x.Release(1);
-        ASSERT_TRUE(Until([&] { return shownPopup(layer) != kv::window::kNoWindow; }));
+        ASSERT_TRUE(Until([&] { return ShownPopup(layer) != kv::window::kNoWindow; }));
         x.GetKey("Escape");
         ASSERT_TRUE(logged("Kontextmenu  MU_EDIT_CM")) << ::testing::PrintToString(log);
         ASSERT_TRUE(Until([&] { return x.GetPixel(menu.right - 2, menu.top + 2) != 0x0000FFu; }));

@@ -15,12 +15,12 @@
 namespace kv::skin::test {
 
 // Writes a 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y) (0x00RRGGBB).
-using kv::test::writeBmp;
+using kv::test::WriteBmp;
 
 // A picture whose pixels only vary with seed, for work that does not look at
 // the colours.
 inline void WriteNoiseBmp(const std::filesystem::path& file, int32_t w, int32_t h, uint8_t seed) {
-    writeBmp(file, w, h, [seed](int32_t x, int32_t y) { return uint32_t(x * 3 + y * 7) * seed * 0x010101u; });
+    WriteBmp(file, w, h, [seed](int32_t x, int32_t y) { return uint32_t(x * 3 + y * 7) * seed * 0x010101u; });
 }
 
 struct PictureFolder {

@@ -56,7 +56,7 @@ struct SceneFixture : ElementsFixture {
         return c;
     }
     // 0x00RRGGBB of a pixel of the scene window.
-    uint32_t SceneAt(int32_t x, int32_t y) { return rgbAt(layer->GetSurface(sceneWindow->hwnd()), x, y); }
+    uint32_t SceneAt(int32_t x, int32_t y) { return RgbAt(layer->GetSurface(sceneWindow->hwnd()), x, y); }
 
 private:
     int32_t sceneWidth_;

@@ -12,14 +12,14 @@ namespace kv::skin::test {
 namespace {
 
 // Frame f of the strip picture is one colour: red f * 20.
-uint32_t frameColour(int32_t f) { return uint32_t(f * 20) << 16; }
+uint32_t FrameColour(int32_t f) { return uint32_t(f * 20) << 16; }
 
 struct StripFixture : ButtonFixture {
     NameIndex<int32_t> onColl, offColl;
 
     void SetUp() override {
         ButtonFixture::SetUp();
-        writeBmp(scratch / "pics" / "strip.bmp", 40, 200, [](int32_t, int32_t y) { return frameColour(y / 20 + 1); });
+        WriteBmp(scratch / "pics" / "strip.bmp", 40, 200, [](int32_t, int32_t y) { return FrameColour(y / 20 + 1); });
         AddBitmap("STRIP", "strip.bmp", "MBM");
     }
     static ZkTransferbutton Strip(const std::string& phases = "10", const std::string& state = {}) {
@@ -63,7 +63,7 @@ struct StripFixture : ButtonFixture {
 TEST_F(StripFixture, SwitchOnPlaysTheFramesAtTheirRateAndEndsActive) {
     auto s = MakeStrip(Strip());
     s->Paint();
-    EXPECT_EQ(Shown(), frameColour(1));
+    EXPECT_EQ(Shown(), FrameColour(1));
     const uint32_t t0 = clock.NowMs();
     ASSERT_TRUE(Press(*s));
     // The command goes out when the animation starts, the state still the old one.
@@ -83,7 +83,7 @@ TEST_F(StripFixture, SwitchOnPlaysTheFramesAtTheirRateAndEndsActive) {
     for (const Step& st : steps) {
         clock.Set(t0 + st.at);
         EXPECT_EQ(Pass(*s), st.polled) << st.at;
-        EXPECT_EQ(Shown(), frameColour(st.frame)) << st.at;
+        EXPECT_EQ(Shown(), FrameColour(st.frame)) << st.at;
         EXPECT_EQ(s->BStatus, st.state) << st.at;
     }
     EXPECT_EQ(services.log.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(StripFixture, SwitchOffPlaysBackwardToThePassiveFrame) {
     r.Persistent = "Preset";
     auto s = MakeStrip(r);
     s->Paint();
-    EXPECT_EQ(Shown(), frameColour(10));
+    EXPECT_EQ(Shown(), FrameColour(10));
     const uint32_t t0 = clock.NowMs();
     ASSERT_TRUE(Press(*s));
     EXPECT_EQ(services.log.size(), 1u);
@@ -103,13 +103,13 @@ TEST_F(StripFixture, SwitchOffPlaysBackwardToThePassiveFrame) {
     for (const auto& [at, frame] : steps) {
         clock.Set(t0 + at);
         EXPECT_TRUE(Pass(*s)) << at;
-        EXPECT_EQ(Shown(), frameColour(frame)) << at;
+        EXPECT_EQ(Shown(), FrameColour(frame)) << at;
         EXPECT_EQ(s->BStatus, kActive) << at;
     }
     clock.Set(t0 + 417);
     EXPECT_FALSE(Pass(*s));
     EXPECT_EQ(s->BStatus, kPassive);
-    EXPECT_EQ(Shown(), frameColour(1));
+    EXPECT_EQ(Shown(), FrameColour(1));
     EXPECT_EQ(persistence.GetPersistantValue("MA_LED", 1), "passive");
 }
 
@@ -151,17 +151,17 @@ TEST_F(StripFixture, RateRestartResetsAndTouch) {
         Press(*s);
         s->ResetAnimation("Passive");
         EXPECT_TRUE(onColl.Empty());
-        EXPECT_EQ(Shown(), frameColour(1));
+        EXPECT_EQ(Shown(), FrameColour(1));
         EXPECT_EQ(services.log.size(), 1u);
         s->ResetAnimationLoud("Active");
         s->ResetAnimationLoud("Active");
         EXPECT_EQ(s->BStatus, kActive);
-        EXPECT_EQ(Shown(), frameColour(10));
+        EXPECT_EQ(Shown(), FrameColour(10));
         EXPECT_EQ(services.log.size(), 3u);
         // SetPhase draws a frame and keeps the state; a repaint keeps that frame
         s->SetPhase(7);
         s->Paint();
-        EXPECT_EQ(Shown(), frameColour(7));
+        EXPECT_EQ(Shown(), FrameColour(7));
         EXPECT_EQ(s->BStatus, kActive);
         EXPECT_EQ(services.log.size(), 3u);
     }
@@ -225,7 +225,7 @@ TEST_F(StripFixture, UnsoundRatesPhasesAndFramesStayBounded) {
     const std::pair<int32_t, int32_t> frames[] = {{0, 1}, {-4, 1}, {11, 10}, {1000000, 10}};
     for (const auto& [asked, drawn] : frames) {
         s->SetPhase(asked);
-        EXPECT_EQ(Shown(), frameColour(drawn)) << asked;
+        EXPECT_EQ(Shown(), FrameColour(drawn)) << asked;
     }
 }
 

@@ -34,7 +34,7 @@ struct FakeMeasurer : TextMeasurer {
     }
 };
 
-ZkTransferBitmap captionRecord(const std::string& text, const std::string& alignment = {},
+ZkTransferBitmap CaptionRecord(const std::string& text, const std::string& alignment = {},
                                const std::string& style = {}) {
     ZkTransferBitmap b;
     b.text = text;
@@ -82,7 +82,7 @@ TEST(ZkTextTables, AlignmentStyleAndOrientationKeywordsGiveTheirFlags) {
                                                             {"", true, 21}};
     for (const auto& [alignment, multi, dt] : flags) {
         ZkText t;
-        t.CreateText(captionRecord("x", alignment), nullptr);
+        t.CreateText(CaptionRecord("x", alignment), nullptr);
         if (multi) t.SetMultilineText(true);
         EXPECT_EQ(t.DT_Flags, dt) << alignment << (multi ? " multi" : "");
     }
@@ -98,7 +98,7 @@ TEST(ZkTextTables, AlignmentStyleAndOrientationKeywordsGiveTheirFlags) {
                                                                             {"Bold Italic", 0, 0, false, false}};
     for (const auto& [word, style, weight, italic, underline] : styles) {
         ZkText t;
-        t.CreateText(captionRecord("x", "", word), nullptr);
+        t.CreateText(CaptionRecord("x", "", word), nullptr);
         EXPECT_EQ(t.style, style) << word;
         EXPECT_EQ(t.CaptionWeight(), weight) << word;
         EXPECT_EQ(t.CaptionItalic(), italic) << word;
@@ -122,7 +122,7 @@ TEST(ZkTextTables, ColoursAndAmpersands) {
     EXPECT_EQ(escaped, std::string(200, '&') + "&") << "after 100 the last one stays single";
 
     ZkText t;
-    t.CreateText(captionRecord("x"), nullptr);
+    t.CreateText(CaptionRecord("x"), nullptr);
     t.SetText("A&B", "0x0000FF");
     EXPECT_EQ(t.TText, "A&&B");
     EXPECT_EQ(t.TColor, "&H0000FF");
@@ -144,7 +144,7 @@ TEST_F(Caption, ASingleLineIsShortenedLetterByLetterUntilItFits) {
         {"A&&BCDEFGHIJ", 40, "A&&B..."},    // measured as shown: "A&B..." is 36 wide
     };
     for (const Case& c : cases) {
-        ZkText t = Text(captionRecord(""));
+        ZkText t = Text(CaptionRecord(""));
         t.TText = c.text;
         t.Paint(GetCanvas(), Rect(0, 0, c.width, 20));
         EXPECT_EQ(t.LastLayout().shown, c.shown) << c.text;
@@ -161,14 +161,14 @@ TEST_F(Caption, PlacementFollowsTheAlignmentInsideTheInsetRectangle) {
     fake.base = GetPicture();
     for (const auto& [alignment, where] : rows) {
         fake.drawn.clear();
-        ZkText t = Text(captionRecord("ABC", alignment));
+        ZkText t = Text(CaptionRecord("ABC", alignment));
         t.Paint(GetCanvas(), Rect(10, 20, 90, 30));
         ASSERT_EQ(fake.drawn.size(), 1u) << alignment;
         EXPECT_EQ(fake.drawn[0], where) << alignment;
     }
     // A single "&" marks a prefix character and is not shown; a doubled one shows once.
     fake.drawn.clear();
-    ZkText prefix = Text(captionRecord("", "LeftTop"));
+    ZkText prefix = Text(CaptionRecord("", "LeftTop"));
     prefix.TText = "&Go &&";
     prefix.Paint(GetCanvas(), Rect(10, 20, 90, 30));
     ASSERT_EQ(fake.drawn.size(), 1u);
@@ -177,7 +177,7 @@ TEST_F(Caption, PlacementFollowsTheAlignmentInsideTheInsetRectangle) {
 
 TEST_F(Caption, AMultiLineCaptionIsCentredDownByItsOwnHeight) {
     fake.lineHeight = 13;
-    ZkText t = Text(captionRecord("one two", "CenterCenter"));
+    ZkText t = Text(CaptionRecord("one two", "CenterCenter"));
     t.SetMultilineText(true);
     // "one two" is 42 wide; the rectangle is 37 - 1 - 2 = 34 across: two lines, 26 high.
     t.Paint(GetCanvas(), Rect(0, 100 - 51, 37, 51));
@@ -185,17 +185,17 @@ TEST_F(Caption, AMultiLineCaptionIsCentredDownByItsOwnHeight) {
     EXPECT_EQ(t.LastLayout().rect.bottom, 49 + 39);
     // A free height of 5 moves the text by rnd(2.5) = 2.
     fake.lineHeight = 10;
-    ZkText five = Text(captionRecord("one", "Left"));
+    ZkText five = Text(CaptionRecord("one", "Left"));
     five.SetMultilineText(true);
     five.Paint(GetCanvas(), Rect(0, 0, 40, 16));
     EXPECT_EQ(five.LastLayout().rect.top, 1 + 2);
     // Bottom alignments of a multi-line caption start at the top; so does
     // every partial drawing.
-    ZkText bottom = Text(captionRecord("one", "LeftBottom"));
+    ZkText bottom = Text(CaptionRecord("one", "LeftBottom"));
     bottom.SetMultilineText(true);
     bottom.Paint(GetCanvas(), Rect(0, 0, 40, 60));
     EXPECT_EQ(bottom.LastLayout().rect.top, 1);
-    ZkText partial = Text(captionRecord("one", "Center"));
+    ZkText partial = Text(CaptionRecord("one", "Center"));
     partial.SetMultilineText(true);
     partial.PartialPaint(GetCanvas(), 0, 0, 40, 60);
     EXPECT_EQ(partial.LastLayout().rect.top, 1);
@@ -218,7 +218,7 @@ TEST_F(Caption, AMultiLineWordWiderThanTheCaptionBreaksAtItsRightEdge) {
     fake.base = GetPicture();
     for (const Case& c : cases) {
         fake.drawn.clear();
-        ZkText t = Text(captionRecord(c.text, "LeftTop"));
+        ZkText t = Text(CaptionRecord(c.text, "LeftTop"));
         t.SetMultilineText(true);
         t.Paint(GetCanvas(), Rect(0, 0, 40, c.height));
         EXPECT_EQ(fake.drawn, c.lines) << c.text;
@@ -228,14 +228,14 @@ TEST_F(Caption, AMultiLineWordWiderThanTheCaptionBreaksAtItsRightEdge) {
 TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
     const std::pair<int32_t, int32_t> sizes[] = {{10, 12}, {12, 16}, {8, 11}, {100000, 1000}};
     for (const auto& [points, pixels] : sizes) {
-        ZkTransferBitmap r = captionRecord("x");
+        ZkTransferBitmap r = CaptionRecord("x");
         r.Size = points;
         ZkText t = Text(r);
         t.Paint(GetCanvas(), Rect(0, 0, 50, 20));
         EXPECT_EQ(CanvasFontOf(GetCanvas()).pixels, pixels) << points;
         EXPECT_EQ(window::FontLibrary::PixelSize(fake.specs.back().pointSize), pixels) << points;
     }
-    ZkTransferBitmap r = captionRecord("x");
+    ZkTransferBitmap r = CaptionRecord("x");
     r.Size = 0;
     r.Font = "";
     ZkText unsized = Text(r);
@@ -247,7 +247,7 @@ TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
 TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
     window::FontLibrary fonts;
     FontLibraryMeasurer measurer(fonts);
-    ZkTransferBitmap r = captionRecord("HH", "Center");
+    ZkTransferBitmap r = CaptionRecord("HH", "Center");
     r.Color = "&H00FF00";  // green
     r.Size = 12;
     ZkText t;
@@ -259,7 +259,7 @@ TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
     int32_t lit = 0, outside = 0;
     for (int32_t y = 0; y < v.height; ++y)
         for (int32_t x = 0; x < v.width; ++x) {
-            const uint32_t c = rgbAt(v, x, y);
+            const uint32_t c = RgbAt(v, x, y);
             if (c == 0) continue;
             const bool inside = x >= 21 && x < 78 && y >= 11 && y < 50;
             (inside ? lit : outside) += 1;
@@ -273,6 +273,6 @@ TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {
     int32_t left = 0, right = 0;
     for (int32_t y = 11; y < 50; ++y)
         for (int32_t x = 21; x < 78; ++x)
-            if (rgbAt(v, x, y) != 0) (x < 49 ? left : right) += 1;
+            if (RgbAt(v, x, y) != 0) (x < 49 ? left : right) += 1;
     EXPECT_NEAR(left, right, (left + right) / 4 + 2);
 }

@@ -15,37 +15,37 @@ using namespace kv::skin::test;
 namespace window = kv::window;
 
 namespace {
-bool allTransparent(const kv::gfx2d::Surface& s) {
+bool AllTransparent(const kv::gfx2d::Surface& s) {
     for (int32_t y = 0; y < s.Height(); ++y)
         for (int32_t x = 0; x < s.Width(); ++x)
             if (s.View().GetPixel(x, y) >> 24 != 0) return false;
     return s.Width() == 32 && s.Height() == 32;
 }
 
-ZkValue run(ZkAppMaster2& e, const std::string& name) {
+ZkValue RunCommand(ZkAppMaster2& e, const std::string& name) {
     std::vector<ZkValue> none;
     return e.UniversalBefehl(name, none);
 }
 }  // namespace
 
 TEST_F(EngineFixture, TheCursorCommandsSwitchTheLayersCursorForEveryWindow) {
-    run(*engine, "UB_NullMaus");
-    EXPECT_TRUE(allTransparent(backend->CursorPicture()));
-    run(*engine, "UB_MausZeiger");
+    RunCommand(*engine, "UB_NullMaus");
+    EXPECT_TRUE(AllTransparent(backend->CursorPicture()));
+    RunCommand(*engine, "UB_MausZeiger");
     EXPECT_EQ(backend->Cursor(), window::CursorKind::Arrow);
-    run(*engine, "UB_MausHand");
-    run(*engine, "UB_MausHand");
-    EXPECT_FALSE(allTransparent(backend->CursorPicture()));
+    RunCommand(*engine, "UB_MausHand");
+    RunCommand(*engine, "UB_MausHand");
+    EXPECT_FALSE(AllTransparent(backend->CursorPicture()));
     EXPECT_EQ(backend->CursorHotSpot().x, 6);
     EXPECT_EQ(backend->CursorHotSpot().y, 0);
     // The fingertip is drawn: the hot spot's pixel is black and opaque.
     EXPECT_EQ(backend->CursorPicture().View().GetPixel(6, 0), 0xFF000000u);
-    run(*engine, "UB_MausUhr");
+    RunCommand(*engine, "UB_MausUhr");
     EXPECT_EQ(backend->Cursor(), window::CursorKind::Wait);
     // The shape stays the application's after the engine unloads.
     engine->UnloadAll();
     EXPECT_EQ(backend->Cursor(), window::CursorKind::Wait);
-    run(*engine, "UB_MausZeiger");
+    RunCommand(*engine, "UB_MausZeiger");
     EXPECT_EQ(backend->Cursor(), window::CursorKind::Arrow);
 }
 

@@ -37,7 +37,7 @@ struct ShortcutElement : ZkElement {
 };
 
 // A 24-bit mask bitmap: set where inside(x, y) holds.
-void writeMask(const fs::path& file, int w, int h, const std::function<bool(int, int)>& inside) {
+void WriteMask(const fs::path& file, int w, int h, const std::function<bool(int, int)>& inside) {
     const int stride = (w * 3 + 3) & ~3;
     std::string px;
     for (int y = h - 1; y >= 0; --y) {
@@ -80,7 +80,7 @@ struct DesktopFixture : ::testing::Test {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         skin = scratch / "skin";
         fs::create_directories(skin);
-        fs::copy(skinFolder(), skin, fs::copy_options::recursive);
+        fs::copy(SkinFolder(), skin, fs::copy_options::recursive);
         MakeLayer();
     }
     void MakeLayer() {
@@ -193,7 +193,7 @@ TEST_F(DesktopFixture, AShapedFreeSceneAtLeftAndTopZeroIsOnTheScreen) {
 
 TEST_F(DesktopFixture, TheMaskSkinWithAHoleTakesTheSameShapeEveryRun) {
     // A ring: the dialog's mask with a hole in the middle.
-    writeMask(skin / "pics" / "grafiki" / "DlgMask.BMP", 200, 100,
+    WriteMask(skin / "pics" / "grafiki" / "DlgMask.BMP", 200, 100,
               [](int px, int py) { return !(px >= 70 && px < 130 && py >= 30 && py < 70); });
     std::vector<kv::gfx2d::Mask1> shapes;
     std::vector<uint32_t> holePixels;

@@ -12,7 +12,7 @@ using namespace kv::skin;
 using namespace kv::skin::test;
 
 namespace {
-std::string rowClass(const std::string& keyword) {
+std::string RowClass(const std::string& keyword) {
     const ElementKind* k = FindElementKind(keyword);
     return k ? k->className : "bare ZkButton";
 }
@@ -62,7 +62,7 @@ TEST(ElementKeywordTable, KeywordsPickTheirClass) {
         {"", "bare ZkButton"},
         {"SLIDER", "bare ZkButton"},
     };
-    for (const auto& [keyword, cls] : cases) EXPECT_EQ(rowClass(keyword), cls) << '"' << keyword << '"';
+    for (const auto& [keyword, cls] : cases) EXPECT_EQ(RowClass(keyword), cls) << '"' << keyword << '"';
 }
 
 struct ElementFactoryTest : SkinTablesFixture {

@@ -18,7 +18,7 @@
 
 namespace kv::skin::test {
 
-inline std::string skinFolder() { return std::filesystem::absolute("data/engineskin").string(); }
+inline std::string SkinFolder() { return std::filesystem::absolute("data/engineskin").string(); }
 
 struct RecordingHost : ZkCommunicationObject {
     std::vector<std::string> calls;
@@ -92,7 +92,7 @@ struct EngineFixture : ::testing::Test {
         return std::make_unique<ZkAppMaster2>(std::move(p));
     }
     int32_t InitSkin(bool onblack = true, const std::string& mainScene = {}) {
-        return engine->init("Kuvo_AM.ini", "Engine \xC4pp", skinFolder(), "", onblack, mainScene, false, 1280);
+        return engine->init("Kuvo_AM.ini", "Engine \xC4pp", SkinFolder(), "", onblack, mainScene, false, 1280);
     }
 };
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-GraphicsBlockPicture picture(const std::string& key, int32_t w, int32_t h, uint8_t seed) {
+GraphicsBlockPicture Picture(const std::string& key, int32_t w, int32_t h, uint8_t seed) {
     GraphicsBlockPicture p{key, w, h, {}};
     p.pixels.resize(size_t(w) * size_t(h) * 3);
     for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = uint8_t(seed + i * 7);
@@ -27,7 +27,7 @@ GraphicsBlockPicture picture(const std::string& key, int32_t w, int32_t h, uint8
 
 // Keeps the header's payload field equal to the file's size after a change,
 // so that the reader's later checks are the ones tried.
-void fixPayload(std::vector<unsigned char>& b) {
+void FixPayload(std::vector<unsigned char>& b) {
     const uint64_t payload = b.size() - kGraphicsBlockHeaderSize;
     kv::PutLeU32(b.data() + 16, uint32_t(payload));
     kv::PutLeU32(b.data() + 20, uint32_t(payload >> 32));
@@ -37,7 +37,7 @@ struct BlockFiles : ::testing::Test {
     kv::test::TempFolder folder{"kv-block"};
     const fs::path& dir = folder.Path();
     fs::path file = dir / "block.kvgb";
-    std::vector<GraphicsBlockPicture> pictures{picture("grafiki\\a.bmp", 3, 2, 1), picture("b.bmp", 1, 1, 9)};
+    std::vector<GraphicsBlockPicture> pictures{Picture("grafiki\\a.bmp", 3, 2, 1), Picture("b.bmp", 1, 1, 9)};
 };
 
 }  // namespace
@@ -84,12 +84,12 @@ TEST_F(BlockFiles, HostileFilesAreRefusedWhole) {
         {"last picture cut short",
          [](Bytes& b) {
              b.pop_back();
-             fixPayload(b);
+             FixPayload(b);
          }},
         {"bytes after the last picture",
          [](Bytes& b) {
              b.insert(b.end(), 12, 0);
-             fixPayload(b);
+             FixPayload(b);
          }},
         {"payload's upper half set", [](Bytes& b) { b[23] = 0x80; }},
     };
@@ -155,7 +155,7 @@ struct BlockStartUp : EngineFixture {
         EngineFixture::SetUp();
         skin = scratch / "skin";
         blocks = scratch / "blocks";
-        fs::copy(skinFolder(), skin, fs::copy_options::recursive);
+        fs::copy(SkinFolder(), skin, fs::copy_options::recursive);
     }
     std::unique_ptr<ZkAppMaster2> Start() {
         SkinPlatform p = Platform();

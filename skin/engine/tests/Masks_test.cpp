@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writePoints(const fs::path& p, const std::vector<std::pair<int32_t, int32_t>>& pts, size_t cutBytes = 0) {
+void WritePoints(const fs::path& p, const std::vector<std::pair<int32_t, int32_t>>& pts, size_t cutBytes = 0) {
     std::string bytes;
     for (auto [x, y] : pts)
         for (int32_t v : {x, y})
@@ -22,20 +22,20 @@ void writePoints(const fs::path& p, const std::vector<std::pair<int32_t, int32_t
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-void touchLater(const fs::path& p, const fs::path& than) {
+void TouchLater(const fs::path& p, const fs::path& than) {
     fs::last_write_time(p, fs::last_write_time(than) + std::chrono::seconds(5));
 }
 
 const std::vector<std::pair<int32_t, int32_t>> kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
-const RegionLibrary& library() {
+const RegionLibrary& Library() {
     static const RegionLibrary lib = LoadRegionLibrary(KV_REGION_LIBRARY);
     return lib;
 }
 
 // The library with its conversion replaced.
-RegionLibrary withConverter(MaskConverter convert) {
-    RegionLibrary lib = library();
+RegionLibrary WithConverter(MaskConverter convert) {
+    RegionLibrary lib = Library();
     if (convert) lib.convert = std::move(convert);
     return lib;
 }
@@ -84,7 +84,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     }
     const std::string base = (dir / "m").string();
     const fs::path cache = scratch / "masks";
-    ASSERT_TRUE(library()) << KV_REGION_LIBRARY;
+    ASSERT_TRUE(Library()) << KV_REGION_LIBRARY;
     // Bits set in a 40 x 40 window; -1 no shape: the window stays rectangular
     // (there is no second route that would read the bitmap itself).
     const struct {
@@ -95,36 +95,36 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     } cases[] = {
         {"sound point file",
          [&] {
-             writePoints(dir / "m.msk", kSquare);
-             touchLater(dir / "m.msk", dir / "m.bmp");
+             WritePoints(dir / "m.msk", kSquare);
+             TouchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
          1600},
         {"short point file",
          [&] {
-             writePoints(dir / "m.msk", kSquare, 3);
-             touchLater(dir / "m.msk", dir / "m.bmp");
+             WritePoints(dir / "m.msk", kSquare, 3);
+             TouchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
          -2},
         {"too few points",
          [&] {
-             writePoints(dir / "m.msk", {{0, 0}, {5, 5}});
-             touchLater(dir / "m.msk", dir / "m.bmp");
+             WritePoints(dir / "m.msk", {{0, 0}, {5, 5}});
+             TouchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
          -2},
         {"coordinate out of range",
          [&] {
-             writePoints(dir / "m.msk", {{0, 0}, {70000, 0}, {9, 9}});
-             touchLater(dir / "m.msk", dir / "m.bmp");
+             WritePoints(dir / "m.msk", {{0, 0}, {70000, 0}, {9, 9}});
+             TouchLater(dir / "m.msk", dir / "m.bmp");
          },
          {},
          -2},
         {"older than its bitmap",
          [&] {
-             writePoints(dir / "m.msk", kSquare);
-             touchLater(dir / "m.bmp", dir / "m.msk");
+             WritePoints(dir / "m.msk", kSquare);
+             TouchLater(dir / "m.bmp", dir / "m.msk");
          },
          {},
          -2},
@@ -146,7 +146,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
              fs::last_write_time(dir / "m.bmp", fs::file_time_type::clock::now() - std::chrono::seconds(60));
          },
          [](const std::string&, const std::string& out) {
-             writePoints(out, {{0, 0}, {5, 0}, {5, 5}, {0, 5}});
+             WritePoints(out, {{0, 0}, {5, 0}, {5, 5}, {0, 5}});
              return 0;
          },
          1600},
@@ -154,7 +154,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
     for (const auto& c : cases) {
         c.prepare();
         fs::remove_all(cache);
-        const SceneMaskResult r = ResolveSceneMask(base, 40, 40, cache, withConverter(c.converter));
+        const SceneMaskResult r = ResolveSceneMask(base, 40, 40, cache, WithConverter(c.converter));
         if (c.expectCount == -1) {
             EXPECT_FALSE(r.shape.has_value()) << c.what;
             continue;
@@ -173,7 +173,7 @@ TEST_F(EngineFixture, DamagedOrStalePointFilesAreNotTrusted) {
                 if (e.path().extension() == ".tmp") ADD_FAILURE() << "temporary file left: " << e.path();
     }
     // The cached point file is used again while it is not older than the bitmap.
-    RegionLibrary noConversion = library();
+    RegionLibrary noConversion = Library();
     noConversion.convert = [](const std::string&, const std::string&) { return -1; };
     const SceneMaskResult again = ResolveSceneMask(base, 40, 40, cache, noConversion);
     EXPECT_EQ(again.shape->Count(), 1600);
@@ -185,8 +185,8 @@ TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
     // moves with the right edge, the left part stays.
     const kv::test::TempFolder folder("kv-region");
     const fs::path& dir = folder.Path();
-    writePoints(dir / "p.msk", {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}});
-    const SceneMaskResult r = ResolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", library());
+    WritePoints(dir / "p.msk", {{0, 0}, {80, 0}, {100, 20}, {100, 50}, {0, 50}});
+    const SceneMaskResult r = ResolveSceneMask((dir / "p").string(), 200, 100, dir / "cache", Library());
     ASSERT_TRUE(r.shape.has_value());
     EXPECT_TRUE(r.shape->Test(10, 90));
     EXPECT_TRUE(r.shape->Test(170, 2));
@@ -197,9 +197,9 @@ TEST(RegionPoints, ResizeMovesThePointsBeyondTheMiddle) {
 TEST(RegionPoints, TheSameMaskTakesTheSameShapeWhetherConvertedNowOrReadFromTheCache) {
     const kv::test::TempFolder folder("kv-region-again");
     const fs::path& dir = folder.Path();
-    const std::string base = skinFolder() + "/pics/grafiki/dlgmask";
-    const SceneMaskResult first = ResolveSceneMask(base, 200, 100, dir, library());
-    const SceneMaskResult second = ResolveSceneMask(base, 200, 100, dir, library());
+    const std::string base = SkinFolder() + "/pics/grafiki/dlgmask";
+    const SceneMaskResult first = ResolveSceneMask(base, 200, 100, dir, Library());
+    const SceneMaskResult second = ResolveSceneMask(base, 200, 100, dir, Library());
     ASSERT_TRUE(first.shape.has_value());
     ASSERT_TRUE(second.shape.has_value());
     EXPECT_EQ(*first.shape, *second.shape);

@@ -75,7 +75,7 @@ struct Host : ZkCommunicationObject {
     void KeyUpEvent(int32_t key, int32_t) override { log->push_back("host KeyUp " + std::to_string(key)); }
 };
 
-size_t find(const Log& log, const std::string& line) {
+size_t Find(const Log& log, const std::string& line) {
     return size_t(std::find(log.begin(), log.end(), line) - log.begin());
 }
 
@@ -94,7 +94,7 @@ TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         kv::window::WindowLayer& layer = *layer_;
         ZkAppMaster2& engine = *engine_;
         engine.SetScene(1, {});
-        const auto until = [&](const std::string& line) { return Until([&] { return find(log, line) < log.size(); }); };
+        const auto until = [&](const std::string& line) { return Until([&] { return Find(log, line) < log.size(); }); };
         ZkSceneWindow& main = *engine.SceneWindows[1];
         ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
@@ -125,13 +125,13 @@ TEST_F(RunTimeDesktop, MovesClicksAndWheelTurnsReachElementsAndHostInOrder) {
         x.GetKey("a");
         ASSERT_TRUE(until("host KeyUp 65")) << ::testing::PrintToString(log);
 
-        const size_t a = find(log, "over RT_PLAY"), b = find(log, "over RT_STOP"), c = find(log, "down RT_STOP"),
-                     d = find(log, "host RT_STOP"), e = find(log, "over RT_VOLUME"), f = find(log, "down RT_VOLUME"),
-                     g = find(log, "host RT_VOLUME"), h = find(log, "up RT_VOLUME"), i = find(log, wheel),
-                     j = find(log, "host KeyDown 65"), k = find(log, "host KeyUp 65");
+        const size_t a = Find(log, "over RT_PLAY"), b = Find(log, "over RT_STOP"), c = Find(log, "down RT_STOP"),
+                     d = Find(log, "host RT_STOP"), e = Find(log, "over RT_VOLUME"), f = Find(log, "down RT_VOLUME"),
+                     g = Find(log, "host RT_VOLUME"), h = Find(log, "up RT_VOLUME"), i = Find(log, wheel),
+                     j = Find(log, "host KeyDown 65"), k = Find(log, "host KeyUp 65");
         EXPECT_TRUE(a < b && b < c && c < d && d < e && e < f && f < g && g < h && h < i && i < j && j < k)
             << ::testing::PrintToString(log);
-        EXPECT_EQ(find(log, "down RT_PLAY"), log.size());
+        EXPECT_EQ(Find(log, "down RT_PLAY"), log.size());
         Stop();
     }
 }

@@ -25,7 +25,7 @@ struct Scratch {
 };
 
 // One value in every set, keyed by the set's name.
-ZkPersistanceMaster2 tenSets() {
+ZkPersistanceMaster2 TenSets() {
     ZkPersistanceMaster2 p;
     const char* names[] = {"Preset",  "Globale", "Mix",   "PresetSpecial", "Gruppe1",
                            "Gruppe2", "Gruppe3", "Hyper", "User1",         "User2"};
@@ -40,7 +40,7 @@ ZkPersistanceMaster2 tenSets() {
 TEST(Persistence, TenSetsAreWrittenAsTheGoldenFile) {
     Scratch s;
     const fs::path file = s.dir / "kvpersist.ini";
-    ASSERT_EQ(tenSets().WriteIni(file), 1);
+    ASSERT_EQ(TenSets().WriteIni(file), 1);
     EXPECT_EQ(kv::test::ReadFileText(file), kv::test::ReadFileText("data/golden/persist_ten_sets.ini"));
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
@@ -48,7 +48,7 @@ TEST(Persistence, TenSetsAreWrittenAsTheGoldenFile) {
 TEST(Persistence, TheGoldenFileReadsBackToTheSameSets) {
     ZkPersistanceMaster2 p;
     ASSERT_EQ(p.ReadIni(fs::absolute("data/golden/persist_ten_sets.ini").string()), 1);
-    const ZkPersistanceMaster2 expected = tenSets();
+    const ZkPersistanceMaster2 expected = TenSets();
     for (int32_t set = 1; set <= ZkPersistanceMaster2::kSets; ++set)
         EXPECT_EQ(p.GetPersistanceString(set), expected.GetPersistanceString(set)) << set;
     EXPECT_EQ(p.GetPersistantValue("hinbild", 2), "C:\\pics\\back.bmp");
@@ -128,7 +128,7 @@ TEST(Persistence, AFailedWriteAnswersZeroAndKeepsTheOldFile) {
     Scratch s;
     const fs::path file = s.dir / "kvpersist.ini";
     std::ofstream(file, std::ios::binary) << "old";
-    const ZkPersistanceMaster2 p = tenSets();
+    const ZkPersistanceMaster2 p = TenSets();
     // The temporary file cannot be made (its name is taken by a folder).
     fs::create_directories(s.dir / "kvpersist.ini.tmp");
     EXPECT_EQ(p.WriteIni(file), 0);
@@ -247,7 +247,7 @@ TEST(ToolBox, WaitKillDeletesFiles) {
 }
 
 // A JPEG of the given size, one colour, written through the image library.
-void writeJpeg(const fs::path& file, int w, int h) {
+void WriteJpeg(const fs::path& file, int w, int h) {
     ilInit();
     ILuint image = 0;
     ilGenImages(1, &image);
@@ -263,7 +263,7 @@ TEST(Sources, BmpAndJpegPicturesLoadThroughAddSource) {
     Scratch s;
     fs::create_directories(s.dir / "pics");
     fs::copy_file("data/engineskin/pics/grafiki/kuvo.bmp", s.dir / "pics" / "kuvo.bmp");
-    writeJpeg(s.dir / "pics" / "photo.jpg", 12, 7);
+    WriteJpeg(s.dir / "pics" / "photo.jpg", 12, 7);
     ZkSourceMaster m;
     m.SetAppPath(s.dir.string());
     m.SetPicPath("\\pics");

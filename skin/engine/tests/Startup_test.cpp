@@ -42,7 +42,7 @@ TEST_F(EngineFixture, VersionIsThreeFourDigitNumbers) {
 
 TEST_F(EngineFixture, MissingApplicationIniFailsVisiblyAndBuildsNothing) {
     auto& names = engine->GetNameIndexCollection();
-    EXPECT_EQ(engine->init("Missing.ini", "App", skinFolder()), ZkAppMaster2::kInitNoApplicationIni);
+    EXPECT_EQ(engine->init("Missing.ini", "App", SkinFolder()), ZkAppMaster2::kInitNoApplicationIni);
     EXPECT_EQ(engine->GetSceneNumber(), 0);
     EXPECT_EQ(engine->GetElementNumber(), 0);
     EXPECT_EQ(engine->GetBitmapNumber(), 0);
@@ -54,10 +54,10 @@ TEST_F(EngineFixture, SpyModeReportsAMissingIniAndLogsTheApplicationPath) {
     std::ofstream(scratch / "lib" / "spy") << "";
     engine = MakeEngine();
     EXPECT_TRUE(engine->Spy);
-    engine->init("Missing.ini", "App", skinFolder());
+    engine->init("Missing.ini", "App", SkinFolder());
     EXPECT_EQ(messages, std::vector<std::string>{"ApplicationIni not found: Missing.ini"});
     ASSERT_FALSE(logLines.empty());
-    EXPECT_EQ(logLines[0], "applicationpath: " + skinFolder() + "\\");
+    EXPECT_EQ(logLines[0], "applicationpath: " + SkinFolder() + "\\");
 }
 
 TEST_F(EngineFixture, ApplicationPathGetsOneTrailingSeparator) {
@@ -97,7 +97,7 @@ TEST_F(EngineFixture, InitFillsTheTablesInOrder) {
     EXPECT_EQ(engine->GetKonstante("T_NONE"), "T_NONE");
     EXPECT_EQ(engine->PersistanceMaster()->GetPersistantValue("volume", 2), "80");
     EXPECT_EQ(layer->GetTitle(engine->Background().hWnd()), "Engine \xC3\x84pp");
-    EXPECT_EQ(engine->InterfaceObject()->GrafikPath, skinFolder() + "\\pics\\grafiki\\");
+    EXPECT_EQ(engine->InterfaceObject()->GrafikPath, SkinFolder() + "\\pics\\grafiki\\");
 }
 
 TEST_F(EngineFixture, SkinFontsInstallOnceAndSetTheContextMenuLook) {
@@ -219,7 +219,7 @@ TEST_F(EngineFixture, FilesTheSkinNamesOutsideItsFolderAreNotRead) {
 }
 
 TEST_F(EngineFixture, PersistenceIsReadFromTheUsersCopyAndWrittenThere) {
-    const auto appCopy = std::filesystem::path(skinFolder()) / "persist.ini";
+    const auto appCopy = std::filesystem::path(SkinFolder()) / "persist.ini";
     const auto userCopy = scratch / "config" / "persist.ini";
     const std::string appBytes = kv::test::ReadFileText(appCopy);
     // The first run has only the skin's file.
@@ -312,7 +312,7 @@ TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
 // gone), the engine's UseRaw says so.
 TEST_F(EngineFixture, UseRawComesBackFromTheDatabase) {
     const std::filesystem::path skin = scratch / "skin";
-    std::filesystem::copy(skinFolder(), skin, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SkinFolder(), skin, std::filesystem::copy_options::recursive);
     ASSERT_EQ(engine->init("Kuvo_AM.ini", "A", skin.string(), "", true, "", false, 1280), ZkAppMaster2::kInitDone);
     EXPECT_FALSE(engine->UseRaw);
     const int32_t scenes = engine->GetSceneNumber();

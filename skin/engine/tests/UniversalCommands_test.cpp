@@ -117,105 +117,105 @@ struct Row {
 ZkValue one = int32_t{1};
 Values vals;  // the values of the row being run
 
-std::string upper(std::string s) {
+std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-Step with(std::function<Values(UniversalCommands&)> f) {
+Step With(std::function<Values(UniversalCommands&)> f) {
     return [f](UniversalCommands& t) { vals = f(t); };
 }
-Step none() {
+Step None() {
     return [](UniversalCommands&) { vals.clear(); };
 }
-Step nothing() {
+Step Nothing() {
     return [](UniversalCommands&) {};
 }
-Check logIs(std::function<std::vector<std::string>(UniversalCommands&)> f) {
+Check LogIs(std::function<std::vector<std::string>(UniversalCommands&)> f) {
     return [f](UniversalCommands& t, const Values&) { EXPECT_EQ(t.elementLog, f(t)); };
 }
 
-std::vector<Row> rows() {
+std::vector<Row> Rows() {
     using T = UniversalCommands;
     auto P = [](T& t) { return t.play; };
     return {
-        {"UB_UniDialog_Gethwnd", with([P](T& t) { return Values{P(t)}; }), int32_t{77}, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetDialogHwnd"}; })},
-        {"UB_UniDialog_Gethwnd", with([](T&) { return Values{999}; }), int32_t{0}, nothing(),
-         logIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
-        {"UB_UniDialog_SetParent", with([](T& t) { return Values{int32_t(t.Scene(kChild).hwnd())}; }), one,
+        {"UB_UniDialog_Gethwnd", With([P](T& t) { return Values{P(t)}; }), int32_t{77}, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY GetDialogHwnd"}; })},
+        {"UB_UniDialog_Gethwnd", With([](T&) { return Values{999}; }), int32_t{0}, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
+        {"UB_UniDialog_SetParent", With([](T& t) { return Values{int32_t(t.Scene(kChild).hwnd())}; }), one,
          [](T& t) { t.layer->SetParent(t.Scene(kChild).hwnd(), window::kNoWindow); },
          [](T& t, const Values&) {
              EXPECT_EQ(t.layer->Parent(t.Scene(kChild).hwnd()), t.BgHwnd());
              EXPECT_EQ(t.layer->Focus(), t.Scene(kChild).hwnd());
          }},
-        {"UB_FadeButtonOut", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY FadeButtonOut "}; })},
-        {"UB_MausUhr", none(), one, nothing(),
+        {"UB_FadeButtonOut", With([P](T& t) { return Values{P(t)}; }), one, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY FadeButtonOut "}; })},
+        {"UB_MausUhr", None(), one, Nothing(),
          [](T& t, const Values&) { EXPECT_EQ(t.backend->Cursor(), window::CursorKind::Wait); }},
-        {"UB_MausZeiger", none(), one, [](T& t) { t.backend->SetCursor(window::CursorKind::Wait); },
+        {"UB_MausZeiger", None(), one, [](T& t) { t.backend->SetCursor(window::CursorKind::Wait); },
          [](T& t, const Values&) { EXPECT_EQ(t.backend->Cursor(), window::CursorKind::Arrow); }},
-        {"UB_NullMaus", none(), one, nothing(),
+        {"UB_NullMaus", None(), one, Nothing(),
          [](T& t, const Values&) {
              const auto& pic = t.backend->CursorPicture();
              ASSERT_EQ(pic.Width(), 32);
              for (int32_t y = 0; y < 32; ++y)
                  for (int32_t x = 0; x < 32; ++x) ASSERT_EQ(pic.View().GetPixel(x, y) >> 24, 0u) << x << "," << y;
          }},
-        {"UB_MausHand", none(), one, nothing(),
+        {"UB_MausHand", None(), one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_EQ(t.backend->CursorPicture().Width(), 32);
              EXPECT_EQ(t.backend->CursorHotSpot().x, 6);
              EXPECT_EQ(t.backend->CursorHotSpot().y, 0);
          }},
-        {"UB_UpdateWindow", none(), one, [](T& t) { t.presentsBefore = t.backend->PresentCount(); },
+        {"UB_UpdateWindow", None(), one, [](T& t) { t.presentsBefore = t.backend->PresentCount(); },
          [](T& t, const Values&) { EXPECT_EQ(t.backend->PresentCount(), t.presentsBefore + 1); }},
-        {"UB_SetFocus", none(), one, [](T& t) { t.layer->SetFocus(t.Scene(kMain).hwnd()); },
+        {"UB_SetFocus", None(), one, [](T& t) { t.layer->SetFocus(t.Scene(kMain).hwnd()); },
          [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.BgHwnd()); }},
-        {"UB_SetFocus", with([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->SetFocus(t.BgHwnd()); },
+        {"UB_SetFocus", With([](T&) { return Values{kMain}; }), one, [](T& t) { t.layer->SetFocus(t.BgHwnd()); },
          [](T& t, const Values&) { EXPECT_EQ(t.layer->Focus(), t.Scene(kMain).hwnd()); }, "scene"},
-        {"UB_QuicktipsOn", none(), one, [](T& t) { t.engine->quicktipsOff = t.engine->quicktipLock = true; },
+        {"UB_QuicktipsOn", None(), one, [](T& t) { t.engine->quicktipsOff = t.engine->quicktipLock = true; },
          [](T& t, const Values&) {
              EXPECT_FALSE(t.engine->quicktipsOff);
              EXPECT_FALSE(t.engine->quicktipLock);
          }},
-        {"UB_QuicktipsOff", none(), one, [](T& t) { t.engine->quicktipsOff = false; },
+        {"UB_QuicktipsOff", None(), one, [](T& t) { t.engine->quicktipsOff = false; },
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->quicktipsOff); }},
-        {"UB_LockSurface", none(), one, [](T& t) { t.engine->surfaceLocked = t.engine->mouseIsDown = false; },
+        {"UB_LockSurface", None(), one, [](T& t) { t.engine->surfaceLocked = t.engine->mouseIsDown = false; },
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->surfaceLocked && t.engine->mouseIsDown); }},
-        {"UB_UnlockSurface", none(), one, [](T& t) { t.engine->surfaceLocked = t.engine->mouseIsDown = true; },
+        {"UB_UnlockSurface", None(), one, [](T& t) { t.engine->surfaceLocked = t.engine->mouseIsDown = true; },
          [](T& t, const Values&) { EXPECT_FALSE(t.engine->surfaceLocked || t.engine->mouseIsDown); }},
-        {"UB_AnimatedCursorOn", with([](T&) { return Values{std::string("busy.ani")}; }), one, nothing(),
+        {"UB_AnimatedCursorOn", With([](T&) { return Values{std::string("busy.ani")}; }), one, Nothing(),
          [](T&, const Values& v) {
              ASSERT_EQ(v.size(), 2u);
              EXPECT_EQ(v[1], ZkValue{int32_t{0}});
          }},
-        {"UB_AnimatedCursorOff", none(), one, nothing(), [](T&, const Values& v) { EXPECT_EQ(v, Values{int32_t{0}}); }},
-        {"UB_AnimationOn", none(), one, [](T& t) { t.engine->animationsOff = true; },
+        {"UB_AnimatedCursorOff", None(), one, Nothing(), [](T&, const Values& v) { EXPECT_EQ(v, Values{int32_t{0}}); }},
+        {"UB_AnimationOn", None(), one, [](T& t) { t.engine->animationsOff = true; },
          [](T& t, const Values&) { EXPECT_FALSE(t.engine->animationsOff); }},
-        {"UB_AnimationOff", none(), one, [](T& t) { t.engine->animationsOff = false; },
+        {"UB_AnimationOff", None(), one, [](T& t) { t.engine->animationsOff = false; },
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->animationsOff); }},
-        {"UB_UNIDialogbefehl", with([P](T& t) {
+        {"UB_UNIDialogbefehl", With([P](T& t) {
              return Values{P(t), std::string("SetPath")};
          }),
-         std::string("done"), nothing(),
+         std::string("done"), Nothing(),
          [](T& t, const Values& v) {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY Mod SetPath||||"});
              EXPECT_EQ(v, (Values{t.play, std::string("SetPath"), std::string(), std::string()}));
          }},
-        {"UB_UNIDialogbefehl", with([](T&) {
+        {"UB_UNIDialogbefehl", With([](T&) {
              return Values{999, std::string("SetPath")};
          }),
-         ZkValue{}, nothing(), logIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
-        {"UB_CallContextmenu", with([P](T& t) {
+         ZkValue{}, Nothing(), LogIs([](T&) { return std::vector<std::string>{}; }), "wrong index"},
+        {"UB_CallContextmenu", With([P](T& t) {
              return Values{P(t), 2};
          }),
-         one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY CallContextmenu 2"}; })},
-        {"UB_StartTurntable", with([P](T& t) { return Values{P(t)}; }), one,
+         one, Nothing(), LogIs([](T&) { return std::vector<std::string>{"MA_PLAY CallContextmenu 2"}; })},
+        {"UB_StartTurntable", With([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
              t.engine->playControlColl.Clear();
              for (int32_t i : {t.play}) t.engine->playControlColl.Add(i);
@@ -224,11 +224,11 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StartPlaying 0"});
              EXPECT_EQ(t.engine->playControlColl.Items(), std::vector<int32_t>{t.play});
          }},
-        {"UB_SetTurntableSpeed", with([P](T& t) {
+        {"UB_SetTurntableSpeed", With([P](T& t) {
              return Values{P(t), 1500.5};
          }),
-         one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY SetSpeed 1500"}; })},
-        {"UB_StopTurntable", with([P](T& t) { return Values{P(t)}; }), one,
+         one, Nothing(), LogIs([](T&) { return std::vector<std::string>{"MA_PLAY SetSpeed 1500"}; })},
+        {"UB_StopTurntable", With([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
              t.engine->playControlColl.Clear();
              for (int32_t i : {t.play}) t.engine->playControlColl.Add(i);
@@ -237,21 +237,21 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopPlaying"});
              EXPECT_EQ(t.engine->playControlColl.Items(), std::vector<int32_t>{t.play});
          }},
-        {"UB_SendMausEventsToCom", none(), one, [](T& t) { t.SetMouseEvents(false); },
+        {"UB_SendMausEventsToCom", None(), one, [](T& t) { t.SetMouseEvents(false); },
          [](T& t, const Values&) { EXPECT_TRUE(t.AllMouseEvents(true)); }},
-        {"UB_SendMausEventsToCom", with([](T&) { return Values{0}; }), one, [](T& t) { t.SetMouseEvents(false); },
+        {"UB_SendMausEventsToCom", With([](T&) { return Values{0}; }), one, [](T& t) { t.SetMouseEvents(false); },
          [](T& t, const Values&) {
              EXPECT_TRUE(t.engine->Background().MouseEvents());
              EXPECT_FALSE(t.Scene(kMain).SendMausEvents);
          },
          "background"},
-        {"UB_SendNoMausEventsToCom", with([](T&) { return Values{kChild}; }), one, [](T& t) { t.SetMouseEvents(true); },
+        {"UB_SendNoMausEventsToCom", With([](T&) { return Values{kChild}; }), one, [](T& t) { t.SetMouseEvents(true); },
          [](T& t, const Values&) {
              EXPECT_FALSE(t.Scene(kChild).SendMausEvents);
              EXPECT_TRUE(t.Scene(kMain).SendMausEvents);
              EXPECT_TRUE(t.engine->Background().MouseEvents());
          }},
-        {"UB_SendDragEventsToCom", with([](T&) { return Values{kMain}; }), one,
+        {"UB_SendDragEventsToCom", With([](T&) { return Values{kMain}; }), one,
          [](T& t) { t.Scene(kMain).DeActivateDragEvents(); },
          [](T& t, const Values&) {
              EXPECT_TRUE(t.Scene(kMain).DoYouSendDragEvents());
@@ -261,7 +261,7 @@ std::vector<Row> rows() {
                        (std::vector<std::string>{"MA_PLAY ActivateDragDrop 1", "MA_STOP ActivateDragDrop 1",
                                                  "MA_BACKGROUND ActivateDragDrop 1"}));
          }},
-        {"UB_SendNoDragEventsToCom", none(), one,
+        {"UB_SendNoDragEventsToCom", None(), one,
          [](T& t) {
              for (auto& w : t.engine->SceneWindows)
                  if (w) w->ActivateDragEvents();
@@ -273,13 +273,13 @@ std::vector<Row> rows() {
                  }
              EXPECT_EQ(std::count(t.elementLog.begin(), t.elementLog.end(), "MA_PLAY ActivateDragDrop 0"), 1);
          }},
-        {"UB_SendUniversalEventsToCom", with([](T&) { return Values{kChild}; }), one, nothing(),
+        {"UB_SendUniversalEventsToCom", With([](T&) { return Values{kChild}; }), one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_TRUE(t.UniversalEventsOn(kChild));
              EXPECT_FALSE(t.UniversalEventsOn(kMain));
              t.Scene(kChild).DeActivateUniversalEvents();
          }},
-        {"UB_SendNoUniversalEventsToCom", none(), one,
+        {"UB_SendNoUniversalEventsToCom", None(), one,
          [](T& t) {
              for (auto& w : t.engine->SceneWindows)
                  if (w) w->ActivateUniversalEvents();
@@ -288,75 +288,75 @@ std::vector<Row> rows() {
              EXPECT_FALSE(t.UniversalEventsOn(kChild));
              EXPECT_FALSE(t.UniversalEventsOn(kMain));
          }},
-        {"UB_MausPosLockOff", none(), one, [](T& t) { t.engine->mousePosLockArmed = true; },
+        {"UB_MausPosLockOff", None(), one, [](T& t) { t.engine->mousePosLockArmed = true; },
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->mousePosLockArmed); }},
-        {"UB_SetAppVisibe", none(), one, [](T& t) { t.engine->Background().SetVisible(false); },
+        {"UB_SetAppVisibe", None(), one, [](T& t) { t.engine->Background().SetVisible(false); },
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->Background().Visible()); }},
-        {"UB_SetAppInvisible", none(), one, [](T& t) { t.engine->Background().SetVisible(true); },
+        {"UB_SetAppInvisible", None(), one, [](T& t) { t.engine->Background().SetVisible(true); },
          [](T& t, const Values&) { EXPECT_FALSE(t.engine->Background().Visible()); }},
-        {"UB_GetSceneWindow", with([](T&) { return Values{kChild}; }), ZkValue{}, nothing(), [](T&, const Values&) {}},
-        {"UB_LockMousePos", with([](T&) {
+        {"UB_GetSceneWindow", With([](T&) { return Values{kChild}; }), ZkValue{}, Nothing(), [](T&, const Values&) {}},
+        {"UB_LockMousePos", With([](T&) {
              return Values{100, 200, 10, 20};
          }),
-         one, nothing(),
+         one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_TRUE(t.engine->mousePosLockArmed);
              EXPECT_EQ(t.engine->mousePosLockX + t.engine->mousePosLockY, 300);
              EXPECT_EQ(t.engine->mousePosLockRangeX * 100 + t.engine->mousePosLockRangeY, 1020);
          }},
-        {"UB_SetJumpStep", with([P](T& t) {
+        {"UB_SetJumpStep", With([P](T& t) {
              return Values{P(t), std::string("2.5")};
          }),
-         one, nothing(), [](T& t, const Values&) { EXPECT_EQ(t.engine->Elements[size_t(t.play)]->JumpStep, 2.5); }},
-        {"UB_SetWindow", with([](T&) {
+         one, Nothing(), [](T& t, const Values&) { EXPECT_EQ(t.engine->Elements[size_t(t.play)]->JumpStep, 2.5); }},
+        {"UB_SetWindow", With([](T&) {
              return Values{kChild, 10, 20, 300, 200};
          }),
-         one, nothing(),
+         one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_EQ(t.Scene(kChild).left(), 150);
              EXPECT_EQ(t.Scene(kChild).top(), 300);
              EXPECT_EQ(t.Scene(kChild).width(), 4500);
              EXPECT_EQ(t.Scene(kChild).height(), 3000);
          }},
-        {"UB_SetWindowPos", with([](T&) {
+        {"UB_SetWindowPos", With([](T&) {
              return Values{kChild, 5, 6};
          }),
-         one, nothing(),
+         one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_EQ(t.Scene(kChild).left(), 75);
              EXPECT_EQ(t.Scene(kChild).top(), 90);
          }},
-        {"UB_SetWindowSize", with([](T&) {
+        {"UB_SetWindowSize", With([](T&) {
              return Values{kChild, 7, 8};
          }),
-         one, nothing(),
+         one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_EQ(t.Scene(kChild).width(), 105);
              EXPECT_EQ(t.Scene(kChild).height(), 120);
          }},
-        {"UB_LoadSample", with([P](T& t) {
+        {"UB_LoadSample", With([P](T& t) {
              return Values{P(t), std::string("loop.wav")};
          }),
-         one, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY LoadSample loop.wav master"}; })},
-        {"UB_ShowDialog", with([](T&) { return Values{999}; }), one,
+         one, Nothing(), LogIs([](T&) { return std::vector<std::string>{"MA_PLAY LoadSample loop.wav master"}; })},
+        {"UB_ShowDialog", With([](T&) { return Values{999}; }), one,
          [](T& t) { t.engine->quicktipText = "tip", t.engine->quicktipScene = 2; },
          [](T& t, const Values&) {
              EXPECT_EQ(t.engine->quicktipText, "");
              EXPECT_EQ(t.engine->quicktipScene, -1);
          },
          "wrong index still clears the quicktip"},
-        {"UB_SHOWDIALOG", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY ShowUniDialogSave"}; })},
-        {"UB_SetEQValues", with([](T&) { return Values{std::string("1000$%$750$%$0$%$ma_play")}; }), one, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY SetEQValues 1000$%$750$%$0"}; })},
-        {"UB_PrintBMPListe", with([](T&) { return Values{std::string("/tmp/kv-never/bmp.txt")}; }), one,
+        {"UB_SHOWDIALOG", With([P](T& t) { return Values{P(t)}; }), one, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY ShowUniDialogSave"}; })},
+        {"UB_SetEQValues", With([](T&) { return Values{std::string("1000$%$750$%$0$%$ma_play")}; }), one, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY SetEQValues 1000$%$750$%$0"}; })},
+        {"UB_PrintBMPListe", With([](T&) { return Values{std::string("/tmp/kv-never/bmp.txt")}; }), one,
          [](T& t) { t.engine->InterfaceObject()->SPY = false; },
          [](T& t, const Values&) {
              EXPECT_FALSE(fs::exists(t.debugFolder / "bmp.txt"));
              EXPECT_FALSE(fs::exists("/tmp/kv-never"));
          },
          "spy off writes nothing"},
-        {"UB_PrintBMPListe", with([](T& t) { return Values{(t.scratch / "elsewhere" / "bmp.txt").string()}; }), one,
+        {"UB_PrintBMPListe", With([](T& t) { return Values{(t.scratch / "elsewhere" / "bmp.txt").string()}; }), one,
          [](T& t) { t.engine->InterfaceObject()->SPY = true; },
          [](T& t, const Values&) {
              EXPECT_TRUE(fs::exists(t.debugFolder / "bmp.txt"));
@@ -364,17 +364,17 @@ std::vector<Row> rows() {
              fs::remove(t.debugFolder / "bmp.txt");
          },
          "spy on writes into the debug folder"},
-        {"UB_PrintKonstListe", with([](T&) { return Values{std::string("C:\\Windows\\konst.txt")}; }), one,
+        {"UB_PrintKonstListe", With([](T&) { return Values{std::string("C:\\Windows\\konst.txt")}; }), one,
          [](T& t) { t.engine->InterfaceObject()->SPY = false; },
          [](T& t, const Values&) { EXPECT_FALSE(fs::exists(t.debugFolder / "konst.txt")); }, "spy off writes nothing"},
-        {"UB_PrintKonstListe", with([](T&) { return Values{std::string("C:\\Windows\\konst.txt")}; }), one,
+        {"UB_PrintKonstListe", With([](T&) { return Values{std::string("C:\\Windows\\konst.txt")}; }), one,
          [](T& t) { t.engine->InterfaceObject()->SPY = true; },
          [](T& t, const Values&) {
              EXPECT_TRUE(fs::exists(t.debugFolder / "konst.txt"));
              fs::remove(t.debugFolder / "konst.txt");
          },
          "spy on writes into the debug folder"},
-        {"UB_ShowHelp", none(), one,
+        {"UB_ShowHelp", None(), one,
          [](T& t) {
              t.UseAppFolder();
              t.engine->ApplicationRecord.Helppath = "\\help\\index.html";
@@ -383,14 +383,14 @@ std::vector<Row> rows() {
          [](T& t, const Values&) {
              EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.AppDoc()}}));
          }},
-        {"UB_ShowHelp", none(), one,
+        {"UB_ShowHelp", None(), one,
          [](T& t) {
              t.UseAppFolder();
              t.engine->ApplicationRecord.Helppath = "\\run.sh";
              t.launched.clear();
          },
          [](T& t, const Values&) { EXPECT_TRUE(t.launched.empty()); }, "no program"},
-        {"UB_Minimize", with([](T&) { return Values{12345}; }), one, nothing(),
+        {"UB_Minimize", With([](T&) { return Values{12345}; }), one, Nothing(),
          [](T& t, const Values&) {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Minimised);
              const window::WindowId bg = t.engine->Background().hWnd();
@@ -399,14 +399,14 @@ std::vector<Row> rows() {
                  EXPECT_TRUE(t.backend->Natives().at(bg).minimised);
              }
          }},
-        {"UB_Maximize", with([](T&) { return Values{kMain}; }), one,
+        {"UB_Maximize", With([](T&) { return Values{kMain}; }), one,
          [](T& t) { t.engine->Background().SetVisible(false); },
          [](T& t, const Values&) {
              EXPECT_EQ(t.engine->BackgroundState, window::WindowState::Maximised);
              EXPECT_TRUE(t.engine->Background().Visible());
              EXPECT_EQ(t.layer->GetRect(t.BgHwnd()).Width(), 1024);
          }},
-        {"UB_StartDrumMatrix", with([P](T& t) {
+        {"UB_StartDrumMatrix", With([P](T& t) {
              return Values{P(t), 100};
          }),
          one, [](T& t) { t.engine->playingColl.Clear(); },
@@ -414,7 +414,7 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StartMe 100"});
              EXPECT_EQ(t.engine->playingColl.Items(), std::vector<int32_t>{t.play});
          }},
-        {"UB_StopDrumMatrix", with([P](T& t) { return Values{P(t)}; }), one,
+        {"UB_StopDrumMatrix", With([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
              t.engine->playingColl.Clear();
              for (int32_t i : {t.stop, t.play}) t.engine->playingColl.Add(i);
@@ -423,7 +423,7 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopMe"});
              EXPECT_EQ(t.engine->playingColl.Items(), std::vector<int32_t>{t.stop});
          }},
-        {"UB_StopDrumTaktleiste", with([P](T& t) { return Values{P(t)}; }), one,
+        {"UB_StopDrumTaktleiste", With([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
              t.engine->playingColl.Clear();
              for (int32_t i : {t.stop}) t.engine->playingColl.Add(i);
@@ -432,7 +432,7 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, std::vector<std::string>{"MA_PLAY StopMe"});
              EXPECT_EQ(t.engine->playingColl.Items(), std::vector<int32_t>{t.stop});
          }},
-        {"UB_StartDrumTaktleiste", with([P](T& t) {
+        {"UB_StartDrumTaktleiste", With([P](T& t) {
              return Values{P(t), 10};
          }),
          int32_t{11},
@@ -443,7 +443,7 @@ std::vector<Row> rows() {
          [](T& t, const Values&) {
              EXPECT_EQ(t.engine->playingColl.Items(), (std::vector<int32_t>{t.stop, t.play}));
          }},
-        {"UB_ResetDrumMatrix", with([P](T& t) { return Values{P(t)}; }), one,
+        {"UB_ResetDrumMatrix", With([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) {
              t.engine->playingColl.Clear();
              for (int32_t i : {t.play}) t.engine->playingColl.Add(i);
@@ -452,44 +452,44 @@ std::vector<Row> rows() {
              EXPECT_EQ(t.elementLog, (std::vector<std::string>{"MA_PLAY StopMe", "MA_PLAY ResetMe"}));
              EXPECT_TRUE(t.engine->playingColl.Empty());
          }},
-        {"UB_GetUniversalbefehle", with([](T& t) { return Values{(t.scratch / "doc.txt").string()}; }), one, nothing(),
+        {"UB_GetUniversalbefehle", With([](T& t) { return Values{(t.scratch / "doc.txt").string()}; }), one, Nothing(),
          [](T& t, const Values&) { EXPECT_FALSE(fs::exists(t.scratch / "doc.txt")); }},
-        {"UB_WWWViaFile", with([](T&) { return Values{std::string("HELP\\index.HTML")}; }), one,
+        {"UB_WWWViaFile", With([](T&) { return Values{std::string("HELP\\index.HTML")}; }), one,
          [](T& t) { t.UseAppFolder(), t.launched.clear(); },
          [](T& t, const Values&) {
              EXPECT_EQ(t.launched, (std::vector<std::vector<std::string>>{{"xdg-open", t.AppDoc()}}));
          }},
-        {"UB_WWWViaURL", with([](T&) { return Values{std::string("https://example.org/a?b=1&c=2")}; }), one,
+        {"UB_WWWViaURL", With([](T&) { return Values{std::string("https://example.org/a?b=1&c=2")}; }), one,
          [](T& t) { t.launched.clear(); },
          [](T& t, const Values&) {
              EXPECT_EQ(t.launched,
                        (std::vector<std::vector<std::string>>{{"xdg-open", "https://example.org/a?b=1&c=2"}}));
          }},
-        {"UB_CancelDialog", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY KillDialogByCancel"}; })},
-        {"UB_DialogOK", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY KillDialogByOK"}; })},
-        {"UB_DialogSelectAll", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
-         logIs([](T&) { return std::vector<std::string>{"MA_PLAY DialogSelectAll"}; })},
-        {"UB_GetMemDC", with([P](T& t) {
+        {"UB_CancelDialog", With([P](T& t) { return Values{P(t)}; }), one, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY KillDialogByCancel"}; })},
+        {"UB_DialogOK", With([P](T& t) { return Values{P(t)}; }), one, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY KillDialogByOK"}; })},
+        {"UB_DialogSelectAll", With([P](T& t) { return Values{P(t)}; }), one, Nothing(),
+         LogIs([](T&) { return std::vector<std::string>{"MA_PLAY DialogSelectAll"}; })},
+        {"UB_GetMemDC", With([P](T& t) {
              return Values{P(t), std::string("wave")};
          }),
-         int32_t{55}, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetMemDC wave"}; })},
-        {"UB_GetMemDCheight", with([P](T& t) {
+         int32_t{55}, Nothing(), LogIs([](T&) { return std::vector<std::string>{"MA_PLAY GetMemDC wave"}; })},
+        {"UB_GetMemDCheight", With([P](T& t) {
              return Values{P(t), std::string("wave")};
          }),
-         int32_t{66}, nothing(), logIs([](T&) { return std::vector<std::string>{"MA_PLAY GetMemDCHeight wave"}; })},
-        {"UB_LockButton", with([P](T& t) { return Values{P(t)}; }), one, nothing(),
+         int32_t{66}, Nothing(), LogIs([](T&) { return std::vector<std::string>{"MA_PLAY GetMemDCHeight wave"}; })},
+        {"UB_LockButton", With([P](T& t) { return Values{P(t)}; }), one, Nothing(),
          [](T& t, const Values&) { EXPECT_TRUE(t.engine->Elements[size_t(t.play)]->buttonlocked); }},
-        {"UB_UnLockButton", with([P](T& t) { return Values{P(t)}; }), one,
+        {"UB_UnLockButton", With([P](T& t) { return Values{P(t)}; }), one,
          [](T& t) { t.engine->Elements[size_t(t.play)]->buttonlocked = true; },
          [](T& t, const Values&) { EXPECT_FALSE(t.engine->Elements[size_t(t.play)]->buttonlocked); }},
         // Not command names.
-        {"UB_SetAppVisible", none(), int32_t{0}, [](T& t) { t.engine->Background().SetVisible(false); },
+        {"UB_SetAppVisible", None(), int32_t{0}, [](T& t) { t.engine->Background().SetVisible(false); },
          [](T& t, const Values&) { EXPECT_FALSE(t.engine->Background().Visible()); }},
-        {"UB_", none(), int32_t{0}, nothing(), logIs([](T&) { return std::vector<std::string>{}; })},
+        {"UB_", None(), int32_t{0}, Nothing(), LogIs([](T&) { return std::vector<std::string>{}; })},
         // A value that does not convert skips the body.
-        {"UB_SetJumpStep", with([P](T& t) {
+        {"UB_SetJumpStep", With([P](T& t) {
              return Values{P(t), std::string("fast")};
          }),
          one, [](T& t) { t.engine->Elements[size_t(t.play)]->JumpStep = 1.0; },
@@ -501,8 +501,8 @@ std::vector<Row> rows() {
 
 TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCallsTheHost) {
     std::set<std::string> covered;
-    for (const Row& row : rows()) {
-        for (const std::string& spelling : {row.name, upper(row.name), lower(row.name)}) {
+    for (const Row& row : Rows()) {
+        for (const std::string& spelling : {row.name, Upper(row.name), Lower(row.name)}) {
             SCOPED_TRACE(spelling + " " + row.label);
             row.values(*this);
             row.prepare(*this);
@@ -515,10 +515,10 @@ TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCalls
             row.check(*this, vals);
             EXPECT_TRUE(host.calls.empty());
         }
-        covered.insert(lower(row.name));
+        covered.insert(Lower(row.name));
     }
     for (const std::string& name : ZkAppMaster2::UniversalCommandNames())
-        EXPECT_TRUE(covered.count(lower(name))) << name << " has no row";
+        EXPECT_TRUE(covered.count(Lower(name))) << name << " has no row";
     EXPECT_EQ(ZkAppMaster2::UniversalCommandNames().size(), 60u);
 }
 

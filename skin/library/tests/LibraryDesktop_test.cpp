@@ -38,10 +38,10 @@ void WriteFixtureSkin(const fs::path& root) {
     const std::pair<const char*, uint32_t> plain[] = {
         {"red", kRed}, {"green", kGreen}, {"blue", kBlue}, {"yellow", kYellow}, {"grey", kGrey}};
     for (const auto& [name, colour] : plain)
-        kv::skin::test::writeBmp(pics / (std::string(name) + ".bmp"), 160, 80,
+        kv::skin::test::WriteBmp(pics / (std::string(name) + ".bmp"), 160, 80,
                                  [c = colour](int32_t, int32_t) { return c; });
     for (const auto& [name, colour] : {std::pair{"shapeP", kRed}, std::pair{"shapeA", kGreen}})
-        kv::skin::test::writeBmp(pics / (std::string(name) + ".bmp"), 80, 60,
+        kv::skin::test::WriteBmp(pics / (std::string(name) + ".bmp"), 80, 60,
                                  [c = colour](int32_t x, int32_t) { return x < 40 ? kMagenta : c; });
     kv::test::WriteOneSceneSkinFrame(root, {"LIBRARYDESKTOP", "Library Test", "kv1280i.raw", 400, 200});
     std::string bitmaps;
@@ -80,7 +80,7 @@ struct Host : ZkCommunicationObject {
                   const std::optional<std::string>&) override {
         commands.push_back(name);
     }
-    bool got(const std::string& name) const {
+    bool Got(const std::string& name) const {
         return std::find(commands.begin(), commands.end(), name) != commands.end();
     }
 };
@@ -135,7 +135,7 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         // A click turns an on/off button Active and the host gets its command.
         click(60, 40);
         EXPECT_TRUE(shows(60, 40, kGreen)) << "no Active picture";
-        EXPECT_TRUE(Until([&] { return host.got("LD_ON"); }));
+        EXPECT_TRUE(Until([&] { return host.Got("LD_ON"); }));
 
         // A push button shows Active and falls back 250 ms after the press.
         x.MoveTo(r.left + 160, r.top + 40);
@@ -146,25 +146,25 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         EXPECT_TRUE(shows(160, 40, kGreen)) << "the push button showed no Active picture";
         EXPECT_TRUE(shows(160, 40, kRed)) << "the push button did not fall back";
         EXPECT_GE(std::chrono::steady_clock::now() - pressed, 250ms) << "it fell back early";
-        EXPECT_TRUE(host.got("LD_PUSH"));
+        EXPECT_TRUE(host.Got("LD_PUSH"));
 
         // Hovering shows the rollover picture; leaving fades back to Passive.
         x.MoveTo(r.left + 260, r.top + 40);
         EXPECT_TRUE(shows(260, 40, kBlue)) << "no rollover";
         x.MoveTo(r.left + 260, r.top + 90);
         EXPECT_TRUE(shows(260, 40, kRed)) << "the rollover did not fade back";
-        EXPECT_FALSE(host.got("LD_HOVER"));
+        EXPECT_FALSE(host.Got("LD_HOVER"));
 
         // A click on the shaped button's transparent pixel reaches the button
         // below; one on its opaque half is its own.
         click(70, 140);
         EXPECT_TRUE(shows(70, 140, kGreen)) << "the click did not go through";
-        EXPECT_TRUE(Until([&] { return host.got("LD_UNDER"); }));
-        EXPECT_FALSE(host.got("LD_SHAPED"));
+        EXPECT_TRUE(Until([&] { return host.Got("LD_UNDER"); }));
+        EXPECT_FALSE(host.Got("LD_SHAPED"));
         EXPECT_TRUE(shows(100, 140, kRed)) << "the shaped button changed";
         click(100, 140);
         EXPECT_TRUE(shows(100, 140, kGreen)) << "the shaped button did not take its click";
-        EXPECT_TRUE(Until([&] { return host.got("LD_SHAPED"); }));
+        EXPECT_TRUE(Until([&] { return host.Got("LD_SHAPED"); }));
         engine.UnloadAll();
         Stop();
     }

@@ -17,7 +17,7 @@ struct StandardWidget : MusicWidget {
     void Paint() override { ++paints; }
 };
 
-MusicWidgetForms pushForm(MusicWidgetForms::Push push) {
+MusicWidgetForms PushForm(MusicWidgetForms::Push push) {
     MusicWidgetForms f;
     f.push = push;
     f.down = push == MusicWidgetForms::Push::B ? MusicWidgetForms::Down::B : MusicWidgetForms::Down::A;
@@ -30,7 +30,7 @@ MusicWidgetForms pushForm(MusicWidgetForms::Push push) {
 struct WidgetTest : WidgetsFixture {
     // Elements the test makes itself get the forms it asks for; the rest come
     // from the keyword table.
-    void withForms(MusicWidgetForms forms) {
+    void WithForms(MusicWidgetForms forms) {
         engine = MakeEngine([this, forms](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
             if (r.Buttonsubtyp.rfind("WIDGET", 0) == 0) return std::make_unique<StandardWidget>(forms);
             if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
@@ -40,12 +40,12 @@ struct WidgetTest : WidgetsFixture {
         engine->SetComObject(&host);
         AddScene("MAIN");
     }
-    StandardWidget& standard(int32_t i) { return widget<StandardWidget>(i); }
+    StandardWidget& Standard(int32_t i) { return Widget<StandardWidget>(i); }
 };
 }  // namespace
 
 TEST_F(WidgetTest, TheInsideTestIsStrictOnEveryEdge) {
-    withForms(pushForm(MusicWidgetForms::Push::A));
+    WithForms(PushForm(MusicWidgetForms::Push::A));
     const int32_t w = AddElement("W", "WIDGET");  // 10,10 and 20 x 20
     const int32_t empty = AddElement("E", "WIDGET");
     GetRecord(empty).width = 0;
@@ -63,17 +63,17 @@ TEST_F(WidgetTest, TheInsideTestIsStrictOnEveryEdge) {
                           {15, 29, true},
                           {15, 30, false},
                           {11, 11, true}}) {
-        EXPECT_EQ(standard(w).IsInside(c.x, c.y), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(Standard(w).IsInside(c.x, c.y), c.inside) << c.x << "," << c.y;
         int32_t x = c.x, y = c.y;
-        EXPECT_EQ(standard(w).MausMoveCheck(x, y), c.inside);
-        EXPECT_EQ(standard(w).MausUpCheck(x, y), c.inside);
+        EXPECT_EQ(Standard(w).MausMoveCheck(x, y), c.inside);
+        EXPECT_EQ(Standard(w).MausUpCheck(x, y), c.inside);
     }
-    EXPECT_FALSE(standard(empty).IsInside(10, 15));
-    EXPECT_FALSE(standard(empty).IsInside(11, 15));
+    EXPECT_FALSE(Standard(empty).IsInside(10, 15));
+    EXPECT_FALSE(Standard(empty).IsInside(11, 15));
 }
 
 TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
-    withForms(pushForm(MusicWidgetForms::Push::A));
+    WithForms(PushForm(MusicWidgetForms::Push::A));
     const int32_t w = AddElement("W", "WIDGET");
     const int32_t nofade = AddElement("N", "WIDGET NOFADE");
     Build();
@@ -90,7 +90,7 @@ TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
         {kActive, 501, false, kActive},
     };
     for (const Case& c : cases) {
-        StandardWidget& e = standard(w);
+        StandardWidget& e = Standard(w);
         e.BStatus = c.state;
         clock.Set(40000);
         e.StartFade();
@@ -104,29 +104,29 @@ TEST_F(WidgetTest, TheFadeBackLastsHalfASecondAfterThePointerLeft) {
     }
     // States without a rollover are left alone and the fade is over all the same.
     for (int32_t s : {kPassive, kActive, kInvisible}) {
-        standard(w).BStatus = s;
+        Standard(w).BStatus = s;
         clock.Set(60000);
-        standard(w).BFadestarttime = 59000;
-        EXPECT_FALSE(standard(w).DoFadeControl(0, 0));
-        EXPECT_EQ(standard(w).BStatus, s);
+        Standard(w).BFadestarttime = 59000;
+        EXPECT_FALSE(Standard(w).DoFadeControl(0, 0));
+        EXPECT_EQ(Standard(w).BStatus, s);
     }
     // "NOFADE" in the keyword: the first poll outside ends it.
-    standard(nofade).BStatus = kActive;
-    standard(nofade).StartFade();
-    EXPECT_FALSE(standard(nofade).DoFadeControl(0, 0));
-    EXPECT_EQ(standard(nofade).BStatus, kActive);
+    Standard(nofade).BStatus = kActive;
+    Standard(nofade).StartFade();
+    EXPECT_FALSE(Standard(nofade).DoFadeControl(0, 0));
+    EXPECT_EQ(Standard(nofade).BStatus, kActive);
     // The clock wraps: a fade begun just before the wrap still ends 500 ms later.
-    standard(w).BStatus = kPassive;
+    Standard(w).BStatus = kPassive;
     clock.Set(0xFFFFFF00u);
-    standard(w).StartFade();
+    Standard(w).StartFade();
     clock.Set(0xFFFFFF00u + 500);
-    EXPECT_TRUE(standard(w).DoFadeControl(0, 0));
+    EXPECT_TRUE(Standard(w).DoFadeControl(0, 0));
     clock.Set(0xFFFFFF00u + 501);
-    EXPECT_FALSE(standard(w).DoFadeControl(0, 0));
+    EXPECT_FALSE(Standard(w).DoFadeControl(0, 0));
 }
 
 TEST_F(WidgetTest, PushFormAToggles) {
-    withForms(pushForm(MusicWidgetForms::Push::A));
+    WithForms(PushForm(MusicWidgetForms::Push::A));
     const int32_t w = AddElement("W", "WIDGET");
     GetRecord(w).FunctionName = "W_CMD";
     Build();
@@ -138,38 +138,38 @@ TEST_F(WidgetTest, PushFormAToggles) {
                           {kActive, kPassive},
                           {kActiveRollover, kPassive},
                           {kInvisible, kInvisible}}) {
-        standard(w).BStatus = c.from;
-        const int32_t paints = standard(w).paints;
-        standard(w).PushMe(true);
-        EXPECT_EQ(standard(w).BStatus, c.to) << c.from;
-        EXPECT_EQ(standard(w).paints, paints + 1);
+        Standard(w).BStatus = c.from;
+        const int32_t paints = Standard(w).paints;
+        Standard(w).PushMe(true);
+        EXPECT_EQ(Standard(w).BStatus, c.to) << c.from;
+        EXPECT_EQ(Standard(w).paints, paints + 1);
     }
     int32_t x = 15, y = 15, b = 1, s = 0;
-    EXPECT_TRUE(standard(w).MausDownCheck(x, y, b, s));
+    EXPECT_TRUE(Standard(w).MausDownCheck(x, y, b, s));
     EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(WidgetTest, PushFormBSendsTheCommandOnly) {
-    withForms(pushForm(MusicWidgetForms::Push::B));
+    WithForms(PushForm(MusicWidgetForms::Push::B));
     const int32_t w = AddElement("W", "WIDGET");
     GetRecord(w).FunctionName = "W_CMD";
     GetRecord(w).FunctionValue = "7";
     GetRecord(w).State = "active";
     Build();
-    standard(w).PushMe(false);
+    Standard(w).PushMe(false);
     EXPECT_TRUE(host.calls.empty());
-    standard(w).PushMe();
+    Standard(w).PushMe();
     EXPECT_EQ(host.calls, std::vector<std::string>{"Befehl W_CMD 7 W " + std::to_string(w)});
-    EXPECT_EQ(standard(w).BStatus, kActive);
-    EXPECT_EQ(standard(w).paints, 0);
+    EXPECT_EQ(Standard(w).BStatus, kActive);
+    EXPECT_EQ(Standard(w).paints, 0);
 }
 
 TEST_F(WidgetTest, StateMembersOfTheStandardForm) {
-    withForms(pushForm(MusicWidgetForms::Push::A));
+    WithForms(PushForm(MusicWidgetForms::Push::A));
     const int32_t w = AddElement("W", "WIDGET");
     GetRecord(w).RadioGroup = "G1";
     Build();
-    StandardWidget& e = standard(w);
+    StandardWidget& e = Standard(w);
     int32_t active = kActive;
     e.SetElementState(active, true);
     EXPECT_EQ(e.BStatus, kActive);
@@ -191,12 +191,12 @@ TEST_F(WidgetTest, StateMembersOfTheStandardForm) {
 }
 
 TEST_F(WidgetTest, SpecialsShortcutsAndDropsOfTheStandardForm) {
-    withForms(pushForm(MusicWidgetForms::Push::B));
+    WithForms(PushForm(MusicWidgetForms::Push::B));
     const int32_t w =
         AddElement("W", "WIDGET", "MAIN", "", {{"CONTEXTMENU", "first"}, {"ContextMenu", "second"}, {"x", ""}});
     GetRecord(w).AddShortCut("play", "Space");
     Build();
-    StandardWidget& e = standard(w);
+    StandardWidget& e = Standard(w);
     EXPECT_EQ(e.GetSpecialValue("contextmenu"), "first");
     EXPECT_EQ(e.GetSpecialValue("none"), "");
     EXPECT_EQ(e.ShortcutCount(), 1);
@@ -216,10 +216,10 @@ TEST_F(WidgetTest, SpecialsShortcutsAndDropsOfTheStandardForm) {
 }
 
 TEST_F(WidgetTest, ThePicturesAClassUsesAreMadeAndLoaded) {
-    addPicture("P", 0x111111);
-    addPicture("A", 0x222222);
-    addPicture("AR", 0x333333);
-    addPicture("PAT", 0x444444);
+    AddPicture("P", 0x111111);
+    AddPicture("A", 0x222222);
+    AddPicture("AR", 0x333333);
+    AddPicture("PAT", 0x444444);
     const int32_t ruler = AddElement("RULER", "TAKTLEISTE");
     const int32_t pool = AddElement("POOL", "SAMPLEPOOL");
     for (int32_t i : {ruler, pool}) {
@@ -231,8 +231,8 @@ TEST_F(WidgetTest, ThePicturesAClassUsesAreMadeAndLoaded) {
         GetRecord(i).ResizePattern_AR = "MISSING";
     }
     Build();
-    ZkTaktleiste& r = widget<ZkTaktleiste>(ruler);
-    ZkSamplePool& p = widget<ZkSamplePool>(pool);
+    ZkTaktleiste& r = Widget<ZkTaktleiste>(ruler);
+    ZkSamplePool& p = Widget<ZkSamplePool>(pool);
     // The ruler has no Invisible picture but a fade copy of Passive when a rollover was made.
     EXPECT_FALSE(r.HasPicture(MusicWidgetForms::kInvisible));
     EXPECT_TRUE(p.HasPicture(MusicWidgetForms::kInvisible));

@@ -23,9 +23,9 @@ struct WidgetsFixture : GroupFixture {
         engine->SourceMaster()->SetPicPath("pics");
     }
     // A picture record named name over a w x h file of one colour (0x00RRGGBB).
-    void addPicture(const std::string& name, uint32_t colour, int32_t w = 4, int32_t h = 3) {
+    void AddPicture(const std::string& name, uint32_t colour, int32_t w = 4, int32_t h = 3) {
         const std::string file = name + ".bmp";
-        writeBmp(scratch / "pics" / file, w, h, [colour](int32_t, int32_t) { return colour; });
+        WriteBmp(scratch / "pics" / file, w, h, [colour](int32_t, int32_t) { return colour; });
         auto r = std::make_unique<ZkTransferBitmap>();
         r->name = name;
         r->Path = file;
@@ -34,12 +34,12 @@ struct WidgetsFixture : GroupFixture {
         pictures.push_back(std::move(r));
     }
     template <typename T>
-    T& widget(int32_t i) {
+    T& Widget(int32_t i) {
         return dynamic_cast<T&>(*engine->Elements[size_t(i)]);
     }
     // The ruler's step buttons "<prefix>01".."<prefix>nn", then the ruler with
     // takt01..taktnn naming them and the extra specials.
-    int32_t addRuler(const std::string& name, int32_t steps,
+    int32_t AddRuler(const std::string& name, int32_t steps,
                      const std::vector<std::pair<std::string, std::string>>& extra = {{"BPM", "120"}},
                      const std::string& prefix = "TK_") {
         std::vector<std::pair<std::string, std::string>> specials;

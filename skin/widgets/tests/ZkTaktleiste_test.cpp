@@ -12,20 +12,20 @@ using namespace kv::skin::test;
 namespace {
 struct RulerTest : WidgetsFixture {
     int32_t r = 0;
-    ZkTaktleiste& ruler() { return widget<ZkTaktleiste>(r); }
+    ZkTaktleiste& Ruler() { return Widget<ZkTaktleiste>(r); }
     // A 16-step ruler at the given application tempo, built.
-    void make16(int32_t bpm = 120) {
+    void Make16(int32_t bpm = 120) {
         engine->ApplicationRecord.BPM = bpm;
-        r = addRuler("TK_RULER", 16);
+        r = AddRuler("TK_RULER", 16);
         Build();
         Take();
     }
-    static std::string lit(int32_t step) {
+    static std::string Lit(int32_t step) {
         char n[32];
         std::snprintf(n, sizeof n, "TK_%02d PaintSilent 2", int(step));
         return n;
     }
-    static std::string unlit(int32_t step) {
+    static std::string Unlit(int32_t step) {
         char n[32];
         std::snprintf(n, sizeof n, "TK_%02d PaintSilent 0", int(step));
         return n;
@@ -48,11 +48,11 @@ TEST_F(RulerTest, StepCountIsTheSpecialsLessOne) {
         {"RNONE", 0, {}, -1},
     };
     std::vector<int32_t> index;
-    for (const Case& c : cases) index.push_back(addRuler(c.name, c.buttons, c.extra, std::string(c.name) + "_"));
+    for (const Case& c : cases) index.push_back(AddRuler(c.name, c.buttons, c.extra, std::string(c.name) + "_"));
     Build();
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ZkTaktleiste& t = widget<ZkTaktleiste>(index[i]);
+        ZkTaktleiste& t = Widget<ZkTaktleiste>(index[i]);
         EXPECT_EQ(t.StepCount(), cases[i].steps);
         if (cases[i].steps >= 15) {
             EXPECT_NE(t.StepElement(1), nullptr);
@@ -61,9 +61,9 @@ TEST_F(RulerTest, StepCountIsTheSpecialsLessOne) {
     }
     // Step 17 of R17 names nothing: lighting it paints nothing.
     Take();
-    widget<ZkTaktleiste>(index[2]).PlayElement(17);
+    Widget<ZkTaktleiste>(index[2]).PlayElement(17);
     EXPECT_TRUE(Take().empty());
-    EXPECT_EQ(widget<ZkTaktleiste>(index[1]).StepName(16), "");
+    EXPECT_EQ(Widget<ZkTaktleiste>(index[1]).StepName(16), "");
 }
 
 TEST_F(RulerTest, AStepMustBeAButtonMadeBeforeTheRuler) {
@@ -72,7 +72,7 @@ TEST_F(RulerTest, AStepMustBeAButtonMadeBeforeTheRuler) {
                                  {{"takt01", "TK_01"}, {"takt02", "TK_LATER"}, {"takt03", "TK_NONE"}, {"BPM", "90"}});
     Button("TK_LATER");
     Build();
-    ZkTaktleiste& ruler = widget<ZkTaktleiste>(t);
+    ZkTaktleiste& ruler = Widget<ZkTaktleiste>(t);
     ASSERT_EQ(ruler.StepCount(), 3);
     for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(ruler.StepElement(i), nullptr) << i;
     Take();
@@ -98,16 +98,16 @@ TEST_F(RulerTest, TempoComesFromTheApplicationElseTheBpmSpecial) {
         engine->ApplicationRecord.BPM = c.passed;
         std::vector<std::pair<std::string, std::string>> extra;
         extra.emplace_back(c.special ? "BPM" : "other", c.special ? c.special : "x");
-        const int32_t t = addRuler("TK_RULER", 2, extra);
+        const int32_t t = AddRuler("TK_RULER", 2, extra);
         Build();
         SCOPED_TRACE(c.passed);
-        EXPECT_EQ(widget<ZkTaktleiste>(t).Tempo(), c.tempo);
-        EXPECT_DOUBLE_EQ(widget<ZkTaktleiste>(t).StepLength(), c.step);
+        EXPECT_EQ(Widget<ZkTaktleiste>(t).Tempo(), c.tempo);
+        EXPECT_DOUBLE_EQ(Widget<ZkTaktleiste>(t).StepLength(), c.step);
     }
 }
 
 TEST_F(RulerTest, HostPositionsLightTheirStep) {
-    make16();
+    Make16();
     struct Case {
         double time, bar;
         int32_t step;
@@ -118,98 +118,98 @@ TEST_F(RulerTest, HostPositionsLightTheirStep) {
         {4.0, 4.0, 1}, {1.0, -4.0, 13},
     };
     for (const Case& c : cases) {
-        ruler().PlayElement(0);
+        Ruler().PlayElement(0);
         Take();
-        ruler().PlayMeExtern(c.time, c.bar);
-        EXPECT_EQ(ruler().LitStep(), c.step) << c.time << " / " << c.bar;
-        EXPECT_EQ(Take(), std::vector<std::string>{lit(c.step)}) << c.time;
-        EXPECT_FALSE(ruler().Running());
+        Ruler().PlayMeExtern(c.time, c.bar);
+        EXPECT_EQ(Ruler().LitStep(), c.step) << c.time << " / " << c.bar;
+        EXPECT_EQ(Take(), std::vector<std::string>{Lit(c.step)}) << c.time;
+        EXPECT_FALSE(Ruler().Running());
     }
     // A bar width of 0 (or a position that is no number) changes nothing.
     for (double bar : {0.0, std::numeric_limits<double>::quiet_NaN()}) {
-        ruler().PlayMeExtern(1.0, bar);
-        EXPECT_EQ(ruler().LitStep(), 13);
+        Ruler().PlayMeExtern(1.0, bar);
+        EXPECT_EQ(Ruler().LitStep(), 13);
     }
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(RulerTest, TheSameStepIsPaintedOnceAndAfterStopNotAgain) {
-    make16();
-    ruler().PlayMeExtern(1.0, 4.0);
-    EXPECT_EQ(Take(), std::vector<std::string>{lit(5)});
-    ruler().PlayMeExtern(1.1, 4.0);
+    Make16();
+    Ruler().PlayMeExtern(1.0, 4.0);
+    EXPECT_EQ(Take(), std::vector<std::string>{Lit(5)});
+    Ruler().PlayMeExtern(1.1, 4.0);
     EXPECT_TRUE(Take().empty());
-    ruler().PlayMeExtern(1.25, 4.0);
-    EXPECT_EQ(Take(), (std::vector<std::string>{unlit(5), lit(6)}));
+    Ruler().PlayMeExtern(1.25, 4.0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{Unlit(5), Lit(6)}));
     // Stopped with step 6 lit: step 6 stays dark, step 7 lights as usual.
-    ruler().StopMe();
-    EXPECT_EQ(Take(), std::vector<std::string>{unlit(6)});
-    ruler().PlayMeExtern(1.3, 4.0);
+    Ruler().StopMe();
+    EXPECT_EQ(Take(), std::vector<std::string>{Unlit(6)});
+    Ruler().PlayMeExtern(1.3, 4.0);
     EXPECT_TRUE(Take().empty());
-    ruler().PlayMeExtern(1.5, 4.0);
-    EXPECT_EQ(Take(), (std::vector<std::string>{unlit(6), lit(7)}));
-    ruler().PlayElement(7);
+    Ruler().PlayMeExtern(1.5, 4.0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{Unlit(6), Lit(7)}));
+    Ruler().PlayElement(7);
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(RulerTest, SelfRunningStepsFollowTheLayersClock) {
-    make16(120);  // 125 ms steps
+    Make16(120);  // 125 ms steps
     clock.Set(100000);
-    EXPECT_EQ(ruler().StartMe(777), 100000);  // never started: now, the argument unused
-    EXPECT_TRUE(ruler().Running());
+    EXPECT_EQ(Ruler().StartMe(777), 100000);  // never started: now, the argument unused
+    EXPECT_TRUE(Ruler().Running());
     struct Case {
         uint32_t at;
         int32_t step;
     };
     for (const Case& c : {Case{0, 1}, {124, 1}, {125, 2}, {1000, 9}, {1999, 16}, {2000, 1}, {2130, 2}}) {
         clock.Set(100000 + c.at);
-        ruler().PlayMe();
-        EXPECT_EQ(ruler().LitStep(), c.step) << c.at;
+        Ruler().PlayMe();
+        EXPECT_EQ(Ruler().LitStep(), c.step) << c.at;
     }
     // At 140 the step is 107.14 ms and PlayMe counts whole 107 ms steps.
-    ruler().SetBPMZahl(140);
-    EXPECT_EQ(ruler().StartMe(200000), 200000);  // started: the argument is the new start
+    Ruler().SetBPMZahl(140);
+    EXPECT_EQ(Ruler().StartMe(200000), 200000);  // started: the argument is the new start
     clock.Set(200000 + 106);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 1);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 1);
     clock.Set(200000 + 107);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 2);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 2);
     clock.Set(200000 + 1712);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 1);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 1);
 }
 
 TEST_F(RulerTest, ATempoChangeMidBarKeepsTheStep) {
-    make16(120);
+    Make16(120);
     clock.Set(50000);
-    ruler().StartMe(0);
+    Ruler().StartMe(0);
     clock.Set(51000);  // half the bar: step 9
-    ruler().PlayMe();
-    ASSERT_EQ(ruler().LitStep(), 9);
+    Ruler().PlayMe();
+    ASSERT_EQ(Ruler().LitStep(), 9);
     Take();
-    ruler().SetBPMZahl(120);  // the same tempo changes nothing
-    EXPECT_EQ(ruler().StartTime(), 50000u);
-    ruler().SetBPMZahl(60);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 9);
+    Ruler().SetBPMZahl(120);  // the same tempo changes nothing
+    EXPECT_EQ(Ruler().StartTime(), 50000u);
+    Ruler().SetBPMZahl(60);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 9);
     EXPECT_TRUE(Take().empty());
     // The remaining steps take twice as long: 250 ms each.
     clock.Set(51249);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 9);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 9);
     clock.Set(51250);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 10);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 10);
 }
 
 TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
     engine->ApplicationRecord.BPM = 120;
     const int32_t none = AddElement("TK_NONE", "TAKTLEISTE");
-    const int32_t one = addRuler("TK_ONE", 0);
+    const int32_t one = AddRuler("TK_ONE", 0);
     Build();
     for (int32_t i : {none, one}) {
-        ZkTaktleiste& t = widget<ZkTaktleiste>(i);
+        ZkTaktleiste& t = Widget<ZkTaktleiste>(i);
         t.StartMe(0);
         clock.Advance(333);
         t.PlayMe();
@@ -224,65 +224,65 @@ TEST_F(RulerTest, NoStepsOrTempoZeroLightNothingAndNeverDivide) {
 
     // Tempo 0 on a running ruler: PlayMe puts the light out until a tempo comes.
     Fresh();
-    make16(120);
+    Make16(120);
     clock.Set(70000);
-    ruler().StartMe(0);
+    Ruler().StartMe(0);
     clock.Set(70300);
-    ruler().PlayMe();
-    ASSERT_EQ(ruler().LitStep(), 3);
+    Ruler().PlayMe();
+    ASSERT_EQ(Ruler().LitStep(), 3);
     Take();
-    ruler().SetBPMZahl(0);
-    EXPECT_EQ(ruler().StartTime(), 70000u);
-    ruler().PlayMe();
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 0);
-    EXPECT_EQ(Take(), std::vector<std::string>{unlit(3)});
+    Ruler().SetBPMZahl(0);
+    EXPECT_EQ(Ruler().StartTime(), 70000u);
+    Ruler().PlayMe();
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 0);
+    EXPECT_EQ(Take(), std::vector<std::string>{Unlit(3)});
     // Host positions need no tempo.
-    ruler().PlayMeExtern(1.0, 4.0);
-    EXPECT_EQ(ruler().LitStep(), 5);
-    ruler().SetBPMZahl(120);
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 3);
+    Ruler().PlayMeExtern(1.0, 4.0);
+    EXPECT_EQ(Ruler().LitStep(), 5);
+    Ruler().SetBPMZahl(120);
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 3);
 }
 
 TEST_F(RulerTest, AStartAheadOfTheClockCountsBackFromTheBarsEnd) {
-    make16(120);
+    Make16(120);
     clock.Set(10000);
-    ruler().StartMe(0);
-    ruler().StartMe(10250);  // two steps ahead
-    ruler().PlayMe();
-    EXPECT_EQ(ruler().LitStep(), 15);
+    Ruler().StartMe(0);
+    Ruler().StartMe(10250);  // two steps ahead
+    Ruler().PlayMe();
+    EXPECT_EQ(Ruler().LitStep(), 15);
 }
 
 TEST_F(RulerTest, TheEngineDrivesTheRuler) {
-    make16(120);
+    Make16(120);
     // Host positions through the engine's PlayMe, the stop through StopMe.
     engine->PlayMe(r, 3.0, 4.0);
-    EXPECT_EQ(ruler().LitStep(), 13);
+    EXPECT_EQ(Ruler().LitStep(), 13);
     engine->StopMe(r);
-    EXPECT_EQ(Take(), (std::vector<std::string>{lit(13), unlit(13)}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{Lit(13), Unlit(13)}));
     // The tempo reaches every ruler.
     engine->SetBPM(60);
-    EXPECT_EQ(ruler().Tempo(), 60);
+    EXPECT_EQ(Ruler().Tempo(), 60);
     // The self-running mode: started through the universal command, polled by the main loop.
     clock.Set(90000);
     std::vector<ZkValue> values{r};
     EXPECT_EQ(std::get<int32_t>(engine->UniversalBefehl("UB_StartDrumTaktleiste", values)), 90000);
     clock.Set(90000 + 250 * 4);
     engine->MainLoop();
-    EXPECT_EQ(ruler().LitStep(), 5);
+    EXPECT_EQ(Ruler().LitStep(), 5);
     std::vector<ZkValue> stop{r};
     engine->UniversalBefehl("UB_StopDrumTaktleiste", stop);
-    EXPECT_FALSE(ruler().Running());
-    EXPECT_EQ(ruler().StartTime(), 0u);
+    EXPECT_FALSE(Ruler().Running());
+    EXPECT_EQ(Ruler().StartTime(), 0u);
 }
 
 TEST_F(RulerTest, UnloadDropsTheStepsAndTables) {
-    make16();
-    ruler().UnloadAll();
-    EXPECT_EQ(ruler().StepElement(1), nullptr);
-    EXPECT_EQ(ruler().StepName(1), "");
-    EXPECT_EQ(ruler().GetSpecialValue("BPM"), "");
-    ruler().PlayMeExtern(1.0, 4.0);
+    Make16();
+    Ruler().UnloadAll();
+    EXPECT_EQ(Ruler().StepElement(1), nullptr);
+    EXPECT_EQ(Ruler().StepName(1), "");
+    EXPECT_EQ(Ruler().GetSpecialValue("BPM"), "");
+    Ruler().PlayMeExtern(1.0, 4.0);
     EXPECT_TRUE(Take().empty());
 }

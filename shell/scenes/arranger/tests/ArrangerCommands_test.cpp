@@ -26,8 +26,8 @@ TEST(ArrangerElements, TheTableNamesEachOfTheSceneElementsOnce) {
     std::set<int32_t> indices;
     for (const auto& n : names) indices.insert(rig.arr.Member(n));
     EXPECT_EQ(indices.size(), names.size());
-    EXPECT_EQ(rig.arr.TEXT_TRACK_I[16], rig.index("MA_TEXT_TRACK17"));
-    EXPECT_EQ(rig.arr.TAKT_14_I, rig.index("MA_TAKT_14"));
+    EXPECT_EQ(rig.arr.TEXT_TRACK_I[16], rig.Index("MA_TEXT_TRACK17"));
+    EXPECT_EQ(rig.arr.TAKT_14_I, rig.Index("MA_TAKT_14"));
 }
 
 TEST(ArrangerElements, AnotherProductOrAMissingElementClaimsNoCommand) {
@@ -36,7 +36,7 @@ TEST(ArrangerElements, AnotherProductOrAMissingElementClaimsNoCommand) {
     rig.shell.productValue = "Other";
     other.FirstInit();
     EXPECT_EQ(other.PLAY_I, 0);
-    EXPECT_EQ(other.TakeCommand("", "", "MA_PLAY", rig.index("MA_PLAY"), 0), 0);
+    EXPECT_EQ(other.TakeCommand("", "", "MA_PLAY", rig.Index("MA_PLAY"), 0), 0);
 
     rig.shell.productValue = "VIMBA5";
     rig.engine.missing = {"MA_STOP"};
@@ -68,7 +68,7 @@ TEST(ArrangerCommands, ClaimsItsElementsAndNoOthers) {
     };
     for (const Case& c : cases) {
         ArrangerRig rig;
-        EXPECT_EQ(rig.command(c.element), c.result) << c.element;
+        EXPECT_EQ(rig.Command(c.element), c.result) << c.element;
     }
 }
 
@@ -77,23 +77,23 @@ TEST(ArrangerCommands, AMenuChoiceWithoutIndexIsFoundByName) {
     ArrangerRig rig;
     rig.shell.mixFolder = "/m/";
     EXPECT_EQ(rig.arr.TakeCommand("Kontextmenu", "K_SAVE_MIX", "MA_ARRANGER_CM", 0, 0), 1);
-    EXPECT_EQ(rig.shell.openDialogElement, rig.index("MA_UNIDLG_SAVEMIX"));
+    EXPECT_EQ(rig.shell.openDialogElement, rig.Index("MA_UNIDLG_SAVEMIX"));
     EXPECT_EQ(rig.arr.TakeCommand("Kontextmenu", "K_SAVE_MIX", "MX_SOMETHING", 0, 0), 0);
 }
 
 TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
     ArrangerRig rig;
     rig.loadAll();
-    EXPECT_EQ(rig.command("MA_HYPERGENERATOR"), 1);
+    EXPECT_EQ(rig.Command("MA_HYPERGENERATOR"), 1);
     EXPECT_EQ(rig.organizer->actualScene, "HYPERGENERATOR");
-    EXPECT_EQ(rig.arr.lastSceneButton, rig.index("MA_HYPERGENERATOR"));
+    EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_HYPERGENERATOR"));
     // The pool and the credits leave the remembered button alone.
-    rig.command("MA_SAMPLEPOOL");
-    EXPECT_EQ(rig.arr.lastSceneButton, rig.index("MA_HYPERGENERATOR"));
+    rig.Command("MA_SAMPLEPOOL");
+    EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_HYPERGENERATOR"));
     // The voice generator's button only gives the buttons their states back.
     rig.clear();
-    rig.command("MA_VOICEGENERATOR");
-    EXPECT_EQ(rig.engineLines({"Silent"}),
+    rig.Command("MA_VOICEGENERATOR");
+    EXPECT_EQ(rig.EngineLines({"Silent"}),
               (Lines{"Silent MA_VOICEGENERATOR passive", "Silent MA_HYPERGENERATOR active"}));
 }
 
@@ -101,10 +101,10 @@ TEST(ArrangerCommands, MinimiseAndCloseGoToTheShell) {
     ArrangerRig rig;
     bool asked = false;
     rig.shell.askEndProgram = [&] { asked = true; };
-    rig.command("MA_MIN");
-    rig.command("MA_CLOSE");
+    rig.Command("MA_MIN");
+    rig.Command("MA_CLOSE");
     EXPECT_TRUE(asked);
-    EXPECT_EQ(rig.engineLines({"Minimize"}), Lines{"Minimize"});
+    EXPECT_EQ(rig.EngineLines({"Minimize"}), Lines{"Minimize"});
 }
 
 TEST(ArrangerTransport, SongEndPutsCursorAndView) {
@@ -119,7 +119,7 @@ TEST(ArrangerTransport, SongEndPutsCursorAndView) {
         ArrangerRig rig;
         rig.bridge.mixLength = c.length;
         rig.shell.followBars = c.visible;
-        rig.command("MA_END");
+        rig.Command("MA_END");
         EXPECT_EQ(rig.shell.currentBar, c.bar) << c.length;
         EXPECT_EQ(rig.shell.scrollPosition, c.scroll) << c.length;
         EXPECT_TRUE(rig.arr.ichScrolleHorizontal);
@@ -133,7 +133,7 @@ TEST(ArrangerTransport, SongStartGoesToBarOne) {
     ArrangerRig rig;
     rig.shell.currentBar = 12;
     rig.shell.scrollPosition = 7;
-    rig.command("MA_START");
+    rig.Command("MA_START");
     EXPECT_EQ(rig.shell.currentBar, 1);
     EXPECT_EQ(rig.shell.scrollPosition, 0);
     EXPECT_EQ(rig.bridge.calls, (Lines{"AudioSeek 0", "SeekToBar 0"}));
@@ -143,18 +143,18 @@ TEST(ArrangerTransport, PlayWhilePlayingKeepsPlayingAndOnlyStopStops) {
     ArrangerRig rig;
     rig.bridge.playPos = 8;
     rig.engine.states["MA_PLAY"] = "active";
-    rig.command("MA_PLAY");
+    rig.Command("MA_PLAY");
     EXPECT_TRUE(rig.arr.isPlaying);
     EXPECT_DOUBLE_EQ(rig.arr.playStart, 8);
     EXPECT_EQ(rig.bridge.calls, Lines{"MainPlay 1"});
     // The skin toggled the running button off: it goes on again, the song plays on.
     rig.clear();
     rig.engine.states["MA_PLAY"] = "passive";
-    rig.command("MA_PLAY");
+    rig.Command("MA_PLAY");
     EXPECT_TRUE(rig.arr.isPlaying);
     EXPECT_EQ(rig.engine.states["MA_PLAY"], "active");
     EXPECT_TRUE(rig.bridge.calls.empty());
-    rig.command("MA_STOP");
+    rig.Command("MA_STOP");
     EXPECT_FALSE(rig.arr.isPlaying);
     EXPECT_EQ(rig.engine.states["MA_PLAY"], "passive");
     EXPECT_EQ(rig.bridge.calls, Lines{"MainPlay 0"});
@@ -166,15 +166,15 @@ TEST(ArrangerTransport, PlayAfterAPreviewUnmutesAndSendsTheLoop) {
     rig.shell.rulers.sharedRuler->loopStart = 3;
     rig.shell.rulers.sharedRuler->loopEnd = 6;
     rig.engine.states["MA_LOOP"] = "active";
-    rig.command("MA_LOOP");
+    rig.Command("MA_LOOP");
     EXPECT_TRUE(rig.arr.isLooping);
     rig.engine.states["MA_PLAY"] = "active";
-    rig.command("MA_PLAY");
+    rig.Command("MA_PLAY");
     EXPECT_EQ(rig.bridge.calls, (Lines{"Loop 1 8 20", "Loop 1 8 20", "MainPlay 1"}));
     EXPECT_EQ(rig.log, Lines{"Mixer.ResetMute 50"});
     rig.clear();
     rig.engine.states["MA_LOOP"] = "passive";
-    rig.command("MA_LOOP");
+    rig.Command("MA_LOOP");
     EXPECT_FALSE(rig.arr.isLooping);
     EXPECT_EQ(rig.bridge.calls, Lines{"Loop 0 0 0"});
 }
@@ -183,22 +183,22 @@ TEST(ArrangerTransport, ASecondWindCommandDoesNotRestartTheAcceleration) {
     ArrangerRig rig;
     rig.clock = 5000;
     rig.engine.states["MA_PLAY"] = "active";
-    rig.command("MA_PLAY");
+    rig.Command("MA_PLAY");
     rig.clear();
-    rig.command("MA_WIND");
+    rig.Command("MA_WIND");
     EXPECT_TRUE(rig.shell.windFlag);
     EXPECT_TRUE(rig.shell.wasPlaying);
     EXPECT_EQ(rig.shell.nextStepTime, 5000u);
     // The stop button was pushed: its command stopped the song.
     EXPECT_FALSE(rig.arr.isPlaying);
-    EXPECT_EQ(rig.engineLines({"Push"}), Lines{"Push MA_STOP"});
+    EXPECT_EQ(rig.EngineLines({"Push"}), Lines{"Push MA_STOP"});
     EXPECT_EQ(rig.log, (Lines{"Shell.WindStep"}));
     rig.clock = 5900;
     rig.clear();
-    rig.command("MA_WIND");
+    rig.Command("MA_WIND");
     EXPECT_EQ(rig.shell.nextStepTime, 5000u);
     EXPECT_TRUE(rig.log.empty());
-    rig.command("MA_REWIND");
+    rig.Command("MA_REWIND");
     EXPECT_TRUE(rig.shell.rewindFlag);
     EXPECT_EQ(rig.log, Lines{"Shell.RewindStep"});
 }
@@ -215,29 +215,29 @@ TEST(ArrangerMaster, VolumeIsClampedToTheMixersRange) {
     };
     for (const Case& c : cases) {
         ArrangerRig rig;
-        rig.command("MA_VOLUME_SCROLL", c.value);
+        rig.Command("MA_VOLUME_SCROLL", c.value);
         EXPECT_EQ(rig.toolLog, Lines{std::string("AMixerVol ") + c.level + " " + c.level + " 3"}) << c.value;
-        EXPECT_EQ(rig.engineLines({"Text"}), Lines{std::string("Text MA_VOLUME_TEXT '") + c.text + "'"});
+        EXPECT_EQ(rig.EngineLines({"Text"}), Lines{std::string("Text MA_VOLUME_TEXT '") + c.text + "'"});
     }
 }
 
 TEST(ArrangerMaster, TempoIsAFactorOfTheBaseTempo) {
     ArrangerRig rig;
-    rig.command("MA_PITCH_SCROLL", 70);
+    rig.Command("MA_PITCH_SCROLL", 70);
     EXPECT_EQ(rig.shell.tempo, 70);
     EXPECT_EQ(rig.bridge.calls, Lines{"Pitch 0.5"});
-    EXPECT_EQ(rig.engineLines({"Text"}), Lines{"Text MA_PITCH_TEXT '70'"});
+    EXPECT_EQ(rig.EngineLines({"Text"}), Lines{"Text MA_PITCH_TEXT '70'"});
     rig.arr.SecondInit();
-    EXPECT_EQ(rig.engineLines({"Scroller"}), Lines{"Scroller MA_PITCH_SCROLL 140"});
+    EXPECT_EQ(rig.EngineLines({"Scroller"}), Lines{"Scroller MA_PITCH_SCROLL 140"});
 }
 
 TEST(ArrangerMaster, VolumeAndPitchButtonsPopTheirScrollersWhenActive) {
     ArrangerRig rig;
-    rig.command("MA_VOLUME");
-    EXPECT_TRUE(rig.engineLines({"PopupScroller"}).empty());
+    rig.Command("MA_VOLUME");
+    EXPECT_TRUE(rig.EngineLines({"PopupScroller"}).empty());
     rig.engine.states["MA_PITCH"] = "active";
-    rig.command("MA_PITCH");
-    EXPECT_EQ(rig.engineLines({"PopupScroller"}), Lines{"PopupScroller MA_PITCH_SCROLL"});
+    rig.Command("MA_PITCH");
+    EXPECT_EQ(rig.EngineLines({"PopupScroller"}), Lines{"PopupScroller MA_PITCH_SCROLL"});
 }
 
 TEST(ArrangerScrolling, ScrollTracksSilentSetsTheOtherScrollersAndSeeksOnce) {
@@ -263,7 +263,7 @@ TEST(ArrangerScrolling, ScrollTracksSilentSetsTheOtherScrollersAndSeeksOnce) {
     for (const Case& c : cases) {
         ArrangerRig rig;
         rig.arr.ScrollTracksSilent(c.scene, 9, false, false, true);
-        EXPECT_EQ(rig.engineLines({"Scroller"}), c.scrollers) << c.scene;
+        EXPECT_EQ(rig.EngineLines({"Scroller"}), c.scrollers) << c.scene;
         EXPECT_EQ(static_cast<int>(rig.bridge.calls.size()), c.seeks) << c.scene;
         if (c.seeks == 1) {
             EXPECT_EQ(rig.bridge.calls[0], "SeekToBar 9");
@@ -282,17 +282,17 @@ TEST(ArrangerScrolling, ScrollTracksSilentSetsTheOtherScrollersAndSeeksOnce) {
 
 TEST(ArrangerScrolling, HorizontalScrollerMovesTheOthers) {
     ArrangerRig rig;
-    rig.command("MA_SCROLL_HOR_S", 12);
+    rig.Command("MA_SCROLL_HOR_S", 12);
     EXPECT_EQ(rig.shell.scrollPosition, 12);
     EXPECT_TRUE(rig.arr.ichScrolleHorizontal);
-    EXPECT_EQ(rig.engineLines({"Scroller MA_SCROLL_HOR"}), Lines{"Scroller MA_SCROLL_HOR 12"});
+    EXPECT_EQ(rig.EngineLines({"Scroller MA_SCROLL_HOR"}), Lines{"Scroller MA_SCROLL_HOR 12"});
     EXPECT_EQ(rig.bridge.calls, Lines{"SeekToBar 12"});
 }
 
 TEST(ArrangerScrolling, VerticalScrollerMovesViewAndMixerOnlyOnAChange) {
     ArrangerRig rig;
-    rig.command("MA_SCROLL_VERT", 5);
-    rig.command("MA_SCROLL_VERT_S", 5);
+    rig.Command("MA_SCROLL_VERT", 5);
+    rig.Command("MA_SCROLL_VERT_S", 5);
     EXPECT_TRUE(rig.arr.ichScrolleVertical);
     EXPECT_EQ(rig.arr.vertScrollVal, 5);
     EXPECT_EQ(rig.mixer.mixerOffset, 5);
@@ -317,17 +317,17 @@ TEST(ArrangerMenus, ContextButtonOpensTheCurrentScenesMenu) {
         rig.shell.contextMenuNumbers = {{"MA_ARRANGER_CM", 1}, {"ma_mixer_cm", 2}, {"MA_GROOVEGENERATOR_CM", 4}};
         rig.organizer->actualScene = c.scene;
         rig.engine.states["MA_CONTEXT"] = "active";
-        rig.command("MA_CONTEXT");
-        EXPECT_EQ(rig.engineLines({"ContextMenu"}), c.popups) << c.scene;
+        rig.Command("MA_CONTEXT");
+        EXPECT_EQ(rig.EngineLines({"ContextMenu"}), c.popups) << c.scene;
     }
 }
 
 TEST(ArrangerMenus, SceneMenusAndTrackNamesReachTheirModules) {
     ArrangerRig rig;
-    rig.command("MA_MIXER_CM", 0, "MA_MIXER_CM", "K_RESET_MIXER");
-    rig.command("MA_SAMPLEEDITOR_CM", 0, "MA_SAMPLEEDITOR_CM", "K_X");
+    rig.Command("MA_MIXER_CM", 0, "MA_MIXER_CM", "K_RESET_MIXER");
+    rig.Command("MA_SAMPLEEDITOR_CM", 0, "MA_SAMPLEEDITOR_CM", "K_X");
     rig.mixer.mixerOffset = 3;
-    rig.command("MA_TEXT_TRACK02");
+    rig.Command("MA_TEXT_TRACK02");
     EXPECT_EQ(rig.log,
               (Lines{"Mixer.TakeCommand MA_MIXER_CM K_RESET_MIXER MA_MIXER_CM",
                      "SampleEditor.TakeCommand MA_SAMPLEEDITOR_CM K_X", "Mixer.OrganizeTracks MA_TEXT_TRACK02 3"}));
@@ -339,11 +339,11 @@ TEST(ArrangerMeters, MetersShowTheLevelsAndResetToZero) {
     rig.bridge.levelRight = 250;
     rig.arr.ShowPegel(false);
     rig.arr.ShowPegel(true);
-    EXPECT_EQ(rig.engineLines({"Scroller"}), (Lines{"Scroller MA_VOLUME_PEGEL01 425", "Scroller MA_VOLUME_PEGEL02 1000",
+    EXPECT_EQ(rig.EngineLines({"Scroller"}), (Lines{"Scroller MA_VOLUME_PEGEL01 425", "Scroller MA_VOLUME_PEGEL02 1000",
                                                     "Scroller MA_VOLUME_PEGEL01 0", "Scroller MA_VOLUME_PEGEL02 0"}));
     rig.clear();
     for (int i = 0; i < 79; ++i) rig.arr.SimulierePegel();
-    EXPECT_EQ(rig.engineLines({"Scroller"}).size(), 2u);
+    EXPECT_EQ(rig.EngineLines({"Scroller"}).size(), 2u);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string WriteBytes(const std::string& path, const std::string& bytes) {
 
 struct DialogRig : ArrangerRig {
     kv::test::TempFolder dir{"arranger-dialogs"};
-    std::string folder() const { return dir.Path().string() + "/"; }
+    std::string Folder() const { return dir.Path().string() + "/"; }
 };
 
 // ---- context menu and answers
@@ -49,31 +49,31 @@ TEST(ArrangerContextMenu, LoadOpensAtOnceOnAnUnchangedSongAndAsksOnAChangedOne) 
     DialogRig rig;
     rig.shell.mixFolder = "/m/";
     rig.arr.OrganizeContextMenu(std::string("K_LOAD_MIX"));
-    EXPECT_EQ(rig.engineLines({"Dialog", "UB"}),
+    EXPECT_EQ(rig.EngineLines({"Dialog", "UB"}),
               (Lines{"UB UB_MausUhr", "Dialog MA_UNIDLG_LOADMIX SETDEFDIRECTORY /m/",
-                     "UB UB_ShowDialog " + std::to_string(rig.index("MA_UNIDLG_LOADMIX")), "UB UB_QuickTipsOn",
+                     "UB UB_ShowDialog " + std::to_string(rig.Index("MA_UNIDLG_LOADMIX")), "UB UB_QuickTipsOn",
                      "UB UB_UnLockSurface", "UB UB_MausZeiger"}));
     EXPECT_TRUE(rig.shell.dialogOpen);
-    EXPECT_EQ(rig.shell.openDialogElement, rig.index("MA_UNIDLG_LOADMIX"));
+    EXPECT_EQ(rig.shell.openDialogElement, rig.Index("MA_UNIDLG_LOADMIX"));
 
     DialogRig changed;
     changed.bridge.canUndo = true;
     changed.arr.OrganizeContextMenu(std::string("k_load_mix"));
     EXPECT_EQ(changed.message->answerTo, 21);
-    EXPECT_TRUE(changed.engineLines({"Dialog"}).empty());
+    EXPECT_TRUE(changed.EngineLines({"Dialog"}).empty());
     // "No": the song stays, focus, cursor and tips come back.
     changed.clear();
     changed.arr.MixKiller_Answer_LM(2);
-    EXPECT_EQ(changed.engineLines({"UB", "Dialog"}),
+    EXPECT_EQ(changed.EngineLines({"UB", "Dialog"}),
               (Lines{"UB UB_SetFocus", "UB UB_QuickTipsOn", "UB UB_UnLockSurface", "UB UB_MausZeiger"}));
     changed.arr.MixKiller_Answer_LM(1);
-    EXPECT_EQ(changed.shell.openDialogElement, changed.index("MA_UNIDLG_LOADMIX"));
+    EXPECT_EQ(changed.shell.openDialogElement, changed.Index("MA_UNIDLG_LOADMIX"));
 }
 
 TEST(ArrangerContextMenu, AKeyDuringPlaybackStopsTheSongFirst) {
     DialogRig rig;
     rig.engine.states["MA_PLAY"] = "active";
-    rig.command("MA_PLAY");
+    rig.Command("MA_PLAY");
     rig.clear();
     rig.arr.OrganizeContextMenu(std::string("K_STYLE"));
     EXPECT_FALSE(rig.arr.isPlaying);
@@ -98,7 +98,7 @@ TEST(ArrangerContextMenu, ResetAsksOnAChangedSongAndOtherwiseStartsAnEmptyOne) {
     EXPECT_EQ(rig.bridge.calls, (Lines{"Proxy UpdateArranger", "ClearAll", "ClearUndo", "AudioSeek 0", "Pitch 1"}));
     EXPECT_EQ(rig.shell.currentBar, 1);
     EXPECT_EQ(rig.shell.displayTexts[1].name, "");
-    EXPECT_EQ(rig.engineLines({"Text", "ScrollerCmd", "UB UB_SetFocus"}),
+    EXPECT_EQ(rig.EngineLines({"Text", "ScrollerCmd", "UB UB_SetFocus"}),
               (Lines{"Text MA_DISPLAY_NAME ''", "ScrollerCmd MA_PITCH_SCROLL 140", "Text MA_PITCH_TEXT '140'",
                      "UB UB_SetFocus"}));
 }
@@ -106,17 +106,17 @@ TEST(ArrangerContextMenu, ResetAsksOnAChangedSongAndOtherwiseStartsAnEmptyOne) {
 TEST(ArrangerContextMenu, HelpBoxAnswers) {
     DialogRig rig;
     rig.shell.helpFile = "Help/Vimba50.html";
-    rig.command("MA_HELP");
+    rig.Command("MA_HELP");
     EXPECT_EQ(rig.message->answerTo, 9);
     // Closed with the box cleared: tips off, no help file.
     rig.clear();
     rig.arr.HelpMe_Answer(2, false);
     EXPECT_FALSE(rig.shell.quickTips);
-    EXPECT_EQ(rig.engineLines({"UB", "OpenDocument"}), Lines{"UB UB_QuicktipsOff"});
+    EXPECT_EQ(rig.EngineLines({"UB", "OpenDocument"}), Lines{"UB UB_QuicktipsOff"});
     rig.clear();
     rig.arr.HelpMe_Answer(1, true);
     EXPECT_TRUE(rig.shell.quickTips);
-    EXPECT_EQ(rig.engineLines({"UB", "OpenDocument"}), (Lines{"OpenDocument Help/Vimba50.html", "UB UB_QuicktipsOn"}));
+    EXPECT_EQ(rig.EngineLines({"UB", "OpenDocument"}), (Lines{"OpenDocument Help/Vimba50.html", "UB UB_QuicktipsOn"}));
 }
 
 // ---- the dialog protocol
@@ -154,9 +154,9 @@ TEST(ArrangerDialogProtocol, LifeCycle) {
         for (const Step& s : c.steps) {
             int32_t result = 0;
             if (*s.event == 0)
-                rig.arr.OpenDialog(rig.index(d), "/t/");
+                rig.arr.OpenDialog(rig.Index(d), "/t/");
             else
-                result = rig.arr.OrganizeFiledialog(std::string("MA_UNIFDLG_") + s.event, s.value, d, rig.index(d));
+                result = rig.arr.OrganizeFiledialog(std::string("MA_UNIFDLG_") + s.event, s.value, d, rig.Index(d));
             EXPECT_EQ(result, s.result) << c.name << " " << s.event;
             EXPECT_EQ(rig.shell.dialogOpen, s.dialogOpen) << c.name << " " << s.event;
             EXPECT_EQ(rig.shell.modalDialogOpen, s.modal) << c.name << " " << s.event;
@@ -167,12 +167,12 @@ TEST(ArrangerDialogProtocol, LifeCycle) {
 
 TEST(ArrangerDialogProtocol, CancelEndsTheDialogAndClosesItsSteps) {
     DialogRig rig;
-    rig.arr.OpenDialog(rig.index("MA_UNIDLG_LOADMIX"), "/m/");
-    rig.dialog("MA_UNIDLG_LOADMIX", "DIALOGINITIALIZED");
+    rig.arr.OpenDialog(rig.Index("MA_UNIDLG_LOADMIX"), "/m/");
+    rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGINITIALIZED");
     rig.clear();
-    rig.dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "CANCEL");
-    EXPECT_EQ(rig.engineLines({"UB"}),
-              (Lines{"UB UB_CancelDialog " + std::to_string(rig.index("MA_UNIDLG_LOADMIX")), "UB UB_UnlockSurface",
+    rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "CANCEL");
+    EXPECT_EQ(rig.EngineLines({"UB"}),
+              (Lines{"UB UB_CancelDialog " + std::to_string(rig.Index("MA_UNIDLG_LOADMIX")), "UB UB_UnlockSurface",
                      "UB UB_QuickTipsOn", "UB UB_SetFocus", "UB UB_MausZeiger"}));
     EXPECT_EQ(rig.log, Lines{"ResetKeyStates"});
     // A skin without the dialog opens nothing and leaves no flag set.
@@ -207,11 +207,11 @@ TEST(ArrangerPaths, FolderRunsToTheLastSeparator) {
 TEST(ArrangerMixDialogs, LoadPreviewsAndLoadsOnlyOwnMixes) {
     DialogRig rig;
     const std::string own =
-        WriteBytes(rig.folder() + "a.mix", kv_Mix::BuildContainer("Ann", "Song", "", "", "", std::string(8, '\0')));
-    const std::string old = WriteBytes(rig.folder() + "old.mix", std::string("\x07\x0A", 2) + std::string(600, 'x'));
-    rig.dialog("MA_UNIDLG_LOADMIX", "FILECHANGED", old);
-    rig.dialog("MA_UNIDLG_LOADMIX", "FILECHANGED", own);
-    const Lines texts = rig.engineLines({"Dialog"});
+        WriteBytes(rig.Folder() + "a.mix", kv_Mix::BuildContainer("Ann", "Song", "", "", "", std::string(8, '\0')));
+    const std::string old = WriteBytes(rig.Folder() + "old.mix", std::string("\x07\x0A", 2) + std::string(600, 'x'));
+    rig.Dialog("MA_UNIDLG_LOADMIX", "FILECHANGED", old);
+    rig.Dialog("MA_UNIDLG_LOADMIX", "FILECHANGED", own);
+    const Lines texts = rig.EngineLines({"Dialog"});
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[1], "Dialog MA_UNIDLG_LOADMIX SETTEXT STATIC_LM_TITLETEXT '-'");
     EXPECT_EQ(texts[2], "Dialog MA_UNIDLG_LOADMIX SETTEXT STATIC_LM_AUTHORTEXT '-'");
@@ -219,38 +219,38 @@ TEST(ArrangerMixDialogs, LoadPreviewsAndLoadsOnlyOwnMixes) {
     EXPECT_EQ(texts[5], "Dialog MA_UNIDLG_LOADMIX SETTEXT STATIC_LM_AUTHORTEXT 'Ann'");
 
     // A first-generation mix neither loads nor reports; the shortcuts work again.
-    rig.dialog("MA_UNIDLG_LOADMIX", "DIALOGINITIALIZED");
+    rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGINITIALIZED");
     rig.engine.dialogAnswers["GETFILENAME 0"] = old;
-    rig.dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "OK");
     EXPECT_FALSE(rig.shell.mixLoadRequest);
     EXPECT_FALSE(rig.shell.modalDialogOpen);
     EXPECT_EQ(rig.message->answerTo, MessageBox::kNobody);
 
     rig.engine.dialogAnswers["GETFILENAME 0"] = own;
-    rig.dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "OK");
     EXPECT_TRUE(rig.shell.mixLoadRequest);
     EXPECT_EQ(rig.shell.currentMixPath, own);
-    EXPECT_EQ(rig.shell.mixFolder, rig.folder());
+    EXPECT_EQ(rig.shell.mixFolder, rig.Folder());
 }
 
 TEST(ArrangerMixDialogs, SaveNamesTheSongAndGoesToBarOne) {
     DialogRig rig;
     rig.shell.currentBar = 5;
-    rig.dialog("MA_UNIDLG_SAVEMIX", "CHECKBOXCLICK", "CHECKED");
+    rig.Dialog("MA_UNIDLG_SAVEMIX", "CHECKBOXCLICK", "CHECKED");
     EXPECT_TRUE(rig.arr.saveImports);
     rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = "/home/u/mixes/party";
     rig.engine.dialogAnswers["GETTEXT EDIT_SM_AUTHOR"] = "Ann";
-    rig.dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
     EXPECT_EQ(rig.shell.songName, "party.mix");
     EXPECT_EQ(rig.shell.currentMixPath, "/home/u/mixes/party.mix");
     EXPECT_EQ(rig.shell.displayTexts[1].name, "party.mix");
     EXPECT_EQ(rig.shell.mixFolder, "/home/u/mixes/");
     EXPECT_EQ(rig.shell.currentBar, 1);
     EXPECT_EQ(rig.log, (Lines{"Shell.CollectSessionState", "Shell.Seek 0 update", "ResetKeyStates"}));
-    EXPECT_EQ(rig.engineLines({"Text"}), Lines{"Text MA_DISPLAY_NAME 'party.mix'"});
+    EXPECT_EQ(rig.EngineLines({"Text"}), Lines{"Text MA_DISPLAY_NAME 'party.mix'"});
     // An empty choice saves nothing.
     DialogRig none;
-    none.dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
+    none.Dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
     EXPECT_EQ(none.shell.songName, "Start");
     EXPECT_EQ(none.log, Lines{"ResetKeyStates"});
 }
@@ -276,7 +276,7 @@ TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
         DialogRig rig;
         Lines expected;
         for (size_t i = 0; i < c.files.size(); ++i) {
-            const std::string path = rig.folder() + "f" + std::to_string(i) + ".wav";
+            const std::string path = rig.Folder() + "f" + std::to_string(i) + ".wav";
             const std::string& kind = c.files[i];
             if (kind == "8bit") WriteWave(path, 8, 44100, 200);
             if (kind == "ok") WriteWave(path, 16, 44100, 200);
@@ -286,12 +286,12 @@ TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
         }
         for (std::string line : c.inserted) {
             const size_t hash = line.find('#');
-            line.replace(hash, 2, rig.folder() + "f" + line.substr(hash + 1, 1) + ".wav");
+            line.replace(hash, 2, rig.Folder() + "f" + line.substr(hash + 1, 1) + ".wav");
             expected.push_back(line);
         }
         rig.engine.dialogAnswers["GETFILENAMECOUNT"] = c.count;
-        rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGINITIALIZED");
-        rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGEND", "OK");
+        rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGINITIALIZED");
+        rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGEND", "OK");
         EXPECT_EQ(rig.toolLog, expected) << c.name;
         EXPECT_FALSE(rig.shell.modalDialogOpen) << c.name;
     }
@@ -299,7 +299,7 @@ TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
 
 TEST(ArrangerImport, AnMp3IsDecodedToAFreeNameInTheWebWavesFolder) {
     DialogRig rig;
-    rig.shell.webWavesFolder = rig.folder() + "WEBWAVES/";
+    rig.shell.webWavesFolder = rig.Folder() + "WEBWAVES/";
     fs::create_directories(rig.shell.webWavesFolder);
     // An earlier decoded sample of the same name stays as it is.
     WriteWave(rig.shell.webWavesFolder + "song.wav", 16, 44100, 300);
@@ -310,7 +310,7 @@ TEST(ArrangerImport, AnMp3IsDecodedToAFreeNameInTheWebWavesFolder) {
     };
     rig.engine.dialogAnswers["GETFILENAMECOUNT"] = "1";
     rig.engine.dialogAnswers["GETFILENAME 0"] = "/music/song.MP3";
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGEND", "OK");
     const std::string target = rig.shell.webWavesFolder + "song_1.wav";
     EXPECT_EQ(decoded, Lines{"/music/song.MP3 -> " + target});
     EXPECT_EQ(rig.toolLog, Lines{"InsertSample " + target + " refresh"});
@@ -319,34 +319,34 @@ TEST(ArrangerImport, AnMp3IsDecodedToAFreeNameInTheWebWavesFolder) {
 
 TEST(ArrangerImport, IntoTheSampleEditorDropsTheNewRecord) {
     DialogRig rig;
-    const std::string wave = WriteWave(rig.folder() + "kick.wav", 16, 44100, 200);
+    const std::string wave = WriteWave(rig.Folder() + "kick.wav", 16, 44100, 200);
     rig.engine.dialogAnswers["GETFILENAME 0"] = wave;
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT_FX", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT_FX", "DIALOGEND", "OK");
     EXPECT_EQ(rig.toolLog, Lines{"InsertSample " + wave + " refresh"});
     EXPECT_EQ(rig.log, (Lines{"SampleEditor.Drop kick.wav 77", "ResetKeyStates"}));
-    EXPECT_EQ(rig.shell.importFolder, rig.folder());
+    EXPECT_EQ(rig.shell.importFolder, rig.Folder());
 }
 
 TEST(ArrangerImport, PreviewFollowsTheAutoplayBoxAndTheExtension) {
     DialogRig rig;
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGINITIALIZED");
-    EXPECT_EQ(rig.engineLines({"Dialog"}),
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGINITIALIZED");
+    EXPECT_EQ(rig.EngineLines({"Dialog"}),
               Lines{"Dialog MA_UNIDLG_SAMPLEIMPORT SETCHECK CHECKBOX_AUTOPLAY 'UNCHECKED'"});
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/a.wav");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/a.wav");
     EXPECT_EQ(rig.log, Lines{"Preview1.Stop"});
     rig.log.clear();
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "BUTTONCLICK", "BUTTON_SPIEL");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "BUTTONCLICK", "BUTTON_SPIEL");
     EXPECT_EQ(rig.log, (Lines{"Preview1.Stop", "Preview1.Start /s/a.wav"}));
     rig.log.clear();
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "CHECKBOXCLICK", "CHECKED");
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/b.aif");
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/c.mp3");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "CHECKBOXCLICK", "CHECKED");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/b.aif");
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/c.mp3");
     EXPECT_EQ(rig.log, (Lines{"Preview1.Stop", "Preview1.Stop", "Preview1.Stop", "Preview1.Stop", "Preview1.Stop",
                               "Preview2.Start /s/c.mp3"}));
     rig.clear();
-    rig.dialog("MA_UNIDLG_SAMPLEIMPORT_FX", "BUTTONCLICK", "BUTTON_IMPORTALL");
-    EXPECT_EQ(rig.engineLines({"UB UB_DialogSelectAll"}),
-              Lines{"UB UB_DialogSelectAll " + std::to_string(rig.index("MA_UNIDLG_SAMPLEIMPORT_FX"))});
+    rig.Dialog("MA_UNIDLG_SAMPLEIMPORT_FX", "BUTTONCLICK", "BUTTON_IMPORTALL");
+    EXPECT_EQ(rig.EngineLines({"UB UB_DialogSelectAll"}),
+              Lines{"UB UB_DialogSelectAll " + std::to_string(rig.Index("MA_UNIDLG_SAMPLEIMPORT_FX"))});
 }
 
 // ---- wave export
@@ -380,7 +380,7 @@ TEST(ArrangerExport, SizeEstimateFollowsLengthAndTempo) {
         rig.bridge.mixLength = c.bars;
         rig.shell.tempo = c.tempo;
         rig.engine.texts["D_FILESIZE"] = "##fileSize##";
-        rig.dialog("MA_UNIDLG_WAVEXPORT", "DIALOGINITIALIZED");
+        rig.Dialog("MA_UNIDLG_WAVEXPORT", "DIALOGINITIALIZED");
         EXPECT_EQ(rig.shell.exportSizeKB, c.kb) << c.bars << " " << c.tempo;
         EXPECT_EQ(rig.shell.freeDiskMB, 1234);
         EXPECT_EQ(rig.toolLog, Lines{"AGetDiskFreeSpace /e/"});
@@ -393,14 +393,14 @@ TEST(ArrangerExport, WritesNameDotWavAndTakesTheFolderAsTheNextDefault) {
         WriteWave(path, 16, 44100, 100);
         return 0;
     };
-    rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.folder() + "first";
-    rig.dialog("MA_UNIDLG_WAVEXPORT", "DIALOGEND", "OK");
-    EXPECT_TRUE(fs::exists(rig.folder() + "first.wav"));
-    EXPECT_FALSE(fs::exists(rig.folder() + "first.wav.part.wav"));
+    rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + "first";
+    rig.Dialog("MA_UNIDLG_WAVEXPORT", "DIALOGEND", "OK");
+    EXPECT_TRUE(fs::exists(rig.Folder() + "first.wav"));
+    EXPECT_FALSE(fs::exists(rig.Folder() + "first.wav.part.wav"));
     EXPECT_EQ(rig.shell.songName, "first.wav");
-    EXPECT_EQ(rig.shell.exportFolder, rig.folder());
+    EXPECT_EQ(rig.shell.exportFolder, rig.Folder());
     EXPECT_FALSE(rig.message->escMessage);
-    EXPECT_EQ(rig.engineLines({"ResetModal"}).size(), 1u);
+    EXPECT_EQ(rig.EngineLines({"ResetModal"}).size(), 1u);
 }
 
 TEST(ArrangerExport, AFailedRenderShowsTheFailureAndChangesNothing) {
@@ -415,17 +415,17 @@ TEST(ArrangerExport, AFailedRenderShowsTheFailureAndChangesNothing) {
     };
     for (const Case& c : cases) {
         DialogRig rig;
-        const std::string target = WriteBytes(rig.folder() + "old.wav", "earlier");
+        const std::string target = WriteBytes(rig.Folder() + "old.wav", "earlier");
         rig.shell.exportFolder = "/before/";
         rig.bridge.exportMix = c.render;
         rig.engine.texts["M_EXPORT_FAILED"] = "Export failed";
         rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = target;
-        rig.dialog("MA_UNIDLG_WAVEXPORT", "DIALOGEND", "OK");
+        rig.Dialog("MA_UNIDLG_WAVEXPORT", "DIALOGEND", "OK");
         EXPECT_EQ(rig.shell.songName, "Start") << c.name;
         EXPECT_EQ(rig.shell.exportFolder, "/before/") << c.name;
         EXPECT_EQ(fs::file_size(target), 7u) << c.name;
         EXPECT_FALSE(fs::exists(target + ".part.wav")) << c.name;
-        const Lines texts = rig.engineLines({"Text"});
+        const Lines texts = rig.EngineLines({"Text"});
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Text DB_LABEL2 'Export failed'"), texts.end()) << c.name;
     }
 }
@@ -436,10 +436,10 @@ TEST(ArrangerOtherDialogs, BackgroundVideoAndSpeechText) {
     DialogRig rig;
     rig.engine.dialogAnswers["GETFILENAME 0"] = "/p/sky.bmp";
     rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = "/v/film.avi";
-    rig.dialog("MA_UNIDLG_BMPLOAD", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_BMPLOAD", "DIALOGEND", "OK");
     EXPECT_EQ(rig.bridge.calls, (Lines{"Background /p/sky.bmp 0 3x3", "Background /p/sky.bmp 1 6x6"}));
-    rig.dialog("MA_UNIDLG_AVIEXPORT", "DIALOGEND", "OK");
-    rig.dialog("MA_UNIDLG_LOADTEXT", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_AVIEXPORT", "DIALOGEND", "OK");
+    rig.Dialog("MA_UNIDLG_LOADTEXT", "DIALOGEND", "OK");
     EXPECT_EQ(rig.log, (Lines{"ResetKeyStates", "Video.CheckFinalPath /v/film.avi", "ResetKeyStates",
                               "Voice.Load /p/sky.bmp", "ResetKeyStates"}));
     EXPECT_EQ(rig.voiceFake.textPath, "/p/sky.bmp");
@@ -448,10 +448,10 @@ TEST(ArrangerOtherDialogs, BackgroundVideoAndSpeechText) {
 TEST(ArrangerOtherDialogs, SpeechTextIsReplacedOnlyByAWrittenText) {
     for (const bool saves : {true, false}) {
         DialogRig rig;
-        const std::string text = WriteBytes(rig.folder() + "speech.txt", "old text");
+        const std::string text = WriteBytes(rig.Folder() + "speech.txt", "old text");
         rig.voiceFake.saves = saves;
         rig.engine.dialogAnswers["GETFILENAME 0"] = text;
-        rig.dialog("MA_UNIDLG_SAVETEXT", "DIALOGEND", "OK");
+        rig.Dialog("MA_UNIDLG_SAVETEXT", "DIALOGEND", "OK");
         std::ifstream in(text);
         std::string content;
         std::getline(in, content);

@@ -30,13 +30,13 @@ ArrangerRig::ArrangerRig() {
     shell.rewindStep = [this] { log.push_back("Shell.RewindStep"); };
     shell.collectSessionState = [this] { log.push_back("Shell.CollectSessionState"); };
     // The skin engine reports a pushed or commanded element back at once.
-    const auto report = [this](const std::string& name) { arr.TakeCommand("", "", name, index(name), 0); };
+    const auto report = [this](const std::string& name) { arr.TakeCommand("", "", name, Index(name), 0); };
     engine.onPush = [this, report](const std::string& name) {
         engine.states[name] = SameName(engine.states[name], "active") ? "passive" : "active";
         report(name);
     };
     engine.onState = report;
-    engine.onScroller = [this](const std::string& name) { arr.TakeCommand("", "", name, index(name), 140); };
+    engine.onScroller = [this](const std::string& name) { arr.TakeCommand("", "", name, Index(name), 140); };
     arr.tools.newPreview = [this] {
         return std::make_unique<RecordingPreview>(log, "Preview" + std::to_string(++previews));
     };
@@ -53,10 +53,10 @@ ArrangerRig::ArrangerRig() {
         return 77;
     };
     arr.FirstInit();
-    studio3D.SCROLL_HOR_I = index("AN_SCROLL_HOR");
-    bass.SCROLL_HOR_I = index("BG_SCROLL_HOR");
-    drumMatrix.SCROLL_HOR_I = index("DM_SCROLL_HOR");
-    hyper.SCROLL_HOR_I = index("HG_SCROLL_HOR");
+    studio3D.SCROLL_HOR_I = Index("AN_SCROLL_HOR");
+    bass.SCROLL_HOR_I = Index("BG_SCROLL_HOR");
+    drumMatrix.SCROLL_HOR_I = Index("DM_SCROLL_HOR");
+    hyper.SCROLL_HOR_I = Index("HG_SCROLL_HOR");
     clear();
 }
 

@@ -66,18 +66,18 @@ struct ArrangerRig : SceneRig {
 
     ArrangerRig();
     // The arranger's element by name (the skin resolves every name).
-    int32_t index(const std::string& name) { return engine.ElementIndex(name); }
+    int32_t Index(const std::string& name) { return engine.ElementIndex(name); }
     // A command of an element as the skin sends it.
-    int32_t command(const std::string& element, int32_t scrollValue = 0, const std::string& name = "",
+    int32_t Command(const std::string& element, int32_t scrollValue = 0, const std::string& name = "",
                     const std::string& value = "") {
-        return arr.TakeCommand(name, value, element, index(element), scrollValue);
+        return arr.TakeCommand(name, value, element, Index(element), scrollValue);
     }
     // A dialog event on a dialog element.
-    int32_t dialog(const std::string& element, const std::string& event, const std::string& value = "") {
-        return arr.TakeCommand("MA_UNIFDLG_" + event, value, element, index(element), 0);
+    int32_t Dialog(const std::string& element, const std::string& event, const std::string& value = "") {
+        return arr.TakeCommand("MA_UNIFDLG_" + event, value, element, Index(element), 0);
     }
     // The bridge's calls and the engine's lines, from the given prefixes.
-    std::vector<std::string> engineLines(std::initializer_list<const char*> prefixes) const {
+    std::vector<std::string> EngineLines(std::initializer_list<const char*> prefixes) const {
         return engine.only(prefixes);
     }
 };

@@ -31,7 +31,7 @@ TEST(MixerMaster, AnotherProductResolvesNothingAndTakesNoCommand) {
     kv_Mixer m(r.shell, modules, none);
     m.FirstInit();
     for (const char* name : {"MX_ECHO_ON", "MX_VOL_01", "MX_EQ_05"})
-        EXPECT_EQ(m.TakeCommand("", "", name, r.index(name), 500), 0) << name;
+        EXPECT_EQ(m.TakeCommand("", "", name, r.Index(name), 500), 0) << name;
     EXPECT_TRUE(r.bridge.calls.empty());
 }
 
@@ -58,22 +58,22 @@ TEST(MixerMaster, MasterCommandsReachTheEngine) {
         SCOPED_TRACE(c.element);
         MixerRig r;
         if (c.button)
-            r.push(c.element);
+            r.Push(c.element);
         else
-            r.drag(c.element, c.value);
+            r.Drag(c.element, c.value);
         EXPECT_EQ(r.bridge.calls, c.calls);
     }
 }
 
 TEST(MixerMaster, OnOffButtonsLightTheirLampGroupFirst) {
     MixerRig r;
-    r.push("MX_REVERB_ON");
+    r.Push("MX_REVERB_ON");
     EXPECT_EQ(r.shell.mixerLeds, Lines{"mxEffects3"});
-    r.push("MX_EQ_ON");
+    r.Push("MX_EQ_ON");
     EXPECT_TRUE(r.mixer->equalOn);
     EXPECT_EQ(r.shell.mixerLeds, (Lines{"mxEffects3", "mxBooster1"}));
-    r.clear();
-    r.push("MX_EQ_ON");
+    r.Clear();
+    r.Push("MX_EQ_ON");
     EXPECT_FALSE(r.mixer->equalOn);
     EXPECT_EQ(r.shell.mixerLeds, Lines{"mxEffects3"});
     // Switched off, the group's lamps go dark before the engine hears it.
@@ -87,7 +87,7 @@ TEST(MixerMaster, TypeButtonsCountByIdentityNotIndexDistance) {
                       "MX_EQ_03", "MX_ECHO_FUENF", "MX_REVERB_FUENF", "MX_REVERB_EINS"});
     for (const char* b : {"MX_ECHO_EINS", "MX_ECHO_ZWEI", "MX_ECHO_DREI", "MX_ECHO_VIER", "MX_ECHO_FUENF",
                           "MX_REVERB_EINS", "MX_REVERB_FUENF"})
-        r.push(b);
+        r.Push(b);
     EXPECT_EQ(r.bridge.calls, (Lines{"EchoType 0", "EchoType 1", "EchoType 2", "EchoType 3", "EchoType 4",
                                      "ReverbType 0", "ReverbType 4"}));
 }
@@ -114,29 +114,29 @@ TEST(MixerMaster, LinkedFadersMoveTheirNeighbours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MixerRig r;
-        r.push("MX_LINKEDFADERS");
+        r.Push("MX_LINKEDFADERS");
         for (const auto& [band, value] : c.start) r.mixer->SetEqFader(band, value);
-        r.clear();
-        r.drag(c.fader, c.value);
+        r.Clear();
+        r.Drag(c.fader, c.value);
         EXPECT_EQ(r.bridge.calls, c.calls);
     }
     // Individual faders move alone.
     MixerRig r;
-    r.push("MX_LINKEDFADERS");
-    r.push("MX_INDIVIDUALFADERS");
-    r.clear();
-    r.drag("MX_EQ_05", 600);
+    r.Push("MX_LINKEDFADERS");
+    r.Push("MX_INDIVIDUALFADERS");
+    r.Clear();
+    r.Drag("MX_EQ_05", 600);
     EXPECT_EQ(r.bridge.calls, Lines{"EQ 4 0.6"});
 }
 
 TEST(MixerMaster, ResetWithThreeSolosLeavesEveryTrackAudibleAtDefaults) {
     MixerRig r;
-    for (const char* s : {"MX_SOLO01", "MX_SOLO05", "MX_SOLO09"}) r.push(s);
-    r.drag("MX_VOL_05", 900);
-    r.push("MX_ECHO_ON");
-    r.push("MX_EQ_ON");
-    r.clear();
-    EXPECT_EQ(r.mixer->TakeCommand("KontextMenu", "K_RESET_MIXER", "MA_MIXER_CM", r.index("MA_MIXER_CM"), 0), 0);
+    for (const char* s : {"MX_SOLO01", "MX_SOLO05", "MX_SOLO09"}) r.Push(s);
+    r.Drag("MX_VOL_05", 900);
+    r.Push("MX_ECHO_ON");
+    r.Push("MX_EQ_ON");
+    r.Clear();
+    EXPECT_EQ(r.mixer->TakeCommand("KontextMenu", "K_RESET_MIXER", "MA_MIXER_CM", r.Index("MA_MIXER_CM"), 0), 0);
     EXPECT_TRUE(r.shell.soloList.empty());
     for (int32_t t = 1; t <= kv_Mixer::kTracks; ++t) {
         EXPECT_EQ(r.mixer->Track(t).mute, "passive");
@@ -144,26 +144,26 @@ TEST(MixerMaster, ResetWithThreeSolosLeavesEveryTrackAudibleAtDefaults) {
         EXPECT_EQ(r.mixer->Track(t).vol, 500);
         EXPECT_EQ(r.mixer->Track(t).pan, 500);
     }
-    EXPECT_EQ(r.bridge.only({"Mute"}).size(), 51u);
-    EXPECT_EQ(r.bridge.only({"EQUse", "EchoUse", "ChorusUse", "ReverbUse", "CompUse", "WideUse"}),
+    EXPECT_EQ(r.bridge.Only({"Mute"}).size(), 51u);
+    EXPECT_EQ(r.bridge.Only({"EQUse", "EchoUse", "ChorusUse", "ReverbUse", "CompUse", "WideUse"}),
               (Lines{"EQUse 0", "EchoUse 0", "ChorusUse 0", "ReverbUse 0", "CompUse 0", "WideUse 0"}));
     EXPECT_FALSE(r.mixer->equalOn);
     EXPECT_TRUE(r.shell.mixerLeds.empty());
     EXPECT_EQ(r.bridge.proxies(), Lines{"UpdateArranger"});
-    EXPECT_EQ(r.state("MX_SOLO05"), "passive");
+    EXPECT_EQ(r.State("MX_SOLO05"), "passive");
     EXPECT_EQ(r.engine.only({"UB"}).back(), "UB UB_MausZeiger");
 }
 
 TEST(MixerMaster, SubSceneTabsSwitchTheShownSubScene) {
     MixerRig r;
-    r.push("MX_EFF_BOOSTER");
+    r.Push("MX_EFF_BOOSTER");
     EXPECT_EQ(r.mixer->actualSubScene, "MIXERBOOSTER");
-    EXPECT_EQ(r.state("MX_BO_BOOSTER"), "active");
-    r.push("MX_BO_FXBOX");
+    EXPECT_EQ(r.State("MX_BO_BOOSTER"), "active");
+    r.Push("MX_BO_FXBOX");
     EXPECT_EQ(r.mixer->actualSubScene, "MIXEREFFECTS");
     // Shown elements are claimed, others not.
-    EXPECT_EQ(r.mixer->TakeCommand("", "", "MX_BACKGROUND", r.index("MX_BACKGROUND"), 0), 1);
-    EXPECT_EQ(r.mixer->TakeCommand("", "", "MX_ECHOGROUP", r.index("MX_ECHOGROUP"), 0), 0);
+    EXPECT_EQ(r.mixer->TakeCommand("", "", "MX_BACKGROUND", r.Index("MX_BACKGROUND"), 0), 1);
+    EXPECT_EQ(r.mixer->TakeCommand("", "", "MX_ECHOGROUP", r.Index("MX_ECHOGROUP"), 0), 0);
 }
 
 }  // namespace

@@ -86,15 +86,15 @@ TEST(MixerPresets, ClearEqStoresAndAppliesTheDefault) {
     EXPECT_EQ(r.bridge.calls.back(), "EQ 9 0.5");
     EXPECT_EQ(r.mixer->EqValue(1), 0);
     EXPECT_EQ(r.mixer->EqValue(5), 500);
-    r.clear();
+    r.Clear();
     r.mixer->ClearEQ(8);  // no such entry
     EXPECT_TRUE(r.bridge.calls.empty());
 }
 
 TEST(MixerPresets, LinkedMoveWritesTheHalfValueWithADot) {
     MixerRig r;
-    r.push("MX_LINKEDFADERS");
-    r.drag("MX_EQ_05", 250);  // fader 3 follows by a quarter: 437.5
+    r.Push("MX_LINKEDFADERS");
+    r.Drag("MX_EQ_05", 250);  // fader 3 follows by a quarter: 437.5
     EXPECT_EQ(r.mixer->WriteEQString(3), "500$%$500$%$437.5$%$312.5$%$250$%$312.5$%$437.5$%$500$%$500$%$500$%$");
     EXPECT_EQ(r.shell.mxPresets[3], r.mixer->WriteEQString(3));
 }
@@ -106,9 +106,9 @@ TEST(MixerPresets, ChangingTheEchoListKeepsTheLeftEntryAndLoadsTheNewOne) {
     r.engine.scrollers["MX_ECHO_TIME"] = 40;
     r.engine.scrollers["MX_ECHO_FEEDBACK"] = 50;
     r.engine.scrollers["MX_ECHO_VOLUME"] = 60;
-    r.push("MX_ECHO_ZWEI");
-    r.clear();
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_ECHO"), 2);
+    r.Push("MX_ECHO_ZWEI");
+    r.Clear();
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_ECHO"), 2);
     EXPECT_EQ(r.shell.effectPresets[12], "0040 0050 0060 1");
     EXPECT_EQ(r.mixer->eListIndex, 2);
     EXPECT_EQ(r.bridge.calls, (Lines{"EchoTime 0.12", "EchoFeedback 0.005", "EchoVolume 1", "EchoType 3"}));
@@ -119,69 +119,69 @@ TEST(MixerPresets, ReadStringOfEmptyOrMalformedEntriesGivesDefaults) {
         SCOPED_TRACE(entry);
         MixerRig r;
         r.shell.effectPresets[16 + 4] = entry;
-        r.push("MX_REVERB_DREI");
-        r.clear();
-        r.mixer->ReadString(r.index("MX_COMBOBOX_REVERB"), 4);
+        r.Push("MX_REVERB_DREI");
+        r.Clear();
+        r.mixer->ReadString(r.Index("MX_COMBOBOX_REVERB"), 4);
         EXPECT_EQ(r.bridge.calls, (Lines{"ReverbPredelay 0.5", "ReverbTime 0.5", "ReverbVolume 0.5", "ReverbType 0"}));
         EXPECT_EQ(r.mixer->ReverbType(), 0);
     }
     // A type no button has selects none and reaches no engine call.
     MixerRig r;
     r.shell.effectPresets[1] = "0120 0005 1000 7";
-    r.mixer->ReadString(r.index("MX_COMBOBOX_ECHO"), 0);
+    r.mixer->ReadString(r.Index("MX_COMBOBOX_ECHO"), 0);
     EXPECT_EQ(r.mixer->EchoType(), 7);
-    EXPECT_TRUE(r.bridge.only({"EchoType"}).empty());
+    EXPECT_TRUE(r.bridge.Only({"EchoType"}).empty());
     // Indices past the list and other boxes do nothing.
-    r.clear();
-    r.mixer->ReadString(r.index("MX_COMBOBOX_ECHO"), 15);
-    r.mixer->ReadString(r.index("MX_COMBOBOX_EQ"), 0);
+    r.Clear();
+    r.mixer->ReadString(r.Index("MX_COMBOBOX_ECHO"), 15);
+    r.mixer->ReadString(r.Index("MX_COMBOBOX_EQ"), 0);
     EXPECT_TRUE(r.bridge.calls.empty());
-    EXPECT_EQ(r.mixer->WriteString(r.index("MX_COMBOBOX_ECHO"), 15), "");
+    EXPECT_EQ(r.mixer->WriteString(r.Index("MX_COMBOBOX_ECHO"), 15), "");
     EXPECT_EQ(r.shell.effectPresets[16], "");
 }
 
 TEST(MixerPresets, EqListChangeSwitchesTheEqualiserOn) {
     MixerRig r;
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_EQ"), 1);
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_EQ"), 1);
     EXPECT_EQ(r.mixer->eqListIndex, 1);
     EXPECT_TRUE(r.mixer->equalOn);
     EXPECT_EQ(r.bridge.calls.back(), "EQUse 1");
     EXPECT_EQ(r.bridge.calls[9], "EQ 9 0");  // lo pass default applied
     // Outside the mixer, or with no entry chosen, the event is not the mixer's.
-    r.clear();
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_EQ"), -1);
+    r.Clear();
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_EQ"), -1);
     r.scenes->Organizer().actualScene = "MAIN";
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_EQ"), 2);
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_EQ"), 2);
     EXPECT_TRUE(r.bridge.calls.empty());
     EXPECT_EQ(r.mixer->eqListIndex, 1);
 }
 
 // A mixer the user has worked on.
 void UseTheMixer(MixerRig& r) {
-    r.push("MX_MUTE04");
-    r.push("MX_SOLO02");
-    r.drag("MX_VOL_01", 250);
-    r.drag("MX_PAN_01", 0);
+    r.Push("MX_MUTE04");
+    r.Push("MX_SOLO02");
+    r.Drag("MX_VOL_01", 250);
+    r.Drag("MX_PAN_01", 0);
     r.mixer->ScrollPan();
-    r.drag("MX_ECHO_03", 700);
-    r.drag("MX_CHOR_03", 100);
-    r.drag("MX_REV_05", 999);
-    r.push("MX_LINKEDFADERS");
-    r.drag("MX_EQ_05", 750);
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_EQ"), 3);
-    r.drag("MX_EQ_05", 650);  // neighbours at 537.5 and 612.5
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_ECHO"), 11);
-    r.drag("MX_ECHO_TIME", 130);
-    r.drag("MX_ECHO_FEEDBACK", 300);
-    r.push("MX_ECHO_VIER");
-    r.push("MX_REVERB_ZWEI");
-    r.drag("MX_REVERB_TIME", 800);
-    r.drag("MX_CHORUS_SPEED", 50);
-    r.drag("MX_COMPRESSOR_DRIVE", 650);
-    r.drag("MX_STEREOWIDE_INTENSITY", 900);
-    r.push("MX_ECHO_ON");
-    r.push("MX_STEREOWIDE_ON");
-    r.engine.ComboBox2_SetSelectedIndex(r.index("MX_COMBOBOX_CHORUS"), 0);
+    r.Drag("MX_ECHO_03", 700);
+    r.Drag("MX_CHOR_03", 100);
+    r.Drag("MX_REV_05", 999);
+    r.Push("MX_LINKEDFADERS");
+    r.Drag("MX_EQ_05", 750);
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_EQ"), 3);
+    r.Drag("MX_EQ_05", 650);  // neighbours at 537.5 and 612.5
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_ECHO"), 11);
+    r.Drag("MX_ECHO_TIME", 130);
+    r.Drag("MX_ECHO_FEEDBACK", 300);
+    r.Push("MX_ECHO_VIER");
+    r.Push("MX_REVERB_ZWEI");
+    r.Drag("MX_REVERB_TIME", 800);
+    r.Drag("MX_CHORUS_SPEED", 50);
+    r.Drag("MX_COMPRESSOR_DRIVE", 650);
+    r.Drag("MX_STEREOWIDE_INTENSITY", 900);
+    r.Push("MX_ECHO_ON");
+    r.Push("MX_STEREOWIDE_ON");
+    r.engine.ComboBox2_SetSelectedIndex(r.Index("MX_COMBOBOX_CHORUS"), 0);
 }
 
 std::string Dump(const LoudEngine& e) {
@@ -272,10 +272,10 @@ TEST(MixerPresets, UntrustedMixValuesAreCheckedBeforeUse) {
     EXPECT_EQ(r.mixer->rListIndex, 0);
     EXPECT_EQ(r.mixer->cListIndex, 9);
     EXPECT_EQ(r.shell.mxPresets[0], "");
-    EXPECT_EQ(r.bridge.only({"EchoTime"}), Lines{"EchoTime 0"});
+    EXPECT_EQ(r.bridge.Only({"EchoTime"}), Lines{"EchoTime 0"});
     // No keys at all: the table stays and the strips show track 1 on.
     MixerRig empty;
-    empty.push("MX_MUTE03");
+    empty.Push("MX_MUTE03");
     empty.mixer->ScrollTracks(5, true, false);
     empty.mixer->SetMixerTrack();
     EXPECT_EQ(empty.mixer->Track(3).mute, "active");

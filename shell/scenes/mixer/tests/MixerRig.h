@@ -97,34 +97,34 @@ class MixerBridge : public RecordingBridge {
 public:
     std::vector<int32_t> firstTracks;  // reported one a call
 
-    void add(const std::string& s) { calls.push_back(s); }
+    void Add(const std::string& s) { calls.push_back(s); }
     static std::string N(double v) { return FormatMixerNumber(v); }
-    void MuteTrack(int32_t t, int32_t m) override { add("Mute " + std::to_string(t) + " " + std::to_string(m)); }
-    void SetTrackVol(int32_t t, double v) override { add("Vol " + std::to_string(t) + " " + N(v)); }
-    void SetTrackPan(int32_t t, double v) override { add("Pan " + std::to_string(t) + " " + N(v)); }
-    void SetTrackEcho(int32_t t, double v) override { add("Echo " + std::to_string(t) + " " + N(v)); }
-    void SetTrackChorus(int32_t t, double v) override { add("Chorus " + std::to_string(t) + " " + N(v)); }
-    void SetTrackReverb(int32_t t, double v) override { add("Reverb " + std::to_string(t) + " " + N(v)); }
-    void MEQUse(int32_t on) override { add("EQUse " + std::to_string(on)); }
-    void MEQSetFader(int32_t b, double v) override { add("EQ " + std::to_string(b) + " " + N(v)); }
-    void MEchoUse(int32_t on) override { add("EchoUse " + std::to_string(on)); }
-    void MChorusUse(int32_t on) override { add("ChorusUse " + std::to_string(on)); }
-    void MReverbUse(int32_t on) override { add("ReverbUse " + std::to_string(on)); }
-    void UseComperssor(int32_t on) override { add("CompUse " + std::to_string(on)); }
-    void UseStereoWide(int32_t on) override { add("WideUse " + std::to_string(on)); }
-    void MSetEchoType(int32_t t) override { add("EchoType " + std::to_string(t)); }
-    void MSetReverbType(int32_t t) override { add("ReverbType " + std::to_string(t)); }
-    void MEchoSetTime(double v) override { add("EchoTime " + N(v)); }
-    void MEchoSetFeedback(double v) override { add("EchoFeedback " + N(v)); }
-    void MEchoSetVolume(double v) override { add("EchoVolume " + N(v)); }
-    void MReverbSetPredelay(double v) override { add("ReverbPredelay " + N(v)); }
-    void MReverbSetTime(double v) override { add("ReverbTime " + N(v)); }
-    void MReverbSetVolume(double v) override { add("ReverbVolume " + N(v)); }
-    void MChorusSetSpeed(double v) override { add("ChorusSpeed " + N(v)); }
-    void MChorusSetDrive(double v) override { add("ChorusDrive " + N(v)); }
-    void SetCompressorDrive(double v) override { add("CompDrive " + N(v)); }
-    void SetCompressorGain(double v) override { add("CompGain " + N(v)); }
-    void SetStereoWide(double v) override { add("Wide " + N(v)); }
+    void MuteTrack(int32_t t, int32_t m) override { Add("Mute " + std::to_string(t) + " " + std::to_string(m)); }
+    void SetTrackVol(int32_t t, double v) override { Add("Vol " + std::to_string(t) + " " + N(v)); }
+    void SetTrackPan(int32_t t, double v) override { Add("Pan " + std::to_string(t) + " " + N(v)); }
+    void SetTrackEcho(int32_t t, double v) override { Add("Echo " + std::to_string(t) + " " + N(v)); }
+    void SetTrackChorus(int32_t t, double v) override { Add("Chorus " + std::to_string(t) + " " + N(v)); }
+    void SetTrackReverb(int32_t t, double v) override { Add("Reverb " + std::to_string(t) + " " + N(v)); }
+    void MEQUse(int32_t on) override { Add("EQUse " + std::to_string(on)); }
+    void MEQSetFader(int32_t b, double v) override { Add("EQ " + std::to_string(b) + " " + N(v)); }
+    void MEchoUse(int32_t on) override { Add("EchoUse " + std::to_string(on)); }
+    void MChorusUse(int32_t on) override { Add("ChorusUse " + std::to_string(on)); }
+    void MReverbUse(int32_t on) override { Add("ReverbUse " + std::to_string(on)); }
+    void UseComperssor(int32_t on) override { Add("CompUse " + std::to_string(on)); }
+    void UseStereoWide(int32_t on) override { Add("WideUse " + std::to_string(on)); }
+    void MSetEchoType(int32_t t) override { Add("EchoType " + std::to_string(t)); }
+    void MSetReverbType(int32_t t) override { Add("ReverbType " + std::to_string(t)); }
+    void MEchoSetTime(double v) override { Add("EchoTime " + N(v)); }
+    void MEchoSetFeedback(double v) override { Add("EchoFeedback " + N(v)); }
+    void MEchoSetVolume(double v) override { Add("EchoVolume " + N(v)); }
+    void MReverbSetPredelay(double v) override { Add("ReverbPredelay " + N(v)); }
+    void MReverbSetTime(double v) override { Add("ReverbTime " + N(v)); }
+    void MReverbSetVolume(double v) override { Add("ReverbVolume " + N(v)); }
+    void MChorusSetSpeed(double v) override { Add("ChorusSpeed " + N(v)); }
+    void MChorusSetDrive(double v) override { Add("ChorusDrive " + N(v)); }
+    void SetCompressorDrive(double v) override { Add("CompDrive " + N(v)); }
+    void SetCompressorGain(double v) override { Add("CompGain " + N(v)); }
+    void SetStereoWide(double v) override { Add("Wide " + N(v)); }
     // The levels the song plays (track from 0; unset: cannot be read).
     std::map<int32_t, double> playedVol, playedPan;
     double GetTrackVol(int32_t t) override { return playedVol.count(t) ? playedVol[t] : -1; }
@@ -136,7 +136,7 @@ public:
         return true;
     }
     // The calls that begin with one of the words.
-    std::vector<std::string> only(std::initializer_list<const char*> words) const {
+    std::vector<std::string> Only(std::initializer_list<const char*> words) const {
         std::vector<std::string> out;
         for (const auto& c : calls)
             for (const char* w : words)
@@ -179,13 +179,13 @@ struct MixerRig {
             o.actualScene = "MIXER";
             o.mixerInUse = true;
         }
-        clear();
+        Clear();
     }
-    int32_t index(const std::string& name) { return engine.ElementIndex(name); }
-    void push(const std::string& name) { engine.PushButton(index(name)); }
-    void drag(const std::string& name, int32_t value) { engine.SetScrollerValue(index(name), value); }
-    std::string state(const std::string& name) { return engine.GetButtonState(index(name)); }
-    void clear() {
+    int32_t Index(const std::string& name) { return engine.ElementIndex(name); }
+    void Push(const std::string& name) { engine.PushButton(Index(name)); }
+    void Drag(const std::string& name, int32_t value) { engine.SetScrollerValue(Index(name), value); }
+    std::string State(const std::string& name) { return engine.GetButtonState(Index(name)); }
+    void Clear() {
         engine.calls.clear();
         bridge.calls.clear();
     }

@@ -12,24 +12,24 @@ using Lines = std::vector<std::string>;
 
 TEST(MixerShell, MxCommandsReachTheMixer) {
     MixerRig r;
-    r.uni->DispatchCommand("", "", "mx_vol_02", r.index("MX_VOL_02"), 300);
+    r.uni->DispatchCommand("", "", "mx_vol_02", r.Index("MX_VOL_02"), 300);
     EXPECT_EQ(r.bridge.calls, Lines{"Vol 1 0.3"});
 }
 
 TEST(MixerShell, PanIsSentWhenTheLeftButtonIsUp) {
     MixerRig r;
-    r.drag("MX_PAN_01", 200);
+    r.Drag("MX_PAN_01", 200);
     r.engine.leftDown = true;
     r.uni->Pass();
-    EXPECT_TRUE(r.bridge.only({"Pan"}).empty());
+    EXPECT_TRUE(r.bridge.Only({"Pan"}).empty());
     r.engine.leftDown = false;
     r.uni->Pass();
-    EXPECT_EQ(r.bridge.only({"Pan"}), Lines{"Pan 0 0.2"});
+    EXPECT_EQ(r.bridge.Only({"Pan"}), Lines{"Pan 0 0.2"});
     // The mouse-up sends it too, once.
-    r.drag("MX_PAN_01", 800);
+    r.Drag("MX_PAN_01", 800);
     r.uni->HandleMouseUp();
     r.uni->Pass();
-    EXPECT_EQ(r.bridge.only({"Pan"}), (Lines{"Pan 0 0.2", "Pan 0 0.8"}));
+    EXPECT_EQ(r.bridge.Only({"Pan"}), (Lines{"Pan 0 0.2", "Pan 0 0.8"}));
 }
 
 TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
@@ -70,7 +70,7 @@ TEST(MixerShell, TheSongViewBesideTheMixerIsScaledLikeTheElements) {
         r.shell.trackWindowRect = {168 * factor, 116 * factor, 1060 * factor, 646 * factor};
         r.scenes->Organizer().JustDoIt("MIXER");
         EXPECT_EQ(
-            r.bridge.only({"Move"}),
+            r.bridge.Only({"Move"}),
             (std::vector<std::string>{"Move " + std::to_string(963 * factor) + " " + std::to_string(116 * factor) +
                                       " " + std::to_string(265 * factor) + " " + std::to_string(646 * factor)}));
     }
@@ -81,8 +81,8 @@ TEST(MixerShell, LampsOfARunningGroupFlickerEveryPass) {
     r.shell.random = [](int32_t count) { return count - 1; };
     r.uni->Pass();
     EXPECT_TRUE(r.engine.only({"Phase"}).empty());
-    r.push("MX_CHORUS_ON");
-    r.clear();
+    r.Push("MX_CHORUS_ON");
+    r.Clear();
     r.uni->Pass();
     EXPECT_EQ(r.engine.only({"Phase"}), (Lines{"Phase MX_EFF_LED_ACTIVE01 4", "Phase MX_BO_LED_ACTIVE01 4"}));
 }
@@ -106,9 +106,9 @@ TEST(MixerShell, EffectPresetsComeFromTextsAndUserSettingsAndGoBack) {
 
 TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
     MixerRig r;
-    r.drag("MX_VOL_03", 125);
-    r.push("MX_SOLO03");
-    r.push("MX_REVERB_ON");
+    r.Drag("MX_VOL_03", 125);
+    r.Push("MX_SOLO03");
+    r.Push("MX_REVERB_ON");
     r.uni->CollectMixState();
     EXPECT_EQ(r.engine.GetPersistantValue("mxVol03", 6), "125");
     EXPECT_EQ(r.engine.GetPersistantValue("mxRevOn", 5), "active");
@@ -121,7 +121,7 @@ TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
     EXPECT_EQ(b.mixer->Track(3).solo, "active");
     EXPECT_EQ(b.shell.soloList, Lines{"03"});
     EXPECT_EQ(b.shell.mixerLeds, Lines{"mxEffects3"});
-    EXPECT_EQ(b.bridge.only({"ReverbUse"}), Lines{"ReverbUse 1"});
+    EXPECT_EQ(b.bridge.Only({"ReverbUse"}), Lines{"ReverbUse 1"});
 }
 
 // A mix without the mixer's values for a track (the start mix) leaves the
@@ -129,7 +129,7 @@ TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
 // song's or the default; the stored values win where there are any.
 TEST(MixerShell, AMixWithoutMixerValuesShowsTheLevelsItsSongPlays) {
     MixerRig r;
-    r.drag("MX_VOL_02", 100);  // the song before
+    r.Drag("MX_VOL_02", 100);  // the song before
     r.bridge.playedVol = {{0, 1.0}, {1, 0.25}, {2, 4.0}};
     r.bridge.playedPan = {{0, 0.5}, {1, 0.0}};
     r.engine.store[LoudEngine::Key(6, "mxVol04")] = "300";

@@ -10,7 +10,7 @@ using Lines = std::vector<std::string>;
 // Every track's mute in the engine as the calls left it (1 muted).
 std::map<int32_t, int32_t> EngineMutes(const MixerBridge& b) {
     std::map<int32_t, int32_t> m;
-    for (const auto& c : b.only({"Mute"})) {
+    for (const auto& c : b.Only({"Mute"})) {
         int32_t t = 0, v = 0;
         std::sscanf(c.c_str(), "Mute %d %d", &t, &v);
         m[t] = v;
@@ -33,16 +33,16 @@ TEST(MixerStrips, InitTracksSendsDefaultsForAll51Tracks) {
 
 TEST(MixerStrips, FirstSoloMutesEveryTrackThenUnmutesItsOwn) {
     MixerRig r;
-    r.push("MX_SOLO03");
-    const auto mutes = r.bridge.only({"Mute"});
+    r.Push("MX_SOLO03");
+    const auto mutes = r.bridge.Only({"Mute"});
     ASSERT_EQ(mutes.size(), 52u);
     for (int32_t t = 0; t < 51; ++t) EXPECT_EQ(mutes[size_t(t)], "Mute " + std::to_string(t) + " 1");
     EXPECT_EQ(mutes.back(), "Mute 2 0");
     EXPECT_EQ(r.shell.soloList, Lines{"03"});
     // The strips show every other mute on; the names are red but the soloed one.
-    EXPECT_EQ(r.state("MX_MUTE01"), "active");
-    EXPECT_EQ(r.state("MX_MUTE03"), "passive");
-    EXPECT_EQ(r.state("MX_SOLO03"), "active");
+    EXPECT_EQ(r.State("MX_MUTE01"), "active");
+    EXPECT_EQ(r.State("MX_MUTE03"), "passive");
+    EXPECT_EQ(r.State("MX_SOLO03"), "active");
     const auto texts = r.engine.only({"Text MA_TEXT_TRACK"});
     ASSERT_EQ(texts.size(), 17u);
     EXPECT_EQ(texts[0], "Text MA_TEXT_TRACK01 '1' RED");
@@ -77,7 +77,7 @@ TEST(MixerStrips, SoloAndMuteSequences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MixerRig r;
-        for (const auto& click : c.clicks) r.push(click);
+        for (const auto& click : c.clicks) r.Push(click);
         const auto mutes = EngineMutes(r.bridge);
         for (const auto& [track, mute] : c.engine) EXPECT_EQ(mutes.at(track), mute) << "engine track " << track;
         EXPECT_EQ(r.shell.soloList, c.solos);
@@ -87,10 +87,10 @@ TEST(MixerStrips, SoloAndMuteSequences) {
 
 TEST(MixerStrips, UnmuteWhileSoloingLeavesButtonOnAndTrackMuted) {
     MixerRig r;
-    r.push("MX_SOLO01");
-    r.clear();
-    r.push("MX_MUTE02");  // on since the solo: the click switches it off
-    EXPECT_EQ(r.state("MX_MUTE02"), "active");
+    r.Push("MX_SOLO01");
+    r.Clear();
+    r.Push("MX_MUTE02");  // on since the solo: the click switches it off
+    EXPECT_EQ(r.State("MX_MUTE02"), "active");
     EXPECT_EQ(r.mixer->Track(2).mute, "active");
     EXPECT_EQ(EngineMutes(r.bridge).at(1), 1);
 }
@@ -108,7 +108,7 @@ TEST(MixerStrips, TrackNameClickActsByWhatTheNameShows) {
     click();
     EXPECT_EQ(r.mixer->Track(2).solo, "passive");
     EXPECT_TRUE(r.shell.soloList.empty());
-    EXPECT_EQ(r.state("MX_MUTE02"), "passive");
+    EXPECT_EQ(r.State("MX_MUTE02"), "passive");
 }
 
 TEST(MixerStrips, ScrollersSetTheirTrackSendsInverted) {
@@ -124,7 +124,7 @@ TEST(MixerStrips, ScrollersSetTheirTrackSendsInverted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         MixerRig r;
-        r.drag(c.element, c.value);
+        r.Drag(c.element, c.value);
         EXPECT_EQ(r.bridge.calls, Lines{c.call});
     }
 }
@@ -132,17 +132,17 @@ TEST(MixerStrips, ScrollersSetTheirTrackSendsInverted) {
 TEST(MixerStrips, StripsFollowTheOffsetAndIgnoreTracksPastTheTable) {
     MixerRig r;
     r.mixer->ScrollTracks(40, true, false);
-    r.clear();
-    r.drag("MX_VOL_11", 800);  // track 51
+    r.Clear();
+    r.Drag("MX_VOL_11", 800);  // track 51
     EXPECT_EQ(r.bridge.calls, Lines{"Vol 50 0.8"});
-    r.clear();
-    r.drag("MX_VOL_12", 800);  // track 52 does not exist
-    r.push("MX_SOLO17");
+    r.Clear();
+    r.Drag("MX_VOL_12", 800);  // track 52 does not exist
+    r.Push("MX_SOLO17");
     EXPECT_TRUE(r.bridge.calls.empty());
     // The view may be scrolled to 100: no strip names a track.
     r.mixer->ScrollTracks(100, true, false);
-    r.clear();
-    r.push("MX_MUTE01");
+    r.Clear();
+    r.Push("MX_MUTE01");
     r.mixer->OrganizeTracks("MA_TEXT_TRACK01", 100, "", 0);
     EXPECT_TRUE(r.bridge.calls.empty());
 }
@@ -156,8 +156,8 @@ TEST(MixerStrips, ScrollTracksWhileHiddenUpdatesOnlyTheNames) {
 
 TEST(MixerStrips, PanIsSentOnlyByScrollPan) {
     MixerRig r;
-    r.drag("MX_PAN_02", 100);
-    r.drag("MX_PAN_02", 0);
+    r.Drag("MX_PAN_02", 100);
+    r.Drag("MX_PAN_02", 0);
     EXPECT_TRUE(r.bridge.calls.empty());
     EXPECT_TRUE(r.mixer->mixerPan);
     r.mixer->ScrollPan();
@@ -167,14 +167,14 @@ TEST(MixerStrips, PanIsSentOnlyByScrollPan) {
 
 TEST(MixerStrips, PreviewSoundsAloneAndTheSongComesBack) {
     MixerRig r;
-    r.push("MX_MUTE02");  // the user's own mute
-    r.clear();
+    r.Push("MX_MUTE02");  // the user's own mute
+    r.Clear();
     r.mixer->Mute4MatrixPlay(49);
-    auto mutes = r.bridge.only({"Mute"});
+    auto mutes = r.bridge.Only({"Mute"});
     EXPECT_EQ(mutes.size(), 51u);  // 50 audible tracks muted, then 48 unmuted
     EXPECT_EQ(mutes.back(), "Mute 48 0");
     EXPECT_EQ(r.shell.previewTrack, 49);
-    r.clear();
+    r.Clear();
     r.mixer->Mute4MatrixPlay(50);
     EXPECT_EQ(r.bridge.calls, (Lines{"Mute 48 1", "Mute 49 0"}));
     EXPECT_EQ(r.shell.previewTrack, 50);
@@ -185,11 +185,11 @@ TEST(MixerStrips, PreviewSoundsAloneAndTheSongComesBack) {
     // The user muted the groove preview: it stays muted when the song starts.
     MixerRig g;
     g.mixer->ScrollTracks(34, true, false);
-    g.push("MX_MUTE17");  // track 51
+    g.Push("MX_MUTE17");  // track 51
     g.mixer->Mute4MatrixPlay(51);
-    g.clear();
+    g.Clear();
     g.mixer->ResetMute4MainPlay(51);
-    mutes = g.bridge.only({"Mute"});
+    mutes = g.bridge.Only({"Mute"});
     EXPECT_EQ(mutes.size(), 51u);
     EXPECT_EQ(mutes.back(), "Mute 50 1");
     EXPECT_EQ(g.shell.previewTrack, 0);

@@ -95,7 +95,7 @@ struct Rig {
         form = std::make_unique<MP3Decode>(progress, std::move(d), [this] { return progress.clock; });
         if (sourceBytes >= 0) std::ofstream(source, std::ios::binary) << std::string(size_t(sourceBytes), 'x');
     }
-    std::string take() {
+    std::string Take() {
         std::string all;
         for (const auto& l : progress.log) all += l + "\n";
         progress.log.clear();
@@ -112,7 +112,7 @@ TEST(MP3Decode, TicksAdvanceThreeStepsForTheBarAndThreeMoreUntilDone) {
     EXPECT_EQ(rig.form->Position(), 1000);
     // Ten passes make one 100 ms tick.
     EXPECT_EQ(rig.progress.passes, 30);
-    EXPECT_EQ(rig.take(),
+    EXPECT_EQ(rig.Take(),
               "SoundPlay 0\nStarten MP3 Decode\nShowModal\n"
               "step 100\nstep 200\nstep 300\nSetProzent 300\nstep 400\nstep 500\nstep 600\n"
               "step 700\nstep 800\nstep 900\nSetProzent 900\nstep 1000\nstep 1000\nstep 1000\nSoundSchritt 1000\n"
@@ -124,7 +124,7 @@ TEST(MP3Decode, StepsThatJumpPast1000EndAsAt1000) {
     rig.decoder->script = {400, 800, 1500};
     rig.form->StartFile(rig.source, rig.dest, true);
     EXPECT_FALSE(rig.progress.CancelClick);
-    const std::string log = rig.take();
+    const std::string log = rig.Take();
     EXPECT_NE(log.find("step 1500\nSetProzent 1000\nSoundSchritt 1000\nBeenden\n"), std::string::npos) << log;
 }
 
@@ -143,7 +143,7 @@ TEST(MP3Decode, SourcesAndStartsThatAreRefusedReportCancelWithoutTheBox) {
         std::ofstream(rig.dest) << "an old file of the same name";
         rig.form->StartFile(rig.source, rig.dest, true);
         EXPECT_TRUE(rig.progress.CancelClick) << c.sourceBytes << " " << c.playAnswer;
-        EXPECT_EQ(rig.take(), c.played ? "SoundPlay 0\n" : "") << c.sourceBytes << " " << c.playAnswer;
+        EXPECT_EQ(rig.Take(), c.played ? "SoundPlay 0\n" : "") << c.sourceBytes << " " << c.playAnswer;
         EXPECT_EQ(rig.form->Position(), 1000);
         EXPECT_EQ(rig.form->Loaded(), c.loadedAfter);
         EXPECT_FALSE(fs::exists(rig.dest)) << c.sourceBytes << " " << c.playAnswer;
@@ -152,7 +152,7 @@ TEST(MP3Decode, SourcesAndStartsThatAreRefusedReportCancelWithoutTheBox) {
     Rig rig;
     rig.form->StartFile(rig.dir.Path().string(), rig.dest, true);
     EXPECT_TRUE(rig.progress.CancelClick);
-    EXPECT_EQ(rig.take(), "");
+    EXPECT_EQ(rig.Take(), "");
 }
 
 TEST(MP3Decode, CancelStopsTheDecoderAndDeletesTheDestination) {
@@ -163,7 +163,7 @@ TEST(MP3Decode, CancelStopsTheDecoderAndDeletesTheDestination) {
     rig.form->StartFile(rig.source, rig.dest, true);
     EXPECT_TRUE(rig.progress.CancelClick);
     EXPECT_FALSE(fs::exists(rig.dest));
-    const std::string log = rig.take();
+    const std::string log = rig.Take();
     EXPECT_NE(log.find("step 600\nCancel\nClosed\nSoundSchritt 1000\n"), std::string::npos) << log;
     // The next start finds the form unloaded and starts again from 0.
     rig.decoder->script = {1000};
@@ -188,7 +188,7 @@ TEST(MP3Decode, WithoutTheBoxTheDecodeRunsToItsEndAtOnce) {
     rig.decoder->script = {500, 1000};
     rig.form->StartFile(rig.source, rig.dest, false);
     EXPECT_FALSE(rig.progress.CancelClick);
-    EXPECT_EQ(rig.take(), "SoundPlay 0\nstep 500\nstep 1000\nSoundSchritt 1000\n");
+    EXPECT_EQ(rig.Take(), "SoundPlay 0\nstep 500\nstep 1000\nSoundSchritt 1000\n");
 }
 
 // ---------------------------------------------------------------- the mpg123 decoder on real files

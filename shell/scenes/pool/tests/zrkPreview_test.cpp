@@ -19,12 +19,12 @@ struct PreviewRig {
     sound::NullSoundDevice device;
     std::vector<std::string> reports;
 
-    std::string wav(const std::string& name, std::int16_t value) {
+    std::string Wav(const std::string& name, std::int16_t value) {
         const std::string path = dir.File(name);
         kv::test::WriteWav(path, std::vector<std::int16_t>(2 * 44100, value), 2);
         return path;
     }
-    void watch(zrkPreview& p) {
+    void Watch(zrkPreview& p) {
         p.onUnplayable = [this](const std::string& path, const std::string& why) {
             reports.push_back(path + ": " + (why.empty() ? "?" : "why"));
         };
@@ -36,7 +36,7 @@ TEST(zrkPreview, PlaysAWavOrAnMp3AndStops) {
     zrkPreview preview(&rig.device);
     preview.PlayerStop();  // nothing plays yet: nothing happens
     EXPECT_EQ(rig.device.OutputsCreated(), 0);
-    preview.PlayerStart(rig.wav("a.wav", 300));
+    preview.PlayerStart(rig.Wav("a.wav", 300));
     EXPECT_TRUE(preview.IsPlaying());
     rig.device.Advance(100);
     EXPECT_EQ(rig.device.TakeCaptured(), std::vector<std::int16_t>(200, 300));
@@ -54,8 +54,8 @@ TEST(zrkPreview, PlaysAWavOrAnMp3AndStops) {
 TEST(zrkPreview, AMissingFileChangesNothingAndAnUnplayableOneIsReported) {
     PreviewRig rig;
     zrkPreview preview(&rig.device);
-    rig.watch(preview);
-    preview.PlayerStart(rig.wav("a.wav", 300));
+    rig.Watch(preview);
+    preview.PlayerStart(rig.Wav("a.wav", 300));
     preview.PlayerStart(rig.dir.File("gone.wav"));
     preview.PlayerStart("");
     EXPECT_TRUE(preview.IsPlaying());
@@ -71,8 +71,8 @@ TEST(zrkPreview, AMissingFileChangesNothingAndAnUnplayableOneIsReported) {
 TEST(zrkPreview, EachInstanceStopsOnlyItsOwnSound) {
     PreviewRig rig;
     zrkPreview pool(&rig.device), arranger(&rig.device);
-    pool.PlayerStart(rig.wav("a.wav", 300));
-    arranger.PlayerStart(rig.wav("b.wav", -5));
+    pool.PlayerStart(rig.Wav("a.wav", 300));
+    arranger.PlayerStart(rig.Wav("b.wav", -5));
     pool.PlayerStop();
     EXPECT_TRUE(arranger.IsPlaying());
     rig.device.TakeCaptured();

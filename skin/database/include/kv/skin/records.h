@@ -380,7 +380,7 @@ consteval std::size_t MemberCount() {
 // by MemberCount<R>) and its own lists.
 template <typename R>
 constexpr bool kTableCoversRecord = std::tuple_size_v<decltype(RecordFields<R>::kList)> ==
-                                   MemberCount<typename RecordFields<R>::Shared>() + MemberCount<R>() - 1;
+                                    MemberCount<typename RecordFields<R>::Shared>() + MemberCount<R>() - 1;
 }  // namespace detail
 
 static_assert(detail::kTableCoversRecord<ZkApplicationRecord>, "a field of the application record is not in its table");
