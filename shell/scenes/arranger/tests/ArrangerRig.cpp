@@ -57,7 +57,7 @@ ArrangerRig::ArrangerRig() {
     bass.SCROLL_HOR_I = index("BG_SCROLL_HOR");
     drumMatrix.SCROLL_HOR_I = index("DM_SCROLL_HOR");
     hyper.SCROLL_HOR_I = index("HG_SCROLL_HOR");
-    clear();
+    Clear();
 }
 
 }  // namespace kv::shell::test

@@ -130,7 +130,7 @@ TEST(MixerPresets, ReadStringOfEmptyOrMalformedEntriesGivesDefaults) {
     r.shell.effectPresets[1] = "0120 0005 1000 7";
     r.mixer->ReadString(r.index("MX_COMBOBOX_ECHO"), 0);
     EXPECT_EQ(r.mixer->EchoType(), 7);
-    EXPECT_TRUE(r.bridge.only({"EchoType"}).empty());
+    EXPECT_TRUE(r.bridge.Only({"EchoType"}).empty());
     // Indices past the list and other boxes do nothing.
     r.clear();
     r.mixer->ReadString(r.index("MX_COMBOBOX_ECHO"), 15);
@@ -272,7 +272,7 @@ TEST(MixerPresets, UntrustedMixValuesAreCheckedBeforeUse) {
     EXPECT_EQ(r.mixer->rListIndex, 0);
     EXPECT_EQ(r.mixer->cListIndex, 9);
     EXPECT_EQ(r.shell.mxPresets[0], "");
-    EXPECT_EQ(r.bridge.only({"EchoTime"}), Lines{"EchoTime 0"});
+    EXPECT_EQ(r.bridge.Only({"EchoTime"}), Lines{"EchoTime 0"});
     // No keys at all: the table stays and the strips show track 1 on.
     MixerRig empty;
     empty.push("MX_MUTE03");

@@ -21,15 +21,15 @@ TEST(MixerShell, PanIsSentWhenTheLeftButtonIsUp) {
     r.drag("MX_PAN_01", 200);
     r.engine.leftDown = true;
     r.uni->Pass();
-    EXPECT_TRUE(r.bridge.only({"Pan"}).empty());
+    EXPECT_TRUE(r.bridge.Only({"Pan"}).empty());
     r.engine.leftDown = false;
     r.uni->Pass();
-    EXPECT_EQ(r.bridge.only({"Pan"}), Lines{"Pan 0 0.2"});
+    EXPECT_EQ(r.bridge.Only({"Pan"}), Lines{"Pan 0 0.2"});
     // The mouse-up sends it too, once.
     r.drag("MX_PAN_01", 800);
     r.uni->HandleMouseUp();
     r.uni->Pass();
-    EXPECT_EQ(r.bridge.only({"Pan"}), (Lines{"Pan 0 0.2", "Pan 0 0.8"}));
+    EXPECT_EQ(r.bridge.Only({"Pan"}), (Lines{"Pan 0 0.2", "Pan 0 0.8"}));
 }
 
 TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
@@ -45,7 +45,7 @@ TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
         r.bridge.firstTracks = {c.reported};
         r.uni->Pass();
         EXPECT_EQ(r.mixer->mixerOffset, c.offset < 0 ? 5 : c.offset);
-        const auto scrollers = r.engine.only({"Scroller MA_SCROLL_VERT"});
+        const auto scrollers = r.engine.Only({"Scroller MA_SCROLL_VERT"});
         EXPECT_EQ(scrollers.size(), c.offset < 0 ? 0u : 2u);
     }
     // The view moved by the user's own scroller: nothing to follow.
@@ -70,7 +70,7 @@ TEST(MixerShell, TheSongViewBesideTheMixerIsScaledLikeTheElements) {
         r.shell.trackWindowRect = {168 * factor, 116 * factor, 1060 * factor, 646 * factor};
         r.scenes->Organizer().JustDoIt("MIXER");
         EXPECT_EQ(
-            r.bridge.only({"Move"}),
+            r.bridge.Only({"Move"}),
             (std::vector<std::string>{"Move " + std::to_string(963 * factor) + " " + std::to_string(116 * factor) +
                                       " " + std::to_string(265 * factor) + " " + std::to_string(646 * factor)}));
     }
@@ -80,11 +80,11 @@ TEST(MixerShell, LampsOfARunningGroupFlickerEveryPass) {
     MixerRig r;
     r.shell.random = [](int32_t count) { return count - 1; };
     r.uni->Pass();
-    EXPECT_TRUE(r.engine.only({"Phase"}).empty());
+    EXPECT_TRUE(r.engine.Only({"Phase"}).empty());
     r.push("MX_CHORUS_ON");
     r.clear();
     r.uni->Pass();
-    EXPECT_EQ(r.engine.only({"Phase"}), (Lines{"Phase MX_EFF_LED_ACTIVE01 4", "Phase MX_BO_LED_ACTIVE01 4"}));
+    EXPECT_EQ(r.engine.Only({"Phase"}), (Lines{"Phase MX_EFF_LED_ACTIVE01 4", "Phase MX_BO_LED_ACTIVE01 4"}));
 }
 
 TEST(MixerShell, EffectPresetsComeFromTextsAndUserSettingsAndGoBack) {
@@ -121,7 +121,7 @@ TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
     EXPECT_EQ(b.mixer->Track(3).solo, "active");
     EXPECT_EQ(b.shell.soloList, Lines{"03"});
     EXPECT_EQ(b.shell.mixerLeds, Lines{"mxEffects3"});
-    EXPECT_EQ(b.bridge.only({"ReverbUse"}), Lines{"ReverbUse 1"});
+    EXPECT_EQ(b.bridge.Only({"ReverbUse"}), Lines{"ReverbUse 1"});
 }
 
 // A mix without the mixer's values for a track (the start mix) leaves the

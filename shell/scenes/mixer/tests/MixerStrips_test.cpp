@@ -10,7 +10,7 @@ using Lines = std::vector<std::string>;
 // Every track's mute in the engine as the calls left it (1 muted).
 std::map<int32_t, int32_t> EngineMutes(const MixerBridge& b) {
     std::map<int32_t, int32_t> m;
-    for (const auto& c : b.only({"Mute"})) {
+    for (const auto& c : b.Only({"Mute"})) {
         int32_t t = 0, v = 0;
         std::sscanf(c.c_str(), "Mute %d %d", &t, &v);
         m[t] = v;
@@ -34,7 +34,7 @@ TEST(MixerStrips, InitTracksSendsDefaultsForAll51Tracks) {
 TEST(MixerStrips, FirstSoloMutesEveryTrackThenUnmutesItsOwn) {
     MixerRig r;
     r.push("MX_SOLO03");
-    const auto mutes = r.bridge.only({"Mute"});
+    const auto mutes = r.bridge.Only({"Mute"});
     ASSERT_EQ(mutes.size(), 52u);
     for (int32_t t = 0; t < 51; ++t) EXPECT_EQ(mutes[size_t(t)], "Mute " + std::to_string(t) + " 1");
     EXPECT_EQ(mutes.back(), "Mute 2 0");
@@ -43,12 +43,12 @@ TEST(MixerStrips, FirstSoloMutesEveryTrackThenUnmutesItsOwn) {
     EXPECT_EQ(r.state("MX_MUTE01"), "active");
     EXPECT_EQ(r.state("MX_MUTE03"), "passive");
     EXPECT_EQ(r.state("MX_SOLO03"), "active");
-    const auto texts = r.engine.only({"Text MA_TEXT_TRACK"});
+    const auto texts = r.engine.Only({"Text MA_TEXT_TRACK"});
     ASSERT_EQ(texts.size(), 17u);
     EXPECT_EQ(texts[0], "Text MA_TEXT_TRACK01 '1' RED");
     EXPECT_EQ(texts[2], "Text MA_TEXT_TRACK03 '3' BLUE");
     // Only mutes, solos and names repaint.
-    EXPECT_TRUE(r.engine.only({"Scroller"}).empty());
+    EXPECT_TRUE(r.engine.Only({"Scroller"}).empty());
 }
 
 TEST(MixerStrips, SoloAndMuteSequences) {
@@ -150,8 +150,8 @@ TEST(MixerStrips, StripsFollowTheOffsetAndIgnoreTracksPastTheTable) {
 TEST(MixerStrips, ScrollTracksWhileHiddenUpdatesOnlyTheNames) {
     MixerRig r(false);
     r.mixer->ScrollTracks(3, true, false);
-    EXPECT_EQ(r.engine.only({"Scroller", "Silent"}).size(), 0u);
-    EXPECT_EQ(r.engine.only({"Text MA_TEXT_TRACK01 '4'"}).size(), 1u);
+    EXPECT_EQ(r.engine.Only({"Scroller", "Silent"}).size(), 0u);
+    EXPECT_EQ(r.engine.Only({"Text MA_TEXT_TRACK01 '4'"}).size(), 1u);
 }
 
 TEST(MixerStrips, PanIsSentOnlyByScrollPan) {
@@ -170,7 +170,7 @@ TEST(MixerStrips, PreviewSoundsAloneAndTheSongComesBack) {
     r.push("MX_MUTE02");  // the user's own mute
     r.clear();
     r.mixer->Mute4MatrixPlay(49);
-    auto mutes = r.bridge.only({"Mute"});
+    auto mutes = r.bridge.Only({"Mute"});
     EXPECT_EQ(mutes.size(), 51u);  // 50 audible tracks muted, then 48 unmuted
     EXPECT_EQ(mutes.back(), "Mute 48 0");
     EXPECT_EQ(r.shell.previewTrack, 49);
@@ -189,7 +189,7 @@ TEST(MixerStrips, PreviewSoundsAloneAndTheSongComesBack) {
     g.mixer->Mute4MatrixPlay(51);
     g.clear();
     g.mixer->ResetMute4MainPlay(51);
-    mutes = g.bridge.only({"Mute"});
+    mutes = g.bridge.Only({"Mute"});
     EXPECT_EQ(mutes.size(), 51u);
     EXPECT_EQ(mutes.back(), "Mute 50 1");
     EXPECT_EQ(g.shell.previewTrack, 0);

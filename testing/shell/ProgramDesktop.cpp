@@ -1,17 +1,16 @@
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "kv/skin/skin_paths.h"
 #include "shell/core/ScreenLevel.h"
+#include "testing/FileBytes.h"
 
 // Last: its macros (None, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -22,8 +21,7 @@ namespace kv::shell::test {
 using namespace std::chrono_literals;
 
 Picture ReadBmp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string b = kv::test::ReadFileText(p);
     Picture pic;
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return pic;
     auto u32 = [&](size_t at) {
@@ -201,8 +199,8 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
     }
     // An empty home of a new user: the runtime folder private, the skin's
     // record cache empty.
-    home_ = fs::temp_directory_path() / ("kv-vimba50-" + options_.name + "-" + std::to_string(::getpid()));
-    fs::remove_all(home_);
+    homeFolder_ = std::make_unique<kv::test::TempFolder>("kv-vimba50-" + options_.name);
+    home_ = homeFolder_->Path();
     for (const char* folder : {"run", "skincache"}) fs::create_directories(home_ / folder);
     fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     if (options_.log) {
@@ -213,13 +211,9 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
         skin_ = std::make_unique<SkinPlaces>(ProgramFolder(), options_.width, options_.height, home_ / "skincache");
 }
 
-ProgramDesktop::~ProgramDesktop() {
-    process_.reset();
-    if (!home_.empty()) {
-        std::error_code ec;
-        fs::remove_all(home_, ec);
-    }
-}
+// The program ends before its home goes (the home is the first member, so
+// the last to go).
+ProgramDesktop::~ProgramDesktop() { process_.reset(); }
 
 ProgramProcess& ProgramDesktop::Launch(const std::string& path) {
     process_.reset();
@@ -326,8 +320,7 @@ bool ProgramDesktop::Grab(const std::string& step) {
 }
 
 std::string ProgramDesktop::Log() const {
-    std::ifstream in(home_ / "cache" / "Vimba50" / "Protokoll.txt");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kv::test::ReadFileText(home_ / "cache" / "Vimba50" / "Protokoll.txt");
 }
 
 }  // namespace kv::shell::test

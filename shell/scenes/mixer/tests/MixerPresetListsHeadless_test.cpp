@@ -142,7 +142,7 @@ TEST_F(MixerPresetLists, AListOpensFromItsButtonAndTheChosenPresetReachesTheAudi
     backend->KeyRelease(window::vk::kReturn);
     uni->Pass();
     EXPECT_EQ(Mixer().eListIndex, 2);
-    EXPECT_EQ(bridge.only({"EchoTime", "EchoFeedback", "EchoVolume", "EchoType"}),
+    EXPECT_EQ(bridge.Only({"EchoTime", "EchoFeedback", "EchoVolume", "EchoType"}),
               (std::vector<std::string>{"EchoTime 0.214", "EchoFeedback 0.3", "EchoVolume 0.45", "EchoType 1"}));
     EXPECT_EQ(adapter->GetScrollerValue(adapter->ElementIndex("MX_ECHO_TIME")), 214);
     SavePicture(Screen(), artefacts / "mixer-presets-chosen.bmp");
