@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -198,9 +199,11 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
         return;
     }
     // An empty home of a new user: the runtime folder private, the skin's
-    // record cache empty.
-    homeFolder_ = std::make_unique<kv::test::TempFolder>("kv-vimba50-" + options_.name);
-    home_ = homeFolder_->Path();
+    // record cache empty. Named by the process, not by a temporary folder's
+    // random letters: a test types paths in the home into the program's
+    // dialogs, and the keys it can type are lower-case letters and digits.
+    home_ = fs::temp_directory_path() / ("kv-vimba50-" + options_.name + "-" + std::to_string(::getpid()));
+    fs::remove_all(home_);
     for (const char* folder : {"run", "skincache"}) fs::create_directories(home_ / folder);
     fs::permissions(home_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     if (options_.log) {
@@ -211,9 +214,13 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
         skin_ = std::make_unique<SkinPlaces>(ProgramFolder(), options_.width, options_.height, home_ / "skincache");
 }
 
-// The program ends before its home goes (the home is the first member, so
-// the last to go).
-ProgramDesktop::~ProgramDesktop() { process_.reset(); }
+ProgramDesktop::~ProgramDesktop() {
+    process_.reset();
+    if (!home_.empty()) {
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+}
 
 ProgramProcess& ProgramDesktop::Launch(const std::string& path) {
     process_.reset();

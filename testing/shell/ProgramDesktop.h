@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "kv/skin/database.h"
-#include "testing/TempFolder.h"
 #include "testing/XDesktop.h"
 
 // Skips the test when the program cannot run here (no content, no X server).
@@ -187,8 +186,6 @@ public:
     Picture Screen(const std::string& step);
 
 private:
-    // A new user's home, removed with everything in it when the desktop goes.
-    std::unique_ptr<kv::test::TempFolder> homeFolder_;
     Options options_;
     std::string skip_;
     std::unique_ptr<kv::test::XDesktop> desk_;
