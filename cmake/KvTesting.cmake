@@ -59,7 +59,7 @@ endfunction()
 # kv_program_desktop_test(<name> SOURCES ... [LIBS ...] [LOADS <target>...])
 #
 # A test of the real program on a private X desktop (the driver in
-# shell/core/tests/ProgramDesktop.h): it starts the built program
+# testing/shell/ProgramDesktop.h, compiled into each of these tests): it starts the built program
 # (KV_VIMBA50) and keeps its screen grabs in the build's artefact folder
 # (KV_ARTEFACTS_DIR). LOADS names what the program loads at run time (the
 # file chooser, modules, libraries, content), built before the test where
@@ -67,7 +67,12 @@ endfunction()
 # check waits until every folder is read.
 function(kv_program_desktop_test name)
   cmake_parse_arguments(KV "" "" "SOURCES;LIBS;LOADS" ${ARGN})
-  kv_test(${name} SOURCES ${KV_SOURCES} LIBS ${KV_LIBS} LABEL Vimba50)
+  set(driver ${PROJECT_SOURCE_DIR}/testing/shell)
+  kv_test(${name}
+    SOURCES ${KV_SOURCES} ${driver}/ProgramDesktop.cpp ${driver}/ProgramDesktopScreen.cpp
+            ${driver}/ProgramDesktopSongs.cpp ${driver}/ProgramDesktopSound.cpp
+    LIBS ${KV_LIBS}
+    LABEL Vimba50)
   if(NOT TARGET ${name})
     return()
   endif()

@@ -17,7 +17,6 @@
 #include <regex>
 #include <string>
 
-#include "modules/trackview/framework/tests/TestFiles.h"
 #include "modules/trackview/tests/GoldenPicture.h"
 #include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
@@ -26,6 +25,7 @@
 #include "testing/FileBytes.h"
 #include "testing/LoadedLibrary.h"
 #include "testing/TempFolder.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/Cursors.h"
 #include "modules/trackview/arrange/Tracks.h"
-#include "modules/trackview/framework/tests/TestFiles.h"
 #include "modules/trackview/tests/GoldenPicture.h"
 #include "modules/trackview/tests/ScopedEnv.h"
 #include "platform/window/HeadlessBackend.h"
@@ -27,6 +26,7 @@
 #include "platform/window/WindowLayer.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
@@ -139,7 +139,7 @@ protected:
         }
     }
     // Opens the window with the look of the folder (WriteLook) and draws once.
-    void OpenWithLook(const test::ScratchDir& dir);
+    void OpenWithLook(const kv::test::TempFolder& dir);
     void Open() {
         Window().Create(kChildAt.x, kChildAt.y, kW, kH, window::HandleOf(layer->Ref(top)), 1, 1);
         ASSERT_NE(module->View().Window(), nullptr);
@@ -757,31 +757,31 @@ TEST_F(ArrangerWindowTest, ArchivePressesStartDragsOfWhollyVisibleClips) {
 // missing picture is drawn plainly.
 // A constants text beside pictures for every cross, clip part and the
 // play line (2 x 2 grey); its path.
-std::string WriteLook(const test::ScratchDir& dir) {
+std::string WriteLook(const kv::test::TempFolder& dir) {
     const std::vector<uint8_t> picture = test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200));
     std::string text = "RessourcesFolder = .\\\r\n";
     for (int i = 1; i <= 9; ++i) {
         const std::string name = "k0" + std::to_string(i) + ".bmp";
         text += "Mix_Crosses_Texture_0" + std::to_string(i) + " = " + name + "\r\n";
-        dir.Write(name, picture);
+        test::WriteFileIn(dir, name, picture);
     }
     text +=
         "Mix_Track_Clip_Texture_MarkFrame = frame.bmp\r\nMix_Track_Clip_Texture_Left = left.bmp\r\n"
         "Mix_Track_Clip_Texture_Back = body.bmp\r\nMix_Track_Clip_Texture_Rght = right.bmp\r\n"
         "Screen_PlayLine_Texture_Wave = wave.bmp\r\nScreen_PlayLine_Texture_BackAlphaBmp = band.bmp\r\n";
     for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp", "wave.bmp", "band.bmp"})
-        dir.Write(name, picture);
-    return dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+        test::WriteFileIn(dir, name, picture);
+    return test::WriteFileIn(dir, "ArrangerConstants_a.txt", test::Bytes(text));
 }
 
-void ArrangerWindowTest::OpenWithLook(const test::ScratchDir& dir) {
+void ArrangerWindowTest::OpenWithLook(const kv::test::TempFolder& dir) {
     module->SetParam(KvId::ArrangerConstantsFile, UniText(WriteLook(dir).c_str()));
     Open();
     Window().Update();
 }
 
 TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     const std::string constants = WriteLook(dir);
     module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
     Open();
@@ -804,8 +804,8 @@ TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
     // Without a cross picture there is no grid; a missing clip picture is grey.
     Window().Destroy();
     EXPECT_EQ(module->Stack().CrossesGrid(), nullptr);
-    std::filesystem::remove(dir.Path("k05.bmp"));
-    std::filesystem::remove(dir.Path("body.bmp"));
+    std::filesystem::remove(dir.File("k05.bmp"));
+    std::filesystem::remove(dir.File("body.bmp"));
     Open();
     Window().Update();
     EXPECT_EQ(view.Crosses(), nullptr);
@@ -817,8 +817,8 @@ TEST_F(ArrangerWindowTest, TheLookComesFromTheFilesTheConstantsTextNames) {
 // The look of WriteLook with its fonts, a background picture and a red
 // second play line on top, one world unit wide; the background as a dark
 // grey picture and the line as a white one where asked for.
-std::string WriteBackdropLook(const test::ScratchDir& dir, bool fonts, bool background, bool line) {
-    std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
+std::string WriteBackdropLook(const kv::test::TempFolder& dir, bool fonts, bool background, bool line) {
+    std::vector<uint8_t> text = kv::test::ReadFileBytes(WriteLook(dir));
     const std::vector<uint8_t> more = test::Bytes(
         "Screen_BackGround_Texture_BackPic = pool.bmp\r\nScreen_PlayLine_AnotherLineBmp = line.bmp\r\n"
         "Screen_PlayLine_AnotherLineOnTop = true\r\nScreen_PlayLine_AnotherLineColourRgb = #FF0000\r\n"
@@ -828,18 +828,18 @@ std::string WriteBackdropLook(const test::ScratchDir& dir, bool fonts, bool back
         const std::vector<uint8_t> names =
             test::Bytes("Mix_Track_Font = font.fnt\r\nMix_Track_Clip_Font = font.fnt\r\n");
         text.insert(text.end(), names.begin(), names.end());
-        dir.Write("font.fnt", test::MakeSolidFont(6, 12));
+        test::WriteFileIn(dir, "font.fnt", test::MakeSolidFont(6, 12));
     }
-    if (background) dir.Write("pool.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0x70)));
-    if (line) dir.Write("line.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
-    return dir.Write("ArrangerConstants_a.txt", text);
+    if (background) test::WriteFileIn(dir, "pool.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0x70)));
+    if (line) test::WriteFileIn(dir, "line.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+    return test::WriteFileIn(dir, "ArrangerConstants_a.txt", text);
 }
 
 // A look that names a background picture shows it behind the song, deeper
 // while the song plays; one with a second play line adds its picture in its
 // colour at the song time once the time is known.
 TEST_F(ArrangerWindowTest, TheWaveBackgroundAndTheSecondPlayLine) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     const std::string constants = WriteBackdropLook(dir, true, true, true);
     const Point below{kChildAt.x + kW / 2, kChildAt.y + kH - 4};  // under the last track
 
@@ -921,7 +921,7 @@ TEST_F(ArrangerWindowTest, MissingBackdropPicturesAreDrawnPlainly) {
         {"no fonts", false, true, true, false, 0x00, 0x30, false},
     };
     for (const auto& c : cases) {
-        test::ScratchDir dir;
+        kv::test::TempFolder dir{"trackfw"};
         module->SetParam(KvId::ArrangerConstantsFile,
                          UniText(WriteBackdropLook(dir, c.fonts, c.background, c.line).c_str()));
         Open();
@@ -961,15 +961,15 @@ TEST_F(ArrangerWindowTest, MissingBackdropPicturesAreDrawnPlainly) {
 TEST_F(ArrangerWindowTest, MissingGridAndPlayLinePicturesAreDrawnPlainly) {
     std::vector<uint32_t> frames[2];
     for (const bool missing : {false, true}) {
-        test::ScratchDir dir;
+        kv::test::TempFolder dir{"trackfw"};
         const std::string constants = WriteBackdropLook(dir, true, true, true);
         std::vector<std::string> names = {"wave.bmp", "band.bmp"};
         for (int i = 1; i <= 9; ++i) names.push_back("k0" + std::to_string(i) + ".bmp");
         for (const std::string& name : names) {
             if (missing)
-                std::filesystem::remove(dir.Path(name));
+                std::filesystem::remove(dir.File(name));
             else
-                dir.Write(name, test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
+                test::WriteFileIn(dir, name, test::MakeBmp(2, 2, std::vector<uint8_t>(12, 0xFF)));
         }
         module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
         Open();
@@ -1016,7 +1016,7 @@ TEST_F(ArrangerWindowTest, ObjectsCursorRequestsShowInTheWindow) {
 // the tracks together, I switches the clips' glow on for good, R reads the
 // pictures again.
 TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     OpenWithLook(dir);
     const CArrangerWindow& view = module->View();
     ASSERT_NE(view.Crosses(), nullptr);
@@ -1039,7 +1039,7 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
     }
     // R: the next frame reads the pictures again (a picture gone meanwhile
     // is drawn plainly, and the grid goes with its cross).
-    std::filesystem::remove(dir.Path("k01.bmp"));
+    std::filesystem::remove(dir.File("k01.bmp"));
     backend->KeyPress('R');
     layer->Pump();
     Window().Update();
@@ -1052,14 +1052,14 @@ TEST_F(ArrangerWindowTest, LookKeysShowHideAndReload) {
 // again (key R, or every 30 seconds) the titles are laid out anew, never
 // drawn from the font that went.
 TEST_F(ArrangerWindowTest, ClipTitlesOutliveAReadOfThePictures) {
-    test::ScratchDir dir;
-    dir.Write("clips.fnt", test::MakeSolidFont(3, 5));
-    std::vector<uint8_t> text = test::ReadFile(WriteLook(dir));
+    kv::test::TempFolder dir{"trackfw"};
+    test::WriteFileIn(dir, "clips.fnt", test::MakeSolidFont(3, 5));
+    std::vector<uint8_t> text = kv::test::ReadFileBytes(WriteLook(dir));
     const std::vector<uint8_t> font = test::Bytes("Mix_Track_Clip_Font = clips.fnt\r\n");
     text.insert(text.end(), font.begin(), font.end());
-    dir.Write("ArrangerConstants_a.txt", text);
+    test::WriteFileIn(dir, "ArrangerConstants_a.txt", text);
     for (IArrangeObj* clip : clips) clip->SetParam(KvId::ClipText, UniText("Loop"));
-    module->SetParam(KvId::ArrangerConstantsFile, UniText(dir.Path("ArrangerConstants_a.txt").c_str()));
+    module->SetParam(KvId::ArrangerConstantsFile, UniText(dir.File("ArrangerConstants_a.txt").c_str()));
     Open();
     Window().Update();
     const auto& title = static_cast<CGeneratorClip*>(CArrangeObj::FromPart(clips[0]))->title;
@@ -1076,7 +1076,7 @@ TEST_F(ArrangerWindowTest, ClipTitlesOutliveAReadOfThePictures) {
 
 // The archive view shows no crosses grid.
 TEST_F(ArrangerWindowTest, TheArchiveViewShowsNoGrid) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     module->SetParam(KvId::ArrangerIsArchive, UniInt(1));
     OpenWithLook(dir);
     ASSERT_NE(module->View().Crosses(), nullptr);
@@ -1086,12 +1086,12 @@ TEST_F(ArrangerWindowTest, TheArchiveViewShowsNoGrid) {
 // Every 30 seconds of frames the pictures are read again, as with R; a
 // fly-in running at that moment puts the re-read off until it ends.
 TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     OpenWithLook(dir);
     const CArrangerWindow& view = module->View();
     ASSERT_NE(view.Crosses(), nullptr);
     // The grid goes with its cross picture once the pictures are read again.
-    std::filesystem::remove(dir.Path("k01.bmp"));
+    std::filesystem::remove(dir.File("k01.bmp"));
     const struct {
         uint32_t advanceMs;
         bool flyIn;
@@ -1109,7 +1109,7 @@ TEST_F(ArrangerWindowTest, PicturesAreReadAgainEveryThirtySeconds) {
         EXPECT_EQ(view.Crosses() != nullptr, s.crosses) << s.advanceMs;
     }
     // The timer starts again from the re-read.
-    dir.Write("k01.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200)));
+    test::WriteFileIn(dir, "k01.bmp", test::MakeBmp(2, 2, std::vector<uint8_t>(12, 200)));
     clock.Advance(29000);
     Window().Update();
     EXPECT_EQ(view.Crosses(), nullptr);
@@ -1159,9 +1159,9 @@ TEST_F(ArrangerWindowTest, PlainPicturesAreOneLevelThroughout) {
     // A look with its fonts and no grid pictures draws the grid with plain
     // white ones.
     Window().Destroy();
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     const std::string constants = WriteBackdropLook(dir, true, true, true);
-    for (int i = 1; i <= 9; ++i) std::filesystem::remove(dir.Path("k0" + std::to_string(i) + ".bmp"));
+    for (int i = 1; i <= 9; ++i) std::filesystem::remove(dir.File("k0" + std::to_string(i) + ".bmp"));
     module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
     Open();
     Window().Update();
@@ -1387,9 +1387,9 @@ TEST_F(ArrangerWindowTest, AFlyInKeepsTheHostDrawingAndEndsWithItsTime) {
 // Key N stops the camera's turn; F shows the frame rate over the song; a
 // turned camera turns the picture.
 TEST_F(ArrangerWindowTest, CameraKeysAndTheTurnedPicture) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     // A track font whose glyphs are solid white.
-    dir.Write("tracks.fnt", test::MakeSolidFont(3, 5));
+    test::WriteFileIn(dir, "tracks.fnt", test::MakeSolidFont(3, 5));
     const std::string constants = WriteLook(dir);
     std::ofstream(constants, std::ios::app) << "Mix_Track_Font = tracks.fnt\r\n";
     module->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "PlacedEngine.h"
 #include "shell/core/Host.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {
@@ -77,7 +77,7 @@ TEST(HostDrops, AModalBoxesTimerKeepsTheEngineViewsDrawn) {
         r.scenes->Organizer().poolInUse = c.pool;
         Host host(*r.uni);
         host.TimerCallbackEvent();
-        EXPECT_EQ(r.bridge.proxies(), c.proxies) << c.scene;
+        EXPECT_EQ(r.bridge.Proxies(), c.proxies) << c.scene;
     }
 }
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "common/WavFile.h"
-#include "shell/core/tests/ProgramDesktop.h"
 #include "shell/core/tests/SavedSong.h"
 #include "testing/FileBytes.h"
 #include "testing/LameMp3.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "Recorders.h"
 #include "shell/scenes/ToolBox.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 namespace {
 
 struct BoxRig : SceneRig {
     BoxRig() {
-        loadAll();
-        organizer->SceneSwitch(scene("MAIN"), {});
-        clear();
+        LoadAll();
+        organizer->SceneSwitch(Scene("MAIN"), {});
+        Clear();
     }
     int32_t Press(const char* name) { return message->TakeCommand("", "", name, engine.ElementIndex(name), 0); }
 };
@@ -48,12 +48,12 @@ TEST(MessageBox, AnswersGoToTheReceiverOfTheCode) {
             rig.message->answerTo = c.code;
             rig.message->ShowEdit("T", "text", "name", "OK", "", "Cancel");
             ASSERT_TRUE(rig.message->messageInUse);
-            rig.clear();
+            rig.Clear();
             EXPECT_EQ(rig.Press(button == 1 ? "DB_BUTTON1" : "DB_BUTTON2"), 1);
             // The box closes first, then answers.
             EXPECT_FALSE(rig.message->messageInUse);
             EXPECT_FALSE(rig.shell.messageShown);
-            const std::string calls = rig.engine.take();
+            const std::string calls = rig.engine.Take();
             EXPECT_NE(calls.find("ResetModal\nUB UB_UpdateWindow"), std::string::npos) << calls;
             const std::string want = button == 1 ? c.button1 : c.button2;
             std::vector<std::string> answers;
@@ -68,17 +68,17 @@ TEST(MessageBox, AnswersGoToTheReceiverOfTheCode) {
 TEST(MessageBox, ShowMessageWithOneButtonHidesTheRest) {
     BoxRig rig;
     rig.message->ShowMessage("Title", "Text", "OK");
-    const auto visible = rig.engine.only({"Visible"});
+    const auto visible = rig.engine.Only({"Visible"});
     EXPECT_EQ(visible, (std::vector<std::string>{"Visible DB_TEXTEDIT 0", "Visible DB_LABEL1 0", "Visible DB_BUTTON2 0",
                                                  "Visible DB_CHECKBOX 0", "Visible DB_LABEL3 0"}));
-    EXPECT_EQ(rig.engine.only({"SetModal", "SetScene"}),
+    EXPECT_EQ(rig.engine.Only({"SetModal", "SetScene"}),
               (std::vector<std::string>{"SetModal DIALOGBOX", "SetScene MAIN: 9=DIALOGBOX", "SetModal DIALOGBOX"}));
     EXPECT_TRUE(rig.shell.messageShown);
     // The same layout again calls no visibility change.
     rig.message->CloseBox();
-    rig.clear();
+    rig.Clear();
     rig.message->ShowMessage("Title", "Other", "OK");
-    EXPECT_TRUE(rig.engine.only({"Visible"}).empty());
+    EXPECT_TRUE(rig.engine.Only({"Visible"}).empty());
 }
 
 TEST(MessageBox, CheckBoxAndTextFieldFollowTheUser) {

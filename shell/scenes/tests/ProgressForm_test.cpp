@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "Recorders.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 namespace {
@@ -18,8 +18,8 @@ struct ProgressRig : SceneRig {
         engine.missing = std::move(missing);
         engine.scenes.push_back("PROGRESSBOX");
         organizer->GetScenes();
-        loadAll();
-        organizer->SceneSwitch(scene("MAIN"), {});
+        LoadAll();
+        organizer->SceneSwitch(Scene("MAIN"), {});
         form = std::make_unique<ProgressForm>(shell, *organizer);
         form->pass = [this] {
             ++passes;
@@ -30,7 +30,7 @@ struct ProgressRig : SceneRig {
             ++sleeps;
         };
         form->FirstInit();
-        clear();
+        Clear();
     }
     int32_t Cancel() { return form->TakeCommand("PB_CANCEL", "1", "PB_CANCEL", engine.ElementIndex("PB_CANCEL"), 0); }
 };
@@ -40,7 +40,7 @@ TEST(ProgressForm, ShowsModallyOverTheScenesUntilEndedAndMovesTheBar) {
     rig.form->CancelClick = true;
     rig.form->Starten("MP3 Decode");
     EXPECT_FALSE(rig.form->CancelClick);
-    EXPECT_EQ(rig.engine.take(),
+    EXPECT_EQ(rig.engine.Take(),
               "ResetPos PROGRESSBOX\nText PB_TITLEMOVER 'MP3 Decode'\nRefresh PB_TITLEMOVER\nScroller PB_BAR 0\n");
     int idles = 0;
     rig.form->ShowModal([&] {
@@ -54,8 +54,8 @@ TEST(ProgressForm, ShowsModallyOverTheScenesUntilEndedAndMovesTheBar) {
     EXPECT_EQ(rig.sleeps, 3);
     EXPECT_FALSE(rig.form->IsShown());
     EXPECT_FALSE(rig.form->CancelClick);
-    const int32_t box = rig.scene("PROGRESSBOX");
-    EXPECT_EQ(rig.engine.take(), "SetScene MAIN: PROGRESSBOX\nSetModal PROGRESSBOX\nUB UB_SetFocus " +
+    const int32_t box = rig.Scene("PROGRESSBOX");
+    EXPECT_EQ(rig.engine.Take(), "SetScene MAIN: PROGRESSBOX\nSetModal PROGRESSBOX\nUB UB_SetFocus " +
                                      std::to_string(box) +
                                      "\nScroller PB_BAR 250\nScroller PB_BAR 500\nScroller PB_BAR 750\n"
                                      "Scroller PB_BAR 1000\nSetScene MAIN:\nResetModal\nUB UB_UpdateWindow\n");
@@ -74,7 +74,7 @@ TEST(ProgressForm, CancelEndsTheWaitAndSetsCancelClick) {
     EXPECT_EQ(rig.sleeps, 1);
     EXPECT_TRUE(rig.form->CancelClick);
     EXPECT_FALSE(rig.form->IsShown());
-    EXPECT_EQ(rig.engine.only({"Silent", "ResetModal"}),
+    EXPECT_EQ(rig.engine.Only({"Silent", "ResetModal"}),
               (std::vector<std::string>{"Silent PB_CANCEL passive", "ResetModal"}));
 }
 
@@ -92,7 +92,7 @@ TEST(ProgressForm, AProgramThatEndsAbandonsTheOperation) {
 TEST(ProgressForm, BarClampsRoundsHalvesToEvenAndSkipsTheValueShown) {
     ProgressRig rig;
     rig.form->Starten("x");
-    rig.clear();
+    rig.Clear();
     const struct {
         double fraction;
         int32_t shown;
@@ -104,7 +104,7 @@ TEST(ProgressForm, BarClampsRoundsHalvesToEvenAndSkipsTheValueShown) {
     for (const auto& c : cases) {
         rig.form->SetProzent(c.fraction);
         EXPECT_EQ(rig.form->BarValue(), c.shown) << c.fraction;
-        const std::string calls = rig.engine.take();
+        const std::string calls = rig.engine.Take();
         EXPECT_EQ(calls, c.call ? "Scroller PB_BAR " + std::to_string(c.shown) + "\n" : "") << c.fraction;
     }
 }
@@ -120,10 +120,10 @@ TEST(ProgressForm, ASkinWithoutTheCancelButtonNeverCancels) {
 TEST(ProgressForm, AMessageBoxUpBeforeStaysModalAfterwards) {
     ProgressRig rig;
     rig.message->ShowMessage("T", "text", "OK");
-    rig.clear();
+    rig.Clear();
     rig.form->Starten("x");
     rig.form->ShowModal([&] { rig.form->Beenden(); });
-    const auto modal = rig.engine.only({"SetModal", "ResetModal"});
+    const auto modal = rig.engine.Only({"SetModal", "ResetModal"});
     EXPECT_EQ(modal, (std::vector<std::string>{"SetModal PROGRESSBOX", "ResetModal", "SetModal DIALOGBOX"}));
     // And a second box does not open inside a shown one.
     int inner = 0;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "Recorders.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 namespace {
 
 std::string LastSet(const RecordingEngine& e) {
-    const auto sets = e.only({"SetScene"});
+    const auto sets = e.Only({"SetScene"});
     return sets.empty() ? "" : sets.back();
 }
 
@@ -40,7 +40,7 @@ TEST(SzenenUmschalten, WorkScenesSetTheSceneTheSetAndTheBars) {
     };
     for (const auto& c : cases) {
         SceneRig rig;
-        rig.loadAll();
+        rig.LoadAll();
         rig.engine.states["MA_MIXER"] = "active";
         rig.engine.states["MA_SAMPLEPOOL"] = "active";
         rig.engine.specials["MA_MAIN/CAPTION"] = "cap";
@@ -52,14 +52,14 @@ TEST(SzenenUmschalten, WorkScenesSetTheSceneTheSetAndTheBars) {
         EXPECT_EQ(rig.shell.followBars, c.follow) << c.target;
         EXPECT_EQ(rig.shell.pageBars, c.page) << c.target;
         if (c.caption) {
-            EXPECT_NE(rig.engine.take().find(std::string("Text ") + c.caption + " '"), std::string::npos) << c.target;
+            EXPECT_NE(rig.engine.Take().find(std::string("Text ") + c.caption + " '"), std::string::npos) << c.target;
         }
     }
 }
 
 TEST(SzenenUmschalten, MixerWithItsButtonOffShowsMainAlone) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.organizer->SzenenUmschalten("MIXER");
     EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN:");
     EXPECT_EQ(rig.organizer->actualScene, "MIXER");
@@ -68,12 +68,12 @@ TEST(SzenenUmschalten, MixerWithItsButtonOffShowsMainAlone) {
 
 TEST(SzenenUmschalten, NoPlayScenesHideTheTransportAndTheWayBackShowsIt) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.arranger.isLooping = true;
     rig.organizer->SzenenUmschalten("CHORDGENERATOR");
     EXPECT_TRUE(rig.organizer->noPlay);
     EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_PLAY 0"));
-    rig.clear();
+    rig.Clear();
     rig.organizer->SzenenUmschalten("MAIN");
     EXPECT_FALSE(rig.organizer->noPlay);
     EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_PLAY 1"));
@@ -81,14 +81,14 @@ TEST(SzenenUmschalten, NoPlayScenesHideTheTransportAndTheWayBackShowsIt) {
     // The sample pool button hides in the mixer and comes back after it.
     rig.organizer->SzenenUmschalten("MIXER");
     EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_SAMPLEPOOL 0"));
-    rig.clear();
+    rig.Clear();
     rig.organizer->SzenenUmschalten("MAIN");
     EXPECT_TRUE(Has(rig.engine.calls, "Visible MA_SAMPLEPOOL 1"));
 }
 
 TEST(SzenenUmschalten, AnotherProductStopsPlayersButShowsNoScene) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.shell.productValue = "Other";
     rig.arranger.isPlaying = true;
     rig.organizer->SzenenUmschalten("HYPERGENERATOR");
@@ -121,11 +121,11 @@ TEST(StopAllPlayers, StopsWhatMustNotKeepPlaying) {
     };
     for (const auto& c : cases) {
         SceneRig rig;
-        rig.loadAll();
+        rig.LoadAll();
         rig.organizer->actualScene = c.from;
         rig.arranger.isPlaying = c.playing;
         rig.organizer->StopAllPlayers(c.to);
-        EXPECT_EQ(rig.engine.only({"Push", "State"}), c.engine) << c.from << " -> " << c.to;
+        EXPECT_EQ(rig.engine.Only({"Push", "State"}), c.engine) << c.from << " -> " << c.to;
         EXPECT_EQ(rig.log, c.modules) << c.from << " -> " << c.to;
         EXPECT_EQ(rig.bridge.calls, c.bridge) << c.from << " -> " << c.to;
     }
@@ -133,34 +133,34 @@ TEST(StopAllPlayers, StopsWhatMustNotKeepPlaying) {
 
 TEST(StopAllPlayers, ModulesLeftStopTheirOwnPlayers) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.organizer->actualScene = "RECORDINGSTUDIO";
     rig.recording.fillList = true;
     rig.recording.rec = true;
     rig.recording.grabPlay = true;
     rig.recording.isClicky = true;
     rig.organizer->StopAllPlayers("MAIN");
-    EXPECT_EQ(rig.engine.only({"Push", "State"}),
+    EXPECT_EQ(rig.engine.Only({"Push", "State"}),
               (std::vector<std::string>{"Push RS_STOP", "Push RS_GRABBING_STOP", "State RS_METRO passive"}));
     EXPECT_FALSE(rig.recording.fillList);
-    rig.clear();
+    rig.Clear();
     rig.organizer->actualScene = "FXBOX";
     rig.sampleEditor.playEditor = true;
     rig.sampleEditor.isClicky = true;
     rig.organizer->StopAllPlayers("MAIN");
-    EXPECT_EQ(rig.engine.only({"Push", "State"}), (std::vector<std::string>{"Push FX_STOP", "State FX_METRO passive"}));
+    EXPECT_EQ(rig.engine.Only({"Push", "State"}), (std::vector<std::string>{"Push FX_STOP", "State FX_METRO passive"}));
     // With the pool open, the preview stops, and for the pool nothing more.
-    rig.clear();
+    rig.Clear();
     rig.organizer->poolInUse = true;
     rig.arranger.isPlaying = true;
     rig.organizer->StopAllPlayers("SAMPLEPOOL");
     EXPECT_EQ(rig.log, std::vector<std::string>{"Pool.PlayerStop"});
-    EXPECT_TRUE(rig.engine.only({"Push"}).empty());
+    EXPECT_TRUE(rig.engine.Only({"Push"}).empty());
 }
 
 TEST(SzenenUmschalten, SamplePoolToggle) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.engine.states["MA_SAMPLEPOOL"] = "active";
     rig.organizer->SzenenUmschalten("SAMPLEPOOL");
     EXPECT_TRUE(rig.organizer->poolInUse);
@@ -168,7 +168,7 @@ TEST(SzenenUmschalten, SamplePoolToggle) {
     EXPECT_TRUE(Has(rig.log, "Pool.SetPoolDefaults"));
     EXPECT_TRUE(Has(rig.log, "Pool.ChangePool MAIN"));
     EXPECT_FALSE(rig.pool.firstPool);
-    rig.clear();
+    rig.Clear();
     rig.engine.states["MA_SAMPLEPOOL"] = "passive";
     rig.organizer->SzenenUmschalten("SAMPLEPOOL");
     EXPECT_FALSE(rig.organizer->poolInUse);
@@ -176,7 +176,7 @@ TEST(SzenenUmschalten, SamplePoolToggle) {
     // In the mixer the pool stays closed and its button passive.
     rig.engine.states["MA_MIXER"] = "active";
     rig.organizer->SzenenUmschalten("MIXER");
-    rig.clear();
+    rig.Clear();
     rig.engine.states["MA_SAMPLEPOOL"] = "active";
     rig.organizer->SzenenUmschalten("SAMPLEPOOL");
     EXPECT_FALSE(rig.organizer->poolInUse);
@@ -185,13 +185,13 @@ TEST(SzenenUmschalten, SamplePoolToggle) {
 
 TEST(Credits, TheButtonOpensAndClosesThemAndDestroyImpressumCloses) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.organizer->SzenenUmschalten("IMPRESSUM");
     EXPECT_TRUE(rig.shell.creditsShown);
     EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN: IMPRESSUM");
     EXPECT_TRUE(Has(rig.engine.calls, "UB UB_LockMousePos 300 200 50 50"));
     EXPECT_EQ(rig.organizer->actualScene, "MAIN");
-    rig.clear();
+    rig.Clear();
     rig.organizer->SzenenUmschalten("IMPRESSUM");
     EXPECT_FALSE(rig.shell.creditsShown);
     EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN:");
@@ -200,10 +200,10 @@ TEST(Credits, TheButtonOpensAndClosesThemAndDestroyImpressumCloses) {
     rig.organizer->SzenenUmschalten("MIXER");
     rig.organizer->SzenenUmschalten("IMPRESSUM");
     EXPECT_EQ(LastSet(rig.engine), "SetScene MAIN: MIXER MIXEREFFECTS IMPRESSUM");
-    rig.clear();
+    rig.Clear();
     rig.organizer->DestroyImpressum();
     EXPECT_FALSE(rig.shell.creditsShown);
-    EXPECT_EQ(rig.engine.take(),
+    EXPECT_EQ(rig.engine.Take(),
               "UB UB_MausUhr\nUB UB_SetFocus\nSetScene MAIN: MIXER MIXEREFFECTS\nUB UB_SetFocus\n"
               "UB UB_SetFocus\nUB UB_MausZeiger\n");
     EXPECT_EQ(rig.organizer->actualScene, "MIXER");

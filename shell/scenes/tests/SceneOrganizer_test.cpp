@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Recorders.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 namespace {
@@ -44,7 +44,7 @@ TEST(SceneOrganizer, SzeneLadenRunsTheOwningModulesSecondInit) {
     for (const auto& c : cases) {
         for (bool init : {true, false}) {
             SceneRig rig;
-            rig.organizer->SzeneLaden(rig.scene(c.scene), init);
+            rig.organizer->SzeneLaden(rig.Scene(c.scene), init);
             const std::string want = init ? c.withInit : c.withoutInit;
             std::vector<std::string> expected;
             if (!want.empty()) expected.push_back(want + ".SecondInit");
@@ -55,10 +55,10 @@ TEST(SceneOrganizer, SzeneLadenRunsTheOwningModulesSecondInit) {
                 drawn = {"LoadSources VIDEOEXPORT", "PaintScene VIDEOEXPORT", "LoadSources VIDEOEXPORTADVANCED",
                          "PaintScene VIDEOEXPORTADVANCED"};
             EXPECT_EQ(rig.engine.calls, drawn) << c.scene;
-            EXPECT_TRUE(rig.organizer->IsLoaded(rig.scene(c.scene)));
+            EXPECT_TRUE(rig.organizer->IsLoaded(rig.Scene(c.scene)));
             // Loaded once: a second load neither paints nor initialises.
-            rig.clear();
-            rig.organizer->SzeneLaden(rig.scene(c.scene), true);
+            rig.Clear();
+            rig.organizer->SzeneLaden(rig.Scene(c.scene), true);
             EXPECT_TRUE(rig.engine.calls.empty()) << c.scene;
             EXPECT_TRUE(rig.log.empty()) << c.scene;
         }
@@ -67,14 +67,14 @@ TEST(SceneOrganizer, SzeneLadenRunsTheOwningModulesSecondInit) {
 
 TEST(SceneOrganizer, SzeneLadenEdges) {
     SceneRig rig;
-    rig.organizer->SzeneLaden(rig.scene("VIDEOEXPORT"), true);
-    rig.clear();
-    rig.organizer->SzeneLaden(rig.scene("VIDEOEXPORTADVANCED"), true);
+    rig.organizer->SzeneLaden(rig.Scene("VIDEOEXPORT"), true);
+    rig.Clear();
+    rig.organizer->SzeneLaden(rig.Scene("VIDEOEXPORTADVANCED"), true);
     EXPECT_TRUE(rig.engine.calls.empty());
     // LoadScene marks without painting; a later SzeneLaden does not paint.
-    EXPECT_EQ(rig.organizer->LoadScene("mixer"), rig.scene("MIXER"));
-    EXPECT_EQ(rig.engine.take(), "LoadSources MIXER\n");
-    rig.organizer->SzeneLaden(rig.scene("MIXER"), true);
+    EXPECT_EQ(rig.organizer->LoadScene("mixer"), rig.Scene("MIXER"));
+    EXPECT_EQ(rig.engine.Take(), "LoadSources MIXER\n");
+    rig.organizer->SzeneLaden(rig.Scene("MIXER"), true);
     EXPECT_TRUE(rig.engine.calls.empty());
     EXPECT_TRUE(rig.log.empty());
     // Index 0 (a name the skin lacks) and indices beyond the list load nothing.
@@ -85,25 +85,25 @@ TEST(SceneOrganizer, SzeneLadenEdges) {
 
 TEST(SceneOrganizer, SceneSwitchShowsSetsAndTheModalReturn) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     using C = SceneOrganizer::Children;
     // Regular, with a gap.
-    rig.organizer->SceneSwitch(rig.scene("MAIN"), C{rig.scene("MIXER"), 0, rig.scene("MIXEREFFECTS")});
-    EXPECT_EQ(rig.engine.take(), "SetScene MAIN: MIXER MIXEREFFECTS\nUB UB_SetFocus\n");
+    rig.organizer->SceneSwitch(rig.Scene("MAIN"), C{rig.Scene("MIXER"), 0, rig.Scene("MIXEREFFECTS")});
+    EXPECT_EQ(rig.engine.Take(), "SetScene MAIN: MIXER MIXEREFFECTS\nUB UB_SetFocus\n");
     EXPECT_EQ(rig.log, std::vector<std::string>{"ResetKeyStates"});
     EXPECT_FALSE(rig.shell.messageShown);
     // Modal open, twice: the box goes back to its place each time.
     for (int i = 0; i < 2; ++i) {
         rig.organizer->SceneSwitch(-1, C{}, true);
-        EXPECT_EQ(rig.engine.take(),
+        EXPECT_EQ(rig.engine.Take(),
                   "ResetPos DIALOGBOX\nSetScene MAIN: MIXER MIXEREFFECTS 9=DIALOGBOX\nUB UB_SetFocus\n");
         EXPECT_TRUE(rig.shell.messageShown);
         EXPECT_TRUE(rig.message->messageInUse);
-        EXPECT_EQ(rig.organizer->SceneSet()[9], rig.scene("DIALOGBOX"));
+        EXPECT_EQ(rig.organizer->SceneSet()[9], rig.Scene("DIALOGBOX"));
     }
     // Modal close.
     rig.organizer->SceneSwitch(-1, C{}, false);
-    EXPECT_EQ(rig.engine.take(), "SetScene MAIN: MIXER MIXEREFFECTS\nUB UB_SetFocus\nUB UB_UpdateWindow\n");
+    EXPECT_EQ(rig.engine.Take(), "SetScene MAIN: MIXER MIXEREFFECTS\nUB UB_SetFocus\nUB UB_UpdateWindow\n");
     EXPECT_FALSE(rig.shell.messageShown);
     EXPECT_FALSE(rig.message->messageInUse);
     EXPECT_EQ(rig.organizer->SceneSet()[9], 0);
@@ -112,8 +112,8 @@ TEST(SceneOrganizer, SceneSwitchShowsSetsAndTheModalReturn) {
 TEST(SceneOrganizer, SceneSwitchLoadsScenesOnDemand) {
     SceneRig rig;
     using C = SceneOrganizer::Children;
-    rig.organizer->SceneSwitch(rig.scene("MAIN"), C{rig.scene("HYPERGENERATOR")});
-    EXPECT_EQ(rig.engine.take(),
+    rig.organizer->SceneSwitch(rig.Scene("MAIN"), C{rig.Scene("HYPERGENERATOR")});
+    EXPECT_EQ(rig.engine.Take(),
               "LoadSources MAIN\nPaintScene MAIN\nLoadSources HYPERGENERATOR\nPaintScene HYPERGENERATOR\n"
               "SetScene MAIN: HYPERGENERATOR\nUB UB_SetFocus\n");
     EXPECT_EQ(rig.log,
@@ -138,13 +138,13 @@ TEST(SceneOrganizer, SceneSwitchRedrawsTheEngineWindowsOfTheWorkScene) {
     for (const auto& c : cases) {
         for (bool pool : {false, true}) {
             SceneRig rig;
-            rig.loadAll();
+            rig.LoadAll();
             rig.organizer->actualScene = c.actualScene;
             rig.organizer->poolInUse = pool;
             rig.organizer->SceneSwitch(-1, {}, true);
             std::vector<std::string> want = c.proxies;
             if (pool) want.push_back("UpdateSampleWindow");
-            EXPECT_EQ(rig.bridge.proxies(), want) << c.actualScene;
+            EXPECT_EQ(rig.bridge.Proxies(), want) << c.actualScene;
             EXPECT_EQ(rig.log.size() == 2 && rig.log[1] == "RefreshMatrix", c.refreshMatrix) << c.actualScene;
         }
     }
@@ -152,36 +152,36 @@ TEST(SceneOrganizer, SceneSwitchRedrawsTheEngineWindowsOfTheWorkScene) {
 
 TEST(SceneOrganizer, SoftScrollIsRestoredOnceWithTheExtraRedraws) {
     SceneRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     rig.organizer->actualScene = "CHORDGENERATOR";  // no proxy commands of its own
     rig.organizer->scrollOff = true;
-    rig.organizer->SceneSwitch(rig.scene("MAIN"), {});
-    EXPECT_EQ(rig.bridge.proxies(), (std::vector<std::string>{"UpdateArranger", "UpdateArranger", "UpdateArranger",
+    rig.organizer->SceneSwitch(rig.Scene("MAIN"), {});
+    EXPECT_EQ(rig.bridge.Proxies(), (std::vector<std::string>{"UpdateArranger", "UpdateArranger", "UpdateArranger",
                                                               "UpdateSampleWindow", "SoftScrollOn"}));
-    EXPECT_NE(rig.engine.take().find("UB UB_MausUhr"), std::string::npos);
+    EXPECT_NE(rig.engine.Take().find("UB UB_MausUhr"), std::string::npos);
     EXPECT_TRUE(rig.shell.softScrollDone);
     EXPECT_FALSE(rig.organizer->scrollOff);
     rig.bridge.calls.clear();
     rig.organizer->scrollOff = true;
-    rig.organizer->SceneSwitch(rig.scene("MAIN"), {});
-    EXPECT_EQ(rig.bridge.proxies(), std::vector<std::string>{"SoftScrollOn"});
+    rig.organizer->SceneSwitch(rig.Scene("MAIN"), {});
+    EXPECT_EQ(rig.bridge.Proxies(), std::vector<std::string>{"SoftScrollOn"});
     rig.bridge.calls.clear();
-    rig.organizer->SceneSwitch(rig.scene("MAIN"), {});
-    EXPECT_TRUE(rig.bridge.proxies().empty());
+    rig.organizer->SceneSwitch(rig.Scene("MAIN"), {});
+    EXPECT_TRUE(rig.bridge.Proxies().empty());
 }
 
 // A regular switch while the box is up closes the box first, so no scene
 // stays modal under a box that has left the screen.
 TEST(SceneOrganizer, RegularSwitchClosesAnOpenBoxFirst) {
     SceneRig rig;
-    rig.loadAll();
-    rig.organizer->SceneSwitch(rig.scene("MAIN"), {});
+    rig.LoadAll();
+    rig.organizer->SceneSwitch(rig.Scene("MAIN"), {});
     rig.message->answerTo = 11;
     rig.message->ShowMessage("T", "Quit?", "Yes", "No");
     ASSERT_TRUE(rig.message->messageInUse);
-    rig.clear();
+    rig.Clear();
     rig.organizer->SzenenUmschalten("MIXER");
-    const std::string calls = rig.engine.take();
+    const std::string calls = rig.engine.Take();
     EXPECT_NE(calls.find("ResetModal"), std::string::npos) << calls;
     EXPECT_EQ(calls.find("9=DIALOGBOX"), std::string::npos) << calls;
     EXPECT_FALSE(rig.message->messageInUse);

@@ -9,10 +9,10 @@
 #include <numeric>
 #include <random>
 
-#include "Recorders.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <set>
 
-#include "Recorders.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell {
 namespace {
@@ -66,7 +66,7 @@ struct PoolRig {
         organizer->actualScene = "MAIN";
         box->FirstInit();
         box->SecondInit();
-        engine.loud = [this](int32_t e) { pool->TakeCommand("", "", engine.nameOf(e), e, 0); };
+        engine.loud = [this](int32_t e) { pool->TakeCommand("", "", engine.NameOf(e), e, 0); };
         pool->FirstInit();
     }
     // The database, read; a view 44 beats wide with edges of 2.
@@ -251,7 +251,7 @@ TEST(SamplePoolScene, ElementsItClaims) {
     EXPECT_EQ(rig.pool->TakeCommand("", "", "SP_FX", 0, 0), 0);
     rig.Clear();
     EXPECT_EQ(rig.Click("SP_CLOSE"), 1);
-    EXPECT_EQ(rig.engine.only({"State"}), std::vector<std::string>{"State MA_SAMPLEPOOL passive"});
+    EXPECT_EQ(rig.engine.Only({"State"}), std::vector<std::string>{"State MA_SAMPLEPOOL passive"});
     // My sounds beside the animator: claimed, nothing changes.
     rig.organizer->actualScene = "ANIMATOR";
     rig.Clear();
@@ -282,7 +282,7 @@ TEST(SamplePoolScene, PagingLineStepsAndScrollPlaces) {
         rig.Click("SP_KEYS");
         EXPECT_EQ(rig.pool->actualGroupNum, 5);
         std::vector<std::string> jump;
-        for (const auto& l : rig.engine.only({"UB UB_SetJumpStep"}))
+        for (const auto& l : rig.engine.Only({"UB UB_SetJumpStep"}))
             jump.push_back("UB UB_SetJumpStep 5 " + l.substr(l.rfind(' ') + 1));
         EXPECT_EQ(jump, c.jump);
         rig.Clear();
@@ -310,7 +310,7 @@ TEST(SamplePoolScene, ScrollerLineUpAndCategoriesKeepTheirPlace) {
     rig.pool->LineDownPool();
     rig.Clear();
     rig.Click("SP_KEYS");
-    EXPECT_EQ(rig.engine.only({"Scroller"}), std::vector<std::string>{"Scroller SP_SCROLL 500"});
+    EXPECT_EQ(rig.engine.Only({"Scroller"}), std::vector<std::string>{"Scroller SP_SCROLL 500"});
     rig.Click("SP_BASS");
     EXPECT_EQ(rig.pool->ScrollPos(3), 750);
     EXPECT_EQ(rig.Bridge("Seek").back(), "Seek 1");
@@ -432,7 +432,7 @@ TEST(SamplePoolScene, RightClickMenusAndDamageMessage) {
         rig.pool->actualGroupNum = c.category;
         rig.bridge.clickedSample = c.clicked;
         rig.pool->ArchiveRightClick();
-        EXPECT_EQ(rig.engine.only({"PoolMenu"}), c.menu);
+        EXPECT_EQ(rig.engine.Only({"PoolMenu"}), c.menu);
     }
     PoolRig rig;
     rig.engine.texts["M_DATABASE_DAMAGED"] = "%1 records skipped, the first on line %2";

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "PlacedEngine.h"
 #include "shell/state/UniMatrix.h"
 #include "testing/TempFolder.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlacedEngine.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {
@@ -189,7 +189,7 @@ TEST(Drops, TheChordPatternShowsTheBarOfTheChordGenerator) {
         r.scenes->Modules().chordGenerator->actualBar = c.bar;
         const int32_t matrix = r.engine.ElementIndex("CG_MATRIX");
         r.uni->ShowMatrixState(matrix, cells, 25, c.mode);
-        EXPECT_EQ(r.engine.only({"UB UB_ResetDrumMatrix"}), Entries{"UB UB_ResetDrumMatrix " + std::to_string(matrix)});
+        EXPECT_EQ(r.engine.Only({"UB UB_ResetDrumMatrix"}), Entries{"UB UB_ResetDrumMatrix " + std::to_string(matrix)});
         ASSERT_EQ(r.engine.cells.size(), c.count) << c.mode << " " << c.bar;
         if (c.count == 0) continue;
         EXPECT_EQ(r.engine.cells[0], c.first);
@@ -286,7 +286,7 @@ TEST(Drops, FilesDroppedOnTheArrangerWindowLandWhereTheyWereLetGo) {
         r.uni->ExplorerDropPass();
         EXPECT_EQ(r.bridge.transport, c.bridge) << c.drops.size();
         EXPECT_EQ(r.shell.explorerDropFlag, 0);
-        const Entries cursor = r.engine.only({"UB UB_Maus"});
+        const Entries cursor = r.engine.Only({"UB UB_Maus"});
         if (c.flag == 1 && !c.drops.empty()) {
             ASSERT_FALSE(cursor.empty());
             EXPECT_EQ(cursor.back(), "UB UB_MausZeiger");

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlacedEngine.h"
 #include "common/DocCommandInterpreter.h"
 #include "common/KvIds.h"
 #include "shell/state/kv_Soundgate.h"
 #include "testing/LoadedLibrary.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {

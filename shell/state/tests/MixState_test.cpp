@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlacedEngine.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
 #include "testing/TempFolder.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {
@@ -61,7 +61,7 @@ TEST(MixState, ASavedStateComesBackAndReplacesTheOneBefore) {
     EXPECT_EQ(b.shell.displayTexts[1].name, "song.mix");
     EXPECT_EQ(b.shell.currentBar, 1);
     EXPECT_EQ(b.bridge.transport, (Entries{"Seek 1", "Seek 0"}));
-    EXPECT_EQ(b.engine.only({"Text MA_PITCH_TEXT"}), Entries{"Text MA_PITCH_TEXT '7'"});
+    EXPECT_EQ(b.engine.Only({"Text MA_PITCH_TEXT"}), Entries{"Text MA_PITCH_TEXT '7'"});
 
     // A tempo of 0 (or below) restores 140; a missing one leaves the controls.
     for (const auto& [stored, shown] : std::vector<std::pair<std::string, Entries>>{
@@ -69,7 +69,7 @@ TEST(MixState, ASavedStateComesBackAndReplacesTheOneBefore) {
         Rig c;
         if (!stored.empty()) c.engine.persisted[5]["maPitch"] = stored;
         c.uni->RestoreMixState();
-        EXPECT_EQ(c.engine.only({"Text MA_PITCH_TEXT"}), shown) << stored;
+        EXPECT_EQ(c.engine.Only({"Text MA_PITCH_TEXT"}), shown) << stored;
     }
 }
 

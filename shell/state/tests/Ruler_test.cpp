@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <map>
 
-#include "PlacedEngine.h"
 #include "shell/state/RulerGlue.h"
 #include "shell/state/kv_TaktLeiste.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {
@@ -88,28 +88,28 @@ TEST(TaktLeiste, DrawsOnlyWhatChanged) {
     kv_TaktLeiste r = Ruler20();
     std::string prefix = "MA_";
     r.upDate(engine, prefix, false);
-    EXPECT_EQ(engine.only({"Text"}).size(), 20u);  // a new prefix: every cell
+    EXPECT_EQ(engine.Only({"Text"}).size(), 20u);  // a new prefix: every cell
     engine.calls.clear();
     r.upDate(engine, prefix, false);
     EXPECT_TRUE(engine.calls.empty());
     // The play mark on bar 5: cell 5 in the play colour.
     r.PlayPos(5);
     r.upDate(engine, prefix, false);
-    EXPECT_EQ(engine.take(), "Text MA_TAKT_05 '5' Y\nRefresh MA_TAKT_05\n");
+    EXPECT_EQ(engine.Take(), "Text MA_TAKT_05 '5' Y\nRefresh MA_TAKT_05\n");
     // Moved on: bar 5 passive again, bar 6 marked.
     r.PlayPos(6);
     r.upDate(engine, prefix, false);
-    EXPECT_EQ(engine.take(), "Text MA_TAKT_05 '5' P\nRefresh MA_TAKT_05\nText MA_TAKT_06 '6' Y\nRefresh MA_TAKT_06\n");
+    EXPECT_EQ(engine.Take(), "Text MA_TAKT_05 '5' P\nRefresh MA_TAKT_05\nText MA_TAKT_06 '6' Y\nRefresh MA_TAKT_06\n");
     // An empty prefix draws with the last one; forced, everything.
     std::string none;
     r.upDate(engine, none, true);
     EXPECT_EQ(none, "MA_");
-    EXPECT_EQ(engine.only({"Text"}).size(), 20u);
+    EXPECT_EQ(engine.Only({"Text"}).size(), 20u);
     engine.calls.clear();
     // Scrolled to 995: bars 996..1000, then 15 empty cells.
     r.ScrollPos(995);
     r.upDate(engine, prefix, false);
-    const auto texts = engine.only({"Text"});
+    const auto texts = engine.Only({"Text"});
     ASSERT_EQ(texts.size(), 20u);
     EXPECT_EQ(texts[0], "Text MA_TAKT_01 '996' P");
     EXPECT_EQ(texts[4], "Text MA_TAKT_05 '1000' P");
@@ -136,7 +136,7 @@ TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
 
     // Before the main loop nothing is drawn.
     glue.UpdateRuler(engine, "MAIN", true);
-    EXPECT_TRUE(engine.only({"Text"}).empty());
+    EXPECT_TRUE(engine.Only({"Text"}).empty());
     glue.mainLoopStarted = true;
 
     TransportBridge bridge;
@@ -165,7 +165,7 @@ TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
     engine.calls.clear();
     glue.UpdateRuler(engine, "MIXER", false);
     // The seven cells of its own; the arranger's other thirteen emptied.
-    const auto texts = engine.only({"Text"});
+    const auto texts = engine.Only({"Text"});
     ASSERT_EQ(texts.size(), 20u);
     EXPECT_EQ(texts[0], "Text MA_TAKT_01 '' &H808080");
     EXPECT_EQ(texts[7], "Text MA_TAKT_15 '' &H808080");
@@ -183,7 +183,7 @@ TEST(RulerGlue, LayoutHandOverAndLoopsSentWhileLooping) {
 
 // The cells of MAIN as the screen shows them, from the texts written.
 std::map<std::string, std::string> ShownCells(RecordingEngine& engine, std::map<std::string, std::string> shown) {
-    for (const std::string& line : engine.only({"Text"})) {
+    for (const std::string& line : engine.Only({"Text"})) {
         const size_t name = 5, quote = line.find('\'');
         const size_t end = line.find('\'', quote + 1);
         shown[line.substr(name, quote - 1 - name)] = line.substr(quote + 1, end - quote - 1);

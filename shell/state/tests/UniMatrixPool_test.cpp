@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "PlacedEngine.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "testing/TempFolder.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {
@@ -79,7 +79,7 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.Pool().actualGroupNum = 12;
     rig.uni->archiveRightFlag = 1;
     rig.uni->Pass();
-    EXPECT_EQ(rig.engine.only({"PoolMenu"}),
+    EXPECT_EQ(rig.engine.Only({"PoolMenu"}),
               (std::vector<std::string>{"PoolMenu SP_SAMPLE_WINDOW 1", "PoolMenu SP_SAMPLE_WINDOW 2"}));
     // Delete asks only in My sounds; arrows are the pool's while it shows.
     rig.uni->HandleShortcutKey(UniMatrix::kKeyDelete, 0);
@@ -94,7 +94,7 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.uni->archiveRightFlag = 1;
     rig.engine.calls.clear();
     rig.uni->Pass();
-    EXPECT_TRUE(rig.engine.only({"PoolMenu"}).empty());
+    EXPECT_TRUE(rig.engine.Only({"PoolMenu"}).empty());
 }
 
 TEST(PoolShell, ASampleDroppedBackOntoThePoolStaysThere) {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <map>
 
-#include "PlacedEngine.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "testing/TempFolder.h"
+#include "testing/shell/PlacedEngine.h"
 
 namespace kv::shell::test {
 namespace {
@@ -64,7 +64,7 @@ TEST(UniMatrix, StartUpInitialisesTheSkinLoadsScenesAndShowsMain) {
     for (int32_t i = 1; i <= rig.Organizer().SceneCount(); ++i) EXPECT_TRUE(rig.Organizer().IsLoaded(i)) << i;
     EXPECT_TRUE(Has(rig.engine.calls, "Push MA_MAIN"));
     EXPECT_EQ(rig.Organizer().actualScene, "MAIN");
-    EXPECT_EQ(rig.engine.only({"SetScene"}).back(), "SetScene MAIN:");
+    EXPECT_EQ(rig.engine.Only({"SetScene"}).back(), "SetScene MAIN:");
     EXPECT_TRUE(rig.fatal.empty());
 }
 
@@ -117,7 +117,7 @@ TEST(UniMatrix, TheFirstScreenShowsAlsoWhenTheMainButtonDoesNotSwitch) {
     ShellRig rig;
     rig.engine.onPush = nullptr;  // the press reaches no element
     EXPECT_EQ(rig.uni->Main(), UniMatrix::kStatusOk);
-    EXPECT_EQ(rig.engine.only({"SetScene"}), std::vector<std::string>{"SetScene MAIN:"});
+    EXPECT_EQ(rig.engine.Only({"SetScene"}), std::vector<std::string>{"SetScene MAIN:"});
 }
 
 TEST(UniMatrix, FailedStartUpBlocks) {
@@ -202,9 +202,9 @@ TEST(UniMatrix, EnterAndEscOnTheBox) {
         } else if (result == "close") {
             EXPECT_TRUE(Has(rig.engine.calls, "ResetModal")) << c.what;
             EXPECT_FALSE(rig.Box().messageInUse) << c.what;
-            EXPECT_TRUE(rig.engine.only({"Push"}).empty()) << c.what;
+            EXPECT_TRUE(rig.engine.Only({"Push"}).empty()) << c.what;
         } else {
-            EXPECT_EQ(rig.engine.only({"Push"}), std::vector<std::string>{result}) << c.what;
+            EXPECT_EQ(rig.engine.Only({"Push"}), std::vector<std::string>{result}) << c.what;
         }
         EXPECT_EQ(rig.shell.escBlockedUntil, c.blocksEsc ? 52000u : c.blockedUntil) << c.what;
         if (c.escBox && c.esc) {
@@ -260,14 +260,14 @@ TEST(UniMatrix, CreditsCloseByTheButtonEscOrTheMouseLeaving) {
         rig.Start();
         rig.engine.onPush("MA_IMPRESSUM");
         ASSERT_TRUE(rig.shell.creditsShown) << way;
-        EXPECT_EQ(rig.engine.only({"SetScene"}).back(), "SetScene MAIN: IMPRESSUM") << way;
+        EXPECT_EQ(rig.engine.Only({"SetScene"}).back(), "SetScene MAIN: IMPRESSUM") << way;
         rig.engine.calls.clear();
         const std::string w = way;
         if (w == "button") rig.engine.onPush("MA_IMPRESSUM");
         if (w == "Esc") rig.uni->HandleShortcutKey(27, 0);
         if (w == "mouse") rig.uni->DispatchCommand("UB_MausPosLockOff", "", "", 0, 0);
         EXPECT_FALSE(rig.shell.creditsShown) << way;
-        EXPECT_EQ(rig.engine.only({"SetScene"}), std::vector<std::string>{"SetScene MAIN:"}) << way;
+        EXPECT_EQ(rig.engine.Only({"SetScene"}), std::vector<std::string>{"SetScene MAIN:"}) << way;
     }
     // The lock's report after the credits closed changes no scene.
     ShellRig rig;
@@ -468,14 +468,14 @@ TEST(UniMatrix, SongTimeAndPageScrolling) {
     ShellRig rig;
     rig.Start();
     rig.uni->ShowTimeDisplay(-1, 30.0);
-    EXPECT_EQ(rig.engine.take(), "Text MA_DISPLAY_TIME '0:49'\nRefresh MA_DISPLAY_TIME\n");
+    EXPECT_EQ(rig.engine.Take(), "Text MA_DISPLAY_TIME '0:49'\nRefresh MA_DISPLAY_TIME\n");
     rig.uni->ShowTimeDisplay(-1, 30.0);  // unchanged: nothing drawn
-    EXPECT_EQ(rig.engine.take(), "");
+    EXPECT_EQ(rig.engine.Take(), "");
     // The recording studio's display shows other things: remembered, not drawn.
     rig.Organizer().actualScene = "RECORDINGSTUDIO";
     rig.uni->ShowTimeDisplay(-1, 3.0);
     EXPECT_EQ(rig.shell.displayTexts[1].time, "0:03");
-    EXPECT_EQ(rig.engine.take(), "");
+    EXPECT_EQ(rig.engine.Take(), "");
 
     rig.shell.pageBars = 18;
     rig.shell.scrollPosition = 990;
@@ -548,11 +548,11 @@ TEST(UniMatrixArranger, ShortcutKeysAreOffWhileADialogIsOpen) {
         rig.shell.modalDialogOpen = true;
         rig.uni->HandleShortcutKey(c.key, 2);
         rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
-        EXPECT_TRUE(rig.engine.only({"UB UB_ShowDialog"}).empty()) << c.dialog;
+        EXPECT_TRUE(rig.engine.Only({"UB UB_ShowDialog"}).empty()) << c.dialog;
         EXPECT_FALSE(arranger.isPlaying);
         rig.shell.modalDialogOpen = false;
         rig.uni->HandleShortcutKey(c.key, 2);
-        EXPECT_EQ(rig.engine.only({"UB UB_ShowDialog"}),
+        EXPECT_EQ(rig.engine.Only({"UB UB_ShowDialog"}),
                   std::vector<std::string>{"UB UB_ShowDialog " + std::to_string(rig.engine.ElementIndex(c.dialog))})
             << c.dialog;
         EXPECT_EQ(rig.shell.openDialogElement, rig.engine.ElementIndex(c.dialog));
@@ -647,11 +647,11 @@ TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
     rig.bridge.levelRight = 25;
     rig.bridge.mixLength = 8;  // a song that does not end at once
     rig.uni->Pass();
-    EXPECT_TRUE(rig.engine.only({"Scroller MA_VOLUME_PEGEL"}).empty());
+    EXPECT_TRUE(rig.engine.Only({"Scroller MA_VOLUME_PEGEL"}).empty());
     rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
     rig.engine.calls.clear();
     rig.uni->Pass();
-    EXPECT_EQ(rig.engine.only({"Scroller MA_VOLUME_PEGEL"}),
+    EXPECT_EQ(rig.engine.Only({"Scroller MA_VOLUME_PEGEL"}),
               (std::vector<std::string>{"Scroller MA_VOLUME_PEGEL01 500", "Scroller MA_VOLUME_PEGEL02 250"}));
 }
 

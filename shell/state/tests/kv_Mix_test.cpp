@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "MixFiles.h"
+#include "shell/state/tests/MixFiles.h"
 #include "testing/TempFolder.h"
 
 namespace kv::shell::test {

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <vector>
 
-#include "MixFiles.h"
-#include "Recorders.h"
 #include "shell/scenes/pool/allSamples.h"
 #include "shell/state/MixServices.h"
 #include "shell/state/kv_Mix.h"
+#include "shell/state/tests/MixFiles.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 namespace {

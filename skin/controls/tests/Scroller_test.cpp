@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlsFixture.h"
 #include "skin/controls/ZkScroller.h"
+#include "skin/controls/tests/ControlsFixture.h"
 #include "skin/elements/ZkButton.h"
 #include "testing/ElementRecord.h"
 

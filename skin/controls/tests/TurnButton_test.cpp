@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ControlsFixture.h"
 #include "skin/controls/ZkTurnButton.h"
+#include "skin/controls/tests/ControlsFixture.h"
 #include "testing/ElementRecord.h"
 
 namespace kv::skin::test {

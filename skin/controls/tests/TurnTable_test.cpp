@@ -3,8 +3,8 @@
 // strict hits.
 #include <gtest/gtest.h>
 
-#include "ControlsFixture.h"
 #include "skin/controls/ZkTurnTable.h"
+#include "skin/controls/tests/ControlsFixture.h"
 #include "testing/ElementRecord.h"
 
 namespace kv::skin::test {

@@ -3,10 +3,10 @@
 #include <climits>
 #include <fstream>
 
-#include "ElementsFixture.h"
 #include "common/ByteWriter.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/ZkBitmap.h"
+#include "skin/elements/tests/ElementsFixture.h"
 #include "skin/engine/ZkElement.h"
 #include "testing/FileBytes.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ButtonFixture.h"
+#include "skin/elements/tests/ButtonFixture.h"
 #include "skin/engine/ActiveElementLists.h"
 
 using namespace kv;

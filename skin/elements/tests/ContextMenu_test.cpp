@@ -6,10 +6,10 @@
 #include <fstream>
 #include <functional>
 
-#include "ButtonFixture.h"
 #include "platform/window/KeyCodes.h"
 #include "skin/elements/ZkContextMenu.h"
 #include "skin/elements/ZkWindowMover.h"
+#include "skin/elements/tests/ButtonFixture.h"
 #include "skin/engine/ElementFactory.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/ZkTextMaster.h"

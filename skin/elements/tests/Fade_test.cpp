@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "ButtonFixture.h"
+#include "skin/elements/tests/ButtonFixture.h"
 
 using namespace kv;
 using namespace kv::skin;

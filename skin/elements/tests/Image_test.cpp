@@ -2,8 +2,8 @@
 // pictures, visibility and drops.
 #include <gtest/gtest.h>
 
-#include "ButtonFixture.h"
 #include "skin/elements/ZkImage.h"
+#include "skin/elements/tests/ButtonFixture.h"
 
 namespace kv::skin::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ButtonFixture.h"
 #include "skin/elements/ZkAnimation.h"
+#include "skin/elements/tests/ButtonFixture.h"
 
 namespace kv::skin::test {
 namespace {

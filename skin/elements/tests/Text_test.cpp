@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ElementsFixture.h"
 #include "kv/skin/transfer.h"
 #include "platform/gfx2d/Blit.h"
 #include "platform/window/FontLibrary.h"
 #include "skin/elements/ZkText.h"
+#include "skin/elements/tests/ElementsFixture.h"
 #include "skin/engine/ZkElement.h"
 
 using namespace kv;

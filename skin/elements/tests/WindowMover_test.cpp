@@ -2,8 +2,8 @@
 // picture, without commands or state changes of its own.
 #include <gtest/gtest.h>
 
-#include "ButtonFixture.h"
 #include "skin/elements/ZkWindowMover.h"
+#include "skin/elements/tests/ButtonFixture.h"
 
 namespace kv::skin::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "GroupFixture.h"
+#include "skin/elements/tests/GroupFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

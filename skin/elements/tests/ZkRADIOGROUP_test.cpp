@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "GroupFixture.h"
+#include "skin/elements/tests/GroupFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "SkinTablesFixture.h"
+#include "skin/engine/tests/SkinTablesFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

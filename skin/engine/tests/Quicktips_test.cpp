@@ -3,8 +3,8 @@
 // covered scene, spy mode; and the host's way to open an element's menu.
 #include <gtest/gtest.h>
 
-#include "RunTimeFixture.h"
 #include "skin/engine/QuicktipForm.h"
+#include "skin/engine/tests/RunTimeFixture.h"
 
 namespace kv::skin::test {
 namespace {

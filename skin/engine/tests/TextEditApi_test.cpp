@@ -3,8 +3,8 @@
 // commands, keys and the LostFocus event.
 #include <gtest/gtest.h>
 
-#include "SkinTablesFixture.h"
 #include "platform/window/KeyCodes.h"
+#include "skin/engine/tests/SkinTablesFixture.h"
 
 using namespace kv::skin;
 using namespace kv::skin::test;

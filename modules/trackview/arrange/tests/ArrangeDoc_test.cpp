@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ArrangeTestModule.h"
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
 #include "docmodel/ModuleFactory.h"
+#include "modules/trackview/arrange/tests/ArrangeTestModule.h"
 #include "modules/trackview/tests/GoldenPicture.h"
 #include "platform/window/OffscreenGlContext.h"
 

@@ -1,6 +1,6 @@
 // A display module for the tests: the arranger's track stack serving a real
 // document, loaded through the module factory like the program's modules.
-#include "ArrangeTestModule.h"
+#include "modules/trackview/arrange/tests/ArrangeTestModule.h"
 
 #include <GL/gl.h>
 

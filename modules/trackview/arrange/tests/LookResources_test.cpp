@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
 #include "modules/trackview/arrange/Clips.h"
 #include "modules/trackview/arrange/SkinSettings.h"
 #include "modules/trackview/arrange/TrackStack.h"
@@ -17,6 +16,7 @@
 #include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/TextureManager.h"
 #include "platform/window/OffscreenGlContext.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
@@ -35,7 +35,7 @@ protected:
         for (int i = 1; i <= 9; ++i) {
             const std::string name = "k0" + std::to_string(i) + ".bmp";
             text += "Mix_Crosses_Texture_0" + std::to_string(i) + " = " + name + "\r\n";
-            dir.Write(name, Picture());
+            test::WriteFileIn(dir, name, Picture());
         }
         text +=
             "Mix_Track_Font = tracks.fnt\r\nMix_Track_Clip_Font = clips.fnt\r\n"
@@ -43,15 +43,15 @@ protected:
             "Mix_Track_Clip_Texture_Back = body.bmp\r\nMix_Track_Clip_Texture_Rght = right.bmp\r\n"
             "Screen_PlayLine_Texture_Wave = wave.bmp\r\nScreen_PlayLine_Texture_BackAlphaBmp = band.bmp\r\n";
         for (const char* name : {"frame.bmp", "left.bmp", "body.bmp", "right.bmp", "wave.bmp", "band.bmp"})
-            dir.Write(name, Picture());
-        dir.Write("clips.fnt", Font());
-        dir.Write("tracks.fnt", Font());
-        path = dir.Write("ArrangerConstants_a.txt", test::Bytes(text));
+            test::WriteFileIn(dir, name, Picture());
+        test::WriteFileIn(dir, "clips.fnt", Font());
+        test::WriteFileIn(dir, "tracks.fnt", Font());
+        path = test::WriteFileIn(dir, "ArrangerConstants_a.txt", test::Bytes(text));
     }
     void TearDown() override { GLResetCapCache(); }
 
     kv::window::OffscreenGlContext gl{16, 16};
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     std::string path;
 };
 
@@ -99,8 +99,8 @@ TEST_F(LookResourcesTest, MissingOrCorruptFilesFallBackAndAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::filesystem::remove(dir.Path(c.file));
-        if (!c.bytes.empty()) dir.Write(c.file, c.bytes);
+        std::filesystem::remove(dir.File(c.file));
+        if (!c.bytes.empty()) test::WriteFileIn(dir, c.file, c.bytes);
     }
     CSkinSettings look;
     ASSERT_TRUE(look.Load(path, true));

@@ -7,14 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "TestFiles.h"
 #include "testing/GoldenFile.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
 
 using test::Bytes;
-using test::ScratchDir;
 
 // Loads the text (lines joined with CR LF) into fresh settings.
 struct Loaded {
@@ -22,10 +21,10 @@ struct Loaded {
         std::string text;
         std::istringstream in(lines);
         for (std::string line; std::getline(in, line);) text += line + "\r\n";
-        path = dir.Write("ArrangerConstants_a.txt", Bytes(text));
+        path = test::WriteFileIn(dir, "ArrangerConstants_a.txt", Bytes(text));
         ok = settings.Load(path, true);
     }
-    ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     std::string path;
     CSkinSettings settings;
     bool ok = false;
@@ -51,8 +50,8 @@ TEST(SkinSettings, DefaultsWithoutAText) {
     EXPECT_FLOAT_EQ(s.leftSpace, 5.0f * 4 / 60);
     EXPECT_FLOAT_EQ(s.topSpace, 5.0f * 4 / 60);
 
-    ScratchDir dir;
-    EXPECT_FALSE(s.Load(dir.Path("missing.txt"), true));
+    kv::test::TempFolder dir{"trackfw"};
+    EXPECT_FALSE(s.Load(dir.File("missing.txt"), true));
     EXPECT_EQ(s.Dump(), CSkinSettings().Dump());
 }
 
@@ -177,7 +176,7 @@ TEST(SkinSettings, ResourcePathsStartAtTheTextsFolderIgnoringCase) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(l.path).parent_path();
     fs::create_directories(folder / "arrangerressources");
-    l.dir.Write("arrangerressources/Kreuz_01.BMP", Bytes("x"));
+    test::WriteFileIn(l.dir, "arrangerressources/Kreuz_01.BMP", Bytes("x"));
 
     EXPECT_EQ(l.settings.ResourcePath("kreuz_01.bmp"), (folder / "arrangerressources" / "Kreuz_01.BMP").string());
     // A name that is not there at all comes back as asked, for the caller's

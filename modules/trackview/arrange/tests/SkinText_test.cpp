@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
@@ -177,14 +177,14 @@ TEST(SkinText, MissingKeysAndTypedReads) {
 }
 
 TEST(SkinText, LoadFromFile) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     CSkinText t;
-    EXPECT_FALSE(t.Load(dir.Path("missing.txt"), ""));
+    EXPECT_FALSE(t.Load(dir.File("missing.txt"), ""));
     EXPECT_EQ(t.KeyCount(), 0u);
     // A folder where the text should be is no text (reading it as one throws).
-    EXPECT_FALSE(t.Load(dir.Path(""), ""));
+    EXPECT_FALSE(t.Load(dir.File(""), ""));
     EXPECT_EQ(t.KeyCount(), 0u);
-    const auto path = dir.Write("c.txt", test::Bytes("A = 1\r\n#begin_ S\r\nk = v\r\n#end\r\n"));
+    const auto path = test::WriteFileIn(dir, "c.txt", test::Bytes("A = 1\r\n#begin_ S\r\nk = v\r\n#end\r\n"));
     ASSERT_TRUE(t.Load(path, "P_"));
     EXPECT_EQ(KeysOf(t), (Pairs{{"P_A", "1"}}));
     ASSERT_NE(t.FindSection("P_S"), nullptr);

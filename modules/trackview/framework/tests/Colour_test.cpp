@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "TestFiles.h"
 #include "modules/trackview/framework/MemBlock.h"
 #include "modules/trackview/framework/Services.h"
+#include "testing/FileBytes.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
@@ -124,15 +125,15 @@ TEST(Services, RandIsSeededAndInRange) {
 }
 
 TEST_F(FrameTimerTest, StopwatchLog) {
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     CStopwatchLog log;
-    log.path = dir.Path("log.txt");
+    log.path = dir.File("log.txt");
     log.Log("dropped");
     EXPECT_FALSE(std::filesystem::exists(log.path));
     log.enabled = true;
     clock.Advance(1500);
     log.Log("step");
-    EXPECT_EQ(test::ReadFile(log.path), test::Bytes("1.500 secs:     step\n"));
+    EXPECT_EQ(kv::test::ReadFileBytes(log.path), test::Bytes("1.500 secs:     step\n"));
 }
 
 }  // namespace

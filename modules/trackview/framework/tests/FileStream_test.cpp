@@ -2,23 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "testing/FileBytes.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
 
 using test::Bytes;
-using test::ScratchDir;
 
 TEST(FileStream, MissingFileAndModes) {
-    ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     CFileStream f;
-    EXPECT_FALSE(f.Open(dir.Path("missing"), FileMode::Read, true));
-    EXPECT_STREQ(f.GetPath(), dir.Path("missing").c_str());
+    EXPECT_FALSE(f.Open(dir.File("missing"), FileMode::Read, true));
+    EXPECT_STREQ(f.GetPath(), dir.File("missing").c_str());
     f.Close();
     f.Close();
 
-    const auto path = dir.Write("five", Bytes("hello"));
+    const auto path = test::WriteFileIn(dir, "five", Bytes("hello"));
     ASSERT_TRUE(f.Open(path, FileMode::Read, true));
     EXPECT_EQ(f.GetSize(), 5);
     EXPECT_EQ(f.ReadAll(), 5);
@@ -31,13 +31,13 @@ TEST(FileStream, MissingFileAndModes) {
     EXPECT_EQ(w.GetSize(), 0);  // only read mode measures
     EXPECT_EQ(w.Write("!!", 2), 2);
     w.Close();
-    EXPECT_EQ(test::ReadFile(path), Bytes("hello!!"));
+    EXPECT_EQ(kv::test::ReadFileBytes(path), Bytes("hello!!"));
 }
 
 std::vector<std::string> Lines(const std::string& content, int count) {
-    ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     CFileStream f;
-    EXPECT_TRUE(f.Open(dir.Write("t", Bytes(content)), FileMode::Read, true));
+    EXPECT_TRUE(f.Open(test::WriteFileIn(dir, "t", Bytes(content)), FileMode::Read, true));
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i) out.push_back(f.ReadLine());
     f.Close();
@@ -61,9 +61,9 @@ struct Word {
 std::ostream& operator<<(std::ostream& o, const Word& w) { return o << "'" << w.word << "'" << (w.atEnd ? "$" : ""); }
 
 std::vector<Word> Words(const std::string& content, int count) {
-    ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     CFileStream f;
-    EXPECT_TRUE(f.Open(dir.Write("t", Bytes(content)), FileMode::Read, true));
+    EXPECT_TRUE(f.Open(test::WriteFileIn(dir, "t", Bytes(content)), FileMode::Read, true));
     std::vector<Word> out;
     for (int i = 0; i < count; ++i) {
         bool atEnd = false;

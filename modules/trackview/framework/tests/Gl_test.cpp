@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
 #include "modules/trackview/framework/GlState.h"
 #include "modules/trackview/framework/PixelImage.h"
 #include "modules/trackview/framework/Projection.h"
@@ -17,6 +16,8 @@
 #include "modules/trackview/framework/TextureManager.h"
 #include "modules/trackview/framework/TextureSet.h"
 #include "platform/window/OffscreenGlContext.h"
+#include "testing/FileBytes.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(GlTest, WriteRawBytesAndPadding) {
     glRectf(0, 0, 5, 1);  // the bottom row of the capture
     glColor3ub(40, 50, 60);
     glRectf(0, 1, 5, 2);
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     struct Case {
         int32_t alignment;
         int32_t rowBytes;
@@ -95,9 +96,9 @@ TEST_F(GlTest, WriteRawBytesAndPadding) {
         EXPECT_EQ(cap.byteSize, c.rowBytes * 2);
         // Garbage in the block must not reach the file.
         std::memset(cap.Data(), 0xAB, size_t(cap.Size()));
-        const auto path = dir.Path("cap" + std::to_string(c.alignment) + ".raw");
+        const auto path = dir.File("cap" + std::to_string(c.alignment) + ".raw");
         ASSERT_TRUE(cap.WriteRaw(path));
-        const auto bytes = test::ReadFile(path);
+        const auto bytes = kv::test::ReadFileBytes(path);
         ASSERT_EQ(bytes.size(), size_t(c.rowBytes) * 2);
         std::vector<uint8_t> want;
         for (int row = 0; row < 2; ++row) {
@@ -112,13 +113,13 @@ TEST_F(GlTest, WriteRawBytesAndPadding) {
     }
     CViewportCapture none;
     EXPECT_FALSE(none.SetCaptureRect(0, 0, 0, 3));
-    EXPECT_FALSE(none.WriteRaw(dir.Path("none.raw")));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path("none.raw")));
+    EXPECT_FALSE(none.WriteRaw(dir.File("none.raw")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("none.raw")));
 }
 
 TEST_F(GlTest, FontAtlasUsesTheMaximumSize) {
-    test::ScratchDir dir;
-    const auto path = dir.Write("f.fnt", test::MakeSolidFont(6, 8, 3));
+    kv::test::TempFolder dir{"trackfw"};
+    const auto path = test::WriteFileIn(dir, "f.fnt", test::MakeSolidFont(6, 8, 3));
     CTextureFont injected;
     injected.maxTextureSize = 16;
     ASSERT_TRUE(injected.Load(path.c_str(), 4));
@@ -132,7 +133,7 @@ TEST_F(GlTest, FontAtlasUsesTheMaximumSize) {
     CTextureFont fromGl(path.c_str(), 1);
     EXPECT_EQ(fromGl.atlasWidth, std::min<GLint>(maxSize, 16384));
     CTextureFont missing;
-    EXPECT_FALSE(missing.Load(dir.Path("missing.fnt").c_str(), 4));
+    EXPECT_FALSE(missing.Load(dir.File("missing.fnt").c_str(), 4));
 }
 
 TEST_F(GlTest, EnableAndRestoreTables) {
@@ -251,9 +252,9 @@ protected:
     std::string Bmp(const std::string& name, int w = 2, int h = 2) {
         std::vector<uint8_t> px(size_t(w * h * 3));
         for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 40);
-        return dir.Write(name, test::MakeBmp(w, h, px));
+        return test::WriteFileIn(dir, name, test::MakeBmp(w, h, px));
     }
-    test::ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
 };
 
 TEST_F(TextureTest, SharedByNameCountedAndCaseSensitive) {
@@ -264,7 +265,7 @@ TEST_F(TextureTest, SharedByNameCountedAndCaseSensitive) {
     EXPECT_EQ(m.Load(path, nullptr), id);
     EXPECT_EQ(m.FindByName(path)->refCount, 2);
     Bmp("A.bmp");
-    const int64_t other = m.Load(dir.Path("A.bmp"), nullptr);
+    const int64_t other = m.Load(dir.File("A.bmp"), nullptr);
     EXPECT_GT(other, 0);
     EXPECT_NE(other, id);
     m.Release(uint32_t(id));
@@ -274,9 +275,9 @@ TEST_F(TextureTest, SharedByNameCountedAndCaseSensitive) {
     EXPECT_EQ(m.FindByName(path), nullptr);
     m.Release(12345);  // unknown: nothing
 
-    EXPECT_EQ(m.Load(dir.Path("missing.bmp"), nullptr), -1);
-    dir.Write("bad.bmp", test::Bytes("not a bitmap at all, just some text here......................"));
-    EXPECT_EQ(m.Load(dir.Path("bad.bmp"), nullptr), 0);
+    EXPECT_EQ(m.Load(dir.File("missing.bmp"), nullptr), -1);
+    test::WriteFileIn(dir, "bad.bmp", test::Bytes("not a bitmap at all, just some text here......................"));
+    EXPECT_EQ(m.Load(dir.File("bad.bmp"), nullptr), 0);
     EXPECT_EQ(m.TextureCount(), 1u);
 }
 

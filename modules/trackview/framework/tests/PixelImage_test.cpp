@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
 #include "modules/trackview/framework/FileStream.h"
+#include "testing/trackview/TestFiles.h"
 
 namespace kv::trackview {
 namespace {
 
 using test::MakeBmp;
-using test::ScratchDir;
 
 bool Load(const std::vector<uint8_t>& file, CPixelImage& img, ShadeFunc shade = nullptr) {
-    ScratchDir dir;
+    kv::test::TempFolder dir{"trackfw"};
     CFileStream f;
-    EXPECT_TRUE(f.Open(dir.Write("p.bmp", file), FileMode::Read, true));
+    EXPECT_TRUE(f.Open(test::WriteFileIn(dir, "p.bmp", file), FileMode::Read, true));
     const bool ok = img.LoadBmp(f, shade);
     f.Close();
     return ok;

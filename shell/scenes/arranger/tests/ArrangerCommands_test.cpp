@@ -83,7 +83,7 @@ TEST(ArrangerCommands, AMenuChoiceWithoutIndexIsFoundByName) {
 
 TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
     ArrangerRig rig;
-    rig.loadAll();
+    rig.LoadAll();
     EXPECT_EQ(rig.Command("MA_HYPERGENERATOR"), 1);
     EXPECT_EQ(rig.organizer->actualScene, "HYPERGENERATOR");
     EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_HYPERGENERATOR"));
@@ -91,7 +91,7 @@ TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
     rig.Command("MA_SAMPLEPOOL");
     EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_HYPERGENERATOR"));
     // The voice generator's button only gives the buttons their states back.
-    rig.clear();
+    rig.Clear();
     rig.Command("MA_VOICEGENERATOR");
     EXPECT_EQ(rig.EngineLines({"Silent"}),
               (Lines{"Silent MA_VOICEGENERATOR passive", "Silent MA_HYPERGENERATOR active"}));
@@ -148,7 +148,7 @@ TEST(ArrangerTransport, PlayWhilePlayingKeepsPlayingAndOnlyStopStops) {
     EXPECT_DOUBLE_EQ(rig.arr.playStart, 8);
     EXPECT_EQ(rig.bridge.calls, Lines{"MainPlay 1"});
     // The skin toggled the running button off: it goes on again, the song plays on.
-    rig.clear();
+    rig.Clear();
     rig.engine.states["MA_PLAY"] = "passive";
     rig.Command("MA_PLAY");
     EXPECT_TRUE(rig.arr.isPlaying);
@@ -172,7 +172,7 @@ TEST(ArrangerTransport, PlayAfterAPreviewUnmutesAndSendsTheLoop) {
     rig.Command("MA_PLAY");
     EXPECT_EQ(rig.bridge.calls, (Lines{"Loop 1 8 20", "Loop 1 8 20", "MainPlay 1"}));
     EXPECT_EQ(rig.log, Lines{"Mixer.ResetMute 50"});
-    rig.clear();
+    rig.Clear();
     rig.engine.states["MA_LOOP"] = "passive";
     rig.Command("MA_LOOP");
     EXPECT_FALSE(rig.arr.isLooping);
@@ -184,7 +184,7 @@ TEST(ArrangerTransport, ASecondWindCommandDoesNotRestartTheAcceleration) {
     rig.clock = 5000;
     rig.engine.states["MA_PLAY"] = "active";
     rig.Command("MA_PLAY");
-    rig.clear();
+    rig.Clear();
     rig.Command("MA_WIND");
     EXPECT_TRUE(rig.shell.windFlag);
     EXPECT_TRUE(rig.shell.wasPlaying);
@@ -194,7 +194,7 @@ TEST(ArrangerTransport, ASecondWindCommandDoesNotRestartTheAcceleration) {
     EXPECT_EQ(rig.EngineLines({"Push"}), Lines{"Push MA_STOP"});
     EXPECT_EQ(rig.log, (Lines{"Shell.WindStep"}));
     rig.clock = 5900;
-    rig.clear();
+    rig.Clear();
     rig.Command("MA_WIND");
     EXPECT_EQ(rig.shell.nextStepTime, 5000u);
     EXPECT_TRUE(rig.log.empty());
@@ -341,7 +341,7 @@ TEST(ArrangerMeters, MetersShowTheLevelsAndResetToZero) {
     rig.arr.ShowPegel(true);
     EXPECT_EQ(rig.EngineLines({"Scroller"}), (Lines{"Scroller MA_VOLUME_PEGEL01 425", "Scroller MA_VOLUME_PEGEL02 1000",
                                                     "Scroller MA_VOLUME_PEGEL01 0", "Scroller MA_VOLUME_PEGEL02 0"}));
-    rig.clear();
+    rig.Clear();
     for (int i = 0; i < 79; ++i) rig.arr.SimulierePegel();
     EXPECT_EQ(rig.EngineLines({"Scroller"}).size(), 2u);
 }

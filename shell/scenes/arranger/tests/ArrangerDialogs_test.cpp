@@ -62,7 +62,7 @@ TEST(ArrangerContextMenu, LoadOpensAtOnceOnAnUnchangedSongAndAsksOnAChangedOne) 
     EXPECT_EQ(changed.message->answerTo, 21);
     EXPECT_TRUE(changed.EngineLines({"Dialog"}).empty());
     // "No": the song stays, focus, cursor and tips come back.
-    changed.clear();
+    changed.Clear();
     changed.arr.MixKiller_Answer_LM(2);
     EXPECT_EQ(changed.EngineLines({"UB", "Dialog"}),
               (Lines{"UB UB_SetFocus", "UB UB_QuickTipsOn", "UB UB_UnLockSurface", "UB UB_MausZeiger"}));
@@ -74,7 +74,7 @@ TEST(ArrangerContextMenu, AKeyDuringPlaybackStopsTheSongFirst) {
     DialogRig rig;
     rig.engine.states["MA_PLAY"] = "active";
     rig.Command("MA_PLAY");
-    rig.clear();
+    rig.Clear();
     rig.arr.OrganizeContextMenu(std::string("K_STYLE"));
     EXPECT_FALSE(rig.arr.isPlaying);
     EXPECT_EQ(rig.bridge.calls, (Lines{"MainPlay 0", "Proxy UpdateArranger"}));
@@ -109,11 +109,11 @@ TEST(ArrangerContextMenu, HelpBoxAnswers) {
     rig.Command("MA_HELP");
     EXPECT_EQ(rig.message->answerTo, 9);
     // Closed with the box cleared: tips off, no help file.
-    rig.clear();
+    rig.Clear();
     rig.arr.HelpMe_Answer(2, false);
     EXPECT_FALSE(rig.shell.quickTips);
     EXPECT_EQ(rig.EngineLines({"UB", "OpenDocument"}), Lines{"UB UB_QuicktipsOff"});
-    rig.clear();
+    rig.Clear();
     rig.arr.HelpMe_Answer(1, true);
     EXPECT_TRUE(rig.shell.quickTips);
     EXPECT_EQ(rig.EngineLines({"UB", "OpenDocument"}), (Lines{"OpenDocument Help/Vimba50.html", "UB UB_QuicktipsOn"}));
@@ -169,7 +169,7 @@ TEST(ArrangerDialogProtocol, CancelEndsTheDialogAndClosesItsSteps) {
     DialogRig rig;
     rig.arr.OpenDialog(rig.Index("MA_UNIDLG_LOADMIX"), "/m/");
     rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGINITIALIZED");
-    rig.clear();
+    rig.Clear();
     rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "CANCEL");
     EXPECT_EQ(rig.EngineLines({"UB"}),
               (Lines{"UB UB_CancelDialog " + std::to_string(rig.Index("MA_UNIDLG_LOADMIX")), "UB UB_UnlockSurface",
@@ -343,7 +343,7 @@ TEST(ArrangerImport, PreviewFollowsTheAutoplayBoxAndTheExtension) {
     rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "FILECHANGED", "/s/c.mp3");
     EXPECT_EQ(rig.log, (Lines{"Preview1.Stop", "Preview1.Stop", "Preview1.Stop", "Preview1.Stop", "Preview1.Stop",
                               "Preview2.Start /s/c.mp3"}));
-    rig.clear();
+    rig.Clear();
     rig.Dialog("MA_UNIDLG_SAMPLEIMPORT_FX", "BUTTONCLICK", "BUTTON_IMPORTALL");
     EXPECT_EQ(rig.EngineLines({"UB UB_DialogSelectAll"}),
               Lines{"UB UB_DialogSelectAll " + std::to_string(rig.Index("MA_UNIDLG_SAMPLEIMPORT_FX"))});

@@ -57,7 +57,7 @@ ArrangerRig::ArrangerRig() {
     bass.SCROLL_HOR_I = Index("BG_SCROLL_HOR");
     drumMatrix.SCROLL_HOR_I = Index("DM_SCROLL_HOR");
     hyper.SCROLL_HOR_I = Index("HG_SCROLL_HOR");
-    clear();
+    Clear();
 }
 
 }  // namespace kv::shell::test

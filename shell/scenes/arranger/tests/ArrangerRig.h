@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/scenes/arranger/kv_Arranger.h"
-#include "shell/scenes/tests/Recorders.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 
@@ -78,7 +78,7 @@ struct ArrangerRig : SceneRig {
     }
     // The bridge's calls and the engine's lines, from the given prefixes.
     std::vector<std::string> EngineLines(std::initializer_list<const char*> prefixes) const {
-        return engine.only(prefixes);
+        return engine.Only(prefixes);
     }
 };
 

@@ -77,7 +77,7 @@ TEST(MixerMaster, OnOffButtonsLightTheirLampGroupFirst) {
     EXPECT_FALSE(r.mixer->equalOn);
     EXPECT_EQ(r.shell.mixerLeds, Lines{"mxEffects3"});
     // Switched off, the group's lamps go dark before the engine hears it.
-    EXPECT_EQ(r.engine.only({"Phase"}), (Lines{"Phase MX_BO_LED_ACTIVE02 1", "Phase MX_EFF_LED_ACTIVE02 1"}));
+    EXPECT_EQ(r.engine.Only({"Phase"}), (Lines{"Phase MX_BO_LED_ACTIVE02 1", "Phase MX_EFF_LED_ACTIVE02 1"}));
     EXPECT_EQ(r.bridge.calls, Lines{"EQUse 0"});
 }
 
@@ -149,9 +149,9 @@ TEST(MixerMaster, ResetWithThreeSolosLeavesEveryTrackAudibleAtDefaults) {
               (Lines{"EQUse 0", "EchoUse 0", "ChorusUse 0", "ReverbUse 0", "CompUse 0", "WideUse 0"}));
     EXPECT_FALSE(r.mixer->equalOn);
     EXPECT_TRUE(r.shell.mixerLeds.empty());
-    EXPECT_EQ(r.bridge.proxies(), Lines{"UpdateArranger"});
+    EXPECT_EQ(r.bridge.Proxies(), Lines{"UpdateArranger"});
     EXPECT_EQ(r.State("MX_SOLO05"), "passive");
-    EXPECT_EQ(r.engine.only({"UB"}).back(), "UB UB_MausZeiger");
+    EXPECT_EQ(r.engine.Only({"UB"}).back(), "UB UB_MausZeiger");
 }
 
 TEST(MixerMaster, SubSceneTabsSwitchTheShownSubScene) {

@@ -13,8 +13,8 @@
 
 #include "shell/scenes/SceneStubs.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
-#include "shell/scenes/tests/Recorders.h"
 #include "shell/state/UniMatrix.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 
@@ -29,50 +29,50 @@ public:
     bool leftDown = false;
 
     void PushButton(int32_t e) override {
-        log("Push " + nameOf(e));
+        Log("Push " + NameOf(e));
         if (e == 0) return;
-        std::string& s = states[nameOf(e)];
+        std::string& s = states[NameOf(e)];
         s = SameName(s, "active") ? "passive" : "active";
-        if (command) command(nameOf(e), e, 0);
+        if (command) command(NameOf(e), e, 0);
     }
     void SetButtonState(int32_t e, const std::string& s, bool paint) override {
-        log("State " + nameOf(e) + " " + s);
+        Log("State " + NameOf(e) + " " + s);
         if (e == 0) return;
         const bool changed = !SameName(GetButtonState(e), s);
-        states[nameOf(e)] = s;
-        if ((changed || paint) && command) command(nameOf(e), e, 0);
+        states[NameOf(e)] = s;
+        if ((changed || paint) && command) command(NameOf(e), e, 0);
     }
     int32_t GetScrollerValue(int32_t e) override {
-        const auto it = scrollers.find(nameOf(e));
+        const auto it = scrollers.find(NameOf(e));
         return it == scrollers.end() ? 500 : it->second;
     }
     void SetScrollerValueSilent(int32_t e, int32_t v, bool) override {
-        log("Scroller " + nameOf(e) + " " + std::to_string(v));
-        if (e != 0) scrollers[nameOf(e)] = v;
+        Log("Scroller " + NameOf(e) + " " + std::to_string(v));
+        if (e != 0) scrollers[NameOf(e)] = v;
     }
     void SetScrollerValue(int32_t e, double v) override {
         const int32_t whole = static_cast<int32_t>(v);
-        log("Loud " + nameOf(e) + " " + std::to_string(whole));
+        Log("Loud " + NameOf(e) + " " + std::to_string(whole));
         if (e == 0) return;
-        scrollers[nameOf(e)] = whole;
-        if (command) command(nameOf(e), e, whole);
+        scrollers[NameOf(e)] = whole;
+        if (command) command(NameOf(e), e, whole);
     }
-    void ComboBox2_AddElement(int32_t e, const std::string& text) override { lists[nameOf(e)].push_back(text); }
+    void ComboBox2_AddElement(int32_t e, const std::string& text) override { lists[NameOf(e)].push_back(text); }
     void ComboBox2_SetSelectedIndex(int32_t e, int32_t i) override {
-        log("Select " + nameOf(e) + " " + std::to_string(i));
+        Log("Select " + NameOf(e) + " " + std::to_string(i));
         if (comboEvent) comboEvent(e, i);
     }
     void ComboBox2_SetSelectedIndexSilent(int32_t e, int32_t i) override {
-        log("SelectSilent " + nameOf(e) + " " + std::to_string(i));
+        Log("SelectSilent " + NameOf(e) + " " + std::to_string(i));
     }
     void ComboBox2_SetText(int32_t e, const std::string& t, const std::string&) override {
-        log("ComboText " + nameOf(e) + " '" + t + "'");
+        Log("ComboText " + NameOf(e) + " '" + t + "'");
     }
     std::string ComboBox2_GetItemText(int32_t e, int32_t i) override {
-        const auto& l = lists[nameOf(e)];
+        const auto& l = lists[NameOf(e)];
         return i >= 0 && static_cast<size_t>(i) < l.size() ? l[static_cast<size_t>(i)] : "";
     }
-    void AnimationSetPhase(int32_t e, int32_t p) override { log("Phase " + nameOf(e) + " " + std::to_string(p)); }
+    void AnimationSetPhase(int32_t e, int32_t p) override { Log("Phase " + NameOf(e) + " " + std::to_string(p)); }
     bool LeftButtonDown() override { return leftDown; }
     static std::string Key(int32_t set, const std::string& key) {
         std::string k = std::to_string(set) + "/" + key;

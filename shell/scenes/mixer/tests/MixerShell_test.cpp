@@ -45,7 +45,7 @@ TEST(MixerShell, StripsFollowTheViewsFirstTrack) {
         r.bridge.firstTracks = {c.reported};
         r.uni->Pass();
         EXPECT_EQ(r.mixer->mixerOffset, c.offset < 0 ? 5 : c.offset);
-        const auto scrollers = r.engine.only({"Scroller MA_SCROLL_VERT"});
+        const auto scrollers = r.engine.Only({"Scroller MA_SCROLL_VERT"});
         EXPECT_EQ(scrollers.size(), c.offset < 0 ? 0u : 2u);
     }
     // The view moved by the user's own scroller: nothing to follow.
@@ -80,11 +80,11 @@ TEST(MixerShell, LampsOfARunningGroupFlickerEveryPass) {
     MixerRig r;
     r.shell.random = [](int32_t count) { return count - 1; };
     r.uni->Pass();
-    EXPECT_TRUE(r.engine.only({"Phase"}).empty());
+    EXPECT_TRUE(r.engine.Only({"Phase"}).empty());
     r.Push("MX_CHORUS_ON");
     r.Clear();
     r.uni->Pass();
-    EXPECT_EQ(r.engine.only({"Phase"}), (Lines{"Phase MX_EFF_LED_ACTIVE01 4", "Phase MX_BO_LED_ACTIVE01 4"}));
+    EXPECT_EQ(r.engine.Only({"Phase"}), (Lines{"Phase MX_EFF_LED_ACTIVE01 4", "Phase MX_BO_LED_ACTIVE01 4"}));
 }
 
 TEST(MixerShell, EffectPresetsComeFromTextsAndUserSettingsAndGoBack) {

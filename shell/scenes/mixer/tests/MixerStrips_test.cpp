@@ -43,12 +43,12 @@ TEST(MixerStrips, FirstSoloMutesEveryTrackThenUnmutesItsOwn) {
     EXPECT_EQ(r.State("MX_MUTE01"), "active");
     EXPECT_EQ(r.State("MX_MUTE03"), "passive");
     EXPECT_EQ(r.State("MX_SOLO03"), "active");
-    const auto texts = r.engine.only({"Text MA_TEXT_TRACK"});
+    const auto texts = r.engine.Only({"Text MA_TEXT_TRACK"});
     ASSERT_EQ(texts.size(), 17u);
     EXPECT_EQ(texts[0], "Text MA_TEXT_TRACK01 '1' RED");
     EXPECT_EQ(texts[2], "Text MA_TEXT_TRACK03 '3' BLUE");
     // Only mutes, solos and names repaint.
-    EXPECT_TRUE(r.engine.only({"Scroller"}).empty());
+    EXPECT_TRUE(r.engine.Only({"Scroller"}).empty());
 }
 
 TEST(MixerStrips, SoloAndMuteSequences) {
@@ -150,8 +150,8 @@ TEST(MixerStrips, StripsFollowTheOffsetAndIgnoreTracksPastTheTable) {
 TEST(MixerStrips, ScrollTracksWhileHiddenUpdatesOnlyTheNames) {
     MixerRig r(false);
     r.mixer->ScrollTracks(3, true, false);
-    EXPECT_EQ(r.engine.only({"Scroller", "Silent"}).size(), 0u);
-    EXPECT_EQ(r.engine.only({"Text MA_TEXT_TRACK01 '4'"}).size(), 1u);
+    EXPECT_EQ(r.engine.Only({"Scroller", "Silent"}).size(), 0u);
+    EXPECT_EQ(r.engine.Only({"Text MA_TEXT_TRACK01 '4'"}).size(), 1u);
 }
 
 TEST(MixerStrips, PanIsSentOnlyByScrollPan) {

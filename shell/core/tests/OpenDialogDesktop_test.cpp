@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Recorders.h"
 #include "shell/scenes/SceneStubs.h"
 #include "shell/state/UniMatrix.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 
@@ -17,7 +17,7 @@ public:
     std::map<std::string, Rect4> rects;
     bool leftButton = false;
     Rect4 ElementRect(int32_t e) override {
-        const auto it = rects.find(nameOf(e));
+        const auto it = rects.find(NameOf(e));
         return it == rects.end() ? RecordingEngine::ElementRect(e) : it->second;
     }
     bool LeftButtonDown() override { return leftButton; }
@@ -35,11 +35,11 @@ public:
     }
     std::vector<std::string> cells;
     void SetDrumMatrixElement(int32_t element, int32_t x, int32_t y, int32_t state) override {
-        cells.push_back(nameOf(element) + " " + std::to_string(x) + "," + std::to_string(y) + "=" +
+        cells.push_back(NameOf(element) + " " + std::to_string(x) + "," + std::to_string(y) + "=" +
                         std::to_string(state));
     }
     void AnimationSetPhase(int32_t element, int32_t phase) override {
-        phases.push_back(nameOf(element) + " " + std::to_string(phase));
+        phases.push_back(NameOf(element) + " " + std::to_string(phase));
     }
     // The drag icon's calls, and the picture shown last.
     std::vector<std::string> icon;

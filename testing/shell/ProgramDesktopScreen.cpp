@@ -2,7 +2,7 @@
 #include <iterator>
 #include <thread>
 
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 using namespace std::chrono_literals;

@@ -17,9 +17,9 @@
 #include <thread>
 
 #include "shell/core/Startup.h"
-#include "shell/core/tests/ProgramDesktop.h"
 #include "shell/scenes/ToolBox.h"
 #include "shell/state/kv_Mix.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

@@ -39,39 +39,39 @@ public:
     int32_t cursorX = 300, cursorY = 200;
     std::map<int32_t, bool> keys;
 
-    std::string take() {
+    std::string Take() {
         std::string all;
         for (const auto& c : calls) all += c + "\n";
         calls.clear();
         return all;
     }
     // Lines that begin with one of the prefixes.
-    std::vector<std::string> only(std::initializer_list<const char*> prefixes) const {
+    std::vector<std::string> Only(std::initializer_list<const char*> prefixes) const {
         std::vector<std::string> out;
         for (const auto& c : calls)
             for (const char* p : prefixes)
                 if (c.rfind(p, 0) == 0) out.push_back(c);
         return out;
     }
-    std::string sceneOf(int32_t i) const {
+    std::string SceneOf(int32_t i) const {
         return i >= 1 && static_cast<size_t>(i) <= scenes.size() ? scenes[static_cast<size_t>(i - 1)]
                                                                  : "#" + std::to_string(i);
     }
-    std::string nameOf(int32_t element) const {
+    std::string NameOf(int32_t element) const {
         if (element == 0) return "-";
         const auto it = byIndex_.find(element);
         return it == byIndex_.end() ? "?" : it->second;
     }
-    void log(std::string line) { calls.push_back(std::move(line)); }
+    void Log(std::string line) { calls.push_back(std::move(line)); }
 
     int32_t SetFlags(const std::string& f) override {
-        log("SetFlags " + f);
+        Log("SetFlags " + f);
         return 0;
     }
     std::string grafikStr = "grafiki\\";
     std::string GetGrafikStr() override { return grafikStr; }
     int32_t Init(const std::string& ini, const std::string& app, const std::string&, bool onBlack) override {
-        log("Init " + ini + " " + app + (onBlack ? " OnBlack" : ""));
+        Log("Init " + ini + " " + app + (onBlack ? " OnBlack" : ""));
         return initResult;
     }
     std::string ApplicationSpecial(const std::string& key) override {
@@ -83,31 +83,31 @@ public:
         return it == texts.end() ? key : it->second;
     }
     int32_t SceneCount() override { return static_cast<int32_t>(scenes.size()); }
-    std::string SceneName(int32_t i) override { return sceneOf(i); }
+    std::string SceneName(int32_t i) override { return SceneOf(i); }
     int32_t LoadSources(int32_t i) override {
-        log("LoadSources " + sceneOf(i));
+        Log("LoadSources " + SceneOf(i));
         return 0;
     }
     int32_t PaintScene(int32_t i) override {
-        log("PaintScene " + sceneOf(i));
+        Log("PaintScene " + SceneOf(i));
         return 0;
     }
     void SetScene(int32_t parent, const std::vector<int32_t>& children) override {
-        std::string line = "SetScene " + sceneOf(parent) + ":";
+        std::string line = "SetScene " + SceneOf(parent) + ":";
         for (size_t i = 0; i < children.size(); ++i)
-            if (children[i] != 0) line += " " + (i == 9 ? std::string("9=") : std::string()) + sceneOf(children[i]);
-        log(line);
+            if (children[i] != 0) line += " " + (i == 9 ? std::string("9=") : std::string()) + SceneOf(children[i]);
+        Log(line);
     }
     int32_t SceneSetModal(int32_t i) override {
-        log("SetModal " + sceneOf(i));
+        Log("SetModal " + SceneOf(i));
         return 0;
     }
     int32_t SceneResetModal() override {
-        log("ResetModal");
+        Log("ResetModal");
         return 0;
     }
     int32_t SceneResetPos(int32_t i) override {
-        log("ResetPos " + sceneOf(i));
+        Log("ResetPos " + SceneOf(i));
         return 0;
     }
     uint64_t SceneWindowHandle(int32_t i) override { return static_cast<uint64_t>(1000 + i); }
@@ -122,34 +122,34 @@ public:
         return i;
     }
     void PushButton(int32_t e) override {
-        log("Push " + nameOf(e));
-        if (onPush) onPush(nameOf(e));
+        Log("Push " + NameOf(e));
+        if (onPush) onPush(NameOf(e));
     }
     void SetButtonState(int32_t e, const std::string& s, bool) override {
-        log("State " + nameOf(e) + " " + s);
-        states[nameOf(e)] = s;
-        if (onState) onState(nameOf(e));
+        Log("State " + NameOf(e) + " " + s);
+        states[NameOf(e)] = s;
+        if (onState) onState(NameOf(e));
     }
     void SetButtonStateSilent(int32_t e, const std::string& s, bool) override {
-        log("Silent " + nameOf(e) + " " + s);
-        states[nameOf(e)] = s;
+        Log("Silent " + NameOf(e) + " " + s);
+        states[NameOf(e)] = s;
     }
     std::string GetButtonState(int32_t e) override {
-        auto it = states.find(nameOf(e));
+        auto it = states.find(NameOf(e));
         return it == states.end() ? "passive" : it->second;
     }
-    void SetElementVisible(int32_t e, bool v) override { log("Visible " + nameOf(e) + (v ? " 1" : " 0")); }
+    void SetElementVisible(int32_t e, bool v) override { Log("Visible " + NameOf(e) + (v ? " 1" : " 0")); }
     void SetText(int32_t e, const std::string& t, const std::string& colour, const std::string&) override {
-        log("Text " + nameOf(e) + " '" + t + "'" + (colour.empty() ? "" : " " + colour));
+        Log("Text " + NameOf(e) + " '" + t + "'" + (colour.empty() ? "" : " " + colour));
     }
-    void RefreshElement(int32_t e) override { log("Refresh " + nameOf(e)); }
-    std::string TextEditGetText(int32_t e) override { return editTexts[nameOf(e)]; }
+    void RefreshElement(int32_t e) override { Log("Refresh " + NameOf(e)); }
+    std::string TextEditGetText(int32_t e) override { return editTexts[NameOf(e)]; }
     void TextEditSetTextSilent(int32_t e, const std::string& t) override {
-        log("EditSilent " + nameOf(e) + " '" + t + "'");
-        editTexts[nameOf(e)] = t;
+        Log("EditSilent " + NameOf(e) + " '" + t + "'");
+        editTexts[NameOf(e)] = t;
     }
     std::string ElementSpecial(int32_t e, const std::string& key) override {
-        auto it = specials.find(nameOf(e) + "/" + key);
+        auto it = specials.find(NameOf(e) + "/" + key);
         return it == specials.end() ? "" : it->second;
     }
     Rect4 ElementRect(int32_t e) override {
@@ -158,12 +158,12 @@ public:
     }
     int32_t GetScrollerValue(int32_t) override { return 7; }
     void SetScrollerValueSilent(int32_t e, int32_t v, bool) override {
-        log("Scroller " + nameOf(e) + " " + std::to_string(v));
+        Log("Scroller " + NameOf(e) + " " + std::to_string(v));
     }
     int32_t UniversalBefehl(const std::string& command, const std::vector<int32_t>& values) override {
         std::string line = "UB " + command;
         for (int32_t v : values) line += " " + std::to_string(v);
-        log(line);
+        Log(line);
         return 0;
     }
     void MainLoop() override { ++mainLoops; }
@@ -173,10 +173,10 @@ public:
     }
     bool KeyDown(int32_t key) override { return keys[key]; }
     int32_t WritePersistence() override {
-        log("WritePersistence");
+        Log("WritePersistence");
         return 1;
     }
-    void Minimize() override { log("Minimize"); }
+    void Minimize() override { Log("Minimize"); }
 
     int mainLoops = 0;
     std::function<void(const std::string&)> onPush;
@@ -191,32 +191,32 @@ public:
     void SetScrollerValue(int32_t e, double v) override {
         char value[32];
         std::snprintf(value, sizeof value, "%g", v);
-        log("ScrollerCmd " + nameOf(e) + " " + value);
-        if (onScroller) onScroller(nameOf(e));
+        Log("ScrollerCmd " + NameOf(e) + " " + value);
+        if (onScroller) onScroller(NameOf(e));
     }
     int32_t PopupScroller_Popup(int32_t e) override {
-        log("PopupScroller " + nameOf(e));
+        Log("PopupScroller " + NameOf(e));
         return 0;
     }
     int32_t ContextMenu_PopupContextMenu(int32_t e, int32_t n) override {
-        log("ContextMenu " + nameOf(e) + " " + std::to_string(n));
+        Log("ContextMenu " + NameOf(e) + " " + std::to_string(n));
         return 0;
     }
     std::string UNIDialogbefehl(int32_t e, const std::string& command, const std::string& v1,
                                 const std::string& v2) override {
         std::string upper = command;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        log("Dialog " + nameOf(e) + " " + upper + (v1.empty() ? "" : " " + v1) + (v2.empty() ? "" : " '" + v2 + "'"));
+        Log("Dialog " + NameOf(e) + " " + upper + (v1.empty() ? "" : " " + v1) + (v2.empty() ? "" : " '" + v2 + "'"));
         if (auto it = dialogAnswers.find(upper + " " + v1); it != dialogAnswers.end()) return it->second;
         if (auto it = dialogAnswers.find(upper); it != dialogAnswers.end()) return it->second;
         return {};
     }
     bool OpenDocumentFile(const std::string& path) override {
-        log("OpenDocument " + path);
+        Log("OpenDocument " + path);
         return true;
     }
     bool OpenWebAddress(const std::string& address) override {
-        log("OpenWeb " + address);
+        Log("OpenWeb " + address);
         return true;
     }
 
@@ -229,7 +229,7 @@ public:
     int32_t barWidth = 60;
     int32_t CalcKoordinate(int32_t value, int32_t) override { return value * barWidth / 60; }
     int32_t SamplePool_CallContextmenu(int32_t e, int32_t n) override {
-        log("PoolMenu " + nameOf(e) + " " + std::to_string(n));
+        Log("PoolMenu " + NameOf(e) + " " + std::to_string(n));
         return 0;
     }
     // The main scene's centring offset on the screen.
@@ -255,7 +255,7 @@ public:
     std::vector<std::string> calls;
     int32_t initResult = 0;
     bool canUndo = false;
-    std::vector<std::string> proxies() const {
+    std::vector<std::string> Proxies() const {
         std::vector<std::string> out;
         for (const auto& c : calls)
             if (c.rfind("Proxy ", 0) == 0) out.push_back(c.substr(6));
@@ -523,16 +523,16 @@ struct SceneRig {
         Attach(Modules());
         impressum->FirstInit();
     }
-    int32_t scene(const std::string& name) const { return organizer->GetSceneIndex(name); }
-    void clear() {
+    int32_t Scene(const std::string& name) const { return organizer->GetSceneIndex(name); }
+    void Clear() {
         engine.calls.clear();
         bridge.calls.clear();
         log.clear();
     }
     // Marks every scene loaded, so switches record no loading.
-    void loadAll() {
+    void LoadAll() {
         for (int32_t i = 1; i <= organizer->SceneCount(); ++i) organizer->SzeneLaden(i, false);
-        clear();
+        Clear();
     }
 
     // ---- a rig with other modules in place of the logged ones

@@ -1,7 +1,7 @@
 #pragma once
-// Scratch files for the framework tests: each test gets its own folder.
+// Input files for the track view's tests: text and pictures as bytes, fonts,
+// written into a test's own temporary folder.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,17 +9,10 @@
 
 namespace kv::trackview::test {
 
-class ScratchDir {
-public:
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    std::string Path(const std::string& name) const { return folder_.File(name); }
-
-private:
-    kv::test::TempFolder folder_{"trackfw"};
-};
+// Writes bytes as the file name inside folder and answers its path.
+std::string WriteFileIn(const kv::test::TempFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> Bytes(const std::string& text);
-std::vector<uint8_t> ReadFile(const std::string& path);
 
 // A 24-bit bitmap file; pixels given bottom row first, blue-green-red, rows
 // padded to 4 bytes by this helper.

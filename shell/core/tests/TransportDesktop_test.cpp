@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

@@ -1,12 +1,12 @@
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
-#include "shell/core/tests/ProgramDesktop.h"
 #include "shell/state/kv_Mix.h"
+#include "testing/FileBytes.h"
 #include "testing/LoadedLibrary.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 
@@ -29,8 +29,7 @@ bool MakeToneSong(const fs::path& program, const fs::path& mix) {
         bridge.Call<int>("DoSoundgateCleanUp");
         if (!made) return false;
     }
-    std::ifstream in(engineData, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data = kv::test::ReadFileText(engineData);
     fs::remove(engineData);
     if (data.empty()) return false;
     std::ofstream(mix, std::ios::binary) << kv_Mix::BuildContainer("", "", "", "", "", data);

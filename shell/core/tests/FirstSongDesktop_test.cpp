@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "common/WavFile.h"
-#include "shell/core/tests/ProgramDesktop.h"
 #include "shell/core/tests/SavedSong.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "Recorders.h"
 #include "platform/window/FontLibrary.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
@@ -21,6 +20,7 @@
 #include "skin/engine/ZkAppMaster2.h"
 #include "testing/ScratchSkinPlatform.h"
 #include "testing/TempFolder.h"
+#include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {
 namespace {

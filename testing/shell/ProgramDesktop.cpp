@@ -1,4 +1,4 @@
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "kv/skin/skin_paths.h"
 #include "shell/core/ScreenLevel.h"
+#include "testing/FileBytes.h"
 
 // Last: its macros (None, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -22,8 +22,7 @@ namespace kv::shell::test {
 using namespace std::chrono_literals;
 
 Picture ReadBmp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string b = kv::test::ReadFileText(p);
     Picture pic;
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return pic;
     auto u32 = [&](size_t at) {
@@ -200,7 +199,9 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
         return;
     }
     // An empty home of a new user: the runtime folder private, the skin's
-    // record cache empty.
+    // record cache empty. Named by the process, not by a temporary folder's
+    // random letters: a test types paths in the home into the program's
+    // dialogs, and the keys it can type are lower-case letters and digits.
     home_ = fs::temp_directory_path() / ("kv-vimba50-" + options_.name + "-" + std::to_string(::getpid()));
     fs::remove_all(home_);
     for (const char* folder : {"run", "skincache"}) fs::create_directories(home_ / folder);
@@ -326,8 +327,7 @@ bool ProgramDesktop::Grab(const std::string& step) {
 }
 
 std::string ProgramDesktop::Log() const {
-    std::ifstream in(home_ / "cache" / "Vimba50" / "Protokoll.txt");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kv::test::ReadFileText(home_ / "cache" / "Vimba50" / "Protokoll.txt");
 }
 
 }  // namespace kv::shell::test

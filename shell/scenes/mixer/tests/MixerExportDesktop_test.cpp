@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "common/WavFile.h"
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

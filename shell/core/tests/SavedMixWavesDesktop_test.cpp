@@ -23,11 +23,11 @@
 #include "activex/filedialog/ChooserWindow.h"
 #include "activex/filedialog/DialogLayout.h"
 #include "common/WavFile.h"
-#include "shell/core/tests/ProgramDesktop.h"
 #include "shell/state/kv_Mix.h"
 #include "testing/FileBytes.h"
 #include "testing/LoadedLibrary.h"
 #include "testing/TempFolder.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "shell/core/tests/ProgramDesktop.h"
+#include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
 using namespace std::chrono_literals;
