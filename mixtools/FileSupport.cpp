@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <filesystem>
+#include <optional>
+
+#include "kv/settings/UserFolders.h"
 
 namespace kv::mixtools {
 
@@ -21,13 +24,8 @@ std::string TargetFolder(const std::string& target) {
 }  // namespace
 
 std::string ProgramFolder() {
-    std::vector<char> buffer(4096);
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
-    const std::string exe(buffer.data(), static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return {};
-    return exe.substr(0, slash);
+    const std::optional<std::filesystem::path> folder = settings::ExecutableFolder();
+    return folder ? folder->string() : std::string();
 }
 
 std::string FolderPart(std::string_view path) {

@@ -1,22 +1,14 @@
 #include "gfx/waveform/TextPainter.h"
 
-#include <unistd.h>
-
-#include <climits>
-
 #include "gfx/picturekit/FileReader.h"
+#include "kv/settings/UserFolders.h"
 
 namespace kv::gfx {
 namespace {
 
-std::string ProgramFolder() {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string exe(buf, size_t(n));
-    const auto slash = exe.rfind('/');
-    return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
+// The font lies beside the library's program; the working folder stands in
+// when the system does not say where that is.
+std::string ProgramFolder() { return settings::ExecutableFolder().value_or(".").string(); }
 
 }  // namespace
 

@@ -28,10 +28,17 @@ fs::path UserRuntimeFolder() {
     return UserCacheFolder();
 }
 
-fs::path ProgramFolder() {
+std::optional<fs::path> ExecutableFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
+    if (ec || !exe.has_parent_path()) return std::nullopt;
+    return exe.parent_path();
+}
+
+fs::path ProgramFolder() {
+    if (std::optional<fs::path> folder = ExecutableFolder()) return *folder;
+    std::error_code ec;
+    return fs::current_path(ec);
 }
 
 }  // namespace kv::settings

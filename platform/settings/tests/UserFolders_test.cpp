@@ -71,6 +71,8 @@ TEST(UserFolders, RuntimeFolderHasNoSubFolderAndFallsBackToTheCache) {
 TEST(UserFolders, ProgramFolderHoldsTheRunningExecutable) {
     EXPECT_TRUE(fs::is_directory(ProgramFolder()));
     EXPECT_TRUE(fs::exists(ProgramFolder() / "kv_settings_tests"));
+    ASSERT_TRUE(ExecutableFolder().has_value());
+    EXPECT_EQ(*ExecutableFolder(), ProgramFolder());
 }
 
 }  // namespace

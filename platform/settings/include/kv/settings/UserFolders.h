@@ -6,6 +6,7 @@
 // falls back to its default below $HOME. The folders are not created here:
 // callers that write create them on demand.
 #include <filesystem>
+#include <optional>
 
 namespace kv::settings {
 
@@ -22,7 +23,11 @@ std::filesystem::path UserDataFolder();
 // the variable, the cache folder stands in.
 std::filesystem::path UserRuntimeFolder();
 
-// The folder of the running executable.
+// The folder of the running executable, or nothing when the system does not
+// say (callers choose their own fallback).
+std::optional<std::filesystem::path> ExecutableFolder();
+// The folder of the running executable; the working folder when the system
+// does not say.
 std::filesystem::path ProgramFolder();
 
 }  // namespace kv::settings
