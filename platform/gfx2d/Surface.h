@@ -18,6 +18,12 @@ namespace kv::gfx2d {
 // 0xAARRGGBB; 24-bit surfaces ignore the alpha byte.
 using Color = uint32_t;
 
+// A colour as the skin's records and forms store it (0x00BBGGRR) as an opaque
+// surface colour (0xAARRGGBB).
+constexpr Color OpaqueFromBgr(uint32_t bgr) {
+    return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
+
 enum class PixelFormat : uint8_t { Bgr24 = 3, Bgra32 = 4 };
 
 constexpr int32_t BytesPerPixel(PixelFormat f) { return static_cast<int32_t>(f); }

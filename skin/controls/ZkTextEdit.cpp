@@ -57,7 +57,7 @@ void EngineFormServices::LostFocus(int32_t elementindex) {
 std::optional<gfx2d::Color> FormColour(const std::string& text) {
     const std::optional<uint32_t> c = ParseColourText(ZkToolBox2::RGBHexen(text));
     if (!c) return std::nullopt;
-    return 0xFF000000u | ((*c & 0xFF) << 16) | (*c & 0xFF00) | ((*c >> 16) & 0xFF);
+    return gfx2d::OpaqueFromBgr(*c);
 }
 
 void ApplyStyleWords(const std::string& words, window::FontSpec& font) {

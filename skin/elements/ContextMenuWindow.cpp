@@ -10,15 +10,6 @@
 
 namespace kv::skin {
 
-namespace {
-
-// 0x00BBGGRR to the window surfaces' 0xAARRGGBB, opaque.
-gfx2d::Color SurfaceColour(uint32_t bgr) {
-    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
-
-}  // namespace
-
 ContextMenuLook ContextMenuLookOf(const ZkInterface* i) {
     ContextMenuLook look;
     if (i == nullptr) return look;
@@ -45,7 +36,7 @@ ContextMenuWindow::ContextMenuWindow(window::WindowLayer& layer, window::FontLib
                                      const ContextMenuLook& look)
     : layer_(layer), fonts_(fonts), look_(look) {
     id_ = layer_.Create(window::kNoWindow, gfx2d::Rect::FromSize(0, 0, 1, 1), "ContextMenu",
-                        SurfaceColour(look_.background));
+                        gfx2d::OpaqueFromBgr(look_.background));
     layer_.SetKind(id_, window::WindowKind::Popup);
     layer_.SetAlwaysOnTop(id_, true);
     layer_.SetHandler(id_, this);
@@ -103,16 +94,18 @@ bool ContextMenuWindow::Inside(float x, float y) const {
 void ContextMenuWindow::Draw() {
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     const gfx2d::Rect r = layer_.GetRect(id_);
-    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, r.Width(), r.Height()), SurfaceColour(look_.background));
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, r.Width(), r.Height()), gfx2d::OpaqueFromBgr(look_.background));
     int32_t top = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = rows_[i];
         const bool lit = int32_t(i) == highlighted_;
         // The row under the pointer shows in the menu's colours swapped.
-        if (lit) gfx2d::Fill(s, gfx2d::Rect::FromSize(0, top, r.Width(), row.height), SurfaceColour(look_.foreground));
+        if (lit)
+            gfx2d::Fill(s, gfx2d::Rect::FromSize(0, top, r.Width(), row.height),
+                        gfx2d::OpaqueFromBgr(look_.foreground));
         if (fonts_ != nullptr && !row.text.empty())
             fonts_->Draw(s, 0, top, look_.font, window::FontLibrary::Cp1252ToUtf8(row.text),
-                         SurfaceColour(lit ? look_.background : look_.foreground));
+                         gfx2d::OpaqueFromBgr(lit ? look_.background : look_.foreground));
         top += row.height;
     }
     layer_.Invalidate(id_);

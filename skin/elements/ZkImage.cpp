@@ -19,11 +19,6 @@ namespace {
 
 constexpr uint32_t kFrameColour = 0x000000;  // the picture's single-line border
 
-// 0x00BBGGRR to the window surfaces' 0xAARRGGBB, opaque.
-gfx2d::Color ToSurface(uint32_t bgr) {
-    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
-
 }  // namespace
 
 uint32_t SystemColour(int32_t index) {
@@ -51,7 +46,7 @@ std::optional<uint32_t> ParseColourText(const std::string& text) {
 
 ZkImageForm::ZkImageForm(ZkImage& owner, window::WindowLayer& layer, window::WindowId parent, const gfx2d::Rect& rect)
     : owner_(&owner), layer_(layer) {
-    id_ = layer_.Create(parent, rect, "Zk_Image", ToSurface(background_));
+    id_ = layer_.Create(parent, rect, "Zk_Image", gfx2d::OpaqueFromBgr(background_));
     layer_.SetHandler(id_, this);
     Redraw();
 }
@@ -94,11 +89,11 @@ void ZkImageForm::Redraw() {
     if (!layer_.Exists(id_)) return;
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
     const gfx2d::Rect all = gfx2d::Rect::FromSize(0, 0, s.width, s.height);
-    gfx2d::Fill(s, all, ToSurface(background_));
+    gfx2d::Fill(s, all, gfx2d::OpaqueFromBgr(background_));
     if (picture_ && s.width > 2 && s.height > 2)
         gfx2d::Stretch(s, gfx2d::Rect::FromSize(1, 1, s.width - 2, s.height - 2), picture_->View(),
                        gfx2d::Rect::FromSize(0, 0, picture_->Width(), picture_->Height()));
-    const gfx2d::Color frame = ToSurface(kFrameColour);
+    const gfx2d::Color frame = gfx2d::OpaqueFromBgr(kFrameColour);
     gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, s.width, 1), frame);
     gfx2d::Fill(s, gfx2d::Rect::FromSize(0, s.height - 1, s.width, 1), frame);
     gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, 1, s.height), frame);

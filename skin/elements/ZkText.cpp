@@ -18,11 +18,6 @@ constexpr double kTpp = kTwipsPerPixel;
 // Font sizes past this many pixels come only from damaged records.
 constexpr int32_t kMaxFontPixels = 1000;
 
-gfx2d::Color ToSurfaceColour(uint32_t bgr) {
-    const uint32_t r = bgr & 0xFF, g = (bgr >> 8) & 0xFF, b = (bgr >> 16) & 0xFF;
-    return 0xFF000000u | r << 16 | g << 8 | b;
-}
-
 // The number a colour text "&H..." spells; 0 when it spells none.
 uint32_t ColourNumber(const std::string& text) {
     if (text.size() < 3) return 0;
@@ -354,7 +349,7 @@ void ZkText::Draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width
     }
     last_ = Layout{s, r};
     const gfx2d::SurfaceView dst = canvas.Picture();
-    const gfx2d::Color colour = ToSurfaceColour(cf.foreColor);
+    const gfx2d::Color colour = gfx2d::OpaqueFromBgr(cf.foreColor);
     DrawText(*m, &dst, spec, s, r, DT_Flags, colour);
     canvas.Refresh(r);
 }

@@ -14,10 +14,6 @@ namespace kv::skin {
 
 namespace {
 
-gfx2d::Color SurfaceColour(uint32_t bgr) {
-    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
-
 bool AllDigits(const std::string& s, int (*test)(int)) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [test](char c) { return test((unsigned char)c) != 0; });
 }
@@ -42,7 +38,7 @@ QuicktipForm::QuicktipForm(window::WindowLayer& layer, window::WindowId host, co
     if (look.size > 0 && look.size < 200) font_.pointSize = look.size;
     if (auto c = ColourNumber(look.backColor)) back_ = *c;
     if (auto c = ColourNumber(look.foreColor)) fore_ = *c;
-    id_ = layer_.Create(host_, gfx2d::Rect::FromSize(0, 0, 1, 1), "QuicktipForm", SurfaceColour(back_));
+    id_ = layer_.Create(host_, gfx2d::Rect::FromSize(0, 0, 1, 1), "QuicktipForm", gfx2d::OpaqueFromBgr(back_));
     // The box never takes the mouse: the element below keeps it.
     layer_.SetInputTransparent(id_, true);
 }
@@ -65,9 +61,9 @@ void QuicktipForm::Show(const std::string& qtText, int32_t centerX, int32_t cent
     const int32_t w = text.width + 8, h = text.height + 2;
     layer_.SetRect(id_, Place(layer_.ScreenRect(host_), w, h, centerX, centerY));
     const gfx2d::SurfaceView s = layer_.GetSurface(id_);
-    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, w, h), SurfaceColour(back_));
+    gfx2d::Fill(s, gfx2d::Rect::FromSize(0, 0, w, h), gfx2d::OpaqueFromBgr(back_));
     // Centred across, from the top.
-    if (fonts_ != nullptr) fonts_->Draw(s, (w - text.width) / 2, 0, font_, utf8, SurfaceColour(fore_));
+    if (fonts_ != nullptr) fonts_->Draw(s, (w - text.width) / 2, 0, font_, utf8, gfx2d::OpaqueFromBgr(fore_));
     layer_.Invalidate(id_);
     layer_.Raise(id_);
     layer_.Show(id_, true);

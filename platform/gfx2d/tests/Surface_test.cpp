@@ -5,6 +5,19 @@
 namespace kv::gfx2d {
 namespace {
 
+TEST(Surface, StoredBgrColoursBecomeOpaqueSurfaceColours) {
+    struct Case {
+        uint32_t bgr;
+        Color surface;
+    };
+    for (const Case& c : {Case{0x000000, 0xFF000000}, Case{0x0000FF, 0xFFFF0000}, Case{0x00FF00, 0xFF00FF00},
+                          Case{0xFF0000, 0xFF0000FF}, Case{0x123456, 0xFF563412},
+                          // A stray top byte is no alpha: the result stays opaque.
+                          Case{0x7F123456, 0xFF563412}})
+        EXPECT_EQ(OpaqueFromBgr(c.bgr), c.surface) << std::hex << c.bgr;
+    static_assert(OpaqueFromBgr(0x0000FF) == 0xFFFF0000);
+}
+
 TEST(Surface, RowsArePaddedToFourBytesAndStartZeroed) {
     struct Case {
         int32_t w;
