@@ -6,24 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/MasterMixerLayout.h"
 #include "effects/dsp/EqDesign.h"
 
 namespace {
-// Layout of the engine's master mixer block, as 32-bit words.
-constexpr int kSampleRateWord = 1;
-constexpr int kFirstBandWord = 2;
-constexpr int kBandStride = 19;
-constexpr int kStateLeft = 5;
-constexpr int kCoefficientsRight = 9;
-constexpr int kStateRight = 14;
-constexpr int kStateWords = 4;
-constexpr int kGainWord = 18;
-constexpr int kBandwidthWord = 192;
-constexpr int kSwitchWord = 196;
-// One sequence word per band (an unsigned count in the float's bits): odd
-// while the band is being written, so the engine never takes half of one
-// design and half of the next.
-constexpr int kFirstSequenceWord = 200;
+namespace layout = kv::mixerblock;
+static_assert(TrackList::kBands == layout::kBands);
 
 // The engine reads the block word by word from its audio thread while these
 // writes happen, so every word is stored atomically.
@@ -224,7 +212,7 @@ void TrackList::SetEqualiserSwitch(int on) {
     const std::int32_t word = on;
     float bits;
     std::memcpy(&bits, &word, sizeof bits);
-    StoreWord(masterMixer_, kSwitchWord, bits);
+    StoreWord(masterMixer_, layout::kSwitch, bits);
 }
 
 void TrackList::SetEqualiserBand(unsigned band, double value) {
@@ -233,17 +221,17 @@ void TrackList::SetEqualiserBand(unsigned band, double value) {
 }
 
 void TrackList::WriteBand(unsigned band, float gainDb) {
-    const int b = kFirstBandWord + kBandStride * static_cast<int>(band);
-    const float rate = masterMixer_[kSampleRateWord];
+    const int b = layout::kFirstBand + layout::kBandStride * static_cast<int>(band);
+    const float rate = masterMixer_[layout::kSampleRate];
     kv::dsp::FloatEqSection c;
     if (band == 0)
         c = kv::dsp::LowShelfFloat(kBandFrequencies[band], gainDb, rate);
     else if (band == kBands - 1)
         c = kv::dsp::HighShelfFloat(kBandFrequencies[band], gainDb, rate);
     else
-        c = kv::dsp::PeakFloat(kBandFrequencies[band], gainDb, masterMixer_[kBandwidthWord], rate);
+        c = kv::dsp::PeakFloat(kBandFrequencies[band], gainDb, masterMixer_[layout::kBandwidth], rate);
     const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
-    float& sequence = masterMixer_[kFirstSequenceWord + static_cast<int>(band)];
+    float& sequence = masterMixer_[layout::kFirstSequence + static_cast<int>(band)];
     const std::uint32_t count = std::bit_cast<std::uint32_t>(sequence);
     std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 1), std::memory_order_relaxed);
     // Release stores, not a fence: the engine, seeing any word of the band,
@@ -251,16 +239,16 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
     constexpr auto kRelease = std::memory_order_release;
     for (int i = 0; i < 5; ++i) {
         StoreWord(masterMixer_, b + i, words[i], kRelease);
-        StoreWord(masterMixer_, b + kCoefficientsRight + i, words[i], kRelease);
+        StoreWord(masterMixer_, b + layout::kRightCoefficients + i, words[i], kRelease);
     }
     // A band that was flat may hold stale state from long ago.
-    if (gainDb != 0.0f && masterMixer_[b + kGainWord] == 0.0f) {
-        for (int i = 0; i < kStateWords; ++i) {
-            StoreWord(masterMixer_, b + kStateLeft + i, 0.0f, kRelease);
-            StoreWord(masterMixer_, b + kStateRight + i, 0.0f, kRelease);
+    if (gainDb != 0.0f && masterMixer_[b + layout::kBandGain] == 0.0f) {
+        for (int i = 0; i < layout::kStateWords; ++i) {
+            StoreWord(masterMixer_, b + layout::kLeftState + i, 0.0f, kRelease);
+            StoreWord(masterMixer_, b + layout::kRightState + i, 0.0f, kRelease);
         }
     }
-    StoreWord(masterMixer_, b + kGainWord, gainDb, kRelease);
+    StoreWord(masterMixer_, b + layout::kBandGain, gainDb, kRelease);
     std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 2), std::memory_order_release);
 }
 

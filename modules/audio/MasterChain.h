@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/MasterMixerLayout.h"
 #include "effects/floatsends/FloatSends.h"
 #include "effects/floatsends/MasterCompressor.h"
 #include "effects/floatsends/MasterEq.h"
@@ -21,7 +22,8 @@ namespace kv::audio {
 using floatsends::EqBandDesign;
 
 // The block whose address is handed out through MasterMixerControl; the
-// bridge writes the equaliser's coefficients and gains into it.
+// bridge writes the equaliser's coefficients and gains into it. The word
+// positions are common/MasterMixerLayout.h's.
 //
 // A band is five coefficients per channel and a gain, written word by word
 // while the audio thread renders. Each band therefore has a sequence word
@@ -30,16 +32,16 @@ using floatsends::EqBandDesign;
 // the band only when the count was even and unchanged across its read. A
 // torn read keeps the design the reader had, so two designs never mix.
 struct MasterMixerBlock {
-    static constexpr int kFloats = 256;
-    static constexpr int kSampleRateIndex = 1;
-    static constexpr int kFirstBand = 2;
-    static constexpr int kBandStride = 19;
-    static constexpr int kBands = 10;
-    static constexpr int kBandGain = 18;
-    static constexpr int kRightCoefficients = 9;
-    static constexpr int kBandwidthIndex = 192;
-    static constexpr int kSwitchIndex = 196;
-    static constexpr int kFirstSequence = 200;  // one word per band
+    static constexpr int kFloats = mixerblock::kWords;
+    static constexpr int kSampleRateIndex = mixerblock::kSampleRate;
+    static constexpr int kFirstBand = mixerblock::kFirstBand;
+    static constexpr int kBandStride = mixerblock::kBandStride;
+    static constexpr int kBands = mixerblock::kBands;
+    static constexpr int kBandGain = mixerblock::kBandGain;
+    static constexpr int kRightCoefficients = mixerblock::kRightCoefficients;
+    static constexpr int kBandwidthIndex = mixerblock::kBandwidth;
+    static constexpr int kSwitchIndex = mixerblock::kSwitch;
+    static constexpr int kFirstSequence = mixerblock::kFirstSequence;
     alignas(16) float words[kFloats] = {};
 
     MasterMixerBlock();
