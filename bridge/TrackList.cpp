@@ -231,25 +231,8 @@ void TrackList::WriteBand(unsigned band, float gainDb) {
     else
         c = kv::dsp::PeakFloat(kBandFrequencies[band], gainDb, masterMixer_[layout::kBandwidth], rate);
     const float words[5] = {c.a1, c.a2, c.b0, c.b1, c.b2};
-    float& sequence = masterMixer_[layout::kFirstSequence + static_cast<int>(band)];
-    const std::uint32_t count = std::bit_cast<std::uint32_t>(sequence);
-    std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 1), std::memory_order_relaxed);
-    // Release stores, not a fence: the engine, seeing any word of the band,
-    // also sees the odd count stored before it.
-    constexpr auto kRelease = std::memory_order_release;
-    for (int i = 0; i < 5; ++i) {
-        StoreWord(masterMixer_, b + i, words[i], kRelease);
-        StoreWord(masterMixer_, b + layout::kRightCoefficients + i, words[i], kRelease);
-    }
-    // A band that was flat may hold stale state from long ago.
-    if (gainDb != 0.0f && masterMixer_[b + layout::kBandGain] == 0.0f) {
-        for (int i = 0; i < layout::kStateWords; ++i) {
-            StoreWord(masterMixer_, b + layout::kLeftState + i, 0.0f, kRelease);
-            StoreWord(masterMixer_, b + layout::kRightState + i, 0.0f, kRelease);
-        }
-    }
-    StoreWord(masterMixer_, b + layout::kBandGain, gainDb, kRelease);
-    std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 2), std::memory_order_release);
+    const bool wasFlat = masterMixer_[b + layout::kBandGain] == 0.0f;
+    layout::StoreBand(masterMixer_, static_cast<int>(band), words, words, gainDb, gainDb != 0.0f && wasFlat);
 }
 
 std::string TrackList::NextImportSample() {

@@ -2,12 +2,17 @@
 // The layout of the master mixer block, as 32-bit words: the engine hands out
 // the block's address through MasterMixerControl, the bridge writes the
 // equaliser's bands and switch into it and the engine's audio thread reads
-// them. Both sides take the word positions from here.
+// them. Both sides take the word positions, and the writer's steps, from here.
 //
 // A band is five coefficients per channel (a1, a2, b0, b1, b2), four words of
 // filter state per channel, and its gain in dB. Each band has a sequence word
 // (an unsigned count kept in the float's bits), odd while the band is being
 // written, so a reader never takes half of one design and half of the next.
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <span>
 
 namespace kv::mixerblock {
 
@@ -29,5 +34,34 @@ inline constexpr int kFirstSequence = 200;  // one word per band
 
 static_assert(kFirstBand + kBandStride * kBands <= kBandwidth, "the bands end before the shared words");
 static_assert(kFirstSequence + kBands <= kWords, "every band's sequence word lies in the block");
+
+// Writes one band into a block of kWords words that the audio thread may be
+// reading: the sequence word goes odd, then the coefficients, the cleared
+// filter state (when asked: a band that was flat may hold stale state from
+// long ago) and the gain, then the sequence goes even again. One thread
+// writes a band at a time.
+inline void StoreBand(float* words, int band, std::span<const float, 5> left, std::span<const float, 5> right,
+                      float gainDb, bool clearState) {
+    float& sequence = words[kFirstSequence + band];
+    const std::uint32_t count =
+        std::bit_cast<std::uint32_t>(std::atomic_ref<float>(sequence).load(std::memory_order_relaxed));
+    std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 1), std::memory_order_relaxed);
+    // Release stores, not a fence: a reader that sees any of these words also
+    // sees the odd count stored before them.
+    auto store = [&](int index, float v) { std::atomic_ref<float>(words[index]).store(v, std::memory_order_release); };
+    const int base = kFirstBand + kBandStride * band;
+    for (int i = 0; i < 5; ++i) {
+        store(base + kLeftCoefficients + i, left[static_cast<std::size_t>(i)]);
+        store(base + kRightCoefficients + i, right[static_cast<std::size_t>(i)]);
+    }
+    if (clearState) {
+        for (int i = 0; i < kStateWords; ++i) {
+            store(base + kLeftState + i, 0.0f);
+            store(base + kRightState + i, 0.0f);
+        }
+    }
+    store(base + kBandGain, gainDb);
+    std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 2), std::memory_order_release);
+}
 
 }  // namespace kv::mixerblock

@@ -47,10 +47,6 @@ std::uint32_t LoadSequence(const float& word, std::memory_order order) {
     return std::bit_cast<std::uint32_t>(std::atomic_ref<float>(const_cast<float&>(word)).load(order));
 }
 
-void StoreSequence(float& word, std::uint32_t value, std::memory_order order) {
-    std::atomic_ref<float>(word).store(std::bit_cast<float>(value), order);
-}
-
 }  // namespace
 
 bool MasterMixerBlock::LoadBand(int band, EqBandDesign& out) const {
@@ -76,19 +72,7 @@ bool MasterMixerBlock::LoadBand(int band, EqBandDesign& out) const {
 }
 
 void MasterMixerBlock::StoreBand(int band, const EqBandDesign& design) {
-    float& seq = words[kFirstSequence + band];
-    const std::uint32_t count = LoadSequence(seq, std::memory_order_relaxed);
-    StoreSequence(seq, count + 1, std::memory_order_relaxed);
-    // Release stores, not a fence: a reader that sees any of these words also
-    // sees the odd count stored before them.
-    const int base = kFirstBand + kBandStride * band;
-    auto store = [&](int index, float v) { std::atomic_ref<float>(words[index]).store(v, std::memory_order_release); };
-    for (int i = 0; i < 5; ++i) {
-        store(base + i, design.left[static_cast<std::size_t>(i)]);
-        store(base + kRightCoefficients + i, design.right[static_cast<std::size_t>(i)]);
-    }
-    store(base + kBandGain, design.gainDb);
-    StoreSequence(seq, count + 2, std::memory_order_release);
+    mixerblock::StoreBand(words, band, design.left, design.right, design.gainDb, false);
 }
 
 MasterChain::MasterChain()
