@@ -2,7 +2,8 @@
 // The layout of the master mixer block, as 32-bit words: the engine hands out
 // the block's address through MasterMixerControl, the bridge writes the
 // equaliser's bands and switch into it and the engine's audio thread reads
-// them. Both sides take the word positions, and the writer's steps, from here.
+// them. Both sides take the word positions, and the writer's and reader's
+// steps, from here.
 //
 // A band is five coefficients per channel (a1, a2, b0, b1, b2), four words of
 // filter state per channel, and its gain in dB. Each band has a sequence word
@@ -62,6 +63,36 @@ inline void StoreBand(float* words, int band, std::span<const float, 5> left, st
     }
     store(base + kBandGain, gainDb);
     std::atomic_ref<float>(sequence).store(std::bit_cast<float>(count + 2), std::memory_order_release);
+}
+
+// Reads one band that the writer may be writing: true with a consistent band,
+// false when a write was under way (the caller keeps the design it had, so
+// two designs never mix).
+inline bool LoadBand(const float* words, int band, std::span<float, 5> left, std::span<float, 5> right, float& gainDb) {
+    auto word = [&](int index) -> std::atomic_ref<float> {
+        return std::atomic_ref<float>(const_cast<float&>(words[index]));
+    };
+    const std::uint32_t before =
+        std::bit_cast<std::uint32_t>(word(kFirstSequence + band).load(std::memory_order_acquire));
+    if ((before & 1u) != 0) return false;
+    // Acquire loads, not a fence: a word written after the writer made the
+    // sequence odd makes the second reading below see that odd count (and
+    // ThreadSanitizer follows loads and stores, not fences).
+    const int base = kFirstBand + kBandStride * band;
+    float l[5], r[5];
+    for (int i = 0; i < 5; ++i) {
+        l[i] = word(base + kLeftCoefficients + i).load(std::memory_order_acquire);
+        r[i] = word(base + kRightCoefficients + i).load(std::memory_order_acquire);
+    }
+    const float gain = word(base + kBandGain).load(std::memory_order_acquire);
+    if (std::bit_cast<std::uint32_t>(word(kFirstSequence + band).load(std::memory_order_relaxed)) != before)
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        left[static_cast<std::size_t>(i)] = l[i];
+        right[static_cast<std::size_t>(i)] = r[i];
+    }
+    gainDb = gain;
+    return true;
 }
 
 }  // namespace kv::mixerblock

@@ -41,5 +41,27 @@ TEST(MasterMixerBlock, AStoredBandLandsInItsWordsAndLeavesTheSequenceEven) {
     }
 }
 
+TEST(MasterMixerBlock, ABandIsReadWholeOrNotAtAll) {
+    constexpr std::array<float, 5> kLeft{1, 2, 3, 4, 5};
+    constexpr std::array<float, 5> kRight{6, 7, 8, 9, 10};
+    std::vector<float> words(kWords, 0.0f);
+    StoreBand(words.data(), 7, kLeft, kRight, 3.0f, false);
+
+    std::array<float, 5> left{}, right{};
+    float gain = 0.0f;
+    ASSERT_TRUE(LoadBand(words.data(), 7, left, right, gain));
+    EXPECT_EQ(left, kLeft);
+    EXPECT_EQ(right, kRight);
+    EXPECT_EQ(gain, 3.0f);
+
+    // A write under way (odd count): nothing is taken.
+    words[kFirstSequence + 7] = std::bit_cast<float>(Sequence(words, 7) + 1);
+    std::array<float, 5> untouched{-1, -1, -1, -1, -1};
+    float gainUntouched = -1.0f;
+    EXPECT_FALSE(LoadBand(words.data(), 7, untouched, untouched, gainUntouched));
+    EXPECT_EQ(untouched[0], -1.0f);
+    EXPECT_EQ(gainUntouched, -1.0f);
+}
+
 }  // namespace
 }  // namespace kv::mixerblock

@@ -41,32 +41,9 @@ std::int32_t MasterMixerBlock::LoadSwitch() const {
     return v;
 }
 
-namespace {
-
-std::uint32_t LoadSequence(const float& word, std::memory_order order) {
-    return std::bit_cast<std::uint32_t>(std::atomic_ref<float>(const_cast<float&>(word)).load(order));
-}
-
-}  // namespace
-
 bool MasterMixerBlock::LoadBand(int band, EqBandDesign& out) const {
-    const float& seq = words[kFirstSequence + band];
-    const std::uint32_t before = LoadSequence(seq, std::memory_order_acquire);
-    if ((before & 1u) != 0) return false;
-    const int base = kFirstBand + kBandStride * band;
-    // Acquire loads, not a fence: a word written after the writer made the
-    // sequence odd makes the second reading below see that odd count (and
-    // ThreadSanitizer follows loads and stores, not fences).
-    auto load = [&](int index) {
-        return std::atomic_ref<float>(const_cast<float&>(words[index])).load(std::memory_order_acquire);
-    };
     EqBandDesign d;
-    for (int i = 0; i < 5; ++i) {
-        d.left[static_cast<std::size_t>(i)] = load(base + i);
-        d.right[static_cast<std::size_t>(i)] = load(base + kRightCoefficients + i);
-    }
-    d.gainDb = load(base + kBandGain);
-    if (LoadSequence(seq, std::memory_order_relaxed) != before) return false;
+    if (!mixerblock::LoadBand(words, band, d.left, d.right, d.gainDb)) return false;
     out = d;
     return true;
 }
