@@ -31,6 +31,9 @@ class ThreadRole {
 public:
     bool IsCurrentOrTake() {
         const std::thread::id self = std::this_thread::get_id();
+        // Once taken, a plain load answers: the checks sit on paths called for
+        // every window and every entry.
+        if (owner_.load(std::memory_order_relaxed) == self) return true;
         std::thread::id expected{};
         if (owner_.compare_exchange_strong(expected, self, std::memory_order_acq_rel)) return true;
         return expected == self;

@@ -239,7 +239,8 @@ template <typename T>
 void cDiffusion<T>::Process(const T* x, T* outL, T* outR, std::int32_t count, bool accumulate) {
     // Every network the tables describe (2..20 lines, even) gets a body with
     // its line count fixed at compile time, so the inner loops unroll; larger
-    // networks from pattern files take the general body.
+    // networks from pattern files take the general body. The constructor
+    // admits only even counts of 2 or more, so the index is in the table.
     using Body = void (cDiffusion::*)(const T*, T*, T*, std::int32_t, bool);
     static constexpr auto kFixedBodies = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<Body, sizeof...(I)>{&cDiffusion::ProcessLines<2 * static_cast<int>(I + 1)>...};

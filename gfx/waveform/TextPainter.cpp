@@ -4,15 +4,9 @@
 #include "kv/settings/UserFolders.h"
 
 namespace kv::gfx {
-namespace {
 
-// The font lies beside the library's program; the working folder stands in
-// when the system does not say where that is.
-std::string ProgramFolder() { return settings::ExecutableFolder().value_or(".").string(); }
-
-}  // namespace
-
-TextPainter::TextPainter() : fontPath_(ProgramFolder() + "/" + kFontFileName) {}
+// The font lies beside the program.
+TextPainter::TextPainter() : fontPath_((settings::ProgramFolder() / kFontFileName).string()) {}
 
 void TextPainter::Draw(const char* text, void* data, int32_t width, int32_t height, int32_t pitch) {
     // A font file that cannot be opened keeps the previous font; one that

@@ -1,7 +1,8 @@
 #pragma once
 // The hash that names the skin engine's cache files after what they were made
 // from (a picture folder, a mask bitmap): FNV-1a over the bytes, from the
-// start value the cache has always used. Cache folders already hold files
+// start value the cache has always used (not the standard FNV-1a one that
+// the skin database's own hash starts from). Cache folders already hold files
 // under these names, so neither may change.
 
 #include <cstdint>

@@ -234,7 +234,7 @@ void kv_Mixer::ReadString(int32_t element, int32_t listIndex) {
 void kv_Mixer::GetMixerTrack() {
     SkinEngine& e = *shell_.engine;
     for (int32_t i = 1; i <= kTracks; ++i) {
-        const MixerTrack& r = MutableTrack(i);
+        const MixerTrack& r = Track(i);
         const std::string ii = Numbered("", i);
         e.SetPersistantValue(kTrackSet, "mxMute" + ii, r.mute);
         e.SetPersistantValue(kTrackSet, "mxMuteOld" + ii, r.muteOld);

@@ -62,7 +62,7 @@ void kv_Mixer::ScrollTracks(int32_t offset, bool paint, bool onlyMute) {
             e.RefreshElement(name);
             continue;
         }
-        const MixerTrack& r = MutableTrack(t);
+        const MixerTrack& r = Track(t);
         e.SetText(name, r.label, ColourOf(r), "");
         e.RefreshElement(name);
         if (!shown) continue;
@@ -102,10 +102,10 @@ void kv_Mixer::SoloOff(int32_t t) {
         Mute(t, true);
     } else {
         // The last solo ended: every track's mute as it was before the first.
-        for (int32_t i = 1; i <= kTracks; ++i) Mute(i, IsActive(MutableTrack(i).muteOld));
+        for (int32_t i = 1; i <= kTracks; ++i) Mute(i, IsActive(Track(i).muteOld));
     }
     // The track whose mute the user switched on last stays muted.
-    if (lastMuteTrack_ >= 1 && lastMuteTrack_ <= kTracks && !IsActive(MutableTrack(lastMuteTrack_).solo))
+    if (lastMuteTrack_ >= 1 && lastMuteTrack_ <= kTracks && !IsActive(Track(lastMuteTrack_).solo))
         Mute(lastMuteTrack_, true);
 }
 
@@ -137,14 +137,14 @@ void kv_Mixer::MuteClick(int32_t t, int32_t offset, const std::string& status) {
         Mute(t, false);
     } else {
         Mute(t, true);
-        if (IsActive(MutableTrack(t).solo)) e.PushButton(el_.SOLO_I[strip]);
+        if (IsActive(Track(t).solo)) e.PushButton(el_.SOLO_I[strip]);
     }
 }
 
 void kv_Mixer::NameClick(int32_t t, int32_t offset) {
     SkinEngine& e = *shell_.engine;
     const size_t strip = static_cast<size_t>(t - offset - 1);
-    const MixerTrack& r = MutableTrack(t);
+    const MixerTrack& r = Track(t);
     // The click acts by what the name shows: soloed, muted or normal.
     if (IsActive(r.solo)) {
         e.PushButton(el_.SOLO_I[strip]);
@@ -204,7 +204,7 @@ void kv_Mixer::OrganizeTracks(const std::string& elementName, int32_t offset, co
 void kv_Mixer::ScrollPan() {
     mixerPan = false;
     if (panTrack_ < 1 || panTrack_ > kTracks) return;
-    shell_.bridge->SetTrackPan(panTrack_ - 1, MutableTrack(panTrack_).pan / 1000);
+    shell_.bridge->SetTrackPan(panTrack_ - 1, Track(panTrack_).pan / 1000);
 }
 
 void kv_Mixer::Mute4MatrixPlay(int32_t t) {
@@ -214,7 +214,7 @@ void kv_Mixer::Mute4MatrixPlay(int32_t t) {
         b.MuteTrack(shell_.previewTrack - 1, 1);
     } else {
         for (int32_t i = 1; i <= kTracks; ++i)
-            if (!IsActive(MutableTrack(i).mute)) b.MuteTrack(i - 1, 1);
+            if (!IsActive(Track(i).mute)) b.MuteTrack(i - 1, 1);
     }
     b.MuteTrack(t - 1, 0);
     shell_.previewTrack = t;
@@ -223,8 +223,8 @@ void kv_Mixer::Mute4MatrixPlay(int32_t t) {
 void kv_Mixer::ResetMute4MainPlay(int32_t t) {
     SoundBridge& b = *shell_.bridge;
     for (int32_t i = 1; i <= kTracks; ++i)
-        if (!IsActive(MutableTrack(i).mute)) b.MuteTrack(i - 1, 0);
-    if (t >= 1 && t <= kTracks && IsActive(MutableTrack(t).mute)) b.MuteTrack(t - 1, 1);
+        if (!IsActive(Track(i).mute)) b.MuteTrack(i - 1, 0);
+    if (t >= 1 && t <= kTracks && IsActive(Track(t).mute)) b.MuteTrack(t - 1, 1);
     shell_.previewTrack = 0;
 }
 
