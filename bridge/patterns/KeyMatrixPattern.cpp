@@ -202,8 +202,10 @@ KeyMatrixPattern::CarriedValues KeyMatrixPattern::LiftStroke(StrokeRecord* strok
 void KeyMatrixPattern::CarryValues(StrokeRecord* stroke, const CarriedValues& values) {
     if (stroke == nullptr) return;
     ILoaderTarget& doc = PatternDoc();
+    // A tied or split stroke starts unaccented: the accent was the old
+    // stroke's, and its cell marks went with it.
     if (values.accent != NO_VALUE)
-        stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Accent, values.accent, KvId::StrokeAccent),
+        stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Accent, kUnaccented, KvId::StrokeAccent),
                          StrokeParam::Accent, NO_VALUE);
     if (values.slide != NO_VALUE)
         stroke->AddParam(&doc, std::make_unique<StrokeParam>(StrokeParam::Slide, values.slide, KvId::StrokeSlide),
@@ -269,11 +271,13 @@ int KeyMatrixPattern::KeyDisconnect(int row, int column) {
 int KeyMatrixPattern::AccentToggle(int row, int column) {
     try {
         if (!InGrid(row, column)) return -1;
+        QuietListener quiet(controllerListening);
+        // The first edit of an empty bar makes its clip, as a key does.
+        EnsureClip();
         const int start = StrokeStartAt(row, column);
         if (start < 0) return 1;
         StrokeRecord* stroke = StrokeAt(row, start);
         if (stroke == nullptr) return 0;
-        QuietListener quiet(controllerListening);
         ILoaderTarget& doc = PatternDoc();
         const double old = stroke->GetParam(StrokeParam::Accent);
         double value = kAccented;
@@ -298,11 +302,13 @@ int KeyMatrixPattern::AccentToggle(int row, int column) {
 int KeyMatrixPattern::SlideToggle(int row, int column, int slide) {
     try {
         if (!InGrid(row, column) || (slide != 1 && slide != -1)) return -1;
+        QuietListener quiet(controllerListening);
+        // The first edit of an empty bar makes its clip, as a key does.
+        EnsureClip();
         const int start = StrokeStartAt(row, column);
         if (start < 0) return 1;
         StrokeRecord* stroke = StrokeAt(row, start);
         if (stroke == nullptr) return 0;
-        QuietListener quiet(controllerListening);
         ILoaderTarget& doc = PatternDoc();
         const double old = stroke->GetParam(StrokeParam::Slide);
         double value = slide;

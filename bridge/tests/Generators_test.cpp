@@ -144,14 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"HyperKeyAccentToggle", {3, 4}, 0}},
                  "3:4=1"},
         EditCase{"AccentWithoutStroke", "Hyper", {{"HyperKeyAccentToggle", {3, 4}, 1}}, ""},
-        EditCase{"AccentedTieKeepsItsAccent",
+        EditCase{"AnAccentedStrokeTiedStartsUnaccented",
                  "Hyper",
                  {{"HyperKeyToggle", {5, 2, 1}, 0},
                   {"HyperKeyAccentToggle", {5, 2}, 0},
                   {"HyperKeyConnect", {5, 2, 1}, 0},
                   {"HyperKeyConnect", {5, 3, 1}, 0},
                   {"HyperKeyConnect", {5, 4, 1}, 0}},
-                 "5:2=13 5:3=5 5:4=5 5:5=1"},
+                 "5:2=5 5:3=5 5:4=5 5:5=1"},
+        EditCase{"AnAccentedTieSplitStartsUnaccented",
+                 "Hyper",
+                 {{"HyperKeyToggle", {5, 2, 1}, 0},
+                  {"HyperKeyConnect", {5, 2, 1}, 0},
+                  {"HyperKeyAccentToggle", {5, 2}, 0},
+                  {"HyperKeyConnect", {5, 2, 0}, 0}},
+                 "5:2=1 5:3=1"},
         EditCase{"TieAtTheLastStepStaysInTheBar",
                  "Hyper",
                  {{"HyperKeyToggle", {0, 15, 1}, 0}, {"HyperKeyConnect", {0, 15, 1}, 0}},
@@ -215,6 +222,38 @@ TEST_F(Generators, AccentAndSlideReadBack) {
     EXPECT_EQ(sg.Call<int>("BassGetKeyAccent", 2, 3, &v), 0);
     EXPECT_EQ(v, 1);  // 1.5, truncated
     EXPECT_EQ(sg.Call<int>("BassGetKeyAccent", 25, 3, &v), -1);
+}
+
+// A tie or a split keeps an accent's place at the plain value; the first
+// accent or slide edit of an empty bar makes the bar's clip, as a key does.
+TEST_F(Generators, TiesResetTheAccentAndMarksOnAnEmptyBarMakeItsClip) {
+    StartBridge();
+    std::int32_t v = -5;
+    ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 5, 2, 1), 0);
+    ASSERT_EQ(sg.Call<int>("HyperKeyAccentToggle", 5, 2), 0);
+    ASSERT_EQ(sg.Call<int>("HyperKeyConnect", 5, 2, 1), 0);
+    EXPECT_EQ(sg.Call<int>("HyperGetKeyAccent", 5, 2, &v), 0);
+    EXPECT_EQ(v, 1);
+    ASSERT_EQ(sg.Call<int>("HyperKeyAccentToggle", 5, 2), 0);  // accented again, then split
+    ASSERT_EQ(sg.Call<int>("HyperKeyConnect", 5, 2, 0), 0);
+    for (int column : {2, 3}) {
+        EXPECT_EQ(sg.Call<int>("HyperGetKeyAccent", 5, column, &v), 0) << column;
+        EXPECT_EQ(v, 1) << column;
+    }
+
+    struct Mark {
+        const char* call;
+        const KVGUID& track;
+    };
+    const Mark marks[] = {{"BassKeyAccentToggle", KvId::BassTrack}, {"BassKeySlideUpToggle", KvId::BassTrack}};
+    int bar = 4;
+    for (const Mark& m : marks) {
+        ASSERT_EQ(sg.Call<int>("BassSetCurrentSample", bar * 4), 0);
+        const int before = Clips(m.track);
+        sg.Call<int>(m.call, 3, 4);
+        EXPECT_EQ(Clips(m.track), before + 1) << m.call;
+        ++bar;
+    }
 }
 
 // Asking for more than the grid has would read (and write) outside it.

@@ -100,7 +100,10 @@ public:
 private:
     double encodeSeconds_ = 0;
     double checkSeconds_ = 0;
-    std::vector<std::uint8_t> block_;
+    // The block starts with a few unused bytes: a chunk at offset 0 would read
+    // as "no packed sound" to the chord generator.
+    static constexpr std::size_t kLeadIn = 16;
+    std::vector<std::uint8_t> block_ = std::vector<std::uint8_t>(kLeadIn, 0);
     std::vector<Record> records_;
     std::int32_t nextNumber_ = 1;
 };

@@ -243,11 +243,14 @@ std::string SceneFile(const Scene& s) {
     for (const Element& e : s.elements) {
         for (const BitmapDecl& b : PicturesOf(e).All()) {
             o << "    " << Tag(b.name).Attr("SUBTYP", b.subtyp).Open();
+            // A strip of phases leaves its height to the picture: scaled as a
+            // whole, a strip's rows would not fall on whole element heights,
+            // and each phase would show a row of its neighbour.
             o << Tag("SOURCEPOSITION")
                      .Attr("LEFT", 0)
                      .Attr("TOP", 0)
                      .Attr("WIDTH", b.width)
-                     .Attr("HEIGHT", b.height)
+                     .Attr("HEIGHT", b.phases > 1 ? 0 : b.height)
                      .Attr("PATH", b.File())
                      .Empty();
             if (!b.caption.empty())
@@ -458,8 +461,9 @@ bool WriteSkin(const fs::path& folder, const std::vector<Scene>& scenes, const s
                 for (const BitmapDecl& b : PicturesOf(e).All()) {
                     const std::string file = b.File();
                     if (!drawn.insert(file).second) continue;
+                    const int32_t phases = std::max(1, b.phases);
                     const Picture p = Paint(b.look, b.state, Scaled(b.width, level.factor),
-                                            Scaled(b.height, level.factor), b.phases, b.sweep);
+                                            phases * Scaled(b.height / phases, level.factor), b.phases, b.sweep);
                     if (!put(pics / file, EncodeBmp(p))) return false;
                 }
             }

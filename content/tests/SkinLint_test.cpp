@@ -139,7 +139,22 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         EXPECT_TRUE(info.ok) << b.Path;
         EXPECT_EQ(info.bits, 24) << b.Path;
         EXPECT_EQ(info.width, b.width) << b.name << " " << b.Path;
-        EXPECT_EQ(info.height, b.height) << b.name << " " << b.Path;
+        if (b.height != 0) EXPECT_EQ(info.height, b.height) << b.name << " " << b.Path;
+    }
+
+    // A strip of phases holds each phase at exactly the element's height, so
+    // no phase shows a row of its neighbour at any level.
+    for (int32_t i = 1; i <= db.GetButtonNumber(); ++i) {
+        const auto& e = db.Elements()[static_cast<std::size_t>(i)];
+        if (e.Phases <= 1 || e.Passive.empty()) continue;
+        const auto index = db.BitmapNames().Find(e.Passive);
+        ASSERT_TRUE(index.has_value()) << e.buttonname;
+        const auto& b = db.Bitmaps()[static_cast<std::size_t>(*index)];
+        const auto path = kv::skin::ResolveInside(picRoot, kv::skin::AddPaths(db.GetPicPath(), b.Path));
+        ASSERT_TRUE(path.has_value()) << b.Path;
+        const BmpInfo info = ReadBmpHeader(*path);
+        const int32_t shown = b.height != 0 ? b.height : info.height;
+        EXPECT_EQ(shown, e.Phases * e.height) << e.buttonname << " " << b.Path;
     }
 
     // Every picture an element names is a bitmap record of the skin.

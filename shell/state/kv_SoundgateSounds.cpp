@@ -89,9 +89,10 @@ int32_t kv_Soundgate::R_ChordSetSound(const std::string& sample) {
     const double bars = std::ceil(r.lengthBeats / 4.0);
     if (!r.path.empty())
         return Plain<decltype(&::ChordSetSound)>("ChordSetSound", r.path.c_str(), 1, 0, 0, 0, 0, Whole(bars));
-    // An unknown name or a record without packed bytes keeps the previous
-    // packed sound; offset 0 is a block's first sample, as good as any other.
-    if (index != 0 && r.blockLength > 0)
+    // An unknown name, a record without packed bytes or one at the block's
+    // start (offset 0 tells the chord player "no packed sound"; the archive
+    // never puts a chunk there) keeps the previous packed sound.
+    if (index != 0 && r.blockLength > 0 && r.blockOffset != 0)
         lastChordSound = {BlockStem(), r.blockOffset, r.blockLength, rightZrkOffset, rightZrkLength, Whole(bars)};
     const ChordSound& c = lastChordSound;
     return Plain<decltype(&::ChordSetSound)>("ChordSetSound", c.file.c_str(), 0, c.leftOffset, c.leftLength,

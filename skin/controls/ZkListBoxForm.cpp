@@ -36,14 +36,16 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
     list_ = std::make_unique<forms::ListBox>(layer_, fonts_, MultiSelect, FullHeight);
     ApplyLook(true, double(twipsPerPixelY) * TEFontSize / 15.0);
 
-    const gfx2d::Rect rect =
-        gfx2d::Rect::FromSize(owner.BLeft + xOffset, owner.BTop + yOffset, std::max(0, owner.BWidth + wOffset),
-                              std::max(0, owner.BHeight + hOffset));
-    // Rows that fit: points of the list's height over the font's size, one
+    // The list's own box reaches one pixel above the window and two below it
+    // (its frame); rows are counted over that box, the window shows the rest.
+    const int32_t boxHeight = std::max(0, owner.BHeight + 2 + hOffset);
+    const gfx2d::Rect rect = gfx2d::Rect::FromSize(owner.BLeft + xOffset, owner.BTop + yOffset,
+                                                   std::max(0, owner.BWidth + wOffset), std::max(0, boxHeight - 3));
+    // Rows that fit: points of the box's height over the font's size, one
     // row per 4/3 of it.
     elementsvisible =
         fontSize_ > 0
-            ? static_cast<int32_t>(std::floor(double(rect.Height()) * twipsPerPixelY / 20.0 / fontSize_ * 3.0 / 4.0))
+            ? static_cast<int32_t>(std::floor(double(boxHeight) * twipsPerPixelY / 20.0 / fontSize_ * 3.0 / 4.0))
             : 0;
     list_->Create(parentWindow, rect, owner.BName);
 

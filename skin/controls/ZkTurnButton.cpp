@@ -67,14 +67,14 @@ bool ZkTurnButton::MausMoveCheck(int32_t& x, int32_t& y, int32_t, int32_t) {
 
 bool ZkTurnButton::MausDownCheck(int32_t& x, int32_t& y, int32_t&, int32_t&, bool) {
     if (!MausMoveCheck(x, y)) return false;
-    PushMe();
+    ReportValue();
+    // Only touching the knob switches its master on; setters and drag steps
+    // report without it, so a program setting the value leaves the master alone.
+    PushMaster();
     return true;
 }
 
-void ZkTurnButton::PushMe(bool) {
-    ReportValue();
-    PushMaster();
-}
+void ZkTurnButton::PushMe(bool) { ReportValue(); }
 
 double ZkTurnButton::KnobAngle(int32_t dx, int32_t dy) {
     constexpr double kDeg = 180 / 3.14159;
@@ -119,7 +119,7 @@ void ZkTurnButton::DoScrollControl(int32_t mausx, int32_t mausy) {
     const int32_t p = GetValueByPromille(mausx, mausy);
     SetStartWert(ScrollerMin + Range() * p / 1000);
     Paint();
-    PushMe();
+    ReportValue();
 }
 
 // ---------------------------------------------------------------- values

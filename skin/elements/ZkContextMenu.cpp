@@ -191,15 +191,11 @@ ZkContextMenu::Presentation ZkContextMenu::Choice() const {
     return Presentation::Skinned;
 }
 
-bool ZkContextMenu::HasEntries() const {
-    for (int32_t n = 1; n <= 10; ++n)
-        if (!table_[size_t(n)][1].empty()) return true;
-    return false;
-}
-
 int32_t ZkContextMenu::ShowContext(int32_t x, int32_t y) {
-    // A menu never built or without any entry text has nothing to show.
-    if (!built_ || layer_ == nullptr || !HasEntries()) return -1;
+    // A menu never built has nothing to show. One without entry texts still
+    // opens (a popup with its blank first item, a list of no rows), so its
+    // owner always hears back through "Kontextmenu".
+    if (!built_ || layer_ == nullptr) return -1;
     closed_.clear();
     const std::string skinPath = applicationPath_ + "kvskn.skn";
     if (Choice() != Presentation::List) {

@@ -136,7 +136,6 @@ public:
 
 private:
     void Send(const std::string& key);
-    bool HasEntries() const;
 
     ZkInterface* interface_ = nullptr;
     ZkElement* caller_ = nullptr;

@@ -320,6 +320,7 @@ void ZkText::Draw(const Canvas& canvas, int32_t left, int32_t top, int32_t width
     spec.pointSize = std::max(1, RoundHalfEven(px * 3.0 / 4.0));
     spec.bold = weight_ >= 600;
     spec.italic = italic_;
+    spec.underline = underline_;
 
     std::string s = TText;
     const int32_t right = left + width, bottom = top + height;

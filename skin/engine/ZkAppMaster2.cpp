@@ -810,7 +810,18 @@ void ZkAppMaster2::OLEDragOver(ZkDropData& data, int32_t& Effect, int16_t b, int
 }
 
 void ZkAppMaster2::Universalereignis(const std::string& EventName, std::vector<ZkValue>& values) {
-    if (host_) host_->Universalereignis(EventName, values);
+    if (!host_) return;
+    // An empty value marks the first one the caller left out: the host gets
+    // exactly the values before it, and what it changes of them comes back.
+    const auto missing = std::find_if(values.begin(), values.end(),
+                                      [](const ZkValue& v) { return std::holds_alternative<std::monostate>(v); });
+    if (missing == values.end()) {
+        host_->Universalereignis(EventName, values);
+        return;
+    }
+    std::vector<ZkValue> given(values.begin(), missing);
+    host_->Universalereignis(EventName, given);
+    std::move(given.begin(), given.end(), values.begin());
 }
 
 void ZkAppMaster2::SendShortcut(int32_t elementindex, std::string message, int32_t Button, int32_t Shift, int32_t x,

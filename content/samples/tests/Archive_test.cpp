@@ -105,6 +105,7 @@ void CheckArchive(const std::string& database, const std::vector<std::uint8_t>& 
             const auto offset = static_cast<std::size_t>(std::stoll(x[3]));
             const auto length = static_cast<std::size_t>(std::stoll(x[4]));
             EXPECT_LE(offset + length, block.size());
+            EXPECT_GT(offset, 0u) << "a chunk at offset 0 reads as no packed sound";
             return std::span<const std::uint8_t>(block.data() + offset, length);
         };
         if (category == 0) continue;  // a right channel, read with its left one
@@ -198,15 +199,15 @@ TEST(ArchiveWriterTest, PacksChannelsAndWritesTheirRecords) {
     EXPECT_EQ(w.Count(kKick), 1);
     EXPECT_EQ(w.Count(0), 1);
     const std::string db = w.Database();
-    const std::string first =
-        "1,0,\"bs01(L)$E\",0," + std::to_string(w.Records()[0].length) + ",\"Bass Finger 01\",\"\",2,3,\"\",0,\"\"\r\n";
+    const std::string first = "1,0,\"bs01(L)$E\",16," + std::to_string(w.Records()[0].length) +
+                              ",\"Bass Finger 01\",\"\",2,3,\"\",0,\"\"\r\n";
     EXPECT_EQ(db.substr(db.find("[SAMPLES]\r\n") + 11, first.size()), first);
     CheckArchive(db, w.Block());
     // The decoded loop comes back at the level it was given.
     std::vector<std::int16_t> out(2 * 2 * kBarFrames);
     const auto& b = w.Block();
     ASSERT_EQ(kv::legacy::ZrkDecodeArchive(
-                  {b.data(), static_cast<std::size_t>(w.Records()[0].length)},
+                  {b.data() + w.Records()[0].offset, static_cast<std::size_t>(w.Records()[0].length)},
                   {b.data() + w.Records()[1].offset, static_cast<std::size_t>(w.Records()[1].length)}, out),
               4 * kBarFrames);
     EXPECT_NEAR(out[2 * 1000], loop[1000] * 32768.f, 40);

@@ -112,7 +112,8 @@ TEST_F(Sounds, ANameBecomesItsWaveFileOrItsPlaceInTheBlockFile) {
         // The chord player gets the whole block path and whole bars.
         {[](kv_Soundgate& g) { g.R_ChordSetSound("Pad (L)"); }, "Chord /opt/ZRK/Vimba50D 0 1000 300 1300 310 4"},
         {[](kv_Soundgate& g) { g.R_ChordSetSound("Bass"); }, "Chord /opt/ZRK/Vimba50D 0 2000 200 0 0 2"},
-        {[](kv_Soundgate& g) { g.R_ChordSetSound("First"); }, "Chord /opt/ZRK/Vimba50D 0 0 150 0 0 1"},
+        // Offset 0 means "no packed sound" to the chord player: the last one stays.
+        {[](kv_Soundgate& g) { g.R_ChordSetSound("First"); }, "Chord /opt/ZRK/Vimba50D 0 2000 200 0 0 2"},
         {[](kv_Soundgate& g) { g.R_ChordSetSound("Kick"); }, "Chord /home/u/waves/Kick.wav 1 0 0 0 0 2"},
         {[](kv_Soundgate& g) { g.R_SetMatrixDefaultSound(2, "Bass"); }, "Default 2 Bass Vimba50D 0 2000 200 0 0 1 1"},
         {[](kv_Soundgate& g) { g.R_SetMatrixDefaultSound(1, "Kick"); },
@@ -146,13 +147,15 @@ TEST_F(Sounds, TheRightChannelIsResetByAMonoSample) {
     EXPECT_EQ(gate.rightZrkLength, 0);
 }
 
-TEST_F(Sounds, AnUnknownChordSoundKeepsThePreviousPackedOne) {
+TEST_F(Sounds, AnUnknownChordSoundOrOneAtTheBlocksStartKeepsThePreviousPackedOne) {
     Start();
     gate.R_ChordSetSound("Gone");
+    gate.R_ChordSetSound("First");
     gate.R_ChordSetSound("Bass");
     gate.R_ChordSetSound("Gone");
-    EXPECT_EQ(calls, (std::vector<std::string>{"Chord  0 0 0 0 0 0", "Chord /opt/ZRK/Vimba50D 0 2000 200 0 0 2",
-                                               "Chord /opt/ZRK/Vimba50D 0 2000 200 0 0 2"}));
+    gate.R_ChordSetSound("First");
+    const std::string bass = "Chord /opt/ZRK/Vimba50D 0 2000 200 0 0 2";
+    EXPECT_EQ(calls, (std::vector<std::string>{"Chord  0 0 0 0 0 0", "Chord  0 0 0 0 0 0", bass, bass, bass}));
 }
 
 TEST_F(Sounds, HyperAndBassRememberTheSoundPerBarAndInTheSettingsBeforeTheStartToo) {

@@ -153,7 +153,7 @@ TEST_F(ComboBoxTest, TheStartButtonOpensTheListOverTheBackgroundAndClosesIt) {
     EXPECT_TRUE(list.Visible());
     // On the background window, over the list rectangle of the scene placed at 50, 40.
     EXPECT_EQ(layer->Parent(list.Window()), background);
-    EXPECT_EQ(list.GetRect(), kv::gfx2d::Rect::FromSize(70, 94, 200, 100));
+    EXPECT_EQ(list.GetRect(), kv::gfx2d::Rect::FromSize(70, 94, 200, 99));
     EXPECT_EQ(layer->GetChildren(background).back(), list.Window());
     EXPECT_EQ(layer->Focus(), list.Window());
     EXPECT_TRUE(openLists.Has(7));

@@ -34,12 +34,12 @@ struct ListBoxFormTest : ControlsFixture {
     std::unique_ptr<ZkListBoxForm> form;
     FontLibrary fonts;
 
-    void Make(bool combo, bool toParent, int32_t size = 9, int32_t tpp = 15) {
+    void Make(bool combo, bool toParent, int32_t size = 9, int32_t tpp = 15, int32_t height = 100) {
         owner = std::make_unique<Owner>(&formServices.log);
         owner->BName = "LB_FILES";
         owner->BFunctionName = "Files";
         owner->scene = "MAIN";
-        owner->BLeft = 20, owner->BTop = 10, owner->BWidth = 200, owner->BHeight = 100;
+        owner->BLeft = 20, owner->BTop = 10, owner->BWidth = 200, owner->BHeight = height;
         form = std::make_unique<ZkListBoxForm>(*layer, fonts);
         form->comboBoxListe = combo;
         form->SendEventsToParent = toParent;
@@ -76,10 +76,22 @@ struct ListBoxFormTest : ControlsFixture {
 }  // namespace
 
 TEST_F(ListBoxFormTest, TheListIsTheOwnersRectangleAndCountsTheRowsThatFit) {
-    Make(false, false);
-    EXPECT_EQ(form->List1()->GetRect(), kv::gfx2d::Rect::FromSize(20, 10, 200, 100));
-    EXPECT_EQ(layer->Parent(form->List1()->Window()), sceneWindow->hwnd());
-    EXPECT_EQ(form->elementsvisible, 6);  // 100 * 15 / 20 / 9 * 3 / 4 = 6.25
+    // Rows are counted over the list's box, two pixels taller than the owner;
+    // the window is one pixel shorter than the owner.
+    struct Case {
+        int32_t height, size, rows;
+    };
+    const Case cases[] = {{100, 9, 6},  // 102 * 15 / 20 / 9 * 3 / 4 = 6.375
+                          {84, 8, 6},   // 86 * 15 / 20 / 8 * 3 / 4 = 6.05
+                          {99, 8, 7},   // 101 ... = 7.10
+                          {82, 8, 5}};  // 84 ... = 5.91
+    for (const Case& c : cases) {
+        Make(false, false, c.size, 15, c.height);
+        EXPECT_EQ(form->List1()->GetRect(), kv::gfx2d::Rect::FromSize(20, 10, 200, c.height - 1)) << c.height;
+        EXPECT_EQ(layer->Parent(form->List1()->Window()), sceneWindow->hwnd());
+        EXPECT_EQ(form->elementsvisible, c.rows) << c.height << " at " << c.size << " pt";
+        form.reset();
+    }
 }
 
 TEST_F(ListBoxFormTest, TheFontSizeIsScaledAtCreationAndTakenAsItIsOnRefresh) {

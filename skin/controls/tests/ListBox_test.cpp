@@ -231,7 +231,7 @@ TEST_F(ListBoxTest, StatesShowTheListOnlyWhenPassiveAndPersist) {
     int32_t passive = kPassive;
     box->SetElementState(passive, false);
     EXPECT_TRUE(list.Visible());
-    EXPECT_EQ(list.GetRect(), kv::gfx2d::Rect::FromSize(20, 30, 120, 100));
+    EXPECT_EQ(list.GetRect(), kv::gfx2d::Rect::FromSize(20, 30, 120, 99));
 }
 
 TEST_F(ListBoxTest, ElementsVisibleFollowsHeightAndFontSize) {

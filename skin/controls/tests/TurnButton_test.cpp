@@ -2,6 +2,8 @@
 
 #include "skin/controls/ZkTurnButton.h"
 #include "skin/controls/tests/ControlsFixture.h"
+#include "skin/elements/ZkButton.h"
+#include "skin/engine/tests/SkinTablesFixture.h"
 #include "testing/ElementRecord.h"
 
 namespace kv::skin::test {
@@ -159,6 +161,30 @@ TEST_F(TurnButtonTest, StripRowFollowsTheValue) {
         EXPECT_EQ(k->PassiveBitmap()->PhaseIndex(), c.row) << c.promille;
         EXPECT_EQ(RgbAt(ScenePicture(), 120, 70), uint32_t(c.row)) << c.promille;
     }
+}
+
+// A knob and its master button, made by the engine from their records.
+struct KnobWithMaster : MainSceneTablesFixture {};
+
+TEST_F(KnobWithMaster, OnlyTouchingTheKnobSwitchesItsMasterOn) {
+    const int32_t master = AddElement("MA_ON", "BUTTON on off");
+    GetRecord(master).State = "passive";
+    const int32_t knob = AddElement("MA_KNOB", "TURNER", "MAIN", {},
+                                    {{"MASTER", "MA_ON"}, {"Sense", "1"}, {"StartAngle", "45"}, {"Range", "270"}});
+    Build();
+    auto& button = dynamic_cast<ZkButton&>(*engine->Elements[size_t(master)]);
+    auto& k = dynamic_cast<ZkTurnButton&>(*engine->Elements[size_t(knob)]);
+    ASSERT_TRUE(k.HasMaster());
+    k.SetScrollerByValue(500);
+    k.SetScrollerByPromille(200);
+    k.PushMe(true);
+    k.DoScrollControl(k.BLeft + 1, k.BTop + 5);
+    EXPECT_EQ(button.BStatus, kPassive) << "setters, pushes and drag steps leave the master alone";
+    int32_t x = k.BLeft + 2, y = k.BTop + 2, b = 1, sh = 0;
+    ASSERT_TRUE(k.MausDownCheck(x, y, b, sh));
+    EXPECT_EQ(button.BStatus, kActive) << "a press on the knob switches its master on";
+    ASSERT_TRUE(k.MausDownCheck(x, y, b, sh));
+    EXPECT_EQ(button.BStatus, kActive) << "and leaves a switched-on master alone";
 }
 
 }  // namespace

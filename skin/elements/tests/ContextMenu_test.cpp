@@ -252,12 +252,21 @@ TEST_F(MenuFixture, TheListSendsOneCommandPerOpening) {
     }
 }
 
-TEST_F(MenuFixture, NothingOpensWithoutEntriesAndUnloadingAnOpenListSendsNothing) {
+TEST_F(MenuFixture, AListWithoutEntriesOpensEmptyAndReportsNoChoiceAndUnloadingAnOpenListSendsNothing) {
     ZkInterface i;
     i.useContextList = true;
     auto empty = MakeMenu(MenuRecord({{"context02", ""}, {"useContextList", "TRUE"}}), &i);
-    EXPECT_EQ(empty->ShowContext(10, 10), -1);
+    EXPECT_EQ(empty->ShowContext(10, 10), 0);
+    const window::WindowId shown = ShownPopup();
+    ASSERT_NE(shown, window::kNoWindow);
+    EXPECT_EQ(layer->ScreenRect(shown), gfx2d::Rect::FromSize(10, 10, 3, 1));
+    backend->KeyPress(window::vk::kEscape);
+    backend->KeyRelease(window::vk::kEscape);
+    layer->Pump();
+    EXPECT_EQ(services.log, std::vector<std::string>{"command Kontextmenu  CM_EDIT 0"});
     EXPECT_EQ(ShownPopup(), window::kNoWindow);
+    services.log.clear();
+    empty.reset();
 
     auto m = MakeMenu(MenuRecord(kCopyPaste), &i);
     m->ShowContext(300, 200);
@@ -339,6 +348,20 @@ TEST_F(MenuFixture, ThePlainPopupRunsItsOwnLoopAtTheCursor) {
         own.Pump();
     }
     m.reset();
+
+    // Without entry texts the popup still shows its blank first item, and
+    // choosing it reports an empty choice.
+    auto blank = std::make_unique<ZkContextMenu>();
+    blank->SetServices(&services);
+    blank->SetLayer(&own);
+    blank->SetMeasure(FakeMeasure);
+    blank->CreateElement(MenuRecord({{"context03", ""}}), nullptr, &i);
+    services.log.clear();
+    hookClock.onSleep = [&] { input->MouseDown({55, 65}, 1); };
+    EXPECT_EQ(blank->ShowContext(0, 0), 1);
+    EXPECT_EQ(services.log, std::vector<std::string>{"command Kontextmenu  CM_EDIT 0"});
+    input->MouseUp({55, 65}, 1);
+    own.Pump();
 }
 
 TEST_F(MenuFixture, ButtonsAndMoversOpenTheirMenus) {

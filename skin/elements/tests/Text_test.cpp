@@ -18,13 +18,15 @@ struct FakeMeasurer : TextMeasurer {
     int32_t lineHeight = 10;
     std::vector<std::string> drawn;
     std::vector<window::FontSpec> specs;
+    std::vector<window::FontSpec> drawnSpecs;
     gfx2d::SurfaceView base;  // the canvas, to record places in its coordinates
     window::TextExtent Measure(const window::FontSpec& spec, std::string_view text) override {
         specs.push_back(spec);
         return {int32_t(text.size()) * 6, lineHeight};
     }
-    void Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec&, std::string_view text,
+    void Draw(const gfx2d::SurfaceView& dst, int32_t x, int32_t y, const window::FontSpec& spec, std::string_view text,
               gfx2d::Color) override {
+        drawnSpecs.push_back(spec);
         if (base.data != nullptr) {
             const ptrdiff_t at = dst.data - base.data;
             y += int32_t(at / base.pitch);
@@ -242,6 +244,31 @@ TEST_F(Caption, TheCanvasHoldsWholePixelSizesAndKeepsThemForTheNextCaption) {
     unsized.Paint(GetCanvas(), Rect(0, 0, 50, 20));
     EXPECT_EQ(CanvasFontOf(GetCanvas()).pixels, 1000) << "size 0 draws at what the canvas holds";
     EXPECT_EQ(CanvasFontOf(GetCanvas()).name, "Arial");
+}
+
+TEST_F(Caption, TheStyleWordGivesTheDrawnFontItsWeightSlantAndUnderline) {
+    struct Case {
+        const char* style;
+        bool bold, italic, underline;
+    };
+    const Case cases[] = {{"Normal", false, false, false},
+                          {"Bold", true, false, false},
+                          {"Italic", false, true, false},
+                          {"Underline", false, false, true},
+                          {"BoldItalic", true, true, false},
+                          {"BoldUnderline", true, false, true},
+                          {"BoldItalicUnderline", true, true, true},
+                          {"ItalicUnderline", false, true, true}};
+    for (const Case& c : cases) {
+        fake.drawnSpecs.clear();
+        ZkText t = Text(CaptionRecord("Hi", "Left", c.style));
+        t.Paint(GetCanvas(), Rect(0, 0, 80, 20));
+        ASSERT_EQ(fake.drawnSpecs.size(), 1u) << c.style;
+        const window::FontSpec& spec = fake.drawnSpecs.back();
+        EXPECT_EQ(spec.bold, c.bold) << c.style;
+        EXPECT_EQ(spec.italic, c.italic) << c.style;
+        EXPECT_EQ(spec.underline, c.underline) << c.style;
+    }
 }
 
 TEST_F(Caption, FreeTypeDrawsTheCaptionInItsColourInsideItsRectangleOnly) {

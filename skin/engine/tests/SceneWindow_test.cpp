@@ -139,6 +139,26 @@ TEST_F(SceneWindowFixture, UniversalEventsStopAtTheFirstMissingValue) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"Universal Ev 1", "Universal Ev 3"}));
 }
 
+TEST_F(SceneWindowFixture, TheEnginePassesUniversalEventsUpToTheFirstMissingValue) {
+    struct Case {
+        std::vector<ZkValue> values;
+        const char* call;
+    };
+    const Case cases[] = {
+        {{}, "Universal Ev 0"},
+        {{ZkValue{int32_t{1}}, ZkValue{std::string("b")}}, "Universal Ev 2"},
+        {{ZkValue{int32_t{1}}, ZkValue{}, ZkValue{int32_t{3}}}, "Universal Ev 1"},
+        {{ZkValue{}, ZkValue{int32_t{2}}}, "Universal Ev 0"},
+    };
+    for (const Case& c : cases) {
+        host.calls.clear();
+        std::vector<ZkValue> values = c.values;
+        engine->Universalereignis("Ev", values);
+        EXPECT_EQ(host.calls, std::vector<std::string>{c.call}) << c.call;
+        EXPECT_EQ(values.size(), c.values.size()) << "the caller's values keep their places";
+    }
+}
+
 TEST_F(SceneWindowFixture, BackgroundSendsKeysAlwaysAndMouseOnlyWhenSwitchedOn) {
     auto& bg = engine->Background();
     layer->SetFocus(bg.hWnd());
