@@ -252,8 +252,8 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
         }
     }
     EXPECT_GE(opened, 1);
-    // MAIN's menu key numbers the ten scene menus.
-    EXPECT_EQ(numberedMenus, 10);
+    // MAIN's menu key numbers the ten scene menus, the web key its two.
+    EXPECT_EQ(numberedMenus, 12);
 }
 
 // The pool's sample window is the pool element, holding its two menus.

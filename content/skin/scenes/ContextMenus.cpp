@@ -7,6 +7,10 @@ namespace kv::content {
 
 namespace {
 
+// The help-link menus' one entry: the program opens the address of the
+// T_WWW_HTML text in the browser.
+constexpr const char* kWebHomeKey = "K_MA_WWW_KUVO_HOME";
+
 // An entry: its key and its text.
 struct Entry {
     const char* key;
@@ -91,10 +95,24 @@ std::vector<Pair> ArrangerMenuOpener() {
     return specials;
 }
 
+std::vector<Element> WebLinkMenus() {
+    return {MenuRecord("MA_WWW_KONTEXTMENU_1", {kWebHomeKey}), MenuRecord("MA_WWW_KONTEXTMENU_2", {kWebHomeKey})};
+}
+
+std::vector<Pair> WebLinkOpener() {
+    std::vector<Pair> specials;
+    for (const char* n : {"1", "2"}) {
+        specials.push_back({std::string(n) + "CONTEXTMENU", std::string("MA_WWW_KONTEXTMENU_") + n});
+        specials.push_back({std::string(n) + "ContextStartX", "1100"});
+        specials.push_back({std::string(n) + "ContextStartY", "42"});
+    }
+    return specials;
+}
+
 std::vector<Pair> ContextMenuTexts() {
     // A key several menus share has one text.
-    std::vector<Pair> texts;
-    std::set<std::string> seen;
+    std::vector<Pair> texts{{kWebHomeKey, "Home page"}};
+    std::set<std::string> seen{kWebHomeKey};
     for (const SceneMenu& menu : SceneMenus())
         for (const Entry& entry : menu.entries)
             if (seen.insert(entry.key).second) texts.push_back({entry.key, entry.text});
