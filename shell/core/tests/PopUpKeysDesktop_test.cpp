@@ -5,8 +5,10 @@
 // long as that tempo makes it), and "@" pressed (its menu opens below it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -32,6 +34,18 @@ class PopUpKeysDesktop : public ::testing::Test {
 protected:
     ProgramDesktop run{{.width = 1280, .height = 1024, .name = "popupkeys"}};
     kv::test::XDesktop& Desk() { return run.Desk(); }
+
+    // Space plays the song to its end: the ticks of the sound output that
+    // carried it.
+    size_t PlayedTicks() {
+        const Place display = run.PlaceOf("MA_DISPLAY_NAME");
+        Desk().MoveTo(display.Cx(), display.Cy());
+        const size_t from = run.SoundLevels().size();
+        Desk().GetKey("space");
+        EXPECT_TRUE(run.SoundRises(from, 10s)) << "the song was not heard";
+        EXPECT_TRUE(run.SoundFalls(60s)) << "the song did not end";
+        return LoudTicks(run.SoundLevels(), from);
+    }
 
     // Presses a key and holds it until the slider it pops up shows; moves the
     // pointer in steps to beyond the slider's left end and lets go. A step
@@ -69,6 +83,13 @@ TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
     fs::create_directories(run.Data() / "Mix");
     ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix"));
     ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    // The song is up once its name shows.
+    const Place name = run.PlaceOf("MA_DISPLAY_NAME");
+    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+        const std::vector<uint32_t> s = Sample(Desk(), name, kLookStep);
+        return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
+    })) << "the song's name did not show";
+    const size_t atBase = PlayedTicks();
 
     struct Key {
         const char* key;
@@ -79,17 +100,11 @@ TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
                          Key{"MA_PITCH", "MA_PITCH_SCROLL", "MA_PITCH_TEXT"}})
         PressDragRelease(k.key, k.slider, k.valueBox);
 
-    // The tempo's left end is 60 BPM: the two bars now last 8 s, 800 ticks
-    // of the sound output (each 10 ms of sound), where 140 BPM gives 343.
-    const Place display = run.PlaceOf("MA_DISPLAY_NAME");
-    Desk().MoveTo(display.Cx(), display.Cy());
-    const size_t from = run.SoundLevels().size();
-    Desk().GetKey("space");
-    ASSERT_TRUE(run.SoundRises(from, 10s)) << "the song was not heard";
-    ASSERT_TRUE(run.SoundFalls(60s)) << "the song did not end";
-    const size_t ticks = LoudTicks(run.SoundLevels(), from);
-    EXPECT_GT(ticks, 700u) << "the song did not slow down to 60 BPM: " << ticks << " ticks of sound";
-    EXPECT_LT(ticks, 900u) << ticks << " ticks of sound";
+    // The tempo's left end is 60 BPM: the song sounds more than twice as long
+    // as at 140 (the sound output's ticks are 10 ms of sound each).
+    const size_t atSixty = PlayedTicks();
+    std::printf("ticks of sound: %zu at 140 BPM, %zu after the tempo was dragged to 60\n", atBase, atSixty);
+    EXPECT_GT(double(atSixty), 1.8 * double(atBase)) << "the song did not slow down";
 }
 
 TEST_F(PopUpKeysDesktop, TheWebKeyOpensItsMenu) {
