@@ -480,8 +480,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         auto dbfs = [](double rms) { return 20.0 * std::log10(std::max(rms, 1e-9) / 32768.0); };
         std::printf("export level (dBFS, left/right): at defaults %.1f/%.1f, mixed %.1f/%.1f\n", dbfs(defaults.rmsLeft),
                     dbfs(defaults.rmsRight), dbfs(song.rmsLeft), dbfs(song.rmsRight));
-        // Not silent: above -30 dBFS over the whole song.
-        const double loud = 32768.0 * std::pow(10.0, -30.0 / 20.0);
+        // Not silent: above -40 dBFS over the whole song (which is silent
+        // before its first clip; the strips' default level leaves headroom).
+        const double loud = 32768.0 * std::pow(10.0, -40.0 / 20.0);
         EXPECT_GT(defaults.rmsLeft, loud) << "the song's export at defaults is nearly silent";
         EXPECT_GT(song.rmsLeft, loud) << "the song's export is nearly silent";
         if (defaults.rmsLeft > loud && song.rmsLeft > loud) {

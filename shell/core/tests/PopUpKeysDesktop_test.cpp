@@ -96,8 +96,8 @@ TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
         const char* slider;
         const char* valueBox;
     };
-    for (const Key& k : {Key{"MA_VOLUME", "MA_VOLUME_SCROLL", "MA_VOLUME_TEXT"},
-                         Key{"MA_PITCH", "MA_PITCH_SCROLL", "MA_PITCH_TEXT"}})
+    for (const Key& k :
+         {Key{"MA_VOLUME", "MA_VOLUME_SCROLL", "MA_VOLUME_TEXT"}, Key{"MA_PITCH", "MA_PITCH_SCROLL", "MA_PITCH_TEXT"}})
         PressDragRelease(k.key, k.slider, k.valueBox);
 
     // The tempo's left end is 60 BPM: the song sounds more than twice as long
