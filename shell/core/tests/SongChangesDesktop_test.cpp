@@ -25,6 +25,13 @@ protected:
     ProgramDesktop run{{.name = "songchanges"}};
     kv::test::XDesktop& Desk() { return run.Desk(); }
 
+    // A click on MAIN's bare background between the tempo box and the clip
+    // slider, as a user's before a key. (Without it, a Ctrl key after a
+    // question answered while the mixer shows does not arrive.)
+    void ClickBackground() {
+        const Place tempo = run.PlaceOf("MA_PITCH_TEXT");
+        run.Click({tempo.x + tempo.w + 2, tempo.y + tempo.h / 2, 6, 2});
+    }
     Place Middle() {
         const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
         return {run.MainX() + main->windowWidth / 2, run.MainY() + main->windowHeight / 2, 1, 1};
@@ -44,6 +51,7 @@ protected:
     // A Ctrl key that either asks (answered No) or opens a file dialog
     // (closed with Esc) or does its work: whether it asked.
     bool AskedOn(const std::string& key) {
+        ClickBackground();
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
         std::this_thread::sleep_for(300ms);
