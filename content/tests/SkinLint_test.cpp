@@ -234,6 +234,10 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
             if (numbered.empty()) break;
             menus.push_back(numbered);
             ++numberedMenus;
+            // A key's numbered menus lie in its own scene.
+            const auto index = db.ElementNames().Find(numbered);
+            ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << numbered;
+            EXPECT_EQ(db.Elements()[static_cast<std::size_t>(*index)].scene, e.scene) << numbered;
         }
         for (const std::string& menu : menus) {
             ++opened;

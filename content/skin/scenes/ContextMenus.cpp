@@ -23,8 +23,7 @@ struct SceneMenu {
     std::vector<Entry> entries;
 };
 
-// The scene menus in popup order. The mixer's record lies in its own scene;
-// MAIN's key numbers it all the same, since menus are found by name.
+// The scene menus in popup order, all of them records of MAIN.
 const std::vector<SceneMenu>& SceneMenus() {
     static const std::vector<SceneMenu> menus = {
         {kArrangerMenu,
@@ -33,7 +32,11 @@ const std::vector<SceneMenu>& SceneMenus() {
           {"K_SAVE_MIX", "Save song..."},
           {"K_EXPORT_SONG", "Export song as WAV..."},
           {"K_IMPORT_SAMPLES", "Import samples..."}}},
-        {"MA_MIXER_CM", {}},
+        {"MA_MIXER_CM",
+         {{"K_LOAD_MIX", "Open song..."},
+          {"K_SAVE_MIX", "Save song..."},
+          {"K_EXPORT_SONG", "Export song as WAV..."},
+          {"K_RESET_MIXER", "Reset mixer"}}},
         {"MA_SAMPLEEDITOR_CM", {{"K_IMPORT_SAMPLE", "Import sample..."}, {"K_SAVE_SAMPLE", "Save sample..."}}},
         {"MA_RECORDINGSTUDIO_CM",
          {{"K_SAVE_REC", "Save recording..."},
@@ -74,7 +77,6 @@ Element MenuRecord(std::string name, const std::vector<std::string>& keys) {
 std::vector<Element> MainContextMenus() {
     std::vector<Element> records;
     for (const SceneMenu& menu : SceneMenus()) {
-        if (menu.entries.empty()) continue;  // a record of another scene
         std::vector<std::string> keys;
         for (const Entry& entry : menu.entries) keys.push_back(entry.key);
         records.push_back(MenuRecord(menu.record, keys));
