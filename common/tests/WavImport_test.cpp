@@ -74,9 +74,9 @@ std::string Write(const std::string& path, const std::vector<std::uint8_t>& byte
 
 TEST(WavImport, CommonEncodingsRatesAndChannelsBecomeTheWorkingFormat) {
     const Source sources[] = {
-        {"8-bit 22.05 kHz mono", 1, 0, 8, 22050, 1},       {"16-bit 48 kHz stereo", 1, 0, 16, 48000, 2},
-        {"16-bit 22.05 kHz mono", 1, 0, 16, 22050, 1},     {"24-bit 96 kHz stereo", 1, 0, 24, 96000, 2},
-        {"32-bit 44.1 kHz mono", 1, 0, 32, 44100, 1},      {"float 44.1 kHz stereo", 3, 0, 32, 44100, 2},
+        {"8-bit 22.05 kHz mono", 1, 0, 8, 22050, 1},          {"16-bit 48 kHz stereo", 1, 0, 16, 48000, 2},
+        {"16-bit 22.05 kHz mono", 1, 0, 16, 22050, 1},        {"24-bit 96 kHz stereo", 1, 0, 24, 96000, 2},
+        {"32-bit 44.1 kHz mono", 1, 0, 32, 44100, 1},         {"float 44.1 kHz stereo", 3, 0, 32, 44100, 2},
         {"extensible float 48 kHz", 0xFFFE, 3, 32, 48000, 2}, {"extensible 24-bit 8 kHz", 0xFFFE, 1, 24, 8000, 1},
     };
     test::TempFolder dir{"wav-import"};
