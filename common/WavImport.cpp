@@ -39,9 +39,8 @@ float SampleAt(const unsigned char* p, std::uint16_t encoding, std::uint16_t bit
         case 16:
             return float(std::int16_t(LeU16(p))) / 32768.0f;
         case 24: {
-            const std::int32_t v = std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 |
-                                                std::uint32_t(p[2]) << 24) >>
-                                   8;
+            const std::int32_t v =
+                std::int32_t(std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24) >> 8;
             return float(v) / 8388608.0f;
         }
         default:
