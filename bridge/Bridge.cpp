@@ -213,7 +213,9 @@ int SaveMixFile(const char* path, int flag) {
     if (b.document == nullptr || path == nullptr || *path == '\0') return -1;
     if (GroovePattern* groove = GrooveGenerator())
         if (groove->HasTrack() && groove->SavePads() != 0) return -1;
-    return b.document->SaveDocument(path, flag != 0 ? 1 : 0) == 1 ? 0 : -1;
+    if (b.document->SaveDocument(path, flag != 0 ? 1 : 0) != 1) return -1;
+    if (b.proxy != nullptr) b.proxy->MarkSaved();
+    return 0;
 }
 
 namespace {

@@ -1,8 +1,10 @@
 // Clip, track and mixer exports: clips on audio tracks as undo steps, the
 // tracks' mixer values, and the sample references of all audio clips.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bridge/Bridge.h"
@@ -168,9 +170,23 @@ double GetTrackEcho(int track) {
 // The selection and the clipboard are the editing controller's; the arranger
 // reports the selection to it.
 
-int SetClickedClipVolume(double volume) { return AllFinite(volume) ? 0 : -1; }
+// The slider's value is the square root of the clip's level: the level is
+// the value squared, so the slider's travel sounds even.
+int SetClickedClipVolume(double volume) {
+    if (!AllFinite(volume)) return -1;
+    return Guarded(-1, [&] {
+        const double v = std::clamp(volume, 0.0, 1.0);
+        SetClickedClipLevel(v * v);
+        return 0;
+    });
+}
 
-double GetClickedClipVolume() { return 0.0; }
+double GetClickedClipVolume() {
+    return Guarded(-1.0, [] {
+        const std::optional<double> level = ClickedClipLevel();
+        return level ? std::sqrt(std::max(*level, 0.0)) : 0.0;
+    });
+}
 
 namespace {
 template <class Operation>

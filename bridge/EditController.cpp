@@ -562,6 +562,12 @@ private:
 
 public:
     void* ArchiveClicked() const { return archiveClicked_; }
+    // The clicked clip while its bridge track still holds it.
+    void* HeldClickedClip() const {
+        if (clicked_.clip == nullptr) return nullptr;
+        TrackObject* t = BridgeTrack(clicked_.track);
+        return t != nullptr && t->FindRecord(clicked_.clip) != nullptr ? clicked_.clip : nullptr;
+    }
     std::vector<void*> ArchiveClips() const {
         std::vector<void*> clips;
         for (const ClipPair& p : archiveSelection_) clips.push_back(p.clip);
@@ -589,6 +595,20 @@ CDocCommandInterpreter& Interpreter() { return g_controller; }
 void ForgetClipboard() { g_controller.Forget(); }
 std::string ExplorerFile() { return g_controller.ExplorerFile(); }
 void* ArchiveClickedClip() { return g_controller.ArchiveClicked(); }
+
+bool SetClickedClipLevel(double level) {
+    void* clip = g_controller.HeldClickedClip();
+    if (clip == nullptr) return false;
+    QuietListener quiet(&g_listening);
+    CurrentDoc().SetObjParam(clip, KvId::ClipVolume, UniDouble(level));
+    return true;
+}
+
+std::optional<double> ClickedClipLevel() {
+    void* clip = g_controller.HeldClickedClip();
+    if (clip == nullptr) return std::nullopt;
+    return ObjDouble(CurrentDoc(), clip, KvId::ClipVolume, 1.0);
+}
 std::vector<void*> ArchiveSelection() { return g_controller.ArchiveClips(); }
 void ForgetArchiveSelection() { g_controller.ForgetArchive(); }
 const ArchiveDragState& ArchiveDrag() { return g_controller.Drag(); }

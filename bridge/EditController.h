@@ -6,6 +6,7 @@
 // is cleared (QuietListener), so that its own changes are not answered again.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ CDocCommandInterpreter& Interpreter();
 void ForgetClipboard();
 // The file last dropped on the arranger from the file explorer (empty: none).
 std::string ExplorerFile();
+// The level of the song's clip clicked last in the arranger, while its track
+// still holds it: false when there is none. The level is kept in the clip
+// (the engine plays it, the mix saves it).
+bool SetClickedClipLevel(double level);
+// That clip's level; none when no clip is clicked.
+std::optional<double> ClickedClipLevel();
 
 // ---- the archive view
 // The archive clip clicked last (null after a click on no clip), and the

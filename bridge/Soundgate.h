@@ -59,6 +59,9 @@ SOUNDGATE_EXPORT double GetTrackReverb(int track);
 SOUNDGATE_EXPORT double GetTrackEcho(int track);
 
 // ---- clicked clip, selection and clipboard (through the editing controller)
+// The clip clicked last in the arranger: its level becomes volume (0..1)
+// squared, kept in the song; nothing while no clip is clicked. The getter
+// answers the square root of the level, 0.0 without a clicked clip.
 SOUNDGATE_EXPORT int SetClickedClipVolume(double volume);
 SOUNDGATE_EXPORT double GetClickedClipVolume();
 SOUNDGATE_EXPORT int CopyClips();
@@ -333,6 +336,9 @@ SOUNDGATE_EXPORT int MainBeginUndo();
 SOUNDGATE_EXPORT int MainUndo();
 SOUNDGATE_EXPORT int MainRedo();
 SOUNDGATE_EXPORT int MainCanUndo();
+// 1 while the song has edits (undone and redone ones too) made since it was
+// last saved, loaded or cleared; 0 otherwise, -1 before the start.
+SOUNDGATE_EXPORT int MainIsModified();
 SOUNDGATE_EXPORT int ClearUndoStack();
 
 // ---- drags from the archive view into the arranger

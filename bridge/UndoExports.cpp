@@ -42,6 +42,10 @@ int MainCanUndo() {
     return Guarded(-1, [] { return Proxy().CanUndo(); });
 }
 
+int MainIsModified() {
+    return Guarded(-1, [] { return Proxy().IsModified() != 0 ? 1 : 0; });
+}
+
 int ClearUndoStack() {
     return Guarded(-1, [] {
         Proxy().EmptyUndoList();

@@ -23,6 +23,10 @@ constexpr std::size_t kCanonicalDataSizeAt = 40;
 constexpr std::uint32_t kFullFmtBytes = 16;
 constexpr std::uint32_t kShortestFmtBytes = 14;
 constexpr std::uint16_t kPcmTag = 1;
+constexpr std::uint16_t kFloatTag = 3;
+constexpr std::uint16_t kExtensibleTag = 0xFFFE;
+// The extensible record's sub-format GUID begins with the plain tag.
+constexpr std::uint32_t kSubFormatAt = 24;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint16_t kBytesPerSample = 2;
 
@@ -71,6 +75,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
     if (!IdIs(image, "RIFF") || !IdIs(image + 8, "WAVE")) return Refuse(out, why, WavStatus::NotWav, "not RIFF WAVE");
 
     WavFormat format;
+    std::uint16_t subFormat = 0;
     bool haveFormat = false;
     bool haveData = false;
     std::uint64_t dataPos = 0;
@@ -94,6 +99,8 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
                 const std::size_t n = s >= kFullFmtBytes ? kFullFmtBytes : std::size_t(s);
                 if (pos + n > size) return Refuse(out, why, WavStatus::NotWav, "format chunk cut short");
                 ReadFormat(image + pos, n, format);
+                subFormat = s >= kSubFormatAt + 2 && pos + kSubFormatAt + 2 <= size ? LeU16(image + pos + kSubFormatAt)
+                                                                                    : std::uint16_t(0);
                 haveFormat = true;
             } else if (IdIs(chunk, "data")) {
                 haveData = true;
@@ -106,12 +113,20 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
     }
     if (!haveFormat) return Refuse(out, why, WavStatus::NotWav, "no format chunk");
     if (!haveData) return Refuse(out, why, WavStatus::NotWav, "no data chunk");
-    const bool alignOk = format.blockAlign == 0 || format.blockAlign == format.channels * kBytesPerSample;
+    const std::uint16_t encoding = format.formatTag == kExtensibleTag ? subFormat : format.formatTag;
+    const std::uint16_t bits = format.bitsPerSample;
+    const bool otherEncoding =
+        (encoding == kPcmTag && (bits == 8 || bits == 24 || bits == 32)) || (encoding == kFloatTag && bits == 32);
+    const bool plain16 = format.formatTag == kPcmTag && bits == kBitsPerSample;
+    const std::uint16_t bytesPerSample = plain16 ? kBytesPerSample : std::uint16_t(bits / 8);
+    const bool alignOk = format.blockAlign == 0 || format.blockAlign == format.channels * bytesPerSample;
     // A block align that disagrees with the channel count would make players
     // step through the data at the wrong stride.
-    if (format.formatTag != kPcmTag || format.bitsPerSample != kBitsPerSample ||
-        (format.channels != 1 && format.channels != 2) || !alignOk)
-        return Refuse(out, why, WavStatus::Unsupported, "not 16-bit PCM mono or stereo");
+    const bool encodingOk = plain16 || (limits.anyEncoding && (otherEncoding || (encoding == kPcmTag && bits == 16)));
+    if (!encodingOk || (format.channels != 1 && format.channels != 2) || !alignOk)
+        return Refuse(out, why, WavStatus::Unsupported,
+                      limits.anyEncoding ? "not 8-, 16-, 24- or 32-bit PCM or 32-bit float, mono or stereo"
+                                         : "not 16-bit PCM mono or stereo");
 
     // A header may claim more data than the file holds; readers must never
     // read past the file.
@@ -126,8 +141,9 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
                       "WAV data of " + Megabytes(dataLength) + " is longer than the " + Megabytes(limits.maxDataBytes) +
                           " taken here");
 
-    const std::uint64_t frameBytes = std::uint64_t(format.channels) * kBytesPerSample;
+    const std::uint64_t frameBytes = std::uint64_t(format.channels) * bytesPerSample;
     out.format = format;
+    out.encoding = encoding;
     out.dataOffset = dataPos;
     out.dataBytes = dataLength;
     out.frames = dataLength / frameBytes;
@@ -184,9 +200,11 @@ WavStatus MappedWav::Open(const std::string& path, const WavLimits& limits) {
     return WavStatus::Ok;
 }
 
-Pcm16Ptr MappedWav::Samples() const {
+Pcm16Ptr MappedWav::Samples() const { return Pcm16Ptr::FromBytes(Data()); }
+
+const unsigned char* MappedWav::Data() const {
     if (view_ == nullptr) return nullptr;
-    return Pcm16Ptr::FromBytes(static_cast<const unsigned char*>(view_) + layout_.dataOffset);
+    return static_cast<const unsigned char*>(view_) + layout_.dataOffset;
 }
 
 void PutWavHeader(unsigned char out[kWavHeaderBytes], int channels, std::uint32_t sampleRate, std::uint32_t dataBytes) {

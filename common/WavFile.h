@@ -79,6 +79,8 @@ struct WavLayout {
     std::uint64_t dataOffset = 0;  // first byte of the first frame
     std::uint64_t dataBytes = 0;   // limited to the bytes present
     std::uint64_t frames = 0;      // whole frames in dataBytes
+    // 1 for integer PCM, 3 for IEEE float; an extensible record's sub-format.
+    std::uint16_t encoding = 0;
 };
 
 // What a caller takes.
@@ -92,6 +94,10 @@ struct WavLimits {
     // Data claimed beyond the end of the file refuses the file; otherwise the
     // data that is there is taken.
     bool refuseShortData = false;
+    // Also 8-, 24- and 32-bit PCM and 32-bit float (plain or in the extensible
+    // record), mono or stereo: the samples are then read through Data(), not
+    // as 16-bit ones.
+    bool anyEncoding = false;
 };
 
 enum class WavStatus { Ok, CannotOpen, NotWav, Unsupported, TooLong };
@@ -125,6 +131,8 @@ public:
     std::uint64_t Frames() const { return layout_.frames; }
     // The first sample of the data; null when nothing is open.
     Pcm16Ptr Samples() const;
+    // The data's first byte, whatever its encoding; null when nothing is open.
+    const unsigned char* Data() const;
     const std::string& Error() const { return error_; }
 
 private:

@@ -26,6 +26,8 @@ public:
     int CanRedo() const;
     void EmptyUndoList();
     int IsModified() const { return modified_; }
+    // The song as it stands was saved: no change since.
+    void MarkSaved() { modified_ = 0; }
     // Number of recorded commands.
     int GetUndoCount() const { return ctx_.list.count; }
 

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bridge/tests/SoundgateLib.h"
 #include "common/DocCommandInterpreter.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ protected:
         for (const auto& [track, index] : clips)
             Controller().AddToSelection(KvId::SentByArranger, ClipHandle(track, index), TrackHandle(track));
     }
+    kv::test::TempFolder tmp_{"kv-bridge-clipboard"};
     std::vector<double> Positions(int track) {
         std::vector<double> p;
         for (int i = 0; i < ClipCount(track); ++i) p.push_back(ClipPosition(track, i));
@@ -60,6 +63,35 @@ TEST_F(Clipboard, CopyAtEightAndTwelvePastesAtThirtyTwoAndThirtySix) {
         }
     }
     EXPECT_EQ(Positions(0), (std::vector<double>{8.0}));
+}
+
+// The clip clicked last in the arranger takes the volume slider's value
+// squared as its level: the getter answers the value back, the song keeps it
+// through a save and a load, and without a clicked clip nothing changes.
+TEST_F(Clipboard, TheClickedClipsLevelIsTheSlidersValueSquaredAndIsSaved) {
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(2, 4.0f), 0);
+    EXPECT_EQ(sg.Call<int>("SetClickedClipVolume", 0.5), 0);
+    EXPECT_EQ(sg.Call<double>("GetClickedClipVolume"), 0.0) << "no clip clicked yet";
+    const auto click = [&] {
+        Controller().ClipClicked(KvId::SentByArranger, KvId::AudioClip, ClipHandle(2, 0), TrackHandle(2));
+    };
+    click();
+    const struct {
+        double value, back;
+    } cases[] = {{0.5, 0.5}, {0.0, 0.0}, {1.0, 1.0}, {1.7, 1.0}, {-0.2, 0.0}, {0.3, 0.3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sg.Call<int>("SetClickedClipVolume", c.value), 0) << c.value;
+        EXPECT_NEAR(sg.Call<double>("GetClickedClipVolume"), c.back, 1e-12) << c.value;
+    }
+    const std::string mix = tmp_.File("clip-level.mix");
+    ASSERT_EQ(sg.Call<int>("SaveMix", mix.c_str(), 0), 0);
+    ASSERT_EQ(sg.Call<int>("ClearAll"), 0);
+    EXPECT_EQ(sg.Call<double>("GetClickedClipVolume"), 0.0) << "the clicked clip went with the song";
+    ASSERT_EQ(sg.Call<int>("LoadMix", mix.c_str()), 0);
+    ASSERT_EQ(ClipCount(2), 1);
+    click();
+    EXPECT_NEAR(sg.Call<double>("GetClickedClipVolume"), 0.3, 1e-9) << "the level was not saved with the song";
 }
 
 TEST_F(Clipboard, PastePositionIsCutToAQuarterBeat) {

@@ -169,6 +169,7 @@ constexpr ExportName kExports[] = {
     {"MSetReverbType", nullptr},
     {"MainBeginUndo", nullptr},
     {"MainCanUndo", nullptr},
+    {"MainIsModified", nullptr},
     {"MainPlay", nullptr},
     {"MainRedo", nullptr},
     {"MainUndo", nullptr},

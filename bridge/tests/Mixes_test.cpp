@@ -65,6 +65,29 @@ TEST_F(Mixes, SaveClearLoadKeepsTheGridsAndSavesAgainTheSame) {
     EXPECT_EQ(Grid("Groove", 16)[3 * 16 + 6], 0);
 }
 
+// The song is marked changed by an edit, an undo and a redo, and unmarked by
+// a save, a load and a clear: undo steps stay after a save.
+TEST_F(Mixes, AnEditMarksTheSongUntilItIsSavedLoadedOrCleared) {
+    StartBridge();
+    const std::string file = File("bridge-marked.mix");
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 0) << "a new song";
+    ASSERT_EQ(CreateWaveClip(2, 8.0f), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 1) << "after an edit";
+    ASSERT_EQ(sg.Call<int>("SaveMix", file.c_str(), 0), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 0) << "after the save";
+    EXPECT_EQ(sg.Call<int>("MainCanUndo"), 1) << "the save took the undo step";
+    ASSERT_EQ(sg.Call<int>("MainUndo"), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 1) << "after an undo";
+    ASSERT_EQ(sg.Call<int>("LoadMix", file.c_str()), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 0) << "after the load";
+    ASSERT_EQ(sg.Call<int>("MainRedo"), 0);
+    ASSERT_EQ(CreateWaveClip(3, 8.0f), 0);
+    EXPECT_EQ(sg.Call<int>("SaveMix", "/nonexistent-folder/x/song.mix", 0), -1);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 1) << "a failed save keeps the mark";
+    ASSERT_EQ(sg.Call<int>("ClearAll"), 0);
+    EXPECT_EQ(sg.Call<int>("MainIsModified"), 0) << "after a clear";
+}
+
 // Each save replaces the pad holder of the one before: the song stays the same size.
 TEST_F(Mixes, TwoSavesLeaveOneHolderClip) {
     StartBridge();

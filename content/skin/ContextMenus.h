@@ -17,6 +17,11 @@ std::vector<Element> MainContextMenus();
 // The specials of MAIN's menu key: the scene menus numbered in popup order,
 // each opening below the key.
 std::vector<Pair> ArrangerMenuOpener();
+// The help-link key's two menus (the first for the generator and studio
+// scenes, the second for MAIN and the sample editor), and the specials that
+// number them on the key, each opening below it.
+std::vector<Element> WebLinkMenus();
+std::vector<Pair> WebLinkOpener();
 // The texts of every entry.
 std::vector<Pair> ContextMenuTexts();
 

@@ -249,6 +249,10 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
             if (numbered.empty()) break;
             menus.push_back(numbered);
             ++numberedMenus;
+            // A key's numbered menus lie in its own scene.
+            const auto index = db.ElementNames().Find(numbered);
+            ASSERT_TRUE(index.has_value()) << e.buttonname << " names " << numbered;
+            EXPECT_EQ(db.Elements()[static_cast<std::size_t>(*index)].scene, e.scene) << numbered;
         }
         for (const std::string& menu : menus) {
             ++opened;
@@ -267,8 +271,8 @@ TEST_P(SkinLevel, MenuKeysNameContextMenuRecordsWhoseEntriesHaveTexts) {
         }
     }
     EXPECT_GE(opened, 1);
-    // MAIN's menu key numbers the ten scene menus.
-    EXPECT_EQ(numberedMenus, 10);
+    // MAIN's menu key numbers the ten scene menus, the web key its two.
+    EXPECT_EQ(numberedMenus, 12);
 }
 
 // The pool's sample window is the pool element, holding its two menus.

@@ -9,6 +9,7 @@
 #include "effects/floatsends/MasterCompressor.h"
 #include "effects/floatsends/MasterEq.h"
 #include "effects/floatsends/MasterWidth.h"
+#include "effects/floatsends/SafetyLimiter.h"
 #include "effects/tests/TestUtil.h"
 
 namespace kv::floatsends {
@@ -148,6 +149,49 @@ TEST(MasterStages, WidthZeroIsMonoAndOneKeepsTheSides) {
         ASSERT_FLOAT_EQ(mono[i], 0.5f * (in[i] + in[i + 1])) << i;
         ASSERT_NEAR(same[i], in[i], 1e-6f) << i;
         ASSERT_NEAR(same[i + 1], in[i + 1], 1e-6f) << i;
+    }
+}
+
+// The limiter keeps every sample of a mix at or under its ceiling, with one
+// gain for both channels, and leaves a mix under the ceiling untouched; after
+// an over the gain comes back to unity.
+TEST(MasterStages, LimiterKeepsTheMixUnderItsCeilingWithoutCuttingIt) {
+    constexpr float kCeiling = 0.944f;
+    const struct {
+        const char* what;
+        float amplitude;
+        bool limited;
+    } cases[] = {{"quiet", 0.5f, false},
+                 {"at the ceiling", kCeiling, false},
+                 {"twice full scale", 2.0f, true},
+                 {"just over", 1.01f, true}};
+    for (const auto& c : cases) {
+        SafetyLimiter limiter(kRate, kCeiling, 100.0f);
+        // A 100 Hz sine, the right channel at half the left.
+        std::vector<float> mix(2 * 4410);
+        for (std::size_t i = 0; i < mix.size() / 2; ++i) {
+            mix[2 * i] = c.amplitude * std::sin(2.0f * 3.14159265f * 100.0f * float(i) / kRate);
+            mix[2 * i + 1] = 0.5f * mix[2 * i];
+        }
+        const std::vector<float> in = mix;
+        limiter.Process(mix.data(), 4410);
+        float peak = 0;
+        for (std::size_t i = 0; i < mix.size(); i += 2) {
+            peak = std::max(peak, std::fabs(mix[i]));
+            ASSERT_LE(std::fabs(mix[i]), kCeiling) << c.what << " frame " << i / 2;
+            // One gain for the pair: the image stays.
+            ASSERT_NEAR(mix[i + 1], 0.5f * mix[i], 1e-6f) << c.what << " frame " << i / 2;
+            if (!c.limited) {
+                ASSERT_EQ(mix[i], in[i]) << c.what << " frame " << i / 2;
+            }
+        }
+        if (c.limited) {
+            EXPECT_NEAR(peak, kCeiling, 1e-4f) << c.what;
+        }
+        // A second of silence brings the gain back.
+        std::vector<float> silence(2 * kRate, 0.0f);
+        limiter.Process(silence.data(), kRate);
+        EXPECT_NEAR(limiter.Gain(), 1.0f, 1e-4f) << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "effects/floatsends/MasterWidth.h"
@@ -19,6 +20,10 @@ constexpr float kCompressorRatio = 4.0f;
 constexpr float kAttackMs = 5.0f;
 constexpr float kReleaseMs = 120.0f;
 constexpr int kCompressorStep = 16;
+// Limiter: half a decibel under full scale (rounded to 16 bits the output
+// stays under -0.3 dBFS), back to unity over 100 ms.
+const float kLimiterCeiling = std::pow(10.0f, -0.5f / 20.0f);
+constexpr float kLimiterReleaseMs = 100.0f;
 
 }  // namespace
 
@@ -53,7 +58,8 @@ void MasterMixerBlock::StoreBand(int band, const EqBandDesign& design) {
 }
 
 MasterChain::MasterChain()
-    : compressor_(kSampleRate, {kCompressorMaxDepthDb, kCompressorRatio, kAttackMs, kReleaseMs, kCompressorStep}) {}
+    : compressor_(kSampleRate, {kCompressorMaxDepthDb, kCompressorRatio, kAttackMs, kReleaseMs, kCompressorStep}),
+      limiter_(kSampleRate, kLimiterCeiling, kLimiterReleaseMs) {}
 
 void MasterChain::Reset() {
     chorus_.Reset();
@@ -61,6 +67,7 @@ void MasterChain::Reset() {
     reverb_.Reset();
     eq_.Reset();
     compressor_.Reset();
+    limiter_.Reset();
 }
 
 void MasterChain::Equalise(float* mix, int n, const MasterMixerBlock& block) {
@@ -83,6 +90,7 @@ void MasterChain::Process(float* mix, const float* chorusBus, const float* echoB
     if (s.wideOn) floatsends::Widen(mix, n, s.wideIntensity);
     if (s.volume != 1.0f)
         for (int i = 0; i < 2 * n; ++i) mix[i] *= s.volume;
+    limiter_.Process(mix, n);
 }
 
 }  // namespace kv::audio

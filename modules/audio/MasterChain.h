@@ -1,7 +1,8 @@
 #pragma once
 // The master section: the send effects (chorus, echo, reverb) fed by the
 // tracks' sends, then the equaliser of the master mixer block, the
-// compressor, the stereo widener and the master volume. The stages are the
+// compressor, the stereo widener, the master volume and a limiter that keeps
+// the mix half a decibel under full scale. The stages are the
 // engine's float stages of effects/floatsends; this chain feeds them the
 // settings and the bridge's equaliser bands. Every buffer is allocated at
 // construction; Process never allocates.
@@ -13,6 +14,7 @@
 #include "effects/floatsends/FloatSends.h"
 #include "effects/floatsends/MasterCompressor.h"
 #include "effects/floatsends/MasterEq.h"
+#include "effects/floatsends/SafetyLimiter.h"
 #include "modules/audio/EngineConstants.h"
 #include "modules/audio/Snapshot.h"
 
@@ -88,6 +90,9 @@ private:
     static_assert(floatsends::MasterEq::kBands == MasterMixerBlock::kBands,
                   "one stage band for each band of the block");
     floatsends::MasterCompressor compressor_;
+    // Last: the mix never reaches full scale, where the 16-bit conversion
+    // would cut the wave off.
+    floatsends::SafetyLimiter limiter_;
 };
 
 }  // namespace kv::audio

@@ -106,7 +106,7 @@ void MessageBox::CloseBox() {
 }
 
 bool MessageBox::HasReceiver(int32_t code) {
-    return (code >= 1 && code <= 9) || code == 11 || code == 15 || code == 16 || (code >= 19 && code <= 22);
+    return (code >= 1 && code <= 9) || code == 11 || code == 15 || code == 16 || (code >= 19 && code <= 23);
 }
 
 bool MessageBox::TakesAnswer2(int32_t code) {
@@ -166,6 +166,9 @@ void MessageBox::Answer(int32_t code, int32_t a) {
             break;
         case 22:
             if (m_.arranger) m_.arranger->MixKiller_Answer_RA(a);
+            break;
+        case kSaveOverwrite:
+            if (m_.arranger) m_.arranger->SaveOverwrite_Answer(a);
             break;
         default:
             break;

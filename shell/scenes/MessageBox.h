@@ -19,6 +19,7 @@ public:
     static constexpr int32_t kNobody = -1;
     static constexpr int32_t kEndProgram = 11;
     static constexpr int32_t kKillMixOnQuit = 20;
+    static constexpr int32_t kSaveOverwrite = 23;
 
     MessageBox(ShellState& shell, SceneModules modules, SceneOrganizer& organizer);
 

@@ -47,6 +47,8 @@ public:
     virtual void HelpMe_Answer(int32_t /*answer*/, bool /*checked*/) {}
     virtual void MixKiller_Answer_LM(int32_t /*answer*/) {}
     virtual void MixKiller_Answer_RA(int32_t /*answer*/) {}
+    // The answer to the question whether a save replaces the song of its name.
+    virtual void SaveOverwrite_Answer(int32_t /*answer*/) {}
     // ---- arranger scene: transport and the song-level commands
     // The save dialog's box: the next save packs the imported samples.
     bool saveImports = false;

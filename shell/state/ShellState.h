@@ -95,6 +95,9 @@ struct ShellState {
     bool mixLoadRequest = false;
     // What the last save or load answered, for the file dialog.
     MixStatus lastMixStatus = MixStatus::Ok;
+    // The mix holds edits the song itself does not mark (the mixer's strips
+    // and master section) made since it was last saved, loaded or cleared.
+    bool mixEdited = false;
 
     // ---- drops and generator matrices
     // The hyper, bass and groove flags the bridge sets when a pattern changed.

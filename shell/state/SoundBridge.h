@@ -26,6 +26,9 @@ public:
     virtual int32_t SendProxyCommand(const std::string& command, double value) = 0;
     // Whether the song has changes that can be undone.
     virtual bool MainCanUndo() = 0;
+    // Whether the song was edited since it was last saved, loaded or cleared
+    // (undo and redo count as edits).
+    virtual bool MainIsModified() { return MainCanUndo(); }
     virtual int32_t MainPlay(int32_t play) = 0;
     virtual int32_t SetDisplayYPos(int32_t position, int32_t maximum) = 0;
     virtual int32_t SetArrangerParent(uint64_t parent, int32_t child) = 0;

@@ -7,6 +7,7 @@
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/SongChanges.h"
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
@@ -300,7 +301,7 @@ void UniMatrix::SetQuit() {
 
 void UniMatrix::EndProgramAnswer(int32_t answer) {
     if (answer != 1) return;
-    if (audioStarted_ && shell_.bridge->MainCanUndo()) {
+    if (audioStarted_ && SongChanged(shell_)) {
         SkinEngine& e = *shell_.engine;
         MessageBox& box = scenes_.Message();
         box.answerTo = MessageBox::kKillMixOnQuit;

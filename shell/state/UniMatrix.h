@@ -77,6 +77,8 @@ public:
     void ScrollArrangerRight();
     // The song time at that position (bars from 1.0); negative: zero time.
     void ShowTimeDisplay(int32_t unused, double bars);
+    // The bar box (MA_DISPLAY_TAKT) shows the current bar.
+    void ShowBarDisplay();
     // The song to that bar (from 0): ruler, time and bar displays follow.
     void AudioSeekToBar(double bar, bool upDate);
     // A press and release in a scene (scene pixels): a press on the ruler
@@ -103,6 +105,7 @@ public:
     // Set 2 at exit and at start-up.
     void SavePresetsGlobal();
     void LoadStartSettings();
+    void ShowSelectedPresets();
     // The load the main loop does when asked: the current mix read, its
     // state restored, the undo list emptied. Answers the read's status.
     MixStatus LoadRequestedMix();

@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/SongChanges.h"
 #include "shell/state/SoundBridge.h"
 #include "shell/state/UniMatrix.h"
 
@@ -147,7 +149,7 @@ void UniMatrix::RestoreMixState() {
     SkinEngine& e = *shell_.engine;
     const int32_t name = e.ElementIndex("MA_DISPLAY_NAME");
     shell_.displayTexts[1].name = FileNameOf(shell_.currentMixPath);
-    e.SetText(name, shell_.displayTexts[1].name, "", "");
+    e.SetText(name, FileNameAsSkinText(shell_.displayTexts[1].name), "", "");
     e.RefreshElement(name);
 
     shell_.currentBar = 1;
@@ -220,6 +222,18 @@ void UniMatrix::SavePresetsGlobal() {
     }
 }
 
+// The master section shows what its selected entries hold from the start
+// (before any mix is read, whose own values then win): the lists were filled
+// before the presets were read.
+void UniMatrix::ShowSelectedPresets() {
+    Mixer* mixer = scenes_.Modules().mixer;
+    if (!mixer) return;
+    mixer->ReadEQString(mixer->eqListIndex);
+    mixer->ReadString(mixer->COMBOBOX_CHORUS_I, mixer->cListIndex);
+    mixer->ReadString(mixer->COMBOBOX_ECHO_I, mixer->eListIndex);
+    mixer->ReadString(mixer->COMBOBOX_REVERB_I, mixer->rListIndex);
+}
+
 void UniMatrix::LoadStartSettings() {
     SkinEngine& e = *shell_.engine;
     for (size_t i = 0; i < 8; ++i) {
@@ -227,6 +241,7 @@ void UniMatrix::LoadStartSettings() {
         shell_.mxPresets[i] = e.GetPersistantValue(kMxPresetKeys[i], 2);
     }
     LoadEffectPresets();
+    ShowSelectedPresets();
     if (const std::string last = e.GetPersistantValue("maName", 2); !last.empty()) shell_.currentMixPath = last;
     if (shell_.currentMixPath.empty() || ::access(shell_.currentMixPath.c_str(), R_OK) != 0)
         shell_.currentMixPath = shell_.UserDataFolder + "/Mix/start.mix";
@@ -250,6 +265,7 @@ MixStatus UniMatrix::LoadRequestedMix() {
     if (status != MixStatus::Ok) return status;
     RestoreMixState();
     shell_.bridge->ClearUndoStack();
+    SongSaved(shell_);
     shell_.engine->UniversalBefehl("UB_MausZeiger");
     shell_.engine->UniversalBefehl("UB_SetFocus");
     return status;

@@ -234,17 +234,22 @@ void UniMatrix::ShowTimeDisplay(int32_t, double bars) {
         e.PushButton(e.ElementIndex("MA_STOP"));
 }
 
+void UniMatrix::ShowBarDisplay() {
+    SkinEngine& e = *shell_.engine;
+    const std::string text = shell_.barWord + " " + std::to_string(shell_.currentBar);
+    shell_.displayTexts[1].bar = text;
+    const int32_t display = e.ElementIndex("MA_DISPLAY_TAKT");
+    e.SetText(display, text, "", "");
+    e.RefreshElement(display);
+}
+
 void UniMatrix::AudioSeekToBar(double bar, bool upDate) {
     SkinEngine& e = *shell_.engine;
     shell_.bridge->AudioSeekToBar(bar);
     shell_.rulers.SetRulerPlayPos(shell_.currentBar);
     if (upDate) shell_.rulers.UpdateRuler(e, scenes_.Organizer().actualScene, false);
     ShowTimeDisplay(-1, shell_.currentBar);
-    const std::string text = shell_.barWord + " " + std::to_string(shell_.currentBar);
-    shell_.displayTexts[1].bar = text;
-    const int32_t display = e.ElementIndex("MA_DISPLAY_TAKT");
-    e.SetText(display, text, "", "");
-    e.RefreshElement(display);
+    ShowBarDisplay();
     if (shell_.spyLog) {
         char number[32];
         std::snprintf(number, sizeof number, "%g", bar);
@@ -298,6 +303,8 @@ void UniMatrix::TransportPass() {
         if (bar != shell_.currentBar) {
             shell_.currentBar = bar;
             shell_.rulers.SetRulerPlayPos(bar);
+            // The bar box follows the playing song as the ruler does.
+            ShowBarDisplay();
         }
     }
     shell_.rulers.UpdateRuler(e, scenes_.Organizer().actualScene, false);

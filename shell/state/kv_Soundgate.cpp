@@ -54,6 +54,7 @@ int32_t kv_Soundgate::R_SetPathForBlockType(const std::string& path, int32_t blo
 }
 
 int32_t kv_Soundgate::R_MainCanUndo() { return Pass<decltype(&::MainCanUndo)>("MainCanUndo", 0); }
+int32_t kv_Soundgate::R_MainIsModified() { return Pass<decltype(&::MainIsModified)>("MainIsModified", 0); }
 
 // ---- wrappers that convert their values
 

@@ -45,6 +45,8 @@ public:
     int32_t R_SetPathForBlockType(const std::string& path, int32_t blockIndex);
     // 1 with an undo step, 0 without, -1 on failure.
     int32_t R_MainCanUndo();
+    // 1 with edits since the last save, load or clear, 0 without, -1 on failure.
+    int32_t R_MainIsModified();
 
     // ---- wrappers that convert their values
     int32_t R_SendProxyCommand(const std::string& command, int32_t value);
@@ -225,6 +227,7 @@ public:
     int32_t DoSoundgateCleanUp() override { return R_DoSoundgateCleanUp(); }
     int32_t SendProxyCommand(const std::string& command, double value) override;
     bool MainCanUndo() override { return R_MainCanUndo() == 1; }
+    bool MainIsModified() override { return R_MainIsModified() == 1; }
     int32_t MainPlay(int32_t play) override { return R_MainPlay(play); }
     int32_t SetDisplayYPos(int32_t position, int32_t maximum) override { return R_SetDisplayYPos(position, maximum); }
     int32_t SetArrangerParent(uint64_t parent, int32_t child) override { return R_SetArrangerParent(parent, child); }

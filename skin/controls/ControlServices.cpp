@@ -26,4 +26,14 @@ void EngineControlServices::HookMouseWheel(ZkSceneWindow* canvas) {
     if (interface_ && canvas) interface_->HookMouseWheel(canvas->hwnd());
 }
 
+void EngineControlServices::ElementMouse(bool down, int32_t button, int32_t shift, int32_t x, int32_t y,
+                                         const std::string& scene, int32_t elementindex) {
+    if (interface_ == nullptr) return;
+    const int32_t sceneIndex = interface_->GetSceneIndex(scene);
+    if (down)
+        interface_->ElementMouse_Down(button, shift, x, y, scene, sceneIndex, elementindex);
+    else
+        interface_->ElementMouse_Up(button, shift, x, y, scene, sceneIndex, elementindex);
+}
+
 }  // namespace kv::skin

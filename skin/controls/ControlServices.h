@@ -22,6 +22,10 @@ public:
     virtual std::pair<int32_t, int32_t> SceneOrigin(const std::string& scene) = 0;
     // Wheel messages of this scene window reach the host until the next press.
     virtual void HookMouseWheel(ZkSceneWindow* canvas) = 0;
+    // A press (down) or release on an element's own window, in scene pixels:
+    // the engine hands it to that element without asking the scene.
+    virtual void ElementMouse(bool /*down*/, int32_t /*button*/, int32_t /*shift*/, int32_t /*x*/, int32_t /*y*/,
+                              const std::string& /*scene*/, int32_t /*elementindex*/) {}
 };
 
 // The services over the shared interface object.
@@ -34,6 +38,8 @@ public:
     void SetCursorPos(int32_t x, int32_t y) override;
     std::pair<int32_t, int32_t> SceneOrigin(const std::string& scene) override;
     void HookMouseWheel(ZkSceneWindow* canvas) override;
+    void ElementMouse(bool down, int32_t button, int32_t shift, int32_t x, int32_t y, const std::string& scene,
+                      int32_t elementindex) override;
 
 private:
     ZkInterface* interface_;

@@ -36,6 +36,9 @@ class EngineControlServices;
 
 class ListElementCommon : public ControlElement {
 public:
+    // The fonts a control's form draws with: the interface object's, else a
+    // library of the process's own.
+    static window::FontLibrary& ListFonts(ZkInterface* interfaceobject);
     ListElementCommon();
     ~ListElementCommon() override;
 
@@ -54,9 +57,6 @@ protected:
     // the element's own commands go, keys and scene lookups to the interface
     // object.
     FormServices* ListFormServices() { return &listFormServices_; }
-    // The fonts a list window draws with: the interface object's, else a
-    // library of the process's own.
-    static window::FontLibrary& ListFonts(ZkInterface* interfaceobject);
     // The index of a scene by name, for the list window's reports.
     virtual int32_t SceneIndexOf(const std::string& scene);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kv/skin/transfer.h"
+#include "skin/controls/ListElementCommon.h"
 #include "skin/controls/ValueText.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
@@ -115,18 +116,41 @@ void ZkScroller::SetLeinwand(ZkSceneWindow* F) {
 }
 
 // The pop-up window: a hidden child of the scene window at the element's
-// rectangle. Clicks go through to the scene window, whose routing finds the
-// slider at the same place.
+// rectangle. It takes the presses on it itself and hands them to the engine
+// as the slider's own, so the scene below never sees them.
 void ZkScroller::EnsurePopup() {
-    if (canvas_ == nullptr || popup_ != window::kNoWindow) return;
+    if (canvas_ == nullptr || popup_) return;
     popupLayer_ = &canvas_->Layer();
-    popup_ =
-        popupLayer_->Create(canvas_->hwnd(), gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight), BName + " popup");
-    popupLayer_->SetInputTransparent(popup_, true);
+    popup_ = std::make_unique<forms::PopUpScrollForm>(*popupLayer_, ListElementCommon::ListFonts(interface_));
+    popup_->SetFocusOnClick(false);
+    popup_->Create(canvas_->hwnd(), BLeft, BTop, BWidth, BHeight);
+    popup_->OnSceneMouseDown = [this](int32_t button, int32_t shift, int32_t x, int32_t y) {
+        PopupPress(button, shift, x, y);
+    };
+    popup_->OnSceneMouseUp = [this](int32_t button, int32_t shift, int32_t x, int32_t y) {
+        PopupRelease(button, shift, x, y);
+    };
 }
 
+window::WindowId ZkScroller::PopupId() const { return popup_ ? popup_->Window() : window::kNoWindow; }
+
 bool ZkScroller::PopupShown() const {
-    return popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_) && popupLayer_->IsVisible(popup_);
+    return popupLayer_ && PopupId() != window::kNoWindow && popupLayer_->IsVisible(PopupId());
+}
+
+// The engine drags the slider from here on without a hit test: a press on
+// the head keeps the point it took the head by, a press on the track brings
+// the head under the pointer.
+void ZkScroller::PopupPress(int32_t button, int32_t shift, int32_t x, int32_t y) {
+    if (OnHead(x, y))
+        SetGrabOffset(x, y);
+    else
+        ScrollerHeadOffset = 0;
+    if (services_) services_->ElementMouse(true, button, shift, x, y, scene, elementIndex_);
+}
+
+void ZkScroller::PopupRelease(int32_t button, int32_t shift, int32_t x, int32_t y) {
+    if (services_) services_->ElementMouse(false, button, shift, x, y, scene, elementIndex_);
 }
 
 void ZkScroller::LoadGraphics(ZkSourceMaster* sourcemaster) {
@@ -230,12 +254,14 @@ void ZkScroller::JumpToMouse(int32_t x, int32_t y) {
     ReportValue();
 }
 
+// A pop-up slider hears the mouse through its own window only: hidden, a
+// press where it would lie belongs to whatever the scene shows there.
 bool ZkScroller::MausMoveCheck(int32_t& mausx, int32_t& mausy, int32_t, int32_t) {
-    return CheckHit(mausx, mausy, true, false);
+    return !PopUpScroller && CheckHit(mausx, mausy, true, false);
 }
 
 bool ZkScroller::MausDownCheck(int32_t& mausx, int32_t& mausy, int32_t&, int32_t&, bool) {
-    if (!CheckHit(mausx, mausy, false, true)) return false;
+    if (PopUpScroller || !CheckHit(mausx, mausy, false, true)) return false;
     PushMe();
     return true;
 }
@@ -285,8 +311,8 @@ void ZkScroller::SetElementVisible(bool visiblestate) {
             BStatus = kInvisible;
             Paint();
         }
-    } else if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
-        popupLayer_->Show(popup_, visiblestate);
+    } else if (PopUpScroller && popup_) {
+        popup_->Show(visiblestate);
         if (visiblestate) Paint();
     }
 }
@@ -329,8 +355,8 @@ void ZkScroller::Paint() {
 // variants of track and head are not used there.
 void ZkScroller::PaintPopup() {
     EnsurePopup();
-    if (popupLayer_ == nullptr || popup_ == window::kNoWindow || !popupLayer_->Exists(popup_)) return;
-    const Canvas canvas{popupLayer_, popup_, false};
+    if (popupLayer_ == nullptr || PopupId() == window::kNoWindow) return;
+    const Canvas canvas{popupLayer_, PopupId(), false};
     if (ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
             b->Paint(canvas, *this, -BLeft, -BTop, true);
@@ -355,6 +381,8 @@ void ZkScroller::PaintPopup() {
 void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
     popCursorX_ = xStart;
     popCursorY_ = yStart;
+    // The cursor goes onto the head's middle: the drag takes it from there.
+    ScrollerHeadOffset = 0;
     if (services_) {
         const auto [ox, oy] = services_->SceneOrigin(scene);
         if (Vertical())
@@ -362,30 +390,30 @@ void ZkScroller::PopScroller(int32_t xStart, int32_t yStart) {
         else
             services_->SetCursorPos(BLeft + Pointerposition + ox, RoundHalfEven(BHeight / 2.0 + BTop + oy));
     }
-    if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) {
-        popupLayer_->Show(popup_, true);
+    if (PopUpScroller && popup_) {
+        popup_->Show(true);
         Paint();
     }
 }
 
 void ZkScroller::PopdownScroller() {
     if (services_) services_->SetCursorPos(popCursorX_, popCursorY_);
-    if (PopUpScroller && popupLayer_ && popup_ != window::kNoWindow) popupLayer_->Show(popup_, false);
+    if (PopUpScroller && popup_) popup_->Show(false);
 }
 
 void ZkScroller::ShowPopUpScrollerAtPos(int32_t left, int32_t top, bool stay, bool poscursor) {
     SetCurPos = poscursor;
     letVisible = stay;
-    if (!(PopUpScroller && popupLayer_ && popup_ != window::kNoWindow)) return;
-    popupLayer_->SetRect(popup_, gfx2d::Rect::FromSize(left, top, BWidth, BHeight));
-    popupLayer_->Show(popup_, true);
+    if (!(PopUpScroller && popup_)) return;
+    popup_->SetRect(gfx2d::Rect::FromSize(left, top, BWidth, BHeight));
+    popup_->Show(true);
     Paint();
 }
 
 void ZkScroller::HidePopUpScroller() {
     if (!PopUpScroller) return;
     if (SetCurPos && services_) services_->SetCursorPos(popCursorX_, popCursorY_);
-    if (popupLayer_ && popup_ != window::kNoWindow) popupLayer_->Show(popup_, false);
+    if (popup_) popup_->Show(false);
 }
 
 void ZkScroller::SetPopUpPosition(int32_t pleft, int32_t pTop) {
@@ -396,8 +424,7 @@ void ZkScroller::SetPopUpPosition(int32_t pleft, int32_t pTop) {
     if (!PopUpScroller) return;
     popupOriginX_ = pleft;
     popupOriginY_ = pTop;
-    if (popupLayer_ && popup_ != window::kNoWindow)
-        popupLayer_->SetRect(popup_, gfx2d::Rect::FromSize(BLeft, BTop, BWidth, BHeight));
+    if (popup_) popup_->SetPopUpPosition(BLeft, BTop, BWidth, BHeight);
 }
 
 void ZkScroller::GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) {
@@ -416,8 +443,7 @@ void ZkScroller::ActivateMouseWheel() {
 
 void ZkScroller::UnloadAll() {
     ReleaseValueControl();
-    if (popupLayer_ && popup_ != window::kNoWindow && popupLayer_->Exists(popup_)) popupLayer_->Destroy(popup_);
-    popup_ = window::kNoWindow;
+    popup_.reset();
     popupLayer_ = nullptr;
     sendTarget_ = nullptr;
     sendToTarget_ = false;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/forms/PopUpScrollForm.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/controls/ValueControl.h"
 #include "skin/elements/ZkBitmap.h"
@@ -66,7 +67,7 @@ public:
     void SetPopUpPosition(int32_t pleft, int32_t pTop) override;
     void GetPopUpPosition(int32_t& left, int32_t& top, int32_t& width, int32_t& height) override;
     bool PopupShown() const;
-    window::WindowId PopupWindow() const { return popup_; }
+    window::WindowId PopupWindow() const { return PopupId(); }
     double PixelsPerUnit() const { return pixelsPerUnit_; }
 
 protected:
@@ -87,6 +88,9 @@ private:
     std::unique_ptr<ZkBitmap> MakeSurface(const std::string& name);
     void EnsurePopup();
     void PaintPopup();
+    window::WindowId PopupId() const;
+    void PopupPress(int32_t button, int32_t shift, int32_t x, int32_t y);
+    void PopupRelease(int32_t button, int32_t shift, int32_t x, int32_t y);
 
     const NameIndex<ZkTransferBitmap*>* bitmaps_ = nullptr;
     double pixelsPerUnit_ = 0;
@@ -99,7 +103,7 @@ private:
     // pop-up mode
     bool permanentPopup_ = false;
     window::WindowLayer* popupLayer_ = nullptr;
-    window::WindowId popup_ = window::kNoWindow;
+    std::unique_ptr<forms::PopUpScrollForm> popup_;
     int32_t popupOriginX_ = 0, popupOriginY_ = 0;
     int32_t popCursorX_ = 0, popCursorY_ = 0;
 };

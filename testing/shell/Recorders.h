@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,9 +212,11 @@ public:
         if (auto it = dialogAnswers.find(upper); it != dialogAnswers.end()) return it->second;
         return {};
     }
+    // Whether the desktop has a program that shows documents.
+    bool opensDocuments = true;
     bool OpenDocumentFile(const std::string& path) override {
         Log("OpenDocument " + path);
-        return true;
+        return opensDocuments;
     }
     bool OpenWebAddress(const std::string& address) override {
         Log("OpenWeb " + address);
@@ -276,6 +279,10 @@ public:
         return 0;
     }
     bool MainCanUndo() override { return canUndo; }
+    // The song's own edits since its last save, load or clear; unset: as
+    // canUndo.
+    std::optional<bool> modified;
+    bool MainIsModified() override { return modified.value_or(canUndo); }
     int32_t MainPlay(int32_t p) override {
         calls.push_back("MainPlay " + std::to_string(p));
         return 0;

@@ -7,6 +7,10 @@ namespace kv::content {
 
 namespace {
 
+// The help-link menus' one entry: the program opens the address of the
+// T_WWW_HTML text in the browser.
+constexpr const char* kWebHomeKey = "K_MA_WWW_KUVO_HOME";
+
 // An entry: its key and its text.
 struct Entry {
     const char* key;
@@ -19,8 +23,7 @@ struct SceneMenu {
     std::vector<Entry> entries;
 };
 
-// The scene menus in popup order. The mixer's record lies in its own scene;
-// MAIN's key numbers it all the same, since menus are found by name.
+// The scene menus in popup order, all of them records of MAIN.
 const std::vector<SceneMenu>& SceneMenus() {
     static const std::vector<SceneMenu> menus = {
         {kArrangerMenu,
@@ -29,7 +32,11 @@ const std::vector<SceneMenu>& SceneMenus() {
           {"K_SAVE_MIX", "Save song..."},
           {"K_EXPORT_SONG", "Export song as WAV..."},
           {"K_IMPORT_SAMPLES", "Import samples..."}}},
-        {"MA_MIXER_CM", {}},
+        {"MA_MIXER_CM",
+         {{"K_LOAD_MIX", "Open song..."},
+          {"K_SAVE_MIX", "Save song..."},
+          {"K_EXPORT_SONG", "Export song as WAV..."},
+          {"K_RESET_MIXER", "Reset mixer"}}},
         {"MA_SAMPLEEDITOR_CM", {{"K_IMPORT_SAMPLE", "Import sample..."}, {"K_SAVE_SAMPLE", "Save sample..."}}},
         {"MA_RECORDINGSTUDIO_CM",
          {{"K_SAVE_REC", "Save recording..."},
@@ -70,7 +77,6 @@ Element MenuRecord(std::string name, const std::vector<std::string>& keys) {
 std::vector<Element> MainContextMenus() {
     std::vector<Element> records;
     for (const SceneMenu& menu : SceneMenus()) {
-        if (menu.entries.empty()) continue;  // a record of another scene
         std::vector<std::string> keys;
         for (const Entry& entry : menu.entries) keys.push_back(entry.key);
         records.push_back(MenuRecord(menu.record, keys));
@@ -91,10 +97,24 @@ std::vector<Pair> ArrangerMenuOpener() {
     return specials;
 }
 
+std::vector<Element> WebLinkMenus() {
+    return {MenuRecord("MA_WWW_KONTEXTMENU_1", {kWebHomeKey}), MenuRecord("MA_WWW_KONTEXTMENU_2", {kWebHomeKey})};
+}
+
+std::vector<Pair> WebLinkOpener() {
+    std::vector<Pair> specials;
+    for (const char* n : {"1", "2"}) {
+        specials.push_back({std::string(n) + "CONTEXTMENU", std::string("MA_WWW_KONTEXTMENU_") + n});
+        specials.push_back({std::string(n) + "ContextStartX", "1100"});
+        specials.push_back({std::string(n) + "ContextStartY", "42"});
+    }
+    return specials;
+}
+
 std::vector<Pair> ContextMenuTexts() {
     // A key several menus share has one text.
-    std::vector<Pair> texts;
-    std::set<std::string> seen;
+    std::vector<Pair> texts{{kWebHomeKey, "Home page"}};
+    std::set<std::string> seen{kWebHomeKey};
     for (const SceneMenu& menu : SceneMenus())
         for (const Entry& entry : menu.entries)
             if (seen.insert(entry.key).second) texts.push_back({entry.key, entry.text});

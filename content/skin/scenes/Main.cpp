@@ -87,15 +87,20 @@ Scene MainScene() {
         const std::string name = b[0];
         el.push_back(
             Button(name, {1112 + i * 33, 8, 30, 32}, "BUTTON push", b[1], std::string("T_QT_") + name.substr(3)));
+        // Lit while pushed: the program opens a key's menu only for a lit key.
+        if (name == "MA_CONTEXT" || name == "MA_WWW") el.back().subtyp = "BUTTON push on rollover";
         if (name == "MA_CONTEXT") {
-            // Lit while pushed: the program opens the scene's menu for a lit key.
-            el.back().subtyp = "BUTTON push on rollover";
             const std::vector<Pair> opener = ArrangerMenuOpener();
+            el.back().specials.insert(el.back().specials.end(), opener.begin(), opener.end());
+        }
+        if (name == "MA_WWW") {
+            const std::vector<Pair> opener = WebLinkOpener();
             el.back().specials.insert(el.back().specials.end(), opener.begin(), opener.end());
         }
         ++i;
     }
     for (Element& menu : MainContextMenus()) el.push_back(std::move(menu));
+    for (Element& menu : WebLinkMenus()) el.push_back(std::move(menu));
     for (Element& dialog : MainDialogElements()) el.push_back(std::move(dialog));
 
     // Display texts below the scene buttons.
@@ -164,12 +169,14 @@ Scene MainScene() {
     }
 
     // Master volume and tempo: a key that pops its scroller up, the scroller
-    // and the value text.
-    el.push_back(Button("MA_VOLUME", {390, 796, 60, 36}, "BUTTON push", "T_VOLUME", "T_QT_VOLUME"));
-    el.push_back(Scroller("MA_VOLUME_SCROLL", {456, 802, 180, 24}, "SCROLLER popup", 0, 1000, "T_QT_VOLUME"));
+    // and the value text. The key is lit while pushed (the program pops the
+    // scroller up only for a lit key); the scroller's window takes the drag
+    // itself.
+    el.push_back(Button("MA_VOLUME", {390, 796, 60, 36}, "BUTTON push on rollover", "T_VOLUME", "T_QT_VOLUME"));
+    el.push_back(Scroller("MA_VOLUME_SCROLL", {456, 802, 180, 24}, "SCROLLER popupscroller", 0, 1000, "T_QT_VOLUME"));
     el.push_back(TextField("MA_VOLUME_TEXT", {642, 796, 56, 36}, "T_VOLUME_TEXT", "center"));
-    el.push_back(Button("MA_PITCH", {710, 796, 60, 36}, "BUTTON push", "T_PITCH", "T_QT_PITCH"));
-    el.push_back(Scroller("MA_PITCH_SCROLL", {776, 802, 180, 24}, "SCROLLER popup", 60, 220, "T_QT_PITCH"));
+    el.push_back(Button("MA_PITCH", {710, 796, 60, 36}, "BUTTON push on rollover", "T_PITCH", "T_QT_PITCH"));
+    el.push_back(Scroller("MA_PITCH_SCROLL", {776, 802, 180, 24}, "SCROLLER popupscroller", 60, 220, "T_QT_PITCH"));
     el.push_back(TextField("MA_PITCH_TEXT", {962, 796, 56, 36}, "T_PITCH_TEXT", "center"));
     el.push_back(
         Scroller("MA_SAMPLEVOLUME_SCROLL", {1028, 802, 110, 24}, "SCROLLER", 0, 1000, "T_QT_SAMPLEVOLUME_SCROLL"));

@@ -78,20 +78,7 @@ Scene MixerScene() {
             el.push_back(Scroller(mixer::Numbered(c.prefix, k), {c.left, (k - 1) * 38 + 8, c.width, 20}, "SCROLLER", 0,
                                   1000, c.quicktip));
 
-    // The mixer's menu: the song's load, save and export, and the reset.
-    {
-        Element m;
-        m.kind = "SPECIAL";
-        m.subtyp = "CONTEXTMENU";
-        m.name = "MA_MIXER_CM";
-        m.rect = {0, 0, 4, 4};
-        m.pictures = Pictures::None;
-        m.specials = {{"context01", "K_LOAD_MIX"},
-                      {"context02", "K_SAVE_MIX"},
-                      {"context03", "K_EXPORT_SONG"},
-                      {"context04", "K_RESET_MIXER"}};
-        el.push_back(std::move(m));
-    }
+    // The mixer's menu lies in MAIN with the other scene menus.
     for (const auto& e : el)
         if (e.name.rfind("MX_", 0) == 0) s.requiredNames.push_back(e.name);
     return s;

@@ -141,7 +141,6 @@ std::vector<Pair> MixerTexts() {
         {"T_C_SET3", "0100 0500"},
         {"T_C_SET4", "0700 0400"},
         {"T_C_SET5", "0400 0900"},
-        {"K_RESET_MIXER", "Reset mixer"},
     };
     return t;
 }

@@ -101,9 +101,11 @@ TEST_F(RenderTest, MutedTrackIsSilentAndOthersPlayOn) {
     EXPECT_EQ(out.R(10), 1000);
 }
 
+// Below the master limiter's ceiling (half a decibel under full scale) the
+// mix is the bit-exact sum of the clips.
 TEST_F(RenderTest, EffectsOffGiveTheBitExactSumOfTheClips) {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> dist(-12000, 12000);
+    std::uniform_int_distribution<int> dist(-10000, 10000);
     std::vector<std::vector<std::int16_t>> sounds(3);
     for (auto& s : sounds) {
         s.resize(2 * 30000);
@@ -130,11 +132,31 @@ TEST_F(RenderTest, EffectsOffGiveTheBitExactSumOfTheClips) {
                     sounds[static_cast<std::size_t>(i)][f * 2 + ch];
     }
     std::size_t mismatches = 0;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        const int clipped = std::clamp(expected[k], -32768, 32767);
-        mismatches += out.samples[k] != clipped;
-    }
+    for (std::size_t k = 0; k < expected.size(); ++k) mismatches += out.samples[k] != expected[k];
     EXPECT_EQ(mismatches, 0u);
+}
+
+// Clips that sum past full scale are limited, never cut off or wrapped: no
+// sample reaches full scale, and the loud part keeps its shape (the signs of
+// the sum).
+TEST_F(RenderTest, ASumPastFullScaleIsLimitedNotClipped) {
+    std::vector<std::int16_t> loud(2 * 30000);
+    for (std::size_t f = 0; f < loud.size() / 2; ++f)
+        loud[2 * f] = loud[2 * f + 1] = static_cast<std::int16_t>(f % 200 < 100 ? 30000 : -30000);
+    for (int i = 0; i < 2; ++i) {
+        IArrangeObj* track = AddTrack();
+        AddClip(track, KvId::AudioClip, 0.0, 1.5, 0.0, Sound(MakeWav("l" + std::to_string(i) + ".wav", loud, 2)));
+    }
+    const WavData out = ExportSong();
+    int peak = 0;
+    std::size_t wrongSign = 0;
+    for (std::size_t k = 0; k < out.samples.size() && k < 2 * 28000; ++k) {
+        peak = std::max(peak, std::abs(int(out.samples[k])));
+        wrongSign += (out.samples[k] > 0) != (loud[k] > 0);
+    }
+    EXPECT_LT(peak, 31500) << "a sample reached full scale";
+    EXPECT_GT(peak, 30000) << "the limiter took more than it had to";
+    EXPECT_EQ(wrongSign, 0u) << "the sum wrapped";
 }
 
 TEST_F(RenderTest, MasterEffectsChangeTheMixAndStayFinite) {

@@ -99,6 +99,7 @@ struct Export {
     WavFormat format;
     uint64_t frames = 0;
     double rmsLeft = 0, rmsRight = 0;
+    int peak = 0;  // the largest magnitude of a sample
 };
 
 Export ReadExport(const fs::path& path) {
@@ -113,6 +114,7 @@ Export ReadExport(const fs::path& path) {
         const double l = wav.Samples()[std::ptrdiff_t(2 * i)], r = wav.Samples()[std::ptrdiff_t(2 * i + 1)];
         left += l * l;
         right += r * r;
+        out.peak = std::max({out.peak, std::abs(int(l)), std::abs(int(r))});
     }
     if (out.frames > 0) {
         out.rmsLeft = std::sqrt(left / double(out.frames));
@@ -196,8 +198,26 @@ protected:
         }
         return found;
     }
-    // Where the head of a horizontal scroller is drawn.
+    // Where the head of a horizontal scroller is drawn for a value.
     static int32_t HeadX(const Place& s, double value) { return s.x + s.h / 2 + int32_t((s.w - s.h) * value); }
+    // Where the screen shows a scroller's head: the middle of the place along
+    // its row that matches the head picture's middle row best (-1: nowhere).
+    int32_t DrawnHeadX(const std::string& element, const std::string& scene) {
+        const Place s = run.PlaceOf(element, scene);
+        const kv::skin::ZkElementRecord* e = run.Skin().Element(element);
+        if (e == nullptr) return -1;
+        const Picture head = run.Skin().PictureOf(e->ScrollerHead);
+        if (head.width == 0 || head.width > s.w) return -1;
+        const int32_t y = std::min(head.height, s.h) / 2;
+        const std::vector<uint32_t> row = Desk().GetArea(s.x, s.y + y, s.w, 1);
+        int32_t best = -1, bestMatches = head.width / 2;
+        for (int32_t x = 0; x + head.width <= s.w; ++x) {
+            int32_t matches = 0;
+            for (int32_t i = 0; i < head.width; ++i) matches += Near(row[size_t(x + i)], head.At(i, y));
+            if (matches > bestMatches) best = s.x + x + head.width / 2, bestMatches = matches;
+        }
+        return best;
+    }
     std::vector<uint32_t> Row(const Place& s) {
         std::vector<uint32_t> out;
         for (int32_t x = s.x; x < s.x + s.w; ++x) out.push_back(Desk().GetPixel(x, s.Cy()));
@@ -285,6 +305,13 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     if (placed) {
         // The song at defaults, to measure the mixer's settings against.
         EXPECT_TRUE(ThroughDialog("e", "defaults", waves / "defaults.wav")) << "Ctrl+E at defaults";
+        // Two loops at the default faders leave headroom: no sample reaches
+        // -0.3 dBFS.
+        const Export first = ReadExport(waves / "defaults.wav");
+        EXPECT_TRUE(first.ok) << "defaults.wav is no stereo wave file";
+        const double peakDb = 20.0 * std::log10(std::max(first.peak, 1) / 32768.0);
+        std::printf("export peak at defaults: %d (%.2f dBFS)\n", first.peak, peakDb);
+        EXPECT_LT(peakDb, -0.3) << "the first song clips: its peak is " << first.peak;
 
         // 4. A loop region: a frame drawn on the ruler from bar 2 to bar 3 and
         // the loop button on. The song plays from bar 1 into it and repeats
@@ -361,9 +388,19 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const Place volume3 = run.PlaceOf("MX_VOL_03", "MIXER"), pan3 = run.PlaceOf("MX_PAN_03", "MIXER");
     auto strip2LikeStrip3 = [&] { return Row(volume2) == Row(volume3) && Row(pan2) == Row(pan3); };
     EXPECT_TRUE(strip2LikeStrip3()) << "a new song's strips differ";
-    run.Drag(HeadX(volume2, 0.5), volume2.Cy(), HeadX(volume2, 0.25), volume2.Cy());
-    run.Drag(HeadX(pan2, 0.5), pan2.Cy(), pan2.x - 20, pan2.Cy());
-    EXPECT_FALSE(strip2LikeStrip3()) << "track 2's fader and pan did not move";
+    // A new song's faders and pans stand in the middle (500): each head is
+    // taken where the screen shows it and moved on its own.
+    const int32_t fader2 = DrawnHeadX("MX_VOL_02", "MIXER"), panHead2 = DrawnHeadX("MX_PAN_02", "MIXER");
+    EXPECT_NEAR(fader2, HeadX(volume2, 0.5), 3) << "track 2's fader does not stand at the middle";
+    EXPECT_NEAR(panHead2, HeadX(pan2, 0.5), 3) << "track 2's pan does not stand at the middle";
+    ASSERT_GE(fader2, 0) << "no fader head on the screen";
+    ASSERT_GE(panHead2, 0) << "no pan head on the screen";
+    run.Drag(fader2, volume2.Cy(), fader2 - (volume2.w - volume2.h) / 4, volume2.Cy());
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) != Row(volume3); }, 5s))
+        << "track 2's fader did not move";
+    EXPECT_EQ(Row(pan2), Row(pan3)) << "the fader's drag moved the pan";
+    run.Drag(panHead2, pan2.Cy(), pan2.x - 20, pan2.Cy());
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(pan2) != Row(pan3); }, 5s)) << "track 2's pan did not move";
     const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
     ASSERT_TRUE(effects);
     const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
@@ -443,8 +480,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         auto dbfs = [](double rms) { return 20.0 * std::log10(std::max(rms, 1e-9) / 32768.0); };
         std::printf("export level (dBFS, left/right): at defaults %.1f/%.1f, mixed %.1f/%.1f\n", dbfs(defaults.rmsLeft),
                     dbfs(defaults.rmsRight), dbfs(song.rmsLeft), dbfs(song.rmsRight));
-        // Not silent: above -30 dBFS over the whole song.
-        const double loud = 32768.0 * std::pow(10.0, -30.0 / 20.0);
+        // Not silent: above -40 dBFS over the whole song (which is silent
+        // before its first clip; the strips' default level leaves headroom).
+        const double loud = 32768.0 * std::pow(10.0, -40.0 / 20.0);
         EXPECT_GT(defaults.rmsLeft, loud) << "the song's export at defaults is nearly silent";
         EXPECT_GT(song.rmsLeft, loud) << "the song's export is nearly silent";
         if (defaults.rmsLeft > loud && song.rmsLeft > loud) {

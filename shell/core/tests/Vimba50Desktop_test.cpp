@@ -379,14 +379,14 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
         run.Drag(x0, s.Cy(), x1, s.Cy());
     };
     const Place volume = place("MX_VOL_01", "MIXER"), pan = place("MX_PAN_01", "MIXER");
-    // A new song's tracks play at full volume: the volume head starts at the
-    // right end of its track, and is dragged from there to a quarter.
-    const int32_t volumeEnd = volume.x + volume.w - volume.h / 2;
-    const uint32_t headAtEnd = desk.GetPixel(volumeEnd, volume.Cy());
-    drag(volume, 1.0, 0.25);
+    // A new song's strips stand at 500: the volume head starts in the middle
+    // of its track, and is dragged from there to a quarter.
+    const int32_t volumeMiddle = volume.x + volume.h / 2 + (volume.w - volume.h) / 2;
+    const uint32_t headAtMiddle = desk.GetPixel(volumeMiddle, volume.Cy());
+    drag(volume, 0.5, 0.25);
     drag(pan, 0.5, -0.2);  // past the left end: fully left
-    // The volume head left the end of its track.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.GetPixel(volumeEnd, volume.Cy()) != headAtEnd; }, 5s))
+    // The volume head left the middle of its track.
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.GetPixel(volumeMiddle, volume.Cy()) != headAtMiddle; }, 5s))
         << "the volume head did not move";
     EXPECT_TRUE(run.Grab("open"));
 

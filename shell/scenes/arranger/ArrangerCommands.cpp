@@ -191,8 +191,25 @@ int32_t kv_Arranger::TakeCommand(const std::string& commandName, const std::stri
     };
     for (const SceneButton& b : sceneButtons) {
         if (!is(this->*b.member)) continue;
-        if (organizer_) organizer_->SzenenUmschalten(b.scene);
-        lastSceneButton = elementIndex;
+        // A scene the skin does not hold (not built yet) leaves MAIN as it
+        // was: the buttons get their states back and nothing else changes.
+        if (organizer_ && organizer_->GetSceneIndex(b.scene) == 0) {
+            e.SetButtonStateSilent(elementIndex, "passive", true);
+            e.SetButtonStateSilent(lastSceneButton, "active", true);
+            return 1;
+        }
+        std::string scene = b.scene;
+        int32_t button = elementIndex;
+        // The mixer's key is on/off: put out again, it goes back to the arranger.
+        if (is(MIXER_I) && !Active(MIXER_I)) {
+            scene = "MAIN";
+            button = MAIN_I;
+            e.SetButtonStateSilent(MAIN_I, "active", true);
+        }
+        if (organizer_) organizer_->SzenenUmschalten(scene);
+        // The mixer's key is lit while the mixer shows, and only then.
+        if (MIXER_I != 0) e.SetButtonStateSilent(MIXER_I, SameName(scene, "MIXER") ? "active" : "passive", true);
+        lastSceneButton = button;
         return 1;
     }
     if (is(VOICEGENERATOR_I)) {
@@ -366,6 +383,8 @@ void kv_Arranger::MasterVolume(int32_t value) {
 
 void kv_Arranger::MasterTempo(int32_t value) {
     SkinEngine& e = *shell_.engine;
+    // The mix keeps its tempo: a change is one to save.
+    if (value != shell_.tempo) shell_.mixEdited = true;
     shell_.tempo = value;
     if (shell_.baseTempo > 0) shell_.bridge->SetMasterPitch(value / shell_.baseTempo);
     e.SetText(PITCH_TEXT_I, std::to_string(value), "", "");
@@ -427,6 +446,14 @@ void kv_Arranger::TuPlay() {
     isPlaying = true;
     double beats = 0;
     playStart = shell_.bridge->GetPlayPos(beats) && std::isfinite(beats) ? beats : 0;
+    // At the song's end nothing is left to hear: it plays from its start,
+    // or from the loop's start while the loop is on.
+    const double end = shell_.bridge->MixLength() * 4;
+    if (std::isfinite(end) && end > 0 && playStart >= end && shell_.audioSeekToBar) {
+        const int32_t bar = isLooping ? std::max(shell_.rulers.sharedRuler->loopStart - 1, 0) : 0;
+        shell_.audioSeekToBar(bar, true);
+        playStart = bar * 4.0;
+    }
     shell_.bridge->MainPlay(1);
 }
 

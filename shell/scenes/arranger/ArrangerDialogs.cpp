@@ -1,10 +1,16 @@
 // The skinned file dialogs' protocol (opening, events, cancel, closing) and
 // the two mix dialogs: loading with a preview of format, title and author,
 // and saving the song.
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/SongChanges.h"
 #include "shell/state/SoundBridge.h"
 #include "shell/state/kv_Mix.h"
 
@@ -14,6 +20,8 @@ namespace {
 bool OwnFormat(int32_t id) { return id == kv_Mix::kFormatId || id == kv_Mix::kOlderFormatId; }
 // The first generation keeps no title or author where later ones do.
 bool FirstGeneration(int32_t id) { return (id >= 2566 && id <= 2568) || (id >= 2580 && id <= 2582); }
+// The longest file name the file systems take, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
 
 }  // namespace
 
@@ -26,6 +34,7 @@ void kv_Arranger::OpenDialog(int32_t dialog, const std::string& folder) {
     // A skin without the dialog shows nothing: no flag may stay set for it.
     if (dialog == 0) return;
     DialogCommand(dialog, "SETDEFDIRECTORY", folder);
+    if (dialog == UNIDLG_SAVEMIX_I) saveFolder_ = folder;
     shell_.dialogOpen = true;
     shell_.engine->UniversalBefehl("UB_ShowDialog", {dialog});
     shell_.openDialogElement = dialog;
@@ -103,6 +112,7 @@ void kv_Arranger::DialogChanged(int32_t dialog, const std::string& befehlsName, 
             DialogCommand(dialog, "SETTEXT", "EDIT_SM_AUTHOR", kv_Mix::ReadAutor(value));
         }
         if (checkBox) saveImports = SameName(value, "CHECKED");
+        if (dirChanged) saveFolder_ = value;
         return;
     }
     if (dialog == UNIDLG_SAMPLEIMPORT_I || dialog == UNIDLG_SAMPLEIMPORT_FX_I) {
@@ -187,29 +197,72 @@ void kv_Arranger::LoadMixOk() {
 }
 
 void kv_Arranger::SaveMixOk() {
-    SkinEngine& e = *shell_.engine;
     std::string path = DialogCommand(UNIDLG_SAVEMIX_I, "GETSELECTEDFILENAME");
     const std::string author = DialogCommand(UNIDLG_SAVEMIX_I, "GETTEXT", "EDIT_SM_AUTHOR");
     const std::string title = DialogCommand(UNIDLG_SAVEMIX_I, "GETTEXT", "EDIT_SM_TITLE");
     if (FileNamePart(path).empty()) return;
     // A name typed without the extension still saves a mix the load dialog lists.
     if (!EndsWithNoCase(path, ".mix")) path += ".mix";
+    // A name is one file in the dialog's folder: a separator typed into it
+    // would name another folder, and the file system takes no longer name.
+    const std::string name = FileNamePart(path);
+    std::error_code error;
+    const std::string folder = FolderPart(path);
+    const bool inFolder =
+        !std::filesystem::is_directory(saveFolder_, error) || std::filesystem::equivalent(folder, saveFolder_, error);
+    if (name.size() > kMaxFileNameBytes || !inFolder || !std::filesystem::is_directory(folder, error)) {
+        Tell("M_SAVE_BADNAME", name);
+        return;
+    }
+    if (std::filesystem::exists(path, error)) {
+        pendingSave_ = {path, author, title};
+        if (!m_.message) return;
+        SkinEngine& e = *shell_.engine;
+        m_.message->answerTo = MessageBox::kSaveOverwrite;
+        m_.message->ShowMessage(e.Text("M_TITLE"), e.Text("M_SAVE_EXISTS") + "\r\n" + FileNameAsSkinText(name),
+                                e.Text("M_YES"), e.Text("M_NO"));
+        return;
+    }
+    SaveMix(path, author, title);
+}
+
+void kv_Arranger::SaveOverwrite_Answer(int32_t answer) {
+    const PendingSave save = std::exchange(pendingSave_, {});
+    if (answer == 1 && !save.path.empty()) SaveMix(save.path, save.author, save.title);
+    shell_.engine->UniversalBefehl("UB_SetFocus");
+}
+
+void kv_Arranger::SaveMix(const std::string& path, const std::string& author, const std::string& title) {
+    SkinEngine& e = *shell_.engine;
+    const std::string before = shell_.currentMixPath;
     shell_.songName = FileNamePart(path);
     shell_.currentMixPath = path;
     if (shell_.collectSessionState) shell_.collectSessionState();
     if (shell_.mix) {
         shell_.lastMixStatus = shell_.mix->SaveFinalMix(path, author, title, 1);
-        // A failed save leaves the shown song as it was.
-        if (shell_.lastMixStatus != MixStatus::Ok) return;
+        // A failed save leaves the shown song as it was, and says so.
+        if (shell_.lastMixStatus != MixStatus::Ok) {
+            shell_.currentMixPath = before;
+            Tell("M_SAVE_FAILED", FileNamePart(path));
+            return;
+        }
+        SongSaved(shell_);
     }
     shell_.displayTexts[1].name = FileNamePart(path);
-    e.SetText(DISPLAY_NAME_I, shell_.displayTexts[1].name, "", "");
+    e.SetText(DISPLAY_NAME_I, FileNameAsSkinText(shell_.displayTexts[1].name), "", "");
     e.RefreshElement(DISPLAY_NAME_I);
     shell_.currentBar = 1;
     shell_.rulers.SetRulerPlayPos(1);
     shell_.rulers.ResetRulerLoop();
     if (shell_.audioSeekToBar) shell_.audioSeekToBar(0, true);
     shell_.mixFolder = FolderPart(path);
+}
+
+void kv_Arranger::Tell(const std::string& textKey, const std::string& name) {
+    if (!m_.message) return;
+    SkinEngine& e = *shell_.engine;
+    m_.message->answerTo = MessageBox::kNobody;
+    m_.message->ShowMessage(e.Text("M_TITLE"), e.Text(textKey) + "\r\n" + FileNameAsSkinText(name), e.Text("M_OK"));
 }
 
 }  // namespace kv::shell

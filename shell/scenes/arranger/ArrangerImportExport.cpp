@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/WavFile.h"
+#include "common/WavImport.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
@@ -20,6 +21,8 @@ namespace {
 
 // Shorter files hold no usable sound.
 constexpr int64_t kSmallestImport = 200;
+// The longest wave data an import converts (a 32-bit WAV file's limit).
+constexpr uint64_t kLongestImportData = uint64_t(1) << 32;
 // One bar at the base tempo: 75600 frames of 4 bytes.
 constexpr double kBarBytes = 75600.0 * 4;
 
@@ -108,31 +111,63 @@ void kv_Arranger::Preview(const std::string& file) {
     }
 }
 
-std::string kv_Arranger::PrepareImport(const std::string& file) {
+std::string kv_Arranger::PrepareImport(const std::string& file, std::string& why) {
     std::string f = file;
+    std::error_code ec;
     if (EndsWithNoCase(f, ".mp3")) {
         // Decoded into a name of its own: an earlier decoded sample of the
         // same name may already be in the pool.
         const std::string name = FileNamePart(f);
-        std::error_code ec;
         std::filesystem::create_directories(shell_.webWavesFolder, ec);
         const std::string target = FreeFileName(shell_.webWavesFolder, name.substr(0, name.size() - 4), ".wav");
         tools.decodeMp3(f, target);
         tools.doEvents();
         f = target;
+    } else {
+        // Another encoding, rate or channel count: converted into a name of
+        // its own beside the decoded ones; the pool keeps the converted file.
+        const std::string name = FileNamePart(f);
+        const size_t dot = name.rfind('.');
+        std::filesystem::create_directories(shell_.webWavesFolder, ec);
+        const std::string target =
+            FreeFileName(shell_.webWavesFolder, dot == std::string::npos ? name : name.substr(0, dot), ".wav");
+        const WavImportResult converted = ConvertToWorkingFormat(f, target, kLongestImportData);
+        if (converted.status == WavImportStatus::Refused) {
+            why = converted.why;
+            return {};
+        }
+        if (converted.status == WavImportStatus::Converted) f = target;
     }
-    if (!WavCheck(f) || FileSize(f) < kSmallestImport) return {};
+    if (!WavCheck(f)) {
+        why = "not a WAV file the program reads";
+        return {};
+    }
+    if (FileSize(f) < kSmallestImport) {
+        why = "too short";
+        return {};
+    }
     return f;
 }
 
 void kv_Arranger::ImportOk(bool toEditor) {
     const int32_t dialog = toEditor ? UNIDLG_SAMPLEIMPORT_FX_I : UNIDLG_SAMPLEIMPORT_I;
-    const auto refused = [this] { shell_.engine->UniversalBefehl("UB_MausZeiger"); };
+    // A refused file is named with the reason; the import ends there.
+    const auto refused = [this](const std::string& chosen, const std::string& why) {
+        shell_.engine->UniversalBefehl("UB_MausZeiger");
+        if (!m_.message) return;
+        SkinEngine& e = *shell_.engine;
+        m_.message->answerTo = MessageBox::kNobody;
+        m_.message->ShowMessage(
+            e.Text("M_TITLE"),
+            e.Text("M_IMPORT_REFUSED") + "\r\n" + FileNameAsSkinText(FileNamePart(chosen)) + ": " + why,
+            e.Text("M_OK"));
+    };
+    std::string why;
     if (toEditor) {
         const std::string chosen = DialogCommand(dialog, "GETFILENAME", "0");
         if (!chosen.empty()) {
-            const std::string f = PrepareImport(chosen);
-            if (f.empty()) return refused();
+            const std::string f = PrepareImport(chosen, why);
+            if (f.empty()) return refused(chosen, why);
             shell_.importFolder = FolderPart(chosen);
             const int32_t index = tools.insertSample(f, true, "");
             if (m_.sampleEditor) m_.sampleEditor->TakeDropEvent(0, 0, FileNamePart(chosen), index);
@@ -144,9 +179,9 @@ void kv_Arranger::ImportOk(bool toEditor) {
     const int32_t count = Count(DialogCommand(dialog, "GETFILENAMECOUNT"));
     for (int32_t i = 0; i < count; ++i) {
         const std::string chosen = DialogCommand(dialog, "GETFILENAME", std::to_string(i));
-        const std::string f = PrepareImport(chosen);
+        const std::string f = PrepareImport(chosen, why);
         // The import ends at the first file refused; the earlier ones stay.
-        if (f.empty()) return refused();
+        if (f.empty()) return refused(chosen, why);
         shell_.importFolder = FolderPart(chosen);
         tools.insertSample(f, i == count - 1, "");
     }

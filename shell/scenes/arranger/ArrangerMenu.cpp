@@ -4,6 +4,7 @@
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/state/SkinEngine.h"
+#include "shell/state/SongChanges.h"
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
@@ -25,7 +26,7 @@ void kv_Arranger::OrganizeContextMenu(const std::string& value) {
     shell_.bridge->SendProxyCommand("UpdateArranger", 0);
     e.UniversalBefehl("UB_MausUhr");
     if (SameName(value, "K_LOAD_MIX")) {
-        if (shell_.bridge->MainCanUndo())
+        if (SongChanged(shell_))
             AskDiscard(21);
         else
             OpenDialog(UNIDLG_LOADMIX_I, shell_.mixFolder);
@@ -39,7 +40,7 @@ void kv_Arranger::OrganizeContextMenu(const std::string& value) {
         // Samples go into the pool, from the folder of the last import.
         OpenDialog(UNIDLG_SAMPLEIMPORT_I, shell_.importFolder);
     } else if (SameName(value, "K_RESET_ALL")) {
-        if (shell_.bridge->MainCanUndo())
+        if (SongChanged(shell_))
             AskDiscard(22);
         else
             MixKiller_Answer_RA(1);
@@ -82,6 +83,7 @@ void kv_Arranger::MixKiller_Answer_RA(int32_t answer) {
     if (shell_.audioSeekToBar) shell_.audioSeekToBar(0, true);
     // Sent with its command: the tempo handler sets the engine and the text.
     e.SetScrollerValue(PITCH_SCROLL_I, static_cast<int32_t>(shell_.baseTempo));
+    SongSaved(shell_);
     e.UniversalBefehl("UB_SetFocus");
 }
 
@@ -98,10 +100,16 @@ void kv_Arranger::ShowHelpBox() {
 
 void kv_Arranger::HelpMe_Answer(int32_t answer, bool checked) {
     SkinEngine& e = *shell_.engine;
-    // The help file lies in the program folder; the desktop's opener shows it.
-    if (answer == 1) e.OpenDocumentFile(shell_.helpFile);
     shell_.quickTips = checked;
     e.UniversalBefehl(checked ? "UB_QuicktipsOn" : "UB_QuicktipsOff");
+    // The help file lies in the program folder; the desktop's opener shows
+    // it. Without one the user is told where the help is.
+    if (answer == 1 && !e.OpenDocumentFile(shell_.helpFile) && m_.message) {
+        m_.message->answerTo = MessageBox::kNobody;
+        m_.message->ShowMessage(e.Text("M_TITLE"),
+                                e.Text("M_HELP_NOBROWSER") + "\r\n" + shell_.programFolder + shell_.helpFile,
+                                e.Text("M_OK"));
+    }
 }
 
 }  // namespace kv::shell

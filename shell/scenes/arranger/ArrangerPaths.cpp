@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "kv/xml/cp1252.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -14,6 +15,10 @@ std::string FolderPart(const std::string& path) {
 std::string FileNamePart(const std::string& path) {
     const size_t last = path.find_last_of("/\\");
     return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+std::string FileNameAsSkinText(const std::string& fileName) {
+    return xml::IsValidUtf8(fileName) ? xml::Utf8ToCp1252(fileName) : fileName;
 }
 
 std::string WithSeparator(const std::string& folder) {

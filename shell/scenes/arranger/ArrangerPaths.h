@@ -9,6 +9,10 @@ namespace kv::shell {
 std::string FolderPart(const std::string& path);
 // The text after the last separator.
 std::string FileNamePart(const std::string& path);
+// A file name (UTF-8, as the file system and the file chooser give it) as a
+// text of the skin, which holds Windows-1252: converted once, here. Bytes
+// that are no UTF-8 are taken as they are.
+std::string FileNameAsSkinText(const std::string& fileName);
 // The folder with a trailing '/' (an empty text stays empty).
 std::string WithSeparator(const std::string& folder);
 bool EndsWithNoCase(const std::string& text, const std::string& ending);

@@ -97,6 +97,7 @@ public:
     void OrganizeContextMenu(const std::string& value) override;
     void MixKiller_Answer_LM(int32_t answer) override;
     void MixKiller_Answer_RA(int32_t answer) override;
+    void SaveOverwrite_Answer(int32_t answer) override;
     void HelpMe_Answer(int32_t answer, bool checked) override;
 
     // ---- file dialogs
@@ -149,19 +150,31 @@ private:
     void DialogOk(int32_t dialog);
     void LoadMixOk();
     void SaveMixOk();
+    // Writes the song under the path; a failure is told.
+    void SaveMix(const std::string& path, const std::string& author, const std::string& title);
+    // A one-button box with the text of a key (and a name after it).
+    void Tell(const std::string& textKey, const std::string& name);
     void ImportOk(bool toEditor);
     void ExportOk();
     void StopPreviews();
     void Preview(const std::string& file);
     void LoadPreviewWindow();
-    // The file ready for import (MP3 decoded first); empty when refused.
-    std::string PrepareImport(const std::string& file);
+    // The file ready for import (MP3 decoded, other WAV encodings and rates
+    // converted first); empty when refused, with the reason in why.
+    std::string PrepareImport(const std::string& file, std::string& why);
     void FillExportEstimate();
     void SpeechTextSave(const std::string& path);
 
     ShellState& shell_;
     SceneModules m_;
     SceneOrganizer* organizer_ = nullptr;
+
+    // The save dialog's folder as the user left it, and a save waiting for the
+    // answer whether it replaces the song of its name.
+    std::string saveFolder_;
+    struct PendingSave {
+        std::string path, author, title;
+    } pendingSave_;
 
     int32_t VOLUME_I = 0, PITCH_I = 0, WWW_I = 0, MIN_I = 0, CLOSE_I = 0;
     int32_t TAKT_PRIVATE_I[15] = {};

@@ -150,12 +150,14 @@ int32_t kv_Mixer::TakeCommand(const std::string& befehl, const std::string& befe
     for (const auto* members : buttons)
         if (PositionIn(*members, elementIndex) != 0) {
             OrganizeTracks(elementName, mixerOffset, e.GetButtonState(elementIndex), 0);
+            shell_.mixEdited = true;
             return 1;
         }
     const std::array<int32_t, kStrips>* scrollers[] = {&el_.VOL_I, &el_.PAN_I, &el_.ECHO_I, &el_.CHOR_I, &el_.REV_I};
     for (const auto* members : scrollers)
         if (PositionIn(*members, elementIndex) != 0) {
             OrganizeTracks(elementName, mixerOffset, "", scrollValue);
+            shell_.mixEdited = true;
             return 1;
         }
     return MasterCommand(elementIndex, scrollValue, elementName);
@@ -229,9 +231,12 @@ int32_t kv_Mixer::MasterCommand(int32_t i, int32_t value, const std::string& ele
              i == el_.COMBOBOX_EQ_I || i == el_.EFF_LED_ACTIVE01_I || i == el_.EFF_LED_ACTIVE02_I ||
              i == el_.BO_LED_ACTIVE01_I || i == el_.BO_LED_ACTIVE02_I) {
         // Shown only: nothing to do.
+        return 1;
     } else {
         return 0;
     }
+    // Every other control's setting goes into the mix.
+    shell_.mixEdited = true;
     return 1;
 }
 

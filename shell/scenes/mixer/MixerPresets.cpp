@@ -123,6 +123,15 @@ std::string kv_Mixer::WriteEQString(int32_t listIndex) {
     return s;
 }
 
+std::string kv_Mixer::EqEntry(int32_t listIndex) const {
+    if (listIndex < 0 || listIndex >= kEqEntries) return {};
+    std::array<double, 10> values{};
+    const std::string& s = shell_.mxPresets[size_t(listIndex)];
+    // An entry not stored yet holds its default, which is what it shows.
+    if (!ParseEqString(s, values)) return listIndex < 3 ? kEqDefaults[listIndex] : kEqFlat;
+    return s;
+}
+
 void kv_Mixer::ReadEQString(int32_t listIndex) {
     if (listIndex < 0 || listIndex >= kEqEntries) return;
     std::array<double, 10> values{};
@@ -267,15 +276,15 @@ void kv_Mixer::SetMixerTrack() {
         state("mxSolo", kTrackSet, r.solo);
         number("mxVol", kTrackSet, r.vol);
         number("mxPan", kTrackSet, r.pan);
-        // A mix without the mixer's values for the track (the start mix, one
-        // made elsewhere) keeps the level its song has: the strip shows it,
-        // so the first touch of a fader starts from what is heard.
-        auto played = [&](const char* key, double value, double& field) {
-            if (e.GetPersistantValue(key + ii, kTrackSet).empty() && std::isfinite(value) && value >= 0)
-                field = std::min(value * 1000, 1000.0);
+        // A mix without the mixer's level or pan for the track (the start
+        // mix, one made elsewhere) keeps what the strip shows, and the song
+        // plays that: the engine's own value is never read back (a new
+        // song's tracks would play at full level, where two loops clip).
+        auto shown = [&](const char* key, double field, void (SoundBridge::*set)(int32_t, double)) {
+            if (e.GetPersistantValue(key + ii, kTrackSet).empty()) (shell_.bridge->*set)(i - 1, field / 1000);
         };
-        played("mxVol", shell_.bridge->GetTrackVol(i - 1), r.vol);
-        played("mxPan", shell_.bridge->GetTrackPan(i - 1), r.pan);
+        shown("mxVol", r.vol, &SoundBridge::SetTrackVol);
+        shown("mxPan", r.pan, &SoundBridge::SetTrackPan);
         number("mxEcho", kMasterSet, r.echo);
         number("mxChor", kMasterSet, r.chor);
         number("mxRev", kMasterSet, r.rev);
@@ -300,9 +309,9 @@ void kv_Mixer::GetMixerFX() {
     state("mxRevOn", el_.REVERB_ON_I);
     state("mxCompOn", el_.COMPRESSOR_ON_I);
     state("mxStereoOn", el_.STEREOWIDE_ON_I);
-    // The faders as they stand (kept in the selected entry too), so the mix
-    // brings the equaliser back as the user left it.
-    put("mxEQFader", WriteEQString(eqListIndex));
+    // The selected entry as it was last stored (by a change of the list, a
+    // clear or a load), not the faders: a save must not overwrite the preset.
+    put("mxEQFader", EqEntry(eqListIndex));
     state("mxEQLink", el_.LINKEDFADERS_I);
     scroller("mxChorSpeed", el_.CHORUS_SPEED_I);
     scroller("mxChorVol", el_.CHORUS_VOLUME_I);

@@ -83,6 +83,8 @@ public:
     void FillPresetLists();
     std::string WriteEQString(int32_t listIndex) override;
     void ReadEQString(int32_t listIndex) override;
+    // The EQ preset string of an entry as stored, or its default while none is.
+    std::string EqEntry(int32_t listIndex) const;
     void ClearEQ(int32_t listIndex);
     std::string WriteString(int32_t element, int32_t listIndex) override;
     void ReadString(int32_t element, int32_t listIndex) override;

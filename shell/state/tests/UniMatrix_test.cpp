@@ -8,6 +8,7 @@
 
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/state/SongChanges.h"
 #include "testing/TempFolder.h"
 #include "testing/shell/PlacedEngine.h"
 
@@ -251,6 +252,47 @@ TEST(UniMatrix, EndProgramQuestionAndAnswers) {
         EXPECT_FALSE(rig.Box().messageInUse) << c.what;
         EXPECT_EQ(Has(rig.engine.calls, "UB UB_MausUhr") && c.quit, c.quit) << c.what;
     }
+}
+
+// Every edit the mix stores makes the song changed until it is saved: the
+// close, Ctrl+O and Ctrl+N ask before a changed song is dropped, and only
+// then.
+TEST(UniMatrix, EveryStoredEditAsksBeforeTheSongIsDroppedUntilSaved) {
+    const char* edits[] = {"clip move", "fader", "mute", "master effect"};
+    const char* ways[] = {"close", "Ctrl+O", "Ctrl+N"};
+    for (const char* edit : edits)
+        for (bool saved : {false, true})
+            for (const char* way : ways) {
+                const std::string what = std::string(edit) + (saved ? ", saved, " : ", not saved, ") + way;
+                ShellRig rig;
+                rig.engine.texts["M_KILLMIX"] = "Discard?";
+                rig.Start();
+                rig.bridge.modified = false;
+                const std::string e = edit;
+                if (e == "clip move") rig.bridge.modified = true;
+                if (e == "fader")
+                    rig.uni->DispatchCommand("", "", "MX_VOL_02", rig.engine.ElementIndex("MX_VOL_02"), 300);
+                if (e == "mute") rig.engine.onPush("MX_MUTE02");
+                if (e == "master effect") rig.engine.onPush("MX_REVERB_ON");
+                EXPECT_TRUE(SongChanged(rig.shell)) << what;
+                if (saved) {
+                    // What a save leaves: the bridge's mark gone, the mixer's cleared.
+                    rig.bridge.modified = false;
+                    SongSaved(rig.shell);
+                }
+                rig.engine.calls.clear();
+                const std::string w = way;
+                if (w == "close") {
+                    rig.engine.onPush("MA_CLOSE");
+                    rig.engine.onPush("DB_BUTTON1");
+                } else {
+                    rig.uni->HandleShortcutKey(w == "Ctrl+O" ? 'O' : 'N', 2);
+                }
+                EXPECT_EQ(Has(rig.engine.calls, "Text DB_LABEL2 'Discard?'"), !saved) << what;
+                if (w == "close") {
+                    EXPECT_EQ(rig.shell.quit, saved) << what;
+                }
+            }
 }
 
 TEST(UniMatrix, CreditsCloseByTheButtonEscOrTheMouseLeaving) {
@@ -653,6 +695,29 @@ TEST(UniMatrixArranger, MetersFollowTheSongWhileItPlays) {
     rig.uni->Pass();
     EXPECT_EQ(rig.engine.Only({"Scroller MA_VOLUME_PEGEL"}),
               (std::vector<std::string>{"Scroller MA_VOLUME_PEGEL01 500", "Scroller MA_VOLUME_PEGEL02 250"}));
+}
+
+// The bar box follows the playing song from bar to bar, as the ruler does.
+TEST(UniMatrixArranger, TheBarBoxFollowsThePlayingSong) {
+    ShellRig rig;
+    rig.engine.texts["T_TAKTTEXT"] = "Bar";
+    rig.Start();
+    ReportStateChanges(rig);
+    rig.bridge.mixLength = 8;
+    rig.uni->HandleShortcutKey(UniMatrix::kKeySpace, 0);
+    for (const auto& [beats, shown] : {std::pair{0.0, "Bar 1"}, std::pair{9.5, "Bar 3"}, std::pair{12.0, "Bar 4"}}) {
+        rig.bridge.playPos = beats;
+        rig.engine.calls.clear();
+        rig.uni->Pass();
+        if (beats > 0) {
+            std::string seen;
+            for (const std::string& c : rig.engine.calls)
+                if (c.find("TAKT") != std::string::npos) seen += " [" + c + "]";
+            EXPECT_TRUE(Has(rig.engine.calls, std::string("Text MA_DISPLAY_TAKT '") + shown + "'"))
+                << "at beat " << beats << ":" << seen;
+        }
+        EXPECT_EQ(rig.shell.currentBar, int32_t(beats / 4) + 1);
+    }
 }
 
 // While a file dialog is open a press on the ruler starts nothing.

@@ -29,6 +29,11 @@ struct RecordingControlServices : ControlServices {
     void HookMouseWheel(ZkSceneWindow* canvas) override {
         log.push_back(canvas ? "wheel " + std::to_string(canvas->hwnd()) : "wheel none");
     }
+    void ElementMouse(bool down, int32_t button, int32_t, int32_t x, int32_t y, const std::string& scene,
+                      int32_t index) override {
+        log.push_back(std::string(down ? "element down " : "element up ") + std::to_string(button) + " " +
+                      std::to_string(x) + " " + std::to_string(y) + " " + scene + " " + std::to_string(index));
+    }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 

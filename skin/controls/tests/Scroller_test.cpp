@@ -344,6 +344,43 @@ TEST_F(ScrollerTest, PopUpShownToStayHidesOnRequestAndRestoresOnlyWhenAsked) {
     EXPECT_EQ(services.Take(), (std::vector<std::string>{"cursor 5 6"}));
 }
 
+// A pop-up slider hears the mouse through its own window only: the scene's
+// routing never finds it, shown or hidden, and a press on its window goes to
+// the engine as the slider's own, at the scene point, with where the head
+// was taken (on the head: the grab point; on the track: the head's middle).
+TEST_F(ScrollerTest, PopUpTakesPressesThroughItsOwnWindowOnly) {
+    const struct {
+        const char* what;
+        int32_t x;       // scene x of the press (the slider lies at 20..130)
+        int32_t offset;  // grab offset the drag then keeps
+    } cases[] = {
+        {"on the head", 20 + 5 + 2, 2},  // head at the left end, 10 wide: scene x 20..30
+        {"on the track", 90, 0},
+    };
+    for (const auto& c : cases) {
+        auto s = MakeSlider(Slider{.start = 0, .subtyp = "popupscroller"});
+        s->ScrollerHeadOffset = 7;
+        int32_t x = c.x, y = 35, button = 1, shift = 0;
+        EXPECT_FALSE(s->MausDownCheck(x, y, button, shift)) << c.what << ": the hidden slider took a scene press";
+        s->PopScroller(0, 0);
+        ASSERT_TRUE(s->PopupShown());
+        x = c.x, y = 35;
+        EXPECT_FALSE(s->MausDownCheck(x, y, button, shift)) << c.what << ": the shown slider took a scene press";
+        EXPECT_FALSE(s->MausMoveCheck(x, y)) << c.what;
+        services.Take();
+        layer->Pump();
+        const gfx2d::Rect r = layer->ScreenRect(s->PopupWindow());
+        backend->MouseDown({r.left + (c.x - 20), r.top + 5}, window::kButtonLeft);
+        backend->MouseUp({r.left + (c.x - 20), r.top + 5}, window::kButtonLeft);
+        layer->Pump();
+        const std::string at = std::to_string(c.x) + " 35 MAIN 7";
+        EXPECT_EQ(services.Take(), (std::vector<std::string>{"element down 1 " + at, "element up 1 " + at})) << c.what;
+        EXPECT_EQ(s->ScrollerHeadOffset, c.offset) << c.what;
+        EXPECT_EQ(s->BStatus, kPassive) << c.what << ": the press drew the slider active";
+        s->PopdownScroller();
+    }
+}
+
 TEST_F(ScrollerTest, PopUpPositionMovesElementAndWindow) {
     Solid("TRACK", 110, 20, 0x0000FF);
     Solid("HEAD", 10, 20, 0xFF0000);

@@ -97,6 +97,35 @@ TEST(ArrangerCommands, SceneButtonsSwitchAndRememberTheButton) {
               (Lines{"Silent MA_VOICEGENERATOR passive", "Silent MA_HYPERGENERATOR active"}));
 }
 
+// The mixer's key follows the mixer: lit while it shows, out after another
+// scene's key, and put out again it goes back to the arranger. A key whose
+// scene the skin does not hold leaves everything as it was.
+TEST(ArrangerCommands, TheMixerKeyFollowsTheMixerAndUnbuiltScenesChangeNothing) {
+    ArrangerRig rig;
+    rig.LoadAll();
+    rig.engine.states["MA_MIXER"] = "active";
+    rig.Command("MA_MIXER");
+    EXPECT_EQ(rig.organizer->actualScene, "MIXER");
+    rig.engine.states["MA_MIXER"] = "passive";  // the skin put it out
+    rig.Command("MA_MIXER");
+    EXPECT_EQ(rig.organizer->actualScene, "MAIN") << "Mixer twice";
+    EXPECT_EQ(rig.engine.states["MA_MAIN"], "active");
+    EXPECT_EQ(rig.engine.states["MA_MIXER"], "passive");
+    rig.engine.states["MA_MIXER"] = "active";
+    rig.Command("MA_MIXER");
+    rig.Command("MA_HYPERGENERATOR");
+    EXPECT_EQ(rig.engine.states["MA_MIXER"], "passive") << "Mixer, Hyper";
+    rig.Command("MA_MAIN");
+    EXPECT_EQ(rig.engine.states["MA_MIXER"], "passive") << "Mixer, Hyper, Arranger";
+
+    // "GrooveGenerator" is no scene of this skin.
+    rig.Clear();
+    rig.Command("MA_GROOVEGENERATOR");
+    EXPECT_EQ(rig.organizer->actualScene, "MAIN");
+    EXPECT_EQ(rig.EngineLines({"Silent"}), (Lines{"Silent MA_GROOVEGENERATOR passive", "Silent MA_MAIN active"}));
+    EXPECT_EQ(rig.arr.lastSceneButton, rig.Index("MA_MAIN"));
+}
+
 TEST(ArrangerCommands, MinimiseAndCloseGoToTheShell) {
     ArrangerRig rig;
     bool asked = false;
@@ -158,6 +187,41 @@ TEST(ArrangerTransport, PlayWhilePlayingKeepsPlayingAndOnlyStopStops) {
     EXPECT_FALSE(rig.arr.isPlaying);
     EXPECT_EQ(rig.engine.states["MA_PLAY"], "passive");
     EXPECT_EQ(rig.bridge.calls, Lines{"MainPlay 0"});
+}
+
+// Play at the song's end starts again from the start, or from the loop's
+// start while the loop is on; anywhere else it plays on from where it stands.
+TEST(ArrangerTransport, PlayAtTheEndStartsFromTheStartOrTheLoop) {
+    const struct {
+        const char* what;
+        double position, bars;
+        bool looping;
+        Lines seeks;
+        double start;
+    } cases[] = {
+        {"at the end", 32, 8, false, {"Shell.Seek 0 update"}, 0},
+        {"past the end", 40, 8, false, {"Shell.Seek 0 update"}, 0},
+        {"inside the song", 20, 8, false, {}, 20},
+        {"at the end, looping", 32, 8, true, {"Shell.Seek 2 update"}, 8},
+        {"an empty song", 0, 0, false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        ArrangerRig rig;
+        rig.shell.rulers.sharedRuler->loopStart = 3;
+        rig.shell.rulers.sharedRuler->loopEnd = 5;
+        if (c.looping) {
+            rig.engine.states["MA_LOOP"] = "active";
+            rig.Command("MA_LOOP");
+        }
+        rig.bridge.playPos = c.position;
+        rig.bridge.mixLength = c.bars;
+        rig.log.clear();
+        rig.engine.states["MA_PLAY"] = "active";
+        rig.Command("MA_PLAY");
+        EXPECT_EQ(rig.log, c.seeks) << c.what;
+        EXPECT_DOUBLE_EQ(rig.arr.playStart, c.start) << c.what;
+        EXPECT_TRUE(rig.arr.isPlaying) << c.what;
+    }
 }
 
 TEST(ArrangerTransport, PlayAfterAPreviewUnmutesAndSendsTheLoop) {

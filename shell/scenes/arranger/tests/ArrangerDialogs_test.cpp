@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/scenes/MessageBox.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/scenes/arranger/tests/ArrangerRig.h"
 #include "shell/state/kv_Mix.h"
@@ -116,7 +117,15 @@ TEST(ArrangerContextMenu, HelpBoxAnswers) {
     rig.Clear();
     rig.arr.HelpMe_Answer(1, true);
     EXPECT_TRUE(rig.shell.quickTips);
-    EXPECT_EQ(rig.EngineLines({"UB", "OpenDocument"}), (Lines{"OpenDocument Help/Vimba50.html", "UB UB_QuicktipsOn"}));
+    EXPECT_EQ(rig.EngineLines({"UB", "OpenDocument"}), (Lines{"UB UB_QuicktipsOn", "OpenDocument Help/Vimba50.html"}));
+    EXPECT_TRUE(rig.EngineLines({"Text DB_LABEL2"}).empty());
+    // No program that shows the help: the box says where it is.
+    rig.engine.opensDocuments = false;
+    rig.engine.texts["M_HELP_NOBROWSER"] = "No browser.";
+    rig.Clear();
+    rig.arr.HelpMe_Answer(1, true);
+    const Lines texts = rig.EngineLines({"Text DB_LABEL2"});
+    EXPECT_EQ(texts, Lines{"Text DB_LABEL2 'No browser.\r\nHelp/Vimba50.html'"});
 }
 
 // ---- the dialog protocol
@@ -238,13 +247,13 @@ TEST(ArrangerMixDialogs, SaveNamesTheSongAndGoesToBarOne) {
     rig.shell.currentBar = 5;
     rig.Dialog("MA_UNIDLG_SAVEMIX", "CHECKBOXCLICK", "CHECKED");
     EXPECT_TRUE(rig.arr.saveImports);
-    rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = "/home/u/mixes/party";
+    rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + "party";
     rig.engine.dialogAnswers["GETTEXT EDIT_SM_AUTHOR"] = "Ann";
     rig.Dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
     EXPECT_EQ(rig.shell.songName, "party.mix");
-    EXPECT_EQ(rig.shell.currentMixPath, "/home/u/mixes/party.mix");
+    EXPECT_EQ(rig.shell.currentMixPath, rig.Folder() + "party.mix");
     EXPECT_EQ(rig.shell.displayTexts[1].name, "party.mix");
-    EXPECT_EQ(rig.shell.mixFolder, "/home/u/mixes/");
+    EXPECT_EQ(rig.shell.mixFolder, rig.Folder());
     EXPECT_EQ(rig.shell.currentBar, 1);
     EXPECT_EQ(rig.log, (Lines{"Shell.CollectSessionState", "Shell.Seek 0 update", "ResetKeyStates"}));
     EXPECT_EQ(rig.EngineLines({"Text"}), Lines{"Text MA_DISPLAY_NAME 'party.mix'"});
@@ -255,25 +264,92 @@ TEST(ArrangerMixDialogs, SaveNamesTheSongAndGoesToBarOne) {
     EXPECT_EQ(none.log, Lines{"ResetKeyStates"});
 }
 
+// A save never replaces a song without asking, refuses a name that is not one
+// file of the dialog's folder with a message, and shows the name as the
+// skin's texts hold it.
+TEST(ArrangerMixDialogs, SaveAsksBeforeReplacingAndRefusesBadNamesWithAMessage) {
+    const struct {
+        const char* what;
+        std::string name;  // typed into the dialog's folder
+        bool exists;
+        int32_t answer;     // to the question whether it replaces (0: none asked)
+        const char* told;   // the key of the message (nullptr: none)
+        const char* shown;  // the song name box afterwards (nullptr: unchanged)
+    } cases[] = {
+        {"new", "party", false, 0, nullptr, "party.mix"},
+        {"existing, replaced", "party", true, 1, nullptr, "party.mix"},
+        {"existing, kept", "party", true, 2, nullptr, nullptr},
+        {"260 letters", std::string(260, 'a'), false, 0, "M_SAVE_BADNAME", nullptr},
+        {"a slash", "sub/party", false, 0, "M_SAVE_BADNAME", nullptr},
+        {"UTF-8",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e \xC3\x9C"
+         "bung",
+         false, 0, nullptr,
+         "Gr\xF6\xDF"
+         "e \xDC"
+         "bung.mix"},
+    };
+    for (const auto& c : cases) {
+        DialogRig rig;
+        fs::create_directories(rig.Folder() + "sub");
+        for (const char* key : {"M_SAVE_BADNAME", "M_SAVE_EXISTS", "M_SAVE_FAILED"}) rig.engine.texts[key] = key;
+        if (c.exists) WriteBytes(rig.Folder() + c.name + ".mix", "earlier");
+        rig.arr.OpenDialog(rig.Index("MA_UNIDLG_SAVEMIX"), rig.Folder());
+        rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + c.name;
+        rig.Clear();
+        rig.Dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
+        EXPECT_EQ(rig.message->answerTo == MessageBox::kSaveOverwrite, c.answer != 0) << c.what;
+        if (c.answer != 0) rig.arr.SaveOverwrite_Answer(c.answer);
+        const Lines texts = rig.EngineLines({"Text"});
+        auto told = [&](const std::string& key) {
+            return std::any_of(texts.begin(), texts.end(),
+                               [&](const std::string& t) { return t.rfind("Text DB_LABEL2 '" + key, 0) == 0; });
+        };
+        if (c.told) {
+            EXPECT_TRUE(told(c.told)) << c.what;
+        }
+        EXPECT_FALSE(told("M_SAVE_FAILED")) << c.what;
+        if (c.shown) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Text MA_DISPLAY_NAME '") + c.shown + "'"),
+                      texts.end())
+                << c.what;
+        } else {
+            EXPECT_EQ(rig.shell.songName, "Start") << c.what << ": saved";
+        }
+    }
+}
+
 // ---- sample import
 
-TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
+// Waves of other encodings and rates are converted into the decoded waves'
+// folder and imported from there; the import stops at the first file refused
+// and says which and why.
+TEST(ArrangerImport, ConvertsOtherWavesAndStopsAtTheFirstRefusedFileWithAMessage) {
     struct Case {
         const char* name;
-        std::vector<std::string> files;  // "8bit", "short", "ok", "missing"
+        std::vector<std::string> files;  // "8bit", "short", "ok", "22k", "text"
         const char* count;
-        Lines inserted;
+        Lines inserted;  // "#n": file n itself, "@n": file n converted
+        bool told;       // a file was refused with a message
     };
     const Case cases[] = {
-        {"8-bit second", {"ok", "8bit", "ok"}, "3", {"InsertSample #0"}},
-        {"all good", {"ok", "ok"}, "2", {"InsertSample #0", "InsertSample #1 refresh"}},
-        {"too short", {"short"}, "1", {}},
-        {"22 kHz", {"22k"}, "1", {}},
-        {"no files", {"ok"}, "0", {}},
-        {"no number", {"ok"}, "", {}},
+        {"8-bit second",
+         {"ok", "8bit", "ok"},
+         "3",
+         {"InsertSample #0", "InsertSample @1", "InsertSample #2 refresh"},
+         false},
+        {"all good", {"ok", "ok"}, "2", {"InsertSample #0", "InsertSample #1 refresh"}, false},
+        {"too short", {"short"}, "1", {}, true},
+        {"22 kHz", {"22k"}, "1", {"InsertSample @0 refresh"}, false},
+        {"no wave second", {"ok", "text", "ok"}, "3", {"InsertSample #0"}, true},
+        {"no files", {"ok"}, "0", {}, false},
+        {"no number", {"ok"}, "", {}, false},
     };
     for (const Case& c : cases) {
         DialogRig rig;
+        rig.shell.webWavesFolder = rig.Folder() + "web/";
+        rig.engine.texts["M_IMPORT_REFUSED"] = "Not imported:";
         Lines expected;
         for (size_t i = 0; i < c.files.size(); ++i) {
             const std::string path = rig.Folder() + "f" + std::to_string(i) + ".wav";
@@ -282,11 +358,13 @@ TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
             if (kind == "ok") WriteWave(path, 16, 44100, 200);
             if (kind == "short") WriteWave(path, 16, 44100, 10);
             if (kind == "22k") WriteWave(path, 16, 22050, 200);
+            if (kind == "text") WriteBytes(path, "no wave at all");
             rig.engine.dialogAnswers["GETFILENAME " + std::to_string(i)] = path;
         }
         for (std::string line : c.inserted) {
-            const size_t hash = line.find('#');
-            line.replace(hash, 2, rig.Folder() + "f" + line.substr(hash + 1, 1) + ".wav");
+            const size_t at = line.find_first_of("#@");
+            const std::string folder = line[at] == '#' ? rig.Folder() : rig.shell.webWavesFolder;
+            line.replace(at, 2, folder + "f" + line.substr(at + 1, 1) + ".wav");
             expected.push_back(line);
         }
         rig.engine.dialogAnswers["GETFILENAMECOUNT"] = c.count;
@@ -294,6 +372,11 @@ TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
         rig.Dialog("MA_UNIDLG_SAMPLEIMPORT", "DIALOGEND", "OK");
         EXPECT_EQ(rig.toolLog, expected) << c.name;
         EXPECT_FALSE(rig.shell.modalDialogOpen) << c.name;
+        const Lines texts = rig.EngineLines({"Text"});
+        const bool told = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.rfind("Text DB_LABEL2 'Not imported:", 0) == 0;
+        });
+        EXPECT_EQ(told, c.told) << c.name;
     }
 }
 

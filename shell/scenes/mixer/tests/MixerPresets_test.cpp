@@ -232,7 +232,12 @@ TEST(MixerPresets, ReloadedStateReplaysTheUsersMasterCalls) {
                   std::tie(b.mute, b.muteOld, b.solo, b.vol, b.pan, b.echo, b.chor, b.rev))
             << "track " << t;
     }
-    for (int32_t f = 1; f <= 10; ++f) EXPECT_EQ(loaded.mixer->EqValue(f), user.mixer->EqValue(f)) << f;
+    // The equaliser comes back as its selected entry was last stored (a save
+    // keeps the preset, not the faders' positions).
+    MixerRig entry;
+    entry.shell.mxPresets = user.shell.mxPresets;
+    entry.mixer->ReadEQString(user.mixer->eqListIndex);
+    for (int32_t f = 1; f <= 10; ++f) EXPECT_EQ(loaded.mixer->EqValue(f), entry.mixer->EqValue(f)) << f;
     // The engine hears the master section as the user left it.
     MixerBridge& b = loaded.bridge;
     for (const char* expected : {"EchoTime 0.13", "EchoFeedback 0.3", "EchoType 3", "ReverbType 1", "ReverbTime 0.8",
@@ -244,6 +249,45 @@ TEST(MixerPresets, ReloadedStateReplaysTheUsersMasterCalls) {
     EXPECT_EQ(loaded.shell.mixerLeds, user.shell.mixerLeds);
     // The strips show track 1 on.
     EXPECT_EQ(loaded.mixer->mixerOffset, 0);
+}
+
+// A save stores the selected EQ entry as it was last stored, not the faders,
+// and leaves the preset table alone; an entry never stored saves its default.
+TEST(MixerPresets, SavingKeepsTheSelectedEqPreset) {
+    const char* hiPass = "0$%$225$%$375$%$450$%$500$%$500$%$500$%$500$%$500$%$500$%$";
+    const struct {
+        const char* stored;  // the hi pass entry before
+        const char* saved;
+    } cases[] = {{"", hiPass},
+                 {"1$%$2$%$3$%$4$%$5$%$6$%$7$%$8$%$9$%$10$%$", "1$%$2$%$3$%$4$%$5$%$6$%$7$%$8$%$9$%$10$%$"}};
+    for (const auto& c : cases) {
+        MixerRig r;
+        r.shell.mxPresets[0] = c.stored;
+        r.Drag("MX_EQ_01", 900);
+        r.Drag("MX_EQ_05", 100);
+        r.mixer->GetMixerFX();
+        EXPECT_EQ(r.engine.GetPersistantValue("mxEQFader", 5), c.saved) << c.stored;
+        EXPECT_EQ(r.shell.mxPresets[0], c.stored) << "the save overwrote the preset";
+    }
+}
+
+// A fresh start's master section shows what the selected entries hold (the
+// lists select their first entries), and the engine hears it.
+TEST(MixerPresets, AFreshStartShowsTheSelectedEntries) {
+    MixerRig r;
+    r.engine.texts["T_E_SET1"] = "0120 0005 0900 3";
+    r.engine.texts["T_R_SET1"] = "0100 0700 0300 1";
+    r.engine.texts["T_C_SET1"] = "0050 0400";
+    r.Clear();
+    r.uni->LoadStartSettings();
+    const double hiPass[] = {0, 225, 375, 450, 500, 500, 500, 500, 500, 500};
+    for (int32_t f = 1; f <= 10; ++f) EXPECT_EQ(r.mixer->EqValue(f), hiPass[f - 1]) << "band " << f;
+    EXPECT_EQ(r.engine.scrollers["MX_EQ_02"], 225);
+    const std::pair<const char*, int32_t> shown[] = {
+        {"MX_ECHO_TIME", 120},   {"MX_ECHO_FEEDBACK", 5},   {"MX_ECHO_VOLUME", 900}, {"MX_REVERB_PREDELAY", 100},
+        {"MX_REVERB_TIME", 700}, {"MX_REVERB_VOLUME", 300}, {"MX_CHORUS_SPEED", 50}, {"MX_CHORUS_VOLUME", 400}};
+    for (const auto& [name, value] : shown) EXPECT_EQ(r.engine.scrollers[name], value) << name;
+    EXPECT_EQ(r.bridge.Only({"EchoType"}), Lines{"EchoType 3"});
 }
 
 TEST(MixerPresets, UntrustedMixValuesAreCheckedBeforeUse) {

@@ -124,27 +124,32 @@ TEST(MixerShell, MixStateCarriesTheMixerBothWays) {
     EXPECT_EQ(b.bridge.Only({"ReverbUse"}), Lines{"ReverbUse 1"});
 }
 
-// A mix without the mixer's values for a track (the start mix) leaves the
-// track as its song plays it: the strip shows that level, not the last
-// song's or the default; the stored values win where there are any.
-TEST(MixerShell, AMixWithoutMixerValuesShowsTheLevelsItsSongPlays) {
+// A mix without the mixer's level or pan for a track (the start mix) keeps
+// what the strip shows, and the song plays that: the engine's own values
+// (full level in a new song) are never read back. Stored values win where
+// there are any, and then nothing is sent.
+TEST(MixerShell, AMixWithoutMixerValuesKeepsTheStripsAndTheSongPlaysThem) {
     MixerRig r;
-    r.Drag("MX_VOL_02", 100);  // the song before
-    r.bridge.playedVol = {{0, 1.0}, {1, 0.25}, {2, 4.0}};
+    r.bridge.playedVol = {{0, 1.0}, {1, 0.25}, {2, 4.0}, {3, 0.9}};
     r.bridge.playedPan = {{0, 0.5}, {1, 0.0}};
     r.engine.store[LoudEngine::Key(6, "mxVol04")] = "300";
-    r.bridge.playedVol[3] = 0.9;
+    r.engine.store[LoudEngine::Key(6, "mxPan04")] = "200";
+    r.Clear();
     r.uni->RestoreMixState();
-    EXPECT_EQ(r.mixer->Track(1).vol, 1000);
-    EXPECT_EQ(r.mixer->Track(1).pan, 500);
-    EXPECT_EQ(r.mixer->Track(2).vol, 250);
-    EXPECT_EQ(r.mixer->Track(2).pan, 0);
-    EXPECT_EQ(r.mixer->Track(3).vol, 1000);  // louder than the fader reaches
-    EXPECT_EQ(r.mixer->Track(4).vol, 300);
-    // Not readable: the strip keeps what it showed.
-    EXPECT_EQ(r.mixer->Track(5).vol, 500);
-    EXPECT_EQ(r.engine.scrollers["MX_VOL_01"], 1000);
-    EXPECT_EQ(r.engine.scrollers["MX_VOL_02"], 250);
+    const struct {
+        int32_t track;
+        double vol, pan;
+    } cases[] = {{1, 500, 500}, {2, 500, 500}, {3, 500, 500}, {4, 300, 200}, {5, 500, 500}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(r.mixer->Track(c.track).vol, c.vol) << "track " << c.track;
+        EXPECT_EQ(r.mixer->Track(c.track).pan, c.pan) << "track " << c.track;
+        const std::string t = std::to_string(c.track - 1);
+        const std::string vol = "Vol " + t, pan = "Pan " + t;
+        const Lines sent = r.bridge.Only({vol.c_str(), pan.c_str()});
+        EXPECT_EQ(sent, c.track == 4 ? Lines{} : (Lines{"Vol " + t + " 0.5", "Pan " + t + " 0.5"}))
+            << "track " << c.track;
+    }
+    EXPECT_EQ(r.engine.scrollers["MX_VOL_01"], 500);
 }
 
 // A bridge that raises the track flag it was given, as the view does.

@@ -1,0 +1,129 @@
+// MAIN's keys that pop something up, in the real program on a private X
+// desktop, as a new user meets them: Vol and BPM pressed, held and dragged
+// to the left end of the slider they pop up, and let go (the value box
+// follows, the slider goes away; the song then plays at the new tempo for as
+// long as that tempo makes it), and "@" pressed (its menu opens below it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/shell/ProgramDesktop.h"
+
+namespace kv::shell::test {
+namespace {
+using namespace std::chrono_literals;
+
+constexpr int32_t kLookStep = 2;
+
+// Ticks of the sound output that carried the tone (above -30 dBFS).
+size_t LoudTicks(const std::vector<int>& levels, size_t from) {
+    size_t n = 0;
+    for (size_t i = from; i < levels.size(); ++i)
+        if (levels[i] > 1036) ++n;
+    return n;
+}
+
+class PopUpKeysDesktop : public ::testing::Test {
+protected:
+    ProgramDesktop run{{.width = 1280, .height = 1024, .name = "popupkeys"}};
+    kv::test::XDesktop& Desk() { return run.Desk(); }
+
+    // Space plays the song to its end: the ticks of the sound output that
+    // carried it.
+    size_t PlayedTicks() {
+        const Place display = run.PlaceOf("MA_DISPLAY_NAME");
+        Desk().MoveTo(display.Cx(), display.Cy());
+        const size_t from = run.SoundLevels().size();
+        Desk().GetKey("space");
+        EXPECT_TRUE(run.SoundRises(from, 10s)) << "the song was not heard";
+        EXPECT_TRUE(run.SoundFalls(60s)) << "the song did not end";
+        return LoudTicks(run.SoundLevels(), from);
+    }
+
+    // Presses a key and holds it until the slider it pops up shows; moves the
+    // pointer in steps to beyond the slider's left end and lets go. A step
+    // not seen fails the test with the key's name.
+    void PressDragRelease(const std::string& key, const std::string& slider, const std::string& valueBox) {
+        const Place k = run.PlaceOf(key), s = run.PlaceOf(slider), v = run.PlaceOf(valueBox);
+        const std::vector<uint32_t> hidden = Sample(Desk(), s, kLookStep), value = Sample(Desk(), v, kLookStep);
+        Desk().MoveTo(k.Cx(), k.Cy());
+        std::this_thread::sleep_for(300ms);
+        Desk().Press(1);
+        const bool shown = ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) != hidden; }, 10s);
+        run.Grab(key + "-popped");
+        EXPECT_TRUE(shown) << key << ": holding the key popped no slider up";
+        // The program put the pointer on the slider's head; the drag goes
+        // from there to beyond the track's left end.
+        for (int step = 1; step <= 10; ++step) {
+            Desk().MoveTo(s.x + s.w / 2 - step * (s.w / 2 + 20) / 10, s.Cy());
+            std::this_thread::sleep_for(30ms);
+        }
+        const bool followed = ProgramDesktop::Wait([&] { return Sample(Desk(), v, kLookStep) != value; }, 10s);
+        run.Grab(key + "-dragged");
+        EXPECT_TRUE(followed) << key << ": the value box did not follow the drag";
+        Desk().Release(1);
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) == hidden; }, 10s))
+            << key << ": the slider stayed up after the button was let go";
+        const std::vector<uint32_t> after = Sample(Desk(), v, kLookStep);
+        EXPECT_NE(after, value) << key << ": the value went back on release";
+        run.Grab(key + "-released");
+    }
+};
+
+TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    // Two bars of a steady tone: 8 beats, 3.4 s at the base tempo of 140.
+    fs::create_directories(run.Data() / "Mix");
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix"));
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    // The song is up once its name shows.
+    const Place name = run.PlaceOf("MA_DISPLAY_NAME");
+    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+        const std::vector<uint32_t> s = Sample(Desk(), name, kLookStep);
+        return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
+    })) << "the song's name did not show";
+    const size_t atBase = PlayedTicks();
+
+    struct Key {
+        const char* key;
+        const char* slider;
+        const char* valueBox;
+    };
+    for (const Key& k :
+         {Key{"MA_VOLUME", "MA_VOLUME_SCROLL", "MA_VOLUME_TEXT"}, Key{"MA_PITCH", "MA_PITCH_SCROLL", "MA_PITCH_TEXT"}})
+        PressDragRelease(k.key, k.slider, k.valueBox);
+
+    // The tempo's left end is 60 BPM: the song sounds more than twice as long
+    // as at 140 (the sound output's ticks are 10 ms of sound each).
+    const size_t atSixty = PlayedTicks();
+    std::printf("ticks of sound: %zu at 140 BPM, %zu after the tempo was dragged to 60\n", atBase, atSixty);
+    EXPECT_GT(double(atSixty), 1.8 * double(atBase)) << "the song did not slow down";
+}
+
+TEST_F(PopUpKeysDesktop, TheWebKeyOpensItsMenu) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    const Place key = run.PlaceOf("MA_WWW");
+    // The menu opens below the keys at the right; the pointer rests beside it.
+    const Place below{key.x - 160, key.y + key.h + 4, 220, 60};
+    Desk().MoveTo(2, 2);
+    const std::vector<uint32_t> closed = Sample(Desk(), below, kLookStep);
+    run.Click(key);
+    Desk().MoveTo(2, 2);
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) != closed; }, 10s))
+        << "no menu below the web key";
+    run.Grab("www-menu");
+    Desk().GetKey("Escape");
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) == closed; }, 10s))
+        << "the menu stayed";
+}
+
+}  // namespace
+}  // namespace kv::shell::test

@@ -1,0 +1,162 @@
+// The questions before a song is dropped, in the real program as a user
+// meets them: after a clip moved, a mixer fader, a mute or a master effect,
+// saved with Ctrl+S or not, Ctrl+O, Ctrl+N and the close button ask whether
+// to drop the changes exactly when they were not saved. A question is
+// answered No (the song stays), an Open dialog closed with Esc; Yes to the
+// end question ends the program only for a saved song.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "testing/shell/ProgramDesktop.h"
+
+namespace kv::shell::test {
+namespace {
+using namespace std::chrono_literals;
+
+class SongChangesDesktop : public ::testing::TestWithParam<std::tuple<const char*, bool>> {
+protected:
+    ProgramDesktop run{{.name = "songchanges"}};
+    kv::test::XDesktop& Desk() { return run.Desk(); }
+
+    // A click on MAIN's bare background between the tempo box and the clip
+    // slider, as a user's before a key. (Without it, a Ctrl key after a
+    // question answered while the mixer shows does not arrive.)
+    void ClickBackground() {
+        const Place tempo = run.PlaceOf("MA_PITCH_TEXT");
+        run.Click({tempo.x + tempo.w + 2, tempo.y + tempo.h / 2, 6, 2});
+    }
+    Place Middle() {
+        const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
+        return {run.MainX() + main->windowWidth / 2, run.MainY() + main->windowHeight / 2, 1, 1};
+    }
+    // The skinned question box is up.
+    bool BoxShown() {
+        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
+        return bool(run.ShowsElement("DB_BUTTON2", run.MainX() + box->windowLeft, run.MainY() + box->windowTop, false));
+    }
+    void PressBox(const char* button) {
+        const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
+        const kv::skin::ZkElementRecord* e = run.Skin().Element(button);
+        run.Click(
+            {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
+        ProgramDesktop::Wait([&] { return !BoxShown(); }, 10s);
+    }
+    // A Ctrl key that either asks (answered No) or opens a file dialog
+    // (closed with Esc) or does its work: whether it asked.
+    bool AskedOn(const std::string& key) {
+        ClickBackground();
+        const Place middle = Middle();
+        Desk().MoveTo(2, 2);
+        std::this_thread::sleep_for(300ms);
+        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        run.CtrlKey(key);
+        const bool changed =
+            ProgramDesktop::Wait([&] { return BoxShown() || Desk().GetPixel(middle.x, middle.y) != closed; }, 10s);
+        if (!changed) return false;
+        if (BoxShown()) {
+            run.Grab("asked-" + key);
+            PressBox("DB_BUTTON2");
+            return true;
+        }
+        Desk().GetKey("Escape");
+        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; }, 10s);
+        return false;
+    }
+    // Ctrl+S with a name typed into the dialog: true once the file is there.
+    bool Save(const std::string& name) {
+        const fs::path file = run.Data() / "Mix" / (name + ".mix");
+        const Place middle = Middle();
+        Desk().MoveTo(2, 2);
+        std::this_thread::sleep_for(300ms);
+        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        run.CtrlKey("s");
+        if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; }, 10s)) return false;
+        run.Type(name);
+        Desk().GetKey("Return");
+        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); }, 30s);
+        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; }, 10s);
+        return written;
+    }
+    void OpenMixer() {
+        run.Click(run.PlaceOf("MA_MIXER"));
+        const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
+        const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
+            << "the mixer did not open";
+    }
+};
+
+TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
+        GTEST_SKIP() << "the file chooser is not built";
+    const auto [edit, saved] = GetParam();
+    const std::string what = std::string(edit) + (saved ? ", saved" : ", not saved");
+    // A song with one clip on track 1 at bar 1.
+    fs::create_directories(run.Data() / "Mix");
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix"));
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    // The song is up once its name shows.
+    const Place name = run.PlaceOf("MA_DISPLAY_NAME");
+    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+        const std::vector<uint32_t> s = Sample(Desk(), name, 3);
+        return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
+    })) << "the song's name did not show";
+    EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
+
+    const std::string e = edit;
+    if (e == "clip move") {
+        const Place row = run.PlaceOf("MA_TEXT_TRACK01"), bar1 = run.PlaceOf("MA_TAKT_01"),
+                    bar4 = run.PlaceOf("MA_TAKT_04");
+        run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());
+    } else {
+        OpenMixer();
+        if (e == "fader") {
+            const Place fader = run.PlaceOf("MX_VOL_01", "MIXER");
+            run.Drag(fader.x + fader.w / 2, fader.Cy(), fader.x + fader.w / 4, fader.Cy());
+        }
+        if (e == "mute") run.Click(run.PlaceOf("MX_MUTE01", "MIXER"));
+        if (e == "master effect") run.Click(run.PlaceOf("MX_REVERB_ON", "MIXEREFFECTS"));
+    }
+    run.Grab(what + "-edited");
+    if (saved) {
+        ASSERT_TRUE(Save("changes")) << what << ": Ctrl+S wrote nothing";
+    }
+
+    EXPECT_EQ(AskedOn("o"), !saved) << what << ", Ctrl+O";
+    EXPECT_EQ(AskedOn("n"), !saved) << what << ", Ctrl+N";
+    // The close button: the end question, Yes; a changed song is asked about.
+    run.Click(run.PlaceOf("MA_CLOSE"));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << what << ": no end question";
+    PressBox("DB_BUTTON1");
+    const bool asked = ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }, 20s) &&
+                       !run.Process().WaitEnd(0ms);
+    EXPECT_EQ(asked, !saved) << what << ", close";
+    if (asked) {
+        run.Grab(what + "-asked-close");
+        PressBox("DB_BUTTON2");
+    }
+    if (!run.Process().WaitEnd(0ms)) {
+        EXPECT_TRUE(run.Terminate());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, SongChangesDesktop,
+                         ::testing::Combine(::testing::Values("clip move", "fader", "mute", "master effect"),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string n = std::get<0>(info.param);
+                             for (char& c : n)
+                                 if (c == ' ') c = '_';
+                             return n + (std::get<1>(info.param) ? "_saved" : "_not_saved");
+                         });
+
+}  // namespace
+}  // namespace kv::shell::test
