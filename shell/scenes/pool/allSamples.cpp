@@ -24,9 +24,14 @@ namespace {
 
 // The items of a database text: separated by commas or line ends, optionally
 // in double quotes (which may hold commas), spaces before an item dropped.
+// In the saved list a quoted item may also hold line breaks and a doubled
+// quote stands for one, so any name a file system allows comes back as it
+// was; lists written before read the same, as none of their items held a
+// quote or a line break that survived.
 class ItemReader {
 public:
-    explicit ItemReader(const std::string& text) : t_(text) {}
+    ItemReader(const std::string& text, allSamples::TextForm form)
+        : t_(text), saved_(form == allSamples::TextForm::SavedList) {}
 
     bool AtEnd() {
         SkipBlankLines();
@@ -41,7 +46,10 @@ public:
         while (p_ < t_.size() && t_[p_] == ' ') ++p_;
         if (p_ < t_.size() && t_[p_] == '"') {
             ++p_;
-            while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
+            if (saved_)
+                QuotedSaved(item);
+            else
+                while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
             if (p_ < t_.size() && t_[p_] == '"') ++p_;
             // Anything between the closing quote and the separator is dropped.
             while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
@@ -63,6 +71,20 @@ public:
     }
 
 private:
+    // Up to the closing quote, which is left for the caller.
+    void QuotedSaved(std::string& item) {
+        while (p_ < t_.size()) {
+            const char c = t_[p_];
+            if (c == '"') {
+                if (p_ + 1 >= t_.size() || t_[p_ + 1] != '"') return;
+                ++p_;
+            } else if (c == '\n') {
+                ++line_;
+            }
+            item += c;
+            ++p_;
+        }
+    }
     void EndItem() {
         if (p_ >= t_.size()) return;
         if (t_[p_] == ',') {
@@ -82,6 +104,7 @@ private:
     }
 
     const std::string& t_;
+    bool saved_ = false;
     size_t p_ = 0;
     int32_t line_ = 1;
 };
@@ -233,12 +256,15 @@ void allSamples::ReadSampleDatabase() {
         allSamples list(engine_, bridge_);
         list.RecordTable.assign(1, SampleRecord{});
         list.DatabaseHeader.assign(1, std::string());
-        list.ReadDatabaseText(saved);
+        list.ReadDatabaseText(saved, TextForm::SavedList);
+        // The list repeats the shipped database's own user samples; a file the
+        // user inserted twice is two samples of the list and stays two.
+        const int32_t shipped = recordCount;
         for (int32_t i = 1; i <= list.recordCount; ++i) {
             const SampleRecord& r = list.RecordTable[static_cast<size_t>(i)];
             std::error_code ec;
             if (r.recordNo == 0 || r.category != kUserCategory || r.path.empty() || !fs::exists(r.path, ec)) continue;
-            const bool known = std::any_of(RecordTable.begin() + 1, RecordTable.begin() + recordCount + 1,
+            const bool known = std::any_of(RecordTable.begin() + 1, RecordTable.begin() + shipped + 1,
                                            [&](const SampleRecord& x) { return x.recordNo != 0 && x.path == r.path; });
             if (known) continue;
             const int32_t slot = ++recordCount;
@@ -264,8 +290,8 @@ void allSamples::ReadSampleDatabase() {
     ReadLayoutValues();
 }
 
-void allSamples::ReadDatabaseText(const std::string& text) {
-    ItemReader in(text);
+void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
+    ItemReader in(text, form);
     std::string item;
     if (DatabaseHeader.empty()) DatabaseHeader.emplace_back();
     // The header: up to and including the first item that holds the marker.
@@ -488,6 +514,20 @@ void allSamples::ListChordPatterns() {
 
 // ---- the saved sample list
 
+namespace {
+
+// A text item of the saved list: in quotes, a quote inside written twice.
+void AppendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (const char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
 std::string allSamples::UserListText() const {
     std::string out;
     const size_t h = DatabaseHeader.size() - 1;
@@ -495,11 +535,14 @@ std::string allSamples::UserListText() const {
         if (i == 3 || i == h)
             out += DatabaseHeader[i];
         else
-            out += "\"" + DatabaseHeader[i] + "\"";
+            AppendQuoted(out, DatabaseHeader[i]);
         out += "\r\n";
     }
     auto line = [&out](const std::string& s) { out += s + "\r\n"; };
-    auto quoted = [&out](const std::string& s) { out += "\"" + s + "\"\r\n"; };
+    auto quoted = [&out](const std::string& s) {
+        AppendQuoted(out, s);
+        out += "\r\n";
+    };
     for (int32_t slot = 1; slot <= recordCount; ++slot) {
         const SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
         if (r.sampleNumber == 0 || r.recordNo == 0) continue;

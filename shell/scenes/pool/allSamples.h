@@ -115,9 +115,12 @@ public:
 
     // ---- start-up
     void ReadSampleDatabase();
+    // The shipped database reads quoted items up to the next quote; the saved
+    // list writes a quote inside an item twice and may hold line breaks there.
+    enum class TextForm { Shipped, SavedList };
     // The records of a database text after its header, added to the table;
-    // damaged ones are counted and skipped. (Also used for the saved list.)
-    void ReadDatabaseText(const std::string& text);
+    // damaged ones are counted and skipped.
+    void ReadDatabaseText(const std::string& text, TextForm form = TextForm::Shipped);
     void BuildIndexes();
     void ListObjectsAndBackgrounds();
     void ListChordPatterns();

@@ -367,6 +367,54 @@ TEST(InsertSample, NumbersNamesAndRefresh) {
     }
 }
 
+// Names a file system allows, through the saved list and a fresh start:
+// each sample and every one saved after it comes back as it was.
+TEST(WriteUserList, AnyNameComesBackAtTheNextStart) {
+    struct Case {
+        const char* what;
+        std::string name;  // the sample's file name (without ".wav") and its display name
+        bool twice;        // the same file inserted a second time
+    };
+    const std::vector<Case> cases = {
+        {"quote and comma", "12\" mix, take 2", false},
+        {"lone quote", "a\"b", false},
+        {"quote comma blank", "\", ", false},
+        {"quote first and last", "\"x\"", false},
+        {"doubled quote", "q\"\"q", false},
+        {"comma", "a,b", false},
+        {"carriage return", "cr\rhere", false},
+        {"line feed", "lf\nhere", false},
+        {"line break at the end", "end\r\n", false},
+        {"leading blanks", "  lead", false},
+        {"same file twice", "twice", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.Read(Record(1, "k", 0, "Kick"));
+        auto insert = [&](const std::string& name) {
+            const std::string path = rig.dir.File(name + ".wav");
+            kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
+            ASSERT_NE(rig.db.InsertSample(path, true, name), 0);
+        };
+        insert("a");
+        insert(c.name);
+        if (c.twice) {
+            ASSERT_NE(rig.db.InsertSample(rig.dir.File(c.name + ".wav"), true, c.name), 0);
+        }
+        insert("e");
+        Rig next;
+        next.db.folders = rig.db.folders;
+        next.db.ReadSampleDatabase();
+        EXPECT_EQ(next.Live(), rig.Live());
+        EXPECT_EQ(next.db.damagedCount, 0);
+        EXPECT_NE(next.db.Find(c.name), 0);
+        if (c.twice) {
+            EXPECT_NE(next.db.Find(c.name + " (1)"), 0);
+        }
+    }
+}
+
 TEST(InsertSample, Record501GrowsTheTable) {
     Rig rig;
     std::string records;
