@@ -103,8 +103,10 @@ public:
     // Set 2 at exit and at start-up.
     void SavePresetsGlobal();
     void LoadStartSettings();
-    // The load the main loop does when asked: the current mix read, its
-    // state restored, the undo list emptied. Answers the read's status.
+    // The load the main loop does when asked: the requested mix (else the
+    // current one) read, its state restored, the undo list emptied, and it
+    // becomes the current mix. A mix that does not load is reported and
+    // never becomes the current one. Answers the read's status.
     MixStatus LoadRequestedMix();
 
     // ---- drops and generator matrices

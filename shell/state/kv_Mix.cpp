@@ -80,6 +80,8 @@ const char* MixStatusText(MixStatus status) {
             return "The file is not a mix of this program or is damaged.";
         case MixStatus::WorkFileFailed:
             return "The mix could not be loaded.";
+        case MixStatus::EngineRefused:
+            return "The song in this mix is damaged and could not be loaded.";
     }
     return "";
 }
@@ -386,12 +388,17 @@ MixStatus kv_Mix::ReadPersistenz(const std::string& fileName, bool noLoading) {
     const bool handed = WriteReplacing(mix4_, "", fd, dataAt, dataBytes, false);
     ::close(fd);
     if (!handed) return MixStatus::WorkFileFailed;
+    // The song first: sets of a song the bridge refused would describe
+    // nothing that is loaded.
+    if (!noLoading && s_.loadMix && !s_.loadMix(mix4_)) {
+        ::unlink(mix4_.c_str());
+        return MixStatus::EngineRefused;
+    }
     if (s_.setSet) {
         s_.setSet(5, p.set5);
         s_.setSet(6, p.set6);
         s_.setSet(7, p.set7);
     }
-    if (!noLoading && s_.loadMix) s_.loadMix(mix4_);
     ExtractWaves(mix4_);
     // The bridge has read the song and the waves are out: the work file
     // would only lie in the cache folder until the next load.

@@ -32,6 +32,9 @@ enum class MixStatus {
     NotAMix,
     // Loading: the engine data could not be handed over; nothing was changed.
     WorkFileFailed,
+    // Loading: the bridge refused the engine data (it holds a new, empty
+    // song); the sets are as they were and no wave was extracted.
+    EngineRefused,
 };
 
 // What the dialogs show for a status.
@@ -46,9 +49,10 @@ struct MixSample {
 
 // Everything the container uses of the rest of the program.
 struct MixServices {
-    // The bridge writes the song's engine data to the path / loads it from there.
+    // The bridge writes the song's engine data to the path / loads it from
+    // there (false: the bridge refused it).
     std::function<void(const std::string& path, int32_t newMix)> saveMix;
-    std::function<void(const std::string& path)> loadMix;
+    std::function<bool(const std::string& path)> loadMix;
     // The next imported sample's name into the text; the empty text after the last.
     std::function<void(std::string& name)> nextImportSample;
     std::function<void(const std::string& oldName, const std::string& newName)> replaceText;
@@ -87,9 +91,10 @@ public:
     // Writes the mix through a temporary file beside the target, synced and
     // renamed over it: on any failure the old mix stays whole.
     MixStatus SaveFinalMix(const std::string& path, const std::string& autor, const std::string& Titel, int32_t newMix);
-    // Checks the whole file before anything changes: sets 5-7 are replaced
-    // and the engine data handed to the bridge (unless noLoading) only when
-    // the id is this program's and every length lies inside the file.
+    // Checks the whole file before anything changes: the engine data is
+    // handed to the bridge (unless noLoading) only when the id is this
+    // program's and every length lies inside the file, and sets 5-7 are
+    // replaced only when the bridge took it.
     MixStatus ReadPersistenz(const std::string& fileName, bool noLoading);
 
     // The signed 16-bit format id at the start of a file; -1 when the file

@@ -205,6 +205,8 @@ public:
     double R_GetMixLength();
     int32_t R_AudioUseMetronome(int32_t on);
     int32_t R_SetMetronomeWave(const std::string& path);
+    // The bridge's answer: 0 loaded, -1 refused (the bridge then holds a new,
+    // empty song).
     int32_t R_LoadMix(const std::string& path);
     int32_t R_SaveMix(const std::string& path, int32_t flag);
     int32_t R_ClearAll();

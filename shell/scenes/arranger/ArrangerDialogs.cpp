@@ -177,9 +177,10 @@ void kv_Arranger::LoadMixOk() {
     SkinEngine& e = *shell_.engine;
     e.UniversalBefehl("UB_MausUhr");
     const std::string path = DialogCommand(UNIDLG_LOADMIX_I, "GETFILENAME", "0");
-    // Only this program's own mixes load; anything else is silently passed over.
+    // Only this program's own mixes load; anything else is silently passed
+    // over. The path becomes the current mix once it has loaded.
     if (!path.empty() && OwnFormat(kv_Mix::FormatIdOf(path))) {
-        shell_.currentMixPath = path;
+        shell_.requestedMixPath = path;
         shell_.mixLoadRequest = true;
         shell_.mixFolder = FolderPart(path);
     }

@@ -29,6 +29,7 @@ struct Program {
     std::string sets[3];
     std::string engineData = std::string("\x00\xA2\x06\x00\x00\x00", 6);  // what the bridge saves
     std::vector<std::string> loaded;                                      // engine data handed to LoadMix
+    bool refuseLoad = false;                                              // LoadMix answers failure
     std::deque<std::string> imports;
     std::map<std::string, MixSample> database;
     std::vector<std::string> edits;
@@ -49,7 +50,10 @@ struct Program {
         s.saveMix = [this](const std::string& path, int32_t) {
             if (!engineData.empty()) Spit(path, engineData);
         };
-        s.loadMix = [this](const std::string& path) { loaded.push_back(ReadFileText(path)); };
+        s.loadMix = [this](const std::string& path) {
+            loaded.push_back(ReadFileText(path));
+            return !refuseLoad;
+        };
         s.nextImportSample = [this](std::string& name) {
             name = imports.empty() ? "" : imports.front();
             if (!imports.empty()) imports.pop_front();

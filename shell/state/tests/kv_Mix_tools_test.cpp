@@ -146,16 +146,21 @@ TEST(MixWithTools, ALoadHandsOnTheFoldersOfTheUsersSamples) {
 
     std::vector<std::string> calls;
     MixServices s;
-    s.loadMix = [&](const std::string& path) { calls.push_back("load " + path); };
+    bool loads = true;
+    s.loadMix = [&](const std::string& path) {
+        calls.push_back("load " + path);
+        return loads;
+    };
     allSamples* database = nullptr;
     UseSampleDatabase(s, database, [&](const std::vector<std::string>& folders) {
         std::string line = "folders";
         for (const std::string& f : folders) line += " " + f;
         calls.push_back(line);
     });
-    s.loadMix("x.mix");  // no database yet: no folders
+    EXPECT_TRUE(s.loadMix("x.mix"));  // no database yet: no folders
     database = &samples;
-    s.loadMix("y.mix");
+    loads = false;
+    EXPECT_FALSE(s.loadMix("y.mix"));  // the bridge's refusal comes through
     EXPECT_EQ(calls,
               (std::vector<std::string>{"folders", "load x.mix",
                                         "folders " + dir.File("loops") + " " + dir.File("drums"), "load y.mix"}));

@@ -229,7 +229,7 @@ TEST(ArrangerMixDialogs, LoadPreviewsAndLoadsOnlyOwnMixes) {
     rig.engine.dialogAnswers["GETFILENAME 0"] = own;
     rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "OK");
     EXPECT_TRUE(rig.shell.mixLoadRequest);
-    EXPECT_EQ(rig.shell.currentMixPath, own);
+    EXPECT_EQ(rig.shell.requestedMixPath, own);
     EXPECT_EQ(rig.shell.mixFolder, rig.Folder());
 }
 
