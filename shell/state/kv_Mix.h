@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "shell/state/ImportList.h"
 #include "shell/state/LateLibrary.h"
 
 namespace kv::shell {
@@ -35,6 +37,9 @@ enum class MixStatus {
     // Loading: the bridge refused the engine data (it holds a new, empty
     // song); the sets are as they were and no wave was extracted.
     EngineRefused,
+    // Saving: the list of the embedded waves could not be stored in set 5;
+    // the target is as it was.
+    ImportsNotListed,
 };
 
 // What the dialogs show for a status.
@@ -122,7 +127,10 @@ public:
                           uint64_t fileSize, Parsed& out, uint64_t& dataAt, uint64_t& dataBytes);
 
 private:
-    std::string EmbedWaves(const std::string& engineFile);
+    std::vector<ImportEntry> EmbedWaves(const std::string& engineFile);
+    // The list into set 5, plain when the store keeps it so, else escaped;
+    // false when the store does not keep it.
+    bool StoreImports(const std::vector<ImportEntry>& entries);
     void ExtractWaves(const std::string& engineFile);
 
     MixServices s_;

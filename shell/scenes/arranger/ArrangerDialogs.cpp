@@ -1,6 +1,7 @@
 // The skinned file dialogs' protocol (opening, events, cancel, closing) and
 // the two mix dialogs: loading with a preview of format, title and author,
 // and saving the song.
+#include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
@@ -195,14 +196,21 @@ void kv_Arranger::SaveMixOk() {
     if (FileNamePart(path).empty()) return;
     // A name typed without the extension still saves a mix the load dialog lists.
     if (!EndsWithNoCase(path, ".mix")) path += ".mix";
-    shell_.songName = FileNamePart(path);
-    shell_.currentMixPath = path;
     if (shell_.collectSessionState) shell_.collectSessionState();
     if (shell_.mix) {
         shell_.lastMixStatus = shell_.mix->SaveFinalMix(path, author, title, 1);
-        // A failed save leaves the shown song as it was.
-        if (shell_.lastMixStatus != MixStatus::Ok) return;
+        // A failed save is told and leaves the shown song and its name as
+        // they were.
+        if (shell_.lastMixStatus != MixStatus::Ok) {
+            if (m_.message) {
+                m_.message->answerTo = MessageBox::kNobody;
+                m_.message->ShowMessage(e.Text("M_TITLE"), e.Text("M_MIX_SAVE_FAILED"), e.Text("M_CLOSE"));
+            }
+            return;
+        }
     }
+    shell_.songName = FileNamePart(path);
+    shell_.currentMixPath = path;
     shell_.displayTexts[1].name = FileNamePart(path);
     e.SetText(DISPLAY_NAME_I, shell_.displayTexts[1].name, "", "");
     e.RefreshElement(DISPLAY_NAME_I);

@@ -327,9 +327,7 @@ TEST_F(Mix, ExtractedWavesFollowTheirEntriesAndAForeignChunkIsSkipped) {
     // The extracted kick is a new user sample; its clips are renamed and moved.
     const std::vector<std::string> edits = {"text Kick>kick", "path kick>" + extracted};
     EXPECT_EQ(p.edits, edits);
-    EXPECT_EQ(p.sets[0], std::string("ImportSamples#\xB0_#") + "Kick$#$/gone/kick.wav$%$Snare$#$/gone/snare.wav$%$" +
-                             "Hat$#$/here/hat.wav$%$%\xB0_%" + "ImportSamples#\xB0_#kick$#$" + extracted +
-                             "$%$Hat$#$/here/hat.wav$%$%\xB0_%");
+    EXPECT_EQ(p.sets[0], "ImportSamples#\xB0_#kick$#$" + extracted + "$%$Hat$#$/here/hat.wav$%$%\xB0_%");
     EXPECT_EQ(p.poolChanges, 1);
 }
 

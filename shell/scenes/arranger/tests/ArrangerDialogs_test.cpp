@@ -255,6 +255,24 @@ TEST(ArrangerMixDialogs, SaveNamesTheSongAndGoesToBarOne) {
     EXPECT_EQ(none.log, Lines{"ResetKeyStates"});
 }
 
+TEST(ArrangerMixDialogs, AFailedSaveIsToldAndKeepsTheSongsName) {
+    DialogRig rig;
+    LateLibrary none{LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
+    MixServices nothing;  // the bridge writes no engine data
+    kv_Mix mix(nothing, rig.Folder(), rig.Folder(), none, none);
+    rig.shell.mix = &mix;
+    rig.shell.currentMixPath = "/home/u/mixes/old.mix";
+    rig.engine.texts["M_MIX_SAVE_FAILED"] = "Not saved";
+    rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + "party.mix";
+    rig.Dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
+    EXPECT_EQ(rig.shell.lastMixStatus, MixStatus::NoEngineData);
+    EXPECT_EQ(rig.shell.songName, "Start");
+    EXPECT_EQ(rig.shell.currentMixPath, "/home/u/mixes/old.mix");
+    EXPECT_FALSE(fs::exists(rig.Folder() + "party.mix"));
+    const Lines texts = rig.EngineLines({"Text"});
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Text DB_LABEL2 'Not saved'"), texts.end());
+}
+
 // ---- sample import
 
 TEST(ArrangerImport, StopsAtTheFirstRefusedFile) {
