@@ -237,6 +237,7 @@ void allSamples::ReadSampleDatabase() {
     RecordTable.assign(1, SampleRecord{});
     recordCount = 0;
     SampleNames.clear();
+    nextSuffix_.clear();
     CategoryRecordCount.fill(0);
     DatabaseHeader.assign(1, std::string());
     damagedCount = 0;
@@ -274,8 +275,7 @@ void allSamples::ReadSampleDatabase() {
             rec.kind = 99;
             rec.harmony.clear();
             rec.stereoLeft = 0;
-            int32_t counter = 1;
-            Register(SampleNames, rec.title + rec.titleTail, slot, rec.displayName, counter);
+            RegisterSample(rec.title + rec.titleTail, slot, rec.displayName);
             Count(rec.category, 1);
             RecordTable[static_cast<size_t>(slot)] = std::move(rec);
         }
@@ -359,8 +359,7 @@ void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
         r.storedLength = static_cast<float>(bars * 4);
         r.archiveLength = ArchiveLengthFor(r.category, bars);
         Count(r.category, 1);
-        int32_t counter = 1;
-        Register(SampleNames, r.title + r.titleTail, slot, r.displayName, counter);
+        RegisterSample(r.title + r.titleTail, slot, r.displayName);
         RecordTable[static_cast<size_t>(slot)] = std::move(r);
         lastStored = true;
     }
@@ -432,6 +431,22 @@ bool allSamples::Register(std::map<std::string, int32_t, FoldedLess>& names, con
     names.emplace(name, slot);
     displayName = name;
     return true;
+}
+
+void allSamples::RegisterSample(const std::string& key, int32_t slot, std::string& displayName) {
+    // A title's next free number is kept, so many samples of one title (a
+    // kit's "kick.wav" from every folder) do not each count up from 1.
+    int32_t& next = nextSuffix_[key];
+    int32_t counter = std::max(next, 1);
+    Register(SampleNames, key, slot, displayName, counter);
+    next = counter;
+}
+
+void allSamples::ForgetName(const std::string& displayName) {
+    SampleNames.erase(displayName);
+    // A freed name may be a lower number than one kept: counting starts at
+    // 1 again, as it always did.
+    nextSuffix_.clear();
 }
 
 void allSamples::Count(int32_t category, int32_t delta) {
@@ -677,8 +692,7 @@ int32_t allSamples::InsertSample(const std::string& path, bool refresh, const st
     r.path = path;
     r.kind = 99;
     Grow(RecordTable, slot);
-    int32_t counter = 1;
-    Register(SampleNames, r.title, slot, r.displayName, counter);
+    RegisterSample(r.title, slot, r.displayName);
     Count(kUserCategory, 1);
     RecordTable[static_cast<size_t>(slot)] = std::move(r);
     recordCount = slot;
@@ -702,7 +716,7 @@ void allSamples::Refresh(bool writeList) {
 
 void allSamples::RemoveRecord(int32_t slot) {
     SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
-    SampleNames.erase(r.displayName);
+    ForgetName(r.displayName);
     r.recordNo = 0;
     r.displayName.clear();
     Count(r.category, -1);
@@ -729,7 +743,7 @@ bool allSamples::RenameSample(const std::string& oldName, const std::string& new
     // A name that clashed only with the old record (a change of case) is free now.
     SampleRecord& n = RecordTable[static_cast<size_t>(added)];
     if (!SameSampleText(n.displayName, newName) && SampleNames.count(newName) == 0) {
-        SampleNames.erase(n.displayName);
+        ForgetName(n.displayName);
         n.displayName = newName;
         SampleNames.emplace(newName, added);
     }

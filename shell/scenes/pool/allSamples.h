@@ -167,6 +167,11 @@ public:
 private:
     bool Register(std::map<std::string, int32_t, FoldedLess>& names, const std::string& key, int32_t slot,
                   std::string& displayName, int32_t& counter) const;
+    // A display name in SampleNames: the title, else the title with the
+    // smallest free " (n)".
+    void RegisterSample(const std::string& key, int32_t slot, std::string& displayName);
+    // Takes a display name out of SampleNames.
+    void ForgetName(const std::string& displayName);
     void Count(int32_t category, int32_t delta);
     void Grow(std::vector<SampleRecord>& table, int32_t slot);
     void RemoveRecord(int32_t slot);
@@ -184,6 +189,8 @@ private:
     SkinEngine& engine_;
     SoundBridge& bridge_;
     std::array<SampleRecord, 11> trackBuffer_{};
+    // Per title of SampleNames: every " (n)" below it is taken.
+    std::map<std::string, int32_t, FoldedLess> nextSuffix_;
 };
 
 }  // namespace kv::shell

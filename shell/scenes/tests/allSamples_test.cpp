@@ -415,6 +415,22 @@ TEST(WriteUserList, AnyNameComesBackAtTheNextStart) {
     }
 }
 
+// Many samples of one title count on from the last number; a number freed
+// by a deletion is given again, as counting from 1 does.
+TEST(InsertSample, EqualTitlesTakeTheSmallestFreeNumber) {
+    Rig rig;
+    rig.Read(Record(1, "a", 0, "kick.wav") + Record(2, "b", 100, "KICK.WAV"));
+    const std::string path = rig.dir.File("kick.wav");
+    kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i)
+        names.push_back(rig.db.RecordTable[static_cast<size_t>(rig.db.InsertSample(path, false))].displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"kick.wav (2)", "kick.wav (3)", "kick.wav (4)", "kick.wav (5)"}));
+    rig.db.DeleteSample("kick.wav (3)", false);
+    EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(rig.db.InsertSample(path, false))].displayName, "kick.wav (3)");
+    EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(rig.db.InsertSample(path, false))].displayName, "kick.wav (6)");
+}
+
 TEST(InsertSample, Record501GrowsTheTable) {
     Rig rig;
     std::string records;
