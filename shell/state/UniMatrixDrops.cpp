@@ -11,6 +11,7 @@
 #include "platform/net/Download.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
+#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 #include "shell/state/UniMatrix.h"
@@ -44,15 +45,17 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
     SkinEngine& e = *shell_.engine;
     const SceneModules m = scenes_.Modules();
     const std::string& scene = scenes_.Organizer().actualScene;
-    // The sample database is a stand-in: no record indexes yet.
-    const int32_t record = 0;
+    // The scenes take the sample's record of the database (0 for a name it
+    // does not hold); the 3D studio its slot among the objects and backgrounds.
+    const allSamples* database = m.samplePool ? m.samplePool->Samples() : nullptr;
+    const int32_t record = database ? database->Find(name) : 0;
     auto is = [&](const char* s) { return SameName(scene, s); };
     if (is("DRUMMATRIX") || is("DRUMPADS")) {
         if (m.drumPads) m.drumPads->TakeDropEvent(x, y, name, record);
         return true;
     }
     if (is("ANIMATOR")) {
-        if (m.studio3D) m.studio3D->TakeDropEvent(x, y, name, 0);
+        if (m.studio3D) m.studio3D->TakeDropEvent(x, y, name, database ? database->FindObject(name) : 0);
         return false;
     }
     if (is("FXBOX")) {

@@ -422,6 +422,11 @@ int32_t allSamples::Find(const std::string& displayName) const {
     return it == SampleNames.end() ? 0 : it->second;
 }
 
+int32_t allSamples::FindObject(const std::string& displayName) const {
+    const auto it = ObjectNames.find(displayName);
+    return it == ObjectNames.end() ? 0 : it->second;
+}
+
 bool allSamples::Register(std::map<std::string, int32_t, FoldedLess>& names, const std::string& key, int32_t slot,
                           std::string& displayName, int32_t& counter) const {
     displayName.clear();

@@ -127,6 +127,8 @@ public:
     void ReadLayoutValues();
     // The slot of a display name; 0 when none.
     int32_t Find(const std::string& displayName) const;
+    // The slot of a 3D object or background of ObjectList by display name; 0 when none.
+    int32_t FindObject(const std::string& displayName) const;
 
     // ---- the saved sample list
     std::string UserListText() const;
