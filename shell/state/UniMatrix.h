@@ -138,6 +138,9 @@ public:
 
 private:
     void RefreshGeneratorMatrix(bool pendingOnly);
+    // The name of the hyper or bass sound chosen at the current bar, in the
+    // display and its display text.
+    void ShowSoundAtBar(const char* generator, size_t displayText);
     void SeekAndFollow();
     void StartMainLoop();
     bool DueNow() const;

@@ -245,11 +245,12 @@ void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
         const char* element;
         int32_t rows;
         size_t flag;
+        size_t displayText;  // 0: the generator shows no sound name
     };
     static constexpr Generator generators[] = {
-        {"HYPERGENERATOR", "HYPER", "HG_MATRIX", 25, 0},
-        {"BASSGENERATOR", "BASS", "BG_MATRIX", 25, 1},
-        {"DRUMMATRIX", "GROOVE", "DM_MATRIX", 16, 2},
+        {"HYPERGENERATOR", "HYPER", "HG_MATRIX", 25, 0, 5},
+        {"BASSGENERATOR", "BASS", "BG_MATRIX", 25, 1, 6},
+        {"DRUMMATRIX", "GROOVE", "DM_MATRIX", 16, 2, 0},
     };
     const std::string& scene = scenes_.Organizer().actualScene;
     for (const Generator& g : generators) {
@@ -259,9 +260,23 @@ void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
         std::vector<int32_t> cells(static_cast<size_t>(g.rows) * 16, 0);
         shell_.bridge->GetMatrixState(g.generator, cells.data(), g.rows, 16);
         ShowMatrixState(shell_.engine->ElementIndex(g.element), cells, g.rows, 16);
+        // A changed pattern (a clip clicked in the arranger) shows the sound
+        // chosen at the bar under the song position.
+        if (pendingOnly && g.displayText != 0) ShowSoundAtBar(g.generator, g.displayText);
         if (pendingOnly) flag = 0;
         return;
     }
+}
+
+void UniMatrix::ShowSoundAtBar(const char* generator, size_t displayText) {
+    const int32_t record = shell_.bridge->GeneratorSoundAtBar(generator, shell_.currentBar);
+    SamplePool* pool = scenes_.Modules().samplePool;
+    const allSamples* database = pool ? pool->Samples() : nullptr;
+    std::string name;
+    if (database && record > 0 && static_cast<size_t>(record) < database->RecordTable.size())
+        name = database->RecordTable[static_cast<size_t>(record)].displayName;
+    shell_.displayTexts[displayText].name = name;
+    ShowName(*shell_.engine, name);
 }
 
 void UniMatrix::RefreshPendingMatrix() { RefreshGeneratorMatrix(true); }

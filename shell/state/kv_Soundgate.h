@@ -426,6 +426,7 @@ public:
     // matrix 1 hyper, 2 bass.
     int32_t R_SetMatrixDefaultSound(int32_t matrix, const std::string& sample);
     int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override;
+    int32_t GeneratorSoundAtBar(const std::string& generator, int32_t bar) override;
     int32_t ChordCreateNewClip() override { return R_ChordCreateNewClip(); }
     int32_t GeneratorPlay(const std::string& generator, int32_t on) override;
     // ---- mix load: where a missing wave is also looked for (usable before

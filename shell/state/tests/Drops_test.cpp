@@ -159,6 +159,52 @@ TEST(Drops, TheSceneTakesTheSamplesRecord) {
     }
 }
 
+// A changed hyper or bass pattern (a clip clicked in the arranger) shows the
+// name of the sound chosen at the bar under the song position.
+struct SoundsByBar : TransportBridge {
+    int32_t GeneratorSoundAtBar(const std::string& generator, int32_t bar) override {
+        if (generator == "HYPER" && bar == 3) return 2;
+        if (generator == "BASS" && bar == 3) return 1;
+        return 0;
+    }
+};
+
+TEST(Drops, TheGeneratorsSoundNameFollowsTheBar) {
+    const struct {
+        const char* scene;
+        int32_t bar;
+        bool pending;      // the bridge reported a changed pattern
+        const char* name;  // shown; nullptr: the display is left alone
+        size_t group;
+    } cases[] = {
+        {"HYPERGENERATOR", 3, true, "Lead", 5},
+        {"BASSGENERATOR", 3, true, "Sub", 6},
+        {"HYPERGENERATOR", 4, true, "", 5},  // no sound chosen at that bar
+        {"HYPERGENERATOR", 3, false, nullptr, 5},
+    };
+    for (const auto& c : cases) {
+        SoundsByBar bridge;
+        Rig r;
+        r.shell.bridge = &bridge;
+        allSamples database(r.engine, bridge);
+        database.RecordTable.assign(3, SampleRecord{});
+        database.RecordTable[1].displayName = "Sub";
+        database.RecordTable[2].displayName = "Lead";
+        PoolWith pool;
+        pool.database = &database;
+        r.scenes->ModuleSlots().samplePool = &pool;
+        r.shell.displayTexts[c.group].name = "before";
+        r.shell.currentBar = c.bar;
+        r.shell.sceneClipFlags = {c.pending ? 1 : 0, c.pending ? 1 : 0, 0};
+        r.scenes->Organizer().actualScene = c.scene;
+        r.uni->RefreshPendingMatrix();
+        EXPECT_EQ(r.shell.displayTexts[c.group].name, c.name ? c.name : "before") << c.scene << " bar " << c.bar;
+        EXPECT_EQ(r.engine.Only({"Text MA_DISPLAY_NAME"}),
+                  c.name ? Entries{std::string("Text MA_DISPLAY_NAME '") + c.name + "'"} : Entries{})
+            << c.scene << " bar " << c.bar;
+    }
+}
+
 // The arranger's stop ends the pattern playback of the generator shown; the
 // chord generator stops wherever the user is, when it plays.
 TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
