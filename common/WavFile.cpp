@@ -71,6 +71,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
     if (!IdIs(image, "RIFF") || !IdIs(image + 8, "WAVE")) return Refuse(out, why, WavStatus::NotWav, "not RIFF WAVE");
 
     WavFormat format;
+    std::uint32_t formatBytes = 0;
     bool haveFormat = false;
     bool haveData = false;
     std::uint64_t dataPos = 0;
@@ -79,6 +80,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
         if (size < kWavHeaderBytes || !IdIs(image + kCanonicalDataIdAt, "data"))
             return Refuse(out, why, WavStatus::NotWav, "not the canonical 44-byte WAV layout");
         ReadFormat(image + kCanonicalFormatAt, kFullFmtBytes, format);
+        formatBytes = LeU32(image + kCanonicalFormatAt - 4);
         haveFormat = haveData = true;
         dataPos = kWavHeaderBytes;
         dataLength = LeU32(image + kCanonicalDataSizeAt);
@@ -94,6 +96,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
                 const std::size_t n = s >= kFullFmtBytes ? kFullFmtBytes : std::size_t(s);
                 if (pos + n > size) return Refuse(out, why, WavStatus::NotWav, "format chunk cut short");
                 ReadFormat(image + pos, n, format);
+                formatBytes = static_cast<std::uint32_t>(s);
                 haveFormat = true;
             } else if (IdIs(chunk, "data")) {
                 haveData = true;
@@ -128,6 +131,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
 
     const std::uint64_t frameBytes = std::uint64_t(format.channels) * kBytesPerSample;
     out.format = format;
+    out.formatBytes = formatBytes;
     out.dataOffset = dataPos;
     out.dataBytes = dataLength;
     out.frames = dataLength / frameBytes;

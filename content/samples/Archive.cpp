@@ -176,7 +176,10 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
     checkSeconds_ += std::chrono::duration<double>(Clock::now() - checkStart).count();
     if (!why.empty()) return false;
 
-    const std::string marks = std::string(channels.size() == 2 ? "(L)" : "") + "$" + (key ? std::string(1, key) : "");
+    // A pitched sample carries "$" and its key; an unpitched one no "$", which
+    // the reader takes as harmony "G" (a "$" at the end would give none).
+    const std::string keyMark = key ? "$" + std::string(1, key) : "";
+    const std::string marks = std::string(channels.size() == 2 ? "(L)" : "") + keyMark;
     for (std::size_t c = 0; c < packed.size(); ++c) {
         Record r;
         r.number = nextNumber_++;
@@ -189,7 +192,7 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
             r.category = category;
         } else {
             // The right channel: never listed, never counted.
-            r.fileName = name + "(R)$" + (key ? std::string(1, key) : "");
+            r.fileName = name + "(R)" + keyMark;
         }
         block_.insert(block_.end(), packed[c].begin(), packed[c].end());
         records_.push_back(std::move(r));

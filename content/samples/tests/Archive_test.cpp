@@ -138,9 +138,11 @@ void CheckArchive(const std::string& database, const std::vector<std::uint8_t>& 
         EXPECT_LT(number, kInsertSampleNumber);
         EXPECT_TRUE(numbers.insert(number).second);
         EXPECT_TRUE(names.insert(rec[2]).second);
+        // "$" and one key letter, or no "$" at all (harmony "G").
         const std::size_t dollar = rec[2].find('$');
-        ASSERT_NE(dollar, std::string::npos);
-        EXPECT_LE(rec[2].size() - dollar, 2u);
+        if (dollar != std::string::npos) {
+            EXPECT_EQ(rec[2].size() - dollar, 2u);
+        }
         const int category = std::stoi(rec[8]);
         const int bars = std::stoi(rec[7]);
         const bool left = rec[2].find("(L)") != std::string::npos;
@@ -252,7 +254,7 @@ TEST(ArchiveWriterTest, PacksChannelsAndWritesTheirRecords) {
     ASSERT_EQ(w.Records().size(), 3u);
     EXPECT_EQ(w.Records()[0].fileName, "bs01(L)$E");
     EXPECT_EQ(w.Records()[1].fileName, "bs01(R)$E");
-    EXPECT_EQ(w.Records()[2].fileName, "h13_01$");
+    EXPECT_EQ(w.Records()[2].fileName, "h13_01");
     EXPECT_EQ(w.Count(kBass), 1);
     EXPECT_EQ(w.Count(kKick), 1);
     EXPECT_EQ(w.Count(0), 1);

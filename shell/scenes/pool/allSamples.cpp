@@ -54,8 +54,8 @@ public:
             // Anything between the closing quote and the separator is dropped.
             while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
         } else {
+            // Blanks after the text are part of it.
             while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
-            while (!item.empty() && item.back() == ' ') item.pop_back();
         }
         EndItem();
         return true;
@@ -115,9 +115,9 @@ bool ParseInt(const std::string& s, Int& out) {
         out = 0;
         return true;
     }
+    // Plain decimal digits with an optional "-": no "+", no blanks.
     const char* b = s.data();
     const char* e = s.data() + s.size();
-    if (*b == '+') ++b;
     int64_t v = 0;
     const auto r = std::from_chars(b, e, v);
     if (r.ec != std::errc() || r.ptr != e) return false;
@@ -338,8 +338,8 @@ void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
             r.titleTail = items[6];
             r.path = items[9];
             r.spareText = items[11];
-            ok = bars >= 0 && bars <= kMaxBars && r.category >= 0 && r.category <= 99 && r.blockOffset >= 0 &&
-                 r.blockLength >= 0;
+            // A category outside 0..99 is kept but not counted.
+            ok = bars >= 0 && bars <= kMaxBars && r.blockOffset >= 0 && r.blockLength >= 0;
             // A packed sample must lie inside the block file and begin as one.
             if (ok && r.path.empty() && block.Checked()) ok = block.Holds(r.blockOffset, r.blockLength);
         }
@@ -943,11 +943,12 @@ void allSamples::EmitArchiveTrack(float& offset) {
     if (first.category >= 25 && first.category <= 32) kind = 5;
     if (first.category == 22) kind = 6;
     bridge_.CreateArchiveTrack();
-    // A clip wider than the view is cut to it; only a clip alone on its track
-    // can be (any other would have opened a track of its own).
+    // A sample longer than the view is cut to it, by its own length (a
+    // one-shot shows fewer beats than it has); only a clip alone on its track
+    // is cut, so that no clip beside it is stretched over the others.
     int32_t length = -1;
     const float room = static_cast<float>(ArchiveWidth) - 2 * ArchiveEdge;
-    if (trackBuffer_[2].recordNo <= 0 && first.recordNo > 0 && room < first.archiveLength) {
+    if (trackBuffer_[2].recordNo <= 0 && first.recordNo > 0 && room < first.storedLength) {
         length = static_cast<int32_t>(std::floor(room));
         trackBuffer_[1].archivePosition = ArchiveEdge;
         offset = 0;

@@ -105,7 +105,10 @@ TEST(ReadSampleDatabase, RecordsAreCheckedOneByOne) {
         {"kind beyond 16 bits", "1,40000,\"b\",100,50,\"B\",\"\",1,1,\"\",0,\"\"\r\n", "", 1, 4},
         {"bars 8192", Record(1, "a", 0, "A", 8192), "", 1, 4},
         {"bars negative", Record(1, "a", 0, "A", -1), "", 1, 4},
-        {"category 100", Record(1, "a", 0, "A", 1, 100), "", 1, 4},
+        {"category 150 is kept", Record(1, "a", 0, "A", 1, 150), "A|G|0||4\n", 0, 0},
+        {"plus sign", "+1,0,\"a\",0,50,\"A\",\"\",1,1,\"\",0,\"\"\r\n", "", 1, 4},
+        {"blank after a number", "1 ,0,\"a\",0,50,\"A\",\"\",1,1,\"\",0,\"\"\r\n", "", 1, 4},
+        {"blanks after a text are kept", "1,0,a,0,50,Loop ,\"\",1,1,\"\",0,\"\"\r\n", "Loop |G|0||4\n", 0, 0},
         {"block outside the file", Record(1, "a", 1980, "A"), "", 1, 4},
         {"block without the magic", Record(1, "a", 10, "A"), "", 1, 4},
         {"block too short", Record(1, "a", 0, "A", 1, 1, 4), "", 1, 4},
@@ -558,6 +561,7 @@ TEST(FillArchive, GoldenCallLogs) {
         std::string mode;
         std::string log;
         int32_t tracks;
+        float gap = 0;
     };
     auto many = [](int n, int bars) {
         std::string r;
@@ -584,6 +588,9 @@ TEST(FillArchive, GoldenCallLogs) {
         {"too long: alone and cut", many(1, 12), 5, "SIZE",
          "ClearArchive\nTrack\nClip 0 0 'S11' 'Vimba50D' 2 48 40 4 100 50 0 0 1\n" + six.substr(6), 1},
         {"unknown sort mode", many(3, 1), 5, "BY COLOUR", "ClearArchive\n" + six, 0},
+        // A one-shot shows 8 beats; alone on its track, its own length decides the cut.
+        {"long one-shot: alone and cut", Record(1, "h", 100, "Hit", 12, 13), 13, "NO",
+         "ClearArchive\nTrack\nClip 0 0 'Hit' 'Vimba50D' 2 48 40 12 100 50 0 0 1\n" + six.substr(6), 1, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,7 +598,7 @@ TEST(FillArchive, GoldenCallLogs) {
         rig.Read(c.records);
         rig.db.ArchiveWidth = 44;
         rig.db.ArchiveEdge = 2;
-        rig.db.ArchiveGap = 0;
+        rig.db.ArchiveGap = c.gap;
         rig.bridge.calls.clear();
         rig.db.FillArchive(c.mode, c.category);
         EXPECT_EQ(Log(rig.bridge.calls), c.log);
