@@ -299,10 +299,10 @@ MixStatus kv_Mix::SaveFinalMix(const std::string& path, const std::string& autor
 bool kv_Mix::StoreImports(const std::vector<ImportEntry>& entries) {
     if (!s_.setValue || !s_.getValue) return false;
     // The store refuses some texts and answers nothing: what it holds
-    // afterwards tells.
+    // afterwards tells (a value that differs only in case it keeps as it was).
     const auto store = [this](const char* key, const std::string& value) {
         s_.setValue(5, key, value);
-        return s_.getValue(5, key) == value;
+        return SameName(s_.getValue(5, key), value);
     };
     bool escaped = !PlainListHolds(entries) || !store(kImportsKey, JoinImports(entries, false));
     if (escaped && !store(kImportsKey, JoinImports(entries, true))) return false;
