@@ -261,6 +261,9 @@ bool TearDown() {
         delete GrooveGenerator();
         b.table[kGroovePatternEntry] = nullptr;
     });
+    // The clipboard's copies go back to the modules that made them, which
+    // are destroyed below.
+    ok &= Guarded([] { DropClipboard(); });
     if (b.currentDoc != nullptr) ok &= Guarded([&] { CurrentDoc().EmptyAll(); });
     if (b.engine != nullptr) {
         ok &= Guarded([&] {

@@ -561,6 +561,7 @@ private:
     std::vector<ClipboardEntry> clipboard_;
 
 public:
+    void DropClipboard(ILoaderTarget& doc) { ClearClipboard(doc); }
     void* ArchiveClicked() const { return archiveClicked_; }
     // The clicked clip while its bridge track still holds it.
     void* HeldClickedClip() const {
@@ -593,6 +594,9 @@ Controller g_controller;
 
 CDocCommandInterpreter& Interpreter() { return g_controller; }
 void ForgetClipboard() { g_controller.Forget(); }
+void DropClipboard() {
+    if (Bridge().currentDoc != nullptr) g_controller.DropClipboard(CurrentDoc());
+}
 std::string ExplorerFile() { return g_controller.ExplorerFile(); }
 void* ArchiveClickedClip() { return g_controller.ArchiveClicked(); }
 

@@ -34,6 +34,9 @@ class CDocCommandInterpreter;
 CDocCommandInterpreter& Interpreter();
 // Forgets the selections and the clipboard (its copies belong to a song that is gone).
 void ForgetClipboard();
+// Frees the clipboard's copies through the current document, while the
+// modules that made them are still there.
+void DropClipboard();
 // The file last dropped on the arranger from the file explorer (empty: none).
 std::string ExplorerFile();
 // The level of the song's clip clicked last in the arranger, while its track

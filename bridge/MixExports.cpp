@@ -2,6 +2,7 @@
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
+#include "common/DocInfo.h"
 
 namespace {
 // A cleared song, or one left by a mix that could not be read, has the audio
@@ -20,6 +21,15 @@ int SaveMix(const char* path, int flag) {
     return Guarded(-1, [&] {
         if (!Bridge().initialised) return -1;
         return SaveMixFile(path, flag);
+    });
+}
+
+int GetMixInfo(int, int, int, int) {
+    return Guarded(-1, [] {
+        if (!Bridge().initialised) return -1;
+        CDocInfo info;
+        CurrentDoc().GetInfo(info);
+        return 0;
     });
 }
 

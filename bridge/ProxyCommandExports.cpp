@@ -16,6 +16,14 @@ int UpdateArrangerWindow() {
     });
 }
 
+int UpdateSampleWindow() {
+    return Guarded(-1, [] {
+        if (!Bridge().initialised) return -1;
+        if (Bridge().archiveWindow != nullptr) Bridge().archiveWindow->Update();
+        return ArchiveDrag().dragging ? 1 : 0;
+    });
+}
+
 int SendProxyCommand(const char* command, double value) {
     return Guarded(-1, [&] {
         if (!Bridge().initialised || command == nullptr) return -1;
@@ -29,10 +37,7 @@ int SendProxyCommand(const char* command, double value) {
             return 0;
         }
         if (SameTextNoCase(text, "UpdateArranger")) return UpdateArrangerWindow();
-        if (SameTextNoCase(text, "UpdateSampleWindow")) {
-            if (b.archiveWindow != nullptr) b.archiveWindow->Update();
-            return ArchiveDrag().dragging ? 1 : 0;
-        }
+        if (SameTextNoCase(text, "UpdateSampleWindow")) return UpdateSampleWindow();
         // The 3D view comes with the animator module.
         if (SameTextNoCase(text, "Update3D")) return -1;
         if (SameTextNoCase(text, "SelectAll")) {

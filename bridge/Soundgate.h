@@ -260,6 +260,9 @@ SOUNDGATE_EXPORT int LoadMix(const char* path);
 // Writes the groove's pads into the song, then the song to the file; -1 when
 // the file could not be written.
 SOUNDGATE_EXPORT int SaveMix(const char* path, int flag);
+// Reads the song's description and drops it; the four words are not
+// touched. 0, -1 before the start-up.
+SOUNDGATE_EXPORT int GetMixInfo(int, int, int, int);
 // A new song: 48 audio tracks and the generators, no undo steps.
 SOUNDGATE_EXPORT int ClearAll();
 // Stops the song and takes every clip off the audio tracks, keeping the
@@ -292,6 +295,8 @@ SOUNDGATE_EXPORT int SeekToBar(double bar);
 SOUNDGATE_EXPORT int SetMainMixPos(double position);
 // Draws the arranger's next frame; 0 (1 while an archive drag is under way).
 SOUNDGATE_EXPORT int UpdateArrangerWindow();
+// Draws the archive view's next frame; as UpdateArrangerWindow.
+SOUNDGATE_EXPORT int UpdateSampleWindow();
 // Commands, in any case: "SoftScrollOn"/"SoftScrollOff" (value 0 the arranger,
 // else the archive view), "UpdateArranger", "UpdateSampleWindow", "SelectAll"
 // (value 1 all clips, 0 none); "Update3D" answers -1 until the 3D view

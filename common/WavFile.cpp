@@ -76,6 +76,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
 
     WavFormat format;
     std::uint16_t subFormat = 0;
+    std::uint32_t formatBytes = 0;
     bool haveFormat = false;
     bool haveData = false;
     std::uint64_t dataPos = 0;
@@ -84,6 +85,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
         if (size < kWavHeaderBytes || !IdIs(image + kCanonicalDataIdAt, "data"))
             return Refuse(out, why, WavStatus::NotWav, "not the canonical 44-byte WAV layout");
         ReadFormat(image + kCanonicalFormatAt, kFullFmtBytes, format);
+        formatBytes = LeU32(image + kCanonicalFormatAt - 4);
         haveFormat = haveData = true;
         dataPos = kWavHeaderBytes;
         dataLength = LeU32(image + kCanonicalDataSizeAt);
@@ -101,6 +103,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
                 ReadFormat(image + pos, n, format);
                 subFormat = s >= kSubFormatAt + 2 && pos + kSubFormatAt + 2 <= size ? LeU16(image + pos + kSubFormatAt)
                                                                                     : std::uint16_t(0);
+                formatBytes = static_cast<std::uint32_t>(s);
                 haveFormat = true;
             } else if (IdIs(chunk, "data")) {
                 haveData = true;
@@ -144,6 +147,7 @@ WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits
     const std::uint64_t frameBytes = std::uint64_t(format.channels) * bytesPerSample;
     out.format = format;
     out.encoding = encoding;
+    out.formatBytes = formatBytes;
     out.dataOffset = dataPos;
     out.dataBytes = dataLength;
     out.frames = dataLength / frameBytes;

@@ -76,9 +76,10 @@ struct WavFormat {
 // Where the samples of a parsed WAV image lie.
 struct WavLayout {
     WavFormat format;
-    std::uint64_t dataOffset = 0;  // first byte of the first frame
-    std::uint64_t dataBytes = 0;   // limited to the bytes present
-    std::uint64_t frames = 0;      // whole frames in dataBytes
+    std::uint32_t formatBytes = 0;  // the format chunk's size as declared
+    std::uint64_t dataOffset = 0;   // first byte of the first frame
+    std::uint64_t dataBytes = 0;    // limited to the bytes present
+    std::uint64_t frames = 0;       // whole frames in dataBytes
     // 1 for integer PCM, 3 for IEEE float; an extensible record's sub-format.
     std::uint16_t encoding = 0;
 };

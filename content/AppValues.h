@@ -14,4 +14,7 @@ inline constexpr const char* kSampleDatabaseName = "Vimba50d.inf";
 // Above every sample number of the shipped archive (the generator checks it).
 inline constexpr int kInsertSampleNumber = 20000;
 
+// The skin's base tempo (BPMBASE), which the start mix's song has too.
+inline constexpr int kBaseBeatsPerMinute = 140;
+
 }  // namespace kv::content

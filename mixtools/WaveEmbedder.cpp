@@ -54,14 +54,18 @@ long long ReadFully(int fd, unsigned char* out, std::size_t count) {
     return static_cast<long long>(got);
 }
 
-// A name taken from a stored path that may become a file of the destination.
-bool IsSafeFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name) {
+// A name taken from a stored path that may become a file of the destination:
+// empty when it names no file. A control character (a line break in a name
+// the user's file system allowed) becomes "_", so the wave still comes back
+// and no file of the destination gets a name a listing would garble.
+std::string SafeFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return {};
+    std::string out(name);
+    for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return false;
+        if (u < 0x20 || u == 0x7F) c = '_';
     }
-    return true;
+    return out;
 }
 
 void CopyOut(const std::string& text, char* buffer) { std::memcpy(buffer, text.c_str(), text.size() + 1); }
@@ -253,9 +257,9 @@ bool CWaveEmbedder::CreateNextWaveFile(char* songPath, char* diskPath, char* res
         SeekTo(end);
         return true;
     }
-    const std::string_view name = NamePart(disk);
-    if (destination_.empty() || !IsSafeFileName(name)) return refuse();
-    std::string candidate = destination_ + std::string(name);
+    const std::string name = SafeFileName(NamePart(disk));
+    if (destination_.empty() || name.empty()) return refuse();
+    std::string candidate = destination_ + name;
     for (int u = 1; u <= kMaxNumbering; ++u) {
         if (candidate.size() >= bufferBytes) return refuse();
         struct stat st {};

@@ -41,7 +41,9 @@ int32_t AGetDiskFreeSpace(const char* path) {
 
 int32_t ADecompress(const char* archive, int32_t leftOffset, int32_t leftSize, int32_t rightOffset, int32_t rightSize,
                     int32_t outBytes, const char* target) {
-    if (target == nullptr || *target == '\0') return kv::tools::kNotWritten;
+    // No target asks for nothing, which is done; an empty one cannot be written.
+    if (target == nullptr) return kv::tools::kUnpacked;
+    if (*target == '\0') return kv::tools::kNotWritten;
     if (archive == nullptr) return kv::tools::kUnreadable;
     return kv::tools::UnpackToWav(archive, leftOffset, leftSize, rightOffset, rightSize, outBytes, target);
 }

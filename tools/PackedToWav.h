@@ -12,7 +12,7 @@ namespace kv::tools {
 // ADecompress's answers.
 inline constexpr int32_t kUnpacked = 1;
 inline constexpr int32_t kUnreadable = -1;  // archive unreadable, or a block not a packed sample
-inline constexpr int32_t kNotWritten = -2;  // no target, or it could not be written
+inline constexpr int32_t kNotWritten = -2;  // the target could not be written
 
 // Limits on what an archive record may ask for: a block and the decoded size.
 inline constexpr int64_t kMostBlockBytes = 64ll << 20;

@@ -16,9 +16,10 @@ int32_t AMixerVol(int32_t* left, int32_t* right, int32_t flags);
 int32_t AGetDiskFreeSpace(const char* path);
 // Unpacks one packed sample (a left block and, when rightSize is not 0, a
 // right block of the archive file) into a WAV file of outBytes data bytes,
-// 44100 Hz 16-bit. 1 when written; -1 when the archive cannot be read or a
-// block is not a packed sample (nothing written); -2 when the target cannot
-// be written or none is given (no file left behind).
+// 44100 Hz 16-bit. 1 when written, and for a null target (nothing asked
+// for); -1 when the archive cannot be read or a block is not a packed sample
+// (nothing written); -2 when the target cannot be written (no file left
+// behind). An odd outBytes writes the whole samples it holds.
 int32_t ADecompress(const char* archive, int32_t leftOffset, int32_t leftSize, int32_t rightOffset, int32_t rightSize,
                     int32_t outBytes, const char* target);
 // Turns a stereo delta stream file into a stereo WAV file; the sample bytes

@@ -47,7 +47,7 @@ struct Fixture {
             }
             if (fd >= 0) ::close(fd);
         };
-        services.loadMix = [](const std::string&) {};
+        services.loadMix = [](const std::string&) { return true; };
         services.getSet = [this](int32_t set) { return sets[set - 5]; };
         services.setSet = [this](int32_t set, const std::string& text) {
             sets[set - 5] = text;

@@ -3,6 +3,8 @@
 // view with one category and a refreshing insertion (sorts and the saved
 // list written). Each should stay well under 100 ms; the bridge is a stand-in
 // that does nothing, so the filling measures the pool's own layout work.
+// And the start-up read of 4,000 samples of one title (a kit's "kick.wav"
+// from every folder), shipped or the user's own: under a second each.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -152,5 +154,53 @@ void BM_RefreshingInsertion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshingInsertion)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+constexpr int kEqualTitles = 4000;
+
+// 4,000 records titled "kick.wav": in the shipped database (packed samples)
+// or in the saved list of the user's samples (each its own file).
+struct EqualTitles {
+    kv::test::TempFolder tmp{"bench_titles"};
+    const fs::path& dir = tmp.Path();
+    explicit EqualTitles(bool userSamples) {
+        fs::create_directories(dir / "ZRK");
+        fs::create_directories(dir / "data");
+        std::string block, db = "\"Bench archive\"\r\n\"1\"\r\n5000\r\n[SAMPLES]\r\n";
+        std::string list = db;
+        for (int i = 0; i < kEqualTitles; ++i) {
+            if (!userSamples) {
+                block += std::string("tZrK") + std::string(kBlock - 4, '\0');
+                db += std::to_string(i + 1) + ",0,\"kick" + std::to_string(i) + "$C\"," + std::to_string(i * kBlock) +
+                      "," + std::to_string(kBlock) + ",\"kick.wav\",\"\",1,3,\"\",0,\"\"\r\n";
+                continue;
+            }
+            const fs::path folder = dir / "kits" / std::to_string(i);
+            fs::create_directories(folder);
+            std::ofstream(folder / "kick.wav") << "RIFF";
+            list += std::to_string(20001 + i) +
+                    "\r\n99\r\n\"kick.wav\"\r\n0\r\n0\r\n\"kick.wav\"\r\n\"\"\r\n1\r\n12\r\n\"" +
+                    (folder / "kick.wav").string() + "\"\r\n0\r\n\"\"\r\n";
+        }
+        std::ofstream(dir / "ZRK" / "Vimba50D", std::ios::binary) << block;
+        std::ofstream(dir / "ZRK" / allSamples::kDatabaseName, std::ios::binary) << db;
+        if (userSamples) std::ofstream(dir / "data" / allSamples::kUserListName, std::ios::binary) << list;
+    }
+};
+
+void BM_StartWithEqualTitles(benchmark::State& state) {
+    Fixture& f = F();
+    const bool userSamples = state.range(0) != 0;
+    EqualTitles titles(userSamples);
+    for (auto _ : state) {
+        allSamples db(f.engine, f.null);
+        db.folders.sampleFolder = (titles.dir / "ZRK").string() + "/";
+        db.folders.blockFile = (titles.dir / "ZRK" / "Vimba50D").string();
+        db.folders.dataFolder = (titles.dir / "data").string();
+        db.ReadSampleDatabase();
+        if (db.recordCount != kEqualTitles || db.Find("kick.wav (3999)") == 0) state.SkipWithError("titles missing");
+    }
+    state.SetLabel(userSamples ? "the user's samples" : "shipped samples");
+}
+BENCHMARK(BM_StartWithEqualTitles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

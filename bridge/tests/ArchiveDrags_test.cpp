@@ -68,6 +68,7 @@ TEST_F(ArchiveDrags, DraggedLoopLandsOnTheTrackUnderThePictureAsOneUndoStep) {
     EXPECT_EQ(sg.Call<int>("UpdateArrangerWindow"), 1);
     EXPECT_EQ(sg.Call<int>("UpdateDisplayWindows"), 1);
     EXPECT_EQ(sg.Call<int>("SendProxyCommand", "updatesamplewindow", 0.0), 1);
+    EXPECT_EQ(sg.Call<int>("UpdateSampleWindow"), 1);
     std::int32_t x = 0, y = 0, w = 0, h = 0;
     char name[kSoundgateTextSize] = "stale";
     ASSERT_EQ(sg.Call<int>("GetDragInfo", &x, &y, &w, &h, static_cast<char*>(name)), 0);

@@ -1,6 +1,9 @@
 // Every export that callers bind by name resolves from the library file; the
 // names whose capability is not built yet are listed with that capability and
 // must still be missing, so the table is brought up to date when one lands.
+// The table holds the names the program's callers use and every name of the
+// bridge's own export tables (windows, clips, master effects, song, the
+// generators, the sample editor's playback).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -16,10 +19,13 @@ struct ExportName {
 constexpr ExportName kExports[] = {
     {"AddHarmonizerVoice", "sample editor effects"},
     {"AlocateEditSample", "sample editor"},
+    {"AnimatorExitedFullScreen", "3D animator"},
     {"AnimatorFullScreen", "3D animator"},
     {"ArchiveSeekToTrak", nullptr},
     {"ArrangerCreateNewClip", nullptr},
     {"ArrangerCreateNewClipAt", nullptr},
+    {"ArrangerMoveClip", nullptr},
+    {"ArrangerRemoveClip", nullptr},
     {"AudioMainLoop", nullptr},
     {"AudioSeekToBar", nullptr},
     {"AudioUseMetronome", nullptr},
@@ -37,6 +43,7 @@ constexpr ExportName kExports[] = {
     {"BassPlay", nullptr},
     {"BassPlayKey", nullptr},
     {"BassPreview", nullptr},
+    {"BassSetCurrentSample", nullptr},
     {"BassSetSound", nullptr},
     {"ChordCreateNewClip", nullptr},
     {"ChordCreateStroke", nullptr},
@@ -96,9 +103,11 @@ constexpr ExportName kExports[] = {
     {"GetExplorerFile", nullptr},
     {"GetImportSample", nullptr},
     {"GetMasterVolume", nullptr},
+    {"GetMixInfo", nullptr},
     {"GetMixLength", nullptr},
     {"GetNewPositions", nullptr},
     {"GetNewScrollPos", nullptr},
+    {"GetNoStreamedSamples", "sample editor"},
     {"GetOfflinePlayPos", nullptr},
     {"GetPlayPos", nullptr},
     {"GetSweepSliderValue", "sample editor effects"},
@@ -143,8 +152,10 @@ constexpr ExportName kExports[] = {
     {"IsArchiveDragging", nullptr},
     {"LoadMix", nullptr},
     {"MChorusGetSpeed", nullptr},
+    {"MChorusGetVolume", nullptr},
     {"MChorusSetDrive", nullptr},
     {"MChorusSetSpeed", nullptr},
+    {"MChorusSetVolume", nullptr},
     {"MChorusUsage", nullptr},
     {"MChorusUse", nullptr},
     {"MEQSetFader", nullptr},
@@ -213,9 +224,10 @@ constexpr ExportName kExports[] = {
     {"SetDisplayXPos", nullptr},
     {"SetDisplayYPos", nullptr},
     {"SetDragAndDropFlags", nullptr},
+    {"SetEditorSampleRate", "sample editor"},
     {"SetExplorerDropFlag", nullptr},
-    {"SetMasterPitch", nullptr},
     {"SetMainMixPos", nullptr},
+    {"SetMasterPitch", nullptr},
     {"SetMasterVolume", nullptr},
     {"SetMatrixDefaultColor", nullptr},
     {"SetMatrixDefaultSound", nullptr},
@@ -244,7 +256,10 @@ constexpr ExportName kExports[] = {
     {"TimeTuneSetOriginalRate", "sample editor effects"},
     {"TimeTuneSetTune", "sample editor effects"},
     {"TimeTuneUse", "sample editor effects"},
+    {"Update3DWindow", "3D animator"},
+    {"UpdateArrangerWindow", nullptr},
     {"UpdateDisplayWindows", nullptr},
+    {"UpdateSampleWindow", nullptr},
     {"UseComperssor", nullptr},
     {"UseHarmonizer", "sample editor effects"},
     {"UseStereoWide", nullptr},

@@ -160,7 +160,9 @@ TEST_F(Mixes, ASongWithoutTracksOpensWithTheNewSongsTracks) {
 }
 
 TEST_F(Mixes, FailedSaveIsReported) {
+    EXPECT_EQ(sg.Call<int>("GetMixInfo", 1, 2, 3, 4), -1);  // before the start-up
     StartBridge();
+    EXPECT_EQ(sg.Call<int>("GetMixInfo", 1, 2, 3, 4), 0);
     EXPECT_EQ(sg.Call<int>("SaveMix", "/nonexistent-folder/x/song.mix", 0), -1);
     EXPECT_EQ(sg.Call<int>("SaveMix", "", 0), -1);
     EXPECT_EQ(sg.Call<int>("SaveMix", static_cast<const char*>(nullptr), 0), -1);

@@ -1,13 +1,16 @@
+#include "content/AppValues.h"
 #include "content/assets/Assets.h"
 #include "docmodel/Doc.h"
 #include "shell/state/kv_Mix.h"
 
 namespace kv::content {
-namespace {}  // namespace
 
 std::string EmptyMix() {
     CDoc doc;
     doc.NewDocument();
+    // A song loaded from the start mix, and every one saved from it, keeps
+    // this tempo: a reader of its Tempo chunk gets the base tempo, not 0.
+    doc.SetTempo(kBaseBeatsPerMinute / 60.0);
     const std::vector<unsigned char> engine = doc.SaveToBytes();
     if (engine.empty()) return {};
 

@@ -1,11 +1,11 @@
 #include "content/samples/Archive.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "common/ByteReader.h"
 #include "legacy/codec/ZrkArchive.h"
 #include "legacy/codec/ZrkCodec.h"
 
@@ -91,18 +91,61 @@ std::vector<std::int16_t> HalfLevelPcm(std::span<const float> x) {
     return out;
 }
 
+namespace {
+
+// The samples the codes of an encoded chunk play (the start sample too) and
+// the running value after the last of them, as a reader of the codec's
+// codes counts them: a run five, a pair two, a definition's pair two.
+struct Played {
+    std::size_t samples = 1;
+    std::int16_t value = 0;
+};
+
+Played PlayedBy(std::span<const std::uint8_t> packed) {
+    kv::legacy::ZrkHeader header;
+    Played p;
+    if (kv::legacy::ZrkReadHeader(packed, header) != kv::legacy::ZrkStatus::Ok) return p;
+    const auto& delta = kv::legacy::ZrkBuildTables().delta;
+    std::array<std::array<std::uint8_t, 2>, 256> slots{};
+    p.value = header.startValue;
+    for (std::size_t i = header.codeOffset; i < packed.size();) {
+        int code = packed[i++];
+        if (code == kv::legacy::kZrkRunCode) {
+            p.samples += kv::legacy::kZrkRunLength;
+            continue;
+        }
+        if (code == kv::legacy::kZrkDefineCode) {
+            code = packed[i];
+            slots[packed[i]] = {packed[i + 1], packed[i + 2]};
+            i += 3;
+        }
+        for (const std::uint8_t index : slots[static_cast<std::size_t>(code)])
+            p.value = kv::legacy::ZrkStep(p.value, delta[index]);
+        p.samples += 2;
+    }
+    return p;
+}
+
+// The archive's single-step code: one step, its index in the next byte.
+constexpr std::uint8_t kSingleStepCode = 255;
+
+}  // namespace
+
 std::vector<std::uint8_t> PackChannel(std::span<const float> x, const std::string& title) {
     // The encoder codes samples in pairs after the first and leaves a last
-    // single one uncoded, which then decodes as 0: a click at the end of
-    // every loop of even length. So one more sample is coded (the loop's
-    // first again, where the signal goes on) and the header keeps the
-    // sample's own count; readers stop there.
-    std::vector<std::int16_t> pcm = HalfLevelPcm(x);
+    // single one uncoded, which would decode as 0: a click at the end of
+    // every loop of even length. The archive's code set has a single step
+    // for it, so the codes play exactly the chunk's samples and a reader
+    // that decodes to the chunk's end stops at its last sample.
+    const std::vector<std::int16_t> pcm = HalfLevelPcm(x);
     if (pcm.empty()) return {};
-    pcm.push_back(pcm.front());
     std::vector<std::uint8_t> packed = kv::legacy::ZrkEncode(pcm, title, 44100);
-    const std::size_t countAt = static_cast<std::size_t>(packed[4]) + 6;
-    kv::PutLeU32(packed.data() + countAt, static_cast<std::uint32_t>(x.size()));
+    const Played played = PlayedBy(packed);
+    if (played.samples + 1 == pcm.size()) {
+        packed.push_back(kSingleStepCode);
+        packed.push_back(
+            static_cast<std::uint8_t>(kv::legacy::ZrkBestCode(played.value, kv::legacy::ZrkQuantise(pcm.back()))));
+    }
     return packed;
 }
 
@@ -133,7 +176,10 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
     checkSeconds_ += std::chrono::duration<double>(Clock::now() - checkStart).count();
     if (!why.empty()) return false;
 
-    const std::string marks = std::string(channels.size() == 2 ? "(L)" : "") + "$" + (key ? std::string(1, key) : "");
+    // A pitched sample carries "$" and its key; an unpitched one no "$", which
+    // the reader takes as harmony "G" (a "$" at the end would give none).
+    const std::string keyMark = key ? "$" + std::string(1, key) : "";
+    const std::string marks = std::string(channels.size() == 2 ? "(L)" : "") + keyMark;
     for (std::size_t c = 0; c < packed.size(); ++c) {
         Record r;
         r.number = nextNumber_++;
@@ -146,7 +192,7 @@ bool ArchiveWriter::Add(const std::string& name, char key, const std::string& ti
             r.category = category;
         } else {
             // The right channel: never listed, never counted.
-            r.fileName = name + "(R)$" + (key ? std::string(1, key) : "");
+            r.fileName = name + "(R)" + keyMark;
         }
         block_.insert(block_.end(), packed[c].begin(), packed[c].end());
         records_.push_back(std::move(r));

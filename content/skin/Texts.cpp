@@ -26,7 +26,6 @@ std::vector<Pair> EnglishTexts() {
         {"M_KILLMIX", "The current song has changes that are not saved.\r\nDiscard them?"},
         {"M_SAVE_EXISTS", "A song of this name exists already. Replace it?"},
         {"M_SAVE_BADNAME", "A song name is one file name of at most 255 bytes, without \"/\". Not saved:"},
-        {"M_SAVE_FAILED", "The song could not be saved:"},
         {"M_IMPORT_REFUSED", "This file was not imported:"},
         {"M_HELP_NOBROWSER", "No program to show the help was found. The help is the file"},
         {"M_ENDPROGRAM", "Do you really want to end the program?"},

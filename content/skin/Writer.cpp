@@ -398,7 +398,7 @@ SkinIdentity DefaultIdentity() {
     SkinIdentity id;
     id.applicationSpecials = {
         {"PRODUKT", "Vimba5"},
-        {"BPMBASE", "140"},
+        {"BPMBASE", std::to_string(kBaseBeatsPerMinute)},
         // The help page in the program folder.
         {"HELPFILE", kHelpFile},
         // Where the sample archive lies, and where inserted samples are numbered from.

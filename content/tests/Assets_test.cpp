@@ -140,12 +140,15 @@ TEST(DefaultMix, IsTheContainerAroundAnEmptySong) {
     // The author and title area: empty author, the separator, empty title.
     EXPECT_EQ(mix.substr(16, 5), std::string("\0\x01s\x01\0", 5));
 
-    // The engine data load into a document and leave it as a new one.
+    // The engine data load into a document and leave it as a new one at the
+    // skin's base tempo (in beats per second).
     const auto* data = reinterpret_cast<const unsigned char*>(mix.data()) + kMixDataOffset;
     CDoc loaded;
     ASSERT_EQ(LoadMixBytes(loaded, data, mix.size() - kMixDataOffset, nullptr, &loaded), 1);
+    EXPECT_DOUBLE_EQ(loaded.GetTempo(), 140.0 / 60.0);
     CDoc fresh;
     fresh.NewDocument();
+    fresh.SetTempo(140.0 / 60.0);
     EXPECT_EQ(loaded.SaveToBytes(), fresh.SaveToBytes());
 }
 

@@ -477,7 +477,8 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
     EXPECT_NE(texts.at("D_DISKINFO").find("##freeDiskSpace##"), std::string::npos);
     EXPECT_NE(texts.at("D_FILESIZE").find("##fileSize##"), std::string::npos);
     for (const char* key : {"M_ESC_MIXEXPORT_TITLE", "M_ESC_MIXEXPORT_TEXT", "M_EXPORT_FAILED", "M_HELPFILE_TEXT",
-                            "M_QUICKTIPS_TEXT", "M_HELPFILE_BUTTON", "M_QUICKTIPS_CHECK", "M_CLOSE"})
+                            "M_QUICKTIPS_TEXT", "M_MIX_UNREADABLE", "M_MIX_DAMAGED", "M_MIX_SAVE_FAILED",
+                            "M_HELPFILE_BUTTON", "M_QUICKTIPS_CHECK", "M_CLOSE"})
         EXPECT_TRUE(texts.count(key)) << key;
 
     std::string helpFile;

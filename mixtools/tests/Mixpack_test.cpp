@@ -152,6 +152,7 @@ TEST_F(Mixpack, NamesInTheDestination) {
         {"a stored path with backslashes", "C:\\songs\\w.wav", {}, "w.wav"},
         {"dots stay inside", "/a/../../b.wav", {}, "b.wav"},
         {"backslash dots stay inside", "..\\..\\c.wav", {}, "c.wav"},
+        {"control characters become _", "/a/x\ny\r\x7F.wav", {}, "x_y__.wav"},
     };
     for (const Case& c : cases) {
         const std::string dest = Folder("dest");
@@ -250,7 +251,6 @@ TEST_F(Mixpack, HostileMixesChangeNothingOutsideTheDestination) {
         {"name \"..\"", Join({WaveList(), WaveChunk("s", "/a/..", wave)}), true},
         {"name \".\"", Join({WaveList(), WaveChunk("s", "a\\.", wave)}), true},
         {"empty name", Join({WaveList(), WaveChunk("s", "/a/", wave)}), true},
-        {"control character", Join({WaveList(), WaveChunk("s", "/a/x\ny.wav", wave)}), true},
         {"song path of 2000 characters", Join({WaveList(), WaveChunk(longPath, "/a/x.wav", wave)}), true},
         {"disk path of 2000 characters", Join({WaveList(), WaveChunk("s", "/" + longPath, wave)}), true},
         {"another chunk where a wave belongs", Join({WaveList(), Tempo()}), true},

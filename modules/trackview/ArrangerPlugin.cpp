@@ -80,7 +80,13 @@ CArrangerPlugin::~CArrangerPlugin() {
     // freed (a track leaves its clips without a parent, so the order of the
     // deletions does not matter).
     stack_.EmptyAll();
-    for (auto& [part, object] : std::exchange(live_, {})) delete object;
+    // One at a time: an object may free others it owns, which leave the
+    // list as they go.
+    while (!live_.empty()) {
+        CArrangeObj* object = live_.begin()->second;
+        live_.erase(live_.begin());
+        delete object;
+    }
     prototypes_.clear();
     types_.clear();
     params_.clear();
@@ -119,27 +125,16 @@ IArrangeObj* CArrangerPlugin::CreateArrangeObj(const KVGUID& type) {
     if (it == prototypes_.end() || !it->second) return nullptr;
     CArrangeObj* object = it->second->CreateNew();
     if (!object) return nullptr;
-    live_[object] = object;
-    freed_.erase(object);
+    object->SetOwner(this);
     return object;
 }
 
 void CArrangerPlugin::DestroyArrangeObj(IArrangeObj* obj) {
-    if (obj == nullptr) return;
-    CArrangeObj* object = nullptr;
-    if (auto it = live_.find(obj); it != live_.end()) {
-        object = it->second;
-        live_.erase(it);
-    } else {
-        // A copy the document made with Clone is this module's too, though
-        // it never passed CreateArrangeObj; one freed already is refused.
-        if (freed_.count(obj) != 0) return;
-        object = CArrangeObj::FromPart(obj);
-        if (object == nullptr) return;
-        for (const auto& [type, prototype] : prototypes_)
-            if (prototype.get() == object) return;
-    }
-    freed_.insert(obj);
+    // Only what this module made or copied and has not freed yet.
+    const auto it = live_.find(obj);
+    if (it == live_.end()) return;
+    CArrangeObj* object = it->second;
+    live_.erase(it);
     if (CArrangeObj* parent = object->GetParentObj()) parent->RemoveArrangeObj(CArrangeObj::EntryOf(object));
     delete object;
 }

@@ -7,7 +7,6 @@
 // so the document never saves a value on its behalf.
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -90,7 +89,7 @@ struct ArrangerSettings {
     bool cursorWait = false;
 };
 
-class CArrangerPlugin : public IModule {
+class CArrangerPlugin : public IModule, private CArrangeObjOwner {
 public:
     CArrangerPlugin();
     ~CArrangerPlugin() override;
@@ -145,6 +144,8 @@ public:
     int LiveObjectCount() const { return int(live_.size()); }
 
 private:
+    void Adopt(CArrangeObj* object) override { live_[object] = object; }
+    void Forget(CArrangeObj* object) override { live_.erase(object); }
     void RegisterPrototypes();
     void RegisterPrototype(const KVGUID& type, CArrangeObj* prototype);
     void InitParamMap();
@@ -159,12 +160,10 @@ private:
     std::vector<KVGUID> types_;
     std::map<KVGUID, std::unique_ptr<CArrangeObj>> prototypes_;
     std::map<KVGUID, int> params_;
-    // What the module made and has not freed, by the part the document holds:
-    // a part not listed here is never looked into.
+    // What the module made, its copies included, and has not freed, by the
+    // part the document holds: a part not listed here (one freed already) is
+    // never looked into. Objects take themselves out when they go.
     std::map<IArrangeObj*, CArrangeObj*> live_;
-    // Parts freed here (until an object is made at the same address again),
-    // so that a second destruction is refused before the part is looked into.
-    std::set<IArrangeObj*> freed_;
     // Last: it refers to the stack, the look and the player.
     std::unique_ptr<CArrangerWindow> window_;
 };

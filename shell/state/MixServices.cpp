@@ -10,7 +10,7 @@ namespace kv::shell {
 MixServices MixServicesFor(kv_Soundgate& bridge, SkinEngine& engine) {
     MixServices s;
     s.saveMix = [&bridge](const std::string& path, int32_t newMix) { bridge.R_SaveMix(path, newMix); };
-    s.loadMix = [&bridge](const std::string& path) { bridge.R_LoadMix(path); };
+    s.loadMix = [&bridge](const std::string& path) { return bridge.R_LoadMix(path) == 0; };
     s.nextImportSample = [&bridge](std::string& name) {
         std::string text = name;
         bridge.R_GetImportSample(text);
@@ -66,7 +66,7 @@ void UseSampleDatabase(MixServices& services, allSamples* const& database,
     if (setSampleFolders)
         services.loadMix = [&database, setSampleFolders, load = services.loadMix](const std::string& path) {
             setSampleFolders(database ? UserSampleFolders(*database) : std::vector<std::string>{});
-            if (load) load(path);
+            return !load || load(path);
         };
 }
 

@@ -90,9 +90,11 @@ struct ShellState {
     // The lit effect pages of the mixer and the FX box, and the soloed
     // tracks ("01", ...), each in the order they came.
     std::vector<std::string> mixerLeds, fxLeds, soloList;
-    // The mix container; a set request loads the current mix on the next pass.
+    // The mix container; a set request loads the requested mix (the current
+    // one when none is named) on the next pass.
     kv_Mix* mix = nullptr;
     bool mixLoadRequest = false;
+    std::string requestedMixPath;
     // What the last save or load answered, for the file dialog.
     MixStatus lastMixStatus = MixStatus::Ok;
     // The mix holds edits the song itself does not mark (the mixer's strips

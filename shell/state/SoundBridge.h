@@ -52,6 +52,9 @@ public:
     virtual int32_t SetSceneClipFlags(int32_t* /*hyper*/, int32_t* /*bass*/, int32_t* /*groove*/) { return 0; }
     // A generator's sound by its sample name ("HYPER", "BASS", "CHORD").
     virtual int32_t GeneratorSetSound(const std::string& /*generator*/, const std::string& /*name*/) { return 0; }
+    // The sample database record of the sound the hyper ("HYPER") or bass
+    // ("BASS") generator was given at that bar; 0 for none.
+    virtual int32_t GeneratorSoundAtBar(const std::string& /*generator*/, int32_t /*bar*/) { return 0; }
     // A generator's cells (rows x columns, row by row); false when not read.
     virtual bool GetMatrixState(const std::string& /*generator*/, int32_t* /*cells*/, int32_t /*rows*/,
                                 int32_t /*columns*/) {

@@ -106,8 +106,10 @@ public:
     void SavePresetsGlobal();
     void LoadStartSettings();
     void ShowSelectedPresets();
-    // The load the main loop does when asked: the current mix read, its
-    // state restored, the undo list emptied. Answers the read's status.
+    // The load the main loop does when asked: the requested mix (else the
+    // current one) read, its state restored, the undo list emptied, and it
+    // becomes the current mix. A mix that does not load is reported and
+    // never becomes the current one. Answers the read's status.
     MixStatus LoadRequestedMix();
 
     // ---- drops and generator matrices
@@ -139,6 +141,9 @@ public:
 
 private:
     void RefreshGeneratorMatrix(bool pendingOnly);
+    // The name of the hyper or bass sound chosen at the current bar, in the
+    // display and its display text.
+    void ShowSoundAtBar(const char* generator, size_t displayText);
     void SeekAndFollow();
     void StartMainLoop();
     bool DueNow() const;

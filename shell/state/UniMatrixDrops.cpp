@@ -11,6 +11,7 @@
 #include "platform/net/Download.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
+#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 #include "shell/state/UniMatrix.h"
@@ -44,15 +45,17 @@ bool UniMatrix::DispatchDrop(int32_t x, int32_t y, std::string& name) {
     SkinEngine& e = *shell_.engine;
     const SceneModules m = scenes_.Modules();
     const std::string& scene = scenes_.Organizer().actualScene;
-    // The sample database is a stand-in: no record indexes yet.
-    const int32_t record = 0;
+    // The scenes take the sample's record of the database (0 for a name it
+    // does not hold); the 3D studio its slot among the objects and backgrounds.
+    const allSamples* database = m.samplePool ? m.samplePool->Samples() : nullptr;
+    const int32_t record = database ? database->Find(name) : 0;
     auto is = [&](const char* s) { return SameName(scene, s); };
     if (is("DRUMMATRIX") || is("DRUMPADS")) {
         if (m.drumPads) m.drumPads->TakeDropEvent(x, y, name, record);
         return true;
     }
     if (is("ANIMATOR")) {
-        if (m.studio3D) m.studio3D->TakeDropEvent(x, y, name, 0);
+        if (m.studio3D) m.studio3D->TakeDropEvent(x, y, name, database ? database->FindObject(name) : 0);
         return false;
     }
     if (is("FXBOX")) {
@@ -242,11 +245,12 @@ void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
         const char* element;
         int32_t rows;
         size_t flag;
+        size_t displayText;  // 0: the generator shows no sound name
     };
     static constexpr Generator generators[] = {
-        {"HYPERGENERATOR", "HYPER", "HG_MATRIX", 25, 0},
-        {"BASSGENERATOR", "BASS", "BG_MATRIX", 25, 1},
-        {"DRUMMATRIX", "GROOVE", "DM_MATRIX", 16, 2},
+        {"HYPERGENERATOR", "HYPER", "HG_MATRIX", 25, 0, 5},
+        {"BASSGENERATOR", "BASS", "BG_MATRIX", 25, 1, 6},
+        {"DRUMMATRIX", "GROOVE", "DM_MATRIX", 16, 2, 0},
     };
     const std::string& scene = scenes_.Organizer().actualScene;
     for (const Generator& g : generators) {
@@ -256,9 +260,23 @@ void UniMatrix::RefreshGeneratorMatrix(bool pendingOnly) {
         std::vector<int32_t> cells(static_cast<size_t>(g.rows) * 16, 0);
         shell_.bridge->GetMatrixState(g.generator, cells.data(), g.rows, 16);
         ShowMatrixState(shell_.engine->ElementIndex(g.element), cells, g.rows, 16);
+        // A changed pattern (a clip clicked in the arranger) shows the sound
+        // chosen at the bar under the song position.
+        if (pendingOnly && g.displayText != 0) ShowSoundAtBar(g.generator, g.displayText);
         if (pendingOnly) flag = 0;
         return;
     }
+}
+
+void UniMatrix::ShowSoundAtBar(const char* generator, size_t displayText) {
+    const int32_t record = shell_.bridge->GeneratorSoundAtBar(generator, shell_.currentBar);
+    SamplePool* pool = scenes_.Modules().samplePool;
+    const allSamples* database = pool ? pool->Samples() : nullptr;
+    std::string name;
+    if (database && record > 0 && static_cast<size_t>(record) < database->RecordTable.size())
+        name = database->RecordTable[static_cast<size_t>(record)].displayName;
+    shell_.displayTexts[displayText].name = name;
+    ShowName(*shell_.engine, name);
 }
 
 void UniMatrix::RefreshPendingMatrix() { RefreshGeneratorMatrix(true); }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/state/SkinEngine.h"
@@ -258,11 +259,27 @@ void UniMatrix::LoadStartSettings() {
 
 MixStatus UniMatrix::LoadRequestedMix() {
     shell_.mixLoadRequest = false;
+    const bool named = !shell_.requestedMixPath.empty();
+    const std::string path = named ? shell_.requestedMixPath : shell_.currentMixPath;
+    shell_.requestedMixPath.clear();
     if (!shell_.mix) return MixStatus::CannotRead;
-    const MixStatus status = shell_.mix->ReadPersistenz(shell_.currentMixPath, false);
+    const MixStatus status = shell_.mix->ReadPersistenz(path, false);
     shell_.lastMixStatus = status;
-    // A mix that was refused left the song and the sets as they were.
-    if (status != MixStatus::Ok) return status;
+    // The sets are as they were. The path is not taken, so neither the title
+    // nor the next start names a file that does not load (the mix of the
+    // last run is forgotten when it fails).
+    if (status != MixStatus::Ok) {
+        if (!named) shell_.currentMixPath.clear();
+        SkinEngine& e = *shell_.engine;
+        e.UniversalBefehl("UB_MausZeiger");
+        MessageBox& box = scenes_.Message();
+        box.answerTo = MessageBox::kNobody;
+        box.ShowMessage(e.Text("M_TITLE"),
+                        e.Text(status == MixStatus::EngineRefused ? "M_MIX_DAMAGED" : "M_MIX_UNREADABLE"),
+                        e.Text("M_CLOSE"));
+        return status;
+    }
+    shell_.currentMixPath = path;
     RestoreMixState();
     shell_.bridge->ClearUndoStack();
     SongSaved(shell_);

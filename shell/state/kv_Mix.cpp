@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ByteReader.h"
+#include "shell/state/ImportList.h"
 #include "shell/state/ShellState.h"
 
 namespace kv::shell {
@@ -30,8 +31,6 @@ constexpr size_t kToolTextSize = 1024;
 constexpr uint64_t kMixMaxBytes = 0x7fffffffu;
 // A set's text is a few records; more is no mix of this program.
 constexpr int32_t kMaxSetBytes = 64 << 20;
-constexpr const char* kNameEnd = "$#$";
-constexpr const char* kEntryEnd = "$%$";
 
 // The bytes of a container image, for the little-endian field helpers.
 unsigned char* BytesAt(std::string& b, size_t at) { return reinterpret_cast<unsigned char*>(b.data()) + at; }
@@ -39,14 +38,6 @@ const unsigned char* BytesOf(const std::string& b) { return reinterpret_cast<con
 
 // A set's text must survive the persistence file: one line between quotes.
 bool FitsASet(const std::string& text) { return text.find_first_of("\"\r\n") == std::string::npos; }
-
-size_t FindNoCase(const std::string& text, const std::string& what, size_t from) {
-    const auto it = std::search(
-        text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), what.begin(), what.end(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
-    return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
-}
 
 // The author-and-title area as the preview reads it; false when unreadable.
 bool ReadArea(const std::string& path, std::string& area) {
@@ -80,6 +71,10 @@ const char* MixStatusText(MixStatus status) {
             return "The file is not a mix of this program or is damaged.";
         case MixStatus::WorkFileFailed:
             return "The mix could not be loaded.";
+        case MixStatus::EngineRefused:
+            return "The song in this mix is damaged and could not be loaded.";
+        case MixStatus::ImportsNotListed:
+            return "The list of the packed samples could not be stored; the file is unchanged.";
     }
     return "";
 }
@@ -232,10 +227,10 @@ bool kv_Mix::ParseContainer(const std::string& bytes, Parsed& out) {
     return true;
 }
 
-std::string kv_Mix::EmbedWaves(const std::string& engineFile) {
+std::vector<ImportEntry> kv_Mix::EmbedWaves(const std::string& engineFile) {
     // Only waves actually written are listed, so the list and the chunks
     // pair up on loading.
-    std::string list;
+    std::vector<ImportEntry> list;
     const auto open = mixpack_.Bind<OpenMixFileFn>("fnOpenMixFile");
     const auto writeList = mixpack_.Bind<NoArgumentFn>("fnWriteWaveList");
     const auto writeNext = mixpack_.Bind<WriteNextWaveFn>("fnWriteNextWave");
@@ -250,7 +245,7 @@ std::string kv_Mix::EmbedWaves(const std::string& engineFile) {
         if (name.empty() || name == blank) break;
         const MixSample r = s_.findSample ? s_.findSample(name) : MixSample{};
         if (r.index == 0 || r.category != kUserWaves) continue;
-        if (writeNext(name.c_str(), r.path.c_str()) == kToolTrue) list += name + kNameEnd + r.path + kEntryEnd;
+        if (writeNext(name.c_str(), r.path.c_str()) == kToolTrue) list.push_back({name, r.path});
     }
     close();
     return list;
@@ -271,9 +266,11 @@ MixStatus kv_Mix::SaveFinalMix(const std::string& path, const std::string& autor
     std::string engineFile = mix1_;
     if (const auto clean = songscrub_.Bind<CleanMixFileFn>("fnCleanMixFile"))
         if (clean(mix1_.c_str(), mix5_.c_str(), "", 0) == kToolTrue) engineFile = mix5_;
-    if (s_.saveImports && s_.saveImports()) {
-        const std::string list = EmbedWaves(engineFile);
-        if (s_.setValue) s_.setValue(5, "ImportSamples", list);
+    // A wave embedded but not listed would never come back: no save then.
+    if (s_.saveImports && s_.saveImports() && !StoreImports(EmbedWaves(engineFile))) {
+        ::unlink(mix1_.c_str());
+        ::unlink(mix5_.c_str());
+        return MixStatus::ImportsNotListed;
     }
     std::string sets[3];
     for (int i = 0; i < 3; ++i)
@@ -299,9 +296,24 @@ MixStatus kv_Mix::SaveFinalMix(const std::string& path, const std::string& autor
     return status;
 }
 
+bool kv_Mix::StoreImports(const std::vector<ImportEntry>& entries) {
+    if (!s_.setValue || !s_.getValue) return false;
+    // The store refuses some texts and answers nothing: what it holds
+    // afterwards tells (a value that differs only in case it keeps as it was).
+    const auto store = [this](const char* key, const std::string& value) {
+        s_.setValue(5, key, value);
+        return SameName(s_.getValue(5, key), value);
+    };
+    bool escaped = !PlainListHolds(entries) || !store(kImportsKey, JoinImports(entries, false));
+    if (escaped && !store(kImportsKey, JoinImports(entries, true))) return false;
+    if (escaped || !s_.getValue(5, kImportsEscapedKey).empty()) return store(kImportsEscapedKey, escaped ? "1" : "");
+    return true;
+}
+
 void kv_Mix::ExtractWaves(const std::string& engineFile) {
-    const std::string saved = s_.getValue ? s_.getValue(5, "ImportSamples") : std::string();
+    const std::string saved = s_.getValue ? s_.getValue(5, kImportsKey) : std::string();
     if (saved.empty()) return;
+    const bool escaped = !s_.getValue(5, kImportsEscapedKey).empty();
     const auto open = mixpack_.Bind<OpenMixFileFn>("fnOpenMixFile");
     const auto destination = mixpack_.Bind<DestinationFn>("fnSetDefaultDestination");
     const auto readList = mixpack_.Bind<NoArgumentFn>("fnReadWaveList");
@@ -311,15 +323,9 @@ void kv_Mix::ExtractWaves(const std::string& engineFile) {
     if (open(engineFile.c_str()) != kToolTrue) return;
     destination(waves_.c_str());
     readList();
-    std::string rest = saved, list;
-    while (!rest.empty()) {
-        const size_t nameEnd = FindNoCase(rest, kNameEnd, 0);
-        const size_t pathEnd =
-            nameEnd == std::string::npos ? std::string::npos : FindNoCase(rest, kEntryEnd, nameEnd + 3);
-        if (pathEnd == std::string::npos) break;
-        const std::string name = rest.substr(0, nameEnd);
-        const std::string path = rest.substr(nameEnd + 3, pathEnd - nameEnd - 3);
-        rest.erase(0, pathEnd + 3);
+    const std::vector<ImportEntry> entries = SplitImports(saved, escaped);
+    std::vector<ImportEntry> list;
+    for (const auto& [name, path] : entries) {
         std::vector<char> nameBuffer(kToolTextSize, '\0'), pathBuffer(kToolTextSize, '\0'), result(kToolTextSize, '\0');
         std::copy_n(name.begin(), std::min(name.size(), kToolTextSize - 1), nameBuffer.begin());
         std::copy_n(path.begin(), std::min(path.size(), kToolTextSize - 1), pathBuffer.begin());
@@ -348,11 +354,15 @@ void kv_Mix::ExtractWaves(const std::string& engineFile) {
             if (r.displayName != name && s_.replaceText) s_.replaceText(name, r.displayName);
             if (!SameName(got, path) && s_.replacePathForText) s_.replacePathForText(r.displayName, r.path);
         }
-        list += r.displayName + kNameEnd + r.path + kEntryEnd;
+        list.push_back({r.displayName, r.path});
     }
     close();
-    if (!SameName(list, saved)) {
-        if (s_.setValue) s_.setValue(5, "ImportSamples", list);
+    const bool same = std::equal(list.begin(), list.end(), entries.begin(), entries.end(),
+                                 [](const ImportEntry& a, const ImportEntry& b) {
+                                     return SameName(a.name, b.name) && SameName(a.path, b.path);
+                                 });
+    if (!same) {
+        StoreImports(list);
         if (s_.changePool) s_.changePool();
     }
 }
@@ -386,12 +396,17 @@ MixStatus kv_Mix::ReadPersistenz(const std::string& fileName, bool noLoading) {
     const bool handed = WriteReplacing(mix4_, "", fd, dataAt, dataBytes, false);
     ::close(fd);
     if (!handed) return MixStatus::WorkFileFailed;
+    // The song first: sets of a song the bridge refused would describe
+    // nothing that is loaded.
+    if (!noLoading && s_.loadMix && !s_.loadMix(mix4_)) {
+        ::unlink(mix4_.c_str());
+        return MixStatus::EngineRefused;
+    }
     if (s_.setSet) {
         s_.setSet(5, p.set5);
         s_.setSet(6, p.set6);
         s_.setSet(7, p.set7);
     }
-    if (!noLoading && s_.loadMix) s_.loadMix(mix4_);
     ExtractWaves(mix4_);
     // The bridge has read the song and the waves are out: the work file
     // would only lie in the cache folder until the next load.

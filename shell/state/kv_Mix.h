@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "shell/state/ImportList.h"
 #include "shell/state/LateLibrary.h"
 
 namespace kv::shell {
@@ -32,6 +34,12 @@ enum class MixStatus {
     NotAMix,
     // Loading: the engine data could not be handed over; nothing was changed.
     WorkFileFailed,
+    // Loading: the bridge refused the engine data (it holds a new, empty
+    // song); the sets are as they were and no wave was extracted.
+    EngineRefused,
+    // Saving: the list of the embedded waves could not be stored in set 5;
+    // the target is as it was.
+    ImportsNotListed,
 };
 
 // What the dialogs show for a status.
@@ -46,9 +54,10 @@ struct MixSample {
 
 // Everything the container uses of the rest of the program.
 struct MixServices {
-    // The bridge writes the song's engine data to the path / loads it from there.
+    // The bridge writes the song's engine data to the path / loads it from
+    // there (false: the bridge refused it).
     std::function<void(const std::string& path, int32_t newMix)> saveMix;
-    std::function<void(const std::string& path)> loadMix;
+    std::function<bool(const std::string& path)> loadMix;
     // The next imported sample's name into the text; the empty text after the last.
     std::function<void(std::string& name)> nextImportSample;
     std::function<void(const std::string& oldName, const std::string& newName)> replaceText;
@@ -87,9 +96,10 @@ public:
     // Writes the mix through a temporary file beside the target, synced and
     // renamed over it: on any failure the old mix stays whole.
     MixStatus SaveFinalMix(const std::string& path, const std::string& autor, const std::string& Titel, int32_t newMix);
-    // Checks the whole file before anything changes: sets 5-7 are replaced
-    // and the engine data handed to the bridge (unless noLoading) only when
-    // the id is this program's and every length lies inside the file.
+    // Checks the whole file before anything changes: the engine data is
+    // handed to the bridge (unless noLoading) only when the id is this
+    // program's and every length lies inside the file, and sets 5-7 are
+    // replaced only when the bridge took it.
     MixStatus ReadPersistenz(const std::string& fileName, bool noLoading);
 
     // The signed 16-bit format id at the start of a file; -1 when the file
@@ -117,7 +127,10 @@ public:
                           uint64_t fileSize, Parsed& out, uint64_t& dataAt, uint64_t& dataBytes);
 
 private:
-    std::string EmbedWaves(const std::string& engineFile);
+    std::vector<ImportEntry> EmbedWaves(const std::string& engineFile);
+    // The list into set 5, plain when the store keeps it so, else escaped;
+    // false when the store does not keep it.
+    bool StoreImports(const std::vector<ImportEntry>& entries);
     void ExtractWaves(const std::string& engineFile);
 
     MixServices s_;

@@ -559,7 +559,7 @@ int32_t kv_Soundgate::R_SetMetronomeWave(const std::string& path) {
 }
 
 int32_t kv_Soundgate::R_LoadMix(const std::string& path) {
-    return Plain<decltype(&::LoadMix)>("LoadMix", path.c_str());
+    return Pass<decltype(&::LoadMix)>("LoadMix", 0, path.c_str());
 }
 
 int32_t kv_Soundgate::R_SaveMix(const std::string& path, int32_t flag) {

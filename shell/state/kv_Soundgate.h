@@ -207,6 +207,8 @@ public:
     double R_GetMixLength();
     int32_t R_AudioUseMetronome(int32_t on);
     int32_t R_SetMetronomeWave(const std::string& path);
+    // The bridge's answer: 0 loaded, -1 refused (the bridge then holds a new,
+    // empty song).
     int32_t R_LoadMix(const std::string& path);
     int32_t R_SaveMix(const std::string& path, int32_t flag);
     int32_t R_ClearAll();
@@ -427,6 +429,7 @@ public:
     // matrix 1 hyper, 2 bass.
     int32_t R_SetMatrixDefaultSound(int32_t matrix, const std::string& sample);
     int32_t GeneratorSetSound(const std::string& generator, const std::string& name) override;
+    int32_t GeneratorSoundAtBar(const std::string& generator, int32_t bar) override;
     int32_t ChordCreateNewClip() override { return R_ChordCreateNewClip(); }
     int32_t GeneratorPlay(const std::string& generator, int32_t on) override;
     // ---- mix load: where a missing wave is also looked for (usable before

@@ -113,6 +113,13 @@ int32_t kv_Soundgate::R_SetMatrixDefaultSound(int32_t matrix, const std::string&
                              r.blockLength, rightZrkOffset, rightZrkLength, 1.0, kPackedBlock);
 }
 
+int32_t kv_Soundgate::GeneratorSoundAtBar(const std::string& generator, int32_t bar) {
+    if (bar < 0 || static_cast<size_t>(bar) >= kSoundBars) return 0;
+    if (SameName(generator, "HYPER")) return hyperSoundByBar[static_cast<size_t>(bar)];
+    if (SameName(generator, "BASS")) return bassSoundByBar[static_cast<size_t>(bar)];
+    return 0;
+}
+
 int32_t kv_Soundgate::GeneratorSetSound(const std::string& generator, const std::string& name) {
     if (SameName(generator, "HYPER")) return R_HyperSetSound(name);
     if (SameName(generator, "BASS")) return R_BassSetSound(name);

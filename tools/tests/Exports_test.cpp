@@ -136,8 +136,9 @@ TEST_F(ToolLibrary, AnUnwritableTargetAnswersMinusTwoAndLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_FALSE(std::filesystem::exists(folder + ".part"));
-    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, nullptr), -2);
     EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, ""), -2);
+    // No target at all asks for nothing: done, nothing written.
+    EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, nullptr), 1);
     // A folder the user may not write to (root may write anywhere).
     const std::filesystem::path locked = temp.Path() / "locked";
     std::filesystem::create_directory(locked);

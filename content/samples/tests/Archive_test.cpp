@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -52,6 +54,51 @@ std::vector<std::string> Items(const std::string& text) {
     return items;
 }
 
+// A reader of the archive's chunks of its own, from the format alone, that
+// decodes to the chunk's end: its steps, its header, its codes (a run of
+// five, pair codes and their definitions, the escapes' code tables of 1 to 11
+// steps, a single step). Every sample the codes play is kept, so a chunk
+// whose codes play past its count shows it.
+std::vector<std::int16_t> DecodeToTheEnd(std::span<const std::uint8_t> c) {
+    std::array<int, 256> step{};
+    double b = 2.2, m = 1.0565;
+    for (int i = 1; i <= 127; ++i) {
+        step[static_cast<size_t>(128 + i)] =
+            i <= 5 ? i : static_cast<int>(step[static_cast<size_t>(127 + i)] + b - 0.52);
+        b *= m;
+        m -= 0.00022;
+    }
+    for (int j = 1; j <= 127; ++j) step[static_cast<size_t>(128 - j)] = -step[static_cast<size_t>(128 + j)];
+    const size_t n = c[4];
+    std::int16_t v = static_cast<std::int16_t>(c[n + 10] | c[n + 11] << 8);
+    std::vector<std::int16_t> out;
+    auto emit = [&](int index) {
+        v = static_cast<std::int16_t>(static_cast<std::uint16_t>(v + step[static_cast<size_t>(index)]));
+        out.push_back(static_cast<std::int16_t>(std::clamp(4 * int(v), -32768, 32767)));
+    };
+    out.push_back(static_cast<std::int16_t>(std::clamp(4 * int(v), -32768, 32767)));
+    std::array<std::vector<int>, 256> table;
+    table.fill({128, 128});
+    table[0] = {128, 128, 128, 128, 128};
+    for (size_t i = n + 12; i < c.size();) {
+        const int code = c[i++];
+        if (code == 255) {
+            if (i >= c.size()) break;
+            emit(c[i++]);
+        } else if (code >= 244) {
+            const size_t m = static_cast<size_t>(code - 243);
+            if (c.size() - i < m + 1) break;  // an escape cut short ends the data
+            std::vector<int>& entry = table[c[i++]];
+            entry.assign(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(i + m));
+            i += m;
+            for (int index : entry) emit(index);
+        } else {
+            for (int index : table[static_cast<size_t>(code)]) emit(index);
+        }
+    }
+    return out;
+}
+
 struct Parsed {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> records;
@@ -91,9 +138,11 @@ void CheckArchive(const std::string& database, const std::vector<std::uint8_t>& 
         EXPECT_LT(number, kInsertSampleNumber);
         EXPECT_TRUE(numbers.insert(number).second);
         EXPECT_TRUE(names.insert(rec[2]).second);
+        // "$" and one key letter, or no "$" at all (harmony "G").
         const std::size_t dollar = rec[2].find('$');
-        ASSERT_NE(dollar, std::string::npos);
-        EXPECT_LE(rec[2].size() - dollar, 2u);
+        if (dollar != std::string::npos) {
+            EXPECT_EQ(rec[2].size() - dollar, 2u);
+        }
         const int category = std::stoi(rec[8]);
         const int bars = std::stoi(rec[7]);
         const bool left = rec[2].find("(L)") != std::string::npos;
@@ -126,6 +175,18 @@ void CheckArchive(const std::string& database, const std::vector<std::uint8_t>& 
         ASSERT_EQ(n, bars * kBarFrames);
         std::vector<std::int16_t> out(static_cast<std::size_t>(n) * (left ? 2 : 1));
         ASSERT_EQ(kv::legacy::ZrkDecodeArchive(chunk(rec), right, out), 2 * n);
+        // Read to its end by the second reader: the codes play exactly the
+        // chunk's samples, the same ones.
+        const size_t channels = left ? 2 : 1;
+        for (size_t ch = 0; ch < channels; ++ch) {
+            const std::vector<std::int16_t> own = DecodeToTheEnd(ch == 0 ? chunk(rec) : right);
+            ASSERT_EQ(own.size(), static_cast<size_t>(n)) << "channel " << ch;
+            for (size_t s = 0; s < own.size(); ++s)
+                if (own[s] != out[s * channels + ch]) {
+                    ADD_FAILURE() << "channel " << ch << " differs at sample " << s;
+                    break;
+                }
+        }
     }
 }
 
@@ -194,7 +255,7 @@ TEST(ArchiveWriterTest, PacksChannelsAndWritesTheirRecords) {
     ASSERT_EQ(w.Records().size(), 3u);
     EXPECT_EQ(w.Records()[0].fileName, "bs01(L)$E");
     EXPECT_EQ(w.Records()[1].fileName, "bs01(R)$E");
-    EXPECT_EQ(w.Records()[2].fileName, "h13_01$");
+    EXPECT_EQ(w.Records()[2].fileName, "h13_01");
     EXPECT_EQ(w.Count(kBass), 1);
     EXPECT_EQ(w.Count(kKick), 1);
     EXPECT_EQ(w.Count(0), 1);

@@ -103,6 +103,12 @@ std::vector<Pair> MainDialogTexts() {
         {"M_ESC_MIXEXPORT_TITLE", "Export"},
         {"M_ESC_MIXEXPORT_TEXT", "The song is being written to the wave file. Please wait."},
         {"M_EXPORT_FAILED", "The song could not be exported. Check the folder and the free disk space."},
+        // A mix that does not save or load.
+        {"M_MIX_SAVE_FAILED",
+         "The song could not be saved. The file is unchanged; check the folder, the free disk "
+         "space and the names of the packed samples."},
+        {"M_MIX_UNREADABLE", "This mix cannot be read or is damaged. Nothing was changed."},
+        {"M_MIX_DAMAGED", "The song in this mix is damaged and could not be loaded. A new song was started."},
         // The help box.
         {"M_HELPFILE_TEXT", "The help page describes the scenes, the keys and the menus."},
         {"M_QUICKTIPS_TEXT", "Quicktips explain a control while the pointer rests on it."},

@@ -216,7 +216,6 @@ std::vector<Pair> SamplePoolTexts() {
         {"M_DELETE_SAMPLE_TEXT", "Remove the selected samples from My sounds? Their files stay on the disk."},
         {"M_DATABASE_DAMAGED", "%1 damaged entries of the sample database were skipped (the first on line %2)."},
         {"M_SAMPLE_DAMAGED", "This sample is damaged and cannot be played."},
-        {"M_SAMPLE_NAME_TAKEN", "Another sample has this name already. Please choose a different name."},
         {"M_SAMPLE_LIST_UNWRITABLE",
          "The list of your samples could not be saved (is its folder writable?). Nothing was changed."},
     };

@@ -24,7 +24,15 @@ void ForgetSubtree(CScreenObj* root, CScreenObj* object) {
 
 }  // namespace
 
+void CArrangeObj::SetOwner(CArrangeObjOwner* owner) {
+    if (owner_ == owner) return;
+    if (owner_ != nullptr) owner_->Forget(this);
+    owner_ = owner;
+    if (owner_ != nullptr) owner_->Adopt(this);
+}
+
 CArrangeObj::~CArrangeObj() {
+    if (owner_ != nullptr) owner_->Forget(this);
     // Children this object does not own (the document's) outlive it and
     // must not point back at it.
     for (auto it = children.begin(); it != children.end();) {

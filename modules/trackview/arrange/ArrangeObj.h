@@ -14,6 +14,19 @@ namespace kv::trackview {
 
 class CSkinSettings;
 class CTrackStack;
+class CArrangeObj;
+
+// The module that made an object: it frees what the document hands back
+// and what is left at its own end. A copy (Clone) has the same owner, which
+// learns of it when it is made; every object tells its owner when it goes.
+class CArrangeObjOwner {
+public:
+    virtual void Adopt(CArrangeObj* object) = 0;
+    virtual void Forget(CArrangeObj* object) = 0;
+
+protected:
+    ~CArrangeObjOwner() = default;
+};
 
 class CArrangeObj : public CScreenObj, public IArrangeObj {
 public:
@@ -37,6 +50,9 @@ public:
     const char* GetParamDescr(int index) override;
     void SetDocHandle(void* handle) override { docHandle_ = handle; }
     void SetParam(const KVGUID& id, const UNIPARAM& value) override;
+
+    // The owner is told of this object now and when it goes.
+    void SetOwner(CArrangeObjOwner* owner);
 
     // IArrangeObj defaults of the view's parts.
     CArrangeObj* Clone() override { return nullptr; }
@@ -81,6 +97,12 @@ public:
     void NoteTouched();
 
 protected:
+    // A copy this object made: it belongs to the same owner.
+    template <class T>
+    T* OwnedCopy(T* copy) {
+        if (copy != nullptr) static_cast<CArrangeObj*>(copy)->SetOwner(owner_);
+        return copy;
+    }
     // Detaches the child from this node (it stays alive) and forgets its
     // parent.
     void Detach(CScreenObj* child);
@@ -90,6 +112,7 @@ protected:
 
 private:
     void* docHandle_ = nullptr;
+    CArrangeObjOwner* owner_ = nullptr;
 };
 
 // The default look, for objects not (yet) under a track stack.

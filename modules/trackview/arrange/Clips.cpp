@@ -378,7 +378,7 @@ CGeneratorClip* CGeneratorClip::Clone() {
     copy->SetFullLengthIfUnset(fullLength_);
     copy->SetEndOffset(GetEndOffset());
     copy->placedLength_ = placedLength_;
-    return copy;
+    return OwnedCopy(copy);
 }
 
 void CGeneratorClip::SetPlacement(double length, double offset) {

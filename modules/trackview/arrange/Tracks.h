@@ -45,7 +45,7 @@ public:
     void SetParamByIndex(int index, const UNIPARAM& value) override;
     void* GetParentDocHandle() override { return nullptr; }
     CArrangeObj* CreateNew() override { return new CTrack(type_); }
-    CTrack* Clone() override { return new CTrack(type_); }
+    CTrack* Clone() override { return OwnedCopy(new CTrack(type_)); }
     void OnResize(int32_t edges) override;
     // Bit 1 ends a running transition (the matrix stays as it is).
     void Refresh(int32_t flags) override;

@@ -136,6 +136,24 @@ TEST_F(TrackviewBridge, ArrangerDragsMoveClipsInTheDocument) {
     EXPECT_FALSE(Background(Pixel(moved)));
 }
 
+// A clip copied to the clipboard and pasted: the clipboard still holds its
+// copy when the bridge ends, and the copy is freed with the song (the leak
+// checker of the test build sees any that is not).
+TEST_F(TrackviewBridge, TheClipboardsCopyIsFreedWhenTheBridgeEnds) {
+    const Point window{20, 30};
+    ASSERT_NO_FATAL_FAILURE(EightTracksOfNamedClips(window));
+    const Point clip = At(window, 2.0, 0), pasted = At(window, 18.0, 0);
+    backend->MouseDown(clip, kv::window::kButtonLeft);
+    layer->Pump();
+    backend->MouseUp(clip, kv::window::kButtonLeft);
+    layer->Pump();
+    ASSERT_EQ(sg.Call<int>("CopyClips"), 0);
+    ASSERT_TRUE(Background(Pixel(pasted)));
+    ASSERT_EQ(sg.Call<int>("PasteClips", 16.0), 0);
+    sg.Call<int>("UpdateArrangerWindow");
+    EXPECT_FALSE(Background(Pixel(pasted)));
+}
+
 // The fixture look with every picture and font it names, in a folder of this
 // process's own beside the modules (plain grey pictures, a darker
 // background, solid glyph blocks for the letters).

@@ -187,9 +187,10 @@ void kv_Arranger::LoadMixOk() {
     SkinEngine& e = *shell_.engine;
     e.UniversalBefehl("UB_MausUhr");
     const std::string path = DialogCommand(UNIDLG_LOADMIX_I, "GETFILENAME", "0");
-    // Only this program's own mixes load; anything else is silently passed over.
+    // Only this program's own mixes load; anything else is silently passed
+    // over. The path becomes the current mix once it has loaded.
     if (!path.empty() && OwnFormat(kv_Mix::FormatIdOf(path))) {
-        shell_.currentMixPath = path;
+        shell_.requestedMixPath = path;
         shell_.mixLoadRequest = true;
         shell_.mixFolder = FolderPart(path);
     }
@@ -234,20 +235,22 @@ void kv_Arranger::SaveOverwrite_Answer(int32_t answer) {
 
 void kv_Arranger::SaveMix(const std::string& path, const std::string& author, const std::string& title) {
     SkinEngine& e = *shell_.engine;
-    const std::string before = shell_.currentMixPath;
-    shell_.songName = FileNamePart(path);
-    shell_.currentMixPath = path;
     if (shell_.collectSessionState) shell_.collectSessionState();
     if (shell_.mix) {
         shell_.lastMixStatus = shell_.mix->SaveFinalMix(path, author, title, 1);
-        // A failed save leaves the shown song as it was, and says so.
+        // A failed save is told and leaves the shown song and its name as
+        // they were.
         if (shell_.lastMixStatus != MixStatus::Ok) {
-            shell_.currentMixPath = before;
-            Tell("M_SAVE_FAILED", FileNamePart(path));
+            if (m_.message) {
+                m_.message->answerTo = MessageBox::kNobody;
+                m_.message->ShowMessage(e.Text("M_TITLE"), e.Text("M_MIX_SAVE_FAILED"), e.Text("M_CLOSE"));
+            }
             return;
         }
         SongSaved(shell_);
     }
+    shell_.songName = FileNamePart(path);
+    shell_.currentMixPath = path;
     shell_.displayTexts[1].name = FileNamePart(path);
     e.SetText(DISPLAY_NAME_I, FileNameAsSkinText(shell_.displayTexts[1].name), "", "");
     e.RefreshElement(DISPLAY_NAME_I);

@@ -24,9 +24,14 @@ namespace {
 
 // The items of a database text: separated by commas or line ends, optionally
 // in double quotes (which may hold commas), spaces before an item dropped.
+// In the saved list a quoted item may also hold line breaks and a doubled
+// quote stands for one, so any name a file system allows comes back as it
+// was; lists written before read the same, as none of their items held a
+// quote or a line break that survived.
 class ItemReader {
 public:
-    explicit ItemReader(const std::string& text) : t_(text) {}
+    ItemReader(const std::string& text, allSamples::TextForm form)
+        : t_(text), saved_(form == allSamples::TextForm::SavedList) {}
 
     bool AtEnd() {
         SkipBlankLines();
@@ -41,13 +46,16 @@ public:
         while (p_ < t_.size() && t_[p_] == ' ') ++p_;
         if (p_ < t_.size() && t_[p_] == '"') {
             ++p_;
-            while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
+            if (saved_)
+                QuotedSaved(item);
+            else
+                while (p_ < t_.size() && t_[p_] != '"' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
             if (p_ < t_.size() && t_[p_] == '"') ++p_;
             // Anything between the closing quote and the separator is dropped.
             while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') ++p_;
         } else {
+            // Blanks after the text are part of it.
             while (p_ < t_.size() && t_[p_] != ',' && t_[p_] != '\r' && t_[p_] != '\n') item += t_[p_++];
-            while (!item.empty() && item.back() == ' ') item.pop_back();
         }
         EndItem();
         return true;
@@ -63,6 +71,20 @@ public:
     }
 
 private:
+    // Up to the closing quote, which is left for the caller.
+    void QuotedSaved(std::string& item) {
+        while (p_ < t_.size()) {
+            const char c = t_[p_];
+            if (c == '"') {
+                if (p_ + 1 >= t_.size() || t_[p_ + 1] != '"') return;
+                ++p_;
+            } else if (c == '\n') {
+                ++line_;
+            }
+            item += c;
+            ++p_;
+        }
+    }
     void EndItem() {
         if (p_ >= t_.size()) return;
         if (t_[p_] == ',') {
@@ -82,6 +104,7 @@ private:
     }
 
     const std::string& t_;
+    bool saved_ = false;
     size_t p_ = 0;
     int32_t line_ = 1;
 };
@@ -92,9 +115,9 @@ bool ParseInt(const std::string& s, Int& out) {
         out = 0;
         return true;
     }
+    // Plain decimal digits with an optional "-": no "+", no blanks.
     const char* b = s.data();
     const char* e = s.data() + s.size();
-    if (*b == '+') ++b;
     int64_t v = 0;
     const auto r = std::from_chars(b, e, v);
     if (r.ec != std::errc() || r.ptr != e) return false;
@@ -214,6 +237,7 @@ void allSamples::ReadSampleDatabase() {
     RecordTable.assign(1, SampleRecord{});
     recordCount = 0;
     SampleNames.clear();
+    nextSuffix_.clear();
     CategoryRecordCount.fill(0);
     DatabaseHeader.assign(1, std::string());
     damagedCount = 0;
@@ -233,12 +257,15 @@ void allSamples::ReadSampleDatabase() {
         allSamples list(engine_, bridge_);
         list.RecordTable.assign(1, SampleRecord{});
         list.DatabaseHeader.assign(1, std::string());
-        list.ReadDatabaseText(saved);
+        list.ReadDatabaseText(saved, TextForm::SavedList);
+        // The list repeats the shipped database's own user samples; a file the
+        // user inserted twice is two samples of the list and stays two.
+        const int32_t shipped = recordCount;
         for (int32_t i = 1; i <= list.recordCount; ++i) {
             const SampleRecord& r = list.RecordTable[static_cast<size_t>(i)];
             std::error_code ec;
             if (r.recordNo == 0 || r.category != kUserCategory || r.path.empty() || !fs::exists(r.path, ec)) continue;
-            const bool known = std::any_of(RecordTable.begin() + 1, RecordTable.begin() + recordCount + 1,
+            const bool known = std::any_of(RecordTable.begin() + 1, RecordTable.begin() + shipped + 1,
                                            [&](const SampleRecord& x) { return x.recordNo != 0 && x.path == r.path; });
             if (known) continue;
             const int32_t slot = ++recordCount;
@@ -248,8 +275,7 @@ void allSamples::ReadSampleDatabase() {
             rec.kind = 99;
             rec.harmony.clear();
             rec.stereoLeft = 0;
-            int32_t counter = 1;
-            Register(SampleNames, rec.title + rec.titleTail, slot, rec.displayName, counter);
+            RegisterSample(rec.title + rec.titleTail, slot, rec.displayName);
             Count(rec.category, 1);
             RecordTable[static_cast<size_t>(slot)] = std::move(rec);
         }
@@ -264,8 +290,8 @@ void allSamples::ReadSampleDatabase() {
     ReadLayoutValues();
 }
 
-void allSamples::ReadDatabaseText(const std::string& text) {
-    ItemReader in(text);
+void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
+    ItemReader in(text, form);
     std::string item;
     if (DatabaseHeader.empty()) DatabaseHeader.emplace_back();
     // The header: up to and including the first item that holds the marker.
@@ -312,8 +338,8 @@ void allSamples::ReadDatabaseText(const std::string& text) {
             r.titleTail = items[6];
             r.path = items[9];
             r.spareText = items[11];
-            ok = bars >= 0 && bars <= kMaxBars && r.category >= 0 && r.category <= 99 && r.blockOffset >= 0 &&
-                 r.blockLength >= 0;
+            // A category outside 0..99 is kept but not counted.
+            ok = bars >= 0 && bars <= kMaxBars && r.blockOffset >= 0 && r.blockLength >= 0;
             // A packed sample must lie inside the block file and begin as one.
             if (ok && r.path.empty() && block.Checked()) ok = block.Holds(r.blockOffset, r.blockLength);
         }
@@ -333,8 +359,7 @@ void allSamples::ReadDatabaseText(const std::string& text) {
         r.storedLength = static_cast<float>(bars * 4);
         r.archiveLength = ArchiveLengthFor(r.category, bars);
         Count(r.category, 1);
-        int32_t counter = 1;
-        Register(SampleNames, r.title + r.titleTail, slot, r.displayName, counter);
+        RegisterSample(r.title + r.titleTail, slot, r.displayName);
         RecordTable[static_cast<size_t>(slot)] = std::move(r);
         lastStored = true;
     }
@@ -397,6 +422,11 @@ int32_t allSamples::Find(const std::string& displayName) const {
     return it == SampleNames.end() ? 0 : it->second;
 }
 
+int32_t allSamples::FindObject(const std::string& displayName) const {
+    const auto it = ObjectNames.find(displayName);
+    return it == ObjectNames.end() ? 0 : it->second;
+}
+
 bool allSamples::Register(std::map<std::string, int32_t, FoldedLess>& names, const std::string& key, int32_t slot,
                           std::string& displayName, int32_t& counter) const {
     displayName.clear();
@@ -406,6 +436,22 @@ bool allSamples::Register(std::map<std::string, int32_t, FoldedLess>& names, con
     names.emplace(name, slot);
     displayName = name;
     return true;
+}
+
+void allSamples::RegisterSample(const std::string& key, int32_t slot, std::string& displayName) {
+    // A title's next free number is kept, so many samples of one title (a
+    // kit's "kick.wav" from every folder) do not each count up from 1.
+    int32_t& next = nextSuffix_[key];
+    int32_t counter = std::max(next, 1);
+    Register(SampleNames, key, slot, displayName, counter);
+    next = counter;
+}
+
+void allSamples::ForgetName(const std::string& displayName) {
+    SampleNames.erase(displayName);
+    // A freed name may be a lower number than one kept: counting starts at
+    // 1 again, as it always did.
+    nextSuffix_.clear();
 }
 
 void allSamples::Count(int32_t category, int32_t delta) {
@@ -488,6 +534,20 @@ void allSamples::ListChordPatterns() {
 
 // ---- the saved sample list
 
+namespace {
+
+// A text item of the saved list: in quotes, a quote inside written twice.
+void AppendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (const char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
 std::string allSamples::UserListText() const {
     std::string out;
     const size_t h = DatabaseHeader.size() - 1;
@@ -495,11 +555,14 @@ std::string allSamples::UserListText() const {
         if (i == 3 || i == h)
             out += DatabaseHeader[i];
         else
-            out += "\"" + DatabaseHeader[i] + "\"";
+            AppendQuoted(out, DatabaseHeader[i]);
         out += "\r\n";
     }
     auto line = [&out](const std::string& s) { out += s + "\r\n"; };
-    auto quoted = [&out](const std::string& s) { out += "\"" + s + "\"\r\n"; };
+    auto quoted = [&out](const std::string& s) {
+        AppendQuoted(out, s);
+        out += "\r\n";
+    };
     for (int32_t slot = 1; slot <= recordCount; ++slot) {
         const SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
         if (r.sampleNumber == 0 || r.recordNo == 0) continue;
@@ -634,8 +697,7 @@ int32_t allSamples::InsertSample(const std::string& path, bool refresh, const st
     r.path = path;
     r.kind = 99;
     Grow(RecordTable, slot);
-    int32_t counter = 1;
-    Register(SampleNames, r.title, slot, r.displayName, counter);
+    RegisterSample(r.title, slot, r.displayName);
     Count(kUserCategory, 1);
     RecordTable[static_cast<size_t>(slot)] = std::move(r);
     recordCount = slot;
@@ -659,7 +721,7 @@ void allSamples::Refresh(bool writeList) {
 
 void allSamples::RemoveRecord(int32_t slot) {
     SampleRecord& r = RecordTable[static_cast<size_t>(slot)];
-    SampleNames.erase(r.displayName);
+    ForgetName(r.displayName);
     r.recordNo = 0;
     r.displayName.clear();
     Count(r.category, -1);
@@ -686,7 +748,7 @@ bool allSamples::RenameSample(const std::string& oldName, const std::string& new
     // A name that clashed only with the old record (a change of case) is free now.
     SampleRecord& n = RecordTable[static_cast<size_t>(added)];
     if (!SameSampleText(n.displayName, newName) && SampleNames.count(newName) == 0) {
-        SampleNames.erase(n.displayName);
+        ForgetName(n.displayName);
         n.displayName = newName;
         SampleNames.emplace(newName, added);
     }
@@ -881,11 +943,12 @@ void allSamples::EmitArchiveTrack(float& offset) {
     if (first.category >= 25 && first.category <= 32) kind = 5;
     if (first.category == 22) kind = 6;
     bridge_.CreateArchiveTrack();
-    // A clip wider than the view is cut to it; only a clip alone on its track
-    // can be (any other would have opened a track of its own).
+    // A sample longer than the view is cut to it, by its own length (a
+    // one-shot shows fewer beats than it has); only a clip alone on its track
+    // is cut, so that no clip beside it is stretched over the others.
     int32_t length = -1;
     const float room = static_cast<float>(ArchiveWidth) - 2 * ArchiveEdge;
-    if (trackBuffer_[2].recordNo <= 0 && first.recordNo > 0 && room < first.archiveLength) {
+    if (trackBuffer_[2].recordNo <= 0 && first.recordNo > 0 && room < first.storedLength) {
         length = static_cast<int32_t>(std::floor(room));
         trackBuffer_[1].archivePosition = ArchiveEdge;
         offset = 0;

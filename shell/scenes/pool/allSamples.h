@@ -115,15 +115,20 @@ public:
 
     // ---- start-up
     void ReadSampleDatabase();
+    // The shipped database reads quoted items up to the next quote; the saved
+    // list writes a quote inside an item twice and may hold line breaks there.
+    enum class TextForm { Shipped, SavedList };
     // The records of a database text after its header, added to the table;
-    // damaged ones are counted and skipped. (Also used for the saved list.)
-    void ReadDatabaseText(const std::string& text);
+    // damaged ones are counted and skipped.
+    void ReadDatabaseText(const std::string& text, TextForm form = TextForm::Shipped);
     void BuildIndexes();
     void ListObjectsAndBackgrounds();
     void ListChordPatterns();
     void ReadLayoutValues();
     // The slot of a display name; 0 when none.
     int32_t Find(const std::string& displayName) const;
+    // The slot of a 3D object or background of ObjectList by display name; 0 when none.
+    int32_t FindObject(const std::string& displayName) const;
 
     // ---- the saved sample list
     std::string UserListText() const;
@@ -164,6 +169,11 @@ public:
 private:
     bool Register(std::map<std::string, int32_t, FoldedLess>& names, const std::string& key, int32_t slot,
                   std::string& displayName, int32_t& counter) const;
+    // A display name in SampleNames: the title, else the title with the
+    // smallest free " (n)".
+    void RegisterSample(const std::string& key, int32_t slot, std::string& displayName);
+    // Takes a display name out of SampleNames.
+    void ForgetName(const std::string& displayName);
     void Count(int32_t category, int32_t delta);
     void Grow(std::vector<SampleRecord>& table, int32_t slot);
     void RemoveRecord(int32_t slot);
@@ -181,6 +191,8 @@ private:
     SkinEngine& engine_;
     SoundBridge& bridge_;
     std::array<SampleRecord, 11> trackBuffer_{};
+    // Per title of SampleNames: every " (n)" below it is taken.
+    std::map<std::string, int32_t, FoldedLess> nextSuffix_;
 };
 
 }  // namespace kv::shell

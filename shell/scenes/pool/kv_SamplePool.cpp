@@ -343,8 +343,7 @@ void kv_SamplePool::OrganizeContextMenu(const std::string& key) {
     e.UniversalBefehl("UB_MausZeiger");
 }
 
-void kv_SamplePool::AskNewSampleName(const std::string& displayName, const std::string& entry,
-                                     const std::string& text) {
+void kv_SamplePool::AskNewSampleName(const std::string& displayName) {
     const int32_t slot = samples.Find(displayName);
     const std::string path = slot != 0 ? samples.RecordTable[static_cast<size_t>(slot)].path : std::string();
     oldSampleName_ = displayName;
@@ -352,18 +351,14 @@ void kv_SamplePool::AskNewSampleName(const std::string& displayName, const std::
     if (!box) return;
     SkinEngine& e = *shell_.engine;
     box->answerTo = kRenameAnswer;
-    box->ShowEdit(e.Text("M_SAMPLE_NAME"),
-                  text.empty() ? e.Text("M_CHANGE_SAMPLE_NAME_1") + "\r\n" + e.Text("M_CHANGE_SAMPLE_NAME_2") : text,
-                  entry.empty() ? displayName : entry, e.Text("M_OK"), path, e.Text("M_QUIT"));
+    box->ShowEdit(e.Text("M_SAMPLE_NAME"), e.Text("M_CHANGE_SAMPLE_NAME_1") + "\r\n" + e.Text("M_CHANGE_SAMPLE_NAME_2"),
+                  displayName, e.Text("M_OK"), path, e.Text("M_QUIT"));
 }
 
 void kv_SamplePool::DLT001_SampleName_Answer(int32_t answer, const std::string& newName) {
     if (answer != 1 || newName.empty()) return;
-    // A name another sample has would be changed into "name (1)" behind the
-    // user's back: the box asks again, the typed name kept to edit.
-    const int32_t taken = samples.Find(newName);
-    if (taken != 0 && taken != samples.Find(oldSampleName_))
-        return AskNewSampleName(oldSampleName_, newName, shell_.engine->Text("M_SAMPLE_NAME_TAKEN"));
+    // A name another sample has gives the sample that name with " (1)"; the
+    // song's clips take the name it got.
     samples.RenameSample(oldSampleName_, newName);
 }
 

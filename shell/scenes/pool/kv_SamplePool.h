@@ -63,7 +63,7 @@ private:
     static Group GroupOfScene(const std::string& scene);
     void SelectGroup(int32_t category);
     // The rename box; a text and an entry of their own when it asks again.
-    void AskNewSampleName(const std::string& displayName, const std::string& entry = {}, const std::string& text = {});
+    void AskNewSampleName(const std::string& displayName);
     void AskDeleteSample();
     void Seek(int32_t category);
     void ShowText(const std::string& text);

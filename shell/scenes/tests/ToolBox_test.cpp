@@ -45,6 +45,8 @@ TEST(WavCheck, AcceptsOnlyTheWorkingFormat) {
              .Chunk("data", Bytes(16, 1))
              .Done(),
          true},
+        {"an 18-byte format chunk", WavBytes().Riff().Fmt(1, 2, 44100, 16, 4, 18).Chunk("data", Bytes(16, 1)).Done(),
+         false},
         {"48000", Wav(1, 2, 48000, 16), false},
         {"8 bits", Wav(1, 2, 44100, 8), false},
         {"24 bits", Wav(1, 2, 44100, 24), false},

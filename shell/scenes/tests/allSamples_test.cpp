@@ -105,7 +105,10 @@ TEST(ReadSampleDatabase, RecordsAreCheckedOneByOne) {
         {"kind beyond 16 bits", "1,40000,\"b\",100,50,\"B\",\"\",1,1,\"\",0,\"\"\r\n", "", 1, 4},
         {"bars 8192", Record(1, "a", 0, "A", 8192), "", 1, 4},
         {"bars negative", Record(1, "a", 0, "A", -1), "", 1, 4},
-        {"category 100", Record(1, "a", 0, "A", 1, 100), "", 1, 4},
+        {"category 150 is kept", Record(1, "a", 0, "A", 1, 150), "A|G|0||4\n", 0, 0},
+        {"plus sign", "+1,0,\"a\",0,50,\"A\",\"\",1,1,\"\",0,\"\"\r\n", "", 1, 4},
+        {"blank after a number", "1 ,0,\"a\",0,50,\"A\",\"\",1,1,\"\",0,\"\"\r\n", "", 1, 4},
+        {"blanks after a text are kept", "1,0,a,0,50,Loop ,\"\",1,1,\"\",0,\"\"\r\n", "Loop |G|0||4\n", 0, 0},
         {"block outside the file", Record(1, "a", 1980, "A"), "", 1, 4},
         {"block without the magic", Record(1, "a", 10, "A"), "", 1, 4},
         {"block too short", Record(1, "a", 0, "A", 1, 1, 4), "", 1, 4},
@@ -367,6 +370,70 @@ TEST(InsertSample, NumbersNamesAndRefresh) {
     }
 }
 
+// Names a file system allows, through the saved list and a fresh start:
+// each sample and every one saved after it comes back as it was.
+TEST(WriteUserList, AnyNameComesBackAtTheNextStart) {
+    struct Case {
+        const char* what;
+        std::string name;  // the sample's file name (without ".wav") and its display name
+        bool twice;        // the same file inserted a second time
+    };
+    const std::vector<Case> cases = {
+        {"quote and comma", "12\" mix, take 2", false},
+        {"lone quote", "a\"b", false},
+        {"quote comma blank", "\", ", false},
+        {"quote first and last", "\"x\"", false},
+        {"doubled quote", "q\"\"q", false},
+        {"comma", "a,b", false},
+        {"carriage return", "cr\rhere", false},
+        {"line feed", "lf\nhere", false},
+        {"line break at the end", "end\r\n", false},
+        {"leading blanks", "  lead", false},
+        {"same file twice", "twice", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.Read(Record(1, "k", 0, "Kick"));
+        auto insert = [&](const std::string& name) {
+            const std::string path = rig.dir.File(name + ".wav");
+            kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
+            ASSERT_NE(rig.db.InsertSample(path, true, name), 0);
+        };
+        insert("a");
+        insert(c.name);
+        if (c.twice) {
+            ASSERT_NE(rig.db.InsertSample(rig.dir.File(c.name + ".wav"), true, c.name), 0);
+        }
+        insert("e");
+        Rig next;
+        next.db.folders = rig.db.folders;
+        next.db.ReadSampleDatabase();
+        EXPECT_EQ(next.Live(), rig.Live());
+        EXPECT_EQ(next.db.damagedCount, 0);
+        EXPECT_NE(next.db.Find(c.name), 0);
+        if (c.twice) {
+            EXPECT_NE(next.db.Find(c.name + " (1)"), 0);
+        }
+    }
+}
+
+// Many samples of one title count on from the last number; a number freed
+// by a deletion is given again, as counting from 1 does.
+TEST(InsertSample, EqualTitlesTakeTheSmallestFreeNumber) {
+    Rig rig;
+    rig.Read(Record(1, "a", 0, "kick.wav") + Record(2, "b", 100, "KICK.WAV"));
+    const std::string path = rig.dir.File("kick.wav");
+    kv::test::WriteFileBytes(path, Text(Wave(80000, 1)));
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i)
+        names.push_back(rig.db.RecordTable[static_cast<size_t>(rig.db.InsertSample(path, false))].displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"kick.wav (2)", "kick.wav (3)", "kick.wav (4)", "kick.wav (5)"}));
+    rig.db.DeleteSample("kick.wav (3)", false);
+    EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(rig.db.InsertSample(path, false))].displayName, "kick.wav (3)");
+    EXPECT_EQ(rig.db.RecordTable[static_cast<size_t>(rig.db.InsertSample(path, false))].displayName, "kick.wav (6)");
+}
+
 TEST(InsertSample, Record501GrowsTheTable) {
     Rig rig;
     std::string records;
@@ -494,6 +561,7 @@ TEST(FillArchive, GoldenCallLogs) {
         std::string mode;
         std::string log;
         int32_t tracks;
+        float gap = 0;
     };
     auto many = [](int n, int bars) {
         std::string r;
@@ -520,6 +588,9 @@ TEST(FillArchive, GoldenCallLogs) {
         {"too long: alone and cut", many(1, 12), 5, "SIZE",
          "ClearArchive\nTrack\nClip 0 0 'S11' 'Vimba50D' 2 48 40 4 100 50 0 0 1\n" + six.substr(6), 1},
         {"unknown sort mode", many(3, 1), 5, "BY COLOUR", "ClearArchive\n" + six, 0},
+        // A one-shot shows 8 beats; alone on its track, its own length decides the cut.
+        {"long one-shot: alone and cut", Record(1, "h", 100, "Hit", 12, 13), 13, "NO",
+         "ClearArchive\nTrack\nClip 0 0 'Hit' 'Vimba50D' 2 48 40 12 100 50 0 0 1\n" + six.substr(6), 1, 33},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -527,7 +598,7 @@ TEST(FillArchive, GoldenCallLogs) {
         rig.Read(c.records);
         rig.db.ArchiveWidth = 44;
         rig.db.ArchiveEdge = 2;
-        rig.db.ArchiveGap = 0;
+        rig.db.ArchiveGap = c.gap;
         rig.bridge.calls.clear();
         rig.db.FillArchive(c.mode, c.category);
         EXPECT_EQ(Log(rig.bridge.calls), c.log);

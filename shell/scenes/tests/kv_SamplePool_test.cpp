@@ -373,26 +373,24 @@ TEST(SamplePoolScene, RenameAndDeleteThroughTheMessageBox) {
     rig.pool->DLT001_SampleName_Answer(2, "zwei");
     rig.pool->DLT001_SampleName_Answer(1, "");
     EXPECT_TRUE(rig.Bridge("ReplaceText").empty());
-    // A name another sample has (in another case too): the box asks again
-    // with the typed name to edit, and nothing is renamed.
-    for (const char* taken : {"three", "THREE", "S1"}) {
-        rig.Clear();
-        rig.pool->DLT001_SampleName_Answer(1, taken);
-        EXPECT_TRUE(rig.Bridge("ReplaceText").empty()) << taken;
-        EXPECT_EQ(rig.box->answerTo, kv_SamplePool::kRenameAnswer);
-        bool asked = false, entry = false;
-        for (const auto& c : rig.engine.calls) {
-            asked |= c.find("M_SAMPLE_NAME_TAKEN") != std::string::npos;
-            entry |= c.find("EditSilent") == 0 && c.find(std::string("'") + taken + "'") != std::string::npos;
-        }
-        EXPECT_TRUE(asked && entry) << taken;
-        EXPECT_NE(rig.pool->samples.Find("two"), 0);
-    }
+    // A name another sample has (in another case too): the sample takes it
+    // with " (1)", and so do the song's clips.
+    auto rename = [&rig](const char* from, const char* to) {
+        rig.bridge.clickedSample = from;
+        rig.pool->OrganizeContextMenu("M_RENAME_SAMPLE");
+        rig.pool->DLT001_SampleName_Answer(1, to);
+    };
+    rig.Clear();
+    rename("two", "THREE");
+    EXPECT_EQ(rig.Bridge("ReplaceText"), (std::vector<std::string>{"ReplaceText 'two' 'THREE (1)'"}));
+    EXPECT_EQ(rig.pool->samples.Find("two"), 0);
+    EXPECT_NE(rig.pool->samples.Find("three"), 0);
     // Its own name in another case is no clash.
-    rig.pool->DLT001_SampleName_Answer(1, "TWO");
-    rig.pool->DLT001_SampleName_Answer(1, "zwei");
+    rig.Clear();
+    rename("THREE (1)", "three (1)");
+    rename("three (1)", "zwei");
     EXPECT_EQ(rig.Bridge("ReplaceText"),
-              (std::vector<std::string>{"ReplaceText 'two' 'TWO'", "ReplaceText 'TWO' 'zwei'"}));
+              (std::vector<std::string>{"ReplaceText 'THREE (1)' 'three (1)'", "ReplaceText 'three (1)' 'zwei'"}));
 
     // Delete: three selected clips, three deletions, one refill.
     rig.pool->OrganizeContextMenu("M_DELETE_SAMPLE");

@@ -6,6 +6,7 @@
 
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/SceneStubs.h"
+#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/UniMatrix.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
@@ -108,6 +109,100 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
     EXPECT_TRUE(r.uni->DispatchDrop(1, 1, name));
     EXPECT_EQ(r.scenes->Modules().chordGenerator->patternSample, "Pattern");
     EXPECT_TRUE(r.bridge.transport.empty());
+}
+
+// The scenes that take a dropped sample get its record of the sample
+// database, the 3D studio its slot among the objects and backgrounds; a name
+// the database does not hold gives 0.
+struct DropTaker : DrumPads, SampleEditor, Studio3D {
+    std::vector<std::string> taken;
+    void TakeDropEvent(int32_t, int32_t, const std::string& name, int32_t index) override {
+        taken.push_back(name + " #" + std::to_string(index));
+    }
+};
+struct PoolWith : SamplePool {
+    allSamples* database = nullptr;
+    allSamples* Samples() override { return database; }
+};
+
+TEST(Drops, TheSceneTakesTheSamplesRecord) {
+    const struct {
+        const char* scene;
+        int32_t x, y;
+        const char* name;
+        const char* taken;  // empty: nothing taken
+    } cases[] = {
+        {"DRUMPADS", 10, 10, "Snare", "Snare #2"},   {"DRUMMATRIX", 10, 10, "kick", "kick #1"},
+        {"FXBOX", 10, 10, "Snare", "Snare #2"},      {"MAIN", 60, 60, "Snare", "Snare #2"},
+        {"DRUMPADS", 10, 10, "Nobody", "Nobody #0"}, {"ANIMATOR", 10, 10, "Cube", "Cube #1"},
+        {"ANIMATOR", 10, 10, "Snare", "Snare #0"},
+    };
+    for (const auto& c : cases) {
+        Rig r;
+        allSamples database(r.engine, r.bridge);
+        database.RecordTable.assign(3, SampleRecord{});
+        database.recordCount = 2;
+        database.SampleNames = {{"Kick", 1}, {"Snare", 2}};
+        database.ObjectNames = {{"Cube", 1}};
+        PoolWith pool;
+        pool.database = &database;
+        DropTaker taker;
+        SceneModules& slots = r.scenes->ModuleSlots();
+        slots.samplePool = &pool;
+        slots.drumPads = &taker;
+        slots.sampleEditor = &taker;
+        slots.studio3D = &taker;
+        r.scenes->Organizer().actualScene = c.scene;
+        std::string name = c.name;
+        r.uni->DispatchDrop(c.x, c.y, name);
+        EXPECT_EQ(taker.taken, (Entries{c.taken})) << c.scene << " " << c.name;
+    }
+}
+
+// A changed hyper or bass pattern (a clip clicked in the arranger) shows the
+// name of the sound chosen at the bar under the song position.
+struct SoundsByBar : TransportBridge {
+    int32_t GeneratorSoundAtBar(const std::string& generator, int32_t bar) override {
+        if (generator == "HYPER" && bar == 3) return 2;
+        if (generator == "BASS" && bar == 3) return 1;
+        return 0;
+    }
+};
+
+TEST(Drops, TheGeneratorsSoundNameFollowsTheBar) {
+    const struct {
+        const char* scene;
+        int32_t bar;
+        bool pending;      // the bridge reported a changed pattern
+        const char* name;  // shown; nullptr: the display is left alone
+        size_t group;
+    } cases[] = {
+        {"HYPERGENERATOR", 3, true, "Lead", 5},
+        {"BASSGENERATOR", 3, true, "Sub", 6},
+        {"HYPERGENERATOR", 4, true, "", 5},  // no sound chosen at that bar
+        {"HYPERGENERATOR", 3, false, nullptr, 5},
+    };
+    for (const auto& c : cases) {
+        SoundsByBar bridge;
+        Rig r;
+        r.shell.bridge = &bridge;
+        allSamples database(r.engine, bridge);
+        database.RecordTable.assign(3, SampleRecord{});
+        database.RecordTable[1].displayName = "Sub";
+        database.RecordTable[2].displayName = "Lead";
+        PoolWith pool;
+        pool.database = &database;
+        r.scenes->ModuleSlots().samplePool = &pool;
+        r.shell.displayTexts[c.group].name = "before";
+        r.shell.currentBar = c.bar;
+        r.shell.sceneClipFlags = {c.pending ? 1 : 0, c.pending ? 1 : 0, 0};
+        r.scenes->Organizer().actualScene = c.scene;
+        r.uni->RefreshPendingMatrix();
+        EXPECT_EQ(r.shell.displayTexts[c.group].name, c.name ? c.name : "before") << c.scene << " bar " << c.bar;
+        EXPECT_EQ(r.engine.Only({"Text MA_DISPLAY_NAME"}),
+                  c.name ? Entries{std::string("Text MA_DISPLAY_NAME '") + c.name + "'"} : Entries{})
+            << c.scene << " bar " << c.bar;
+    }
 }
 
 // The arranger's stop ends the pattern playback of the generator shown; the

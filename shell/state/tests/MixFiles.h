@@ -29,6 +29,7 @@ struct Program {
     std::string sets[3];
     std::string engineData = std::string("\x00\xA2\x06\x00\x00\x00", 6);  // what the bridge saves
     std::vector<std::string> loaded;                                      // engine data handed to LoadMix
+    bool refuseLoad = false;                                              // LoadMix answers failure
     std::deque<std::string> imports;
     std::map<std::string, MixSample> database;
     std::vector<std::string> edits;
@@ -49,7 +50,10 @@ struct Program {
         s.saveMix = [this](const std::string& path, int32_t) {
             if (!engineData.empty()) Spit(path, engineData);
         };
-        s.loadMix = [this](const std::string& path) { loaded.push_back(ReadFileText(path)); };
+        s.loadMix = [this](const std::string& path) {
+            loaded.push_back(ReadFileText(path));
+            return !refuseLoad;
+        };
         s.nextImportSample = [this](std::string& name) {
             name = imports.empty() ? "" : imports.front();
             if (!imports.empty()) imports.pop_front();
@@ -71,8 +75,20 @@ struct Program {
             const size_t v = k + key.size() + 4;
             return t.substr(v, t.find("%\xB0_%", v) - v);
         };
+        // As the persistence master: a text with a quote, a line break or a
+        // record mark is refused (silently), a key's record replaced.
         s.setValue = [this](int32_t set, const std::string& key, const std::string& value) {
-            sets[set - 5] += key + "#\xB0_#" + value + "%\xB0_%";
+            for (const std::string* t : {&key, &value})
+                if (t->find_first_of("\"\r\n") != std::string::npos || t->find("#\xB0_#") != std::string::npos ||
+                    t->find("%\xB0_%") != std::string::npos)
+                    return;
+            std::string& text = sets[set - 5];
+            const std::string head = key + "#\xB0_#";
+            if (const size_t k = text.find(head); k != std::string::npos) {
+                const size_t end = text.find("%\xB0_%", k);
+                text.erase(k, end == std::string::npos ? std::string::npos : end + 4 - k);
+            }
+            text += head + value + "%\xB0_%";
         };
         s.findSample = [this](const std::string& name) {
             const auto it = database.find(name);

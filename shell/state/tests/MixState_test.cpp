@@ -227,27 +227,59 @@ TEST(MixState, StartSettingsAndPresets) {
     EXPECT_EQ(next.bridge.transport, (Entries{"Background /pics/wood.png 0 3x3", "Background /pics/wood.png 1 6x6"}));
 }
 
-TEST(MixState, TheRequestedMixLoadsOnTheFirstPassAndARefusedOneChangesNothing) {
+TEST(MixState, TheRequestedMixLoadsOnTheFirstPassAndOneThatFailsIsReportedAndNotTaken) {
     const kv::test::TempFolder tmp("kv-requested");
     const std::string dir = tmp.Path().string();
     LateLibrary none{LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
-    for (const bool good : {true, false}) {
+    const struct {
+        const char* what;
+        bool container;    // the file is a whole mix
+        bool bridgeLoads;  // the bridge takes its engine data
+        bool named;        // asked for by the load dialog (else the mix of the last run)
+        MixStatus status;
+        const char* current;  // the current mix afterwards ("=" the file)
+        const char* message;  // the box's text; empty: no box
+    } cases[] = {
+        {"loads", true, true, true, MixStatus::Ok, "=", ""},
+        {"last run's loads", true, true, false, MixStatus::Ok, "=", ""},
+        {"not a mix", false, true, true, MixStatus::NotAMix, "/before.mix", "unreadable"},
+        {"the bridge refuses it", true, false, true, MixStatus::EngineRefused, "/before.mix", "damaged"},
+        {"last run's is refused", true, false, false, MixStatus::EngineRefused, "", "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Rig r;
+        r.shell.productValue = "vimba5";
+        r.scenes->Message().FirstInit();
+        r.engine.texts["M_MIX_UNREADABLE"] = "unreadable";
+        r.engine.texts["M_MIX_DAMAGED"] = "damaged";
         std::vector<std::string> loaded;
+        int setsReplaced = 0;
         MixServices s;
-        s.loadMix = [&](const std::string& path) { loaded.push_back(path); };
-        s.setSet = [](int32_t, const std::string&) { return true; };
+        s.loadMix = [&](const std::string& path) {
+            loaded.push_back(path);
+            return c.bridgeLoads;
+        };
+        s.setSet = [&](int32_t, const std::string&) { return ++setsReplaced, true; };
         kv_Mix mix(s, dir, dir, none, none);
         r.shell.mix = &mix;
-        r.shell.currentMixPath = dir + "/song.mix";
-        std::ofstream(r.shell.currentMixPath, std::ios::binary)
-            << (good ? kv_Mix::BuildContainer("", "", "", "", "", "SONG") : std::string("not a mix"));
+        const std::string file = dir + "/song.mix";
+        std::ofstream(file, std::ios::binary)
+            << (c.container ? kv_Mix::BuildContainer("", "", "", "", "", "SONG") : std::string("not a mix"));
+        r.shell.currentMixPath = c.named ? "/before.mix" : file;
+        if (c.named) r.shell.requestedMixPath = file;
         r.shell.mixLoadRequest = true;
-        EXPECT_EQ(r.uni->LoadRequestedMix(), good ? MixStatus::Ok : MixStatus::NotAMix);
+        EXPECT_EQ(r.uni->LoadRequestedMix(), c.status);
+        const bool ok = c.status == MixStatus::Ok;
         EXPECT_FALSE(r.shell.mixLoadRequest);
-        EXPECT_EQ(loaded.size(), good ? 1u : 0u);
-        EXPECT_EQ(r.bridge.transport, good ? (Entries{"Seek 1", "Seek 0"}) : Entries{});
-        EXPECT_EQ(r.shell.lastMixStatus, good ? MixStatus::Ok : MixStatus::NotAMix);
+        EXPECT_TRUE(r.shell.requestedMixPath.empty());
+        EXPECT_EQ(loaded.size(), c.container ? 1u : 0u);
+        EXPECT_EQ(setsReplaced, ok ? 3 : 0);
+        EXPECT_EQ(r.shell.currentMixPath, std::string(c.current) == "=" ? file : c.current);
+        EXPECT_EQ(r.bridge.transport, ok ? (Entries{"Seek 1", "Seek 0"}) : Entries{});
+        EXPECT_EQ(r.shell.lastMixStatus, c.status);
+        EXPECT_EQ(r.engine.Only({"Text DB_LABEL2"}),
+                  *c.message ? Entries{std::string("Text DB_LABEL2 '") + c.message + "'"} : Entries{});
     }
 }
 

@@ -215,7 +215,9 @@ TEST_F(Mix, HostileFilesAreRefusedWithTheSongAndSetsUntouched) {
     const struct {
         const char* what;
         std::string bytes;
+        bool refuse = false;  // the bridge refuses the engine data
     } cases[] = {
+        {"the bridge refuses the song", good, true},
         {"empty", ""},
         {"header cut short", good.substr(0, 547)},
         {"another format", with(0, std::string("\x89\x08", 2))},
@@ -233,16 +235,21 @@ TEST_F(Mix, HostileFilesAreRefusedWithTheSongAndSetsUntouched) {
         p.sets[0] = "mine5";
         p.sets[1] = "mine6";
         p.sets[2] = "mine7";
+        p.refuseLoad = c.refuse;
         kv_Mix mix = Make(p);
         Spit(dir / "work" / "mix4.tmp", "earlier");
         const fs::path f = dir / "hostile.mix";
         Spit(f, c.bytes);
-        EXPECT_EQ(mix.ReadPersistenz(f.string(), false), MixStatus::NotAMix) << c.what;
+        EXPECT_EQ(mix.ReadPersistenz(f.string(), false), c.refuse ? MixStatus::EngineRefused : MixStatus::NotAMix)
+            << c.what;
         EXPECT_EQ(p.sets[0], "mine5") << c.what;
         EXPECT_EQ(p.sets[1], "mine6") << c.what;
         EXPECT_EQ(p.sets[2], "mine7") << c.what;
-        EXPECT_TRUE(p.loaded.empty()) << c.what;
-        EXPECT_EQ(ReadFileText(dir / "work" / "mix4.tmp"), "earlier") << c.what;
+        EXPECT_EQ(p.loaded.size(), c.refuse ? 1u : 0u) << c.what;
+        if (c.refuse)
+            EXPECT_FALSE(fs::exists(dir / "work" / "mix4.tmp")) << c.what;
+        else
+            EXPECT_EQ(ReadFileText(dir / "work" / "mix4.tmp"), "earlier") << c.what;
         EXPECT_EQ(ReadFileText(f), c.bytes) << c.what;
     }
     Program p;
@@ -320,9 +327,7 @@ TEST_F(Mix, ExtractedWavesFollowTheirEntriesAndAForeignChunkIsSkipped) {
     // The extracted kick is a new user sample; its clips are renamed and moved.
     const std::vector<std::string> edits = {"text Kick>kick", "path kick>" + extracted};
     EXPECT_EQ(p.edits, edits);
-    EXPECT_EQ(p.sets[0], std::string("ImportSamples#\xB0_#") + "Kick$#$/gone/kick.wav$%$Snare$#$/gone/snare.wav$%$" +
-                             "Hat$#$/here/hat.wav$%$%\xB0_%" + "ImportSamples#\xB0_#kick$#$" + extracted +
-                             "$%$Hat$#$/here/hat.wav$%$%\xB0_%");
+    EXPECT_EQ(p.sets[0], "ImportSamples#\xB0_#kick$#$" + extracted + "$%$Hat$#$/here/hat.wav$%$%\xB0_%");
     EXPECT_EQ(p.poolChanges, 1);
 }
 

@@ -77,6 +77,71 @@ TEST(MixWithTools, EmbeddedWavesSurviveTheirDeletion) {
     EXPECT_TRUE(fs::is_empty(dir / "work"));
 }
 
+// Names and paths that the list's marks or the persistence file would break:
+// saved with the mix, deleted, loaded, each wave comes back and its clips
+// follow it; a list of plain names is written as it always was.
+TEST(MixWithTools, AnyNameOrPathComesBackFromTheMix) {
+    const struct {
+        const char* what;
+        std::string name;  // the sample's name and its file's stem
+        bool escaped;      // the list needs its escapes
+    } cases[] = {
+        {"plain", "kick", false},
+        {"percent and hash", "100% #1", false},
+        {"quote", "12\" mix, take 2", true},
+        {"line feed", "line\nbreak", true},
+        {"carriage return", "cr\rhere", true},
+        {"name mark", "a$#$b", true},
+        {"entry mark", "a$%$b", true},
+        {"record mark", "a%\xB0_%b", true},
+        {"key mark", "a#\xB0_#b", true},
+        {"escape look-alike", "%22", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kv::test::TempFolder tmp("kv-mixnames");
+        const fs::path& dir = tmp.Path();
+        for (const char* sub : {"work", "MIXWAVES", "user"}) fs::create_directories(dir / sub);
+        const std::string wave(3000, '\x5A');
+        const fs::path path = dir / "user" / (c.name + ".wav");
+        Spit(path, wave);
+
+        Program p;
+        p.database = {{c.name, {1, kv_Mix::kUserWaves, c.name, path.string()}}};
+        p.imports = {c.name};
+        p.saveImports = true;
+        LateLibrary mixpack(KV_MIXPACK_LIBRARY), songscrub(KV_SONGSCRUB_LIBRARY);
+        kv_Mix mix(p.Services(), (dir / "work").string(), (dir / "MIXWAVES").string(), mixpack, songscrub);
+        const fs::path file = dir / "song.mix";
+        ASSERT_EQ(mix.SaveFinalMix(file.string(), "A", "T", 1), MixStatus::Ok);
+        EXPECT_EQ(p.LastValue(5, "ImportSamplesEscaped"), c.escaped ? "1" : "");
+        if (!c.escaped) {
+            EXPECT_EQ(p.LastValue(5, "ImportSamples"), c.name + "$#$" + path.string() + "$%$");
+        }
+
+        fs::remove(path);
+        p.database.clear();
+        ASSERT_EQ(mix.ReadPersistenz(file.string(), false), MixStatus::Ok);
+        // The tools write a line break of a file name as "_"; the database
+        // names the sample after its file.
+        std::string stem = c.name;
+        std::replace_if(
+            stem.begin(), stem.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, '_');
+        const fs::path back = dir / "MIXWAVES" / (stem + ".wav");
+        EXPECT_EQ(ReadFileText(back), wave);
+        std::vector<std::string> edits;
+        if (stem != c.name) edits.push_back("text " + c.name + ">" + stem);
+        edits.push_back("path " + stem + ">" + back.string());
+        EXPECT_EQ(p.edits, edits);
+        // The list names the wave where it is now, and reads back the same.
+        const bool escapedNow = !p.LastValue(5, "ImportSamplesEscaped").empty();
+        const std::vector<ImportEntry> now = SplitImports(p.LastValue(5, "ImportSamples"), escapedNow);
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now[0].name, stem);
+        EXPECT_EQ(now[0].path, back.string());
+    }
+}
+
 // As the program runs it: the imported waves are the user samples of the
 // sample database. Saved with the mix, deleted, loaded: they come back into
 // the waves folder, the database gets them there and the clips follow.
@@ -146,16 +211,21 @@ TEST(MixWithTools, ALoadHandsOnTheFoldersOfTheUsersSamples) {
 
     std::vector<std::string> calls;
     MixServices s;
-    s.loadMix = [&](const std::string& path) { calls.push_back("load " + path); };
+    bool loads = true;
+    s.loadMix = [&](const std::string& path) {
+        calls.push_back("load " + path);
+        return loads;
+    };
     allSamples* database = nullptr;
     UseSampleDatabase(s, database, [&](const std::vector<std::string>& folders) {
         std::string line = "folders";
         for (const std::string& f : folders) line += " " + f;
         calls.push_back(line);
     });
-    s.loadMix("x.mix");  // no database yet: no folders
+    EXPECT_TRUE(s.loadMix("x.mix"));  // no database yet: no folders
     database = &samples;
-    s.loadMix("y.mix");
+    loads = false;
+    EXPECT_FALSE(s.loadMix("y.mix"));  // the bridge's refusal comes through
     EXPECT_EQ(calls,
               (std::vector<std::string>{"folders", "load x.mix",
                                         "folders " + dir.File("loops") + " " + dir.File("drums"), "load y.mix"}));

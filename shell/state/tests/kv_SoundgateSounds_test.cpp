@@ -187,6 +187,11 @@ TEST_F(Sounds, HyperAndBassRememberTheSoundPerBarAndInTheSettingsBeforeTheStartT
         EXPECT_EQ(fresh.bassSoundByBar[3], c.at3) << c.bar;
         EXPECT_EQ(fresh.bassSoundByBar[1000], c.at1000) << c.bar;
         EXPECT_EQ(fresh.hyperSoundByBar[3], 0) << c.bar;
+        // What the generator scenes read back for a bar.
+        EXPECT_EQ(fresh.GeneratorSoundAtBar("BASS", 3), c.at3) << c.bar;
+        EXPECT_EQ(fresh.GeneratorSoundAtBar("bass", 1000), c.at1000) << c.bar;
+        EXPECT_EQ(fresh.GeneratorSoundAtBar("HYPER", 3), 0) << c.bar;
+        EXPECT_EQ(fresh.GeneratorSoundAtBar("BASS", 1001), 0) << c.bar;
         EXPECT_EQ(globals, (std::map<std::string, std::string>{{"bgSamName", "Bass"}})) << c.bar;
     }
 }

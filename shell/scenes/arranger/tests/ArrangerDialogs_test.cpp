@@ -238,7 +238,7 @@ TEST(ArrangerMixDialogs, LoadPreviewsAndLoadsOnlyOwnMixes) {
     rig.engine.dialogAnswers["GETFILENAME 0"] = own;
     rig.Dialog("MA_UNIDLG_LOADMIX", "DIALOGEND", "OK");
     EXPECT_TRUE(rig.shell.mixLoadRequest);
-    EXPECT_EQ(rig.shell.currentMixPath, own);
+    EXPECT_EQ(rig.shell.requestedMixPath, own);
     EXPECT_EQ(rig.shell.mixFolder, rig.Folder());
 }
 
@@ -293,7 +293,7 @@ TEST(ArrangerMixDialogs, SaveAsksBeforeReplacingAndRefusesBadNamesWithAMessage) 
     for (const auto& c : cases) {
         DialogRig rig;
         fs::create_directories(rig.Folder() + "sub");
-        for (const char* key : {"M_SAVE_BADNAME", "M_SAVE_EXISTS", "M_SAVE_FAILED"}) rig.engine.texts[key] = key;
+        for (const char* key : {"M_SAVE_BADNAME", "M_SAVE_EXISTS", "M_MIX_SAVE_FAILED"}) rig.engine.texts[key] = key;
         if (c.exists) WriteBytes(rig.Folder() + c.name + ".mix", "earlier");
         rig.arr.OpenDialog(rig.Index("MA_UNIDLG_SAVEMIX"), rig.Folder());
         rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + c.name;
@@ -309,7 +309,7 @@ TEST(ArrangerMixDialogs, SaveAsksBeforeReplacingAndRefusesBadNamesWithAMessage) 
         if (c.told) {
             EXPECT_TRUE(told(c.told)) << c.what;
         }
-        EXPECT_FALSE(told("M_SAVE_FAILED")) << c.what;
+        EXPECT_FALSE(told("M_MIX_SAVE_FAILED")) << c.what;
         if (c.shown) {
             EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("Text MA_DISPLAY_NAME '") + c.shown + "'"),
                       texts.end())
@@ -318,6 +318,24 @@ TEST(ArrangerMixDialogs, SaveAsksBeforeReplacingAndRefusesBadNamesWithAMessage) 
             EXPECT_EQ(rig.shell.songName, "Start") << c.what << ": saved";
         }
     }
+}
+
+TEST(ArrangerMixDialogs, AFailedSaveIsToldAndKeepsTheSongsName) {
+    DialogRig rig;
+    LateLibrary none{LateLibrary::Lookup([](const std::string&) -> void* { return nullptr; })};
+    MixServices nothing;  // the bridge writes no engine data
+    kv_Mix mix(nothing, rig.Folder(), rig.Folder(), none, none);
+    rig.shell.mix = &mix;
+    rig.shell.currentMixPath = "/home/u/mixes/old.mix";
+    rig.engine.texts["M_MIX_SAVE_FAILED"] = "Not saved";
+    rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + "party.mix";
+    rig.Dialog("MA_UNIDLG_SAVEMIX", "DIALOGEND", "OK");
+    EXPECT_EQ(rig.shell.lastMixStatus, MixStatus::NoEngineData);
+    EXPECT_EQ(rig.shell.songName, "Start");
+    EXPECT_EQ(rig.shell.currentMixPath, "/home/u/mixes/old.mix");
+    EXPECT_FALSE(fs::exists(rig.Folder() + "party.mix"));
+    const Lines texts = rig.EngineLines({"Text"});
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Text DB_LABEL2 'Not saved'"), texts.end());
 }
 
 // ---- sample import
