@@ -99,7 +99,7 @@ AtomicFile::AtomicFile(std::string target, SavePolicy policy) : target_(std::mov
 
 AtomicFile::~AtomicFile() { Abandon(); }
 
-bool AtomicFile::Open() {
+bool AtomicFile::Open(unsigned newFileMode) {
     Abandon();
     error_ = 0;
     renameFailed_ = false;
@@ -111,7 +111,7 @@ bool AtomicFile::Open() {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string name = target_ + kMark + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(newFileMode));
         if (fd >= 0) {
             // A replaced file keeps who may read it.
             struct stat old {};
@@ -160,7 +160,7 @@ void AtomicFile::Fail(int error) {
     if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Place(bool replace) {
     if (fd_ < 0) {
         if (error_ == 0) error_ = EBADF;
         return false;
@@ -181,17 +181,18 @@ bool AtomicFile::Commit() {
         }
     }
     if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
-    if (error_ != 0) {
-        ::unlink(temp_.c_str());
-        return false;
+    if (error_ == 0) {
+        // link() never replaces: a name that appeared meanwhile is kept.
+        const bool placed = replace ? ::rename(temp_.c_str(), target_.c_str()) == 0
+                                    : ::link(temp_.c_str(), target_.c_str()) == 0;
+        if (!placed) {
+            error_ = errno;
+            renameFailed_ = true;
+        }
     }
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        error_ = errno;
-        renameFailed_ = true;
-        ::unlink(temp_.c_str());
-        return false;
-    }
+    if (error_ != 0 || !replace) ::unlink(temp_.c_str());
     temp_.clear();
+    if (error_ != 0) return false;
     if (policy_ == SavePolicy::UserWork) {
         // The new name itself must survive a power cut too. The file is in
         // place already, so a failure here is not the save's.

@@ -34,8 +34,9 @@ public:
     ~AtomicFile();
 
     // Creates the temporary, empty, with the target's permission bits when
-    // the target exists (else 0666 less the umask). False when it cannot.
-    bool Open();
+    // the target exists (else newFileMode less the umask). False when it
+    // cannot.
+    bool Open(unsigned newFileMode = 0666);
     // Appends; false once any write has failed (the file will not commit).
     bool Write(std::string_view bytes);
     bool Write(const void* data, std::size_t size) {
@@ -53,7 +54,10 @@ public:
     // have been replaced by name (another writer renamed its own file onto
     // TempPath()); what is there then is what commits. False on any failure,
     // and the target is then as it was.
-    bool Commit();
+    bool Commit() { return Place(true); }
+    // As Commit, but never replaces: a file that has the target's name by
+    // now is kept, and the call fails with Error() EEXIST.
+    bool CommitAsNew() { return Place(false); }
     // Removes the temporary; the target stays as it was.
     void Abandon();
 
@@ -68,6 +72,7 @@ public:
 
 private:
     bool Flush();
+    bool Place(bool replace);
 
     std::string target_;
     SavePolicy policy_;

@@ -4,7 +4,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
+
+#include "common/AtomicFile.h"
 
 namespace kv::shell {
 namespace fs = std::filesystem;
@@ -44,12 +48,10 @@ bool PrepareUserFolders(const fs::path& programFolder, const fs::path& dataFolde
     const fs::path mix = dataFolder / "Mix" / "start.mix";
     std::error_code ec;
     if (!fs::exists(mix, ec) && fs::exists(programFolder / "start.mix", ec)) {
-        // Copied beside and renamed, so a half-written copy never stands as the mix.
-        const fs::path part = dataFolder / "Mix" / "start.mix.part";
-        fs::copy_file(programFolder / "start.mix", part, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(part, mix, ec);
-        if (ec) {
-            fs::remove(part, ec);
+        // Copied through a temporary beside it, so a half-written copy never stands as the mix.
+        std::ifstream in(programFolder / "start.mix", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        if (!in || in.bad() || !WriteFileAtomically(mix.string(), bytes, SavePolicy::UserWork)) {
             error = "cannot copy start.mix into " + mix.parent_path().string();
             return false;
         }

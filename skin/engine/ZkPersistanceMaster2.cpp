@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkToolBox2.h"
 
@@ -49,16 +50,6 @@ void ForEachRecord(const std::string& text, F&& f) {
     }
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
 }  // namespace
 
 int32_t ZkPersistanceMaster2::CPersistenz(const std::string& name) {
@@ -92,22 +83,7 @@ int32_t ZkPersistanceMaster2::WriteIni(const fs::path& path) const {
     }
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    const fs::path tmp = path.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return 0;
-    }
-    // The rename lasts only once the folder's entry is on disk.
-    if (const int dir = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 1;
+    return WriteFileAtomically(path.string(), data, SavePolicy::UserWork) ? 1 : 0;
 }
 
 std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int32_t set) const {

@@ -38,7 +38,7 @@ TEST(UserFolders, MadeAndStartMixCopiedOnlyWhenMissing) {
     std::ofstream(data / "Mix" / "start.mix", std::ios::binary | std::ios::trunc) << "user mix";
     ASSERT_TRUE(PrepareUserFolders(program, data, error)) << error;
     EXPECT_EQ(kv::test::ReadFileText(data / "Mix" / "start.mix"), "user mix");
-    EXPECT_FALSE(fs::exists(data / "Mix" / "start.mix.part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(data / "Mix"), fs::directory_iterator()), 1);
     // A data folder that cannot be made is reported.
     std::ofstream(t.Path() / "file") << "x";
     EXPECT_FALSE(PrepareUserFolders(program, t.Path() / "file" / "Vimba50", error));
