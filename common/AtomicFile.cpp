@@ -169,7 +169,8 @@ bool AtomicFile::Place(bool replace) {
     if (error_ == 0 && policy_ == SavePolicy::UserWork) {
         // Another writer may have renamed its own file onto the temporary's
         // name: what sits under the name is what must be on the disk.
-        struct stat held {}, named {};
+        struct stat held {};
+        struct stat named {};
         if (::stat(temp_.c_str(), &named) != 0) {
             error_ = errno;
         } else if (::fstat(fd_, &held) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
@@ -183,8 +184,8 @@ bool AtomicFile::Place(bool replace) {
     if (::close(std::exchange(fd_, -1)) != 0 && error_ == 0) error_ = errno;
     if (error_ == 0) {
         // link() never replaces: a name that appeared meanwhile is kept.
-        const bool placed = replace ? ::rename(temp_.c_str(), target_.c_str()) == 0
-                                    : ::link(temp_.c_str(), target_.c_str()) == 0;
+        const bool placed =
+            replace ? ::rename(temp_.c_str(), target_.c_str()) == 0 : ::link(temp_.c_str(), target_.c_str()) == 0;
         if (!placed) {
             error_ = errno;
             renameFailed_ = true;

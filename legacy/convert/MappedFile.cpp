@@ -79,8 +79,7 @@ bool MappedFile::WriteTo(const std::string& path, std::size_t bytes) const {
 }
 
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                               SavePolicy::UserWork);
+    return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, SavePolicy::UserWork);
 }
 
 }  // namespace kv::legacy

@@ -33,7 +33,6 @@ std::string WriteWave(const std::string& path, uint16_t bits, uint32_t rate, uin
     return path;
 }
 
-
 std::string WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
