@@ -33,20 +33,27 @@ struct Record {
     std::string key, value;
 };
 
+// The record that starts at `at`: up to the first record end mark (or the
+// end of the text), split at its first key end mark. The writer checks each
+// record it adds with this same split, so a key or value that would read back
+// otherwise (one ending in the start of a mark, say) is refused.
+Record SplitRecord(const std::string& text, size_t at) {
+    size_t stop = text.find(kRecordEndText, at);
+    const size_t end = stop == std::string::npos ? text.size() : stop + kRecordEndText.size();
+    if (stop == std::string::npos) stop = text.size();
+    const std::string body = text.substr(at, stop - at);
+    const size_t sep = body.find(kKeyEndText);
+    return Record{at, end, sep == std::string::npos ? body : body.substr(0, sep),
+                  sep == std::string::npos ? std::string() : body.substr(sep + kKeyEndText.size())};
+}
+
 // Walks the records of a set string; a last record without its end mark counts.
 template <typename F>
 void ForEachRecord(const std::string& text, F&& f) {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t stop = text.find(kRecordEndText, at);
-        const size_t end = stop == std::string::npos ? text.size() : stop + kRecordEndText.size();
-        if (stop == std::string::npos) stop = text.size();
-        const std::string body = text.substr(at, stop - at);
-        const size_t sep = body.find(kKeyEndText);
-        Record r{at, end, sep == std::string::npos ? body : body.substr(0, sep),
-                 sep == std::string::npos ? std::string() : body.substr(sep + kKeyEndText.size())};
+    for (size_t at = 0; at < text.size();) {
+        const Record r = SplitRecord(text, at);
         if (!f(r)) return;
-        at = end;
+        at = r.end;
     }
 }
 
@@ -99,9 +106,10 @@ std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int
 
 bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& key, const std::string& value) {
     if (!ValidSet(set)) return false;
-    for (const std::string* t : {&key, &value})
-        if (BreaksLine(*t) || t->find(kKeyEndText) != std::string::npos || t->find(kRecordEndText) != std::string::npos)
-            return false;
+    if (BreaksLine(key) || BreaksLine(value)) return false;
+    const std::string record = key + kKeyEndText + value + kRecordEndText;
+    const Record back = SplitRecord(record, 0);
+    if (back.end != record.size() || back.key != key || back.value != value) return false;
     std::string& text = sets_[size_t(set - 1)];
     bool unchanged = false, found = false;
     Record old{};
@@ -119,7 +127,7 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
         (text.size() < kRecordEndText.size() ||
          text.compare(text.size() - kRecordEndText.size(), kRecordEndText.size(), kRecordEndText) != 0))
         text += kRecordEndText;
-    text += key + kKeyEndText + value + kRecordEndText;
+    text += record;
     return true;
 }
 

@@ -108,14 +108,34 @@ TEST(Persistence, TextThatWouldBreakTheFileIsRefused) {
         const char* key;
         const char* value;
     } cases[] = {
-        {0, "k", "v"},   {11, "k", "v"},  {1, "k", "say \"hi\""}, {1, "k", "two\r\nlines"}, {1, "k", "line\nfeed"},
-        {1, "k\r", "v"}, {1, "k\"", "v"}, {1, "k", "a%\xB0_%b"},  {1, "k#\xB0_#x", "v"},    {1, "k", "a#\xB0_#b"},
+        {0, "k", "v"},
+        {11, "k", "v"},
+        {1, "k", "say \"hi\""},
+        {1, "k", "two\r\nlines"},
+        {1, "k", "line\nfeed"},
+        {1, "k\r", "v"},
+        {1, "k\"", "v"},
+        {1, "k", "a%\xB0_%b"},
+        {1, "k#\xB0_#x", "v"},
+        {1, "k", "a#\xB0_#b"},
+        // Ends that run into the mark after them: read back, the record would
+        // end early and the next one be lost.
+        {1, "k", "50%\xB0_"},
+        {1, "k#\xB0_", "v"},
     };
     for (const auto& c : cases) {
         ZkPersistanceMaster2 p;
         ASSERT_TRUE(p.SetPersistantValue(1, "keep", "me"));
         EXPECT_FALSE(p.SetPersistantValue(c.set, c.key, c.value)) << c.set << " " << c.key << " " << c.value;
         EXPECT_EQ(p.GetPersistanceString(1), "keep#\xB0_#me%\xB0_%") << c.value;
+    }
+    // Ends that only look like a mark's start are kept and read back.
+    for (const char* value : {"50%", "50%\xB0", "x#\xB0", "\xB0_%", "_#"}) {
+        ZkPersistanceMaster2 kept;
+        ASSERT_TRUE(kept.SetPersistantValue(1, "k", value)) << value;
+        ASSERT_TRUE(kept.SetPersistantValue(1, "next", "v")) << value;
+        EXPECT_EQ(kept.GetPersistantValue("k", 1), value);
+        EXPECT_EQ(kept.GetPersistantValue("next", 1), "v") << value;
     }
     ZkPersistanceMaster2 p;
     EXPECT_FALSE(p.SetPersistanceString(3, "a\"b"));
