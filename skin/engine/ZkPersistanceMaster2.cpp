@@ -106,7 +106,9 @@ std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int
 
 bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& key, const std::string& value) {
     if (!ValidSet(set)) return false;
-    if (BreaksLine(key) || BreaksLine(value)) return false;
+    for (const std::string* t : {&key, &value})
+        if (BreaksLine(*t) || t->find(kKeyEndText) != std::string::npos || t->find(kRecordEndText) != std::string::npos)
+            return false;
     const std::string record = key + kKeyEndText + value + kRecordEndText;
     const Record back = SplitRecord(record, 0);
     if (back.end != record.size() || back.key != key || back.value != value) return false;

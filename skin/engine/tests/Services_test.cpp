@@ -149,17 +149,19 @@ TEST(Persistence, AFailedWriteAnswersZeroAndKeepsTheOldFile) {
     const fs::path file = s.dir / "kvpersist.ini";
     std::ofstream(file, std::ios::binary) << "old";
     const ZkPersistanceMaster2 p = TenSets();
-    // The temporary file cannot be made (its name is taken by a folder).
-    fs::create_directories(s.dir / "kvpersist.ini.tmp");
-    EXPECT_EQ(p.WriteIni(file), 0);
-    EXPECT_EQ(kv::test::ReadFileText(file), "old");
+    // The temporary file cannot be made (its name, longer than the target's,
+    // is longer than the file system allows).
+    const fs::path longName = s.dir / std::string(250, 'p');
+    std::ofstream(longName, std::ios::binary) << "old";
+    EXPECT_EQ(p.WriteIni(longName), 0);
+    EXPECT_EQ(kv::test::ReadFileText(longName), "old");
     // The folder cannot be made (a file stands in its place).
     EXPECT_EQ(p.WriteIni(file / "sub.ini"), 0);
     EXPECT_EQ(kv::test::ReadFileText(file), "old");
     // The target is a folder: the rename fails and the temporary file goes.
     fs::create_directories(s.dir / "isadir" / "full");
     EXPECT_EQ(p.WriteIni(s.dir / "isadir"), 0);
-    EXPECT_FALSE(fs::exists(s.dir / "isadir.tmp"));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(s.dir), 0);
 }
 
 TEST(Persistence, AMissingFileGivesEmptySets) {

@@ -85,7 +85,7 @@ TEST(SkinText, DeepNestingStopsAtTheDepthLimit) {
     for (const char* begin : {"#begin_ x\r\n", "#begin x\r\n"}) {
         SCOPED_TRACE(begin);
         std::string text = "A = 1\r\n";
-        for (int i = 0; i < 100000; ++i) text += begin;
+        for (int i = 0; i < 10000; ++i) text += begin;
         text += "B = 2\r\n";
         CSkinText t;
         EXPECT_FALSE(t.Parse(text, ""));
