@@ -54,21 +54,36 @@ TEST(AtomicFile, EachPolicySyncsAndRenamesInItsOrder) {
     };
     const auto patched = [](kv::AtomicFile& f) { return f.Write("header,data") && f.WriteAt(0, "HEADER"); };
     const Case cases[] = {
-        {"user work", kv::SavePolicy::UserWork, bytes, true, {"sync file", "rename", "sync folder"},
+        {"user work",
+         kv::SavePolicy::UserWork,
+         bytes,
+         true,
+         {"sync file", "rename", "sync folder"},
          "new" + std::string(100000, 'x')},
         {"cache", kv::SavePolicy::Cache, bytes, true, {"rename"}, "new" + std::string(100000, 'x')},
-        {"user work, replaced by name", kv::SavePolicy::UserWork, replaced, true,
-         {"rename", "sync file", "rename", "sync folder"}, "theirs"},
+        {"user work, replaced by name",
+         kv::SavePolicy::UserWork,
+         replaced,
+         true,
+         {"rename", "sync file", "rename", "sync folder"},
+         "theirs"},
         {"cache, replaced by name", kv::SavePolicy::Cache, replaced, true, {"rename", "rename"}, "theirs"},
-        {"user work, patched", kv::SavePolicy::UserWork, patched, true, {"sync file", "rename", "sync folder"},
+        {"user work, patched",
+         kv::SavePolicy::UserWork,
+         patched,
+         true,
+         {"sync file", "rename", "sync folder"},
          "HEADER,data"},
-        {"user work, failed", kv::SavePolicy::UserWork,
+        {"user work, failed",
+         kv::SavePolicy::UserWork,
          [](kv::AtomicFile& f) {
              f.Write("half");
              f.Fail(ENOSPC);
              return true;
          },
-         false, {}, "old"},
+         false,
+         {},
+         "old"},
     };
     for (const Case& c : cases) {
         kv::test::TempFolder dir("kvatomic");
