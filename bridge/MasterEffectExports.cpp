@@ -86,7 +86,9 @@ int MEQUse(int on) {
 }
 
 int MEQSetFader(int band, double value) {
-    if (!AllFinite(value)) return -1;
+    // The fader's travel is 0..1 (-12..+12 dB); a value beyond it is no
+    // position of the fader, and would design a band of any gain.
+    if (!AllFinite(value) || value < 0.0 || value > 1.0) return -1;
     return Guarded(-1, [&] {
         if (band < 0 || Tracks() == nullptr) return 0;
         Tracks()->SetEqualiserBand(static_cast<unsigned>(band), value);

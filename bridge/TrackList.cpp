@@ -216,7 +216,8 @@ void TrackList::SetEqualiserSwitch(int on) {
 }
 
 void TrackList::SetEqualiserBand(unsigned band, double value) {
-    if (band >= kBands || masterMixer_ == nullptr) return;
+    // Only the fader's travel designs a band; the export refuses the rest.
+    if (band >= kBands || masterMixer_ == nullptr || !(value >= 0.0 && value <= 1.0)) return;
     WriteBand(band, static_cast<float>(value * kGainRangeDb - kGainRangeDb / 2));
 }
 

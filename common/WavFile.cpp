@@ -53,19 +53,6 @@ std::string Megabytes(std::uint64_t bytes) {
            " MiB";
 }
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncFolder(const std::string& path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 WavStatus ParseWav(const unsigned char* image, std::size_t size, const WavLimits& limits, WavLayout& out,
@@ -227,7 +214,7 @@ void PutWavHeader(unsigned char out[kWavHeaderBytes], int channels, std::uint32_
 }
 
 WavWriter::WavWriter(std::string path, int channels, std::uint32_t sampleRate)
-    : path_(std::move(path)), tempPath_(path_ + kTempSuffix), channels_(channels), sampleRate_(sampleRate) {}
+    : file_(std::move(path), SavePolicy::UserWork), channels_(channels), sampleRate_(sampleRate) {}
 
 WavWriter::~WavWriter() { Abandon(); }
 
@@ -236,28 +223,27 @@ bool WavWriter::Open() {
     failed_ = false;
     renameFailed_ = false;
     dataBytes_ = 0;
-    file_ = std::fopen(tempPath_.c_str(), "wb");
-    createFailed_ = file_ == nullptr;
-    if (file_ == nullptr) {
+    createFailed_ = !file_.Open();
+    if (createFailed_) {
         failed_ = true;
         return false;
     }
+    tempPath_ = file_.TempPath();
     unsigned char header[kWavHeaderBytes];
     PutWavHeader(header, channels_, sampleRate_, 0);
-    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    failed_ = !file_.Write(header, sizeof header);
     return !failed_;
 }
 
 bool WavWriter::Write(std::span<const std::int16_t> interleaved) {
-    if (file_ == nullptr || failed_) return false;
-    const std::size_t n = std::fwrite(interleaved.data(), sizeof(std::int16_t), interleaved.size(), file_);
-    dataBytes_ += n * sizeof(std::int16_t);
-    failed_ = n != interleaved.size();
+    if (!file_.IsOpen() || failed_) return false;
+    failed_ = !file_.Write(interleaved.data(), interleaved.size_bytes());
+    if (!failed_) dataBytes_ += interleaved.size_bytes();
     return !failed_;
 }
 
 bool WavWriter::Close() {
-    if (file_ == nullptr) return false;
+    if (!file_.IsOpen()) return false;
     if (failed_) {
         Abandon();
         return false;
@@ -265,34 +251,22 @@ bool WavWriter::Close() {
     const std::uint32_t data = dataBytes_ > kMaxDeclaredData ? kMaxDeclaredData : std::uint32_t(dataBytes_);
     unsigned char size[4];
     PutLeU32(size, data + 36);
-    bool ok = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    bool ok = file_.WriteAt(4, {reinterpret_cast<const char*>(size), 4});
     PutLeU32(size, data);
-    ok = ok && std::fseek(file_, kCanonicalDataSizeAt, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    // On the disk before the name points at it, or a power loss could leave
-    // an empty or short file under the target's name.
-    ok = std::fflush(file_) == 0 && ok;
-    ok = ::fsync(::fileno(file_)) == 0 && ok;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
+    ok = ok && file_.WriteAt(kCanonicalDataSizeAt, {reinterpret_cast<const char*>(size), 4});
     if (!ok) {
         failed_ = true;
-        std::remove(tempPath_.c_str());
+        file_.Abandon();
         return false;
     }
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        renameFailed_ = true;
-        std::remove(tempPath_.c_str());
+    if (!file_.Commit()) {
+        failed_ = !file_.RenameFailed();
+        renameFailed_ = file_.RenameFailed();
         return false;
     }
-    SyncFolder(path_);
     return true;
 }
 
-void WavWriter::Abandon() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(tempPath_.c_str());
-}
+void WavWriter::Abandon() { file_.Abandon(); }
 
 }  // namespace kv

@@ -19,6 +19,8 @@
 #include <span>
 #include <string>
 
+#include "common/AtomicFile.h"
+
 namespace kv {
 
 // WAV files are little-endian; samples are read in place in the machine's order.
@@ -149,14 +151,13 @@ private:
 inline constexpr std::size_t kWavHeaderBytes = 44;
 void PutWavHeader(unsigned char out[kWavHeaderBytes], int channels, std::uint32_t sampleRate, std::uint32_t dataBytes);
 
-// Writes a 16-bit PCM WAV file of interleaved samples. Open creates the
-// temporary file beside the target with the header of empty data; Close
-// completes the sizes, syncs, renames into place and syncs the folder. A file
-// whose data the disk did not take whole never replaces the target.
+// Writes a 16-bit PCM WAV file of interleaved samples through an AtomicFile
+// of the user-work policy. Open creates the temporary file beside the target
+// with the header of empty data; Close completes the sizes and puts the file
+// in place. A file whose data the disk did not take whole never replaces the
+// target.
 class WavWriter {
 public:
-    // The temporary file's name is the target's with this ending.
-    static constexpr const char* kTempSuffix = ".part";
     // The size fields are 32-bit: data beyond this is written but not declared.
     static constexpr std::uint32_t kMaxDeclaredData = 0xFFFFFFFFu - 36;
 
@@ -181,14 +182,14 @@ public:
     // True when Close failed at the rename (the data were all written).
     bool RenameFailed() const { return renameFailed_; }
     std::uint64_t DataBytes() const { return dataBytes_; }
+    // The temporary file of the last Open (gone once closed or abandoned).
     const std::string& TempPath() const { return tempPath_; }
 
 private:
-    std::string path_;
+    AtomicFile file_;
     std::string tempPath_;
     int channels_;
     std::uint32_t sampleRate_;
-    std::FILE* file_ = nullptr;
     std::uint64_t dataBytes_ = 0;
     bool failed_ = false;
     bool renameFailed_ = false;

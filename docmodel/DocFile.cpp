@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "common/AtomicFile.h"
 #include "common/KvException.h"
 #include "common/KvFile.h"
 #include "common/KvString.h"
@@ -370,113 +371,14 @@ std::vector<unsigned char> CDoc::SaveToBytes() {
     return w.Take();
 }
 
-namespace {
-// A file beside the target that no one else uses.
-std::string CreateTempBeside(const std::string& target) {
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = target + ".kvsave-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            struct stat old {};
-            if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST) throw CKvSystemException();
-    }
-    throw CKvSystemException(EEXIST);
-}
-
-// The folder the file system resolves a path's last name in.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncFolderOf(const std::string& path) {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// The process number in a name of our temporaries, "<name>.kvsave-<pid>-<serial>".
-bool TempNamePid(const char* name, pid_t& pid) {
-    static constexpr char kMark[] = ".kvsave-";
-    const char* mark = std::strstr(name, kMark);
-    if (mark == nullptr || mark == name) return false;
-    for (const char* next; (next = std::strstr(mark + 1, kMark)) != nullptr;) mark = next;
-    const char* p = mark + sizeof kMark - 1;
-    long long number = 0;
-    const char* digits = p;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        number = number * 10 + (*p - '0');
-        if (number > INT_MAX) return false;
-    }
-    if (p == digits || number <= 0 || *p != '-') return false;
-    const char* serial = ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (p == serial || *p != '\0') return false;
-    pid = static_cast<pid_t>(number);
-    return true;
-}
-
-// Saves that were killed leave their temporary file behind. When a folder is
-// written again, the temporaries of our own naming in it are removed when
-// their process is gone, or when they are older than a day (by then the
-// number may belong to another process). Nothing else is touched, and a
-// temporary of a save still running (in this process or another) stays.
-void RemoveStaleTemporaries(const std::string& target) {
-    const int fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return;
-    }
-    const pid_t self = ::getpid();
-    const std::time_t now = std::time(nullptr);
-    constexpr std::time_t kDay = 24 * 60 * 60;
-    while (const dirent* entry = ::readdir(dir)) {
-        pid_t pid = 0;
-        if (!TempNamePid(entry->d_name, pid)) continue;
-        struct stat st {};
-        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-        const bool gone = pid != self && ::kill(pid, 0) != 0 && errno == ESRCH;
-        const bool old = now - st.st_mtime > kDay;
-        if (gone || old) ::unlinkat(fd, entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-}  // namespace
-
 int CDoc::SaveDocument(const char* path, int) {
     if (path == nullptr || CKvString::FileNamePart(path).GetLength() == 0) throw CKvSystemException(EINVAL);
     // Everything the modules answer is gathered before the disk is touched.
     const std::vector<unsigned char> bytes = SaveToBytes();
 
     // The previous mix stays intact until the new one is complete on disk.
-    const std::string target = path;
-    RemoveStaleTemporaries(target);
-    const std::string temp = CreateTempBeside(target);
-    try {
-        CKvFile file;
-        file.Open(temp.c_str(), KV_OPEN_WRITE | KV_OPEN_CREATE, 0);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const int piece = static_cast<int>(std::min<std::size_t>(bytes.size() - done, INT_MAX / 2));
-            file.Write(bytes.data() + done, piece);
-            done += static_cast<std::size_t>(piece);
-        }
-        file.Sync();
-        file.Close();
-        if (::rename(temp.c_str(), target.c_str()) != 0) throw CKvSystemException();
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    SyncFolderOf(target);
+    int error = 0;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!kv::WriteFileAtomically(path, text, kv::SavePolicy::UserWork, &error)) throw CKvSystemException(error);
     return 1;
 }

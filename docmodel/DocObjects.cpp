@@ -2,6 +2,7 @@
 // property objects with their path registry and bindings.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -46,22 +47,20 @@ CDocChildPos* CDoc::NewChildPos(CDocArrangeObj* child, CDocArrangeObj* parent, d
     childPositions_.emplace(cp->handle, std::move(rec));
     child->usages.push_back(cp);
     if (parent != nullptr)
-        parent->children.emplace(cp->position, cp);  // after equal positions
+        cp->inParent = parent->children.emplace(cp->position, cp);  // after equal positions
     else
         topLevel_.emplace(cp->handle, cp);
     return cp;
 }
 
 void CDoc::DropChildPos(CDocChildPos* cp) {
+    // Searched from the end: the newest placement goes first when edits are
+    // undone, and an object's placements are dropped from the last one.
     auto& usages = cp->child->usages;
-    if (auto it = std::find(usages.begin(), usages.end(), cp); it != usages.end()) usages.erase(it);
+    if (auto it = std::find(usages.rbegin(), usages.rend(), cp); it != usages.rend())
+        usages.erase(std::next(it).base());
     if (cp->parent != nullptr) {
-        auto [first, last] = cp->parent->children.equal_range(cp->position);
-        for (auto it = first; it != last; ++it)
-            if (it->second == cp) {
-                cp->parent->children.erase(it);
-                break;
-            }
+        cp->parent->children.erase(cp->inParent);
     } else {
         topLevel_.erase(cp->handle);
     }
@@ -224,7 +223,8 @@ void CDoc::DestroyArrangeObj(void* obj) {
     CDocArrangeObj* rec = FindObj(obj);
     if (rec == nullptr) return;
     const std::vector<CDocChildPos*> usages = rec->usages;
-    for (CDocChildPos* cp : usages) {
+    for (auto it = usages.rbegin(); it != usages.rend(); ++it) {
+        CDocChildPos* cp = *it;
         if (cp->parent != nullptr)
             RemoveChild(cp->parent, cp);
         else

@@ -20,6 +20,9 @@ struct CDocChildPos {
     CDocArrangeObj* child = nullptr;
     CDocArrangeObj* parent = nullptr;
     double position = 0.0;  // the key under which the parent lists it
+    // Its entry in the parent's children (valid while parent is set), so that
+    // it leaves them in constant time however many share its position.
+    std::multimap<double, CDocChildPos*>::iterator inParent;
     // Per module, the entry the module returned when it placed the part
     // (null when it refused), in the order the modules were asked.
     std::vector<std::pair<IModule*, void*>> entries;

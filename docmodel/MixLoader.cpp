@@ -47,8 +47,15 @@ void CMixLoader::OnMasterclock(const KVGUID* module) {
     if (void* m = target_.GetModule(*module)) clock_ = m;
 }
 
+void CMixLoader::CountPlacement(std::int32_t id) {
+    if (++placements_ > limits_.placements) throw CKvSystemException("mix places more objects than a song can hold");
+    if (++placementsOf_[id] > limits_.placementsPerObject)
+        throw CKvSystemException("mix places one object more often than a song can hold");
+}
+
 void CMixLoader::OnInsertTrack(std::int32_t id) {
     FinishCurrent();
+    CountPlacement(id);
     auto it = ids_.find(id);
     if (it == ids_.end()) throw CKvSystemException("unknown track object in mix");
     target_.InsertArrangeObj(it->second, topLevelCount_++);
@@ -78,6 +85,7 @@ void CMixLoader::OnSetProperty(const KVGUID* slot, std::int32_t propId) {
 }
 
 void CMixLoader::OnInsertArrObj(std::int32_t childId, double position, double length, double offset) {
+    CountPlacement(childId);
     pending_.emplace(current_, PendingChild{childId, position, length, offset});
 }
 

@@ -16,11 +16,22 @@
 
 class CDoc;
 
+// Placements a song can hold: a few hundred tracks of clips in every one of
+// their 8191 bars stay below these. A file that lists more is refused before
+// the document grows beyond what it could show or save.
+struct MixLoaderLimits {
+    std::uint32_t placements = std::uint32_t{1} << 20;
+    std::uint32_t placementsPerObject = std::uint32_t{1} << 19;
+};
+
 class CMixLoader final : public IMixChunkVisitor {
 public:
+    using Limits = MixLoaderLimits;
+
     // types answers the type of player parameters, which the document
     // interface cannot tell; without it player parameters are not applied.
-    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr) : target_(target), types_(types) {}
+    explicit CMixLoader(ILoaderTarget& target, CDoc* types = nullptr, Limits limits = {})
+        : target_(target), types_(types), limits_(limits) {}
 
     void OnParameter(const KVGUID* id, const UNIPARAM* value, PARAMTYPE type) override;
     void OnInfoName(const char* date, const char* author, const char* comment, const KVGUID* app,
@@ -56,6 +67,9 @@ private:
     };
     void FinishCurrent();
     void* Lookup(std::int32_t id) const;
+    // Counts one more placement of the object with this id in the file;
+    // throws once the file places more than a song can hold.
+    void CountPlacement(std::int32_t id);
     // Keeps the values of an object that existed before this read, once.
     void RememberValues(void* obj);
     // The song settings of the file: applied only once the whole read succeeded.
@@ -63,6 +77,7 @@ private:
 
     ILoaderTarget& target_;
     CDoc* types_;
+    Limits limits_;
     std::unordered_map<std::int32_t, void*> ids_;
     // Ordered by parent handle; equal parents keep the order received.
     std::multimap<void*, PendingChild> pending_;
@@ -71,6 +86,8 @@ private:
     void* lastArrObj_ = nullptr;
     Section section_ = Section::None;
     int topLevelCount_ = 0;
+    std::uint32_t placements_ = 0;
+    std::unordered_map<std::int32_t, std::uint32_t> placementsOf_;
     std::vector<void*> createdObjs_;
     std::vector<void*> createdProps_;
     // Objects of the document that this read changed, with their values before.

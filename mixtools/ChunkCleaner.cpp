@@ -273,7 +273,7 @@ namespace {
 // out in one write.
 class RunWriter {
 public:
-    RunWriter(StagedFile& file, const unsigned char* image) : file_(file), image_(image) {}
+    RunWriter(AtomicFile& file, const unsigned char* image) : file_(file), image_(image) {}
     bool Add(std::size_t offset, std::size_t length) {
         if (length == 0) return true;
         if (offset != start_ + length_) {
@@ -290,14 +290,14 @@ public:
     }
 
 private:
-    StagedFile& file_;
+    AtomicFile& file_;
     const unsigned char* image_;
     std::size_t start_ = 0;
     std::size_t length_ = 0;
 };
 }  // namespace
 
-bool CChunkCleaner::WriteCorrected(StagedFile& target) {
+bool CChunkCleaner::WriteCorrected(AtomicFile& target) {
     LogText("\n\nWriting corrected mix file\n");
     RunWriter out(target, image_);
     long long total = 0;

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "docmodel/MixChunks.h"
 
 namespace kv::mixtools {
-
-class StagedFile;
 
 // One chunk as read, kept as a place in the source image.
 struct RawChunk {
@@ -71,7 +70,7 @@ public:
     void SetTail(std::size_t offset, std::size_t length);
     void ListUnused();
     // The corrected stream into the staged target; false when a write failed.
-    bool WriteCorrected(StagedFile& target);
+    bool WriteCorrected(AtomicFile& target);
 
     // True once a Loop chunk has been read whole.
     bool LoopRead() const { return loopRead_; }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "common/KvFile.h"
 #include "mixtools/ChunkCleaner.h"
 #include "mixtools/FileSupport.h"
@@ -73,10 +74,8 @@ bool CleanMixFile(const char* source, const char* target, const char* logFolder,
     }
     if (logSwitch == -1) cleaner.ListUnused();
 
-    StagedFile out(targetPath);
-    if (!out.Create()) throw CKvSystemException();
-    if (!cleaner.WriteCorrected(out)) throw CKvSystemException();
-    if (!out.Commit(true, true)) throw CKvSystemException();
+    AtomicFile out(targetPath, SavePolicy::UserWork);
+    if (!out.Open() || !cleaner.WriteCorrected(out) || !out.Commit()) throw CKvSystemException(out.Error());
     cleaner.CloseLog();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "common/ByteReader.h"
 #include "common/KvException.h"
 #include "common/WavFile.h"
@@ -311,8 +312,9 @@ bool CWaveEmbedder::SameBytes(const std::string& path, std::uint64_t data, std::
 }
 
 bool CWaveEmbedder::Extract(const std::string& path, std::uint64_t data, std::uint64_t count) {
-    StagedFile out(path);
-    if (!out.Create()) return false;
+    // An extracted wave can always be extracted again: no sync.
+    AtomicFile out(path, SavePolicy::Cache);
+    if (!out.Open()) return false;
     std::vector<unsigned char> block(kCopyBlock);
     SeekTo(data);
     for (std::uint64_t left = count; left > 0;) {
@@ -324,8 +326,9 @@ bool CWaveEmbedder::Extract(const std::string& path, std::uint64_t data, std::ui
         if (!out.Write(block.data(), want)) return false;
         left -= want;
     }
-    // An extracted wave can always be extracted again: no sync.
-    return out.Commit(false, false);
+    if (out.CommitAsNew()) return true;
+    errno = out.Error();
+    return false;
 }
 
 // ---------------------------------------------------------------- conversion

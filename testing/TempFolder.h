@@ -47,4 +47,14 @@ private:
     std::filesystem::path path_;
 };
 
+// How many temporaries of the safe save (common/AtomicFile.h) lie in a
+// folder: a save that ended, well or not, leaves none.
+inline int SaveTemporariesIn(const std::filesystem::path& folder) {
+    int n = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        n += it->path().filename().string().find(".kvsave-") != std::string::npos ? 1 : 0;
+    return n;
+}
+
 }  // namespace kv::test

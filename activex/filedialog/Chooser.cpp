@@ -158,8 +158,9 @@ void Chooser::NotifyName() {
     for (auto i : selection_)
         if (!items_[i].isDir) files.push_back(items_[i].name);
     if (files.empty()) return;
+    namesOfSelection_ = files;
     if (files.size() == 1) {
-        nameText_ = files.front();
+        nameText_ = textOfSelection_ = files.front();
         if (listener_ != nullptr) listener_->OnFileNameChanged(JoinPath(folder_, nameText_));
         return;
     }
@@ -168,6 +169,7 @@ void Chooser::NotifyName() {
         if (!nameText_.empty()) nameText_ += ' ';
         nameText_ += '"' + f + '"';
     }
+    textOfSelection_ = nameText_;
     if (listener_ != nullptr) listener_->OnFileNameChanged(nameText_);
 }
 
@@ -192,6 +194,7 @@ void Chooser::SelectAllFiles() {
 void Chooser::SetNameText(std::string text) { nameText_ = std::move(text); }
 
 std::vector<std::string> Chooser::NamesInField() const {
+    if (!namesOfSelection_.empty() && nameText_ == textOfSelection_) return namesOfSelection_;
     std::vector<std::string> names;
     if (nameText_.find('"') != std::string::npos) {
         std::size_t at = 0;
@@ -216,6 +219,9 @@ Chooser::OkResult Chooser::PressOk() {
     std::vector<std::string> names = NamesInField();
     if (names.empty()) {
         if (selection_.size() == 1 && items_[selection_.front()].isDir) return Activate(selection_.front());
+        // A typed text with a quote that is never closed names nothing.
+        if (nameText_.find('"') != std::string::npos)
+            message_ = "Names in the field go in pairs of double quotes; choose a name with a quote in the list.";
         return OkResult::Refused;
     }
     if (names.size() > 1 && !settings_.multiSelection) {

@@ -104,6 +104,12 @@ private:
     int listError_ = 0;
     std::vector<std::size_t> selection_;
     std::string nameText_;
+    // The names the selection put into the field, and the text it wrote
+    // there: while the field still holds that text, these names are taken as
+    // they are (a name may hold a double quote or start with blanks, which a
+    // typed text cannot say).
+    std::vector<std::string> namesOfSelection_;
+    std::string textOfSelection_;
     std::vector<std::string> answer_;
     std::vector<std::string> pendingReplace_;
     bool askingReplace_ = false;

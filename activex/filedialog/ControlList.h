@@ -28,6 +28,20 @@ enum class CntlAlign { RightColumn = 0, B2 = 1, B2S = 2, B1 = 3, B3 = 4 };
 
 inline constexpr int kSunkenStaticStyle = 0x1000;
 
+// A control's place as a definition (or AddCntl) gives it, every edge clamped
+// to this many pixels either way: no screen is larger, and the layout's sums
+// of edges and anchors then stay far inside an int.
+inline constexpr long kMaxControlCoordinate = 16384;
+inline Rect ControlRect(long left, long top, long width, long height) {
+    const auto clamp = [](long v) {
+        return int(v < -kMaxControlCoordinate  ? -kMaxControlCoordinate
+                   : v > kMaxControlCoordinate ? kMaxControlCoordinate
+                                               : v);
+    };
+    const int l = clamp(left), t = clamp(top);
+    return Rect{l, t, clamp(long(l) + clamp(width)), clamp(long(t) + clamp(height))};
+}
+
 struct CntlDesc {
     std::string nameId;
     Rect rect;  // relative to the anchor until laid out

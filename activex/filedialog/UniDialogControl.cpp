@@ -152,8 +152,7 @@ bool UniDialogControl::ReadDefinition(const std::string& id) {
                             return false;
                         }
                     }
-                    const Rect r{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
-                                 static_cast<int>(v[1] + v[3])};
+                    const Rect r = ControlRect(v[0], v[1], v[2], v[3]);
                     list_->Add(kind.type, r, c.GetAttribute("NameID").value_or(std::string()),
                                ParseCntlAlign(attr(c, "Alignment")), attr(c, "AutoSize") == "YES", attr(c, "Style"));
                 }
@@ -167,8 +166,7 @@ void UniDialogControl::AddCntl(const std::string& strNameID, const std::string& 
                                long lWidth, long lHeight, const std::string& strAlignment, long bAutoSize,
                                const std::string& strStyle) {
     if (!list_) return;
-    const Rect r{static_cast<int>(lLeft), static_cast<int>(lTop), static_cast<int>(lLeft + lWidth),
-                 static_cast<int>(lTop + lHeight)};
+    const Rect r = ControlRect(lLeft, lTop, lWidth, lHeight);
     list_->Add(ParseCntlType(Upper(strTyp)), r, strNameID, ParseCntlAlign(Upper(strAlignment)), bAutoSize != 0,
                Upper(strStyle));
 }

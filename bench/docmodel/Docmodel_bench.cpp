@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/KvIds.h"
 #include "docmodel/Doc.h"
@@ -293,6 +294,52 @@ void BM_SaveTracks(benchmark::State& state) {
 void BM_LoadTracks(benchmark::State& state) {
     TimeLoads(state, [&](Song& song) { FillTracks(song, static_cast<int>(state.range(0))); });
 }
+// n children at one position of one parent, taken out newest first (as
+// undoing their insertion does), and one object placed n times, destroyed.
+// Times only `removal` on a fresh song of one track that `build` filled.
+template <typename Build, typename Removal>
+void TimeRemoval(benchmark::State& state, Build build, Removal removal) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* song = new Song;
+        void* track = song->doc.CreateArrangeObj(KvId::AudioTrack);
+        song->doc.InsertArrangeObj(track, -1);
+        auto built = build(song->doc, track);
+        state.ResumeTiming();
+        removal(song->doc, track, built);
+        state.PauseTiming();
+        delete song;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_RemoveChildrenAtOnePosition(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeRemoval(
+        state,
+        [n](CDoc& doc, void* track) {
+            std::vector<void*> placed;
+            for (int i = 0; i < n; ++i)
+                placed.push_back(doc.InsertArrangeObj(doc.CreateArrangeObj(KvId::AudioClip), track, 0.0, 4.0, 0.0));
+            return placed;
+        },
+        [](CDoc& doc, void* track, const std::vector<void*>& placed) {
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it) doc.RemoveArrangeObj(track, *it);
+        });
+}
+
+void BM_DestroyObjectPlacedNTimes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TimeRemoval(
+        state,
+        [n](CDoc& doc, void* track) {
+            void* clip = doc.CreateArrangeObj(KvId::AudioClip);
+            for (int i = 0; i < n; ++i) doc.InsertArrangeObj(clip, track, 4.0 * i, 4.0, 0.0);
+            return clip;
+        },
+        [](CDoc& doc, void*, void* clip) { doc.DestroyArrangeObj(clip); });
+}
 }  // namespace
 
 #define KV_GROWTH(bm) BENCHMARK(bm)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity()
@@ -302,6 +349,8 @@ KV_GROWTH(BM_RecordUndoSteps);
 KV_GROWTH(BM_UndoRedoAll);
 KV_GROWTH(BM_SaveTracks);
 KV_GROWTH(BM_LoadTracks);
+KV_GROWTH(BM_RemoveChildrenAtOnePosition);
+KV_GROWTH(BM_DestroyObjectPlacedNTimes);
 
 BENCHMARK(BM_SaveToBytes)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_SaveDocument)->Arg(5000)->Unit(benchmark::kMillisecond);

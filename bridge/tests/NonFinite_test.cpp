@@ -84,6 +84,21 @@ TEST_P(NonFiniteArgument, IsRefusedAndChangesNothing) {
     }
 }
 
+// A finite fader value outside 0..1 would design a band of hundreds of dB
+// (or an infinite gain): refused as a NaN is, and the ends themselves taken.
+using FaderRange = NonFiniteArgument;
+TEST_F(FaderRange, EqualiserValuesOutsideZeroToOneAreRefusedAndChangeNothing) {
+    StartBridge();
+    ASSERT_EQ(sg.Call<int>("MEQSetFader", 3, 0.75), 0);
+    const Snapshot before = Take();
+    for (double v : {50.0, 1e20, 1e300, -0.25, -1e300, 1.0 + 1e-9}) {
+        EXPECT_EQ(sg.Call<int>("MEQSetFader", 3, v), -1) << v;
+        EXPECT_TRUE(Take() == before) << v;
+    }
+    EXPECT_EQ(sg.Call<int>("MEQSetFader", 3, 1.0), 0);
+    EXPECT_EQ(sg.Call<int>("MEQSetFader", 3, 0.0), 0);
+}
+
 int ClipOfLength(Library& sg, double length, int isWave) {
     return sg.Call<int>("ArrangerCreateNewClip", kTrack, 0.0f, length, "Kick", isWave != 0 ? "/s/kick.wav" : "b1.zrk",
                         isWave, -1, 0, 8, 8, 8, -1);

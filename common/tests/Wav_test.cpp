@@ -252,7 +252,7 @@ TEST_F(WavFiles, WriterThatFailsOrIsAbandonedLeavesTheTargetAsItWas) {
         ASSERT_TRUE(dropped.Open());
         EXPECT_TRUE(fs::exists(dropped.TempPath()));
     }
-    EXPECT_FALSE(fs::exists(path + kv::WavWriter::kTempSuffix));
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1);
     kv::WavWriter uncreatable(File("no/such/folder/x.wav"), 2, 44100);
     EXPECT_FALSE(uncreatable.Open());
     EXPECT_TRUE(uncreatable.CreateFailed());

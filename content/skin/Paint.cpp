@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "common/ByteWriter.h"
 #include "content/skin/CairoPicture.h"
 #include "content/skin/ComboBox.h"
@@ -309,15 +310,8 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::string& bytes)
     }
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    const auto tmp = path.string() + ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
-    }
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    // Build output: made again by the next build, so no syncs.
+    return WriteFileAtomically(path.string(), bytes, SavePolicy::Cache);
 }
 
 }  // namespace kv::content

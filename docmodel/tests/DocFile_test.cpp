@@ -262,6 +262,44 @@ TEST(DocFile, TwoPropObjChunksWithOnePathGiveOneObject) {
     EXPECT_EQ(t.doc.GetNumPropertyObjRefs(wave), 1);
 }
 
+// A file that places objects more often than a song can hold is refused as
+// it is read, with everything it made taken back (here with small limits;
+// the real ones allow a million placements).
+TEST(DocFile, PlacementsBeyondTheLimitsAreRefusedAndLeaveNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> tracks;  // the InsertTrack list
+        bool loads;
+    };
+    const CMixLoader::Limits limits{6, 4};
+    const Case cases[] = {
+        {"at both limits", {1, 1, 1, 1, 2, 2}, true},
+        {"one object too often", {1, 1, 1, 1, 1}, false},
+        {"too many in all", {1, 1, 2, 2, 3, 3, 1}, false},
+    };
+    for (const Case& c : cases) {
+        TestDoc t;
+        Payload list;
+        list.U32(static_cast<std::uint32_t>(c.tracks.size()));
+        for (std::int32_t id : c.tracks) list.I32(id);
+        std::vector<Chunk> chunks;
+        for (std::int32_t id : {1, 2, 3}) chunks.push_back({0xC000, Payload().I32(id).Guid(KvId::AudioTrack), {}});
+        chunks.push_back({0xA000, list, {}});
+        const Bytes mix = Stream(chunks);
+        CMixLoader loader(t.doc, &t.doc, limits);
+        int result = 0;
+        try {
+            result = ReadMixChunks(mix.data(), mix.size(), loader);
+        } catch (const CKvSystemException&) {
+            result = 0;
+        }
+        if (result != 1) loader.Rollback();
+        EXPECT_EQ(result == 1, c.loads) << c.name;
+        EXPECT_EQ(t.doc.GetChildPosCnt(&t.doc), c.loads ? static_cast<int>(c.tracks.size()) : 0) << c.name;
+    }
+    EXPECT_EQ(CMixLoader::Limits{}.placements, std::uint32_t{1} << 20);
+}
+
 TEST(DocFile, BadFilesAreRejectedAndLeaveNothingBehind) {
     QuietErrors quiet;
     Bytes good;

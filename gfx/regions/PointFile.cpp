@@ -11,25 +11,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/AtomicFile.h"
 #include "common/ByteReader.h"
 
 namespace kv::gfx {
 namespace {
 
 constexpr size_t kPointBytes = 8;
-constexpr int kTempAttempts = 16;
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -50,33 +38,16 @@ int32_t ClampCoordinate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32
 }  // namespace
 
 PointFileWrite WritePointFile(const std::string& path, const std::vector<gfx2d::Point>& points) {
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return PointFileWrite::CannotCreate;
-    Fd file(fd);
-
+    // A point file is traced again from its mask bitmap when it is lost: no syncs.
+    AtomicFile file(path, SavePolicy::Cache);
+    if (!file.Open()) return PointFileWrite::CannotCreate;
     std::vector<uint8_t> bytes(points.size() * kPointBytes);
     for (size_t i = 0; i < points.size(); ++i) {
         PutLeU32(&bytes[i * kPointBytes], static_cast<uint32_t>(points[i].x));
         PutLeU32(&bytes[i * kPointBytes + 4], static_cast<uint32_t>(points[i].y));
     }
-    const bool written = WriteAll(file.Get(), bytes.data(), bytes.size()) && ::fsync(file.Get()) == 0;
-    const bool closed = ::close(file.Release()) == 0;
-    if (!written || !closed) {
-        ::unlink(temp.c_str());
-        return PointFileWrite::Short;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return PointFileWrite::CannotCreate;
-    }
-    return PointFileWrite::Ok;
+    if (file.Write(bytes.data(), bytes.size()) && file.Commit()) return PointFileWrite::Ok;
+    return file.RenameFailed() ? PointFileWrite::CannotCreate : PointFileWrite::Short;
 }
 
 std::optional<std::vector<gfx2d::Point>> ReadPointFile(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/AtomicFile.h"
+
 namespace kv::legacy {
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
@@ -77,26 +79,7 @@ bool MappedFile::WriteTo(const std::string& path, std::size_t bytes) const {
 }
 
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (path.empty()) return false;
-    const std::string temp = path + ".part";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    std::remove(temp.c_str());
-    return false;
+    return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, SavePolicy::UserWork);
 }
 
 }  // namespace kv::legacy

@@ -45,9 +45,8 @@ private:
     bool writable_ = false;
 };
 
-// Writes bytes to a temporary file beside path, syncs it and renames it over
-// path, so the target holds either what it held before or the whole new
-// content. False on any failure; the temporary file is then removed.
+// Writes bytes through an AtomicFile of the user-work policy: the target holds
+// either what it held before or the whole new content. False on any failure.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace kv::legacy

@@ -282,7 +282,7 @@ TEST_F(ZrkConverterTest, W2PWritesThePackedSampleAndItsPath) {
     EXPECT_EQ(h.sampleCount, 1001);
     EXPECT_EQ(h.textInfo, packed);
     EXPECT_EQ(p[5 + packed.size()], 0);
-    EXPECT_FALSE(std::filesystem::exists(packed + ".part"));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(std::filesystem::path(packed).parent_path()), 0);
 }
 
 TEST_F(ZrkConverterTest, DecodeWritesTheHeaderAndTwoNBytes) {
@@ -341,7 +341,7 @@ TEST_F(ZrkConverterTest, RefusedSourcesWriteNothingAndKeepTheTarget) {
         EXPECT_EQ(conv.Encode(), c.status);
         EXPECT_EQ(W2P(conv.wavPath.c_str(), target.c_str()), 0);
         EXPECT_EQ(kv::test::ReadFileBytes(target), (Bytes{'o', 'l', 'd'}));
-        EXPECT_FALSE(std::filesystem::exists(target + ".part"));
+        EXPECT_EQ(kv::test::SaveTemporariesIn(std::filesystem::path(target).parent_path()), 0);
     }
 }
 

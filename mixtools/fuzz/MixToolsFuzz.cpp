@@ -42,8 +42,8 @@ void Clean(const std::uint8_t* data, std::size_t size) {
     if (kv::mixtools::DumpChunks(data, size, cleaner) != 1 || !cleaner.LoopRead()) return;
     cleaner.ListUnused();
     const std::string target = WorkFolder() + "/corrected.mix";
-    kv::mixtools::StagedFile out(target);
-    if (!out.Create() || !cleaner.WriteCorrected(out) || !out.Commit(false, true)) __builtin_trap();
+    kv::AtomicFile out(target, kv::SavePolicy::Cache);
+    if (!out.Open() || !cleaner.WriteCorrected(out) || !out.Commit()) __builtin_trap();
     // The corrected file is the source without some of its chunks.
     if (fs::file_size(target) > size) __builtin_trap();
     fs::remove(target);

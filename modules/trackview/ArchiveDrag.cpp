@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/ArrangerRecords.h"
+#include "common/AtomicFile.h"
 #include "common/DocCommandInterpreter.h"
 #include "kv/settings/UserFolders.h"
 #include "modules/trackview/ArrangerPlugin.h"
@@ -30,22 +31,9 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::error_code error;
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    const bool written = ::close(fd) == 0 && done == bytes.size();
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // The picture is made again for each drag.
+    kv::AtomicFile file(path, kv::SavePolicy::Cache);
+    return file.Open(0600) && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #undef Expose
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "platform/window/KeyCodes.h"
 #include "platform/window/X11Support.h"
@@ -100,6 +103,22 @@ int32_t ModsFromSdl(SDL_Keymod m) {
 }
 }  // namespace
 
+namespace {
+// SDL falls back to drivers that draw nowhere when no window system answers.
+// The program would then run with no window anyone can see, so these are
+// taken only when asked for by name (as the tests do, through SDL_VIDEODRIVER).
+void RefuseDriverWithoutScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return;
+    const std::string_view name = driver;
+    if (name != "offscreen" && name != "dummy") return;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && std::string_view(asked).find(name) != std::string_view::npos) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("no window system answered (DISPLAY and WAYLAND_DISPLAY name none that runs)");
+}
+}  // namespace
+
 SdlBackend::SdlBackend() {
     // Titles, typed text and the input method go through the system's
     // character set: take the user's before the window system is opened (its
@@ -112,6 +131,7 @@ SdlBackend::SdlBackend() {
     // just closed.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    RefuseDriverWithoutScreen();
     // The GL driver stays loaded for the life of the process: unloading it
     // with the last window and loading it again with the next costs time and
     // leaves the driver's own allocations behind without their module.

@@ -13,18 +13,22 @@ public:
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    // False when another process holds the lock (or the file cannot be made).
+    // False when another process holds the lock, or when the lock cannot be
+    // had at all: then Failure() says why (it is empty for another holder).
     bool Acquire(const std::filesystem::path& file);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    const std::string& Failure() const { return failure_; }
 
 private:
     int fd_ = -1;
+    std::string failure_;
 };
 
 // The user's work folders below dataFolder (Mix, MIXWAVES, WEBWAVES,
-// Background, Video); the program's start.mix is copied into Mix when the
-// user has none. False with a reason when a folder cannot be made.
+// Background, Video), private to the user; the program's start.mix is copied
+// into Mix when the user has none. False with a reason when a folder cannot
+// be made or is not the user's own (a link in its place, say).
 bool PrepareUserFolders(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
                         std::string& error);
 

@@ -90,6 +90,10 @@ int Run() {
 
     shell::InstanceLock lock;
     if (!lock.Acquire(settings::UserRuntimeFolder() / "Vimba50.lock")) {
+        if (!lock.Failure().empty()) {
+            std::fprintf(stderr, "Vimba50: %s\n", lock.Failure().c_str());
+            return shell::UniMatrix::kStatusInstallationError;
+        }
         std::fprintf(stderr, "Vimba50: already running\n");
         return shell::UniMatrix::kStatusOk;
     }

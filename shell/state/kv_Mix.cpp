@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/AtomicFile.h"
 #include "common/ByteReader.h"
 #include "shell/state/ImportList.h"
 #include "shell/state/ShellState.h"
@@ -82,25 +83,15 @@ const char* MixStatusText(MixStatus status) {
 bool WriteReplacing(const std::string& path, const std::string& head, int sourceFd, uint64_t sourceOffset,
                     uint64_t sourceBytes, bool sync) {
     if (path.empty()) return false;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    size_t done = 0;
-    while (ok && done < head.size()) {
-        const ssize_t n = ::write(fd, head.data() + done, head.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        if (n > 0) done += static_cast<size_t>(n);
-    }
+    AtomicFile out(path, sync ? SavePolicy::UserWork : SavePolicy::Cache);
+    if (!out.Open() || !out.Write(head)) return false;
+    const int fd = out.Descriptor();
     // The engine data goes from file to file in the kernel, as a copy does.
     off_t in = static_cast<off_t>(sourceOffset);
     uint64_t left = sourceFd >= 0 ? sourceBytes : 0;
     bool kernelCopy = true;
     std::vector<char> buffer;
-    while (ok && left > 0) {
+    while (!out.Failed() && left > 0) {
         ssize_t n = -1;
         if (kernelCopy) {
             n = ::copy_file_range(sourceFd, &in, fd, nullptr, static_cast<size_t>(std::min<uint64_t>(left, 1u << 30)),
@@ -112,38 +103,15 @@ bool WriteReplacing(const std::string& path, const std::string& head, int source
         } else {
             buffer.resize(1u << 20);
             n = ::pread(sourceFd, buffer.data(), static_cast<size_t>(std::min<uint64_t>(left, buffer.size())), in);
-            for (ssize_t w = 0; n > 0 && w < n;) {
-                const ssize_t m = ::write(fd, buffer.data() + w, static_cast<size_t>(n - w));
-                if (m < 0 && errno == EINTR) continue;
-                if (m <= 0) {
-                    n = -1;
-                    break;
-                }
-                w += m;
-            }
+            if (n > 0 && !out.Write(buffer.data(), static_cast<size_t>(n))) break;
             if (n > 0) in += n;
         }
         if (n < 0 && errno == EINTR) continue;
         // The source ending early is a failure: the mix would be cut short.
-        if (n <= 0) ok = false;
+        if (n <= 0) out.Fail(n < 0 ? errno : EIO);
         if (n > 0) left -= static_cast<uint64_t>(n);
     }
-    ok = ok && (!sync || ::fsync(fd) == 0);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (!sync) return true;
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
-bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-    return WriteReplacing(path, bytes, -1, 0, 0, true);
+    return out.Commit();
 }
 
 kv_Mix::kv_Mix(MixServices services, std::string workFolder, std::string wavesFolder, LateLibrary& mixpack,

@@ -140,13 +140,10 @@ private:
     std::string mix1_, mix5_, mix4_;
 };
 
-// Writes the bytes to a fresh temporary file beside path, syncs it and
-// renames it over path (then syncs the folder). False on any failure, with
-// the temporary file removed and path untouched.
-bool ReplaceFileContents(const std::string& path, const std::string& bytes);
-// As ReplaceFileContents with head followed by sourceBytes of the open file
-// sourceFd from sourceOffset (none for a negative sourceFd); without sync
-// for work files nothing depends on after a crash.
+// Replaces path through an AtomicFile with head followed by sourceBytes of
+// the open file sourceFd from sourceOffset (none for a negative sourceFd);
+// with the cache policy (no syncs) for work files nothing depends on after a
+// crash. False on any failure, with path untouched.
 bool WriteReplacing(const std::string& path, const std::string& head, int sourceFd, uint64_t sourceOffset,
                     uint64_t sourceBytes, bool sync);
 

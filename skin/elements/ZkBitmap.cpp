@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "common/ByteReader.h"
 #include "kv/skin/transfer.h"
 #include "platform/gfx2d/Blit.h"
@@ -85,22 +86,8 @@ bool WriteMaskFile(const std::string& path, const std::vector<MaskRect>& runs) {
     std::error_code ec;
     const fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path tmp = target.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    // Mask files are made again from their pictures when missing or damaged.
+    return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, SavePolicy::Cache);
 }
 
 std::optional<gfx2d::Mask1> ReadMaskFile(const std::string& path, int32_t width, int32_t height) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "common/ByteReader.h"
 #include "skin/engine/CacheNameHash.h"
 
@@ -35,37 +36,24 @@ bool WriteGraphicsBlock(const fs::path& file, const std::vector<GraphicsBlockPic
     if (pictures.size() > UINT32_MAX) return false;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    const fs::path temp = file.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        unsigned char header[kGraphicsBlockHeaderSize] = {'K', 'V', 'G', 'B'};
-        PutLeU32(header + 4, kGraphicsBlockVersion);
-        PutLeU32(header + 8, uint32_t(pictures.size()));
-        PutLeU32(header + 12, 0);
-        PutLeU64(header + 16, payload);
-        out.write(reinterpret_cast<const char*>(header), sizeof header);
-        for (const GraphicsBlockPicture& p : pictures) {
-            unsigned char entry[kEntryHeaderSize];
-            PutLeU32(entry, uint32_t(p.key.size()));
-            PutLeU32(entry + 4, uint32_t(p.width));
-            PutLeU32(entry + 8, uint32_t(p.height));
-            out.write(reinterpret_cast<const char*>(entry), sizeof entry);
-            out.write(p.key.data(), std::streamsize(p.key.size()));
-            out.write(reinterpret_cast<const char*>(p.pixels.data()), std::streamsize(p.pixels.size()));
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
+    AtomicFile out(file.string(), SavePolicy::UserWork);
+    if (!out.Open()) return false;
+    unsigned char header[kGraphicsBlockHeaderSize] = {'K', 'V', 'G', 'B'};
+    PutLeU32(header + 4, kGraphicsBlockVersion);
+    PutLeU32(header + 8, uint32_t(pictures.size()));
+    PutLeU32(header + 12, 0);
+    PutLeU64(header + 16, payload);
+    out.Write(header, sizeof header);
+    for (const GraphicsBlockPicture& p : pictures) {
+        unsigned char entry[kEntryHeaderSize];
+        PutLeU32(entry, uint32_t(p.key.size()));
+        PutLeU32(entry + 4, uint32_t(p.width));
+        PutLeU32(entry + 8, uint32_t(p.height));
+        out.Write(entry, sizeof entry);
+        out.Write(p.key);
+        out.Write(p.pixels.data(), p.pixels.size());
     }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return out.Commit();
 }
 
 std::optional<std::vector<GraphicsBlockPicture>> ReadGraphicsBlock(const fs::path& file) {

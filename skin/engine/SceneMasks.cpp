@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "kv/skin/skin_paths.h"
 #include "platform/gfx2d/Region.h"
 #include "skin/engine/CacheNameHash.h"
@@ -97,16 +98,18 @@ SceneMaskResult ResolveSceneMask(const std::string& base, int32_t width, int32_t
     }
     if (!library.convert) return r;
     fs::create_directories(cacheFolder, ec);
-    const fs::path tmp = cached.string() + ".tmp";
-    const int32_t result = library.convert(bmp->string(), tmp.string());
+    // The converter writes the points under the temporary's name; they take
+    // the cached name only once they read back as a shape. A lost cache file
+    // is made again from the picture: no syncs.
+    AtomicFile staged(cached.string(), SavePolicy::Cache);
+    if (!staged.Open()) return r;
+    const int32_t result = library.convert(bmp->string(), staged.TempPath());
     if (result == 0) {
-        if (auto m = MaskFromPoints(tmp, width, height, library)) {
-            fs::rename(tmp, cached, ec);
-            if (!ec) r.source = cached.string();
+        if (auto m = MaskFromPoints(staged.TempPath(), width, height, library)) {
+            if (staged.Commit()) r.source = cached.string();
             r.shape = std::move(m);
         }
     }
-    fs::remove(tmp, ec);
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkToolBox2.h"
 
@@ -32,33 +33,30 @@ struct Record {
     std::string key, value;
 };
 
+// The record that starts at `at`: up to the first record end mark (or the
+// end of the text), split at its first key end mark. The writer checks each
+// record it adds with this same split, so a key or value that would read back
+// otherwise (one ending in the start of a mark, say) is refused.
+Record SplitRecord(const std::string& text, size_t at) {
+    size_t stop = text.find(kRecordEndText, at);
+    const size_t end = stop == std::string::npos ? text.size() : stop + kRecordEndText.size();
+    if (stop == std::string::npos) stop = text.size();
+    const std::string body = text.substr(at, stop - at);
+    const size_t sep = body.find(kKeyEndText);
+    return Record{at, end, sep == std::string::npos ? body : body.substr(0, sep),
+                  sep == std::string::npos ? std::string() : body.substr(sep + kKeyEndText.size())};
+}
+
 // Walks the records of a set string; a last record without its end mark counts.
 template <typename F>
 void ForEachRecord(const std::string& text, F&& f) {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t stop = text.find(kRecordEndText, at);
-        const size_t end = stop == std::string::npos ? text.size() : stop + kRecordEndText.size();
-        if (stop == std::string::npos) stop = text.size();
-        const std::string body = text.substr(at, stop - at);
-        const size_t sep = body.find(kKeyEndText);
-        Record r{at, end, sep == std::string::npos ? body : body.substr(0, sep),
-                 sep == std::string::npos ? std::string() : body.substr(sep + kKeyEndText.size())};
+    for (size_t at = 0; at < text.size();) {
+        const Record r = SplitRecord(text, at);
         if (!f(r)) return;
-        at = end;
+        at = r.end;
     }
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
 }  // namespace
 
 int32_t ZkPersistanceMaster2::CPersistenz(const std::string& name) {
@@ -92,22 +90,7 @@ int32_t ZkPersistanceMaster2::WriteIni(const fs::path& path) const {
     }
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    const fs::path tmp = path.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return 0;
-    }
-    // The rename lasts only once the folder's entry is on disk.
-    if (const int dir = ::open(path.has_parent_path() ? path.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 1;
+    return WriteFileAtomically(path.string(), data, SavePolicy::UserWork) ? 1 : 0;
 }
 
 std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int32_t set) const {
@@ -126,6 +109,9 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
     for (const std::string* t : {&key, &value})
         if (BreaksLine(*t) || t->find(kKeyEndText) != std::string::npos || t->find(kRecordEndText) != std::string::npos)
             return false;
+    const std::string record = key + kKeyEndText + value + kRecordEndText;
+    const Record back = SplitRecord(record, 0);
+    if (back.end != record.size() || back.key != key || back.value != value) return false;
     std::string& text = sets_[size_t(set - 1)];
     bool unchanged = false, found = false;
     Record old{};
@@ -143,7 +129,7 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
         (text.size() < kRecordEndText.size() ||
          text.compare(text.size() - kRecordEndText.size(), kRecordEndText.size(), kRecordEndText) != 0))
         text += kRecordEndText;
-    text += key + kKeyEndText + value + kRecordEndText;
+    text += record;
     return true;
 }
 

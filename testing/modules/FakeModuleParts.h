@@ -4,6 +4,7 @@
 // arrange part that holds timed children and one property slot. A stand-in
 // adds what its tests look at (logs, hidden parameters, exports) on top.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,8 +240,11 @@ public:
 
 private:
     bool HasSlot() const { return rules_.slot != KVGUID{}; }
+    // Searched from the end: the newest entry is the one most often taken
+    // out again, so the document's benchmarks time the document, not this.
     std::vector<std::unique_ptr<Entry>>::iterator FindEntry(void* e) {
-        return std::find_if(children_.begin(), children_.end(), [e](const auto& c) { return c.get() == e; });
+        const auto it = std::find_if(children_.rbegin(), children_.rend(), [e](const auto& c) { return c.get() == e; });
+        return it == children_.rend() ? children_.end() : std::prev(it.base());
     }
     Entry* Held(void* e) {
         auto it = FindEntry(e);

@@ -135,7 +135,7 @@ TEST_F(ToolLibrary, AnUnwritableTargetAnswersMinusTwoAndLeavesNoFile) {
     EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, folder.c_str()), -2);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::is_empty(folder));
-    EXPECT_FALSE(std::filesystem::exists(folder + ".part"));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(temp.Path()), 0);
     EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, ""), -2);
     // No target at all asks for nothing: done, nothing written.
     EXPECT_EQ(Decompress(leftAt, leftSize, 0, 0, 64, nullptr), 1);

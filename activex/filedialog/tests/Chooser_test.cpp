@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "activex/filedialog/tests/TempTree.h"
 
 namespace kv::filedialog {
@@ -116,6 +118,36 @@ TEST_F(ChooserTest, OpenTakesAClickedOrTypedExistingFile) {
     EXPECT_EQ(c.NameText(), "Loop.WAV");
     EXPECT_EQ(c.PressOk(), Chooser::OkResult::Done);
     EXPECT_EQ(c.SelectedFileName(), t.Path("Songs/Loop.WAV"));
+}
+
+// Names a typed text cannot say (a double quote, leading blanks) are picked
+// from the list as they are, alone or among others; a typed text with an
+// unclosed quote says why nothing is taken.
+TEST_F(ChooserTest, NamesWithQuotesOrLeadingBlanksArePickedFromTheList) {
+    for (const char* name : {"say \"hi\".wav", "  lead.wav", "\"", " \" odd\" .wav"})
+        t.File(std::string("Songs/") + name);
+    for (const bool multi : {false, true}) {
+        for (const char* name : {"say \"hi\".wav", "  lead.wav", "\"", " \" odd\" .wav"}) {
+            SCOPED_TRACE(name);
+            Chooser c = Make(true, multi);
+            c.SetTypeIndex(3);
+            c.Click(IndexOf(c, name));
+            std::vector<std::string> expected{t.Path(std::string("Songs/") + name)};
+            if (multi) {
+                c.Click(IndexOf(c, "loop.wav"), true);
+                expected.push_back(t.Path("Songs/loop.wav"));
+            }
+            EXPECT_EQ(c.PressOk(), Chooser::OkResult::Done);
+            std::vector<std::string> answer = c.Answer();
+            std::sort(answer.begin(), answer.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(answer, expected);
+        }
+    }
+    Chooser typed = Make(true);
+    typed.SetNameText("say \"hi.wav");
+    EXPECT_EQ(typed.PressOk(), Chooser::OkResult::Refused);
+    EXPECT_FALSE(typed.Message().empty());
 }
 
 TEST_F(ChooserTest, MultipleSelectionJoinsFolderAndNames) {

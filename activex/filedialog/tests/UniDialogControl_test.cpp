@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <deque>
 
+#include "activex/filedialog/DialogLayout.h"
 #include "activex/filedialog/tests/TempTree.h"
 
 namespace kv::filedialog {
@@ -164,6 +166,38 @@ TEST(UniDialogControl, PostedCallsOutliveTheControlHarmlessly) {
     d.reset();
     host->Pump();
     EXPECT_TRUE(host->heard.empty());
+}
+
+// Edges far off any screen are clamped as they are read, so that laying the
+// controls out never overflows.
+TEST(UniDialogControl, EdgesFarOffTheScreenAreClampedOnReading) {
+    TempTree t;
+    t.File("dialogs.xml", R"(<?xml version="1.0"?>
+<Dialogs><Far><Buttons>
+  <Button NameID="Right" Left="2147483647" Top="0" Width="500" Height="20"/>
+  <Button NameID="Low" Left="-2147483648" Top="-2147483648" Width="2147483647" Height="2147483647" Alignment="B2"/>
+</Buttons></Far></Dialogs>)");
+    UniDialogControl d;
+    ASSERT_TRUE(d.OpenXmlFile(t.Path("dialogs.xml")));
+    ASSERT_TRUE(d.LoadDialog("Far"));
+    d.AddCntl("Wide", "EDIT", LONG_MAX, LONG_MIN, LONG_MAX, LONG_MAX, "B2S", 0, "");
+    const long k = kMaxControlCoordinate;
+    struct Case {
+        const char* name;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"Right", Rect{int(k), 0, int(k), 20}},
+        {"Low", Rect{int(-k), int(-k), 0, 0}},
+        {"Wide", Rect{int(k), int(-k), int(k), 0}},
+    };
+    for (const Case& c : cases) {
+        const CntlDesc* e = d.Controls()->Find(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->rect, c.rect) << c.name;
+    }
+    const LayoutResult laid = LayOutExtraControls(AnchorsOf(MakeStandardArea(true)), d.Controls()->Entries(), true);
+    EXPECT_EQ(laid.placed.size(), 3u);
 }
 
 TEST(UniDialogControl, DefinitionFiles) {

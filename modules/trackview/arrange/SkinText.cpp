@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "modules/trackview/framework/Colour.h"
@@ -115,44 +116,59 @@ bool CSkinText::Load(const std::string& path, const std::string& prefix) {
     if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
+    // A text beyond the limit is refused before it is read whole.
+    if (std::filesystem::file_size(path, error) > kMaxTextBytes || error) return false;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    if (in.bad() || bytes.size() > kMaxTextBytes) return false;
     Parse(bytes, prefix);
     return true;
 }
 
-void CSkinText::Parse(const std::string& bytes, const std::string& prefix) {
+bool CSkinText::Parse(const std::string& bytes, const std::string& prefix) {
+    if (bytes.size() > kMaxTextBytes) return false;
+    // The names of the open "#begin" levels lie end to end in one string, so
+    // that nesting costs each name once rather than the whole prefix again
+    // at every level. A level's prefix is path[start, end); the open level
+    // always ends where path ends.
     struct Level {
         CSkinText* section;
-        std::string prefix;
+        size_t start, end;
     };
+    std::string path = prefix;
     // Levels are kept on a list rather than by recursion, so that a text of
     // many nested "#begin" words cannot run the stack out.
-    std::vector<Level> levels{{this, prefix}};
+    std::vector<Level> levels{{this, 0, path.size()}};
     WordReader reader(bytes);
     std::string word, name, separator, value;
     while (!levels.empty()) {
-        if (!reader.Next(word)) return;
-        Level& level = levels.back();
-        if (word == kBeginChild) {
-            if (!reader.Next(name)) return;
-            auto& slot = level.section->children_[level.prefix + name];
-            slot = std::make_unique<CSkinText>();
-            CSkinText* child = slot.get();
-            levels.push_back({child, std::string()});
-        } else if (word == kBeginPrefix) {
-            if (!reader.Next(name)) return;
-            std::string inner = level.prefix + name + kJoiner;
-            levels.push_back({level.section, std::move(inner)});
+        if (!reader.Next(word)) return true;
+        const Level level = levels.back();
+        const std::string_view levelPrefix(path.data() + level.start, level.end - level.start);
+        if (word == kBeginChild || word == kBeginPrefix) {
+            if (!reader.Next(name)) return true;
+            if (levels.size() >= kMaxDepth) return false;
+            if (word == kBeginChild) {
+                auto& slot = level.section->children_[std::string(levelPrefix) + name];
+                slot = std::make_unique<CSkinText>();
+                levels.push_back({slot.get(), path.size(), path.size()});
+            } else {
+                path += name;
+                path += kJoiner;
+                levels.push_back({level.section, level.start, path.size()});
+            }
         } else if (word == kEnd) {
             levels.pop_back();
+            if (!levels.empty()) path.resize(levels.back().end);
         } else if (!word.empty()) {
-            if (!reader.Next(separator)) return;
-            if (!reader.Next(value)) return;
-            level.section->keys_[level.prefix + word] = value;
-            if (reader.AtEnd()) return;
+            if (!reader.Next(separator)) return true;
+            if (!reader.Next(value)) return true;
+            // A key longer than any the look uses is no key of it.
+            if (levelPrefix.size() + word.size() <= kMaxKeyBytes)
+                level.section->keys_[std::string(levelPrefix) + word] = value;
+            if (reader.AtEnd()) return true;
         }
     }
+    return true;
 }
 
 bool CSkinText::GetValue(const std::string& key, void* out, ValueType type) const {

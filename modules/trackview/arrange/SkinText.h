@@ -27,13 +27,22 @@ public:
     CSkinText(const CSkinText&) = delete;
     CSkinText& operator=(const CSkinText&) = delete;
 
+    // The looks the program writes are a few kilobytes with one level of
+    // sections; these limits keep a hostile text from costing more than a
+    // few times its size.
+    static constexpr size_t kMaxTextBytes = 1 << 20;
+    static constexpr size_t kMaxDepth = 16;      // open "#begin" levels, the root counted
+    static constexpr size_t kMaxKeyBytes = 256;  // prefix and key; longer keys are skipped
+
     // Reads and parses the file at path (binary); keys of the root level get
     // the prefix in front. False, with nothing changed, when the file cannot
-    // be read.
+    // be read or is longer than kMaxTextBytes.
     bool Load(const std::string& path, const std::string& prefix);
     // Parses text already in memory into this section (what Load does after
-    // reading the file).
-    void Parse(const std::string& bytes, const std::string& prefix);
+    // reading the file). False when the text is longer than kMaxTextBytes
+    // (nothing is read) or nests deeper than kMaxDepth (what came before the
+    // level too deep is kept).
+    bool Parse(const std::string& bytes, const std::string& prefix);
 
     // False (out untouched) when the key is missing. For Float, Int and
     // HexColour a value that holds no number leaves out untouched and still

@@ -1,7 +1,9 @@
 #include "kv/settings/UserFolders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -55,6 +57,20 @@ TEST(UserFolders, FollowTheBaseDirectoryVariables) {
             ScopedEnv v(c.variable, ignored);
             EXPECT_EQ(c.folder(), fs::path(c.homeDefault)) << c.variable << " = " << (ignored ? ignored : "(unset)");
         }
+    }
+}
+
+// Without $HOME the home is the user's entry in the password database, never
+// a shared folder where another user could have made the folders first.
+TEST(UserFolders, WithoutHomeThePasswordDatabaseNamesTheHome) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const fs::path home = entry->pw_dir;
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    for (const char* unset : {static_cast<const char*>(nullptr), "", "relative"}) {
+        ScopedEnv h("HOME", unset);
+        EXPECT_EQ(HomeFolder(), home) << (unset ? unset : "(unset)");
+        EXPECT_EQ(UserDataFolder(), home / ".local/share/Vimba50") << (unset ? unset : "(unset)");
     }
 }
 

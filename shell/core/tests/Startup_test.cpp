@@ -23,6 +23,51 @@ TEST(InstanceLock, ASecondHolderFailsUntilTheFirstReleases) {
     EXPECT_TRUE(second.Acquire(file));
 }
 
+// A lock that cannot be had at all is no second instance: it says why.
+TEST(InstanceLock, ALockThatCannotBeMadeSaysWhy) {
+    const kv::test::TempFolder t("kv-startup");
+    std::ofstream(t.Path() / "file") << "x";
+    fs::create_directories(t.Path() / "run");
+    fs::create_symlink(t.Path() / "elsewhere.lock", t.Path() / "run" / "Vimba50.lock");
+    struct Case {
+        const char* name;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"folder cannot be made", t.Path() / "file" / "run" / "Vimba50.lock"},
+        {"a link in the lock's place", t.Path() / "run" / "Vimba50.lock"},
+    };
+    for (const Case& c : cases) {
+        InstanceLock lock;
+        EXPECT_FALSE(lock.Acquire(c.file)) << c.name;
+        EXPECT_FALSE(lock.Failure().empty()) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(t.Path() / "elsewhere.lock"));
+    InstanceLock first, second;
+    ASSERT_TRUE(first.Acquire(t.Path() / "ok" / "Vimba50.lock"));
+    EXPECT_FALSE(second.Acquire(t.Path() / "ok" / "Vimba50.lock"));
+    EXPECT_TRUE(second.Failure().empty()) << "another holder is no failure";
+}
+
+// The user's folders are private, and one that is a link (made first by
+// someone else) is refused rather than written through.
+TEST(UserFolders, ArePrivateAndNeverALink) {
+    const kv::test::TempFolder t("kv-startup");
+    const fs::path program = t.Path() / "bin";
+    fs::create_directories(program);
+    std::string error;
+    const fs::path data = t.Path() / "data" / "Vimba50";
+    ASSERT_TRUE(PrepareUserFolders(program, data, error)) << error;
+    for (const fs::path& f : {data, data / "Mix"})
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_all) << f;
+    fs::create_directories(t.Path() / "other");
+    fs::create_directories(t.Path() / "linked");
+    fs::create_directory_symlink(t.Path() / "other", t.Path() / "linked" / "Vimba50");
+    EXPECT_FALSE(PrepareUserFolders(program, t.Path() / "linked" / "Vimba50", error));
+    EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(t.Path() / "other"));
+}
+
 TEST(UserFolders, MadeAndStartMixCopiedOnlyWhenMissing) {
     const kv::test::TempFolder t("kv-startup");
     const fs::path program = t.Path() / "bin";
@@ -38,7 +83,7 @@ TEST(UserFolders, MadeAndStartMixCopiedOnlyWhenMissing) {
     std::ofstream(data / "Mix" / "start.mix", std::ios::binary | std::ios::trunc) << "user mix";
     ASSERT_TRUE(PrepareUserFolders(program, data, error)) << error;
     EXPECT_EQ(kv::test::ReadFileText(data / "Mix" / "start.mix"), "user mix");
-    EXPECT_FALSE(fs::exists(data / "Mix" / "start.mix.part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(data / "Mix"), fs::directory_iterator()), 1);
     // A data folder that cannot be made is reported.
     std::ofstream(t.Path() / "file") << "x";
     EXPECT_FALSE(PrepareUserFolders(program, t.Path() / "file" / "Vimba50", error));

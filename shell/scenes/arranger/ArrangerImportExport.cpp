@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/AtomicFile.h"
 #include "common/WavFile.h"
 #include "common/WavImport.h"
 #include "shell/scenes/MessageBox.h"
@@ -198,13 +199,12 @@ void kv_Arranger::ExportOk() {
         m_.message->answerTo = MessageBox::kNobody;
         m_.message->ShowEscMessage(e.Text("M_ESC_MIXEXPORT_TITLE"), e.Text("M_ESC_MIXEXPORT_TEXT"));
     }
-    // The song goes to a file beside the target and replaces it only when it
-    // reads back as a wave of the working format: a failed render never
-    // passes for the file, nor destroys an earlier one.
-    const std::string part = path + ".part.wav";
-    const bool rendered = shell_.bridge->ExportAudioMix(part) == 0 && WavCheck(part);
-    const bool written = rendered && std::rename(part.c_str(), path.c_str()) == 0;
-    if (!written) std::remove(part.c_str());
+    // The song is rendered under the temporary's name and replaces the target
+    // only when it reads back as a wave of the working format: a failed render
+    // never passes for the file, nor destroys an earlier one.
+    AtomicFile staged(path, SavePolicy::UserWork);
+    const bool written = staged.Open() && shell_.bridge->ExportAudioMix(staged.TempPath()) == 0 &&
+                         WavCheck(staged.TempPath()) && staged.Commit();
     if (m_.message) m_.message->escMessage = false;
     if (organizer_) organizer_->SceneSwitch(-1, {});
     e.SceneResetModal();
@@ -222,12 +222,11 @@ void kv_Arranger::ExportOk() {
 }
 
 void kv_Arranger::SpeechTextSave(const std::string& path) {
-    // Written beside the old text and renamed over it: a failed write keeps it.
-    const std::string part = path + ".part";
-    if (m_.voiceGenerator->SaveSpeachToFile(part) && FileSize(part) >= 0 &&
-        std::rename(part.c_str(), path.c_str()) == 0)
-        return;
-    std::remove(part.c_str());
+    // Written under the temporary's name and put in place only when written: a
+    // failed write keeps the old text.
+    AtomicFile staged(path, SavePolicy::UserWork);
+    if (staged.Open() && m_.voiceGenerator->SaveSpeachToFile(staged.TempPath()) && FileSize(staged.TempPath()) >= 0)
+        staged.Commit();
 }
 
 }  // namespace kv::shell

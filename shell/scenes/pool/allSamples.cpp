@@ -14,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "common/AtomicFile.h"
 #include "common/WavFile.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
@@ -180,37 +181,6 @@ bool ReadWhole(const std::string& path, std::string& out) {
     std::ostringstream s;
     s << in.rdbuf();
     out = s.str();
-    return true;
-}
-
-// Written beside the target, synced, renamed over it, the folder synced.
-bool WriteReplacing(const fs::path& target, const std::string& bytes) {
-    const fs::path temp = target.parent_path() / ("temp_" + target.filename().string());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     return true;
 }
 
@@ -589,7 +559,8 @@ bool allSamples::WriteUserList() {
     if (folders.dataFolder.empty()) return false;
     std::error_code ec;
     fs::create_directories(folders.dataFolder, ec);
-    return WriteReplacing(fs::path(folders.dataFolder) / kUserListName, UserListText());
+    return WriteFileAtomically((fs::path(folders.dataFolder) / kUserListName).string(), UserListText(),
+                               SavePolicy::UserWork);
 }
 
 // ---- sorts

@@ -1,12 +1,16 @@
 #include "shell/state/kv_Mix.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "shell/state/tests/MixFiles.h"
@@ -132,6 +136,39 @@ TEST(MixContainer, GoldenBytes) {
     EXPECT_EQ(cut.substr(16 + 300, 4), std::string("\0\x01s\x01", 4));
     EXPECT_EQ(cut[16 + 304 + 194 - 1], 't');
     EXPECT_EQ(cut[16 + 304 + 194], '\0');
+}
+
+// Saves killed half-way (a crash during Ctrl+S) leave their temporary beside
+// the song; the next save removes them, so kills and restarts do not pile
+// files up there.
+TEST_F(Mix, SavesKilledHalfWayLeaveNothingBesideTheSongOnceItIsSavedAgain) {
+    Program p;
+    p.engineData = std::string(std::size_t{8} << 20, 'e');  // long enough to be killed while written
+    const fs::path file = dir / "song.mix";
+    {
+        kv_Mix first = Make(p);
+        ASSERT_EQ(first.SaveFinalMix(file.string(), "Ann", "Song", 1), MixStatus::Ok);
+    }
+    const auto entries = [&] { return std::distance(fs::directory_iterator(dir), fs::directory_iterator()); };
+    const auto settled = entries();  // the song, the work and the waves folders
+    for (int kill = 0; kill < 5; ++kill) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            kv_Mix mix = Make(p);
+            for (;;) mix.SaveFinalMix(file.string(), "Ann", "Song", 1);
+        }
+        ASSERT_GT(child, 0);
+        // Killed while a save of it is under way: its temporary lies beside the song.
+        while (entries() == settled) std::this_thread::yield();
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    }
+    kv_Mix restarted = Make(p);
+    ASSERT_EQ(restarted.SaveFinalMix(file.string(), "Ann", "Song", 1), MixStatus::Ok);
+    EXPECT_EQ(entries(), settled);
+    kv_Mix::Parsed parsed;
+    ASSERT_TRUE(kv_Mix::ParseContainer(ReadFileText(file), parsed));
+    EXPECT_EQ(parsed.engineData, p.engineData);
 }
 
 TEST_F(Mix, SaveAndLoadRoundTripByteForByte) {

@@ -37,18 +37,6 @@ CrcTables MakeCrcTables() {
     return t;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<Fingerprint> FingerprintOf(const fs::path& p) {
@@ -94,42 +82,6 @@ std::optional<std::string> ReadWholeFile(const fs::path& p, std::uintmax_t maxBy
     in.seekg(0);
     if (!in.read(bytes.data(), size)) return std::nullopt;
     return bytes;
-}
-
-bool WriteFileAtomically(const fs::path& p, std::string_view bytes) {
-    fs::path tmp = p;
-    tmp += ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(tmp.c_str(), p.c_str()) == 0) return true;
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    return false;
-}
-
-void RemoveStaleTemporaries(const fs::path& folder) {
-    constexpr std::string_view kMarker = ".tmp";
-    constexpr auto kSurelyStale = std::chrono::hours(1);
-    const auto now = fs::file_time_type::clock::now();
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto at = name.rfind(kMarker);
-        if (at == std::string::npos || at == 0) continue;
-        const std::string digits = name.substr(at + kMarker.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        if (pid == ::getpid()) continue;  // this process writes one file at a time and cleans up itself
-        const bool ended = pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
-        const auto written = fs::last_write_time(it->path(), fileEc);
-        const bool old = !fileEc && now - written > kSurelyStale;
-        if (ended || old) fs::remove(it->path(), fileEc);
-    }
 }
 
 std::string Serialize(const Stamp& s) {

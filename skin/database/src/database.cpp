@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/AtomicFile.h"
 #include "kv/skin/cache_files.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/xml/cp1252.h"
@@ -20,6 +21,11 @@
 namespace kv::skin {
 namespace fs = std::filesystem;
 namespace {
+
+// The cache is made again from the skin when it is lost: no syncs.
+bool WriteCache(const fs::path& file, std::string_view bytes) {
+    return WriteFileAtomically(file.string(), bytes, SavePolicy::Cache);
+}
 
 constexpr ScreenSize kDefaultScreen{1280, 960};  // the level skin coordinates are written for
 constexpr int32_t kUnscaledFactor = 40;
@@ -465,7 +471,7 @@ void ZkDataBaseMaster::WriteRawFiles() {
         Message("could not write RawFiles");
         std::error_code ec;
         fs::create_directories(failedMarker.parent_path(), ec);
-        cache::WriteFileAtomically(failedMarker, situation);
+        WriteFileAtomically(failedMarker.string(), situation, SavePolicy::Cache);
     };
     if (errorFlag_) return reportOnce();
 
@@ -479,18 +485,18 @@ void ZkDataBaseMaster::WriteRawFiles() {
     fs::create_directories(cacheFolder_, ec);
     bool ok = appBytes && elementBytes && !ec;
     // Writers killed half-way left their temporaries here.
-    cache::RemoveStaleTemporaries(cacheFolder_);
-    cache::RemoveStaleTemporaries(cacheFolder_.parent_path());
+    RemoveStaleTemporaries(cacheFolder_.string());
+    RemoveStaleTemporaries(cacheFolder_.parent_path().string());
     // The old stamp goes first: whatever happens next, no half-replaced cache
     // is ever taken for a good one.
     fs::remove(cacheFolder_ / kStampFile, ec);
     ok = ok && !ec;
-    ok = ok && cache::WriteFileAtomically(cacheFolder_ / appName, *appBytes);
-    ok = ok && cache::WriteFileAtomically(cacheFolder_ / elementName, *elementBytes);
+    ok = ok && WriteCache(cacheFolder_ / appName, *appBytes);
+    ok = ok && WriteCache(cacheFolder_ / elementName, *elementBytes);
     if (ok) {
         stamp.applicationRaw = {appName, appBytes->size(), cache::Crc32(*appBytes)};
         stamp.elementRaw = {elementName, elementBytes->size(), cache::Crc32(*elementBytes)};
-        ok = cache::WriteFileAtomically(cacheFolder_ / kStampFile, cache::Serialize(stamp));
+        ok = WriteCache(cacheFolder_ / kStampFile, cache::Serialize(stamp));
     }
     if (!ok) {
         // Without its stamp a cache file is never read; one written before the

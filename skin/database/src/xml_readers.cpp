@@ -290,7 +290,9 @@ void ZkDataBaseMaster::ParseSceneXmls() {
     std::map<std::string, std::unique_ptr<SceneFile>> byPath;
     std::vector<SceneFile*> files(1, nullptr);
     std::size_t bitmapTotal = 0, elementTotal = 0;
-    for (int32_t i = 1; i <= GetSceneNumber(); ++i) {
+    elementsParsed_ = bitmapsParsed_ = 0;
+    const auto parsedTooMany = [this] { return elementsParsed_ > kMaxRecords || bitmapsParsed_ > kMaxRecords; };
+    for (int32_t i = 1; i <= GetSceneNumber() && !parsedTooMany(); ++i) {
         const std::string& relative = scenes_[static_cast<std::size_t>(i)].XMLpath;
         auto& file = byPath[relative];
         if (!file) file = std::make_unique<SceneFile>(folder_, relative);
@@ -305,6 +307,13 @@ void ZkDataBaseMaster::ParseSceneXmls() {
         if (file->state == SceneFile::State::New) ParseSceneFile(*file);
         bitmapTotal += file->bitmaps.size() - 1;
         elementTotal += file->elements.size() - 1;
+    }
+    if (parsedTooMany()) {
+        Message(kTooManyRecords + std::string("more than ") + std::to_string(kMaxRecords) + " " +
+                (elementsParsed_ > kMaxRecords ? "elements" : "bitmaps") + " in its scene files, at most " +
+                std::to_string(kMaxRecords) + " of each are read");
+        errorFlag_ = true;
+        return;
     }
     if (bitmapTotal > kMaxRecords || elementTotal > kMaxRecords) {
         Message(kTooManyRecords + std::to_string(elementTotal) + " elements and " + std::to_string(bitmapTotal) +
@@ -364,6 +373,7 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
         for (const Node& child : kindNode.ChildNodes()) {
             const std::string childName = child.BaseName();
             if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
+            if (!templatePass && ++bitmapsParsed_ > kMaxRecords) return;
             ++count;
             ZkBitmapRecord rec = file.bitmapTemplates.size() > 1 ? file.bitmapTemplates[1] : ZkBitmapRecord{};
             rec.name = childName;
@@ -402,6 +412,7 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementR
         for (const Node& child : kindNode.ChildNodes()) {
             const std::string childName = child.BaseName();
             if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
+            if (!templatePass && ++elementsParsed_ > kMaxRecords) return;
             ++count;
             ZkElementRecord rec;
             rec.buttonname = childName;

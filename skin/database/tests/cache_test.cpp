@@ -259,21 +259,21 @@ TEST(RawCache, StaleTemporariesAreRemovedWhenTheCacheIsNextWritten) {
     const fs::path folder = f.Load(1280)->CacheFolder();
     const std::string dead = std::to_string(EndedProcess());
     const std::string alive = std::to_string(::getppid());
-    WriteFileBytes(folder / ("kv1280.raw.tmp" + dead), "half");
-    WriteFileBytes(folder / ("cache.stamp.tmp" + dead), "half");
-    WriteFileBytes(folder.parent_path() / (folder.filename().string() + ".write-failed.tmp" + dead), "half");
-    WriteFileBytes(folder / ("kv1280e.raw.tmp" + alive), "being written");
-    WriteFileBytes(folder / "notes.tmpx", "not ours");
-    const fs::path oldOfLive = folder / ("old.raw.tmp" + alive);
+    WriteFileBytes(folder / ("kv1280.raw.kvsave-" + dead + "-0"), "half");
+    WriteFileBytes(folder / ("cache.stamp.kvsave-" + dead + "-1"), "half");
+    WriteFileBytes(folder.parent_path() / (folder.filename().string() + ".write-failed.kvsave-" + dead + "-2"), "half");
+    WriteFileBytes(folder / ("kv1280e.raw.kvsave-" + alive + "-3"), "being written");
+    WriteFileBytes(folder / "notes.kvsave-x", "not ours");
+    const fs::path oldOfLive = folder / ("old.raw.kvsave-" + alive + "-4");
     WriteFileBytes(oldOfLive, "left by an earlier process of a reused id");
-    fs::last_write_time(oldOfLive, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    fs::last_write_time(oldOfLive, fs::file_time_type::clock::now() - std::chrono::hours(48));
 
     fs::last_write_time(f.GetSkin() / "skin" / "pool.xml",
                         fs::last_write_time(f.GetSkin() / "skin" / "pool.xml") + std::chrono::seconds(3));
     ASSERT_TRUE(f.Load(1280)->LastLoad().cacheWritten);
     EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"cache.stamp", "kv1280.raw", "kv1280e.raw",
-                                                         "kv1280e.raw.tmp" + alive, "notes.tmpx"}));
-    for (const auto& name : NamesIn(folder.parent_path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+                                                         "kv1280e.raw.kvsave-" + alive + "-3", "notes.kvsave-x"}));
+    for (const auto& name : NamesIn(folder.parent_path())) EXPECT_EQ(name.find(".kvsave-"), std::string::npos) << name;
 }
 
 // A cache write that fails half-way leaves neither a temporary nor the files

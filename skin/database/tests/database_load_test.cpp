@@ -387,6 +387,21 @@ TEST(DatabaseLoad, SkinBeyondTheRecordLimitIsRefused) {
     EXPECT_FALSE(db->LastLoad().cacheWritten);
 }
 
+// Records are counted as the scene files are read: the read stops at the
+// limit instead of making every record of a huge file first.
+TEST(DatabaseLoad, SceneFileBeyondTheRecordLimitStopsTheReadAtTheLimit) {
+    SkinFixture f;
+    WriteSharedSkin(f.GetSkin(), 1, static_cast<int>(kMaxRecords) + 1);
+    const auto db = f.Load(1280);
+    ASSERT_FALSE(f.messages.empty());
+    EXPECT_EQ(f.messages[0], "Skin too large: more than " + std::to_string(kMaxRecords) +
+                                 " elements in its scene files, at most " + std::to_string(kMaxRecords) +
+                                 " of each are read");
+    EXPECT_TRUE(db->DatabaseError());
+    EXPECT_EQ(db->GetButtonNumber(), 0);
+    EXPECT_FALSE(db->LastLoad().cacheWritten);
+}
+
 // An allocation that fails while the skin is read is the database's error:
 // reported, the tables left empty, the caller going on.
 TEST(DatabaseLoad, AllocationFailureIsADatabaseError) {

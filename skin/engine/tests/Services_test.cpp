@@ -108,14 +108,34 @@ TEST(Persistence, TextThatWouldBreakTheFileIsRefused) {
         const char* key;
         const char* value;
     } cases[] = {
-        {0, "k", "v"},   {11, "k", "v"},  {1, "k", "say \"hi\""}, {1, "k", "two\r\nlines"}, {1, "k", "line\nfeed"},
-        {1, "k\r", "v"}, {1, "k\"", "v"}, {1, "k", "a%\xB0_%b"},  {1, "k#\xB0_#x", "v"},    {1, "k", "a#\xB0_#b"},
+        {0, "k", "v"},
+        {11, "k", "v"},
+        {1, "k", "say \"hi\""},
+        {1, "k", "two\r\nlines"},
+        {1, "k", "line\nfeed"},
+        {1, "k\r", "v"},
+        {1, "k\"", "v"},
+        {1, "k", "a%\xB0_%b"},
+        {1, "k#\xB0_#x", "v"},
+        {1, "k", "a#\xB0_#b"},
+        // Ends that run into the mark after them: read back, the record would
+        // end early and the next one be lost.
+        {1, "k", "50%\xB0_"},
+        {1, "k#\xB0_", "v"},
     };
     for (const auto& c : cases) {
         ZkPersistanceMaster2 p;
         ASSERT_TRUE(p.SetPersistantValue(1, "keep", "me"));
         EXPECT_FALSE(p.SetPersistantValue(c.set, c.key, c.value)) << c.set << " " << c.key << " " << c.value;
         EXPECT_EQ(p.GetPersistanceString(1), "keep#\xB0_#me%\xB0_%") << c.value;
+    }
+    // Ends that only look like a mark's start are kept and read back.
+    for (const char* value : {"50%", "50%\xB0", "x#\xB0", "\xB0_%", "_#"}) {
+        ZkPersistanceMaster2 kept;
+        ASSERT_TRUE(kept.SetPersistantValue(1, "k", value)) << value;
+        ASSERT_TRUE(kept.SetPersistantValue(1, "next", "v")) << value;
+        EXPECT_EQ(kept.GetPersistantValue("k", 1), value);
+        EXPECT_EQ(kept.GetPersistantValue("next", 1), "v") << value;
     }
     ZkPersistanceMaster2 p;
     EXPECT_FALSE(p.SetPersistanceString(3, "a\"b"));
@@ -129,17 +149,19 @@ TEST(Persistence, AFailedWriteAnswersZeroAndKeepsTheOldFile) {
     const fs::path file = s.dir / "kvpersist.ini";
     std::ofstream(file, std::ios::binary) << "old";
     const ZkPersistanceMaster2 p = TenSets();
-    // The temporary file cannot be made (its name is taken by a folder).
-    fs::create_directories(s.dir / "kvpersist.ini.tmp");
-    EXPECT_EQ(p.WriteIni(file), 0);
-    EXPECT_EQ(kv::test::ReadFileText(file), "old");
+    // The temporary file cannot be made (its name, longer than the target's,
+    // is longer than the file system allows).
+    const fs::path longName = s.dir / std::string(250, 'p');
+    std::ofstream(longName, std::ios::binary) << "old";
+    EXPECT_EQ(p.WriteIni(longName), 0);
+    EXPECT_EQ(kv::test::ReadFileText(longName), "old");
     // The folder cannot be made (a file stands in its place).
     EXPECT_EQ(p.WriteIni(file / "sub.ini"), 0);
     EXPECT_EQ(kv::test::ReadFileText(file), "old");
     // The target is a folder: the rename fails and the temporary file goes.
     fs::create_directories(s.dir / "isadir" / "full");
     EXPECT_EQ(p.WriteIni(s.dir / "isadir"), 0);
-    EXPECT_FALSE(fs::exists(s.dir / "isadir.tmp"));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(s.dir), 0);
 }
 
 TEST(Persistence, AMissingFileGivesEmptySets) {

@@ -81,17 +81,46 @@ TEST(SkinText, ChildSectionsWalkAndClear) {
     EXPECT_EQ(t.FirstKey(), nullptr);
 }
 
-TEST(SkinText, DeepNestingDoesNotExhaustTheStack) {
-    std::string text;
-    for (int i = 0; i < 100000; ++i) text += "#begin_ x\r\n";
-    text += "A = 1\r\n";
-    CSkinText t;
-    t.Parse(text, "");
-    int depth = 0;
-    for (const CSkinText* s = t.FindSection("x"); s; s = s->FindSection("x")) ++depth;
-    EXPECT_EQ(depth, 100000);
-    // Freeing the chain must not recurse either (the destructor runs at the
-    // end of the test).
+TEST(SkinText, DeepNestingStopsAtTheDepthLimit) {
+    for (const char* begin : {"#begin_ x\r\n", "#begin x\r\n"}) {
+        SCOPED_TRACE(begin);
+        std::string text = "A = 1\r\n";
+        for (int i = 0; i < 10000; ++i) text += begin;
+        text += "B = 2\r\n";
+        CSkinText t;
+        EXPECT_FALSE(t.Parse(text, ""));
+        EXPECT_EQ(t.GetString("A"), "1");
+        int depth = 0;
+        for (const CSkinText* s = t.FindSection("x"); s; s = s->FindSection("x")) ++depth;
+        EXPECT_EQ(depth, std::string(begin) == "#begin_ x\r\n" ? int(CSkinText::kMaxDepth) - 1 : 0);
+        EXPECT_EQ(t.KeyCount(), 1u) << "nothing below the level too deep";
+    }
+}
+
+// Texts that cost far more than their size before: the limits keep each
+// to a few times its bytes.
+TEST(SkinText, HostileTextsAreBoundedBySizeDepthAndKeyLength) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parsed;
+        size_t keys;
+    };
+    std::string nestedThenKeys;
+    for (size_t i = 0; i + 1 < CSkinText::kMaxDepth; ++i) nestedThenKeys += "#begin " + std::string(40, 'n') + "\r\n";
+    for (int i = 0; i < 1000; ++i) nestedThenKeys += "k" + std::to_string(i) + " = v\r\n";
+    const Case cases[] = {
+        {"beyond the size limit", std::string(CSkinText::kMaxTextBytes + 1, ' '), false, 0},
+        {"key beyond the length limit", std::string(CSkinText::kMaxKeyBytes + 1, 'k') + " = 1\r\nB = 2\r\n", true, 1},
+        {"long prefixes make long keys", nestedThenKeys, true, 0},
+        {"key at the length limit", std::string(CSkinText::kMaxKeyBytes, 'k') + " = 1\r\n", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSkinText t;
+        EXPECT_EQ(t.Parse(c.text, ""), c.parsed);
+        EXPECT_EQ(t.KeyCount(), c.keys);
+    }
 }
 
 struct ValueCase {
@@ -184,6 +213,9 @@ TEST(SkinText, LoadFromFile) {
     // A folder where the text should be is no text (reading it as one throws).
     EXPECT_FALSE(t.Load(dir.File(""), ""));
     EXPECT_EQ(t.KeyCount(), 0u);
+    // A text beyond the limit is refused whole.
+    const auto big = test::WriteFileIn(dir, "big.txt", test::Bytes(std::string(CSkinText::kMaxTextBytes + 1, ' ')));
+    EXPECT_FALSE(t.Load(big, ""));
     const auto path = test::WriteFileIn(dir, "c.txt", test::Bytes("A = 1\r\n#begin_ S\r\nk = v\r\n#end\r\n"));
     ASSERT_TRUE(t.Load(path, "P_"));
     EXPECT_EQ(KeysOf(t), (Pairs{{"P_A", "1"}}));

@@ -497,7 +497,7 @@ TEST(ArrangerExport, WritesNameDotWavAndTakesTheFolderAsTheNextDefault) {
     rig.engine.dialogAnswers["GETSELECTEDFILENAME"] = rig.Folder() + "first";
     rig.Dialog("MA_UNIDLG_WAVEXPORT", "DIALOGEND", "OK");
     EXPECT_TRUE(fs::exists(rig.Folder() + "first.wav"));
-    EXPECT_FALSE(fs::exists(rig.Folder() + "first.wav.part.wav"));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(rig.Folder()), 0);
     EXPECT_EQ(rig.shell.songName, "first.wav");
     EXPECT_EQ(rig.shell.exportFolder, rig.Folder());
     EXPECT_FALSE(rig.message->escMessage);
@@ -525,7 +525,7 @@ TEST(ArrangerExport, AFailedRenderShowsTheFailureAndChangesNothing) {
         EXPECT_EQ(rig.shell.songName, "Start") << c.name;
         EXPECT_EQ(rig.shell.exportFolder, "/before/") << c.name;
         EXPECT_EQ(fs::file_size(target), 7u) << c.name;
-        EXPECT_FALSE(fs::exists(target + ".part.wav")) << c.name;
+        EXPECT_EQ(kv::test::SaveTemporariesIn(rig.Folder()), 0) << c.name;
         const Lines texts = rig.EngineLines({"Text"});
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Text DB_LABEL2 'Export failed'"), texts.end()) << c.name;
     }
@@ -557,7 +557,7 @@ TEST(ArrangerOtherDialogs, SpeechTextIsReplacedOnlyByAWrittenText) {
         std::string content;
         std::getline(in, content);
         EXPECT_EQ(content, saves ? "speech" : "old text");
-        EXPECT_FALSE(fs::exists(text + ".part"));
+        EXPECT_EQ(kv::test::SaveTemporariesIn(rig.Folder()), 0);
     }
 }
 

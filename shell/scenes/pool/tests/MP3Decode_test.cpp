@@ -233,7 +233,7 @@ TEST(MP3DecodeReal, DecodesAnMp3MadeWithLameTo44100HzStereoWav) {
             energy += std::pow(double(wav.Samples()[std::ptrdiff_t(2 * i)]), 2);
         EXPECT_GT(std::sqrt(energy / double(expected)), 5000) << c.rate;
         // Nothing is left under the temporary name.
-        EXPECT_FALSE(fs::exists(dest + WavWriter::kTempSuffix));
+        EXPECT_EQ(kv::test::SaveTemporariesIn(rig.dir.Path()), 0);
     }
 }
 
@@ -254,7 +254,7 @@ TEST(MP3DecodeReal, CancelOrAnUndecodableSourceLeavesNoFileBehind) {
         rig.form.StartFile(source, dest, true);
         EXPECT_TRUE(rig.progress.CancelClick) << c.what;
         EXPECT_FALSE(fs::exists(dest)) << c.what;
-        EXPECT_FALSE(fs::exists(dest + WavWriter::kTempSuffix)) << c.what;
+        EXPECT_EQ(kv::test::SaveTemporariesIn(rig.dir.Path()), 0) << c.what;
     }
 }
 

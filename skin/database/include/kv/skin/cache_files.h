@@ -25,13 +25,6 @@ uint64_t Fnv1a64(std::string_view bytes);
 // nullopt when the file cannot be read or holds more than maxBytes; nothing
 // is allocated for a file beyond the limit.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
-// Written to a temporary file beside p (p's name, ".tmp" and the process id),
-// flushed to disk and renamed over p; the temporary is removed on failure.
-bool WriteFileAtomically(const std::filesystem::path& p, std::string_view bytes);
-// Removes the temporaries WriteFileAtomically left in folder when a writer was
-// killed: those of processes that have ended, and any older than an hour.
-// Another process's temporary that is still being written stays.
-void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 struct CacheFileEntry {
     std::string fileName;

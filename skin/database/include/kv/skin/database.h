@@ -177,6 +177,9 @@ private:
 
     DatabaseEnvironment env_;
     bool errorFlag_ = false;
+    // Records made so far by this read of the scene files; the read stops as
+    // soon as either passes the record limit, not after the whole skin.
+    std::size_t elementsParsed_ = 0, bitmapsParsed_ = 0;
     ZkDataBaseSettings settings_;
     ZkApplicationRecord application_;
     RecordTable<ZkSceneRecord> scenes_;
