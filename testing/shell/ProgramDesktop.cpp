@@ -285,8 +285,12 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
 }
 
 bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return kv::test::XDesktop::Until(
-        done, [] { std::this_thread::sleep_for(50ms); }, timeout);
+    return kv::test::PollUntil(done, kv::test::WaitOptions{.bound = timeout, .rest = 50ms});
+}
+
+::testing::AssertionResult ProgramDesktop::WaitFor(std::string_view awaited, const std::function<bool()>& done,
+                                                   const std::function<std::string()>& seen) {
+    return kv::test::WaitFor(awaited, done, seen, kv::test::WaitOptions{.rest = 50ms});
 }
 
 void ProgramDesktop::Click(const Place& p) {

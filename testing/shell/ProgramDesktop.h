@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
 
 // Skips the test when the program cannot run here (no content, no X server).
@@ -130,7 +132,7 @@ public:
     ProgramProcess& Launch(const std::string& path = "");
     ProgramProcess& Process() { return *process_; }
     // Starts the program and waits until MAIN shows its arranger button lit.
-    bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool Start(std::chrono::milliseconds timeout = kv::test::kWaitBound);
     // Ends it with a termination signal: true when it ended with status 0.
     bool Terminate();
 
@@ -147,8 +149,13 @@ public:
     ::testing::AssertionResult ShowsElement(const std::string& name, int32_t left, int32_t top, bool active);
 
     // Waits for a condition, polling every 50 ms (a loaded machine starts the
-    // program slowly: the default is generous, it only waits longer).
-    static bool Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // program slowly: the default is the one generous bound of every wait,
+    // testing/WaitFor.h; it only waits longer).
+    static bool Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound);
+    // The same wait, whose failure names what was awaited and, when seen is
+    // given, what it described at the last look.
+    static ::testing::AssertionResult WaitFor(std::string_view awaited, const std::function<bool()>& done,
+                                              const std::function<std::string()>& seen = {});
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.
