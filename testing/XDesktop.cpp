@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
+
+#include "testing/FailureArtefacts.h"
 
 namespace kv::test {
 
@@ -74,7 +77,18 @@ XDesktop::XDesktop() : XDesktop(Options{}) {}
 
 XDesktop::XDesktop(Options options) { Start(options); }
 
-XDesktop::~XDesktop() { Stop(); }
+XDesktop::~XDesktop() {
+    KeepScreenOfFailure();
+    Stop();
+}
+
+void XDesktop::KeepScreenOfFailure() {
+    if (!display_ || !CurrentTestFailed()) return;
+    const std::filesystem::path file = FailureArtefact(".ppm");
+    if (file.empty() || file.string() == keptFor_) return;
+    keptFor_ = file.string();
+    if (SaveScreen(file.string())) ReportFailureArtefact(file, "last screen");
+}
 
 void XDesktop::Start(const Options& o) {
     // The server picks a free display number itself and writes it to the

@@ -90,6 +90,14 @@ public:
     // Writes the whole screen as a binary PPM (P6) file, for a test to keep
     // what it saw; false when nothing could be read or written.
     bool SaveScreen(const std::string& path);
+    // When the running test has failed: the screen as it is now, kept as the
+    // test's artefact (testing/FailureArtefacts.h) once per test, and named
+    // on the output. The desktop does it itself as it stops; a rig calls it
+    // earlier when the screen is about to change (a program it ends).
+    void KeepScreenOfFailure();
+
+private:
+    std::string keptFor_;
 };
 
 }  // namespace kv::test
