@@ -15,9 +15,11 @@
 
 namespace kv::test {
 
-// The bound of every wait for a state: a minute, which no step of a test
-// takes on a working program however busy the machine is.
-inline constexpr std::chrono::milliseconds kWaitBound = std::chrono::seconds(60);
+// The bound of every wait for a state: three minutes, which no step of a
+// test takes on a working program however busy the machine is (the
+// sanitizer build of the program took over a minute to show its first
+// window beside 16 busy processes and three other builds on 8 cores).
+inline constexpr std::chrono::milliseconds kWaitBound = std::chrono::minutes(3);
 // How long a wait rests between two looks.
 inline constexpr std::chrono::milliseconds kWaitRest{20};
 

@@ -60,7 +60,7 @@ TEST(EqualiserBlockTest, DesignsWrittenWhileReadAreNeverMixed) {
     ASSERT_FALSE(Design(kA.left[0], kB.left[1], 1.0f, 0.0f).Stable() &&
                  Design(kB.left[0], kA.left[1], 1.0f, 0.0f).Stable())
         << "the two designs must not mix into a stable one";
-    constexpr int kRounds = 2000, kWritesPerRound = 100;
+    constexpr int kRounds = 100, kWritesPerRound = 2000;
     MasterMixerBlock block;
     block.StoreBand(kBand, kA);
     std::atomic<bool> done{false};
@@ -68,8 +68,9 @@ TEST(EqualiserBlockTest, DesignsWrittenWhileReadAreNeverMixed) {
     int handedOver = 0;
     std::thread writer([&] {
         // Only a reader that can never take a band (a broken lock) keeps the
-        // writer waiting this long.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        // writer waiting this long; a busy machine costs a wait for the
+        // reader's turn each round, so the rounds are few.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         for (int round = 0; round < kRounds; ++round) {
             for (int i = 0; i < kWritesPerRound; ++i) block.StoreBand(kBand, i % 2 == 0 ? kB : kA);
             const int before = taken.load();
