@@ -65,6 +65,8 @@ function(kv_test name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KV_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # Listing a sanitizer build's tests takes seconds on a busy machine.
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS ${KV_LABEL} TIMEOUT 300)
   if(kv_testing IN_LIST KV_LIBS)
