@@ -269,7 +269,7 @@ bool ProgramDesktop::Start(std::chrono::milliseconds timeout) {
 bool ProgramDesktop::Terminate() {
     if (!process_ || process_->pid <= 0) return false;
     if (!process_->ended) ::kill(process_->pid, SIGTERM);
-    return process_->WaitEnd(15s) && process_->ExitCode() == 0;
+    return process_->WaitEnd(kv::test::kWaitBound) && process_->ExitCode() == 0;
 }
 
 int32_t ProgramDesktop::MainX() const {
