@@ -3,6 +3,19 @@
 # One GoogleTest program; each test case becomes one CTest test, so `ctest -j`
 # spreads them over the cores. Tests run headless: SDL's dummy audio and
 # offscreen video, the null sound device, and per-build XDG folders.
+#
+# A program that links kv_testing runs its tests on a private X desktop
+# (testing/XDesktop.h): they carry the label `desktop` as well, and each
+# counts as KV_DESKTOP_PROCESSORS processors, so `ctest -j N` runs at most
+# N / KV_DESKTOP_PROCESSORS of them at once (an X server, a window manager
+# and the program with its software GL each want a core). Each test starts
+# its own desktop: X input is global to a server, so two tests never share one.
+set(KV_DESKTOP_PROCESSORS 2 CACHE STRING "Processors one desktop test counts for in ctest -j")
+# Test programs compiled as unity builds: their sources in batches, so the
+# heavy headers they share (GoogleTest, the engine under test) are read and
+# their templates instantiated once a batch, not once a file.
+option(KV_UNITY_TESTS "Compile test programs in batches (unity build)" OFF)
+set(KV_UNITY_BATCH 8 CACHE STRING "Test sources in one unity batch")
 set(KV_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 set(KV_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
@@ -12,6 +25,9 @@ set(KV_TEST_ENV
   "XDG_CONFIG_HOME=${KV_TEST_HOME}/config"
   "XDG_CACHE_HOME=${KV_TEST_HOME}/cache"
   "XDG_DATA_HOME=${KV_TEST_HOME}/data"
+  # Where a failed desktop test keeps its last screen and the program's logs
+  # (testing/FailureArtefacts.h).
+  "KV_FAILURE_DIR=${CMAKE_BINARY_DIR}/artefacts/failed"
   # A static component is linked into several shared objects on purpose.
   "ASAN_OPTIONS=detect_odr_violation=0:detect_leaks=1"
   # The leak checker's scan of thread-local blocks reads stale ranges left by
@@ -27,6 +43,13 @@ function(kv_test name)
   endif()
   cmake_parse_arguments(KV "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
+  if(KV_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
+    # A batch includes the test files, so GCC takes them for headers and
+    # warns of fixtures in their anonymous namespaces, which only one file
+    # of a program ever sees.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   target_link_libraries(${name} PRIVATE kv_warnings GTest::gtest GTest::gmock GTest::gtest_main ${KV_LIBS})
   if(TARGET kv_test_support)
     target_link_libraries(${name} PRIVATE kv_test_support)
@@ -35,14 +58,31 @@ function(kv_test name)
   if(NOT KV_LABEL)
     set(KV_LABEL ${name})
   endif()
+
   # The environment goes in through the emulator slot, which both test
   # discovery and the test runs use.
   file(MAKE_DIRECTORY ${KV_TEST_HOME}/config ${KV_TEST_HOME}/cache ${KV_TEST_HOME}/data)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${KV_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    # Listing a sanitizer build's tests takes seconds on a busy machine.
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS ${KV_LABEL} TIMEOUT 300)
+  if(kv_testing IN_LIST KV_LIBS)
+    # The discovered tests are known when CTest reads the list the discovery
+    # wrote (a list value cannot pass through the discovery's PROPERTIES):
+    # a script read after it labels them and sets their processors. A desktop
+    # test is a scenario of many waits, each up to a minute on a busy
+    # machine: CTest's own limit only catches a hang.
+    set(desktop ${CMAKE_CURRENT_BINARY_DIR}/${name}_desktop.cmake)
+    file(WRITE ${desktop}
+      "if(DEFINED ${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${KV_LABEL};desktop\"\n"
+      "                       PROCESSORS ${KV_DESKTOP_PROCESSORS} TIMEOUT 1200)\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${desktop})
+  endif()
 endfunction()
 
 # kv_bench(<name> SOURCES ... [LIBS ...])
@@ -71,7 +111,7 @@ function(kv_program_desktop_test name)
   kv_test(${name}
     SOURCES ${KV_SOURCES} ${driver}/ProgramDesktop.cpp ${driver}/ProgramDesktopScreen.cpp
             ${driver}/ProgramDesktopSongs.cpp ${driver}/ProgramDesktopSound.cpp
-    LIBS ${KV_LIBS}
+    LIBS ${KV_LIBS} kv_testing
     LABEL Vimba50)
   if(NOT TARGET ${name})
     return()

@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
+
+#include "testing/FailureArtefacts.h"
 
 namespace kv::test {
 
@@ -74,7 +77,18 @@ XDesktop::XDesktop() : XDesktop(Options{}) {}
 
 XDesktop::XDesktop(Options options) { Start(options); }
 
-XDesktop::~XDesktop() { Stop(); }
+XDesktop::~XDesktop() {
+    KeepScreenOfFailure();
+    Stop();
+}
+
+void XDesktop::KeepScreenOfFailure() {
+    if (!display_ || !CurrentTestFailed()) return;
+    const std::filesystem::path file = FailureArtefact(".ppm");
+    if (file.empty() || file.string() == keptFor_) return;
+    keptFor_ = file.string();
+    if (SaveScreen(file.string())) ReportFailureArtefact(file, "last screen");
+}
 
 void XDesktop::Start(const Options& o) {
     // The server picks a free display number itself and writes it to the
@@ -105,7 +119,7 @@ void XDesktop::Start(const Options& o) {
         return;
     }
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kWaitBound;
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) {
@@ -165,8 +179,7 @@ void XDesktop::Start(const Options& o) {
             [&] {
                 if (wm_ > 0 && waitpid(wm_, nullptr, WNOHANG) == wm_) wm_ = 0;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            },
-            std::chrono::seconds(20));
+            });
         if (!up) {
             why_ = "the window manager did not start";
             XCloseDisplay(d);
@@ -321,13 +334,7 @@ bool XDesktop::Geometry(unsigned long window, int& x, int& y, int& width, int& h
 
 bool XDesktop::Until(const std::function<bool()>& done, const std::function<void()>& step,
                      std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (step) step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return PollUntil(done, WaitOptions{.step = step, .bound = timeout, .rest = std::chrono::milliseconds(5)});
 }
 
 bool XDesktop::SaveScreen(const std::string& path) {

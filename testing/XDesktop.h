@@ -4,9 +4,10 @@
 // connection of the test's own to drive it with XTest input and to read back
 // pixels and window properties. Everything it started stops with it.
 //
-// Waiting is bounded polling: until() calls a step function (pump the
-// program's windows) and checks the condition again until it holds or the
-// time runs out, so a slow machine only waits longer, never fails earlier.
+// Waiting is bounded polling (testing/WaitFor.h): Until() calls a step
+// function (pump the program's windows) and checks the condition again until
+// it holds or the one bound of every wait passes, so a slow machine only
+// waits longer, never fails earlier.
 #include <sys/types.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "testing/WaitFor.h"
 
 namespace kv::test {
 
@@ -69,7 +72,7 @@ public:
 
     // Calls step and checks done until it holds or timeout passes; true when it held.
     static bool Until(const std::function<bool()>& done, const std::function<void()>& step,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                      std::chrono::milliseconds timeout = kWaitBound);
 
 private:
     void Start(const Options& o);
@@ -87,6 +90,14 @@ public:
     // Writes the whole screen as a binary PPM (P6) file, for a test to keep
     // what it saw; false when nothing could be read or written.
     bool SaveScreen(const std::string& path);
+    // When the running test has failed: the screen as it is now, kept as the
+    // test's artefact (testing/FailureArtefacts.h) once per test, and named
+    // on the output. The desktop does it itself as it stops; a rig calls it
+    // earlier when the screen is about to change (a program it ends).
+    void KeepScreenOfFailure();
+
+private:
+    std::string keptFor_;
 };
 
 }  // namespace kv::test

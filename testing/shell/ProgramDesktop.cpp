@@ -1,5 +1,6 @@
 #include "testing/shell/ProgramDesktop.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,10 +8,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "kv/skin/skin_paths.h"
 #include "shell/core/ScreenLevel.h"
+#include "testing/FailureArtefacts.h"
 #include "testing/FileBytes.h"
 
 // Last: its macros (None, Status) would clash with the names above.
@@ -127,10 +130,20 @@ ProgramProcess::ProgramProcess(const fs::path& home, const std::string& display,
     envp.push_back(nullptr);
     std::string program = path;
     char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid = 0;
+    // What the program writes to its output goes to a file in the home, kept
+    // when the test fails (every start appends).
+    const std::string output = ProgramOutput(home).string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv, envp.data()) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&files);
 }
 
 fs::path SoundLevelLog(const fs::path& home) { return home / "sound-levels"; }
+
+fs::path ProgramOutput(const fs::path& home) { return home / "program-output.txt"; }
 
 ProgramProcess::~ProgramProcess() {
     if (pid > 0 && !ended) {
@@ -215,7 +228,22 @@ ProgramDesktop::ProgramDesktop(Options options) : options_(std::move(options)) {
 }
 
 ProgramDesktop::~ProgramDesktop() {
+    // The screen while the program still shows it, and its logs.
+    if (desk_ && kv::test::CurrentTestFailed()) {
+        desk_->KeepScreenOfFailure();
+        if (!home_.empty()) {
+            kv::test::KeepFailureText(".output.txt", kv::test::ReadFileText(ProgramOutput(home_)));
+            if (const std::string log = Log(); !log.empty()) kv::test::KeepFailureText(".log.txt", log);
+        }
+    }
     process_.reset();
+    // A sanitizer's report in the program fails no test by itself: it is
+    // shown, as it was when the program wrote to the test's output.
+    if (!home_.empty()) {
+        const std::string output = kv::test::ReadFileText(ProgramOutput(home_));
+        if (output.find("Sanitizer") != std::string::npos || output.find("runtime error") != std::string::npos)
+            std::cerr << output;
+    }
     if (!home_.empty()) {
         std::error_code ec;
         fs::remove_all(home_, ec);
@@ -241,7 +269,7 @@ bool ProgramDesktop::Start(std::chrono::milliseconds timeout) {
 bool ProgramDesktop::Terminate() {
     if (!process_ || process_->pid <= 0) return false;
     if (!process_->ended) ::kill(process_->pid, SIGTERM);
-    return process_->WaitEnd(15s) && process_->ExitCode() == 0;
+    return process_->WaitEnd(kv::test::kWaitBound) && process_->ExitCode() == 0;
 }
 
 int32_t ProgramDesktop::MainX() const {
@@ -285,8 +313,12 @@ bool ProgramDesktop::Shows(const Place& p, const Picture& pic, int32_t px, int32
 }
 
 bool ProgramDesktop::Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    return kv::test::XDesktop::Until(
-        done, [] { std::this_thread::sleep_for(50ms); }, timeout);
+    return kv::test::PollUntil(done, kv::test::WaitOptions{.bound = timeout, .rest = 50ms});
+}
+
+::testing::AssertionResult ProgramDesktop::WaitFor(std::string_view awaited, const std::function<bool()>& done,
+                                                   const std::function<std::string()>& seen) {
+    return kv::test::WaitFor(awaited, done, seen, kv::test::WaitOptions{.rest = 50ms});
 }
 
 void ProgramDesktop::Click(const Place& p) {

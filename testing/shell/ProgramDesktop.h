@@ -16,10 +16,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "testing/WaitFor.h"
 #include "testing/XDesktop.h"
 
 // Skips the test when the program cannot run here (no content, no X server).
@@ -84,6 +86,8 @@ struct ProgramProcess {
 // Where the program's null sound device logs the peak of each 10 ms tick
 // that played something (nothing while nothing plays).
 fs::path SoundLevelLog(const fs::path& home);
+// Where a run of the program writes its standard output and error.
+fs::path ProgramOutput(const fs::path& home);
 
 // The default skin as the program reads it on a screen of the given size.
 struct SkinPlaces {
@@ -130,7 +134,7 @@ public:
     ProgramProcess& Launch(const std::string& path = "");
     ProgramProcess& Process() { return *process_; }
     // Starts the program and waits until MAIN shows its arranger button lit.
-    bool Start(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    bool Start(std::chrono::milliseconds timeout = kv::test::kWaitBound);
     // Ends it with a termination signal: true when it ended with status 0.
     bool Terminate();
 
@@ -147,8 +151,13 @@ public:
     ::testing::AssertionResult ShowsElement(const std::string& name, int32_t left, int32_t top, bool active);
 
     // Waits for a condition, polling every 50 ms (a loaded machine starts the
-    // program slowly: the default is generous, it only waits longer).
-    static bool Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // program slowly: the default is the one generous bound of every wait,
+    // testing/WaitFor.h; it only waits longer).
+    static bool Wait(const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound);
+    // The same wait, whose failure names what was awaited and, when seen is
+    // given, what it described at the last look.
+    static ::testing::AssertionResult WaitFor(std::string_view awaited, const std::function<bool()>& done,
+                                              const std::function<std::string()>& seen = {});
     // Moves there, waits for the rollover and clicks.
     void Click(const Place& p);
     // Presses at one place, moves in steps to another and lets go.
@@ -169,18 +178,18 @@ public:
     std::vector<int> SoundLevels() const;
     // A tick after the first `from` peaked above a quiet sound's level
     // (-30 dBFS) within the time: something was heard.
-    bool SoundRises(size_t from, std::chrono::milliseconds timeout);
+    bool SoundRises(size_t from, std::chrono::milliseconds timeout = kv::test::kWaitBound);
     // The output fell silent within the time: a second of ticks that all
     // stayed below a whisper, or a second without ticks (nothing plays).
-    bool SoundFalls(std::chrono::milliseconds timeout);
+    bool SoundFalls(std::chrono::milliseconds timeout = kv::test::kWaitBound);
 
     // ---- what the sample pool's test needs
     // A point inside the first loop the pool's archive view shows (a clip's
     // light body), once two looks half a second apart agree (a refilled view
     // flies its loops in); none when the view showed none within the time.
     // The looks are grabbed as Screen does.
-    std::optional<std::pair<int32_t, int32_t>> SettledLoop(
-        const Place& view, const std::string& step, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<std::pair<int32_t, int32_t>> SettledLoop(const Place& view, const std::string& step,
+                                                           std::chrono::milliseconds timeout = kv::test::kWaitBound);
     // The whole screen, grabbed as Grab does and read back (empty when it
     // could not be taken): for looking over a large place at once.
     Picture Screen(const std::string& step);
@@ -200,5 +209,8 @@ private:
 // program's own bridge library in the program's mix container; the bridge
 // is loaded without a display. False when it could not be written.
 bool WriteToneSong(const fs::path& programFolder, const fs::path& mix);
+// The same tone for `bars` bars (two-bar clips end to end): a song that
+// plays on while a test on a busy machine makes its checks.
+bool WriteToneSong(const fs::path& programFolder, const fs::path& mix, int bars);
 
 }  // namespace kv::shell::test

@@ -12,7 +12,10 @@ namespace kv::shell::test {
 
 namespace {
 
-bool MakeToneSong(const fs::path& program, const fs::path& mix) {
+// Beats of one clip of the tone: two bars.
+constexpr int kClipBeats = 8;
+
+bool MakeToneSong(const fs::path& program, const fs::path& mix, int bars) {
     const fs::path engineData = mix.parent_path() / "tone.engine";
     {
         kv::test::LoadedLibrary bridge((program / "libSoundgate.so").string());
@@ -22,10 +25,12 @@ bool MakeToneSong(const fs::path& program, const fs::path& mix) {
             return false;
         // The track at the mixer's defaults (volume 500, pan in the middle),
         // as a song the program saved has it.
-        const bool made =
-            bridge.Call<int>("ArrangerCreateNewClip", 0, 0.0f, 8.0, "TonA", tone.c_str(), 1, -1, 0, 0, 0, 0, -1) == 0 &&
-            bridge.Call<int>("SetTrackVol", 0, 0.5) == 0 && bridge.Call<int>("SetTrackPan", 0, 0.5) == 0 &&
-            bridge.Call<int>("SaveMix", engineData.c_str(), 0) == 0;
+        bool made = true;
+        for (int beat = 0; made && beat < bars * 4; beat += kClipBeats)
+            made = bridge.Call<int>("ArrangerCreateNewClip", 0, float(beat), double(kClipBeats), "TonA", tone.c_str(),
+                                    1, -1, 0, 0, 0, 0, -1) >= 0;
+        made = made && bridge.Call<int>("SetTrackVol", 0, 0.5) == 0 && bridge.Call<int>("SetTrackPan", 0, 0.5) == 0 &&
+               bridge.Call<int>("SaveMix", engineData.c_str(), 0) == 0;
         bridge.Call<int>("DoSoundgateCleanUp");
         if (!made) return false;
     }
@@ -38,12 +43,14 @@ bool MakeToneSong(const fs::path& program, const fs::path& mix) {
 
 }  // namespace
 
-bool WriteToneSong(const fs::path& programFolder, const fs::path& mix) {
+bool WriteToneSong(const fs::path& programFolder, const fs::path& mix) { return WriteToneSong(programFolder, mix, 2); }
+
+bool WriteToneSong(const fs::path& programFolder, const fs::path& mix, int bars) {
     // The bridge here shows no song view.
     const char* shown = std::getenv("DISPLAY");
     const std::optional<std::string> display = shown ? std::optional<std::string>(shown) : std::nullopt;
     ::unsetenv("DISPLAY");
-    const bool written = MakeToneSong(programFolder, mix);
+    const bool written = MakeToneSong(programFolder, mix, bars);
     if (display) ::setenv("DISPLAY", display->c_str(), 1);
     return written;
 }

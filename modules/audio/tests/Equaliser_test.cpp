@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -49,28 +50,46 @@ std::vector<float> Noise(int frames, unsigned seed) {
     return v;
 }
 
+// The reader must take designs while the writer runs, on any machine: on a
+// busy one the writer could otherwise finish all its writes before the
+// reader ran once, or keep a write under way at every look. So the writer
+// hands over: after each round of writes it waits until the reader took a
+// design (the reader keeps reading during the rounds, where a torn read
+// would show).
 TEST(EqualiserBlockTest, DesignsWrittenWhileReadAreNeverMixed) {
     ASSERT_FALSE(Design(kA.left[0], kB.left[1], 1.0f, 0.0f).Stable() &&
                  Design(kB.left[0], kA.left[1], 1.0f, 0.0f).Stable())
         << "the two designs must not mix into a stable one";
+    constexpr int kRounds = 100, kWritesPerRound = 2000;
     MasterMixerBlock block;
     block.StoreBand(kBand, kA);
     std::atomic<bool> done{false};
+    std::atomic<int> taken{0};
+    int handedOver = 0;
     std::thread writer([&] {
-        for (int i = 0; i < 200000 && !done.load(std::memory_order_relaxed); ++i)
-            block.StoreBand(kBand, i % 2 == 0 ? kB : kA);
+        // Only a reader that can never take a band (a broken lock) keeps the
+        // writer waiting this long; a busy machine costs a wait for the
+        // reader's turn each round, so the rounds are few.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < kWritesPerRound; ++i) block.StoreBand(kBand, i % 2 == 0 ? kB : kA);
+            const int before = taken.load();
+            while (taken.load() == before && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+            if (taken.load() == before) break;
+            ++handedOver;
+        }
         done.store(true);
     });
-    int taken = 0, mixed = 0;
+    int mixed = 0;
     while (!done.load()) {
         EqBandDesign d;
         if (!block.LoadBand(kBand, d)) continue;
-        ++taken;
+        taken.fetch_add(1);
         if (!(d == kA || d == kB)) ++mixed;
     }
     writer.join();
-    EXPECT_EQ(mixed, 0);
-    EXPECT_GT(taken, 0);
+    EXPECT_EQ(mixed, 0) << "of " << taken.load() << " designs taken";
+    EXPECT_EQ(handedOver, kRounds) << "the reader took no design while the writer waited";
 }
 
 // The peak of the equaliser's output over 400 blocks of noise while `write`

@@ -30,6 +30,8 @@ struct WindowDesktop : ::testing::Test {
         layer = std::make_unique<WindowLayer>(std::move(b));
     }
     void TearDown() override {
+        // A failed test keeps the screen while its windows still show.
+        if (x) x->KeepScreenOfFailure();
         layer.reset();
         x.reset();
     }
@@ -43,7 +45,7 @@ struct WindowDesktop : ::testing::Test {
         unsigned long w = 0;
         return backend->X11Handles(id, d, w) ? w : 0;
     }
-    bool Until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds t = kv::test::kWaitBound) {
         return XDesktop::Until(
             done, [this] { layer->Pump(); }, t);
     }

@@ -43,13 +43,11 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 // Waits until a place shows the same for a second (a view refilled after a
 // click has drawn its new content).
 bool Settled(kv::test::XDesktop& desk, const Place& p) {
-    return ProgramDesktop::Wait(
-        [&] {
-            const std::vector<uint32_t> before = Sample(desk, p, kLookStep);
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            return Differences(Sample(desk, p, kLookStep), before) == 0;
-        },
-        std::chrono::seconds(20));
+    return ProgramDesktop::Wait([&] {
+        const std::vector<uint32_t> before = Sample(desk, p, kLookStep);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return Differences(Sample(desk, p, kLookStep), before) == 0;
+    });
 }
 
 // Whether a place shows more than one colour.
@@ -141,7 +139,7 @@ protected:
         const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
         auto shown = [&] { return Desk().GetPixel(middle.x, middle.y) != closed; };
         run.CtrlKey(key);
-        if (!ProgramDesktop::Wait(shown, 10s)) {
+        if (!ProgramDesktop::Wait(shown)) {
             ADD_FAILURE() << "Ctrl+" << key << ": no dialog";
             return false;
         }
@@ -149,11 +147,11 @@ protected:
         run.Type(name);
         run.Grab("dialog-" + key + "-" + name);
         Desk().GetKey("Return");
-        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); }, 30s);
-        const bool gone = ProgramDesktop::Wait([&] { return !shown(); }, 10s);
+        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); });
+        const bool gone = ProgramDesktop::Wait([&] { return !shown(); });
         if (!gone) {
             Desk().GetKey("Escape");
-            ProgramDesktop::Wait([&] { return !shown(); }, 5s);
+            ProgramDesktop::Wait([&] { return !shown(); });
         }
         return written && gone;
     }
@@ -243,12 +241,12 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const kv::skin::ZkSceneRecord* pool = run.Skin().Scene("SAMPLEPOOL");
     ASSERT_TRUE(pool);
     const int32_t px = run.MainX() + pool->windowLeft, py = run.MainY() + pool->windowTop;
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("SP_BASS", px, py, false)); }, 10s))
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("SP_BASS", px, py, false)); }))
         << "the pool did not open: " << run.ShowsElement("SP_BASS", px, py, false).message();
     const Place view = run.PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL");
     run.Click(run.PlaceOf("SP_BEATS", "SAMPLEPOOL"));
     // The view reads its pictures on its first frame: slow on a loaded machine.
-    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); }, 20s);
+    const bool listed = ProgramDesktop::Wait([&] { return ShowsSomething(desk, view); });
     EXPECT_TRUE(run.Grab("2-pool"));
     EXPECT_TRUE(listed) << "the pool's archive view shows no loops of the category";
     // A click on the first loop (the view's double click) previews it: the
@@ -263,7 +261,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         const size_t ticks = run.SoundLevels().size();
         desk.Click(drumX, drumY);
         desk.Click(drumX, drumY);
-        EXPECT_TRUE(run.SoundRises(ticks, 10s)) << "the loop's preview did not reach the sound output";
+        EXPECT_TRUE(run.SoundRises(ticks)) << "the loop's preview did not reach the sound output";
     }
 
     // 3. A drum loop dragged onto track 1 at bar 2 and a bass loop onto
@@ -286,16 +284,16 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         desk.MoveTo(drumX, drumY);
         std::this_thread::sleep_for(500ms);
         run.Drag(drumX, drumY, bar2.x + 4 + kGrab, track1.Cy());
-        ProgramDesktop::Wait([&] { return shows(track1); }, 15s);
+        ProgramDesktop::Wait([&] { return shows(track1); });
         EXPECT_TRUE(run.Grab("3-drum"));
         run.Click(run.PlaceOf("SP_BASS", "SAMPLEPOOL"));
         std::this_thread::sleep_for(500ms);
         Settled(desk, view);
         const auto [bassX, bassY] = FirstLoop(desk, view);
         run.Drag(bassX, bassY, bar7.x + 4 + kGrab, track2.Cy());
-        placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 15s);
+        placed = ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); });
         EXPECT_TRUE(run.Grab("3-arranged"));
-        EXPECT_TRUE(placed) << "the arranger showed no clip within 15 s of a loop dragged out of the pool onto"
+        EXPECT_TRUE(placed) << "the arranger showed no clip after a loop dragged out of the pool onto"
                             << (shows(track1) ? "" : " track 1") << (shows(track1) || shows(track2) ? "" : " and")
                             << (shows(track2) ? "" : " track 2");
     }
@@ -318,16 +316,16 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         // it; without the loop it would go on through bar 4 to its end.
         const Place cell2 = run.PlaceOf("MA_TAKT_02"), cell3 = run.PlaceOf("MA_TAKT_03");
         run.Drag(cell2.Cx(), cell2.Cy(), cell3.Cx(), cell3.Cy(), 6);
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayBar(1, 5) == 2; }, 5s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayBar(1, 5) == 2; }))
             << "the frame on the ruler did not set the play bar to the loop's start";
         run.Click(run.PlaceOf("MA_LOOP"));
-        EXPECT_TRUE(
-            ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true)); }, 5s))
-            << "the loop button is not lit";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] {
+            return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), true));
+        })) << "the loop button is not lit";
         EXPECT_TRUE(run.Grab("4-loop-region"));
 
         // The preview has played out: what sounds next is the song.
-        EXPECT_TRUE(run.SoundFalls(60s)) << "the preview did not fall silent";
+        EXPECT_TRUE(run.SoundFalls(kv::test::kWaitBound)) << "the preview did not fall silent";
         const size_t silent = run.SoundLevels().size();
         // Space plays: the song is heard, the time display runs, the play
         // line and the meters move; Space stops.
@@ -339,23 +337,21 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         const Place row{arranger.x, arranger.y + 40, arranger.w, 3};
         const std::vector<uint32_t> time0 = Sample(desk, time, kLookStep), row0 = Sample(desk, row, kLookStep);
         desk.GetKey("space");
-        EXPECT_TRUE(run.SoundRises(silent, 10s)) << "the playing song does not reach the sound output";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); }, 10s)) << "the meters stand";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time, kLookStep), time0) > 0; }, 5s))
+        EXPECT_TRUE(run.SoundRises(silent)) << "the playing song does not reach the sound output";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ShowsSomething(desk, meter); })) << "the meters stand";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, time, kLookStep), time0) > 0; }))
             << "the time display stands still";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row, kLookStep), row0) > 0; }, 5s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Differences(Sample(desk, row, kLookStep), row0) > 0; }))
             << "no play line moves";
         EXPECT_TRUE(run.Grab("4-playing"));
         // The play bar runs 2, 3 and back to 2 (a bar lasts 1.7 s), never
         // into bar 4; the song, 12 s long, goes on past its end.
         std::vector<int> bars;
-        ProgramDesktop::Wait(
-            [&] {
-                const int bar = PlayBar(1, 5);
-                if (bar != 0 && (bars.empty() || bars.back() != bar)) bars.push_back(bar);
-                return bars.size() >= 2 && bars[bars.size() - 2] == 3 && bars.back() == 2;
-            },
-            30s);
+        ProgramDesktop::Wait([&] {
+            const int bar = PlayBar(1, 5);
+            if (bar != 0 && (bars.empty() || bars.back() != bar)) bars.push_back(bar);
+            return bars.size() >= 2 && bars[bars.size() - 2] == 3 && bars.back() == 2;
+        });
         std::string seen;
         for (int b : bars) seen += " " + std::to_string(b);
         EXPECT_TRUE(bars.size() >= 2 && bars[bars.size() - 2] == 3 && bars.back() == 2)
@@ -364,16 +360,17 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         EXPECT_TRUE(run.Grab("4-looped"));
         EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), true)) << "the song ended before Space";
         desk.GetKey("space");
-        std::this_thread::sleep_for(500ms);
-        const std::vector<uint32_t> stopped = Sample(desk, time, kLookStep);
-        std::this_thread::sleep_for(1500ms);
-        EXPECT_EQ(Differences(Sample(desk, time, kLookStep), stopped), 0u) << "Space did not stop the song";
-        EXPECT_TRUE(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false)) << "Play is still lit";
+        // Stopped: Play dark, and the time display stands (while a song
+        // plays it changes at every frame the program draws).
+        EXPECT_TRUE(ProgramDesktop::WaitFor("Play to go dark after Space", [&] {
+            return bool(run.ShowsElement("MA_PLAY", run.MainX(), run.MainY(), false));
+        }));
+        EXPECT_TRUE(Settled(desk, time)) << "Space did not stop the song";
         // The loop off again, for the song to play through.
         run.Click(run.PlaceOf("MA_LOOP"));
-        EXPECT_TRUE(ProgramDesktop::Wait(
-            [&] { return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false)); }, 5s))
-            << "the loop button stays lit";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] {
+            return bool(run.ShowsElement("MA_LOOP", run.MainX(), run.MainY(), false));
+        })) << "the loop button stays lit";
     }
 
     // 5. The mixer: track 2's fader down, its pan to the left, the master
@@ -382,7 +379,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
     ASSERT_TRUE(strips);
     const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
         << "the mixer did not open";
     const Place volume2 = run.PlaceOf("MX_VOL_02", "MIXER"), pan2 = run.PlaceOf("MX_PAN_02", "MIXER");
     const Place volume3 = run.PlaceOf("MX_VOL_03", "MIXER"), pan3 = run.PlaceOf("MX_PAN_03", "MIXER");
@@ -405,7 +402,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     ASSERT_TRUE(effects);
     const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
     run.Click(run.PlaceOf("MX_REVERB_ON", "MIXEREFFECTS"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_REVERB_ON", ex, ey, true)); }))
         << "the reverb is not on";
     EXPECT_TRUE(run.Grab("5-mixer"));
     const std::vector<uint32_t> mixed2 = Row(volume2), panned2 = Row(pan2);
@@ -428,20 +425,20 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     }
     EXPECT_TRUE(run.Grab("6-saved"));
     run.Click(run.PlaceOf("MA_CLOSE"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << "no end question";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << "no end question";
     EXPECT_TRUE(run.Grab("6-question"));
     PressBox("DB_BUTTON1");
     if (!run.Process().WaitEnd(3s)) {
         // A song with edits: the second question, whether to drop them. A
         // loaded machine may also just take longer to end.
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }, 20s))
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }))
             << "the program neither ended nor asked: " << BoxMessage();
         if (!run.Process().WaitEnd(0ms)) {
             EXPECT_TRUE(run.Grab("6-drop-question"));
             PressBox("DB_BUTTON1");
         }
     }
-    ASSERT_TRUE(run.Process().WaitEnd(20s)) << "Yes did not end the program";
+    ASSERT_TRUE(run.Process().WaitEnd(kv::test::kWaitBound)) << "Yes did not end the program";
     EXPECT_EQ(run.Process().ExitCode(), 0);
 
     // 7. A restart and Ctrl+O "first": the mixer's settings are back.
@@ -453,9 +450,9 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     EXPECT_TRUE(ThroughDialog("o", "first", mixes / "first.mix")) << "Ctrl+O after a restart";
     EXPECT_EQ(fs::last_write_time(mixes / "first.mix"), savedAt) << "opening the song changed its file";
     run.Click(run.PlaceOf("MA_MIXER"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
         << "the mixer did not open after the load";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) == mixed2 && Row(pan2) == panned2; }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) == mixed2 && Row(pan2) == panned2; }))
         << "track 2's fader and pan are not as they were saved";
     EXPECT_TRUE(run.ShowsElement("MX_REVERB_ON", ex, ey, true)) << "the reverb is not on after the load";
     EXPECT_TRUE(run.Grab("7-loaded"));
@@ -499,7 +496,7 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     if (placed) {
         run.Click(run.PlaceOf("MA_MAIN"));
         // The loaded song's clips are back on their tracks.
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }, 10s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return shows(track1) && shows(track2); }))
             << "the loaded song's clips are not on tracks 1 and 2";
         std::this_thread::sleep_for(500ms);
         const Place bar2 = run.PlaceOf("MA_TAKT_02"), bar6 = run.PlaceOf("MA_TAKT_06");
@@ -512,24 +509,23 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         ASSERT_GE(at2, 0) << "no clip on track 1";
         auto near = [&](int32_t x) { return std::abs(ClipLeft(desk, track1) - x) <= 4; };
         run.Drag(bar2.x + 10, track1.Cy(), bar6.x + 10, track1.Cy());
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; }, 15s))
-            << "the clip did not move";
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; })) << "the clip did not move";
         desk.MoveTo(arranger.Cx(), arranger.y + arranger.h - 20);
         run.CtrlKey("z");
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return near(at2); }, 15s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return near(at2); }))
             << "Ctrl+Z did not take the move back: the clip begins at " << ClipLeft(desk, track1) << ", not " << at2;
         EXPECT_TRUE(run.Grab("9-undone"));
         run.CtrlKey("y");
         // The redone clip left bar 2 again.
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; }, 15s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(desk, track1) > at2 + 20; }))
             << "Ctrl+Y did not move the clip again: it begins at " << ClipLeft(desk, track1);
         EXPECT_TRUE(run.Grab("9-redone"));
         run.Click(run.PlaceOf("MA_CLOSE"));
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << "no end question";
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << "no end question";
         PressBox("DB_BUTTON1");
         std::this_thread::sleep_for(500ms);
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "the changed song was dropped without a question";
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 5s)) << "no question before the song is dropped";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << "no question before the song is dropped";
         EXPECT_TRUE(run.Grab("9-question"));
         PressBox("DB_BUTTON2");
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "No ended the program";

@@ -39,7 +39,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     kv::test::XDesktop& desk = run.Desk();
     const kv::skin::ZkSceneRecord* box = run.Skin().Scene("DIALOGBOX");
     ASSERT_TRUE(box);
-    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound) {
         return ProgramDesktop::Wait(done, timeout);
     };
 
@@ -47,7 +47,7 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     const Place play = run.PlaceOf("MA_PLAY");
     const int px = play.Cx(), py = play.Cy();
     // MAIN is up once its play key shows (it is lighter than the black around).
-    ASSERT_TRUE(wait([&] { return desk.GetPixel(px, py) != 0u; }, 20s)) << "MAIN did not show";
+    ASSERT_TRUE(wait([&] { return desk.GetPixel(px, py) != 0u; })) << "MAIN did not show";
 
     // A rest on the play key shows its tip above the pointer; a move hides it.
     const int tipTop = py - 40, tipLeft = px - 10;
@@ -55,10 +55,10 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     std::this_thread::sleep_for(700ms);
     const int tipBefore = InkIn(desk, tipLeft, tipTop, 160, 30);
     desk.MoveTo(px, py);
-    EXPECT_TRUE(wait([&] { return InkIn(desk, tipLeft, tipTop, 160, 30) > tipBefore + 10; }, 5s)) << "no tip";
+    EXPECT_TRUE(wait([&] { return InkIn(desk, tipLeft, tipTop, 160, 30) > tipBefore + 10; })) << "no tip";
     run.Grab("main_tip");
     desk.MoveTo(px + 200, py - 300);
-    EXPECT_TRUE(wait([&] { return InkIn(desk, tipLeft, tipTop, 160, 30) <= tipBefore; }, 5s)) << "the tip stayed";
+    EXPECT_TRUE(wait([&] { return InkIn(desk, tipLeft, tipTop, 160, 30) <= tipBefore; })) << "the tip stayed";
 
     // The menu key opens the arranger's menu as a list below it; Esc closes it.
     const Place menuKey = run.PlaceOf("MA_CONTEXT");
@@ -92,13 +92,13 @@ TEST(Vimba50Menus, MenuKeyTipAndTheBoxMovedByItsTitleBar) {
     constexpr int dx = -150, dy = 120;
     run.Drag(grabX, grabY, grabX + dx, grabY + dy, 10);
     int nx = 0, ny = 0;
-    EXPECT_TRUE(wait([&] { return boxAt(nx, ny) && nx == bx + dx && ny == by + dy; }, 5s))
+    EXPECT_TRUE(wait([&] { return boxAt(nx, ny) && nx == bx + dx && ny == by + dy; }))
         << "the box is at " << nx << "," << ny << ", was at " << bx << "," << by;
     run.Grab("box_moved");
 
     // Yes, at the box's new place, ends the program.
     desk.Click(nx + yes->left + yes->width / 2, ny + yes->top + yes->height / 2);
-    ASSERT_TRUE(run.Process().WaitEnd(20s)) << "Yes did not end the program";
+    ASSERT_TRUE(run.Process().WaitEnd(kv::test::kWaitBound)) << "Yes did not end the program";
     EXPECT_EQ(run.Process().ExitCode(), 0) << "Yes did not end the program";
 }
 

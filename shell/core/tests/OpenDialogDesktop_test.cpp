@@ -45,16 +45,16 @@ TEST(OpenDialogDesktop, TheTypedNameOpensTheSong) {
         // typed before it showed are in its name field.
         const bool atOnce = round != 1;
         if (atOnce) run.Type("start");
-        ASSERT_TRUE(ProgramDesktop::Wait(shown, 10s)) << "Ctrl+O showed no dialog";
+        ASSERT_TRUE(ProgramDesktop::Wait(shown)) << "Ctrl+O showed no dialog";
         if (!atOnce) run.Type("start");
         std::this_thread::sleep_for(500ms);
         run.Grab("typed-" + std::to_string(round + 1));
         desk.GetKey("Return");
-        const bool gone = ProgramDesktop::Wait([&] { return !shown(); }, 10s);
+        const bool gone = ProgramDesktop::Wait([&] { return !shown(); });
         if (!gone) {
             run.Grab("stayed-" + std::to_string(round + 1));
             desk.GetKey("Escape");
-            ProgramDesktop::Wait([&] { return !shown(); }, 5s);
+            ProgramDesktop::Wait([&] { return !shown(); });
         }
         EXPECT_TRUE(gone) << "the dialog did not take the typed name";
         EXPECT_EQ(fs::last_write_time(song), before) << "opening the song changed its file";

@@ -70,14 +70,14 @@ protected:
     // Opens the pool: the main group's buttons, Beats lit.
     ::testing::AssertionResult OpenPool() {
         run.Click(run.PlaceOf("MA_SAMPLEPOOL"));
-        if (!ProgramDesktop::Wait([&] { return Shown("SP_BASS", false); }, 10s))
+        if (!ProgramDesktop::Wait([&] { return Shown("SP_BASS", false); }))
             return ::testing::AssertionFailure() << "the pool did not open";
         return ::testing::AssertionSuccess();
     }
     // A category button clicked: lit, its listing in the view.
     ::testing::AssertionResult Category(const char* button, const std::string& step) {
         run.Click(InPool(button));
-        if (!ProgramDesktop::Wait([&] { return Shown(button, true); }, 10s))
+        if (!ProgramDesktop::Wait([&] { return Shown(button, true); }))
             return ::testing::AssertionFailure() << button << " is not lit";
         std::this_thread::sleep_for(500ms);
         screen = run.Screen(step);
@@ -90,33 +90,29 @@ protected:
         // a clip under a resting pointer glows in for a while, and a glow
         // still growing would count as part of the menu.
         Picture plain = run.Screen(step + "-before");
-        ProgramDesktop::Wait(
-            [&] {
-                std::this_thread::sleep_for(300ms);
-                const Picture again = run.Screen(step + "-before");
-                bool still = again.width == plain.width && plain.width == run.Width();
-                for (int32_t k = 0; still && k < 200 && y + k < run.Height(); ++k)
-                    still = again.At(x + 30, y + k) == plain.At(x + 30, y + k);
-                plain = again;
-                return still;
-            },
-            10s);
+        ProgramDesktop::Wait([&] {
+            std::this_thread::sleep_for(300ms);
+            const Picture again = run.Screen(step + "-before");
+            bool still = again.width == plain.width && plain.width == run.Width();
+            for (int32_t k = 0; still && k < 200 && y + k < run.Height(); ++k)
+                still = again.At(x + 30, y + k) == plain.At(x + 30, y + k);
+            plain = again;
+            return still;
+        });
         Desk().MoveTo(x, y);
         Desk().Press(3);
         std::this_thread::sleep_for(150ms);
         Desk().Release(3);
         int height = 0;
-        ProgramDesktop::Wait(
-            [&] {
-                screen = run.Screen(step);
-                if (screen.width != run.Width() || plain.width != run.Width()) return false;
-                height = 0;
-                while (y + height + 1 < run.Height() &&
-                       screen.At(x + 30, y + height + 1) != plain.At(x + 30, y + height + 1))
-                    ++height;
-                return height > 8;
-            },
-            10s);
+        ProgramDesktop::Wait([&] {
+            screen = run.Screen(step);
+            if (screen.width != run.Width() || plain.width != run.Width()) return false;
+            height = 0;
+            while (y + height + 1 < run.Height() &&
+                   screen.At(x + 30, y + height + 1) != plain.At(x + 30, y + height + 1))
+                ++height;
+            return height > 8;
+        });
         if (height <= 8) return 0;
         // The rows that differ may reach below the menu, where a glow of the
         // clip under the pointer went out as the menu opened. The menu's own
@@ -186,7 +182,7 @@ protected:
         const uint32_t closed = Desk().GetPixel(mx, my);
         auto open = [&] { return Desk().GetPixel(mx, my) != closed; };
         run.CtrlKey(key);
-        if (!ProgramDesktop::Wait(open, 10s)) return false;
+        if (!ProgramDesktop::Wait(open)) return false;
         std::this_thread::sleep_for(1000ms);
         if (name.empty()) {
             // The only file of the folder, first in the list: a double click.
@@ -200,7 +196,7 @@ protected:
             run.Grab("dialog-" + key);
             Desk().GetKey("Return");
         }
-        return ProgramDesktop::Wait([&] { return !open(); }, 30s);
+        return ProgramDesktop::Wait([&] { return !open(); });
     }
     // The name in the box's edit field replaced by a typed one.
     void TypeInBox(const std::string& text) {
@@ -222,7 +218,7 @@ protected:
         const int height = RightClickMenu(clip->first, clip->second, step + "-menu");
         if (height == 0) return ::testing::AssertionFailure() << "no menu on the user's sample";
         PickEntry(clip->first, clip->second, height, entry, 6);
-        if (!ProgramDesktop::Wait([&] { return BoxShown(); }, 10s))
+        if (!ProgramDesktop::Wait([&] { return BoxShown(); }))
             return ::testing::AssertionFailure() << "no box for entry " << entry;
         std::this_thread::sleep_for(300ms);
         run.Grab(step + "-box");
@@ -250,7 +246,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     ASSERT_TRUE(Category("SP_BASS", "bass"));
     EXPECT_TRUE(Shown("SP_BEATS", false));
     // A loaded machine refills the view later than a quiet one.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("bass"), view) > 0; }, 10s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("bass"), view) > 0; }))
         << "no bass loops";
 
     // A right click in the view: the sort menu; its second of four entries
@@ -260,7 +256,7 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     const int height = RightClickMenu(rx, ry, "menu");
     ASSERT_GT(height, 0) << "no menu";
     PickEntry(rx, ry, height, 2, 4);
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(rx + 30, ry + 2) == under; }, 10s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(rx + 30, ry + 2) == under; }))
         << "the menu stayed open";
     ASSERT_TRUE(ProgramDesktop::Wait([&] {
         screen = run.Screen("sorted");
@@ -278,11 +274,11 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     EXPECT_FALSE(run.SoundRises(0, 100ms)) << "the program sounded before the preview";
     Desk().Click(clip->first, clip->second);
     Desk().Click(clip->first, clip->second);
-    EXPECT_TRUE(run.SoundRises(ticks, 10s)) << "the preview did not reach the sound output";
+    EXPECT_TRUE(run.SoundRises(ticks)) << "the preview did not reach the sound output";
     run.Grab("preview");
     EXPECT_EQ(Desk().Stacking(), beforePreview) << "a window opened on the preview";
     EXPECT_FALSE(run.Process().WaitEnd(100ms)) << "the program ended";
-    EXPECT_TRUE(run.SoundFalls(60s)) << "the preview did not fall silent";
+    EXPECT_TRUE(run.SoundFalls(kv::test::kWaitBound)) << "the preview did not fall silent";
 }
 
 // A hand rests before it right-clicks, on a clip or on the view's empty
@@ -307,7 +303,7 @@ TEST_F(PoolDesktop, ARightClickAfterTheHandRestedOpensTheMenu) {
             const uint32_t under = run.Screen(step + "-plain").At(x + 30, y + 2);
             EXPECT_GT(RightClickMenu(x, y, step), 0) << "no menu at " << x << "," << y << " after " << rest.count();
             Desk().GetKey("Escape");
-            EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(x + 30, y + 2) == under; }, 10s))
+            EXPECT_TRUE(ProgramDesktop::Wait([&] { return Desk().GetPixel(x + 30, y + 2) == under; }))
                 << "the menu stayed open";
         }
 }
@@ -320,7 +316,7 @@ TEST_F(PoolDesktop, ALoopDraggedOntoTrack1IsInTheSong) {
     // The clips per track of the song saved under a name.
     auto save = [&](const std::string& name, SavedSong& song) {
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
-        if (!ThroughFileDialog("s", name) || !ProgramDesktop::Wait([&] { return fs::exists(file); }, 10s)) return false;
+        if (!ThroughFileDialog("s", name) || !ProgramDesktop::Wait([&] { return fs::exists(file); })) return false;
         return ReadSavedSong(file, song);
     };
     const Place view = InPool("SP_SAMPLE_WINDOW");
@@ -392,7 +388,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     // Ctrl+I, a double click on the MP3: decoded beside the user's data, a new
     // sample.
     ASSERT_TRUE(ThroughFileDialog("i", "")) << "Ctrl+I";
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, "tone.wav"); }, 30s)) << "the import is not listed";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, "tone.wav"); })) << "the import is not listed";
     MappedWav decoded;
     ASSERT_EQ(decoded.Open(wav.string(), WavLimits{.maxDataBytes = uint64_t(1) << 31}), WavStatus::Ok);
     EXPECT_EQ(decoded.Format().sampleRate, 44100u);
@@ -404,7 +400,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     const Place view = InPool("SP_SAMPLE_WINDOW");
     ASSERT_TRUE(OpenPool());
     ASSERT_TRUE(Category("SP_MYSOUNDS", "mysounds"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("mysounds"), view) > 0; }, 10s))
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("mysounds"), view) > 0; }))
         << "My sounds shows no clip";
 
     // Rename: the list holds the new name, the file stays.
@@ -417,7 +413,7 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     run.Grab("rename-typed");
     run.Click(InBox("DB_BUTTON1"));
     // The record keeps its file's name; the title is the new name.
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, "drone"); }, 10s)) << "the rename is not saved";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, "drone"); })) << "the rename is not saved";
     EXPECT_TRUE(fs::exists(wav));
     run.Grab("renamed");
 
@@ -427,12 +423,11 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     TypeInBox("straight beat 01");
     const std::string saved = kv::test::ReadFileText(list);
     run.Click(InBox("DB_BUTTON1"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; }, 10s))
-        << "the box did not ask again";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; })) << "the box did not ask again";
     run.Grab("taken-asked");
     EXPECT_EQ(kv::test::ReadFileText(list), saved);
     run.Click(InBox("DB_BUTTON2"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }, 10s));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }));
 
     // A saved list that cannot be written (a folder in the way of its
     // temporary file): the box says so, the old name stays.
@@ -441,20 +436,20 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     const fs::path blocker = run.Data() / "temp_d_Kuvo5.inf";
     fs::create_directories(blocker / "x");
     run.Click(InBox("DB_BUTTON1"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; }, 10s)) << "no message";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; })) << "no message";
     run.Grab("unwritable-told");
     fs::remove_all(blocker);
     EXPECT_TRUE(Listed(list, "drone"));
     EXPECT_FALSE(Listed(list, "other"));
     run.Click(InBox("DB_BUTTON1"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }, 10s));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }));
 
     // Delete asks first; Yes: the sample leaves the list and the view, its
     // file stays.
     ASSERT_TRUE(SampleMenu(view, 6, "delete"));
     run.Click(InBox("DB_BUTTON1"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !Listed(list, "drone"); }, 10s)) << "the delete is not saved";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("deleted"), view) == 0; }, 10s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !Listed(list, "drone"); })) << "the delete is not saved";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("deleted"), view) == 0; }))
         << "the view still shows the sample";
     EXPECT_TRUE(fs::exists(wav));
 }

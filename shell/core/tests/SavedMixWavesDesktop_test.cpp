@@ -165,12 +165,12 @@ struct DialogSpot {
         std::this_thread::sleep_for(300ms);
         closed = run.Desk().GetPixel(x, y);
         run.CtrlKey(key);
-        const bool shown = ProgramDesktop::Wait([&] { return run.Desk().GetPixel(x, y) != closed; }, 10s);
+        const bool shown = ProgramDesktop::Wait([&] { return run.Desk().GetPixel(x, y) != closed; });
         std::this_thread::sleep_for(300ms);
         return shown;
     }
     bool Gone() {
-        return ProgramDesktop::Wait([&] { return run.Desk().GetPixel(x, y) == closed; }, 30s);
+        return ProgramDesktop::Wait([&] { return run.Desk().GetPixel(x, y) == closed; });
     }
 };
 
@@ -219,7 +219,7 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
         run.Desk().GetKey("Return");
         const fs::path packed = run.Data() / "Mix" / "packed.mix";
         ASSERT_TRUE(spot.Gone()) << "the save dialog stayed";
-        ASSERT_TRUE(Written(packed, 30s)) << "the song was not saved";
+        ASSERT_TRUE(Written(packed, kv::test::kWaitBound)) << "the song was not saved";
         // The wave travels inside the song.
         EXPECT_GT(fs::file_size(packed), fs::file_size(wave)) << "the wave was not packed into the song";
         ASSERT_TRUE(run.Terminate()) << "the program did not end";
@@ -239,7 +239,7 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
     run.Desk().GetKey("Return");
     ASSERT_TRUE(spot.Gone()) << "the open dialog stayed";
     // The packed wave comes out into the waves folder.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(run.Data() / "MIXWAVES" / kWave); }, 30s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(run.Data() / "MIXWAVES" / kWave); }))
         << "the packed wave did not come back";
     std::this_thread::sleep_for(1s);
 
@@ -248,7 +248,7 @@ TEST(SavedMixWavesDesktop, APackedSongSoundsWithItsWaveGone) {
     run.Desk().GetKey("Return");
     const fs::path exported = run.Data() / "MIXWAVES" / "reloaded.wav";
     ASSERT_TRUE(spot.Gone()) << "the export dialog stayed";
-    ASSERT_TRUE(Written(exported, 60s)) << "the song was not exported";
+    ASSERT_TRUE(Written(exported, kv::test::kWaitBound)) << "the song was not exported";
     EXPECT_TRUE(run.Grab("reloaded"));
     const double level = LevelOf(exported);
     std::cout << "reloaded song: " << level << " dBFS\n";

@@ -22,24 +22,44 @@ using namespace std::chrono_literals;
 
 // Every third pixel of a place is looked at when a look is compared.
 constexpr int32_t kLookStep = 3;
+// The tone songs play for about two minutes.
+constexpr int kLongSongBars = 64;
 
 class TransportDesktop : public ::testing::Test {
 protected:
     kv::test::XDesktop& Desk() { return run->Desk(); }
-    // The time display changes within the time.
-    bool TimeRuns(std::chrono::milliseconds within = 5s) {
+    // The time display changes: two looks differ.
+    ::testing::AssertionResult TimeRuns() {
         const Place time = run->PlaceOf("MA_DISPLAY_TIME");
         const std::vector<uint32_t> before = Sample(Desk(), time, kLookStep);
-        return ProgramDesktop::Wait([&] { return Sample(Desk(), time, kLookStep) != before; }, within);
+        return ProgramDesktop::WaitFor("the time display to change",
+                                       [&] { return Sample(Desk(), time, kLookStep) != before; });
     }
-    // The time display shows the same for a second and a half, once a
-    // stop had half a second to reach the screen.
-    bool TimeStands() {
-        std::this_thread::sleep_for(500ms);
-        const Place time = run->PlaceOf("MA_DISPLAY_TIME");
-        const std::vector<uint32_t> before = Sample(Desk(), time, kLookStep);
-        std::this_thread::sleep_for(1500ms);
-        return Sample(Desk(), time, kLookStep) == before;
+    // The play button is dark and the time display stands: two looks half a
+    // second apart agree (while a song plays, it changes at every frame the
+    // program draws, and a busy machine only makes this wait longer).
+    ::testing::AssertionResult TimeStands() {
+        if (auto dark = ProgramDesktop::WaitFor("the play button to go dark", [&] { return !PlayLit(); }); !dark)
+            return dark;
+        return Settles(run->PlaceOf("MA_DISPLAY_TIME"), "the time display").first;
+    }
+    // Waits until a place shows the same in two looks half a second apart,
+    // and answers that look.
+    std::pair<::testing::AssertionResult, std::vector<uint32_t>> Settles(const Place& place, const std::string& what) {
+        std::vector<uint32_t> last = Sample(Desk(), place, kLookStep);
+        int changes = 0;
+        ::testing::AssertionResult settled = ProgramDesktop::WaitFor(
+            what + " to stand for half a second",
+            [&] {
+                std::this_thread::sleep_for(500ms);
+                std::vector<uint32_t> now = Sample(Desk(), place, kLookStep);
+                const bool stands = now == last;
+                changes += !stands;
+                last = std::move(now);
+                return stands;
+            },
+            [&] { return std::to_string(changes) + " changes"; });
+        return {settled, last};
     }
     // Space with the pointer resting over the arranger, as a user's does.
     void Space() {
@@ -56,11 +76,11 @@ protected:
         for (const char* again : {"", " again"}) {
             Space();
             EXPECT_TRUE(TimeRuns()) << "after " << after << ": Space did not play" << again;
-            EXPECT_TRUE(PlayLit()) << "after " << after << ": the play button is not lit" << again;
+            EXPECT_TRUE(ProgramDesktop::WaitFor("the play button to light", [&] { return PlayLit(); }))
+                << "after " << after << again;
             run->Grab(after + "-playing");
             Space();
             EXPECT_TRUE(TimeStands()) << "after " << after << ": Space did not stop" << again;
-            EXPECT_FALSE(PlayLit()) << "after " << after << ": the play button stays lit" << again;
             run->Grab(after + "-stopped");
         }
     }
@@ -73,16 +93,17 @@ TEST_F(TransportDesktop, SpaceStopsAndPlaysAgainAfterALoopDraggedFromThePoolAndA
     KV_SKIP_UNLESS_RUNNING(*run);
     ASSERT_TRUE(run->Start()) << "MAIN did not show";
 
-    // A loop dragged out of the pool onto track 1 at bar 9: the song then
-    // plays for about 14 s before its end stops it.
+    // A loop dragged out of the pool onto track 1 at bar 15: the song then
+    // plays for about 24 s before its end stops it (every check below waits
+    // for a state, so a slower machine reaches the end later, not sooner).
     run->Click(run->PlaceOf("MA_SAMPLEPOOL"));
     const std::optional<std::pair<int32_t, int32_t>> loop =
         run->SettledLoop(run->PlaceOf("SP_SAMPLE_WINDOW", "SAMPLEPOOL"), "pool");
     ASSERT_TRUE(loop) << "the pool shows no loop";
-    const Place bar9 = run->PlaceOf("MA_TAKT_09"), track1 = run->PlaceOf("MA_TEXT_TRACK01");
+    const Place bar15 = run->PlaceOf("MA_TAKT_15"), track1 = run->PlaceOf("MA_TEXT_TRACK01");
     Desk().MoveTo(loop->first, loop->second);
     std::this_thread::sleep_for(500ms);
-    run->Drag(loop->first, loop->second, bar9.x + 4, track1.Cy());
+    run->Drag(loop->first, loop->second, bar15.x + 4, track1.Cy());
     std::this_thread::sleep_for(1s);
     run->Grab("dragged");
     PlayStopPlayStop("drag");
@@ -96,7 +117,7 @@ TEST_F(TransportDesktop, SpaceStopsAndPlaysAgainAfterALoopDraggedFromThePoolAndA
     // Left playing, the song stops by itself at its end.
     Space();
     EXPECT_TRUE(TimeRuns()) << "Space did not play";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !PlayLit(); }, 20s)) << "the song's end did not stop it";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the song's end to stop it", [&] { return !PlayLit(); }));
     EXPECT_TRUE(TimeStands()) << "the time display runs on after the song's end";
     run->Grab("ended");
 }
@@ -106,11 +127,10 @@ TEST_F(TransportDesktop, SpaceStopsAndPlaysAgainAfterALoopDraggedFromThePoolAndA
 TEST_F(TransportDesktop, PlayStopAndLoopAnswerTheMouse) {
     run.emplace(ProgramDesktop::Options{.name = "buttons"});
     KV_SKIP_UNLESS_RUNNING(*run);
-    // A song with sound: it plays for two bars.
+    // A song with sound, longer than the test on any machine.
     fs::create_directories(run->Data() / "Mix");
-    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run->Data() / "Mix" / "start.mix"));
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run->Data() / "Mix" / "start.mix", kLongSongBars));
     ASSERT_TRUE(run->Start()) << "MAIN did not show";
-    std::this_thread::sleep_for(1s);
     // Each button is looked at with the pointer away from it (under the
     // pointer it shows its rollover picture).
     const Place display = run->PlaceOf("MA_DISPLAY_NAME");
@@ -120,50 +140,47 @@ TEST_F(TransportDesktop, PlayStopAndLoopAnswerTheMouse) {
     };
     click("MA_PLAY");
     EXPECT_TRUE(TimeRuns()) << "a click on Play did not play";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayLit(); }, 3s)) << "Play is not lit";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("Play to light", [&] { return PlayLit(); }));
     click("MA_STOP");
     EXPECT_TRUE(TimeStands()) << "Stop did not stop";
-    EXPECT_FALSE(PlayLit());
     auto loopLit = [&] { return bool(run->ShowsElement("MA_LOOP", run->MainX(), run->MainY(), true)); };
     auto loopDark = [&] { return bool(run->ShowsElement("MA_LOOP", run->MainX(), run->MainY(), false)); };
     click("MA_LOOP");
-    EXPECT_TRUE(ProgramDesktop::Wait(loopLit, 5s)) << "a click did not light Loop";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("a click to light Loop", loopLit));
     click("MA_LOOP");
-    EXPECT_TRUE(ProgramDesktop::Wait(loopDark, 5s)) << "a second click did not put Loop out";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("a second click to put Loop out", loopDark));
     run->Grab("buttons");
 }
 
 TEST_F(TransportDesktop, MainsMetersMoveWhileASongWithSoundPlaysAndFallBackOnStop) {
     run.emplace(ProgramDesktop::Options{.name = "meters"});
     KV_SKIP_UNLESS_RUNNING(*run);
-    // A new user's start song is two bars of a steady tone on track 1.
+    // A new user's start song is a steady tone on track 1, longer than the
+    // test on any machine.
     fs::create_directories(run->Data() / "Mix");
-    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run->Data() / "Mix" / "start.mix"));
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run->Data() / "Mix" / "start.mix", kLongSongBars));
     ASSERT_TRUE(run->Start()) << "MAIN did not show";
-    std::this_thread::sleep_for(1s);
     const Place left = run->PlaceOf("MA_VOLUME_PEGEL01"), right = run->PlaceOf("MA_VOLUME_PEGEL02");
-    const std::vector<uint32_t> leftAtRest = Sample(Desk(), left, kLookStep),
-                                rightAtRest = Sample(Desk(), right, kLookStep);
+    // The meters at rest, once the program drew them.
+    auto leftSettled = Settles(left, "the left meter");
+    auto rightSettled = Settles(right, "the right meter");
+    ASSERT_TRUE(leftSettled.first);
+    ASSERT_TRUE(rightSettled.first);
+    const std::vector<uint32_t> leftAtRest = leftSettled.second, rightAtRest = rightSettled.second;
     run->Grab("rest");
 
     Space();
     // The tone plays from the song's start; a loaded machine may take a while
     // to show the first meter frame.
-    EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] {
-            return Sample(Desk(), left, kLookStep) != leftAtRest && Sample(Desk(), right, kLookStep) != rightAtRest;
-        },
-        8s))
-        << "the meters stand while the song plays";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the meters to move while the song plays", [&] {
+        return Sample(Desk(), left, kLookStep) != leftAtRest && Sample(Desk(), right, kLookStep) != rightAtRest;
+    }));
     run->Grab("playing");
     Space();
     EXPECT_TRUE(TimeStands()) << "Space did not stop";
-    EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] {
-            return Sample(Desk(), left, kLookStep) == leftAtRest && Sample(Desk(), right, kLookStep) == rightAtRest;
-        },
-        3s))
-        << "the meters did not fall back when the song stopped";
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the meters to fall back when the song stopped", [&] {
+        return Sample(Desk(), left, kLookStep) == leftAtRest && Sample(Desk(), right, kLookStep) == rightAtRest;
+    }));
     run->Grab("stopped");
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/core/Startup.h"
 #include "shell/scenes/ToolBox.h"
@@ -54,7 +56,7 @@ TEST(Vimba50Desktop, StartsOnBlackAndEndsCleanly) {
     {
         ProgramProcess second(home, desk.DisplayName(), KV_VIMBA50);
         ASSERT_GT(second.pid, 0);
-        ASSERT_TRUE(second.WaitEnd(20s)) << "a second start kept running";
+        ASSERT_TRUE(second.WaitEnd(kv::test::kWaitBound)) << "a second start kept running";
         EXPECT_EQ(second.ExitCode(), 0);
     }
     EXPECT_FALSE(first.WaitEnd(100ms)) << "the first start ended with the second";
@@ -115,7 +117,7 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Picture mixerOver = skin.PictureOf(skin.Element("MA_MIXER")->PassiveRollover);
     ASSERT_GT(mixerOver.width, 4);
     desk.MoveTo(mixer.Cx(), mixer.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(mixer, mixerOver, 3, 3); }, 5s)) << "no rollover";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(mixer, mixerOver, 3, 3); })) << "no rollover";
 
     // The credits over MAIN, closed by their button, by Esc and by a move of
     // 50 pixels.
@@ -125,9 +127,9 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const uint32_t songView = desk.GetPixel(mx, my);
     auto open = [&] {
         desk.Click(credits.Cx(), credits.Cy());
-        return ProgramDesktop::Wait([&] { return desk.GetPixel(mx, my) != songView; }, 10s);
+        return ProgramDesktop::Wait([&] { return desk.GetPixel(mx, my) != songView; });
     };
-    auto closed = [&] { return ProgramDesktop::Wait([&] { return desk.GetPixel(mx, my) == songView; }, 10s); };
+    auto closed = [&] { return ProgramDesktop::Wait([&] { return desk.GetPixel(mx, my) == songView; }); };
     ASSERT_TRUE(open()) << "the credits did not open";
     desk.Click(credits.Cx(), credits.Cy());
     EXPECT_TRUE(closed()) << "the credits button did not close them";
@@ -152,10 +154,10 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     };
     int32_t bx = 0, by = 0;
     desk.Click(close.Cx(), close.Cy());
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); }, 10s)) << "no box";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); })) << "no box";
     const Picture yesPicture = skin.PictureOf(yes->Passive);
     const Place yesPlace{bx + yes->left, by + yes->top, yes->width, yes->height};
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(yesPlace, yesPicture, 3, 3); }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return run.Shows(yesPlace, yesPicture, 3, 3); }))
         << "the box shows no Yes button";
     // The question needs no check box: it is hidden, showing its invisible picture.
     const kv::skin::ZkElementRecord* check = skin.Element("DB_CHECKBOX");
@@ -163,21 +165,20 @@ TEST(Vimba50Desktop, MainShowsTheSkinAndTheBoxAndCreditsAnswer) {
     const Picture checkHidden = skin.PictureOf(check->Invisible);
     ASSERT_EQ(checkHidden.width, check->width);
     const Place checkPlace{bx + check->left, by + check->top, check->width, check->height};
-    EXPECT_TRUE(ProgramDesktop::Wait(
-        [&] { return run.Shows(checkPlace, checkHidden, check->width / 2, check->height / 2); }, 5s))
-        << "the check box stays visible";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] {
+        return run.Shows(checkPlace, checkHidden, check->width / 2, check->height / 2);
+    })) << "the check box stays visible";
     desk.GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxAt(bx, by); }, 10s)) << "Esc left the box open";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxAt(bx, by); })) << "Esc left the box open";
     EXPECT_FALSE(first.WaitEnd(200ms)) << "Esc ended the program";
 
     // A click on the same spot right after the box closed is taken, and so is
     // a click on Yes the moment the box is there.
     desk.Click(close.Cx(), close.Cy());
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); }, 10s))
-        << "the click right after the box closed was lost";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return boxAt(bx, by); })) << "the click right after the box closed was lost";
     const Place yesAgain{bx + yes->left, by + yes->top, yes->width, yes->height};
     desk.Click(yesAgain.Cx(), yesAgain.Cy());
-    ASSERT_TRUE(first.WaitEnd(20s)) << "Yes did not end the program";
+    ASSERT_TRUE(first.WaitEnd(kv::test::kWaitBound)) << "Yes did not end the program";
     EXPECT_EQ(first.ExitCode(), 0);
     EXPECT_TRUE(fs::exists(home / "config" / "Vimba50" / "persist.ini"));
     InstanceLock lock;
@@ -231,18 +232,18 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     const Place open = place("MA_IMPRESSUM");
     desk.Click(open.Cx(), open.Cy());
     const int32_t cx = ox + credits->windowLeft, cy = oy + credits->windowTop;
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); }, 10s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("IM_BACKGROUND_OBEN", cx, cy, false)); }))
         << showsElement("IM_BACKGROUND_OBEN", cx, cy, false).message();
     EXPECT_TRUE(showsElement("IM_BACKGROUND_UNTEN", cx, cy, false));
     EXPECT_TRUE(run.Grab("impressum"));
     desk.GetKey("Escape");
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }, 10s));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("IM_BACKGROUND_OBEN", cx, cy, false); }));
 
     // The end-program question in the message box, over MAIN.
     const Place close = place("MA_CLOSE");
     desk.Click(close.Cx(), close.Cy());
     const int32_t bx = ox + box->windowLeft, by = oy + box->windowTop;
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); }, 10s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return bool(showsElement("DB_BUTTON1", bx, by, false)); }))
         << "no box over MAIN: " << showsElement("DB_BUTTON1", bx, by, false).message();
     EXPECT_TRUE(showsElement("DB_BUTTON2", bx, by, false));
     const kv::skin::ZkElementRecord* background = skin.Element("DB_BACKGROUND");
@@ -253,7 +254,7 @@ TEST_P(Vimba50Screens, MainCreditsAndBoxShowTheSkinOnTheScreen) {
     EXPECT_TRUE(Near(desk.GetPixel(bx + 8, by + inside), backgroundPicture.At(8, inside)));
     EXPECT_TRUE(run.Grab("dialogbox"));
     desk.GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("DB_BUTTON1", bx, by, false); }, 10s));
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !showsElement("DB_BUTTON1", bx, by, false); }));
 
     EXPECT_TRUE(run.Terminate());
 }
@@ -291,8 +292,8 @@ TEST(Vimba50Desktop, TerminationEndsThePlainErrorBox) {
     ASSERT_TRUE(ProgramDesktop::Wait(boxUp)) << "no plain message box";
     EXPECT_FALSE(failing.WaitEnd(200ms)) << "the program did not wait for the box";
     ::kill(failing.pid, SIGTERM);
-    ASSERT_TRUE(failing.WaitEnd(20s)) << "the signal did not end the program";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxUp(); }, 5s)) << "the box stayed";
+    ASSERT_TRUE(failing.WaitEnd(kv::test::kWaitBound)) << "the signal did not end the program";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return !boxUp(); })) << "the box stayed";
 }
 
 // ---- song state: the bar ruler and the wind keys on the real program
@@ -317,22 +318,34 @@ TEST(Vimba50Desktop, TheRulerTakesAClickAndTheArrowKeyWindsTheSong) {
     desk.MoveTo(cell5.Cx(), cell5.Cy());
     std::this_thread::sleep_for(200ms);
     desk.Click(cell5.Cx(), cell5.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell5) > 0; }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell5) > 0; }))
         << "cell 5 is not in the play colour";
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell1) == 0; }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return PlayColouredPixels(desk, cell1) == 0; }))
         << "bar 1 kept the play colour";
 
-    // "->" held for a second: a bar at once and one at 900 ms (then one
-    // every 125 ms), so the song stands on bar 3, engine bar 2.
+    // "->" held: a bar at once, the next once the first repeat is due. The
+    // key is let go when the log shows the second step, so a busy machine
+    // that runs the program late only makes the test wait longer.
     desk.MoveTo(ox + main->windowWidth / 2, oy + main->windowHeight / 2);
+    const size_t logBefore = run.Log().size();
+    auto seeks = [&] {
+        // The bars the song was wound to since the key went down, in order.
+        std::vector<std::string> bars;
+        const std::string log = run.Log(), mark = "AudioSeekToBar: ";
+        for (size_t at = log.find(mark, std::min(logBefore, log.size())); at != std::string::npos;
+             at = log.find(mark, at + 1))
+            bars.push_back(log.substr(at + mark.size(), log.find('\n', at) - at - mark.size()));
+        return bars;
+    };
     desk.KeyDown("Right");
-    std::this_thread::sleep_for(1000ms);
+    const ::testing::AssertionResult twoSteps =
+        kv::test::WaitForValue("two steps of the held key in the log", seeks,
+                               [](const std::vector<std::string>& b) { return b.size() >= 2; }, {.rest = 50ms});
     desk.KeyUp("Right");
-    std::this_thread::sleep_for(300ms);
-    auto logged = [&](const std::string& text) { return run.Log().find(text) != std::string::npos; };
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return logged("AudioSeekToBar: 2"); }, 5s))
-        << "the song did not reach bar 3";
-    EXPECT_FALSE(logged("AudioSeekToBar: 4")) << "the key repeated too fast or too long";
+    ASSERT_TRUE(twoSteps);
+    const std::vector<std::string> bars = seeks();
+    EXPECT_EQ(bars[0], "1") << "the first step did not wind the song to bar 2";
+    EXPECT_EQ(bars[1], "2") << "the first repeat did not wind the song to bar 3";
 
     EXPECT_TRUE(run.Terminate());
 }
@@ -362,7 +375,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     const Place solo = place("MX_SOLO01", "MIXER");
     const Picture soloPassive = skin.PictureOf(skin.Element("MX_SOLO01")->Passive);
     ASSERT_GT(soloPassive.width, 4);
-    const bool opened = ProgramDesktop::Wait([&] { return run.Shows(solo, soloPassive, 3, 3); }, 10s);
+    const bool opened = ProgramDesktop::Wait([&] { return run.Shows(solo, soloPassive, 3, 3); });
     if (!opened) {
         run.Grab("not-open");
         std::cout << run.Log();
@@ -386,7 +399,7 @@ TEST(Vimba50Desktop, TheMixerOpensAndItsFirstStripFollowsTheMouse) {
     drag(volume, 0.5, 0.25);
     drag(pan, 0.5, -0.2);  // past the left end: fully left
     // The volume head left the middle of its track.
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.GetPixel(volumeMiddle, volume.Cy()) != headAtMiddle; }, 5s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return desk.GetPixel(volumeMiddle, volume.Cy()) != headAtMiddle; }))
         << "the volume head did not move";
     EXPECT_TRUE(run.Grab("open"));
 
@@ -429,12 +442,12 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
                           {"e", "Export song as WAV", data / "MIXWAVES" / "first.wav"}};
     for (const Case& c : cases) {
         run.CtrlKey(c.key);
-        ASSERT_TRUE(ProgramDesktop::Wait(dialogShown, 10s)) << c.title << " did not open";
+        ASSERT_TRUE(ProgramDesktop::Wait(dialogShown)) << c.title << " did not open";
         std::this_thread::sleep_for(300ms);
         run.Type("first");
         desk.GetKey("Return");
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(c.file); }, 20s)) << c.file;
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return !dialogShown(); }, 10s)) << c.title << " stayed open";
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return fs::exists(c.file); })) << c.file;
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return !dialogShown(); })) << c.title << " stayed open";
         EXPECT_TRUE(run.Grab(c.key));
     }
     EXPECT_EQ(kv_Mix::MixErkennung((data / "Mix" / "first.mix").string()),

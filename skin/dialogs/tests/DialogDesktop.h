@@ -79,6 +79,8 @@ struct DialogDesktop : ::testing::Test {
     }
     bool Started() const { return !IsSkipped() && !HasFatalFailure(); }
     void TearDown() override {
+        // A failed test keeps the screen while its windows still show.
+        if (x) x->KeepScreenOfFailure();
         engine.reset();
         layer.reset();
         x.reset();

@@ -67,6 +67,8 @@ protected:
         layer_ = std::make_unique<kv::window::WindowLayer>(std::make_unique<kv::window::SdlBackend>());
     }
     void TearDown() override {
+        // A failed test keeps the screen while the engine still shows it.
+        if (x_) x_->KeepScreenOfFailure();
         // The host is the test's own and may be gone already (a test that
         // stopped early): the engine does not call it while it is taken down.
         if (engine_) {
@@ -104,7 +106,7 @@ protected:
         engine_->MainLoop();
     }
     // Runs the host's loop until done holds or timeout passes; true when it held.
-    bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound) {
         return kv::test::XDesktop::Until(
             done, [this] { Pass(); }, timeout);
     }

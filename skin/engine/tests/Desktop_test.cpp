@@ -89,6 +89,8 @@ struct DesktopFixture : ::testing::Test {
         layer = std::make_unique<kv::window::WindowLayer>(std::move(b));
     }
     void TearDown() override {
+        // A failed test keeps the screen while its windows still show.
+        if (x) x->KeepScreenOfFailure();
         engine.reset();
         layer.reset();
         x.reset();
@@ -116,7 +118,7 @@ struct DesktopFixture : ::testing::Test {
             for (int32_t xx = 0; xx < s.width; ++xx) s.SetPixel(xx, yy, 0xFF000000u | colour);
         layer->Invalidate(id);
     }
-    bool Until(const std::function<bool()>& done, std::chrono::milliseconds t = std::chrono::seconds(10)) {
+    bool Until(const std::function<bool()>& done, std::chrono::milliseconds t = kv::test::kWaitBound) {
         return XDesktop::Until(
             done, [this] { layer->Pump(); }, t);
     }

@@ -119,7 +119,8 @@ TEST_F(LibraryDesktop, ButtonsShowTheirStatesPushFallsBackHoverFadesAndShapesLet
         ZkSceneWindow& main = *engine.SceneWindows[1];
         ASSERT_TRUE(UntilShown(1));
         const kv::window::Rect r = layer.ScreenRect(main.hwnd());
-        const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour, std::chrono::milliseconds t = 5s) {
+        const auto shows = [&](int32_t sx, int32_t sy, uint32_t colour,
+                               std::chrono::milliseconds t = kv::test::kWaitBound) {
             return Until([&] { return Near(x.GetPixel(r.left + sx, r.top + sy), colour); }, t);
         };
         const auto click = [&](int32_t sx, int32_t sy) {

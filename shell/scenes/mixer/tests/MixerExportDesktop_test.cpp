@@ -74,7 +74,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     ASSERT_TRUE(WriteToneSong(program, run.Data() / "Mix" / "start.mix"));
     const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
     ASSERT_TRUE(main && run.Skin().Scene("MIXER"));
-    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto wait = [](const std::function<bool()>& done, std::chrono::milliseconds timeout = kv::test::kWaitBound) {
         return ProgramDesktop::Wait(done, timeout);
     };
 
@@ -82,13 +82,11 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     // MAIN is up once its arranger button is lit (the centre of a lit
     // button is the accent colour: red well above blue).
     const Place arrangerButton = run.PlaceOf("MA_MAIN");
-    ASSERT_TRUE(wait(
-        [&] {
-            const uint32_t c = desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3);
-            return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
-        },
-        120s))
-        << "MAIN did not show" << (run.Grab("start") ? "" : "")
+    ASSERT_TRUE(wait([&] {
+        const uint32_t c = desk.GetPixel(arrangerButton.Cx(), arrangerButton.y + 3);
+        return int(c >> 16 & 0xFF) > 200 && int(c & 0xFF) < 120;
+    })) << "MAIN did not show"
+        << (run.Grab("start") ? "" : "")
         << (run.Process().WaitEnd(20ms) ? " ended " + std::to_string(run.Process().status) : "") << run.Log();
     std::this_thread::sleep_for(1s);
 
@@ -100,22 +98,20 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
         std::this_thread::sleep_for(300ms);
         const uint32_t closed = desk.GetPixel(cx, cy);
         run.CtrlKey("e");
-        if (!wait([&] { return desk.GetPixel(cx, cy) != closed; }, 10s)) return false;
+        if (!wait([&] { return desk.GetPixel(cx, cy) != closed; })) return false;
         std::this_thread::sleep_for(300ms);
         run.Type(name);
         desk.GetKey("Return");
         const fs::path file = waves / (name + ".wav");
         // Written once the dialog is gone and the file stops growing.
-        if (!wait([&] { return fs::exists(file) && desk.GetPixel(cx, cy) == closed; }, 60s)) return false;
+        if (!wait([&] { return fs::exists(file) && desk.GetPixel(cx, cy) == closed; })) return false;
         uintmax_t size = 0;
-        return wait(
-            [&] {
-                const uintmax_t now = fs::file_size(file);
-                const bool still = now == size && now > 44;
-                size = now;
-                return still;
-            },
-            10s);
+        return wait([&] {
+            const uintmax_t now = fs::file_size(file);
+            const bool still = now == size && now > 44;
+            size = now;
+            return still;
+        });
     };
     ASSERT_TRUE(exportAs("plain")) << "the export at the defaults";
 
@@ -123,7 +119,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     desk.Click(mixerButton.Cx(), mixerButton.Cy());
     const Place volume = run.PlaceOf("MX_VOL_01", "MIXER"), pan = run.PlaceOf("MX_PAN_01", "MIXER");
     const uint32_t before = desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2);
-    ASSERT_TRUE(wait([&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; }, 10s))
+    ASSERT_TRUE(wait([&] { return desk.GetPixel(volume.x + volume.w / 2, volume.y + volume.h / 2) != before; }))
         << "the mixer did not open";
     std::this_thread::sleep_for(500ms);
     // A horizontal scroller's head centre runs between half a head from
@@ -167,7 +163,7 @@ TEST(MixerExportDesktop, FaderAndPanOfTheMixerReachTheExportedSong) {
     EXPECT_LT(mixed.right, -60.0);
 
     ::kill(run.Process().pid, SIGTERM);
-    EXPECT_TRUE(run.Process().WaitEnd(10s));
+    EXPECT_TRUE(run.Process().WaitEnd(kv::test::kWaitBound));
 }
 
 }  // namespace
