@@ -393,11 +393,10 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
     ASSERT_GE(fader2, 0) << "no fader head on the screen";
     ASSERT_GE(panHead2, 0) << "no pan head on the screen";
     run.Drag(fader2, volume2.Cy(), fader2 - (volume2.w - volume2.h) / 4, volume2.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) != Row(volume3); }, 5s))
-        << "track 2's fader did not move";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(volume2) != Row(volume3); })) << "track 2's fader did not move";
     EXPECT_EQ(Row(pan2), Row(pan3)) << "the fader's drag moved the pan";
     run.Drag(panHead2, pan2.Cy(), pan2.x - 20, pan2.Cy());
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(pan2) != Row(pan3); }, 5s)) << "track 2's pan did not move";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Row(pan2) != Row(pan3); })) << "track 2's pan did not move";
     const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
     ASSERT_TRUE(effects);
     const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;

@@ -56,7 +56,7 @@ protected:
         Desk().MoveTo(k.Cx(), k.Cy());
         std::this_thread::sleep_for(300ms);
         Desk().Press(1);
-        const bool shown = ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) != hidden; }, 10s);
+        const bool shown = ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) != hidden; });
         run.Grab(key + "-popped");
         EXPECT_TRUE(shown) << key << ": holding the key popped no slider up";
         // The program put the pointer on the slider's head; the drag goes
@@ -65,11 +65,11 @@ protected:
             Desk().MoveTo(s.x + s.w / 2 - step * (s.w / 2 + 20) / 10, s.Cy());
             std::this_thread::sleep_for(30ms);
         }
-        const bool followed = ProgramDesktop::Wait([&] { return Sample(Desk(), v, kLookStep) != value; }, 10s);
+        const bool followed = ProgramDesktop::Wait([&] { return Sample(Desk(), v, kLookStep) != value; });
         run.Grab(key + "-dragged");
         EXPECT_TRUE(followed) << key << ": the value box did not follow the drag";
         Desk().Release(1);
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) == hidden; }, 10s))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) == hidden; }))
             << key << ": the slider stayed up after the button was let go";
         const std::vector<uint32_t> after = Sample(Desk(), v, kLookStep);
         EXPECT_NE(after, value) << key << ": the value went back on release";
@@ -117,12 +117,11 @@ TEST_F(PopUpKeysDesktop, TheWebKeyOpensItsMenu) {
     const std::vector<uint32_t> closed = Sample(Desk(), below, kLookStep);
     run.Click(key);
     Desk().MoveTo(2, 2);
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) != closed; }, 10s))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) != closed; }))
         << "no menu below the web key";
     run.Grab("www-menu");
     Desk().GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) == closed; }, 10s))
-        << "the menu stayed";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) == closed; })) << "the menu stayed";
 }
 
 }  // namespace

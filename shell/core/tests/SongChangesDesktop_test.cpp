@@ -46,7 +46,7 @@ protected:
         const kv::skin::ZkElementRecord* e = run.Skin().Element(button);
         run.Click(
             {run.MainX() + box->windowLeft + e->left, run.MainY() + box->windowTop + e->top, e->width, e->height});
-        ProgramDesktop::Wait([&] { return !BoxShown(); }, 10s);
+        ProgramDesktop::Wait([&] { return !BoxShown(); });
     }
     // A Ctrl key that either asks (answered No) or opens a file dialog
     // (closed with Esc) or does its work: whether it asked.
@@ -58,7 +58,7 @@ protected:
         const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
         run.CtrlKey(key);
         const bool changed =
-            ProgramDesktop::Wait([&] { return BoxShown() || Desk().GetPixel(middle.x, middle.y) != closed; }, 10s);
+            ProgramDesktop::Wait([&] { return BoxShown() || Desk().GetPixel(middle.x, middle.y) != closed; });
         if (!changed) return false;
         if (BoxShown()) {
             run.Grab("asked-" + key);
@@ -66,7 +66,7 @@ protected:
             return true;
         }
         Desk().GetKey("Escape");
-        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; }, 10s);
+        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; });
         return false;
     }
     // Ctrl+S with a name typed into the dialog: true once the file is there.
@@ -77,18 +77,18 @@ protected:
         std::this_thread::sleep_for(300ms);
         const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
         run.CtrlKey("s");
-        if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; }, 10s)) return false;
+        if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; })) return false;
         run.Type(name);
         Desk().GetKey("Return");
-        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); }, 30s);
-        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; }, 10s);
+        const bool written = ProgramDesktop::Wait([&] { return fs::exists(file); });
+        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; });
         return written;
     }
     void OpenMixer() {
         run.Click(run.PlaceOf("MA_MIXER"));
         const kv::skin::ZkSceneRecord* strips = run.Skin().Scene("MIXER");
         const int32_t mx = run.MainX() + strips->windowLeft, my = run.MainY() + strips->windowTop;
-        ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }, 10s))
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return bool(run.ShowsElement("MX_SOLO01", mx, my, false)); }))
             << "the mixer did not open";
     }
 };
@@ -134,10 +134,10 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_EQ(AskedOn("n"), !saved) << what << ", Ctrl+N";
     // The close button: the end question, Yes; a changed song is asked about.
     run.Click(run.PlaceOf("MA_CLOSE"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); }, 10s)) << what << ": no end question";
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return BoxShown(); })) << what << ": no end question";
     PressBox("DB_BUTTON1");
-    const bool asked = ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }, 20s) &&
-                       !run.Process().WaitEnd(0ms);
+    const bool asked =
+        ProgramDesktop::Wait([&] { return run.Process().WaitEnd(0ms) || BoxShown(); }) && !run.Process().WaitEnd(0ms);
     EXPECT_EQ(asked, !saved) << what << ", close";
     if (asked) {
         run.Grab(what + "-asked-close");
