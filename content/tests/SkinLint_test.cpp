@@ -139,7 +139,9 @@ void LintSkin(const fs::path& folder, int levelNumber, const std::vector<Scene>&
         EXPECT_TRUE(info.ok) << b.Path;
         EXPECT_EQ(info.bits, 24) << b.Path;
         EXPECT_EQ(info.width, b.width) << b.name << " " << b.Path;
-        if (b.height != 0) EXPECT_EQ(info.height, b.height) << b.name << " " << b.Path;
+        if (b.height != 0) {
+            EXPECT_EQ(info.height, b.height) << b.name << " " << b.Path;
+        }
     }
 
     // A strip of phases holds each phase at exactly the element's height, so
