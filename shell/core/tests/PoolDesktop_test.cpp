@@ -417,28 +417,32 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     EXPECT_TRUE(fs::exists(wav));
     run.Grab("renamed");
 
-    // A shipped loop's name (in another case): the box asks again with a
-    // text of its own, and nothing changes.
+    // A shipped loop's name (in another case): the sample takes it with a
+    // number, as any taken name does; then it is named back.
     ASSERT_TRUE(SampleMenu(view, 5, "taken"));
     TypeInBox("straight beat 01");
-    const std::string saved = kv::test::ReadFileText(list);
     run.Click(InBox("DB_BUTTON1"));
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; })) << "the box did not ask again";
-    run.Grab("taken-asked");
-    EXPECT_EQ(kv::test::ReadFileText(list), saved);
-    run.Click(InBox("DB_BUTTON2"));
-    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown(); }));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown() && Listed(list, "straight beat 01"); }))
+        << "the taken name is not saved";
+    run.Grab("taken-renamed");
+    ASSERT_TRUE(SampleMenu(view, 5, "back"));
+    TypeInBox("drone");
+    run.Click(InBox("DB_BUTTON1"));
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return !BoxShown() && Listed(list, "drone"); }))
+        << "the name back is not saved";
 
-    // A saved list that cannot be written (a folder in the way of its
-    // temporary file): the box says so, the old name stays.
+    // A saved list that cannot be written (a folder stands where it is
+    // renamed to, for any user): the box says so, the old name stays.
     ASSERT_TRUE(SampleMenu(view, 5, "unwritable"));
     TypeInBox("other");
-    const fs::path blocker = run.Data() / "temp_d_Kuvo5.inf";
-    fs::create_directories(blocker / "x");
+    const fs::path aside = run.Data() / "d_Kuvo5.inf.aside";
+    fs::rename(list, aside);
+    fs::create_directories(list / "x");
     run.Click(InBox("DB_BUTTON1"));
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() && BoxText() != asked; })) << "no message";
     run.Grab("unwritable-told");
-    fs::remove_all(blocker);
+    fs::remove_all(list);
+    fs::rename(aside, list);
     EXPECT_TRUE(Listed(list, "drone"));
     EXPECT_FALSE(Listed(list, "other"));
     run.Click(InBox("DB_BUTTON1"));

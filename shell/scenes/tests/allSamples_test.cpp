@@ -181,7 +181,7 @@ TEST(WriteUserList, GoldenBytesAndSafeReplace) {
     ASSERT_TRUE(rig.db.WriteUserList());
     const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf";
     EXPECT_EQ(kv::test::ReadFileText(list), golden);
-    EXPECT_FALSE(std::filesystem::exists(rig.db.folders.dataFolder + "/temp_d_Kuvo5.inf"));
+    EXPECT_EQ(kv::test::SaveTemporariesIn(rig.db.folders.dataFolder), 0);
 
     // A folder that cannot be written keeps the old list.
     std::filesystem::permissions(rig.db.folders.dataFolder,
@@ -506,12 +506,13 @@ TEST(RenameAndDelete, AListThatCannotBeWrittenChangesNothing) {
         const std::string list = rig.db.folders.dataFolder + "/d_Kuvo5.inf", saved = kv::test::ReadFileText(list);
         const std::string before = rig.Live();
         rig.bridge.calls.clear();
-        // A folder in the way of the list's temporary file stops the write,
-        // for any user.
-        const std::string blocker = rig.db.folders.dataFolder + "/temp_d_Kuvo5.inf";
-        std::filesystem::create_directories(blocker + "/x");
+        // A folder where the list is renamed to stops the write, for any user.
+        const std::string aside = list + ".aside";
+        std::filesystem::rename(list, aside);
+        std::filesystem::create_directories(list + "/x");
         const bool done = rename ? rig.db.RenameSample("mine", "yours") : rig.db.DeleteUserSamples({"mine", "other"});
-        std::filesystem::remove_all(blocker);
+        std::filesystem::remove_all(list);
+        std::filesystem::rename(aside, list);
         EXPECT_FALSE(done);
         EXPECT_EQ(reports, std::vector<std::string>{"M_SAMPLE_LIST_UNWRITABLE"});
         EXPECT_TRUE(rig.bridge.calls.empty()) << "the song changed";
