@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "testing/shell/ProgramDesktop.h"
@@ -50,12 +51,22 @@ protected:
     }
     // A Ctrl key that either asks (answered No) or opens a file dialog
     // (closed with Esc) or does its work: whether it asked.
+    // The pixel once it holds still: a hover glow left by the pointer fades
+    // at the program's pace, whatever the machine's load.
+    uint32_t SettledPixel(const Place& at) {
+        uint32_t seen = Desk().GetPixel(at.x, at.y);
+        ProgramDesktop::Wait([&] {
+            std::this_thread::sleep_for(100ms);
+            const uint32_t now = Desk().GetPixel(at.x, at.y);
+            return std::exchange(seen, now) == now;
+        });
+        return seen;
+    }
     bool AskedOn(const std::string& key) {
         ClickBackground();
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
-        std::this_thread::sleep_for(300ms);
-        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        const uint32_t closed = SettledPixel(middle);
         run.CtrlKey(key);
         const bool changed =
             ProgramDesktop::Wait([&] { return BoxShown() || Desk().GetPixel(middle.x, middle.y) != closed; });
@@ -74,8 +85,7 @@ protected:
         const fs::path file = run.Data() / "Mix" / (name + ".mix");
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
-        std::this_thread::sleep_for(300ms);
-        const uint32_t closed = Desk().GetPixel(middle.x, middle.y);
+        const uint32_t closed = SettledPixel(middle);
         run.CtrlKey("s");
         if (!ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) != closed; })) return false;
         run.Type(name);
