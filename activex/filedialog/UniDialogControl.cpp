@@ -1,10 +1,10 @@
 #include "activex/filedialog/UniDialogControl.h"
 
 #include <cctype>
-#include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <utility>
+
+#include "activex/filedialog/DialogDefinition.h"
 
 namespace kv::filedialog {
 
@@ -13,25 +13,6 @@ namespace {
 std::string Upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// A whole 32-bit integer with optional blanks around it.
-bool ParseInt32(std::string_view text, long& out) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    std::int32_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
-    out = v;
-    return true;
-}
-
-std::vector<kv::xml::Node> ChildrenNamed(const kv::xml::Node& parent, std::string_view name) {
-    std::vector<kv::xml::Node> out;
-    for (auto& c : parent.ChildNodes())
-        if (c.BaseName() == name) out.push_back(c);
     return out;
 }
 
@@ -109,56 +90,15 @@ bool UniDialogControl::OpenXmlFile(const std::string& pstrXmlFile) {
 }
 
 bool UniDialogControl::ReadDefinition(const std::string& id) {
-    std::vector<kv::xml::Node> dialogs;
-    if (xml_) {
-        // The id names a child element; it is compared, never made into a query.
-        for (auto& container : xml_->ElementsByTagName("Dialogs"))
-            for (auto& d : ChildrenNamed(container, id)) dialogs.push_back(d);
-    }
-    if (dialogs.empty()) {
-        std::fprintf(stderr, "kV_UniDialog: XML Error: dialog not found  %s\n", id.c_str());
+    DialogDefinition definition;
+    std::string error = "dialog not found  " + id;
+    if (!xml_ || !ReadDialogDefinition(*xml_, id, definition, *list_, error)) {
+        std::fprintf(stderr, "kV_UniDialog: XML Error: %s\n", error.c_str());
         return false;
     }
-    const kv::xml::Node& first = dialogs.front();
-    auto attr = [](const kv::xml::Node& n, std::string_view name) {
-        return Upper(n.GetAttribute(name).value_or(std::string()));
-    };
-    open_ = attr(first, "Typ") == "OPEN";
-    multiSelection_ = attr(first, "MultiSelection") == "YES";
-    static constexpr std::array<const char*, 6> kSwitchNames{"FileNameVisible",    "FileTypeVisible",
-                                                             "FileOkVisible",      "SearchPathVisible",
-                                                             "DirNavigateVisible", "FileCancelVisible"};
-    for (std::size_t i = 0; i < kSwitchNames.size(); ++i) switches_[i] = attr(first, kSwitchNames[i]) != "NO";
-
-    struct Kind {
-        const char* container;
-        const char* element;
-        CntlType type;
-    };
-    static constexpr std::array<Kind, 4> kKinds{
-        Kind{"Buttons", "Button", CntlType::Button}, Kind{"Edits", "Edit", CntlType::Edit},
-        Kind{"Checkboxes", "CheckBox", CntlType::CheckBox}, Kind{"Statics", "Static", CntlType::Static}};
-    for (const Kind& kind : kKinds) {
-        for (const auto& dialog : dialogs) {
-            for (const auto& group : ChildrenNamed(dialog, kind.container)) {
-                for (const auto& c : ChildrenNamed(group, kind.element)) {
-                    long v[4] = {0, 0, 0, 0};
-                    static constexpr std::array<const char*, 4> kNumbers{"Left", "Top", "Width", "Height"};
-                    for (std::size_t i = 0; i < 4; ++i) {
-                        const auto text = c.GetAttribute(kNumbers[i]);
-                        if (text && !ParseInt32(*text, v[i])) {
-                            std::fprintf(stderr, "kV_UniDialog: XML Error: %s=\"%s\" is not a number\n", kNumbers[i],
-                                         text->c_str());
-                            return false;
-                        }
-                    }
-                    const Rect r = ControlRect(v[0], v[1], v[2], v[3]);
-                    list_->Add(kind.type, r, c.GetAttribute("NameID").value_or(std::string()),
-                               ParseCntlAlign(attr(c, "Alignment")), attr(c, "AutoSize") == "YES", attr(c, "Style"));
-                }
-            }
-        }
-    }
+    open_ = definition.open;
+    multiSelection_ = definition.multiSelection;
+    switches_ = definition.switches;
     return true;
 }
 
