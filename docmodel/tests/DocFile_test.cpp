@@ -13,17 +13,12 @@
 #include "docmodel/DocProxy.h"
 #include "docmodel/MixLoader.h"
 #include "docmodel/tests/ChunkBytes.h"
+#include "docmodel/tests/QuietErrors.h"
 #include "docmodel/tests/TestDoc.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
 namespace {
-struct QuietErrors {
-    KvErrorReportProc old = ErrorReportHook;
-    QuietErrors() { ErrorReportHook = nullptr; }
-    ~QuietErrors() { ErrorReportHook = old; }
-};
-
 // A small song: one wave, one track holding two clips, the first bound to the wave.
 struct Song {
     void* wave;

@@ -9,6 +9,7 @@
 #include "common/KvException.h"
 #include "common/KvIds.h"
 #include "docmodel/tests/ChunkBytes.h"
+#include "docmodel/tests/QuietErrors.h"
 #include "testing/QuietMixChunkVisitor.h"
 
 namespace {
@@ -62,11 +63,6 @@ std::string Read(const Bytes& b, int* result = nullptr) {
     return r.log;
 }
 
-struct QuietErrors {
-    KvErrorReportProc old = ErrorReportHook;
-    QuietErrors() { ErrorReportHook = nullptr; }
-    ~QuietErrors() { ErrorReportHook = old; }
-};
 }  // namespace
 
 TEST(MixChunkWriter, ChunkSizesFollowTheLayout) {

@@ -2,13 +2,18 @@
 // Holds the decoder thread at the start of each decode, so that tests can
 // release or destroy an owner while its decode runs.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bridge/audio/DecoderService.h"
+#include "testing/WaitFor.h"
 
 namespace packedtest {
 
@@ -49,5 +54,14 @@ private:
     };
     std::shared_ptr<State> s_;
 };
+
+// Waits until the decoder has nothing left to do; only a hang reaches the
+// bound, however busy the machine is.
+inline void WaitDecoderIdle() {
+    const auto until = std::chrono::steady_clock::now() + kv::test::kWaitBound;
+    while (DecoderService::Instance().Pending() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(DecoderService::Instance().Pending(), 0u);
+}
 
 }  // namespace packedtest

@@ -38,12 +38,6 @@ DecoderService::Request MakeRequest(Target& t, std::shared_ptr<BlockFile> file, 
     return r;
 }
 
-void WaitIdle() {
-    for (int i = 0; i < 5000 && DecoderService::Instance().Pending() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(DecoderService::Instance().Pending(), 0u);
-}
-
 }  // namespace
 
 TEST(BlockFilesTest, SameNameSharesOneHandleUntilCloseAll) {
@@ -103,7 +97,7 @@ TEST(DecoderServiceTest, QueuedRequestPublishesTheDecodedFrames) {
     const auto at = WriteBlock(dir.File("c.blk"), {chunk});
     Target t;
     DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("c.blk")), at[0], 3001));
-    WaitIdle();
+    WaitDecoderIdle();
     EXPECT_TRUE(t.done);
     EXPECT_FALSE(t.busy);
     ASSERT_EQ(t.published, 1);
@@ -118,7 +112,7 @@ TEST(DecoderServiceTest, UnusableChunkPublishesSilence) {
     const auto at = WriteBlock(dir.File("d.blk"), {std::vector<std::uint8_t>(40, 'z')});
     Target t;
     DecoderService::Instance().Queue(MakeRequest(t, BlockFiles::Open(dir.File("d.blk")), at[0], 64));
-    WaitIdle();
+    WaitDecoderIdle();
     ASSERT_EQ(t.published, 1);
     EXPECT_EQ(t.frames, 64);
     EXPECT_EQ(std::count(t.data.get(), t.data.get() + 64, 0), 64);
@@ -142,7 +136,7 @@ TEST(DecoderServiceTest, CancelDuringARunningDecodePublishesNothing) {
         gate.Open();
         DecoderService::Instance().Forget(&running);
     }
-    WaitIdle();
+    WaitDecoderIdle();
     EXPECT_EQ(running.published, 0);
     EXPECT_EQ(running.data, nullptr);
     EXPECT_FALSE(running.busy);
@@ -164,7 +158,7 @@ TEST(DecoderServiceTest, ForgetWaitsForTheRunningDecode) {
     forgetting.get();
     EXPECT_EQ(target->published, 0);
     target.reset();  // nothing in the service points at it any more
-    WaitIdle();
+    WaitDecoderIdle();
     BlockFiles::CloseAll();
 }
 
@@ -183,7 +177,7 @@ TEST(DecoderServiceTest, WithdrawTakesAQueuedRequestOut) {
         EXPECT_FALSE(DecoderService::Instance().Withdraw(&first)) << "waits for it and lets it publish";
         EXPECT_EQ(first.published, 1);
     }
-    WaitIdle();
+    WaitDecoderIdle();
     EXPECT_EQ(second.published, 0);
     BlockFiles::CloseAll();
 }

@@ -18,12 +18,6 @@ using namespace packedtest;
 
 namespace {
 
-void WaitIdle() {
-    for (int i = 0; i < 5000 && DecoderService::Instance().Pending() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(DecoderService::Instance().Pending(), 0u);
-}
-
 // Sets the parameters as a mix load would, LoadZRK last.
 void Point(PackedSampleData& p, const std::string& file, Placed left, Placed right, double frames) {
     auto& l = p.Params();
@@ -47,7 +41,7 @@ protected:
         at_ = WriteBlock(block_ = dir_.File("block.blk"), {leftChunk_, rightChunk_});
     }
     void TearDown() override {
-        WaitIdle();
+        WaitDecoderIdle();
         BlockFiles::CloseAll();
     }
 
@@ -114,7 +108,7 @@ TEST_F(PackedSampleDataTest, MonoAndStereoDecodeOnTheDecoderThread) {
             EXPECT_TRUE(p.IsRequested());
             EXPECT_TRUE(p.IsChanged());
         }
-        WaitIdle();
+        WaitDecoderIdle();
         ASSERT_NE(p.Data(), nullptr) << c.name;
         EXPECT_EQ(p.FramesAvailable(), 2001);
         const auto refL = Reference(leftChunk_);
@@ -208,7 +202,7 @@ TEST_F(PackedSampleDataTest, DecodeNowFailsCleanlyOnAWrongMagic) {
     PackedSampleData q;
     Point(q, block_, {at_[0].offset + 1, at_[0].size - 1}, {}, 100);
     q.Request();
-    WaitIdle();
+    WaitDecoderIdle();
     ASSERT_NE(q.Data(), nullptr);
     EXPECT_EQ(std::count(q.Data(), q.Data() + 100, 0), 100);
 }
@@ -239,7 +233,7 @@ TEST_F(PackedSampleDataTest, DecodeNowTakesBackAQueuedRequest) {
         EXPECT_EQ(p.DecodedFrames(), 2001);
         EXPECT_EQ(DecoderService::Instance().Pending(), 1u) << "only the held decode is left";
     }
-    WaitIdle();
+    WaitDecoderIdle();
     EXPECT_NE(holder.Data(), nullptr);
 }
 
@@ -254,13 +248,13 @@ TEST_F(PackedSampleDataTest, ReleaseDuringARunningDecodeNeverPublishes) {
         p.Release();
         EXPECT_FALSE(p.IsRequested());
         gate.Open();
-        WaitIdle();
+        WaitDecoderIdle();
     }
     EXPECT_EQ(p.Data(), nullptr);
     EXPECT_FALSE(p.IsBusy());
     // A later request decodes again.
     p.Request();
-    WaitIdle();
+    WaitDecoderIdle();
     EXPECT_NE(p.Data(), nullptr);
     EXPECT_EQ(p.FramesAvailable(), 2001);
 }
@@ -283,7 +277,7 @@ TEST_F(PackedSampleDataTest, DestroyedWhileQueuedOrRunningLeavesNothingBehind) {
     });
     running.reset();  // waits for the held decode, which then publishes nothing
     opener.join();
-    WaitIdle();
+    WaitDecoderIdle();
 }
 
 // The stored length is a bound, often four times the frames (a byte count of
@@ -307,7 +301,7 @@ TEST_F(PackedSampleDataTest, BothDecodePathsGiveTheChunksRealLength) {
         Point(background, block_, at_[0], c.stereo ? at_[1] : Placed{}, c.stored);
         now.DecodeNow();
         background.Request();
-        WaitIdle();
+        WaitDecoderIdle();
         ASSERT_NE(now.Data(), nullptr) << c.name;
         ASSERT_NE(background.Data(), nullptr) << c.name;
         EXPECT_EQ(now.DecodedFrames(), c.frames) << c.name;
@@ -331,7 +325,7 @@ TEST_F(PackedSampleDataTest, ArchiveChunksDecodeToTheirSamples) {
         Point(background, dir_.File("hand.blk"), at[0], {}, 75600);
         now.DecodeNow();
         background.Request();
-        WaitIdle();
+        WaitDecoderIdle();
         for (const PackedSampleData* p : {&now, &background}) {
             ASSERT_NE(p->Data(), nullptr) << name;
             ASSERT_EQ(p->DecodedFrames(), static_cast<int>(c.samples.size())) << name;

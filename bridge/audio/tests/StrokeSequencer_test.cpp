@@ -22,8 +22,8 @@ using localtest::Stroke;
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr double kTempo = 1.0;  // one beat a second: 44100 frames a beat
+constexpr double kSequencerRate = 44100.0;
+constexpr double kSequencerTempo = 1.0;  // one beat a second: 44100 frames a beat
 
 std::vector<std::int16_t> Ramp(int frames) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(frames));
@@ -34,8 +34,8 @@ std::vector<std::int16_t> Ramp(int frames) {
 // A context at the tests' tempo and rate over the whole of buf.
 RenderContext Over(std::vector<StereoFrame>& buf) {
     RenderContext c;
-    c.SetTempo(kTempo);
-    c.sampleRate = kRate;
+    c.SetTempo(kSequencerTempo);
+    c.sampleRate = kSequencerRate;
     c.begin = buf.data();
     c.end = buf.data() + buf.size();
     return c;
@@ -68,8 +68,8 @@ protected:
         std::vector<float> out;
         std::vector<StereoFrame> buf(static_cast<std::size_t>(block));
         RenderContext c;
-        c.SetTempo(kTempo);
-        c.sampleRate = kRate;
+        c.SetTempo(kSequencerTempo);
+        c.sampleRate = kSequencerRate;
         c.SetBeats(beats);
         c.reset = reset;
         for (int done = 0; done < frames; done += block) {

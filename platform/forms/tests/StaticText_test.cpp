@@ -13,7 +13,7 @@ using kv::forms::test::FormsFixture;
 
 namespace {
 
-constexpr kv::gfx2d::Color kShade = 0xFF808080;
+constexpr kv::gfx2d::Color kStaticShade = 0xFF808080;
 
 struct StaticTextTest : FormsFixture {
     std::unique_ptr<StaticText> text;
@@ -49,12 +49,12 @@ TEST_F(StaticTextTest, ShowsOutlineTextAndDisabledState) {
     const auto s = [&] { return layer->GetSurface(text->Window()); };
     EXPECT_EQ(s().GetPixel(0, 10), look.back);
     text->SetSunken(true);
-    EXPECT_EQ(s().GetPixel(0, 10), kShade);
+    EXPECT_EQ(s().GetPixel(0, 10), kStaticShade);
     EXPECT_TRUE(Colours().count(look.fore));
     text->SetEnabled(false);
     EXPECT_FALSE(Colours().count(look.fore));
     text->SetText("");
-    EXPECT_EQ(Colours(), (std::set<kv::gfx2d::Color>{look.back, kShade}));
+    EXPECT_EQ(Colours(), (std::set<kv::gfx2d::Color>{look.back, kStaticShade}));
     // The owner's background where it draws one.
     text->PaintBack = [](const kv::gfx2d::SurfaceView& v, const Rect& r) {
         kv::gfx2d::Fill(v, r, 0xFF102030);

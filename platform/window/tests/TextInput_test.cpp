@@ -14,10 +14,10 @@ using namespace kv::window;
 
 namespace {
 
-struct Recorder : WindowHandler {
+struct TextRecorder : WindowHandler {
     std::string name;
     std::vector<std::string>* out;
-    Recorder(std::string n, std::vector<std::string>* o) : name(std::move(n)), out(o) {}
+    TextRecorder(std::string n, std::vector<std::string>* o) : name(std::move(n)), out(o) {}
     void OnKeyDown(const KeyEvent& e) override { out->push_back(name + " key " + std::to_string(e.keyCode)); }
     void OnMouseMove(const MouseEvent& e) override {
         out->push_back(name + " move " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
@@ -31,7 +31,7 @@ struct Recorder : WindowHandler {
 
 struct TextInputLayer : kv::window::test::HeadlessLayer {
     std::vector<std::string> events;
-    std::vector<std::unique_ptr<Recorder>> handlers;
+    std::vector<std::unique_ptr<TextRecorder>> handlers;
     WindowId top = kNoWindow, fieldA = kNoWindow, fieldB = kNoWindow;
 
     void SetUp() override {
@@ -45,7 +45,7 @@ struct TextInputLayer : kv::window::test::HeadlessLayer {
     WindowId Make(WindowId parent, Rect r, const char* name) {
         const WindowId id = layer->Create(parent, r, name);
         layer->SetFocusOnClick(id, true);
-        handlers.push_back(std::make_unique<Recorder>(name, &events));
+        handlers.push_back(std::make_unique<TextRecorder>(name, &events));
         layer->SetHandler(id, handlers.back().get());
         layer->Show(id, true);
         return id;

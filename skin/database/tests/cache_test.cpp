@@ -12,10 +12,6 @@
 namespace kv::skin::test {
 namespace {
 
-std::string DumpOf(const ZkDataBaseMaster& db) {
-    return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
-}
-
 void Touch(const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(3)); }
 
 fs::path OnlyFile(const fs::path& folder, const std::string& name) {

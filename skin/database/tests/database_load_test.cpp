@@ -10,10 +10,6 @@
 namespace kv::skin::test {
 namespace {
 
-std::string DumpOf(const ZkDataBaseMaster& db) {
-    return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
-}
-
 std::vector<std::string> ListTree(const fs::path& root) {
     std::vector<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kv/skin/database.h"
+#include "kv/skin/record_dump.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
 
@@ -22,6 +23,11 @@ inline fs::path DataDir() { return KV_SKIN_TEST_DATA; }
 using kv::test::ReadFileText;
 using kv::test::TempFolder;
 using kv::test::WriteFileBytes;
+
+// Every record the database holds, as text, for comparing two loads.
+inline std::string DumpOf(const ZkDataBaseMaster& db) {
+    return DumpRecords(db.Application(), db.Scenes(), db.Elements(), db.Bitmaps());
+}
 
 // A copy of the test skin in its own folder, with its own cache folder.
 class SkinFixture {

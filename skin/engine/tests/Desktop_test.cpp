@@ -24,7 +24,6 @@ extern "C" void __lsan_disable() __attribute__((weak));
 
 namespace {
 
-constexpr int32_t kMain = 1, kChild = 2, kDialog = 4;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00;
 
 struct ShortcutElement : ZkElement {

@@ -20,6 +20,9 @@ namespace kv::skin::test {
 
 inline std::string SkinFolder() { return std::filesystem::absolute("data/engineskin").string(); }
 
+// Scene ids of the test skin: the main scene, its child and the dialog.
+inline constexpr int32_t kMain = 1, kChild = 2, kDialog = 4;
+
 struct RecordingHost : ZkCommunicationObject {
     std::vector<std::string> calls;
     void Add(const std::string& s) { calls.push_back(s); }

@@ -15,22 +15,20 @@ using kv::window::kButtonLeft;
 namespace {
 
 // An element that records its shortcuts.
-struct ShortcutElement : ZkElement {
+struct KeyNamingElement : ZkElement {
     std::vector<std::string>* log;
-    explicit ShortcutElement(std::vector<std::string>* l) : log(l) {}
+    explicit KeyNamingElement(std::vector<std::string>* l) : log(l) {}
     void CreateElement(ZkElementContext& c) override { CopyTransferToElement(*this, *c.record); }
     void ShortcutEvent(std::string& message, int32_t& key, int32_t&, int32_t&, int32_t&) override {
         log->push_back(BName + " " + message + " " + std::to_string(key));
     }
 };
 
-constexpr int32_t kMain = 1, kChild = 2, kDialog = 4;
-
 struct FocusFixture : EngineFixture {
     std::vector<std::string> fired;
     void SetUp() override {
         EngineFixture::SetUp();
-        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&fired); });
+        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<KeyNamingElement>(&fired); });
         engine->SetComObject(&host);
         ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(kMain, {kChild, kDialog});

@@ -10,8 +10,6 @@ namespace window = kv::window;
 
 namespace {
 
-constexpr int32_t kMain = 1, kChild = 2, kDialog = 4;
-
 struct QueryElement : ZkElement {
     std::vector<std::string>* log;
     explicit QueryElement(std::vector<std::string>* l) : log(l) {}

@@ -12,9 +12,9 @@ namespace vk = kv::window::vk;
 namespace {
 
 // An element that records the shortcuts it is told about.
-struct ShortcutElement : ZkElement {
+struct ShortcutLogElement : ZkElement {
     std::vector<std::string>* log;
-    explicit ShortcutElement(std::vector<std::string>* l) : log(l) {}
+    explicit ShortcutLogElement(std::vector<std::string>* l) : log(l) {}
     void ShortcutEvent(std::string& message, int32_t& Button, int32_t& Shift, int32_t& x, int32_t& y) override {
         log->push_back("shortcut " + message + " " + std::to_string(Button) + " " + std::to_string(Shift) + " " +
                        std::to_string(x) + "," + std::to_string(y));
@@ -25,7 +25,8 @@ struct SceneWindowFixture : EngineFixture {
     ZkSceneWindow* main = nullptr;
     void SetUp() override {
         EngineFixture::SetUp();
-        engine = MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutElement>(&host.calls); });
+        engine =
+            MakeEngine([this](const ZkTransferbutton&) { return std::make_unique<ShortcutLogElement>(&host.calls); });
         engine->SetComObject(&host);
         ASSERT_EQ(InitSkin(), ZkAppMaster2::kInitDone);
         engine->SetScene(1, {});

@@ -16,7 +16,7 @@ void ExpectGolden(const std::string& name, const std::string& text) {
     EXPECT_TRUE(kv::test::MatchesGoldenFile("data/golden/" + name, text));
 }
 
-constexpr int32_t kMain = 1, kChild = 2, kInner = 3, kDialog = 4, kPool = 5;
+constexpr int32_t kInner = 3, kPool = 5;
 
 }  // namespace
 

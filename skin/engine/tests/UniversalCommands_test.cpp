@@ -16,8 +16,6 @@ namespace window = kv::window;
 
 namespace {
 
-constexpr int32_t kMain = 1, kChild = 2;
-
 struct RecordingElement : ZkElement {
     std::vector<std::string>* log;
     explicit RecordingElement(std::vector<std::string>* l) : log(l) {}

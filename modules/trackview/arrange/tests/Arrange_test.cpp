@@ -12,14 +12,12 @@
 #include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/arrange/Tracks.h"
 #include "modules/trackview/arrange/Transitions.h"
+#include "modules/trackview/arrange/tests/EntryOf.h"
 #include "modules/trackview/framework/Services.h"
 #include "platform/window/Clock.h"
 
 namespace kv::trackview {
 namespace {
-
-// The entry the document holds for an object: its IArrangeObj.
-void* E(CArrangeObj* o) { return CArrangeObj::EntryOf(o); }
 
 // The type an object answers.
 KVGUID GuidOf(CArrangeObj& o) {

@@ -19,11 +19,10 @@
 #include "modules/trackview/arrange/TrackDecor.h"
 #include "modules/trackview/arrange/TrackStack.h"
 #include "modules/trackview/arrange/Tracks.h"
+#include "modules/trackview/arrange/tests/EntryOf.h"
 
 namespace kv::trackview {
 namespace {
-
-void* E(CArrangeObj* o) { return CArrangeObj::EntryOf(o); }
 
 struct Camera : IStackCamera {
     struct Bounds {
