@@ -12,9 +12,9 @@
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
-#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/LateLibrary.h"
 #include "shell/state/ShellState.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::shell {
 

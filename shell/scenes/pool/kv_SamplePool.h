@@ -8,8 +8,8 @@
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
-#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/ShellState.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::shell {
 

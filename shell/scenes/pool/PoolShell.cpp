@@ -1,11 +1,11 @@
 // The shell's part of the sample pool: reading the database at start-up,
 // the archive view and its flags, the main loop's previews and menus, and the
 // pool's keys.
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/state/SkinEngine.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/scenes/SceneStubs.h"
+#include "shell/core/SceneStubs.h"
 #include "shell/state/ShellState.h"
 #include "shell/state/SoundBridge.h"
 

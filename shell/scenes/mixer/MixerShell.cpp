@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <random>
 
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {
