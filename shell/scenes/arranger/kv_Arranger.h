@@ -100,6 +100,14 @@ public:
     void SaveOverwrite_Answer(int32_t answer) override;
     void HelpMe_Answer(int32_t answer, bool checked) override;
 
+    // ---- the shell's start-up and keys (ArrangerShell.cpp)
+    // Space starts and stops the song; Ctrl with a letter sends a key of the
+    // context menu, Ctrl+Z and Ctrl+Y undo and redo.
+    static constexpr int32_t kKeySpace = 0x20;
+    void StartArrangerScene() override;
+    // Off while a file dialog or the message box is open.
+    bool HandleArrangerShortcut(int32_t keyCode, int32_t shift) override;
+
     // ---- file dialogs
     int32_t OrganizeFiledialog(const std::string& befehlsName, const std::string& befehlsValue,
                                const std::string& elementName, int32_t elementIndex);

@@ -1,7 +1,5 @@
-// The shell's part of the sample pool: reading the database at start-up,
-// the archive view and its flags, the main loop's previews and menus, and the
-// pool's keys.
-#include "shell/core/UniMatrix.h"
+// The pool's part of the shell's start-up, passes and keys: the archive view
+// and its flags, the main loop's previews and menus, and the pool's keys.
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/pool/kv_SamplePool.h"
 #include "shell/state/SkinEngine.h"
@@ -9,60 +7,46 @@
 
 namespace kv::shell {
 
-bool UniMatrix::ReadSampleDatabase() {
-    scenes_.Pool().samples.ReadSampleDatabase();
-    return true;
-}
-
-void UniMatrix::StartPool(const std::string& arrangerConstants) {
+void kv_SamplePool::StartPool(const std::string& arrangerConstants) {
     SoundBridge& b = *shell_.bridge;
-    kv_SamplePool& pool = scenes_.Pool();
     // Both block types read the one block file of the archive.
-    if (!pool.samples.folders.blockFile.empty()) {
-        b.SetPathForBlockType(pool.samples.folders.blockFile, 1);
-        b.SetPathForBlockType(pool.samples.folders.blockFile, 2);
+    if (!samples.folders.blockFile.empty()) {
+        b.SetPathForBlockType(samples.folders.blockFile, 1);
+        b.SetPathForBlockType(samples.folders.blockFile, 2);
     }
     SkinEngine& e = *shell_.engine;
-    const int32_t poolScene = scenes_.Organizer().GetSceneIndex("SAMPLEPOOL");
-    // The pool lies in the main scene, centred on the screen: a sample
-    // dropped back onto it is no drop into a scene.
-    const Rect4 main = e.SceneRect(scenes_.Organizer().GetSceneIndex("MAIN")), place = e.SceneRect(poolScene);
-    poolSceneRect = {centerX + main.left + place.left, centerY + main.top + place.top, place.width, place.height};
-    const Rect4 r = e.ElementRect(pool.SAMPLE_WINDOW_I);
+    const int32_t poolScene = organizer_ ? organizer_->GetSceneIndex("SAMPLEPOOL") : 0;
+    const Rect4 r = e.ElementRect(SAMPLE_WINDOW_I);
     const uint64_t parent = e.SceneWindowHandle(poolScene);
-    if (pool.SAMPLE_WINDOW_I != 0) b.CreateArchiveView(arrangerConstants, r.left, r.top, r.width, r.height, parent);
+    if (SAMPLE_WINDOW_I != 0) b.CreateArchiveView(arrangerConstants, r.left, r.top, r.width, r.height, parent);
     b.SetArchiveMouseFlags(&archiveLeftFlag, &archiveRightFlag, &archivePreviewFlag);
     b.SetContexMenuFlags(&clipClickedFlag, &archiveClickedFlag);
 }
 
-void UniMatrix::PoolPass() {
-    kv_SamplePool& pool = scenes_.Pool();
-    pool.ReportDamage();
+void kv_SamplePool::PoolPass() {
+    ReportDamage();
     if (archivePreviewFlag != 0) {
         archivePreviewFlag = 0;
-        pool.PreviewClicked();
+        PreviewClicked();
     }
     if (archiveRightFlag != 0) {
         archiveRightFlag = 0;
-        if (scenes_.Organizer().poolInUse) pool.ArchiveRightClick();
+        if (organizer_ && organizer_->poolInUse) ArchiveRightClick();
     }
-    // The archive view draws only when asked.
-    if (SampleWindowUpdateDue()) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
 }
 
-bool UniMatrix::PoolKey(int32_t keyCode) {
-    if (!scenes_.Organizer().poolInUse) return false;
-    kv_SamplePool& pool = scenes_.Pool();
+bool kv_SamplePool::PoolKey(int32_t keyCode) {
+    if (!organizer_ || !organizer_->poolInUse) return false;
     if (keyCode == kKeyUp) {
-        pool.LineUpPool();
+        LineUpPool();
         return true;
     }
     if (keyCode == kKeyDown) {
-        pool.LineDownPool();
+        LineDownPool();
         return true;
     }
-    if (keyCode == kKeyDelete && pool.actualGroupNum == allSamples::kUserCategory) {
-        pool.OrganizeContextMenu("M_DELETE_SAMPLE");
+    if (keyCode == kKeyDelete && actualGroupNum == allSamples::kUserCategory) {
+        OrganizeContextMenu("M_DELETE_SAMPLE");
         return true;
     }
     return false;
