@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
+#include "shell/state/allSamples.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 

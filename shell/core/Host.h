@@ -3,7 +3,7 @@
 // mouse releases go on to the shell's procedures.
 #include <string>
 
-#include "shell/state/UniMatrix.h"
+#include "shell/core/UniMatrix.h"
 #include "skin/engine/ZkCommunicationObject.h"
 
 namespace kv::shell {

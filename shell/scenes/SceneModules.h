@@ -5,6 +5,7 @@
 // it handles. Until a module is written its stub (the class itself) stands in.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kv::shell {
 
@@ -41,6 +42,11 @@ public:
     bool isLooping = false;
     double vertScrollVal = 0;
     bool ichScrolleVertical = false;
+    // The view's first track moved: true (once) when the arranger's own
+    // scroller moved it, so that the mixer does not follow it back.
+    bool TakeOwnVerticalScroll() { return std::exchange(ichScrolleVertical, false); }
+    // The mixer moved the view to its first strip.
+    void FollowVerticalScroll(int32_t firstTrack) { vertScrollVal = firstTrack; }
     virtual void TuStop() {}
     virtual void ScrollTracksSilent(const std::string& /*scene*/, int32_t /*value*/, bool /*noGL*/, bool /*upDate*/,
                                     bool /*paint*/) {}
@@ -59,6 +65,12 @@ public:
     // A key of the arranger's context menu ("K_LOAD_MIX", ...); the mixer's
     // menu hands on its load, save and export keys.
     virtual void OrganizeContextMenu(const std::string& /*key*/) {}
+    // ---- the arranger's part of the shell's start-up and keys
+    // The arranger's folders under the user's data folder (created), the
+    // song name, the help file and the "MA_CONTEXT" popup numbers.
+    virtual void StartArrangerScene() {}
+    // Space and the Ctrl shortcuts; true when the key was taken.
+    virtual bool HandleArrangerShortcut(int32_t /*keyCode*/, int32_t /*shift*/) { return false; }
 };
 
 class Mixer : public SceneModule {
@@ -92,6 +104,17 @@ public:
     using SceneModule::OrganizeContextMenu;
     // A key of the mixer's context menu ("K_RESET_MIXER", ...).
     virtual void OrganizeContextMenu(const std::string& /*key*/) {}
+    // ---- the mixer's part of the shell's passes and events
+    // Per pass: follows the view's first track, sends a waiting pan change
+    // once the left button is up, flickers the lamps of running effects.
+    virtual void MixerPass() {}
+    virtual void MixerMouseUp() {}
+    // A combo box picked an entry (list index -1: none).
+    virtual void ComboBoxEvent(int32_t /*box*/, int32_t /*listIndex*/) {}
+    // The effect presets: built-ins from the skin's texts, user entries from
+    // the settings (set 2), written back at exit.
+    virtual void LoadEffectPresets() {}
+    virtual void SaveEffectPresets() {}
 };
 
 class SampleEditor : public SampleNamer {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/scenes/SceneStubs.h"
-#include "shell/state/UniMatrix.h"
+#include "shell/core/SceneStubs.h"
+#include "shell/core/UniMatrix.h"
 #include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
-#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/LateLibrary.h"
 #include "shell/state/ShellState.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::shell {
 
@@ -99,6 +99,14 @@ public:
     void MixKiller_Answer_RA(int32_t answer) override;
     void SaveOverwrite_Answer(int32_t answer) override;
     void HelpMe_Answer(int32_t answer, bool checked) override;
+
+    // ---- the shell's start-up and keys (ArrangerShell.cpp)
+    // Space starts and stops the song; Ctrl with a letter sends a key of the
+    // context menu, Ctrl+Z and Ctrl+Y undo and redo.
+    static constexpr int32_t kKeySpace = 0x20;
+    void StartArrangerScene() override;
+    // Off while a file dialog or the message box is open.
+    bool HandleArrangerShortcut(int32_t keyCode, int32_t shift) override;
 
     // ---- file dialogs
     int32_t OrganizeFiledialog(const std::string& befehlsName, const std::string& befehlsValue,

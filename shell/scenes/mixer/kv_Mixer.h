@@ -93,6 +93,13 @@ public:
     void GetMixerFX() override;
     void SetMixerFX() override;
 
+    // ---- the shell's passes and events (MixerShell.cpp)
+    void MixerPass() override;
+    void MixerMouseUp() override;
+    void ComboBoxEvent(int32_t box, int32_t listIndex) override;
+    void LoadEffectPresets() override;
+    void SaveEffectPresets() override;
+
     // ---- what the tests look at
     const MixerTrack& Track(int32_t t) const { return tracks_[static_cast<size_t>(t - 1)]; }
     double EqValue(int32_t band) const { return eqBands_[static_cast<size_t>(band - 1)].value; }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "shell/scenes/SceneModules.h"
-#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/ShellState.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::shell {
 
@@ -52,6 +52,20 @@ public:
     void ArchiveRightClick();
     // The message about damaged database records, once after start-up.
     void ReportDamage();
+
+    // ---- the shell's start-up, passes and keys (PoolShell.cpp)
+    // The archive view's flags, which the bridge raises and the passes reset.
+    int32_t archiveLeftFlag = 0, archiveRightFlag = 0, archivePreviewFlag = 0;
+    int32_t clipClickedFlag = 0, archiveClickedFlag = 0;
+    // The audio side's half of the pool: the block file, the archive view in
+    // the pool scene, the flags.
+    void StartPool(const std::string& arrangerConstants);
+    // One pass: the preview and the menus the archive view asks for, and
+    // once the message about a damaged database.
+    void PoolPass();
+    // Arrow up and down and Delete while the pool is shown; true when taken.
+    bool PoolKey(int32_t keyCode);
+    static constexpr int32_t kKeyUp = 38, kKeyDown = 40, kKeyDelete = 46;
 
     // For tests and the main loop.
     int32_t ScrollPos(int32_t category) const;

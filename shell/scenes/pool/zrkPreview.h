@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/player/FilePlayer.h"
-#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::sound {
 class SoundDevice;

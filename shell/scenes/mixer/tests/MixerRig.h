@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/scenes/SceneStubs.h"
+#include "shell/core/SceneStubs.h"
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
-#include "shell/state/UniMatrix.h"
 #include "testing/shell/Recorders.h"
 
 namespace kv::shell::test {

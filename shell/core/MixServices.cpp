@@ -1,9 +1,9 @@
-#include "shell/state/MixServices.h"
+#include "shell/core/MixServices.h"
 
 #include <algorithm>
 
 #include "common/WavFile.h"
-#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::shell {
 

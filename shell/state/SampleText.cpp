@@ -1,4 +1,4 @@
-#include "shell/scenes/pool/SampleText.h"
+#include "shell/state/SampleText.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
-// The shell's side of the mixer: the pass that sends a waiting pan change,
-// follows the arranger view's first track and flickers the lamps of running
-// master effects; the combo box event of the mixer's preset lists; the
-// effect presets made at start-up and kept across runs.
+// The mixer's part of the shell's passes and events: the pass that sends a
+// waiting pan change, follows the arranger view's first track and flickers
+// the lamps of running master effects; the combo box event of the mixer's
+// preset lists; the effect presets made at start-up and kept across runs.
 #include <algorithm>
 #include <cstdio>
 #include <random>
 
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {
@@ -56,27 +56,23 @@ std::string UserKey(const char* prefix, int32_t n) {
 
 }  // namespace
 
-void UniMatrix::MixerPass() {
-    Mixer* mixer = scenes_.Modules().mixer;
-    if (!mixer) return;
+void kv_Mixer::MixerPass() {
     SkinEngine& e = *shell_.engine;
     int32_t first = 0;
     if (shell_.bridge->NewFirstTrack(first)) {
-        Arranger* a = scenes_.Modules().arranger;
-        if (a && a->ichScrolleVertical) {
+        Arranger* a = modules_.arranger;
+        if (a && a->TakeOwnVerticalScroll()) {
             // The view moved because the user's scroller moved it.
-            a->ichScrolleVertical = false;
         } else if (first <= kHighestOffset) {
-            mixer->mixerOffset = std::max(first, 0);
+            mixerOffset = std::max(first, 0);
             for (const char* scroller : {"MA_SCROLL_VERT", "MA_SCROLL_VERT_S"})
-                e.SetScrollerValueSilent(e.ElementIndex(scroller), mixer->mixerOffset, true);
-            if (a) a->vertScrollVal = mixer->mixerOffset;
-            mixer->ScrollTracks(mixer->mixerOffset, true, false);
+                e.SetScrollerValueSilent(e.ElementIndex(scroller), mixerOffset, true);
+            if (a) a->FollowVerticalScroll(mixerOffset);
+            ScrollTracks(mixerOffset, true, false);
         }
     }
-    if (mixer->mixerPan && !e.LeftButtonDown()) mixer->ScrollPan();
-    const int32_t lamps[2][2] = {{mixer->EFF_LED_ACTIVE01_I, mixer->BO_LED_ACTIVE01_I},
-                                 {mixer->EFF_LED_ACTIVE02_I, mixer->BO_LED_ACTIVE02_I}};
+    if (mixerPan && !e.LeftButtonDown()) ScrollPan();
+    const int32_t lamps[2][2] = {{EFF_LED_ACTIVE01_I, BO_LED_ACTIVE01_I}, {EFF_LED_ACTIVE02_I, BO_LED_ACTIVE02_I}};
     for (size_t group = 0; group < 2; ++group) {
         if (!AnyKey(shell_.mixerLeds, kLampKeys[group])) continue;
         for (int32_t lamp : lamps[group])
@@ -84,34 +80,32 @@ void UniMatrix::MixerPass() {
     }
 }
 
-void UniMatrix::MixerMouseUp() {
-    Mixer* mixer = scenes_.Modules().mixer;
-    if (mixer && mixer->mixerPan) mixer->ScrollPan();
+void kv_Mixer::MixerMouseUp() {
+    if (mixerPan) ScrollPan();
 }
 
-void UniMatrix::ComboBoxEvent(int32_t box, int32_t listIndex) {
-    Mixer* mixer = scenes_.Modules().mixer;
+void kv_Mixer::ComboBoxEvent(int32_t box, int32_t listIndex) {
     // A list closed with nothing chosen reports -1: nothing changes.
-    if (!mixer || box == 0 || listIndex < 0 || !SameName(scenes_.Organizer().actualScene, "MIXER")) return;
+    if (box == 0 || listIndex < 0 || !organizer_ || !SameName(organizer_->actualScene, "MIXER")) return;
     int32_t* member = nullptr;
-    if (box == mixer->COMBOBOX_CHORUS_I) member = &mixer->cListIndex;
-    if (box == mixer->COMBOBOX_ECHO_I) member = &mixer->eListIndex;
-    if (box == mixer->COMBOBOX_REVERB_I) member = &mixer->rListIndex;
+    if (box == COMBOBOX_CHORUS_I) member = &cListIndex;
+    if (box == COMBOBOX_ECHO_I) member = &eListIndex;
+    if (box == COMBOBOX_REVERB_I) member = &rListIndex;
     if (member) {
         // The entry left keeps what the controls show; the new one loads.
-        mixer->WriteString(box, *member);
+        WriteString(box, *member);
         *member = listIndex;
-        mixer->ReadString(box, listIndex);
+        ReadString(box, listIndex);
         return;
     }
-    if (box != mixer->COMBOBOX_EQ_I) return;
-    mixer->WriteEQString(mixer->eqListIndex);
-    mixer->eqListIndex = listIndex;
-    mixer->ReadEQString(listIndex);
-    if (!mixer->equalOn) shell_.engine->SetButtonState(mixer->EQ_ON_I, "active", true);
+    if (box != COMBOBOX_EQ_I) return;
+    WriteEQString(eqListIndex);
+    eqListIndex = listIndex;
+    ReadEQString(listIndex);
+    if (!equalOn) shell_.engine->SetButtonState(EQ_ON_I, "active", true);
 }
 
-void UniMatrix::LoadEffectPresets() {
+void kv_Mixer::LoadEffectPresets() {
     SkinEngine& e = *shell_.engine;
     for (const PresetRange& r : kPresetRanges) {
         for (int32_t i = 0; i < r.builtIn; ++i)
@@ -121,7 +115,7 @@ void UniMatrix::LoadEffectPresets() {
     }
 }
 
-void UniMatrix::SaveEffectPresets() {
+void kv_Mixer::SaveEffectPresets() {
     SkinEngine& e = *shell_.engine;
     for (const PresetRange& r : kPresetRanges)
         for (int32_t u = 1; u <= 5; ++u)

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/scenes/pool/SampleText.h"
+#include "shell/state/SampleText.h"
 
 namespace kv::shell {
 

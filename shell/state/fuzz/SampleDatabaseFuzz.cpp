@@ -2,13 +2,13 @@
 // shipped database or the saved sample list: read into the table, indexed,
 // written out as the saved list and read back. The reader must never crash
 // nor read beyond its text, whatever the lines hold. Built by
-// scripts/fuzz-sample-database; the seeds in shell/scenes/pool/fuzz/corpus are
+// scripts/fuzz-sample-database; the seeds in shell/state/fuzz/corpus are
 // replayed by the normal tests.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/allSamples.h"
 #include "testing/shell/Recorders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/scenes/SceneStubs.h"
-#include "shell/state/UniMatrix.h"
+#include "shell/core/SceneStubs.h"
+#include "shell/core/UniMatrix.h"
 #include "testing/TempFolder.h"
 #include "testing/shell/PlacedEngine.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/state/UniMatrix.h"
+#include "shell/core/UniMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "shell/scenes/pool/allSamples.h"
-#include "shell/state/MixServices.h"
+#include "shell/core/MixServices.h"
+#include "shell/state/allSamples.h"
 #include "shell/state/kv_Mix.h"
 #include "shell/state/tests/MixFiles.h"
 #include "testing/TempFolder.h"

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SongChanges.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state/UniMatrix.h"
+#include "shell/core/UniMatrix.h"
 #include "testing/TempFolder.h"
 #include "testing/shell/PlacedEngine.h"
 

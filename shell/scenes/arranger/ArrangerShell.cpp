@@ -1,12 +1,13 @@
-// The shell's part of the arranger scene: its folders, help file and popup
-// numbers at start-up, and the keyboard shortcuts.
+// The arranger's part of the shell's start-up and keys: its folders, help
+// file and popup numbers, and the keyboard shortcuts.
 #include <cstdlib>
 #include <filesystem>
 
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/arranger/ArrangerPaths.h"
+#include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/state/SkinEngine.h"
-#include "shell/state/UniMatrix.h"
+#include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
 namespace {
@@ -21,7 +22,7 @@ std::string DataFolder(const std::string& userData, const char* name) {
 
 }  // namespace
 
-void UniMatrix::StartArrangerScene() {
+void kv_Arranger::StartArrangerScene() {
     SkinEngine& e = *shell_.engine;
     if (!shell_.UserDataFolder.empty()) {
         shell_.mixFolder = DataFolder(shell_.UserDataFolder, "Mix");
@@ -44,17 +45,15 @@ void UniMatrix::StartArrangerScene() {
     }
 }
 
-bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
+bool kv_Arranger::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
     // While a dialog or a question is open its keys are its own.
     if (shell_.modalDialogOpen || shell_.messageShown) return false;
-    Arranger* arranger = scenes_.Modules().arranger;
-    if (!arranger) return false;
     SkinEngine& e = *shell_.engine;
     constexpr int32_t kCtrl = 2;
     if (keyCode == kKeySpace && shift == 0) {
-        if (scenes_.Organizer().noPlay) return true;
+        if (organizer_ && organizer_->noPlay) return true;
         // Through the buttons, so their states follow the song.
-        if (arranger->isPlaying)
+        if (isPlaying)
             e.PushButton(e.ElementIndex("MA_STOP"));
         else
             e.SetButtonState(e.ElementIndex("MA_PLAY"), "active", true);
@@ -72,26 +71,19 @@ bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
                                              {'N', "K_RESET_ALL"}};
     for (const Shortcut& s : shortcuts) {
         if (keyCode != s.key && keyCode != s.key - 'A' + 'a') continue;
-        arranger->OrganizeContextMenu(std::string(s.command));
+        OrganizeContextMenu(std::string(s.command));
         return true;
     }
     // Undo and redo of the song's last edit. The bridge stops playback
     // itself; the transport buttons are stopped first so that they follow.
     const bool undo = keyCode == 'Z' || keyCode == 'z', redo = keyCode == 'Y' || keyCode == 'y';
     if (!undo && !redo) return false;
-    if (arranger->isPlaying) e.PushButton(e.ElementIndex("MA_STOP"));
+    if (isPlaying) e.PushButton(e.ElementIndex("MA_STOP"));
     if (undo)
         shell_.bridge->MainUndo();
     else
         shell_.bridge->MainRedo();
     return true;
-}
-
-void UniMatrix::ArrangerPass() {
-    Arranger* arranger = scenes_.Modules().arranger;
-    playing_ = arranger && arranger->isPlaying;
-    if (playing_) arranger->ShowPegel(false);
-    if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
 }
 
 }  // namespace kv::shell

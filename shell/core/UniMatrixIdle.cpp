@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/state/UniMatrix.h"
+#include "shell/core/UniMatrix.h"
 
 namespace kv::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/allSamples.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -68,16 +68,16 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.Pool().actualGroupNum = 1;
     // A double click previews the clicked sample; the flag is taken back.
     rig.bridge.clickedSample = "Kick";
-    rig.uni->archivePreviewFlag = 1;
+    rig.Pool().archivePreviewFlag = 1;
     rig.engine.calls.clear();
     rig.uni->Pass();
-    EXPECT_EQ(rig.uni->archivePreviewFlag, 0);
+    EXPECT_EQ(rig.Pool().archivePreviewFlag, 0);
     EXPECT_TRUE(Has(rig.engine.calls, "UB UB_MausUhr"));
     // A right click opens menu 1 outside My sounds, menu 2 on one of its samples.
-    rig.uni->archiveRightFlag = 1;
+    rig.Pool().archiveRightFlag = 1;
     rig.uni->Pass();
     rig.Pool().actualGroupNum = 12;
-    rig.uni->archiveRightFlag = 1;
+    rig.Pool().archiveRightFlag = 1;
     rig.uni->Pass();
     EXPECT_EQ(rig.engine.Only({"PoolMenu"}),
               (std::vector<std::string>{"PoolMenu SP_SAMPLE_WINDOW 1", "PoolMenu SP_SAMPLE_WINDOW 2"}));
@@ -91,7 +91,7 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.uni->HandleShortcutKey(UniMatrix::kKeyUp, 0);
     EXPECT_TRUE(rig.shell.keysPressed.empty());
     o.poolInUse = false;
-    rig.uni->archiveRightFlag = 1;
+    rig.Pool().archiveRightFlag = 1;
     rig.engine.calls.clear();
     rig.uni->Pass();
     EXPECT_TRUE(rig.engine.Only({"PoolMenu"}).empty());

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "kv/settings/UserFolders.h"
+#include "shell/core/UniMatrix.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
 
 namespace kv::shell {
 namespace {

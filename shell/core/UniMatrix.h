@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/scenes/SceneStubs.h"
+#include "shell/core/SceneStubs.h"
 #include "shell/state/ShellState.h"
 #include "shell/state/SoundBridge.h"
 
@@ -157,15 +157,11 @@ private:
     void Fail(const std::string& block) { failed_.push_back(block); }
 
 public:
-    // ---- mixer (UniMatrixMixer.cpp)
-    // Per pass: follows the view's first track, sends a waiting pan change
-    // once the left button is up, flickers the lamps of running effects.
+    // ---- the scenes' parts, each handed to its scene (UniMatrixScenes.cpp)
+    // The mixer's pass, mouse release, combo box event and effect presets.
     void MixerPass();
     void MixerMouseUp();
-    // A combo box picked an entry (list index -1: none).
     void ComboBoxEvent(int32_t box, int32_t listIndex);
-    // The effect presets: built-ins from the skin's texts, user entries from
-    // the settings (set 2), written back at exit.
     void LoadEffectPresets();
     void SaveEffectPresets();
 
@@ -182,29 +178,19 @@ private:
     bool playing_ = false;
 
 public:
-    // ---- sample pool (UniMatrixPool.cpp)
-    // The archive view's flags, which the bridge raises and the passes reset.
-    int32_t archiveLeftFlag = 0, archiveRightFlag = 0, archivePreviewFlag = 0;
-    int32_t clipClickedFlag = 0, archiveClickedFlag = 0;
+    // ---- sample pool (UniMatrixScenes.cpp)
     // Reads the sample database (the shipped one, then the user's saved list).
     bool ReadSampleDatabase();
-    // The audio side's half of the pool: the block file, the archive view in
-    // the pool scene, the flags.
+    // The pool's start-up; the pool scene's place on the screen for drops.
     void StartPool(const std::string& arrangerConstants);
-    // One pass: the preview and the menus the archive view asks for, and
-    // once the message about a damaged database.
+    // The pool's pass; the archive view drawn when due.
     void PoolPass();
-    // Arrow up and down and Delete while the pool is shown; true when taken.
     bool PoolKey(int32_t keyCode);
-    static constexpr int32_t kKeyUp = 38, kKeyDown = 40, kKeyDelete = 46;
-    // ---- arranger scene (UniMatrixArranger.cpp)
-    // Ctrl with these keys sends a key of the arranger's context menu.
-    static constexpr int32_t kKeySpace = 0x20;
-    // The arranger's folders under the user's data folder (created), the
-    // song name, the help file and the "MA_CONTEXT" popup numbers.
+    static constexpr int32_t kKeyUp = kv_SamplePool::kKeyUp, kKeyDown = kv_SamplePool::kKeyDown,
+                             kKeyDelete = kv_SamplePool::kKeyDelete;
+    // ---- arranger scene (UniMatrixScenes.cpp)
+    static constexpr int32_t kKeySpace = kv_Arranger::kKeySpace;
     void StartArrangerScene();
-    // Space and the Ctrl shortcuts; true when the key was taken. Off while a
-    // file dialog or the message box is open.
     bool HandleArrangerShortcut(int32_t keyCode, int32_t shift);
     // While the song plays: the meters follow it and the loop paces at 40 ms.
     void ArrangerPass();

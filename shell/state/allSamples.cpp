@@ -1,4 +1,4 @@
-#include "shell/scenes/pool/allSamples.h"
+#include "shell/state/allSamples.h"
 
 #include <fcntl.h>
 #include <unistd.h>

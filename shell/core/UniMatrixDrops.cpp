@@ -9,12 +9,12 @@
 #include <system_error>
 
 #include "platform/net/Download.h"
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/ToolBox.h"
-#include "shell/scenes/pool/allSamples.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
-#include "shell/state/UniMatrix.h"
+#include "shell/state/allSamples.h"
 
 namespace kv::shell {
 namespace {

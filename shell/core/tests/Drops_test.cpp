@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/core/SceneStubs.h"
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
-#include "shell/scenes/SceneStubs.h"
-#include "shell/scenes/pool/allSamples.h"
-#include "shell/state/UniMatrix.h"
+#include "shell/state/allSamples.h"
 #include "testing/TempFolder.h"
 #include "testing/WavBytes.h"
 #include "testing/shell/PlacedEngine.h"

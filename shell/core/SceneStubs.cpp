@@ -1,4 +1,4 @@
-#include "shell/scenes/SceneStubs.h"
+#include "shell/core/SceneStubs.h"
 
 namespace kv::shell {
 

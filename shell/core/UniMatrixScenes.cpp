@@ -1,0 +1,77 @@
+// The procedures' entries into the scene modules: each scene's part of the
+// start-up, the passes and the keys is the scene's own; here it is only
+// handed on, and what the procedures themselves keep (the pool's place on
+// the screen for drops, when the views draw) is done beside it.
+#include "shell/core/UniMatrix.h"
+#include "shell/scenes/SceneOrganizer.h"
+#include "shell/state/SkinEngine.h"
+#include "shell/state/SoundBridge.h"
+
+namespace kv::shell {
+
+// ---- mixer
+
+void UniMatrix::MixerPass() {
+    if (Mixer* mixer = scenes_.Modules().mixer) mixer->MixerPass();
+}
+
+void UniMatrix::MixerMouseUp() {
+    if (Mixer* mixer = scenes_.Modules().mixer) mixer->MixerMouseUp();
+}
+
+void UniMatrix::ComboBoxEvent(int32_t box, int32_t listIndex) {
+    if (Mixer* mixer = scenes_.Modules().mixer) mixer->ComboBoxEvent(box, listIndex);
+}
+
+void UniMatrix::LoadEffectPresets() {
+    if (Mixer* mixer = scenes_.Modules().mixer) mixer->LoadEffectPresets();
+}
+
+void UniMatrix::SaveEffectPresets() {
+    if (Mixer* mixer = scenes_.Modules().mixer) mixer->SaveEffectPresets();
+}
+
+// ---- sample pool
+
+bool UniMatrix::ReadSampleDatabase() {
+    scenes_.Pool().samples.ReadSampleDatabase();
+    return true;
+}
+
+void UniMatrix::StartPool(const std::string& arrangerConstants) {
+    scenes_.Pool().StartPool(arrangerConstants);
+    // The pool lies in the main scene, centred on the screen: a sample
+    // dropped back onto it is no drop into a scene.
+    SkinEngine& e = *shell_.engine;
+    SceneOrganizer& o = scenes_.Organizer();
+    const Rect4 main = e.SceneRect(o.GetSceneIndex("MAIN")), place = e.SceneRect(o.GetSceneIndex("SAMPLEPOOL"));
+    poolSceneRect = {centerX + main.left + place.left, centerY + main.top + place.top, place.width, place.height};
+}
+
+void UniMatrix::PoolPass() {
+    scenes_.Pool().PoolPass();
+    // The archive view draws only when asked.
+    if (SampleWindowUpdateDue()) shell_.bridge->SendProxyCommand("UpdateSampleWindow", 0);
+}
+
+bool UniMatrix::PoolKey(int32_t keyCode) { return scenes_.Pool().PoolKey(keyCode); }
+
+// ---- arranger
+
+void UniMatrix::StartArrangerScene() {
+    if (Arranger* arranger = scenes_.Modules().arranger) arranger->StartArrangerScene();
+}
+
+bool UniMatrix::HandleArrangerShortcut(int32_t keyCode, int32_t shift) {
+    Arranger* arranger = scenes_.Modules().arranger;
+    return arranger && arranger->HandleArrangerShortcut(keyCode, shift);
+}
+
+void UniMatrix::ArrangerPass() {
+    Arranger* arranger = scenes_.Modules().arranger;
+    playing_ = arranger && arranger->isPlaying;
+    if (playing_) arranger->ShowPegel(false);
+    if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
+}
+
+}  // namespace kv::shell
