@@ -17,8 +17,8 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-struct Rig : StateRig {
-    Rig() {
+struct DropsRig : StateRig {
+    DropsRig() {
         uni->poolSceneRect = {600, 100, 200, 300};
         uni->effectBayRect = {50, 50, 40, 20};
     }
@@ -41,7 +41,7 @@ TEST(Drops, ArchiveDropsLandInTheArrangerUnlessASceneTakesThem) {
         {"HYPERGENERATOR", 400, 300, {"Sound HYPER Loop", "DoDrag -1000000,-1000000"}},
     };
     for (const auto& c : cases) {
-        Rig r;
+        DropsRig r;
         r.shell.trackWindowRect = {100, 50, 800, 400};
         r.uni->centerX = 10;
         r.uni->centerY = 5;
@@ -94,7 +94,7 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
         {"SAMPLEPOOL", 10, 10, false, {}, {}},
     };
     for (const auto& c : cases) {
-        Rig r;
+        DropsRig r;
         r.scenes->Organizer().actualScene = c.scene;
         std::string name = std::string("Loop\0junk", 9);
         EXPECT_EQ(r.uni->DispatchDrop(c.x, c.y, name), c.consumed) << c.scene << " " << c.x;
@@ -102,7 +102,7 @@ TEST(Drops, ArchiveSamplesGoToTheSceneUnderThem) {
         EXPECT_EQ(r.bridge.transport, c.bridge) << c.scene;
     }
     // A chord pattern while the pool shows the patterns.
-    Rig r;
+    DropsRig r;
     r.scenes->Organizer().actualScene = "CHORDGENERATOR";
     r.scenes->Modules().samplePool->actualGroupNum = 22;
     std::string name = "Pattern";
@@ -138,7 +138,7 @@ TEST(Drops, TheSceneTakesTheSamplesRecord) {
         {"ANIMATOR", 10, 10, "Snare", "Snare #0"},
     };
     for (const auto& c : cases) {
-        Rig r;
+        DropsRig r;
         allSamples database(r.engine, r.bridge);
         database.RecordTable.assign(3, SampleRecord{});
         database.recordCount = 2;
@@ -184,7 +184,7 @@ TEST(Drops, TheGeneratorsSoundNameFollowsTheBar) {
     };
     for (const auto& c : cases) {
         SoundsByBar bridge;
-        Rig r;
+        DropsRig r;
         r.shell.bridge = &bridge;
         allSamples database(r.engine, bridge);
         database.RecordTable.assign(3, SampleRecord{});
@@ -220,7 +220,7 @@ TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
         {"MIXER", false, {}, {}},
     };
     for (const auto& c : cases) {
-        Rig r;
+        DropsRig r;
         r.scenes->Organizer().actualScene = c.scene;
         const SceneModules m = r.scenes->Modules();
         m.hyperGenerator->matrixPlay = m.bassGenerator->matrixPlay = m.drumMatrix->matrixPlay = true;
@@ -237,7 +237,7 @@ TEST(Drops, TheArrangersStopEndsTheShownGeneratorsPlayback) {
 }
 
 TEST(Drops, MatrixFlagsWaitForTheirScene) {
-    Rig r;
+    DropsRig r;
     r.shell.sceneClipFlags = {1, 0, 1};
     r.scenes->Organizer().actualScene = "MIXER";
     r.uni->RefreshPendingMatrix();
@@ -280,7 +280,7 @@ TEST(Drops, TheChordPatternShowsTheBarOfTheChordGenerator) {
         {32, 2, 0, "", "", ""},
     };
     for (const auto& c : cases) {
-        Rig r;
+        DropsRig r;
         r.scenes->Modules().chordGenerator->actualBar = c.bar;
         const int32_t matrix = r.engine.ElementIndex("CG_MATRIX");
         r.uni->ShowMatrixState(matrix, cells, 25, c.mode);
@@ -301,7 +301,7 @@ TEST(Drops, DroppedFilesAndLinks) {
     kv::test::WriteWav((dir / "tiny.wav").string(), std::vector<int16_t>(20, 1), 2);
     std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(500, 'm');
 
-    Rig r;
+    DropsRig r;
     r.shell.trackWindowRect = {100, 50, 800, 400};
     r.uni->centerX = 10;
     r.uni->centerY = 5;
@@ -350,7 +350,7 @@ TEST(Drops, FilesDroppedOnTheArrangerWindowLandWhereTheyWereLetGo) {
     kv::test::WriteWav(snare, std::vector<int16_t>(2000, 2), 2);
     std::ofstream(text) << std::string(500, 't');
 
-    Rig r;
+    DropsRig r;
     // The pointer and the window's place must not count: the point is the
     // window's own.
     r.shell.trackWindowRect = {100, 50, 800, 400};
@@ -400,7 +400,7 @@ TEST(Drops, DroppedMp3FilesAreDecodedIntoTheWebWavesFolderFirst) {
     namespace fs = std::filesystem;
     const kv::test::TempFolder tmp("kv-drops-mp3");
     const fs::path& dir = tmp.Path();
-    Rig r;
+    DropsRig r;
     r.shell.trackWindowRect = {100, 50, 800, 400};
     r.engine.cursorX = 400;
     r.engine.cursorY = 300;

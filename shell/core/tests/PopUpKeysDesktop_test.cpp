@@ -20,7 +20,7 @@ namespace kv::shell::test {
 namespace {
 using namespace std::chrono_literals;
 
-constexpr int32_t kLookStep = 2;
+constexpr int32_t kPopUpLookStep = 2;
 
 // Ticks of the sound output that carried the tone (above -30 dBFS).
 size_t LoudTicks(const std::vector<int>& levels, size_t from) {
@@ -52,11 +52,12 @@ protected:
     // not seen fails the test with the key's name.
     void PressDragRelease(const std::string& key, const std::string& slider, const std::string& valueBox) {
         const Place k = run.PlaceOf(key), s = run.PlaceOf(slider), v = run.PlaceOf(valueBox);
-        const std::vector<uint32_t> hidden = Sample(Desk(), s, kLookStep), value = Sample(Desk(), v, kLookStep);
+        const std::vector<uint32_t> hidden = Sample(Desk(), s, kPopUpLookStep),
+                                    value = Sample(Desk(), v, kPopUpLookStep);
         Desk().MoveTo(k.Cx(), k.Cy());
         std::this_thread::sleep_for(300ms);
         Desk().Press(1);
-        const bool shown = ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) != hidden; });
+        const bool shown = ProgramDesktop::Wait([&] { return Sample(Desk(), s, kPopUpLookStep) != hidden; });
         run.Grab(key + "-popped");
         EXPECT_TRUE(shown) << key << ": holding the key popped no slider up";
         // The program put the pointer on the slider's head; the drag goes
@@ -65,13 +66,13 @@ protected:
             Desk().MoveTo(s.x + s.w / 2 - step * (s.w / 2 + 20) / 10, s.Cy());
             std::this_thread::sleep_for(30ms);
         }
-        const bool followed = ProgramDesktop::Wait([&] { return Sample(Desk(), v, kLookStep) != value; });
+        const bool followed = ProgramDesktop::Wait([&] { return Sample(Desk(), v, kPopUpLookStep) != value; });
         run.Grab(key + "-dragged");
         EXPECT_TRUE(followed) << key << ": the value box did not follow the drag";
         Desk().Release(1);
-        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), s, kLookStep) == hidden; }))
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), s, kPopUpLookStep) == hidden; }))
             << key << ": the slider stayed up after the button was let go";
-        const std::vector<uint32_t> after = Sample(Desk(), v, kLookStep);
+        const std::vector<uint32_t> after = Sample(Desk(), v, kPopUpLookStep);
         EXPECT_NE(after, value) << key << ": the value went back on release";
         run.Grab(key + "-released");
     }
@@ -86,7 +87,7 @@ TEST_F(PopUpKeysDesktop, VolAndBpmPopTheirSlidersAndTheSongFollowsTheTempo) {
     // The song is up once its name shows.
     const Place name = run.PlaceOf("MA_DISPLAY_NAME");
     ASSERT_TRUE(ProgramDesktop::Wait([&] {
-        const std::vector<uint32_t> s = Sample(Desk(), name, kLookStep);
+        const std::vector<uint32_t> s = Sample(Desk(), name, kPopUpLookStep);
         return std::any_of(s.begin(), s.end(), [&](uint32_t c) { return !Near(c, s.front()); });
     })) << "the song's name did not show";
     const size_t atBase = PlayedTicks();
@@ -114,14 +115,15 @@ TEST_F(PopUpKeysDesktop, TheWebKeyOpensItsMenu) {
     // The menu opens below the keys at the right; the pointer rests beside it.
     const Place below{key.x - 160, key.y + key.h + 4, 220, 60};
     Desk().MoveTo(2, 2);
-    const std::vector<uint32_t> closed = Sample(Desk(), below, kLookStep);
+    const std::vector<uint32_t> closed = Sample(Desk(), below, kPopUpLookStep);
     run.Click(key);
     Desk().MoveTo(2, 2);
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) != closed; }))
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kPopUpLookStep) != closed; }))
         << "no menu below the web key";
     run.Grab("www-menu");
     Desk().GetKey("Escape");
-    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kLookStep) == closed; })) << "the menu stayed";
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return Sample(Desk(), below, kPopUpLookStep) == closed; }))
+        << "the menu stayed";
 }
 
 }  // namespace

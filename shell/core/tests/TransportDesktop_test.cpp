@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every third pixel of a place is looked at when a look is compared.
-constexpr int32_t kLookStep = 3;
+constexpr int32_t kTransportLookStep = 3;
 // The tone songs play for about two minutes.
 constexpr int kLongSongBars = 64;
 
@@ -31,9 +31,9 @@ protected:
     // The time display changes: two looks differ.
     ::testing::AssertionResult TimeRuns() {
         const Place time = run->PlaceOf("MA_DISPLAY_TIME");
-        const std::vector<uint32_t> before = Sample(Desk(), time, kLookStep);
+        const std::vector<uint32_t> before = Sample(Desk(), time, kTransportLookStep);
         return ProgramDesktop::WaitFor("the time display to change",
-                                       [&] { return Sample(Desk(), time, kLookStep) != before; });
+                                       [&] { return Sample(Desk(), time, kTransportLookStep) != before; });
     }
     // The play button is dark and the time display stands: two looks half a
     // second apart agree (while a song plays, it changes at every frame the
@@ -46,13 +46,13 @@ protected:
     // Waits until a place shows the same in two looks half a second apart,
     // and answers that look.
     std::pair<::testing::AssertionResult, std::vector<uint32_t>> Settles(const Place& place, const std::string& what) {
-        std::vector<uint32_t> last = Sample(Desk(), place, kLookStep);
+        std::vector<uint32_t> last = Sample(Desk(), place, kTransportLookStep);
         int changes = 0;
         ::testing::AssertionResult settled = ProgramDesktop::WaitFor(
             what + " to stand for half a second",
             [&] {
                 std::this_thread::sleep_for(500ms);
-                std::vector<uint32_t> now = Sample(Desk(), place, kLookStep);
+                std::vector<uint32_t> now = Sample(Desk(), place, kTransportLookStep);
                 const bool stands = now == last;
                 changes += !stands;
                 last = std::move(now);
@@ -173,13 +173,15 @@ TEST_F(TransportDesktop, MainsMetersMoveWhileASongWithSoundPlaysAndFallBackOnSto
     // The tone plays from the song's start; a loaded machine may take a while
     // to show the first meter frame.
     EXPECT_TRUE(ProgramDesktop::WaitFor("the meters to move while the song plays", [&] {
-        return Sample(Desk(), left, kLookStep) != leftAtRest && Sample(Desk(), right, kLookStep) != rightAtRest;
+        return Sample(Desk(), left, kTransportLookStep) != leftAtRest &&
+               Sample(Desk(), right, kTransportLookStep) != rightAtRest;
     }));
     run->Grab("playing");
     Space();
     EXPECT_TRUE(TimeStands()) << "Space did not stop";
     EXPECT_TRUE(ProgramDesktop::WaitFor("the meters to fall back when the song stopped", [&] {
-        return Sample(Desk(), left, kLookStep) == leftAtRest && Sample(Desk(), right, kLookStep) == rightAtRest;
+        return Sample(Desk(), left, kTransportLookStep) == leftAtRest &&
+               Sample(Desk(), right, kTransportLookStep) == rightAtRest;
     }));
     run->Grab("stopped");
 }

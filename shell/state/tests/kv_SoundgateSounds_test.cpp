@@ -10,7 +10,7 @@
 namespace kv::shell::test {
 namespace {
 
-std::vector<std::string> calls;
+std::vector<std::string> soundCalls;
 
 std::string Join(std::initializer_list<std::string> parts) {
     std::string out;
@@ -21,39 +21,39 @@ std::string N(int v) { return std::to_string(v); }
 
 int PadSound(int pad, const char* name, const char* path, int isFile, int length, int lo, int ll, int ro, int rl,
              int block) {
-    calls.push_back(Join({"Pad", N(pad), name, path, N(isFile), N(length), N(lo), N(ll), N(ro), N(rl), N(block)}));
+    soundCalls.push_back(Join({"Pad", N(pad), name, path, N(isFile), N(length), N(lo), N(ll), N(ro), N(rl), N(block)}));
     return 0;
 }
 int HyperSound(const char* name, const char* path, int isFile, int lo, int ll, int ro, int rl, int block) {
-    calls.push_back(Join({"Hyper", name, path, N(isFile), N(lo), N(ll), N(ro), N(rl), N(block)}));
+    soundCalls.push_back(Join({"Hyper", name, path, N(isFile), N(lo), N(ll), N(ro), N(rl), N(block)}));
     return 0;
 }
 int BassSound(const char* name, const char* path, int isFile, int lo, int ll, int ro, int rl, int block) {
-    calls.push_back(Join({"Bass", name, path, N(isFile), N(lo), N(ll), N(ro), N(rl), N(block)}));
+    soundCalls.push_back(Join({"Bass", name, path, N(isFile), N(lo), N(ll), N(ro), N(rl), N(block)}));
     return 0;
 }
 int ChordSound(const char* source, int fromFile, int lo, int ll, int ro, int rl, int bars) {
-    calls.push_back(Join({"Chord", source, N(fromFile), N(lo), N(ll), N(ro), N(rl), N(bars)}));
+    soundCalls.push_back(Join({"Chord", source, N(fromFile), N(lo), N(ll), N(ro), N(rl), N(bars)}));
     return 0;
 }
 int DefaultSound(int matrix, const char* name, const char* path, int isWave, int lo, int ll, int ro, int rl,
                  double length, int block) {
-    calls.push_back(Join({"Default", N(matrix), name, path, N(isWave), N(lo), N(ll), N(ro), N(rl),
-                          N(static_cast<int>(length)), N(block)}));
+    soundCalls.push_back(Join({"Default", N(matrix), name, path, N(isWave), N(lo), N(ll), N(ro), N(rl),
+                               N(static_cast<int>(length)), N(block)}));
     return 0;
 }
 int SampleFolders(const char* folders) {
-    calls.push_back(std::string("Folders ") + folders);
+    soundCalls.push_back(std::string("Folders ") + folders);
     return 0;
 }
-int Init(const char*, const char*, const char*, int, int, int, int, double, int, int, int, int) { return 0; }
+int QuietInit(const char*, const char*, const char*, int, int, int, int, double, int, int, int, int) { return 0; }
 
 // A sample table: 1 a wave, 2 and 3 a packed stereo pair, 4 packed mono, 5 a
 // packed sample at the block's start.
 class Sounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        calls.clear();
+        soundCalls.clear();
         gate.findSample = [this](const std::string& name) {
             const auto it = names.find(name);
             return it == names.end() ? 0 : it->second;
@@ -69,7 +69,7 @@ protected:
     void Start() { gate.R_DoSoundgateInit({}); }
 
     std::map<std::string, void*> exports = {
-        {"DoSoundgateInit", reinterpret_cast<void*>(&Init)},
+        {"DoSoundgateInit", reinterpret_cast<void*>(&QuietInit)},
         {"GrooveSetPadSound", reinterpret_cast<void*>(&PadSound)},
         {"HyperSetSound", reinterpret_cast<void*>(&HyperSound)},
         {"BassSetSound", reinterpret_cast<void*>(&BassSound)},
@@ -124,9 +124,9 @@ TEST_F(Sounds, ANameBecomesItsWaveFileOrItsPlaceInTheBlockFile) {
         {[](kv_Soundgate& g) { g.GeneratorSetSound("BASS", "Kick"); }, "Bass Kick /home/u/waves/Kick.wav 1 0 0 0 0 -1"},
     };
     for (const auto& c : cases) {
-        calls.clear();
+        soundCalls.clear();
         c.call(gate);
-        EXPECT_EQ(calls, std::vector<std::string>{c.reaches});
+        EXPECT_EQ(soundCalls, std::vector<std::string>{c.reaches});
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(Sounds, ANameBecomesItsWaveFileOrItsPlaceInTheBlockFile) {
 TEST_F(Sounds, TheUsersSampleFoldersGoOverOneALine) {
     gate.R_SetSampleFolders({"/home/u/loops", "/bad\nname", "/home/u/drums"});
     gate.R_SetSampleFolders({});
-    EXPECT_EQ(calls, (std::vector<std::string>{"Folders /home/u/loops\n/home/u/drums\n", "Folders "}));
+    EXPECT_EQ(soundCalls, (std::vector<std::string>{"Folders /home/u/loops\n/home/u/drums\n", "Folders "}));
 }
 
 TEST_F(Sounds, TheRightChannelIsResetByAMonoSample) {
@@ -155,14 +155,14 @@ TEST_F(Sounds, AnUnknownChordSoundOrOneAtTheBlocksStartKeepsThePreviousPackedOne
     gate.R_ChordSetSound("Gone");
     gate.R_ChordSetSound("First");
     const std::string bass = "Chord /opt/ZRK/Vimba50D 0 2000 200 0 0 2";
-    EXPECT_EQ(calls, (std::vector<std::string>{"Chord  0 0 0 0 0 0", "Chord  0 0 0 0 0 0", bass, bass, bass}));
+    EXPECT_EQ(soundCalls, (std::vector<std::string>{"Chord  0 0 0 0 0 0", "Chord  0 0 0 0 0 0", bass, bass, bass}));
 }
 
 TEST_F(Sounds, HyperAndBassRememberTheSoundPerBarAndInTheSettingsBeforeTheStartToo) {
     const struct {
         int32_t bar;
         bool started;
-        size_t calls;
+        size_t soundCalls;
         int32_t at3, at1000;
     } cases[] = {
         {3, false, 0, 4, 0},
@@ -180,10 +180,10 @@ TEST_F(Sounds, HyperAndBassRememberTheSoundPerBarAndInTheSettingsBeforeTheStartT
         fresh.currentBar = [&c] { return c.bar; };
         fresh.setGlobalValue = gate.setGlobalValue;
         if (c.started) fresh.R_DoSoundgateInit({});
-        calls.clear();
+        soundCalls.clear();
         globals.clear();
         fresh.R_BassSetSound("Bass");
-        EXPECT_EQ(calls.size(), c.calls) << c.bar;
+        EXPECT_EQ(soundCalls.size(), c.soundCalls) << c.bar;
         EXPECT_EQ(fresh.bassSoundByBar[3], c.at3) << c.bar;
         EXPECT_EQ(fresh.bassSoundByBar[1000], c.at1000) << c.bar;
         EXPECT_EQ(fresh.hyperSoundByBar[3], 0) << c.bar;
