@@ -1,20 +1,15 @@
 #include "activex/filedialog/UniDialogControl.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
+#include "common/CaseFolding.h"
+
 namespace kv::filedialog {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A whole 32-bit integer with optional blanks around it.
 bool ParseInt32(std::string_view text, long& out) {
@@ -121,7 +116,7 @@ bool UniDialogControl::ReadDefinition(const std::string& id) {
     }
     const kv::xml::Node& first = dialogs.front();
     auto attr = [](const kv::xml::Node& n, std::string_view name) {
-        return Upper(n.GetAttribute(name).value_or(std::string()));
+        return ascii::UpperCase(n.GetAttribute(name).value_or(std::string()));
     };
     open_ = attr(first, "Typ") == "OPEN";
     multiSelection_ = attr(first, "MultiSelection") == "YES";
@@ -167,8 +162,8 @@ void UniDialogControl::AddCntl(const std::string& strNameID, const std::string& 
                                const std::string& strStyle) {
     if (!list_) return;
     const Rect r = ControlRect(lLeft, lTop, lWidth, lHeight);
-    list_->Add(ParseCntlType(Upper(strTyp)), r, strNameID, ParseCntlAlign(Upper(strAlignment)), bAutoSize != 0,
-               Upper(strStyle));
+    list_->Add(ParseCntlType(ascii::UpperCase(strTyp)), r, strNameID, ParseCntlAlign(ascii::UpperCase(strAlignment)),
+               bAutoSize != 0, ascii::UpperCase(strStyle));
 }
 
 bool UniDialogControl::StartDialog() {
@@ -257,7 +252,7 @@ void UniDialogControl::OnClosed(bool ok) {
 
 void UniDialogControl::EndDialog(const std::string& pstrEndType) {
     if (!running_) return;
-    const bool ok = Upper(pstrEndType) == "OK";
+    const bool ok = ascii::UpperCase(pstrEndType) == "OK";
     if (!chooser_) {
         // Ended before the chooser was built at the pump. OK takes the
         // chooser's answer, so it is pressed once the chooser is there. A

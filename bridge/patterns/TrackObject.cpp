@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "bridge/patterns/BlockFolders.h"
+#include "common/CaseFolding.h"
 
 IPlayer* TrackObject::enginePlayer_ = nullptr;
 
@@ -29,12 +29,6 @@ int ByteLength(double beats) {
                                        static_cast<double>(std::numeric_limits<int>::max())));
 }
 }  // namespace
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 TrackObject::TrackObject(const KVGUID& trackType_, const KVGUID& clipType_, const KVGUID& strokeType_, int rows)
     : clipType(clipType_), strokeType(strokeType_), trackType(trackType_), strokeRows(rows) {}
@@ -319,7 +313,7 @@ void TrackObject::ReplaceText(const std::string& oldText, const std::string& new
     QuietListener quiet(controllerListening);
     ILoaderTarget& doc = PatternDoc();
     for (const auto& c : clips)
-        if (SameTextNoCase(ObjText(doc, c->clip, KvId::ClipText), oldText))
+        if (kv::ascii::EqualNoCase(ObjText(doc, c->clip, KvId::ClipText), oldText))
             doc.SetObjParam(c->clip, KvId::ClipText, UniText(newText.c_str()));
 }
 
@@ -327,7 +321,7 @@ void TrackObject::SetPathForText(const std::string& text, const std::string& pat
     QuietListener quiet(controllerListening);
     ILoaderTarget& doc = PatternDoc();
     for (const auto& c : clips)
-        if (c->sound != nullptr && SameTextNoCase(ObjText(doc, c->clip, KvId::ClipText), text))
+        if (c->sound != nullptr && kv::ascii::EqualNoCase(ObjText(doc, c->clip, KvId::ClipText), text))
             doc.SetPropertyFilePath(c->sound, path.c_str());
 }
 
@@ -352,7 +346,7 @@ int TrackObject::DeleteSound(const std::string& soundName) {
     // The index stays put after a removal: the next record has moved into the freed place.
     for (std::size_t i = 0; i < clips.size();) {
         ClipRecord& c = *clips[i];
-        if (!c.name.empty() && SameTextNoCase(c.name, soundName)) {
+        if (!c.name.empty() && kv::ascii::EqualNoCase(c.name, soundName)) {
             if (RemoveClip(c.clip, true, true) == 0) continue;
             result = -1;
         }

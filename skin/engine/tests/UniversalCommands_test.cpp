@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
@@ -116,15 +117,6 @@ struct Row {
 
 ZkValue one = int32_t{1};
 Values vals;  // the values of the row being run
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 Step With(std::function<Values(UniversalCommands&)> f) {
     return [f](UniversalCommands& t) { vals = f(t); };
@@ -502,7 +494,7 @@ std::vector<Row> Rows() {
 TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCallsTheHost) {
     std::set<std::string> covered;
     for (const Row& row : Rows()) {
-        for (const std::string& spelling : {row.name, Upper(row.name), Lower(row.name)}) {
+        for (const std::string& spelling : {row.name, ascii::UpperCase(row.name), ascii::LowerCase(row.name)}) {
             SCOPED_TRACE(spelling + " " + row.label);
             row.values(*this);
             row.prepare(*this);
@@ -515,10 +507,10 @@ TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCalls
             row.check(*this, vals);
             EXPECT_TRUE(host.calls.empty());
         }
-        covered.insert(Lower(row.name));
+        covered.insert(ascii::LowerCase(row.name));
     }
     for (const std::string& name : ZkAppMaster2::UniversalCommandNames())
-        EXPECT_TRUE(covered.count(Lower(name))) << name << " has no row";
+        EXPECT_TRUE(covered.count(ascii::LowerCase(name))) << name << " has no row";
     EXPECT_EQ(ZkAppMaster2::UniversalCommandNames().size(), 60u);
 }
 
