@@ -17,6 +17,24 @@
 
 namespace kv {
 
+// The comparisons both rules share, over the rule's folding of one byte.
+namespace folding {
+
+template <char (*Fold)(char)>
+std::string Folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Fold(c);
+    return out;
+}
+
+template <char (*Fold)(char)>
+bool EqualFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
+}
+
+}  // namespace folding
+
 namespace cp1252 {
 
 constexpr char Lower(char c) {
@@ -58,16 +76,9 @@ constexpr char Upper(char c) {
     }
 }
 
-inline std::string LowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
+inline std::string LowerCase(std::string_view s) { return folding::Folded<Lower>(s); }
 
-inline bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
+inline bool EqualNoCase(std::string_view a, std::string_view b) { return folding::EqualFolded<Lower>(a, b); }
 
 inline bool ContainsNoCase(std::string_view text, std::string_view part) {
     return LowerCase(text).find(LowerCase(part)) != std::string::npos;
@@ -93,22 +104,11 @@ namespace ascii {
 constexpr char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-inline std::string LowerCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
+inline std::string LowerCase(std::string_view s) { return folding::Folded<Lower>(s); }
 
-inline std::string UpperCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Upper(c);
-    return out;
-}
+inline std::string UpperCase(std::string_view s) { return folding::Folded<Upper>(s); }
 
-inline bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
+inline bool EqualNoCase(std::string_view a, std::string_view b) { return folding::EqualFolded<Lower>(a, b); }
 
 inline bool StartsWithNoCase(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && EqualNoCase(text.substr(0, start.size()), start);
