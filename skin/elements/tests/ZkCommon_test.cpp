@@ -84,7 +84,7 @@ struct HitButton : FakeButton {
 
 TEST_F(CommonTest, APressOverThePlaceHolderGoesOnToTheButtonBelow) {
     engine = MakeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
-        if (cp1252::ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
+        if (kv::cp1252::ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
         return MakeElement(*FindElementKind(r.Buttonsubtyp));
     });
     AddScene("MAIN");

@@ -304,8 +304,8 @@ TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
         databaseNames.Add(c.a, 1);
         EXPECT_EQ(engineNames.Has(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(databaseNames.Contains(c.b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(cp1252::EqualNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(cp1252::ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same)
+        EXPECT_EQ(kv::cp1252::EqualNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(kv::cp1252::ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same)
             << c.a << " / " << c.b;
     }
 }

@@ -494,7 +494,7 @@ std::vector<Row> Rows() {
 TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCallsTheHost) {
     std::set<std::string> covered;
     for (const Row& row : Rows()) {
-        for (const std::string& spelling : {row.name, ascii::UpperCase(row.name), ascii::LowerCase(row.name)}) {
+        for (const std::string& spelling : {row.name, kv::ascii::UpperCase(row.name), kv::ascii::LowerCase(row.name)}) {
             SCOPED_TRACE(spelling + " " + row.label);
             row.values(*this);
             row.prepare(*this);
@@ -507,10 +507,10 @@ TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCalls
             row.check(*this, vals);
             EXPECT_TRUE(host.calls.empty());
         }
-        covered.insert(ascii::LowerCase(row.name));
+        covered.insert(kv::ascii::LowerCase(row.name));
     }
     for (const std::string& name : ZkAppMaster2::UniversalCommandNames())
-        EXPECT_TRUE(covered.count(ascii::LowerCase(name))) << name << " has no row";
+        EXPECT_TRUE(covered.count(kv::ascii::LowerCase(name))) << name << " has no row";
     EXPECT_EQ(ZkAppMaster2::UniversalCommandNames().size(), 60u);
 }
 
