@@ -108,6 +108,9 @@ public:
 // The interface CurrentDoc holds; throws when the bridge is not running.
 ILoaderTarget& CurrentDoc();
 
+// ---- the life cycle, in BridgeLifeCycle.cpp: it installs the editing
+// controller, which reads the state above, so the state itself needs no
+// part of the controller.
 int SoundgateInit(const char* modulesFolder, const char* constantsFile, const char* mixPath, int x, int y, int width,
                   int height, double tempo, int audioTracks, int hyper, int groove, int bass);
 int SoundgateCleanUp();

@@ -1,6 +1,6 @@
 // Chord generator exports. Without the chord generator (its output could not
 // be opened at start-up) every one of them answers -1.
-#include <stdexcept>
+#include <source_location>
 
 #include "bridge/Bridge.h"
 #include "bridge/ChordPattern.h"
@@ -8,59 +8,64 @@
 #include "bridge/Soundgate.h"
 
 namespace {
-ChordPattern& Chord() {
-    auto* chord = static_cast<ChordPattern*>(Bridge().table[kChordPatternEntry]);
-    if (chord == nullptr) throw std::runtime_error("no chord generator");
-    return *chord;
+// Runs the call on the chord generator; `refused` without one.
+template <class Result, class Body>
+Result OnChord(Result refused, Body body, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        refused,
+        [&]() -> Result {
+            auto* chord = static_cast<ChordPattern*>(Bridge().table[kChordPatternEntry]);
+            return chord != nullptr ? body(*chord) : refused;
+        },
+        where);
 }
 }  // namespace
 
 int ChordSetSound(const char* source, int fromFile, int leftOffset, int leftSize, int rightOffset, int rightSize,
                   int lengthInBars) {
-    return Guarded(-1, [&] {
-        ChordPattern& chord = Chord();
+    return OnChord(-1, [&](ChordPattern& chord) {
         if (source == nullptr || *source == '\0') return -1;
         return chord.SetSound(source, fromFile != 0, leftOffset, leftSize, rightOffset, rightSize, lengthInBars);
     });
 }
 
 int ChordCreateNewClip() {
-    return Guarded(-1, [] {
-        Chord().NewClip();
+    return OnChord(-1, [&](ChordPattern& chord) {
+        chord.NewClip();
         return 0;
     });
 }
 
 int ChordCreateStroke(int key, int position, int length) {
-    return Guarded(-1, [&] { return Chord().CreateStroke(key, position, length); });
+    return OnChord(-1, [&](ChordPattern& chord) { return chord.CreateStroke(key, position, length); });
 }
 
 int ChordSetEffect(int effect) {
-    return Guarded(-1, [&] { return Chord().SetEffect(effect); });
+    return OnChord(-1, [&](ChordPattern& chord) { return chord.SetEffect(effect); });
 }
 
 int ChordPlay(int play) {
-    return Guarded(-1, [&] {
-        Chord().PlayPreview(play != 0);
+    return OnChord(-1, [&](ChordPattern& chord) {
+        chord.PlayPreview(play != 0);
         return 0;
     });
 }
 
 int ChordLoop(int on) {
-    return Guarded(-1, [&] {
-        Chord().SetLooping(on != 0);
+    return OnChord(-1, [&](ChordPattern& chord) {
+        chord.SetLooping(on != 0);
         return 0;
     });
 }
 
 int ChordSave(const char* path) {
-    return Guarded(-1, [&] { return Chord().Save(path); });
+    return OnChord(-1, [&](ChordPattern& chord) { return chord.Save(path); });
 }
 
 double GetChordPlayPos() {
-    return Guarded(-1.0, [] { return Chord().PlayPosition(); });
+    return OnChord(-1.0, [&](ChordPattern& chord) { return chord.PlayPosition(); });
 }
 
 int ChordGetMatrixState(std::int32_t* destination, int rows, int columns) {
-    return Guarded(-1, [&] { return Chord().GetMatrixState(destination, rows, columns); });
+    return OnChord(-1, [&](ChordPattern& chord) { return chord.GetMatrixState(destination, rows, columns); });
 }

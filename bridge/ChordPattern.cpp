@@ -58,33 +58,29 @@ int ChordPattern::SetSound(const std::string& source, bool fromFile, int leftOff
     // The old sound leaves the clip (the voices reading it stop) before it is freed.
     track_.Clip().SetPropertyObj(KvId::WaveSlot, nullptr);
     sound_.reset();
-    try {
-        auto sound = std::make_unique<PadSound>();
-        if (fromFile) {
-            sound->SetFilePath(source.c_str());
-            if (sound->Frames() <= 0) return -1;
-        } else {
-            if (lengthInBars <= 0 || lengthInBars > PackedSampleData::kMaxFrames / kFramesPerBar || leftSize <= 0)
-                return -1;
-            sound->SetFilePath(source.c_str());
-            if (!sound->IsPacked()) return -1;
-            sound->SetParam(KvId::ZRKFileName, UniText(source.c_str()));
-            sound->SetParam(KvId::ZRKLeftOffset, UniInt(leftOffset));
-            sound->SetParam(KvId::ZRKRightOffset, UniInt(rightOffset));
-            sound->SetParam(KvId::ZrkLeftLength, UniInt(leftSize));
-            sound->SetParam(KvId::ZrkRightLength, UniInt(rightSize));
-            sound->SetParam(KvId::ZRKByteLength, UniDouble(static_cast<double>(lengthInBars) * kFramesPerBar));
-            sound->SetParam(KvId::LoadZRK, UniDouble(1.0));
-            sound->Packed().DecodeNow();
-            if (sound->Packed().Data() == nullptr) return -1;
-        }
-        if (effect_ == kReverse) sound->SetReverse(true);
-        sound_ = std::move(sound);
-        track_.Clip().SetPropertyObj(KvId::WaveSlot, sound_.get());
-        return 0;
-    } catch (...) {
-        return -1;
+    auto sound = std::make_unique<PadSound>();
+    if (fromFile) {
+        sound->SetFilePath(source.c_str());
+        if (sound->Frames() <= 0) return -1;
+    } else {
+        if (lengthInBars <= 0 || lengthInBars > PackedSampleData::kMaxFrames / kFramesPerBar || leftSize <= 0)
+            return -1;
+        sound->SetFilePath(source.c_str());
+        if (!sound->IsPacked()) return -1;
+        sound->SetParam(KvId::ZRKFileName, UniText(source.c_str()));
+        sound->SetParam(KvId::ZRKLeftOffset, UniInt(leftOffset));
+        sound->SetParam(KvId::ZRKRightOffset, UniInt(rightOffset));
+        sound->SetParam(KvId::ZrkLeftLength, UniInt(leftSize));
+        sound->SetParam(KvId::ZrkRightLength, UniInt(rightSize));
+        sound->SetParam(KvId::ZRKByteLength, UniDouble(static_cast<double>(lengthInBars) * kFramesPerBar));
+        sound->SetParam(KvId::LoadZRK, UniDouble(1.0));
+        sound->Packed().DecodeNow();
+        if (sound->Packed().Data() == nullptr) return -1;
     }
+    if (effect_ == kReverse) sound->SetReverse(true);
+    sound_ = std::move(sound);
+    track_.Clip().SetPropertyObj(KvId::WaveSlot, sound_.get());
+    return 0;
 }
 
 void ChordPattern::NewClip() {
@@ -99,17 +95,13 @@ void ChordPattern::NewClip() {
 int ChordPattern::CreateStroke(int key, int position, int length) {
     KV_ASSERT_THREAD(ui_);
     if (key < 0 || key > kKeys || position < 0 || position > kPatternSteps || length < 0) return -1;
-    try {
-        auto stroke = std::make_unique<HyperStrokeObject>();
-        stroke->SetParam(KvId::StrokePitch, UniDouble(std::pow(2.0, static_cast<double>(kKeys / 2 - key) / 12.0)));
-        // Room first: once the clip holds the stroke, keeping it cannot fail.
-        strokes_.reserve(strokes_.size() + 1);
-        track_.Clip().InsertArrangeObj(stroke.get(), position * kBeatsPerStep, length * kBeatsPerStep, 0.0);
-        strokes_.push_back(std::move(stroke));
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    auto stroke = std::make_unique<HyperStrokeObject>();
+    stroke->SetParam(KvId::StrokePitch, UniDouble(std::pow(2.0, static_cast<double>(kKeys / 2 - key) / 12.0)));
+    // Room first: once the clip holds the stroke, keeping it cannot fail.
+    strokes_.reserve(strokes_.size() + 1);
+    track_.Clip().InsertArrangeObj(stroke.get(), position * kBeatsPerStep, length * kBeatsPerStep, 0.0);
+    strokes_.push_back(std::move(stroke));
+    return 0;
 }
 
 void ChordPattern::SwitchEffect(int effect, bool on) {
@@ -180,7 +172,8 @@ int ChordPattern::Save(const char* path) {
         // feeder would hold for a block.
         std::lock_guard guard(track_.RenderLock());
         System::WAVWriter(&track_.Transport(), kSampleRate, kSaveFrames, path, kTempo, 1.0);
-    } catch (...) {
+    } catch (const char*) {
+        // The writer's refusals: the file cannot be created or written.
         track_.Transport().Restart(0.0);
         return -1;
     }

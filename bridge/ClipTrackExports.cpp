@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <source_location>
 #include <string>
 
 #include "bridge/Bridge.h"
@@ -19,34 +20,46 @@
 namespace {
 std::string Text(const char* s) { return s != nullptr ? s : ""; }
 
-TrackList& List() {
-    TrackList* list = Tracks();
-    if (list == nullptr) throw std::runtime_error("bridge not running");
-    return *list;
+// Runs the call on the track list; `refused` before init and after clean-up.
+template <class Result, class Body>
+Result OnList(Result refused, Body body, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        refused,
+        [&]() -> Result {
+            TrackList* list = Tracks();
+            return list != nullptr ? body(*list) : refused;
+        },
+        where);
 }
 
 bool ValidTrack(int track) { return track >= 0 && track < Bridge().trackCount; }
 
 // Runs a mixer setter on the track object behind the number; -1 when there is none.
 template <class Fn>
-int OnTrack(int track, Fn fn) {
-    return Guarded(-1, [&] {
-        if (!ValidTrack(track)) return -1;
-        TrackObject* t = TrackForNumber(track);
-        if (t == nullptr) return -1;
-        fn(*t);
-        return 0;
-    });
+int OnTrack(int track, Fn fn, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        -1,
+        [&] {
+            if (!ValidTrack(track)) return -1;
+            TrackObject* t = TrackForNumber(track);
+            if (t == nullptr) return -1;
+            fn(*t);
+            return 0;
+        },
+        where);
 }
 
 template <class Fn>
-double ReadTrack(int track, Fn fn) {
-    return Guarded(-1.0, [&] {
-        if (!ValidTrack(track)) return -1.0;
-        TrackObject* t = TrackForNumber(track);
-        if (t == nullptr) return -1.0;
-        return fn(*t);
-    });
+double ReadTrack(int track, Fn fn, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        -1.0,
+        [&] {
+            if (!ValidTrack(track)) return -1.0;
+            TrackObject* t = TrackForNumber(track);
+            if (t == nullptr) return -1.0;
+            return fn(*t);
+        },
+        where);
 }
 }  // namespace
 
@@ -56,8 +69,7 @@ int ArrangerCreateNewClip(int track, float position, double length, const char* 
                           int isWave, int colourIndex, int leftOffset, int leftLength, int rightOffset, int rightLength,
                           int blockId) {
     if (!AllFinite(position, length)) return -1;
-    return Guarded(-1, [&] {
-        TrackList& list = List();
+    return OnList(-1, [&](TrackList& list) {
         DocEditScope edit(true);
         return list.CreateClip(track, static_cast<double>(position), length, Text(sampleName), Text(samplePath), isWave,
                                colourIndex, leftOffset, leftLength, rightOffset, rightLength, blockId);
@@ -68,8 +80,7 @@ int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName,
                             int colourIndex, int leftOffset, int leftLength, int rightOffset, int rightLength,
                             int blockId) {
     if (!AllFinite(length)) return -1;
-    return Guarded(-1, [&] {
-        TrackList& list = List();
+    return OnList(-1, [&](TrackList& list) {
         IModule* arranger = Bridge().arranger;
         if (arranger == nullptr) return -1;
         DocEditScope edit(true);
@@ -91,8 +102,7 @@ int ArrangerCreateNewClipAt(int x, int y, double length, const char* sampleName,
 }
 
 int ArrangerRemoveClip(void* clip, int track) {
-    return Guarded(-1, [&] {
-        TrackList& list = List();
+    return OnList(-1, [&](TrackList& list) {
         if (track < 0 || track >= Bridge().audioTrackCount) return -1;
         DocEditScope edit(true);
         return list.RemoveClip(clip, track);
@@ -100,8 +110,7 @@ int ArrangerRemoveClip(void* clip, int track) {
 }
 
 int ArrangerMoveClip(void* clip, void* sourceTrack, void* destinationTrack, int position) {
-    return Guarded(-1, [&] {
-        TrackList& list = List();
+    return OnList(-1, [&](TrackList& list) {
         DocEditScope edit(true);
         return list.MoveClip(clip, sourceTrack, destinationTrack, static_cast<double>(position));
     });
@@ -219,34 +228,34 @@ int DeleteClips() {
 // ---------------------------------------------------------------- sample references
 
 int ReplacePath(const char* oldPath, const char* newPath) {
-    return Guarded(-1, [&] {
-        List().ReplacePath(Text(oldPath), Text(newPath));
+    return OnList(-1, [&](TrackList& list) {
+        list.ReplacePath(Text(oldPath), Text(newPath));
         return 0;
     });
 }
 
 int ReplaceText(const char* oldName, const char* newName) {
-    return Guarded(-1, [&] {
-        List().ReplaceText(Text(oldName), Text(newName));
+    return OnList(-1, [&](TrackList& list) {
+        list.ReplaceText(Text(oldName), Text(newName));
         return 0;
     });
 }
 
 int ReplacePathForText(const char* sampleName, const char* newPath) {
-    return Guarded(-1, [&] {
-        List().SetPathForText(Text(sampleName), Text(newPath));
+    return OnList(-1, [&](TrackList& list) {
+        list.SetPathForText(Text(sampleName), Text(newPath));
         return 0;
     });
 }
 
 int DeleteSound(const char* sampleName) {
-    return Guarded(-1, [&] { return List().DeleteSound(Text(sampleName)); });
+    return OnList(-1, [&](TrackList& list) { return list.DeleteSound(Text(sampleName)); });
 }
 
 int GetImportSample(char* out) {
-    return Guarded(-1, [&] {
-        if (out != nullptr) *out = '\0';
-        const std::string path = List().NextImportSample();
+    if (out != nullptr) *out = '\0';
+    return OnList(-1, [&](TrackList& list) {
+        const std::string path = list.NextImportSample();
         if (path.empty()) return -1;
         if (out != nullptr) {
             const std::size_t n = std::min(path.size(), static_cast<std::size_t>(kSoundgateTextSize - 1));

@@ -9,6 +9,7 @@
 #include "bridge/ArchiveView.h"
 #include "bridge/Bridge.h"
 #include "bridge/ExplorerDrop.h"
+#include "bridge/ExportGuard.h"
 #include "common/DocCommandInterpreter.h"
 #include "docmodel/DocProxy.h"
 
@@ -54,13 +55,14 @@ void* FirstUsage(ILoaderTarget& doc, void* parent, void* obj) {
 // The notifications reach the models only while the bridge is not changing
 // the document itself; they never let a failure into the undo proxy.
 template <class Body>
-void Notified(Body body) noexcept {
+void Notified(Body body, std::source_location where = std::source_location::current()) noexcept {
     if (g_listening == 0) return;
-    try {
-        QuietListener quiet(&g_listening);
-        body(CurrentDoc());
-    } catch (...) {
-    }
+    Guarded(
+        [&] {
+            QuietListener quiet(&g_listening);
+            body(CurrentDoc());
+        },
+        where);
 }
 
 // A stroke's clip model reads the stroke anew (its values or its pad changed).
@@ -172,7 +174,7 @@ public:
     }
 
     void AddToSelection(const KVGUID& sender, void* clip, void* track) override {
-        try {
+        Guarded([&] {
             if (!FromArranger(sender)) {
                 archiveSelection_.push_back({clip, track});
                 return;
@@ -188,12 +190,11 @@ public:
                 start = doc.GetPosition(track, FirstUsage(doc, track, clip));
             }
             if (earliest_ > start) earliest_ = RoundToBar(start);
-        } catch (...) {
-        }
+        });
     }
 
     void MoveClips(const std::vector<KvDropRecord>& moved, const std::vector<KvDropRecord>& copied) override {
-        try {
+        Guarded([&] {
             ControllerEdit edit;
             ILoaderTarget& doc = CurrentDoc();
             for (const KvDropRecord& r : moved) MoveOne(doc, r);
@@ -208,8 +209,7 @@ public:
                 if (made != nullptr)
                     if (TrackObject* to = BridgeTrack(r.destinationTrack)) to->AdoptEntry(made);
             }
-        } catch (...) {
-        }
+        });
     }
 
     // A drag out of the archive view begins: the picture's rectangle and a
@@ -320,7 +320,7 @@ public:
         void* object = nullptr;
         try {
             object = doc.OpenMiniMix(r.file.c_str());
-        } catch (...) {
+        } catch (const _CKvException&) {
             // A file that cannot be read holds nothing to drop.
         }
         if (object == nullptr) return 1;
@@ -338,7 +338,7 @@ public:
     // an archive clip is announced through the caller's preview flag, and its
     // name becomes the clicked archive sample's for the caller to play.
     void PreviewClip(const KVGUID& sender, void* clip, void* track) override {
-        try {
+        Guarded([&] {
             if (FromArranger(sender)) {
                 CurrentDoc().Preview(track, clip);
                 return;
@@ -347,8 +347,7 @@ public:
                 archiveClicked_ = clip;
                 *flag = 1;
             }
-        } catch (...) {
-        }
+        });
     }
     void ExplorerFileDropped(const KVGUID& sender, const char* file, std::int32_t x, std::int32_t y) override {
         if (!FromArranger(sender)) return;
@@ -359,7 +358,7 @@ public:
 
     void ChangeClip(const KVGUID& sender, void* clip, void* track, double position, double length,
                     double offset) override {
-        try {
+        Guarded([&] {
             if (!FromArranger(sender)) return;
             ControllerEdit edit;
             if (TrackObject* t = BridgeTrack(track)) {
@@ -368,8 +367,7 @@ public:
             }
             ILoaderTarget& doc = CurrentDoc();
             doc.MoveArrangeObj(track, FirstUsage(doc, track, clip), position, length, offset);
-        } catch (...) {
-        }
+        });
     }
 
     void ClipClicked(const KVGUID& sender, const KVGUID& type, void* clip, void* track) override {
@@ -386,34 +384,31 @@ public:
     }
 
     void CopySelection(const KVGUID& sender) override {
-        try {
+        Guarded([&] {
             if (FromArranger(sender)) CopyInto(CurrentDoc());
-        } catch (...) {
-        }
+        });
     }
 
     // The clipboard takes copies and the clips leave the song as one undo step.
     void CutSelection(const KVGUID& sender) override {
-        try {
+        Guarded([&] {
             if (!FromArranger(sender)) return;
             CopyInto(CurrentDoc());
             ControllerEdit edit;
             RemoveSelection(CurrentDoc());
-        } catch (...) {
-        }
+        });
     }
 
     void DeleteSelection(const KVGUID& sender) override {
-        try {
+        Guarded([&] {
             if (!FromArranger(sender)) return;
             ControllerEdit edit;
             RemoveSelection(CurrentDoc());
-        } catch (...) {
-        }
+        });
     }
 
     void PasteClipboard(const KVGUID& sender, double x) override {
-        try {
+        Guarded([&] {
             if (!FromArranger(sender) || clipboard_.empty()) return;
             ControllerEdit edit;
             ILoaderTarget& doc = CurrentDoc();
@@ -433,8 +428,7 @@ public:
                 if (t != nullptr) t->AdoptEntry(entry);
             }
             if (arranger != nullptr) arranger->SetParam(KvId::MarkFollowingObjects, UniInt(0));
-        } catch (...) {
-        }
+        });
     }
 
     void Forget() {

@@ -3,24 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
+#include <source_location>
 
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 
 namespace {
-template <class Generator>
-Generator& Need(Generator* g) {
-    if (g == nullptr || !g->HasTrack()) throw std::runtime_error("no such generator");
-    return *g;
+// Runs the call on a generator that has its track; `refused` without one.
+template <class Generator, class Result, class Body>
+Result OnGenerator(Generator* g, Result refused, Body body,
+                   std::source_location where = std::source_location::current()) {
+    return Guarded(
+        refused, [&]() -> Result { return g != nullptr && g->HasTrack() ? body(*g) : refused; }, where);
 }
 
 // Cell edits: checked before the undo step opens, so a refused call records nothing.
 template <class Generator, class Edit>
 int GridEdit(Generator* g, int row, int column, Edit edit) {
-    return Guarded(-1, [&] {
-        Generator& generator = Need(g);
+    return OnGenerator(g, -1, [&](Generator& generator) {
         if (!generator.InGrid(row, column)) return -1;
         DocEditScope scope(true);
         return edit(generator);
@@ -48,8 +49,7 @@ int SlideToggle(KeyMatrixPattern* g, int row, int column, int slide) {
 
 // 0 and the value truncated, 1 and 0 when the stroke has none, -1.
 int StrokeValue(KeyMatrixPattern* g, int row, int column, int index, std::int32_t* out) {
-    return Guarded(-1, [&] {
-        KeyMatrixPattern& p = Need(g);
+    return OnGenerator(g, -1, [&](KeyMatrixPattern& p) {
         if (!p.InGrid(row, column) || out == nullptr) return -1;
         double v = NO_VALUE;
         const int r = p.GetStrokeParam(index, v, row, column);
@@ -60,31 +60,27 @@ int StrokeValue(KeyMatrixPattern* g, int row, int column, int index, std::int32_
 }
 
 int ClearMatrix(MatrixPattern* g) {
-    return Guarded(-1, [&] {
-        MatrixPattern& p = Need(g);
+    return OnGenerator(g, -1, [&](MatrixPattern& p) {
         DocEditScope scope(true);
         return p.ClearMatrix();
     });
 }
 
 int MatrixState(MatrixPattern* g, std::int32_t* destination, int rows, int columns) {
-    return Guarded(-1, [&] { return Need(g).GetMatrixState(destination, rows, columns); });
+    return OnGenerator(g, -1, [&](auto& p) { return p.GetMatrixState(destination, rows, columns); });
 }
 
 int PlayGenerator(MatrixPattern* g, int on) {
-    return Guarded(-1, [&] { return on != 0 ? Need(g).Play() : Need(g).Stop(); });
+    return OnGenerator(g, -1, [&](MatrixPattern& p) { return on != 0 ? p.Play() : p.Stop(); });
 }
 
 int ExportGenerator(MatrixPattern* g, const char* path) {
-    return Guarded(-1, [&] {
-        if (path == nullptr || *path == '\0') return -1;
-        return Need(g).ExportClip(path, -1.0);
-    });
+    if (path == nullptr || *path == '\0') return -1;
+    return OnGenerator(g, -1, [&](MatrixPattern& p) { return p.ExportClip(path, -1.0); });
 }
 
 int PreviewGenerator(MatrixPattern* g) {
-    return Guarded(-1, [&] {
-        MatrixPattern& p = Need(g);
+    return OnGenerator(g, -1, [&](MatrixPattern& p) {
         if (p.currentClip == nullptr) return 0;
         CurrentDoc().Preview(p.track, p.currentClip->clip);
         return 0;
@@ -93,8 +89,7 @@ int PreviewGenerator(MatrixPattern* g) {
 
 int CreateGeneratorClip(MatrixPattern* g, float position, const char* name, const char* path, int isFile, int colour,
                         int leftOffset, int leftLength, int rightOffset, int rightLength) {
-    return Guarded(-1, [&] {
-        MatrixPattern& p = Need(g);
+    return OnGenerator(g, -1, [&](MatrixPattern& p) {
         if (!std::isfinite(position) || position < 0.0f) return -1;
         DocEditScope scope(true);
         ClipRecord* made = p.CreateClip(position, 4.0, 0.0, name != nullptr ? name : "", path != nullptr ? path : "",
@@ -107,11 +102,12 @@ int CreateGeneratorClip(MatrixPattern* g, float position, const char* name, cons
 
 // The step of the bar the engine plays: the place in the bar cut to two
 // decimals of a beat and then down to a quarter beat.
+// -1 without an engine or a position.
 int PlayedStep() {
     IPlayer* player = Bridge().enginePlayer;
-    if (player == nullptr) throw std::runtime_error("no engine");
+    if (player == nullptr) return -1;
     const double p = player->GetPosition();
-    if (!std::isfinite(p)) throw std::runtime_error("no position");
+    if (!std::isfinite(p)) return -1;
     const double f = p - std::floor(p / 4.0) * 4.0;
     const double whole = std::floor(f);
     const double hundredths = std::floor((f - whole) * 100.0 + 1e-9) / 100.0;
@@ -136,7 +132,7 @@ int HyperStop() { return PlayGenerator(HyperGenerator(), 0); }
 int HyperPreview() { return PreviewGenerator(HyperGenerator()); }
 int HyperExportClip(const char* path) { return ExportGenerator(HyperGenerator(), path); }
 int HyperPlayKey(int key) {
-    return Guarded(-1, [&] { return Need(HyperGenerator()).HyperPlayKey(key, Bridge().engine); });
+    return OnGenerator(HyperGenerator(), -1, [&](auto& p) { return p.HyperPlayKey(key, Bridge().engine); });
 }
 int HyperCreateNewClip(float position, const char* name, const char* path, int isFile, int colour, int leftOffset,
                        int leftLength, int rightOffset, int rightLength) {
@@ -167,8 +163,7 @@ int BassGetMatrixState(std::int32_t* destination, int rows, int columns) {
     return MatrixState(BassGenerator(), destination, rows, columns);
 }
 int BassSetCurrentSample(int position) {
-    return Guarded(-1, [&] {
-        KeyMatrixPattern& p = Need(BassGenerator());
+    return OnGenerator(BassGenerator(), -1, [&](KeyMatrixPattern& p) {
         if (position < 0) return -1;
         return p.SetCurrentPosition(position);
     });
@@ -177,7 +172,7 @@ int BassPlay(int on) { return PlayGenerator(BassGenerator(), on); }
 int BassPreview() { return PreviewGenerator(BassGenerator()); }
 int BassExportClip(const char* path) { return ExportGenerator(BassGenerator(), path); }
 int BassPlayKey(int key) {
-    return Guarded(-1, [&] { return Need(BassGenerator()).BassPlayKey(key); });
+    return OnGenerator(BassGenerator(), -1, [&](auto& p) { return p.BassPlayKey(key); });
 }
 int BassCreateNewClip(float position, const char* name, const char* path, int isFile, int colour, int leftOffset,
                       int leftLength, int rightOffset, int rightLength) {
@@ -187,9 +182,9 @@ int BassCreateNewClip(float position, const char* name, const char* path, int is
 
 // ---- groove
 int GroovePadInMatrixToggle(int row, int column, int on) {
-    return Guarded(-1, [&] {
-        GroovePattern& p = Need(GrooveGenerator());
+    return OnGenerator(GrooveGenerator(), -1, [&](GroovePattern& p) {
         const int step = column < 0 ? PlayedStep() : column;
+        if (step < 0) return -1;
         if (!p.InGrid(row, step) || row >= p.PadCount()) return -1;
         DocEditScope scope(true);
         return p.PadToggle(row, step, on != 0);
@@ -232,8 +227,7 @@ int SetMatrixDefaultSound(int generator, const char* name, const char* path, int
 namespace {
 int SetGeneratorSound(KeyMatrixPattern* g, const char* name, const char* path, int isFile, int leftOffset,
                       int leftLength, int rightOffset, int rightLength, int blockId) {
-    return Guarded(-1, [&] {
-        KeyMatrixPattern& p = Need(g);
+    return OnGenerator(g, -1, [&](KeyMatrixPattern& p) {
         DocEditScope scope(true);
         p.SetSound(name != nullptr ? name : "", path != nullptr ? path : "", isFile != 0, leftOffset, leftLength,
                    rightOffset, rightLength, blockId);
@@ -266,16 +260,14 @@ constexpr int kPads = GroovePattern::kPads;
 
 template <class Body>
 int PadSetting(int index, Body body) {
-    return Guarded(-1, [&] {
-        GroovePattern& p = Need(GrooveGenerator());
+    return OnGenerator(GrooveGenerator(), -1, [&](GroovePattern& p) {
         if (index < 0 || index >= kPads || index >= p.PadCount()) return -1;
         return body(p);
     });
 }
 
 double PadDouble(int index, const KVGUID& id) {
-    return Guarded(-1.0, [&] {
-        GroovePattern& p = Need(GrooveGenerator());
+    return OnGenerator(GrooveGenerator(), -1.0, [&](GroovePattern& p) {
         if (index < 0 || index >= kPads) return -1.0;
         return p.PadSoundDouble(index, id);
     });
@@ -317,8 +309,8 @@ int GrooveGetPadReverse(int index) {
     return PadSetting(index, [&](GroovePattern& p) { return p.PadReverse(index); });
 }
 int RecordPads(int on) {
-    return Guarded(-1, [&] {
-        Need(GrooveGenerator()).recording = on != 0;
+    return OnGenerator(GrooveGenerator(), -1, [&](GroovePattern& p) {
+        p.recording = on != 0;
         return 0;
     });
 }

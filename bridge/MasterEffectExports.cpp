@@ -1,5 +1,7 @@
 // Master effect exports: document-wide parameters that the engine module acts
 // on, and the master equaliser and level through the track list.
+#include <source_location>
+
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
@@ -8,32 +10,44 @@ namespace {
 // Levels are shown in percent and never above full.
 constexpr double kLevelScale = 100.0;
 
-int SetInt(const KVGUID& id, int v) {
-    return Guarded(-1, [&] {
-        CurrentDoc().SetArrangerParam(id, UniInt(v));
-        return 0;
-    });
+int SetInt(const KVGUID& id, int v, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        -1,
+        [&] {
+            CurrentDoc().SetArrangerParam(id, UniInt(v));
+            return 0;
+        },
+        where);
 }
-int SetDouble(const KVGUID& id, double v) {
+int SetDouble(const KVGUID& id, double v, std::source_location where = std::source_location::current()) {
     if (!AllFinite(v)) return -1;
-    return Guarded(-1, [&] {
-        CurrentDoc().SetArrangerParam(id, UniDouble(v));
-        return 0;
-    });
+    return Guarded(
+        -1,
+        [&] {
+            CurrentDoc().SetArrangerParam(id, UniDouble(v));
+            return 0;
+        },
+        where);
 }
-int GetInt(const KVGUID& id) {
-    return Guarded(-1, [&] {
-        UNIPARAM v = UniInt(0);
-        CurrentDoc().GetArrangerParam(id, v);
-        return static_cast<int>(v.iVal);
-    });
+int GetInt(const KVGUID& id, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        -1,
+        [&] {
+            UNIPARAM v = UniInt(0);
+            CurrentDoc().GetArrangerParam(id, v);
+            return static_cast<int>(v.iVal);
+        },
+        where);
 }
-double GetDouble(const KVGUID& id) {
-    return Guarded(-1.0, [&] {
-        UNIPARAM v = UniDouble(0.0);
-        CurrentDoc().GetArrangerParam(id, v);
-        return v.dVal;
-    });
+double GetDouble(const KVGUID& id, std::source_location where = std::source_location::current()) {
+    return Guarded(
+        -1.0,
+        [&] {
+            UNIPARAM v = UniDouble(0.0);
+            CurrentDoc().GetArrangerParam(id, v);
+            return v.dVal;
+        },
+        where);
 }
 }  // namespace
 

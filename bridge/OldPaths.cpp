@@ -6,21 +6,13 @@
 
 #include "bridge/patterns/BlockFolders.h"
 #include "bridge/patterns/DocCell.h"
+#include "common/CaseFolding.h"
 #include "common/KvIds.h"
 #include "common/UniParam.h"
 #include "kv/settings/UserFolders.h"
 
 namespace kv::bridge {
-namespace {
 namespace fs = std::filesystem;
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 std::string TranslateOldPath(const std::string& stored) {
     std::string p = stored;
@@ -40,7 +32,7 @@ std::string FindWaveByName(const std::string& fileName, const std::vector<std::s
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
-            if (SameNoCase(it->path().filename().string(), fileName)) return it->path().string();
+            if (ascii::EqualNoCase(it->path().filename().string(), fileName)) return it->path().string();
         }
     }
     return {};

@@ -6,6 +6,7 @@
 #include "bridge/ExportGuard.h"
 #include "bridge/Soundgate.h"
 #include "bridge/patterns/TrackObject.h"
+#include "common/CaseFolding.h"
 
 int UpdateArrangerWindow() {
     return Guarded(-1, [] {
@@ -29,18 +30,18 @@ int SendProxyCommand(const char* command, double value) {
         if (!Bridge().initialised || command == nullptr) return -1;
         const std::string text = command;
         BridgeState& b = Bridge();
-        if (SameTextNoCase(text, "SoftScrollOff") || SameTextNoCase(text, "SoftScrollOn")) {
-            const int on = SameTextNoCase(text, "SoftScrollOn") ? 1 : 0;
+        if (kv::ascii::EqualNoCase(text, "SoftScrollOff") || kv::ascii::EqualNoCase(text, "SoftScrollOn")) {
+            const int on = kv::ascii::EqualNoCase(text, "SoftScrollOn") ? 1 : 0;
             // The value picks the window: 0 the arranger, anything else the archive view.
             IModule* target = value == 0.0 ? b.arranger : b.archive;
             if (target != nullptr) target->SetParam(KvId::SoftScrollMode, UniInt(on));
             return 0;
         }
-        if (SameTextNoCase(text, "UpdateArranger")) return UpdateArrangerWindow();
-        if (SameTextNoCase(text, "UpdateSampleWindow")) return UpdateSampleWindow();
+        if (kv::ascii::EqualNoCase(text, "UpdateArranger")) return UpdateArrangerWindow();
+        if (kv::ascii::EqualNoCase(text, "UpdateSampleWindow")) return UpdateSampleWindow();
         // The 3D view comes with the animator module.
-        if (SameTextNoCase(text, "Update3D")) return -1;
-        if (SameTextNoCase(text, "SelectAll")) {
+        if (kv::ascii::EqualNoCase(text, "Update3D")) return -1;
+        if (kv::ascii::EqualNoCase(text, "SelectAll")) {
             if (!AllFinite(value) || value < -2147483648.0 || value > 2147483647.0) return -1;
             if (b.arranger != nullptr) b.arranger->SetParam(KvId::SelectAll, UniInt(static_cast<int>(value)));
             return 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bridge/ExportGuard.h"
 #include "common/MasterMixerLayout.h"
 #include "effects/dsp/EqDesign.h"
 
@@ -30,53 +31,42 @@ TrackList::TrackList(DocCell* cell) : cell_(cell) {
 }
 
 TrackList::~TrackList() {
-    try {
-        ReleaseTracks(true);
-    } catch (...) {
-    }
+    Guarded([&] { ReleaseTracks(true); });
 }
 
 int TrackList::CreateTracks(int count) {
-    try {
-        ILoaderTarget& doc = Doc();
-        for (int i = 0; i < count; ++i) {
-            auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
-            t->track = doc.CreateArrangeObj(KvId::AudioTrack);
-            if (t->track == nullptr) return -1;
-            doc.SetObjParam(t->track, KvId::TrackNumber, UniInt(i));
-            t->trackIndex = i;
-            TrackObject* made = t.get();
-            tracks_.push_back(std::move(t));
-            made->topLevelPosition = doc.InsertArrangeObj(made->track, -1);
-            doc.SetObjParam(made->track, KvId::TrackVU, UniPointer(made->MeterPair()));
-        }
-        return 0;
-    } catch (...) {
-        return -1;
+    ILoaderTarget& doc = Doc();
+    for (int i = 0; i < count; ++i) {
+        auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+        t->track = doc.CreateArrangeObj(KvId::AudioTrack);
+        if (t->track == nullptr) return -1;
+        doc.SetObjParam(t->track, KvId::TrackNumber, UniInt(i));
+        t->trackIndex = i;
+        TrackObject* made = t.get();
+        tracks_.push_back(std::move(t));
+        made->topLevelPosition = doc.InsertArrangeObj(made->track, -1);
+        doc.SetObjParam(made->track, KvId::TrackVU, UniPointer(made->MeterPair()));
     }
+    return 0;
 }
 
 int TrackList::LoadTrack(void* topLevelPosition) {
-    try {
-        ILoaderTarget& doc = Doc();
-        auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
-        t->topLevelPosition = topLevelPosition;
-        t->track = doc.GetArrangeObjAt(topLevelPosition);
-        const int n = ObjInt(doc, t->track, KvId::TrackNumber, -1);
-        // The number comes from a file: it must not size the list beyond reason.
-        if (n < 0 || n > kMaxTrackNumber) return -1;
-        t->LoadFromDocument(doc.GetPosition(topLevelPosition));
-        doc.SetObjParam(t->track, KvId::TrackVU, UniPointer(t->MeterPair()));
-        if (static_cast<int>(tracks_.size()) < n + 1) tracks_.resize(static_cast<std::size_t>(n) + 1);
-        std::unique_ptr<TrackObject>& slot = tracks_[static_cast<std::size_t>(n)];
-        // A second track with the same number replaces the first: the engine
-        // must stop writing the replaced track's meter pair before it goes.
-        if (slot) doc.SetObjParam(slot->track, KvId::TrackVU, UniPointer(nullptr));
-        slot = std::move(t);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    ILoaderTarget& doc = Doc();
+    auto t = std::make_unique<TrackObject>(KvId::AudioTrack, KvId::AudioClip, KVGUID{});
+    t->topLevelPosition = topLevelPosition;
+    t->track = doc.GetArrangeObjAt(topLevelPosition);
+    const int n = ObjInt(doc, t->track, KvId::TrackNumber, -1);
+    // The number comes from a file: it must not size the list beyond reason.
+    if (n < 0 || n > kMaxTrackNumber) return -1;
+    t->LoadFromDocument(doc.GetPosition(topLevelPosition));
+    doc.SetObjParam(t->track, KvId::TrackVU, UniPointer(t->MeterPair()));
+    if (static_cast<int>(tracks_.size()) < n + 1) tracks_.resize(static_cast<std::size_t>(n) + 1);
+    std::unique_ptr<TrackObject>& slot = tracks_[static_cast<std::size_t>(n)];
+    // A second track with the same number replaces the first: the engine
+    // must stop writing the replaced track's meter pair before it goes.
+    if (slot) doc.SetObjParam(slot->track, KvId::TrackVU, UniPointer(nullptr));
+    slot = std::move(t);
+    return 0;
 }
 
 int TrackList::ReleaseTracks(bool destroy) {
@@ -85,13 +75,9 @@ int TrackList::ReleaseTracks(bool destroy) {
         if (!t) continue;
         if (t->ReleaseClips(destroy) != 0) result = -1;
         if (destroy) {
-            try {
-                // The engine must stop writing the meter pair before it goes.
-                Doc().SetObjParam(t->track, KvId::TrackVU, UniPointer(nullptr));
-                t->RemoveFromDocument();
-            } catch (...) {
-                result = -1;
-            }
+            // The engine must stop writing the meter pair before it goes.
+            Doc().SetObjParam(t->track, KvId::TrackVU, UniPointer(nullptr));
+            t->RemoveFromDocument();
         }
     }
     if (destroy) tracks_.clear();
@@ -104,12 +90,8 @@ int TrackList::ForgetTracks() {
     int result = 0;
     for (auto& t : tracks_) {
         if (!t || t->track == nullptr) continue;
-        try {
-            // The engine must stop writing the meter pair before it goes.
-            Doc().SetObjParam(t->track, KvId::TrackVU, UniPointer(nullptr));
-        } catch (...) {
-            result = -1;
-        }
+        // The engine must stop writing the meter pair before it goes.
+        Doc().SetObjParam(t->track, KvId::TrackVU, UniPointer(nullptr));
     }
     tracks_.clear();
     importCursor_ = -1;
@@ -165,25 +147,21 @@ int TrackList::MoveClip(void* clip, void* sourceTrack, void* destinationTrack, d
     std::unique_ptr<ClipRecord> detached;
     // The models follow this move themselves; the controller must not answer it too.
     QuietListener quiet(from->controllerListening);
+    // The clip joins its new track before it leaves the old one: a move that
+    // fails half-way leaves it where it was rather than in no track at all.
+    void* entry = Doc().InsertArrangeObj(record->clip, to->track, position, length, offset);
+    if (entry == nullptr) return -1;  // the destination refused the clip
     try {
-        // The clip joins its new track before it leaves the old one: a move that
-        // fails half-way leaves it where it was rather than in no track at all.
-        void* entry = Doc().InsertArrangeObj(record->clip, to->track, position, length, offset);
-        if (entry == nullptr) return -1;  // the destination refused the clip
-        try {
-            Doc().RemoveArrangeObj(from->track, record->entry);
-        } catch (...) {
-            Doc().RemoveArrangeObj(to->track, entry);
-            throw;
-        }
-        detached = from->DetachRecord(clip);
-        if (!detached) return -1;
-        detached->entry = entry;
-        detached->length = length;
-        detached->offset = offset;
+        Doc().RemoveArrangeObj(from->track, record->entry);
     } catch (...) {
-        return -1;
+        Doc().RemoveArrangeObj(to->track, entry);
+        throw;
     }
+    detached = from->DetachRecord(clip);
+    if (!detached) return -1;
+    detached->entry = entry;
+    detached->length = length;
+    detached->offset = offset;
     return to->InsertRecord(std::move(detached), position, length, offset, "");
 }
 

@@ -1,7 +1,6 @@
 // Transport exports: play, stop, the loop, the tempo, the play position and
 // the metronome.
 #include <cmath>
-#include <stdexcept>
 
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
@@ -13,15 +12,9 @@ constexpr double kBeatsPerBar = 4.0;
 // The tempo factor 1.0 is 140 beats per minute.
 constexpr double kBaseTempo = 140.0 / 60.0;
 
-CDoc& Document() {
-    if (Bridge().document == nullptr) throw std::runtime_error("bridge not running");
-    return *Bridge().document;
-}
-
-IModule& Engine() {
-    if (Bridge().engine == nullptr) throw std::runtime_error("bridge not running");
-    return *Bridge().engine;
-}
+// Both null before init and after clean-up: the exports refuse then.
+CDoc* Document() { return Bridge().document; }
+IModule* Engine() { return Bridge().engine; }
 
 // The generators show the clip of the bar that starts there.
 void TellGenerators(double barStart) {
@@ -42,10 +35,11 @@ int MainPlay(int play) {
 int AudioMainLoop(int use, double start, double end) {
     if (!AllFinite(start, end) || start < 0.0 || end < 0.0) return -1;
     return Guarded(-1, [&] {
-        CDoc& doc = Document();
-        doc.UseLoop(use);
+        CDoc* doc = Document();
+        if (doc == nullptr) return -1;
+        doc->UseLoop(use);
         // The loop takes in the bar that begins at its end.
-        doc.SetLoop(start, end + kBeatsPerBar);
+        doc->SetLoop(start, end + kBeatsPerBar);
         return 0;
     });
 }
@@ -62,8 +56,9 @@ int SetMasterPitch(double factor) {
 int AudioSeekToBar(double bar) {
     if (!AllFinite(bar) || bar < 0.0) return -1;
     return Guarded(-1, [&] {
+        if (Document() == nullptr) return -1;
         const double position = std::floor(bar) * kBeatsPerBar;
-        Document().Seek(position, MM_BEGIN);
+        Document()->Seek(position, MM_BEGIN);
         TellGenerators(position);
         return 0;
     });
@@ -73,7 +68,7 @@ int GetPlayPos(double* position) {
     if (position == nullptr) return -1;
     return Guarded(-1, [&] {
         IPlayer* player = Bridge().enginePlayer;
-        if (player == nullptr) throw std::runtime_error("bridge not running");
+        if (player == nullptr) return -1;
         const double p = player->GetPosition();
         if (std::isfinite(p)) TellGenerators(std::floor(p / kBeatsPerBar) * kBeatsPerBar);
         *position = p;
@@ -84,28 +79,30 @@ int GetPlayPos(double* position) {
 int GetOfflinePlayPos(double* position) {
     if (position == nullptr) return -1;
     return Guarded(-1, [&] {
+        if (Engine() == nullptr) return -1;
         double rendered = 0.0;
-        Engine().SetParam(KvId::AudioPlayerPosition, UniPointer(&rendered));
+        Engine()->SetParam(KvId::AudioPlayerPosition, UniPointer(&rendered));
         *position = rendered;
         return 0;
     });
 }
 
 double GetMixLength() {
-    return Guarded(-1.0, [] { return Document().GetLength() / kBeatsPerBar; });
+    return Guarded(-1.0, [] { return Document() != nullptr ? Document()->GetLength() / kBeatsPerBar : -1.0; });
 }
 
 int AudioUseMetronome(int on) {
     return Guarded(-1, [&] {
-        Engine().SetParam(KvId::MetronomeUse, UniInt(on));
+        if (Engine() == nullptr) return -1;
+        Engine()->SetParam(KvId::MetronomeUse, UniInt(on));
         return 0;
     });
 }
 
 int SetMetronomeWave(const char* path) {
     return Guarded(-1, [&] {
-        if (path == nullptr) return -1;
-        Engine().SetParam(KvId::MetronomeWave, UniText(path));
+        if (path == nullptr || Engine() == nullptr) return -1;
+        Engine()->SetParam(KvId::MetronomeWave, UniText(path));
         return 0;
     });
 }

@@ -21,8 +21,7 @@ std::string FolderPart(std::string_view path);
 std::string_view NamePart(std::string_view path);
 
 bool EndsWith(std::string_view text, std::string_view ending);
-// stat() follows links: a link to a folder is a folder.
-bool IsDirectory(const std::string& path);
+// stat() follows links: a link to a file is a file.
 bool IsRegularFile(const std::string& path);
 // Both paths name one existing file (same device and inode).
 bool SameFile(const std::string& a, const std::string& b);

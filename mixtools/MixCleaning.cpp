@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/AtomicFile.h"
+#include "common/FileKind.h"
 #include "common/KvFile.h"
 #include "mixtools/ChunkCleaner.h"
 #include "mixtools/FileSupport.h"

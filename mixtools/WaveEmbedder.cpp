@@ -11,6 +11,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/ByteReader.h"
+#include "common/FileKind.h"
 #include "common/KvException.h"
 #include "common/WavFile.h"
 #include "mixtools/FileSupport.h"

@@ -6,14 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/FileKind.h"
+
 namespace kv::filedialog {
 
 namespace {
-
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};

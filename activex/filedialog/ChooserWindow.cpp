@@ -1,11 +1,11 @@
 #include "activex/filedialog/ChooserWindow.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "common/FileKind.h"
+#include "platform/forms/Frames.h"
 #include "platform/forms/Utf8.h"
 #include "platform/gfx2d/Blit.h"
 #include "platform/window/KeyCodes.h"
@@ -35,18 +35,6 @@ gfx2d::Color Mix(gfx2d::Color a, gfx2d::Color b, uint32_t part) {
         return ((x * (256 - part) + y * part) >> 8) << shift;
     };
     return 0xFF000000u | ch(16) | ch(8) | ch(0);
-}
-
-bool IsDir(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void Outline(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, gfx2d::Color c) {
-    gfx2d::Fill(s, gfx2d::Rect{r.left, r.top, r.right, r.top + 1}, c);
-    gfx2d::Fill(s, gfx2d::Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
-    gfx2d::Fill(s, gfx2d::Rect{r.left, r.top, r.left + 1, r.bottom}, c);
-    gfx2d::Fill(s, gfx2d::Rect{r.right - 1, r.top, r.right, r.bottom}, c);
 }
 
 // A list that tells its owner when it gets or loses the keys.
@@ -82,7 +70,7 @@ protected:
     void Paint(const gfx2d::SurfaceView& s) override {
         if (!owner_.pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
             gfx2d::Fill(s, s.GetBounds(), owner_.face_);
-            Outline(s, s.GetBounds(), owner_.text_);
+            forms::Outline(s, s.GetBounds(), owner_.text_);
         }
         owner_.DrawText(s, 8, 8, text, owner_.text_);
         owner_.DrawBox(s, Button(true), "Yes");
@@ -128,7 +116,7 @@ std::vector<std::string> PlacesFolders() {
         if (line.rfind("XDG_", 0) != 0 || eq == std::string::npos || line.back() != '"') continue;
         std::string value = line.substr(eq + 6, line.size() - eq - 7);
         if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-        if (value != home && IsDir(value)) out.push_back(value);
+        if (value != home && IsDirectory(value)) out.push_back(value);
     }
     return out;
 }
@@ -697,7 +685,7 @@ void ChooserWindow::DrawText(const gfx2d::SurfaceView& s, int x, int y, const st
 void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, const std::string& text, bool pressed) {
     if (pressed || !pictures_.Draw(LookPart::Button, s, r)) {
         gfx2d::Fill(s, r, pressed ? kShade : face_);
-        Outline(s, r, kShade);
+        forms::Outline(s, r, kShade);
     }
     const auto ext = fonts_.Measure(look_.font, text);
     DrawText(s, r.left + (r.Width() - ext.width) / 2, r.top + (r.Height() - ext.height) / 2, text, text_);
@@ -706,7 +694,7 @@ void ChooserWindow::DrawBox(const gfx2d::SurfaceView& s, const gfx2d::Rect& r, c
 void ChooserWindow::DrawField(const gfx2d::SurfaceView& s, const gfx2d::Rect& r) {
     if (pictures_.Draw(LookPart::Field, s, r)) return;
     gfx2d::Fill(s, r, field_);
-    Outline(s, r, kShade);
+    forms::Outline(s, r, kShade);
 }
 
 void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
@@ -714,7 +702,7 @@ void ChooserWindow::Paint(const gfx2d::SurfaceView& s) {
     SyncExtras();
     if (!pictures_.Draw(LookPart::Frame, s, s.GetBounds())) {
         gfx2d::Fill(s, s.GetBounds(), face_);
-        Outline(s, s.GetBounds(), kShade);
+        forms::Outline(s, s.GetBounds(), kShade);
     }
     const gfx2d::Rect caption{1, 1, s.width - 1, kCaptionHeight};
     if (!pictures_.Draw(LookPart::Caption, s, caption)) gfx2d::Fill(s, caption, caption_);

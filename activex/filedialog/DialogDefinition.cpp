@@ -1,19 +1,14 @@
 #include "activex/filedialog/DialogDefinition.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <vector>
 
+#include "common/CaseFolding.h"
+
 namespace kv::filedialog {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A whole 32-bit integer with optional blanks around it.
 bool ParseInt32(std::string_view text, long& out) {
@@ -35,7 +30,7 @@ std::vector<kv::xml::Node> ChildrenNamed(const kv::xml::Node& parent, std::strin
 }
 
 std::string Attribute(const kv::xml::Node& n, std::string_view name) {
-    return Upper(n.GetAttribute(name).value_or(std::string()));
+    return ascii::UpperCase(n.GetAttribute(name).value_or(std::string()));
 }
 
 }  // namespace

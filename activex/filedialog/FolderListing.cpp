@@ -7,19 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/CaseFolding.h"
+
 namespace kv::filedialog {
-
-namespace {
-
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool NameLess(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(Fold(a[i]));
-        const auto cb = static_cast<unsigned char>(Fold(b[i]));
+        const auto ca = static_cast<unsigned char>(ascii::Lower(a[i]));
+        const auto cb = static_cast<unsigned char>(ascii::Lower(b[i]));
         if (ca != cb) return ca < cb;
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -77,7 +73,7 @@ FolderListing ListFolder(const std::string& folder, bool showHidden) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
         folded[i] = out.entries[i].name;
-        for (char& c : folded[i]) c = Fold(c);
+        for (char& c : folded[i]) c = ascii::Lower(c);
     }
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const DirEntry& x = out.entries[a];

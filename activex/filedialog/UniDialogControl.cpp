@@ -1,22 +1,12 @@
 #include "activex/filedialog/UniDialogControl.h"
 
-#include <cctype>
 #include <cstdio>
 #include <utility>
 
 #include "activex/filedialog/DialogDefinition.h"
+#include "common/CaseFolding.h"
 
 namespace kv::filedialog {
-
-namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
 
 UniDialogControl::UniDialogControl() : self_(std::make_shared<UniDialogControl*>(this)) {}
 
@@ -107,8 +97,8 @@ void UniDialogControl::AddCntl(const std::string& strNameID, const std::string& 
                                const std::string& strStyle) {
     if (!list_) return;
     const Rect r = ControlRect(lLeft, lTop, lWidth, lHeight);
-    list_->Add(ParseCntlType(Upper(strTyp)), r, strNameID, ParseCntlAlign(Upper(strAlignment)), bAutoSize != 0,
-               Upper(strStyle));
+    list_->Add(ParseCntlType(ascii::UpperCase(strTyp)), r, strNameID, ParseCntlAlign(ascii::UpperCase(strAlignment)),
+               bAutoSize != 0, ascii::UpperCase(strStyle));
 }
 
 bool UniDialogControl::StartDialog() {
@@ -197,7 +187,7 @@ void UniDialogControl::OnClosed(bool ok) {
 
 void UniDialogControl::EndDialog(const std::string& pstrEndType) {
     if (!running_) return;
-    const bool ok = Upper(pstrEndType) == "OK";
+    const bool ok = ascii::UpperCase(pstrEndType) == "OK";
     if (!chooser_) {
         // Ended before the chooser was built at the pump. OK takes the
         // chooser's answer, so it is pressed once the chooser is there. A

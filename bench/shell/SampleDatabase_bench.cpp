@@ -28,51 +28,11 @@ struct Fixture {
     kv::test::TempFolder tmp{"bench_pool"};
     const fs::path& dir = tmp.Path();
     // The engine and the audio side answer nothing: the database's own work.
+    // Texts come back as their keys.
     struct QuietEngine : kv::shell::SkinEngine {
-        int32_t SetFlags(const std::string&) override { return 0; }
-        int32_t Init(const std::string&, const std::string&, const std::string&, bool) override { return 0; }
-        std::string ApplicationSpecial(const std::string&) override { return {}; }
         std::string Text(const std::string& key) override { return key; }
-        int32_t SceneCount() override { return 0; }
-        std::string SceneName(int32_t) override { return {}; }
-        int32_t LoadSources(int32_t) override { return 0; }
-        int32_t PaintScene(int32_t) override { return 0; }
-        void SetScene(int32_t, const std::vector<int32_t>&) override {}
-        int32_t SceneSetModal(int32_t) override { return 0; }
-        int32_t SceneResetModal() override { return 0; }
-        int32_t SceneResetPos(int32_t) override { return 0; }
-        uint64_t SceneWindowHandle(int32_t) override { return 0; }
-        int32_t ElementIndex(const std::string&) override { return 0; }
-        void PushButton(int32_t) override {}
-        void SetButtonState(int32_t, const std::string&, bool) override {}
-        void SetButtonStateSilent(int32_t, const std::string&, bool) override {}
-        std::string GetButtonState(int32_t) override { return {}; }
-        void SetElementVisible(int32_t, bool) override {}
-        void SetText(int32_t, const std::string&, const std::string&, const std::string&) override {}
-        void RefreshElement(int32_t) override {}
-        std::string TextEditGetText(int32_t) override { return {}; }
-        void TextEditSetTextSilent(int32_t, const std::string&) override {}
-        std::string ElementSpecial(int32_t, const std::string&) override { return {}; }
-        kv::shell::Rect4 ElementRect(int32_t) override { return {}; }
-        int32_t GetScrollerValue(int32_t) override { return 0; }
-        void SetScrollerValueSilent(int32_t, int32_t, bool) override {}
-        int32_t UniversalBefehl(const std::string&, const std::vector<int32_t>&) override { return 0; }
-        void MainLoop() override {}
-        void CursorPos(int32_t&, int32_t&) override {}
-        bool KeyDown(int32_t) override { return false; }
-        int32_t WritePersistence() override { return 0; }
-        void Minimize() override {}
     } engine;
-    struct NullBridge : kv::shell::SoundBridge {
-        int32_t DoSoundgateInit(const kv::shell::SoundgateStart&) override { return 0; }
-        int32_t DoSoundgateCleanUp() override { return 0; }
-        int32_t SendProxyCommand(const std::string&, double) override { return 0; }
-        bool MainCanUndo() override { return false; }
-        int32_t MainPlay(int32_t) override { return 0; }
-        int32_t SetDisplayYPos(int32_t, int32_t) override { return 0; }
-        int32_t SetArrangerParent(uint64_t, int32_t) override { return 0; }
-        int32_t MoveArranger(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-    } null;
+    kv::shell::SoundBridge null;
     std::string wave;
 
     Fixture() {

@@ -2,22 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 
 #include "bridge/audio/BlockFiles.h"
+#include "common/CaseFolding.h"
 #include "common/KvIds.h"
 
 namespace {
 
 std::atomic<int> packedCount{0};
-
-bool EndsWithNoCase(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    if (s.size() < t.size()) return false;
-    return std::equal(t.begin(), t.end(), s.end() - static_cast<std::ptrdiff_t>(t.size()), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 }  // namespace
 
@@ -55,8 +47,8 @@ void WaveSample::DropReversed() {
 
 void WaveSample::SetFilePath(const char* path) {
     const std::string p = path != nullptr ? path : "";
-    if (EndsWithNoCase(p, "ini")) return;
-    if (EndsWithNoCase(p, "wav")) {
+    if (kv::ascii::EndsWithNoCase(p, "ini")) return;
+    if (kv::ascii::EndsWithNoCase(p, "wav")) {
         Load(p);
         SetPacked(false);
     } else {

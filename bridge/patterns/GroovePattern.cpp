@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bridge/ExportGuard.h"
 #include "bridge/patterns/BlockFolders.h"
 
 GroovePattern::GroovePattern() : MatrixPattern(KvId::DrumTrack, KvId::DrumClip, KvId::DrumStroke, kPads, 16) {}
@@ -10,10 +11,7 @@ GroovePattern::GroovePattern() : MatrixPattern(KvId::DrumTrack, KvId::DrumClip, 
 GroovePattern::~GroovePattern() {
     clips.clear();
     currentClip = nullptr;
-    try {
-        if (PatternDocCell() != nullptr && *PatternDocCell() != nullptr) ReleasePads();
-    } catch (...) {
-    }
+    if (PatternDocCell() != nullptr && *PatternDocCell() != nullptr) Guarded([&] { ReleasePads(); });
 }
 
 const GroovePattern::PadSlot* GroovePattern::Pad(int index) const {
@@ -34,19 +32,15 @@ void GroovePattern::CreatePad(int index) {
 }
 
 int GroovePattern::InitPads(bool load) {
-    try {
-        QuietListener quiet(controllerListening);
-        pads_.clear();
-        if (load) {
-            LoadPads();
-            return 0;
-        }
-        pads_.resize(kPads);
-        for (int i = 0; i < kPads; ++i) CreatePad(i);
+    QuietListener quiet(controllerListening);
+    pads_.clear();
+    if (load) {
+        LoadPads();
         return 0;
-    } catch (...) {
-        return -1;
     }
+    pads_.resize(kPads);
+    for (int i = 0; i < kPads; ++i) CreatePad(i);
+    return 0;
 }
 
 void GroovePattern::LoadPads() {
@@ -81,23 +75,17 @@ void GroovePattern::LoadPads() {
 }
 
 int GroovePattern::ReleasePads() {
-    try {
-        QuietListener quiet(controllerListening);
-        ILoaderTarget& doc = PatternDoc();
-        for (PadSlot& slot : pads_) {
-            if (slot.pad != nullptr) doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);
-            if (slot.sound != nullptr) {
-                const char* path = doc.GetPropertyFilePath(slot.sound);
-                if (path != nullptr && *path != '\0' && doc.IsPropertyLoaded(path) == 0)
-                    doc.DestroyPropertyObj(slot.sound);
-            }
+    QuietListener quiet(controllerListening);
+    ILoaderTarget& doc = PatternDoc();
+    for (PadSlot& slot : pads_) {
+        if (slot.pad != nullptr) doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);
+        if (slot.sound != nullptr) {
+            const char* path = doc.GetPropertyFilePath(slot.sound);
+            if (path != nullptr && *path != '\0' && doc.IsPropertyLoaded(path) == 0) doc.DestroyPropertyObj(slot.sound);
         }
-        pads_.clear();
-        return 0;
-    } catch (...) {
-        pads_.clear();
-        return -1;
     }
+    pads_.clear();
+    return 0;
 }
 
 namespace {
@@ -121,75 +109,63 @@ void GroovePattern::AddClipFromDocument(void* clipEntry) {
 }
 
 int GroovePattern::SavePads() {
-    try {
-        QuietListener quiet(controllerListening);
-        ILoaderTarget& doc = PatternDoc();
-        if (track == nullptr) return -1;
-        // The holders of earlier saves go, with their strokes; the pad objects stay.
-        for (int i = doc.GetChildPosCnt(track) - 1; i >= 0; --i) {
-            void* entry = doc.GetChildPos(track, i);
-            if (doc.GetPosition(track, entry) <= kHolderThreshold) continue;
-            void* holder = doc.GetArrangeObjAt(track, entry);
-            for (int n = doc.GetChildPosCnt(holder); n > 0; n = doc.GetChildPosCnt(holder)) {
-                void* strokeEntry = doc.GetChildPos(holder, 0);
-                void* stroke = doc.GetArrangeObjAt(holder, strokeEntry);
-                RemoveChildren(doc, stroke);
-                doc.RemoveArrangeObj(holder, strokeEntry);
-                doc.DestroyArrangeObj(stroke);
-                if (doc.GetChildPosCnt(holder) >= n) return -1;
-            }
-            doc.RemoveArrangeObj(track, entry);
-            doc.DestroyArrangeObj(holder);
+    QuietListener quiet(controllerListening);
+    ILoaderTarget& doc = PatternDoc();
+    if (track == nullptr) return -1;
+    // The holders of earlier saves go, with their strokes; the pad objects stay.
+    for (int i = doc.GetChildPosCnt(track) - 1; i >= 0; --i) {
+        void* entry = doc.GetChildPos(track, i);
+        if (doc.GetPosition(track, entry) <= kHolderThreshold) continue;
+        void* holder = doc.GetArrangeObjAt(track, entry);
+        for (int n = doc.GetChildPosCnt(holder); n > 0; n = doc.GetChildPosCnt(holder)) {
+            void* strokeEntry = doc.GetChildPos(holder, 0);
+            void* stroke = doc.GetArrangeObjAt(holder, strokeEntry);
+            RemoveChildren(doc, stroke);
+            doc.RemoveArrangeObj(holder, strokeEntry);
+            doc.DestroyArrangeObj(stroke);
+            if (doc.GetChildPosCnt(holder) >= n) return -1;
         }
-        void* holder = doc.CreateArrangeObj(KvId::DrumClip);
-        if (holder == nullptr || doc.InsertArrangeObj(holder, track, kHolderPosition, kHolderLength, 0.0) == nullptr)
-            return -1;
-        for (const PadSlot& slot : pads_) {
-            void* stroke = doc.CreateArrangeObj(KvId::DrumStroke);
-            doc.InsertArrangeObj(stroke, holder, 0.0, kHolderStrokeLength, 0.0);
-            if (slot.pad != nullptr) doc.InsertArrangeObj(slot.pad, stroke, 0.0, 1.0, 0.0);
-        }
-        return 0;
-    } catch (...) {
-        return -1;
+        doc.RemoveArrangeObj(track, entry);
+        doc.DestroyArrangeObj(holder);
     }
+    void* holder = doc.CreateArrangeObj(KvId::DrumClip);
+    if (holder == nullptr || doc.InsertArrangeObj(holder, track, kHolderPosition, kHolderLength, 0.0) == nullptr)
+        return -1;
+    for (const PadSlot& slot : pads_) {
+        void* stroke = doc.CreateArrangeObj(KvId::DrumStroke);
+        doc.InsertArrangeObj(stroke, holder, 0.0, kHolderStrokeLength, 0.0);
+        if (slot.pad != nullptr) doc.InsertArrangeObj(slot.pad, stroke, 0.0, 1.0, 0.0);
+    }
+    return 0;
 }
 
 int GroovePattern::PadToggle(int row, int column, bool on) {
-    try {
-        if (!InGrid(row, column) || row >= PadCount()) return -1;
-        QuietListener quiet(controllerListening);
-        EnsureClip();
-        if (Cell(row, column) != 0 && !on) {
-            RaiseChange();
-            if (StrokeRecord* stroke = StrokeAt(row, column)) currentClip->RemoveStroke(stroke);
-            Cell(row, column) = 0;
-        } else if (Cell(row, column) == 0 && on) {
-            RaiseChange();
-            auto stroke = std::make_unique<StrokeRecord>();
-            stroke->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Row, row), StrokeParam::Row, NO_VALUE);
-            stroke->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Step, column), StrokeParam::Step,
-                             NO_VALUE);
-            currentClip->AddStroke(std::move(stroke), row, 1.0, -1.0, pads_[static_cast<std::size_t>(row)].pad);
-            Cell(row, column) = kCellStroke;
-        }
-        return 0;
-    } catch (...) {
-        return -1;
+    if (!InGrid(row, column) || row >= PadCount()) return -1;
+    QuietListener quiet(controllerListening);
+    EnsureClip();
+    if (Cell(row, column) != 0 && !on) {
+        RaiseChange();
+        if (StrokeRecord* stroke = StrokeAt(row, column)) currentClip->RemoveStroke(stroke);
+        Cell(row, column) = 0;
+    } else if (Cell(row, column) == 0 && on) {
+        RaiseChange();
+        auto stroke = std::make_unique<StrokeRecord>();
+        stroke->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Row, row), StrokeParam::Row, NO_VALUE);
+        stroke->AddParam(nullptr, std::make_unique<StrokeParam>(StrokeParam::Step, column), StrokeParam::Step,
+                         NO_VALUE);
+        currentClip->AddStroke(std::move(stroke), row, 1.0, -1.0, pads_[static_cast<std::size_t>(row)].pad);
+        Cell(row, column) = kCellStroke;
     }
+    return 0;
 }
 
 namespace {
 // Pad settings are the song's, not undo steps: they go to the document itself.
 template <class Slot, class Body>
 int WithPad(Slot* slot, Body body) {
-    try {
-        if (slot == nullptr || slot->pad == nullptr) return -1;
-        body(*slot, PatternDoc());
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    if (slot == nullptr || slot->pad == nullptr) return -1;
+    body(*slot, PatternDoc());
+    return 0;
 }
 }  // namespace
 
@@ -239,44 +215,28 @@ int GroovePattern::SetPadReverse(int index, bool on) {
 }
 
 double GroovePattern::PadSoundDouble(int index, const KVGUID& id) {
-    try {
-        const PadSlot* s = Pad(index);
-        if (s == nullptr || s->sound == nullptr) return -1.0;
-        return ObjDouble(PatternDoc(), s->sound, id, -1.0);
-    } catch (...) {
-        return -1.0;
-    }
+    const PadSlot* s = Pad(index);
+    if (s == nullptr || s->sound == nullptr) return -1.0;
+    return ObjDouble(PatternDoc(), s->sound, id, -1.0);
 }
 
 int GroovePattern::PadSoundInt(int index, const KVGUID& id) {
-    try {
-        const PadSlot* s = Pad(index);
-        if (s == nullptr || s->sound == nullptr) return -1;
-        return ObjInt(PatternDoc(), s->sound, id, -1);
-    } catch (...) {
-        return -1;
-    }
+    const PadSlot* s = Pad(index);
+    if (s == nullptr || s->sound == nullptr) return -1;
+    return ObjInt(PatternDoc(), s->sound, id, -1);
 }
 
 int GroovePattern::PadReverse(int index) {
-    try {
-        const PadSlot* s = Pad(index);
-        if (s == nullptr || s->pad == nullptr) return -1;
-        return ObjInt(PatternDoc(), s->pad, KvId::PadReverse, -1);
-    } catch (...) {
-        return -1;
-    }
+    const PadSlot* s = Pad(index);
+    if (s == nullptr || s->pad == nullptr) return -1;
+    return ObjInt(PatternDoc(), s->pad, KvId::PadReverse, -1);
 }
 
 int GroovePattern::PlayPad(int index) {
-    try {
-        const PadSlot* s = Pad(index);
-        if (s == nullptr || s->pad == nullptr || track == nullptr) return -1;
-        PatternDoc().Preview(track, s->pad);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    const PadSlot* s = Pad(index);
+    if (s == nullptr || s->pad == nullptr || track == nullptr) return -1;
+    PatternDoc().Preview(track, s->pad);
+    return 0;
 }
 
 int GroovePattern::PadIndexOf(void* pad) const {
@@ -288,57 +248,53 @@ int GroovePattern::PadIndexOf(void* pad) const {
 int GroovePattern::SetPadSound(int index, const std::string& name, const std::string& path, bool isFile,
                                int lengthBeats, int leftOffset, int leftLength, int rightOffset, int rightLength,
                                int blockId) {
-    try {
-        if (index < 0 || index >= PadCount()) return -1;
-        PadSlot& slot = pads_[static_cast<std::size_t>(index)];
-        if (slot.pad == nullptr) return -1;
-        QuietListener quiet(controllerListening);
-        ILoaderTarget& doc = PatternDoc();
-        const std::string key = BlockFolders::MakeBlockPath(blockId, path);
-        const std::string oldKey = slot.model != nullptr ? slot.model->key : std::string();
-        const std::string oldName = slot.model != nullptr ? slot.model->name : std::string();
-        // The same sound again keeps its object and its settings.
-        if (isFile ? (!oldKey.empty() && oldKey == key) : (!oldName.empty() && oldName == name)) return 0;
-        doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);
-        if (slot.sound != nullptr) {
-            const char* file = doc.GetPropertyFilePath(slot.sound);
-            if (file != nullptr && *file != '\0' && doc.IsPropertyLoaded(file) == 0) doc.DestroyPropertyObj(slot.sound);
-            slot.sound = nullptr;
-        }
-        const std::string folder = BlockFolders::Get(blockId);
-        void* sound = nullptr;
-        if (isFile) {
-            sound = doc.CreatePropertyObj(KvId::Pad, key.c_str());
-            if (sound == nullptr) return -1;
-            doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
-            doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
-            doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
-        } else {
-            sound = doc.CreatePropertyObj(KvId::Pad, name.c_str());
-            if (sound == nullptr) return -1;
-            doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
-            doc.SetObjParam(sound, KvId::ZRKLeftOffset, UniInt(leftOffset));
-            doc.SetObjParam(sound, KvId::ZRKRightOffset, UniInt(rightOffset));
-            doc.SetObjParam(sound, KvId::ZrkLeftLength, UniInt(leftLength));
-            doc.SetObjParam(sound, KvId::ZrkRightLength, UniInt(rightLength));
-            const double bytes = std::clamp(static_cast<double>(lengthBeats) * 75600.0, 0.0, 2147483647.0);
-            doc.SetObjParam(sound, KvId::ZRKByteLength, UniDouble(bytes));
-            doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
-            doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
-            doc.SetObjParam(sound, KvId::ZRKFileName, UniText(key.c_str()));
-            // Last: it makes the property read its samples.
-            doc.SetObjParam(sound, KvId::LoadZRK, UniDouble(1.0));
-        }
-        doc.SetPropertyObj(slot.pad, KvId::WaveSlot, sound);
-        slot.sound = sound;
-        slot.model = std::make_unique<ClipRecord>();
-        slot.model->SetKey(key);
-        slot.model->SetName(name);
-        ApplyPadParams(slot);
-        return 0;
-    } catch (...) {
-        return -1;
+    if (index < 0 || index >= PadCount()) return -1;
+    PadSlot& slot = pads_[static_cast<std::size_t>(index)];
+    if (slot.pad == nullptr) return -1;
+    QuietListener quiet(controllerListening);
+    ILoaderTarget& doc = PatternDoc();
+    const std::string key = BlockFolders::MakeBlockPath(blockId, path);
+    const std::string oldKey = slot.model != nullptr ? slot.model->key : std::string();
+    const std::string oldName = slot.model != nullptr ? slot.model->name : std::string();
+    // The same sound again keeps its object and its settings.
+    if (isFile ? (!oldKey.empty() && oldKey == key) : (!oldName.empty() && oldName == name)) return 0;
+    doc.SetPropertyObj(slot.pad, KvId::WaveSlot, nullptr);
+    if (slot.sound != nullptr) {
+        const char* file = doc.GetPropertyFilePath(slot.sound);
+        if (file != nullptr && *file != '\0' && doc.IsPropertyLoaded(file) == 0) doc.DestroyPropertyObj(slot.sound);
+        slot.sound = nullptr;
     }
+    const std::string folder = BlockFolders::Get(blockId);
+    void* sound = nullptr;
+    if (isFile) {
+        sound = doc.CreatePropertyObj(KvId::Pad, key.c_str());
+        if (sound == nullptr) return -1;
+        doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
+        doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
+        doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
+    } else {
+        sound = doc.CreatePropertyObj(KvId::Pad, name.c_str());
+        if (sound == nullptr) return -1;
+        doc.SetObjParam(sound, KvId::VimbaBlockId, UniInt(blockId));
+        doc.SetObjParam(sound, KvId::ZRKLeftOffset, UniInt(leftOffset));
+        doc.SetObjParam(sound, KvId::ZRKRightOffset, UniInt(rightOffset));
+        doc.SetObjParam(sound, KvId::ZrkLeftLength, UniInt(leftLength));
+        doc.SetObjParam(sound, KvId::ZrkRightLength, UniInt(rightLength));
+        const double bytes = std::clamp(static_cast<double>(lengthBeats) * 75600.0, 0.0, 2147483647.0);
+        doc.SetObjParam(sound, KvId::ZRKByteLength, UniDouble(bytes));
+        doc.SetObjParam(sound, KvId::RelativePath, UniText(folder.c_str()));
+        doc.SetObjParam(sound, KvId::VimbaPath, UniText(path.c_str()));
+        doc.SetObjParam(sound, KvId::ZRKFileName, UniText(key.c_str()));
+        // Last: it makes the property read its samples.
+        doc.SetObjParam(sound, KvId::LoadZRK, UniDouble(1.0));
+    }
+    doc.SetPropertyObj(slot.pad, KvId::WaveSlot, sound);
+    slot.sound = sound;
+    slot.model = std::make_unique<ClipRecord>();
+    slot.model->SetKey(key);
+    slot.model->SetName(name);
+    ApplyPadParams(slot);
+    return 0;
 }
 
 void GroovePattern::ApplyPadParams(PadSlot& slot) {

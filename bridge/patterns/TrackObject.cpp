@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "bridge/patterns/BlockFolders.h"
+#include "common/CaseFolding.h"
 
 IPlayer* TrackObject::enginePlayer_ = nullptr;
 
@@ -30,12 +30,6 @@ int ByteLength(double beats) {
 }
 }  // namespace
 
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 TrackObject::TrackObject(const KVGUID& trackType_, const KVGUID& clipType_, const KVGUID& strokeType_, int rows)
     : clipType(clipType_), strokeType(strokeType_), trackType(trackType_), strokeRows(rows) {}
 
@@ -44,79 +38,71 @@ TrackObject::TrackObject(const KVGUID& trackType_, const KVGUID& clipType_, cons
 ClipRecord* TrackObject::CreateClip(double position, double length, double offset, const std::string& name,
                                     const std::string& path, bool fromFile, int colour, int leftOffset, int leftLength,
                                     int rightOffset, int rightLength, int blockId) {
-    try {
-        QuietListener quiet(controllerListening);
-        // The document orders a track's clips by position: a NaN would break that order.
-        if (!std::isfinite(position) || !std::isfinite(length)) return nullptr;
-        if (position < 0.0 && position != -1.0) return nullptr;
-        if (length < 0.0) return nullptr;
-        ILoaderTarget& doc = PatternDoc();
-        if (!IsAudioTrack()) {
-            if (currentClip != nullptr && currentPosition == position) return currentClip;
-            if (currentPosition == position)
-                if (ClipRecord* found = FindClipAt(currentPosition)) return currentClip = found;
-        }
-        auto record = std::make_unique<ClipRecord>();
-        record->strokeType = strokeType;
-        record->clipType = clipType;
-        record->offset = offset;
+    QuietListener quiet(controllerListening);
+    // The document orders a track's clips by position: a NaN would break that order.
+    if (!std::isfinite(position) || !std::isfinite(length)) return nullptr;
+    if (position < 0.0 && position != -1.0) return nullptr;
+    if (length < 0.0) return nullptr;
+    ILoaderTarget& doc = PatternDoc();
+    if (!IsAudioTrack()) {
+        if (currentClip != nullptr && currentPosition == position) return currentClip;
+        if (currentPosition == position)
+            if (ClipRecord* found = FindClipAt(currentPosition)) return currentClip = found;
+    }
+    auto record = std::make_unique<ClipRecord>();
+    record->strokeType = strokeType;
+    record->clipType = clipType;
+    record->offset = offset;
 
-        auto round = IsAudioTrack() ? RoundToQuarter : RoundToBar;
-        currentPosition = round(currentPosition);
-        if (position != -1.0) currentPosition = round(position);
-        record->position = currentPosition;
+    auto round = IsAudioTrack() ? RoundToQuarter : RoundToBar;
+    currentPosition = round(currentPosition);
+    if (position != -1.0) currentPosition = round(position);
+    record->position = currentPosition;
+    record->length = length;
+
+    record->clip = doc.CreateArrangeObj(clipType);
+    if (record->clip == nullptr) return nullptr;
+    if (fromFile) {
+        if (!path.empty()) record->SetSoundFromFile(path, name, blockId);
+    } else {
+        record->SetSoundFromBlock(path, name, leftOffset, rightOffset, leftLength, rightLength, length,
+                                  ByteLength(length), blockId);
         record->length = length;
+        doc.SetObjParam(record->clip, KvId::ClipText, UniText(name.c_str()));
+    }
+    if (colour != -1)
+        record->SetColour(colour);
+    else if (colourIndex != -1)
+        record->SetColour(colourIndex);
 
-        record->clip = doc.CreateArrangeObj(clipType);
-        if (record->clip == nullptr) return nullptr;
-        if (fromFile) {
-            if (!path.empty()) record->SetSoundFromFile(path, name, blockId);
-        } else {
-            record->SetSoundFromBlock(path, name, leftOffset, rightOffset, leftLength, rightLength, length,
-                                      ByteLength(length), blockId);
-            record->length = length;
-            doc.SetObjParam(record->clip, KvId::ClipText, UniText(name.c_str()));
-        }
-        if (colour != -1)
-            record->SetColour(colour);
-        else if (colourIndex != -1)
-            record->SetColour(colourIndex);
-
-        record->entry = doc.InsertArrangeObj(record->clip, track, record->position, length, 0.0);
-        if (record->entry == nullptr) {
-            // The track refused the clip: nothing of it may stay in the song.
-            record->ReleaseSound();
-            doc.DestroyArrangeObj(record->clip);
-            return nullptr;
-        }
-        ClipRecord* made = record.get();
-        clips.push_back(std::move(record));
-        sorted = false;
-        currentClip = made;
-        if (IsAudioTrack()) lastAudioClip = made;
-        return made;
-    } catch (...) {
+    record->entry = doc.InsertArrangeObj(record->clip, track, record->position, length, 0.0);
+    if (record->entry == nullptr) {
+        // The track refused the clip: nothing of it may stay in the song.
+        record->ReleaseSound();
+        doc.DestroyArrangeObj(record->clip);
         return nullptr;
     }
+    ClipRecord* made = record.get();
+    clips.push_back(std::move(record));
+    sorted = false;
+    currentClip = made;
+    if (IsAudioTrack()) lastAudioClip = made;
+    return made;
 }
 
 int TrackObject::InsertRecord(std::unique_ptr<ClipRecord> record, double position, double length, double offset,
                               const std::string& name) {
-    try {
-        QuietListener quiet(controllerListening);
-        if (!record) return -1;
-        record->position = position;
-        if (record->clip != nullptr) {
-            if (record->name.empty() && !name.empty()) record->SetSoundFromFile(name, name, -1);
-            currentClip = record.get();
-            clips.push_back(std::move(record));
-            sorted = false;
-            return 0;
-        }
-        return CreateClip(position, length, offset, name, "", true, -1, 0, 0, 0, 0, -1) != nullptr ? 0 : -1;
-    } catch (...) {
-        return -1;
+    QuietListener quiet(controllerListening);
+    if (!record) return -1;
+    record->position = position;
+    if (record->clip != nullptr) {
+        if (record->name.empty() && !name.empty()) record->SetSoundFromFile(name, name, -1);
+        currentClip = record.get();
+        clips.push_back(std::move(record));
+        sorted = false;
+        return 0;
     }
+    return CreateClip(position, length, offset, name, "", true, -1, 0, 0, 0, 0, -1) != nullptr ? 0 : -1;
 }
 
 std::unique_ptr<ClipRecord> TrackObject::DetachRecord(void* clipHandle) {
@@ -130,45 +116,37 @@ std::unique_ptr<ClipRecord> TrackObject::DetachRecord(void* clipHandle) {
 }
 
 int TrackObject::RemoveClip(void* clipHandle, bool destroy, bool remove) {
-    try {
-        QuietListener quiet(controllerListening);
-        if (currentClip != nullptr && currentClip->clip == clipHandle) currentClip = nullptr;
-        ClipRecord* record = FindRecord(clipHandle);
-        if (record == nullptr) return 1;
-        ILoaderTarget& doc = PatternDoc();
-        if (destroy) {
-            record->ReleaseSound();
-            record->RemoveAllStrokes();
-        }
-        if (remove) doc.RemoveArrangeObj(track, record->entry);
-        if (destroy) doc.DestroyArrangeObj(record->clip);
-        // Without destroy the caller has taken what it needs (the handles); the model goes either way.
-        DetachRecord(clipHandle);
-        return 0;
-    } catch (...) {
-        return -1;
+    QuietListener quiet(controllerListening);
+    if (currentClip != nullptr && currentClip->clip == clipHandle) currentClip = nullptr;
+    ClipRecord* record = FindRecord(clipHandle);
+    if (record == nullptr) return 1;
+    ILoaderTarget& doc = PatternDoc();
+    if (destroy) {
+        record->ReleaseSound();
+        record->RemoveAllStrokes();
     }
+    if (remove) doc.RemoveArrangeObj(track, record->entry);
+    if (destroy) doc.DestroyArrangeObj(record->clip);
+    // Without destroy the caller has taken what it needs (the handles); the model goes either way.
+    DetachRecord(clipHandle);
+    return 0;
 }
 
 int TrackObject::MoveClip(void* clipHandle, double position, double length, double offset) {
-    try {
-        QuietListener quiet(controllerListening);
-        // -1 keeps the length; any other negative one is no length a clip can have.
-        if (length < 0.0 && length != -1.0) return -1;
-        std::unique_ptr<ClipRecord> record = DetachRecord(clipHandle);
-        if (!record) return -1;
-        if (length != -1.0) record->length = length;
-        if (offset != -1.0) record->offset = offset;
-        record->position = position;
-        ClipRecord* moved = record.get();
-        clips.push_back(std::move(record));
-        sorted = false;
-        currentClip = moved;
-        moved->entry = PatternDoc().MoveArrangeObj(track, moved->entry, position, moved->length, moved->offset);
-        return 0;
-    } catch (...) {
-        return -1;
-    }
+    QuietListener quiet(controllerListening);
+    // -1 keeps the length; any other negative one is no length a clip can have.
+    if (length < 0.0 && length != -1.0) return -1;
+    std::unique_ptr<ClipRecord> record = DetachRecord(clipHandle);
+    if (!record) return -1;
+    if (length != -1.0) record->length = length;
+    if (offset != -1.0) record->offset = offset;
+    record->position = position;
+    ClipRecord* moved = record.get();
+    clips.push_back(std::move(record));
+    sorted = false;
+    currentClip = moved;
+    moved->entry = PatternDoc().MoveArrangeObj(track, moved->entry, position, moved->length, moved->offset);
+    return 0;
 }
 
 ClipRecord* TrackObject::CopyClip(void* clipHandle) {
@@ -228,7 +206,7 @@ void TrackObject::LoadFromDocument(int topLevelIndex) {
 int TrackObject::ExportClip(const char*, double) { return -1; }
 
 int TrackObject::ReleaseClips(bool destroy) {
-    try {
+    {
         QuietListener quiet(controllerListening);
         ILoaderTarget& doc = PatternDoc();
         while (!clips.empty()) {
@@ -239,9 +217,6 @@ int TrackObject::ReleaseClips(bool destroy) {
             if (destroy) doc.DestroyArrangeObj(record.clip);
             clips.erase(clips.begin());
         }
-    } catch (...) {
-        currentClip = lastAudioClip = nullptr;
-        return -1;
     }
     currentClip = lastAudioClip = nullptr;
     sorted = true;
@@ -319,7 +294,7 @@ void TrackObject::ReplaceText(const std::string& oldText, const std::string& new
     QuietListener quiet(controllerListening);
     ILoaderTarget& doc = PatternDoc();
     for (const auto& c : clips)
-        if (SameTextNoCase(ObjText(doc, c->clip, KvId::ClipText), oldText))
+        if (kv::ascii::EqualNoCase(ObjText(doc, c->clip, KvId::ClipText), oldText))
             doc.SetObjParam(c->clip, KvId::ClipText, UniText(newText.c_str()));
 }
 
@@ -327,7 +302,7 @@ void TrackObject::SetPathForText(const std::string& text, const std::string& pat
     QuietListener quiet(controllerListening);
     ILoaderTarget& doc = PatternDoc();
     for (const auto& c : clips)
-        if (c->sound != nullptr && SameTextNoCase(ObjText(doc, c->clip, KvId::ClipText), text))
+        if (c->sound != nullptr && kv::ascii::EqualNoCase(ObjText(doc, c->clip, KvId::ClipText), text))
             doc.SetPropertyFilePath(c->sound, path.c_str());
 }
 
@@ -352,7 +327,7 @@ int TrackObject::DeleteSound(const std::string& soundName) {
     // The index stays put after a removal: the next record has moved into the freed place.
     for (std::size_t i = 0; i < clips.size();) {
         ClipRecord& c = *clips[i];
-        if (!c.name.empty() && SameTextNoCase(c.name, soundName)) {
+        if (!c.name.empty() && kv::ascii::EqualNoCase(c.name, soundName)) {
             if (RemoveClip(c.clip, true, true) == 0) continue;
             result = -1;
         }

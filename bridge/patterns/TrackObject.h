@@ -122,6 +122,3 @@ protected:
 private:
     static IPlayer* enginePlayer_;
 };
-
-// Equal texts, ignoring ASCII case.
-bool SameTextNoCase(const std::string& a, const std::string& b);

@@ -133,6 +133,7 @@ TEST_F(BridgeTest, FailedMoveKeepsTheClip) {
     StartBridge();
     ASSERT_EQ(CreateWaveClip(1, 4.0f, "Keep", "/s/keep.wav"), 0);
     void* clip = ClipHandle(1);
+    const FaultsAnswerFailure fault;
     Engine().Call<void>("TestEngine_SetThrowing", 1);
     EXPECT_EQ(sg.Call<int>("ArrangerMoveClip", clip, TrackHandle(1), TrackHandle(6), 12), -1);
     Engine().Call<void>("TestEngine_SetThrowing", 0);

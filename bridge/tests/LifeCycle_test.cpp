@@ -1,5 +1,7 @@
 // Start, stop and the caller-flag protocol, through the exports.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "bridge/Soundgate.h"
 #include "bridge/tests/SoundgateLib.h"
@@ -145,6 +147,7 @@ TEST_F(BridgeTest, BothArrangerButtonsWriteTheFirstFlag) {
 TEST_F(BridgeTest, ThrowingEngineNeverEscapesAnExport) {
     StartBridge();
     ASSERT_EQ(CreateWaveClip(0, 0.0f), 0);
+    const FaultsAnswerFailure fault;
     Engine().Call<void>("TestEngine_SetThrowing", 1);
     Arranger().Call<void>("TestArranger_SetThrowing", 1);
     EXPECT_EQ(CreateWaveClip(1, 0.0f), -1);
@@ -162,6 +165,34 @@ TEST_F(BridgeTest, ThrowingEngineNeverEscapesAnExport) {
     Engine().Call<void>("TestEngine_SetThrowing", 0);
     Arranger().Call<void>("TestArranger_SetThrowing", 0);
     EXPECT_EQ(sg.Call<int>("SetTrackVol", 0, 0.5), 0);
+}
+
+// A module that throws breaks the rule that no exception crosses a module
+// boundary: the guard logs the export and the message, and the debug build
+// stops there, so the test that caused the fault fails.
+TEST_F(BridgeTest, FaultStopsTheDebugBuildNamingTheExport) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the release build answers the failure instead";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StartBridge();
+    ASSERT_EQ(CreateWaveClip(0, 0.0f), 0);
+    Engine().Call<void>("TestEngine_SetThrowing", 1);
+    const struct {
+        const char* exportName;
+        std::function<double()> call;
+    } calls[] = {
+        {"ArrangerCreateNewClip", [&] { return CreateWaveClip(1, 0.0f); }},
+        // Through a helper of several exports: the export is named all the same.
+        {"SetTrackVol", [&] { return sg.Call<int>("SetTrackVol", 0, 0.5); }},
+        {"MEchoGetTime", [&] { return sg.Call<double>("MEchoGetTime"); }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.exportName);
+        EXPECT_DEATH(c.call(),
+                     std::string("Soundgate: fault in [^\n]*") + c.exportName + "[^\n]*: test module fails on purpose");
+    }
+    Engine().Call<void>("TestEngine_SetThrowing", 0);
 }
 
 }  // namespace

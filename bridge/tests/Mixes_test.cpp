@@ -173,6 +173,7 @@ TEST_F(Mixes, FailedSaveIsReported) {
 TEST_F(Mixes, FailedEditLeavesUndoFollowingTheModels) {
     StartBridge();
     ASSERT_EQ(sg.Call<int>("HyperKeyToggle", 12, 0, 1), 0);
+    const FaultsAnswerFailure fault;
     Engine().Call<void>("TestEngine_SetThrowing", 1);
     EXPECT_EQ(sg.Call<int>("HyperKeyToggle", 12, 4, 1), -1);
     Engine().Call<void>("TestEngine_SetThrowing", 0);

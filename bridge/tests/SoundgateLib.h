@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,17 @@ using Library = kv::test::LoadedLibrary;
 
 inline std::string EnginePath() { return std::string(KV_BRIDGE_MODULES) + "/Audio.so"; }
 inline std::string ArrangerPath() { return std::string(KV_BRIDGE_MODULES) + "/Trackview.so"; }
+
+// For a test that makes a module throw on purpose: while it lives, a fault
+// that reaches an export's guard answers the export's failure instead of
+// stopping the debug build, so the test sees what is left behind.
+class FaultsAnswerFailure {
+public:
+    FaultsAnswerFailure() { ::setenv("KV_FAULTS_ANSWER_FAILURE", "1", 1); }
+    ~FaultsAnswerFailure() { ::unsetenv("KV_FAULTS_ANSWER_FAILURE"); }
+    FaultsAnswerFailure(const FaultsAnswerFailure&) = delete;
+    FaultsAnswerFailure& operator=(const FaultsAnswerFailure&) = delete;
+};
 
 // One running bridge over the test modules. Each test case runs in a process
 // of its own (CTest runs them so): a bridge comes up once per process.

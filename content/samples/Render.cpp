@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "common/CaseFolding.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -19,11 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool Has(const std::string& s, std::initializer_list<const char*> words) {
     for (const char* w : words)
         if (s.find(w) != std::string::npos) return true;
@@ -32,7 +29,7 @@ bool Has(const std::string& s, std::initializer_list<const char*> words) {
 
 // The hit category a file's name suggests, or 0.
 int KindOf(const std::string& name) {
-    const std::string n = Lower(name);
+    const std::string n = kv::ascii::LowerCase(name);
     if (Has(n, {"empty", "demo"})) return 0;
     if (Has(n, {"kick", "bassdrum", "_bd", "bd_", "bd "})) return 13;
     if (Has(n, {"snare", "_sn_", "_sn"})) return 14;
@@ -101,7 +98,7 @@ DrumHits LoadDrumHits(const std::string& folder, std::size_t perKind) {
     for (const auto& kit : kits) {
         std::map<int, std::vector<fs::path>> inKit;
         for (const auto& e : fs::recursive_directory_iterator(kit, ec)) {
-            const std::string ext = Lower(e.path().extension().string());
+            const std::string ext = kv::ascii::LowerCase(e.path().extension().string());
             if (!e.is_regular_file() || (ext != ".wav" && ext != ".flac" && ext != ".aif" && ext != ".aiff")) continue;
             if (const int k = KindOf(e.path().stem().string())) inKit[k].push_back(e.path());
         }

@@ -1,6 +1,7 @@
 // The gallery skin for tests: one scene per element kind, each showing that
 // kind in every state it has, drawn by the same painters as the default
 // skin. It is never installed; element work adds its kinds here.
+#include "common/CaseFolding.h"
 #include "content/skin/Builders.h"
 #include "content/skin/ComboBox.h"
 #include "content/skin/ControlPictures.h"
@@ -155,8 +156,7 @@ std::vector<Scene> GalleryScenes() {
     scenes.push_back(Fields());
     scenes.push_back(Lists());
     for (Scene& s : scenes) {
-        std::string file = s.name.substr(8);  // after "GALLERY_"
-        for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::string file = ascii::LowerCase(s.name.substr(8));  // after "GALLERY_"
         s.file = "gallery_" + file + ".xml";
         for (const Element& e : s.elements) s.requiredNames.push_back(e.name);
     }

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/CaseFolding.h"
 #include "content/AppValues.h"
 #include "content/skin/MainDialogs.h"
 #include "content/skin/UniDialogPictures.h"
@@ -58,12 +59,6 @@ private:
     std::string name_;
     std::string attrs_;
 };
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 const char* LookName(Look l) {
     switch (l) {
@@ -387,7 +382,7 @@ int32_t Scaled(int32_t value, int32_t factor) { return kv::skin::ScaleCoordinate
 
 }  // namespace
 
-std::string MaskFileName(const Scene& s) { return Lower(s.name) + "mask.bmp"; }
+std::string MaskFileName(const Scene& s) { return ascii::LowerCase(s.name) + "mask.bmp"; }
 
 int32_t CaptionSize(const Element& e) {
     if (e.captionSize > 0) return e.captionSize;

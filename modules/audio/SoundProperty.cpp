@@ -1,8 +1,6 @@
 #include "modules/audio/SoundProperty.h"
 
-#include <cctype>
-#include <cstring>
-
+#include "common/CaseFolding.h"
 #include "common/KvIds.h"
 #include "modules/audio/SongModel.h"
 
@@ -13,16 +11,6 @@ std::string NativePath(const std::string& path) {
     for (char& c : out)
         if (c == '\\') c = '/';
     return out;
-}
-
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    if (text.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) !=
-            std::tolower(static_cast<unsigned char>(suffix[i])))
-            return false;
-    return true;
 }
 
 SoundProperty::SoundProperty(SongModel& model, const KVGUID& type, const char* path)
@@ -44,11 +32,11 @@ void SoundProperty::SetFilePath(const char* path) {
 void SoundProperty::LoadFromPath() {
     // "...ini" names a pad placeholder and anything but a WAV file is the
     // name of a packed sample: both wait for their parameters.
-    if (path_.empty() || EndsWithNoCase(path_, "ini") || !EndsWithNoCase(path_, ".wav")) return;
+    if (path_.empty() || ascii::EndsWithNoCase(path_, "ini") || !ascii::EndsWithNoCase(path_, ".wav")) return;
     auto sound = LoadWavSound(NativePath(path_));
     if (!sound) {
         const std::string joined = params_.Text(KvId::RelativePath) + params_.Text(KvId::VimbaPath);
-        if (!joined.empty() && EndsWithNoCase(joined, ".wav")) sound = LoadWavSound(NativePath(joined));
+        if (!joined.empty() && ascii::EndsWithNoCase(joined, ".wav")) sound = LoadWavSound(NativePath(joined));
     }
     SetSound(std::move(sound));
 }
@@ -93,7 +81,7 @@ std::shared_ptr<const Sound> SoundProperty::ReversedSound() {
 }
 
 void SoundProperty::RealizeParam() {
-    if (!sound_ && EndsWithNoCase(path_, ".wav")) {
+    if (!sound_ && ascii::EndsWithNoCase(path_, ".wav")) {
         LoadFromPath();
     } else if (packedChanged_ && params_.Double(KvId::LoadZRK) != 0.0) {
         LoadPacked();

@@ -62,6 +62,5 @@ private:
 
 // Backslashes of stored paths become slashes.
 std::string NativePath(const std::string& path);
-bool EndsWithNoCase(const std::string& text, const char* suffix);
 
 }  // namespace kv::audio

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/forms/Frames.h"
 #include "platform/gfx2d/Blit.h"
 #include "platform/window/KeyCodes.h"
 
@@ -14,13 +15,6 @@ namespace {
 
 constexpr int32_t kF4 = vk::kF1 + 3;
 constexpr gfx2d::Color kShade = 0xFF808080;
-
-void Outline(const gfx2d::SurfaceView& s, const Rect& r, gfx2d::Color c) {
-    gfx2d::Fill(s, Rect{r.left, r.top, r.right, r.top + 1}, c);
-    gfx2d::Fill(s, Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
-    gfx2d::Fill(s, Rect{r.left, r.top, r.left + 1, r.bottom}, c);
-    gfx2d::Fill(s, Rect{r.right - 1, r.top, r.right, r.bottom}, c);
-}
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "platform/forms/ListBox.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "common/CaseFolding.h"
 #include "platform/gfx2d/Blit.h"
 #include "platform/window/KeyCodes.h"
 
@@ -307,7 +307,7 @@ void ListBox::OnKeyDown(const window::KeyEvent& e) {
             // Type-ahead: the next row after the current that starts with
             // the typed character, without regard to case.
             if (e.character > 0x20 && (e.shift & (window::kModCtrl | window::kModAlt)) == 0 && ListCount() > 0) {
-                const auto lower = [](int32_t c) { return c < 0x80 ? std::tolower(c) : c; };
+                const auto lower = [](int32_t c) { return c < 0x80 ? int32_t{ascii::Lower(static_cast<char>(c))} : c; };
                 for (int32_t k = 1; k <= ListCount(); ++k) {
                     const int32_t row = (std::max(at, -1) + k) % ListCount();
                     const std::string& t = rows_[static_cast<size_t>(row)];

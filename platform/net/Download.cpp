@@ -7,16 +7,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "common/CaseFolding.h"
+
 namespace kv::net {
 namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() ||
-            std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i]))
-            return false;
-    return true;
-}
 
 // The last path part of the address, made safe for a file name.
 void NameParts(const std::string& url, std::string& stem, std::string& extension) {
@@ -66,7 +60,7 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 bool IsWebAddress(const std::string& url) {
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
+    if (!ascii::StartsWithNoCase(url, "http://") && !ascii::StartsWithNoCase(url, "https://")) return false;
     const size_t host = url.find("://") + 3;
     if (host >= url.size() || url[host] == '/') return false;
     for (unsigned char c : url)

@@ -5,19 +5,15 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
 
+#include "common/CaseFolding.h"
+
 namespace kv::window {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Classic desktop fonts and families with the same metrics (or, failing
 // that, a close look) on this system.
@@ -205,9 +201,9 @@ std::vector<std::string> FontLibrary::Families() {
 
 std::string FontLibrary::SubstituteFor(const std::string& family) {
     RefreshFamilies();
-    const std::string key = Lower(family);
+    const std::string key = ascii::LowerCase(family);
     for (const std::string& f : impl_->families)
-        if (Lower(f) == key) return f;
+        if (ascii::LowerCase(f) == key) return f;
     for (const Substitute& s : kSubstitutes)
         if (key == s.name) return s.family;
     return family;
@@ -216,9 +212,9 @@ std::string FontLibrary::SubstituteFor(const std::string& family) {
 bool FontLibrary::IsInstalled(const std::string& family) {
     if (family.empty()) return false;
     RefreshFamilies();
-    const std::string key = Lower(SubstituteFor(family));
+    const std::string key = ascii::LowerCase(SubstituteFor(family));
     for (const std::string& f : impl_->families)
-        if (Lower(f) == key) return true;
+        if (ascii::LowerCase(f) == key) return true;
     return false;
 }
 

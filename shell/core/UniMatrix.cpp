@@ -1,9 +1,9 @@
 #include "shell/core/UniMatrix.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
+#include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/SkinEngine.h"
@@ -16,11 +16,7 @@ namespace {
 constexpr int32_t kEnter = 13;
 constexpr int32_t kEsc = 27;
 
-std::string PrefixOf(const std::string& name) {
-    std::string p = name.substr(0, 3);
-    for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return p;
-}
+std::string PrefixOf(const std::string& name) { return ascii::UpperCase(name.substr(0, 3)); }
 
 // Enter answers these receivers through the first button.
 bool EnterAnswers(int32_t code) { return MessageBox::HasReceiver(code); }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/CaseFolding.h"
 #include "platform/net/Download.h"
 #include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
@@ -19,10 +20,7 @@
 namespace kv::shell {
 namespace {
 
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    return SameName(text.substr(text.size() - end.size()), end);
-}
+using ascii::EndsWithNoCase;
 
 bool StrictlyInside(const Rect4& r, int32_t x, int32_t y) {
     return r.left < x && x < r.left + r.width && r.top < y && y < r.top + r.height;

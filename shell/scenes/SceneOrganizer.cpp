@@ -2,18 +2,13 @@
 
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
 
 namespace kv::shell {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 bool IsAny(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names)
@@ -48,7 +43,7 @@ int32_t SceneOrganizer::GetScenes() {
     const int32_t n = shell_.engine->SceneCount();
     for (int32_t i = 1; i <= n; ++i) {
         const std::string name = shell_.engine->SceneName(i);
-        if (index_.emplace(Upper(name), i).second) {
+        if (index_.emplace(ascii::UpperCase(name), i).second) {
             if (static_cast<int32_t>(names_.size()) < i) names_.resize(static_cast<size_t>(i));
             names_[static_cast<size_t>(i - 1)] = name;
         }
@@ -58,7 +53,7 @@ int32_t SceneOrganizer::GetScenes() {
 }
 
 int32_t SceneOrganizer::GetSceneIndex(const std::string& sceneName) const {
-    const auto it = index_.find(Upper(sceneName));
+    const auto it = index_.find(ascii::UpperCase(sceneName));
     return it == index_.end() ? 0 : it->second;
 }
 

@@ -1,8 +1,9 @@
 #include "shell/state/ImportList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
+
+#include "common/CaseFolding.h"
 
 namespace kv::shell {
 namespace {
@@ -56,10 +57,8 @@ std::string Unescape(const std::string& text) {
 }
 
 size_t FindNoCase(const std::string& text, std::string_view what, size_t from) {
-    const auto it = std::search(
-        text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), what.begin(), what.end(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
+    const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), what.begin(), what.end(),
+                                [](char a, char b) { return ascii::Lower(a) == ascii::Lower(b); });
     return it == text.end() ? std::string::npos : static_cast<size_t>(it - text.begin());
 }
 

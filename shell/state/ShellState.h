@@ -9,8 +9,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "shell/state/RulerGlue.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/kv_Mix.h"
@@ -164,17 +166,9 @@ struct ShellState {
     int32_t explorerDropFlag = 0;
 };
 
-// Name comparison without regard to case (ASCII letters).
-inline bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
+// Name comparison without regard to case: the ASCII rule, since the names
+// compared here are the program's own (elements, commands, settings).
+inline bool SameName(std::string_view a, std::string_view b) { return ascii::EqualNoCase(a, b); }
 
 inline bool ShellState::IsProduct() const { return SameName(productValue, kProductValue); }
 

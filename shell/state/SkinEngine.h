@@ -3,7 +3,9 @@
 // and the scene organizer see the engine only through this interface, so a
 // test can put a recording engine in its place. EngineAdapter maps it onto
 // the real engine. Scene and element indices are the engine's (1-based, 0:
-// none); every call on index 0 does nothing.
+// none); every call on index 0 does nothing. Every member has its "not
+// answered" default (nothing done, 0, false or empty; a start that failed), so
+// a stand-in writes only what it answers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,56 +21,60 @@ public:
     virtual ~SkinEngine() = default;
 
     // ---- start-up
-    virtual int32_t SetFlags(const std::string& flags) = 0;
+    virtual int32_t SetFlags(const std::string& /*flags*/) { return 0; }
     // 0 when the skin started; negative when there is nothing it could show.
-    virtual int32_t Init(const std::string& ini, const std::string& appName, const std::string& appPath,
-                         bool onBlack) = 0;
-    virtual std::string ApplicationSpecial(const std::string& key) = 0;
-    virtual std::string Text(const std::string& key) = 0;
+    virtual int32_t Init(const std::string& /*ini*/, const std::string& /*appName*/, const std::string& /*appPath*/,
+                         bool /*onBlack*/) {
+        return -1;
+    }
+    virtual std::string ApplicationSpecial(const std::string& /*key*/) { return {}; }
+    virtual std::string Text(const std::string& /*key*/) { return {}; }
 
     // ---- scenes
-    virtual int32_t SceneCount() = 0;
-    virtual std::string SceneName(int32_t sceneIndex) = 0;
-    virtual int32_t LoadSources(int32_t sceneIndex) = 0;
-    virtual int32_t PaintScene(int32_t sceneIndex) = 0;
-    virtual void SetScene(int32_t parent, const std::vector<int32_t>& children) = 0;
-    virtual int32_t SceneSetModal(int32_t sceneIndex) = 0;
-    virtual int32_t SceneResetModal() = 0;
-    virtual int32_t SceneResetPos(int32_t sceneIndex) = 0;
+    virtual int32_t SceneCount() { return 0; }
+    virtual std::string SceneName(int32_t /*sceneIndex*/) { return {}; }
+    virtual int32_t LoadSources(int32_t /*sceneIndex*/) { return 0; }
+    virtual int32_t PaintScene(int32_t /*sceneIndex*/) { return 0; }
+    virtual void SetScene(int32_t /*parent*/, const std::vector<int32_t>& /*children*/) {}
+    virtual int32_t SceneSetModal(int32_t /*sceneIndex*/) { return 0; }
+    virtual int32_t SceneResetModal() { return 0; }
+    virtual int32_t SceneResetPos(int32_t /*sceneIndex*/) { return 0; }
     // The scene's window (0: none) for the arranger window to live in.
-    virtual uint64_t SceneWindowHandle(int32_t sceneIndex) = 0;
+    virtual uint64_t SceneWindowHandle(int32_t /*sceneIndex*/) { return 0; }
 
     // ---- elements
-    virtual int32_t ElementIndex(const std::string& name) = 0;
-    virtual void PushButton(int32_t element) = 0;
+    virtual int32_t ElementIndex(const std::string& /*name*/) { return 0; }
+    virtual void PushButton(int32_t /*element*/) {}
     // Sets the state and reports the element's command, as a click does.
-    virtual void SetButtonState(int32_t element, const std::string& state, bool paint) = 0;
-    virtual void SetButtonStateSilent(int32_t element, const std::string& state, bool paint) = 0;
-    virtual std::string GetButtonState(int32_t element) = 0;
-    virtual void SetElementVisible(int32_t element, bool visible) = 0;
-    virtual void SetText(int32_t element, const std::string& text, const std::string& colour,
-                         const std::string& state) = 0;
-    virtual void RefreshElement(int32_t element) = 0;
-    virtual std::string TextEditGetText(int32_t element) = 0;
-    virtual void TextEditSetTextSilent(int32_t element, const std::string& text) = 0;
-    virtual std::string ElementSpecial(int32_t element, const std::string& key) = 0;
+    virtual void SetButtonState(int32_t /*element*/, const std::string& /*state*/, bool /*paint*/) {}
+    virtual void SetButtonStateSilent(int32_t /*element*/, const std::string& /*state*/, bool /*paint*/) {}
+    virtual std::string GetButtonState(int32_t /*element*/) { return {}; }
+    virtual void SetElementVisible(int32_t /*element*/, bool /*visible*/) {}
+    virtual void SetText(int32_t /*element*/, const std::string& /*text*/, const std::string& /*colour*/,
+                         const std::string& /*state*/) {}
+    virtual void RefreshElement(int32_t /*element*/) {}
+    virtual std::string TextEditGetText(int32_t /*element*/) { return {}; }
+    virtual void TextEditSetTextSilent(int32_t /*element*/, const std::string& /*text*/) {}
+    virtual std::string ElementSpecial(int32_t /*element*/, const std::string& /*key*/) { return {}; }
     // Left, top, width, height in screen pixels of the skin's resolution.
-    virtual Rect4 ElementRect(int32_t element) = 0;
-    virtual int32_t GetScrollerValue(int32_t element) = 0;
-    virtual void SetScrollerValueSilent(int32_t element, int32_t value, bool paint) = 0;
+    virtual Rect4 ElementRect(int32_t /*element*/) { return {}; }
+    virtual int32_t GetScrollerValue(int32_t /*element*/) { return 0; }
+    virtual void SetScrollerValueSilent(int32_t /*element*/, int32_t /*value*/, bool /*paint*/) {}
 
     // ---- run time
     // A "UB_" command with its whole-number arguments.
-    virtual int32_t UniversalBefehl(const std::string& command, const std::vector<int32_t>& values = {}) = 0;
+    virtual int32_t UniversalBefehl(const std::string& /*command*/, const std::vector<int32_t>& /*values*/ = {}) {
+        return 0;
+    }
     // One pass of the engine's own run time (fades, animations, timers).
-    virtual void MainLoop() = 0;
+    virtual void MainLoop() {}
     // The cursor in screen pixels.
-    virtual void CursorPos(int32_t& x, int32_t& y) = 0;
+    virtual void CursorPos(int32_t& x, int32_t& y) { x = y = 0; }
     // Whether the key is down now (window-layer key code).
-    virtual bool KeyDown(int32_t keyCode) = 0;
+    virtual bool KeyDown(int32_t /*keyCode*/) { return false; }
     // Writes the persistence sets: 1 written, 0 not.
-    virtual int32_t WritePersistence() = 0;
-    virtual void Minimize() = 0;
+    virtual int32_t WritePersistence() { return 0; }
+    virtual void Minimize() {}
 
     // ---- the chosen screen level
     // The graphics folder of the level the skin was read at ("grafika\\" to

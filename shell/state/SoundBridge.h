@@ -1,7 +1,9 @@
 #pragma once
 // The calls of the audio side the shell and the scene organizer make; the
 // bridge client kv_Soundgate answers them through its R_ wrappers, a test
-// records them.
+// records them. Every member has its "not answered" default (nothing done, 0,
+// false or empty; a start that failed), so a stand-in writes only what it
+// answers.
 #include <cstdint>
 #include <string>
 
@@ -21,18 +23,18 @@ class SoundBridge {
 public:
     virtual ~SoundBridge() = default;
     // The bridge's own result: 0 started, anything else failed.
-    virtual int32_t DoSoundgateInit(const SoundgateStart& start) = 0;
-    virtual int32_t DoSoundgateCleanUp() = 0;
-    virtual int32_t SendProxyCommand(const std::string& command, double value) = 0;
+    virtual int32_t DoSoundgateInit(const SoundgateStart& /*start*/) { return -1; }
+    virtual int32_t DoSoundgateCleanUp() { return 0; }
+    virtual int32_t SendProxyCommand(const std::string& /*command*/, double /*value*/) { return 0; }
     // Whether the song has changes that can be undone.
-    virtual bool MainCanUndo() = 0;
+    virtual bool MainCanUndo() { return false; }
     // Whether the song was edited since it was last saved, loaded or cleared
     // (undo and redo count as edits).
     virtual bool MainIsModified() { return MainCanUndo(); }
-    virtual int32_t MainPlay(int32_t play) = 0;
-    virtual int32_t SetDisplayYPos(int32_t position, int32_t maximum) = 0;
-    virtual int32_t SetArrangerParent(uint64_t parent, int32_t child) = 0;
-    virtual int32_t MoveArranger(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+    virtual int32_t MainPlay(int32_t /*play*/) { return 0; }
+    virtual int32_t SetDisplayYPos(int32_t /*position*/, int32_t /*maximum*/) { return 0; }
+    virtual int32_t SetArrangerParent(uint64_t /*parent*/, int32_t /*child*/) { return 0; }
+    virtual int32_t MoveArranger(int32_t /*left*/, int32_t /*top*/, int32_t /*width*/, int32_t /*height*/) { return 0; }
 
     // ---- transport and song position (rulers, repeats, time display)
     // The song loop on or off, from start to end (beats).

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/AtomicFile.h"
+#include "common/CaseFolding.h"
 #include "common/WavFile.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
@@ -268,7 +269,7 @@ void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
     bool marker = false;
     while (in.Next(item)) {
         DatabaseHeader.push_back(item);
-        if (ContainsFolded(item, "[SAMPLES]")) {
+        if (cp1252::ContainsNoCase(item, "[SAMPLES]")) {
             marker = true;
             break;
         }
@@ -325,7 +326,7 @@ void allSamples::ReadDatabaseText(const std::string& text, TextForm form) {
         r.recordNo = slot;
         const size_t dollar = r.fileName.find('$');
         r.harmony = dollar == std::string::npos ? "G" : r.fileName.substr(dollar + 1, 1);
-        r.stereoLeft = ContainsFolded(r.fileName, "(L)") ? 1 : 0;
+        r.stereoLeft = cp1252::ContainsNoCase(r.fileName, "(L)") ? 1 : 0;
         r.storedLength = static_cast<float>(bars * 4);
         r.archiveLength = ArchiveLengthFor(r.category, bars);
         Count(r.category, 1);

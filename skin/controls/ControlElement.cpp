@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
@@ -11,7 +12,7 @@
 namespace kv::skin {
 
 ZkValue ControlElement::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
+    if (!cp1252::EqualNoCase(FunctionName, "OLEDragDrop") || !dragDrop_ || interface_ == nullptr) return {};
     std::vector<ZkValue> drop(values.begin(),
                               values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));
     interface_->DragDropEvent(FunctionName, drop);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "platform/window/FontLibrary.h"
 #include "skin/controls/ControlServices.h"
@@ -15,16 +16,16 @@
 namespace kv::skin {
 
 bool ListTextSettings::Take(const std::string& name, const std::string& value) {
-    if (EqualsNoCase(name, "BACKCOLOR"))
+    if (cp1252::EqualNoCase(name, "BACKCOLOR"))
         backcolor = value;
-    else if (EqualsNoCase(name, "FONT"))
+    else if (cp1252::EqualNoCase(name, "FONT"))
         font = value;
-    else if (EqualsNoCase(name, "STYLE"))
+    else if (cp1252::EqualNoCase(name, "STYLE"))
         style = value;
-    else if (EqualsNoCase(name, "FontSize")) {
+    else if (cp1252::EqualNoCase(name, "FontSize")) {
         const auto size = ParseControlValue(value);
         if (size && std::abs(*size) < 1e6) fontSize = RoundHalfEven(*size);
-    } else if (EqualsNoCase(name, "ForeColor"))
+    } else if (cp1252::EqualNoCase(name, "ForeColor"))
         forecolor = value;
     else
         return false;
@@ -35,7 +36,7 @@ void ListTextSettings::FillDefaults() {
     if (alignment.empty()) alignment = "CENTER";
     if (backcolor.empty()) backcolor = "&HFFFFFF";
     if (font.empty()) font = "ARIAL";
-    if (style.empty() || EqualsNoCase(style, "NORMAL")) style = "STANDARD";
+    if (style.empty() || cp1252::EqualNoCase(style, "NORMAL")) style = "STANDARD";
     if (fontSize == 0) fontSize = 8;
     if (forecolor.empty()) forecolor = "&H000000";
 }

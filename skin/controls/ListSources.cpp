@@ -3,11 +3,12 @@
 #include <fnmatch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "common/CaseFolding.h"
 
 namespace kv::skin {
 
@@ -84,12 +85,8 @@ std::vector<std::string> ScanFolderFiles(const std::string& folderPattern) {
         const std::string name = entry.path().filename().string();
         if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) names.push_back(name);
     }
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const std::string la = lower(a), lb = lower(b);
+        const std::string la = ascii::LowerCase(a), lb = ascii::LowerCase(b);
         return la != lb ? la < lb : a < b;
     });
     return names;

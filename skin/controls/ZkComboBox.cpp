@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "kv/xml/cp1252.h"
 #include "platform/window/KeyCodes.h"
@@ -106,7 +107,7 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
         AddSpecial(name, value);
         bool rect = false;
         for (const Field& f : fields)
-            if (EqualsNoCase(name, f.name)) {
+            if (cp1252::EqualNoCase(name, f.name)) {
                 rect = true;
                 const auto n = ParseControlValue(value);
                 // A value that is no number leaves the field at 0.
@@ -114,7 +115,7 @@ void ZkComboBox::CreateElement(ZkElementContext& c) {
             }
         if (rect) return;
         if (text_.Take(name, value)) return;
-        if (EqualsNoCase(name, "ListScroller")) listScrollerName_ = value;
+        if (cp1252::EqualNoCase(name, "ListScroller")) listScrollerName_ = value;
     });
     text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);
@@ -304,7 +305,7 @@ void ZkComboBox::CloseAndReport(std::vector<ZkValue> values, bool fromEngine) {
 }
 
 ZkValue ZkComboBox::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    const auto is = [&](const char* name) { return EqualsNoCase(FunctionName, name); };
+    const auto is = [&](const char* name) { return cp1252::EqualNoCase(FunctionName, name); };
     if (is("ScrollerChanged")) {
         forms::ListBox* list = List();
         // Without a value the list keeps its top row.
@@ -348,7 +349,7 @@ ZkValue ZkComboBox::UniversalObjectBefehl(const std::string& FunctionName, std::
 
 void ZkComboBox::SetElementVisible(bool visiblestate) {
     // Only a subtype that names the invisible state takes visibility calls.
-    if (!ContainsNoCase(BSubTyp, "Invisible")) return;
+    if (!cp1252::ContainsNoCase(BSubTyp, "Invisible")) return;
     if (visiblestate && BStatus == kInvisible) {
         SetState(kPassive);
         Paint();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "kv/xml/cp1252.h"
 #include "platform/window/KeyCodes.h"
@@ -33,7 +34,7 @@ void ZkListBox::CreateElement(ZkElementContext& c) {
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         if (text_.Take(name, value)) return;
-        if (EqualsNoCase(name, "MULTISELECT")) multiSelect_ = EqualsNoCase(value, "TRUE");
+        if (cp1252::EqualNoCase(name, "MULTISELECT")) multiSelect_ = cp1252::EqualNoCase(value, "TRUE");
     });
     text_.FillDefaults();
     if (c.canvas != nullptr) SetLeinwand(c.canvas);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ListElementCommon.h"
 #include "skin/controls/ValueText.h"
@@ -16,7 +17,7 @@
 namespace kv::skin {
 
 namespace {
-bool IsTrue(const std::string& v) { return EqualsNoCase(v, "TRUE"); }
+bool IsTrue(const std::string& v) { return cp1252::EqualNoCase(v, "TRUE"); }
 }  // namespace
 
 // The pop-up window goes with its scene window, which may outlive the layer's
@@ -27,8 +28,8 @@ std::unique_ptr<ZkBitmap> ZkScroller::MakeSurface(const std::string& name) {
     return CreateBitmapObject(bitmaps_, name, interface_);
 }
 
-bool ZkScroller::Horizontal() const { return EqualsNoCase(Orientation, "horizontal"); }
-bool ZkScroller::Vertical() const { return EqualsNoCase(Orientation, "vertical"); }
+bool ZkScroller::Horizontal() const { return cp1252::EqualNoCase(Orientation, "horizontal"); }
+bool ZkScroller::Vertical() const { return cp1252::EqualNoCase(Orientation, "vertical"); }
 
 // ---------------------------------------------------------------- creation
 
@@ -78,23 +79,23 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
     });
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        if (EqualsNoCase(name, "MASTER")) {
+        if (cp1252::EqualNoCase(name, "MASTER")) {
             SetMaster(value);
-        } else if (EqualsNoCase(name, "jumpstep")) {
+        } else if (cp1252::EqualNoCase(name, "jumpstep")) {
             if (auto v = ParseControlValue(value)) JumpStep = *v;
-        } else if (EqualsNoCase(name, "SCROLLERHEAD_PR")) {
+        } else if (cp1252::EqualNoCase(name, "SCROLLERHEAD_PR")) {
             headPR_ = MakeSurface(value);
-        } else if (EqualsNoCase(name, "SCROLLERBACKGROUND_PR")) {
+        } else if (cp1252::EqualNoCase(name, "SCROLLERBACKGROUND_PR")) {
             backgroundPR_ = MakeSurface(value);
-        } else if (EqualsNoCase(name, "SCROLLERBACKGROUND_A")) {
+        } else if (cp1252::EqualNoCase(name, "SCROLLERBACKGROUND_A")) {
             backgroundA_ = MakeSurface(value);
-        } else if (EqualsNoCase(name, "SCROLLERHEAD_A")) {
+        } else if (cp1252::EqualNoCase(name, "SCROLLERHEAD_A")) {
             headA_ = MakeSurface(value);
-        } else if (EqualsNoCase(name, "MOUSEWHEEL")) {
+        } else if (cp1252::EqualNoCase(name, "MOUSEWHEEL")) {
             if (IsTrue(value)) MousewheelEvents = true;
-        } else if (EqualsNoCase(name, "MouseInVisible")) {
+        } else if (cp1252::EqualNoCase(name, "MouseInVisible")) {
             if (IsTrue(value)) MouseInVisible = true;
-        } else if (EqualsNoCase(name, "permanent")) {
+        } else if (cp1252::EqualNoCase(name, "permanent")) {
             if (IsTrue(value)) permanentPopup_ = true;
         }
     });
@@ -103,7 +104,7 @@ void ZkScroller::CreateElement(ZkElementContext& c) {
         if (Horizontal()) pixelsPerUnit_ = (BWidth - Pointerwith) / Range();
         if (Vertical()) pixelsPerUnit_ = (BHeight - Pointerheight) / Range();
     }
-    if (ContainsNoCase(BSubTyp, "popup")) {
+    if (cp1252::ContainsNoCase(BSubTyp, "popup")) {
         PopUpScroller = true;
         popupOriginX_ = BLeft;
         popupOriginY_ = BTop;
@@ -225,7 +226,7 @@ void ZkScroller::SetGrabOffset(int32_t x, int32_t y) {
 }
 
 bool ZkScroller::CheckHit(int32_t x, int32_t y, bool wholeRect, bool down) {
-    const bool jump = EqualsNoCase(Sliderbehave, "jump");
+    const bool jump = cp1252::EqualNoCase(Sliderbehave, "jump");
     if (jump && JumpStep == 0) wholeRect = true;
     const bool inside = BLeft < x && x < BLeft + BWidth && BTop < y && y < BTop + BHeight;
     if (jump && JumpStep != 0 && down && inside && BStatus != kInvisible) {
@@ -303,7 +304,7 @@ void ZkScroller::SetElementState(int32_t& State, bool, bool) {
 }
 
 void ZkScroller::SetElementVisible(bool visiblestate) {
-    if (ContainsNoCase(BSubTyp, "invisible")) {
+    if (cp1252::ContainsNoCase(BSubTyp, "invisible")) {
         if (visiblestate && BStatus == kInvisible) {
             BStatus = kPassive;
             Paint();
@@ -326,12 +327,12 @@ void ZkScroller::Paint() {
     }
     const Canvas canvas = Canvas::Of(canvas_);
     if (!canvas) return;
-    if (ContainsNoCase(BSubTyp, "mbmscroller")) {
+    if (cp1252::ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
             b->Paint(canvas, *this, 0, 0, true);
         return;
     }
-    if (!ContainsNoCase(BSubTyp, "scroller")) return;
+    if (!cp1252::ContainsNoCase(BSubTyp, "scroller")) return;
     if (BStatus == kInvisible) {
         if (invisible_) invisible_->Paint(canvas, *this, 0, 0, true);
         return;
@@ -357,7 +358,7 @@ void ZkScroller::PaintPopup() {
     EnsurePopup();
     if (popupLayer_ == nullptr || PopupId() == window::kNoWindow) return;
     const Canvas canvas{popupLayer_, PopupId(), false};
-    if (ContainsNoCase(BSubTyp, "mbmscroller")) {
+    if (cp1252::ContainsNoCase(BSubTyp, "mbmscroller")) {
         if (ZkBitmap* b = BStatus == kInvisible ? invisible_.get() : passive_.get())
             b->Paint(canvas, *this, -BLeft, -BTop, true);
         return;

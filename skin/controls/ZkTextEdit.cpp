@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "kv/xml/cp1252.h"
 #include "platform/gfx2d/Blit.h"
@@ -61,17 +62,17 @@ std::optional<gfx2d::Color> FormColour(const std::string& text) {
 }
 
 void ApplyStyleWords(const std::string& words, window::FontSpec& font) {
-    if (words.empty() || EqualsNoCase(words, "Normal") || EqualsNoCase(words, "Standard")) {
+    if (words.empty() || cp1252::EqualNoCase(words, "Normal") || cp1252::EqualNoCase(words, "Standard")) {
         font.bold = font.italic = font.strikeOut = font.underline = false;
         return;
     }
-    if (!ContainsNoCase(words, "Bold")) return;
+    if (!cp1252::ContainsNoCase(words, "Bold")) return;
     font.bold = true;
-    if (!ContainsNoCase(words, "Italic")) return;
+    if (!cp1252::ContainsNoCase(words, "Italic")) return;
     font.italic = true;
-    if (!ContainsNoCase(words, "Strikethru")) return;
+    if (!cp1252::ContainsNoCase(words, "Strikethru")) return;
     font.strikeOut = true;
-    if (ContainsNoCase(words, "underline")) font.underline = true;
+    if (cp1252::ContainsNoCase(words, "underline")) font.underline = true;
 }
 
 void ApplyFormLook(FormLookSettings settings, double pointSize, bool checkFont, ZkInterface* interfaceobject,
@@ -225,9 +226,9 @@ void ZkTextEdit::CreateElement(ZkElementContext& c) {
     TakeStoredState(r.State);
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        if (EqualsNoCase(name, "CONTEXTMENU"))
+        if (cp1252::EqualNoCase(name, "CONTEXTMENU"))
             HasContextMenu = true;  // built by the context menu family; a field never opens it
-        else if (EqualsNoCase(name, "Multiline") && EqualsNoCase(value, "TRUE"))
+        else if (cp1252::EqualNoCase(name, "Multiline") && cp1252::EqualNoCase(value, "TRUE"))
             MultilineFlag = true;
     });
     alignment_ = GetSpecialValue("ALIGNMENT");
@@ -237,7 +238,7 @@ void ZkTextEdit::CreateElement(ZkElementContext& c) {
     font_ = GetSpecialValue("FONT");
     if (font_.empty()) font_ = "ARIAL";
     style_ = GetSpecialValue("STYLE");
-    if (style_.empty() || EqualsNoCase(style_, "NORMAL")) style_ = "STANDARD";
+    if (style_.empty() || cp1252::EqualNoCase(style_, "NORMAL")) style_ = "STANDARD";
     const auto size = ParseControlValue(GetSpecialValue("FontSize"));
     fontSize_ = size && std::abs(*size) < 1e6 ? RoundHalfEven(*size) : 0;
     if (fontSize_ == 0) fontSize_ = 8;

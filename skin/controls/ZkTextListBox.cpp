@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ControlServices.h"
 #include "skin/controls/ListSources.h"
@@ -31,9 +32,9 @@ ZkTextListBox::~ZkTextListBox() = default;
 int32_t ZkTextListBox::StyleNumber(const std::string& name) {
     static const char* const kNames[] = {
         "Bold", "Italic", "Underline", "BoldItalic", "BoldUnderline", "BoldItalicUnderline", "ItalicUnderline"};
-    if (name.empty() || EqualsNoCase(name, "Normal") || EqualsNoCase(name, "standard")) return 0;
+    if (name.empty() || cp1252::EqualNoCase(name, "Normal") || cp1252::EqualNoCase(name, "standard")) return 0;
     for (int32_t i = 0; i < 7; ++i)
-        if (EqualsNoCase(name, kNames[i])) return i + 1;
+        if (cp1252::EqualNoCase(name, kNames[i])) return i + 1;
     return -1;
 }
 
@@ -53,15 +54,15 @@ void ZkTextListBox::CreateElement(ZkElementContext& c) {
         AddSpecial(name, value);
         ZkText* t = Text();
         if (t == nullptr) return;
-        if (EqualsNoCase(name, "ALIGNMENT"))
+        if (cp1252::EqualNoCase(name, "ALIGNMENT"))
             t->Alignement = 0;  // whatever the value: the caption keeps its record's alignment
-        else if (EqualsNoCase(name, "FONT") && !value.empty())
+        else if (cp1252::EqualNoCase(name, "FONT") && !value.empty())
             t->TFont = value;
-        else if (EqualsNoCase(name, "STYLE")) {
+        else if (cp1252::EqualNoCase(name, "STYLE")) {
             if (const int32_t s = StyleNumber(value); s >= 0) t->style = s;
-        } else if (EqualsNoCase(name, "FontSize")) {
+        } else if (cp1252::EqualNoCase(name, "FontSize")) {
             if (auto size = WholeNumber(value)) t->TSize = *size;
-        } else if (EqualsNoCase(name, "ForeColor") && !value.empty())
+        } else if (cp1252::EqualNoCase(name, "ForeColor") && !value.empty())
             t->TColor = ZkToolBox2::RGBHexen(value);
     });
     entries_.clear();

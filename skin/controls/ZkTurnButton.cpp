@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ValueText.h"
 #include "skin/elements/RecordRows.h"
@@ -29,22 +30,22 @@ void ZkTurnButton::CreateElement(ZkElementContext& c) {
 
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        if (EqualsNoCase(name, "MASTER")) {
+        if (cp1252::EqualNoCase(name, "MASTER")) {
             SetMaster(value);
             return;
         }
         const auto number = ParseControlValue(value);
         if (!number || std::abs(*number) > 1e9) return;
         const int32_t n = RoundHalfEven(*number);
-        if (EqualsNoCase(name, "centerx"))
+        if (cp1252::EqualNoCase(name, "centerx"))
             TurnCenterX = n;
-        else if (EqualsNoCase(name, "Centery"))
+        else if (cp1252::EqualNoCase(name, "Centery"))
             TurnCenterY = n;
-        else if (EqualsNoCase(name, "Sense"))
+        else if (cp1252::EqualNoCase(name, "Sense"))
             TurnSense = n;
-        else if (EqualsNoCase(name, "StartAngle"))
+        else if (cp1252::EqualNoCase(name, "StartAngle"))
             TurnStartAngle = n;
-        else if (EqualsNoCase(name, "Range"))
+        else if (cp1252::EqualNoCase(name, "Range"))
             TurnRange = n;
     });
 }
@@ -54,7 +55,7 @@ void ZkTurnButton::LoadGraphics(ZkSourceMaster* sourcemaster) {
 }
 
 void ZkTurnButton::Paint() {
-    if (!EqualsNoCase(BSubTyp, "turner") || !passive_) return;
+    if (!cp1252::EqualNoCase(BSubTyp, "turner") || !passive_) return;
     const Canvas canvas = Canvas::Of(canvas_);
     if (canvas) passive_->Paint(canvas, *this, 0, 0, true);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ValueText.h"
 #include "skin/elements/ZkButton.h"
@@ -11,7 +12,7 @@ namespace kv::skin {
 
 void ZkTurnTable::CreateElement(ZkElementContext& c) {
     ZkTurnButton::CreateElement(c);
-    NoTouch = EqualsNoCase(GetSpecialValue("notouch"), "TRUE");
+    NoTouch = cp1252::EqualNoCase(GetSpecialValue("notouch"), "TRUE");
 }
 
 uint32_t ZkTurnTable::Now() const { return canvas_ ? canvas_->Layer().NowMs() : 0; }

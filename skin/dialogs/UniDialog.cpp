@@ -3,26 +3,18 @@
 #include <dlfcn.h>
 
 #include <array>
-#include <cctype>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/ZkInterface.h"
 
 namespace kv::skin {
 
-namespace {
-
-std::string Upper(const std::string& s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 DialogCommand TranslateDialogEvent(const std::string& elementName, const std::string& strEvent,
                                    const std::string& strName, long lState) {
     const std::string prefix = elementName.size() < 3 ? std::string("UB_") : elementName.substr(0, 3);
-    const std::string word = Upper(strEvent);
+    const std::string word = ascii::UpperCase(strEvent);
     using T = DialogCommand::Title;
     if (word == "DIALOGEND") return {prefix + "UNIFDLG_DIALOGEND", lState == 1 ? "OK" : "CANCEL", T::Clear};
     if (word == "DIRECTORYCHANGED") return {prefix + "UNIFDLG_DIRCHANGED", strName, T::Keep};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "kv/unidialog/unidialog.h"
 #include "skin/controls/ZkTextEdit.h"
@@ -36,7 +37,7 @@ std::optional<long> WholeNumber(const std::string& text) {
 std::size_t FindNoCase(const std::string& text, const std::string& part, std::size_t from) {
     if (part.empty() || from > text.size()) return std::string::npos;
     for (std::size_t i = from; i + part.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, part.size()), part)) return i;
+        if (cp1252::EqualNoCase(text.substr(i, part.size()), part)) return i;
     return std::string::npos;
 }
 
@@ -107,7 +108,7 @@ void ZkUnidialog::CreateElement(ZkElementContext& c) {
 
 std::string ZkUnidialog::GetSpecialValue(const std::string& key) {
     for (const auto& [name, value] : specials_)
-        if (EqualsNoCase(name, key)) return value;
+        if (cp1252::EqualNoCase(name, key)) return value;
     return {};
 }
 
@@ -154,9 +155,9 @@ void ZkUnidialog::AddUserControls(const std::string& kindWord, const std::vector
         if (ParseCntlValues(GetSpecialValue(name), parts) != 8) continue;
         for (std::size_t k = 0; k < 4; ++k)
             if (auto v = WholeNumber(parts[k])) place[k] = *v;
-        const bool autoSize = EqualsNoCase(parts[5], "TRUE");
+        const bool autoSize = cp1252::EqualNoCase(parts[5], "TRUE");
         std::string text;
-        if (!EqualsNoCase(parts[7], "NONE") && textMaster_ != nullptr) text = textMaster_->GetText(parts[7]);
+        if (!cp1252::EqualNoCase(parts[7], "NONE") && textMaster_ != nullptr) text = textMaster_->GetText(parts[7]);
         if (control == nullptr) continue;
         control->AddCntl(name, kindWord, place[0], place[1], place[2], place[3], parts[4], autoSize ? -1 : 0, parts[6]);
         control->SetText(name, text);
@@ -168,14 +169,14 @@ void ZkUnidialog::ShowUniDialogSave() {
     host_->SetComObject(interface_);
     host_->SetName(BName);
 
-    isOpenDialog_ = EqualsNoCase(GetSpecialValue("TYP"), "OPEN");
-    isMultiSelection_ = EqualsNoCase(GetSpecialValue("MULTISELECTION"), "YES");
+    isOpenDialog_ = cp1252::EqualNoCase(GetSpecialValue("TYP"), "OPEN");
+    isMultiSelection_ = cp1252::EqualNoCase(GetSpecialValue("MULTISELECTION"), "YES");
     const std::string filterKey = GetSpecialValue("FILTER");
     filterString_ = filterKey.empty() || textMaster_ == nullptr ? filterKey : textMaster_->GetText(filterKey);
     if (filterString_.empty()) filterString_ = kDefaultFilter;
     const std::string titleKey = GetSpecialValue("TITEL");
     dialogTitle_ = titleKey.empty() || textMaster_ == nullptr ? titleKey : textMaster_->GetText(titleKey);
-    isPlacesBar_ = EqualsNoCase(GetSpecialValue("PLACESBAR"), "YES");
+    isPlacesBar_ = cp1252::EqualNoCase(GetSpecialValue("PLACESBAR"), "YES");
 
     // A chooser that is running (or no control at all) refuses a new
     // definition: nothing of it is touched and nothing is reported loaded.
@@ -214,47 +215,47 @@ ZkValue ZkUnidialog::UniversalBefehlAusfuehrenMod(const std::string& befehl, con
                                                   const std::string& parameter2, const std::string&,
                                                   const std::string&) {
     // The queue commands work without a control: they only wait.
-    if (EqualsNoCase(befehl, "ResetAddstring")) {
+    if (cp1252::EqualNoCase(befehl, "ResetAddstring")) {
         ResetCntlQueues();
         return {};
     }
-    if (EqualsNoCase(befehl, "ADDSTRING")) {
+    if (cp1252::EqualNoCase(befehl, "ADDSTRING")) {
         addStringQueue_.push_back({parameter1, parameter2});
         return {};
     }
-    if (EqualsNoCase(befehl, "SETCOMBOSCROLLHEIGHT")) {
+    if (cp1252::EqualNoCase(befehl, "SETCOMBOSCROLLHEIGHT")) {
         comboScrollHeightQueue_.push_back({parameter1, parameter2});
         return {};
     }
-    if (EqualsNoCase(befehl, "SETCURRENTSELECTION")) {
+    if (cp1252::EqualNoCase(befehl, "SETCURRENTSELECTION")) {
         currentSelectionQueue_.push_back({parameter1, parameter2});
         return {};
     }
     KV_UniDialog* control = Control();
     if (control == nullptr) return {};
-    if (EqualsNoCase(befehl, "SETTEXT")) {
+    if (cp1252::EqualNoCase(befehl, "SETTEXT")) {
         control->SetText(parameter1, parameter2);
-    } else if (EqualsNoCase(befehl, "GETTEXT")) {
+    } else if (cp1252::EqualNoCase(befehl, "GETTEXT")) {
         return control->GetText(parameter1);
-    } else if (EqualsNoCase(befehl, "SETCHECK")) {
-        control->SetCheck(parameter1, EqualsNoCase(parameter2, "CHECKED") ? -1 : 0);
-    } else if (EqualsNoCase(befehl, "GETCHECK")) {
+    } else if (cp1252::EqualNoCase(befehl, "SETCHECK")) {
+        control->SetCheck(parameter1, cp1252::EqualNoCase(parameter2, "CHECKED") ? -1 : 0);
+    } else if (cp1252::EqualNoCase(befehl, "GETCHECK")) {
         return std::string(control->GetCheck(parameter1) ? "CHECKED" : "UNCHECKED");
-    } else if (EqualsNoCase(befehl, "SETDEFPATHANDFILE")) {
+    } else if (cp1252::EqualNoCase(befehl, "SETDEFPATHANDFILE")) {
         control->SetDefPathAndFile(parameter1);
-    } else if (EqualsNoCase(befehl, "STARTDIALOG")) {
+    } else if (cp1252::EqualNoCase(befehl, "STARTDIALOG")) {
         control->StartDialog();
-    } else if (EqualsNoCase(befehl, "ENDDIALOG")) {
+    } else if (cp1252::EqualNoCase(befehl, "ENDDIALOG")) {
         control->EndDialog("CANCEL");
-    } else if (EqualsNoCase(befehl, "GETSELECTEDFILENAME")) {
+    } else if (cp1252::EqualNoCase(befehl, "GETSELECTEDFILENAME")) {
         return control->GetSelectedFileName();
-    } else if (EqualsNoCase(befehl, "GETFILENAMECOUNT")) {
+    } else if (cp1252::EqualNoCase(befehl, "GETFILENAMECOUNT")) {
         return static_cast<int32_t>(control->GetFileNameCount());
-    } else if (EqualsNoCase(befehl, "GETFILENAME")) {
+    } else if (cp1252::EqualNoCase(befehl, "GETFILENAME")) {
         if (auto index = WholeNumber(parameter1)) return control->GetFileName(*index);
-    } else if (EqualsNoCase(befehl, "GETCURRENTSELECTION")) {
+    } else if (cp1252::EqualNoCase(befehl, "GETCURRENTSELECTION")) {
         return static_cast<int32_t>(control->GetCurrentSelection(parameter1));
-    } else if (EqualsNoCase(befehl, "SETDEFDIRECTORY")) {
+    } else if (cp1252::EqualNoCase(befehl, "SETDEFDIRECTORY")) {
         control->SetInitialDirectory(parameter1);
     }
     return {};
@@ -263,11 +264,11 @@ ZkValue ZkUnidialog::UniversalBefehlAusfuehrenMod(const std::string& befehl, con
 void ZkUnidialog::UniFileDlgBefehlDownAusfuehren(const std::string& command, const std::string& value) {
     KV_UniDialog* control = Control();
     if (control == nullptr) return;
-    if (EqualsNoCase(command, "UNIFDLG_SETINITIALDIRECTORY"))
+    if (cp1252::EqualNoCase(command, "UNIFDLG_SETINITIALDIRECTORY"))
         control->SetInitialDirectory(value);
-    else if (EqualsNoCase(command, "UNIFDLG_SETDEFPATHANDFILE"))
+    else if (cp1252::EqualNoCase(command, "UNIFDLG_SETDEFPATHANDFILE"))
         control->SetDefPathAndFile(value);
-    else if (EqualsNoCase(command, "UNIFDLG_STARTDIALOG"))
+    else if (cp1252::EqualNoCase(command, "UNIFDLG_STARTDIALOG"))
         control->StartDialog();
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/EngineTypes.h"
 
 namespace kv::skin {
@@ -16,7 +17,7 @@ public:
     // The value of the first row whose name equals the key; "" when none does.
     std::string ValueOf(const std::string& key) const {
         for (const auto& [name, value] : rows_)
-            if (EqualsNoCase(name, key)) return value;
+            if (cp1252::EqualNoCase(name, key)) return value;
         return {};
     }
     int32_t Count() const { return int32_t(rows_.size()); }

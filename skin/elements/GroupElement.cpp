@@ -1,5 +1,6 @@
 #include "skin/elements/GroupElement.h"
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -27,7 +28,7 @@ void ZkGroupElement::TakeRecord(ZkElementContext& c) {
 ZkElement* ZkGroupElement::FindButton(const std::string& name) const {
     if (engine_ == nullptr || name.empty()) return nullptr;
     ZkElement* e = engine_->GetElement(name);
-    return e && ContainsNoCase(e->BSubTyp, "BUTTON") ? e : nullptr;
+    return e && cp1252::ContainsNoCase(e->BSubTyp, "BUTTON") ? e : nullptr;
 }
 
 uint32_t ZkGroupElement::Now() const { return engine_ ? engine_->Layer().GetClock().NowMs() : 0; }
@@ -58,7 +59,7 @@ void ZkGroupElement::ResetElement() {
 }
 
 void ZkGroupElement::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (cp1252::EqualNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 void ZkGroupElement::StartFade() {
@@ -72,7 +73,8 @@ bool ZkGroupElement::DoFadeControl(int32_t x, int32_t y) {
         BFadestarttime = int32_t(Now());
         return true;
     }
-    if (ContainsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - kNoFadeHeadStartMs);
+    if (cp1252::ContainsNoCase(BSubTyp, "NOFADE"))
+        BFadestarttime = int32_t(uint32_t(BFadestarttime) - kNoFadeHeadStartMs);
     // Elapsed time modulo 2^32, so a wrap of the millisecond clock fades on.
     const uint32_t elapsed = Now() - uint32_t(BFadestarttime);
     const int32_t level = RoundHalfEven((1.0 - double(elapsed) / kFadeMs) * 1000.0);

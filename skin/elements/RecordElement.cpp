@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/ZkButton.h"
 #include "skin/engine/ZkInterface.h"
@@ -36,7 +37,7 @@ void StateSurfaces::SetCaption(const std::string& text, const std::string& colou
                                                          {"active", active.get()},
                                                          {"activerollover", activeRollover.get()}};
     for (const auto& [name, b] : targets)
-        if (b != nullptr && (state.empty() || EqualsNoCase(state, name))) b->SetText(text, hex);
+        if (b != nullptr && (state.empty() || cp1252::EqualNoCase(state, name))) b->SetText(text, hex);
 }
 
 void RecordElement::SetLeinwand(ZkSceneWindow* F) {
@@ -77,7 +78,7 @@ int32_t RecordElement::StoredOrRecordState(const std::string& recordState) const
 }
 
 ZkValue RecordElement::PassDrop(const std::string& FunctionName, std::vector<ZkValue>& values, bool enabled) {
-    if (EqualsNoCase(FunctionName, "OLEDragDrop") && enabled && interface_ != nullptr) {
+    if (cp1252::EqualNoCase(FunctionName, "OLEDragDrop") && enabled && interface_ != nullptr) {
         std::vector<ZkValue> six(values.begin(), values.begin() + std::min<size_t>(values.size(), 6));
         six.resize(6);
         interface_->DragDropEvent(FunctionName, six);

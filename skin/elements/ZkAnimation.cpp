@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/elements/ZkButton.h"
@@ -51,20 +52,20 @@ void ZkAnimation::CreateElement(ZkElementContext& c) {
     ForEachShortcut(r, [&](const std::string& name, const std::string& value) { AddShortCut(name, value); });
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        const bool yes = EqualsNoCase(value, "TRUE");
-        if (EqualsNoCase(name, "Animation")) {
+        const bool yes = cp1252::EqualNoCase(value, "TRUE");
+        if (cp1252::EqualNoCase(name, "Animation")) {
             if (!value.empty()) strip_ = MakeSurface(value);
-        } else if (EqualsNoCase(name, "Phases")) {
+        } else if (cp1252::EqualNoCase(name, "Phases")) {
             ReadNumber(value, Phases);
-        } else if (EqualsNoCase(name, "ActivePhase")) {
+        } else if (cp1252::EqualNoCase(name, "ActivePhase")) {
             if (ReadNumber(value, ActivePhase)) ActiveElement = true;
-        } else if (EqualsNoCase(name, "PassivePhase")) {
+        } else if (cp1252::EqualNoCase(name, "PassivePhase")) {
             ReadNumber(value, PassivePhase);
-        } else if (EqualsNoCase(name, "REMOTED")) {
+        } else if (cp1252::EqualNoCase(name, "REMOTED")) {
             Remoted = yes;
-        } else if (EqualsNoCase(name, "NOTOUCH")) {
+        } else if (cp1252::EqualNoCase(name, "NOTOUCH")) {
             NoTouch = yes;
-        } else if (EqualsNoCase(name, "ONEWAY")) {
+        } else if (cp1252::EqualNoCase(name, "ONEWAY")) {
             OneWay = yes;
         }
     });
@@ -166,7 +167,7 @@ void ZkAnimation::ResetElement() {
 }
 
 void ZkAnimation::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (cp1252::EqualNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 // ---------------------------------------------------------------- mouse

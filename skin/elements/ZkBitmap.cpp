@@ -9,6 +9,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/ByteReader.h"
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "platform/gfx2d/Blit.h"
 #include "skin/engine/EngineTypes.h"
@@ -99,7 +100,7 @@ std::optional<gfx2d::Mask1> ReadMaskFile(const std::string& path, int32_t width,
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < kHeaderBytes + kRecordBytes) return std::nullopt;
     if (LeU16(bytes.data()) != 8) return std::nullopt;
-    if (!EqualsNoCase(std::string(bytes.begin() + 2, bytes.begin() + 10), kMarker)) return std::nullopt;
+    if (!cp1252::EqualNoCase(std::string(bytes.begin() + 2, bytes.begin() + 10), kMarker)) return std::nullopt;
     const int32_t count = LeI32(bytes.data() + 10);
     const size_t held = (bytes.size() - kHeaderBytes) / kRecordBytes - 1;  // records after record 0
     if (count < 0 || size_t(count) > held) return std::nullopt;
@@ -122,7 +123,7 @@ int32_t ZkBitmap::GetSourceType(const std::string& k) {
         {"MultiBmp", 1},     {"MBmp", 1},     {"SingleJpeg", 2}, {"Jpeg", 2},        {"Jpg", 2},
         {"MultiJpeg", 3},    {"MultiJpg", 3}, {"MJpeg", 3},      {"MJpg", 3}};
     for (const auto& [word, n] : table)
-        if (EqualsNoCase(k, word)) return n;
+        if (cp1252::EqualNoCase(k, word)) return n;
     return 0;
 }
 
@@ -191,7 +192,7 @@ void ZkBitmap::BlitToCanvas(const Canvas& canvas, int32_t x, int32_t y, int32_t 
 void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32_t Y_Offset, bool paintText) {
     if (!loaded) return;
     if (IsMulti()) {
-        if (EqualsNoCase(b.BSubTyp, "STRIP") || ContainsNoCase(b.BSubTyp, "animated")) {
+        if (cp1252::EqualNoCase(b.BSubTyp, "STRIP") || cp1252::ContainsNoCase(b.BSubTyp, "animated")) {
             if (b.Phases > 0) {
                 phaseIndex_ = std::clamp(b.ActualPhase, 1, b.Phases);
                 BMPTop = RoundHalfEven(double(phaseIndex_ - 1) * BMPheight / b.Phases);
@@ -203,13 +204,13 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
                 std::clamp(std::nearbyint((n - 1) * double(b.GetScrollerByPromille())), 0.0, (n - 1) * 1000.0);
             int32_t phase = scaled >= 0 ? std::min(int32_t(scaled / 1000.0), n - 1) : 0;  // NaN: the first row
             const std::string orientation = b.ScrollerOrientation();
-            if (EqualsNoCase(orientation, "horizontal") || EqualsNoCase(b.BSubTyp, "turner")) {
+            if (cp1252::EqualNoCase(orientation, "horizontal") || cp1252::EqualNoCase(b.BSubTyp, "turner")) {
                 phaseIndex_ = phase;
                 BMPTop = RoundHalfEven(double(phase) * BMPheight / n);
-            } else if (EqualsNoCase(orientation, "vertical")) {
+            } else if (cp1252::EqualNoCase(orientation, "vertical")) {
                 phaseIndex_ = phase;
                 BMPLeft = RoundHalfEven(double(phase) * BMPwidth / n);
-            } else if (EqualsNoCase(b.BSubTyp, "turntable")) {
+            } else if (cp1252::EqualNoCase(b.BSubTyp, "turntable")) {
                 phase = RoundHalfEven(std::clamp(b.phasenOffset(), -1e9, 1e9) + phase);
                 if (phase > n - 1) phase -= n;
                 if (phase < 0) phase += n;
@@ -227,7 +228,7 @@ void ZkBitmap::Paint(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32
 void ZkBitmap::PaintScrollhead(const Canvas& canvas, ZkElement& b, int32_t X_Offset, int32_t Y_Offset) {
     if (!loaded) return;
     const std::string o = b.ScrollerOrientation();
-    if (!EqualsNoCase(o, "horizontal") && !EqualsNoCase(o, "vertical")) return;
+    if (!cp1252::EqualNoCase(o, "horizontal") && !cp1252::EqualNoCase(o, "vertical")) return;
     BlitToCanvas(canvas, ClampToInt(int64_t(b.BLeft) + X_Offset), ClampToInt(int64_t(b.BTop) + Y_Offset), BMPwidth,
                  BMPheight, BMPLeft, ClampToInt(int64_t(BMPTop) + memTop));
 }

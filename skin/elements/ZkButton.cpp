@@ -5,6 +5,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
@@ -36,7 +37,7 @@ int64_t Elapsed(uint32_t to, int32_t from) { return int32_t(to - uint32_t(from))
 }  // namespace
 
 ZkStateFlags ParseStateFileName(const std::string& text) {
-    std::string s = ToLower(text);
+    std::string s = cp1252::LowerCase(text);
     ZkStateFlags f;
     Cut(s, "button");
     // The rollover words leave their "off" and "on" behind.
@@ -62,10 +63,10 @@ ZkStateFlags ParseStateFileName(const std::string& text) {
 }
 
 int32_t StateNameToNumber(const std::string& name) {
-    if (EqualsNoCase(name, "PassiveRollover")) return kPassiveRollover;
-    if (EqualsNoCase(name, "Active")) return kActive;
-    if (EqualsNoCase(name, "ActiveRollover")) return kActiveRollover;
-    if (EqualsNoCase(name, "Invisible")) return kInvisible;
+    if (cp1252::EqualNoCase(name, "PassiveRollover")) return kPassiveRollover;
+    if (cp1252::EqualNoCase(name, "Active")) return kActive;
+    if (cp1252::EqualNoCase(name, "ActiveRollover")) return kActiveRollover;
+    if (cp1252::EqualNoCase(name, "Invisible")) return kInvisible;
     return kPassive;
 }
 
@@ -130,32 +131,32 @@ void ZkButton::CreateElement(ZkElementContext& c) {
     transparency_ = 0;
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        const bool yes = EqualsNoCase(value, "TRUE");
-        if (EqualsNoCase(name, "RESIZER")) {
+        const bool yes = cp1252::EqualNoCase(value, "TRUE");
+        if (cp1252::EqualNoCase(name, "RESIZER")) {
             if (yes) Resizer = true;
-        } else if (EqualsNoCase(name, "CONTEXTMENU")) {
+        } else if (cp1252::EqualNoCase(name, "CONTEXTMENU")) {
             hasContextMenu_ = !value.empty();
             if (hasContextMenu_) contextMenu_ = BuildContextMenu(c, value, this, services_);
-        } else if (EqualsNoCase(name, "ContextStartX")) {
+        } else if (cp1252::EqualNoCase(name, "ContextStartX")) {
             if (int32_t n = 0; ReadSkinCoordinate(value, n)) {
                 contextSceneX_ = engine_ ? engine_->CalcKoordinate(n) : n;
                 contextPointX_ = contextSceneX_ + (interface_ ? interface_->GetSceneLeft(scene) : 0);
             }
-        } else if (EqualsNoCase(name, "ContextStartY")) {
+        } else if (cp1252::EqualNoCase(name, "ContextStartY")) {
             if (int32_t n = 0; ReadSkinCoordinate(value, n)) {
                 contextSceneY_ = engine_ ? engine_->CalcKoordinate(n) : n;
                 contextPointY_ = contextSceneY_ + (interface_ ? interface_->GetSceneTop(scene) : 0);
             }
-        } else if (EqualsNoCase(name, "TRANSPARENCY")) {
+        } else if (cp1252::EqualNoCase(name, "TRANSPARENCY")) {
             if (!value.empty()) {
                 const std::string hex = ZkToolBox2::RGBHexen(value);
                 transparency_ = uint32_t(std::strtoul(hex.size() > 2 ? hex.c_str() + 2 : "0", nullptr, 16)) & 0xFFFFFF;
             }
-        } else if (EqualsNoCase(name, "MOUSEOVEREVENTS")) {
+        } else if (cp1252::EqualNoCase(name, "MOUSEOVEREVENTS")) {
             if (yes) sendMouseOver_ = true;
-        } else if (EqualsNoCase(name, "MOUSEOUTEVENTS")) {
+        } else if (cp1252::EqualNoCase(name, "MOUSEOUTEVENTS")) {
             if (yes) sendMouseOut_ = true;
-        } else if (EqualsNoCase(name, "multiLineText")) {
+        } else if (cp1252::EqualNoCase(name, "multiLineText")) {
             if (yes) multiLine_ = true;
         }
     });
@@ -233,7 +234,7 @@ void ZkButton::BuildShape(ZkSourceMaster* sourcemaster) {
     const Canvas box = BoxCanvas();
     if (!box) return;
     surfaces_.passive->Paint(box, *this, -BLeft, -BTop, true);
-    killRegionHandle_ = !(interface_ != nullptr && EqualsNoCase(interface_->WindowsVersion, "win95"));
+    killRegionHandle_ = !(interface_ != nullptr && cp1252::EqualNoCase(interface_->WindowsVersion, "win95"));
     const fs::path cache = maskCache_ ? *maskCache_ : UserCacheFolder();
     std::string picture = surfaces_.passive->BMPSourcePath;
     std::optional<fs::path> pictureFile;
@@ -425,7 +426,7 @@ void ZkButton::SetElementVisible(bool visiblestate) {
 }
 
 void ZkButton::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (cp1252::EqualNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 void ZkButton::ResetElement() {
@@ -440,7 +441,7 @@ void ZkButton::SetText(std::string& text, std::string Textcolor, std::string But
 
 std::string ZkButton::GetSpecialValue(const std::string& key) {
     for (const auto& [name, value] : specials_)
-        if (EqualsNoCase(name, key)) return value;
+        if (cp1252::EqualNoCase(name, key)) return value;
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkInterface.h"
@@ -21,7 +22,7 @@ void ZkCommon::CreateElement(ZkElementContext& c) {
 }
 
 ZkValue ZkCommon::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!EqualsNoCase(FunctionName, "OLEDragDrop") || !dragDropActive_ || interface_ == nullptr) return {};
+    if (!cp1252::EqualNoCase(FunctionName, "OLEDragDrop") || !dragDropActive_ || interface_ == nullptr) return {};
     // The data object, effect, button, shift, x and y of the drop.
     std::vector<ZkValue> drop(values.begin(),
                               values.begin() + std::min<std::ptrdiff_t>(std::ptrdiff_t(values.size()), 6));

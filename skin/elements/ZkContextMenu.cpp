@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkInterface.h"
@@ -19,7 +20,7 @@ constexpr uint32_t kPopupPollMs = 10;
 
 // "context01" .. "context10" (case ignored): the entry number, else 0.
 int32_t EntryNumber(const std::string& name) {
-    if (name.size() != 9 || !EqualsNoCase(name.substr(0, 7), "context")) return 0;
+    if (name.size() != 9 || !cp1252::EqualNoCase(name.substr(0, 7), "context")) return 0;
     if (!std::isdigit(static_cast<unsigned char>(name[7])) || !std::isdigit(static_cast<unsigned char>(name[8])))
         return 0;
     const int32_t n = (name[7] - '0') * 10 + (name[8] - '0');
@@ -175,10 +176,10 @@ void ZkContextMenu::CreateElement(const ZkTransferbutton& r, ZkElement* caller, 
         if (const int32_t n = EntryNumber(name)) {
             table_[size_t(n)][2] = value;
             table_[size_t(n)][1] = texts != nullptr ? texts->GetText(value) : value;
-        } else if (EqualsNoCase(name, "useNoSkin")) {
-            if (EqualsNoCase(value, "TRUE")) noSkin_ = true;
-        } else if (EqualsNoCase(name, "useContextList")) {
-            if (EqualsNoCase(value, "TRUE")) contextList_ = true;
+        } else if (cp1252::EqualNoCase(name, "useNoSkin")) {
+            if (cp1252::EqualNoCase(value, "TRUE")) noSkin_ = true;
+        } else if (cp1252::EqualNoCase(name, "useContextList")) {
+            if (cp1252::EqualNoCase(value, "TRUE")) contextList_ = true;
         }
     });
     caller_ = caller;
@@ -242,7 +243,7 @@ void ZkContextMenu::Send(const std::string& key) {
 
 std::string ZkContextMenu::GetSpecialValue(const std::string& key) {
     for (const auto& [name, value] : specials_)
-        if (!name.empty() && EqualsNoCase(name, key)) return value;
+        if (!name.empty() && cp1252::EqualNoCase(name, key)) return value;
     return {};
 }
 

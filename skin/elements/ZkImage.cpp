@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "platform/gfx2d/Blit.h"
 #include "skin/elements/RecordRows.h"
@@ -125,7 +126,7 @@ void ZkImage::CreateElement(ZkElementContext& c) {
     BackgroundColor = "&H000000";
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
-        if (EqualsNoCase(name, "BGCOLOR") && value.size() > 1 && (value[0] == '&') &&
+        if (cp1252::EqualNoCase(name, "BGCOLOR") && value.size() > 1 && (value[0] == '&') &&
             (value[1] == 'H' || value[1] == 'h'))
             BackgroundColor = ZkToolBox2::RGBHexen(value);
     });
@@ -185,7 +186,7 @@ void ZkImage::SetElementStateLoud(int32_t& State, bool Paintforceflag) {
 
 std::string ZkImage::GetSpecialValue(const std::string& key) {
     for (size_t i = 1; i < specials_.size(); ++i)
-        if (EqualsNoCase(specials_[i].first, key)) return specials_[i].second;
+        if (cp1252::EqualNoCase(specials_[i].first, key)) return specials_[i].second;
     return {};
 }
 

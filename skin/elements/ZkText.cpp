@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkElement.h"
@@ -195,7 +196,7 @@ int32_t ZkText::AlignmentOf(const std::string& k) {
                                                             {"Left", 4},         {"LeftBottom", 5}, {"RightTop", 6},
                                                             {"RightCenter", 7},  {"Right", 7},      {"RightBottom", 8}};
     for (const auto& [word, n] : table)
-        if (EqualsNoCase(k, word)) return n;
+        if (cp1252::EqualNoCase(k, word)) return n;
     return 0;
 }
 
@@ -210,7 +211,7 @@ int32_t ZkText::StyleOf(const std::string& k, int32_t* weight, bool* italic, boo
                                 {"BoldUnderline", 5, 700, -1, 1}, {"BoldItalicUnderline", 6, 700, 1, 1},
                                 {"ItalicUnderline", 7, 400, 1, 1}};
     for (const Row& row : table) {
-        if (!EqualsNoCase(k, row.word)) continue;
+        if (!cp1252::EqualNoCase(k, row.word)) continue;
         if (weight) *weight = row.weight;
         if (italic && row.italic >= 0) *italic = row.italic != 0;
         if (underline && row.underline >= 0) *underline = row.underline != 0;
@@ -221,11 +222,11 @@ int32_t ZkText::StyleOf(const std::string& k, int32_t* weight, bool* italic, boo
     return 0;
 }
 
-int32_t ZkText::OrientationOf(const std::string& k) { return EqualsNoCase(k, "Vertical") ? 1 : 0; }
+int32_t ZkText::OrientationOf(const std::string& k) { return cp1252::EqualNoCase(k, "Vertical") ? 1 : 0; }
 
 std::string ZkText::NormalizeColor(const std::string& c) {
     std::string s = c;
-    const bool both = ContainsNoCase(s, "&H") && ContainsNoCase(s, "0x");
+    const bool both = cp1252::ContainsNoCase(s, "&H") && cp1252::ContainsNoCase(s, "0x");
     if (!both && s.size() >= 2) s = s.substr(2);
     const std::string pad(s.size() < 6 ? 6 - s.size() : 0, '0');
     return "&H" + pad + s;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/elements/RecordRows.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -33,14 +34,14 @@ void ZkWindowMover::CreateElement(ZkElementContext& c) {
     ForEachSpecial(r, [&](const std::string& name, const std::string& value) {
         AddSpecial(name, value);
         int32_t n = 0;
-        if (EqualsNoCase(name, "CONTEXTMENU")) {
+        if (cp1252::EqualNoCase(name, "CONTEXTMENU")) {
             hasContextMenu_ = true;
             contextMenuName_ = value;
             contextMenu_ = BuildContextMenu(c, value, this, services_);
-        } else if (EqualsNoCase(name, "ContextStartX") && ReadSkinCoordinate(value, n)) {
+        } else if (cp1252::EqualNoCase(name, "ContextStartX") && ReadSkinCoordinate(value, n)) {
             contextSceneX_ = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
             contextPointX_ = contextSceneX_ + (interface_ ? interface_->GetSceneLeft(scene) : 0);
-        } else if (EqualsNoCase(name, "ContextStartY") && ReadSkinCoordinate(value, n)) {
+        } else if (cp1252::EqualNoCase(name, "ContextStartY") && ReadSkinCoordinate(value, n)) {
             contextSceneY_ = c.appmasterobject ? c.appmasterobject->CalcKoordinate(n) : n;
             contextPointY_ = contextSceneY_ + (interface_ ? interface_->GetSceneTop(scene) : 0);
         }
@@ -147,7 +148,7 @@ void ZkWindowMover::ResetElement() {
 }
 
 void ZkWindowMover::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (EqualsNoCase(BRadiogroup, RadioGroupName) && BStatus == kActive) ResetElement();
+    if (cp1252::EqualNoCase(BRadiogroup, RadioGroupName) && BStatus == kActive) ResetElement();
 }
 
 ZkValue ZkWindowMover::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {

@@ -5,17 +5,18 @@
 
 #include <algorithm>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 namespace kv::skin {
 
 bool IsMouseActiveElement(const ZkElement& e) {
-    if (e.ActiveElement && ContainsNoCase(e.BSubTyp, "BUTTON")) return true;
-    if (ContainsNoCase(e.BSubTyp, "scroller")) return true;
+    if (e.ActiveElement && cp1252::ContainsNoCase(e.BSubTyp, "BUTTON")) return true;
+    if (cp1252::ContainsNoCase(e.BSubTyp, "scroller")) return true;
     static constexpr const char* kAlwaysActive[] = {"TURNER",    "TURNTABLE",  "STRIP",     "WINDOWMOVER",
                                                     "COMBOBOX",  "SAMPLEPOOL", "ANIMATION", "EQUALIZER",
                                                     "WAVEGRAPH", "drummatrix"};
-    return std::ranges::any_of(kAlwaysActive, [&](const char* k) { return EqualsNoCase(e.BSubTyp, k); });
+    return std::ranges::any_of(kAlwaysActive, [&](const char* k) { return cp1252::EqualNoCase(e.BSubTyp, k); });
 }
 
 void ZkAppMaster2::BuildActiveElementLists() {

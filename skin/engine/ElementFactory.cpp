@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "skin/controls/ZkComboBox.h"
 #include "skin/controls/ZkListBox.h"
@@ -70,8 +71,9 @@ constexpr std::array<ElementKind, 29> kKeywordTable{{
 }};
 
 bool Matches(const ElementKind& kind, const std::string& keyword) {
-    if (kind.test == Contains) return ContainsNoCase(keyword, kind.keyword);
-    return EqualsNoCase(keyword, kind.keyword) || (kind.alsoEquals && EqualsNoCase(keyword, kind.alsoEquals));
+    if (kind.test == Contains) return cp1252::ContainsNoCase(keyword, kind.keyword);
+    return cp1252::EqualNoCase(keyword, kind.keyword) ||
+           (kind.alsoEquals && cp1252::EqualNoCase(keyword, kind.alsoEquals));
 }
 }  // namespace
 
@@ -102,11 +104,11 @@ void ZkAppMaster2::FileInLayer(int32_t elementIndex, int32_t sceneIndex, const s
     if (sceneIndex < 1 || size_t(sceneIndex) >= LastLists.size() || size_t(sceneIndex) >= SecondLists.size() ||
         size_t(sceneIndex) >= FirstLists.size())
         return;
-    if (order.empty() || EqualsNoCase(order, "LAST"))
+    if (order.empty() || cp1252::EqualNoCase(order, "LAST"))
         LastLists[size_t(sceneIndex)].push_back(elementIndex);
-    else if (EqualsNoCase(order, "SECOND"))
+    else if (cp1252::EqualNoCase(order, "SECOND"))
         SecondLists[size_t(sceneIndex)].push_back(elementIndex);
-    else if (EqualsNoCase(order, "FIRST"))
+    else if (cp1252::EqualNoCase(order, "FIRST"))
         FirstLists[size_t(sceneIndex)].push_back(elementIndex);
 }
 

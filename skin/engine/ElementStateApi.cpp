@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/CaseFolding.h"
 #include "skin/elements/ZkAnimation.h"
 #include "skin/elements/ZkImage.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -13,15 +14,15 @@ namespace kv::skin {
 
 namespace {
 bool IsScrollerOrTurner(const ZkElement& e) {
-    return ContainsNoCase(e.BSubTyp, "scroller") || ContainsNoCase(e.BSubTyp, "turner");
+    return cp1252::ContainsNoCase(e.BSubTyp, "scroller") || cp1252::ContainsNoCase(e.BSubTyp, "turner");
 }
 }  // namespace
 
 int32_t ZkAppMaster2::StateNameToNumber(const std::string& State) {
-    if (EqualsNoCase(State, "PassiveRollover")) return kPassiveRollover;
-    if (EqualsNoCase(State, "Active")) return kActive;
-    if (EqualsNoCase(State, "ActiveRollover")) return kActiveRollover;
-    if (EqualsNoCase(State, "Invisible")) return kInvisible;
+    if (cp1252::EqualNoCase(State, "PassiveRollover")) return kPassiveRollover;
+    if (cp1252::EqualNoCase(State, "Active")) return kActive;
+    if (cp1252::EqualNoCase(State, "ActiveRollover")) return kActiveRollover;
+    if (cp1252::EqualNoCase(State, "Invisible")) return kInvisible;
     return kPassive;
 }
 
@@ -70,7 +71,7 @@ int32_t ZkAppMaster2::RefreshElement(int32_t Index) {
 std::string ZkAppMaster2::GetButtonState(int32_t buttonindex) const {
     const ZkElement* e = Element(buttonindex);
     if (e == nullptr) return "passive";
-    if (!ContainsNoCase(e->BSubTyp, "BUTTON") && !EqualsNoCase(e->BSubTyp, "strip")) return {};
+    if (!cp1252::ContainsNoCase(e->BSubTyp, "BUTTON") && !cp1252::EqualNoCase(e->BSubTyp, "strip")) return {};
     if (e->BStatus == kPassive || e->BStatus == kPassiveRollover) return "passive";
     if (e->BStatus == kActive || e->BStatus == kActiveRollover) return "active";
     return {};
@@ -80,7 +81,7 @@ void ZkAppMaster2::AddToPushColl(int32_t elementindex) { pushColl.Add(elementind
 
 int32_t ZkAppMaster2::Button_SetShapedButton_IgnoreFindwindowCheck(int32_t elementindex, bool ignore) {
     ZkElement* e = Element(elementindex);
-    if (e && ContainsNoCase(e->BSubTyp, "shaped")) e->ignoreFindWindowCheck = ignore;
+    if (e && cp1252::ContainsNoCase(e->BSubTyp, "shaped")) e->ignoreFindWindowCheck = ignore;
     return 0;
 }
 
@@ -122,7 +123,8 @@ int32_t ZkAppMaster2::SetScrollerPercent(int32_t Index, int32_t value) {
 
 int32_t ZkAppMaster2::SetScrollerPromille(int32_t Index, int32_t value) {
     ZkElement* e = Element(Index);
-    if (e && (IsScrollerOrTurner(*e) || ContainsNoCase(e->BSubTyp, "turntable"))) e->SetScrollerByPromille(value);
+    if (e && (IsScrollerOrTurner(*e) || cp1252::ContainsNoCase(e->BSubTyp, "turntable")))
+        e->SetScrollerByPromille(value);
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/CaseFolding.h"
+
 namespace kv::skin {
 
 // Twips per pixel of the screen: 15 at 96 pixels per inch, the only density
@@ -18,26 +20,22 @@ inline constexpr int32_t kTwipsPerPixel = 15;
 // Halves go to the even neighbour.
 inline int32_t RoundHalfEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// Case folding of Windows-1252 names, the skin database's (foldCase and its
-// companions in kv/skin/text_rules.h).
-std::string ToLower(std::string s);
-bool EqualsNoCase(const std::string& a, const std::string& b);
-bool ContainsNoCase(const std::string& text, const std::string& part);
-
 // Name to value, keys compared without regard to case (Windows-1252 letters
 // included, as in the skin database's name collections); adding a key that is
 // already there changes nothing, so the first entry of a name wins.
 template <typename T>
 class NameIndex {
 public:
-    bool Add(const std::string& key, T value) { return items_.emplace(ToLower(key), std::move(value)).second; }
-    bool Has(const std::string& key) const { return items_.count(ToLower(key)) != 0; }
+    bool Add(const std::string& key, T value) {
+        return items_.emplace(cp1252::LowerCase(key), std::move(value)).second;
+    }
+    bool Has(const std::string& key) const { return items_.count(cp1252::LowerCase(key)) != 0; }
     // The item, or T{} when the key is absent.
     T Get(const std::string& key) const {
-        auto it = items_.find(ToLower(key));
+        auto it = items_.find(cp1252::LowerCase(key));
         return it == items_.end() ? T{} : it->second;
     }
-    bool Remove(const std::string& key) { return items_.erase(ToLower(key)) != 0; }
+    bool Remove(const std::string& key) { return items_.erase(cp1252::LowerCase(key)) != 0; }
     size_t Size() const { return items_.size(); }
     bool Empty() const { return items_.empty(); }
     void Clear() { items_.clear(); }

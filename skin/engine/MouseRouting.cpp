@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 
@@ -17,8 +18,8 @@ constexpr uint32_t kPushReleaseMs = 250;
 
 std::string Key(int32_t i) { return std::to_string(i); }
 
-bool Is(const std::string& subtype, const char* word) { return EqualsNoCase(subtype, word); }
-bool Has(const std::string& subtype, const char* word) { return ContainsNoCase(subtype, word); }
+bool Is(const std::string& subtype, const char* word) { return cp1252::EqualNoCase(subtype, word); }
+bool Has(const std::string& subtype, const char* word) { return cp1252::ContainsNoCase(subtype, word); }
 
 // The elements a scene press may ask; the rest (lists, images, equalisers,
 // ...) take their mouse input themselves.

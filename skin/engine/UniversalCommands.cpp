@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/engine/Launcher.h"
@@ -98,7 +99,7 @@ void AddOnce(WorkCollection& list, int32_t index) { list.Add(index); }
 void RemoveAll(WorkCollection& list, int32_t index) { list.Remove(index); }
 
 bool IsWebAddress(const std::string& a) {
-    const std::string lower = ToLower(a.substr(0, 8));
+    const std::string lower = cp1252::LowerCase(a.substr(0, 8));
     if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) return false;
     // One argument, one address: no blanks or control characters inside.
     return std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; });
@@ -106,7 +107,7 @@ bool IsWebAddress(const std::string& a) {
 
 bool IsDocumentFile(const fs::path& p) {
     static const char* const kDocuments[] = {".htm", ".html", ".pdf", ".txt"};
-    const std::string ext = ToLower(p.extension().string());
+    const std::string ext = cp1252::LowerCase(p.extension().string());
     return std::any_of(std::begin(kDocuments), std::end(kDocuments), [&](const char* e) { return ext == e; });
 }
 
@@ -452,7 +453,7 @@ struct UniversalCommandTable {
 
 ZkValue ZkAppMaster2::UniversalBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
     for (const auto& c : UniversalCommandTable::kCommands) {
-        if (!EqualsNoCase(FunctionName, c.name)) continue;
+        if (!cp1252::EqualNoCase(FunctionName, c.name)) continue;
         Args args(values);
         return c.body(*this, args);
     }

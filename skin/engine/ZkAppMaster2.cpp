@@ -18,6 +18,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/cursor.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/engine/CommandSplit.h"
@@ -98,17 +99,17 @@ ZkAppMaster2::~ZkAppMaster2() {
 
 int32_t ZkAppMaster2::SetFlags(const std::string& flagString) {
     int32_t found = 0;
-    if (ContainsNoCase(flagString, "Nointro")) Nointro = true, ++found;
-    if (ContainsNoCase(flagString, "Grafikblockbearbeitung")) Grafikblockbearbeitung = true, ++found;
-    if (ContainsNoCase(flagString, "NoLoadBreakEvents")) sourceMaster_.NoLoadBreakEvents = true;
-    if (ContainsNoCase(flagString, "NoSleep")) NoSleep = true, ++found;
-    if (ContainsNoCase(flagString, "useRaw")) UseRaw = true, ++found;
-    if (ContainsNoCase(flagString, "useNoSkin")) {
+    if (cp1252::ContainsNoCase(flagString, "Nointro")) Nointro = true, ++found;
+    if (cp1252::ContainsNoCase(flagString, "Grafikblockbearbeitung")) Grafikblockbearbeitung = true, ++found;
+    if (cp1252::ContainsNoCase(flagString, "NoLoadBreakEvents")) sourceMaster_.NoLoadBreakEvents = true;
+    if (cp1252::ContainsNoCase(flagString, "NoSleep")) NoSleep = true, ++found;
+    if (cp1252::ContainsNoCase(flagString, "useRaw")) UseRaw = true, ++found;
+    if (cp1252::ContainsNoCase(flagString, "useNoSkin")) {
         interface_->useNoSkin = true;
         interface_->useContextList = false;
         ++found;
     }
-    if (ContainsNoCase(flagString, "useContextList")) {
+    if (cp1252::ContainsNoCase(flagString, "useContextList")) {
         interface_->useContextList = true;
         interface_->useNoSkin = false;
         ++found;
@@ -216,7 +217,7 @@ int32_t ZkAppMaster2::init(const std::string& applikationsini, const std::string
         if (!mainSceneName.empty()) {
             for (int32_t i = 1; i <= Upper(SceneWindows); ++i) {
                 if (SceneRecords.size() > size_t(i) && SceneRecords[i] &&
-                    EqualsNoCase(SceneRecords[i]->name, mainSceneName)) {
+                    cp1252::EqualNoCase(SceneRecords[i]->name, mainSceneName)) {
                     main = i;
                     break;
                 }
@@ -404,8 +405,8 @@ int32_t ZkAppMaster2::ReadApplicationSpecials() {
     ZkInterface& i = *interface_;
     const std::string bg = ApplicationRecord.GetSpecialValue("contextBgColor");
     i.contextBgColor = bg.empty() ? "&HFFFFFF" : bg;
-    if (EqualsNoCase(ApplicationRecord.GetSpecialValue("contextFontBold"), "TRUE")) i.contextFontBold = true;
-    if (EqualsNoCase(ApplicationRecord.GetSpecialValue("contextFontItalic"), "TRUE")) i.contextFontItalic = true;
+    if (cp1252::EqualNoCase(ApplicationRecord.GetSpecialValue("contextFontBold"), "TRUE")) i.contextFontBold = true;
+    if (cp1252::EqualNoCase(ApplicationRecord.GetSpecialValue("contextFontItalic"), "TRUE")) i.contextFontItalic = true;
     const std::string fontName = ApplicationRecord.GetSpecialValue("contextFontName");
     if (!fontName.empty()) i.contextFontName = fontName;
     if (fontName.empty() || !i.CheckFont(i.contextFontName)) i.contextFontName = i.NotSchrift;
@@ -474,14 +475,14 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
             Log("no Mask found: " + base);
     }
     win.SetVisible(false);
-    if (EqualsNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
+    if (cp1252::EqualNoCase(rec->GetSpecialValue("PARENT"), "FALSE")) {
         win.Free = true;
         if (!interface_->CheckFont(ApplicationRecord.quicktipFont))
             ApplicationRecord.quicktipFont = interface_->NotSchrift;
         win.LoadQuicktip(ApplicationRecord.quicktipFont, ApplicationRecord.quicktipfontsize,
                          ApplicationRecord.QuicktipBackColor, ApplicationRecord.QuicktipForeColor);
     }
-    if (EqualsNoCase(rec->GetSpecialValue("AlwaysOnTop"), "true")) {
+    if (cp1252::EqualNoCase(rec->GetSpecialValue("AlwaysOnTop"), "true")) {
         win.alwaysOnTop = true;
         win.BGHwnd = background_->hWnd();
         // A free window is kept above the program's windows by the window
@@ -492,7 +493,7 @@ int32_t ZkAppMaster2::CreateSceneWindow(int32_t i) {
             platform_.layer->SetOwner(win.hwnd(), background_->hWnd());
         }
     }
-    if (EqualsNoCase(rec->GetSpecialValue("FREEMOVEABLE"), "true")) {
+    if (cp1252::EqualNoCase(rec->GetSpecialValue("FREEMOVEABLE"), "true")) {
         win.freeMoveable = true;
         win.BGHwnd = background_->hWnd();
     }

@@ -1,5 +1,6 @@
 #include "skin/engine/ZkInterface.h"
 
+#include "common/CaseFolding.h"
 #include "platform/window/FontLibrary.h"
 #include "skin/engine/ZkAppMaster2.h"
 
@@ -15,7 +16,7 @@ bool ZkInterface::CheckFont(const std::string& name) {
     constexpr const char* kJoin = "$%$";
     constexpr int32_t kPoints = 10, kMaxWidth = 100, kMaxHeight = 50;
     auto listed = [&](const std::string& list) {
-        return ContainsNoCase(kJoin + list + kJoin, std::string(kJoin) + name + kJoin);
+        return cp1252::ContainsNoCase(kJoin + list + kJoin, std::string(kJoin) + name + kJoin);
     };
     if (name.empty()) return false;
     if (listed(working_)) return true;
@@ -55,14 +56,14 @@ constexpr KeyName kKeyNames[] = {
 
 int16_t KeyCodeOf(const std::string& name) {
     for (const KeyName& k : kKeyNames)
-        if (EqualsNoCase(name, k.name)) return k.code;
+        if (cp1252::EqualNoCase(name, k.name)) return k.code;
     if (name.size() == 1) {
         const char c = name[0];
         if (c >= '0' && c <= '9') return int16_t(c);
         if (c >= 'a' && c <= 'z') return int16_t(c - 'a' + 'A');
         if (c >= 'A' && c <= 'Z') return int16_t(c);
     }
-    const std::string lower = ToLower(name);
+    const std::string lower = cp1252::LowerCase(name);
     // "Numpad0".."Numpad9" and "F1".."F16".
     if (lower.size() == 7 && lower.compare(0, 6, "numpad") == 0 && lower[6] >= '0' && lower[6] <= '9')
         return int16_t(96 + (lower[6] - '0'));
@@ -84,9 +85,9 @@ ZkInterface::ShortcutKey ZkInterface::ParseShortcut(const std::string& keystring
     k.key = KeyCodeOf(keystring.substr(0, plus));
     if (plus != std::string::npos) {
         const std::string mods = keystring.substr(plus + 1);
-        if (ContainsNoCase(mods, "Shift")) k.shift += 1;
-        if (ContainsNoCase(mods, "Control")) k.shift += 2;
-        if (ContainsNoCase(mods, "ALT")) k.shift += 4;
+        if (cp1252::ContainsNoCase(mods, "Shift")) k.shift += 1;
+        if (cp1252::ContainsNoCase(mods, "Control")) k.shift += 2;
+        if (cp1252::ContainsNoCase(mods, "ALT")) k.shift += 4;
     }
     return k;
 }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/AtomicFile.h"
+#include "common/CaseFolding.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkToolBox2.h"
 
@@ -61,7 +62,7 @@ void ForEachRecord(const std::string& text, F&& f) {
 
 int32_t ZkPersistanceMaster2::CPersistenz(const std::string& name) {
     for (int32_t i = 0; i < kSets; ++i)
-        if (EqualsNoCase(name, kSetNames[i])) return i + 1;
+        if (cp1252::EqualNoCase(name, kSetNames[i])) return i + 1;
     return 0;
 }
 
@@ -97,7 +98,7 @@ std::string ZkPersistanceMaster2::GetPersistantValue(const std::string& key, int
     if (!ValidSet(set)) return {};
     std::string found;
     ForEachRecord(sets_[size_t(set - 1)], [&](const Record& r) {
-        if (!EqualsNoCase(r.key, key)) return true;
+        if (!cp1252::EqualNoCase(r.key, key)) return true;
         found = r.value;
         return false;
     });
@@ -116,9 +117,9 @@ bool ZkPersistanceMaster2::SetPersistantValue(int32_t set, const std::string& ke
     bool unchanged = false, found = false;
     Record old{};
     ForEachRecord(text, [&](const Record& r) {
-        if (!EqualsNoCase(r.key, key)) return true;
+        if (!cp1252::EqualNoCase(r.key, key)) return true;
         found = true;
-        unchanged = EqualsNoCase(r.value, value);
+        unchanged = cp1252::EqualNoCase(r.value, value);
         old = r;
         return false;
     });

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkToolBox2.h"
 
@@ -29,11 +30,11 @@ void ZkSourceMaster::BMPBlockbearbeitung(bool present, const std::string& folder
 int32_t ZkSourceMaster::AddSource(const std::string& path, bool exclusive) {
     if (!exclusive)
         for (size_t i = 0; i < sources_.size(); ++i)
-            if (!sources_[i].exclusive && EqualsNoCase(sources_[i].key, path)) return int32_t(i) + 1;
+            if (!sources_[i].exclusive && cp1252::EqualNoCase(sources_[i].key, path)) return int32_t(i) + 1;
     const std::string full = ZkToolBox2::AddPaths(ZkToolBox2::AddPaths(appPath_, picPath_), path);
     if (blockPresent_)
         for (const GraphicsBlockPicture& p : blockPictures_) {
-            if (!EqualsNoCase(p.key, path)) continue;
+            if (!cp1252::EqualNoCase(p.key, path)) continue;
             auto picture = std::make_unique<gfx::PictureSurface>();
             if (!picture->Create(p.width, p.height)) break;
             const size_t row = size_t(p.width) * 3;
@@ -107,7 +108,7 @@ std::vector<GraphicsBlockPicture> ZkSourceMaster::BlockPictures() const {
         if (s.exclusive || !s.picture || !s.picture->IsValid()) continue;
         if (s.picture->View().format != gfx2d::PixelFormat::Bgr24) continue;
         if (std::any_of(out.begin(), out.end(),
-                        [&](const GraphicsBlockPicture& p) { return EqualsNoCase(p.key, s.key); }))
+                        [&](const GraphicsBlockPicture& p) { return cp1252::EqualNoCase(p.key, s.key); }))
             continue;
         GraphicsBlockPicture p;
         p.key = s.key;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/skin_paths.h"
 #include "skin/engine/EngineTypes.h"
 
@@ -89,14 +90,15 @@ std::string ZkToolBox2::FindFile(const std::string& path) {
 
 std::string ZkToolBox2::RGBHexen(const std::string& colour) {
     std::string rest = colour;
-    if (rest.size() >= 2 && (ContainsNoCase(rest, "&H") || ContainsNoCase(rest, "0x"))) rest.erase(0, 2);
+    if (rest.size() >= 2 && (cp1252::ContainsNoCase(rest, "&H") || cp1252::ContainsNoCase(rest, "0x")))
+        rest.erase(0, 2);
     if (rest.size() < 6) rest.insert(0, 6 - rest.size(), '0');
     return "&H" + rest;
 }
 
 int32_t ZkToolBox2::FindLast(const std::string& text, const std::string& part) {
     if (part.empty()) return 0;
-    const size_t at = ToLower(text).rfind(ToLower(part));
+    const size_t at = cp1252::LowerCase(text).rfind(cp1252::LowerCase(part));
     return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 

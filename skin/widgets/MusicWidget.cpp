@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/transfer.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -122,7 +123,8 @@ bool MusicWidget::IsInside(int32_t x, int32_t y) const {
 }
 
 ZkValue MusicWidget::UniversalObjectBefehl(const std::string& FunctionName, std::vector<ZkValue>& values) {
-    if (!forms_.dropForwarding || !dropActive_ || interface_ == nullptr || !EqualsNoCase(FunctionName, "OLEDragDrop"))
+    if (!forms_.dropForwarding || !dropActive_ || interface_ == nullptr ||
+        !cp1252::EqualNoCase(FunctionName, "OLEDragDrop"))
         return {};
     // The data object, effect, button, shift, x and y of the drop.
     std::vector<ZkValue> drop(values.begin(),
@@ -179,7 +181,7 @@ bool MusicWidget::DoFadeControl(int32_t actualMouseX, int32_t actualMouseY) {
         BFadestarttime = int32_t(Now());
         return true;
     }
-    if (ContainsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
+    if (cp1252::ContainsNoCase(BSubTyp, "NOFADE")) BFadestarttime = int32_t(uint32_t(BFadestarttime) - 1000u);
     // The clock wraps: the time since the fade began is an unsigned difference.
     const double elapsed = double(uint32_t(Now() - uint32_t(BFadestarttime)));
     const int32_t v = RoundHalfEven((1.0 - elapsed / kFadeBackMs) * 1000.0);
@@ -202,7 +204,7 @@ void MusicWidget::ResetElement() {
 }
 
 void MusicWidget::ResetRadioGroup(const std::string& RadioGroupName) {
-    if (forms_.states && EqualsNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
+    if (forms_.states && cp1252::EqualNoCase(RadioGroupName, BRadiogroup) && BStatus == kActive) ResetElement();
 }
 
 void MusicWidget::LoadGraphics(ZkSourceMaster* sourcemaster) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/CaseFolding.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/elements/ZkContextMenu.h"
 #include "skin/engine/ZkInterface.h"
@@ -26,11 +27,11 @@ void ZkSamplePool::CreateElement(ZkElementContext& c) {
 
 void ZkSamplePool::TakeSpecial(ZkElementContext& c, const std::string& name, const std::string& value) {
     int32_t slot = 0;
-    if (EqualsNoCase(name, "CONTEXTMENU") || EqualsNoCase(name, "CONTEXTMENU1"))
+    if (cp1252::EqualNoCase(name, "CONTEXTMENU") || cp1252::EqualNoCase(name, "CONTEXTMENU1"))
         slot = 1;
-    else if (EqualsNoCase(name, "CONTEXTMENU2"))
+    else if (cp1252::EqualNoCase(name, "CONTEXTMENU2"))
         slot = 2;
-    else if (EqualsNoCase(name, "CONTEXTMENU3"))
+    else if (cp1252::EqualNoCase(name, "CONTEXTMENU3"))
         slot = 3;
     if (slot == 0) return;
     // A later special for the same slot replaces the menu.
@@ -56,20 +57,21 @@ void ZkSamplePool::LoadGraphics(ZkSourceMaster* sourcemaster) {
 }
 
 const ZkBitmap* ZkSamplePool::Find(const std::string& bitmapName) const {
-    if (EqualsNoCase(bitmapName, "passive")) return PassivePicture();
+    if (cp1252::EqualNoCase(bitmapName, "passive")) return PassivePicture();
     const std::vector<Picture>* table = nullptr;
     std::string prefix;
-    if (ContainsNoCase(bitmapName, "icon")) {
+    if (cp1252::ContainsNoCase(bitmapName, "icon")) {
         table = &icons_;
         prefix = "icon";
-    } else if (ContainsNoCase(bitmapName, "BG")) {
+    } else if (cp1252::ContainsNoCase(bitmapName, "BG")) {
         table = &backgrounds_;
         prefix = "bg";
     } else {
         return nullptr;
     }
     for (size_t i = 0; i < table->size(); ++i)
-        if (EqualsNoCase(bitmapName, SamplePoolPictureKey(prefix, int32_t(i) + 1))) return (*table)[i].bitmap.get();
+        if (cp1252::EqualNoCase(bitmapName, SamplePoolPictureKey(prefix, int32_t(i) + 1)))
+            return (*table)[i].bitmap.get();
     return nullptr;
 }
 

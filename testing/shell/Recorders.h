@@ -1,7 +1,6 @@
 #pragma once
 // A skin engine and an audio side that record every call as a line of text,
 // and scene modules that record their answers, for the shell's table tests.
-#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneModules.h"
 #include "shell/scenes/SceneOrganizer.h"
@@ -205,8 +205,7 @@ public:
     }
     std::string UNIDialogbefehl(int32_t e, const std::string& command, const std::string& v1,
                                 const std::string& v2) override {
-        std::string upper = command;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string upper = ascii::UpperCase(command);
         Log("Dialog " + NameOf(e) + " " + upper + (v1.empty() ? "" : " " + v1) + (v2.empty() ? "" : " '" + v2 + "'"));
         if (auto it = dialogAnswers.find(upper + " " + v1); it != dialogAnswers.end()) return it->second;
         if (auto it = dialogAnswers.find(upper); it != dialogAnswers.end()) return it->second;

@@ -1,6 +1,5 @@
 #include "modules/trackview/arrange/SkinSettings.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +7,8 @@
 #include <system_error>
 #include <utility>
 #include <variant>
+
+#include "common/CaseFolding.h"
 
 namespace kv::trackview {
 namespace {
@@ -179,15 +180,6 @@ constexpr const char* kBackPicKey = "Screen_BackGround_Texture_BackPic";
 
 bool PositiveFinite(float v) { return std::isfinite(v) && v > 0; }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The path as it is when it exists; else each name along it that is missing
 // is replaced by the one entry of its folder equal to it ignoring case (the
 // texts were written for a file system that ignores case).
@@ -205,7 +197,7 @@ fs::path FindIgnoringCase(const fs::path& path) {
         const fs::path folder = found.empty() ? fs::path(".") : found;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string entry = it->path().filename().string();
-            if (EqualIgnoringCase(entry, part.string())) {
+            if (ascii::EqualNoCase(entry, part.string())) {
                 next = found / entry;
                 matched = true;
                 break;

@@ -1,13 +1,13 @@
 #include "kv/xml/document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <pugixml.hpp>
 #include <string>
 #include <system_error>
 
+#include "common/CaseFolding.h"
 #include "kv/xml/cp1252.h"
 
 namespace kv::xml {
@@ -48,9 +48,8 @@ pugi::xml_encoding ChooseEncoding(std::string_view bytes) {
             const auto q = decl.find_first_of("\"'", at);
             if (q != std::string_view::npos) {
                 const auto q2 = decl.find(decl[q], q + 1);
-                std::string value(decl.substr(q + 1, q2 == std::string_view::npos ? 0 : q2 - q - 1));
-                std::transform(value.begin(), value.end(), value.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                const std::string value =
+                    ascii::LowerCase(decl.substr(q + 1, q2 == std::string_view::npos ? 0 : q2 - q - 1));
                 if (value.starts_with("utf")) return pugi::encoding_auto;
                 return pugi::encoding_latin1;
             }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/CaseFolding.h"
 #include "kv/xml/cp1252.h"
 #include "shell/state/ShellState.h"
 
@@ -24,10 +25,6 @@ std::string FileNameAsSkinText(const std::string& fileName) {
 std::string WithSeparator(const std::string& folder) {
     if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
     return folder + "/";
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && SameName(text.substr(text.size() - ending.size()), ending);
 }
 
 std::string FreeFileName(const std::string& folder, const std::string& base, const std::string& extension) {

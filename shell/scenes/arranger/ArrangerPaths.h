@@ -3,6 +3,8 @@
 // last separator ('/' or '\'), whatever the file name repeats earlier.
 #include <string>
 
+#include "common/CaseFolding.h"
+
 namespace kv::shell {
 
 // The text up to and including the last separator ("" without one).
@@ -15,7 +17,8 @@ std::string FileNamePart(const std::string& path);
 std::string FileNameAsSkinText(const std::string& fileName);
 // The folder with a trailing '/' (an empty text stays empty).
 std::string WithSeparator(const std::string& folder);
-bool EndsWithNoCase(const std::string& text, const std::string& ending);
+// Extensions compare by the ASCII rule.
+using ascii::EndsWithNoCase;
 // folder + base + extension, or the first of base_1, base_2, ... that names
 // no existing file, so nothing already there is overwritten.
 std::string FreeFileName(const std::string& folder, const std::string& base, const std::string& extension);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/CaseFolding.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
 #include "shell/state/SkinEngine.h"
@@ -12,13 +13,8 @@
 namespace kv::shell {
 namespace {
 
-bool ContainsNoCase(const std::string& text, const char* part) {
-    const std::string p = part;
-    if (p.size() > text.size()) return false;
-    for (size_t i = 0; i + p.size() <= text.size(); ++i)
-        if (SameName(text.substr(i, p.size()), p)) return true;
-    return false;
-}
+// Element names are the skin's own, compared by the ASCII rule.
+using ascii::ContainsNoCase;
 
 }  // namespace
 

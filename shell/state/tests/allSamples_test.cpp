@@ -257,14 +257,14 @@ TEST(SortedIndexes, GroupsInNameOrderAndInsertionsAtTheHarmonyEnd) {
 }
 
 TEST(SampleText, FoldsWindows1252LettersThenBytes) {
-    EXPECT_EQ(CompareFolded("\xE9t\xE9", "\xC9T\xC9"), 0);
-    EXPECT_EQ(CompareFolded("\x9A", "\x8A"), 0);
-    EXPECT_EQ(CompareFolded("\xFF", "\x9F"), 0);
-    EXPECT_NE(CompareFolded("\xF7", "\xD7"), 0);
+    EXPECT_EQ(cp1252::CompareNoCase("\xE9t\xE9", "\xC9T\xC9"), 0);
+    EXPECT_EQ(cp1252::CompareNoCase("\x9A", "\x8A"), 0);
+    EXPECT_EQ(cp1252::CompareNoCase("\xFF", "\x9F"), 0);
+    EXPECT_NE(cp1252::CompareNoCase("\xF7", "\xD7"), 0);
     EXPECT_LT(CompareSampleText("ABC", "abc"), 0);
     EXPECT_LT(CompareSampleText("abc", "abd"), 0);
     EXPECT_LT(CompareSampleText("Z", "\xE9"), 0);
-    EXPECT_TRUE(ContainsFolded("Pad(l)$E", "(L)"));
+    EXPECT_TRUE(cp1252::ContainsNoCase("Pad(l)$E", "(L)"));
 }
 
 // ---- insertion, renaming, deletion

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "common/AtomicFile.h"
+#include "common/CaseFolding.h"
 #include "kv/skin/cache_files.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/xml/cp1252.h"
@@ -480,7 +481,7 @@ void ZkDataBaseMaster::WriteRawFiles() {
     std::string appName = CacheFileName(settings_.AppRawFile);
     if (appName.empty()) appName = "application.raw";
     std::string elementName = CacheFileName(application_.RawPath);
-    if (elementName.empty() || EqualsNoCase(elementName, appName)) elementName = "elements-" + appName;
+    if (elementName.empty() || cp1252::EqualNoCase(elementName, appName)) elementName = "elements-" + appName;
     std::error_code ec;
     fs::create_directories(cacheFolder_, ec);
     bool ok = appBytes && elementBytes && !ec;
@@ -527,7 +528,7 @@ void ZkDataBaseMaster::GetScene(ZkTransferScene& out, int32_t index) const {
     // Element templates put "DEFAULT" into the lists; no scene shows them.
     auto copyList = [](const TextList& l, auto&& add) {
         for (int32_t i = 1; i <= l.Count(); ++i)
-            if (!EqualsNoCase(l.At(i), "DEFAULT")) add(l.At(i));
+            if (!cp1252::EqualNoCase(l.At(i), "DEFAULT")) add(l.At(i));
     };
     copyList(r.FIRSTELEMENTS, [&out](const std::string& n) { out.AddFirstElement(n); });
     copyList(r.SECONDELEMENTS, [&out](const std::string& n) { out.AddSecondElement(n); });

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/text_rules.h"
 #include "kv/xml/cp1252.h"
 
@@ -40,10 +41,10 @@ std::vector<std::string> SplitComponents(std::string_view rel, bool& refused) {
 std::string MatchEntry(const fs::path& dir, const std::string& name) {
     std::error_code ec;
     if (fs::exists(dir / name, ec)) return name;
-    const std::string wanted = FoldCase(name);
+    const std::string wanted = cp1252::LowerCase(name);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (FoldCase(entry) == wanted) return entry;
+        if (cp1252::LowerCase(entry) == wanted) return entry;
     }
     return name;
 }

@@ -2,53 +2,21 @@
 
 #include <limits>
 
+#include "common/CaseFolding.h"
+
 namespace kv::skin {
 namespace {
-
-char FoldChar(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z') return static_cast<char>(b + ('a' - 'A'));
-    // Latin-1 capitals except the multiplication sign.
-    if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 0x20);
-    switch (b) {
-        case 0x8A:
-            return static_cast<char>(0x9A);  // S caron
-        case 0x8C:
-            return static_cast<char>(0x9C);  // OE
-        case 0x8E:
-            return static_cast<char>(0x9E);  // Z caron
-        case 0x9F:
-            return static_cast<char>(0xFF);  // Y diaeresis
-        default:
-            return c;
-    }
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::string FoldCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = FoldChar(c);
-    return out;
+bool NameCollection::Add(std::string_view key, int32_t index) {
+    return map_.emplace(cp1252::LowerCase(key), index).second;
 }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldChar(a[i]) != FoldChar(b[i])) return false;
-    return true;
-}
-
-bool ContainsNoCase(std::string_view haystack, std::string_view needle) {
-    return FoldCase(haystack).find(FoldCase(needle)) != std::string::npos;
-}
-
-bool NameCollection::Add(std::string_view key, int32_t index) { return map_.emplace(FoldCase(key), index).second; }
 
 std::optional<int32_t> NameCollection::Find(std::string_view key) const {
-    const auto it = map_.find(FoldCase(key));
+    const auto it = map_.find(cp1252::LowerCase(key));
     if (it == map_.end()) return std::nullopt;
     return it->second;
 }
@@ -109,7 +77,8 @@ std::optional<int32_t> ScaleCoordinate(int32_t value, int32_t factor) {
 std::string RgbHexen(std::string_view colour) {
     constexpr std::size_t kDigits = 6;
     std::string rest(colour);
-    if (rest.size() >= 2 && (ContainsNoCase(rest, "&H") || ContainsNoCase(rest, "0x"))) rest.erase(0, 2);
+    if (rest.size() >= 2 && (cp1252::ContainsNoCase(rest, "&H") || cp1252::ContainsNoCase(rest, "0x")))
+        rest.erase(0, 2);
     if (rest.size() < kDigits) rest.insert(0, kDigits - rest.size(), '0');
     return "&H" + rest;
 }
@@ -126,7 +95,7 @@ std::string NormalizePath(std::string_view path) {
     std::string p(path);
     if (p.empty() || p.back() != '\\') p += '\\';
     for (;;) {
-        const std::string folded = FoldCase(p);
+        const std::string folded = cp1252::LowerCase(p);
         const auto at = folded.find("\\..");
         if (at == std::string::npos) break;
         // The component in front of "\.." starts after the previous "\" (or at 0).
@@ -140,7 +109,7 @@ std::string NormalizePath(std::string_view path) {
 
 int32_t FindLast(std::string_view text, std::string_view searched) {
     if (searched.empty()) return 0;
-    const auto at = FoldCase(text).rfind(FoldCase(searched));
+    const auto at = cp1252::LowerCase(text).rfind(cp1252::LowerCase(searched));
     return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 

@@ -1,5 +1,6 @@
 #include "kv/skin/transfer.h"
 
+#include "common/CaseFolding.h"
 #include "kv/skin/text_rules.h"
 
 namespace kv::skin {
@@ -14,7 +15,7 @@ bool TransferPairs::Get(int32_t index, std::string& name, std::string& value) co
 
 std::string TransferPairs::ValueOf(const std::string& name) const {
     for (const auto& p : pairs_)
-        if (EqualsNoCase(p.first, name)) return p.second;
+        if (cp1252::EqualNoCase(p.first, name)) return p.second;
     return {};
 }
 

@@ -3,6 +3,7 @@
 // bitmap templates of each file).
 #include <map>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/database.h"
 #include "kv/skin/skin_paths.h"
 #include "kv/xml/document.h"
@@ -212,7 +213,7 @@ int32_t ZkDataBaseMaster::ParseApplicationXml(const fs::path& xmlPath) {
 
     a.SPECIAL.Clear();
     for (const Node& special : doc.ElementsByTagName("SPECIAL"))
-        if (EqualsNoCase(special.ParentNode().BaseName(), "APPLICATION")) ApplySpecialNode(a.SPECIAL, special);
+        if (cp1252::EqualNoCase(special.ParentNode().BaseName(), "APPLICATION")) ApplySpecialNode(a.SPECIAL, special);
 
     int32_t count = 0;
     for (const Node& group : doc.ElementsByTagName("SCENES")) {
@@ -364,7 +365,7 @@ void ZkDataBaseMaster::ParseSceneXmls() {
 
 void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRecord>& records, int32_t& count,
                                         const std::string& tag) {
-    const bool templatePass = ContainsNoCase(tag, "default");
+    const bool templatePass = cp1252::ContainsNoCase(tag, "default");
     // Every template pass starts from nothing, so a kind's first template never
     // inherits fields from another kind's or another file's template.
     if (templatePass) records.assign(1, {});
@@ -372,7 +373,7 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
     for (const Node& kindNode : file.Select(tag)) {
         for (const Node& child : kindNode.ChildNodes()) {
             const std::string childName = child.BaseName();
-            if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
+            if (!templatePass && cp1252::EqualNoCase(childName, "DEFAULT")) continue;
             if (!templatePass && ++bitmapsParsed_ > kMaxRecords) return;
             ++count;
             ZkBitmapRecord rec = file.bitmapTemplates.size() > 1 ? file.bitmapTemplates[1] : ZkBitmapRecord{};
@@ -381,14 +382,14 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
             ReadText(child, "SUBTYP", rec.SubTyp);
             for (const Node& part : child.ChildNodes()) {
                 const std::string partName = part.BaseName();
-                if (EqualsNoCase(partName, "SOURCEPOSITION")) {
+                if (cp1252::EqualNoCase(partName, "SOURCEPOSITION")) {
                     ReadScaled(part, "LEFT", factor, rec.left);
                     ReadScaled(part, "TOP", factor, rec.top);
                     ReadScaled(part, "WIDTH", factor, rec.width);
                     ReadScaled(part, "HEIGHT", factor, rec.height);
                     if (const auto path = Given(part, "PATH"))
                         rec.Path = InsertGraphicsFolder(*path, settings_.Grafikstring);
-                } else if (EqualsNoCase(partName, "TEXT")) {
+                } else if (cp1252::EqualNoCase(partName, "TEXT")) {
                     ReadScaled(part, "SIZE", factor, rec.Size);
                     ReadText(part, "FONT", rec.Font);
                     ReadText(part, "COLOR", rec.Color);
@@ -406,12 +407,12 @@ void ZkDataBaseMaster::ParseBitmapNodes(SceneFile& file, RecordTable<ZkBitmapRec
 
 void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementRecord>& records, int32_t& count,
                                          const std::string& tag) {
-    const bool templatePass = ContainsNoCase(tag, "default");
+    const bool templatePass = cp1252::ContainsNoCase(tag, "default");
     const int32_t factor = settings_.Factor;
     for (const Node& kindNode : file.Select(tag)) {
         for (const Node& child : kindNode.ChildNodes()) {
             const std::string childName = child.BaseName();
-            if (!templatePass && EqualsNoCase(childName, "DEFAULT")) continue;
+            if (!templatePass && cp1252::EqualNoCase(childName, "DEFAULT")) continue;
             if (!templatePass && ++elementsParsed_ > kMaxRecords) return;
             ++count;
             ZkElementRecord rec;
@@ -432,26 +433,26 @@ void ZkDataBaseMaster::ParseElementNodes(SceneFile& file, RecordTable<ZkElementR
             if (rec.Order.empty()) rec.Order = "last";
 
             using Layer = SceneFile::LayerList;
-            if (EqualsNoCase(rec.Order, "first"))
+            if (cp1252::EqualNoCase(rec.Order, "first"))
                 file.layerNames.emplace_back(Layer::First, childName);
-            else if (EqualsNoCase(rec.Order, "second"))
+            else if (cp1252::EqualNoCase(rec.Order, "second"))
                 file.layerNames.emplace_back(Layer::Second, childName);
-            else if (EqualsNoCase(rec.Order, "last"))
+            else if (cp1252::EqualNoCase(rec.Order, "last"))
                 file.layerNames.emplace_back(Layer::Last, childName);
 
             for (const Node& part : child.ChildNodes()) {
                 const std::string partName = part.BaseName();
-                if (EqualsNoCase(partName, "SHORTCUT")) {
+                if (cp1252::EqualNoCase(partName, "SHORTCUT")) {
                     for (auto& attr : part.Attributes())
                         rec.SHORTCUT.Append(std::move(attr.baseName), std::move(attr.value));
-                } else if (EqualsNoCase(partName, "SPECIAL")) {
+                } else if (cp1252::EqualNoCase(partName, "SPECIAL")) {
                     for (auto& attr : part.Attributes())
                         rec.SPECIAL.Append(std::move(attr.baseName), std::move(attr.value));
                 } else {
                     for (const TextAttribute& t : kElementTexts)
-                        if (EqualsNoCase(partName, t.node)) ReadText(part, t.attribute, rec.*t.field);
+                        if (cp1252::EqualNoCase(partName, t.node)) ReadText(part, t.attribute, rec.*t.field);
                     for (const NumberAttribute& n : kElementNumbers) {
-                        if (!EqualsNoCase(partName, n.node)) continue;
+                        if (!cp1252::EqualNoCase(partName, n.node)) continue;
                         if (n.scaled)
                             ReadScaled(part, n.attribute, factor, rec.*n.field);
                         else

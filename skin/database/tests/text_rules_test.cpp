@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/CaseFolding.h"
 #include "kv/skin/database.h"
 
 namespace kv::skin {
@@ -74,7 +75,7 @@ TEST(TextRules, NamesCompareWithoutCaseAndTheFirstWins) {
     EXPECT_TRUE(c.Add("\xC9t\xE9", 3));  // Windows-1252 letters fold too
     EXPECT_EQ(c.Find("\xE9T\xC9"), 3);
     EXPECT_FALSE(c.Find("other"));
-    EXPECT_TRUE(ContainsNoCase("DEFAULT/BUTTON", "default"));
+    EXPECT_TRUE(cp1252::ContainsNoCase("DEFAULT/BUTTON", "default"));
 }
 
 }  // namespace kv::skin

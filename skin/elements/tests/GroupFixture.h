@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "skin/elements/ZkPlayerControl.h"
 #include "skin/elements/ZkRADIOGROUP.h"
 #include "skin/engine/ElementFactory.h"
@@ -74,7 +75,7 @@ struct GroupFixture : SkinTablesFixture {
         host.calls.clear();
         // Fake buttons for the button keywords, the keyword table for the rest.
         engine = MakeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
-            if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
+            if (cp1252::ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
             const ElementKind* kind = FindElementKind(r.Buttonsubtyp);
             return kind ? MakeElement(*kind) : MakeBareButton();
         });

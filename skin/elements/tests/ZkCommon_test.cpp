@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/CaseFolding.h"
 #include "skin/elements/tests/GroupFixture.h"
 
 using namespace kv::skin;
@@ -83,7 +84,7 @@ struct HitButton : FakeButton {
 
 TEST_F(CommonTest, APressOverThePlaceHolderGoesOnToTheButtonBelow) {
     engine = MakeEngine([this](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
-        if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
+        if (kv::cp1252::ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<HitButton>(&log);
         return MakeElement(*FindElementKind(r.Buttonsubtyp));
     });
     AddScene("MAIN");

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/EngineTypes.h"
 #include "skin/engine/ZkPersistanceMaster2.h"
 #include "testing/MemoryFile.h"
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::map<std::string, std::string> after = Values(p, set);
         // Keys equal but for case are one key to the sets.
         for (auto it = before.begin(); it != before.end();)
-            it = kv::skin::EqualsNoCase(it->first, key) ? before.erase(it) : std::next(it);
+            it = kv::cp1252::EqualNoCase(it->first, key) ? before.erase(it) : std::next(it);
         for (const auto& [k, v] : before)
             if (after.count(k) == 0 || after[k] != v) __builtin_trap();
     }

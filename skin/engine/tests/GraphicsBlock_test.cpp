@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "common/ByteReader.h"
+#include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
 #include "testing/FileBytes.h"
 #include "testing/TempFolder.h"
@@ -182,7 +183,7 @@ TEST_F(BlockStartUp, TheFirstStartWritesTheBlockAndTheNextReadsItsPictures) {
 
     // The loose picture is gone: the block still has it.
     for (const auto& f : fs::recursive_directory_iterator(skin))
-        if (EqualsNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
+        if (kv::cp1252::EqualNoCase(f.path().filename().string(), "kuvo.bmp")) fs::remove(f.path());
     auto second = Start();
     EXPECT_TRUE(second->BlockFilePresent);
     ASSERT_EQ(second->SourceMaster()->SourceCount(), 1);

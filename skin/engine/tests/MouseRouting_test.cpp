@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/tests/RunTimeFixture.h"
 
 namespace kv::skin::test {
@@ -165,7 +166,7 @@ TEST_F(Routing, ElementWindowPressStartsARowOnlyOnAnAnsweredHit) {
         EXPECT_TRUE(engine->mouseIsDown);
         // A held HOLD button repeats its command only when it started.
         engine->MainLoop();
-        EXPECT_EQ(log.Has("host:Befehl E_CMD 1 E 1"), c.started && ContainsNoCase(c.subtype, "HOLD"));
+        EXPECT_EQ(log.Has("host:Befehl E_CMD 1 E 1"), c.started && cp1252::ContainsNoCase(c.subtype, "HOLD"));
         engine->ElementMausUp(1, 0, 15, 15, "main", main, 1);
         EXPECT_FALSE(engine->mouseIsDown);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/ZkAppMaster2.h"
 #include "skin/engine/ZkInterface.h"
 #include "skin/engine/tests/DesktopFixture.h"
@@ -34,7 +35,7 @@ struct SkinElement : ZkElement {
         iface = c.interfaceobject;
         index = c.elementindex;
         ActiveElement = true;
-        MousewheelEvents = ContainsNoCase(BSubTyp, "scroller");
+        MousewheelEvents = kv::cp1252::ContainsNoCase(BSubTyp, "scroller");
     }
     void SetLeinwand(ZkSceneWindow* w) override { canvas = w; }
     bool Inside(int32_t x, int32_t y) const { return BLeft < x && x < BRight && BTop < y && y < BBottom; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "platform/window/HeadlessBackend.h"
 #include "platform/window/WindowLayer.h"
 #include "skin/engine/ZkAppMaster2.h"
@@ -103,7 +104,7 @@ struct RecordingElement : ZkElement {
     void List_SetListFocus() override { Add("ListFocus"); }
     ZkValue UniversalObjectBefehl(const std::string& name, std::vector<ZkValue>&) override {
         Add("Befehl " + name);
-        if (EqualsNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.Remove(index);
+        if (cp1252::EqualNoCase(name, "CloseList") && closesItself && engine) engine->openListColl.Remove(index);
         return {};
     }
 };

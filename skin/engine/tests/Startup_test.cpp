@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
 #include "testing/FileBytes.h"
 
@@ -303,8 +304,9 @@ TEST(EngineNames, CaseFoldsAsInTheSkinDatabase) {
         databaseNames.Add(c.a, 1);
         EXPECT_EQ(engineNames.Has(c.b), c.same) << c.a << " / " << c.b;
         EXPECT_EQ(databaseNames.Contains(c.b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(EqualsNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(kv::cp1252::EqualNoCase(std::string(c.a), std::string(c.b)), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(kv::cp1252::ContainsNoCase(std::string("x") + c.a + "y", std::string(c.b)), c.same)
+            << c.a << " / " << c.b;
     }
 }
 

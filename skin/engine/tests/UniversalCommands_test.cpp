@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "common/CaseFolding.h"
 #include "skin/engine/tests/EngineFixture.h"
 
 using namespace kv::skin;
@@ -114,15 +115,6 @@ struct Row {
 
 ZkValue one = int32_t{1};
 Values vals;  // the values of the row being run
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 Step With(std::function<Values(UniversalCommands&)> f) {
     return [f](UniversalCommands& t) { vals = f(t); };
@@ -500,7 +492,7 @@ std::vector<Row> Rows() {
 TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCallsTheHost) {
     std::set<std::string> covered;
     for (const Row& row : Rows()) {
-        for (const std::string& spelling : {row.name, Upper(row.name), Lower(row.name)}) {
+        for (const std::string& spelling : {row.name, kv::ascii::UpperCase(row.name), kv::ascii::LowerCase(row.name)}) {
             SCOPED_TRACE(spelling + " " + row.label);
             row.values(*this);
             row.prepare(*this);
@@ -513,10 +505,10 @@ TEST_F(UniversalCommands, EveryCommandInEveryLetterCaseHasItsEffectAndNeverCalls
             row.check(*this, vals);
             EXPECT_TRUE(host.calls.empty());
         }
-        covered.insert(Lower(row.name));
+        covered.insert(kv::ascii::LowerCase(row.name));
     }
     for (const std::string& name : ZkAppMaster2::UniversalCommandNames())
-        EXPECT_TRUE(covered.count(Lower(name))) << name << " has no row";
+        EXPECT_TRUE(covered.count(kv::ascii::LowerCase(name))) << name << " has no row";
     EXPECT_EQ(ZkAppMaster2::UniversalCommandNames().size(), 60u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/CaseFolding.h"
 #include "skin/widgets/ZkSamplePool.h"
 #include "skin/widgets/ZkTaktleiste.h"
 #include "skin/widgets/tests/WidgetsFixture.h"
@@ -33,7 +34,7 @@ struct WidgetTest : WidgetsFixture {
     void WithForms(MusicWidgetForms forms) {
         engine = MakeEngine([this, forms](const ZkTransferbutton& r) -> std::unique_ptr<ZkElement> {
             if (r.Buttonsubtyp.rfind("WIDGET", 0) == 0) return std::make_unique<StandardWidget>(forms);
-            if (ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
+            if (kv::cp1252::ContainsNoCase(r.Buttonsubtyp, "BUTTON")) return std::make_unique<FakeButton>(&log);
             const ElementKind* kind = FindElementKind(r.Buttonsubtyp);
             return kind ? MakeElement(*kind) : MakeBareButton();
         });

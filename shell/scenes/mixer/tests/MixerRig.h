@@ -5,12 +5,12 @@
 // selection deliver the element's command (or the combo box event) to the
 // shell before they return.
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/CaseFolding.h"
 #include "shell/core/SceneStubs.h"
 #include "shell/core/UniMatrix.h"
 #include "shell/scenes/mixer/kv_Mixer.h"
@@ -75,9 +75,7 @@ public:
     void AnimationSetPhase(int32_t e, int32_t p) override { Log("Phase " + NameOf(e) + " " + std::to_string(p)); }
     bool LeftButtonDown() override { return leftDown; }
     static std::string Key(int32_t set, const std::string& key) {
-        std::string k = std::to_string(set) + "/" + key;
-        for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return k;
+        return ascii::UpperCase(std::to_string(set) + "/" + key);
     }
     std::string GetPersistantValue(const std::string& key, int32_t set) override {
         const auto it = store.find(Key(set, key));

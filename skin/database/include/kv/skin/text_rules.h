@@ -10,13 +10,8 @@
 
 namespace kv::skin {
 
-// Upper/lower case folding for Windows-1252 (ASCII and the Latin letters).
-std::string FoldCase(std::string_view s);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-bool ContainsNoCase(std::string_view haystack, std::string_view needle);
-
-// Name -> 1-based index; keys compare without regard to case and the first
-// entry of a name keeps it.
+// Name -> 1-based index; keys compare without regard to case (the Windows-1252
+// rule of common/CaseFolding.h) and the first entry of a name keeps it.
 class NameCollection {
 public:
     // False when the key was already present (nothing changes then).

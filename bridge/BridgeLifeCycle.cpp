@@ -1,0 +1,422 @@
+// The bridge's life cycle and the song's: start-up and clean-up of the
+// document, the modules and the models, new, loaded, cleared and saved songs.
+#include <dlfcn.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "bridge/ArchiveView.h"
+#include "bridge/Bridge.h"
+#include "bridge/EditController.h"
+#include "bridge/OldPaths.h"
+#ifdef KV_SOUNDGATE_AUDIO
+#include "bridge/ChordPattern.h"
+#include "bridge/audio/DecoderService.h"
+#endif
+#include "bridge/SoundgateCallbacks.h"
+#include "common/KvException.h"
+#include "docmodel/Doc.h"
+#include "docmodel/DocProxy.h"
+#include "docmodel/ModuleFactory.h"
+
+namespace {
+// Arranger x values above this offset mean "x - offset" (the main program adds it).
+constexpr int kArrangerXOffset = 2000;
+// The engine gets this long to finish its last block after it is stopped.
+constexpr auto kEngineStopGrace = std::chrono::milliseconds(400);
+constexpr auto kWindowDestroyGrace = std::chrono::milliseconds(40);
+// Audio tracks a new song may have.
+constexpr int kMaxNewAudioTracks = TrackList::kMaxTrackNumber + 1;
+
+// The key-matrix generators' grid.
+constexpr int kKeyRows = 25;
+constexpr int kSteps = 16;
+
+const char* const kEngineFile = "Audio.so";
+const char* const kArrangerFile = "Trackview.so";
+
+std::string Join(const std::string& folder, const std::string& file) {
+    if (folder.empty()) return file;
+    if (folder.back() == '/') return folder + file;
+    return folder + "/" + file;
+}
+
+// The folder "modules" beside this library's own file.
+std::string DefaultModulesFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&DefaultModulesFolder), &info) == 0 || info.dli_fname == nullptr)
+        return "modules";
+    std::string self = info.dli_fname;
+    const auto slash = self.rfind('/');
+    return Join(slash == std::string::npos ? "." : self.substr(0, slash), "modules");
+}
+
+void SetModulePointer(IModule* m, const KVGUID& id, void* p) { m->SetParam(id, UniPointer(p)); }
+
+template <class Fn>
+void* FnAddress(Fn* fn) {
+    return reinterpret_cast<void*>(fn);
+}
+
+int CreateArranger(int x, int y, int width, int height, const char* constantsFile) {
+    BridgeState& b = Bridge();
+    if (b.arranger != nullptr) return 0;
+    b.factory->Load(Join(b.modulesFolder, kArrangerFile).c_str());
+    b.arranger = b.factory->CreateModule(KvId::Arranger);
+    if (b.arranger == nullptr) return -1;
+    SetModulePointer(b.arranger, KvId::CDocCommandInterpreterAdresse, &Interpreter());
+    b.arrangerWindow = b.arranger->GetDisplayWindow();
+    b.arrangerPlayer = b.arranger->GetPlayer();
+    b.arrangerHandle = CurrentDoc().AddDisplayModule(b.arranger);
+
+    const std::string constants = Join(b.constantsFolder, constantsFile != nullptr ? constantsFile : "");
+    b.arranger->SetParam(KvId::ArrangerConstantsFile, UniText(constants.c_str()));
+    SetModulePointer(b.arranger, KvId::OnChangedScrollPosAdresse, FnAddress(&ScrollPosChangedCallback));
+    SetModulePointer(b.arranger, KvId::OnChangedDisplayNumbersAdresse, FnAddress(&DisplayNumbersChangedCallback));
+    SetModulePointer(b.arranger, KvId::OnMouseDownLeftAdresse, FnAddress(&ArrangerMouseDownCallback));
+    SetModulePointer(b.arranger, KvId::OnMouseDownRghtAdresse, FnAddress(&ArrangerMouseDownCallback));
+    if (b.arrangerWindow != nullptr)
+        b.arrangerWindow->Create(x > kArrangerXOffset ? x - kArrangerXOffset : x, y, width, height, nullptr, 0, 0);
+    b.arranger->SetParam(KvId::ArrangerIsArchive, UniInt(0));
+    return 0;
+}
+
+// The generators' models forget the song before it is emptied; the groove
+// first unbinds its pad sounds while their objects still exist.
+void ReleaseGenerators() {
+    if (GroovePattern* groove = GrooveGenerator()) groove->ReleasePads();
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(HyperGenerator()), static_cast<MatrixPattern*>(BassGenerator()),
+          static_cast<MatrixPattern*>(GrooveGenerator())})
+        if (g != nullptr) g->DropModels();
+}
+
+void CreateGenerators(bool hyper, bool groove, bool bass) {
+    BridgeState& b = Bridge();
+    if (hyper && b.table[kHyperPatternEntry] == nullptr)
+        b.table[kHyperPatternEntry] =
+            new KeyMatrixPattern(KvId::HyperTrack, KvId::HyperClip, KvId::HyperStroke, kKeyRows, kSteps);
+    if (bass && b.table[kBassPatternEntry] == nullptr)
+        b.table[kBassPatternEntry] =
+            new KeyMatrixPattern(KvId::BassTrack, KvId::BassClip, KvId::BassStroke, kKeyRows, kSteps);
+    if (groove && b.table[kGroovePatternEntry] == nullptr) b.table[kGroovePatternEntry] = new GroovePattern();
+#ifdef KV_SOUNDGATE_AUDIO
+    // The chord generator plays through an output of its own. Without one the
+    // program runs on and the chord exports answer -1.
+    if (b.table[kChordPatternEntry] == nullptr) {
+        try {
+            b.table[kChordPatternEntry] = new ChordPattern();
+        } catch (...) {
+            b.table[kChordPatternEntry] = nullptr;
+        }
+    }
+#endif
+}
+
+// A start mix worth reading: an existing file with at least one byte. The
+// reader takes an empty file for an empty song, which would leave the program
+// without tracks; a missing file or a folder makes the open throw.
+bool StartMixReadable(const char* path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+// Stops the song and empties it, its track models and the generators' first.
+void EmptySong(bool animateEmptying) {
+    BridgeState& b = Bridge();
+    b.document->Play(0);
+    b.document->Seek(0.0, MM_BEGIN);
+    // The whole song goes at once below: the models only let go of it.
+    Tracks()->ForgetTracks();
+    ReleaseGenerators();
+    if (b.arranger != nullptr) b.arranger->SetParam(KvId::NoAnimationAfterNextEmpty, UniInt(animateEmptying ? 1 : 0));
+    CurrentDoc().EmptyAll();
+}
+}  // namespace
+
+// Paths of a mix saved on the old platform, before the block folders apply.
+static void TranslateLoadedPaths() {
+    std::vector<void*> sounds;
+    for (int i = 0; i < Tracks()->Size(); ++i)
+        if (const TrackObject* t = Tracks()->Track(i))
+            for (const auto& c : t->clips) sounds.push_back(c->sound);
+    kv::bridge::TranslateOldPaths(CurrentDoc(), sounds, kv::bridge::UserWaveFolders());
+}
+
+// Loads a mix. A file that is missing, empty or cannot be read leaves a new
+// song with that many audio tracks instead, so that the program always has a
+// consistent one, and answers false.
+bool LoadMixFile(const char* path, int audioTracks) {
+    BridgeState& b = Bridge();
+    EmptySong(false);
+    int opened = 0;
+    if (StartMixReadable(path)) {
+        try {
+            opened = CurrentDoc().OpenDocument(path);
+        } catch (...) {
+            // The reader rolled back what it had read; the file counts as unreadable.
+            opened = 0;
+        }
+    }
+    if (opened == 0) {
+        CurrentDoc().EmptyAll();
+        if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
+        b.proxy->EmptyUndoList();
+        return false;
+    }
+    if (CurrentDoc().GetChildPosCnt(static_cast<void*>(&CurrentDoc())) == 0) {
+        // A song without a single track (the start mix of a new installation is
+        // one) would leave nothing to drop a clip on: it opens as a new song.
+        if (NewMix(audioTracks) != 0) throw std::runtime_error("new song");
+        b.proxy->EmptyUndoList();
+        return true;
+    }
+    const double length = b.document->GetLength();
+    CurrentDoc().SetLoop(0.0, length);
+    CurrentDoc().UseLoop(0);
+    LoadedMixLayout();
+    {
+        DocEditScope edit(true);
+        TranslateLoadedPaths();
+        Tracks()->RefreshPaths();
+    }
+    b.proxy->EmptyUndoList();
+    return true;
+}
+
+int ClearSong(int audioTracks) {
+    EmptySong(true);
+    const int made = NewMix(audioTracks);
+    Bridge().proxy->EmptyUndoList();
+    return made;
+}
+
+int ClearAudioClips() {
+    BridgeState& b = Bridge();
+    CurrentDoc().Play(0);
+    int result = Tracks()->ClearClips(true);
+    for (MatrixPattern* g :
+         {static_cast<MatrixPattern*>(BassGenerator()), static_cast<MatrixPattern*>(HyperGenerator()),
+          static_cast<MatrixPattern*>(GrooveGenerator())})
+        if (g != nullptr && g->HasTrack() && g->ClearCells(true) != 0) result = -1;
+    // The clips and strokes are destroyed outside any undo step: steps
+    // recorded before would name objects that no longer exist.
+    b.proxy->EmptyUndoList();
+    return result;
+}
+
+int SaveMixFile(const char* path, int flag) {
+    BridgeState& b = Bridge();
+    if (b.document == nullptr || path == nullptr || *path == '\0') return -1;
+    if (GroovePattern* groove = GrooveGenerator())
+        if (groove->HasTrack() && groove->SavePads() != 0) return -1;
+    try {
+        if (b.document->SaveDocument(path, flag != 0 ? 1 : 0) != 1) return -1;
+    } catch (const _CKvException&) {
+        // The file system refused the file (a missing folder, no space, no
+        // right to write): the song stays unsaved.
+        return -1;
+    }
+    if (b.proxy != nullptr) b.proxy->MarkSaved();
+    return 0;
+}
+
+namespace {
+
+// Takes down whatever exists, in the order of a normal clean-up. The steps
+// report no failure: what one leaves behind is a fault of the program, which
+// reaches the export's guard.
+void TearDown() {
+    BridgeState& b = Bridge();
+    if (b.enginePlayer != nullptr) {
+        b.enginePlayer->Play(0);
+        std::this_thread::sleep_for(kEngineStopGrace);
+    }
+#ifdef KV_SOUNDGATE_AUDIO
+    // The chord generator's output and its feeder end first; it holds nothing of the song.
+    delete static_cast<ChordPattern*>(b.table[kChordPatternEntry]);
+    b.table[kChordPatternEntry] = nullptr;
+#endif
+    delete static_cast<TrackList*>(b.table[kTrackListEntry]);
+    b.table[kTrackListEntry] = nullptr;
+    // The generators go while the song still holds their pads and clips.
+    delete HyperGenerator();
+    b.table[kHyperPatternEntry] = nullptr;
+    delete BassGenerator();
+    b.table[kBassPatternEntry] = nullptr;
+    delete GrooveGenerator();
+    b.table[kGroovePatternEntry] = nullptr;
+    // The clipboard's copies go back to the modules that made them, which
+    // are destroyed below.
+    DropClipboard();
+    if (b.currentDoc != nullptr) CurrentDoc().EmptyAll();
+    if (b.engine != nullptr) {
+        if (b.engineHandle != nullptr && b.currentDoc != nullptr) CurrentDoc().RemoveEngineModule(b.engineHandle);
+        b.factory->DestroyModule(b.engine);
+        b.engine = nullptr;
+        b.engineHandle = nullptr;
+        b.enginePlayer = nullptr;
+    }
+    // The archive view's objects go with their records, before its module.
+    ClearArchiveRecords();
+    for (IDisplayWindow** w : {&b.arrangerWindow, &b.archiveWindow}) {
+        if (*w == nullptr) continue;
+        (*w)->SetParent(nullptr, 1);
+        (*w)->Destroy();
+        std::this_thread::sleep_for(kWindowDestroyGrace);
+        *w = nullptr;
+    }
+    if (b.arranger != nullptr) {
+        if (b.arrangerHandle != nullptr && b.currentDoc != nullptr) CurrentDoc().RemoveDisplayModule(b.arrangerHandle);
+        b.factory->DestroyModule(b.arranger);
+        b.arranger = nullptr;
+        b.arrangerHandle = nullptr;
+        b.arrangerPlayer = nullptr;
+    }
+    if (b.archive != nullptr) {
+        b.factory->DestroyModule(b.archive);
+        b.archive = nullptr;
+    }
+    if (b.animator != nullptr) {
+        if (b.animatorWindow != nullptr) {
+            b.animatorWindow->SetParent(nullptr, 1);
+            b.animatorWindow->Destroy();
+        }
+        if (b.animatorHandle != nullptr && b.currentDoc != nullptr) CurrentDoc().RemoveEngineModule(b.animatorHandle);
+        b.factory->DestroyModule(b.animator);
+        b.animator = nullptr;
+        b.animatorHandle = nullptr;
+        b.animatorWindow = nullptr;
+        b.animatorPlayer = nullptr;
+    }
+    delete b.proxy;
+    b.proxy = nullptr;
+    delete b.document;
+    b.document = nullptr;
+#ifdef KV_SOUNDGATE_AUDIO
+    // The decoder's thread ends here, with nothing left to decode for, rather
+    // than in a destructor when the library is unloaded.
+    DecoderService::Instance().Shutdown();
+#endif
+    b.currentDoc = b.savedDoc = nullptr;
+    // The factory belongs to the document library and lives as long as it does.
+    b.factory = nullptr;
+    ForgetClipboard();
+    TrackObject::SetDocumentCell(nullptr);
+    TrackObject::SetEnginePlayer(nullptr);
+    b.audioTrackCount = b.trackCount = -1;
+    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+}
+}  // namespace
+
+int SoundgateInit(const char* modulesFolder, const char* constantsFile, const char* mixPath, int x, int y, int width,
+                  int height, double tempo, int audioTracks, int hyper, int groove, int bass) {
+    BridgeState& b = Bridge();
+    if (b.initialised) return 0;
+    try {
+        if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) throw std::invalid_argument("audio tracks");
+        b.modulesFolder = modulesFolder != nullptr && *modulesFolder != '\0' ? modulesFolder : DefaultModulesFolder();
+        b.constantsFolder = b.modulesFolder;
+
+        b.document = new CDoc();
+        b.proxy = new CDocProxy(*b.document);
+        EditController::Install();
+        b.currentDoc = b.document;
+        TrackObject::SetDocumentCell(&b.currentDoc);
+
+        b.factory = &CModuleFactory::GetTheInstance();
+        b.factory->Load(Join(b.modulesFolder, kEngineFile).c_str());
+        b.engine = b.factory->CreateModule(KvId::AudioEngine);
+        if (b.engine == nullptr) throw std::runtime_error("no engine module");
+        b.enginePlayer = b.engine->GetPlayer();
+        b.engineHandle = CurrentDoc().AddEngineModule(b.engine);
+        TrackObject::SetEnginePlayer(b.enginePlayer);
+
+        if (b.table[kTrackListEntry] == nullptr) b.table[kTrackListEntry] = new TrackList(&b.currentDoc);
+        CreateGenerators(hyper != 0, groove != 0, bass != 0);
+
+        CurrentDoc().SetMasterClock(b.engineHandle);
+        CurrentDoc().SetTempo(tempo);
+        b.tempo = tempo;
+
+        if (CreateArranger(x, y, width, height, constantsFile) != 0) throw std::runtime_error("no arranger module");
+
+        if (mixPath != nullptr && *mixPath != '\0')
+            LoadMixFile(mixPath, audioTracks);
+        else if (NewMix(audioTracks) != 0)
+            throw std::runtime_error("new song");
+
+        b.initialised = true;
+        b.shutDown = false;
+        if (b.arrangerWindow != nullptr) b.arrangerWindow->Show(1);
+        return 0;
+    } catch (...) {
+        // A failed start leaves nothing behind, and a later init may try again.
+        TearDown();
+        return -1;
+    }
+}
+
+int SoundgateCleanUp() {
+    BridgeState& b = Bridge();
+    if (b.shutDown) return 0;
+    b.shutDown = true;
+    TearDown();
+    return 0;
+}
+
+int NewMix(int audioTracks) {
+    BridgeState& b = Bridge();
+    if (audioTracks < 0 || audioTracks > kMaxNewAudioTracks) return -1;
+    b.audioTrackCount = b.trackCount = audioTracks;
+    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    CurrentDoc().NewDocument();
+    if (Tracks()->CreateTracks(audioTracks) != 0) return -1;
+    // The generator tracks follow the audio tracks: Hyper, Bass, Groove.
+    const std::pair<MatrixPattern*, std::int32_t*> generators[] = {
+        {HyperGenerator(), &b.hyperTrackIndex},
+        {BassGenerator(), &b.bassTrackIndex},
+        {GrooveGenerator(), &b.grooveTrackIndex},
+    };
+    for (const auto& [generator, index] : generators) {
+        if (generator == nullptr) continue;
+        if (generator->CreateInDocument() != 0) return -1;
+        *index = b.trackCount++;
+    }
+    if (GroovePattern* groove = GrooveGenerator())
+        if (groove->InitPads(false) != 0) return -1;
+    EditController::AttachModels();
+    return 0;
+}
+
+void LoadedMixLayout() {
+    BridgeState& b = Bridge();
+    ILoaderTarget& doc = CurrentDoc();
+    void* root = static_cast<void*>(&doc);
+    b.trackCount = doc.GetChildPosCnt(root);
+    b.audioTrackCount = 0;
+    b.hyperTrackIndex = b.bassTrackIndex = b.grooveTrackIndex = -1;
+    for (int i = 0; i < b.trackCount; ++i) {
+        void* position = doc.GetChildPos(root, i);
+        void* obj = doc.GetArrangeObjAt(position);
+        KVGUID type{};
+        doc.GetObjGUID(obj, type);
+        if (type == KvId::AudioTrack) {
+            if (Tracks()->LoadTrack(position) == 0) ++b.audioTrackCount;
+        } else if (type == KvId::HyperTrack) {
+            b.hyperTrackIndex = i;
+            if (HyperGenerator() != nullptr) HyperGenerator()->ReloadFromDocument(i);
+        } else if (type == KvId::BassTrack) {
+            b.bassTrackIndex = i;
+            if (BassGenerator() != nullptr) BassGenerator()->ReloadFromDocument(i);
+        } else if (type == KvId::DrumTrack) {
+            b.grooveTrackIndex = i;
+            if (GrooveGenerator() != nullptr) GrooveGenerator()->ReloadFromDocument(i);
+        }
+    }
+    if (GrooveGenerator() != nullptr && GrooveGenerator()->HasTrack()) GrooveGenerator()->InitPads(true);
+    EditController::AttachModels();
+}
