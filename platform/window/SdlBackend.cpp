@@ -245,6 +245,15 @@ void SdlBackend::MinimiseTopLevel(WindowId id) {
     SDL_MinimizeWindow(it->second.window);
 }
 
+void SdlBackend::RestoreTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window || !it->second.shown) return;
+    // SDL restores only a window it knows to be minimised; raising maps an
+    // iconified one again and asks the window manager for the focus.
+    SDL_RestoreWindow(it->second.window);
+    SDL_RaiseWindow(it->second.window);
+}
+
 void SdlBackend::SetTopLevelOwner(WindowId id, WindowId owner) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
@@ -433,6 +442,9 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
                         e.type = RawEvent::Type::CloseRequest;
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        e.type = RawEvent::Type::PointerLeave;
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                         e.type = RawEvent::Type::Expose;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 #include "common/KvIds.h"
 #include "modules/trackview/arrange/EdgeHandle.h"
@@ -184,7 +185,10 @@ bool CGeneratorClip::OnRightDown(float, float) {
 void CGeneratorClip::OnRightUp(float, float) { SendEvent("MouseUpRght", text_.c_str(), 0, 0, 0, 0, 0); }
 
 bool CGeneratorClip::GetToolTip(CToolTipInfo& info) {
-    info.text = "Clip";
+    // A loop of the sample archive is only as wide as its length, so its
+    // name is often cut short on the clip: its tip gives the whole name.
+    CTrackStack* stack = Stack();
+    info.text = stack && stack->ArchiveMode() && !text_.empty() ? text_ : "Clip";
     return true;
 }
 
@@ -261,14 +265,40 @@ void DrawQuad(const CQuadRect& q) { DrawLookQuad(q); }
 
 void Bind(const CLookTextureSet& set, int entry) { BindClamped(set.textures[entry]); }
 
-void DrawTitle(const CTextLine& line) {
-    if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
-    glBindTexture(GL_TEXTURE_2D, line.glyphs->texture);
-    glColor4fv(line.colour);
+// How far the dark copies under a clip's name lie, in line heights.
+constexpr float kTitleShadowShift = 0.06f;
+
+void DrawTitleGlyphs(const CTextLine& line) {
     glInterleavedArrays(GL_T2F_V3F, 0, line.quads);
     glDrawArrays(GL_QUADS, 0, line.vertexCount);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// The name is added in light over the body, with dark copies shifted a
+// little each way laid under it, so the letters keep a dark edge (also on
+// a selected clip). A lit (hovered) clip is as light as the name itself:
+// there the name is drawn dark instead.
+void DrawTitle(const CTextLine& line, bool lit) {
+    if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
+    glBindTexture(GL_TEXTURE_2D, line.glyphs->texture);
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, 1);
+    if (lit) {
+        DrawTitleGlyphs(line);
+    } else if (const float shift = line.lineHeight * kTitleShadowShift; shift > 0) {
+        for (const auto [dx, dy] : {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1}, std::pair{-1, -1}}) {
+            glPushMatrix();
+            glTranslatef(float(dx) * shift, float(dy) * shift, 0);
+            DrawTitleGlyphs(line);
+            glPopMatrix();
+        }
+    }
+    // The callers' blending: added.
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    if (lit) return;
+    glColor4fv(line.colour);
+    DrawTitleGlyphs(line);
 }
 
 }  // namespace
@@ -300,7 +330,7 @@ void DrawClipPasses(const ScreenList& clips, const CLookTextureSet& set, bool al
     each([allGlow](CGeneratorClip& c) {
         if (allGlow || c.glowing) DrawQuad(c.glow);
     });
-    each([](CGeneratorClip& c) { DrawTitle(c.title); });
+    each([](CGeneratorClip& c) { DrawTitle(c.title, c.glowing); });
 }
 
 void CGeneratorClip::DrawDropAllowed() {
@@ -320,7 +350,7 @@ void CGeneratorClip::DrawDropAllowed() {
     DrawQuad(markFrame);
     Bind(*set, CLookTextureSet::kGlow);
     DrawQuad(glow);
-    DrawTitle(title);
+    DrawTitle(title, true);
 }
 
 void CGeneratorClip::DrawDropRefused() {
@@ -361,7 +391,13 @@ void CGeneratorClip::SetColourIndex(int32_t index) {
     ApplyColours();
 }
 
-void CGeneratorClip::SetText(const std::string& text) { text_ = text; }
+void CGeneratorClip::SetText(const std::string& text) {
+    text_ = text;
+    // A clip gets its name after it is placed (the pool names each loop
+    // once it is in the view): the placeholder goes at once, not at the
+    // next resize.
+    LayOutTitle();
+}
 
 CArrangeObj* CGeneratorClip::CreateNew() {
     if (!InfoOf(type_).guid) return nullptr;
