@@ -42,6 +42,10 @@ void UniMatrix::PoolPass() {
         archivePreviewFlag = 0;
         pool.PreviewClicked();
     }
+    if (archiveLeftFlag != 0) {
+        archiveLeftFlag = 0;
+        if (scenes_.Organizer().poolInUse) pool.ShowClickedName();
+    }
     if (archiveRightFlag != 0) {
         archiveRightFlag = 0;
         if (scenes_.Organizer().poolInUse) pool.ArchiveRightClick();
