@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <utility>
 
 #include "common/KvIds.h"
 #include "modules/trackview/arrange/EdgeHandle.h"
@@ -265,9 +264,6 @@ void DrawQuad(const CQuadRect& q) { DrawLookQuad(q); }
 
 void Bind(const CLookTextureSet& set, int entry) { BindClamped(set.textures[entry]); }
 
-// How far the dark copies under a clip's name lie, in line heights.
-constexpr float kTitleShadowShift = 0.06f;
-
 void DrawTitleGlyphs(const CTextLine& line) {
     glInterleavedArrays(GL_T2F_V3F, 0, line.quads);
     glDrawArrays(GL_QUADS, 0, line.vertexCount);
@@ -275,30 +271,23 @@ void DrawTitleGlyphs(const CTextLine& line) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The name is added in light over the body, with dark copies shifted a
-// little each way laid under it, so the letters keep a dark edge (also on
-// a selected clip). A lit (hovered) clip is as light as the name itself:
-// there the name is drawn dark instead.
+// The name is added in light over the body. A lit (hovered) clip is as
+// light as the name itself: there the name is drawn dark instead.
 void DrawTitle(const CTextLine& line, bool lit) {
     if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
     glBindTexture(GL_TEXTURE_2D, line.glyphs->texture);
+    if (!lit) {
+        glColor4fv(line.colour);
+        DrawTitleGlyphs(line);
+        return;
+    }
     GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, 1);
-    if (lit) {
-        DrawTitleGlyphs(line);
-    } else if (const float shift = line.lineHeight * kTitleShadowShift; shift > 0) {
-        for (const auto [dx, dy] : {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1}, std::pair{-1, -1}}) {
-            glPushMatrix();
-            glTranslatef(float(dx) * shift, float(dy) * shift, 0);
-            DrawTitleGlyphs(line);
-            glPopMatrix();
-        }
-    }
+    // The glyphs' edges are soft and the font thin: laid on three times, the
+    // letters come out dark enough to read on white.
+    for (int pass = 0; pass < 3; ++pass) DrawTitleGlyphs(line);
     // The callers' blending: added.
     GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (lit) return;
-    glColor4fv(line.colour);
-    DrawTitleGlyphs(line);
 }
 
 }  // namespace

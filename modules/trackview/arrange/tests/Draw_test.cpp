@@ -142,7 +142,7 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
 
 // A name given to a clip already placed (as the pool names its loops) is
 // laid out at once, not left as "..." until the next resize; and over a lit
-// (hovered) clip as light as the name itself the letters keep a dark edge.
+// (hovered) clip as light as the name itself the name is drawn dark.
 TEST(ArrangeDraw, ANameGivenLaterIsLaidOutAtOnceAndStaysLegibleOnALitClip) {
     constexpr float kViewBeats = 8, kViewRows = 2;
     kv::window::OffscreenGlContext gl(kW, kH);
@@ -186,7 +186,7 @@ TEST(ArrangeDraw, ANameGivenLaterIsLaidOutAtOnceAndStaysLegibleOnALitClip) {
     area.UpdateVisible(area.viewRect);
     area.Draw();
     const auto px = gl.ReadRgba();
-    // Dark pixels inside the lit body: the edges of the letters.
+    // Dark pixels inside the lit body: the letters.
     const auto toPixelX = [&](float x) { return int(x / kViewBeats * float(kW)); };
     const auto toRow = [&](float y) { return kH - 1 - int(y / kViewRows * float(kH)); };
     int dark = 0;
