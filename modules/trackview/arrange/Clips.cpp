@@ -184,10 +184,7 @@ bool CGeneratorClip::OnRightDown(float, float) {
 void CGeneratorClip::OnRightUp(float, float) { SendEvent("MouseUpRght", text_.c_str(), 0, 0, 0, 0, 0); }
 
 bool CGeneratorClip::GetToolTip(CToolTipInfo& info) {
-    // A loop of the sample archive is only as wide as its length, so its
-    // name is often cut short on the clip: its tip gives the whole name.
-    CTrackStack* stack = Stack();
-    info.text = stack && stack->ArchiveMode() && !text_.empty() ? text_ : "Clip";
+    info.text = "Clip";
     return true;
 }
 
