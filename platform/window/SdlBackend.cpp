@@ -446,6 +446,19 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                     case SDL_WINDOWEVENT_LEAVE:
                         e.type = RawEvent::Type::PointerLeave;
                         break;
+                    case SDL_WINDOWEVENT_ENTER: {
+                        // The pointer is back (a menu over the window closed,
+                        // say) without having moved: a move where it stands
+                        // lights again what lies under it.
+                        int gx = 0, gy = 0, wx = 0, wy = 0;
+                        SDL_GetGlobalMouseState(&gx, &gy);
+                        if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID)) SDL_GetWindowPosition(w, &wx, &wy);
+                        e.type = RawEvent::Type::MouseMove;
+                        e.x = float(gx - wx);
+                        e.y = float(gy - wy);
+                        e.shift = ModsFromSdl(SDL_GetModState());
+                        break;
+                    }
                     case SDL_WINDOWEVENT_EXPOSED:
                         e.type = RawEvent::Type::Expose;
                         break;
