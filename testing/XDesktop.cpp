@@ -320,6 +320,13 @@ std::vector<unsigned long> XDesktop::Stacking() {
     return Cardinals(d, DefaultRootWindow(d), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
 
+long XDesktop::WmState(unsigned long window) {
+    if (!display_) return 0;
+    Display* d = Dpy(display_);
+    const std::vector<unsigned long> state = Cardinals(d, window, "WM_STATE", XInternAtom(d, "WM_STATE", False));
+    return state.empty() ? 0 : long(state[0]);
+}
+
 bool XDesktop::Geometry(unsigned long window, int& x, int& y, int& width, int& height) {
     if (!display_) return false;
     Display* d = Dpy(display_);

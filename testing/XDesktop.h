@@ -67,6 +67,9 @@ public:
     std::string PlainTitle(unsigned long window);
     // The top-level windows the window manager manages, bottom to top.
     std::vector<unsigned long> Stacking();
+    // The state the window manager keeps in the window's WM_STATE: 1 normal,
+    // 3 iconic (minimised), 0 withdrawn or none.
+    long WmState(unsigned long window);
     // Where a window is on the screen, and whether it is mapped.
     bool Geometry(unsigned long window, int& x, int& y, int& width, int& height);
 

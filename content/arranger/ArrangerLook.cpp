@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -416,6 +417,30 @@ std::string WidenEmptyGlyphs(const std::string& file) {
     return out;
 }
 
+// The view maps a glyph's texture one pixel short of its cell (Part of the
+// reader's contract): ink in a glyph's last row is barely drawn, and an
+// underscore, which lies there, would not show. Such a glyph moves up a row
+// when its first row is free (only '_' and '|' reach the last row).
+std::string LiftLastRows(std::string file) {
+    if (file.size() < 2) return {};
+    const size_t height = kv::LeU16(BytesOf(file));
+    for (size_t at = 2; at + 2 <= file.size();) {
+        const size_t width = kv::LeU16(BytesOf(file) + at);
+        const size_t cells = at + 2, size = width * height;
+        if (cells + size > file.size()) return {};
+        auto row = [&](size_t r) { return file.begin() + std::ptrdiff_t(cells + r * width); };
+        auto inked = [&](size_t r) {
+            return std::any_of(row(r), row(r) + std::ptrdiff_t(width), [](char c) { return c != 0; });
+        };
+        if (height > 1 && width > 0 && inked(height - 1) && !inked(0)) {
+            std::copy(row(1), row(height), row(0));
+            std::fill(row(height - 1), row(height), '\0');
+        }
+        at = cells + size;
+    }
+    return file;
+}
+
 }  // namespace
 
 std::string ArrangerFontFile() {
@@ -426,7 +451,7 @@ std::string ArrangerFontFile() {
         std::string file = BitmapFontFile(face, size);
         if (file.size() < 2) return {};
         const int height = kv::LeU16(BytesOf(file));
-        if (height == kArrangerFontHeight) return WidenEmptyGlyphs(file);
+        if (height == kArrangerFontHeight) return LiftLastRows(WidenEmptyGlyphs(file));
         if (height > kArrangerFontHeight) break;
     }
     return {};

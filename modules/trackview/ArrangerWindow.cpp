@@ -284,8 +284,9 @@ void CArrangerWindow::Update() {
     target_.End();
     ++frames_;
     // A host that draws only while something moves goes on drawing until the
-    // fly-in has ended, instead of leaving the tracks frozen in flight.
-    window_->layer->SetAnimating(window_->id, FlyInRunning());
+    // fly-in has ended and every glow has gone out, instead of leaving the
+    // tracks frozen in flight or a clip the pointer has left lit.
+    window_->layer->SetAnimating(window_->id, FlyInRunning() || area_.TimersRunning());
 }
 
 void CArrangerWindow::EnsureTextures() {
@@ -418,6 +419,15 @@ void CArrangerWindow::OnMouseMove(const window::MouseEvent& e) {
     if (FlyInRunning()) return;
     const CPointF p = ToWorld(e.x, e.y);
     area_.OnMouseMoveAt(p.x, p.y, ViewModifiers(e.shift));
+}
+
+void CArrangerWindow::OnPointerLeave() {
+    // A pointer at no place hovers nothing: the lit clip fades out. A drag
+    // or a rubber band keeps its objects.
+    if (area_.OnPointerLeft(true)) return;
+    // The fade is drawn frame by frame, also while no input comes.
+    if (window_ != nullptr && window_->Valid())
+        window_->layer->SetAnimating(window_->id, FlyInRunning() || area_.TimersRunning());
 }
 
 void CArrangerWindow::OnWheel(const window::WheelEvent& e) {

@@ -69,6 +69,8 @@ public:
     void OnMouseDown(const window::MouseEvent& e) override;
     void OnMouseUp(const window::MouseEvent& e) override;
     void OnMouseMove(const window::MouseEvent& e) override;
+    // The pointer went elsewhere: no clip stays lit and no tip stays shown.
+    void OnPointerLeave() override;
     void OnWheel(const window::WheelEvent& e) override;
     void OnKeyDown(const window::KeyEvent& e) override;
     void OnDrop(const window::DropEvent& e) override;

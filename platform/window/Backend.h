@@ -38,8 +38,9 @@ struct RawEvent {
         Expose,
         Moved,  // the window system moved the window: x, y are its new screen place
         Quit,
-        TextInput,    // text: committed UTF-8 text
-        Composition,  // text: the pre-edit text, delta: the cursor in characters
+        TextInput,     // text: committed UTF-8 text
+        Composition,   // text: the pre-edit text, delta: the cursor in characters
+        PointerLeave,  // the pointer left the top-level window
     };
     Type type = Type::MouseMove;
     WindowId topLevel = kNoWindow;
@@ -71,6 +72,9 @@ public:
     virtual void LowerTopLevel(WindowId id) = 0;
     // Iconified by the window system; showing or raising it again restores it.
     virtual void MinimiseTopLevel(WindowId id) = 0;
+    // Out of the task bar (when minimised), on top of the other windows and
+    // active.
+    virtual void RestoreTopLevel(WindowId id) = 0;
     // The window system keeps the window above its owner (kNoWindow: none)
     // and may treat it as the owner's dialog.
     virtual void SetTopLevelOwner(WindowId id, WindowId owner) = 0;

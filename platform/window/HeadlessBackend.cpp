@@ -64,6 +64,13 @@ void HeadlessBackend::LowerTopLevel(WindowId id) {
     log_.push_back("lower " + std::to_string(id));
 }
 
+void HeadlessBackend::RestoreTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end()) return;
+    it->second.minimised = false;
+    log_.push_back("restore " + std::to_string(id));
+}
+
 void HeadlessBackend::MinimiseTopLevel(WindowId id) {
     auto it = natives_.find(id);
     if (it == natives_.end()) return;

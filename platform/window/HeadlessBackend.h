@@ -32,6 +32,7 @@ public:
     void RaiseTopLevel(WindowId id, bool activate) override;
     void LowerTopLevel(WindowId id) override;
     void MinimiseTopLevel(WindowId id) override;
+    void RestoreTopLevel(WindowId id) override;
     void SetTopLevelOwner(WindowId id, WindowId owner) override;
     void SetAlwaysOnTop(WindowId id, bool onTop) override;
     void SetTopLevelShape(WindowId id, const gfx2d::Mask1* shape) override;

@@ -245,6 +245,15 @@ void SdlBackend::MinimiseTopLevel(WindowId id) {
     SDL_MinimizeWindow(it->second.window);
 }
 
+void SdlBackend::RestoreTopLevel(WindowId id) {
+    auto it = natives_.find(id);
+    if (it == natives_.end() || !it->second.window || !it->second.shown) return;
+    // SDL restores only a window it knows to be minimised; raising maps an
+    // iconified one again and asks the window manager for the focus.
+    SDL_RestoreWindow(it->second.window);
+    SDL_RaiseWindow(it->second.window);
+}
+
 void SdlBackend::SetTopLevelOwner(WindowId id, WindowId owner) {
     auto it = natives_.find(id);
     if (it == natives_.end() || !it->second.window) return;
@@ -434,6 +443,22 @@ void SdlBackend::Poll(std::vector<RawEvent>& out) {
                     case SDL_WINDOWEVENT_CLOSE:
                         e.type = RawEvent::Type::CloseRequest;
                         break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        e.type = RawEvent::Type::PointerLeave;
+                        break;
+                    case SDL_WINDOWEVENT_ENTER: {
+                        // The pointer is back (a menu over the window closed,
+                        // say) without having moved: a move where it stands
+                        // lights again what lies under it.
+                        int gx = 0, gy = 0, wx = 0, wy = 0;
+                        SDL_GetGlobalMouseState(&gx, &gy);
+                        if (SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID)) SDL_GetWindowPosition(w, &wx, &wy);
+                        e.type = RawEvent::Type::MouseMove;
+                        e.x = float(gx - wx);
+                        e.y = float(gy - wy);
+                        e.shift = ModsFromSdl(SDL_GetModState());
+                        break;
+                    }
                     case SDL_WINDOWEVENT_EXPOSED:
                         e.type = RawEvent::Type::Expose;
                         break;

@@ -84,6 +84,9 @@ public:
     virtual void OnMouseDown(const MouseEvent&) {}
     virtual void OnMouseUp(const MouseEvent&) {}
     virtual void OnMouseMove(const MouseEvent&) {}
+    // The pointer went on to another window, or off the program's windows:
+    // what it lit (a hover, a tip) goes out.
+    virtual void OnPointerLeave() {}
     virtual void OnWheel(const WheelEvent&) {}
     virtual void OnKeyDown(const KeyEvent&) {}
     virtual void OnKeyUp(const KeyEvent&) {}

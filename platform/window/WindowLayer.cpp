@@ -114,6 +114,7 @@ void WindowLayer::DestroyRec(WindowId id) {
     if (focus_ == id) focus_ = kNoWindow;
     if (capture_ == id) capture_ = kNoWindow;
     if (pressCapture_ == id) pressCapture_ = kNoWindow;
+    if (pointerOver_ == id) pointerOver_ = kNoWindow;
     if (lastPressTarget_ == id) lastPressTarget_ = kNoWindow;
     for (auto& [oid, o] : nodes_)
         if (o.owner == id) o.owner = kNoWindow;
@@ -306,6 +307,12 @@ void WindowLayer::Minimise(WindowId id) {
     Node* n = Find(id);
     if (n == nullptr || n->parent != kNoWindow || !n->native || !IsVisible(id)) return;
     backend_->MinimiseTopLevel(id);
+}
+
+void WindowLayer::Restore(WindowId id) {
+    Node* n = Find(id);
+    if (n == nullptr || n->parent != kNoWindow || !n->native || !IsVisible(id)) return;
+    backend_->RestoreTopLevel(id);
 }
 
 void WindowLayer::Lower(WindowId id) {
@@ -618,6 +625,14 @@ void WindowLayer::ClosePopupsIfInactive() {
     }
 }
 
+void WindowLayer::PointerOver(WindowId id) {
+    if (id == pointerOver_) return;
+    const WindowId left = pointerOver_;
+    pointerOver_ = id;
+    // The handler may destroy windows; the one left is looked up afresh.
+    if (Node* n = Find(left); n != nullptr && n->handler != nullptr) n->handler->OnPointerLeave();
+}
+
 void WindowLayer::Dispatch(const RawEvent& e) {
     Node* top = Find(e.topLevel);
     if (top == nullptr) return;
@@ -666,6 +681,7 @@ void WindowLayer::Dispatch(const RawEvent& e) {
                 buttonsHeld_ &= ~e.button;
                 if (buttonsHeld_ == 0) pressCapture_ = kNoWindow;
             }
+            PointerOver(target);
             Node* n = Find(target);
             if (n == nullptr || n->handler == nullptr) return;
             MouseEvent m{e.button, e.shift, 0, 0, clicks};
@@ -743,6 +759,10 @@ void WindowLayer::Dispatch(const RawEvent& e) {
         case T::Moved:
             top->rect = Rect::FromSize(static_cast<int32_t>(e.x), static_cast<int32_t>(e.y), top->rect.Width(),
                                        top->rect.Height());
+            return;
+        case T::PointerLeave:
+            // A held button keeps the pointer with its window until it is let go.
+            if (buttonsHeld_ == 0 && capture_ == kNoWindow) PointerOver(kNoWindow);
             return;
         case T::Quit:
             return;

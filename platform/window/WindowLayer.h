@@ -77,6 +77,9 @@ public:
     // A shown top-level window goes to the window system's task bar (child
     // windows are not minimised on their own).
     void Minimise(WindowId id);
+    // A shown top-level window comes out of the task bar to the front, with
+    // the focus (another start of the program asked for it).
+    void Restore(WindowId id);
     void SetAlwaysOnTop(WindowId id, bool onTop);
     bool AlwaysOnTop(WindowId id) const;
     // A window that lets input through to what lies below it (tips, bars).
@@ -197,6 +200,8 @@ private:
     void ClosePopupsIfInactive();
     WindowId HitTest(WindowId id, Point local) const;
     void Dispatch(const RawEvent& e);
+    // Notes the window the pointer is over now; the one it left hears so.
+    void PointerOver(WindowId id);
     void DestroyRec(WindowId id);
     void DumpRec(const Node& n, int depth, std::string& out) const;
 
@@ -211,6 +216,7 @@ private:
     WindowId focus_ = kNoWindow;
     WindowId capture_ = kNoWindow;
     WindowId pressCapture_ = kNoWindow;  // implicit capture while a button is held
+    WindowId pointerOver_ = kNoWindow;   // the window the last pointer event went to
     int32_t buttonsHeld_ = 0;
     // The last press, for multiple clicks.
     WindowId lastPressTarget_ = kNoWindow;

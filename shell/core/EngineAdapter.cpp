@@ -92,8 +92,10 @@ void EngineAdapter::CursorPos(int32_t& x, int32_t& y) {
 }
 
 void EngineAdapter::Minimize() {
-    std::vector<skin::ZkValue> none;
-    e_.UniversalBefehl("UB_Minimize", none);
+    // The command takes the main scene's index as text: without a value it
+    // does nothing.
+    std::vector<skin::ZkValue> main{std::to_string(e_.GetSceneIndex("MAIN"))};
+    e_.UniversalBefehl("UB_Minimize", main);
 }
 
 }  // namespace kv::shell

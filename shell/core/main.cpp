@@ -23,12 +23,14 @@
 #include "shell/core/EngineAdapter.h"
 #include "shell/core/Host.h"
 #include "shell/core/MixServices.h"
+#include "shell/core/RaiseDoor.h"
 #include "shell/core/SceneStubs.h"
 #include "shell/core/Startup.h"
 #include "shell/core/UniMatrix.h"
 #include "shell/scenes/pool/MP3Decode.h"
 #include "shell/scenes/pool/zrkPreview.h"
 #include "shell/state/kv_Soundgate.h"
+#include "skin/engine/Hintergrund.h"
 #include "skin/engine/ZkAppMaster2.h"
 
 extern char** environ;
@@ -89,14 +91,22 @@ int Run() {
     const fs::path cache = settings::UserCacheFolder();
 
     shell::InstanceLock lock;
+    const fs::path door = settings::UserRuntimeFolder() / "Vimba50.door";
     if (!lock.Acquire(settings::UserRuntimeFolder() / "Vimba50.lock")) {
         if (!lock.Failure().empty()) {
             std::fprintf(stderr, "Vimba50: %s\n", lock.Failure().c_str());
             return shell::UniMatrix::kStatusInstallationError;
         }
-        std::fprintf(stderr, "Vimba50: already running\n");
+        // The running program comes to the front, as a second start of a
+        // desktop program does.
+        if (shell::RaiseDoor::Knock(door))
+            std::fprintf(stderr, "Vimba50: already running, brought to the front\n");
+        else
+            std::fprintf(stderr, "Vimba50: already running\n");
         return shell::UniMatrix::kStatusOk;
     }
+    shell::RaiseDoor raiseDoor;
+    if (!raiseDoor.Open(door)) std::fprintf(stderr, "Vimba50: a second start cannot bring this one to the front\n");
     std::string error;
     if (!shell::PrepareUserFolders(program, settings::UserDataFolder(), error)) {
         PlainMessage("Fatal Error", error);
@@ -215,9 +225,11 @@ int Run() {
     shell::Host host(uni);
     engine.SetComObject(&host);
     uni.fatalMessage = PlainMessage;
-    uni.pump = [&layer, &state] {
+    uni.pump = [&layer, &state, &raiseDoor, &engine] {
         const bool open = layer->Pump();
         if (terminateRequested) state.quit = true;
+        if (raiseDoor.Asked())
+            if (skin::Hintergrund* background = engine.GetBGWindow()) layer->Restore(background->hWnd());
         return open;
     };
     uni.sleep = [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };

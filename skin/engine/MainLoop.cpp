@@ -120,17 +120,7 @@ void ZkAppMaster2::FollowCursor() {
     if (cursorX == prevCursorX && cursorY == prevCursorY) return;
     ++cursorPasses;
 
-    // The first shown scene whose rectangle holds the cursor and whose window
-    // is the one under it; else the last shown one whose rectangle holds it.
-    int32_t found = 0;
-    const WindowId under = layer.WindowAt(p);
-    const WindowId underParent = under == kNoWindow ? kNoWindow : layer.Parent(under);
-    for (int32_t s : VisibleScenes) {
-        ZkSceneWindow* w = Window(s);
-        if (w == nullptr || !w->CheckRect(cursorX, cursorY)) continue;
-        found = s;
-        if (under == w->hwnd() || underParent == w->hwnd()) break;
-    }
+    const int32_t found = SceneAtCursor();
     if (found != sceneUnderCursor) rolloverElement = 0;
     if (ZkSceneWindow* w = Window(found)) {
         const std::string name = w->mvarSceneName;
@@ -143,6 +133,23 @@ void ZkAppMaster2::FollowCursor() {
 
     if (!dragSceneColl.Empty() && (layer.ButtonState() & window::kButtonLeft) == 0) EndWindowDrags();
     if (!dragSceneColl.Empty()) MoveDraggedWindows();
+}
+
+// The scene the pointer sees: of the shown scenes whose rectangle holds the
+// cursor, the one whose window is nearest above the window under it (a
+// scene laid into another is on top of it, and an element's own window or
+// a view inside a scene belongs to that scene); else the last shown one
+// whose rectangle holds it.
+int32_t ZkAppMaster2::SceneAtCursor() const {
+    const window::WindowLayer& layer = *platform_.layer;
+    int32_t last = 0;
+    for (int32_t s : VisibleScenes)
+        if (ZkSceneWindow* w = Window(s); w != nullptr && w->CheckRect(cursorX, cursorY)) last = s;
+    for (WindowId at = layer.WindowAt(window::Point{cursorX, cursorY}); at != kNoWindow; at = layer.Parent(at))
+        for (int32_t s : VisibleScenes)
+            if (ZkSceneWindow* w = Window(s); w != nullptr && w->hwnd() == at && w->CheckRect(cursorX, cursorY))
+                return s;
+    return last;
 }
 
 // The box is inclusive: a cursor on its border is still inside.
@@ -378,6 +385,9 @@ void ZkAppMaster2::Quicktip_Control() {
     }
     if (quicktipText.empty() || scene == nullptr) return;
     if (free ? scene->QuicktipVisible() : (!background_ || background_->QuicktipVisible())) return;
+    // The tip of an element of a scene that another scene covers at the
+    // pointer is not this place's tip.
+    if (quicktipScene != sceneUnderCursor) return;
     // Only where the scene is what the pointer sees: a covered scene shows none.
     window::WindowLayer& layer = *platform_.layer;
     bool onScene = false;
@@ -407,7 +417,13 @@ void ZkAppMaster2::Quicktip_Hide(int32_t sceneIndex) {
 }
 
 void ZkAppMaster2::Quicktip_Reset() {
-    if (Now() - lastInputTime > kQuicktipDelayMs && !quicktipShown) return;
+    // The pointer moved: a tip waiting for it belonged to where it was, and
+    // the element it is over now (if any) starts a wait of its own. A text
+    // kept here would be shown later wherever the pointer comes to rest.
+    const bool nothingShown = Now() - lastInputTime > kQuicktipDelayMs && !quicktipShown;
+    quicktipText.clear();
+    quicktipScene = -1;
+    if (nothingShown) return;
     HideVisibleQuicktips(true);
     quicktipShown = false;
     quicktipText.clear();

@@ -459,6 +459,7 @@ private:
 
     // ---- run time (MainLoop.cpp, MouseRouting.cpp)
     void FollowCursor();
+    int32_t SceneAtCursor() const;
     void RunWorkSteps();
     void CheckMousePosLock();
     void TakePendingDialog();

@@ -144,6 +144,26 @@ TEST(ArrangerLook, EveryKeyIsGivenAndTheSettingsMatchTheGolden) {
     EXPECT_TRUE(kv::test::MatchesGoldenFile(std::string(KV_TEST_DATA) + "/ArrangerConstants.dump", look.Dump()));
 }
 
+// The view draws a glyph one pixel short of its cell: the font keeps every
+// glyph's last row clear, and the underscore shows (a row higher).
+TEST(ArrangerLook, NoGlyphInksItsLastRowAndTheUnderscoreShows) {
+    const std::string font = ArrangerFontFile();
+    ASSERT_GE(font.size(), 2u);
+    const auto byte = [&](size_t i) { return uint8_t(font[i]); };
+    const size_t height = byte(0) | size_t(byte(1)) << 8;
+    int code = 33;
+    bool underscoreInked = false;
+    for (size_t at = 2; at + 2 <= font.size(); ++code) {
+        const size_t width = byte(at) | size_t(byte(at + 1)) << 8, cells = at + 2;
+        ASSERT_LE(cells + width * height, font.size());
+        for (size_t x = 0; x < width; ++x) EXPECT_EQ(byte(cells + (height - 1) * width + x), 0) << "code " << code;
+        if (code == '_')
+            for (size_t i = 0; i < width * height; ++i) underscoreInked = underscoreInked || byte(cells + i) != 0;
+        at = cells + width * height;
+    }
+    EXPECT_TRUE(underscoreInked);
+}
+
 TEST(ArrangerLook, EveryPictureAndFontLoads) {
     CSkinSettings look;
     ASSERT_TRUE(look.Load((kProgram / kArrangerConstantsNames[0]).string(), true));

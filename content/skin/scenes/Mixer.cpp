@@ -55,7 +55,22 @@ Scene MixerScene() {
     s.windowName = "Mixer";
 
     auto& el = s.elements;
-    el.push_back(Surface("MX_BACKGROUND", {0, 0, 472, 646}, Look::Panel));
+    const int32_t top = mixer::kHeadingsHeight;  // the first strip row
+    el.push_back(
+        Surface("MX_BACKGROUND", {0, 0, mixer::kStripsWindow.width, mixer::kStripsWindow.height}, Look::Panel));
+    // What each column of the strips does, above the first row.
+    const std::tuple<const char*, int32_t, int32_t, const char*> headings[] = {
+        {"MX_HEAD_SOLO", 0, 35, "T_MX_HEAD_SOLO"}, {"MX_HEAD_MUTE", 35, 35, "T_MX_HEAD_MUTE"},
+        {"MX_HEAD_VOL", 70, 140, "T_MX_VOLUME"},   {"MX_HEAD_PAN", 214, 70, "T_MX_PAN"},
+        {"MX_HEAD_ECHO", 288, 58, "T_MX_ECHO"},    {"MX_HEAD_CHOR", 350, 58, "T_MX_CHORUS"},
+        {"MX_HEAD_REV", 412, 56, "T_MX_REVERB"},
+    };
+    for (const auto& [name, left, width, caption] : headings) {
+        Element e = mixer::Label(name, {left, 4, width, top - 6}, caption, "center");
+        // Sized to the narrowest columns' words.
+        e.captionSize = width < 40 ? mixer::kLabelSize - 3 : mixer::kLabelSize - 2;
+        el.push_back(std::move(e));
+    }
     // Every strip's controls are listed one kind after the other, so the
     // element numbers of a kind run with the strips.
     struct Control {
@@ -71,12 +86,12 @@ Scene MixerScene() {
     for (const auto& [prefix, caption, left, quicktip] : {std::tuple{"MX_SOLO", "T_MX_SOLO", 4, "T_QT_MX_SOLO"},
                                                           std::tuple{"MX_MUTE", "T_MX_MUTE", 36, "T_QT_MX_MUTE"}})
         for (int k = 1; k <= 17; ++k)
-            el.push_back(Button(mixer::Numbered(prefix, k), {left, (k - 1) * 38 + 3, 30, 30}, "BUTTON onoff", caption,
-                                quicktip));
+            el.push_back(Button(mixer::Numbered(prefix, k), {left, top + (k - 1) * 38 + 3, 30, 30}, "BUTTON onoff",
+                                caption, quicktip));
     for (const Control& c : scrollers)
         for (int k = 1; k <= 17; ++k)
-            el.push_back(Scroller(mixer::Numbered(c.prefix, k), {c.left, (k - 1) * 38 + 8, c.width, 20}, "SCROLLER", 0,
-                                  1000, c.quicktip));
+            el.push_back(Scroller(mixer::Numbered(c.prefix, k), {c.left, top + (k - 1) * 38 + 8, c.width, 20},
+                                  "SCROLLER", 0, 1000, c.quicktip));
 
     // The mixer's menu lies in MAIN with the other scene menus.
     for (const auto& e : el)

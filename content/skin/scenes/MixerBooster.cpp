@@ -28,8 +28,10 @@ Scene MixerBoosterScene() {
     for (int f = 1; f <= 10; ++f) {
         const std::string name = Numbered("MX_EQ_", f);
         el.push_back(Scroller(name, {8 + (f - 1) * 27, 132, 24, 200}, "SCROLLER", 0, 1000, "T_QT_MX_EQ"));
-        Element l = Label(name + "_LABEL", {6 + (f - 1) * 27, 334, 28, 16}, Numbered("T_MX_BAND", f), "center");
-        l.captionSize = 7;
+        // Narrow columns: a size smaller than the other labels, still with
+        // capitals and digits 10 pixels high.
+        Element l = Label(name + "_LABEL", {4 + (f - 1) * 27, 334, 30, 20}, Numbered("T_MX_BAND", f), "center");
+        l.captionSize = kLabelSize - 1;
         el.push_back(std::move(l));
     }
 

@@ -22,18 +22,27 @@ std::vector<Pair> MixerTexts();
 namespace mixer {
 // Where the strips lie in MAIN (the song view's left part), where the master
 // sub-scenes lie beside them, and what is left of the song view.
-inline constexpr Rect kStripsWindow{168, 116, 472, 646};
+// The strips' window begins a row of headings above the first track row,
+// over the bar ruler's left part (the song view beside it shows none of
+// those bars while the mixer is open).
+inline constexpr int32_t kHeadingsHeight = 28;
+inline constexpr Rect kStripsWindow{168, 116 - kHeadingsHeight, 472, 646 + kHeadingsHeight};
 inline constexpr Rect kMasterWindow{644, 116, 284, 646};
 inline constexpr int32_t kSongViewLeft = 963, kSongViewWidth = 265;
 
 // prefix followed by n as two digits.
 std::string Numbered(const std::string& prefix, int n);
 
-// A small label on the plain background.
+// Label text size: the height of its capitals is at least 10 pixels at the
+// 1280 level, readable beside the controls it names.
+inline constexpr int32_t kLabelSize = 12;
+
+// A label on the plain background.
 inline Element Label(std::string name, Rect r, std::string caption, std::string alignment = "left") {
     Element e = TextField(std::move(name), r, std::move(caption), std::move(alignment));
     e.look = Look::Plain;
     e.captionColour = colours::kTextDim;
+    e.captionSize = kLabelSize;
     return e;
 }
 

@@ -261,14 +261,30 @@ void DrawQuad(const CQuadRect& q) { DrawLookQuad(q); }
 
 void Bind(const CLookTextureSet& set, int entry) { BindClamped(set.textures[entry]); }
 
-void DrawTitle(const CTextLine& line) {
-    if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
-    glBindTexture(GL_TEXTURE_2D, line.glyphs->texture);
-    glColor4fv(line.colour);
+void DrawTitleGlyphs(const CTextLine& line) {
     glInterleavedArrays(GL_T2F_V3F, 0, line.quads);
     glDrawArrays(GL_QUADS, 0, line.vertexCount);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// The name is added in light over the body. A lit (hovered) clip is as
+// light as the name itself: there the name is drawn dark instead.
+void DrawTitle(const CTextLine& line, bool lit) {
+    if (line.vertexCount <= 0 || !line.quads || !line.glyphs) return;
+    glBindTexture(GL_TEXTURE_2D, line.glyphs->texture);
+    if (!lit) {
+        glColor4fv(line.colour);
+        DrawTitleGlyphs(line);
+        return;
+    }
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, 1);
+    // The glyphs' edges are soft and the font thin: laid on three times, the
+    // letters come out dark enough to read on white.
+    for (int pass = 0; pass < 3; ++pass) DrawTitleGlyphs(line);
+    // The callers' blending: added.
+    GLSetBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 }  // namespace
@@ -300,7 +316,7 @@ void DrawClipPasses(const ScreenList& clips, const CLookTextureSet& set, bool al
     each([allGlow](CGeneratorClip& c) {
         if (allGlow || c.glowing) DrawQuad(c.glow);
     });
-    each([](CGeneratorClip& c) { DrawTitle(c.title); });
+    each([](CGeneratorClip& c) { DrawTitle(c.title, c.glowing); });
 }
 
 void CGeneratorClip::DrawDropAllowed() {
@@ -320,7 +336,7 @@ void CGeneratorClip::DrawDropAllowed() {
     DrawQuad(markFrame);
     Bind(*set, CLookTextureSet::kGlow);
     DrawQuad(glow);
-    DrawTitle(title);
+    DrawTitle(title, true);
 }
 
 void CGeneratorClip::DrawDropRefused() {
@@ -361,7 +377,13 @@ void CGeneratorClip::SetColourIndex(int32_t index) {
     ApplyColours();
 }
 
-void CGeneratorClip::SetText(const std::string& text) { text_ = text; }
+void CGeneratorClip::SetText(const std::string& text) {
+    text_ = text;
+    // A clip gets its name after it is placed (the pool names each loop
+    // once it is in the view): the placeholder goes at once, not at the
+    // next resize.
+    LayOutTitle();
+}
 
 CArrangeObj* CGeneratorClip::CreateNew() {
     if (!InfoOf(type_).guid) return nullptr;

@@ -134,6 +134,8 @@ public:
     void TimerAdd(CScreenObj* object, int32_t period, int32_t argument) override;
     void TimerRemove(CScreenObj* object) override { timers_.erase(object); }
     bool TimerHas(CScreenObj* object) override { return timers_.count(object) != 0; }
+    // Something steps by the frame (a glow going out): frames must go on.
+    bool TimersRunning() const { return !timers_.empty(); }
     void ObjectDestroyed(CScreenObj* object) override;
     void OnLeftDownAt(float x, float y, int32_t modifiers) override;
     void OnLeftUpAt(float x, float y, int32_t modifiers) override;

@@ -133,6 +133,53 @@ TEST_F(Fixture, InputGoesToTheWindowUnderThePointerInItsOwnPixels) {
     EXPECT_EQ(layer->CursorPos(), (Point{5, 5}));
 }
 
+// A window hears that the pointer left it when the pointer goes on to
+// another window or off the program's windows, but not while a button held
+// in it keeps the pointer.
+TEST_F(Fixture, TheWindowThePointerLeftHearsSo) {
+    struct Leaves : Recorder {
+        using Recorder::Recorder;
+        void OnPointerLeave() override { log->push_back(name + " leave"); }
+    };
+    std::vector<std::string> log;
+    const WindowId bg = layer->Create(kNoWindow, Rect::FromSize(0, 0, 800, 600), "bg");
+    const WindowId box = layer->Create(bg, Rect::FromSize(100, 100, 50, 50), "box");
+    for (WindowId w : {bg, box}) layer->Show(w, true);
+    Leaves rb("bg", &log), rx("box", &log);
+    layer->SetHandler(bg, &rb);
+    layer->SetHandler(box, &rx);
+    auto leaves = [&] {
+        layer->Pump();
+        std::vector<std::string> out;
+        for (const std::string& line : log)
+            if (line.find("leave") != std::string::npos) out.push_back(line);
+        log.clear();
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    backend->MouseMove({10, 10});
+    backend->MouseMove({120, 120});
+    EXPECT_EQ(leaves(), Lines{"bg leave"});
+    backend->MouseMove({125, 125});
+    EXPECT_EQ(leaves(), Lines{});
+    backend->MouseDown({125, 125}, kButtonLeft);
+    backend->MouseMove({10, 10});
+    EXPECT_EQ(leaves(), Lines{});  // held: the box keeps the pointer
+    backend->MouseUp({10, 10}, kButtonLeft);
+    backend->MouseMove({12, 12});
+    EXPECT_EQ(leaves(), Lines{"box leave"});
+    RawEvent out;
+    out.type = RawEvent::Type::PointerLeave;
+    out.topLevel = bg;
+    backend->Queue(out);
+    EXPECT_EQ(leaves(), Lines{"bg leave"});
+    // A window destroyed under the pointer is not told afterwards.
+    backend->MouseMove({120, 120});
+    layer->Destroy(box);
+    backend->MouseMove({10, 10});
+    EXPECT_EQ(leaves(), Lines{});
+}
+
 TEST_F(Fixture, OnlyChangedTopLevelWindowsArePresentedAgain) {
     const WindowId a = layer->Create(kNoWindow, Rect::FromSize(0, 0, 100, 100), "a", 0xFF0000FF);
     const WindowId b = layer->Create(kNoWindow, Rect::FromSize(200, 0, 100, 100), "b");

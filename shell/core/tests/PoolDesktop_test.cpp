@@ -50,6 +50,34 @@ std::optional<std::pair<int32_t, int32_t>> FirstClip(const Picture& s, const Pla
     return std::nullopt;
 }
 
+// A clip's name in a band of rows: its letters are white on a plain or
+// selected clip and darker than the white of a lit one, with the clip's light body within a
+// few pixels left and right on their row (the view's dark background around
+// the clips does not count); how many pixels and rows they cover.
+struct NameInk {
+    int pixels = 0, rows = 0;
+};
+NameInk NameInkIn(const Picture& s, int32_t left, int32_t top, int32_t width, int32_t height, bool darkLetters) {
+    auto letter = [darkLetters](uint32_t c) {
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return darkLetters ? r < 230 && g < 230 && b < 230 : r > 245 && g > 245 && b > 245;
+    };
+    auto lightNear = [&](int32_t x, int32_t y, int32_t step) {
+        for (int32_t k = 1; k <= 6; ++k)
+            if (x + k * step >= 0 && x + k * step < s.width && Light(s.At(x + k * step, y))) return true;
+        return false;
+    };
+    NameInk ink;
+    for (int32_t y = std::max(top, 0); y < top + height && y < s.height; ++y) {
+        int n = 0;
+        for (int32_t x = std::max(left, 0); x < left + width && x < s.width; ++x)
+            n += letter(s.At(x, y)) && lightNear(x, y, -1) && lightNear(x, y, 1);
+        ink.pixels += n;
+        ink.rows += n > 0;
+    }
+    return ink;
+}
+
 // The saved list of the user's samples holds a record titled so.
 bool Listed(const fs::path& list, const std::string& title) {
     return kv::test::ReadFileText(list).find("\"" + title + "\"\r\n") != std::string::npos;
@@ -279,6 +307,52 @@ TEST_F(PoolDesktop, ANewUserBrowsesSortsAndPreviewsLoops) {
     EXPECT_EQ(Desk().Stacking(), beforePreview) << "a window opened on the preview";
     EXPECT_FALSE(run.Process().WaitEnd(100ms)) << "the program ended";
     EXPECT_TRUE(run.SoundFalls(kv::test::kWaitBound)) << "the preview did not fall silent";
+}
+
+// The loops' names are there as soon as a category fills the view, with no
+// move of the pointer, and can be read on a plain, a hovered and a selected
+// clip; a clip the pointer left stops glowing, and the clicked loop's whole
+// name shows on the pool's title line.
+TEST_F(PoolDesktop, LoopNamesShowAtOnceAndStayReadable) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    const Place view = InPool("SP_SAMPLE_WINDOW"), title = InPool("SP_TITLE");
+    ASSERT_TRUE(OpenPool());
+    const auto clip = run.SettledLoop(view, "names");
+    ASSERT_TRUE(clip) << "the archive view shows no loops";
+    const int32_t x = clip->first, y = clip->second;
+    // The name's band: from the clip's left part past its cap, a line high
+    // (the placeholder "..." covers a row or two).
+    const int32_t left = x, top = y - 6, width = 40, height = 26;
+    // On a lit clip, only the body's white around the letters counts.
+    auto readable = [&](const std::string& step, bool lit) {
+        const NameInk ink = NameInkIn(screen = run.Screen(step), left, top, width, height, lit);
+        return ink.pixels > 20 && ink.rows >= 5;
+    };
+    EXPECT_TRUE(readable("plain", false)) << "no name to read on the clip";
+    const std::vector<uint32_t> plain = Sample(Desk(), {left - 8, top - 8, width + 16, height + 16}, 2);
+
+    // Hovered: lit, its name still there to read.
+    Desk().MoveTo(x + 4, y + 4);
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the clip lit", [&] {
+        return Sample(Desk(), {left - 8, top - 8, width + 16, height + 16}, 2) != plain;
+    }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the name on the lit clip", [&] { return readable("hovered", true); }));
+
+    // The pointer goes on to the pool's title line: the glow goes out.
+    Desk().MoveTo(title.Cx(), title.Cy());
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the glow out", [&] {
+        const std::vector<uint32_t> now = Sample(Desk(), {left - 8, top - 8, width + 16, height + 16}, 2);
+        return now.size() == plain.size() && std::equal(now.begin(), now.end(), plain.begin(), Near);
+    }));
+
+    // Clicked: selected, its name readable, and whole on the title line.
+    const std::vector<uint32_t> titleBefore = Sample(Desk(), title, 2);
+    Desk().Click(x + 4, y + 4);
+    Desk().MoveTo(title.Cx(), title.Cy());
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the clicked name on the title line",
+                                        [&] { return Sample(Desk(), title, 2) != titleBefore; }));
+    EXPECT_TRUE(ProgramDesktop::WaitFor("the name on the selected clip", [&] { return readable("selected", false); }));
 }
 
 // A hand rests before it right-clicks, on a clip or on the view's empty

@@ -29,6 +29,10 @@ void kv_SamplePool::PoolPass() {
         archivePreviewFlag = 0;
         PreviewClicked();
     }
+    if (archiveLeftFlag != 0) {
+        archiveLeftFlag = 0;
+        if (organizer_ && organizer_->poolInUse) ShowClickedName();
+    }
     if (archiveRightFlag != 0) {
         archiveRightFlag = 0;
         if (organizer_ && organizer_->poolInUse) ArchiveRightClick();

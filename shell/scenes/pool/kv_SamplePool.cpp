@@ -136,6 +136,7 @@ void kv_SamplePool::FirstInit() {
         trick_ = Element("SP_TRICK");
         scroll_ = Element("SP_SCROLL");
         background_ = Element("SP_BACKGROUND");
+        title_ = Element("SP_TITLE");
         SAMPLE_WINDOW_I = Element("SP_SAMPLE_WINDOW");
         NORMAL_KONTEXT_I = Element("SP_NORMAL_KONTEXT");
         IMPORT_KONTEXT_I = Element("SP_IMPORT_KONTEXT");
@@ -265,6 +266,10 @@ void kv_SamplePool::Seek(int32_t category) {
 void kv_SamplePool::SelectGroup(int32_t category) {
     SkinEngine& e = *shell_.engine;
     actualGroupNum = category;
+    if (title_ != 0) {
+        e.SetText(title_, e.Text("T_SP_TITLE"), "", "");
+        e.RefreshElement(title_);
+    }
     samples.FillArchive(sortMode, category);
     const int32_t n = Tracks(category);
     shell_.bridge->SendProxyCommand("SoftScrollOff", 1);
@@ -414,6 +419,14 @@ void kv_SamplePool::PlayerStop() {
 void kv_SamplePool::PreviewClicked() {
     const std::string name = shell_.bridge->GetArchiveSampleName();
     if (!name.empty()) samples.PreviewSample(name);
+}
+
+void kv_SamplePool::ShowClickedName() {
+    // A short loop's clip has room for the start of its name only.
+    const std::string name = shell_.bridge->GetArchiveSampleName();
+    if (title_ == 0 || name.empty()) return;
+    shell_.engine->SetText(title_, name, "", "");
+    shell_.engine->RefreshElement(title_);
 }
 
 void kv_SamplePool::ArchiveRightClick() {

@@ -50,6 +50,8 @@ public:
     void PreviewClicked();
     // A right click in the archive view: the menu that fits the category.
     void ArchiveRightClick();
+    // The loop clicked in the archive view: its whole name on the title line.
+    void ShowClickedName();
     // The message about damaged database records, once after start-up.
     void ReportDamage();
 
@@ -90,7 +92,7 @@ private:
     PreviewPlayer silentPlayer_;
     std::array<int32_t, kButtons + 1> buttonColl_{};  // pool button number -> element
     std::array<int32_t, 13> hide_{};                  // SP_HIDE_01 .. 12
-    int32_t close_ = 0, trick_ = 0, scroll_ = 0, background_ = 0;
+    int32_t close_ = 0, trick_ = 0, scroll_ = 0, background_ = 0, title_ = 0;
     int32_t mainChoice_ = 0, grooveChoice_ = 0, hyperChoice_ = 0, bassChoice_ = 0, chordChoice_ = 0,
             animatorChoice_ = 0;
     bool forceSelect_ = false;

@@ -157,6 +157,42 @@ TEST_F(Quicktips, ACoveredSceneShowsNoTipSpyModeShowsNamesAndFixedScenesUseTheBa
     EXPECT_FALSE(engine->GetBGWindow()->QuicktipVisible());
 }
 
+// A tip belongs to the element under the pointer in the scene on top: a
+// tip that could not show (its place covered) does not come up later where
+// the pointer rests off every element, and an element of a scene lying
+// under another scene shows no tip through it.
+TEST_F(Quicktips, ATipShowsOnlyOverItsOwnElementInTheSceneOnTop) {
+    const window::WindowId cover = layer->Create(window::kNoWindow, gfx2d::Rect::FromSize(140, 120, 40, 40), "cover");
+    layer->Show(cover, true);
+    MoveTo(150, 130);
+    Rest(1000);
+    ASSERT_FALSE(TipShown());
+    layer->Destroy(cover);
+    MoveTo(400, 300);  // off the element
+    Rest(1000);
+    EXPECT_FALSE(TipShown());
+    EXPECT_EQ(engine->quicktipText, "");
+
+    // A scene laid into main over the lower part of it; main's element there
+    // is under the pool.
+    const int32_t pool = build->Scene("pool", gfx2d::Rect::FromSize(100, 250, 400, 150));
+    ZkSceneWindow* poolWindow = engine->SceneWindows[size_t(pool)].get();
+    layer->SetParent(poolWindow->hwnd(), scene->hwnd());
+    layer->SetRect(poolWindow->hwnd(), gfx2d::Rect::FromSize(0, 150, 400, 150));
+    poolWindow->UpdateRect();
+    build->Element(main, "MA_LOW", "BUTTON", gfx2d::Rect::FromSize(10, 200, 80, 40));
+    El(engine->ElementIndexByName.Get("MA_LOW")).QuickTip = "Arrange";
+    MoveTo(150, 320);  // main's (50, 220), the pool's (50, 70)
+    Rest(1000);
+    EXPECT_FALSE(TipShown());
+    EXPECT_NE(engine->quicktipText, "Arrange");
+    // Main's own element, where no scene covers it, still shows its tip.
+    MoveTo(151, 131);
+    Rest(520);
+    EXPECT_TRUE(TipShown());
+    EXPECT_EQ(engine->quicktipText, "Play");
+}
+
 TEST_F(RunTimeTest, TheHostOpensAnElementsMenuAfterClosingTheOpenLists) {
     struct MenuOwner : RecordingElement {
         void PopUpContextmenu(int32_t n) override { Add("Menu " + std::to_string(n)); }

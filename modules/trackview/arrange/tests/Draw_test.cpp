@@ -140,6 +140,66 @@ TEST(ArrangeDraw, TracksAndClipsMatchTheGolden) {
     EndFrame(stack, tracks);
 }
 
+// A name given to a clip already placed (as the pool names its loops) is
+// laid out at once, not left as "..." until the next resize; and over a lit
+// (hovered) clip as light as the name itself the name is drawn dark.
+TEST(ArrangeDraw, ANameGivenLaterIsLaidOutAtOnceAndStaysLegibleOnALitClip) {
+    constexpr float kViewBeats = 8, kViewRows = 2;
+    kv::window::OffscreenGlContext gl(kW, kH);
+    ASSERT_TRUE(gl.Ok()) << gl.Error();
+    kv::window::ManualClock clock(5000);
+    SetFrameworkClock(&clock);
+    BeginFrame({0, 0, kViewBeats, kViewRows});
+    CLookTextureSet textures;
+    for (uint32_t& t : textures.textures) t = Plain(255);
+    CTextureFont font;
+    ASSERT_TRUE(BlockFont(font));
+    CGlyphQuadTable glyphs;
+    ASSERT_TRUE(glyphs.Build(font, {0.1f, 0, 0}, {0, 0.4f, 0}));
+    textures.clipFont = &glyphs;
+    CSkinSettings look;
+    ClipColourList() = {0xFFFFFF};
+    CTrackStack stack(&look);
+    stack.SetTextures(&textures);
+    CScreenHost host;
+    host.hostViewRect = {0, 0, kViewBeats, kViewRows};
+    host.SetPixelSize(kW, kH);
+    CTrackArea area(&look);
+    area.viewRect = host.hostViewRect;
+    area.SetHost(&host);
+    area.SetStack(&stack);
+    area.Tracker()->SetSink([](const DropLists&) {});
+    std::vector<std::unique_ptr<CTrack>> tracks;
+    tracks.emplace_back(new CTrack(TrackType::Audio));
+    stack.InsertTrack(tracks.back().get(), -1);
+    std::unique_ptr<CGeneratorClip> clip(CreateClip(ClipType::Audio));
+    clip->SetColourIndex(0);
+    tracks.back()->InsertArrangeObj(clip.get(), 0.5, 7.0, 0.0);
+    EXPECT_EQ(clip->title.charCount, 3);  // "..."
+    clip->SetText("abab");
+    EXPECT_EQ(clip->title.charCount, 4);
+
+    area.UpdateVisible(area.viewRect);
+    const CPointF mid{(clip->rect.x0 + clip->rect.x1) / 2, (clip->rect.y0 + clip->rect.y1) / 2};
+    area.OnMouseMoveAt(mid.x, mid.y, 0);
+    ASSERT_TRUE(clip->glowing);
+    area.UpdateVisible(area.viewRect);
+    area.Draw();
+    const auto px = gl.ReadRgba();
+    // Dark pixels inside the lit body: the letters.
+    const auto toPixelX = [&](float x) { return int(x / kViewBeats * float(kW)); };
+    const auto toRow = [&](float y) { return kH - 1 - int(y / kViewRows * float(kH)); };
+    int dark = 0;
+    for (int y = toRow(clip->body.y1) + 1; y < toRow(clip->body.y0); ++y)
+        for (int x = toPixelX(clip->body.x0) + 1; x < toPixelX(clip->body.x1); ++x) {
+            const uint8_t* p = &px[size_t(y * kW + x) * 4];
+            dark += p[0] < 100 && p[1] < 100 && p[2] < 100;
+        }
+    EXPECT_GT(dark, 8);
+    area.group->ClearMembers();
+    EndFrame(stack, tracks);
+}
+
 // An 8 x 8 RGBA picture: a plus of white, everything else see-through (as
 // a keyed cross picture loads).
 uint32_t Plus() {

@@ -73,6 +73,20 @@ TEST(PoolShell, FlagsOfTheArchiveViewAndTheKeys) {
     rig.uni->Pass();
     EXPECT_EQ(rig.Pool().archivePreviewFlag, 0);
     EXPECT_TRUE(Has(rig.engine.calls, "UB UB_MausUhr"));
+    // A click shows the clicked loop's whole name on the pool's title line;
+    // a click on no loop leaves it.
+    rig.bridge.clickedSample = "Kick_Long Name 140";
+    rig.Pool().archiveLeftFlag = 1;
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    EXPECT_EQ(rig.Pool().archiveLeftFlag, 0);
+    EXPECT_TRUE(Has(rig.engine.calls, "Text SP_TITLE 'Kick_Long Name 140'"));
+    rig.bridge.clickedSample.clear();
+    rig.Pool().archiveLeftFlag = 1;
+    rig.engine.calls.clear();
+    rig.uni->Pass();
+    EXPECT_TRUE(rig.engine.Only({"Text"}).empty());
+    rig.bridge.clickedSample = "Kick";
     // A right click opens menu 1 outside My sounds, menu 2 on one of its samples.
     rig.Pool().archiveRightFlag = 1;
     rig.uni->Pass();
