@@ -1,5 +1,7 @@
 // The shell's part of the arranger scene: its folders, help file and popup
 // numbers at start-up, and the keyboard shortcuts.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -92,6 +94,16 @@ void UniMatrix::ArrangerPass() {
     playing_ = arranger && arranger->isPlaying;
     if (playing_) arranger->ShowPegel(false);
     if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
+    // A clip clicked in the arranger: its level slider shows that clip's
+    // level, so a move starts from what is heard.
+    if (clipClickedFlag != 0) {
+        clipClickedFlag = 0;
+        const double level = shell_.bridge->GetClickedClipVolume();
+        const int32_t slider = shell_.engine->ElementIndex("MA_SAMPLEVOLUME_SCROLL");
+        if (slider != 0 && level >= 0.0)
+            shell_.engine->SetScrollerValueSilent(
+                slider, static_cast<int32_t>(std::lround(std::min(level, 1.0) * 1000.0)), true);
+    }
 }
 
 }  // namespace kv::shell
