@@ -155,6 +155,8 @@ void Chooser::NotifyName() {
     for (auto i : selection_)
         if (!items_[i].isDir) files.push_back(items_[i].name);
     if (files.empty()) return;
+    // A file picked answers what a refused name said: the message goes.
+    if (!askingReplace_) message_.clear();
     namesOfSelection_ = files;
     if (files.size() == 1) {
         nameText_ = textOfSelection_ = files.front();

@@ -381,6 +381,8 @@ ChooserWindow::ChooserWindow(window::WindowLayer& layer, window::FontLibrary& fo
     Show(true);
     layer_.Raise(window_, true);
     layer_.SetFocus(Shown(StdId::kNameField) ? nameBox_->Window() : fileView_->Window());
+    // A name the caller offers stands selected: a typed one replaces it.
+    nameBox_->Select(0, nameBox_->Length());
 }
 
 ChooserWindow::~ChooserWindow() {

@@ -492,6 +492,35 @@ TEST(SkinDialogs, MainDialogsCarryTheirControlsAndTexts) {
     const std::string page = kv::test::ReadFileText(ProgramDir() / helpFile);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("Ctrl</kbd>+<kbd>S"), std::string::npos);
+    // A newcomer learns the loops' tempo from the help and the pool's title.
+    const std::string tempo = std::to_string(kBaseBeatsPerMinute) + " BPM";
+    EXPECT_NE(page.find("loops of the sample pool are " + tempo), std::string::npos);
+    EXPECT_NE(texts.at("T_SP_TITLE").find(tempo), std::string::npos);
+}
+
+// The echo and reverb types are lit one at a time: each five form a radio
+// group, made after its members so that it binds them.
+TEST(SkinScenes, EffectTypesFormRadioGroups) {
+    const auto& level = kv::skin::ResolutionLevels()[0];
+    kv::test::TempFolder cache("kv-content");
+    Loaded l = Load(ProgramDir(), level.width, cache.Path());
+    auto& db = *l.db;
+    for (const std::string effect : {"ECHO", "REVERB"}) {
+        const auto group = db.ElementNames().Find("MX_" + effect + "TYPES");
+        ASSERT_TRUE(group.has_value()) << effect;
+        const auto& g = db.Elements()[static_cast<std::size_t>(*group)];
+        EXPECT_EQ(g.Buttonsubtyp, "RADIOGROUP") << effect;
+        ASSERT_EQ(g.SPECIAL.Count(), 5) << effect;
+        const char* numbers[] = {"EINS", "ZWEI", "DREI", "VIER", "FUENF"};
+        for (int32_t k = 1; k <= 5; ++k) {
+            EXPECT_EQ(g.SPECIAL.GetName(k), "member0" + std::to_string(k)) << effect;
+            const std::string member = "MX_" + effect + "_" + numbers[k - 1];
+            EXPECT_EQ(g.SPECIAL.GetValue(k), member) << effect;
+            const auto m = db.ElementNames().Find(member);
+            ASSERT_TRUE(m.has_value()) << member;
+            EXPECT_LT(*m, *group) << member << " comes after its group";
+        }
+    }
 }
 
 }  // namespace

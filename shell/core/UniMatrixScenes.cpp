@@ -3,6 +3,10 @@
 // handed on, and what the procedures themselves keep (the pool's place on
 // the screen for drops, when the views draw) is done beside it.
 #include "shell/core/UniMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
@@ -72,6 +76,18 @@ void UniMatrix::ArrangerPass() {
     playing_ = arranger && arranger->isPlaying;
     if (playing_) arranger->ShowPegel(false);
     if (ArrangerUpdateDue()) shell_.bridge->SendProxyCommand("UpdateArranger", 0);
+    // A clip clicked in the arranger: its level slider shows that clip's
+    // level, so a move starts from what is heard. The pool holds the flag the
+    // bridge sets on a click.
+    int32_t& clipClicked = scenes_.Pool().clipClickedFlag;
+    if (clipClicked != 0) {
+        clipClicked = 0;
+        const double level = shell_.bridge->GetClickedClipVolume();
+        const int32_t slider = shell_.engine->ElementIndex("MA_SAMPLEVOLUME_SCROLL");
+        if (slider != 0 && level >= 0.0)
+            shell_.engine->SetScrollerValueSilent(
+                slider, static_cast<int32_t>(std::lround(std::min(level, 1.0) * 1000.0)), true);
+    }
 }
 
 }  // namespace kv::shell

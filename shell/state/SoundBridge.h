@@ -143,6 +143,9 @@ public:
         return 0;
     }
     virtual int32_t SetClickedClipVolume(double /*volume*/) { return 0; }
+    // The clicked clip's level as the slider shows it (0..1), 0 without one,
+    // -1 on failure.
+    virtual double GetClickedClipVolume() { return 0.0; }
     // Stops, seeks to 0 and empties the song.
     virtual int32_t ClearAll() { return 0; }
     // ---- drags out of the archive view

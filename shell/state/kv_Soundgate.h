@@ -380,6 +380,7 @@ public:
     int32_t SetMasterPitch(double factor) override { return R_SetMasterPitch(factor); }
     int32_t GetMasterVolume(double& left, double& right) override;
     int32_t SetClickedClipVolume(double volume) override { return R_SetClickedClipVolume(volume); }
+    double GetClickedClipVolume() override { return R_GetClickedClipVolume(); }
     int32_t ClearAll() override { return R_ClearAll(); }
 
     // ---- drags out of the archive view (kv_SoundgateArchiveDrag.cpp)

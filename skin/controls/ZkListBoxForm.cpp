@@ -54,7 +54,9 @@ void ZkListBoxForm::CreateElement(ZkElement& owner, ZkInterface* interfaceobject
             suppressClick_ = false;
             return;
         }
-        if (SendEventsToParent) {
+        // A row clicked in a combo box's dropped list is the choice, as in
+        // any list that drops down: the owner closes it at once.
+        if (SendEventsToParent || (comboBoxListe && !selecting_)) {
             if (owner_ == nullptr) return;
             std::vector<ZkValue> v = OwnerValues();
             owner_->UniversalObjectBefehl("ListClick", v);
@@ -94,7 +96,9 @@ void ZkListBoxForm::RefreshLB() {
 void ZkListBoxForm::SetSelectedIndex(int32_t Index, bool sendevent) {
     if (!list_) return;
     suppressClick_ = !sendevent;
+    selecting_ = true;
     list_->SetListIndex(Index);
+    selecting_ = false;
     suppressClick_ = false;
 }
 

@@ -75,6 +75,8 @@ private:
     std::string ownerName_, ownerFunction_;
     int32_t ownerIndex_ = 0;
     bool suppressClick_ = false;
+    // A selection the owner makes, not the user.
+    bool selecting_ = false;
     double fontSize_ = 0;
 };
 

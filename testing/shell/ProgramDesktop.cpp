@@ -153,12 +153,15 @@ ProgramProcess::~ProgramProcess() {
 }
 
 bool ProgramProcess::WaitEnd(std::chrono::milliseconds timeout) {
+    // Looked at once at least: a zero timeout asks whether it has ended.
     const auto until = std::chrono::steady_clock::now() + timeout;
-    while (pid > 0 && !ended && std::chrono::steady_clock::now() < until) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
+    while (pid > 0 && !ended) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
-        else
-            std::this_thread::sleep_for(20ms);
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(20ms);
     }
     return ended;
 }

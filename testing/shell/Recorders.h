@@ -361,6 +361,8 @@ public:
     }
     // ---- arranger scene: transport, song length, export
     double mixLength = 0, playPos = 0, levelLeft = 0, levelRight = 0;
+    // The clicked clip's level as its slider shows it.
+    double clickedClipVolume = 0;
     // What the export does with the path (nothing: a render that wrote no file).
     std::function<int32_t(const std::string&)> exportMix;
     static std::string Number(double v) {
@@ -410,6 +412,7 @@ public:
         calls.push_back("ClipVolume " + Number(volume));
         return 0;
     }
+    double GetClickedClipVolume() override { return clickedClipVolume; }
     int32_t ClearAll() override {
         calls.push_back("ClearAll");
         return 0;

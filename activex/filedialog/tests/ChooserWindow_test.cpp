@@ -217,6 +217,20 @@ TEST_F(ChooserWindowTest, TheHostWindowTakingTheFocusGivesItBack) {
     EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path("song.kvs"));
 }
 
+// A name the caller offers stands in the field selected: Enter takes it, a
+// typed name replaces it.
+TEST_F(ChooserWindowTest, AnOfferedNameIsTakenOrReplacedByTyping) {
+    for (const char* typed : {"", "mine"}) {
+        dialog.SetDefPathAndFile(tree.Path("offered.kvs"));
+        Start(false);
+        EXPECT_EQ(Win().NameBox().Text(), "offered.kvs");
+        Type(typed);
+        Press(window::vk::kReturn);
+        EXPECT_FALSE(dialog.Running());
+        EXPECT_EQ(dialog.GetSelectedFileName(), tree.Path(*typed ? "mine.kvs" : "offered.kvs")) << typed;
+    }
+}
+
 // Whatever takes the keys while the dialog runs, the part that had them gets
 // them back: at once from the host window, and from a window of the user's
 // choice once the dialog is clicked again (on its frame, not on the part) or

@@ -113,8 +113,13 @@ TEST_F(ChooserTest, OpenTakesAClickedOrTypedExistingFile) {
         }
         EXPECT_EQ(c.Closed(), k.answer != nullptr);
     }
+    // A refused name's message goes once a file is picked in the list.
     Chooser c = Make(true);
+    c.SetNameText("nosuchsong");
+    EXPECT_EQ(c.PressOk(), Chooser::OkResult::Refused);
+    EXPECT_EQ(c.Message(), "nosuchsong: file not found.");
     c.Click(IndexOf(c, "Loop.WAV"));
+    EXPECT_EQ(c.Message(), "");
     EXPECT_EQ(c.NameText(), "Loop.WAV");
     EXPECT_EQ(c.PressOk(), Chooser::OkResult::Done);
     EXPECT_EQ(c.SelectedFileName(), t.Path("Songs/Loop.WAV"));

@@ -136,7 +136,8 @@ scenes: arranger, mixer, sample editor, recording studio, animator and the gener
 <h2>Transport</h2>
 <p>Start, rewind, play, stop, loop, wind and end sit along the bottom. Hold rewind or wind to move faster; playback
 goes on when you let go. The loop plays the bars marked on the bar ruler: drag a frame over the ruler to mark them.</p>
-<p>The volume key sets the sound card's output level, the tempo key the song's tempo.</p>
+<p>The volume key sets the sound card's output level, the tempo key the song's tempo (60 to 220 BPM).
+The loops of the sample pool are 140 BPM, the tempo a new song starts at.</p>
 <h2>Keys</h2>
 <table>
 <tr><td><kbd>Space</kbd></td><td>Play or stop</td></tr>
@@ -157,8 +158,9 @@ and author. Tick "Pack imported samples into the song" to carry your own samples
 <p>The export writes the whole song as a 44.1 kHz 16-bit stereo WAV file; the dialog shows the free disk space and
 the estimated size. A name without ".wav" gets it added.</p>
 <h2>Import</h2>
-<p>Samples must be 44.1 kHz 16-bit WAV files, or MP3 files, which are decoded to WAV first. Tick "Play on selection"
-or press "Play" to listen before you import.</p>
+<p>WAV files (8-, 16-, 24- or 32-bit PCM or 32-bit float, mono or stereo, any common rate) are converted to
+44.1 kHz 16-bit stereo; MP3 files are decoded to WAV first. A file that cannot be taken is named with the reason.
+Tick "Play on selection" or press "Play" to listen before you import.</p>
 </body>
 </html>
 )";

@@ -28,6 +28,15 @@ Scene MixerEffectsScene() {
             if (i == 0) b.state = "active";
             el.push_back(std::move(b));
         }
+        // The group that puts out the type lit before: without it a preset
+        // of another type lit its button beside the first one. It follows its
+        // members, which must exist when it is made.
+        Element g = Area("MX_" + e + "TYPES", {8, y, 268, 24});
+        g.kind = "SPECIAL";
+        g.subtyp = "RADIOGROUP";
+        for (int i = 0; i < 5; ++i)
+            g.specials.push_back({"member0" + std::to_string(i + 1), "MX_" + e + "_" + numbers[i]});
+        el.push_back(std::move(g));
     };
     group("ECHO", "T_MX_ECHO", 72, 10);
     types("ECHO", 102);

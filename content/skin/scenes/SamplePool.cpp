@@ -175,7 +175,7 @@ Scene SamplePoolScene() {
 
 std::vector<Pair> SamplePoolTexts() {
     std::vector<Pair> t = {
-        {"T_SP_TITLE", "Sample Pool"},
+        {"T_SP_TITLE", "Sample Pool: loops at 140 BPM"},
         {"T_QT_SP_CLOSE", "Close the sample pool"},
         {"T_QT_SP_SCROLL", "Scroll the sample lines"},
         {"T_SP_BEATS", "Beats"},

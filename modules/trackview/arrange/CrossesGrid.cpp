@@ -132,9 +132,14 @@ void CCrossesGrid::Rebuild() {
     moving_ = nullptr;
     count_ = 0;
     if (width_ > 0) rect.x1 = rect.x0 + width_;
+    // Both rows start at the stack's top edge, where an empty stack's lower
+    // edge lies too: the stack then tells of its tracks one by one, and a
+    // grid made for a stack that has tracks already (its look read again)
+    // is told of each of them, so its rows end up along the track borders
+    // rather than below the last track.
     const float s = LookOf(stack_).crossesSize;
     const CRectF area = stack_ ? stack_->rect : rect;
-    const CRectF at{area.x0, area.y1 - s / 2, area.x1, area.y1 + s / 2};
+    const CRectF at{area.x0, area.y0 - s / 2, area.x1, area.y0 + s / 2};
     NewRow(CCrossStrip::kTop, at, -1);
     moving_ = NewRow(CCrossStrip::kBottom, at, -1);
 }

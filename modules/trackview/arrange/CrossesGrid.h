@@ -60,8 +60,9 @@ public:
     bool OnCreate() override;
     void DrawSelf() override;
 
-    // All rows anew for an empty stack: the top row and the moving (bottom)
-    // row, both at the stack's lower edge.
+    // All rows anew as for an empty stack: the top row and the moving
+    // (bottom) row, both at the stack's top edge; one AddRow per track
+    // follows.
     void Rebuild();
     // One track more: the moving row goes down a track; from the second
     // track on a middle row takes its old place.

@@ -122,6 +122,23 @@ Export ReadExport(const fs::path& path) {
     return out;
 }
 
+// The root mean square of both channels of an exported song between two
+// times (seconds); 0 when the file cannot be read or holds nothing there.
+double SpanRms(const fs::path& path, double from, double to) {
+    MappedWav wav;
+    if (wav.Open(path.string(), WavLimits{.maxDataBytes = uint64_t(1) << 31}) != WavStatus::Ok) return 0;
+    const WavFormat f = wav.Format();
+    if (f.channels != 2) return 0;
+    const uint64_t first = uint64_t(from * f.sampleRate), last = std::min(wav.Frames(), uint64_t(to * f.sampleRate));
+    double sum = 0;
+    for (uint64_t i = first; i < last; ++i)
+        for (uint64_t c = 0; c < 2; ++c) {
+            const double v = wav.Samples()[std::ptrdiff_t(2 * i + c)];
+            sum += v * v;
+        }
+    return last > first ? std::sqrt(sum / double(2 * (last - first))) : 0;
+}
+
 class FirstSong : public ::testing::Test {
 protected:
     ProgramDesktop run{{.name = "firstsong"}};
@@ -529,6 +546,55 @@ TEST_F(FirstSong, ANewUserMakesAFirstSong) {
         PressBox("DB_BUTTON2");
         EXPECT_FALSE(run.Process().WaitEnd(1s)) << "No ended the program";
     }
+    EXPECT_TRUE(run.Terminate());
+}
+
+// The slider right of the tempo is the level of the clip clicked last: a
+// click on a clip shows that clip's level, a drag sets it (the level is the
+// slider's value squared), and the export plays the clip that much quieter.
+TEST_F(FirstSong, TheClipSliderShowsAndSetsTheClickedClipsLevel) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
+        GTEST_SKIP() << "the file chooser is not built";
+    // Two clips of one tone on track 1: bars 1-2 and bars 3-4.
+    fs::create_directories(run.Data() / "Mix");
+    ASSERT_TRUE(WriteToneSong(ProgramDesktop::ProgramFolder(), run.Data() / "Mix" / "start.mix", 4));
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    const Place track1 = TrackRow(1), slider = run.PlaceOf("MA_SAMPLEVOLUME_SCROLL");
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return ClipLeft(Desk(), track1) >= 0; })) << "no clip on track 1";
+    const Place first = run.PlaceOf("MA_TAKT_01"), second = run.PlaceOf("MA_TAKT_03");
+    const auto headNear = [&](double value) {
+        return ProgramDesktop::WaitFor(
+            "the clip slider's head at " + std::to_string(value),
+            [&] { return std::abs(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "") - HeadX(slider, value)) <= 3; },
+            [&] { return "head at " + std::to_string(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "")); });
+    };
+
+    // A clip at its full level: the head at the slider's right end.
+    run.Click({first.Cx(), track1.y, 1, track1.h});
+    EXPECT_TRUE(headNear(1.0)) << "the slider does not show the clicked clip's level";
+    run.Grab("clip-level-clicked");
+    // Half way: the clip at a quarter of its level.
+    run.Drag(HeadX(slider, 1.0), slider.Cy(), HeadX(slider, 0.5), slider.Cy());
+    ASSERT_TRUE(headNear(0.5));
+    const double set =
+        double(DrawnHeadX("MA_SAMPLEVOLUME_SCROLL", "") - slider.x - slider.h / 2) / double(slider.w - slider.h);
+    // The other clip shows its own level, the first one its new one.
+    run.Click({second.Cx(), track1.y, 1, track1.h});
+    EXPECT_TRUE(headNear(1.0)) << "the second clip does not show its own level";
+    run.Click({first.Cx(), track1.y, 1, track1.h});
+    EXPECT_TRUE(headNear(0.5)) << "the first clip does not show the level it was given";
+    run.Grab("clip-level-set");
+
+    // The export: the first clip's span is quieter by the level set.
+    const fs::path wave = run.Data() / "MIXWAVES" / "levels.wav";
+    ASSERT_TRUE(ThroughDialog("e", "levels", wave)) << "Ctrl+E";
+    const double bar = 4 * 60.0 / 140.0;
+    const double quiet = SpanRms(wave, 0.25 * bar, 1.75 * bar), full = SpanRms(wave, 2.25 * bar, 3.75 * bar);
+    ASSERT_GT(full, 100.0) << "the second clip is not heard in the export";
+    const double heardDb = 20 * std::log10(std::max(quiet, 1e-9) / full), expectedDb = 20 * std::log10(set * set);
+    std::printf("clip level: slider %.3f, expected %.2f dB, heard %.2f dB\n", set, expectedDb, heardDb);
+    EXPECT_NEAR(heardDb, expectedDb, 1.0) << "the clip's level is not heard in the export";
     EXPECT_TRUE(run.Terminate());
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "shell/core/tests/SavedSong.h"
 #include "testing/FileBytes.h"
 #include "testing/LameMp3.h"
+#include "testing/WavBytes.h"
 #include "testing/shell/ProgramDesktop.h"
 
 namespace kv::shell::test {
@@ -530,6 +532,70 @@ TEST_F(PoolDesktop, AnImportedMp3IsRenamedAndDeletedInMySounds) {
     EXPECT_TRUE(ProgramDesktop::Wait([&] { return LightPixels(screen = run.Screen("deleted"), view) == 0; }))
         << "the view still shows the sample";
     EXPECT_TRUE(fs::exists(wav));
+}
+
+// One second of a 440 Hz tone as a WAV file of the given encoding (tag 1 PCM,
+// 3 float), rate and channel count.
+void WriteToneWav(const fs::path& path, uint16_t tag, uint16_t bits, uint32_t rate, uint16_t channels) {
+    const auto block = uint16_t(channels * bits / 8);
+    kv::test::WavBytes body;
+    for (uint32_t i = 0; i < rate; ++i) {
+        const double v = 0.25 * std::sin(2 * 3.14159265358979 * 440 * i / double(rate));
+        for (uint16_t c = 0; c < channels; ++c) {
+            if (tag == 3) {
+                const float f = float(v);
+                uint32_t word = 0;
+                std::memcpy(&word, &f, 4);
+                body.U32(word);
+            } else if (bits == 24) {
+                const auto w = uint32_t(int32_t(v * 8388607));
+                body.U16(uint16_t(w & 0xFFFF)).Raw(1, uint8_t(w >> 16));
+            } else {
+                body.U16(uint16_t(int16_t(v * 32767)));
+            }
+        }
+    }
+    const auto bytes =
+        kv::test::WavBytes().Riff().Fmt(tag, channels, rate, bits, block).Chunk("data", body.Body()).Done();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Ctrl+I takes WAV files of the common encodings, rates and channel counts:
+// each arrives in "My sounds" as a second of 44.1 kHz 16-bit sound with its
+// own channel count (a mono file stays mono).
+TEST_F(PoolDesktop, CommonWavFilesAreImportedInTheWorkingFormat) {
+    KV_SKIP_UNLESS_RUNNING(run);
+    if (!fs::exists(ProgramDesktop::ProgramFolder() / "libkV_UniDialog.so"))
+        GTEST_SKIP() << "the file chooser is not built";
+    const struct {
+        const char* name;
+        uint16_t tag, bits;
+        uint32_t rate;
+        uint16_t channels;
+    } cases[] = {{"stereo48k", 1, 16, 48000, 2},
+                 {"mono22k", 1, 16, 22050, 1},
+                 {"deep24", 1, 24, 44100, 2},
+                 {"float32", 3, 32, 48000, 2}};
+    const fs::path user = run.Home() / "user";
+    HomeFolder home(user);
+    for (const auto& c : cases) WriteToneWav(user / (std::string(c.name) + ".wav"), c.tag, c.bits, c.rate, c.channels);
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    const fs::path list = run.Data() / "d_Kuvo5.inf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title = std::string(c.name) + ".wav";
+        ASSERT_TRUE(ThroughFileDialog("i", c.name)) << "Ctrl+I";
+        ASSERT_TRUE(ProgramDesktop::Wait([&] { return Listed(list, title); })) << "the import is not listed";
+        MappedWav taken;
+        ASSERT_EQ(taken.Open((run.Data() / "WEBWAVES" / title).string(), WavLimits{.maxDataBytes = uint64_t(1) << 31}),
+                  WavStatus::Ok);
+        EXPECT_EQ(taken.Format().sampleRate, 44100u);
+        EXPECT_EQ(taken.Format().channels, c.channels);
+        EXPECT_EQ(taken.Format().bitsPerSample, 16u);
+        EXPECT_NEAR(double(taken.Frames()), 44100.0, 100.0);
+    }
+    EXPECT_TRUE(run.Terminate());
 }
 
 }  // namespace

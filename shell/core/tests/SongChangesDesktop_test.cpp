@@ -26,13 +26,6 @@ protected:
     ProgramDesktop run{{.name = "songchanges"}};
     kv::test::XDesktop& Desk() { return run.Desk(); }
 
-    // A click on MAIN's bare background between the tempo box and the clip
-    // slider, as a user's before a key. (Without it, a Ctrl key after a
-    // question answered while the mixer shows does not arrive.)
-    void ClickBackground() {
-        const Place tempo = run.PlaceOf("MA_PITCH_TEXT");
-        run.Click({tempo.x + tempo.w + 2, tempo.y + tempo.h / 2, 6, 2});
-    }
     Place Middle() {
         const kv::skin::ZkSceneRecord* main = run.Skin().Scene("MAIN");
         return {run.MainX() + main->windowWidth / 2, run.MainY() + main->windowHeight / 2, 1, 1};
@@ -62,22 +55,33 @@ protected:
         });
         return seen;
     }
+    // The song-name box shows no name: the song was dropped for a new one.
+    bool NameBlank() {
+        const std::vector<uint32_t> s = Sample(Desk(), run.PlaceOf("MA_DISPLAY_NAME"), 3);
+        return std::all_of(s.begin(), s.end(), [&](uint32_t c) { return Near(c, s.front()); });
+    }
+    // Ctrl+O goes ahead with the Open dialog over MAIN's middle, Ctrl+N with
+    // a new song whose name box is blank: either the question or that state
+    // is waited for, so a key that does not ask is known at once. The key
+    // follows the last answer without a click of its own: the keyboard is
+    // the program's again once a question in the mixer is answered.
     bool AskedOn(const std::string& key) {
-        ClickBackground();
         const Place middle = Middle();
         Desk().MoveTo(2, 2);
         const uint32_t closed = SettledPixel(middle);
         run.CtrlKey(key);
-        const bool changed =
-            ProgramDesktop::Wait([&] { return BoxShown() || Desk().GetPixel(middle.x, middle.y) != closed; });
-        if (!changed) return false;
+        const auto wentAhead = [&] { return key == "n" ? NameBlank() : Desk().GetPixel(middle.x, middle.y) != closed; };
+        EXPECT_TRUE(ProgramDesktop::Wait([&] { return BoxShown() || wentAhead(); }))
+            << "Ctrl+" << key << " neither asked nor went ahead";
         if (BoxShown()) {
             run.Grab("asked-" + key);
             PressBox("DB_BUTTON2");
             return true;
         }
-        Desk().GetKey("Escape");
-        ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; });
+        if (key == "o") {
+            Desk().GetKey("Escape");
+            ProgramDesktop::Wait([&] { return Desk().GetPixel(middle.x, middle.y) == closed; });
+        }
         return false;
     }
     // Ctrl+S with a name typed into the dialog: true once the file is there.
@@ -122,15 +126,19 @@ TEST_P(SongChangesDesktop, TheQuestionsFollowWhatWasNotSaved) {
     EXPECT_FALSE(AskedOn("o")) << "the song just opened has no changes";
 
     const std::string e = edit;
-    // The clip dragged along its track by XTest input stays where it was in
-    // the whole program (the arranger module's own desktop test moves one);
-    // until that is found, the clip move is asked about through the table
-    // test of the shell's edits only.
-    if (e == "clip move" && !saved) GTEST_SKIP() << "the dragged clip does not move in the program yet";
     if (e == "clip move") {
+        // The clip (bars 1 and 2) dragged by three bars lies under bar 5.
         const Place row = run.PlaceOf("MA_TEXT_TRACK01"), bar1 = run.PlaceOf("MA_TAKT_01"),
-                    bar4 = run.PlaceOf("MA_TAKT_04");
+                    bar4 = run.PlaceOf("MA_TAKT_04"), bar5 = run.PlaceOf("MA_TAKT_05");
+        const auto clipUnderBar5 = [&] {
+            const std::vector<uint32_t> s = Desk().GetArea(bar5.x + 2, row.Cy(), bar5.w - 4, 1);
+            return std::count_if(s.begin(), s.end(), [](uint32_t c) {
+                       return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450;
+                   }) > int(s.size()) / 2;
+        };
+        ASSERT_FALSE(clipUnderBar5()) << "bar 5 is not empty before the drag";
         run.Drag(bar1.x + 20, row.Cy(), bar4.x + 20, row.Cy());
+        ASSERT_TRUE(ProgramDesktop::Wait(clipUnderBar5)) << "the dragged clip did not move";
     } else {
         OpenMixer();
         if (e == "fader") {

@@ -720,6 +720,30 @@ TEST(UniMatrixArranger, TheBarBoxFollowsThePlayingSong) {
     }
 }
 
+// A clip clicked in the arranger: the clip level slider shows that clip's
+// level; without a click (or when the bridge fails) it stays as it was.
+TEST(UniMatrixArranger, TheClipLevelSliderShowsTheClickedClip) {
+    const struct {
+        bool clicked;
+        double level;
+        const char* shown;
+    } cases[] = {{true, 0.5, "Scroller MA_SAMPLEVOLUME_SCROLL 500"},
+                 {true, 1.0, "Scroller MA_SAMPLEVOLUME_SCROLL 1000"},
+                 {true, 0.0, "Scroller MA_SAMPLEVOLUME_SCROLL 0"},
+                 {true, -1.0, nullptr},
+                 {false, 0.7, nullptr}};
+    for (const auto& c : cases) {
+        ShellRig rig;
+        rig.Start();
+        rig.bridge.clickedClipVolume = c.level;
+        rig.scenes->Pool().clipClickedFlag = c.clicked ? 1 : 0;
+        rig.uni->Pass();
+        const std::vector<std::string> shown = rig.engine.Only({"Scroller MA_SAMPLEVOLUME_SCROLL"});
+        EXPECT_EQ(shown, c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{}) << c.level;
+        EXPECT_EQ(rig.scenes->Pool().clipClickedFlag, 0) << "the flag is taken once";
+    }
+}
+
 // While a file dialog is open a press on the ruler starts nothing.
 TEST(UniMatrixArranger, TheRulerTakesNoPressWhileADialogIsOpen) {
     ShellRig rig;

@@ -457,5 +457,43 @@ TEST(Vimba50Desktop, ANewUserSavesAndExportsThroughTheDialogs) {
     EXPECT_TRUE(run.Terminate());
 }
 
+// A preset of the master echo is chosen with one click on its row, as in
+// any list that drops down: "Dub" (the fifth type) lights type 5 alone.
+TEST(Vimba50Desktop, AnEchoPresetClickedInItsListApplies) {
+    ProgramDesktop run({.name = "presets"});
+    KV_SKIP_UNLESS_RUNNING(run);
+    ASSERT_TRUE(run.Start()) << "MAIN did not show";
+    run.Click(run.PlaceOf("MA_MIXER"));
+    const kv::skin::ZkSceneRecord* effects = run.Skin().Scene("MIXEREFFECTS");
+    ASSERT_TRUE(effects);
+    const int32_t ex = run.MainX() + effects->windowLeft, ey = run.MainY() + effects->windowTop;
+    const auto lit = [&](const char* type, bool on) { return bool(run.ShowsElement(type, ex, ey, on)); };
+    ASSERT_TRUE(ProgramDesktop::Wait([&] { return lit("MX_ECHO_EINS", true) && lit("MX_ECHO_FUENF", false); }))
+        << "the mixer's effects did not show with echo type 1 lit";
+    const Place combo = run.PlaceOf("MX_COMBOBOX_ECHO", "MIXEREFFECTS");
+    run.Click({combo.x + combo.w - combo.h / 2, combo.y, 1, combo.h});
+    // The list drops below the box with the chosen row ("Slap back", the
+    // first) in the selection's blue; its height is the row height.
+    const auto blue = [&](int32_t y) {
+        const uint32_t c = run.Desk().GetPixel(combo.x + combo.w - 12, y);
+        return int32_t(c & 0xFF) > int32_t((c >> 16) & 0xFF) + 60;
+    };
+    int32_t top = -1;
+    ASSERT_TRUE(ProgramDesktop::Wait([&] {
+        for (int32_t y = combo.y + combo.h; y < combo.y + 3 * combo.h && top < 0; ++y)
+            if (blue(y)) top = y;
+        return top >= 0;
+    })) << "the preset list did not drop down";
+    int32_t row = 0;
+    while (blue(top + row)) ++row;
+    ASSERT_GT(row, 4);
+    run.Grab("presets-open");
+    run.Click({combo.x + 20, top + 7 * row, 1, row});
+    EXPECT_TRUE(ProgramDesktop::Wait([&] { return lit("MX_ECHO_FUENF", true) && lit("MX_ECHO_EINS", false); }))
+        << "Dub did not light echo type 5 alone";
+    run.Grab("presets-dub");
+    EXPECT_TRUE(run.Terminate());
+}
+
 }  // namespace
 }  // namespace kv::shell::test

@@ -30,10 +30,13 @@ std::string kv_Arranger::DialogCommand(int32_t dialog, const std::string& comman
     return shell_.engine->UNIDialogbefehl(dialog, command, value1, value2);
 }
 
-void kv_Arranger::OpenDialog(int32_t dialog, const std::string& folder) {
+void kv_Arranger::OpenDialog(int32_t dialog, const std::string& folder, const std::optional<std::string>& fileName) {
     // A skin without the dialog shows nothing: no flag may stay set for it.
     if (dialog == 0) return;
     DialogCommand(dialog, "SETDEFDIRECTORY", folder);
+    // The dialog keeps a default name until it is given another.
+    if (fileName)
+        DialogCommand(dialog, "SETDEFPATHANDFILE", fileName->empty() ? "" : WithSeparator(folder) + *fileName);
     if (dialog == UNIDLG_SAVEMIX_I) saveFolder_ = folder;
     shell_.dialogOpen = true;
     shell_.engine->UniversalBefehl("UB_ShowDialog", {dialog});

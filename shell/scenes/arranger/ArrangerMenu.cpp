@@ -2,6 +2,7 @@
 // before a changed song is dropped, and the help box.
 #include "shell/scenes/MessageBox.h"
 #include "shell/scenes/SceneOrganizer.h"
+#include "shell/scenes/arranger/ArrangerPaths.h"
 #include "shell/scenes/arranger/kv_Arranger.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SongChanges.h"
@@ -33,7 +34,10 @@ void kv_Arranger::OrganizeContextMenu(const std::string& value) {
     } else if (SameName(value, "K_SAVE_MIX")) {
         OpenDialog(UNIDLG_SAVEMIX_I, shell_.mixFolder);
     } else if (SameName(value, "K_EXPORT_SONG")) {
-        OpenDialog(UNIDLG_WAVEXPORT_I, shell_.exportFolder);
+        // The export is offered under the song's own name.
+        std::string song = shell_.displayTexts[1].name;
+        if (EndsWithNoCase(song, ".mix")) song.resize(song.size() - 4);
+        OpenDialog(UNIDLG_WAVEXPORT_I, shell_.exportFolder, song.empty() ? song : song + ".wav");
     } else if (SameName(value, "K_EXPORT_AVI")) {
         if (organizer_) organizer_->SzenenUmschalten("VIDEOEXPORT");
     } else if (SameName(value, "K_IMPORT_SAMPLES")) {

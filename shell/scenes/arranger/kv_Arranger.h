@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -111,8 +112,9 @@ public:
     // ---- file dialogs
     int32_t OrganizeFiledialog(const std::string& befehlsName, const std::string& befehlsValue,
                                const std::string& elementName, int32_t elementIndex);
-    // The opening steps: the dialog element shown on a folder.
-    void OpenDialog(int32_t dialog, const std::string& folder);
+    // The opening steps: the dialog element shown on a folder; with a file name, that name stands in its
+    // name field (an empty one clears a name given before).
+    void OpenDialog(int32_t dialog, const std::string& folder, const std::optional<std::string>& fileName = {});
     // The two placeholders of the wave export dialog's texts expanded.
     std::string FillDiskInfo(const std::string& text) const;
 

@@ -258,20 +258,23 @@ TEST_F(ComboBoxTest, NavigationKeysAndEscapeNeverChoose) {
     EXPECT_EQ(box->Caption(), "");
 }
 
-TEST_F(ComboBoxTest, WithoutASliderAClickGoesToTheHostAndTheListStaysOpen) {
+// A row clicked in the dropped list is the choice, with a slider or without:
+// the list closes and the host hears the pick. Without a slider the host's
+// own selection goes to the host as a list click and chooses nothing.
+TEST_F(ComboBoxTest, AClickChoosesWithoutASliderTooAndTheHostsSelectionGoesToTheHost) {
     auto box = Make(Record());
     Fill(*box, 3);
     StartButton(*box);
     layer->Pump();
     combo.Take();
     ClickRow(*box, 2);
-    EXPECT_EQ(services.Take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
-    EXPECT_TRUE(box->ListOpen());
-    EXPECT_TRUE(combo.Events().empty());
-    // The host's selection does the same; with a slider it chooses.
+    EXPECT_EQ(combo.Events(), std::vector<std::string>{"COMBOBOXEVENT 7 MAIN 3 CB_PICK 2"});
+    EXPECT_FALSE(box->ListOpen());
+    EXPECT_TRUE(services.Take().empty());
+    combo.Take();
     box->SetSelectedElement(0);
     EXPECT_EQ(services.Take(), std::vector<std::string>{"Pick ListClicked CB_PICK 7 "});
-    EXPECT_TRUE(box->ListOpen());
+    EXPECT_TRUE(combo.Events().empty());
     box->UnloadAll();
 
     FakeSlider slider;

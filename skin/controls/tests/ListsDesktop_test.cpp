@@ -185,6 +185,16 @@ TEST_F(ListsDesktop, TheUserScrollsAndSelectsInAListAndChoosesInComboBoxes) {
         EXPECT_TRUE(logged(picked + "2")) << ::testing::PrintToString(log);
         EXPECT_EQ(engine.ComboBox2_GetItemText(two, 0), "blue");
         ASSERT_TRUE(shows(200 + 168, 160 + 12, kButtonGrey));
+        log.clear();
+
+        // One click on a row of the open list chooses it and closes the list.
+        x.Click(r.left + 200 + 168, r.top + 20 + 12);
+        ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGreen));
+        x.Click(r.left + 260, r.top + 20 + 24 + 3 * rowHeight + rowHeight / 2);
+        const std::string clicked = "host COMBOBOXEVENT " + std::to_string(one) + " MAIN 1 CB_ONE 3";
+        ASSERT_TRUE(Until([&] { return logged(clicked); })) << ::testing::PrintToString(log);
+        EXPECT_EQ(engine.ComboBox2_GetItemText(one, 0), "yellow");
+        ASSERT_TRUE(shows(200 + 168, 20 + 12, kButtonGrey));
     }
 }
 

@@ -122,17 +122,18 @@ TEST(CrossesGrid, OneRowPerTrackBorder) {
     s.stack.SetCrossesGrid(&grid);
     const float h = s.look.trackHeight, half = s.look.crossesSize / 2;
     // Strips: top at 0, middles between tracks, the bottom under the last.
-    auto expect = [&](int rows, const std::vector<int>& styles) {
-        EXPECT_EQ(grid.RowCount(), rows);
-        ASSERT_EQ(grid.children.size(), styles.size());
+    auto expectIn = [&](const CCrossesGrid& g, int rows, const std::vector<int>& styles) {
+        EXPECT_EQ(g.RowCount(), rows);
+        ASSERT_EQ(g.children.size(), styles.size());
         for (size_t i = 0; i < styles.size(); ++i) {
-            const CCrossStrip* row = grid.Row(int(i));
+            const CCrossStrip* row = g.Row(int(i));
             EXPECT_EQ(row->Style(), styles[i]) << i;
             const float y = float(i == styles.size() - 1 ? rows : int(i)) * h;
             EXPECT_FLOAT_EQ(row->rect.y0, y - half) << i;
             EXPECT_FLOAT_EQ(row->rect.y1, y + half) << i;
         }
     };
+    auto expect = [&](int rows, const std::vector<int>& styles) { expectIn(grid, rows, styles); };
     const int T = CCrossStrip::kTop, M = CCrossStrip::kMiddle, B = CCrossStrip::kBottom;
     expect(0, {T, B});
     s.Add();
@@ -146,14 +147,15 @@ TEST(CrossesGrid, OneRowPerTrackBorder) {
     expect(0, {T, B});
     grid.RemoveRow();  // more removals than rows change nothing
     expect(0, {T, B});
-    // A grid set on a stack that already has tracks catches up.
     s.stack.InsertTrack(s.tracks[0].get(), -1);
     s.stack.InsertTrack(s.tracks[1].get(), -1);
     CCrossesGrid late(&s.stack);
     late.Create(0, 0, s.look.lengthTicks, 0, nullptr, -1, false);
+    // A grid set on a stack that already has tracks (a look read again)
+    // lays its rows along the track borders, as one told track by track.
+    s.stack.InsertTrack(s.tracks[2].get(), -1);
     s.stack.SetCrossesGrid(&late);
-    EXPECT_EQ(late.RowCount(), 2);
-    EXPECT_EQ(late.children.size(), 3u);
+    expectIn(late, 3, {T, M, M, B});
     s.stack.SetCrossesGrid(nullptr);
     // A grid that goes before its stack is no longer told of tracks.
     {

@@ -71,6 +71,25 @@ TEST(ArrangerContextMenu, LoadOpensAtOnceOnAnUnchangedSongAndAsksOnAChangedOne) 
     EXPECT_EQ(changed.shell.openDialogElement, changed.Index("MA_UNIDLG_LOADMIX"));
 }
 
+// The export dialog offers the song's name with the wave extension; a song
+// without a name clears the name an earlier export left.
+TEST(ArrangerContextMenu, ExportOffersTheSongsName) {
+    const struct {
+        const char* song;
+        const char* offered;
+    } cases[] = {{"Größe Übung.mix", "/e/Größe Übung.wav"}, {"beat.MIX", "/e/beat.wav"}, {"", ""}};
+    for (const auto& c : cases) {
+        DialogRig rig;
+        rig.shell.exportFolder = "/e/";
+        rig.shell.displayTexts[1].name = c.song;
+        rig.arr.OrganizeContextMenu(std::string("K_EXPORT_SONG"));
+        EXPECT_EQ(rig.EngineLines({"Dialog"}), (Lines{"Dialog MA_UNIDLG_WAVEXPORT SETDEFDIRECTORY /e/",
+                                                      std::string("Dialog MA_UNIDLG_WAVEXPORT SETDEFPATHANDFILE") +
+                                                          (*c.offered ? " " : "") + c.offered}))
+            << c.song;
+    }
+}
+
 TEST(ArrangerContextMenu, AKeyDuringPlaybackStopsTheSongFirst) {
     DialogRig rig;
     rig.engine.states["MA_PLAY"] = "active";
