@@ -2,11 +2,10 @@
 // start-up, the passes and the keys is the scene's own; here it is only
 // handed on, and what the procedures themselves keep (the pool's place on
 // the screen for drops, when the views draw) is done beside it.
-#include "shell/core/UniMatrix.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "shell/core/UniMatrix.h"
 #include "shell/scenes/SceneOrganizer.h"
 #include "shell/state/SkinEngine.h"
 #include "shell/state/SoundBridge.h"
