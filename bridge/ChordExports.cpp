@@ -1,6 +1,5 @@
 // Chord generator exports. Without the chord generator (its output could not
 // be opened at start-up) every one of them answers -1.
-#include <source_location>
 
 #include "bridge/Bridge.h"
 #include "bridge/ChordPattern.h"
@@ -10,7 +9,7 @@
 namespace {
 // Runs the call on the chord generator; `refused` without one.
 template <class Result, class Body>
-Result OnChord(Result refused, Body body, std::source_location where = std::source_location::current()) {
+Result OnChord(Result refused, Body body, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         refused,
         [&]() -> Result {

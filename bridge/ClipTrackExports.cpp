@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <source_location>
 #include <string>
 
 #include "bridge/Bridge.h"
@@ -22,7 +21,7 @@ std::string Text(const char* s) { return s != nullptr ? s : ""; }
 
 // Runs the call on the track list; `refused` before init and after clean-up.
 template <class Result, class Body>
-Result OnList(Result refused, Body body, std::source_location where = std::source_location::current()) {
+Result OnList(Result refused, Body body, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         refused,
         [&]() -> Result {
@@ -36,7 +35,7 @@ bool ValidTrack(int track) { return track >= 0 && track < Bridge().trackCount; }
 
 // Runs a mixer setter on the track object behind the number; -1 when there is none.
 template <class Fn>
-int OnTrack(int track, Fn fn, std::source_location where = std::source_location::current()) {
+int OnTrack(int track, Fn fn, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         -1,
         [&] {
@@ -50,7 +49,7 @@ int OnTrack(int track, Fn fn, std::source_location where = std::source_location:
 }
 
 template <class Fn>
-double ReadTrack(int track, Fn fn, std::source_location where = std::source_location::current()) {
+double ReadTrack(int track, Fn fn, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         -1.0,
         [&] {

@@ -55,7 +55,7 @@ void* FirstUsage(ILoaderTarget& doc, void* parent, void* obj) {
 // The notifications reach the models only while the bridge is not changing
 // the document itself; they never let a failure into the undo proxy.
 template <class Body>
-void Notified(Body body, std::source_location where = std::source_location::current()) noexcept {
+void Notified(Body body, const char* where = __builtin_FUNCTION()) noexcept {
     if (g_listening == 0) return;
     Guarded(
         [&] {

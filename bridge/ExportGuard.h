@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <source_location>
 #include <string>
 
 #include "common/KvException.h"
@@ -44,20 +43,22 @@ inline std::string CurrentFaultText() {
     }
 }
 
-inline void ReportFault(const std::source_location& where) noexcept {
+inline void ReportFault(const char* where) noexcept {
     try {
         const std::string text = CurrentFaultText();
-        std::fprintf(stderr, "Soundgate: fault in %s: %s\n", where.function_name(), text.c_str());
+        std::fprintf(stderr, "Soundgate: fault in %s: %s\n", where, text.c_str());
     } catch (...) {
-        std::fprintf(stderr, "Soundgate: fault in %s\n", where.function_name());
+        std::fprintf(stderr, "Soundgate: fault in %s\n", where);
     }
     if (std::getenv("KV_FAULTS_ANSWER_FAILURE") == nullptr) assert(!"an exception reached the bridge's guard");
 }
 
 }  // namespace kv::bridge
 
+// `where` is the name of the function that called: a default argument is
+// read at the call.
 template <class Result, class Body>
-Result Guarded(Result failure, Body body, std::source_location where = std::source_location::current()) noexcept {
+Result Guarded(Result failure, Body body, const char* where = __builtin_FUNCTION()) noexcept {
     try {
         return body();
     } catch (...) {
@@ -68,7 +69,7 @@ Result Guarded(Result failure, Body body, std::source_location where = std::sour
 
 // A notification that answers nothing.
 template <class Body>
-void Guarded(Body body, std::source_location where = std::source_location::current()) noexcept {
+void Guarded(Body body, const char* where = __builtin_FUNCTION()) noexcept {
     try {
         body();
     } catch (...) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <source_location>
 
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
@@ -12,8 +11,7 @@
 namespace {
 // Runs the call on a generator that has its track; `refused` without one.
 template <class Generator, class Result, class Body>
-Result OnGenerator(Generator* g, Result refused, Body body,
-                   std::source_location where = std::source_location::current()) {
+Result OnGenerator(Generator* g, Result refused, Body body, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         refused, [&]() -> Result { return g != nullptr && g->HasTrack() ? body(*g) : refused; }, where);
 }

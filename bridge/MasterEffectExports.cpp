@@ -1,6 +1,5 @@
 // Master effect exports: document-wide parameters that the engine module acts
 // on, and the master equaliser and level through the track list.
-#include <source_location>
 
 #include "bridge/Bridge.h"
 #include "bridge/ExportGuard.h"
@@ -10,7 +9,7 @@ namespace {
 // Levels are shown in percent and never above full.
 constexpr double kLevelScale = 100.0;
 
-int SetInt(const KVGUID& id, int v, std::source_location where = std::source_location::current()) {
+int SetInt(const KVGUID& id, int v, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         -1,
         [&] {
@@ -19,7 +18,7 @@ int SetInt(const KVGUID& id, int v, std::source_location where = std::source_loc
         },
         where);
 }
-int SetDouble(const KVGUID& id, double v, std::source_location where = std::source_location::current()) {
+int SetDouble(const KVGUID& id, double v, const char* where = __builtin_FUNCTION()) {
     if (!AllFinite(v)) return -1;
     return Guarded(
         -1,
@@ -29,7 +28,7 @@ int SetDouble(const KVGUID& id, double v, std::source_location where = std::sour
         },
         where);
 }
-int GetInt(const KVGUID& id, std::source_location where = std::source_location::current()) {
+int GetInt(const KVGUID& id, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         -1,
         [&] {
@@ -39,7 +38,7 @@ int GetInt(const KVGUID& id, std::source_location where = std::source_location::
         },
         where);
 }
-double GetDouble(const KVGUID& id, std::source_location where = std::source_location::current()) {
+double GetDouble(const KVGUID& id, const char* where = __builtin_FUNCTION()) {
     return Guarded(
         -1.0,
         [&] {
